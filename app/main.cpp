@@ -1,0 +1,18 @@
+#include <QApplication>
+#include <QMainWindow>
+
+#include "foundation/version.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zevara"));
+    QApplication::setOrganizationName(QStringLiteral("Brevant"));
+    QApplication::setApplicationVersion(zv::ProgramVersionText());
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Zevara"));
+    window.resize(1024, 700);
+    window.show();
+    return app.exec();
+}

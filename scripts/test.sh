@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the database servers and runs every test with CTest.
+# Extra arguments go to ctest (for example -R Dataset or -LE server).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+bash scripts/build.sh
+
+services_dir=$(mktemp -d /tmp/zv-services.XXXXXX)
+cleanup() { bash scripts/services.sh stop "$services_dir" || true; rm -rf "$services_dir"; }
+trap cleanup EXIT
+bash scripts/services.sh start "$services_dir"
+# shellcheck disable=SC1091
+source "$services_dir/env.sh"
+
+cd "${ZV_BUILD_DIR:-build}"
+ctest --output-on-failure -j"${ZV_TEST_JOBS:-$(nproc)}" --timeout 600 "$@"
