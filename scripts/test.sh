@@ -3,11 +3,12 @@
 # Extra arguments go to ctest (for example -R Dataset or -LE server).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 bash scripts/deps.sh
 bash scripts/build.sh
 
 services_dir=$(mktemp -d /tmp/zv-services.XXXXXX)
-cleanup() { bash scripts/services.sh stop "$services_dir" || true; rm -rf "$services_dir"; }
+cleanup() { bash "$root/scripts/services.sh" stop "$services_dir" || true; rm -rf "$services_dir"; }
 trap cleanup EXIT
 bash scripts/services.sh start "$services_dir"
 # shellcheck disable=SC1091
