@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+#include "foundation/res_text.h"
+#include "foundation/ze_error.h"
+
+class QObject;
+
+namespace zv {
+
+ZV_RESTEXT(rserrUserCancel, "Abbruch durch Benutzer");
+ZV_RESTEXT(rserrDocumentNotFound, "Das Dokument mit Schlüsselnummer %d wurde nicht gefunden.");
+
+// Raised by a long operation when the user confirmed cancelling it. Callers that show errors
+// treat it apart: a cancel is no failure to report.
+class EUserCancel : public EZeError {
+public:
+    // Message: "Abbruch durch Benutzer" in the current language.
+    EUserCancel();
+};
+
+// Raised when a document id cannot be located in an archive.
+class EDocumentNotFound : public EZeError {
+public:
+    // Message: "Das Dokument mit Schlüsselnummer <docId> wurde nicht gefunden."
+    explicit EDocumentNotFound(int docId);
+    int docId() const { return m_docId; }
+
+private:
+    int m_docId;
+};
+
+// Raised by the database core after it has told the user that a database driver is missing and
+// where to get it; the main window catches it by class and shows nothing more.
+class EDBDriverMissing : public EZeError {
+public:
+    // ownerDB: the database object concerned (not owned, may be null); message: the German
+    // message; oriErrorMessage: the driver failure that led here; supportUrl: the download and
+    // support page.
+    EDBDriverMissing(QObject* ownerDB, const QString& message, const QString& oriErrorMessage,
+                     const QString& supportUrl);
+
+    QObject* OwnerDB() const { return m_ownerDB; }
+    const QString& OriErrorMessage() const { return m_oriErrorMessage; }
+    const QString& SupportURL() const { return m_supportUrl; }
+
+private:
+    QObject* m_ownerDB;
+    QString m_oriErrorMessage;
+    QString m_supportUrl;
+};
+
+// Raised for a wrong internal use of a routine (an ordinal outside its enumeration, a missing
+// assignment). Its message begins with "Entwickler: ".
+class EDeveloperError : public EZeError {
+public:
+    // Message: "Entwickler: " + detail.
+    explicit EDeveloperError(const QString& detail);
+};
+
+}  // namespace zv

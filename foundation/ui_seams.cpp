@@ -1,0 +1,578 @@
+#include "foundation/ui_seams.h"
+
+#include <pwd.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <mutex>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+#include <QMetaObject>
+#include <QStringEncoder>
+#include <QSysInfo>
+#include <QThread>
+
+#include "foundation/ansi_codec.h"
+#include "foundation/cfg_params.h"
+#include "foundation/version.h"
+
+namespace zv {
+
+namespace {
+
+ZV_RESTEXT(rsLogStamp, "[%s %s an %s]");
+ZV_RESTEXT(rsHeadlessDialog, "Meldung ohne Dialog beantwortet mit %0:d: %1:s");
+ZV_RESTEXT(rsHeadlessPassword, "Passwortabfrage ohne Dialog abgebrochen: %s");
+ZV_RESTEXT(rsHeadlessSelect, "Auswahl ohne Dialog abgebrochen: %s");
+ZV_RESTEXT(rsRedirectFailed, "Parameter \"/WriteErrorsToFile\" fehlgeschlagen für Meldung:");
+ZV_RESTEXT(rsSearchResult, "Suchergebnis");
+
+// Every installed handler sits behind one mutex; callers copy the handler out and call the copy,
+// so a handler may itself call into the seams.
+std::mutex& seamMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+struct Seams {
+    TaskDialogHandler taskDialog;
+    PasswordHandler password;
+    SelectStringHandler selectString;
+    ProgressWindowFactory progress;
+    DeferredMessageReceiver deferred;
+    ErrorLogFileNameProvider errorLogName;
+    LogStampProvider stamp;
+    ErrorFooterProvider footer;
+};
+
+Seams& seams()
+{
+    static Seams s;
+    return s;
+}
+
+template <typename F>
+F exchangeSeam(F Seams::*slot, F value)
+{
+    std::lock_guard lock(seamMutex());
+    F previous = std::move(seams().*slot);
+    seams().*slot = std::move(value);
+    return previous;
+}
+
+template <typename F>
+F currentSeam(F Seams::*slot)
+{
+    std::lock_guard lock(seamMutex());
+    return seams().*slot;
+}
+
+bool onMainThread()
+{
+    const auto* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void beep()
+{
+    if (onMainThread() && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::beep();
+}
+
+QString loginName()
+{
+    if (const passwd* pw = getpwuid(geteuid()))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+QString defaultStamp()
+{
+    const QLocale locale;
+    QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
+    if (!dateFormat.contains(QLatin1String("yyyy")))
+        dateFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString when = locale.toString(now.date(), dateFormat) + u' ' + now.time().toString(QStringLiteral("HH:mm:ss"));
+    const QString where = QSysInfo::machineHostName() + QStringLiteral(", ZE ") + ProgramVersionText();
+    return SafeFormat(LoadResString(rsLogStamp), {when, loginName(), where});
+}
+
+QString logStamp()
+{
+    const LogStampProvider provider = currentSeam(&Seams::stamp);
+    return provider ? provider() : defaultStamp();
+}
+
+enum class LogEncoding { Utf8, Utf16LE, Utf16BE, Ansi };
+
+LogEncoding encodingOfHead(const QByteArray& head)
+{
+    if (head.startsWith("\xEF\xBB\xBF"))
+        return LogEncoding::Utf8;
+    if (head.startsWith("\xFF\xFE"))
+        return LogEncoding::Utf16LE;
+    if (head.startsWith("\xFE\xFF"))
+        return LogEncoding::Utf16BE;
+    return LogEncoding::Ansi;
+}
+
+QByteArray encodeLogText(const QString& text, LogEncoding encoding)
+{
+    switch (encoding) {
+    case LogEncoding::Utf8:
+        return text.toUtf8();
+    case LogEncoding::Utf16LE:
+        return QStringEncoder(QStringConverter::Utf16LE).encode(text);
+    case LogEncoding::Utf16BE:
+        return QStringEncoder(QStringConverter::Utf16BE).encode(text);
+    case LogEncoding::Ansi:
+        return toAnsi(text);
+    }
+    return {};
+}
+
+// One lock for every log append of the process, so that lines never interleave.
+std::mutex& logMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+// Appends one stamped line; false when the file could not be written.
+bool appendLogLine(const QString& fileName, const QString& text)
+{
+    const QString line = logStamp() + QStringLiteral(": ") + text + QStringLiteral("\r\n");
+    std::lock_guard lock(logMutex());
+    QFile file(fileName);
+    if (!file.exists()) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return false;
+        const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + line.toUtf8();
+        return file.write(bytes) == bytes.size() && file.flush();
+    }
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray head = file.read(4);
+    const QByteArray bytes = encodeLogText(line, encodingOfHead(head));
+    if (!file.seek(file.size()))
+        return false;
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+QString errorLogFileName()
+{
+    const ErrorLogFileNameProvider provider = currentSeam(&Seams::errorLogName);
+    return provider ? provider() : QString();
+}
+
+void writeSystemLog(const QString& text)
+{
+    static std::once_flag opened;
+    std::call_once(opened, [] { openlog("Zevara", LOG_PID, LOG_USER); });
+    syslog(LOG_ERR, "%s", text.toUtf8().constData());
+}
+
+// Every line break followed by four blanks, so that continuation lines stand indented.
+QString indentContinuationLines(const QString& text)
+{
+    QString normalised = text;
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalised.replace(u'\r', u'\n');
+    normalised.replace(QLatin1String("\n"), QLatin1String("\r\n    "));
+    return normalised;
+}
+
+TaskDialogAnswer headlessTaskDialog(const TaskDialogRequest& request)
+{
+    TaskDialogAnswer answer;
+    answer.modalResult = DefaultModalResult(request);
+    const QString shown = request.title.isEmpty() ? request.text : request.title + QStringLiteral(" - ") + request.text;
+    WriteErrorLogFmt(LoadResString(rsHeadlessDialog), {answer.modalResult, shown});
+    return answer;
+}
+
+SelectStringAnswer headlessSelectString(const SelectStringRequest& request)
+{
+    WriteErrorLogFmt(LoadResString(rsHeadlessSelect), {request.title});
+    SelectStringAnswer answer;
+    if (request.mode == SelectStringRequest::Mode::Text) {
+        for (const QString& item : request.strings) {
+            if (item.compare(request.preselected, Qt::CaseInsensitive) == 0) {
+                answer.selection = item.trimmed();
+                break;
+            }
+        }
+    }
+    return answer;
+}
+
+SelectStringAnswer runSelectString(const SelectStringRequest& request)
+{
+    const SelectStringHandler handler = currentSeam(&Seams::selectString);
+    return handler ? handler(request) : headlessSelectString(request);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- message dialogs
+
+int ModalResultOf(TMsgDlgBtn button)
+{
+    switch (button) {
+    case TMsgDlgBtn::mbYes:
+        return mrYes;
+    case TMsgDlgBtn::mbNo:
+        return mrNo;
+    case TMsgDlgBtn::mbOK:
+        return mrOk;
+    case TMsgDlgBtn::mbCancel:
+        return mrCancel;
+    case TMsgDlgBtn::mbAbort:
+        return mrAbort;
+    case TMsgDlgBtn::mbRetry:
+        return mrRetry;
+    case TMsgDlgBtn::mbIgnore:
+        return mrIgnore;
+    case TMsgDlgBtn::mbAll:
+        return mrAll;
+    case TMsgDlgBtn::mbNoToAll:
+        return mrNoToAll;
+    case TMsgDlgBtn::mbYesToAll:
+        return mrYesToAll;
+    case TMsgDlgBtn::mbHelp:
+        return mrHelp;
+    case TMsgDlgBtn::mbClose:
+        return mrClose;
+    }
+    return mrNone;
+}
+
+int DefaultModalResult(const TaskDialogRequest& request)
+{
+    if (request.defaultButton != TMsgDlgBtn::mbHelp && request.buttons.contains(request.defaultButton))
+        return ModalResultOf(request.defaultButton);
+    for (TMsgDlgBtn button : request.buttons) {
+        if (button != TMsgDlgBtn::mbHelp)
+            return ModalResultOf(button);
+    }
+    return mrCancel;
+}
+
+TaskDialogAnswer ShowTaskDialog(const TaskDialogRequest& request)
+{
+    const TaskDialogHandler handler = currentSeam(&Seams::taskDialog);
+    return handler ? handler(request) : headlessTaskDialog(request);
+}
+
+int ShowTaskMessageDlg(QWidget* owner, const QString& title, const QString& text, const QString& expandedText,
+                       const QString& footerText, TMsgDlgType type, TMsgDlgButtons buttons,
+                       const QStringList& customCaptions, TMsgDlgBtn defaultButton, int helpContext,
+                       const QString& expandButtonCaption)
+{
+    TaskDialogRequest request;
+    request.owner = owner;
+    request.title = title;
+    request.text = text;
+    request.expandedText = expandedText;
+    request.footerText = footerText;
+    request.type = type;
+    request.buttons = buttons;
+    request.customCaptions = customCaptions;
+    request.defaultButton = defaultButton;
+    request.helpContext = helpContext;
+    request.expandButtonCaption = expandButtonCaption;
+    return ShowTaskDialog(request).modalResult;
+}
+
+int MessageDlgText(QWidget* owner, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext,
+                   TMsgDlgBtn defaultButton)
+{
+    return ShowTaskMessageDlg(owner, {}, text, {}, {}, type, buttons, {}, defaultButton, helpContext);
+}
+
+int MessageDlgTitled(QWidget* owner, const QString& title, const QString& text, TMsgDlgType type,
+                     TMsgDlgButtons buttons, int helpContext, TMsgDlgBtn defaultButton)
+{
+    return ShowTaskMessageDlg(owner, title, text, {}, {}, type, buttons, {}, defaultButton, helpContext);
+}
+
+int MessageDlgFull(QWidget* owner, const QString& title, const QString& text, const QString& expandedText,
+                   const QString& footerText, TMsgDlgType type, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton,
+                   int helpContext, const QString& expandButtonCaption)
+{
+    return ShowTaskMessageDlg(owner, title, text, expandedText, footerText, type, buttons, {}, defaultButton,
+                              helpContext, expandButtonCaption);
+}
+
+TaskDialogHandler InstallTaskDialogHandler(TaskDialogHandler handler)
+{
+    return exchangeSeam(&Seams::taskDialog, std::move(handler));
+}
+
+// ---------------------------------------------------------------- password input
+
+QString InputPassword(const QString& caption, const QString& prompt)
+{
+    const PasswordHandler handler = currentSeam(&Seams::password);
+    if (handler)
+        return handler(caption, prompt);
+    WriteErrorLogFmt(LoadResString(rsHeadlessPassword), {prompt});
+    return {};
+}
+
+PasswordHandler InstallPasswordHandler(PasswordHandler handler)
+{
+    return exchangeSeam(&Seams::password, std::move(handler));
+}
+
+// ---------------------------------------------------------------- pick a string
+
+bool SelectStringFromList(const QStringList& strings, const QString& title, QString& selStr, bool allowFreeEdit,
+                          bool multiSelect)
+{
+    SelectStringRequest request;
+    request.mode = SelectStringRequest::Mode::Text;
+    request.strings = strings;
+    request.title = title;
+    request.preselected = selStr;
+    request.allowFreeEdit = allowFreeEdit;
+    request.multiSelect = multiSelect;
+    const SelectStringAnswer answer = runSelectString(request);
+    selStr = answer.selection;
+    return answer.ok;
+}
+
+bool SelectStringFromList(const QString& listFileName, const QString& title, QString& selStr, bool allowFreeEdit,
+                          bool multiSelect)
+{
+    QStringList lines;
+    QFile file(listFileName);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        QString text;
+        switch (encodingOfHead(bytes.left(4))) {
+        case LogEncoding::Utf8:
+            text = QString::fromUtf8(bytes.mid(3));
+            break;
+        case LogEncoding::Utf16LE:
+        case LogEncoding::Utf16BE:
+            text = QStringDecoder(QStringConverter::Utf16).decode(bytes);
+            break;
+        case LogEncoding::Ansi:
+            text = fromAnsi(bytes);
+            break;
+        }
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(u'\r', u'\n');
+        if (text.endsWith(u'\n'))
+            text.chop(1);
+        if (!text.isEmpty())
+            lines = text.split(u'\n');
+    }
+    return SelectStringFromList(lines, title, selStr, allowFreeEdit, multiSelect);
+}
+
+int SelectStringFromList(const QStringList& strings, const QString& title)
+{
+    SelectStringRequest request;
+    request.mode = SelectStringRequest::Mode::Index;
+    request.strings = strings;
+    request.title = title;
+    return runSelectString(request).index;
+}
+
+int SelectStringForSearch(const QStringList& strings)
+{
+    SelectStringRequest request;
+    request.mode = SelectStringRequest::Mode::Search;
+    request.strings = strings;
+    request.title = LoadResString(rsSearchResult);
+    return runSelectString(request).index;
+}
+
+SelectStringHandler InstallSelectStringHandler(SelectStringHandler handler)
+{
+    return exchangeSeam(&Seams::selectString, std::move(handler));
+}
+
+// ---------------------------------------------------------------- progress
+
+bool IProgressWindow::OnAbArchiveProgressEvent(int percent)
+{
+    SetLabelBottom(QString::number(percent) + u'%');
+    return CheckUserCancel();
+}
+
+void BasicProgressWindow::SetNormalProgress(int position, int maximum)
+{
+    m_marquee = false;
+    SetMaximum(maximum);
+    SetPosition(position);
+}
+
+void BasicProgressWindow::SetMarqueeProgress()
+{
+    m_marquee = true;
+    SetPosition(0);
+    SetMaximum(100);
+}
+
+void BasicProgressWindow::Close()
+{
+    m_visible = false;
+    m_labelTop.clear();
+    m_labelBottom.clear();
+    m_cancelButton = false;
+}
+
+std::unique_ptr<IProgressWindow> CreateProgressWindow(const QString& topText, const QString& bottomText, int maximum,
+                                                      bool showCancelButton, bool showNow, QWidget* popupParent)
+{
+    ProgressWindowRequest request{topText, bottomText, maximum, showCancelButton, showNow, popupParent};
+    const ProgressWindowFactory factory = currentSeam(&Seams::progress);
+    if (factory)
+        return factory(request);
+    auto window = std::make_unique<BasicProgressWindow>();
+    window->SetMaximum(maximum);
+    window->SetLabelTop(topText);
+    window->SetLabelBottom(bottomText);
+    window->SetCancelButtonVisible(showCancelButton);
+    if (showNow)
+        window->Show();
+    return window;
+}
+
+void UpdateFormProgress(IProgressWindow* window, int position, bool showCount, const QString& topText,
+                        const QString& bottomText)
+{
+    if (!window)
+        return;
+    window->SetPosition(position);
+    if (!topText.isEmpty())
+        window->SetLabelTop(topText);
+    if (showCount)
+        window->SetLabelBottom(SafeFormat(LoadResString(rsProgressCount), {position, window->Maximum()}));
+    else if (!bottomText.isEmpty())
+        window->SetLabelBottom(bottomText);
+}
+
+ProgressWindowFactory InstallProgressWindowFactory(ProgressWindowFactory factory)
+{
+    return exchangeSeam(&Seams::progress, std::move(factory));
+}
+
+// ---------------------------------------------------------------- error log and error routine
+
+void WriteErrorLog(const QString& text, const QString& fileName)
+{
+    const QString target = fileName.isEmpty() ? errorLogFileName() : fileName;
+    if (target.isEmpty())
+        return;
+    if (!appendLogLine(target, text))
+        beep();
+}
+
+void WriteErrorLogFmt(const QString& pattern, const FormatArgs& args)
+{
+    WriteErrorLog(SafeFormat(pattern, args));
+}
+
+void WriteStartLog(const QString& text)
+{
+    const TCfgParams* params = CfgParams();
+    if (params && !params->StartLogFile.isEmpty())
+        WriteErrorLog(text, params->StartLogFile);
+}
+
+QString DeferredMessageText(const QString& text, const QString& title, TMsgDlgType type)
+{
+    QString marked = text;
+    if (!title.isEmpty())
+        marked.prepend(QStringLiteral("{title:") + title + u'}');
+    switch (type) {
+    case TMsgDlgType::mtWarning:
+        marked.prepend(QStringLiteral("{icon:2}"));
+        break;
+    case TMsgDlgType::mtInformation:
+    case TMsgDlgType::mtConfirmation:
+        marked.prepend(QStringLiteral("{icon:1}"));
+        break;
+    case TMsgDlgType::mtError:
+    case TMsgDlgType::mtCustom:
+        break;
+    }
+    return marked;
+}
+
+void ShowErrorMessage(const QString& text, const QString& title, int helpContext, bool deferred, TMsgDlgType type)
+{
+    WriteErrorLog(indentContinuationLines(text));
+
+    const TCfgParams* params = CfgParams();
+    const QString redirect = params ? params->WriteErrorsToFile : QString();
+    if (!redirect.isEmpty()) {
+        beep();
+        if (redirect.compare(QLatin1String("EventLog"), Qt::CaseInsensitive) == 0) {
+            writeSystemLog(text);
+            return;
+        }
+        if (!appendLogLine(redirect, text))
+            WriteErrorLog(LoadResString(rsRedirectFailed) + QStringLiteral("\r\n") + text);
+        return;
+    }
+
+    if (deferred) {
+        auto* app = QCoreApplication::instance();
+        if (!app)
+            return;
+        const QString marked = DeferredMessageText(text, title, type);
+        QMetaObject::invokeMethod(
+            app,
+            [marked] {
+                const DeferredMessageReceiver receiver = currentSeam(&Seams::deferred);
+                if (receiver)
+                    receiver(marked);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+
+    const ErrorFooterProvider footer = currentSeam(&Seams::footer);
+    const TMsgDlgButtons buttons = helpContext < 1 ? TMsgDlgButtons{TMsgDlgBtn::mbOK}
+                                                   : TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp};
+    MessageDlgFull(nullptr, title, text, {}, footer ? footer() : QString(), type, buttons, TMsgDlgBtn::mbOK,
+                   helpContext);
+}
+
+void ShowErrorMessageFmt(const QString& pattern, const FormatArgs& args, const QString& title, int helpContext,
+                         bool deferred, TMsgDlgType type)
+{
+    ShowErrorMessage(SafeFormat(pattern, args), title, helpContext, deferred, type);
+}
+
+DeferredMessageReceiver InstallDeferredMessageReceiver(DeferredMessageReceiver receiver)
+{
+    return exchangeSeam(&Seams::deferred, std::move(receiver));
+}
+
+ErrorLogFileNameProvider InstallErrorLogFileNameProvider(ErrorLogFileNameProvider provider)
+{
+    return exchangeSeam(&Seams::errorLogName, std::move(provider));
+}
+
+LogStampProvider InstallLogStampProvider(LogStampProvider provider)
+{
+    return exchangeSeam(&Seams::stamp, std::move(provider));
+}
+
+ErrorFooterProvider InstallErrorFooterProvider(ErrorFooterProvider provider)
+{
+    return exchangeSeam(&Seams::footer, std::move(provider));
+}
+
+}  // namespace zv
