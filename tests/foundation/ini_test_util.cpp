@@ -1,0 +1,55 @@
+#include "ini_test_util.h"
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <exception>
+#include <thread>
+
+#include <QFile>
+
+namespace zv::test {
+
+QByteArray readBytes(const QString& fileName)
+{
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& fileName, const QByteArray& bytes)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write test file");
+}
+
+void runWithFilePermissions(const std::function<void()>& body)
+{
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            // capset() changes the calling thread only; the rest of the test program keeps its
+            // rights. Without root nothing needs dropping.
+            if (::geteuid() == 0) {
+                __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+                __user_cap_data_struct data[2]{};
+                if (::syscall(SYS_capget, &header, data) != 0)
+                    throw std::runtime_error("capget failed");
+                for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+                    data[cap / 32].effective &= ~(1u << (cap % 32));
+                }
+                if (::syscall(SYS_capset, &header, data) != 0)
+                    throw std::runtime_error("capset failed");
+            }
+            body();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+}  // namespace zv::test

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+#include <QByteArray>
+#include <QString>
+
+namespace zv::test {
+
+// The whole content of a file (empty when it cannot be read).
+QByteArray readBytes(const QString& fileName);
+// Writes the bytes as the file's whole content.
+void writeBytes(const QString& fileName, const QByteArray& bytes);
+
+// Runs `body` on a thread whose file-permission checks apply even when the tests run as root
+// (the override capabilities are dropped for that thread only). Exceptions are passed on.
+void runWithFilePermissions(const std::function<void()>& body);
+
+}  // namespace zv::test
