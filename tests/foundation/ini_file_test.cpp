@@ -12,6 +12,7 @@
 
 #include "foundation/ini_file.h"
 #include "ini_test_util.h"
+#include "tests/support/scripted_seams.h"
 
 namespace zv {
 namespace {
@@ -295,8 +296,10 @@ TEST_F(IniFileTest, UnreadableFileGivesDefaultsAndIsNeverReplaced)
     const QString file = path(QStringLiteral("geheim.ini"));
     writeBytes(file, "[S]\r\nA=1\r\n");
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0200), 0);
+    test::ScriptedSeams ui;
     test::runWithFilePermissions([&] {
         TMemIniFile mem(file);
+        EXPECT_FALSE(mem.SectionExists(QStringLiteral("S")));
         EXPECT_EQ(mem.ReadString(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("def")),
                   QStringLiteral("def"));
         mem.WriteString(QStringLiteral("S"), QStringLiteral("B"), QStringLiteral("2"));
@@ -308,7 +311,12 @@ TEST_F(IniFileTest, UnreadableFileGivesDefaultsAndIsNeverReplaced)
         }
         TIniFile direct(file);
         EXPECT_THROW(direct.WriteString(QStringLiteral("S"), QStringLiteral("B"), QStringLiteral("2")), EIniFileError);
+        EXPECT_EQ(direct.ReadString(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("def")),
+                  QStringLiteral("def"));
     });
+    const QStringList log = ui.errorLogLines();
+    ASSERT_EQ(log.size(), 2) << "one line for each object, not for each read: " << log.join('\n').toStdString();
+    EXPECT_TRUE(log[0].contains(file));
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
     EXPECT_EQ(readBytes(file), QByteArray("[S]\r\nA=1\r\n"));
 }
