@@ -294,6 +294,7 @@ struct TCustomIniFile::Private {
     void buildIndex() const;
     const Section* findSection(const QString& name) const;
     int findKey(const QString& section, const QString& ident) const;
+    int lastEntryLine(const Section& s) const;
     void setLineText(int index, const QString& text);
     void insertLine(int index, const QString& text);
     void removeLines(int first, int count);
@@ -461,6 +462,18 @@ int TCustomIniFile::Private::findKey(const QString& section, const QString& iden
     if (!s)
         return -1;
     return s->keys.value(ident.trimmed().toCaseFolded(), -1);
+}
+
+// The section's last key or unknown line; its header when it has none.
+int TCustomIniFile::Private::lastEntryLine(const Section& s) const
+{
+    int last = s.header;
+    for (int i = s.header + 1; i < s.end; ++i) {
+        const LineKind k = parseLine(lines[size_t(i)].text).kind;
+        if (k == LineKind::Key || k == LineKind::Other)
+            last = i;
+    }
+    return last;
 }
 
 void TCustomIniFile::Private::noteText(const QString& text)
@@ -654,13 +667,7 @@ void TCustomIniFile::WriteString(const QString& section, const QString& ident, c
     }
 
     // A new key goes after the section's last key, or right after its header.
-    int after = s->header;
-    for (int i = s->header + 1; i < s->end; ++i) {
-        const LineKind k = parseLine(d->lines[size_t(i)].text).kind;
-        if (k == LineKind::Key || k == LineKind::Other)
-            after = i;
-    }
-    d->insertLine(after + 1, keyName + QLatin1Char('=') + value);
+    d->insertLine(d->lastEntryLine(*s) + 1, keyName + QLatin1Char('=') + value);
     d->changed();
 }
 
@@ -716,12 +723,7 @@ void TCustomIniFile::EraseSection(const QString& section)
             break;
         // The section goes up to its last key or unknown line and the blank lines after it;
         // comments that stand just before the next section belong to that one and stay.
-        int last = s->header;
-        for (int i = s->header + 1; i < s->end; ++i) {
-            const LineKind k = parseLine(d->lines[size_t(i)].text).kind;
-            if (k == LineKind::Key || k == LineKind::Other)
-                last = i;
-        }
+        int last = d->lastEntryLine(*s);
         while (last + 1 < s->end && parseLine(d->lines[size_t(last + 1)].text).kind == LineKind::Blank)
             ++last;
         d->removeLines(s->header, last - s->header + 1);
