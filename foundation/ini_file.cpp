@@ -295,6 +295,7 @@ struct TCustomIniFile::Private {
     const Section* findSection(const QString& name) const;
     int findKey(const QString& section, const QString& ident) const;
     int lastEntryLine(const Section& s) const;
+    QStringList sectionLines(const QString& section, bool withValues);
     void setLineText(int index, const QString& text);
     void insertLine(int index, const QString& text);
     void removeLines(int first, int count);
@@ -462,6 +463,23 @@ int TCustomIniFile::Private::findKey(const QString& section, const QString& iden
     if (!s)
         return -1;
     return s->keys.value(ident.trimmed().toCaseFolded(), -1);
+}
+
+// The key names of a section in file order, or with `withValues` its "Name=Value" lines.
+QStringList TCustomIniFile::Private::sectionLines(const QString& section, bool withValues)
+{
+    refreshIfChanged();
+    QStringList out;
+    const Section* s = findSection(section);
+    if (!s)
+        return out;
+    for (int i = s->header + 1; i < s->end; ++i) {
+        const QString& text = lines[size_t(i)].text;
+        const Parsed p = parseLine(text);
+        if (p.kind == LineKind::Key)
+            out << (withValues ? p.name + QLatin1Char('=') + valueOf(text) : p.name);
+    }
+    return out;
 }
 
 // The section's last key or unknown line; its header when it has none.
@@ -735,17 +753,7 @@ void TCustomIniFile::EraseSection(const QString& section)
 
 QStringList TCustomIniFile::ReadSection(const QString& section) const
 {
-    d->refreshIfChanged();
-    QStringList out;
-    const Section* s = d->findSection(section);
-    if (!s)
-        return out;
-    for (int i = s->header + 1; i < s->end; ++i) {
-        const Parsed p = parseLine(d->lines[size_t(i)].text);
-        if (p.kind == LineKind::Key)
-            out << p.name;
-    }
-    return out;
+    return d->sectionLines(section, false);
 }
 
 QStringList TCustomIniFile::ReadSections() const
@@ -766,18 +774,7 @@ QStringList TCustomIniFile::ReadSections() const
 
 QStringList TCustomIniFile::ReadSectionValues(const QString& section) const
 {
-    d->refreshIfChanged();
-    QStringList out;
-    const Section* s = d->findSection(section);
-    if (!s)
-        return out;
-    for (int i = s->header + 1; i < s->end; ++i) {
-        const QString& text = d->lines[size_t(i)].text;
-        const Parsed p = parseLine(text);
-        if (p.kind == LineKind::Key)
-            out << p.name + QLatin1Char('=') + valueOf(text);
-    }
-    return out;
+    return d->sectionLines(section, true);
 }
 
 QStringList TCustomIniFile::GetStrings() const
