@@ -191,14 +191,14 @@ public:
             Placeholder ph;
             if (!parsePlaceholder(ph))
                 return std::nullopt;
-            auto piece = convert(ph);
-            if (!piece)
+            auto filled = convert(ph);
+            if (!filled)
                 return std::nullopt;
-            if (ph.width > piece->size()) {
-                const QString pad(ph.width - piece->size(), u' ');
-                *piece = ph.leftAlign ? *piece + pad : pad + *piece;
+            if (ph.width > filled->size()) {
+                const QString pad(ph.width - filled->size(), u' ');
+                *filled = ph.leftAlign ? *filled + pad : pad + *filled;
             }
-            out += *piece;
+            out += *filled;
         }
         return out;
     }
@@ -319,6 +319,7 @@ private:
         return negative ? u'-' + digits : digits;
     }
 
+public:
     static QString groupDigits(const QString& digits, const QString& separator)
     {
         QString out;
@@ -331,6 +332,7 @@ private:
         return out;
     }
 
+private:
     // Fixed notation with the locale's separators; "grouped" adds thousands separators.
     static QString fixedText(double v, int decimals, bool grouped, const QLocale& locale)
     {
@@ -510,20 +512,19 @@ QString CountWithNoun(int count, const QString& singular, const QString& plural)
     return QString::number(count) + u' ' + (count == 1 || count == -1 ? singular : plural);
 }
 
+QString FormatThousands(qint64 value)
+{
+    const QString digits = QString::number(value < 0 ? -static_cast<quint64>(value) : static_cast<quint64>(value));
+    const QString grouped = Formatter::groupDigits(digits, QLocale().groupSeparator());
+    return value < 0 ? u'-' + grouped : grouped;
+}
+
 QString FormatCountText(qint64 count, const QString& singularPattern, const QString& pluralPattern)
 {
     if (count == 1 || count == -1)
         return SafeFormat(singularPattern, {count});
     if (count > 999 || count < -999) {
-        const QString digits = QString::number(count < 0 ? -static_cast<quint64>(count) : static_cast<quint64>(count));
-        QString number;
-        for (qsizetype i = 0; i < digits.size(); ++i) {
-            if (i > 0 && (digits.size() - i) % 3 == 0)
-                number += QLocale().groupSeparator();
-            number += digits.at(i);
-        }
-        if (count < 0)
-            number.prepend(u'-');
+        const QString number = FormatThousands(count);
         QString pattern = pluralPattern;
         const qsizetype at = pattern.indexOf(QLatin1String("%d"));
         if (at >= 0)

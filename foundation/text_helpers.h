@@ -115,6 +115,9 @@ QString InsertAccelerator(const QString& caption, const QString& key);
 // "<count> <noun>": the singular noun for 1 and -1, the plural noun for every other count.
 QString CountWithNoun(int count, const QString& singular, const QString& plural);
 
+// The number with the locale's thousands separators and no decimals ("1.234.567").
+QString FormatThousands(qint64 value);
+
 // The singular pattern filled with count for 1 and -1, otherwise the plural pattern; counts
 // beyond +-999 show thousands separators when the plural's first placeholder is a plain "%d".
 QString FormatCountText(qint64 count, const QString& singularPattern, const QString& pluralPattern);
