@@ -49,40 +49,37 @@ std::optional<int> roundEven(double value)
     return static_cast<int>(std::nearbyint(value));
 }
 
+// Fills the box along one side: that side takes `box`, the other `box * ratio`; when the other
+// side then overflows `otherBox`, it takes `otherBox` and the first side `otherBox / ratio`.
+// Returns (this side, other side).
+std::optional<std::pair<int, int>> fillAlong(int box, int otherBox, double ratio)
+{
+    const auto other = roundEven(box * ratio);
+    if (!other)
+        return std::nullopt;
+    if (*other <= otherBox)
+        return std::pair(box, *other);
+    if (ratio == 0)
+        return std::nullopt;
+    const auto side = roundEven(otherBox / ratio);
+    if (!side)
+        return std::nullopt;
+    return std::pair(*side, otherBox);
+}
+
 std::optional<QSize> fitSize(int boxW, int boxH, int w, int h, bool enlarge)
 {
     if (!enlarge && w < boxW && h < boxH)
         return QSize(w, h);
     if (h - boxH < w - boxW) {
+        // The width overflows more: fill the width.
         if (w == 0)
             return std::nullopt;
-        const double ratio = double(h) / w;
-        auto newH = roundEven(boxW * ratio);
-        if (!newH)
-            return std::nullopt;
-        if (*newH > boxH) {
-            if (ratio == 0)
-                return std::nullopt;
-            const auto newW = roundEven(boxH / ratio);
-            if (!newW)
-                return std::nullopt;
-            return QSize(*newW, boxH);
-        }
-        return QSize(boxW, *newH);
+        const auto fitted = fillAlong(boxW, boxH, double(h) / w);
+        return fitted ? std::optional<QSize>(QSize(fitted->first, fitted->second)) : std::nullopt;
     }
-    const double ratio = h == 0 ? 1.0 : double(w) / h;
-    const auto newW = roundEven(boxH * ratio);
-    if (!newW)
-        return std::nullopt;
-    if (*newW > boxW) {
-        if (ratio == 0)
-            return std::nullopt;
-        const auto newH = roundEven(boxW / ratio);
-        if (!newH)
-            return std::nullopt;
-        return QSize(boxW, *newH);
-    }
-    return QSize(*newW, boxH);
+    const auto fitted = fillAlong(boxH, boxW, h == 0 ? 1.0 : double(w) / h);
+    return fitted ? std::optional<QSize>(QSize(fitted->second, fitted->first)) : std::nullopt;
 }
 
 // A whole decimal number (an optional sign, then digits only).

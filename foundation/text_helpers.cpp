@@ -432,11 +432,24 @@ QString pathKey(const QString& item)
     return item.endsWith(u'\\') ? item : item + u'\\';
 }
 
+// A case-insensitive collator of the default locale, made again only when the locale changed.
+const QCollator& pathCollator()
+{
+    thread_local QCollator collator = [] {
+        QCollator c;
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    if (collator.locale() != QLocale()) {
+        collator.setLocale(QLocale());
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+    }
+    return collator;
+}
+
 int comparePathTexts(const QString& a, const QString& b)
 {
-    QCollator collator;  // the default locale
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator.compare(pathKey(a), pathKey(b));
+    return pathCollator().compare(pathKey(a), pathKey(b));
 }
 
 }  // namespace
@@ -473,8 +486,9 @@ QString UpperFirstChar(const QString& text)
     qsizetype at = 0;
     if ((text.at(0) == u'(' || text.at(0) == u'[') && text.size() > 1)
         at = 1;
+    // One character for one: "ß" stays, it never grows into "SS".
     QString result = text;
-    result.replace(at, 1, text.mid(at, 1).toUpper());
+    result[at] = text.at(at).toUpper();
     return result;
 }
 
@@ -558,10 +572,8 @@ int ComparePathItemsDescend(const QStringList& list, int index1, int index2)
 
 void SortPathItems(QStringList& list, TStringListSortOrder order)
 {
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(list.begin(), list.end(), [&](const QString& a, const QString& b) {
-        const int c = collator.compare(pathKey(a), pathKey(b));
+        const int c = comparePathTexts(a, b);
         return order == slsoAscend ? c < 0 : c > 0;
     });
 }

@@ -116,6 +116,7 @@ TEST(TextHelpersTest, QuestionsCapitalsAndAccelerators)
     EXPECT_EQ(UpperFirstChar(QStringLiteral("(ohne Projekt)")), QStringLiteral("(Ohne Projekt)"));
     EXPECT_EQ(UpperFirstChar(QStringLiteral("[")), QStringLiteral("["));
     EXPECT_EQ(UpperFirstChar(QStringLiteral("ärger")), QStringLiteral("Ärger"));
+    EXPECT_EQ(UpperFirstChar(QStringLiteral("ßig")), QStringLiteral("ßig"));
     EXPECT_EQ(Capitalize(QString()), QString());
 
     EXPECT_EQ(StripAccelerators(QStringLiteral("  Ö&ffnen...\t")), QStringLiteral("Öffnen"));
