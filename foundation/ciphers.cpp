@@ -430,7 +430,11 @@ QString TLBBaseComponent::bytesToText(QByteArrayView bytes) const
     return {};
 }
 
-QByteArray TLbCipher::DecryptBuffer(QByteArrayView in)
+namespace {
+
+// Runs a stream operation of the cipher over a buffer.
+QByteArray runOnBuffer(TLbCipher& cipher, void (TLbCipher::*operation)(QIODevice&, QIODevice&),
+                       QByteArrayView in)
 {
     QByteArray input = in.toByteArray();
     QBuffer inBuffer(&input);
@@ -438,20 +442,20 @@ QByteArray TLbCipher::DecryptBuffer(QByteArrayView in)
     QBuffer outBuffer(&output);
     inBuffer.open(QIODevice::ReadOnly);
     outBuffer.open(QIODevice::WriteOnly);
-    DecryptStream(inBuffer, outBuffer);
+    (cipher.*operation)(inBuffer, outBuffer);
     return output;
+}
+
+}  // namespace
+
+QByteArray TLbCipher::DecryptBuffer(QByteArrayView in)
+{
+    return runOnBuffer(*this, &TLbCipher::DecryptStream, in);
 }
 
 QByteArray TLbCipher::EncryptBuffer(QByteArrayView in)
 {
-    QByteArray input = in.toByteArray();
-    QBuffer inBuffer(&input);
-    QByteArray output;
-    QBuffer outBuffer(&output);
-    inBuffer.open(QIODevice::ReadOnly);
-    outBuffer.open(QIODevice::WriteOnly);
-    EncryptStream(inBuffer, outBuffer);
-    return output;
+    return runOnBuffer(*this, &TLbCipher::EncryptStream, in);
 }
 
 TLbRijndael::TLbRijndael() : m_key(32, '\0') {}
