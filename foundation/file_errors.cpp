@@ -2,15 +2,14 @@
 
 #include <QDir>
 
+#include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"
 
 namespace zv {
 
 void raiseFileError(const ResText& text, const QString& fileName)
 {
-    QString message = LoadResString(text);
-    message.replace(QLatin1String("%s"), QDir::toNativeSeparators(fileName));
-    throw EZeError(message);
+    throw EZeError(SafeFormat(LoadResString(text), {QDir::toNativeSeparators(fileName)}));
 }
 
 }  // namespace zv

@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include "foundation/file_contents.h"
+#include "foundation/file_errors.h"
 #include "foundation/res_text.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
@@ -22,7 +23,6 @@
 
 namespace zv {
 
-ZV_RESTEXT(rsFileNotFound, "Die Datei \"%s\" wurde nicht gefunden.");
 ZV_RESTEXT(rsReadOnlyNotChanged, "Dateiattribut \"Schreibschutz\" konnte nicht geändert werden");
 ZV_RESTEXT(rsSizeBytes, "%d Byte");
 ZV_RESTEXT(rsSizeUnits, "%1.2f %s");
@@ -404,7 +404,7 @@ bool IsNetworkDrive(const QString& path)
 void CheckFileExists(const QString& fileName)
 {
     if (!QFileInfo::exists(fileName))
-        throw EZeError(SafeFormat(LoadResString(rsFileNotFound), {QDir::toNativeSeparators(fileName)}));
+        raiseFileError(rsFileNotFound, fileName);
 }
 
 namespace {

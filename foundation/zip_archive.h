@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+#include <QStringList>
+
+namespace zv {
+
+// Progress of an archive operation in percent; returning true aborts it (EUserCancel).
+// IProgressWindow::OnAbArchiveProgressEvent fits.
+using TAbProgressEvent = std::function<bool(int percent)>;
+
+// Extracts the entries of an archive (ZIP, also self-extracting, TAR, gzip, CAB, 7-Zip, RAR;
+// with forceZip only ZIP) into the target folder, which is created with its parents. Entries
+// are chosen by their file names: those matching the ";"-separated fileMask ("*.*" = all) and,
+// when given, not exclusionMask. restoreFolders keeps the entries' folders below the target;
+// otherwise every file lands in the target itself. Protected entries (traditional or AES)
+// ask for the password through the password seam.
+// Before anything is written, raises EZeError naming the entry when a chosen entry's name climbs
+// out of the target ("..", an absolute path) or the entry is a link. Raises EZeError naming the
+// archive when it cannot be read, EUserCancel when the progress event aborts. Each file appears
+// only once it is complete.
+void UnzipFiles(const QString& archiveFile, const QString& targetFolder, const QString& fileMask,
+                bool restoreFolders, bool forceZip, const QString& exclusionMask = {},
+                const TAbProgressEvent& progress = {});
+
+// Adds files to a ZIP archive (created when missing). folderMode 0 stores file names only,
+// 2 the paths without the leading "/" and without "." and ".." parts, 1 chooses 2 when two
+// files share a name and 0 otherwise. An entry already in the archive is skipped with a
+// warning. With protect the entries are enciphered with AES-256 under the password; an empty
+// password asks the user whether to protect the archive and for the password twice (cancel
+// ends without writing anything). Raises EZeError for an empty or mistyped password, a missing
+// file (naming it), and an archive that cannot be written (naming it); the archive is then
+// left as it was.
+void ZipFiles(const QString& archiveFile, const QStringList& fileNames, int folderMode, bool protect,
+              const QString& password);
+
+// Packs every file below the source folder, with its path relative to it, into a new ZIP
+// archive. Raises EZeError ""<archive>" ist bereits vorhanden." when it exists and overwrite
+// is false, ""<archive>" konnte nicht überschrieben werden." when it cannot be deleted, naming
+// the archive when it cannot be written, and EUserCancel when the progress event aborts.
+void ZipDirectory(const QString& sourceFolder, const QString& archiveFile, bool overwrite,
+                  const TAbProgressEvent& progress = {});
+
+}  // namespace zv
