@@ -187,6 +187,19 @@ bool RemoveFolderIfEmpty(const QString& folder)
     return dir.rmdir(dir.absolutePath());
 }
 
+bool CreateEmptyFile(const QString& fileName, bool showError)
+{
+    if (pathTaken(fileName))
+        return false;
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return true;
+    if (showError)
+        MessageDlgText(nullptr, file.errorString() + QLatin1String(": ") + QDir::toNativeSeparators(fileName),
+                       TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK});
+    return false;
+}
+
 bool TestFolderWriteAccess(const QString& folder, bool requireDelete, const QString& testFileName)
 {
     const QString testFile = withDelimiter(folder) + testFileName;
