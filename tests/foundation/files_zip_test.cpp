@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <zip.h>
+
+#include "foundation/exceptions.h"
+#include "foundation/file_kinds.h"
+#include "foundation/zip_archive.h"
+#include "tests/support/scripted_seams.h"
+
+namespace zv {
+namespace {
+
+struct TarEntry {
+    const char* name;
+    QByteArray contents;
+    const char* linkTarget = nullptr;  // a symbolic link when set
+};
+
+class FilesZip : public ::testing::Test {
+protected:
+    QString path(const QString& relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
+
+    QString write(const QString& relative, const QByteArray& contents) const
+    {
+        const QString name = path(relative);
+        QDir().mkpath(QFileInfo(name).path());
+        QFile file(name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        return name;
+    }
+
+    static QByteArray read(const QString& name)
+    {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<fehlt>");
+    }
+
+    // Writes an archive with libarchive's writer in the given format and compression.
+    QString makeArchive(const QString& relative, int format, int filter, std::initializer_list<TarEntry> entries) const
+    {
+        const QString name = path(relative);
+        archive* writer = archive_write_new();
+        archive_write_set_format(writer, format);
+        if (filter != ARCHIVE_FILTER_NONE)
+            archive_write_add_filter(writer, filter);
+        EXPECT_EQ(archive_write_open_filename(writer, QFile::encodeName(name).constData()), ARCHIVE_OK);
+        for (const TarEntry& e : entries) {
+            archive_entry* entry = archive_entry_new();
+            archive_entry_set_pathname(entry, e.name);
+            archive_entry_set_perm(entry, 0644);
+            if (e.linkTarget) {
+                archive_entry_set_filetype(entry, AE_IFLNK);
+                archive_entry_set_symlink(entry, e.linkTarget);
+            } else {
+                archive_entry_set_filetype(entry, AE_IFREG);
+                archive_entry_set_size(entry, e.contents.size());
+            }
+            archive_write_header(writer, entry);
+            if (!e.linkTarget)
+                archive_write_data(writer, e.contents.constData(), e.contents.size());
+            archive_entry_free(entry);
+        }
+        archive_write_close(writer);
+        archive_write_free(writer);
+        return name;
+    }
+
+    // The entry names of a ZIP archive and whether each is enciphered with AES-256.
+    static QStringList zipEntries(const QString& archiveFile, bool* allAes = nullptr)
+    {
+        QStringList names;
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(archiveFile).constData(), ZIP_RDONLY, &error);
+        if (!z)
+            return {QStringLiteral("<kein Archiv>")};
+        if (allAes)
+            *allAes = zip_get_num_entries(z, 0) > 0;
+        for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+            zip_stat_t st;
+            zip_stat_index(z, zip_uint64_t(i), 0, &st);
+            names.append(QString::fromUtf8(st.name));
+            if (allAes && st.encryption_method != ZIP_EM_AES_256)
+                *allAes = false;
+        }
+        zip_discard(z);
+        return names;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(FilesZip, ZipFilesAndUnzipRoundTrip)
+{
+    const QString a = write(QStringLiteral("quelle/Brief.txt"), "Hallo");
+    const QString b = write(QStringLiteral("quelle/sub/Bild.png"), QByteArray(5000, 'b'));
+    const QString archiveFile = path(QStringLiteral("paket.zip"));
+    ZipFiles(archiveFile, {a, b}, 1, false, QString());
+    EXPECT_EQ(zipEntries(archiveFile), (QStringList{QStringLiteral("Brief.txt"), QStringLiteral("Bild.png")}));
+
+    UnzipFiles(archiveFile, path(QStringLiteral("ziel/neu")), QStringLiteral("*.*"), true, false);
+    EXPECT_EQ(read(path(QStringLiteral("ziel/neu/Brief.txt"))), QByteArray("Hallo"));
+    EXPECT_EQ(read(path(QStringLiteral("ziel/neu/Bild.png"))), QByteArray(5000, 'b'));
+
+    // Files are added to an existing archive; an entry of the same name is skipped with a warning.
+    const QString c = write(QStringLiteral("andere/Brief.txt"), "Zweiter");
+    const QString d = write(QStringLiteral("andere/Neu.txt"), "neu");
+    test::ScriptedSeams ui;
+    ui.answer(mrOk);
+    ZipFiles(archiveFile, {c, d}, 0, false, QString());
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_EQ(ui.dialogs()[0].type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(ui.dialogs()[0].text, QStringLiteral("\"Brief.txt\" ist in \"%1\" bereits vorhanden.").arg(archiveFile));
+    EXPECT_EQ(zipEntries(archiveFile).size(), 3);
+}
+
+TEST_F(FilesZip, SameNamesInFolderModeOneKeepTheirFolders)
+{
+    const QString a = write(QStringLiteral("eins/Brief.txt"), "1");
+    const QString b = write(QStringLiteral("zwei/Brief.txt"), "2");
+    const QString archiveFile = path(QStringLiteral("paket.zip"));
+    ZipFiles(archiveFile, {a, b}, 1, false, QString());
+    const QString stored = QDir::cleanPath(m_dir.path()).mid(1);  // without the leading "/"
+    EXPECT_EQ(zipEntries(archiveFile),
+              (QStringList{stored + QLatin1String("/eins/Brief.txt"), stored + QLatin1String("/zwei/Brief.txt")}));
+
+    UnzipFiles(archiveFile, path(QStringLiteral("ziel")), QStringLiteral("*.*"), true, true);
+    EXPECT_EQ(read(path(QStringLiteral("ziel/") + stored + QLatin1String("/zwei/Brief.txt"))), QByteArray("2"));
+}
+
+TEST_F(FilesZip, MissingFileRaisesAndLeavesTheArchive)
+{
+    const QString archiveFile = path(QStringLiteral("paket.zip"));
+    ZipFiles(archiveFile, {write(QStringLiteral("a.txt"), "a")}, 0, false, QString());
+    const QByteArray before = read(archiveFile);
+    const QString missing = path(QStringLiteral("fehlt.txt"));
+    try {
+        ZipFiles(archiveFile, {write(QStringLiteral("b.txt"), "b"), missing}, 0, false, QString());
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_TRUE(e.message().contains(missing)) << e.message().toStdString();
+    }
+    EXPECT_EQ(read(archiveFile), before);
+}
+
+TEST_F(FilesZip, ProtectedArchivesUseAesAndAskForThePassword)
+{
+    const QString a = write(QStringLiteral("geheim.txt"), "vertraulich");
+    const QString archiveFile = path(QStringLiteral("geheim.zip"));
+    ZipFiles(archiveFile, {a}, 0, true, QStringLiteral("Kennwort1"));
+    bool aes = false;
+    zipEntries(archiveFile, &aes);
+    EXPECT_TRUE(aes);
+
+    test::ScriptedSeams ui;
+    ui.answerPassword(QStringLiteral("falsch"));
+    ui.answerPassword(QStringLiteral("Kennwort1"));
+    UnzipFiles(archiveFile, path(QStringLiteral("ziel")), QStringLiteral("*.*"), false, false);
+    EXPECT_EQ(read(path(QStringLiteral("ziel/geheim.txt"))), QByteArray("vertraulich"));
+    EXPECT_EQ(ui.passwordPrompts().size(), 2u);
+}
+
+TEST_F(FilesZip, TraditionalEncryptionIsStillRead)
+{
+    const QString archiveFile = path(QStringLiteral("alt.zip"));
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(archiveFile).constData(), ZIP_CREATE, &error);
+    ASSERT_NE(z, nullptr);
+    static const char text[] = "alte Verschluesselung";
+    zip_source_t* source = zip_source_buffer(z, text, sizeof text - 1, 0);
+    const zip_int64_t index = zip_file_add(z, "alt.txt", source, 0);
+    ASSERT_EQ(zip_file_set_encryption(z, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, "pw"), 0);
+    ASSERT_EQ(zip_close(z), 0);
+
+    test::ScriptedSeams ui;
+    ui.answerPassword(QStringLiteral("pw"));
+    UnzipFiles(archiveFile, path(QStringLiteral("ziel")), QStringLiteral("*.*"), false, true);
+    EXPECT_EQ(read(path(QStringLiteral("ziel/alt.txt"))), QByteArray(text));
+}
+
+TEST_F(FilesZip, EmptyPasswordAsksTheUser)
+{
+    const QString a = write(QStringLiteral("a.txt"), "a");
+    struct Case {
+        const char* name;
+        int answer;
+        QStringList passwords;
+        bool written;
+        bool encrypted;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no", mrNo, {}, true, false, nullptr},
+        {"yes", mrYes, {QStringLiteral("pw"), QStringLiteral("pw")}, true, true, nullptr},
+        {"mistyped", mrYes, {QStringLiteral("pw"), QStringLiteral("wp")}, false, false,
+         "Passwortwiederholung ist ungültig."},
+        {"cancelled", mrYes, {QString()}, false, false, nullptr},
+        {"cancelled-second", mrYes, {QStringLiteral("pw"), QString()}, false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString archiveFile = path(QString::fromUtf8(c.name) + QLatin1String(".zip"));
+        test::ScriptedSeams ui;
+        ui.answer(c.answer);
+        for (const QString& p : c.passwords)
+            ui.answerPassword(p);
+        try {
+            ZipFiles(archiveFile, {a}, 0, true, QString());
+            EXPECT_EQ(c.error, nullptr);
+        } catch (const EZeError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.error ? c.error : ""));
+        }
+        EXPECT_EQ(QFileInfo::exists(archiveFile), c.written);
+        if (c.written) {
+            bool aes = false;
+            zipEntries(archiveFile, &aes);
+            EXPECT_EQ(aes, c.encrypted);
+        }
+        ASSERT_EQ(ui.dialogs().size(), 1u);
+        const TaskDialogRequest& question = ui.dialogs()[0];
+        EXPECT_EQ(question.title, QStringLiteral("Verschlüsseln?"));
+        EXPECT_EQ(question.text, QStringLiteral("Möchten Sie die Datei mit einem Passwort schützen?\n(Wenn Sie das "
+                                                "Kennwort vergessen, können Sie nicht mehr auf die Daten zugreifen. "
+                                                "Das Inhaltsverzeichnis der ZIP ist ohne Kennwort sichtbar.)"));
+        EXPECT_EQ(question.expandedText, archiveFile);
+        EXPECT_EQ(question.expandButtonCaption, QStringLiteral("Datei"));
+        EXPECT_EQ(question.type, TMsgDlgType::mtConfirmation);
+        EXPECT_EQ(question.defaultButton, TMsgDlgBtn::mbNo);
+        EXPECT_EQ(question.helpContext, 1523);
+        if (c.answer == mrYes) {
+            EXPECT_EQ(ui.passwordPrompts().at(0),
+                      std::make_pair(QStringLiteral("Verschlüsseln"), QStringLiteral("Neues Passwort eingeben:")));
+        }
+    }
+}
+
+TEST_F(FilesZip, ZipDirectoryStoresRelativePaths)
+{
+    write(QStringLiteral("quelle/a.txt"), "a");
+    write(QStringLiteral("quelle/unter/b.txt"), "b");
+    write(QStringLiteral("quelle/.versteckt"), "v");
+    const QString archiveFile = path(QStringLiteral("ordner.zip"));
+    ZipDirectory(path(QStringLiteral("quelle")), archiveFile, false);
+    QStringList entries = zipEntries(archiveFile);
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral(".versteckt"), QStringLiteral("a.txt"), QStringLiteral("unter/b.txt")}));
+
+    try {
+        ZipDirectory(path(QStringLiteral("quelle")), archiveFile, false);
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("\"%1\" ist bereits vorhanden.").arg(archiveFile));
+    }
+    write(QStringLiteral("quelle/c.txt"), "c");
+    ZipDirectory(path(QStringLiteral("quelle")), archiveFile, true);
+    EXPECT_EQ(zipEntries(archiveFile).size(), 4);
+
+    // Cancelling through the progress event leaves no archive behind.
+    const QString cancelled = path(QStringLiteral("abbruch.zip"));
+    EXPECT_THROW(ZipDirectory(path(QStringLiteral("quelle")), cancelled, false, [](int) { return true; }), EUserCancel);
+    EXPECT_FALSE(QFileInfo::exists(cancelled));
+}
+
+TEST_F(FilesZip, UnzipChoosesEntriesByMasks)
+{
+    const QString archiveFile = makeArchive(QStringLiteral("daten.tgz"), ARCHIVE_FORMAT_TAR_PAX_RESTRICTED,
+                                            ARCHIVE_FILTER_GZIP,
+                                            {{"Export/Document.adb", "db"}, {"Export/Export.ini", "ini"},
+                                             {"Export/Bilder/a.png", "png"}, {"Liesmich.txt", "txt"}});
+    UnzipFiles(archiveFile, path(QStringLiteral("nur")), QStringLiteral("Document.adb;Export.ini"), false, false);
+    QStringList got = QDir(path(QStringLiteral("nur"))).entryList(QDir::Files);
+    got.sort();
+    EXPECT_EQ(got, (QStringList{QStringLiteral("Document.adb"), QStringLiteral("Export.ini")}));
+
+    std::vector<int> percents;
+    UnzipFiles(archiveFile, path(QStringLiteral("ohne")), QStringLiteral("*.*"), true, false, QStringLiteral("*.png"),
+               [&percents](int p) { percents.push_back(p); return false; });
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("ohne/Export/Export.ini"))));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("ohne/Liesmich.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("ohne/Export/Bilder/a.png"))));
+    ASSERT_FALSE(percents.empty());
+    EXPECT_EQ(percents.back(), 100);
+
+    EXPECT_THROW(UnzipFiles(archiveFile, path(QStringLiteral("abbruch")), QStringLiteral("*.*"), true, false, {},
+                            [](int) { return true; }),
+                 EUserCancel);
+
+    // A plain gzip file unpacks to the file it holds.
+    const QString gz = makeArchive(QStringLiteral("bericht.txt.gz"), ARCHIVE_FORMAT_RAW, ARCHIVE_FILTER_GZIP,
+                                   {{"bericht.txt", "Inhalt"}});
+    UnzipFiles(gz, path(QStringLiteral("gz")), QStringLiteral("*.*"), false, false);
+    EXPECT_EQ(read(path(QStringLiteral("gz/bericht.txt"))), QByteArray("Inhalt"));
+
+    try {
+        UnzipFiles(write(QStringLiteral("kaputt.zip"), "kein Archiv"), path(QStringLiteral("k")), QStringLiteral("*.*"),
+                   false, false);
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_TRUE(e.message().contains(path(QStringLiteral("kaputt.zip"))));
+    }
+}
+
+TEST_F(FilesZip, UnsafeEntriesStopBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char* archive;
+        TarEntry unsafe;
+    };
+    const Case cases[] = {
+        {"aufwaerts.tar", {"sub/../../boese.txt", "x"}},
+        {"absolut.tar", {"/tmp/boese.txt", "x"}},
+        {"verweis.tar", {"verweis", {}, "/etc/passwd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const QString archiveFile = makeArchive(QString::fromUtf8(c.archive), ARCHIVE_FORMAT_TAR_PAX_RESTRICTED,
+                                                ARCHIVE_FILTER_NONE, {{"harmlos.txt", "ok"}, c.unsafe});
+        const QString target = path(QStringLiteral("ziel-") + QString::fromUtf8(c.archive));
+        try {
+            UnzipFiles(archiveFile, target, QStringLiteral("*.*"), true, false);
+            ADD_FAILURE() << "no error";
+        } catch (const EZeError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.unsafe.name))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String("Es wurde nichts entpackt.")));
+        }
+        EXPECT_FALSE(QFileInfo::exists(target + QLatin1String("/harmlos.txt")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("boese.txt"))));
+
+    // A folder of the target that links elsewhere does not carry a file out.
+    const QString outside = path(QStringLiteral("draussen"));
+    QDir().mkpath(outside);
+    QDir().mkpath(path(QStringLiteral("ziel")));
+    QFile::link(outside, path(QStringLiteral("ziel/sub")));
+    const QString archiveFile = makeArchive(QStringLiteral("sub.tar"), ARCHIVE_FORMAT_TAR_PAX_RESTRICTED,
+                                            ARCHIVE_FILTER_NONE, {{"sub/x.txt", "x"}});
+    EXPECT_THROW(UnzipFiles(archiveFile, path(QStringLiteral("ziel")), QStringLiteral("*.*"), true, false), EZeError);
+    EXPECT_FALSE(QFileInfo::exists(outside + QLatin1String("/x.txt")));
+}
+
+TEST_F(FilesZip, ArchiveDetection)
+{
+    const QString zip = path(QStringLiteral("a.zip"));
+    ZipFiles(zip, {write(QStringLiteral("a.txt"), "a")}, 0, false, QString());
+    const QString tar = makeArchive(QStringLiteral("a.tar"), ARCHIVE_FORMAT_TAR_USTAR, ARCHIVE_FILTER_NONE, {{"x", "x"}});
+    const QString tgz = makeArchive(QStringLiteral("a.tgz"), ARCHIVE_FORMAT_TAR_USTAR, ARCHIVE_FILTER_GZIP, {{"x", "x"}});
+    const QString gz = makeArchive(QStringLiteral("a.txt.gz"), ARCHIVE_FORMAT_RAW, ARCHIVE_FILTER_GZIP, {{"x", "x"}});
+    // A program stub followed by a ZIP archive, as self-extracting archives are built.
+    const QString sfx = write(QStringLiteral("setup.exe"), QByteArray("MZ\x90\x00", 4) + QByteArray(3000, '\0') + read(zip));
+    const QString program = write(QStringLiteral("programm.exe"), QByteArray("MZ\x90\x00", 4) + QByteArray(3000, 'p'));
+    const QString fake = write(QStringLiteral("text.zip"), "nur Text");
+    const QString eml = write(QStringLiteral("brief.eml"), "From: a");
+
+    struct Case {
+        QString name;
+        bool isArchive;
+        bool hasArchiveExt;
+    };
+    const Case cases[] = {
+        {zip, true, true},     {tar, true, true},      {tgz, true, true},
+        {gz, true, true},      {sfx, true, true},      {program, false, false},
+        {fake, false, true},   {eml, false, false},    {path(QStringLiteral("fehlt.zip")), false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsArchiveFile(c.name), c.isArchive) << c.name.toStdString();
+        EXPECT_EQ(HasArchiveExt(c.name), c.hasArchiveExt) << c.name.toStdString();
+    }
+    EXPECT_TRUE(IsContainerFile(zip));
+    EXPECT_TRUE(IsContainerFile(eml));
+    EXPECT_FALSE(IsContainerFile(program));
+    EXPECT_FALSE(IsContainerFile(path(QStringLiteral("fehlt.zip"))));
+
+    // The self-extracting archive also unpacks.
+    UnzipFiles(sfx, path(QStringLiteral("sfx")), QStringLiteral("*.*"), false, true);
+    EXPECT_EQ(read(path(QStringLiteral("sfx/a.txt"))), QByteArray("a"));
+}
+
+}  // namespace
+}  // namespace zv
