@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "database/dataaccess/data_types.h"
+#include "database/dataaccess/fd_params.h"
+#include "database/dataaccess/sql_preprocessor.h"
+
+namespace zv::da {
+
+// A column of a result or a table as the engine describes it.
+struct TColumnDesc {
+    QString name;
+    TFieldType type = ftUnknown;
+    int size = 0;          // characters of a text column; 0 when the type has no size
+    bool autoInc = false;  // numbered by the engine (identity, auto-increment)
+    bool required = false;
+    bool primaryKey = false;
+    QString table;         // base table and column, empty for expressions
+    QString origin;
+};
+
+// Receives the result rows of a statement. Values are in the layer's stored form for the
+// column's type: QString, qint64, double, bool, QDateTime, QByteArray; GUIDs as braced text.
+class TRowSink {
+public:
+    virtual ~TRowSink() = default;
+    virtual void setColumns(std::vector<TColumnDesc> columns) = 0;
+    // One row, as many values as columns; returns false to stop fetching.
+    virtual bool addRow(std::unique_ptr<QVariant[]> values) = 0;
+};
+
+// What one statement did.
+struct TExecResult {
+    bool hasRows = false;     // the statement has a result set (possibly empty)
+    qint64 rowsAffected = 0;  // rows written by INSERT/UPDATE/DELETE
+    QVariant lastInsertId;    // id the engine gave an inserted row, when it tells
+};
+
+// One engine. Used only by TFDConnection, on the thread that opened it.
+class TEngineBackend {
+public:
+    virtual ~TEngineBackend() = default;
+    virtual TFDEngine engine() const = 0;
+    // Connects with the connection's parameters; the user and password come from the login.
+    virtual void open(TFDConnectionParams& params, const QString& user, const QString& password) = 0;
+    virtual void close() = 0;
+    // Runs one prepared statement with one value per "?"; rows go to sink (when given).
+    virtual TExecResult execute(const TSqlStatement& statement, const std::vector<QVariant>& values,
+                                TRowSink* sink) = 0;
+    virtual void startTransaction(TFDTxIsolation isolation) = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    // Maximum run time of one statement in milliseconds; 0 or less = no limit.
+    virtual void setCommandTimeout(int ms) = 0;
+
+    virtual QStringList tableNames() = 0;
+    // The table's columns with their types, sizes and primary-key flags.
+    virtual std::vector<TColumnDesc> tableColumns(const QString& table) = 0;
+    virtual QStringList indexNames(const QString& table) = 0;
+    virtual QStringList generatorNames() = 0;
+    virtual QStringList procedureNames() = 0;
+    // Forgets cached table descriptions (after a schema change).
+    virtual void invalidateMetadata() {}
+};
+
+std::unique_ptr<TEngineBackend> CreateSqliteBackend();
+std::unique_ptr<TEngineBackend> CreateQtSqlBackend(TFDEngine engine);
+
+// The stored form of a value for a column type (see TRowSink); invalid stays NULL. Values
+// that do not convert are kept as they are; the field getters report them.
+QVariant StoredValue(const QVariant& value, TFieldType type);
+
+// The engine's display name for messages ("SQLite", "MySQL", "Firebird", "SQL Server").
+QString EngineName(TFDEngine engine);
+
+// The field type of a declared column type ("TEXT(30)", "VARCHAR(30)", "INTEGER", ...) and
+// the size it declares.
+TFieldType FieldTypeFromDecl(const QString& declaredType, int* size);
+
+}  // namespace zv::da

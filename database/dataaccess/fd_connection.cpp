@@ -1,0 +1,327 @@
+#include "database/dataaccess/fd_connection.h"
+
+#include <mutex>
+
+#include <QHash>
+
+#include "database/dataaccess/dataset.h"
+#include "database/dataaccess/db_errors.h"
+#include "database/dataaccess/engine_backend.h"
+#include "database/dataaccess/sql_preprocessor.h"
+#include "foundation/res_text.h"
+
+namespace zv {
+
+namespace {
+
+ZV_RESTEXT(rsDaAccessUnsupported,
+           "Microsoft-Access-Datenbanken (\"%1\") können auf diesem System nicht geöffnet werden.");
+ZV_RESTEXT(rsDaUnknownDriver, "Unbekannter Datenbanktreiber \"%1\".");
+ZV_RESTEXT(rsDaNotConnected, "Die Datenbankverbindung ist nicht geöffnet.");
+ZV_RESTEXT(rsDaWrongThread,
+           "Die Datenbankverbindung wurde in einem anderen Thread geöffnet und kann hier nicht benutzt "
+           "werden.");
+ZV_RESTEXT(rsDaParamNoValue, "Für den Parameter \"%1\" wurde kein Wert übergeben.");
+
+std::mutex& loginMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+TFDConnection::TLoginHandler& defaultLogin()
+{
+    static TFDConnection::TLoginHandler handler;
+    return handler;
+}
+
+}  // namespace
+
+TFDConnection::TFDConnection() = default;
+
+TFDConnection::~TFDConnection()
+{
+    for (TDataSet* ds : std::vector<TDataSet*>(m_datasets))
+        ds->detachConnection();
+    if (m_backend && m_thread == QThread::currentThread()) {
+        try {
+            Close();
+        } catch (...) {
+        }
+    }
+}
+
+TFDEngine TFDConnection::Engine() const
+{
+    return EngineFromDriverID(DriverName());
+}
+
+void TFDConnection::SetDefaultLoginHandler(TLoginHandler handler)
+{
+    std::lock_guard lock(loginMutex());
+    defaultLogin() = std::move(handler);
+}
+
+void TFDConnection::SetLoginValues(const QString& userName, const QString& password)
+{
+    m_loginUser = userName;
+    m_loginPassword = password;
+    m_loginGiven = true;
+}
+
+void TFDConnection::Open()
+{
+    if (m_backend)
+        return;
+    const TFDEngine engine = Engine();
+    std::unique_ptr<da::TEngineBackend> backend;
+    switch (engine) {
+    case TFDEngine::SQLite:
+        backend = da::CreateSqliteBackend();
+        break;
+    case TFDEngine::MySQL: case TFDEngine::Firebird: case TFDEngine::MSSQL:
+        backend = da::CreateQtSqlBackend(engine);
+        break;
+    case TFDEngine::MSAccess:
+        throw EDatabaseError(LoadResString(rsDaAccessUnsupported).arg(m_params.Database()));
+    case TFDEngine::Unknown:
+        throw EDatabaseError(LoadResString(rsDaUnknownDriver).arg(DriverName()));
+    }
+
+    QString user = m_loginGiven ? m_loginUser : m_params.UserName();
+    QString password = m_loginGiven ? m_loginPassword : m_params.Password();
+    if (m_loginPrompt && !m_loginGiven) {
+        TLoginHandler handler = OnLogin;
+        if (!handler) {
+            std::lock_guard lock(loginMutex());
+            handler = defaultLogin();
+        }
+        if (handler) {
+            if (!handler(*this, user, password))
+                throw EAbort();
+            m_loginUser = user;
+            m_loginPassword = password;
+        }
+    }
+    const bool rekeying = engine == TFDEngine::SQLite && !m_params.Value(QStringLiteral("NewPassword")).isEmpty();
+    backend->open(m_params, user, password);
+    m_backend = std::move(backend);
+    m_thread = QThread::currentThread();
+    m_inTransaction = false;
+    if (m_resourceOptions.CmdExecTimeout > 0)
+        m_backend->setCommandTimeout(m_resourceOptions.CmdExecTimeout);
+    // The new key is the password of every later login on this connection.
+    if (rekeying && (m_loginGiven || !m_loginPassword.isEmpty()))
+        m_loginPassword = m_params.Password();
+    if (AfterConnect)
+        AfterConnect(*this);
+}
+
+void TFDConnection::Close()
+{
+    if (!m_backend)
+        return;
+    checkThread();
+    for (TDataSet* ds : std::vector<TDataSet*>(m_datasets))
+        ds->Close();
+    if (m_inTransaction) {
+        try {
+            m_backend->rollback();
+        } catch (const EDatabaseError&) {
+        }
+    }
+    m_backend->close();
+    m_backend.reset();
+    m_thread = nullptr;
+    m_inTransaction = false;
+    if (AfterDisconnect)
+        AfterDisconnect(*this);
+}
+
+void TFDConnection::CopyFrom(const TFDConnection& other)
+{
+    m_params = other.m_params;
+    m_txOptions = other.m_txOptions;
+    m_resourceOptions = other.m_resourceOptions;
+    m_updateOptions = other.m_updateOptions;
+    m_loginPrompt = other.m_loginPrompt;
+    m_loginUser = other.m_loginUser;
+    m_loginPassword = other.m_loginPassword;
+    m_loginGiven = other.m_loginGiven || !other.m_loginPassword.isEmpty() || !other.m_loginUser.isEmpty();
+}
+
+void TFDConnection::checkThread() const
+{
+    if (m_backend && m_thread != QThread::currentThread())
+        throw EDatabaseError(LoadResString(rsDaWrongThread));
+}
+
+da::TEngineBackend& TFDConnection::backend()
+{
+    if (!m_backend)
+        throw EDatabaseError(LoadResString(rsDaNotConnected));
+    checkThread();
+    return *m_backend;
+}
+
+TFDConnection::TExecOutcome TFDConnection::Execute(const QString& sql, const TParamLookup& params,
+                                                   da::TRowSink* sink)
+{
+    da::TEngineBackend& be = backend();
+    // Command texts repeat (inserts in a loop, the same search): keep their prepared form.
+    thread_local QHash<QString, std::vector<TSqlStatement>> cache[6];
+    auto& engineCache = cache[static_cast<int>(be.engine())];
+    auto it = engineCache.find(sql);
+    if (it == engineCache.end()) {
+        if (engineCache.size() > 200)
+            engineCache.clear();
+        it = engineCache.insert(sql, PreprocessSql(sql, be.engine()));
+    }
+    const std::vector<TSqlStatement> statements = *it;
+    TExecOutcome outcome;
+    std::vector<QVariant> values;
+    for (const TSqlStatement& st : statements) {
+        values.clear();
+        for (const QString& name : st.paramNames)
+            values.push_back(params ? params(name) : QVariant());
+        const da::TExecResult r = be.execute(st, values, sink);
+        outcome.rowsAffected = r.rowsAffected;
+        if (r.lastInsertId.isValid())
+            outcome.lastInsertId = r.lastInsertId;
+        outcome.hadRows = outcome.hadRows || r.hasRows;
+    }
+    return outcome;
+}
+
+namespace {
+
+// Binds connection-level ExecSQL values to the distinct markers in order.
+TFDConnection::TParamLookup positional(const QString& sql, const QVariantList& values)
+{
+    const QStringList names = SqlParamNames(sql);
+    return [names, values](const QString& name) -> QVariant {
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].compare(name, Qt::CaseInsensitive) == 0) {
+                if (i >= values.size())
+                    throw EDatabaseError(LoadResString(rsDaParamNoValue).arg(name));
+                return values[i];
+            }
+        throw EDatabaseError(LoadResString(rsDaParamNoValue).arg(name));
+    };
+}
+
+class ScalarSink final : public da::TRowSink {
+public:
+    void setColumns(std::vector<da::TColumnDesc>) override { value = QVariant(); }
+    bool addRow(std::unique_ptr<QVariant[]> row) override
+    {
+        value = row[0];
+        return false;
+    }
+    QVariant value;
+};
+
+}  // namespace
+
+int TFDConnection::ExecSQL(const QString& sql, const QVariantList& values)
+{
+    return static_cast<int>(Execute(sql, positional(sql, values), nullptr).rowsAffected);
+}
+
+QVariant TFDConnection::ExecSQLScalar(const QString& sql, const QVariantList& values)
+{
+    ScalarSink sink;
+    Execute(sql, positional(sql, values), &sink);
+    return sink.value;
+}
+
+void TFDConnection::StartTransaction()
+{
+    backend().startTransaction(m_txOptions.Isolation);
+    m_inTransaction = true;
+}
+
+void TFDConnection::Commit()
+{
+    if (!m_inTransaction)
+        return;
+    backend().commit();
+    m_inTransaction = false;
+}
+
+void TFDConnection::Rollback()
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    backend().rollback();
+}
+
+void TFDConnection::BeginDataSetLock(TFDTxIsolation isolation)
+{
+    backend().startTransaction(isolation);
+    m_inTransaction = true;
+}
+
+QStringList TFDConnection::GetTableNames()
+{
+    return backend().tableNames();
+}
+
+std::vector<TFDFieldDef> TFDConnection::GetFieldDefs(const QString& table)
+{
+    std::vector<TFDFieldDef> out;
+    for (const da::TColumnDesc& c : backend().tableColumns(table))
+        out.push_back({c.name, c.type, c.size, c.required, c.primaryKey});
+    return out;
+}
+
+QStringList TFDConnection::GetFieldNames(const QString& table)
+{
+    QStringList out;
+    for (const TFDFieldDef& d : GetFieldDefs(table))
+        out << d.Name;
+    return out;
+}
+
+QStringList TFDConnection::GetKeyFieldNames(const QString& table)
+{
+    QStringList out;
+    for (const TFDFieldDef& d : GetFieldDefs(table))
+        if (d.InPrimaryKey)
+            out << d.Name;
+    return out;
+}
+
+QStringList TFDConnection::GetIndexNames(const QString& table)
+{
+    return backend().indexNames(table);
+}
+
+QStringList TFDConnection::GetGeneratorNames()
+{
+    return backend().generatorNames();
+}
+
+QStringList TFDConnection::GetStoredProcNames()
+{
+    return backend().procedureNames();
+}
+
+std::vector<da::TColumnDesc> TFDConnection::TableColumns(const QString& table)
+{
+    return backend().tableColumns(table);
+}
+
+void TFDConnection::RegisterDataSet(TDataSet* ds)
+{
+    if (std::find(m_datasets.begin(), m_datasets.end(), ds) == m_datasets.end())
+        m_datasets.push_back(ds);
+}
+
+void TFDConnection::UnregisterDataSet(TDataSet* ds)
+{
+    std::erase(m_datasets, ds);
+}
+
+}  // namespace zv

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QVariant>
+
+#include "database/dataaccess/data_types.h"
+#include "database/dataaccess/fd_params.h"
+
+namespace zv {
+
+class TDataSet;
+namespace da {
+class TEngineBackend;
+class TRowSink;
+struct TColumnDesc;
+}  // namespace da
+
+// Transaction options of a connection.
+struct TFDTxOptions {
+    TFDTxIsolation Isolation = xiReadCommitted;
+};
+
+// Resource options: the command time-out in milliseconds (-1 or 0 = none).
+struct TFDResourceOptions {
+    int CmdExecTimeout = -1;
+};
+
+// How datasets write their rows back. A dataset uses these unless it sets its own.
+struct TFDUpdateOptions {
+    TUpdateMode UpdateMode = upWhereKeyOnly;
+    TFDLockMode LockMode = lmNone;
+    TFDLockPoint LockPoint = lpDeferred;
+    bool LockWait = false;
+};
+
+// A column of a table as the metadata functions report it.
+struct TFDFieldDef {
+    QString Name;
+    TFieldType DataType = ftUnknown;
+    int Size = 0;
+    bool Required = false;
+    bool InPrimaryKey = false;
+};
+
+// One connection to one database: a SQLite file (plain or encrypted, through SQLCipher) or a
+// MariaDB/MySQL, Firebird or SQL Server database (through Qt SQL). Parameters are the
+// connection's named parameters ("DriverID", "Database", "Server", "Port", "User_Name",
+// "Password", "Encrypt", "NewPassword", "BusyTimeout", "Synchronous", "LockingMode",
+// "GUIDFormat", "OpenMode", ...); parameters the engine does not use are ignored.
+//
+// Thread rule: a connection is used only on the thread that opened it; every call from another
+// thread raises EDatabaseError. A worker builds its own connection with CopyFrom().
+class TFDConnection {
+public:
+    // Asks for user name and password before a connect; false = the user cancelled.
+    using TLoginHandler = std::function<bool(TFDConnection& connection, QString& userName, QString& password)>;
+
+    TFDConnection();
+    ~TFDConnection();
+    TFDConnection(const TFDConnection&) = delete;
+    TFDConnection& operator=(const TFDConnection&) = delete;
+
+    TFDConnectionParams& Params() { return m_params; }
+    const TFDConnectionParams& Params() const { return m_params; }
+    // The "DriverID" parameter.
+    QString DriverName() const { return m_params.DriverID(); }
+    // The engine named by "DriverID".
+    TFDEngine Engine() const;
+
+    TFDTxOptions& TxOptions() { return m_txOptions; }
+    TFDResourceOptions& ResourceOptions() { return m_resourceOptions; }
+    TFDUpdateOptions& UpdateOptions() { return m_updateOptions; }
+    const TFDUpdateOptions& UpdateOptions() const { return m_updateOptions; }
+
+    // Whether a login handler is asked before connecting.
+    bool LoginPrompt() const { return m_loginPrompt; }
+    void SetLoginPrompt(bool on) { m_loginPrompt = on; }
+    // This connection's login handler; without one the application-wide default is asked.
+    TLoginHandler OnLogin;
+    // The application-wide login dialog, installed at start-up.
+    static void SetDefaultLoginHandler(TLoginHandler handler);
+    // The user name and password of the last login (or set by SetLoginValues).
+    QString LoginUserName() const { return m_loginUser; }
+    QString LoginPassword() const { return m_loginPassword; }
+    // Gives the login values so that the next connect does not ask.
+    void SetLoginValues(const QString& userName, const QString& password);
+
+    // Fired after a connect and after a disconnect.
+    std::function<void(TFDConnection&)> AfterConnect;
+    std::function<void(TFDConnection&)> AfterDisconnect;
+
+    // Connects; nothing when connected. Raises EDatabaseError (engine errors, wrong key),
+    // EDriverMissing when the engine's driver is not installed, EAbort when the login is
+    // cancelled. A missing SQLite file is created.
+    void Open();
+    // Disconnects and closes the datasets on this connection; nothing when closed.
+    void Close();
+    bool Connected() const { return m_backend != nullptr; }
+    void SetConnected(bool on) { on ? Open() : Close(); }
+
+    // Copies parameters, options and login values of another connection (for a worker's own
+    // connection). The copy is closed.
+    void CopyFrom(const TFDConnection& other);
+
+    // Runs a command text (one or several statements) and returns the rows written by the last
+    // statement. Values bind to the distinct ":name" markers in order of first appearance.
+    // Raises EDatabaseError; a marker without value raises naming the parameter.
+    int ExecSQL(const QString& sql, const QVariantList& values = {});
+    // The first value of the last statement that yields rows; NULL when it yields none.
+    QVariant ExecSQLScalar(const QString& sql, const QVariantList& values = {});
+
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return m_inTransaction; }
+
+    // Names of the database's own tables (no views, no system tables), sorted.
+    QStringList GetTableNames();
+    // The columns of a table with types and sizes; empty when the table does not exist.
+    std::vector<TFDFieldDef> GetFieldDefs(const QString& table);
+    QStringList GetFieldNames(const QString& table);
+    // The primary-key columns of a table, in key order as far as the engine tells.
+    QStringList GetKeyFieldNames(const QString& table);
+    QStringList GetIndexNames(const QString& table);
+    // Firebird generators, SQL Server sequences; empty elsewhere.
+    QStringList GetGeneratorNames();
+    QStringList GetStoredProcNames();
+
+    // ---- used by the datasets of this layer ----
+    using TParamLookup = std::function<QVariant(const QString& name)>;
+    struct TExecOutcome {
+        qint64 rowsAffected = 0;
+        QVariant lastInsertId;
+        bool hadRows = false;
+    };
+    // Runs every statement of the text; rows of each statement with a result go to sink.
+    TExecOutcome Execute(const QString& sql, const TParamLookup& params, da::TRowSink* sink);
+    std::vector<da::TColumnDesc> TableColumns(const QString& table);
+    void BeginDataSetLock(TFDTxIsolation isolation);
+    void RegisterDataSet(TDataSet* ds);
+    void UnregisterDataSet(TDataSet* ds);
+
+private:
+    void checkThread() const;
+    da::TEngineBackend& backend();
+
+    TFDConnectionParams m_params;
+    TFDTxOptions m_txOptions;
+    TFDResourceOptions m_resourceOptions;
+    TFDUpdateOptions m_updateOptions;
+    bool m_loginPrompt = false;
+    bool m_loginGiven = false;
+    QString m_loginUser;
+    QString m_loginPassword;
+    std::unique_ptr<da::TEngineBackend> m_backend;
+    QThread* m_thread = nullptr;
+    bool m_inTransaction = false;
+    std::vector<TDataSet*> m_datasets;
+};
+
+}  // namespace zv

@@ -1,0 +1,512 @@
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include "database/dataaccess/db_errors.h"
+#include "database/dataaccess/engine_backend.h"
+#include "foundation/res_text.h"
+
+namespace zv::da {
+
+namespace {
+
+ZV_RESTEXT(rsDaSqliteOpen, "Die SQLite-Datenbank \"%1\" konnte nicht geöffnet werden: %2");
+ZV_RESTEXT(rsDaSqliteWrongKey,
+           "Die Datenbank \"%1\" konnte nicht geöffnet werden: das Kennwort ist falsch oder die Datei "
+           "ist keine SQLite-Datenbank.");
+ZV_RESTEXT(rsDaSqliteEncrypted,
+           "Die Datenbank \"%1\" ist verschlüsselt oder keine SQLite-Datenbank. Bitte melden Sie sich "
+           "mit dem Kennwort an.");
+ZV_RESTEXT(rsDaSqliteEncryptFailed, "Die Datenbank \"%1\" konnte nicht verschlüsselt werden: %2");
+ZV_RESTEXT(rsDaSqliteTimeout, "Zeitüberschreitung: der SQL-Befehl wurde nach %1 ms abgebrochen.");
+
+struct StmtCloser {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtCloser>;
+
+// SQLite's lower() and upper() only know ASCII; German text needs the umlauts too.
+void caseFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool upper)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QString s = QString::fromUtf8(text, sqlite3_value_bytes(argv[0]));
+    const QByteArray out = (upper ? s.toUpper() : s.toLower()).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
+void lowerFunction(sqlite3_context* c, int n, sqlite3_value** v) { caseFunction(c, n, v, false); }
+void upperFunction(sqlite3_context* c, int n, sqlite3_value** v) { caseFunction(c, n, v, true); }
+
+class SqliteBackend final : public TEngineBackend {
+public:
+    ~SqliteBackend() override { close(); }
+
+    TFDEngine engine() const override { return TFDEngine::SQLite; }
+
+    void open(TFDConnectionParams& params, const QString&, const QString& password) override
+    {
+        m_path = params.Database();
+        const bool exists = !m_path.isEmpty() && QFileInfo::exists(m_path);
+        const QString newPassword = params.Value(QStringLiteral("NewPassword"));
+        QString key = password.isEmpty() ? params.Password() : password;
+        const bool readOnly =
+            params.Value(QStringLiteral("OpenMode")).compare(u"ReadOnly", Qt::CaseInsensitive) == 0;
+        // A new file that is to be encrypted is created with the new key right away.
+        if (!exists && key.isEmpty() && !newPassword.isEmpty())
+            key = newPassword;
+
+        openFile(key, readOnly);
+        if (!newPassword.isEmpty() && newPassword != key) {
+            if (key.isEmpty())
+                encryptPlainFile(newPassword);
+            else
+                rekey(newPassword);
+            key = newPassword;
+        }
+        if (!newPassword.isEmpty()) {
+            params.Remove(QStringLiteral("NewPassword"));
+            params.SetValue(QStringLiteral("Password"), newPassword);
+        }
+        applyPragmas(params);
+    }
+
+    void close() override
+    {
+        if (m_db) {
+            sqlite3_close_v2(m_db);
+            m_db = nullptr;
+        }
+        m_tableCache.clear();
+    }
+
+    TExecResult execute(const TSqlStatement& st, const std::vector<QVariant>& values,
+                        TRowSink* sink) override
+    {
+        const QByteArray sql = st.text.toUtf8();
+        sqlite3_stmt* raw = nullptr;
+        check(sqlite3_prepare_v2(m_db, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr));
+        Stmt stmt(raw);
+        TExecResult result;
+        if (!stmt)
+            return result;
+        for (size_t i = 0; i < values.size(); ++i)
+            bind(stmt.get(), static_cast<int>(i) + 1, values[i]);
+        const int columns = sqlite3_column_count(stmt.get());
+        result.hasRows = columns > 0;
+        m_timer.start();
+        int rc = sqlite3_step(stmt.get());
+        if (columns > 0 && sink) {
+            std::vector<TColumnDesc> descs = describe(stmt.get(), columns, rc == SQLITE_ROW);
+            std::vector<TFieldType> types;
+            for (const auto& d : descs)
+                types.push_back(d.type);
+            sink->setColumns(std::move(descs));
+            while (rc == SQLITE_ROW) {
+                std::unique_ptr<QVariant[]> row(new QVariant[static_cast<size_t>(columns)]);
+                for (int c = 0; c < columns; ++c)
+                    row[static_cast<size_t>(c)] = readValue(stmt.get(), c, types[static_cast<size_t>(c)]);
+                if (!sink->addRow(std::move(row)))
+                    return result;
+                rc = sqlite3_step(stmt.get());
+            }
+        } else {
+            while (rc == SQLITE_ROW)
+                rc = sqlite3_step(stmt.get());
+        }
+        if (rc != SQLITE_DONE)
+            check(rc);
+        result.rowsAffected = sqlite3_changes(m_db);
+        if (!result.hasRows && sqlite3_stmt_readonly(stmt.get()) == 0) {
+            const QByteArray head = st.text.trimmed().left(6).toUpper().toLatin1();
+            if (head == "INSERT")
+                result.lastInsertId = qint64(sqlite3_last_insert_rowid(m_db));
+            else if (head == "CREATE" || head.startsWith("ALTER") || head.startsWith("DROP"))
+                m_tableCache.clear();
+        }
+        return result;
+    }
+
+    void startTransaction(TFDTxIsolation isolation) override
+    {
+        // Snapshot takes the write lock at once, so that two writers never both read first and
+        // then fail to write; the busy time-out makes the second one wait.
+        const char* sql = isolation == xiSnapshot || isolation == xiRepeatableRead ? "BEGIN IMMEDIATE"
+                          : isolation == xiSerializable                            ? "BEGIN EXCLUSIVE"
+                                                                                   : "BEGIN";
+        simple(sql);
+    }
+    void commit() override { simple("COMMIT"); }
+    void rollback() override { simple("ROLLBACK"); }
+    void setCommandTimeout(int ms) override
+    {
+        m_timeoutMs = ms;
+        if (m_db)
+            sqlite3_progress_handler(m_db, ms > 0 ? 1000 : 0, ms > 0 ? &progress : nullptr, this);
+    }
+
+    QStringList tableNames() override
+    {
+        return column0("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
+                       "ORDER BY name");
+    }
+
+    std::vector<TColumnDesc> tableColumns(const QString& table) override
+    {
+        const QString key = table.toLower();
+        if (auto it = m_tableCache.constFind(key); it != m_tableCache.constEnd())
+            return *it;
+        std::vector<TColumnDesc> out;
+        const QByteArray sql = "PRAGMA table_info(" + quoteIdent(table) + ")";
+        sqlite3_stmt* raw = nullptr;
+        check(sqlite3_prepare_v2(m_db, sql.constData(), -1, &raw, nullptr));
+        Stmt stmt(raw);
+        while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+            TColumnDesc d;
+            d.name = text(stmt.get(), 1);
+            d.table = table;
+            d.origin = d.name;
+            d.type = FieldTypeFromDecl(text(stmt.get(), 2), &d.size);
+            d.required = sqlite3_column_int(stmt.get(), 3) != 0;
+            d.primaryKey = sqlite3_column_int(stmt.get(), 5) > 0;
+            if (d.primaryKey) {
+                int autoinc = 0;
+                sqlite3_table_column_metadata(m_db, nullptr, table.toUtf8().constData(),
+                                              d.name.toUtf8().constData(), nullptr, nullptr, nullptr,
+                                              nullptr, &autoinc);
+                if (autoinc)
+                    d.type = ftAutoInc;
+            }
+            out.push_back(d);
+        }
+        if (!out.empty())
+            m_tableCache.insert(key, out);
+        return out;
+    }
+
+    QStringList indexNames(const QString& table) override
+    {
+        return column0("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=" +
+                           SqlStringLiteral(table, TFDEngine::SQLite).toUtf8() + " ORDER BY name");
+    }
+    QStringList generatorNames() override { return {}; }
+    QStringList procedureNames() override { return {}; }
+    void invalidateMetadata() override { m_tableCache.clear(); }
+
+private:
+    static int progress(void* self)
+    {
+        auto* b = static_cast<SqliteBackend*>(self);
+        return b->m_timeoutMs > 0 && b->m_timer.isValid() && b->m_timer.elapsed() > b->m_timeoutMs;
+    }
+
+    static QByteArray quoteIdent(const QString& name)
+    {
+        QString s = name;
+        s.replace(u'"', QStringLiteral("\"\""));
+        return '"' + s.toUtf8() + '"';
+    }
+
+    static QString text(sqlite3_stmt* s, int c)
+    {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        return t ? QString::fromUtf8(t, sqlite3_column_bytes(s, c)) : QString();
+    }
+
+    void openFile(const QString& key, bool readOnly)
+    {
+        close();
+        const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                          SQLITE_OPEN_NOMUTEX;
+        const QByteArray path = m_path.isEmpty() ? QByteArray(":memory:") : QFile::encodeName(m_path);
+        const int rc = sqlite3_open_v2(path.constData(), &m_db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db))
+                                     : QString::fromUtf8(sqlite3_errstr(rc));
+            close();
+            throw EDatabaseError(LoadResString(rsDaSqliteOpen).arg(m_path, msg), EDatabaseError::Kind::General,
+                                 rc);
+        }
+        sqlite3_extended_result_codes(m_db, 1);
+        if (!key.isEmpty()) {
+            const QByteArray k = key.toUtf8();
+            sqlite3_key(m_db, k.constData(), static_cast<int>(k.size()));
+        }
+        // The first read tells whether the key fits; nothing has been written yet.
+        const int check = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if ((check & 0xff) == SQLITE_NOTADB) {
+            close();
+            throw EDatabaseError(LoadResString(key.isEmpty() ? rsDaSqliteEncrypted : rsDaSqliteWrongKey)
+                                     .arg(m_path),
+                                 EDatabaseError::Kind::WrongKey, check);
+        }
+        if (check != SQLITE_OK)
+            this->check(check);
+        sqlite3_create_function(m_db, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                &lowerFunction, nullptr, nullptr);
+        sqlite3_create_function(m_db, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                &upperFunction, nullptr, nullptr);
+    }
+
+    void rekey(const QString& newKey)
+    {
+        const QByteArray k = newKey.toUtf8();
+        check(sqlite3_rekey(m_db, k.constData(), static_cast<int>(k.size())));
+    }
+
+    // Writes an encrypted copy beside the plain file and puts it in the file's place only after
+    // the copy has been opened with the key; until then the original stays as it was.
+    void encryptPlainFile(const QString& newKey)
+    {
+        const QString tmpPath = m_path + QStringLiteral(".encrypting");
+        QFile::remove(tmpPath);
+        auto fail = [&](const QString& why) {
+            QFile::remove(tmpPath);
+            throw EDatabaseError(LoadResString(rsDaSqliteEncryptFailed).arg(m_path, why));
+        };
+        try {
+            const int userVersion = column0("PRAGMA user_version").value(0).toInt();
+            TSqlStatement attach{QStringLiteral("ATTACH DATABASE ? AS zvencrypted KEY ?"),
+                                 {QStringLiteral("file"), QStringLiteral("key")}};
+            execute(attach, {tmpPath, newKey}, nullptr);
+            simple("SELECT sqlcipher_export('zvencrypted')");
+            simple(QByteArray("PRAGMA zvencrypted.user_version = ") + QByteArray::number(userVersion));
+            simple("DETACH DATABASE zvencrypted");
+        } catch (const EDatabaseError& e) {
+            fail(e.message());
+        }
+        close();
+        {
+            SqliteBackend probe;
+            probe.m_path = tmpPath;
+            try {
+                probe.openFile(newKey, true);
+                probe.column0("SELECT count(*) FROM sqlite_master");
+            } catch (const EDatabaseError& e) {
+                probe.close();
+                openFile(QString(), false);
+                fail(e.message());
+            }
+        }
+        if (std::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(m_path).constData()) != 0) {
+            openFile(QString(), false);
+            fail(QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        openFile(newKey, false);
+    }
+
+    void applyPragmas(const TFDConnectionParams& params)
+    {
+        const QString busy = params.Value(QStringLiteral("BusyTimeout"));
+        sqlite3_busy_timeout(m_db, busy.isEmpty() ? 10000 : busy.toInt());
+        struct Pragma {
+            const char* param;
+            const char* pragma;
+        };
+        static constexpr Pragma kPragmas[] = {{"Synchronous", "synchronous"},
+                                              {"LockingMode", "locking_mode"},
+                                              {"JournalMode", "journal_mode"},
+                                              {"CacheSize", "cache_size"},
+                                              {"ForeignKeys", "foreign_keys"}};
+        for (const Pragma& p : kPragmas) {
+            QString v = params.Value(QString::fromLatin1(p.param)).trimmed();
+            if (v.isEmpty())
+                continue;
+            if (v.compare(u"True", Qt::CaseInsensitive) == 0)
+                v = QStringLiteral("ON");
+            else if (v.compare(u"False", Qt::CaseInsensitive) == 0)
+                v = QStringLiteral("OFF");
+            // Only plain words and numbers reach the pragma; anything else is ignored.
+            if (!QRegularExpression(QStringLiteral("^[A-Za-z0-9-]+$")).match(v).hasMatch())
+                continue;
+            simple(QByteArray("PRAGMA ") + p.pragma + " = " + v.toLatin1());
+        }
+    }
+
+    void simple(const QByteArray& sql)
+    {
+        char* err = nullptr;
+        const int rc = sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, &err);
+        sqlite3_free(err);
+        check(rc);
+    }
+
+    QStringList column0(const QByteArray& sql)
+    {
+        QStringList out;
+        sqlite3_stmt* raw = nullptr;
+        check(sqlite3_prepare_v2(m_db, sql.constData(), -1, &raw, nullptr));
+        Stmt stmt(raw);
+        int rc;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
+            out << text(stmt.get(), 0);
+        if (rc != SQLITE_DONE)
+            check(rc);
+        return out;
+    }
+
+    void check(int rc)
+    {
+        if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
+            return;
+        if ((rc & 0xff) == SQLITE_INTERRUPT && m_timeoutMs > 0)
+            throw EDatabaseError(LoadResString(rsDaSqliteTimeout).arg(m_timeoutMs), EDatabaseError::Kind::General,
+                                 rc);
+        const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        throw EDatabaseError(QStringLiteral("SQLite: ") + msg, EDatabaseError::Kind::General, rc);
+    }
+
+    static void bind(sqlite3_stmt* s, int i, const QVariant& v)
+    {
+        if (!v.isValid() || v.isNull()) {
+            sqlite3_bind_null(s, i);
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+        case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+            sqlite3_bind_int64(s, i, v.toLongLong());
+            return;
+        case QMetaType::Double: case QMetaType::Float:
+            sqlite3_bind_double(s, i, v.toDouble());
+            return;
+        case QMetaType::Bool:
+            sqlite3_bind_text(s, i, v.toBool() ? "T" : "F", 1, SQLITE_STATIC);
+            return;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            sqlite3_bind_blob64(s, i, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        case QMetaType::QDateTime: case QMetaType::QDate: {
+            const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0))
+                                                                 : v.toDateTime();
+            bindText(s, i, SqliteDateTimeText(dt));
+            return;
+        }
+        case QMetaType::QUuid:
+            bindText(s, i, GuidToText(v.toUuid()));
+            return;
+        default:
+            bindText(s, i, v.toString());
+        }
+    }
+
+    static void bindText(sqlite3_stmt* s, int i, const QString& text)
+    {
+        const QByteArray u = text.toUtf8();
+        sqlite3_bind_text64(s, i, u.constData(), static_cast<sqlite3_uint64>(u.size()), SQLITE_TRANSIENT,
+                            SQLITE_UTF8);
+    }
+
+    std::vector<TColumnDesc> describe(sqlite3_stmt* s, int columns, bool haveRow)
+    {
+        std::vector<TColumnDesc> out(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            TColumnDesc& d = out[static_cast<size_t>(c)];
+            d.name = QString::fromUtf8(sqlite3_column_name(s, c));
+            const char* table = sqlite3_column_table_name(s, c);
+            const char* origin = sqlite3_column_origin_name(s, c);
+            if (table && origin) {
+                d.table = QString::fromUtf8(table);
+                d.origin = QString::fromUtf8(origin);
+                const char* decl = nullptr;
+                int notNull = 0, pk = 0, autoinc = 0;
+                sqlite3_table_column_metadata(m_db, sqlite3_column_database_name(s, c), table, origin, &decl,
+                                              nullptr, &notNull, &pk, &autoinc);
+                d.type = FieldTypeFromDecl(QString::fromUtf8(decl ? decl : ""), &d.size);
+                d.required = notNull != 0;
+                d.primaryKey = pk != 0;
+                if (autoinc)
+                    d.type = ftAutoInc;
+            } else if (const char* decl = sqlite3_column_decltype(s, c)) {
+                d.type = FieldTypeFromDecl(QString::fromUtf8(decl), &d.size);
+            }
+            if (d.type == ftUnknown) {
+                // An expression: its first value tells the type.
+                switch (haveRow ? sqlite3_column_type(s, c) : SQLITE_NULL) {
+                case SQLITE_INTEGER: d.type = ftLargeint; break;
+                case SQLITE_FLOAT: d.type = ftFloat; break;
+                case SQLITE_BLOB: d.type = ftBlob; break;
+                default: d.type = ftWideMemo; break;
+                }
+                d.size = 0;
+            }
+        }
+        return out;
+    }
+
+    static QVariant readValue(sqlite3_stmt* s, int c, TFieldType type)
+    {
+        const int storage = sqlite3_column_type(s, c);
+        if (storage == SQLITE_NULL)
+            return {};
+        switch (type) {
+        case ftWideString: case ftWideMemo: case ftString: case ftMemo: case ftFmtMemo: case ftFixedChar:
+        case ftFixedWideChar:
+            if (storage == SQLITE_BLOB)
+                break;
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                                     sqlite3_column_bytes(s, c));
+        case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc:
+            if (storage == SQLITE_INTEGER)
+                return qint64(sqlite3_column_int64(s, c));
+            break;
+        case ftFloat: case ftCurrency: case ftSingle: case ftBCD:
+            if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)
+                return sqlite3_column_double(s, c);
+            break;
+        case ftDate: case ftTime: case ftDateTime: case ftTimeStamp:
+            if (storage == SQLITE_TEXT) {
+                const QDateTime dt = ParseSqlDateTime(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                                                      sqlite3_column_bytes(s, c));
+                if (dt.isValid())
+                    return dt;
+            }
+            break;
+        case ftBlob: case ftGraphic: case ftTypedBinary: case ftOraBlob:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
+        default:
+            break;
+        }
+        QVariant natural;
+        switch (storage) {
+        case SQLITE_INTEGER: natural = qint64(sqlite3_column_int64(s, c)); break;
+        case SQLITE_FLOAT: natural = sqlite3_column_double(s, c); break;
+        case SQLITE_BLOB:
+            natural = QByteArray(static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
+            break;
+        default:
+            natural = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                                        sqlite3_column_bytes(s, c));
+        }
+        return StoredValue(natural, type);
+    }
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    int m_timeoutMs = 0;
+    QElapsedTimer m_timer;
+    QHash<QString, std::vector<TColumnDesc>> m_tableCache;
+};
+
+}  // namespace
+
+std::unique_ptr<TEngineBackend> CreateSqliteBackend()
+{
+    return std::make_unique<SqliteBackend>();
+}
+
+}  // namespace zv::da

@@ -1,0 +1,82 @@
+#include "tests/database/dataaccess_support.h"
+
+#include <atomic>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "tests/support/server_settings.h"
+
+namespace zv::test {
+
+QString engineName(Engine engine)
+{
+    switch (engine) {
+    case Engine::SQLite: return QStringLiteral("SQLite");
+    case Engine::SQLiteEncrypted: return QStringLiteral("SQLiteEncrypted");
+    case Engine::MariaDB: return QStringLiteral("MariaDB");
+    case Engine::Firebird: return QStringLiteral("Firebird");
+    }
+    return {};
+}
+
+bool setUpConnection(Engine engine, const QTemporaryDir& dir, TFDConnection& c)
+{
+    static std::atomic<int> counter{0};
+    auto& p = c.Params();
+    switch (engine) {
+    case Engine::SQLite:
+        p.SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
+        p.SetValue(QStringLiteral("Database"), dir.filePath(QStringLiteral("test.zesl")));
+        return true;
+    case Engine::SQLiteEncrypted:
+        p.SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
+        p.SetValue(QStringLiteral("Database"), dir.filePath(QStringLiteral("test.zeen")));
+        p.SetValue(QStringLiteral("Encrypt"), QStringLiteral("aes-256"));
+        p.SetValue(QStringLiteral("Password"), QStringLiteral("geheim"));
+        return true;
+    case Engine::MariaDB: {
+        const auto s = serverSettings("MARIADB");
+        EXPECT_TRUE(s.has_value()) << "no MariaDB server: run the tests through scripts/test.sh";
+        if (!s)
+            return false;
+        p.SetValue(QStringLiteral("DriverID"), QStringLiteral("MySQL"));
+        p.SetValue(QStringLiteral("Server"), s->host);
+        p.SetValue(QStringLiteral("Port"), QString::number(s->port));
+        p.SetValue(QStringLiteral("Database"), s->database);
+        p.SetValue(QStringLiteral("User_Name"), s->user);
+        p.SetValue(QStringLiteral("Password"), s->password);
+        return true;
+    }
+    case Engine::Firebird: {
+        const auto s = serverSettings("FIREBIRD");
+        EXPECT_TRUE(s.has_value()) << "no Firebird server: run the tests through scripts/test.sh";
+        if (!s)
+            return false;
+        const QString dataDir = qEnvironmentVariable("ZV_TEST_FIREBIRD_DATADIR");
+        p.SetValue(QStringLiteral("DriverID"), QStringLiteral("FB"));
+        p.SetValue(QStringLiteral("Server"), s->host);
+        p.SetValue(QStringLiteral("Port"), QString::number(s->port));
+        p.SetValue(QStringLiteral("Database"), QStringLiteral("%1/zvda_%2_%3.fdb")
+                                                   .arg(dataDir)
+                                                   .arg(QCoreApplication::applicationPid())
+                                                   .arg(++counter));
+        p.SetValue(QStringLiteral("User_Name"), s->user);
+        p.SetValue(QStringLiteral("Password"), s->password);
+        p.SetValue(QStringLiteral("OpenMode"), QStringLiteral("OpenOrCreate"));
+        return true;
+    }
+    }
+    return false;
+}
+
+void dropTable(TFDConnection& connection, const QString& table)
+{
+    try {
+        connection.ExecSQL(QStringLiteral("DROP TABLE ") + table);
+    } catch (const EDatabaseError&) {
+    }
+}
+
+}  // namespace zv::test

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include "database/dataaccess/dataset.h"
+
+namespace zv::test {
+
+// The engines one case table runs against.
+enum class Engine { SQLite, SQLiteEncrypted, MariaDB, Firebird };
+
+QString engineName(Engine engine);
+
+// Connection parameters for a fresh test database of the engine: a file in dir for SQLite,
+// a new database file on the Firebird server, the test database on MariaDB. Returns false
+// (with a gtest failure) when the server's settings are missing.
+bool setUpConnection(Engine engine, const QTemporaryDir& dir, TFDConnection& connection);
+
+// Drops a table when it exists (ignores errors).
+void dropTable(TFDConnection& connection, const QString& table);
+
+}  // namespace zv::test
