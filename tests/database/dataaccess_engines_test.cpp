@@ -33,17 +33,9 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(test::setUpConnection(GetParam(), dir, conn));
         conn.Open();
-        test::dropTable(conn, QStringLiteral("zvdocs"));
-        test::dropTable(conn, QStringLiteral("identno"));
         conn.ExecSQL(QString::fromUtf8(ddl(kDocsTable)));
     }
-    void TearDown() override
-    {
-        if (conn.Connected() && GetParam() == Engine::MariaDB) {
-            test::dropTable(conn, QStringLiteral("zvdocs"));
-            test::dropTable(conn, QStringLiteral("identno"));
-        }
-    }
+    void TearDown() override { test::cleanUp(GetParam(), conn); }
 
     const char* ddl(const Ddl& d) const
     {

@@ -44,9 +44,15 @@ bool setUpConnection(Engine engine, const QTemporaryDir& dir, TFDConnection& c)
         p.SetValue(QStringLiteral("DriverID"), QStringLiteral("MySQL"));
         p.SetValue(QStringLiteral("Server"), s->host);
         p.SetValue(QStringLiteral("Port"), QString::number(s->port));
-        p.SetValue(QStringLiteral("Database"), s->database);
         p.SetValue(QStringLiteral("User_Name"), s->user);
         p.SetValue(QStringLiteral("Password"), s->password);
+        // Each test gets its own database, made over a connection without one, so that test
+        // processes running side by side never share tables.
+        const QString name = QStringLiteral("zvda_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        c.Open();
+        c.ExecSQL(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(name));
+        c.Close();
+        p.SetValue(QStringLiteral("Database"), name);
         return true;
     }
     case Engine::Firebird: {
@@ -69,6 +75,14 @@ bool setUpConnection(Engine engine, const QTemporaryDir& dir, TFDConnection& c)
     }
     }
     return false;
+}
+
+void cleanUp(Engine engine, TFDConnection& connection)
+{
+    if (engine != Engine::MariaDB || !connection.Connected())
+        return;
+    const QString name = connection.Params().Database();
+    connection.ExecSQL(QStringLiteral("DROP DATABASE ") + name);
 }
 
 void dropTable(TFDConnection& connection, const QString& table)

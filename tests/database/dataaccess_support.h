@@ -15,9 +15,12 @@ enum class Engine { SQLite, SQLiteEncrypted, MariaDB, Firebird };
 QString engineName(Engine engine);
 
 // Connection parameters for a fresh test database of the engine: a file in dir for SQLite,
-// a new database file on the Firebird server, the test database on MariaDB. Returns false
+// a new database file on the Firebird server, a new database on MariaDB. Returns false
 // (with a gtest failure) when the server's settings are missing.
 bool setUpConnection(Engine engine, const QTemporaryDir& dir, TFDConnection& connection);
+
+// Removes what setUpConnection made on a server (the MariaDB test database).
+void cleanUp(Engine engine, TFDConnection& connection);
 
 // Drops a table when it exists (ignores errors).
 void dropTable(TFDConnection& connection, const QString& table);
