@@ -1,0 +1,188 @@
+#pragma once
+
+#include <QString>
+
+namespace zv {
+
+// Show commands the callers pass with a program start. Programs here choose their own window
+// state, so the value is accepted and not used.
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_SHOWMINIMIZED = 2;
+inline constexpr int SW_SHOWMAXIMIZED = 3;
+inline constexpr int SW_SHOW = 5;
+
+// Drive types of GetPathDriveType.
+enum TDriveType : int {
+    DRIVE_UNKNOWN = 0,
+    DRIVE_NO_ROOT_DIR = 1,
+    DRIVE_REMOVABLE = 2,
+    DRIVE_FIXED = 3,
+    DRIVE_REMOTE = 4,
+    DRIVE_CDROM = 5,
+    DRIVE_RAMDISK = 6,
+};
+
+// Folders of GetSpecialFolder, by the shell folder numbers the callers use.
+enum TSpecialFolder : int {
+    CSIDL_DESKTOP = 0x0000,
+    CSIDL_PERSONAL = 0x0005,
+    CSIDL_STARTUP = 0x0007,
+    CSIDL_MYMUSIC = 0x000d,
+    CSIDL_MYVIDEO = 0x000e,
+    CSIDL_DESKTOPDIRECTORY = 0x0010,
+    CSIDL_FONTS = 0x0014,
+    CSIDL_TEMPLATES = 0x0015,
+    CSIDL_APPDATA = 0x001a,
+    CSIDL_LOCAL_APPDATA = 0x001c,
+    CSIDL_COMMON_APPDATA = 0x0023,
+    CSIDL_MYPICTURES = 0x0027,
+    CSIDL_PROFILE = 0x0028,
+    CSIDL_COMMON_DOCUMENTS = 0x002e,
+};
+
+// A started process. It is not waited for unless asked; its end is collected in the
+// background so that it leaves nothing behind.
+struct TProcessInformation {
+    qint64 processId = 0;
+    qint64 threadId = 0;  // the process's main thread, whose id equals the process id
+};
+
+// ---------------------------------------------------------------- copy, move, delete
+
+// Copies a file while the wait cursor shows; without overwrite an existing target makes it
+// fail. The target is written under a temporary name and renamed when complete. On failure
+// with showError, ShowLastSystemError. True on success.
+bool CopyFileShowError(const QString& source, const QString& target, bool overwrite,
+                       bool showError);
+
+// Moves or renames a file or folder; an existing target makes it fail. Across file systems a
+// file is copied and then removed. On failure with showError, ShowLastSystemError.
+bool MoveFileShowError(const QString& source, const QString& target, bool showError,
+                       bool hourglass);
+
+// Copies one file or folder with the progress window "Dokumentdatei kopieren". A target with
+// the source's file name stands for its folder. With ask, an existing target is only replaced
+// when the user agrees (No skips it, Cancel aborts); without ask it is replaced. With
+// showErrors a failure is shown. True when it succeeded and was not aborted.
+bool ShellCopyFile(const QString& source, const QString& target, bool ask, bool showErrors);
+
+// Creates the target folder with its parents and copies the entries of the list (full paths
+// separated by the character 0) into it, asking before replacing. True when it succeeded and
+// was not aborted.
+bool ShellCopyFiles(const QString& sourceList, const QString& targetFolder);
+
+// Moves or renames a file or folder (Part rules of the shell move): within one folder a
+// rename; to another folder a move, into that folder when the file names are equal. The
+// target's folder is created first. True when the target exists afterwards.
+bool ShellMoveFile(const QString& source, const QString& target, bool ask, bool showErrors,
+                   bool isFolder);
+
+// Deletes the entries of the list (full paths separated by the character 0), to the desktop's
+// trash when asked. With ask the user confirms first (No is not a failure); without
+// showErrors nothing is shown, not even progress. True unless an entry could not be deleted.
+bool ShellDeleteFiles(const QString& sourceList, bool ask, bool toRecycleBin, bool showErrors);
+
+// ShellDeleteFiles of one folder.
+bool ShellDeleteFolder(const QString& folder, bool ask, bool toRecycleBin, bool showErrors);
+
+// Puts the files (names separated by the character 0) on the clipboard as a file list
+// ("text/uri-list" and the file managers' "x-special/gnome-copied-files"). Nothing for an
+// empty text.
+void CopyFileListToClipboard(const QString& names);
+
+// ---------------------------------------------------------------- open and start
+
+// Runs a verb on a file. "open" or no verb: a program (a bare name found on PATH, or an
+// executable ELF file or script beginning with "#!") is started as StartProgram does, with the
+// parameters; any other file, folder or address goes to OpenAddress. "explore" opens a folder,
+// "properties" asks the file manager to show the file's properties. "runas" and other verbs
+// fail. On failure with showError an error dialog names the file. True on success.
+bool ShellExecuteShowError(const QString& verb, const QString& file, const QString& parameters,
+                           int showCmd, bool showError);
+
+// Opens a file, folder or address with the desktop (OpenAddress); never starts a program.
+// On failure with showError an error dialog names it.
+bool ShellOpenFile(const QString& fileOrUrl, bool showError);
+
+// ShellOpenFile with errors shown.
+bool ShellOpenDefault(const QString& fileOrUrl);
+
+// Asks the file manager (over D-Bus) to show a file's properties. A missing file shows
+// "Die Datei "%s" wurde nicht gefunden." and gives false.
+bool ShowFileProperties(const QString& file);
+
+// Asks the desktop to let the user choose a program for the file; false when it cannot.
+bool ShowOpenWithDialog(const QString& file);
+
+// Starts a program from a command line, split by the double-quote rule and started directly
+// (never through a shell), in a session of its own; with wait, waits for its end. Raises
+// EZeError "Fehler %0:d beim Ausführen von "%1:s"." with the start's error number (2 for a
+// missing program) and the command line.
+TProcessInformation StartProcess(const QString& commandLine, int showCmd, bool wait);
+
+// Encloses the program file in double quotes when it holds a blank and no double quote,
+// appends a blank and the parameters when they are not empty, then StartProcess.
+TProcessInformation StartProgram(const QString& programFile, const QString& parameters,
+                                 int showCmd, bool wait);
+
+// The command line StartProgram builds.
+QString ProgramCommandLine(const QString& programFile, const QString& parameters);
+
+// Writes a desktop launcher (Desktop Entry file) for the target to the link file, with its
+// arguments, description and working folder. False when it cannot be written.
+bool CreateShellLink(const QString& target, const QString& linkFile, const QString& description,
+                     const QString& workingFolder, const QString& arguments);
+
+// ---------------------------------------------------------------- paths, folders, errors
+
+// The system's text for an error number (errno); empty for 0.
+QString GetSystemErrorText(int code);
+
+// The last failure of this unit's file routines on this thread, with the file it concerns.
+int LastSystemErrorCode();
+QString LastSystemErrorMessage();
+
+// Shows the last failure's text (it names the file) in an error dialog; nothing when there
+// was none.
+void ShowLastSystemError();
+
+// The path itself: file names here have no short form.
+QString GetLongFileName(const QString& path);
+
+// The "file:" URL of a path. Raises EZeError "Error: UrlCreateFromPathW" for an empty text or
+// one that already is a URL.
+QString FilePathToUrl(const QString& path);
+
+// Whether the text is a URL ("scheme:" of two or more characters and more).
+bool IsUrlPath(const QString& text);
+
+// The text with "%NAME%" replaced by the environment variable's value; unknown names stay as
+// they are. The expansion is never cut.
+QString ExpandEnvText(const QString& text);
+
+// The folder's path from the XDG user directories, with a trailing "/"; empty for a number
+// without a folder here.
+QString GetSpecialFolder(int csidl);
+
+// The folder for temporary files, with a trailing "/".
+QString GetTempDir();
+
+// Creates a new, empty file with a unique name beginning with "~" in the temporary folder and
+// returns its full name; empty when it cannot be created.
+QString CreateTempFileName();
+
+// A new GUID, upper-case in braces with dashes, or the 32 hex digits alone when plain.
+QString NewGuidText(bool plain);
+
+// False for a missing file; otherwise true when another process has the file open or holds a
+// lock on it, or when this process cannot open it for reading (for writing: reading and
+// writing).
+bool IsFileLocked(const QString& file, bool forWriting);
+
+// The kind of storage a path lies on: DRIVE_NO_ROOT_DIR for a relative path, DRIVE_REMOTE for
+// network file systems, DRIVE_CDROM for optical media, DRIVE_RAMDISK for memory file systems,
+// DRIVE_FIXED otherwise; DRIVE_UNKNOWN when nothing of the path exists.
+int GetPathDriveType(const QString& path);
+
+}  // namespace zv
