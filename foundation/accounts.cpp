@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QSysInfo>
 
@@ -22,6 +21,8 @@
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 #include "foundation/version.h"
+#include "foundation/wait_cursor.h"
+#include "foundation/ze_error.h"
 
 namespace zv {
 
@@ -243,9 +244,7 @@ QString GetSaveStamp(bool withVersion)
 void ListWindowsAccounts(const QString& accountTemplate, const QList<int>& sidTypes,
                          QStringList& target)
 {
-    const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    if (cursor)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor cursor;
     const QString domain = ProcessIdentity().WinComputerName;
 
     if (sidTypes.contains(int(TSidType::User))) {
@@ -267,8 +266,6 @@ void ListWindowsAccounts(const QString& accountTemplate, const QList<int>& sidTy
                            target);
         endgrent();
     }
-    if (cursor)
-        QGuiApplication::restoreOverrideCursor();
 }
 
 bool GetFileOwner(const QString& fileName, QString& domain, QString& user, bool /*allowGroups*/)

@@ -38,6 +38,7 @@
 #include "foundation/res_text.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
+#include "foundation/wait_cursor.h"
 #include "foundation/ze_error.h"
 
 extern char** environ;
@@ -83,27 +84,6 @@ QByteArray encoded(const QString& path)
 {
     return QFile::encodeName(path);
 }
-
-// The wait cursor while a file operation runs, when there is a screen to show it on.
-class WaitCursor {
-public:
-    explicit WaitCursor(bool show)
-        : m_shown(show && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
 
 bool entryExists(const QString& path)
 {
