@@ -29,6 +29,12 @@ pkg_check_modules(ZXING REQUIRED IMPORTED_TARGET zxing)
 pkg_check_modules(SANE REQUIRED IMPORTED_TARGET sane-backends)
 pkg_check_modules(LIBBURN REQUIRED IMPORTED_TARGET libburn-1 libisofs-1)
 pkg_check_modules(PODOFO REQUIRED IMPORTED_TARGET libpodofo)
+# Window search, input and screenshots under X11; sound files played through ALSA.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xfixes)
+pkg_check_modules(SOUND REQUIRED IMPORTED_TARGET sndfile alsa)
+find_library(XDO_LIBRARY xdo REQUIRED)
+add_library(zv::xdo INTERFACE IMPORTED)
+target_link_libraries(zv::xdo INTERFACE ${XDO_LIBRARY} PkgConfig::X11)
 
 find_library(ACL_LIBRARY acl REQUIRED)
 find_path(ACL_INCLUDE_DIR sys/acl.h REQUIRED)
