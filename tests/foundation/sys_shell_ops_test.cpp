@@ -1,0 +1,445 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "foundation/addresses.h"
+#include "foundation/shell_ops.h"
+#include "foundation/ze_error.h"
+#include "tests/support/scripted_seams.h"
+
+namespace zv {
+namespace {
+
+QByteArray readAll(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& file, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QString fileList(const QStringList& files)
+{
+    return files.join(QChar(0));
+}
+
+// A temporary folder with helpers for the file operations.
+class SysShellFilesTest : public ::testing::Test {
+protected:
+    QString path(const QString& relative) const { return m_dir.filePath(relative); }
+    QString make(const QString& relative, const QByteArray& content)
+    {
+        writeFile(path(relative), content);
+        return path(relative);
+    }
+
+    QTemporaryDir m_dir;
+    test::ScriptedSeams m_ui;
+};
+
+TEST_F(SysShellFilesTest, CopyFileKeepsContentAndTimeAndRefusesToOverwriteWhenAsked)
+{
+    const QString source = make(QStringLiteral("a.pdf"), "neu");
+    const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+    {
+        QFile f(source);
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(old, QFileDevice::FileModificationTime);
+    }
+    const QString target = make(QStringLiteral("b.pdf"), "alt");
+
+    EXPECT_FALSE(CopyFileShowError(source, target, false, false));
+    EXPECT_EQ(readAll(target), "alt");
+    EXPECT_TRUE(LastSystemErrorMessage().contains(target)) << LastSystemErrorMessage().toStdString();
+
+    EXPECT_TRUE(CopyFileShowError(source, target, true, false));
+    EXPECT_EQ(readAll(target), "neu");
+    EXPECT_EQ(QFileInfo(target).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+    // Nothing of the temporary copy is left beside the target.
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST_F(SysShellFilesTest, FailuresShownNameTheFile)
+{
+    const QString missing = path(QStringLiteral("fehlt.pdf"));
+    m_ui.answer(mrOk);
+    EXPECT_FALSE(CopyFileShowError(missing, path(QStringLiteral("x.pdf")), true, true));
+    ASSERT_EQ(m_ui.dialogs().size(), 1u);
+    EXPECT_TRUE(m_ui.dialogs()[0].text.contains(missing)) << m_ui.dialogs()[0].text.toStdString();
+    EXPECT_EQ(LastSystemErrorCode(), ENOENT);
+
+    const QString a = make(QStringLiteral("a.pdf"), "a");
+    const QString b = make(QStringLiteral("b.pdf"), "b");
+    m_ui.answer(mrOk);
+    EXPECT_FALSE(MoveFileShowError(a, b, true, false));
+    ASSERT_EQ(m_ui.dialogs().size(), 2u);
+    EXPECT_TRUE(m_ui.dialogs()[1].text.contains(b));
+    EXPECT_EQ(readAll(a), "a");
+    EXPECT_TRUE(MoveFileShowError(a, path(QStringLiteral("c.pdf")), false, false));
+    EXPECT_FALSE(QFile::exists(a));
+}
+
+TEST_F(SysShellFilesTest, ShellCopyFileWithTheSourcesNameCopiesIntoTheFolder)
+{
+    const QString source = make(QStringLiteral("temp/a.pdf"), "inhalt");
+    EXPECT_TRUE(ShellCopyFile(source, path(QStringLiteral("archiv/neu/a.pdf")), false, false));
+    EXPECT_EQ(readAll(path(QStringLiteral("archiv/neu/a.pdf"))), "inhalt");
+    ASSERT_EQ(m_ui.progressWindows().size(), 1u);
+    EXPECT_EQ(m_ui.progressWindows()[0]->request.topText, QStringLiteral("Dokumentdatei kopieren"));
+
+    // Another name is the target file itself; an existing folder receives the file.
+    EXPECT_TRUE(ShellCopyFile(source, path(QStringLiteral("archiv/b.pdf")), false, false));
+    EXPECT_EQ(readAll(path(QStringLiteral("archiv/b.pdf"))), "inhalt");
+    EXPECT_TRUE(ShellCopyFile(source, path(QStringLiteral("archiv")), false, false));
+    EXPECT_EQ(readAll(path(QStringLiteral("archiv/a.pdf"))), "inhalt");
+
+    EXPECT_FALSE(ShellCopyFile(path(QStringLiteral("fehlt.pdf")), path(QStringLiteral("archiv")), false, false));
+    EXPECT_TRUE(m_ui.dialogs().empty());
+}
+
+TEST_F(SysShellFilesTest, ShellCopyFileAsksBeforeReplacing)
+{
+    const QString source = make(QStringLiteral("a.pdf"), "neu");
+    const QString target = make(QStringLiteral("ziel/a.pdf"), "alt");
+    struct Case {
+        int answer;
+        bool result;
+        const char* content;
+    };
+    const Case cases[] = {{mrNo, true, "alt"}, {mrCancel, false, "alt"}, {mrYes, true, "neu"}};
+    for (const Case& c : cases) {
+        m_ui.answer(c.answer);
+        EXPECT_EQ(ShellCopyFile(source, target, true, true), c.result) << c.answer;
+        EXPECT_EQ(readAll(target), c.content) << c.answer;
+    }
+    ASSERT_EQ(m_ui.dialogs().size(), 3u);
+    EXPECT_TRUE(m_ui.dialogs()[0].text.contains(target));
+    // Without asking, the target is replaced silently.
+    writeFile(target, "alt");
+    EXPECT_TRUE(ShellCopyFile(source, target, false, true));
+    EXPECT_EQ(readAll(target), "neu");
+    EXPECT_EQ(m_ui.dialogs().size(), 3u);
+}
+
+TEST_F(SysShellFilesTest, ShellCopyFilesCopiesAListWithFoldersIntoANewFolder)
+{
+    const QString a = make(QStringLiteral("a.pdf"), "a");
+    make(QStringLiteral("mappe/innen.txt"), "innen");
+    EXPECT_TRUE(ShellCopyFiles(fileList({a, path(QStringLiteral("mappe"))}) + QChar(0),
+                               path(QStringLiteral("ziel/tief"))));
+    EXPECT_EQ(readAll(path(QStringLiteral("ziel/tief/a.pdf"))), "a");
+    EXPECT_EQ(readAll(path(QStringLiteral("ziel/tief/mappe/innen.txt"))), "innen");
+    EXPECT_EQ(m_ui.progressWindows().at(0)->request.topText, QStringLiteral("Dokumentdateien kopieren"));
+}
+
+TEST_F(SysShellFilesTest, ShellMoveFileRenamesOrMoves)
+{
+    struct Case {
+        const char* source;
+        const char* target;
+        bool isFolder;
+    };
+    const Case cases[] = {
+        {"a/eins.pdf", "a/zwei.pdf", false},        // rename within the folder
+        {"a/drei.pdf", "b/drei.pdf", false},        // move, same name
+        {"a/vier.pdf", "c/neu/fuenf.pdf", false},   // move and rename, folder created
+        {"ordner/", "anderswo/ordner2/", true},      // a folder with trailing delimiters
+    };
+    for (const Case& c : cases) {
+        const QString source = QString::fromUtf8(c.source);
+        if (c.isFolder)
+            make(source + QStringLiteral("inhalt.txt"), "x");
+        else
+            make(source, "x");
+        EXPECT_TRUE(ShellMoveFile(path(source), path(QString::fromUtf8(c.target)), false, false, c.isFolder))
+            << c.source;
+        EXPECT_FALSE(QFileInfo::exists(path(source))) << c.source;
+        EXPECT_TRUE(QFileInfo::exists(path(QString::fromUtf8(c.target)))) << c.target;
+    }
+    EXPECT_EQ(readAll(path(QStringLiteral("anderswo/ordner2/inhalt.txt"))), "x");
+    EXPECT_FALSE(ShellMoveFile(path(QStringLiteral("fehlt.pdf")), path(QStringLiteral("b/x.pdf")), false, false, false));
+    EXPECT_EQ(m_ui.progressWindows().at(0)->request.topText, QStringLiteral("Dokumentdatei verschieben"));
+}
+
+TEST_F(SysShellFilesTest, DeleteWithoutAskingOrErrorsShowsNothing)
+{
+    const QString a = make(QStringLiteral("a.pdf"), "a");
+    make(QStringLiteral("mappe/b.pdf"), "b");
+    EXPECT_TRUE(ShellDeleteFiles(fileList({a, path(QStringLiteral("mappe/"))}), false, false, false));
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("mappe"))));
+    EXPECT_TRUE(m_ui.dialogs().empty());
+    EXPECT_TRUE(m_ui.progressWindows().empty());
+
+    EXPECT_FALSE(ShellDeleteFiles(a, false, false, false));
+    const QString c = make(QStringLiteral("c.pdf"), "c");
+    EXPECT_FALSE(ShellDeleteFolder(path(QStringLiteral("leer/")), false, false, false));
+    m_ui.answer(mrNo);
+    EXPECT_TRUE(ShellDeleteFiles(c, true, false, true));  // declining is no failure
+    EXPECT_TRUE(QFileInfo::exists(c));
+    m_ui.answer(mrYes);
+    EXPECT_TRUE(ShellDeleteFiles(c, true, false, true));
+    EXPECT_FALSE(QFileInfo::exists(c));
+    EXPECT_EQ(m_ui.progressWindows().at(0)->request.topText, QStringLiteral("Dateien löschen"));
+}
+
+TEST_F(SysShellFilesTest, DeleteToTheTrash)
+{
+    const QByteArray previous = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", path(QStringLiteral("data")).toLocal8Bit());
+    const QString file = make(QStringLiteral("data/dokument.pdf"), "x");
+    const bool deleted = ShellDeleteFiles(file, false, true, false);
+    if (previous.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", previous);
+    EXPECT_TRUE(deleted);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(readAll(path(QStringLiteral("data/Trash/files/dokument.pdf"))), "x");
+}
+
+TEST(SysShellClipboardTest, FileListGoesToTheClipboardAsUris)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("vorher"));
+    CopyFileListToClipboard(QString());
+    EXPECT_EQ(clipboard->text(), QStringLiteral("vorher"));
+
+    CopyFileListToClipboard(fileList({QStringLiteral("/tmp/a b.pdf"), QStringLiteral("/tmp/c.pdf")}) + QChar(0) + QChar(0));
+    const QMimeData* data = clipboard->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->urls(), (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a b.pdf")),
+                                         QUrl::fromLocalFile(QStringLiteral("/tmp/c.pdf"))}));
+    EXPECT_EQ(data->data(QStringLiteral("x-special/gnome-copied-files")),
+              QByteArray("copy\nfile:///tmp/a%20b.pdf\nfile:///tmp/c.pdf"));
+}
+
+TEST(SysStartTest, ProgramCommandLineQuotesAPathWithBlanks)
+{
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"/opt/Mein Programm/x", "-a", "\"/opt/Mein Programm/x\" -a"},
+        {"\"/opt/Mein Programm/x\"", "-a", "\"/opt/Mein Programm/x\" -a"},
+        {"/usr/bin/x", "", "/usr/bin/x"},
+    };
+    for (const auto& [program, parameters, expected] : cases)
+        EXPECT_EQ(ProgramCommandLine(QString::fromUtf8(program), QString::fromUtf8(parameters)),
+                  QString::fromUtf8(expected));
+}
+
+TEST(SysStartTest, CommandLineIsSplitAndStartedWithoutAShell)
+{
+    QTemporaryDir dir;
+    const QString odd = dir.filePath(QStringLiteral("a b; touch x"));
+    StartProgram(QStringLiteral("touch"), QLatin1Char('"') + odd + QLatin1Char('"'), SW_HIDE, true);
+    EXPECT_TRUE(QFileInfo::exists(odd));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+
+    try {
+        StartProcess(QStringLiteral("zv-no-such-program -x"), SW_SHOW, false);
+        FAIL() << "a missing program must raise";
+    } catch (const EZeError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Fehler 2 beim Ausführen von \"zv-no-such-program -x\"."));
+    }
+    const TProcessInformation started = StartProcess(QStringLiteral("true"), SW_SHOW, false);
+    EXPECT_GT(started.processId, 0);
+}
+
+// Opening goes to the desktop through a recorder; programs are started for real.
+class SysShellOpenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = InstallDesktopUrlOpener([this](const QUrl& url) {
+            m_opened.append(url);
+            return true;
+        });
+    }
+    void TearDown() override { InstallDesktopUrlOpener(m_previous); }
+
+    QString script(const QString& name, bool executable)
+    {
+        const QString file = m_dir.filePath(name);
+        writeFile(file, "#!/bin/sh\ntouch \"$1\"\n");
+        if (executable)
+            QFile::setPermissions(file, QFile::permissions(file) | QFile::ExeOwner);
+        return file;
+    }
+
+    QTemporaryDir m_dir;
+    test::ScriptedSeams m_ui;
+    QList<QUrl> m_opened;
+    DesktopUrlOpener m_previous;
+};
+
+TEST_F(SysShellOpenTest, OpenVerbStartsProgramsAndHandsEverythingElseToTheDesktop)
+{
+    const QString marker = m_dir.filePath(QStringLiteral("gestartet"));
+    EXPECT_TRUE(ShellExecuteShowError(QStringLiteral("open"), script(QStringLiteral("run.sh"), true), marker, SW_SHOW, true));
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(marker) && timer.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_TRUE(QFileInfo::exists(marker));
+    EXPECT_TRUE(m_opened.isEmpty());
+
+    const QString document = script(QStringLiteral("notiz.sh"), false);
+    EXPECT_TRUE(ShellExecuteShowError(QString(), document, QString(), SW_SHOW, true));
+    EXPECT_TRUE(ShellExecuteShowError(QStringLiteral("open"), QStringLiteral("https://example.org/x"), QString(), SW_SHOW, true));
+    EXPECT_EQ(m_opened, (QList<QUrl>{QUrl::fromLocalFile(document), QUrl(QStringLiteral("https://example.org/x"))}));
+    EXPECT_TRUE(m_ui.dialogs().empty());
+}
+
+TEST_F(SysShellOpenTest, ShellOpenNeverStartsAProgram)
+{
+    const QString program = script(QStringLiteral("run.sh"), true);
+    EXPECT_TRUE(ShellOpenFile(program, true));
+    EXPECT_TRUE(ShellOpenDefault(m_dir.path()));
+    EXPECT_EQ(m_opened, (QList<QUrl>{QUrl::fromLocalFile(program), QUrl::fromLocalFile(m_dir.path())}));
+}
+
+TEST_F(SysShellOpenTest, RefusedTargetsAndVerbsFailWithAMessage)
+{
+    const QString missing = m_dir.filePath(QStringLiteral("fehlt.pdf"));
+    struct Case {
+        const char* verb;
+        QString file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"open", missing, "Die Datei \"%1\" wurde nicht gefunden."},
+        {"", QStringLiteral("javascript:alert(1)"), "\"%1\" kann nicht geöffnet werden."},
+        {"runas", script(QStringLiteral("setup.sh"), true), "Das Programm \"%1\" müsste mit Administratorrechten"},
+        {"print", missing, "Der Befehl \"print\" ist für \"%1\" nicht verfügbar."},
+        {"open", QStringLiteral("zv-no-such-program"), "Die Datei \"%1\" wurde nicht gefunden."},
+    };
+    for (const Case& c : cases) {
+        m_ui.answer(mrOk);
+        EXPECT_FALSE(ShellExecuteShowError(QString::fromUtf8(c.verb), c.file, QString(), SW_SHOW, true)) << c.verb;
+        ASSERT_FALSE(m_ui.dialogs().empty());
+        EXPECT_TRUE(m_ui.dialogs().back().text.contains(QString::fromUtf8(c.message).arg(c.file)))
+            << m_ui.dialogs().back().text.toStdString();
+    }
+    EXPECT_TRUE(m_opened.isEmpty());
+    // A refused address leaves one line in the error log; quiet calls show nothing.
+    const qsizetype dialogs = m_ui.dialogs().size();
+    EXPECT_FALSE(ShellOpenFile(QStringLiteral("ftp://example.org/a"), false));
+    EXPECT_EQ(m_ui.dialogs().size(), size_t(dialogs));
+    EXPECT_TRUE(m_ui.errorLogLines().last().contains(QStringLiteral("ftp://example.org/a")));
+}
+
+TEST_F(SysShellOpenTest, PropertiesOfAMissingFile)
+{
+    const QString missing = m_dir.filePath(QStringLiteral("fehlt.pdf"));
+    m_ui.answer(mrOk);
+    EXPECT_FALSE(ShowFileProperties(missing));
+    ASSERT_EQ(m_ui.dialogs().size(), 1u);
+    EXPECT_EQ(m_ui.dialogs()[0].text, QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(missing));
+}
+
+TEST(SysAddressTest, AddressesAreClassifiedInOnePlace)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a b.pdf"));
+    writeFile(file, "x");
+    struct Case {
+        QString address;
+        TAddressKind kind;
+    };
+    const Case cases[] = {
+        {QStringLiteral("https://example.org/a"), TAddressKind::Web},
+        {QStringLiteral("HTTP://example.org"), TAddressKind::Web},
+        {QStringLiteral("mailto:info@example.org"), TAddressKind::Mail},
+        {QStringLiteral("helpcontext:1234"), TAddressKind::HelpContext},
+        {QStringLiteral("helpcontext:abc"), TAddressKind::Refused},
+        {file, TAddressKind::LocalFile},
+        {QUrl::fromLocalFile(file).toString(), TAddressKind::LocalFile},
+        {dir.path(), TAddressKind::LocalFile},
+        {dir.filePath(QStringLiteral("fehlt.pdf")), TAddressKind::Refused},
+        {QStringLiteral("file://server/share/a.pdf"), TAddressKind::Refused},
+        {QStringLiteral("javascript:alert(1)"), TAddressKind::Refused},
+        {QStringLiteral("smb://server/a.pdf"), TAddressKind::Refused},
+        {QString(), TAddressKind::Refused},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClassifyAddress(c.address), c.kind) << c.address.toStdString();
+    int context = 0;
+    ClassifyAddress(QStringLiteral("helpcontext: 77"), nullptr, &context);
+    EXPECT_EQ(context, 77);
+}
+
+TEST(SysFileLockTest, OpenOrLockedByAnotherProcess)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.pdf"));
+    writeFile(file, "x");
+    EXPECT_FALSE(IsFileLocked(dir.filePath(QStringLiteral("fehlt.pdf")), false));
+    QFile own(file);
+    ASSERT_TRUE(own.open(QIODevice::ReadWrite));
+    EXPECT_FALSE(IsFileLocked(file, true));  // this process's own handles do not count
+
+    for (const QStringList& holder : {QStringList{QStringLiteral("tail"), QStringLiteral("-f"), file},
+                                      QStringList{QStringLiteral("flock"), file, QStringLiteral("sleep"), QStringLiteral("30")}}) {
+        QProcess other;
+        other.start(holder.first(), holder.mid(1));
+        ASSERT_TRUE(other.waitForStarted()) << holder.first().toStdString();
+        QElapsedTimer timer;
+        timer.start();
+        bool locked = false;
+        while (!(locked = IsFileLocked(file, false)) && timer.elapsed() < 10000)
+            QThread::msleep(20);
+        EXPECT_TRUE(locked) << holder.first().toStdString();
+        other.kill();
+        other.waitForFinished();
+        EXPECT_FALSE(IsFileLocked(file, false)) << holder.first().toStdString();
+    }
+}
+
+TEST(SysPathsTest, UrlsEnvironmentAndTemporaryNames)
+{
+    EXPECT_EQ(FilePathToUrl(QStringLiteral("/tmp/a b.pdf")), QStringLiteral("file:///tmp/a%20b.pdf"));
+    for (const char* bad : {"", "file:///tmp/a.pdf", "https://example.org"}) {
+        EXPECT_THROW(FilePathToUrl(QString::fromUtf8(bad)), EZeError) << bad;
+        if (*bad) {
+            EXPECT_TRUE(IsUrlPath(QString::fromUtf8(bad))) << bad;
+        }
+    }
+    EXPECT_FALSE(IsUrlPath(QStringLiteral("/tmp/a.pdf")));
+    EXPECT_FALSE(IsUrlPath(QStringLiteral("C:\\a.pdf")));
+
+    qputenv("ZV_SYS_TEST_VAR", "wert");
+    EXPECT_EQ(ExpandEnvText(QStringLiteral("%ZV_SYS_TEST_VAR%/x/%ZV_SYS_UNSET_VAR%/100%")),
+              QStringLiteral("wert/x/%ZV_SYS_UNSET_VAR%/100%"));
+    qunsetenv("ZV_SYS_TEST_VAR");
+
+    const QString temp = CreateTempFileName();
+    EXPECT_TRUE(QFileInfo(temp).fileName().startsWith(QLatin1Char('~')));
+    EXPECT_EQ(QFileInfo(temp).size(), 0);
+    EXPECT_TRUE(temp.startsWith(GetTempDir()));
+    QFile::remove(temp);
+
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"))
+                    .match(NewGuidText(false)).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{32}$")).match(NewGuidText(true)).hasMatch());
+    EXPECT_EQ(GetPathDriveType(QStringLiteral("relativ/a.pdf")), DRIVE_NO_ROOT_DIR);
+    EXPECT_TRUE(GetSpecialFolder(CSIDL_PERSONAL).endsWith(QLatin1Char('/')));
+    EXPECT_TRUE(GetSpecialFolder(0x7fff).isEmpty());
+}
+
+}  // namespace
+}  // namespace zv
