@@ -394,7 +394,7 @@ TEST(SysFileLockTest, OpenOrLockedByAnotherProcess)
     EXPECT_FALSE(IsFileLocked(file, true));  // this process's own handles do not count
 
     for (const QStringList& holder : {QStringList{QStringLiteral("tail"), QStringLiteral("-f"), file},
-                                      QStringList{QStringLiteral("flock"), file, QStringLiteral("sleep"), QStringLiteral("30")}}) {
+                                      QStringList{QStringLiteral("flock"), QStringLiteral("--no-fork"), file, QStringLiteral("sleep"), QStringLiteral("30")}}) {
         QProcess other;
         other.start(holder.first(), holder.mid(1));
         ASSERT_TRUE(other.waitForStarted()) << holder.first().toStdString();
