@@ -407,6 +407,17 @@ QString desktopValue(QString value)
     return value;
 }
 
+// True for no error; otherwise records the error and shows it when asked.
+bool reportOutcome(int error, const QString& failedPath, bool show)
+{
+    if (error == 0)
+        return true;
+    setLastError(error, failedPath);
+    if (show)
+        ShowLastSystemError();
+    return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- copy, move, delete
@@ -415,40 +426,34 @@ bool CopyFileShowError(const QString& source, const QString& target, bool overwr
                        bool showError)
 {
     WaitCursor cursor(true);
-    int error = 0;
     QString failedPath = target;
-    if (!overwrite && entryExists(target))
+    int error = 0;
+    if (!overwrite && entryExists(target)) {
         error = EEXIST;
-    else if (isDirectory(source))
-        error = EISDIR, failedPath = source;
-    else
+    } else if (isDirectory(source)) {
+        error = EISDIR;
+        failedPath = source;
+    } else {
         error = copyFileContent(source, target, failedPath);
-    if (error == 0)
-        return true;
-    setLastError(error, failedPath);
-    if (showError)
-        ShowLastSystemError();
-    return false;
+    }
+    return reportOutcome(error, failedPath, showError);
 }
 
 bool MoveFileShowError(const QString& source, const QString& target, bool showError,
                        bool hourglass)
 {
     WaitCursor cursor(hourglass);
-    int error = 0;
     QString failedPath = source;
-    if (!entryExists(source))
+    int error = 0;
+    if (!entryExists(source)) {
         error = ENOENT;
-    else if (entryExists(target))
-        error = EEXIST, failedPath = target;
-    else
+    } else if (entryExists(target)) {
+        error = EEXIST;
+        failedPath = target;
+    } else {
         error = moveEntry(source, target, failedPath);
-    if (error == 0)
-        return true;
-    setLastError(error, failedPath);
-    if (showError)
-        ShowLastSystemError();
-    return false;
+    }
+    return reportOutcome(error, failedPath, showError);
 }
 
 bool ShellCopyFile(const QString& source, const QString& target, bool ask, bool showErrors)
