@@ -155,11 +155,12 @@ QString machineName()
 // policy does not grant is refused at once.
 class SystemdManager final : public IServiceManager {
 public:
+    explicit SystemdManager(const QDBusConnection& bus) : m_bus(bus) {}
+
     bool connect() override
     {
-        QDBusConnection bus = QDBusConnection::systemBus();
-        return bus.isConnected() && bus.interface()
-               && bus.interface()->isServiceRegistered(QString::fromLatin1(kService)).value();
+        return m_bus.isConnected() && m_bus.interface()
+               && m_bus.interface()->isServiceRegistered(QString::fromLatin1(kService)).value();
     }
 
     QString activeState(const QString& unit, int* error) override
@@ -193,13 +194,13 @@ private:
                                               QStringLiteral("org.freedesktop.systemd1.Manager"), method);
     }
 
-    static QDBusMessage call(QDBusMessage message)
+    QDBusMessage call(QDBusMessage message)
     {
         message.setInteractiveAuthorizationAllowed(false);
-        return QDBusConnection::systemBus().call(message, QDBus::Block, 25000);
+        return m_bus.call(message, QDBus::Block, 25000);
     }
 
-    static QString property(const QString& path, const QString& name)
+    QString property(const QString& path, const QString& name)
     {
         QDBusMessage get = QDBusMessage::createMethodCall(
             QString::fromLatin1(kService), path, QStringLiteral("org.freedesktop.DBus.Properties"),
@@ -230,13 +231,15 @@ private:
         WriteErrorLog(SafeFormat(LoadResString(rsServiceBusError), {unit, reply.errorMessage()}));
         return ERROR_GEN_FAILURE;
     }
+
+    QDBusConnection m_bus;
 };
 
 IServiceManager& serviceManager()
 {
     auto& manager = installedManager();
     if (!manager)
-        manager = std::make_unique<SystemdManager>();
+        manager = std::make_unique<SystemdManager>(QDBusConnection::systemBus());
     return *manager;
 }
 
@@ -378,6 +381,11 @@ void ReportToEventLog(const QString& sourceName, const QString& text, int eventT
 }
 
 // ---------------------------------------------------------------- services
+
+std::unique_ptr<IServiceManager> CreateSystemdServiceManager(const QDBusConnection& bus)
+{
+    return std::make_unique<SystemdManager>(bus);
+}
 
 std::unique_ptr<IServiceManager> InstallServiceManager(std::unique_ptr<IServiceManager> manager)
 {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include <QDBusConnection>
 #include <QString>
 
 namespace zv {
@@ -84,6 +85,9 @@ public:
     virtual int start(const QString& unit) = 0;
     virtual int stop(const QString& unit) = 0;
 };
+
+// The service manager of systemd on a bus (the system bus when none is installed).
+std::unique_ptr<IServiceManager> CreateSystemdServiceManager(const QDBusConnection& bus);
 
 // Installs the service manager and returns the previous one; null restores systemd.
 std::unique_ptr<IServiceManager> InstallServiceManager(std::unique_ptr<IServiceManager> manager);

@@ -24,7 +24,7 @@ packages=(
   firebird3.0-server firebird3.0-utils firebird-dev
   unixodbc-dev tdsodbc freetds-bin
   xvfb xauth
-  libxdo-dev libxfixes-dev libsndfile1-dev libasound2-dev
+  libxdo-dev libxfixes-dev libsndfile1-dev libasound2-dev dbus-daemon
 )
 
 missing=()
