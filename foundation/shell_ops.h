@@ -72,7 +72,7 @@ bool ShellCopyFile(const QString& source, const QString& target, bool ask, bool 
 // was not aborted.
 bool ShellCopyFiles(const QString& sourceList, const QString& targetFolder);
 
-// Moves or renames a file or folder (Part rules of the shell move): within one folder a
+// Moves or renames a file or folder: within one folder a
 // rename; to another folder a move, into that folder when the file names are equal. The
 // target's folder is created first. True when the target exists afterwards.
 bool ShellMoveFile(const QString& source, const QString& target, bool ask, bool showErrors,

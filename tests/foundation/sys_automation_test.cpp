@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "foundation/addresses.h"
 #include "foundation/automation.h"
 #include "tests/support/scripted_seams.h"
 
@@ -313,6 +314,35 @@ TEST_F(SysAutomationXvfbTest, KeyStrokesThroughTheKeyboard)
     SendKeyStroke(VK_SPACE, true);
     std::vector<XEvent> events = eventsOf(window);
     EXPECT_EQ(typed(events), QStringLiteral("aaBC "));
+}
+
+TEST_F(SysAutomationXvfbTest, ActivateRestoresAMinimisedWindowOrOpensTheFile)
+{
+    const Window window = makeWindow(DefaultRootWindow(m_display), "ZvKlasse", "Minimiert", false);
+    const Atom wmState = XInternAtom(m_display, "WM_STATE", False);
+    const unsigned long iconic[2] = {IconicState, 0};
+    XChangeProperty(m_display, window, wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(iconic), 2);
+    XSync(m_display, False);
+
+    ActivateOrOpenProgram(QCoreApplication::applicationFilePath());
+    XSync(m_display, False);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(m_display, window, &attributes);
+    EXPECT_EQ(attributes.map_state, IsViewable);
+
+    QList<QUrl> opened;
+    const DesktopUrlOpener previous = InstallDesktopUrlOpener([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    QTemporaryDir dir;
+    const QString document = dir.filePath(QStringLiteral("brief.odt"));
+    QFile(document).open(QIODevice::WriteOnly);
+    ActivateOrOpenProgram(document);
+    ActivateOrOpenProgram(QString());
+    InstallDesktopUrlOpener(previous);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(document)});
 }
 
 TEST_F(SysAutomationXvfbTest, ScreenshotHasTheScreensSize)
