@@ -104,6 +104,7 @@ RemoteServicePort = $port
 RemoteBindAddress = 127.0.0.1
 ServerMode = Super
 UdfAccess = None
+SecurityDatabase = $f/security3.fdb
 CONF
   cat >"$f/root/databases.conf" <<CONF
 security.db = $f/security3.fdb
