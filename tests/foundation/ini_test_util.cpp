@@ -24,11 +24,31 @@ void writeBytes(const QString& fileName, const QByteArray& bytes)
         throw std::runtime_error("cannot write test file");
 }
 
-void runWithFilePermissions(const std::function<void()>& body)
+namespace {
+
+// Runs the body on its own thread after `prepare`, passing on what either raises.
+void runOnThread(const std::function<void()>& prepare, const std::function<void()>& body)
 {
     std::exception_ptr failure;
     std::thread worker([&] {
         try {
+            prepare();
+            body();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+void runWithFilePermissions(const std::function<void()>& body)
+{
+    runOnThread(
+        [] {
             // capset() changes the calling thread only; the rest of the test program keeps its
             // rights. Without root nothing needs dropping.
             if (::geteuid() == 0) {
@@ -42,14 +62,20 @@ void runWithFilePermissions(const std::function<void()>& body)
                 if (::syscall(SYS_capset, &header, data) != 0)
                     throw std::runtime_error("capset failed");
             }
-            body();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
+        },
+        body);
+}
+
+void runAsOrdinaryUser(const std::function<void()>& body)
+{
+    runOnThread(
+        [] {
+            // The raw system call changes the calling thread only (the C library's wrapper
+            // would change every thread of the test program).
+            if (::geteuid() == 0 && ::syscall(SYS_setresuid, -1, 65534, -1) != 0)
+                throw std::runtime_error("setresuid failed");
+        },
+        body);
 }
 
 }  // namespace zv::test

@@ -17,3 +17,12 @@ void writeBytes(const QString& fileName, const QByteArray& bytes);
 void runWithFilePermissions(const std::function<void()>& body);
 
 }  // namespace zv::test
+
+namespace zv::test {
+
+// Runs `body` on a thread whose effective user is "nobody" (65534) when the tests run as root,
+// so that the program sees a user without administrator rights. Files it creates belong to that
+// user; folders it must write need to be open to everyone. Exceptions are passed on.
+void runAsOrdinaryUser(const std::function<void()>& body);
+
+}  // namespace zv::test

@@ -1,0 +1,210 @@
+#include "foundation/admin_server.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "foundation/res_text.h"
+#include "foundation/system_info.h"
+#include "foundation/text_helpers.h"
+#include "foundation/zip_archive.h"
+
+namespace zv {
+
+ZV_RESTEXT(rsAdminNoWriteAccess,
+           "Keine Schreibberechtigung für \"%s\". Die Änderung muss ein Administrator vornehmen.");
+ZV_RESTEXT(rsAdminInvalidPath, "Ungültiger Registrierungspfad \"%s\".");
+
+namespace {
+
+constexpr QChar kDelimiter = u'\\';
+
+// A server path split into root, key (absolute, with leading "\") and value name.
+struct RegistryTarget {
+    HKEY root = HKEY_CURRENT_USER;
+    QString key;
+    QString name;  // empty: the key itself, or its default value
+};
+
+std::optional<RegistryTarget> parsePath(const QString& path, bool keyOnly)
+{
+    const qsizetype first = path.indexOf(kDelimiter);
+    const auto root = RootKeyFromAbbreviation(first < 0 ? path : path.left(first));
+    if (!root)
+        return std::nullopt;
+    RegistryTarget t;
+    t.root = *root;
+    const QString rest = first < 0 ? QString() : path.mid(first + 1);
+    if (keyOnly) {
+        t.key = kDelimiter + rest;
+        return t;
+    }
+    const qsizetype last = rest.lastIndexOf(kDelimiter);
+    t.key = kDelimiter + (last < 0 ? QString() : rest.left(last));
+    t.name = last < 0 ? rest : rest.mid(last + 1);
+    return t;
+}
+
+RegistryTarget requirePath(const QString& path, bool keyOnly)
+{
+    const auto t = parsePath(path, keyOnly);
+    if (!t)
+        throw EZeError(SafeFormat(LoadResString(rsAdminInvalidPath), {path}));
+    return *t;
+}
+
+// Whether the process's effective user may write the existing file or folder.
+bool mayWrite(const QString& path)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+// The nearest existing folder of a path must be writable for anything to be created there.
+bool mayWriteBelow(const QString& path)
+{
+    QFileInfo info(path);
+    while (!info.exists()) {
+        const QString parent = info.absolutePath();
+        if (parent == info.absoluteFilePath())
+            return false;
+        info = QFileInfo(parent);
+    }
+    return mayWrite(info.absoluteFilePath());
+}
+
+void requireWriteAccess(const QString& target, bool targetIsFile)
+{
+    const QFileInfo info(target);
+    const bool ok = targetIsFile && info.exists() ? mayWrite(target) || mayWriteBelow(info.absolutePath())
+                                                  : mayWriteBelow(target);
+    if (!ok)
+        throw EZeError(SafeFormat(LoadResString(rsAdminNoWriteAccess), {target}));
+}
+
+class InProcessAdminServer : public IZevaraAdmin64 {
+public:
+    bool CopyFile(const QString& source, const QString& target, int failIfExists) override
+    {
+        if (failIfExists != 0 && QFileInfo::exists(target))
+            return false;
+        requireWriteAccess(target, true);
+        QFile in(source);
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        QSaveFile out(target);
+        out.setDirectWriteFallback(true);
+        if (!out.open(QIODevice::WriteOnly))
+            return false;
+        while (!in.atEnd()) {
+            const QByteArray chunk = in.read(1 << 20);
+            if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+                return false;
+            if (out.write(chunk) != chunk.size())
+                return false;
+        }
+        return out.commit();
+    }
+
+    bool KeyOrValueExists(const QString& path) override
+    {
+        const bool isKey = path.endsWith(kDelimiter);
+        const auto t = parsePath(isKey ? path.chopped(1) : path, isKey);
+        if (!t)
+            return false;
+        TRegistry reg(KEY_READ);
+        reg.SetRootKey(t->root);
+        if (isKey)
+            return reg.KeyExists(t->key);
+        return reg.OpenKeyReadOnly(t->key) && reg.ValueExists(t->name);
+    }
+
+    void WriteInteger(const QString& path, int value) override { WriteString(path, QString::number(value)); }
+
+    void WriteString(const QString& path, const QString& value) override
+    {
+        const RegistryTarget t = requirePath(path, false);
+        openForWriting(t).WriteString(t.name, value);
+    }
+
+    // The in-process server has no log of its own to switch on.
+    void SetDebugMode(bool) override {}
+
+    void WriteDate(const QString& path, double date) override
+    {
+        const RegistryTarget t = requirePath(path, false);
+        openForWriting(t).WriteDateTime(t.name, DayNumberToDateTime(date));
+    }
+
+    bool CreateKey(const QString& keyPath) override
+    {
+        const auto t = parsePath(keyPath, true);
+        if (!t)
+            return false;
+        TRegistry reg(KEY_ALL_ACCESS);
+        reg.SetRootKey(t->root);
+        return reg.OpenKey(t->key, true);
+    }
+
+    bool DeleteKey(const QString& keyPath) override
+    {
+        const auto t = parsePath(keyPath, true);
+        if (!t)
+            return false;
+        TRegistry reg(KEY_ALL_ACCESS);
+        reg.SetRootKey(t->root);
+        return reg.DeleteKey(t->key);
+    }
+
+    bool DeleteValue(const QString& path) override
+    {
+        const auto t = parsePath(path, false);
+        if (!t)
+            return false;
+        TRegistry reg(KEY_ALL_ACCESS);
+        reg.SetRootKey(t->root);
+        return reg.OpenKey(t->key, false) && reg.DeleteValue(t->name);
+    }
+
+    void WriteExpandString(const QString& path, const QString& value) override { WriteString(path, value); }
+
+    int ControlService(const QString& computer, const QString& service, int code) override
+    {
+        return ControlServiceState(computer, service, code, false);
+    }
+
+    void AddFirewallRule(const QString& name, const QString& description, const QString& application, int profiles,
+                         int localPort) override
+    {
+        zv::AddFirewallRule(name, description, application, profiles, localPort);
+    }
+
+    void ExtractZipToFolder(const QString& zipFile, const QString& folder) override
+    {
+        requireWriteAccess(folder, false);
+        UnzipFiles(zipFile, folder, QStringLiteral("*.*"), true, true);
+    }
+
+private:
+    TRegistry& openForWriting(const RegistryTarget& t)
+    {
+        m_registry.SetRootKey(t.root);
+        if (!m_registry.OpenKey(t.key, true))
+            throw EZeError(SafeFormat(LoadResString(rsAdminNoWriteAccess), {TRegistry::UserFileName(t.root)}));
+        return m_registry;
+    }
+
+    TRegistry m_registry{KEY_ALL_ACCESS};
+};
+
+}  // namespace
+
+AdminServerRef CreateInProcessAdminServer()
+{
+    return std::make_shared<InProcessAdminServer>();
+}
+
+}  // namespace zv
