@@ -27,33 +27,22 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
-        savedHome = qgetenv("XDG_CONFIG_HOME");
-        savedDirs = qgetenv("XDG_CONFIG_DIRS");
-        home = dir.filePath(QStringLiteral("home"));
-        system = dir.filePath(QStringLiteral("etc"));
         QDir().mkpath(home + QStringLiteral("/Brevant/Zevara"));
         QDir().mkpath(system + QStringLiteral("/Brevant/Zevara"));
         for (const QString& folder : {home, home + QStringLiteral("/Brevant"), home + QStringLiteral("/Brevant/Zevara")})
             ::chmod(QFile::encodeName(folder).constData(), 0777);
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home));
-        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(system));
     }
-    void TearDown() override
-    {
-        qputenv("XDG_CONFIG_HOME", savedHome);
-        qputenv("XDG_CONFIG_DIRS", savedDirs);
-        SetAdminServerFactory({});
-    }
+    void TearDown() override { SetAdminServerFactory({}); }
 
     QString userMachineFile() const { return home + QStringLiteral("/Brevant/Zevara/registry-machine.ini"); }
     QString userFile() const { return home + QStringLiteral("/Brevant/Zevara/registry-user.ini"); }
     QString systemMachineFile() const { return system + QStringLiteral("/Brevant/Zevara/registry-machine.ini"); }
 
     QTemporaryDir dir;
-    QString home;
-    QString system;
-    QByteArray savedHome;
-    QByteArray savedDirs;
+    QString home = dir.filePath(QStringLiteral("home"));
+    QString system = dir.filePath(QStringLiteral("etc"));
+    test::ScopedEnv configHome{"XDG_CONFIG_HOME", home};
+    test::ScopedEnv configDirs{"XDG_CONFIG_DIRS", system};
 };
 
 TEST_F(RegistryTest, IniStorageKeepsKeysAsSections)

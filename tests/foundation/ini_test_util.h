@@ -26,3 +26,21 @@ namespace zv::test {
 void runAsOrdinaryUser(const std::function<void()>& body);
 
 }  // namespace zv::test
+
+namespace zv::test {
+
+// Sets an environment variable for the lifetime of the object and restores it afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QString& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    bool m_wasSet;
+    QByteArray m_old;
+};
+
+}  // namespace zv::test
