@@ -62,14 +62,6 @@ std::optional<QDateTime> parseDateTimeText(const QString& text)
     return dt;
 }
 
-std::optional<int> parseRegistryInteger(const std::optional<QString>& text)
-{
-    if (!text)
-        return std::nullopt;
-    bool ok = false;
-    const int v = text->trimmed().toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
-}
 
 // A key's default (unnamed) value is the INI key "@".
 QString valueKey(const QString& name)
@@ -296,6 +288,16 @@ void TRegistry::WriteString(const QString& name, const QString& value)
     d->userFileForWriting().WriteString(d->section(d->currentPath), valueKey(name), value);
 }
 
+std::optional<int> TRegistry::ReadInteger(const QString& name) const
+{
+    const auto text = ReadValue(name);
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const int v = text->trimmed().toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+
 std::optional<QDateTime> TRegistry::ReadDateTime(const QString& name) const
 {
     const auto text = ReadValue(name);
@@ -391,14 +393,25 @@ struct TZeRegistry::Private {
     {
         return RootKeyAbbreviation(root) + kDelimiter + currKey + kDelimiter + name;
     }
-    // The server storage reads the registry directly, read-only, at the current key.
+    // The server storage reads the registry directly, read-only, at the current key; nothing
+    // when the key does not open.
+    std::unique_ptr<TRegistry> openDirect() const
+    {
+        auto reg = std::make_unique<TRegistry>(KEY_READ);
+        reg->SetRootKey(root);
+        if (!reg->OpenKeyReadOnly(kDelimiter + currKey))
+            return nullptr;
+        return reg;
+    }
     std::optional<QString> readDirect(const QString& name) const
     {
-        TRegistry reg(KEY_READ);
-        reg.SetRootKey(root);
-        if (!reg.OpenKeyReadOnly(kDelimiter + currKey))
-            return std::nullopt;
-        return reg.ReadValue(name);
+        const auto reg = openDirect();
+        return reg ? reg->ReadValue(name) : std::nullopt;
+    }
+    std::optional<int> readDirectInteger(const QString& name) const
+    {
+        const auto reg = openDirect();
+        return reg ? reg->ReadInteger(name) : std::nullopt;
     }
     IZevaraAdmin64& server() const { return *admin; }
 };
@@ -537,9 +550,9 @@ int TZeRegistry::ReadInteger(const QString& name, int def)
     case orsIniFile:
         return d->iniFile->ReadInteger(d->currKey, valueKey(name), def);
     case orsRegistry:
-        return parseRegistryInteger(d->registry->ReadValue(name)).value_or(def);
+        return d->registry->ReadInteger(name).value_or(def);
     case orsAdminCOM:
-        return parseRegistryInteger(d->readDirect(name)).value_or(def);
+        return d->readDirectInteger(name).value_or(def);
     }
     return def;
 }
@@ -550,12 +563,12 @@ bool TZeRegistry::ReadBool(const QString& name, bool def)
     case orsIniFile:
         return d->iniFile->ReadBool(d->currKey, valueKey(name), def);
     case orsRegistry: {
-        const auto v = parseRegistryInteger(d->registry->ReadValue(name));
+        const auto v = d->registry->ReadInteger(name);
         return v ? *v != 0 : def;
     }
     case orsAdminCOM:
         // The server storage takes only 1 as true.
-        return parseRegistryInteger(d->readDirect(name)).value_or(def ? 1 : 0) == 1;
+        return d->readDirectInteger(name).value_or(def ? 1 : 0) == 1;
     }
     return def;
 }
@@ -570,8 +583,8 @@ QDateTime TZeRegistry::ReadDate(const QString& name, const QDateTime& def)
     case orsRegistry:
         return d->registry->ReadDateTime(name).value_or(def);
     case orsAdminCOM: {
-        const auto text = d->readDirect(name);
-        return text ? parseDateTimeText(*text).value_or(def) : def;
+        const auto reg = d->openDirect();
+        return reg ? reg->ReadDateTime(name).value_or(def) : def;
     }
     }
     return def;

@@ -76,6 +76,8 @@ public:
     // Writes a value of the open key. Raises EZeError naming the file when the object is
     // read-only, no key is open or the file cannot be written.
     void WriteString(const QString& name, const QString& value);
+    // An integer value of the open key; nothing when missing or not an integer.
+    std::optional<int> ReadInteger(const QString& name) const;
     // A date-time value of the open key (stored as ISO 8601 text, time of day kept).
     std::optional<QDateTime> ReadDateTime(const QString& name) const;
     void WriteDateTime(const QString& name, const QDateTime& value);
