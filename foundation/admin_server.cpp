@@ -49,14 +49,6 @@ std::optional<RegistryTarget> parsePath(const QString& path, bool keyOnly)
     return t;
 }
 
-RegistryTarget requirePath(const QString& path, bool keyOnly)
-{
-    const auto t = parsePath(path, keyOnly);
-    if (!t)
-        throw EZeError(SafeFormat(LoadResString(rsAdminInvalidPath), {path}));
-    return *t;
-}
-
 // Whether the process's effective user may write the existing file or folder.
 bool mayWrite(const QString& path)
 {
@@ -112,22 +104,21 @@ public:
     bool KeyOrValueExists(const QString& path) override
     {
         const bool isKey = path.endsWith(kDelimiter);
-        const auto t = parsePath(isKey ? path.chopped(1) : path, isKey);
-        if (!t)
+        RegistryTarget t;
+        TRegistry* reg = at(isKey ? path.chopped(1) : path, isKey, t);
+        if (!reg)
             return false;
-        TRegistry reg(KEY_READ);
-        reg.SetRootKey(t->root);
         if (isKey)
-            return reg.KeyExists(t->key);
-        return reg.OpenKeyReadOnly(t->key) && reg.ValueExists(t->name);
+            return reg->KeyExists(t.key);
+        return reg->OpenKeyReadOnly(t.key) && reg->ValueExists(t.name);
     }
 
     void WriteInteger(const QString& path, int value) override { WriteString(path, QString::number(value)); }
 
     void WriteString(const QString& path, const QString& value) override
     {
-        const RegistryTarget t = requirePath(path, false);
-        openForWriting(t).WriteString(t.name, value);
+        RegistryTarget t;
+        openForWriting(path, t).WriteString(t.name, value);
     }
 
     // The in-process server has no log of its own to switch on.
@@ -135,38 +126,29 @@ public:
 
     void WriteDate(const QString& path, double date) override
     {
-        const RegistryTarget t = requirePath(path, false);
-        openForWriting(t).WriteDateTime(t.name, DayNumberToDateTime(date));
+        RegistryTarget t;
+        openForWriting(path, t).WriteDateTime(t.name, DayNumberToDateTime(date));
     }
 
     bool CreateKey(const QString& keyPath) override
     {
-        const auto t = parsePath(keyPath, true);
-        if (!t)
-            return false;
-        TRegistry reg(KEY_ALL_ACCESS);
-        reg.SetRootKey(t->root);
-        return reg.OpenKey(t->key, true);
+        RegistryTarget t;
+        TRegistry* reg = at(keyPath, true, t);
+        return reg && reg->OpenKey(t.key, true);
     }
 
     bool DeleteKey(const QString& keyPath) override
     {
-        const auto t = parsePath(keyPath, true);
-        if (!t)
-            return false;
-        TRegistry reg(KEY_ALL_ACCESS);
-        reg.SetRootKey(t->root);
-        return reg.DeleteKey(t->key);
+        RegistryTarget t;
+        TRegistry* reg = at(keyPath, true, t);
+        return reg && reg->DeleteKey(t.key);
     }
 
     bool DeleteValue(const QString& path) override
     {
-        const auto t = parsePath(path, false);
-        if (!t)
-            return false;
-        TRegistry reg(KEY_ALL_ACCESS);
-        reg.SetRootKey(t->root);
-        return reg.OpenKey(t->key, false) && reg.DeleteValue(t->name);
+        RegistryTarget t;
+        TRegistry* reg = at(path, false, t);
+        return reg && reg->OpenKey(t.key, false) && reg->DeleteValue(t.name);
     }
 
     void WriteExpandString(const QString& path, const QString& value) override { WriteString(path, value); }
@@ -189,12 +171,26 @@ public:
     }
 
 private:
-    TRegistry& openForWriting(const RegistryTarget& t)
+    // The registry object on the path's root, or none for a path without a known root.
+    TRegistry* at(const QString& path, bool keyOnly, RegistryTarget& target)
     {
-        m_registry.SetRootKey(t.root);
-        if (!m_registry.OpenKey(t.key, true))
-            throw EZeError(SafeFormat(LoadResString(rsAdminNoWriteAccess), {TRegistry::UserFileName(t.root)}));
-        return m_registry;
+        const auto t = parsePath(path, keyOnly);
+        if (!t)
+            return nullptr;
+        target = *t;
+        m_registry.SetRootKey(t->root);
+        return &m_registry;
+    }
+
+    // The registry object with the path's key open (created when missing) for a value write.
+    TRegistry& openForWriting(const QString& path, RegistryTarget& target)
+    {
+        TRegistry* reg = at(path, false, target);
+        if (!reg)
+            throw EZeError(SafeFormat(LoadResString(rsAdminInvalidPath), {path}));
+        if (!reg->OpenKey(target.key, true))
+            throw EZeError(SafeFormat(LoadResString(rsAdminNoWriteAccess), {TRegistry::UserFileName(target.root)}));
+        return *reg;
     }
 
     TRegistry m_registry{KEY_ALL_ACCESS};
