@@ -562,8 +562,6 @@ void checkWritable(const QString& section, const QString& ident, const QString& 
         throw EIniFileError(SafeFormat(LoadResString(rsIniInvalidEntry), {section, ident}));
 }
 
-}  // namespace
-
 // A writer holds the lock file of a write-through file while it re-reads and saves, so that
 // writers in other objects or processes follow one after the other.
 class IniWriteLock {
@@ -587,6 +585,8 @@ public:
 private:
     std::unique_ptr<QLockFile> m_lock;
 };
+
+}  // namespace
 
 TCustomIniFile::TCustomIniFile(const QString& fileName, Mode mode) : d(std::make_unique<Private>())
 {
