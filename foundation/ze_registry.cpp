@@ -1,14 +1,12 @@
 #include "foundation/ze_registry.h"
 
-#include <unistd.h>
-
 #include <cmath>
-#include <map>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "foundation/accounts.h"
 #include "foundation/admin_server.h"
 #include "foundation/ini_file.h"
 #include "foundation/res_text.h"
@@ -67,11 +65,6 @@ std::optional<QDateTime> parseDateTimeText(const QString& text)
 QString valueKey(const QString& name)
 {
     return name.isEmpty() ? QStringLiteral("@") : name;
-}
-
-bool isAdminUser()
-{
-    return ::geteuid() == 0;
 }
 
 }  // namespace
@@ -426,7 +419,7 @@ TZeRegistry::TZeRegistry(HKEY rootKey, bool writeAccess, const QString& useIniFi
         d->iniFile = std::make_unique<TIniFile>(useIniFile);
         return;
     }
-    if (d->readOnly || rootKey == HKEY_CURRENT_USER || isAdminUser()) {
+    if (d->readOnly || rootKey == HKEY_CURRENT_USER || IsUserAdmin()) {
         d->storage = orsRegistry;
         d->registry = std::make_unique<TRegistry>(d->readOnly ? KEY_READ : KEY_READ | KEY_WRITE);
         d->registry->SetRootKey(rootKey);
