@@ -11,7 +11,9 @@
 #include "foundation/admin_server.h"
 #include "foundation/ini_file.h"
 #include "foundation/ze_registry.h"
+#include "foundation/zip_archive.h"
 #include "ini_test_util.h"
+#include "tests/support/scripted_seams.h"
 
 namespace zv {
 namespace {
@@ -205,6 +207,22 @@ TEST_F(RegistryTest, OrdinaryUserWritesMachineKeysThroughTheServer)
     EXPECT_EQ(server->calls, expected);
 }
 
+TEST_F(RegistryTest, DeveloperModeSwitchesTheServerToDebugAndReportsTheEnd)
+{
+    auto server = std::make_shared<RecordingServer>();
+    SetAdminServerFactory([&] { return server; });
+    SetRegistryDeveloperMode(true);
+    test::ScriptedSeams ui;
+    ui.answer(mrOk);
+    std::unique_ptr<TZeRegistry> reg;
+    test::runAsOrdinaryUser([&] { reg = std::make_unique<TZeRegistry>(HKEY_LOCAL_MACHINE, true); });
+    reg.reset();  // dialogs belong to the main thread
+    SetRegistryDeveloperMode(false);
+    EXPECT_EQ(server->calls, std::vector<QString>{QStringLiteral("Debug")});
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_EQ(ui.dialogs()[0].text, QStringLiteral("Destroy..."));
+}
+
 TEST_F(RegistryTest, InProcessServerWritesTheUsersMachineFile)
 {
     test::runAsOrdinaryUser([&] {
@@ -260,6 +278,11 @@ TEST_F(RegistryTest, ServerRefusesTargetsTheUserMayNotWrite)
         EXPECT_FALSE(server->CopyFile(source, target, 1)) << "fail-if-exists";
         EXPECT_TRUE(server->CopyFile(source, target, 0));
         EXPECT_EQ(readBytes(target), QByteArray("neu"));
+
+        const QString zip = open + QStringLiteral("/dienst.zip");
+        ZipFiles(zip, {source}, 0, false, QString());
+        server->ExtractZipToFolder(zip, open + QStringLiteral("/dienst"));
+        EXPECT_EQ(readBytes(open + QStringLiteral("/dienst/quelle.txt")), QByteArray("neu"));
     });
     ::chmod(QFile::encodeName(locked).constData(), 0755);
 }
