@@ -23,6 +23,8 @@
 
 #include "foundation/ixa_types.h"
 #include "foundation/res_text.h"
+#include "foundation/text_helpers.h"
+#include "foundation/ze_registry.h"
 
 namespace zv {
 
@@ -420,7 +422,8 @@ public:
     // Reads admin.ini: from `ini` when given (it stays the caller's), else from
     // CurrAdminIniFileName; when that file is missing, the all-users defaults and the
     // first-run defaults apply. A missing key keeps the field as it is, unless the file format
-    // fixes its default. Raises EZeError when the file cannot be read.
+    // fixes its default; so does a number key whose value is no integer. A file that cannot be
+    // read counts as empty (one error-log line).
     void LoadGlobalCfgFromIni(TCustomIniFile* ini = nullptr);
     // Writes the keys that the options dialog edits to CurrAdminIniFileName (created when
     // missing); nothing on a terminal server unless administrator mode is on. The file is
@@ -449,7 +452,8 @@ public:
     // Writes the computer scope to the machine registry when it differs from what is stored;
     // nothing on a terminal server unless administrator mode is on. A failure is shown as one
     // error message; values written before it stay.
-    void SaveLocalCfgToRegistry();
+    // `adminCOM`: a server reference to share, or none.
+    void SaveLocalCfgToRegistry(AdminServerRef adminCOM = nullptr);
     // Reads the user scope: the last opened databases from the user's registry (or
     // Terminalserver.ini), then Settings.ini when it exists.
     void LoadUserSettings();
@@ -462,6 +466,7 @@ public:
 
 private:
     void saveAdminIniValue(const QString& section, const QString& key, const QString& value);
+    bool localCfgEqualsRegistry();
     bool mayWriteSharedScopes() const { return !TerminalServerMode || AdminActive; }
 };
 
@@ -470,6 +475,10 @@ TConfiguration* Configuration();
 // Makes `config` the run's configuration object (not owned; null clears it); returns the
 // previous one.
 TConfiguration* SetConfiguration(TConfiguration* config);
+
+// When local.ini in the folder names a registry root ([Options] RegistryPath, taken as
+// written), makes it RegistryRoot; nothing else of the file is used. Returns whether it did.
+bool ApplyLocalIniRegistryPath(const QString& folder);
 
 // Points the error-log seams at the run's configuration: the error log is the common files
 // folder's "Logs/Error.log", the footer of error dialogs is ErrorMessageEx.

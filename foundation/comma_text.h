@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zv {
+
+// A list as comma text: the items separated by ","; an item that holds a blank, a comma, a
+// double quote or a control character is enclosed in double quotes, inner double quotes
+// doubled.
+QString JoinCommaText(const QStringList& items);
+
+// The items of a comma text. Blanks and control characters around items are skipped, and a
+// blank outside double quotes also ends an item; a quoted item ends at its closing quote
+// ("" inside stands for one quote). A comma at the very end adds an empty item.
+QStringList SplitCommaText(const QString& text);
+
+}  // namespace zv
