@@ -103,6 +103,132 @@ bool sameText(TZeRegistry& reg, const QString& name, const QString& value)
     return reg.RegCompareValue(name, value, true);
 }
 
+// The values of the keys "OCR" and "MobileServer": read, compared and written as one list.
+enum class RegType { Text, Number, Bool };
+
+struct RegValue {
+    const QString& key;
+    const char* name;
+    RegType type;
+    NumberGet numberGet;
+    NumberSet numberSet;
+    TextGet textGet;
+    TextSet textSet;
+    int outOfRange;  // the number taken for one the field cannot hold; -1: keep the field
+
+    QString Name() const { return QString::fromLatin1(name); }
+};
+
+#define ZV_REG_NUM(key, name, type, field, outOfRange)                                                             \
+    RegValue{key, name, type, &numberGet<&TConfiguration::field>, &numberSet<&TConfiguration::field>, nullptr, nullptr, \
+             outOfRange}
+#define ZV_REG_TEXT(key, name, field) \
+    RegValue{key, name, RegType::Text, nullptr, nullptr, &textGet<&TConfiguration::field>, \
+             &textSet<&TConfiguration::field>, -1}
+
+const RegValue kKeyedValues[] = {
+    // A stored engine outside the enumeration is taken as the bundled OCR engine.
+    ZV_REG_NUM(kOcrKey, "Software", RegType::Number, OcrSoftware, int(ocrTesseract)),
+    ZV_REG_NUM(kOcrKey, "Language", RegType::Number, OcrLanguage, -1),
+    ZV_REG_TEXT(kOcrKey, "ExeName", OcrExeName),
+    ZV_REG_TEXT(kOcrKey, "PathName", OcrPathName),
+    ZV_REG_TEXT(kOcrKey, "ValidFormats", OcrValidFormats),
+    ZV_REG_NUM(kOcrKey, "PDFDirectMode", RegType::Bool, OcrPdfDirectMode, -1),
+    ZV_REG_NUM(kMobileServerKey, "AllowConnection", RegType::Bool, MobileAllowConnection, -1),
+    ZV_REG_TEXT(kMobileServerKey, "RemoteUserName", MobileUser),
+    ZV_REG_TEXT(kMobileServerKey, "RemoteUserPassword", MobilePasswordEncr),
+    ZV_REG_NUM(kMobileServerKey, "ServerPort", RegType::Number, MobilePort, -1),
+    ZV_REG_NUM(kMobileServerKey, "FilterZLib", RegType::Bool, MobileZLib, -1),
+    ZV_REG_NUM(kMobileServerKey, "FilterPC1", RegType::Bool, MobilePC1, -1),
+    ZV_REG_NUM(kMobileServerKey, "FilterRSA", RegType::Bool, MobileRSA, -1),
+    ZV_REG_NUM(kMobileServerKey, "MaxComboItemsCount", RegType::Number, MobileComboItemsCount, -1),
+};
+
+void readRegValue(TZeRegistry& reg, const RegValue& v, TConfiguration& config)
+{
+    switch (v.type) {
+    case RegType::Text:
+        v.textSet(config, reg.ReadString(v.Name(), v.textGet(config)));
+        return;
+    case RegType::Number:
+        if (!v.numberSet(config, reg.ReadInteger(v.Name(), v.numberGet(config))) && v.outOfRange >= 0)
+            v.numberSet(config, v.outOfRange);
+        return;
+    case RegType::Bool:
+        v.numberSet(config, reg.ReadBool(v.Name(), v.numberGet(config) != 0) ? 1 : 0);
+        return;
+    }
+}
+
+bool sameRegValue(TZeRegistry& reg, const RegValue& v, const TConfiguration& config)
+{
+    switch (v.type) {
+    case RegType::Text:
+        return sameText(reg, v.Name(), v.textGet(config));
+    case RegType::Number:
+        return reg.RegCompareValue(v.Name(), v.numberGet(config));
+    case RegType::Bool:
+        return reg.RegCompareValue(v.Name(), v.numberGet(config) != 0);
+    }
+    return false;
+}
+
+void writeRegValue(TZeRegistry& reg, const RegValue& v, const TConfiguration& config)
+{
+    switch (v.type) {
+    case RegType::Text:
+        reg.WriteString(v.Name(), v.textGet(config));
+        return;
+    case RegType::Number:
+        reg.WriteInteger(v.Name(), v.numberGet(config));
+        return;
+    case RegType::Bool:
+        reg.WriteBool(v.Name(), v.numberGet(config) != 0);
+        return;
+    }
+}
+
+// The keyed values, key by key: a key that does not open is passed over when reading and counts
+// as different when comparing.
+void readKeyedValues(TZeRegistry& reg, TConfiguration& config)
+{
+    for (const QString* key : {&kOcrKey, &kMobileServerKey}) {
+        if (!reg.OpenKeyReadOnly(RegistryRoot + *key))
+            continue;
+        for (const RegValue& v : kKeyedValues) {
+            if (&v.key == key)
+                readRegValue(reg, v, config);
+        }
+        reg.CloseKey();
+    }
+}
+
+bool keyedValuesEqual(TZeRegistry& reg, const TConfiguration& config)
+{
+    for (const QString* key : {&kOcrKey, &kMobileServerKey}) {
+        if (!reg.OpenKeyReadOnly(RegistryRoot + *key))
+            return false;
+        for (const RegValue& v : kKeyedValues) {
+            if (&v.key == key && !sameRegValue(reg, v, config))
+                return false;
+        }
+        reg.CloseKey();
+    }
+    return true;
+}
+
+void writeKeyedValues(TZeRegistry& reg, const TConfiguration& config)
+{
+    for (const QString* key : {&kOcrKey, &kMobileServerKey}) {
+        openForWriting(reg, RegistryRoot + *key);
+        for (const RegValue& v : kKeyedValues) {
+            if (&v.key == key)
+                writeRegValue(reg, v, config);
+        }
+    }
+    reg.CloseKey();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- computer scope
@@ -128,26 +254,7 @@ bool TConfiguration::LoadLocalCfgFromRegistry()
     MegaCAD = reg.ReadBool(QStringLiteral("MegaCAD"), MegaCAD);
     reg.CloseKey();
 
-    if (reg.OpenKeyReadOnly(RegistryRoot + kOcrKey)) {
-        OcrSoftware = OcrSoftwareFromStored(reg.ReadInteger(QStringLiteral("Software"), OcrSoftware));
-        OcrLanguage = reg.ReadInteger(QStringLiteral("Language"), OcrLanguage);
-        OcrExeName = reg.ReadString(QStringLiteral("ExeName"), OcrExeName);
-        OcrPathName = reg.ReadString(QStringLiteral("PathName"), OcrPathName);
-        OcrValidFormats = reg.ReadString(QStringLiteral("ValidFormats"), OcrValidFormats);
-        OcrPdfDirectMode = reg.ReadBool(QStringLiteral("PDFDirectMode"), OcrPdfDirectMode);
-        reg.CloseKey();
-    }
-    if (reg.OpenKeyReadOnly(RegistryRoot + kMobileServerKey)) {
-        MobileAllowConnection = reg.ReadBool(QStringLiteral("AllowConnection"), MobileAllowConnection);
-        MobileUser = reg.ReadString(QStringLiteral("RemoteUserName"), MobileUser);
-        MobilePasswordEncr = reg.ReadString(QStringLiteral("RemoteUserPassword"), MobilePasswordEncr);
-        MobilePort = reg.ReadInteger(QStringLiteral("ServerPort"), MobilePort);
-        MobileZLib = reg.ReadBool(QStringLiteral("FilterZLib"), MobileZLib);
-        MobilePC1 = reg.ReadBool(QStringLiteral("FilterPC1"), MobilePC1);
-        MobileRSA = reg.ReadBool(QStringLiteral("FilterRSA"), MobileRSA);
-        MobileComboItemsCount = reg.ReadInteger(QStringLiteral("MaxComboItemsCount"), MobileComboItemsCount);
-        reg.CloseKey();
-    }
+    readKeyedValues(reg, *this);
     return true;
 }
 
@@ -209,25 +316,7 @@ bool TConfiguration::localCfgEqualsRegistry()
         return false;
     reg.CloseKey();
 
-    if (!reg.OpenKeyReadOnly(RegistryRoot + kOcrKey) ||
-        !reg.RegCompareValue(QStringLiteral("Software"), int(OcrSoftware)) ||
-        !reg.RegCompareValue(QStringLiteral("Language"), OcrLanguage) ||
-        !sameText(reg, QStringLiteral("ExeName"), OcrExeName) ||
-        !sameText(reg, QStringLiteral("PathName"), OcrPathName) ||
-        !sameText(reg, QStringLiteral("ValidFormats"), OcrValidFormats) ||
-        !reg.RegCompareValue(QStringLiteral("PDFDirectMode"), OcrPdfDirectMode))
-        return false;
-    reg.CloseKey();
-
-    return reg.OpenKeyReadOnly(RegistryRoot + kMobileServerKey) &&
-           reg.RegCompareValue(QStringLiteral("AllowConnection"), MobileAllowConnection) &&
-           sameText(reg, QStringLiteral("RemoteUserName"), MobileUser) &&
-           sameText(reg, QStringLiteral("RemoteUserPassword"), MobilePasswordEncr) &&
-           reg.RegCompareValue(QStringLiteral("ServerPort"), MobilePort) &&
-           reg.RegCompareValue(QStringLiteral("FilterZLib"), MobileZLib) &&
-           reg.RegCompareValue(QStringLiteral("FilterPC1"), MobilePC1) &&
-           reg.RegCompareValue(QStringLiteral("FilterRSA"), MobileRSA) &&
-           reg.RegCompareValue(QStringLiteral("MaxComboItemsCount"), MobileComboItemsCount);
+    return keyedValuesEqual(reg, *this);
 }
 
 void TConfiguration::SaveLocalCfgToRegistry(AdminServerRef adminCOM)
@@ -260,24 +349,7 @@ void TConfiguration::SaveLocalCfgToRegistry(AdminServerRef adminCOM)
         if (MegaCAD || !reg.ValueExists(QStringLiteral("MegaCAD")))
             reg.WriteBool(QStringLiteral("MegaCAD"), MegaCAD);
 
-        openForWriting(reg, RegistryRoot + kOcrKey);
-        reg.WriteInteger(QStringLiteral("Software"), int(OcrSoftware));
-        reg.WriteInteger(QStringLiteral("Language"), OcrLanguage);
-        reg.WriteString(QStringLiteral("ExeName"), OcrExeName);
-        reg.WriteString(QStringLiteral("PathName"), OcrPathName);
-        reg.WriteString(QStringLiteral("ValidFormats"), OcrValidFormats);
-        reg.WriteBool(QStringLiteral("PDFDirectMode"), OcrPdfDirectMode);
-
-        openForWriting(reg, RegistryRoot + kMobileServerKey);
-        reg.WriteBool(QStringLiteral("AllowConnection"), MobileAllowConnection);
-        reg.WriteString(QStringLiteral("RemoteUserName"), MobileUser);
-        reg.WriteString(QStringLiteral("RemoteUserPassword"), MobilePasswordEncr);
-        reg.WriteInteger(QStringLiteral("ServerPort"), MobilePort);
-        reg.WriteBool(QStringLiteral("FilterZLib"), MobileZLib);
-        reg.WriteBool(QStringLiteral("FilterPC1"), MobilePC1);
-        reg.WriteBool(QStringLiteral("FilterRSA"), MobileRSA);
-        reg.WriteInteger(QStringLiteral("MaxComboItemsCount"), MobileComboItemsCount);
-        reg.CloseKey();
+        writeKeyedValues(reg, *this);
     } catch (const std::exception&) {
         ShowErrorMessageFmt(LoadResString(rsRegistrySaveError), {QStringLiteral("HKEY_LOCAL_MACHINE")});
     }

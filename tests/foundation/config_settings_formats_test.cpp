@@ -14,31 +14,11 @@
 #include "foundation/ini_file.h"
 #include "foundation/version.h"
 #include "foundation/ze_registry.h"
+#include "tests/foundation/ini_test_util.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
 namespace {
-
-// Sets an environment variable for the lifetime of the object.
-class EnvGuard {
-public:
-    EnvGuard(const char* name, const QString& value) : m_name(name), m_old(qgetenv(name)), m_was(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, value.toLocal8Bit());
-    }
-    ~EnvGuard()
-    {
-        if (m_was)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_was;
-};
 
 const QString kSettings = "HKLM\\SOFTWARE\\Brevant\\Zevara Ixa\\Settings";
 const QString kOcr = "HKLM\\SOFTWARE\\Brevant\\Zevara Ixa\\OCR";
@@ -81,8 +61,8 @@ protected:
     QTemporaryDir dir;
     QString home = dir.filePath("home");
     QString system = dir.filePath("etc");
-    EnvGuard configHome{"XDG_CONFIG_HOME", home};
-    EnvGuard configDirs{"XDG_CONFIG_DIRS", system};
+    test::ScopedEnv configHome{"XDG_CONFIG_HOME", home};
+    test::ScopedEnv configDirs{"XDG_CONFIG_DIRS", system};
     QString common;
     TConfiguration config;
 
