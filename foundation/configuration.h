@@ -329,9 +329,6 @@ struct TRunState {
     QString FtiStopWordsStr;              // "." + each stop word + "."
 };
 
-// Scope letters as the option tables name them.
-enum class TConfigScope { Computer = 'C', AllUsers = 'A', User = 'U', Archive = 'X', Detected = 'D', RunState = 'R' };
-
 // ---------------------------------------------------------------- the object
 
 class TConfiguration : public TComputerSettings,

@@ -567,6 +567,17 @@ TEST_F(ConfigAdminIni, InvertedKeysWriteBackAsTheyWereRead)
     EXPECT_EQ(ini.ReadString("Secure", "DisallowDeleteFile", ""), "0");
 }
 
+TEST_F(ConfigAdminIni, AFailedWriteStillSavesWhatWasWrittenAndIsRaised)
+{
+    writeIni({"[Fremd]", "x=1"});
+    config.ErrorMessageEx = "zwei\nZeilen";  // a line break cannot be stored in an INI value
+    EXPECT_THROW(config.SaveGlobalCfgToIni(), EZeError);
+    const TMemIniFile ini(iniName());
+    EXPECT_EQ(ini.ReadString("Install", "Version", ""), ProgramVersionText()) << "written before the failure";
+    EXPECT_EQ(ini.ReadString("Fremd", "x", ""), "1");
+    EXPECT_FALSE(ini.ValueExists("Admin", "ErrorMessage"));
+}
+
 TEST_F(ConfigAdminIni, FileTypesGetTheirDotsWhenWritten)
 {
     config.FtiFileTypes = "pdf.doc";
