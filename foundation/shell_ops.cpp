@@ -34,6 +34,7 @@
 
 #include "foundation/accounts.h"
 #include "foundation/addresses.h"
+#include "foundation/desktop_entry.h"
 #include "foundation/mount_table.h"
 #include "foundation/res_text.h"
 #include "foundation/text_helpers.h"
@@ -382,31 +383,6 @@ bool askFileManagerForProperties(const QString& file)
     return bus.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
 }
 
-// Desktop Entry rules for one Exec argument: quoted when it holds a reserved character.
-QString desktopExecArgument(const QString& argument)
-{
-    static const QRegularExpression reserved(QStringLiteral("[\\s\"'\\\\><~|&;$*?#()`=%]"));
-    QString escaped = argument;
-    escaped.replace(QLatin1Char('%'), QLatin1String("%%"));
-    if (!argument.contains(reserved) && !argument.isEmpty())
-        return escaped;
-    QString quoted;
-    for (const QChar c : std::as_const(escaped)) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
-            quoted += QLatin1Char('\\');
-        quoted += c;
-    }
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-// Values of a Desktop Entry file escape backslashes and line breaks.
-QString desktopValue(QString value)
-{
-    value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    value.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return value;
-}
-
 // True for no error; otherwise records the error and shows it when asked.
 bool reportOutcome(int error, const QString& failedPath, bool show)
 {
@@ -703,15 +679,15 @@ TProcessInformation StartProgram(const QString& programFile, const QString& para
 bool CreateShellLink(const QString& target, const QString& linkFile, const QString& description,
                      const QString& workingFolder, const QString& arguments)
 {
-    QString exec = desktopExecArgument(target);
+    QString exec = DesktopExecArgument(target);
     for (const QString& argument : QProcess::splitCommand(arguments))
-        exec += QLatin1Char(' ') + desktopExecArgument(argument);
+        exec += QLatin1Char(' ') + DesktopExecArgument(argument);
     QString content = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n")
-                          .arg(desktopValue(QFileInfo(linkFile).completeBaseName()), exec);
+                          .arg(DesktopEntryValue(QFileInfo(linkFile).completeBaseName()), exec);
     if (!description.isEmpty())
-        content += QLatin1String("Comment=") + desktopValue(description) + QLatin1Char('\n');
+        content += QLatin1String("Comment=") + DesktopEntryValue(description) + QLatin1Char('\n');
     if (!workingFolder.isEmpty())
-        content += QLatin1String("Path=") + desktopValue(workingFolder) + QLatin1Char('\n');
+        content += QLatin1String("Path=") + DesktopEntryValue(workingFolder) + QLatin1Char('\n');
 
     QSaveFile file(linkFile);
     if (!file.open(QIODevice::WriteOnly))

@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QXmlStreamWriter>
 
+#include "foundation/desktop_entry.h"
 #include "foundation/file_errors.h"
 #include "foundation/res_text.h"
 #include "foundation/shell_ops.h"
@@ -94,41 +95,6 @@ QString autostartFileName()
            + QStringLiteral("/autostart/ZevaraPro.desktop");
 }
 
-// One argument of an Exec line by the Desktop Entry rules: "%" doubled; an argument with a
-// reserved character enclosed in double quotes, with '"', '`', '$' and '\' escaped inside.
-QString execArgument(const QString& argument)
-{
-    static const QRegularExpression reserved(QStringLiteral("[\\s\"'\\\\><~|&;$*?#()`]"));
-    QString text = argument;
-    text.replace(u'%', QStringLiteral("%%"));
-    if (!text.isEmpty() && !text.contains(reserved))
-        return text;
-    QString quoted;
-    for (QChar c : std::as_const(text)) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-            quoted += u'\\';
-        quoted += c;
-    }
-    return u'"' + quoted + u'"';
-}
-
-// A string value of a Desktop Entry file: backslashes and line breaks escaped.
-QString entryValue(QString value)
-{
-    value.replace(u'\\', QStringLiteral("\\\\"));
-    value.replace(u'\n', QStringLiteral("\\n"));
-    value.replace(u'\r', QStringLiteral("\\r"));
-    return value;
-}
-
-QString execLine(const QStringList& arguments)
-{
-    QStringList parts;
-    for (const QString& a : arguments)
-        parts << execArgument(a);
-    return parts.join(u' ');
-}
-
 bool saveText(const QString& fileName, const QByteArray& content)
 {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
@@ -178,9 +144,9 @@ QByteArray programEntry(const QString& programFile, const QString& prefix)
         if (type.open)
             types << mimeTypeOf(type);
     }
-    const QString exec = execArgument(QFileInfo(programFile).absoluteFilePath()) + QStringLiteral(" %f");
+    const QString exec = DesktopExecArgument(QFileInfo(programFile).absoluteFilePath()) + QStringLiteral(" %f");
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nIcon=%3\nMimeType=%4;\n")
-                             .arg(entryValue(prefix), entryValue(exec), iconNameOf(Icon::Archive), types.join(u';'));
+                             .arg(DesktopEntryValue(prefix), DesktopEntryValue(exec), iconNameOf(Icon::Archive), types.join(u';'));
     return text.toUtf8();
 }
 
@@ -335,7 +301,7 @@ bool SetAutostart(const QString& commandLine, bool enable)
     if (!enable)
         return QFile::exists(fileName) && QFile::remove(fileName);
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=ZevaraPro\nExec=%1\n")
-                             .arg(entryValue(execLine(QProcess::splitCommand(commandLine))));
+                             .arg(DesktopEntryValue(DesktopExecLine(QProcess::splitCommand(commandLine))));
     return saveText(fileName, text.toUtf8());
 }
 
