@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include "foundation/install_dialogs.h"
 #include "foundation/version.h"
 
 int main(int argc, char* argv[])
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Zevara"));
     window.resize(1024, 700);
+    zv::InstallDialogHandlers(&window);
     window.show();
     return app.exec();
 }

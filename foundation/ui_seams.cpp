@@ -1,9 +1,11 @@
 #include "foundation/ui_seams.h"
 
 #include <pwd.h>
+#include <sys/file.h>
 #include <syslog.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
 
 #include <QApplication>
@@ -143,24 +145,54 @@ std::mutex& logMutex()
     return m;
 }
 
-// Appends one stamped line; false when the file could not be written.
+// Holds an exclusive advisory lock on an open file until destroyed, so that appends of other
+// processes (another instance on the same common files folder) wait for ours.
+class FileLock {
+public:
+    explicit FileLock(int fd) : m_fd(fd), m_locked(fd >= 0 && lockRetrying(fd)) {}
+    ~FileLock()
+    {
+        if (m_locked)
+            flock(m_fd, LOCK_UN);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool locked() const { return m_locked; }
+
+private:
+    static bool lockRetrying(int fd)
+    {
+        int rc;
+        do
+            rc = flock(fd, LOCK_EX);
+        while (rc != 0 && errno == EINTR);
+        return rc == 0;
+    }
+    int m_fd;
+    bool m_locked;
+};
+
+// Appends one stamped line; false when the file could not be written. A file that is empty
+// once locked is new: it starts with the UTF-8 byte-order mark.
 bool appendLogLine(const QString& fileName, const QString& text)
 {
     const QString line = logStamp() + QStringLiteral(": ") + text + QStringLiteral("\r\n");
     std::lock_guard lock(logMutex());
     QFile file(fileName);
-    if (!file.exists()) {
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return false;
-        const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + line.toUtf8();
-        return file.write(bytes) == bytes.size() && file.flush();
-    }
     if (!file.open(QIODevice::ReadWrite))
         return false;
-    const QByteArray head = file.read(4);
-    const QByteArray bytes = encodeLogText(line, encodingOfHead(head));
-    if (!file.seek(file.size()))
+    const FileLock fileLock(file.handle());
+    if (!fileLock.locked())
         return false;
+    QByteArray bytes;
+    if (file.size() == 0) {
+        bytes = QByteArray("\xEF\xBB\xBF") + line.toUtf8();
+    } else {
+        const QByteArray head = file.read(4);
+        bytes = encodeLogText(line, encodingOfHead(head));
+        if (!file.seek(file.size()))
+            return false;
+    }
     return file.write(bytes) == bytes.size() && file.flush();
 }
 
@@ -526,7 +558,7 @@ void ShowErrorMessage(const QString& text, const QString& title, int helpContext
         return;
     }
 
-    if (deferred) {
+    if (deferred || !onMainThread()) {
         auto* app = QCoreApplication::instance();
         if (!app)
             return;
@@ -542,11 +574,9 @@ void ShowErrorMessage(const QString& text, const QString& title, int helpContext
         return;
     }
 
-    const ErrorFooterProvider footer = currentSeam(&Seams::footer);
     const TMsgDlgButtons buttons = helpContext < 1 ? TMsgDlgButtons{TMsgDlgBtn::mbOK}
                                                    : TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp};
-    MessageDlgFull(nullptr, title, text, {}, footer ? footer() : QString(), type, buttons, TMsgDlgBtn::mbOK,
-                   helpContext);
+    MessageDlgFull(nullptr, title, text, {}, ErrorFooterText(), type, buttons, TMsgDlgBtn::mbOK, helpContext);
 }
 
 void ShowErrorMessageFmt(const QString& pattern, const FormatArgs& args, const QString& title, int helpContext,
@@ -573,6 +603,12 @@ LogStampProvider InstallLogStampProvider(LogStampProvider provider)
 ErrorFooterProvider InstallErrorFooterProvider(ErrorFooterProvider provider)
 {
     return exchangeSeam(&Seams::footer, std::move(provider));
+}
+
+QString ErrorFooterText()
+{
+    const ErrorFooterProvider footer = currentSeam(&Seams::footer);
+    return footer ? footer() : QString();
 }
 
 }  // namespace zv

@@ -273,7 +273,7 @@ ProgressWindowFactory InstallProgressWindowFactory(ProgressWindowFactory factory
 // Appends "<stamp>: <text>" and CR LF to `fileName`, or to the error log when it is empty
 // (nothing when there is no error log yet). A new file is UTF-8 with byte-order mark; an existing
 // one is appended in the encoding its byte-order mark announces (none: Windows-1252). Appends
-// from several threads never interleave. Never fails: a failure only beeps.
+// from several threads or processes never interleave. Never fails: a failure only beeps.
 void WriteErrorLog(const QString& text, const QString& fileName = {});
 
 // SafeFormat of pattern and args to the error log.
@@ -284,8 +284,8 @@ void WriteStartLog(const QString& text);
 
 // The central error routine. Always writes the text to the error log (continuation lines
 // indented by four blanks). With "/WriteErrorsToFile=" on the command line it writes the text
-// there, or to the system log for "EventLog", and shows nothing. Otherwise, when deferred (any
-// thread), it hands the text, led by "{icon:n}" and "{title:...}" markers, to the deferred-message
+// there, or to the system log for "EventLog", and shows nothing. Otherwise, when deferred or
+// called off the main thread, it hands the text, led by "{icon:n}" and "{title:...}" markers, to the deferred-message
 // receiver on the main thread. Otherwise (main thread) it shows the message dialog with the
 // administrator's extra text as footer and OK, plus Help when helpContext is 1 or more.
 void ShowErrorMessage(const QString& text, const QString& title = {}, int helpContext = 0, bool deferred = false,
@@ -320,5 +320,8 @@ LogStampProvider InstallLogStampProvider(LogStampProvider provider);
 // installs it); the default gives empty.
 using ErrorFooterProvider = std::function<QString()>;
 ErrorFooterProvider InstallErrorFooterProvider(ErrorFooterProvider provider);
+
+// The administrator's extra error text from the installed provider (empty without one).
+QString ErrorFooterText();
 
 }  // namespace zv

@@ -1,0 +1,90 @@
+#pragma once
+
+// The questions and notices many modules need in the same words. Each shows one message dialog
+// with fixed texts, buttons, default and help topic; main thread only.
+
+#include <QString>
+
+#include "foundation/ui_seams.h"
+
+class QWidget;
+
+namespace zv {
+
+// ---------------------------------------------------------------- questions
+
+// "Speichern?" with Save / Don't save / Cancel; `details` as expanded text. Returns mrYes (save),
+// mrNo (don't save) or mrCancel.
+int ConfirmSaveChanges(const QString& details = {});
+
+// Asks whether to delete; titled "Löschen?" when `text` is longer than 50 characters. Buttons
+// Delete / Don't delete, plus Help when `helpContext` is not 0. True when the answer is delete.
+bool ConfirmDelete(QWidget* owner, const QString& text, TMsgDlgType type, int helpContext, bool deleteByDefault);
+
+// "Möchten Sie wirklich abbrechen?" with yes and no; mrYes or mrNo.
+int ConfirmCancel();
+
+// "Änderungen verwerfen?" with yes and no; mrYes or mrNo.
+int ConfirmDiscardChanges();
+
+// The import queue still holds documents: import now? mrYes, mrNo or mrCancel.
+int ConfirmImportQueue(QWidget* owner);
+
+// Files of this extension are not registered for the document type: manage it anyway?
+// mrYes or mrNo.
+int ConfirmUnregisteredFileType(const QString& fileName, const QString& documentType);
+
+// Make a copy of `name`? mrYes or mrNo.
+int ConfirmCopy(const QString& name);
+
+// The folder does not exist: create it? True for yes.
+bool ConfirmCreateFolder(const QString& folder);
+
+// Overwrite the file? Default no. mrYes or mrNo.
+int ConfirmOverwrite(const QString& fileName);
+
+// Opening `count` documents at once may take long: continue? Default no. mrYes or mrNo.
+int ConfirmOpenManyDocuments(int count);
+
+// Administrator rights are needed: log in as administrator? True for yes.
+bool AskAdminLogin();
+
+// ---------------------------------------------------------------- notices
+
+// The full-text index is still being updated; with `offerIgnore` an Ignore button. mrOk or
+// mrIgnore (Esc counts as OK).
+int ShowFtiUpdateBusy(QWidget* owner, bool offerIgnore);
+
+// The key value for `name` could not be found; Retry (default) or Cancel. mrRetry or mrCancel.
+int ShowKeyValueNotFound(const QString& name, const QString& details = {});
+
+// The file was not found.
+void ShowFileNotFound(const QString& fileName);
+
+// `name` could not be copied or moved (close it if still open); OK or Cancel. mrOk or mrCancel.
+int ShowCopyMoveFailed(const QString& name);
+
+// The function `name` (or, when empty, this function) was locked by the administrator; the text
+// links to `helpContext`.
+void ShowLockedByAdmin(const QString& name, int helpContext);
+
+// The function is not allowed in the view of archived documents, after `leadingText`.
+void ShowNotAllowedInArchiveView(const QString& leadingText = {});
+
+// The macro function is locked.
+void ShowMacroFunctionLocked(const QString& macroName);
+
+// `subject` (or "Funktion") is not available in the 64-bit version.
+void ShowNotIn64Bit(QWidget* owner, const QString& subject = {});
+
+// No permission to edit this document.
+void ShowNoEditPermission();
+
+// Renaming document files is locked.
+void ShowRenameLocked();
+
+// A bulk change skipped documents: `withoutRights` for missing rights, `other` for other reasons,
+// of `total`; `details` as expanded text.
+void ShowDocumentsNotChanged(int total, int withoutRights, int other, const QString& details = {});
+
+}  // namespace zv

@@ -1,0 +1,31 @@
+#include "foundation/install_dialogs.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "foundation/app_event.h"
+#include "foundation/form_balloon_hint.h"
+#include "foundation/form_password.h"
+#include "foundation/form_progress.h"
+#include "foundation/form_task_message_dlg.h"
+#include "foundation/ui_seams.h"
+
+namespace zv {
+
+void InstallDialogHandlers(QWidget* mainWindow)
+{
+    InstallTaskDialogHandler(ExecTaskMessageDlg);
+    InstallPasswordHandler(ExecPasswordDialog);
+    InstallProgressWindowFactory(MakeFormProgress);
+    if (!mainWindow)
+        return;
+    if (!mainWindow->findChild<TDeferredMessagePresenter*>(QString(), Qt::FindDirectChildrenOnly))
+        new TDeferredMessagePresenter(mainWindow);
+    QPointer<QWidget> target(mainWindow);
+    InstallDeferredMessageReceiver([target](const QString& markedText) {
+        if (target)
+            QCoreApplication::postEvent(target, new TZeAppEvent(kAppMsgDeferredMessage, markedText));
+    });
+}
+
+}  // namespace zv

@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+
+namespace zv {
+
+// Installs the real dialogs behind the seams: message dialogs, the password prompt and the
+// progress window. With a main window, deferred messages (from worker threads, or asked for)
+// are posted to it as TZeAppEvents and shown there as balloons over its status bar. Call once
+// at start-up on the main thread; may be called again when the main window changes.
+void InstallDialogHandlers(QWidget* mainWindow = nullptr);
+
+}  // namespace zv
