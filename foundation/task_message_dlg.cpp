@@ -83,7 +83,8 @@ QString hrefOfTag(const QString& tag)
     return tag.mid(pos, end - pos);
 }
 
-std::mutex& hiddenMutex()
+// One lock for the run list and the location provider.
+std::mutex& stateMutex()
 {
     static std::mutex m;
     return m;
@@ -96,12 +97,6 @@ QStringList& hiddenMessageDlgs()
     return names;
 }
 
-std::mutex& locationMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
 ShowAgainLocationProvider& locationProvider()
 {
     static ShowAgainLocationProvider provider;
@@ -112,7 +107,7 @@ ShowAgainLocation showAgainLocation()
 {
     ShowAgainLocationProvider provider;
     {
-        std::lock_guard lock(locationMutex());
+        std::lock_guard lock(stateMutex());
         provider = locationProvider();
     }
     return provider ? provider() : ShowAgainLocation{};
@@ -305,7 +300,7 @@ TMsgDlgBtn DefaultButtonOfResult(int modalResult)
 
 ShowAgainLocationProvider InstallShowAgainLocationProvider(ShowAgainLocationProvider provider)
 {
-    std::lock_guard lock(locationMutex());
+    std::lock_guard lock(stateMutex());
     ShowAgainLocationProvider previous = std::move(locationProvider());
     locationProvider() = std::move(provider);
     return previous;
@@ -315,7 +310,7 @@ bool ShouldShowMessageDlg(const QString& dialogName, bool persistent)
 {
     if (persistent)
         return persistentChoiceShows(dialogName);
-    std::lock_guard lock(hiddenMutex());
+    std::lock_guard lock(stateMutex());
     return !hiddenMessageDlgs().contains(dialogName, Qt::CaseInsensitive);
 }
 
@@ -344,7 +339,7 @@ int MessageDlgShowAgain(QWidget* owner, const QString& dialogName, const QString
         if (persistent) {
             storePersistentChoice(dialogName);
         } else {
-            std::lock_guard lock(hiddenMutex());
+            std::lock_guard lock(stateMutex());
             hiddenMessageDlgs() << dialogName;
         }
     }

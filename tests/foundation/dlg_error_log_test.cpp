@@ -56,6 +56,18 @@ TEST(ErrorMessageThreadTest, OffTheMainThreadAMessageIsDeferredInsteadOfShown)
     EXPECT_TRUE(ui.dialogs().empty());
 }
 
+TEST(ErrorMessageThreadTest, AnUnwritableErrorLogStillShowsTheMessage)
+{
+    test::ScriptedSeams ui;
+    const auto previous =
+        InstallErrorLogFileNameProvider([] { return QStringLiteral("/nonexistent-folder/Logs/Error.log"); });
+    ui.answer(mrOk);
+    EXPECT_NO_THROW(ShowErrorMessage(QStringLiteral("Trotzdem sichtbar")));
+    InstallErrorLogFileNameProvider(previous);
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_EQ(ui.dialogs()[0].text, QStringLiteral("Trotzdem sichtbar"));
+}
+
 TEST(DeferredMessageTest, MarkersAreTakenApart)
 {
     struct Case {
