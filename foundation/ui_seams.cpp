@@ -1,6 +1,5 @@
 #include "foundation/ui_seams.h"
 
-#include <pwd.h>
 #include <sys/file.h>
 #include <syslog.h>
 #include <unistd.h>
@@ -9,23 +8,19 @@
 #include <mutex>
 
 #include <QApplication>
-#include <QDateTime>
 #include <QFile>
-#include <QLocale>
 #include <QMetaObject>
 #include <QStringEncoder>
-#include <QSysInfo>
 #include <QThread>
 
+#include "foundation/accounts.h"
 #include "foundation/ansi_codec.h"
 #include "foundation/cfg_params.h"
-#include "foundation/version.h"
 
 namespace zv {
 
 namespace {
 
-ZV_RESTEXT(rsLogStamp, "[%s %s an %s]");
 ZV_RESTEXT(rsHeadlessDialog, "Meldung ohne Dialog beantwortet mit %0:d: %1:s");
 ZV_RESTEXT(rsHeadlessPassword, "Passwortabfrage ohne Dialog abgebrochen: %s");
 ZV_RESTEXT(rsHeadlessSelect, "Auswahl ohne Dialog abgebrochen: %s");
@@ -85,29 +80,10 @@ void beep()
         QApplication::beep();
 }
 
-QString loginName()
-{
-    if (const passwd* pw = getpwuid(geteuid()))
-        return QString::fromLocal8Bit(pw->pw_name);
-    return qEnvironmentVariable("USER");
-}
-
-QString defaultStamp()
-{
-    const QLocale locale;
-    QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
-    if (!dateFormat.contains(QLatin1String("yyyy")))
-        dateFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString when = locale.toString(now.date(), dateFormat) + u' ' + now.time().toString(QStringLiteral("HH:mm:ss"));
-    const QString where = QSysInfo::machineHostName() + QStringLiteral(", ZE ") + ProgramVersionText();
-    return SafeFormat(LoadResString(rsLogStamp), {when, loginName(), where});
-}
-
 QString logStamp()
 {
     const LogStampProvider provider = currentSeam(&Seams::stamp);
-    return provider ? provider() : defaultStamp();
+    return provider ? provider() : GetSaveStamp(true);
 }
 
 enum class LogEncoding { Utf8, Utf16LE, Utf16BE, Ansi };

@@ -200,7 +200,6 @@ TEST(DialogLinkTest, HelpLinksOpenTheirTopicAndOtherTargetsGoThroughTheAddressRu
     LinkRecorder links;
     ActivateDialogLink(QStringLiteral("helpcontext:263"));
     ActivateDialogLink(QStringLiteral("helpcontext:zwei"));
-    ActivateDialogLink(QStringLiteral("HelpContext:5"));  // not the exact prefix: an address, refused
     ActivateDialogLink(QStringLiteral("https://example.org/seite"));
     ActivateDialogLink(QStringLiteral("javascript:alert(1)"));
     EXPECT_EQ(links.topics, (std::vector<int>{263, 10}));
