@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "foundation/addresses.h"
+#include "foundation/configuration.h"
 #include "foundation/ze_registry.h"
 
 namespace zv {
@@ -83,7 +84,7 @@ QString hrefOfTag(const QString& tag)
     return tag.mid(pos, end - pos);
 }
 
-// One lock for the run list and the location provider.
+// Guards the run list.
 std::mutex& stateMutex()
 {
     static std::mutex m;
@@ -97,36 +98,24 @@ QStringList& hiddenMessageDlgs()
     return names;
 }
 
-ShowAgainLocationProvider& locationProvider()
+// The key of the stored choices and the file standing in for the registry (empty: the
+// registry itself, also before there is a configuration).
+QString showAgainKey()
 {
-    static ShowAgainLocationProvider provider;
-    return provider;
+    return RegistryRoot + QStringLiteral("ShowMessageDlgs");
 }
 
-ShowAgainLocation showAgainLocation()
+QString showAgainIniFile()
 {
-    ShowAgainLocationProvider provider;
-    {
-        std::lock_guard lock(stateMutex());
-        provider = locationProvider();
-    }
-    return provider ? provider() : ShowAgainLocation{};
-}
-
-QString showAgainKey(const ShowAgainLocation& location)
-{
-    QString path = location.registryPath;
-    if (!path.isEmpty() && !path.endsWith(u'\\'))
-        path += u'\\';
-    return path + QStringLiteral("ShowMessageDlgs");
+    const TConfiguration* config = Configuration();
+    return config ? config->GetRegistryIniFileName(QStringLiteral(".ini")) : QString();
 }
 
 bool persistentChoiceShows(const QString& dialogName)
 {
     try {
-        const ShowAgainLocation location = showAgainLocation();
-        TZeRegistry registry(HKEY_CURRENT_USER, false, location.iniFileName);
-        if (!registry.OpenKeyReadOnly(showAgainKey(location)))
+        TZeRegistry registry(HKEY_CURRENT_USER, false, showAgainIniFile());
+        if (!registry.OpenKeyReadOnly(showAgainKey()))
             return true;
         return registry.ReadBool(dialogName, true);
     } catch (...) {
@@ -136,9 +125,8 @@ bool persistentChoiceShows(const QString& dialogName)
 
 void storePersistentChoice(const QString& dialogName)
 {
-    const ShowAgainLocation location = showAgainLocation();
-    TZeRegistry registry(HKEY_CURRENT_USER, true, location.iniFileName);
-    if (!registry.OpenKey(showAgainKey(location), true))
+    TZeRegistry registry(HKEY_CURRENT_USER, true, showAgainIniFile());
+    if (!registry.OpenKey(showAgainKey(), true))
         return;
     registry.WriteBool(dialogName, false);
     registry.CloseKey();
@@ -296,14 +284,6 @@ TMsgDlgBtn DefaultButtonOfResult(int modalResult)
             return info.kind;
     }
     return TMsgDlgBtn::mbOK;
-}
-
-ShowAgainLocationProvider InstallShowAgainLocationProvider(ShowAgainLocationProvider provider)
-{
-    std::lock_guard lock(stateMutex());
-    ShowAgainLocationProvider previous = std::move(locationProvider());
-    locationProvider() = std::move(provider);
-    return previous;
 }
 
 bool ShouldShowMessageDlg(const QString& dialogName, bool persistent)

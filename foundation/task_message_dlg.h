@@ -5,7 +5,6 @@
 // default, when Esc may close it, how message texts become display markup, what a link click
 // does, and the messages the user can switch off.
 
-#include <functional>
 #include <vector>
 
 #include <QString>
@@ -103,19 +102,10 @@ void ActivateDialogLink(const QString& target);
 // other value OK).
 TMsgDlgBtn DefaultButtonOfResult(int modalResult);
 
-// Where the answers "don't show again" outlive the run: the registry key below
-// HKEY_CURRENT_USER and, in terminal-server mode, the INI file that stands in for the registry
-// (empty: the registry). The configuration installs a provider; until then the default key and
-// the registry are used.
-struct ShowAgainLocation {
-    QString registryPath = QStringLiteral("SOFTWARE\\Brevant\\Zevara Ixa\\");
-    QString iniFileName;
-};
-using ShowAgainLocationProvider = std::function<ShowAgainLocation()>;
-ShowAgainLocationProvider InstallShowAgainLocationProvider(ShowAgainLocationProvider provider);
-
-// True unless the named message was switched off: persistently (stored "false" under its name;
-// a value that cannot be read counts as shown) or, when not persistent, for this run.
+// True unless the named message was switched off: persistently (the value named after it is
+// "false" in the key RegistryRoot + "ShowMessageDlgs" of the user's registry, or of the user's
+// Terminalserver.ini on a terminal server; a value that cannot be read counts as shown) or, when
+// not persistent, for this run.
 bool ShouldShowMessageDlg(const QString& dialogName, bool persistent);
 
 // A message with a "don't show again" box. Returns `defaultResult` at once when the message is

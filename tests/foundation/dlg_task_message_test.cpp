@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include <QWidget>
 
 #include "foundation/addresses.h"
+#include "foundation/configuration.h"
 #include "foundation/form_task_message_dlg.h"
 #include "foundation/task_message_dlg.h"
 #include "foundation/ze_registry.h"
@@ -245,20 +248,33 @@ TEST(ShowAgainTest, SwitchedOffUntilRestartGivesTheDefaultResultWithoutADialog)
     EXPECT_TRUE(ShouldShowMessageDlg(name, true));  // the run list does not touch stored choices
 }
 
+// A terminal server keeps the user's registry keys in the user's Terminalserver.ini; the key
+// follows the registry root that local.ini may set.
 class PersistentShowAgainTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_iniFile = m_dir.filePath(QStringLiteral("Terminalserver.ini"));
-        const QString ini = m_iniFile;
-        m_prev = InstallShowAgainLocationProvider(
-            [ini] { return ShowAgainLocation{QStringLiteral("SOFTWARE\\Brevant\\Zevara Ixa\\"), ini}; });
+        ASSERT_TRUE(m_dir.isValid());
+        m_config.CommonFilesPath = m_dir.path() + QStringLiteral("/Gemeinsame Dateien/");
+        m_config.FUserSettingsPath = m_config.CommonFilesPath + QStringLiteral("User/anna/");
+        QDir().mkpath(m_config.FUserSettingsPath);
+        m_config.TerminalServerMode = true;
+        m_prevConfig = SetConfiguration(&m_config);
+        m_prevRoot = RegistryRoot;
+        SetRegistryRoot(QStringLiteral("SOFTWARE\\Test\\Zevara\\"));
+        m_iniFile = m_config.FUserSettingsPath + QStringLiteral("Terminalserver.ini");
     }
-    void TearDown() override { InstallShowAgainLocationProvider(std::move(m_prev)); }
+    void TearDown() override
+    {
+        SetRegistryRoot(m_prevRoot);
+        SetConfiguration(m_prevConfig);
+    }
 
     QTemporaryDir m_dir;
+    TConfiguration m_config;
+    TConfiguration* m_prevConfig = nullptr;
+    QString m_prevRoot;
     QString m_iniFile;
-    ShowAgainLocationProvider m_prev;
 };
 
 TEST_F(PersistentShowAgainTest, ATickedBoxIsStoredAsFalseUnderTheDialogName)
@@ -272,8 +288,13 @@ TEST_F(PersistentShowAgainTest, ATickedBoxIsStoredAsFalseUnderTheDialogName)
 
     // A later run reads the stored choice from the file.
     TZeRegistry registry(HKEY_CURRENT_USER, false, m_iniFile);
-    ASSERT_TRUE(registry.OpenKeyReadOnly(QStringLiteral("SOFTWARE\\Brevant\\Zevara Ixa\\ShowMessageDlgs")));
+    ASSERT_TRUE(registry.OpenKeyReadOnly(QStringLiteral("SOFTWARE\\Test\\Zevara\\ShowMessageDlgs")));
     EXPECT_FALSE(registry.ReadBool(QStringLiteral("JBig2ImportWarning"), true));
+    QFile ini(m_iniFile);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QString iniText = QString::fromUtf8(ini.readAll());
+    EXPECT_TRUE(iniText.contains(QStringLiteral("[HKCU\\SOFTWARE\\Test\\Zevara\\ShowMessageDlgs]"))) << iniText.toStdString();
+    EXPECT_TRUE(iniText.contains(QStringLiteral("JBig2ImportWarning=0"))) << iniText.toStdString();
     EXPECT_FALSE(ShouldShowMessageDlg(QStringLiteral("JBig2ImportWarning"), true));
     EXPECT_TRUE(ShouldShowMessageDlg(QStringLiteral("JBig2ImportWarning"), false));
     EXPECT_EQ(MessageDlgShowAgain(nullptr, QStringLiteral("JBig2ImportWarning"), {}, QStringLiteral("Text"), {},
@@ -286,7 +307,7 @@ TEST_F(PersistentShowAgainTest, AMissingOrTrueValueShowsTheMessage)
 {
     {
         TZeRegistry registry(HKEY_CURRENT_USER, true, m_iniFile);
-        ASSERT_TRUE(registry.OpenKey(QStringLiteral("SOFTWARE\\Brevant\\Zevara Ixa\\ShowMessageDlgs"), true));
+        ASSERT_TRUE(registry.OpenKey(QStringLiteral("SOFTWARE\\Test\\Zevara\\ShowMessageDlgs"), true));
         registry.WriteBool(QStringLiteral("Shown"), true);
     }
     EXPECT_TRUE(ShouldShowMessageDlg(QStringLiteral("Shown"), true));
