@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+
+namespace zv {
+
+// The clauses of a SELECT statement that the scanner tells apart.
+enum class TSqlClause { None, Select, From, Where, GroupBy, Having, Union, Plan, OrderBy, ForUpdate };
+
+enum class TSqlTokenKind {
+    End,        // the end of the text
+    Clause,     // SELECT, FROM, WHERE, GROUP BY, HAVING, UNION, PLAN, ORDER BY, FOR UPDATE
+    TableName,  // a word in a FROM clause, or a name directly followed by "."
+    FieldName,  // any other word, or the name after a "."
+    Value,      // a quoted text ('...', "...", `...`, [...]) with no dot next to it
+    Number,
+    Compare,    // a run of "<", "=" and ">"
+    Comment,    // /* ... */, // ... or -- ... to the end of the line
+    Null,
+    IsNull,
+    IsNotNull,
+    And,
+    Or,
+    Like,
+    Asc,
+    Desc,
+    Distinct,
+    Symbol,     // any other single character: ")", "*", "+", ...
+};
+
+struct TSqlToken {
+    TSqlTokenKind kind = TSqlTokenKind::End;
+    TSqlClause clause = TSqlClause::None;  // kind Clause: which one
+    QString text;                          // quotes removed; keywords as written
+    qsizetype start = 0;                   // the token's place in the statement: [start, end)
+    qsizetype end = 0;
+    bool quoted = false;
+    bool dotAfter = false;                 // a "." follows directly: the name is qualified
+    bool afterComma = false;               // a "," stands between this token and the one before
+};
+
+// Reads an SQL text one token at a time and keeps the clause it is in (the last clause keyword
+// read), which decides whether a word is a table or a field name. Blanks, line ends, "(", ","
+// and ";" separate tokens and are skipped. A doubled closing quote stands for itself inside a
+// quoted text. With mysqlDialect the text is read as MySQL reads it: a backslash inside '...'
+// and "..." takes the next character as it stands, and "#" starts a comment to the line end.
+class TSqlScanner {
+public:
+    explicit TSqlScanner(const QString& sql, bool mysqlDialect = false);
+
+    // The next token, comments included.
+    TSqlToken Next();
+    // The next token that is not a comment.
+    TSqlToken NextSignificant();
+    // The clause of the last clause keyword read.
+    TSqlClause Clause() const { return m_clause; }
+    const QString& Text() const { return m_sql; }
+
+    // Reads the rest of a name whose first part is `first` (parts joined with "."); `last`
+    // receives the token of the last part.
+    QString ReadQualifiedName(const TSqlToken& first, TSqlToken* last = nullptr);
+
+private:
+    void skipSeparators();
+    QString peekWord(qsizetype& pos) const;
+    void readQuoted(TSqlToken& token);
+    void readWord(TSqlToken& token);
+    bool readComment(TSqlToken& token);
+
+    QString m_sql;
+    bool m_mysqlDialect;
+    qsizetype m_pos = 0;
+    TSqlClause m_clause = TSqlClause::None;
+    bool m_afterDot = false;
+    bool m_commaSeen = false;
+};
+
+}  // namespace zv
