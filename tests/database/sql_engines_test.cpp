@@ -59,7 +59,11 @@ TEST_P(SqlOnEngine, CreateTableWithEveryColumnTypeOfTheEngine)
     for (int type = 0; type <= 60; ++type) {
         if (type == ftAutoInc && driver == dbdSQLite)
             continue;
-        if (SqlColumnType(type, 40, driver).isEmpty())
+        const QString typeText = SqlColumnType(type, 40, driver);
+        if (typeText.isEmpty())
+            continue;
+        // Firebird 3 keeps the blob sub-types 2 and 4 for itself.
+        if (driver == dbdFBSrv && (typeText.endsWith(u",2)") || typeText.endsWith(u",4)")))
             continue;
         const QString name = QStringLiteral("c%1").arg(type);
         columns << SqlColumnDefinition(name, type, 40, type != ftAutoInc, driver);
