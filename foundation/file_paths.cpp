@@ -11,12 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSet>
 #include <QThread>
 
 #include "foundation/file_contents.h"
 #include "foundation/file_errors.h"
 #include "foundation/res_text.h"
+#include "foundation/shell_ops.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
@@ -142,6 +142,30 @@ void MakeFileNameUnique(QString& fileName)
     }
 }
 
+QString CreateFileCopy(const QString& fileName, bool move)
+{
+    const QString extension = fileExtension(fileName);
+    QString target = fileName.left(fileName.size() - extension.size()) + QLatin1String("_Copy") + extension;
+    MakeFileNameUnique(target);
+    const bool done = move ? ShellMoveFile(fileName, target, false, true, false)
+                           : CopyFileShowError(fileName, target, true, true);
+    return done ? target : QString();
+}
+
+bool MakeTildeBackup(const QString& fileName, bool move)
+{
+    if (!QFileInfo::exists(fileName))
+        return false;
+    const QString extension = fileExtension(fileName);
+    const QString backup =
+        fileName.left(fileName.size() - extension.size()) + QLatin1String(".~") + extension.mid(1);
+    if (pathTaken(backup) && !QFile::remove(backup))
+        return false;
+    const bool done = move ? ShellMoveFile(fileName, backup, false, true, false)
+                           : CopyFileShowError(fileName, backup, true, true);
+    return done && QFileInfo::exists(backup);
+}
+
 QString PickFreeOrOldestFile(const QStringList& candidates)
 {
     QDateTime best = QDateTime::currentDateTime();
@@ -157,6 +181,13 @@ QString PickFreeOrOldestFile(const QStringList& candidates)
         }
     }
     return chosen;
+}
+
+bool CopyFileIfNewer(const QString& source, const QString& target, bool showError)
+{
+    if (!QFileInfo::exists(source) || (QFileInfo::exists(target) && !IsFileNewer(source, target)))
+        return false;
+    return CopyFileShowError(source, target, true, showError);
 }
 
 bool ForceDeleteFile(const QString& fileName)
@@ -332,48 +363,8 @@ bool IsTemporaryFile(const QString& fileName)
 {
     if (namePart(fileName).startsWith(QLatin1Char('~')))
         return true;
-    return IsFileInFolder(fileName, QDir::tempPath(), true);
+    return IsFileInFolder(fileName, GetTempDir(), true);
 }
-
-namespace {
-
-// The file-system type of the mount that holds an existing path, from the mount table
-// ("fuse.sshfs", "nfs4", ...); empty when not found.
-QString mountFileSystemType(const QString& canonicalPath)
-{
-    QFile table(QStringLiteral("/proc/self/mountinfo"));
-    if (!table.open(QIODevice::ReadOnly))
-        return {};
-    QString bestMount;
-    QString bestType;
-    const auto unescape = [](QByteArray field) {
-        // Blanks, tabs, newlines and backslashes in mount points are written as octal escapes.
-        for (qsizetype i = field.indexOf('\\'); i >= 0 && i + 3 < field.size() + 0;
-             i = field.indexOf('\\', i + 1)) {
-            bool ok = false;
-            const int value = field.mid(i + 1, 3).toInt(&ok, 8);
-            if (ok)
-                field.replace(i, 4, QByteArray(1, char(value)));
-        }
-        return QString::fromUtf8(field);
-    };
-    while (!table.atEnd()) {
-        const QList<QByteArray> fields = table.readLine().trimmed().split(' ');
-        const qsizetype separator = fields.indexOf(QByteArray("-"));
-        if (fields.size() < 5 || separator < 0 || separator + 1 >= fields.size())
-            continue;
-        const QString mountPoint = unescape(fields[4]);
-        const bool holds = canonicalPath == mountPoint || mountPoint == QLatin1String("/")
-                           || canonicalPath.startsWith(mountPoint + kSlash);
-        if (holds && mountPoint.size() >= bestMount.size()) {
-            bestMount = mountPoint;
-            bestType = QString::fromUtf8(fields[separator + 1]);
-        }
-    }
-    return bestType;
-}
-
-}  // namespace
 
 bool IsNetworkDrive(const QString& path)
 {
@@ -397,18 +388,9 @@ bool IsNetworkDrive(const QString& path)
     case 0x00C36400:  // Ceph
     case 0x01021997:  // 9P
         return true;
-    case 0x65735546: {  // FUSE: the mount table names the program behind it
-        static const QSet<QString> networkFuse = {
-            QStringLiteral("sshfs"),     QStringLiteral("rclone"),     QStringLiteral("s3fs"),
-            QStringLiteral("gvfsd-fuse"), QStringLiteral("davfs"),     QStringLiteral("curlftpfs"),
-            QStringLiteral("glusterfs"), QStringLiteral("smbnetfs"),   QStringLiteral("afpfs"),
-            QStringLiteral("goofys"),    QStringLiteral("gcsfuse"),    QStringLiteral("blobfuse"),
-        };
-        const QString type = mountFileSystemType(existing);
-        return type.startsWith(QLatin1String("fuse.")) && networkFuse.contains(type.mid(5));
-    }
     default:
-        return false;
+        // FUSE and the rest: the mount table names the file system behind the mount.
+        return GetPathDriveType(existing) == DRIVE_REMOTE;
     }
 }
 

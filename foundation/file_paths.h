@@ -27,10 +27,22 @@ inline constexpr int kMaxNameBytes = 255;
 // keeps within kMaxPathLength characters and the name within kMaxNameBytes bytes.
 void MakeFileNameUnique(QString& fileName);
 
+// Copies (or moves) the file to "<name>_Copy<ext>", made unique; the new name, or empty when
+// the copy or move failed (the failure is shown).
+QString CreateFileCopy(const QString& fileName, bool move);
+
+// Moves or copies the file to its tilde backup (Liste.itm -> Liste.~itm), replacing an older
+// backup; true when the backup exists afterwards. False for a missing file.
+bool MakeTildeBackup(const QString& fileName, bool move);
+
 // The first candidate that does not exist; otherwise the one written longest ago (ties keep
 // the earlier, a candidate dated in the future is never chosen over one in the past). When
 // every candidate is dated in the future, the first. Empty for an empty list.
 QString PickFreeOrOldestFile(const QStringList& candidates);
+
+// Copies source over target when the source exists and the target is missing or older; true
+// when the copy was made.
+bool CopyFileIfNewer(const QString& source, const QString& target, bool showError);
 
 // Clears the file's write protection and deletes it; false when deleting fails.
 bool ForceDeleteFile(const QString& fileName);

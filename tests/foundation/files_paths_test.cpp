@@ -122,6 +122,38 @@ TEST_F(FilesPaths, PickFreeOrOldestFile)
     EXPECT_EQ(PickFreeOrOldestFile({}), QString());
 }
 
+TEST_F(FilesPaths, CopiesAndTildeBackups)
+{
+    const QString brief = touch(QStringLiteral("Brief.pdf"), "eins");
+    EXPECT_EQ(CreateFileCopy(brief, false), path(QStringLiteral("Brief_Copy.pdf")));
+    EXPECT_EQ(CreateFileCopy(brief, false), path(QStringLiteral("Brief_Copy1.pdf")));
+    EXPECT_EQ(CreateFileCopy(brief, true), path(QStringLiteral("Brief_Copy2.pdf")));
+    EXPECT_FALSE(QFileInfo::exists(brief));
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("Brief_Copy2.pdf"))).size(), 4);
+
+    const QString liste = touch(QStringLiteral("Liste.itm"), "neu");
+    touch(QStringLiteral("Liste.~itm"), "alte Sicherung");
+    EXPECT_TRUE(MakeTildeBackup(liste, false));
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("Liste.~itm"))).size(), 3);
+    EXPECT_TRUE(QFileInfo::exists(liste));
+    EXPECT_TRUE(MakeTildeBackup(liste, true));
+    EXPECT_FALSE(QFileInfo::exists(liste));
+    EXPECT_FALSE(MakeTildeBackup(liste, false));
+
+    const QString source = touch(QStringLiteral("quelle.ini"), "neu");
+    const QString target = touch(QStringLiteral("ziel.ini"), "alt");
+    const QDateTime now = QDateTime::currentDateTime();
+    setModified(target, now.addDays(-1));
+    EXPECT_TRUE(CopyFileIfNewer(source, target, false));
+    EXPECT_EQ(QFileInfo(target).size(), 3);
+    setModified(source, now.addDays(-2));
+    touch(QStringLiteral("ziel.ini"), "anders");
+    EXPECT_FALSE(CopyFileIfNewer(source, target, false));
+    EXPECT_EQ(QFileInfo(target).size(), 6);
+    EXPECT_TRUE(CopyFileIfNewer(source, path(QStringLiteral("neu.ini")), false));
+    EXPECT_FALSE(CopyFileIfNewer(path(QStringLiteral("fehlt.ini")), target, false));
+}
+
 TEST_F(FilesPaths, RemoveFolderIfEmptyIgnoresOnlyShellClutter)
 {
     const QString clutter = mkdir(QStringLiteral("clutter"));
