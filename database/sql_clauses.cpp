@@ -125,25 +125,55 @@ bool hasSecondStatement(const QString& sql)
     return false;
 }
 
+bool isWord(const TSqlToken& token, const char* word)
+{
+    return !token.quoted && token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+[[noreturn]] void refuse(const QString& what)
+{
+    throw EZeError(SafeFormat(LoadResString(rsSqlNotAllowed), {what}));
+}
+
+// The tables an UPDATE writes to: the first name after UPDATE and every name after a comma or
+// JOIN, up to SET. Some engines take modifiers (IGNORE, TOP (n)) and further tables in that
+// part, so every name in it is compared with the protected table.
+QStringList updateTargets(TSqlScanner& scanner, const QString& protectedTable)
+{
+    QStringList targets;
+    bool expectTable = true;
+    for (TSqlToken t = scanner.NextSignificant(); t.kind != Kind::End && !isWord(t, "SET");
+         t = scanner.NextSignificant()) {
+        const QString name = scanner.ReadQualifiedName(t);
+        if (!protectedTable.isEmpty() && sameTable(name, protectedTable))
+            refuse(QStringLiteral("UPDATE ") + protectedTable);
+        if (expectTable || t.afterComma)
+            targets << name;
+        expectTable = isWord(t, "JOIN");
+    }
+    return targets;
+}
+
 void checkTableAccess(const QString& sql, const QString& allowedTable, const QString& viewCaption,
                       const QString& protectedTable, bool allowMultiTable, bool mysqlDialect)
 {
     TSqlScanner scanner(sql, mysqlDialect);
-    const TSqlToken first = scanner.NextSignificant();
-    QString table;
-    if (first.kind != Kind::End && !first.quoted && first.text.compare(u"UPDATE", Qt::CaseInsensitive) == 0) {
-        const TSqlToken target = scanner.NextSignificant();
-        if (target.kind != Kind::End)
-            table = scanner.ReadQualifiedName(target);
-        if (!protectedTable.isEmpty() && sameTable(table, protectedTable))
-            throw EZeError(SafeFormat(LoadResString(rsSqlNotAllowed), {QStringLiteral("UPDATE ") + protectedTable}));
+    QStringList tables;
+    if (isWord(scanner.NextSignificant(), "UPDATE")) {
+        tables = updateTargets(scanner, protectedTable);
+        if (!allowMultiTable && tables.size() > 1)
+            refuse(QStringLiteral("Multi Table Query"));
     } else {
-        table = firstFromTable(sql, mysqlDialect);
+        tables << firstFromTable(sql, mysqlDialect);
         if (!allowMultiTable && isMultiTable(sql, mysqlDialect))
-            throw EZeError(SafeFormat(LoadResString(rsSqlNotAllowed), {QStringLiteral("Multi Table Query")}));
+            refuse(QStringLiteral("Multi Table Query"));
     }
-    if (!allowedTable.isEmpty() && !sameTable(table, allowedTable))
-        throw EZeError(SafeFormat(LoadResString(rsSqlTableNotInView), {table, viewCaption}));
+    if (tables.isEmpty())
+        tables << QString();
+    for (const QString& table : std::as_const(tables)) {
+        if (!allowedTable.isEmpty() && !sameTable(table, allowedTable))
+            throw EZeError(SafeFormat(LoadResString(rsSqlTableNotInView), {table, viewCaption}));
+    }
 }
 
 }  // namespace
