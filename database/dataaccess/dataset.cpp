@@ -1294,6 +1294,13 @@ const TDataSet::UpdateInfo& TDataSet::updateInfo()
                     if (c.name.compare(col, Qt::CaseInsensitive) == 0 && (c.autoInc || c.type == ftAutoInc))
                         ui->autoInc = static_cast<int>(i);
             }
+            // SQLite numbers a lone INTEGER PRIMARY KEY itself (it is the row id).
+            if (ui->autoInc < 0 && pk.size() == 1 && m_connection->Engine() == TFDEngine::SQLite) {
+                for (size_t i = 0; i < m_fields.size(); ++i)
+                    if (ui->column[i].compare(pk[0], Qt::CaseInsensitive) == 0 &&
+                        IsIntegerType(m_fields[i]->DataType()))
+                        ui->autoInc = static_cast<int>(i);
+            }
             const QStringList keyNames = m_update.KeyFields.isEmpty()
                                              ? pk
                                              : m_update.KeyFields.split(u';', Qt::SkipEmptyParts);
