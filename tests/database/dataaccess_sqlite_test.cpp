@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "database/dataaccess/dataset.h"
+#include "database/dataaccess/sqlite_backup.h"
+
+namespace zv {
+namespace {
+
+class DataAccessSqlite : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    void params(TFDConnection& c, const QString& file, const QString& password = QString())
+    {
+        c.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
+        c.Params().SetValue(QStringLiteral("Database"), dir.filePath(file));
+        if (!password.isEmpty())
+            c.Params().SetValue(QStringLiteral("Password"), password);
+    }
+
+    QString makePlainFile(const QString& file)
+    {
+        TFDConnection c;
+        params(c, file);
+        c.Open();
+        c.ExecSQL(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT(20))"));
+        c.ExecSQL(QStringLiteral("INSERT INTO t (name) VALUES ('eins'), ('zwei')"));
+        c.ExecSQL(QStringLiteral("PRAGMA user_version = 7"));
+        return dir.filePath(file);
+    }
+
+    int rows(const QString& file, const QString& password)
+    {
+        TFDConnection c;
+        params(c, file, password);
+        c.Open();
+        return c.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt();
+    }
+
+    QByteArray digest(const QString& path)
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(DataAccessSqlite, MissingFileIsCreated)
+{
+    TFDConnection c;
+    params(c, QStringLiteral("sub.zesl"));
+    c.Open();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("sub.zesl"))));
+    EXPECT_TRUE(c.GetTableNames().isEmpty());
+}
+
+TEST_F(DataAccessSqlite, EncryptingAPlainFileReplacesItOnlyWithAWorkingCopy)
+{
+    const QString path = makePlainFile(QStringLiteral("a.zesl"));
+    TFDConnection c;
+    params(c, QStringLiteral("a.zesl"));
+    c.Params().SetValue(QStringLiteral("Encrypt"), QStringLiteral("aes-256"));
+    c.Params().SetValue(QStringLiteral("NewPassword"), QStringLiteral("s3cret"));
+    c.Open();
+    EXPECT_EQ(c.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2);
+    EXPECT_EQ(c.ExecSQLScalar(QStringLiteral("PRAGMA user_version")).toInt(), 7);
+    EXPECT_FALSE(c.Params().Contains(QStringLiteral("NewPassword")));
+    c.Close();
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".encrypting")));
+
+    QFile raw(path);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(raw.read(16).startsWith("SQLite format 3")) << "the file is encrypted on disk";
+    raw.close();
+    EXPECT_EQ(rows(QStringLiteral("a.zesl"), QStringLiteral("s3cret")), 2);
+}
+
+TEST_F(DataAccessSqlite, WrongOrMissingKeyIsAClearErrorAndChangesNothing)
+{
+    makePlainFile(QStringLiteral("b.zesl"));
+    {
+        TFDConnection c;
+        params(c, QStringLiteral("b.zesl"));
+        c.Params().SetValue(QStringLiteral("NewPassword"), QStringLiteral("right"));
+        c.Open();
+    }
+    const QByteArray before = digest(dir.filePath(QStringLiteral("b.zesl")));
+    for (const QString& key : {QStringLiteral("wrong"), QString()}) {
+        TFDConnection c;
+        params(c, QStringLiteral("b.zesl"), key);
+        try {
+            c.Open();
+            ADD_FAILURE() << "opened with key '" << key.toStdString() << "'";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.kind(), EDatabaseError::Kind::WrongKey);
+            EXPECT_TRUE(e.message().contains(QStringLiteral("b.zesl")));
+        }
+        EXPECT_FALSE(c.Connected());
+    }
+    EXPECT_EQ(digest(dir.filePath(QStringLiteral("b.zesl"))), before);
+}
+
+TEST_F(DataAccessSqlite, RekeyingAnEncryptedFile)
+{
+    makePlainFile(QStringLiteral("c.zesl"));
+    {
+        TFDConnection c;
+        params(c, QStringLiteral("c.zesl"));
+        c.Params().SetValue(QStringLiteral("NewPassword"), QStringLiteral("alt"));
+        c.Open();
+    }
+    {
+        TFDConnection c;
+        params(c, QStringLiteral("c.zesl"), QStringLiteral("alt"));
+        c.Params().SetValue(QStringLiteral("NewPassword"), QStringLiteral("neu"));
+        c.Open();
+    }
+    EXPECT_EQ(rows(QStringLiteral("c.zesl"), QStringLiteral("neu")), 2);
+    EXPECT_THROW(rows(QStringLiteral("c.zesl"), QStringLiteral("alt")), EDatabaseError);
+}
+
+TEST_F(DataAccessSqlite, LoginHandlerSuppliesTheKeyAndCancelAborts)
+{
+    makePlainFile(QStringLiteral("d.zesl"));
+    {
+        TFDConnection c;
+        params(c, QStringLiteral("d.zesl"));
+        c.Params().SetValue(QStringLiteral("NewPassword"), QStringLiteral("pw"));
+        c.Open();
+    }
+    TFDConnection c;
+    params(c, QStringLiteral("d.zesl"));
+    c.SetLoginPrompt(true);
+    int asked = 0;
+    c.OnLogin = [&](TFDConnection&, QString&, QString& password) {
+        ++asked;
+        password = QStringLiteral("pw");
+        return true;
+    };
+    c.Open();
+    EXPECT_EQ(c.LoginPassword(), QStringLiteral("pw"));
+    c.Close();
+
+    // A worker's connection copies parameters and login values and connects without asking.
+    TFDConnection worker;
+    worker.CopyFrom(c);
+    worker.Open();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(worker.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2);
+
+    TFDConnection cancelled;
+    params(cancelled, QStringLiteral("d.zesl"));
+    cancelled.SetLoginPrompt(true);
+    cancelled.OnLogin = [](TFDConnection&, QString&, QString&) { return false; };
+    EXPECT_THROW(cancelled.Open(), EAbort);
+}
+
+TEST_F(DataAccessSqlite, OnlineBackupKeepsTheKeyAndWaitsForALockedSource)
+{
+    makePlainFile(QStringLiteral("e.zeen"));
+    {
+        TFDConnection c;
+        params(c, QStringLiteral("e.zeen"));
+        c.Params().SetValue(QStringLiteral("NewPassword"), QStringLiteral("k"));
+        c.Open();
+    }
+    TFDConnection writer;
+    params(writer, QStringLiteral("e.zeen"), QStringLiteral("k"));
+    writer.Open();
+    writer.TxOptions().Isolation = xiSerializable;
+    writer.StartTransaction();
+    writer.ExecSQL(QStringLiteral("INSERT INTO t (name) VALUES ('drei')"));
+
+    TFDSQLiteBackup backup;
+    backup.Database = dir.filePath(QStringLiteral("e.zeen"));
+    backup.Password = QStringLiteral("k");
+    backup.DestDatabase = dir.filePath(QStringLiteral("e.zeen.backup1"));
+    backup.WaitForLocks = false;
+    EXPECT_THROW(backup.Backup(), EDatabaseError) << "an exclusive writer blocks the copy";
+    EXPECT_FALSE(QFile::exists(backup.DestDatabase));
+
+    writer.Commit();
+    backup.WaitForLocks = true;
+    backup.Backup();
+    EXPECT_EQ(rows(QStringLiteral("e.zeen.backup1"), QStringLiteral("k")), 3);
+    EXPECT_THROW(rows(QStringLiteral("e.zeen.backup1"), QString()), EDatabaseError);
+}
+
+TEST_F(DataAccessSqlite, ReaderWaitsForAWriterUpToTheBusyTimeout)
+{
+    makePlainFile(QStringLiteral("f.zesl"));
+    TFDConnection writer;
+    params(writer, QStringLiteral("f.zesl"));
+    writer.Params().SetValue(QStringLiteral("LockingMode"), QStringLiteral("Normal"));
+    writer.Open();
+    TFDConnection other;
+    params(other, QStringLiteral("f.zesl"));
+    other.Params().SetValue(QStringLiteral("BusyTimeout"), QStringLiteral("400"));
+    other.Open();
+
+    writer.TxOptions().Isolation = xiSnapshot;
+    writer.StartTransaction();
+    writer.ExecSQL(QStringLiteral("INSERT INTO t (name) VALUES ('drei')"));
+    // A reader sees the committed state while the writer holds its reserved lock.
+    EXPECT_EQ(other.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2);
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_THROW(other.ExecSQL(QStringLiteral("INSERT INTO t (name) VALUES ('vier')")), EDatabaseError);
+    EXPECT_GE(waited.elapsed(), 350) << "the second writer waited for the busy timeout";
+    writer.Commit();
+    other.ExecSQL(QStringLiteral("INSERT INTO t (name) VALUES ('vier')"));
+    EXPECT_EQ(writer.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 4);
+}
+
+TEST_F(DataAccessSqlite, AConnectionIsUsedOnlyOnItsOwnThread)
+{
+    makePlainFile(QStringLiteral("g.zesl"));
+    TFDConnection mine;
+    params(mine, QStringLiteral("g.zesl"));
+    mine.Open();
+    bool refused = false;
+    int workerCount = -1;
+    QThread* t = QThread::create([&] {
+        try {
+            mine.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM t"));
+        } catch (const EDatabaseError&) {
+            refused = true;
+        }
+        TFDConnection own;
+        own.CopyFrom(mine);
+        own.Open();
+        workerCount = own.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt();
+    });
+    t->start();
+    t->wait();
+    delete t;
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(workerCount, 2);
+}
+
+TEST_F(DataAccessSqlite, UnsupportedEnginesAreClearErrors)
+{
+    TFDConnection access;
+    access.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("MSAcc"));
+    access.Params().SetValue(QStringLiteral("Database"), QStringLiteral("/tmp/x.rir"));
+    try {
+        access.Open();
+        ADD_FAILURE();
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Microsoft-Access")));
+    }
+    TFDConnection unknown;
+    unknown.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("Ora"));
+    EXPECT_THROW(unknown.Open(), EDatabaseError);
+}
+
+TEST_F(DataAccessSqlite, LowerAndUpperKnowUmlauts)
+{
+    TFDConnection c;
+    params(c, QStringLiteral("h.zesl"));
+    c.Open();
+    EXPECT_EQ(c.ExecSQLScalar(QStringLiteral("SELECT {lcase('ÄÖÜ Straße')}")).toString(), QStringLiteral("äöü straße"));
+}
+
+}  // namespace
+}  // namespace zv
