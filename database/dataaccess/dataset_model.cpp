@@ -1,0 +1,104 @@
+#include "database/dataaccess/dataset_model.h"
+
+namespace zv {
+
+TDataSetModel::TDataSetModel(TDataSet* dataSet, QObject* parent) : QAbstractTableModel(parent), m_ds(dataSet)
+{
+    m_ds->AddDataLink(this);
+}
+
+TDataSetModel::~TDataSetModel()
+{
+    m_ds->RemoveDataLink(this);
+}
+
+int TDataSetModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() || !m_ds->Active())
+        return 0;
+    return m_ds->RecordCount() + (m_ds->State() == dsInsert ? 1 : 0);
+}
+
+int TDataSetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_ds->Active() ? 0 : m_ds->FieldCount();
+}
+
+QVariant TDataSetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const TField& field = m_ds->Fields(index.column());
+    return field.DisplayTextOf(m_ds->RowValue(index.row(), index.column()));
+}
+
+QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    if (!m_ds->Active() || section < 0 || section >= m_ds->FieldCount())
+        return {};
+    return m_ds->Fields(section).FieldName();
+}
+
+Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && m_ds->Active() && !m_ds->Fields(index.column()).ReadOnly() &&
+        !m_ds->UpdateOptions().ReadOnly)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    m_lastError.clear();
+    try {
+        if (m_ds->State() == dsBrowse)
+            m_ds->SetRecNo(index.row() + 1);
+        m_ds->Edit();
+        m_ds->Fields(index.column()).SetAsString(value.toString());
+        m_ds->Post();
+        return true;
+    } catch (const EZeError& e) {
+        // An exception must not leave a Qt handler: the view gets false, the caller the text.
+        m_lastError = e.message();
+        try {
+            m_ds->Cancel();
+        } catch (const EZeError&) {
+        }
+        return false;
+    }
+}
+
+int TDataSetModel::currentRow() const
+{
+    return m_ds->Active() ? m_ds->RecNo() - 1 : -1;
+}
+
+void TDataSetModel::dataEvent(Event event)
+{
+    switch (event) {
+    case Event::ActiveChanged:
+    case Event::DataSetChanged:
+    case Event::StateChanged:
+        beginResetModel();
+        endResetModel();
+        break;
+    case Event::RecordChanged: {
+        const int row = currentRow();
+        if (row >= 0)
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        break;
+    }
+    case Event::Scrolled:
+        emit currentRowChanged(currentRow());
+        break;
+    }
+}
+
+}  // namespace zv

@@ -1,0 +1,118 @@
+#include "database/dataaccess/field_binding.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
+
+namespace zv {
+
+TFieldBinding::TFieldBinding(TDataSet* dataSet, const QString& fieldName, QWidget* widget, QObject* parent)
+    : QObject(parent), m_ds(dataSet), m_fieldName(fieldName), m_widget(widget)
+{
+    m_ds->AddDataLink(this);
+    if (auto* w = qobject_cast<QLineEdit*>(widget))
+        connect(w, &QLineEdit::textEdited, this, &TFieldBinding::edited);
+    else if (auto* w = qobject_cast<QPlainTextEdit*>(widget))
+        connect(w, &QPlainTextEdit::textChanged, this, &TFieldBinding::edited);
+    else if (auto* w = qobject_cast<QTextEdit*>(widget))
+        connect(w, &QTextEdit::textChanged, this, &TFieldBinding::edited);
+    else if (auto* w = qobject_cast<QCheckBox*>(widget))
+        connect(w, &QCheckBox::toggled, this, &TFieldBinding::edited);
+    else if (auto* w = qobject_cast<QSpinBox*>(widget))
+        connect(w, &QSpinBox::valueChanged, this, &TFieldBinding::edited);
+    else if (auto* w = qobject_cast<QDateTimeEdit*>(widget))
+        connect(w, &QDateTimeEdit::dateTimeChanged, this, &TFieldBinding::edited);
+    else if (auto* w = qobject_cast<QComboBox*>(widget))
+        connect(w, &QComboBox::currentTextChanged, this, &TFieldBinding::edited);
+    load();
+}
+
+TFieldBinding::~TFieldBinding()
+{
+    m_ds->RemoveDataLink(this);
+}
+
+TField* TFieldBinding::field() const
+{
+    return m_ds->Active() ? m_ds->FindField(m_fieldName) : nullptr;
+}
+
+void TFieldBinding::load()
+{
+    if (!m_widget)
+        return;
+    m_loading = true;
+    const TField* f = field();
+    if (auto* w = qobject_cast<QLineEdit*>(m_widget)) {
+        w->setText(f ? f->DisplayText() : QString());
+        w->setReadOnly(!f || f->ReadOnly());
+    } else if (auto* w = qobject_cast<QPlainTextEdit*>(m_widget)) {
+        w->setPlainText(f ? f->AsString() : QString());
+    } else if (auto* w = qobject_cast<QTextEdit*>(m_widget)) {
+        w->setPlainText(f ? f->AsString() : QString());
+    } else if (auto* w = qobject_cast<QCheckBox*>(m_widget)) {
+        w->setChecked(f && !f->IsNull() && f->AsBoolean());
+    } else if (auto* w = qobject_cast<QSpinBox*>(m_widget)) {
+        w->setValue(f ? f->AsInteger() : 0);
+    } else if (auto* w = qobject_cast<QDateTimeEdit*>(m_widget)) {
+        w->setDateTime(f && !f->IsNull() ? f->AsDateTime() : w->minimumDateTime());
+    } else if (auto* w = qobject_cast<QComboBox*>(m_widget)) {
+        w->setCurrentText(f ? f->AsString() : QString());
+    }
+    m_loading = false;
+}
+
+void TFieldBinding::edited()
+{
+    if (m_loading || !m_widget)
+        return;
+    TField* f = field();
+    if (!f)
+        return;
+    m_lastError.clear();
+    m_loading = true;
+    try {
+        if (m_ds->State() == dsBrowse)
+            m_ds->Edit();
+        if (auto* w = qobject_cast<QLineEdit*>(m_widget))
+            f->SetAsString(w->text());
+        else if (auto* w = qobject_cast<QPlainTextEdit*>(m_widget))
+            f->SetAsString(w->toPlainText());
+        else if (auto* w = qobject_cast<QTextEdit*>(m_widget))
+            f->SetAsString(w->toPlainText());
+        else if (auto* w = qobject_cast<QCheckBox*>(m_widget))
+            f->SetAsBoolean(w->isChecked());
+        else if (auto* w = qobject_cast<QSpinBox*>(m_widget))
+            f->SetAsInteger(w->value());
+        else if (auto* w = qobject_cast<QDateTimeEdit*>(m_widget))
+            f->SetAsDateTime(w->dateTime());
+        else if (auto* w = qobject_cast<QComboBox*>(m_widget))
+            f->SetAsString(w->currentText());
+    } catch (const EZeError& e) {
+        // A Qt signal handler must not let an exception out; the form reads lastError.
+        m_lastError = e.message();
+    }
+    m_loading = false;
+}
+
+void TFieldBinding::dataEvent(Event event)
+{
+    if (m_loading)
+        return;
+    switch (event) {
+    case Event::ActiveChanged:
+    case Event::DataSetChanged:
+    case Event::RecordChanged:
+    case Event::Scrolled:
+        load();
+        break;
+    case Event::StateChanged:
+        break;
+    }
+}
+
+}  // namespace zv

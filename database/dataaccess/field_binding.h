@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "database/dataaccess/dataset.h"
+
+namespace zv {
+
+// Keeps one widget and one field of a dataset in step for forms: the widget shows the field of
+// the current record, and a change in the widget puts the dataset into edit state and sets the
+// field. Works with QLineEdit, QPlainTextEdit, QTextEdit (plain text), QCheckBox (Boolean),
+// QSpinBox (integer), QDateTimeEdit/QDateEdit (date-time) and QComboBox (text).
+class TFieldBinding : public QObject, private TDataLink {
+    Q_OBJECT
+public:
+    // The dataset must outlive the binding.
+    TFieldBinding(TDataSet* dataSet, const QString& fieldName, QWidget* widget, QObject* parent = nullptr);
+    ~TFieldBinding() override;
+
+    // Shows the field's value of the current record (empty while the dataset is closed).
+    void load();
+    // The message of the last value the field refused (the widget keeps what the user typed).
+    const QString& lastError() const { return m_lastError; }
+
+private:
+    void dataEvent(Event event) override;
+    void edited();
+    TField* field() const;
+
+    TDataSet* m_ds;
+    QString m_fieldName;
+    QPointer<QWidget> m_widget;
+    bool m_loading = false;
+    QString m_lastError;
+};
+
+}  // namespace zv
