@@ -1,5 +1,7 @@
 #include "database/dataaccess/dataset.h"
 
+#include <memory>
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -38,6 +40,19 @@ ZV_RESTEXT(rsDaWhatFloat, "eine Zahl");
 ZV_RESTEXT(rsDaWhatDate, "ein Datum");
 ZV_RESTEXT(rsDaWhatBoolean, "einen Wahrheitswert");
 ZV_RESTEXT(rsDaWhatGuid, "eine GUID");
+
+// Fetched texts point into the dataset's text blocks; whatever leaves the dataset is a copy.
+QString detachedText(const QString& s)
+{
+    return QString(s.unicode(), s.size());
+}
+
+QVariant detached(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString)
+        return detachedText(*static_cast<const QString*>(v.constData()));
+    return v;
+}
 
 const QVariant& nullVariant()
 {
@@ -137,19 +152,24 @@ TField::TField(TDataSet* ds, int index, QString name, TFieldType type, int size,
 {
 }
 
-const QVariant& TField::Value() const
+const QVariant& TField::raw() const
 {
     return m_ds->currentValue(m_index);
 }
 
+QVariant TField::Value() const
+{
+    return detached(raw());
+}
+
 bool TField::IsNull() const
 {
-    return Value().isNull();
+    return raw().isNull();
 }
 
 QVariant TField::OldValue() const
 {
-    return m_ds->oldValue(m_index);
+    return detached(m_ds->oldValue(m_index));
 }
 
 void TField::convertError(const QVariant& value, const char* what) const
@@ -200,15 +220,15 @@ void TField::SetValue(const QVariant& value)
 
 QString TField::AsString() const
 {
-    const QVariant& v = Value();
+    const QVariant& v = raw();
     if (v.typeId() == QMetaType::QString)
-        return v.toString();
+        return detachedText(*static_cast<const QString*>(v.constData()));
     return DisplayTextOf(v);
 }
 
 QString TField::DisplayText() const
 {
-    return DisplayTextOf(Value());
+    return DisplayTextOf(raw());
 }
 
 QString TField::DisplayTextOf(const QVariant& v) const
@@ -217,7 +237,7 @@ QString TField::DisplayTextOf(const QVariant& v) const
         return {};
     switch (v.typeId()) {
     case QMetaType::QString:
-        return v.toString();
+        return detachedText(*static_cast<const QString*>(v.constData()));
     case QMetaType::LongLong: case QMetaType::Int:
         return QString::number(v.toLongLong());
     case QMetaType::Double:
@@ -287,7 +307,7 @@ int TField::AsInteger() const
 
 qint64 TField::AsLargeInt() const
 {
-    const QVariant& v = Value();
+    const QVariant& v = raw();
     if (v.typeId() == QMetaType::LongLong)
         return v.toLongLong();
     if (v.isNull())
@@ -325,7 +345,7 @@ void TField::SetAsLargeInt(qint64 value)
 
 double TField::AsFloat() const
 {
-    const QVariant& v = Value();
+    const QVariant& v = raw();
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
         return v.toDouble();
     if (v.isNull())
@@ -353,7 +373,7 @@ void TField::SetAsFloat(double value)
 
 bool TField::AsBoolean() const
 {
-    const QVariant& v = Value();
+    const QVariant& v = raw();
     if (v.typeId() == QMetaType::Bool)
         return v.toBool();
     if (v.isNull())
@@ -381,7 +401,7 @@ void TField::SetAsBoolean(bool value)
 
 QDateTime TField::AsDateTime() const
 {
-    const QVariant& v = Value();
+    const QVariant& v = raw();
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime();
     if (v.isNull())
@@ -406,7 +426,7 @@ void TField::SetAsDateTime(const QDateTime& value)
 
 QUuid TField::AsGuid() const
 {
-    const QVariant& v = Value();
+    const QVariant& v = raw();
     if (v.isNull())
         return {};
     const QUuid g(v.toString().trimmed());
@@ -425,7 +445,7 @@ void TField::SetAsGuid(const QUuid& value)
 
 QByteArray TField::AsBytes() const
 {
-    const QVariant& v = Value();
+    const QVariant& v = raw();
     if (v.typeId() == QMetaType::QByteArray)
         return v.toByteArray();
     return v.isNull() ? QByteArray() : v.toString().toUtf8();
@@ -448,7 +468,7 @@ public:
     void setColumns(std::vector<da::TColumnDesc> columns) override
     {
         m_got = true;
-        m_ds.m_rows.clear();
+        m_ds.clearRows();
         m_ds.m_fields.clear();
         m_ds.m_dataCols = static_cast<int>(columns.size());
         int i = 0;
@@ -466,18 +486,15 @@ public:
         m_ds.m_cols = i;
     }
 
-    bool addRow(std::unique_ptr<QVariant[]> values) override
+    QVariant* newRow() override { return m_ds.allocRow(); }
+    QString text(const char* utf8, int bytes) override { return m_ds.arenaText(utf8, bytes); }
+
+    bool rowDone() override
     {
         if (!m_rows)
             return false;
-        if (m_ds.m_cols != m_ds.m_dataCols) {
-            std::unique_ptr<QVariant[]> wide(new QVariant[static_cast<size_t>(m_ds.m_cols)]);
-            for (int c = 0; c < m_ds.m_dataCols; ++c)
-                wide[static_cast<size_t>(c)] = std::move(values[static_cast<size_t>(c)]);
-            values = std::move(wide);
-        }
-        m_ds.m_rows.push_back(std::move(values));
-        return m_max <= 0 || static_cast<int>(m_ds.m_rows.size()) < m_max;
+        m_ds.m_rows.push_back(m_ds.m_lastAlloc);
+        return (m_max <= 0 || static_cast<int>(m_ds.m_rows.size()) < m_max);
     }
 
     bool got() const { return m_got; }
@@ -502,6 +519,7 @@ TDataSet::TDataSet() = default;
 
 TDataSet::~TDataSet()
 {
+    clearRows();
     if (m_connection) {
         try {
             if (m_lockHeld)
@@ -538,7 +556,7 @@ void TDataSet::SetConnection(TFDConnection* connection)
 void TDataSet::detachConnection()
 {
     m_connection = nullptr;
-    m_rows.clear();
+    clearRows();
     m_view.clear();
     m_fields.clear();
     m_lockHeld = false;
@@ -570,8 +588,8 @@ void TDataSet::fetch(bool rows)
     m_rowsPending = !rows;
     m_updateInfo.reset();
     if (OnCalcFields && !m_calcDefs.empty())
-        for (auto& r : m_rows)
-            calcRow(r.get());
+        for (QVariant* r : m_rows)
+            calcRow(r);
 }
 
 void TDataSet::Open()
@@ -591,7 +609,7 @@ void TDataSet::Open()
         try {
             filter = TFilterExpression::Parse(m_filterText, cols);
         } catch (...) {
-            m_rows.clear();
+            clearRows();
             m_fields.clear();
             throw;
         }
@@ -616,7 +634,7 @@ void TDataSet::Close()
     if (m_lockHeld)
         releaseLock(false);
     m_view.clear();
-    m_rows.clear();
+    clearRows();
     m_fields.clear();
     m_filter.reset();
     m_updateInfo.reset();
@@ -642,9 +660,9 @@ void TDataSet::buildView()
 {
     m_view.clear();
     m_view.reserve(m_rows.size());
-    for (auto& r : m_rows)
-        if (!m_filter || m_filter->Matches(r.get()))
-            m_view.push_back(r.get());
+    for (QVariant* r : m_rows)
+        if (!m_filter || m_filter->Matches(r))
+            m_view.push_back(r);
     m_cur = m_view.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_view.empty();
@@ -689,30 +707,119 @@ void TDataSet::RefreshRecord()
     QVariant* row = currentRow();
     std::vector<QVariant> values;
     const QString where = whereClause(values, row, false);
-    class RowSink final : public da::TRowSink {
-    public:
-        void setColumns(std::vector<da::TColumnDesc> c) override { cols = std::move(c); }
-        bool addRow(std::unique_ptr<QVariant[]> r) override
-        {
-            row = std::move(r);
-            return false;
-        }
-        std::vector<da::TColumnDesc> cols;
-        std::unique_ptr<QVariant[]> row;
-    } sink;
+    da::TFirstRowSink sink;
     m_connection->Execute(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(ui.table, where),
                           [&values](const QString& n) { return values[static_cast<size_t>(n.mid(3).toInt())]; },
                           &sink);
-    if (!sink.row)
+    if (!sink.hasRow)
         raise(LoadResString(rsDaRecordGone).arg(ui.table));
-    for (size_t c = 0; c < sink.cols.size(); ++c)
+    for (size_t c = 0; c < sink.columns.size(); ++c)
         for (size_t f = 0; f < ui.column.size(); ++f)
-            if (!ui.column[f].isEmpty() && ui.column[f].compare(sink.cols[c].name, Qt::CaseInsensitive) == 0)
+            if (!ui.column[f].isEmpty() && ui.column[f].compare(sink.columns[c].name, Qt::CaseInsensitive) == 0)
                 row[f] = da::StoredValue(sink.row[c], m_fields[f]->DataType());
     if (m_state == dsEdit)
         m_buf.assign(row, row + m_cols);
     calcRow(row);
     notify(TDataLink::Event::RecordChanged);
+}
+
+namespace {
+
+// Row and text memory of closed datasets is kept per thread for the next fetch: fresh pages
+// from the system cost more than filling them. Blocks have one size; larger needs are
+// allocated and freed directly.
+class BlockPool {
+public:
+    static constexpr size_t kBlockBytes = 256 * 1024;
+    static constexpr size_t kMaxKeptBytes = 64 * 1024 * 1024;
+
+    ~BlockPool()
+    {
+        for (void* p : m_free)
+            ::operator delete(p);
+    }
+    void* take(size_t bytes)
+    {
+        if (bytes != kBlockBytes || m_free.empty())
+            return ::operator new(bytes);
+        void* p = m_free.back();
+        m_free.pop_back();
+        return p;
+    }
+    void give(void* p, size_t bytes)
+    {
+        if (bytes != kBlockBytes || m_free.size() * kBlockBytes >= kMaxKeptBytes) {
+            ::operator delete(p);
+            return;
+        }
+        m_free.push_back(p);
+    }
+
+private:
+    std::vector<void*> m_free;
+};
+
+BlockPool& blockPool()
+{
+    thread_local BlockPool pool;
+    return pool;
+}
+
+constexpr size_t kTextBlockUnits = BlockPool::kBlockBytes / sizeof(char16_t);
+
+}  // namespace
+
+QVariant* TDataSet::allocRow()
+{
+    // Rows live in blocks: one allocation for many rows keeps a large fetch cheap. A row's
+    // values are constructed only when the row is handed out, while its memory is at hand.
+    const size_t cols = static_cast<size_t>(std::max(m_cols, 1));
+    if (m_blocks.empty() || m_blocks.back().used + cols > m_blocks.back().capacity) {
+        const size_t rowBytes = cols * sizeof(QVariant);
+        const size_t bytes = rowBytes <= BlockPool::kBlockBytes ? BlockPool::kBlockBytes : rowBytes;
+        m_blocks.push_back({static_cast<QVariant*>(blockPool().take(bytes)), 0, bytes / sizeof(QVariant)});
+    }
+    RowBlock& block = m_blocks.back();
+    m_lastAlloc = block.data + block.used;
+    std::uninitialized_value_construct_n(m_lastAlloc, cols);
+    block.used += cols;
+    return m_lastAlloc;
+}
+
+void TDataSet::clearRows()
+{
+    m_view.clear();
+    m_rows.clear();
+    for (RowBlock& block : m_blocks) {
+        std::destroy_n(block.data, block.used);
+        blockPool().give(block.data, block.capacity * sizeof(QVariant));
+    }
+    m_blocks.clear();
+    m_lastAlloc = nullptr;
+    // Only the last text block can be larger than the pool's size; every earlier one is full size.
+    for (size_t i = 0; i < m_textBlocks.size(); ++i)
+        blockPool().give(m_textBlocks[i], (i + 1 == m_textBlocks.size() ? m_textCap : kTextBlockUnits) *
+                                              sizeof(char16_t));
+    m_textBlocks.clear();
+    m_textUsed = m_textCap = 0;
+}
+
+QString TDataSet::arenaText(const char* utf8, int bytes)
+{
+    if (bytes <= 0)
+        return QStringLiteral("");
+    // UTF-16 never needs more units than the UTF-8 text has bytes.
+    const size_t need = static_cast<size_t>(bytes);
+    if (m_textBlocks.empty() || m_textUsed + need > m_textCap) {
+        m_textCap = std::max(need, kTextBlockUnits);
+        m_textBlocks.push_back(static_cast<char16_t*>(blockPool().take(m_textCap * sizeof(char16_t))));
+        m_textUsed = 0;
+    }
+    QChar* out = reinterpret_cast<QChar*>(m_textBlocks.back() + m_textUsed);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QChar* end = decoder.appendToBuffer(out, QByteArrayView(utf8, bytes));
+    m_textUsed += static_cast<size_t>(end - out);
+    return QString::fromRawData(out, end - out);
 }
 
 // ---------------------------------------------------------------- fields
@@ -758,15 +865,15 @@ const QVariant& TDataSet::currentValue(int index) const
     return m_view[static_cast<size_t>(m_cur)][index];
 }
 
-const QVariant& TDataSet::RowValue(int row, int fieldIndex) const
+QVariant TDataSet::RowValue(int row, int fieldIndex) const
 {
     if ((m_state == dsEdit && row == m_cur) || (m_state == dsInsert && row == m_insertAt))
-        return m_buf[static_cast<size_t>(fieldIndex)];
+        return detached(m_buf[static_cast<size_t>(fieldIndex)]);
     if (m_state == dsInsert && row > m_insertAt)
         --row;
     if (row < 0 || row >= static_cast<int>(m_view.size()))
-        return nullVariant();
-    return m_view[static_cast<size_t>(row)][fieldIndex];
+        return {};
+    return detached(m_view[static_cast<size_t>(row)][fieldIndex]);
 }
 
 QVariant TDataSet::oldValue(int index) const
@@ -1148,17 +1255,14 @@ void TDataSet::Post()
         }
     }
     if (m_state == dsInsert) {
-        std::unique_ptr<QVariant[]> row(new QVariant[static_cast<size_t>(m_cols)]);
+        QVariant* p = allocRow();
         for (int c = 0; c < m_cols; ++c)
-            row[static_cast<size_t>(c)] = m_buf[static_cast<size_t>(c)];
-        QVariant* p = row.get();
+            p[c] = m_buf[static_cast<size_t>(c)];
         calcRow(p);
         auto at = m_rows.end();
-        if (m_insertAt < static_cast<int>(m_view.size())) {
-            const QVariant* before = m_view[static_cast<size_t>(m_insertAt)];
-            at = std::find_if(m_rows.begin(), m_rows.end(), [&](const auto& r) { return r.get() == before; });
-        }
-        m_rows.insert(at, std::move(row));
+        if (m_insertAt < static_cast<int>(m_view.size()))
+            at = std::find(m_rows.begin(), m_rows.end(), m_view[static_cast<size_t>(m_insertAt)]);
+        m_rows.insert(at, p);
         m_view.insert(m_view.begin() + m_insertAt, p);
         m_cur = m_insertAt;
     } else {
@@ -1218,7 +1322,9 @@ void TDataSet::Delete()
     if (outcome.rowsAffected == 0)
         throw EDatabaseError(LoadResString(rsDaRecordChanged).arg(ui.table), EDatabaseError::Kind::RecordChanged);
     m_view.erase(m_view.begin() + m_cur);
-    std::erase_if(m_rows, [row](const auto& r) { return r.get() == row; });
+    std::erase(m_rows, row);
+    for (int c = 0; c < m_cols; ++c)
+        row[c] = QVariant();
     if (m_cur >= static_cast<int>(m_view.size()))
         m_cur = static_cast<int>(m_view.size()) - 1;
     m_bof = m_cur <= 0;
@@ -1428,19 +1534,10 @@ void TDataSet::writeRecord()
             sql = QStringLiteral("INSERT INTO %1 OUTPUT INSERTED.%2 DEFAULT VALUES").arg(ui.table, idCol);
         if (engine == TFDEngine::Firebird && wantId)
             sql += QStringLiteral(" RETURNING ") + idCol;
-        class IdSink final : public da::TRowSink {
-        public:
-            void setColumns(std::vector<da::TColumnDesc>) override {}
-            bool addRow(std::unique_ptr<QVariant[]> r) override
-            {
-                id = r[0];
-                return false;
-            }
-            QVariant id;
-        } idSink;
+        da::TFirstRowSink idSink;
         const auto outcome = m_connection->Execute(sql, lookup, &idSink);
         if (wantId) {
-            const QVariant id = idSink.id.isValid() ? idSink.id : outcome.lastInsertId;
+            const QVariant id = idSink.hasRow ? idSink.first() : outcome.lastInsertId;
             if (id.isValid())
                 m_buf[static_cast<size_t>(ui.autoInc)] = da::StoredValue(id, ftLargeint);
         }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QStringDecoder>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -49,7 +50,7 @@ public:
 
     bool IsNull() const;
     // The stored value: QString, qint64, double, bool, QDateTime, QByteArray; GUIDs as braced text.
-    const QVariant& Value() const;
+    QVariant Value() const;
     void SetValue(const QVariant& value);
     void Clear() { SetValue(QVariant()); }
     // The value when the record was read (before the current edit).
@@ -84,6 +85,7 @@ public:
 private:
     friend class TDataSet;
     [[noreturn]] void convertError(const QVariant& value, const char* what) const;
+    const QVariant& raw() const;
     void store(const QVariant& value);
 
     TDataSet* m_ds;
@@ -245,7 +247,7 @@ public:
     void RemoveDataLink(TDataLink* link);
 
     // ---- for grids: values of any visible row without moving ----
-    const QVariant& RowValue(int row, int fieldIndex) const;
+    QVariant RowValue(int row, int fieldIndex) const;
 
     // ---- internals used by TField and TFDConnection ----
     const QVariant& currentValue(int index) const;
@@ -298,7 +300,20 @@ private:
     int m_dataCols = 0;
     int m_cols = 0;
 
-    std::vector<std::unique_ptr<QVariant[]>> m_rows;
+    QVariant* allocRow();
+    void clearRows();
+    QString arenaText(const char* utf8, int bytes);
+    std::vector<char16_t*> m_textBlocks;
+    size_t m_textUsed = 0;
+    size_t m_textCap = 0;
+    struct RowBlock {
+        QVariant* data;
+        size_t used;
+        size_t capacity;
+    };
+    std::vector<RowBlock> m_blocks;
+    QVariant* m_lastAlloc = nullptr;
+    std::vector<QVariant*> m_rows;
     std::vector<QVariant*> m_view;
     int m_cur = -1;
     bool m_bof = true;

@@ -31,8 +31,35 @@ class TRowSink {
 public:
     virtual ~TRowSink() = default;
     virtual void setColumns(std::vector<TColumnDesc> columns) = 0;
-    // One row, as many values as columns; returns false to stop fetching.
-    virtual bool addRow(std::unique_ptr<QVariant[]> values) = 0;
+    // A text value read from the engine, as the sink wants to keep it.
+    virtual QString text(const char* utf8, int bytes) { return QString::fromUtf8(utf8, bytes); }
+    // Storage for the next row, room for one value per column.
+    virtual QVariant* newRow() = 0;
+    // The row from newRow() is filled; returns false to stop fetching.
+    virtual bool rowDone() = 0;
+};
+
+// A sink that keeps the first row of the last result.
+class TFirstRowSink : public TRowSink {
+public:
+    void setColumns(std::vector<TColumnDesc> c) override
+    {
+        columns = std::move(c);
+        row.assign(columns.size(), QVariant());
+        hasRow = false;
+    }
+    QVariant* newRow() override { return row.data(); }
+    bool rowDone() override
+    {
+        hasRow = true;
+        return false;
+    }
+    // The first value of the row; NULL when the result had no row.
+    QVariant first() const { return hasRow && !row.empty() ? row[0] : QVariant(); }
+
+    std::vector<TColumnDesc> columns;
+    std::vector<QVariant> row;
+    bool hasRow = false;
 };
 
 // What one statement did.

@@ -210,17 +210,6 @@ TFDConnection::TParamLookup positional(const QString& sql, const QVariantList& v
     };
 }
 
-class ScalarSink final : public da::TRowSink {
-public:
-    void setColumns(std::vector<da::TColumnDesc>) override { value = QVariant(); }
-    bool addRow(std::unique_ptr<QVariant[]> row) override
-    {
-        value = row[0];
-        return false;
-    }
-    QVariant value;
-};
-
 }  // namespace
 
 int TFDConnection::ExecSQL(const QString& sql, const QVariantList& values)
@@ -230,9 +219,9 @@ int TFDConnection::ExecSQL(const QString& sql, const QVariantList& values)
 
 QVariant TFDConnection::ExecSQLScalar(const QString& sql, const QVariantList& values)
 {
-    ScalarSink sink;
+    da::TFirstRowSink sink;
     Execute(sql, positional(sql, values), &sink);
-    return sink.value;
+    return sink.first();
 }
 
 void TFDConnection::StartTransaction()

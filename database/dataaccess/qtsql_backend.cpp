@@ -238,7 +238,7 @@ public:
         while (q.next()) {
             if (!sink)
                 continue;
-            std::unique_ptr<QVariant[]> row(new QVariant[static_cast<size_t>(columns)]);
+            QVariant* row = sink->newRow();
             for (int c = 0; c < columns; ++c) {
                 QVariant v = q.value(c);
                 if (trim[static_cast<size_t>(c)] && v.typeId() == QMetaType::QString) {
@@ -249,9 +249,9 @@ public:
                     s.truncate(n);
                     v = s;
                 }
-                row[static_cast<size_t>(c)] = StoredValue(v, types[static_cast<size_t>(c)]);
+                row[c] = StoredValue(v, types[static_cast<size_t>(c)]);
             }
-            if (!sink->addRow(std::move(row)))
+            if (!sink->rowDone())
                 break;
         }
         if (q.lastError().isValid())

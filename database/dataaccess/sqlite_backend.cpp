@@ -115,10 +115,10 @@ public:
                 types.push_back(d.type);
             sink->setColumns(std::move(descs));
             while (rc == SQLITE_ROW) {
-                std::unique_ptr<QVariant[]> row(new QVariant[static_cast<size_t>(columns)]);
+                QVariant* row = sink->newRow();
                 for (int c = 0; c < columns; ++c)
-                    row[static_cast<size_t>(c)] = readValue(stmt.get(), c, types[static_cast<size_t>(c)]);
-                if (!sink->addRow(std::move(row)))
+                    row[c] = readValue(stmt.get(), c, types[static_cast<size_t>(c)], *sink);
+                if (!sink->rowDone())
                     return result;
                 rc = sqlite3_step(stmt.get());
             }
@@ -448,7 +448,7 @@ private:
         return out;
     }
 
-    static QVariant readValue(sqlite3_stmt* s, int c, TFieldType type)
+    static QVariant readValue(sqlite3_stmt* s, int c, TFieldType type, TRowSink& sink)
     {
         const int storage = sqlite3_column_type(s, c);
         if (storage == SQLITE_NULL)
@@ -458,8 +458,7 @@ private:
         case ftFixedWideChar:
             if (storage == SQLITE_BLOB)
                 break;
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
-                                     sqlite3_column_bytes(s, c));
+            return sink.text(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
         case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc:
             if (storage == SQLITE_INTEGER)
                 return qint64(sqlite3_column_int64(s, c));
