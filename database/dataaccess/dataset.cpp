@@ -484,9 +484,19 @@ public:
         for (const CalcDef& d : m_ds.m_calcDefs)
             m_ds.m_fields.push_back(std::make_unique<TField>(&m_ds, i++, d.name, d.type, d.size, fkCalculated));
         m_ds.m_cols = i;
+        m_defer.assign(columns.size(), 0);
+        m_ds.m_hasDeferred = false;
+        if (!m_ds.m_fetch.Blobs) {
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const TFieldType t = columns[c].type;
+                m_defer[c] = (IsMemoType(t) || IsBlobType(t)) && !columns[c].table.isEmpty();
+                m_ds.m_hasDeferred = m_ds.m_hasDeferred || m_defer[c];
+            }
+        }
     }
 
     QVariant* newRow() override { return m_ds.allocRow(); }
+    bool deferColumn(int column) const override { return m_defer[static_cast<size_t>(column)]; }
     QString text(const char* utf8, int bytes) override { return m_ds.arenaText(utf8, bytes); }
 
     bool rowDone() override
@@ -500,6 +510,7 @@ public:
     bool got() const { return m_got; }
 
 private:
+    std::vector<char> m_defer;
     TDataSet& m_ds;
     bool m_rows;
     int m_max;
@@ -660,9 +671,12 @@ void TDataSet::buildView()
 {
     m_view.clear();
     m_view.reserve(m_rows.size());
-    for (QVariant* r : m_rows)
+    for (QVariant* r : m_rows) {
+        if (m_filter)
+            resolveRow(r);
         if (!m_filter || m_filter->Matches(r))
             m_view.push_back(r);
+    }
     m_cur = m_view.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_view.empty();
@@ -862,7 +876,39 @@ const QVariant& TDataSet::currentValue(int index) const
         return m_buf[static_cast<size_t>(index)];
     if (m_cur < 0)
         return nullVariant();
-    return m_view[static_cast<size_t>(m_cur)][index];
+    QVariant* row = m_view[static_cast<size_t>(m_cur)];
+    if (m_hasDeferred && da::IsDeferred(row[index]))
+        return const_cast<TDataSet*>(this)->resolve(row, index);
+    return row[index];
+}
+
+// Reads a memo or blob value that the fetch left out, by the row's key.
+const QVariant& TDataSet::resolve(QVariant* row, int index)
+{
+    QVariant& slot = row[index];
+    const UpdateInfo& ui = updateInfo();
+    if (ui.table.isEmpty() || ui.keys.empty() || ui.column[static_cast<size_t>(index)].isEmpty()) {
+        slot = QVariant();
+        return slot;
+    }
+    std::vector<QVariant> values;
+    const QString where = whereClause(values, row, false, true);
+    da::TFirstRowSink sink;
+    m_connection->Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                              .arg(ui.column[static_cast<size_t>(index)], ui.table, where),
+                          [&values](const QString& n) { return values[static_cast<size_t>(n.mid(3).toInt())]; },
+                          &sink);
+    slot = da::StoredValue(sink.first(), m_fields[static_cast<size_t>(index)]->DataType());
+    return slot;
+}
+
+void TDataSet::resolveRow(QVariant* row)
+{
+    if (!m_hasDeferred)
+        return;
+    for (int c = 0; c < m_dataCols; ++c)
+        if (da::IsDeferred(row[c]))
+            resolve(row, c);
 }
 
 QVariant TDataSet::RowValue(int row, int fieldIndex) const
@@ -873,7 +919,10 @@ QVariant TDataSet::RowValue(int row, int fieldIndex) const
         --row;
     if (row < 0 || row >= static_cast<int>(m_view.size()))
         return {};
-    return detached(m_view[static_cast<size_t>(row)][fieldIndex]);
+    QVariant* values = m_view[static_cast<size_t>(row)];
+    if (m_hasDeferred && da::IsDeferred(values[fieldIndex]))
+        return detached(const_cast<TDataSet*>(this)->resolve(values, fieldIndex));
+    return detached(values[fieldIndex]);
 }
 
 QVariant TDataSet::oldValue(int index) const
@@ -1102,6 +1151,10 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
         return true;
     };
     for (size_t i = 0; i < m_view.size(); ++i) {
+        if (m_hasDeferred)
+            for (const TField* f : fields)
+                if (da::IsDeferred(m_view[i][f->m_index]))
+                    resolve(m_view[i], f->m_index);
         if (matches(m_view[i])) {
             doBeforeScroll();
             m_cur = static_cast<int>(i);
@@ -1194,6 +1247,7 @@ void TDataSet::Edit()
                                  EDatabaseError::Kind::LockFailed, e.nativeError());
         }
     }
+    resolveRow(row);
     m_editRow = row;
     m_buf.assign(row, row + m_cols);
     m_changed.assign(static_cast<size_t>(m_cols), 0);
@@ -1436,11 +1490,11 @@ const TDataSet::UpdateInfo& TDataSet::updateInfo()
 
 // Builds "col = :zvN AND ..." for the row as it was read. Key fields always; with no key, or
 // in the modes that protect other users' changes, the compared columns too.
-QString TDataSet::whereClause(std::vector<QVariant>& values, const QVariant* row, bool allChanged)
+QString TDataSet::whereClause(std::vector<QVariant>& values, const QVariant* row, bool allChanged, bool keyOnly)
 {
     const UpdateInfo& ui = updateInfo();
     const TFDEngine engine = m_connection->Engine();
-    TUpdateMode mode = EffectiveUpdateMode();
+    TUpdateMode mode = keyOnly ? upWhereKeyOnly : EffectiveUpdateMode();
     if (ui.keys.empty())
         mode = upWhereAll;
     QStringList parts;

@@ -110,6 +110,8 @@ struct TFDFetchOptions {
     // Most rows fetched; -1 = no limit.
     int RecsMax = -1;
     TFDRecordCountMode RecordCountMode = cmFetched;
+    // False: memo and blob values of the update table are read when first asked for.
+    bool Blobs = true;
 };
 
 // Write-back options of a dataset; unset values come from the connection.
@@ -280,7 +282,10 @@ private:
     void writeRecord();
     void releaseLock(bool commit);
     const UpdateInfo& updateInfo();
-    QString whereClause(std::vector<QVariant>& values, const QVariant* row, bool allChanged);
+    QString whereClause(std::vector<QVariant>& values, const QVariant* row, bool allChanged, bool keyOnly = false);
+    const QVariant& resolve(QVariant* row, int index);
+    void resolveRow(QVariant* row);
+    bool m_hasDeferred = false;
     int viewIndexOf(const QVariant* row) const;
     QVariant* currentRow() const;
 

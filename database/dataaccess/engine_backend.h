@@ -31,6 +31,13 @@ class TRowSink {
 public:
     virtual ~TRowSink() = default;
     virtual void setColumns(std::vector<TColumnDesc> columns) = 0;
+    // True when the column's values are not to be read now (a memo or blob read on demand);
+    // the row then holds DeferredValue() in that column.
+    virtual bool deferColumn(int column) const
+    {
+        Q_UNUSED(column);
+        return false;
+    }
     // A text value read from the engine, as the sink wants to keep it.
     virtual QString text(const char* utf8, int bytes) { return QString::fromUtf8(utf8, bytes); }
     // Storage for the next row, room for one value per column.
@@ -38,6 +45,11 @@ public:
     // The row from newRow() is filled; returns false to stop fetching.
     virtual bool rowDone() = 0;
 };
+
+// The marker of a value not read yet.
+struct TDeferredValue {};
+QVariant DeferredValue();
+bool IsDeferred(const QVariant& value);
 
 // A sink that keeps the first row of the last result.
 class TFirstRowSink : public TRowSink {

@@ -233,13 +233,21 @@ public:
         std::vector<TFieldType> types;
         for (const auto& d : descs)
             types.push_back(d.type);
-        if (sink)
+        std::vector<char> defer(static_cast<size_t>(columns), 0);
+        if (sink) {
             sink->setColumns(std::move(descs));
+            for (int c = 0; c < columns; ++c)
+                defer[static_cast<size_t>(c)] = sink->deferColumn(c);
+        }
         while (q.next()) {
             if (!sink)
                 continue;
             QVariant* row = sink->newRow();
             for (int c = 0; c < columns; ++c) {
+                if (defer[static_cast<size_t>(c)]) {
+                    row[c] = DeferredValue();
+                    continue;
+                }
                 QVariant v = q.value(c);
                 if (trim[static_cast<size_t>(c)] && v.typeId() == QMetaType::QString) {
                     QString s = v.toString();

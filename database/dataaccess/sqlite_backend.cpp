@@ -114,10 +114,14 @@ public:
             for (const auto& d : descs)
                 types.push_back(d.type);
             sink->setColumns(std::move(descs));
+            std::vector<char> defer(static_cast<size_t>(columns));
+            for (int c = 0; c < columns; ++c)
+                defer[static_cast<size_t>(c)] = sink->deferColumn(c);
             while (rc == SQLITE_ROW) {
                 QVariant* row = sink->newRow();
                 for (int c = 0; c < columns; ++c)
-                    row[c] = readValue(stmt.get(), c, types[static_cast<size_t>(c)], *sink);
+                    row[c] = defer[static_cast<size_t>(c)] ? DeferredValue()
+                                                            : readValue(stmt.get(), c, types[static_cast<size_t>(c)], *sink);
                 if (!sink->rowDone())
                     return result;
                 rc = sqlite3_step(stmt.get());

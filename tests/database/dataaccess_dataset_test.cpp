@@ -79,6 +79,25 @@ TEST_F(DataAccessDataSet, NavigationCountsAndPositions)
     EXPECT_EQ(q.RecordCount(), 5);
 }
 
+TEST_F(DataAccessDataSet, LargeValuesAreReadWhenFirstAskedFor)
+{
+    conn.ExecSQL(QStringLiteral("ALTER TABLE docs ADD contenttext TEXT"));
+    conn.ExecSQL(QStringLiteral("UPDATE docs SET contenttext = 'alt ' || docid"));
+    q.FetchOptions().Blobs = false;
+    q.Open();
+    conn.ExecSQL(QStringLiteral("UPDATE docs SET contenttext = 'neu ' || docid"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("contenttext")).AsString(), QStringLiteral("neu 1"))
+        << "the value was not fetched with the row";
+    conn.ExecSQL(QStringLiteral("UPDATE docs SET contenttext = 'später'"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("contenttext")).AsString(), QStringLiteral("neu 1")) << "read once";
+    ASSERT_TRUE(q.Locate(QStringLiteral("contenttext"), QStringLiteral("später")));
+    EXPECT_EQ(q.RecNo(), 2);
+    q.Edit();
+    q.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("x"));
+    q.Post();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("contenttext")).AsString(), QStringLiteral("später"));
+}
+
 TEST_F(DataAccessDataSet, EventsFireInOrderAndBeforeEventsAbortSilently)
 {
     QStringList log;
