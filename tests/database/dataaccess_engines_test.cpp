@@ -327,6 +327,26 @@ TEST_P(DataAccessEngine, BadInputNamesTheFieldOrParameter)
     }
 }
 
+TEST(DataAccessMariaDB, LostConnectionIsItsOwnKindNamingTheEngine)
+{
+    QTemporaryDir dir;
+    TFDConnection victim, killer;
+    ASSERT_TRUE(test::setUpConnection(Engine::MariaDB, dir, victim));
+    killer.CopyFrom(victim);
+    victim.Open();
+    killer.Open();
+    const QVariant id = victim.ExecSQLScalar(QStringLiteral("SELECT CONNECTION_ID()"));
+    killer.ExecSQL(QStringLiteral("KILL %1").arg(id.toLongLong()));
+    try {
+        victim.ExecSQLScalar(QStringLiteral("SELECT 1"));
+        ADD_FAILURE() << "a killed connection still answered";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.kind(), EDatabaseError::Kind::ConnectionLost);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("MySQL"))) << e.message().toStdString();
+    }
+    test::cleanUp(Engine::MariaDB, killer);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataAccessEngine,
                          ::testing::Values(Engine::SQLite, Engine::SQLiteEncrypted, Engine::MariaDB,
                                            Engine::Firebird),

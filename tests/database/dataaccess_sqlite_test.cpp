@@ -272,3 +272,43 @@ TEST_F(DataAccessSqlite, LowerAndUpperKnowUmlauts)
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(DataAccessSqlite, PessimisticLockHoldsTheRowUntilPost)
+{
+    makePlainFile(QStringLiteral("l.zesl"));
+    auto open = [&](TFDConnection& c) {
+        params(c, QStringLiteral("l.zesl"));
+        c.Params().SetValue(QStringLiteral("BusyTimeout"), QStringLiteral("200"));
+        c.UpdateOptions().LockMode = lmPessimistic;
+        c.UpdateOptions().LockPoint = lpImmediate;
+        c.UpdateOptions().LockWait = true;
+        c.Open();
+    };
+    TFDConnection first, second;
+    open(first);
+    open(second);
+    TFDQuery a(&first), b(&second);
+    a.Open(QStringLiteral("SELECT * FROM t ORDER BY id"));
+    b.Open(QStringLiteral("SELECT * FROM t ORDER BY id"));
+    a.Edit();
+    try {
+        b.Edit();
+        ADD_FAILURE() << "two users edited the same row";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.kind(), EDatabaseError::Kind::LockFailed);
+    }
+    EXPECT_EQ(b.State(), dsBrowse);
+    a.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("erster"));
+    a.Post();
+    b.Edit();
+    b.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("zweiter"));
+    b.Post();
+    EXPECT_EQ(first.ExecSQLScalar(QStringLiteral("SELECT name FROM t WHERE id = 1")).toString(),
+              QStringLiteral("zweiter"));
+}
+
+}  // namespace
+}  // namespace zv
