@@ -1,0 +1,521 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <future>
+#include <map>
+#include <thread>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <QUrl>
+#include <QtEndian>
+
+#include "foundation/ini_file.h"
+#include "foundation/web_helpers.h"
+#include "tests/support/scripted_seams.h"
+
+namespace zv {
+namespace {
+
+constexpr qint32 kFailure = -2146697208;  // 0x800C0008 as a signed number
+
+struct HttpAnswer {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "text/plain";
+    QByteArray location;  // for redirects
+};
+
+// A tiny HTTP/1.0 server on loopback, answering from a table of paths. It runs on the test's
+// thread: the blocking download helpers spin an event loop that serves it.
+class LocalHttpServer {
+public:
+    LocalHttpServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection())
+                serve(socket);
+        });
+    }
+
+    void route(const QByteArray& path, int status, const QByteArray& body, const QByteArray& contentType = "text/plain",
+               const QByteArray& location = {})
+    {
+        m_routes[path] = HttpAnswer{status, body, contentType, location};
+    }
+    QString url(const QString& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+    }
+    const QList<QByteArray>& requests() const { return m_requests; }
+
+private:
+    void serve(QTcpSocket* socket)
+    {
+        auto buffer = std::make_shared<QByteArray>();
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+            *buffer += socket->readAll();
+            if (!buffer->contains("\r\n\r\n"))
+                return;
+            m_requests << *buffer;
+            const QByteArray path = buffer->split(' ').value(1);
+            const auto it = m_routes.find(path);
+            const HttpAnswer answer = it != m_routes.end() ? it->second : HttpAnswer{404, "nicht da", "text/plain", {}};
+            QByteArray head = "HTTP/1.0 " + QByteArray::number(answer.status) + " X\r\n";
+            head += "Content-Type: " + answer.contentType + "\r\n";
+            head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+            if (!answer.location.isEmpty())
+                head += "Location: " + answer.location + "\r\n";
+            socket->write(head + "\r\n" + answer.body);
+            socket->disconnectFromHost();
+        });
+    }
+
+    QTcpServer m_server;
+    std::map<QByteArray, HttpAnswer> m_routes;
+    QList<QByteArray> m_requests;
+};
+
+QByteArray readFile(const QString& fileName)
+{
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& fileName, const QByteArray& bytes)
+{
+    QFile f(fileName);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QString errorOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const EZeError& e) {
+        return e.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+// ---------------------------------------------------------------- names and forms
+
+TEST(WebNamesTest, PageFileNamesFollowTheExtensionRules)
+{
+    struct Case {
+        const char* url;
+        bool changeDynamic;
+        const char* expected;
+    } cases[] = {
+        {"http://example.com/docs/", true, "index.html"},
+        {"http://example.com", true, "index.html"},
+        {"http://example.com/docs/readme", true, "readme.html"},
+        {"http://example.com/news.php3?id=4#top", true, "news.html"},
+        {"http://example.com/news.php3?id=4#top", false, "news.php3"},
+        {"http://example.com/Seite.ASPX", true, "Seite.html"},
+        {"http://example.com/a.shtm", true, "a.html"},
+        {"http://example.com/bericht.pdf", true, "bericht.pdf"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UrlToPageFileName(QString::fromUtf8(c.url), c.changeDynamic), QString::fromUtf8(c.expected)) << c.url;
+
+    EXPECT_TRUE(IsHtmlPageUrl(QStringLiteral("http://example.com/index.php")));
+    EXPECT_TRUE(IsHtmlPageUrl(QStringLiteral("http://example.com/")));
+    EXPECT_FALSE(IsHtmlPageUrl(QStringLiteral("http://example.com/bericht.pdf")));
+    EXPECT_FALSE(IsHtmlPageUrl(QStringLiteral("http://example.com/SEITE.HTM")));  // case counts
+}
+
+TEST(WebNamesTest, HostKeepsPortAndOptionallyScheme)
+{
+    const QString url = QStringLiteral("https://www.example.com:8443/pfad/datei.html?x=1");
+    EXPECT_EQ(ExtractUrlHost(url, true), QStringLiteral("https://www.example.com:8443"));
+    EXPECT_EQ(ExtractUrlHost(url, false), QStringLiteral("www.example.com:8443"));
+    EXPECT_EQ(ExtractUrlHost(QStringLiteral("example.com/a/b"), true), QStringLiteral("example.com"));
+}
+
+TEST(WebNamesTest, EmailAddressForm)
+{
+    struct Case {
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {"max@beispiel.de", true},
+        {"a@b.cde", true},         // five characters, first dot third
+        {"a@bcde", false},         // no dot
+        {"a@b.de", false},         // four characters
+        {"a@bcd.e", false},        // first dot among the last two characters
+        {"a@bcde.f", false},
+        {"max.@beispiel.de", false},
+        {"max@@beispiel.de", false},
+        {"max@bei@spiel.de", false},
+        {"max mustermann@beispiel.de", false},
+        {"@beispiel.de", false},
+        {".max@beispiel.de", false},
+        {"max..m@beispiel.de", false},
+        {"max+tag_1-x@bei-spiel.de", true},
+        {"mäx@beispiel.de", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsValidEmailAddress(QString::fromUtf8(c.text)), c.valid) << c.text;
+}
+
+TEST(WebNamesTest, CommaTextQuotesOnlyWhereNeeded)
+{
+    EXPECT_EQ(ToCommaText({QStringLiteral("a"), QStringLiteral("b c"), QStringLiteral("x,y"),
+                           QStringLiteral("sagt \"hallo\"")}),
+              QStringLiteral("a,\"b c\",\"x,y\",\"sagt \"\"hallo\"\"\""));
+}
+
+// ---------------------------------------------------------------- downloads
+
+class WebDownloadTest : public ::testing::Test {
+protected:
+    LocalHttpServer server;
+    QTemporaryDir dir;
+    test::ScriptedSeams ui;
+};
+
+TEST_F(WebDownloadTest, ResultCodeFollowsEachDownload)
+{
+    server.route("/ok.txt", 200, "Inhalt");
+    const QString target = dir.filePath(QStringLiteral("neu/tiefer/ok.txt"));
+
+    EXPECT_EQ(errorOf([&] { CopyUrlToFile(server.url(QStringLiteral("/fehlt")), target); }),
+              QStringLiteral("Download-Fehler (404) ") + server.url(QStringLiteral("/fehlt")));
+    EXPECT_EQ(LastDownloadResult, 404);
+    EXPECT_FALSE(QFile::exists(target));
+
+    CopyUrlToFile(server.url(QStringLiteral("/ok.txt")), target);
+    EXPECT_EQ(LastDownloadResult, 0);
+    EXPECT_EQ(readFile(target), QByteArray("Inhalt"));
+
+    // Nothing listens on a port that was just closed.
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        closedPort = probe.serverPort();
+    }
+    const QString unreachable = QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort);
+    EXPECT_EQ(errorOf([&] { DownloadUrlToFile(unreachable); }),
+              QStringLiteral("Download-Fehler (-2146697208) ") + unreachable);
+    EXPECT_EQ(LastDownloadResult, kFailure);
+}
+
+TEST_F(WebDownloadTest, ExistingTargetIsReplacedAndCacheFileRemoved)
+{
+    server.route("/neu.txt", 200, "neu");
+    const QString target = dir.filePath(QStringLiteral("ziel.txt"));
+    writeFile(target, "alter und viel längerer Inhalt");
+    CopyUrlToFile(server.url(QStringLiteral("/neu.txt")), target);
+    EXPECT_EQ(readFile(target), QByteArray("neu"));
+
+    const QString cached = DownloadUrlToFile(server.url(QStringLiteral("/neu.txt")));
+    EXPECT_EQ(readFile(cached), QByteArray("neu"));
+    EXPECT_TRUE(QFile::remove(cached));
+}
+
+TEST_F(WebDownloadTest, AddressesAreDecidedBeforeFetching)
+{
+    // A local file is copied, never moved away.
+    const QString source = dir.filePath(QStringLiteral("quelle.txt"));
+    writeFile(source, "lokal");
+    const QString copy = dir.filePath(QStringLiteral("kopie.txt"));
+    CopyUrlToFile(QUrl::fromLocalFile(source).toString(), copy);
+    EXPECT_EQ(readFile(copy), QByteArray("lokal"));
+    EXPECT_EQ(readFile(source), QByteArray("lokal"));
+
+    const QStringList refused = {QStringLiteral("ftp://127.0.0.1/datei"), QStringLiteral("javascript:alert(1)"),
+                                 dir.filePath(QStringLiteral("gibt-es-nicht.txt")), dir.path()};
+    for (const QString& address : refused) {
+        EXPECT_EQ(errorOf([&] { CopyUrlToFile(address, dir.filePath(QStringLiteral("x"))); }),
+                  QStringLiteral("Download-Fehler (-2146697208) ") + address);
+        EXPECT_EQ(LastDownloadResult, kFailure);
+    }
+    EXPECT_EQ(ui.errorLogLines().size(), refused.size());
+}
+
+TEST_F(WebDownloadTest, RedirectsStayOnTheWeb)
+{
+    server.route("/ziel", 200, "angekommen");
+    server.route("/weiter", 302, "", "text/plain", server.url(QStringLiteral("/ziel")).toUtf8());
+    server.route("/lokal", 302, "", "text/plain", QUrl::fromLocalFile(QDir::rootPath() + QStringLiteral("etc/hostname")).toEncoded());
+    server.route("/ftp", 301, "", "text/plain", "ftp://127.0.0.1/datei");
+
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    buffer.write("vorher:");
+    DownloadUrlToStream(server.url(QStringLiteral("/weiter")), buffer);
+    EXPECT_EQ(data, QByteArray("vorher:angekommen"));
+
+    for (const char* path : {"/lokal", "/ftp"}) {
+        const QString url = server.url(QString::fromLatin1(path));
+        EXPECT_EQ(errorOf([&] { DownloadUrlToFile(url); }), QStringLiteral("Download-Fehler (-2146697208) ") + url);
+    }
+}
+
+TEST_F(WebDownloadTest, ProgressWindowShowsProgressAndCancelStopsTheDownload)
+{
+    server.route("/gross", 200, QByteArray(200000, 'x'));
+    {
+        TDownloadStatusCallback callback(QStringLiteral("Lade"));
+        CopyUrlToFile(server.url(QStringLiteral("/gross")), dir.filePath(QStringLiteral("g")), &callback);
+    }
+    ASSERT_EQ(ui.progressWindows().size(), 1u);
+    const auto& shown = *ui.progressWindows().front();
+    EXPECT_TRUE(shown.request.showCancelButton);
+    EXPECT_EQ(shown.positions.back(), 200000);
+    EXPECT_EQ(shown.bottomLabels.back(), QStringLiteral("Fertig"));
+
+    ui.cancelProgressAtCheck(1);
+    TDownloadStatusCallback cancelling(QStringLiteral("Lade"));
+    const QString target = dir.filePath(QStringLiteral("abgebrochen"));
+    EXPECT_NE(errorOf([&] { CopyUrlToFile(server.url(QStringLiteral("/gross")), target, &cancelling); }),
+              QStringLiteral("<no error>"));
+    EXPECT_EQ(LastDownloadResult, kFailure);
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(WebDownloadTest, IniAndPageTextFromTheWeb)
+{
+    server.route("/pakete.ini", 200, "\xEF\xBB\xBF[Paket]\r\nName=Größe\r\nVersion=3\r\n");
+    const auto ini = LoadIniFromUrl(server.url(QStringLiteral("/pakete.ini")));
+    EXPECT_TRUE(ini->FileName().isEmpty());
+    EXPECT_EQ(ini->ReadString(QStringLiteral("Paket"), QStringLiteral("Name"), {}), QStringLiteral("Größe"));
+    EXPECT_EQ(ini->ReadInteger(QStringLiteral("Paket"), QStringLiteral("Version"), 0), 3);
+    EXPECT_EQ(errorOf([&] { LoadIniFromUrl(server.url(QStringLiteral("/fehlt"))); }),
+              QStringLiteral("Download-Fehler (404) ") + server.url(QStringLiteral("/fehlt")));
+
+    // A multi-byte character straddling the 1024-byte piece boundary.
+    const QByteArray body = QByteArray(1023, 'a') + "\xC3\xBC" + QByteArray(1500, 'b') + "\xE2\x82\xAC";
+    server.route("/seite", 200, body, "text/html");
+    EXPECT_EQ(OpenUrlWinInet(server.url(QStringLiteral("/seite"))), QString::fromUtf8(body));
+    EXPECT_TRUE(server.requests().last().contains("User-Agent: Ixa\r\n"));
+    EXPECT_EQ(errorOf([] { OpenUrlWinInet(QStringLiteral("file:///etc/hostname")); }),
+              QStringLiteral("Cannot open URL file:///etc/hostname"));
+}
+
+TEST_F(WebDownloadTest, PageSavedAsMhtmlWithItsResources)
+{
+    server.route("/seite.html", 200,
+                  "<html><head><link rel=\"stylesheet\" href=\"stil.css\"><title>T</title></head>"
+                  "<body><p>Hallo<img src=\"/bild.png\"><img src=\"fehlt.png\"></body></html>",
+                  "text/html; charset=utf-8");
+    server.route("/stil.css", 200, "p { color: red }", "text/css");
+    server.route("/bild.png", 200, QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), "image/png");
+    const QString target = dir.filePath(QStringLiteral("seite.mht"));
+    SaveWebPageAsMht(server.url(QStringLiteral("/seite.html")), target);
+
+    const QByteArray mht = readFile(target);
+    EXPECT_TRUE(mht.contains("multipart/related")) << mht.constData();
+    EXPECT_TRUE(mht.contains("Content-Location: " + server.url(QStringLiteral("/seite.html")).toUtf8()));
+    EXPECT_TRUE(mht.contains("Content-Location: " + server.url(QStringLiteral("/stil.css")).toUtf8()));
+    EXPECT_TRUE(mht.contains("Content-Location: " + server.url(QStringLiteral("/bild.png")).toUtf8()));
+    EXPECT_FALSE(mht.contains("fehlt.png\r\n") || mht.contains("Content-Location: " + server.url(QStringLiteral("/fehlt.png")).toUtf8()));
+    EXPECT_TRUE(mht.contains("image/png"));
+
+    EXPECT_EQ(errorOf([&] { SaveWebPageAsMht(server.url(QStringLiteral("/seite.html")), target); }),
+              QStringLiteral("MHTML konnte nicht erstellt werden.\n\"%1\" ist bereits vorhanden.").arg(target));
+    EXPECT_EQ(readFile(target), mht);
+    EXPECT_TRUE(errorOf([&] { SaveWebPageAsMht(server.url(QStringLiteral("/fehlt")), target + "2"); })
+                    .startsWith(QStringLiteral("MHTML konnte nicht erstellt werden.\nDownload-Fehler (404)")));
+}
+
+// ---------------------------------------------------------------- feeds
+
+QByteArray rssFeed(int items, const QByteArray& link = "http://example.com/a")
+{
+    QByteArray xml = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Kanal</title>";
+    for (int i = 1; i <= items; ++i)
+        xml += "<item><title>Titel " + QByteArray::number(i) + "</title><link>" + link
+               + "</link><description>Text, \"zitiert\"</description></item>";
+    return xml + "</channel></rss>";
+}
+
+TEST_F(WebDownloadTest, FeedLinesStopAtTheMaximum)
+{
+    server.route("/feed.xml", 200, rssFeed(20), "application/rss+xml");
+    const QString file = dir.filePath(QStringLiteral("feed.xml"));
+    QStringList lines;
+    ReadRssFeed(server.url(QStringLiteral("/feed.xml")), file, 5, false, true, false, lines);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Titel 1"), QStringLiteral("Titel 2"), QStringLiteral("Titel 3"),
+                                  QStringLiteral("Titel 4"), QStringLiteral("Titel 5")}));
+
+    lines = QStringList{QStringLiteral("schon da")};
+    ReadRssFeed({}, file, 2, true, false, false, lines);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1], QStringLiteral("\"Titel 1\",http://example.com/a,\"Text, \"\"zitiert\"\"\""));
+}
+
+TEST_F(WebDownloadTest, UnsupportedFeedGivesAFailureLine)
+{
+    const QString atom = dir.filePath(QStringLiteral("atom.xml"));
+    writeFile(atom, "<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><title>x</title></entry></feed>");
+    const QString broken = dir.filePath(QStringLiteral("kaputt.xml"));
+    writeFile(broken, "<rss><channel><item><title>eins</title></item><item><title>zwei</tit");
+    const QString url = QStringLiteral("http://example.com/feed");
+
+    QStringList lines;
+    ReadRssFeed(url, atom, 10, true, true, false, lines);
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Nicht unterstütztes Feed-Format.")});
+
+    lines.clear();
+    ReadRssFeed(url, atom, 10, true, false, false, lines);
+    EXPECT_EQ(lines, QStringList{QStringLiteral("\"(Nicht unterstütztes Feed-Format.)\",%1,%1").arg(url)});
+
+    lines.clear();
+    ReadRssFeed(url, dir.filePath(QStringLiteral("fehlt.xml")), 10, true, true, false, lines);
+    EXPECT_TRUE(lines.isEmpty());
+
+    lines.clear();
+    ReadRssFeed(url, broken, 10, true, true, false, lines);
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Nicht unterstütztes Feed-Format.")});
+}
+
+TEST_F(WebDownloadTest, FeedNeverReadsExternalEntities)
+{
+    const QString secret = dir.filePath(QStringLiteral("geheim.txt"));
+    writeFile(secret, "GEHEIM");
+    const QString feed = dir.filePath(QStringLiteral("xxe.xml"));
+    writeFile(feed, "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY x SYSTEM \"" + QUrl::fromLocalFile(secret).toEncoded()
+                        + "\">]><rss><channel><item><title>&x;</title></item></channel></rss>");
+    QStringList lines;
+    ReadRssFeed({}, feed, 10, true, true, false, lines);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("GEHEIM")));
+}
+
+TEST_F(WebDownloadTest, SiteIconsAreFetchedBesideTheFeed)
+{
+    server.route("/favicon.ico", 200, "ICON", "image/x-icon");
+    const QByteArray link = server.url(QStringLiteral("/artikel/1.html")).toUtf8();
+    server.route("/feed.xml", 200, rssFeed(2, link));
+    const QString file = dir.filePath(QStringLiteral("news.xml"));
+    QStringList lines;
+    ReadRssFeed(server.url(QStringLiteral("/feed.xml")), file, 10, false, false, true, lines);
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("news-1.ico"))), QByteArray("ICON"));
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("news-2.ico"))), QByteArray("ICON"));
+}
+
+// ---------------------------------------------------------------- time server
+
+// Answers one SNTP request on a loopback UDP port from its own thread; `shape` may spoil the
+// answer.
+class SntpResponder {
+public:
+    explicit SntpResponder(std::function<void(QByteArray& answer)> shape = {}) : m_shape(std::move(shape))
+    {
+        std::promise<quint16> bound;
+        auto port = bound.get_future();
+        m_thread = std::thread([this, &bound] { run(bound); });
+        m_port = port.get();
+    }
+    ~SntpResponder() { m_thread.join(); }
+    quint16 port() const { return m_port; }
+
+    // 1 January 2030, 12:00:00 UTC in NTP seconds.
+    static constexpr quint64 kServerSeconds = 4102488000ULL;
+
+private:
+    // The socket lives on this thread only.
+    void run(std::promise<quint16>& bound)
+    {
+        QUdpSocket socket;
+        socket.bind(QHostAddress::LocalHost, 0);
+        bound.set_value(socket.localPort());
+        if (!socket.waitForReadyRead(5000))
+            return;
+        QByteArray request(int(socket.pendingDatagramSize()), '\0');
+        QHostAddress from;
+        quint16 fromPort = 0;
+        socket.readDatagram(request.data(), request.size(), &from, &fromPort);
+        QByteArray answer(48, '\0');
+        answer[0] = char(0x24);  // version 4, server
+        answer[1] = 2;           // stratum
+        auto* data = reinterpret_cast<uchar*>(answer.data());
+        qToBigEndian<quint64>(qFromBigEndian<quint64>(reinterpret_cast<const uchar*>(request.constData()) + 40),
+                              data + 24);
+        qToBigEndian<quint64>(kServerSeconds << 32, data + 32);
+        qToBigEndian<quint64>(kServerSeconds << 32, data + 40);
+        if (m_shape)
+            m_shape(answer);
+        socket.writeDatagram(answer, from, fromPort);
+    }
+
+    std::function<void(QByteArray&)> m_shape;
+    quint16 m_port = 0;
+    std::thread m_thread;
+};
+
+TEST(WebSntpTest, ServerTimeIsTakenAndKept)
+{
+    SntpResponder responder;
+    const QDateTime expected(QDate(2030, 1, 1), QTime(12, 0), Qt::UTC);
+    const QDateTime got = GetSntpDateTime(QStringLiteral("127.0.0.1"), responder.port());
+    EXPECT_LE(qAbs(got.secsTo(expected)), 2);
+    EXPECT_EQ(got.timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(LastSntpDateTime, got);
+}
+
+TEST(WebSntpTest, InvalidOrMissingAnswerRaisesAndKeepsTheLastTime)
+{
+    const QDateTime kept(QDate(2029, 5, 6), QTime(7, 8));
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray&)> shape;
+    } cases[] = {
+        {"kiss of death", [](QByteArray& a) { a[1] = 0; }},
+        {"client mode", [](QByteArray& a) { a[0] = char(0x23); }},
+        {"not our request", [](QByteArray& a) { a[31] = char(a[31] ^ 0x55); }},
+        {"too short", [](QByteArray& a) { a.truncate(40); }},
+        {"no time", [](QByteArray& a) { a.fill('\0', 48); a[0] = char(0x24); a[1] = 2; }},
+    };
+    for (Case& c : cases) {
+        LastSntpDateTime = kept;
+        SntpResponder responder(c.shape);
+        EXPECT_EQ(errorOf([&] { GetSntpDateTime(QStringLiteral("127.0.0.1"), responder.port()); }),
+                  QStringLiteral("Verbindung zu 127.0.0.1 konnte nicht hergestellt werden."))
+            << c.what;
+        EXPECT_EQ(LastSntpDateTime, kept) << c.what;
+    }
+    // Nobody answers on a port that was just closed.
+    quint16 closedPort = 0;
+    {
+        QUdpSocket probe;
+        probe.bind(QHostAddress::LocalHost, 0);
+        closedPort = probe.localPort();
+    }
+    LastSntpDateTime = kept;
+    EXPECT_EQ(errorOf([&] { GetSntpDateTime(QStringLiteral("127.0.0.1"), closedPort); }),
+              QStringLiteral("Verbindung zu 127.0.0.1 konnte nicht hergestellt werden."));
+    EXPECT_EQ(LastSntpDateTime, kept);
+}
+
+TEST(WebLocalAddressTest, LoopbackLeftOutAndIPv4First)
+{
+    const QStringList all = GetLocalIPAddresses(false).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    EXPECT_FALSE(all.contains(QStringLiteral("127.0.0.1")));
+    EXPECT_FALSE(all.contains(QStringLiteral("::1")));
+    bool seenV6 = false;
+    for (const QString& ip : all) {
+        const bool v6 = ip.contains(QLatin1Char(':'));
+        EXPECT_FALSE(seenV6 && !v6) << "IPv4 after IPv6: " << ip.toStdString();
+        seenV6 = seenV6 || v6;
+    }
+    EXPECT_EQ(GetLocalIPAddresses(true), all.value(0));
+}
+
+}  // namespace
+}  // namespace zv
