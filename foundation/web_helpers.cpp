@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -36,6 +35,7 @@
 
 #include "foundation/addresses.h"
 #include "foundation/ansi_codec.h"
+#include "foundation/download_status_callback.h"
 #include "foundation/file_errors.h"
 #include "foundation/ini_file.h"
 #include "foundation/text_helpers.h"
@@ -84,7 +84,7 @@ struct FetchResult {
 
 // Fetches a web address onto `out`. Redirects are followed only to http or https and never
 // from https down to http.
-FetchResult fetchWeb(const QUrl& url, QIODevice& out, IBindStatusCallback* callback, const QByteArray& agent = {})
+FetchResult fetchWeb(const QUrl& url, QIODevice& out, TDownloadStatusCallback* callback, const QByteArray& agent = {})
 {
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
@@ -120,7 +120,7 @@ FetchResult fetchWeb(const QUrl& url, QIODevice& out, IBindStatusCallback* callb
     });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
         if (callback && !failed
-            && !callback->OnProgress(received, qMax<qint64>(total, 0), kBindStatusDownloadingData, QString())) {
+            && !callback->OnProgress(received, qMax<qint64>(total, 0), BINDSTATUS_DOWNLOADINGDATA, QString())) {
             failed = true;
             reply->abort();
         }
@@ -145,13 +145,13 @@ FetchResult fetchWeb(const QUrl& url, QIODevice& out, IBindStatusCallback* callb
         result.code = status.toInt();
     }
     if (result.code == 0 && callback)
-        callback->OnProgress(out.size(), out.size(), kBindStatusEndDownloadData, QString());
+        callback->OnProgress(out.size(), out.size(), BINDSTATUS_ENDDOWNLOADDATA, QString());
     return result;
 }
 
 // Fetches any address from outside onto `out`: web addresses from the network, existing
 // local files copied; anything else is refused with an error-log line.
-FetchResult fetchAddress(const QString& address, QIODevice& out, IBindStatusCallback* callback)
+FetchResult fetchAddress(const QString& address, QIODevice& out, TDownloadStatusCallback* callback)
 {
     QString localPath;
     switch (ClassifyAddress(address, &localPath)) {
@@ -166,7 +166,7 @@ FetchResult fetchAddress(const QString& address, QIODevice& out, IBindStatusCall
         if (!copyDevice(file, out))
             return {};
         if (callback)
-            callback->OnProgress(file.size(), file.size(), kBindStatusEndDownloadData, QString());
+            callback->OnProgress(file.size(), file.size(), BINDSTATUS_ENDDOWNLOADDATA, QString());
         return {0, {}};
     }
     case TAddressKind::Mail:
@@ -452,39 +452,9 @@ std::optional<double> sntpOffset(const QByteArray& answer, quint64 sentStamp, qi
 
 }  // namespace
 
-// ---------------------------------------------------------------- download callback
-
-TDownloadStatusCallback::TDownloadStatusCallback(const QString& topText)
-    : m_window(CreateProgressWindow(topText, QStringLiteral(" "), 100, true, true))
-{
-}
-
-TDownloadStatusCallback::~TDownloadStatusCallback() = default;
-
-bool TDownloadStatusCallback::OnProgress(qint64 progress, qint64 maximum, int statusCode, const QString& statusText)
-{
-    switch (statusCode) {
-    case kBindStatusDownloadingData: {
-        // The bar counts in per mille when the size does not fit an int.
-        const bool scale = maximum > std::numeric_limits<int>::max();
-        m_window->SetMaximum(scale ? 1000 : int(maximum));
-        m_window->SetLabelBottom(QString::number(progress));
-        m_window->SetPosition(scale ? int(progress * 1000 / maximum) : int(progress));
-        break;
-    }
-    case kBindStatusEndDownloadData:
-        m_window->SetLabelBottom(UpperFirstChar(LoadResString(rsDownloadFinished)));
-        break;
-    default:
-        m_window->SetLabelBottom(statusText);
-        break;
-    }
-    return !m_window->CheckUserCancel();
-}
-
 // ---------------------------------------------------------------- downloads
 
-QString DownloadUrlToFile(const QString& url, IBindStatusCallback* callback)
+QString DownloadUrlToFile(const QString& url, TDownloadStatusCallback* callback)
 {
     QTemporaryFile cache(QDir::tempPath() + QStringLiteral("/zevara-download-XXXXXX"));
     cache.setAutoRemove(true);
@@ -500,7 +470,7 @@ QString DownloadUrlToFile(const QString& url, IBindStatusCallback* callback)
     return cache.fileName();
 }
 
-void DownloadUrlToStream(const QString& url, QIODevice& stream, IBindStatusCallback* callback)
+void DownloadUrlToStream(const QString& url, QIODevice& stream, TDownloadStatusCallback* callback)
 {
     const QString cached = DownloadUrlToFile(url, callback);
     QFile file(cached);
@@ -511,7 +481,7 @@ void DownloadUrlToStream(const QString& url, QIODevice& stream, IBindStatusCallb
         raiseDownloadError(kDownloadFailure, url);
 }
 
-void CopyUrlToFile(const QString& url, const QString& fileName, IBindStatusCallback* callback)
+void CopyUrlToFile(const QString& url, const QString& fileName, TDownloadStatusCallback* callback)
 {
     const QString cached = DownloadUrlToFile(url, callback);
     if (cached.isEmpty())

@@ -22,8 +22,8 @@ class QIODevice;
 
 namespace zv {
 
+class TDownloadStatusCallback;
 class TMemIniFile;
-class IProgressWindow;
 
 ZV_RESTEXT(rsDownloadError, "Download-Fehler (%d) %s");
 ZV_RESTEXT(rsCopyError, "Kopier-Fehler %s");
@@ -32,7 +32,6 @@ ZV_RESTEXT(rsMhtmlFailed, "MHTML konnte nicht erstellt werden.");
 ZV_RESTEXT(rsFileAlreadyExists, "\"%s\" ist bereits vorhanden.");
 ZV_RESTEXT(rsUnsupportedFeed, "Nicht unterstütztes Feed-Format.");
 ZV_RESTEXT(rsSntpNoConnection, "Verbindung zu %s konnte nicht hergestellt werden.");
-ZV_RESTEXT(rsDownloadFinished, "fertig");
 
 // The failure code of a download that did not fail with an HTTP answer (0x800C0008).
 inline constexpr qint32 kDownloadFailure = static_cast<qint32>(0x800C0008u);
@@ -44,45 +43,20 @@ extern qint32 LastDownloadResult;
 // The last date and time a time server gave; only a valid answer changes it.
 extern QDateTime LastSntpDateTime;
 
-// Binding-status codes passed to a download callback.
-inline constexpr int kBindStatusDownloadingData = 5;
-inline constexpr int kBindStatusEndDownloadData = 6;
-
-// Receives the progress of a download.
-class IBindStatusCallback {
-public:
-    virtual ~IBindStatusCallback() = default;
-    // kBindStatusDownloadingData with the bytes so far and the expected total (0 when
-    // unknown), kBindStatusEndDownloadData when done. Returns false to abort the download.
-    virtual bool OnProgress(qint64 progress, qint64 maximum, int statusCode, const QString& statusText) = 0;
-};
-
-// A download callback with its own progress window (cancel button shown); the download stops
-// after the user confirmed cancelling.
-class TDownloadStatusCallback : public IBindStatusCallback {
-public:
-    explicit TDownloadStatusCallback(const QString& topText);
-    ~TDownloadStatusCallback() override;
-    bool OnProgress(qint64 progress, qint64 maximum, int statusCode, const QString& statusText) override;
-    IProgressWindow* ProgressWindow() const { return m_window.get(); }
-
-private:
-    std::unique_ptr<IProgressWindow> m_window;
-};
-
 // Downloads the address into a new private file in the temporary folder and returns its
-// name; the caller removes it. Sets LastDownloadResult; raises EZeError
+// name; the caller removes it. The callback, when given, shows the progress and may stop the
+// download. Sets LastDownloadResult; raises EZeError
 // "Download-Fehler (<code>) <url>" on failure.
-QString DownloadUrlToFile(const QString& url, IBindStatusCallback* callback = nullptr);
+QString DownloadUrlToFile(const QString& url, TDownloadStatusCallback* callback = nullptr);
 
 // Downloads the address and appends it to the stream at its current position. Raises like
 // DownloadUrlToFile.
-void DownloadUrlToStream(const QString& url, QIODevice& stream, IBindStatusCallback* callback = nullptr);
+void DownloadUrlToStream(const QString& url, QIODevice& stream, TDownloadStatusCallback* callback = nullptr);
 
 // Downloads the address to the target file (its folder created when missing, an existing
 // target replaced). Raises like DownloadUrlToFile, or "Kopier-Fehler <url>" when the file
 // cannot be put in place.
-void CopyUrlToFile(const QString& url, const QString& fileName, IBindStatusCallback* callback = nullptr);
+void CopyUrlToFile(const QString& url, const QString& fileName, TDownloadStatusCallback* callback = nullptr);
 
 // An INI file without a file name holding the downloaded text. Raises like DownloadUrlToFile.
 std::unique_ptr<TMemIniFile> LoadIniFromUrl(const QString& url);

@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QtEndian>
 
+#include "foundation/download_status_callback.h"
 #include "foundation/ini_file.h"
 #include "foundation/web_helpers.h"
 #include "tests/support/scripted_seams.h"
