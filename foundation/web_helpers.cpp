@@ -36,8 +36,8 @@
 #include "foundation/addresses.h"
 #include "foundation/ansi_codec.h"
 #include "foundation/download_status_callback.h"
-#include "foundation/file_errors.h"
 #include "foundation/ini_file.h"
+#include "foundation/shell_ops.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 
@@ -488,16 +488,11 @@ void CopyUrlToFile(const QString& url, const QString& fileName, TDownloadStatusC
         return;
     const QFileInfo target(fileName);
     QDir().mkpath(target.absolutePath());
-    QString failure;
-    if (target.exists() && !QFile::remove(fileName))
-        failure = SafeFormat(LoadResString(sFileNotWritable), {fileName});
-    QFile moving(cached);
-    if (failure.isEmpty() && !moving.rename(fileName))
-        failure = moving.errorString();
-    if (failure.isEmpty())
+    if (target.exists())
+        ShellDeleteFiles(target.absoluteFilePath(), false, false, true);
+    if (MoveFileShowError(cached, target.absoluteFilePath(), true, true))
         return;
     QFile::remove(cached);
-    ShowErrorMessage(failure);
     throw EZeError(SafeFormat(LoadResString(rsCopyError), {url}));
 }
 
