@@ -1,0 +1,49 @@
+#include "foundation/info_text.h"
+
+#include <algorithm>
+
+#include <QSaveFile>
+
+#include "foundation/ansi_codec.h"
+#include "foundation/file_errors.h"
+
+namespace zv {
+
+namespace {
+
+constexpr int kMaxSeparatorWidth = 255;
+
+}  // namespace
+
+QStringList InfoTextLines(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    return text.split(QLatin1Char('\n'));
+}
+
+QStringList InfoSeparatorLines(int count)
+{
+    return {QString(), QString(std::clamp(count, 0, kMaxSeparatorWidth), QLatin1Char('-')), QString()};
+}
+
+void SaveInfoLines(const QString& fileName, const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    // A text that Windows-1252 cannot hold is written as UTF-8 rather than losing characters.
+    QByteArray bytes = toAnsi(text);
+    if (fromAnsi(bytes) != text)
+        bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        raiseFileError(sFileNotWritable, fileName);
+}
+
+QStringList InfoPrintLines(const QStringList& lines)
+{
+    return QStringList{QString()} + lines;
+}
+
+}  // namespace zv
