@@ -477,8 +477,10 @@ void DownloadUrlToStream(const QString& url, QIODevice& stream, TDownloadStatusC
     const bool ok = file.open(QIODevice::ReadOnly) && copyDevice(file, stream);
     file.close();
     QFile::remove(cached);
-    if (!ok)
+    if (!ok) {
+        LastDownloadResult = kDownloadFailure;
         raiseDownloadError(kDownloadFailure, url);
+    }
 }
 
 void CopyUrlToFile(const QString& url, const QString& fileName, TDownloadStatusCallback* callback)
@@ -570,6 +572,11 @@ QString ExtractUrlHost(const QString& url, bool keepScheme)
 
 void SaveWebPageAsMht(const QString& url, const QString& fileName)
 {
+    // The page and its resources are no download of their own: the last result stays.
+    struct KeepResult {
+        qint32 value = LastDownloadResult;
+        ~KeepResult() { LastDownloadResult = value; }
+    } keep;
     try {
         QByteArray htmlType;
         const QByteArray html = downloadToMemory(url, &htmlType);

@@ -316,7 +316,9 @@ TEST_F(WebDownloadTest, PageSavedAsMhtmlWithItsResources)
     server.route("/stil.css", 200, "p { color: red }", "text/css");
     server.route("/bild.png", 200, QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), "image/png");
     const QString target = dir.filePath(QStringLiteral("seite.mht"));
+    LastDownloadResult = 4711;
     SaveWebPageAsMht(server.url(QStringLiteral("/seite.html")), target);
+    EXPECT_EQ(LastDownloadResult, 4711);  // a missing resource does not count as a download
 
     const QByteArray mht = readFile(target);
     EXPECT_TRUE(mht.contains("multipart/related")) << mht.constData();
