@@ -101,9 +101,7 @@ FetchResult fetchWeb(const QUrl& url, QIODevice& out, TDownloadStatusCallback* c
 
     QObject::connect(reply.get(), &QNetworkReply::redirected, &loop, [&](const QUrl& target) {
         const QUrl next = current.resolved(target);
-        const bool downgrade = current.scheme().toLower() == QLatin1String("https")
-                               && next.scheme().toLower() != QLatin1String("https");
-        if (!isWebScheme(next) || downgrade) {
+        if (!IsAllowedRedirect(current, next)) {
             failed = true;
             reply->abort();
             return;
@@ -528,6 +526,13 @@ QString OpenUrlWinInet(const QString& url)
 }
 
 // ---------------------------------------------------------------- names and addresses
+
+bool IsAllowedRedirect(const QUrl& from, const QUrl& to)
+{
+    if (!isWebScheme(to))
+        return false;
+    return from.scheme().toLower() != QLatin1String("https") || to.scheme().toLower() == QLatin1String("https");
+}
 
 QString UrlToPageFileName(const QString& url, bool changeDynamicExt)
 {

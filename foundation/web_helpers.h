@@ -19,6 +19,7 @@
 #include "foundation/res_text.h"
 
 class QIODevice;
+class QUrl;
 
 namespace zv {
 
@@ -64,6 +65,9 @@ std::unique_ptr<TMemIniFile> LoadIniFromUrl(const QString& url);
 // The body of a web address as UTF-8 text, fetched bypassing any cache with the agent name
 // "Ixa". Raises "Cannot open URL <url>" when the address is refused or cannot be fetched.
 QString OpenUrlWinInet(const QString& url);
+
+// Whether a download may follow a redirect: only to http or https, never from https to http.
+bool IsAllowedRedirect(const QUrl& from, const QUrl& to);
 
 // A local file name for a page: the last path segment ("index.html" when empty, ".html"
 // appended when it has no extension); with changeDynamicExt the extension of a dynamic page

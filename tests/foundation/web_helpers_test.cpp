@@ -260,6 +260,23 @@ TEST_F(WebDownloadTest, RedirectsStayOnTheWeb)
     DownloadUrlToStream(server.url(QStringLiteral("/weiter")), buffer);
     EXPECT_EQ(data, QByteArray("vorher:angekommen"));
 
+    struct Case {
+        const char* from;
+        const char* to;
+        bool allowed;
+    } cases[] = {
+        {"http://a/x", "http://b/y", true},
+        {"http://a/x", "https://b/y", true},
+        {"https://a/x", "https://b/y", true},
+        {"https://a/x", "http://a/y", false},
+        {"HTTPS://a/x", "Http://a/y", false},
+        {"http://a/x", "file:///etc/hostname", false},
+        {"http://a/x", "ftp://a/y", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsAllowedRedirect(QUrl(QString::fromLatin1(c.from)), QUrl(QString::fromLatin1(c.to))), c.allowed)
+            << c.from << " -> " << c.to;
+
     for (const char* path : {"/lokal", "/ftp"}) {
         const QString url = server.url(QString::fromLatin1(path));
         EXPECT_EQ(errorOf([&] { DownloadUrlToFile(url); }), QStringLiteral("Download-Fehler (-2146697208) ") + url);
