@@ -21,6 +21,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/web_helpers.h"
 #include "tests/support/scripted_seams.h"
+#include "tests/support/test_files.h"
 
 namespace zv {
 namespace {
@@ -85,19 +86,6 @@ private:
     std::map<QByteArray, HttpAnswer> m_routes;
     QList<QByteArray> m_requests;
 };
-
-QByteArray readFile(const QString& fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& fileName, const QByteArray& bytes)
-{
-    QFile f(fileName);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QString errorOf(const std::function<void()>& call)
 {
@@ -198,7 +186,7 @@ TEST_F(WebDownloadTest, ResultCodeFollowsEachDownload)
 
     CopyUrlToFile(server.url(QStringLiteral("/ok.txt")), target);
     EXPECT_EQ(LastDownloadResult, 0);
-    EXPECT_EQ(readFile(target), QByteArray("Inhalt"));
+    EXPECT_EQ(test::readFileBytes(target), QByteArray("Inhalt"));
 
     // Nothing listens on a port that was just closed.
     quint16 closedPort = 0;
@@ -217,12 +205,12 @@ TEST_F(WebDownloadTest, ExistingTargetIsReplacedAndCacheFileRemoved)
 {
     server.route("/neu.txt", 200, "neu");
     const QString target = dir.filePath(QStringLiteral("ziel.txt"));
-    writeFile(target, "alter und viel längerer Inhalt");
+    test::writeFileBytes(target, "alter und viel längerer Inhalt");
     CopyUrlToFile(server.url(QStringLiteral("/neu.txt")), target);
-    EXPECT_EQ(readFile(target), QByteArray("neu"));
+    EXPECT_EQ(test::readFileBytes(target), QByteArray("neu"));
 
     const QString cached = DownloadUrlToFile(server.url(QStringLiteral("/neu.txt")));
-    EXPECT_EQ(readFile(cached), QByteArray("neu"));
+    EXPECT_EQ(test::readFileBytes(cached), QByteArray("neu"));
     EXPECT_TRUE(QFile::remove(cached));
 }
 
@@ -230,11 +218,11 @@ TEST_F(WebDownloadTest, AddressesAreDecidedBeforeFetching)
 {
     // A local file is copied, never moved away.
     const QString source = dir.filePath(QStringLiteral("quelle.txt"));
-    writeFile(source, "lokal");
+    test::writeFileBytes(source, "lokal");
     const QString copy = dir.filePath(QStringLiteral("kopie.txt"));
     CopyUrlToFile(QUrl::fromLocalFile(source).toString(), copy);
-    EXPECT_EQ(readFile(copy), QByteArray("lokal"));
-    EXPECT_EQ(readFile(source), QByteArray("lokal"));
+    EXPECT_EQ(test::readFileBytes(copy), QByteArray("lokal"));
+    EXPECT_EQ(test::readFileBytes(source), QByteArray("lokal"));
 
     const QStringList refused = {QStringLiteral("ftp://127.0.0.1/datei"), QStringLiteral("javascript:alert(1)"),
                                  dir.filePath(QStringLiteral("gibt-es-nicht.txt")), dir.path()};
@@ -337,7 +325,7 @@ TEST_F(WebDownloadTest, PageSavedAsMhtmlWithItsResources)
     SaveWebPageAsMht(server.url(QStringLiteral("/seite.html")), target);
     EXPECT_EQ(LastDownloadResult, 4711);  // a missing resource does not count as a download
 
-    const QByteArray mht = readFile(target);
+    const QByteArray mht = test::readFileBytes(target);
     EXPECT_TRUE(mht.contains("multipart/related")) << mht.constData();
     EXPECT_TRUE(mht.contains("Content-Location: " + server.url(QStringLiteral("/seite.html")).toUtf8()));
     EXPECT_TRUE(mht.contains("Content-Location: " + server.url(QStringLiteral("/stil.css")).toUtf8()));
@@ -347,7 +335,7 @@ TEST_F(WebDownloadTest, PageSavedAsMhtmlWithItsResources)
 
     EXPECT_EQ(errorOf([&] { SaveWebPageAsMht(server.url(QStringLiteral("/seite.html")), target); }),
               QStringLiteral("MHTML konnte nicht erstellt werden.\n\"%1\" ist bereits vorhanden.").arg(target));
-    EXPECT_EQ(readFile(target), mht);
+    EXPECT_EQ(test::readFileBytes(target), mht);
     EXPECT_TRUE(errorOf([&] { SaveWebPageAsMht(server.url(QStringLiteral("/fehlt")), target + "2"); })
                     .startsWith(QStringLiteral("MHTML konnte nicht erstellt werden.\nDownload-Fehler (404)")));
 }
@@ -381,9 +369,9 @@ TEST_F(WebDownloadTest, FeedLinesStopAtTheMaximum)
 TEST_F(WebDownloadTest, UnsupportedFeedGivesAFailureLine)
 {
     const QString atom = dir.filePath(QStringLiteral("atom.xml"));
-    writeFile(atom, "<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><title>x</title></entry></feed>");
+    test::writeFileBytes(atom, "<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><title>x</title></entry></feed>");
     const QString broken = dir.filePath(QStringLiteral("kaputt.xml"));
-    writeFile(broken, "<rss><channel><item><title>eins</title></item><item><title>zwei</tit");
+    test::writeFileBytes(broken, "<rss><channel><item><title>eins</title></item><item><title>zwei</tit");
     const QString url = QStringLiteral("http://example.com/feed");
 
     QStringList lines;
@@ -406,9 +394,9 @@ TEST_F(WebDownloadTest, UnsupportedFeedGivesAFailureLine)
 TEST_F(WebDownloadTest, FeedNeverReadsExternalEntities)
 {
     const QString secret = dir.filePath(QStringLiteral("geheim.txt"));
-    writeFile(secret, "GEHEIM");
+    test::writeFileBytes(secret, "GEHEIM");
     const QString feed = dir.filePath(QStringLiteral("xxe.xml"));
-    writeFile(feed, "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY x SYSTEM \"" + QUrl::fromLocalFile(secret).toEncoded()
+    test::writeFileBytes(feed, "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY x SYSTEM \"" + QUrl::fromLocalFile(secret).toEncoded()
                         + "\">]><rss><channel><item><title>&x;</title></item></channel></rss>");
     QStringList lines;
     ReadRssFeed({}, feed, 10, true, true, false, lines);
@@ -425,8 +413,8 @@ TEST_F(WebDownloadTest, SiteIconsAreFetchedBesideTheFeed)
     QStringList lines;
     ReadRssFeed(server.url(QStringLiteral("/feed.xml")), file, 10, false, false, true, lines);
     EXPECT_EQ(lines.size(), 2);
-    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("news-1.ico"))), QByteArray("ICON"));
-    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("news-2.ico"))), QByteArray("ICON"));
+    EXPECT_EQ(test::readFileBytes(dir.filePath(QStringLiteral("news-1.ico"))), QByteArray("ICON"));
+    EXPECT_EQ(test::readFileBytes(dir.filePath(QStringLiteral("news-2.ico"))), QByteArray("ICON"));
 }
 
 // ---------------------------------------------------------------- time server
