@@ -16,8 +16,8 @@
 #include "foundation/info_form.h"
 #include "foundation/info_text.h"
 #include "foundation/ze_error.h"
+#include "tests/foundation/ini_test_util.h"
 #include "tests/support/scripted_seams.h"
-#include "tests/support/test_files.h"
 
 namespace zv {
 namespace {
@@ -93,7 +93,7 @@ TEST(InfoFormTest, ClosingEditedTextAsksToSave)
         EXPECT_EQ(form.isVisible(), c.staysOpen) << c.what;
         EXPECT_EQ(QFile::exists(target), c.saved) << c.what;
     }
-    EXPECT_EQ(test::readFileBytes(target), QByteArray("Zeile 1\r\nZeile \xFC\r\n"));
+    EXPECT_EQ(test::readBytes(target), QByteArray("Zeile 1\r\nZeile \xFC\r\n"));
 }
 
 TEST(InfoFormTest, SaveWritesToTheGivenFileWithoutAsking)
@@ -109,7 +109,7 @@ TEST(InfoFormTest, SaveWritesToTheGivenFileWithoutAsking)
     form.show();
     form.InfoMemo->setPlainText(QStringLiteral("Text"));
     form.dxBarBtnSave->trigger();
-    EXPECT_EQ(test::readFileBytes(form.MemoFileName), QByteArray("Text\r\n"));
+    EXPECT_EQ(test::readBytes(form.MemoFileName), QByteArray("Text\r\n"));
     EXPECT_TRUE(form.FileModified);
     EXPECT_FALSE(form.dxBarBtnSave->isEnabled());
 
@@ -175,7 +175,7 @@ TEST(InfoFormTest, PrintingStartsWithAnEmptyLine)
         return true;
     };
     EXPECT_TRUE(form.Print());
-    EXPECT_TRUE(test::readFileBytes(pdf).startsWith("%PDF"));
+    EXPECT_TRUE(test::readBytes(pdf).startsWith("%PDF"));
     EXPECT_FALSE(QApplication::overrideCursor());
 }
 
@@ -193,7 +193,7 @@ TEST(InfoTextTest, SavedTextKeepsEveryCharacter)
     };
     for (const Case& c : cases) {
         SaveInfoLines(file, c.lines);
-        EXPECT_EQ(test::readFileBytes(file), c.bytes);
+        EXPECT_EQ(test::readBytes(file), c.bytes);
     }
     EXPECT_THROW(SaveInfoLines(dir.filePath(QStringLiteral("fehlt/x.txt")), {QStringLiteral("x")}), EZeError);
 }

@@ -16,8 +16,8 @@
 #include "foundation/form_settings.h"
 #include "foundation/ini_file.h"
 #include "foundation/menu_layout.h"
+#include "tests/foundation/ini_test_util.h"
 #include "tests/support/scripted_seams.h"
-#include "tests/support/test_files.h"
 
 namespace zv {
 namespace {
@@ -129,7 +129,7 @@ TEST_F(MenuLayoutTest, RefusedNewerAndUnreadableFiles)
     const QByteArray hideBar1 = "[FormTest.BarManager.Bar1]\r\nVisible=0\r\n";
 
     // Without the program's own section the file is moved aside and the design stays.
-    test::writeFileBytes(file, hideBar1);
+    test::writeBytes(file, hideBar1);
     {
         TestWindow w(QStringLiteral("FormTest"));
         LoadMenuSettings(*w.manager);
@@ -139,7 +139,7 @@ TEST_F(MenuLayoutTest, RefusedNewerAndUnreadableFiles)
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("FormTest_DE-SIK.dxb"))));
 
     // A newer major version is neither loaded nor moved.
-    test::writeFileBytes(file, "[Zevara Ixa]\r\nLanguage=DEU\r\nVersion=99.0.0.1\r\n" + hideBar1);
+    test::writeBytes(file, "[Zevara Ixa]\r\nLanguage=DEU\r\nVersion=99.0.0.1\r\n" + hideBar1);
     {
         TestWindow w(QStringLiteral("FormTest"));
         LoadMenuSettings(*w.manager);
@@ -150,7 +150,7 @@ TEST_F(MenuLayoutTest, RefusedNewerAndUnreadableFiles)
 
     // A version that is no number is a read error: moved to "-invalid", shown once, and no
     // layout is saved for the rest of the run.
-    test::writeFileBytes(file, "[Zevara Ixa]\r\nLanguage=DEU\r\nVersion=x.1\r\n" + hideBar1);
+    test::writeBytes(file, "[Zevara Ixa]\r\nLanguage=DEU\r\nVersion=x.1\r\n" + hideBar1);
     ui.answer(mrOk);
     TestWindow w(QStringLiteral("FormTest"));
     LoadMenuSettings(*w.manager);
@@ -171,7 +171,7 @@ TEST_F(MenuLayoutTest, RefusedNewerAndUnreadableFiles)
 TEST_F(MenuLayoutTest, InvalidWindowStateIsAReadError)
 {
     const QString file = layoutFile(QStringLiteral("FormTest"));
-    test::writeFileBytes(file, "[Zevara Ixa]\r\nLanguage=DEU\r\nVersion=23.0\r\n[FormTest.BarManager]\r\nMainWindowState=AAAA\r\n");
+    test::writeBytes(file, "[Zevara Ixa]\r\nLanguage=DEU\r\nVersion=23.0\r\n[FormTest.BarManager]\r\nMainWindowState=AAAA\r\n");
     ui.answer(mrOk);
     TestWindow w(QStringLiteral("FormTest"));
     LoadMenuSettings(*w.manager);
@@ -199,14 +199,14 @@ TEST_F(MenuLayoutTest, MainWindowLayoutOfVersion22GainsTheTaskGroups)
     };
     const QString file = dir.filePath(QStringLiteral("FormZeMain.dxb"));
     for (const Case& c : cases) {
-        test::writeFileBytes(file, c.text);
+        test::writeBytes(file, c.text);
         TMemIniFile ini(file);
         bool refused = false;
         PrepareMenuSettingsFile(ini, QStringLiteral("FormZeMain.dxb"), refused);
         EXPECT_EQ(refused, c.refused) << c.what;
     }
 
-    test::writeFileBytes(file, kTodoTab22);
+    test::writeBytes(file, kTodoTab22);
     TMemIniFile ini(file);
     bool refused = true;
     EXPECT_EQ(PrepareMenuSettingsFile(ini, QStringLiteral("FormZeMain.dxb"), refused), 22);
@@ -220,7 +220,7 @@ TEST_F(MenuLayoutTest, MainWindowLayoutOfVersion22GainsTheTaskGroups)
     EXPECT_EQ(migrated.ReadString(tab + QStringLiteral(".Group5"), QStringLiteral("ToolBarVisible"), {}), QStringLiteral("1"));
 
     // Another window's old layout needs no migration.
-    test::writeFileBytes(file, "[Zevara Ixa]\r\nLanguage=DEU\r\nVersion=20.0\r\n");
+    test::writeBytes(file, "[Zevara Ixa]\r\nLanguage=DEU\r\nVersion=20.0\r\n");
     TMemIniFile other(file);
     PrepareMenuSettingsFile(other, QStringLiteral("FormOther.dxb"), refused);
     EXPECT_FALSE(refused);
@@ -232,7 +232,7 @@ TEST_F(MenuLayoutTest, MainWindowLayoutOfVersion20ResetsTwoBarsAndIsWrittenBack)
     for (int i = 0; i < 12; ++i)
         text += "[FormZeMain.BarManager.Bar" + QByteArray::number(i) + "]\r\nVisible=0\r\n";
     const QString file = layoutFile(QStringLiteral("FormZeMain"));
-    test::writeFileBytes(file, text);
+    test::writeBytes(file, text);
 
     TestWindow w(QStringLiteral("FormZeMain"), 12);
     LoadMenuSettings(*w.manager);
@@ -247,7 +247,7 @@ TEST_F(MenuLayoutTest, MainWindowLayoutOfVersion20ResetsTwoBarsAndIsWrittenBack)
 TEST_F(MenuLayoutTest, CaptionsOfAnotherLanguageAreRemoved)
 {
     const QString file = layoutFile(QStringLiteral("FormTest"));
-    test::writeFileBytes(file,
+    test::writeBytes(file,
                 "[Zevara Ixa]\r\nLanguage=ENU\r\nVersion=23.0\r\n"
                 "[FormTest.BarManager.Bar0]\r\nName=Bar0\r\nCaption=Bar zero\r\n"
                 "[FormTest.BarManager.Bar0.ItemLink0]\r\nCaption=Link text\r\n"
@@ -274,8 +274,8 @@ TEST_F(MenuLayoutTest, AuditorModeAndScriptEvents)
     env.auditorMode = true;
     QDir().mkpath(env.programFolder);
     const QString audit = env.programFolder + QStringLiteral("AuditMenu.dxb");
-    test::writeFileBytes(audit, "[Zevara Ixa]\r\nLanguage=DEU\r\nVersion=23.0\r\n[FormZeMain.BarManager.Bar0]\r\nVisible=0\r\n");
-    test::writeFileBytes(layoutFile(QStringLiteral("FormZeMain")), "[Zevara Ixa]\r\nLanguage=DEU\r\nVersion=23.0\r\n");
+    test::writeBytes(audit, "[Zevara Ixa]\r\nLanguage=DEU\r\nVersion=23.0\r\n[FormZeMain.BarManager.Bar0]\r\nVisible=0\r\n");
+    test::writeBytes(layoutFile(QStringLiteral("FormZeMain")), "[Zevara Ixa]\r\nLanguage=DEU\r\nVersion=23.0\r\n");
 
     env.allowEventScripting = true;
     QStringList events;
@@ -311,7 +311,7 @@ TEST_F(MenuLayoutTest, NothingWrittenWithoutConfigurationOrFolder)
 TEST_F(MenuLayoutTest, SettingsAppliedToBars)
 {
     const QString languageIni = dir.filePath(QStringLiteral("Texte.ini"));
-    test::writeFileBytes(languageIni, "[FormTest.BarManager.ActOpen]\r\nCaption=Open\r\nHint=Open a file|Opens a file from disk\r\nShortCut=Ctrl+O\r\n"
+    test::writeBytes(languageIni, "[FormTest.BarManager.ActOpen]\r\nCaption=Open\r\nHint=Open a file|Opens a file from disk\r\nShortCut=Ctrl+O\r\n"
                              "[FormTest.BarManager.MenuFile]\r\nCaption=&File\r\n");
     env.languageIniFile = languageIni;
     env.menuCustomizing = false;

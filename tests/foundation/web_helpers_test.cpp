@@ -20,8 +20,8 @@
 #include "foundation/download_status_callback.h"
 #include "foundation/ini_file.h"
 #include "foundation/web_helpers.h"
+#include "tests/foundation/ini_test_util.h"
 #include "tests/support/scripted_seams.h"
-#include "tests/support/test_files.h"
 
 namespace zv {
 namespace {
@@ -186,7 +186,7 @@ TEST_F(WebDownloadTest, ResultCodeFollowsEachDownload)
 
     CopyUrlToFile(server.url(QStringLiteral("/ok.txt")), target);
     EXPECT_EQ(LastDownloadResult, 0);
-    EXPECT_EQ(test::readFileBytes(target), QByteArray("Inhalt"));
+    EXPECT_EQ(test::readBytes(target), QByteArray("Inhalt"));
 
     // Nothing listens on a port that was just closed.
     quint16 closedPort = 0;
@@ -205,12 +205,12 @@ TEST_F(WebDownloadTest, ExistingTargetIsReplacedAndCacheFileRemoved)
 {
     server.route("/neu.txt", 200, "neu");
     const QString target = dir.filePath(QStringLiteral("ziel.txt"));
-    test::writeFileBytes(target, "alter und viel längerer Inhalt");
+    test::writeBytes(target, "alter und viel längerer Inhalt");
     CopyUrlToFile(server.url(QStringLiteral("/neu.txt")), target);
-    EXPECT_EQ(test::readFileBytes(target), QByteArray("neu"));
+    EXPECT_EQ(test::readBytes(target), QByteArray("neu"));
 
     const QString cached = DownloadUrlToFile(server.url(QStringLiteral("/neu.txt")));
-    EXPECT_EQ(test::readFileBytes(cached), QByteArray("neu"));
+    EXPECT_EQ(test::readBytes(cached), QByteArray("neu"));
     EXPECT_TRUE(QFile::remove(cached));
 }
 
@@ -218,11 +218,11 @@ TEST_F(WebDownloadTest, AddressesAreDecidedBeforeFetching)
 {
     // A local file is copied, never moved away.
     const QString source = dir.filePath(QStringLiteral("quelle.txt"));
-    test::writeFileBytes(source, "lokal");
+    test::writeBytes(source, "lokal");
     const QString copy = dir.filePath(QStringLiteral("kopie.txt"));
     CopyUrlToFile(QUrl::fromLocalFile(source).toString(), copy);
-    EXPECT_EQ(test::readFileBytes(copy), QByteArray("lokal"));
-    EXPECT_EQ(test::readFileBytes(source), QByteArray("lokal"));
+    EXPECT_EQ(test::readBytes(copy), QByteArray("lokal"));
+    EXPECT_EQ(test::readBytes(source), QByteArray("lokal"));
 
     const QStringList refused = {QStringLiteral("ftp://127.0.0.1/datei"), QStringLiteral("javascript:alert(1)"),
                                  dir.filePath(QStringLiteral("gibt-es-nicht.txt")), dir.path()};
@@ -325,7 +325,7 @@ TEST_F(WebDownloadTest, PageSavedAsMhtmlWithItsResources)
     SaveWebPageAsMht(server.url(QStringLiteral("/seite.html")), target);
     EXPECT_EQ(LastDownloadResult, 4711);  // a missing resource does not count as a download
 
-    const QByteArray mht = test::readFileBytes(target);
+    const QByteArray mht = test::readBytes(target);
     EXPECT_TRUE(mht.contains("multipart/related")) << mht.constData();
     EXPECT_TRUE(mht.contains("Content-Location: " + server.url(QStringLiteral("/seite.html")).toUtf8()));
     EXPECT_TRUE(mht.contains("Content-Location: " + server.url(QStringLiteral("/stil.css")).toUtf8()));
@@ -335,7 +335,7 @@ TEST_F(WebDownloadTest, PageSavedAsMhtmlWithItsResources)
 
     EXPECT_EQ(errorOf([&] { SaveWebPageAsMht(server.url(QStringLiteral("/seite.html")), target); }),
               QStringLiteral("MHTML konnte nicht erstellt werden.\n\"%1\" ist bereits vorhanden.").arg(target));
-    EXPECT_EQ(test::readFileBytes(target), mht);
+    EXPECT_EQ(test::readBytes(target), mht);
     EXPECT_TRUE(errorOf([&] { SaveWebPageAsMht(server.url(QStringLiteral("/fehlt")), target + "2"); })
                     .startsWith(QStringLiteral("MHTML konnte nicht erstellt werden.\nDownload-Fehler (404)")));
 }
@@ -369,9 +369,9 @@ TEST_F(WebDownloadTest, FeedLinesStopAtTheMaximum)
 TEST_F(WebDownloadTest, UnsupportedFeedGivesAFailureLine)
 {
     const QString atom = dir.filePath(QStringLiteral("atom.xml"));
-    test::writeFileBytes(atom, "<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><title>x</title></entry></feed>");
+    test::writeBytes(atom, "<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><title>x</title></entry></feed>");
     const QString broken = dir.filePath(QStringLiteral("kaputt.xml"));
-    test::writeFileBytes(broken, "<rss><channel><item><title>eins</title></item><item><title>zwei</tit");
+    test::writeBytes(broken, "<rss><channel><item><title>eins</title></item><item><title>zwei</tit");
     const QString url = QStringLiteral("http://example.com/feed");
 
     QStringList lines;
@@ -394,9 +394,9 @@ TEST_F(WebDownloadTest, UnsupportedFeedGivesAFailureLine)
 TEST_F(WebDownloadTest, FeedNeverReadsExternalEntities)
 {
     const QString secret = dir.filePath(QStringLiteral("geheim.txt"));
-    test::writeFileBytes(secret, "GEHEIM");
+    test::writeBytes(secret, "GEHEIM");
     const QString feed = dir.filePath(QStringLiteral("xxe.xml"));
-    test::writeFileBytes(feed, "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY x SYSTEM \"" + QUrl::fromLocalFile(secret).toEncoded()
+    test::writeBytes(feed, "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY x SYSTEM \"" + QUrl::fromLocalFile(secret).toEncoded()
                         + "\">]><rss><channel><item><title>&x;</title></item></channel></rss>");
     QStringList lines;
     ReadRssFeed({}, feed, 10, true, true, false, lines);
@@ -413,8 +413,8 @@ TEST_F(WebDownloadTest, SiteIconsAreFetchedBesideTheFeed)
     QStringList lines;
     ReadRssFeed(server.url(QStringLiteral("/feed.xml")), file, 10, false, false, true, lines);
     EXPECT_EQ(lines.size(), 2);
-    EXPECT_EQ(test::readFileBytes(dir.filePath(QStringLiteral("news-1.ico"))), QByteArray("ICON"));
-    EXPECT_EQ(test::readFileBytes(dir.filePath(QStringLiteral("news-2.ico"))), QByteArray("ICON"));
+    EXPECT_EQ(test::readBytes(dir.filePath(QStringLiteral("news-1.ico"))), QByteArray("ICON"));
+    EXPECT_EQ(test::readBytes(dir.filePath(QStringLiteral("news-2.ico"))), QByteArray("ICON"));
 }
 
 // ---------------------------------------------------------------- time server
