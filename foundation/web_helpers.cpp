@@ -23,6 +23,7 @@
 #include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkInterface>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
@@ -77,6 +78,12 @@ bool copyDevice(QIODevice& from, QIODevice& to)
     }
 }
 
+// Downloads go through the proxy the desktop's settings name (the proxy variables).
+class SystemProxies : public QNetworkProxyFactory {
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override { return systemProxyForQuery(query); }
+};
+
 struct FetchResult {
     qint32 code = kDownloadFailure;  // 0, an HTTP status or kDownloadFailure
     QByteArray contentType;
@@ -87,6 +94,7 @@ struct FetchResult {
 FetchResult fetchWeb(const QUrl& url, QIODevice& out, TDownloadStatusCallback* callback, const QByteArray& agent = {})
 {
     QNetworkAccessManager manager;
+    manager.setProxyFactory(new SystemProxies);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
