@@ -111,8 +111,8 @@ void BM_Direct(benchmark::State& state)
     sqlite3_close(db);
 }
 
-BENCHMARK(BM_DataSet)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Direct)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataSet)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Direct)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // Keeps the mean real time of each benchmark for the ratio line.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -122,7 +122,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (r.iterations > 0)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+                times[r.run_name.function_name] = r.GetAdjustedRealTime();
     }
     std::map<std::string, double> times;
 };
