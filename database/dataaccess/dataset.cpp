@@ -469,21 +469,29 @@ public:
     {
         m_got = true;
         m_ds.clearRows();
-        m_ds.m_fields.clear();
-        m_ds.m_dataCols = static_cast<int>(columns.size());
-        int i = 0;
-        for (const auto& c : columns) {
-            auto f = std::make_unique<TField>(&m_ds, i++, c.name, c.type, c.size, fkData);
-            f->m_required = c.required;
-            f->m_key = c.primaryKey;
-            f->m_autoInc = c.autoInc || c.type == ftAutoInc;
-            f->m_originTable = c.table;
-            f->m_originColumn = c.origin;
-            m_ds.m_fields.push_back(std::move(f));
+        // A refresh with the same columns keeps the field objects, so references stay valid.
+        bool same = m_ds.m_fields.size() == columns.size() + m_ds.m_calcDefs.size();
+        for (size_t c = 0; same && c < columns.size(); ++c)
+            same = m_ds.m_fields[c]->FieldName() == columns[c].name && m_ds.m_fields[c]->DataType() == columns[c].type;
+        if (!same) {
+            m_ds.m_fields.clear();
+            int i = 0;
+            for (const auto& c : columns)
+                m_ds.m_fields.push_back(std::make_unique<TField>(&m_ds, i++, c.name, c.type, c.size, fkData));
+            for (const CalcDef& d : m_ds.m_calcDefs)
+                m_ds.m_fields.push_back(std::make_unique<TField>(&m_ds, i++, d.name, d.type, d.size, fkCalculated));
         }
-        for (const CalcDef& d : m_ds.m_calcDefs)
-            m_ds.m_fields.push_back(std::make_unique<TField>(&m_ds, i++, d.name, d.type, d.size, fkCalculated));
-        m_ds.m_cols = i;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            TField& f = *m_ds.m_fields[c];
+            f.m_size = columns[c].size;
+            f.m_required = columns[c].required;
+            f.m_key = columns[c].primaryKey;
+            f.m_autoInc = columns[c].autoInc || columns[c].type == ftAutoInc;
+            f.m_originTable = columns[c].table;
+            f.m_originColumn = columns[c].origin;
+        }
+        m_ds.m_dataCols = static_cast<int>(columns.size());
+        m_ds.m_cols = static_cast<int>(m_ds.m_fields.size());
         m_defer.assign(columns.size(), 0);
         m_ds.m_hasDeferred = false;
         if (!m_ds.m_fetch.Blobs) {
@@ -1293,6 +1301,9 @@ void TDataSet::Post()
         return;
     if (BeforePost)
         BeforePost(*this);
+    // A handler may have cancelled the record.
+    if (m_state != dsEdit && m_state != dsInsert)
+        return;
     for (;;) {
         try {
             writeRecord();

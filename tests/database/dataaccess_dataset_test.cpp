@@ -137,6 +137,14 @@ TEST_F(DataAccessDataSet, EventsFireInOrderAndBeforeEventsAbortSilently)
     q.Cancel();
     EXPECT_EQ(q.FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("Angebot"));
 
+    // A handler that cancels the record ends the post without writing.
+    q.BeforePost = [](TDataSet& ds) { ds.Cancel(); };
+    q.Edit();
+    q.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("verworfen"));
+    q.Post();
+    EXPECT_EQ(q.State(), dsBrowse);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("Angebot"));
+
     q.BeforeScroll = [](TDataSet&) { Abort(); };
     EXPECT_THROW(q.Next(), EAbort);
     EXPECT_EQ(q.RecNo(), 1);
@@ -292,6 +300,16 @@ TEST_F(DataAccessDataSet, CalculatedFieldsAndRecordRefresh)
     q.RefreshRecord();
     EXPECT_EQ(q.FieldByName(QStringLiteral("project")).AsString(), QStringLiteral("Delta"));
     EXPECT_EQ(q.FieldByName(QStringLiteral("label")).AsString(), QStringLiteral("Delta/Auftrag"));
+
+    // A full refresh keeps the position and the field objects callers hold.
+    TField& project = q.FieldByName(QStringLiteral("project"));
+    q.SetRecNo(4);
+    conn.ExecSQL(QStringLiteral("UPDATE docs SET project = 'Epsilon' WHERE docid = 4"));
+    conn.ExecSQL(QStringLiteral("DELETE FROM docs WHERE docid = 2"));
+    q.Refresh();
+    EXPECT_EQ(q.RecordCount(), 4);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("docid")).AsInteger(), 4);
+    EXPECT_EQ(project.AsString(), QStringLiteral("Epsilon"));
 }
 
 TEST_F(DataAccessDataSet, FieldsRefuseWritesOutsideEditAndReadOnlyFields)
