@@ -217,6 +217,19 @@ int TFDConnection::ExecSQL(const QString& sql, const QVariantList& values)
     return static_cast<int>(Execute(sql, positional(sql, values), nullptr).rowsAffected);
 }
 
+int TFDConnection::ExecSQL(const QString& sql, const QVariantList& values, const std::vector<TFieldType>& types)
+{
+    QVariantList typed;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        TFDParam p(QString::number(i));
+        p.SetValue(values[i]);
+        if (static_cast<size_t>(i) < types.size())
+            p.SetDataType(types[static_cast<size_t>(i)]);
+        typed << ParamBindValue(p);
+    }
+    return ExecSQL(sql, typed);
+}
+
 QVariant TFDConnection::ExecSQLScalar(const QString& sql, const QVariantList& values)
 {
     da::TFirstRowSink sink;

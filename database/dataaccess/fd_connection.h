@@ -113,6 +113,8 @@ public:
     // statement. Values bind to the distinct ":name" markers in order of first appearance.
     // Raises EDatabaseError; a marker without value raises naming the parameter.
     int ExecSQL(const QString& sql, const QVariantList& values = {});
+    // The same with a data type per value (a GUID or date given as text binds as that type).
+    int ExecSQL(const QString& sql, const QVariantList& values, const std::vector<TFieldType>& types);
     // The first value of the last statement that yields rows; NULL when it yields none.
     QVariant ExecSQLScalar(const QString& sql, const QVariantList& values = {});
 

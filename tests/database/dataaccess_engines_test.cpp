@@ -267,6 +267,18 @@ TEST_P(DataAccessEngine, EscapesExpandOutsideStringsAndComments)
     EXPECT_EQ(literal, QStringLiteral("{d 2024-01-02}:x"));
 }
 
+TEST_P(DataAccessEngine, TypedValuesBindAsTheirType)
+{
+    const QUuid guid = QUuid::createUuid();
+    conn.ExecSQL(QStringLiteral("INSERT INTO zvdocs (name, guid, created) VALUES (:n, :g, :c)"),
+                 {QStringLiteral("typed"), guid.toString().toLower(), QStringLiteral("2024-05-06 07:08:09")},
+                 {ftWideString, ftGuid, ftDateTime});
+    TFDQuery q(&conn);
+    q.Open(QStringLiteral("SELECT guid, created FROM zvdocs"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("guid")).AsString(), guid.toString(QUuid::WithBraces).toUpper());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("created")).AsDateTime(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+}
+
 TEST_P(DataAccessEngine, RollbackLeavesNothingAndCommitKeeps)
 {
     conn.StartTransaction();
