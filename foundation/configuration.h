@@ -24,6 +24,7 @@
 #include "foundation/ixa_types.h"
 #include "foundation/res_text.h"
 #include "foundation/text_helpers.h"
+#include "foundation/ze_error.h"
 #include "foundation/ze_registry.h"
 
 namespace zv {
@@ -31,6 +32,15 @@ namespace zv {
 class TCustomIniFile;
 
 ZV_RESTEXT(rsCommonFilesFolderMissing, "Das Verzeichnis \"Gemeinsame Dateien\" ist nicht vorhanden.");
+
+ZV_RESTEXT(rsProgramEnds, "Das Programm wird jetzt beendet.");
+
+// Raised when start-up cannot go on after the user was told so ("Das Programm wird jetzt
+// beendet."); the program ends without a further message.
+class EProgramTerminated : public EZeError {
+public:
+    EProgramTerminated();
+};
 
 // ---------------------------------------------------------------- module variables
 
@@ -341,6 +351,15 @@ public:
     // Applies the defaults of every scope (the stores are loaded by the start-up sequence).
     TConfiguration();
     ~TConfiguration();
+
+    // Makes the run's configuration and loads every scope in start-up order: defaults; the
+    // computer scope (machine registry, then registry.ini of programFolder, empty: the
+    // program's folder); the common files folder, or its local synchronous copy, or one the user
+    // chooses; the user settings folder (created when missing); admin.ini; the user scope; the
+    // stop words. A failure while reading a scope is shown once and loading goes on with what
+    // was read. Raises EProgramTerminated when there is no common files folder and the user
+    // chooses none.
+    static std::unique_ptr<TConfiguration> Create(const QString& programFolder = {});
 
     TConfiguration(const TConfiguration&) = delete;
     TConfiguration& operator=(const TConfiguration&) = delete;
