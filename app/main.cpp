@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include "foundation/cfg_params.h"
+#include "foundation/configuration_load.h"
+#include "foundation/folder_dialog.h"
 #include "foundation/install_dialogs.h"
 #include "foundation/version.h"
 
@@ -15,6 +18,16 @@ int main(int argc, char* argv[])
     window.setWindowTitle(QStringLiteral("Zevara"));
     window.resize(1024, 700);
     zv::InstallDialogHandlers(&window);
+    zv::InstallFolderDialog();
+
+    zv::TCfgParams params(QApplication::arguments().mid(1));
+    zv::SetCfgParams(&params);
+    std::unique_ptr<zv::TConfiguration> config;
+    try {
+        config = zv::StartConfiguration();
+    } catch (const zv::EProgramTerminated&) {
+        return 1;
+    }
     window.show();
     return app.exec();
 }
