@@ -15,7 +15,6 @@
 #include <QUrl>
 
 #include "foundation/configuration.h"
-#include "foundation/file_contents.h"
 #include "foundation/file_kinds.h"
 #include "foundation/file_paths.h"
 #include "foundation/ini_file.h"
@@ -24,7 +23,7 @@
 #include "foundation/ui_seams.h"
 #include "foundation/version.h"
 #include "foundation/wait_cursor.h"
-//WEBHELPERS #include "foundation/web_helpers.h"
+#include "foundation/web_helpers.h"
 #include "foundation/ze_error.h"
 #include "foundation/ze_registry.h"
 
@@ -363,7 +362,7 @@ bool InstallSystemFile(const QString& fileName, bool move, const QString& subPat
     const bool webShortcut = IsUrlFile(fileName);
     const QString url = webShortcut ? ReadUrlShortcut(fileName) : QString();
     const QString targetName =
-        webShortcut ? cleanPageFileName(/*WEBHELPERS*/UrlFileName(url)) : QFileInfo(fileName).fileName();
+        webShortcut ? cleanPageFileName(UrlToPageFileName(url, false)) : QFileInfo(fileName).fileName();
     const QString target = targetFolder + targetName;
 
     if (webShortcut && (kind == sfkMacro || kind == sfkToolup)) {
@@ -391,7 +390,7 @@ bool InstallSystemFile(const QString& fileName, bool move, const QString& subPat
 
     if (webShortcut) {
         WaitCursor wait;
-        //WEBHELPERS CopyUrlToFile(url, target);
+        CopyUrlToFile(url, target);
         return false;
     }
 

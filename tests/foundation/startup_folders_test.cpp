@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "foundation/configuration.h"
 #include "foundation/ini_file.h"
@@ -251,6 +252,33 @@ TEST_F(StartupFolders, InstallOverAnExistingFileAsksAndKeepsABackup)
     } catch (const EZeError& e) {
         EXPECT_EQ(e.message(), "\"" + target + "\" ist bereits vorhanden.");
     }
+}
+
+TEST_F(StartupFolders, InstallFromAShortcutNamesTheAddressBeforeFetchingAProgramFile)
+{
+    const QString page = makeFile("Ma;kro.pas", "begin end.");
+    const QString url = QUrl::fromLocalFile(page).toString();
+    const QString shortcut = dir.filePath("Makro.url");
+    ASSERT_TRUE(WriteUrlShortcut(shortcut, url));
+    const QString target = config.CommonFilesPath + "Macro/Makro.pas";
+
+    ui.answer(mrNo);
+    EXPECT_FALSE(InstallSystemFile(shortcut, false, ""));
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_TRUE(ui.dialogs()[0].text.contains(url));
+    EXPECT_TRUE(ui.dialogs()[0].text.contains(target)) << "the page name is cleaned";
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    ui.answer(mrYes);
+    EXPECT_FALSE(InstallSystemFile(shortcut, false, "")) << "a fetched file reports false";
+    EXPECT_EQ(test::readBytes(target), "begin end.");
+
+    // Other kinds are fetched without the question.
+    const QString list = makeFile("Orte.lst", "Berlin");
+    ASSERT_TRUE(WriteUrlShortcut(shortcut, QUrl::fromLocalFile(list).toString()));
+    EXPECT_FALSE(InstallSystemFile(shortcut, false, ""));
+    EXPECT_EQ(ui.dialogs().size(), 2u);
+    EXPECT_EQ(test::readBytes(config.CommonFilesPath + "Orte.lst"), "Berlin");
 }
 
 // ---------------------------------------------------------------- folders
