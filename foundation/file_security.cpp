@@ -17,10 +17,12 @@
 #include "foundation/accounts.h"
 #include "foundation/comma_text.h"
 #include "foundation/common_helpers.h"
+#include "foundation/configuration.h"
 #include "foundation/file_acl.h"
 #include "foundation/ini_file.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
+#include "foundation/ze_registry.h"
 
 namespace zv {
 namespace {
@@ -81,7 +83,6 @@ const RightLetter* findLetter(QChar ch)
 }
 
 struct Globals {
-    SecurityOptionsProvider options;
     TFileSecurity* fileSecurity = nullptr;
     std::optional<QStringList> userGroups;
 };
@@ -122,6 +123,26 @@ TFileSecurityAccessDefinition* findIn(const TAccessDefinitionList& list, const Q
             return definition.get();
     }
     return nullptr;
+}
+
+bool dbRowAccessRightsOn()
+{
+    const TConfiguration* config = Configuration();
+    return config && config->DBRowAccessRights;
+}
+
+bool compareAccessRightsOn()
+{
+    const TConfiguration* config = Configuration();
+    return config && config->CompareAccessRights;
+}
+
+QString workgroupGroupSetting()
+{
+    TZeRegistry reg(HKEY_LOCAL_MACHINE, false);
+    if (!reg.OpenKeyReadOnly(SettingsKey))
+        return {};
+    return reg.ReadString(QLatin1String(kWorkgroupGroupValue), QString()).trimmed();
 }
 
 [[noreturn]] void raiseNotFoundDefinition(const QString& name)
@@ -292,19 +313,6 @@ EFileSecurityError setRightsError(const QString& what, const QString& fileName, 
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- options
-
-SecurityOptionsProvider InstallSecurityOptionsProvider(SecurityOptionsProvider provider)
-{
-    return std::exchange(globals().options, std::move(provider));
-}
-
-TSecurityOptions CurrentSecurityOptions()
-{
-    const SecurityOptionsProvider& provider = globals().options;
-    return provider ? provider() : TSecurityOptions{};
-}
 
 // ---------------------------------------------------------------- one definition
 
@@ -506,7 +514,7 @@ void TFileSecurity::InitDBRowAccessRights()
 {
     m_rowRights.clear();
     m_rowFilter.clear();
-    if (!CurrentSecurityOptions().DBRowAccessRights)
+    if (!dbRowAccessRightsOn())
         return;
     const TProcessIdentity& identity = ProcessIdentity();
     const QStringList& groups = GetUserGroups();
@@ -545,7 +553,7 @@ void TFileSecurity::InitDBRowAccessRights()
 
 bool TFileSecurity::UserHasDBRowAccessRight(const QString& accessName, TDBRowAccessRight right) const
 {
-    if (CurrentSecurityOptions().AdminActive || accessName.isEmpty())
+    if (AdminActive || accessName.isEmpty())
         return true;
     for (const QString& line : m_rowRights) {
         if (nameOfLine(line).compare(accessName, Qt::CaseInsensitive) != 0)
@@ -613,7 +621,7 @@ void TFileSecurity::SetFileAccessRights(const QString& fileName, const QString& 
         if (!WritePosixAcl(fileName, acl, facts->isDir ? &acl : nullptr, reason))
             throw setRightsError(accessName, fileName, reason);
         position = 560;
-        if (CurrentSecurityOptions().CompareAccessRights
+        if (compareAccessRightsOn()
             && !CompareFileAccessRights(fileName, accessName, allAccessForCurrUser)) {
             QString ignored;
             restoreInherited(fileName, ignored);
@@ -732,7 +740,7 @@ bool SecureSettingAllowsUser(const QString& setting)
     if (setting.compare(QLatin1String("(Nobody)"), Qt::CaseInsensitive) == 0)
         return false;
     if (setting.compare(QLatin1String("(zeAdmin)"), Qt::CaseInsensitive) == 0)
-        return CurrentSecurityOptions().AdminActive;
+        return AdminActive;
     return UserOrGroupInList(setting);
 }
 
@@ -795,7 +803,7 @@ void SetFileOwner(const QString& fileName, const QString& accountName)
 
 void GrantEveryoneAccess(const QString& fileName)
 {
-    const QString groupName = CurrentSecurityOptions().WorkgroupGroup.trimmed();
+    const QString groupName = workgroupGroupSetting();
     if (groupName.isEmpty()) {
         WriteErrorLogFmt(LoadResString(rsNoWorkgroupGroup), {fileName});
         return;

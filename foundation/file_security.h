@@ -26,7 +26,6 @@
 //
 // Thread rule: main thread only.
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,24 +63,9 @@ public:
 
 enum TDBRowAccessRight { dbraRead, dbraWrite, dbraDelete };
 
-// The configuration and run-state values the module reads.
-struct TSecurityOptions {
-    bool AdminActive = false;          // administrator mode is on
-    bool DBRowAccessRights = false;    // record rights are in force
-    bool CompareAccessRights = false;  // check a file's list after setting it
-    // Computer setting (HKLM Settings "WorkgroupGroup"): the group that GrantEveryoneAccess
-    // gives full access to; empty: GrantEveryoneAccess changes nothing.
-    QString WorkgroupGroup;
-};
-
-using SecurityOptionsProvider = std::function<TSecurityOptions()>;
-
-// Installs where the options come from and returns the previous provider; empty restores the
-// default (everything off, no workgroup group).
-SecurityOptionsProvider InstallSecurityOptionsProvider(SecurityOptionsProvider provider);
-
-// The options in force now.
-TSecurityOptions CurrentSecurityOptions();
+// The name of the computer setting (machine registry, Settings key) that names the group
+// GrantEveryoneAccess gives full access to; empty or missing: GrantEveryoneAccess changes nothing.
+inline constexpr char kWorkgroupGroupValue[] = "WorkgroupGroup";
 
 // One named definition: a name and one "account=rights" line per account.
 class TFileSecurityAccessDefinition {
@@ -164,7 +148,7 @@ public:
     const TAccessDefinitionList& GetAccessDefinitionList() const;
 
     // Recomputes the record rights and the record filter for the current user (both empty
-    // while record rights are off).
+    // while the configuration's DBRowAccessRights is off).
     void InitDBRowAccessRights();
     // Whether the current user holds the right on records whose access value is `accessName`:
     // always in administrator mode and for an empty value; never for a name without an entry.
@@ -174,8 +158,9 @@ public:
     // when asked). An empty name or "nicht definiert" restores the inherited rights; a
     // definition without accounts changes nothing. Raises EFileSecurityError: a missing file,
     // an unknown definition, an account that is no user or group (naming the account line),
-    // a list the system refuses (with the system's reason; nothing changed), or, with
-    // CompareAccessRights, a list that does not read back as set (inherited rights restored).
+    // a list the system refuses (with the system's reason; nothing changed), or, with the
+    // configuration's CompareAccessRights, a list that does not read back as set (inherited
+    // rights restored).
     void SetFileAccessRights(const QString& fileName, const QString& accessName, bool allAccessForCurrUser);
     // Whether the file's list holds exactly the definition's accounts with the permissions
     // their rights mean. False for a missing file, an empty name or a definition without
@@ -226,7 +211,7 @@ QString GetAnyDomainControllerName(const QString& domain = {});
 // the system refuses.
 void SetFileOwner(const QString& fileName, const QString& accountName = {});
 
-// Gives the workgroup group of the options full access to the file or folder (folders: also
+// Gives the group of the computer setting WorkgroupGroup full access to the file or folder (folders: also
 // as default list), keeping the other entries. Without a workgroup group, or for an unknown
 // one, nothing changes and the error log gets one line. The "other" entry is never widened.
 // Raises EFileSecurityError with the system's reason when the system refuses.

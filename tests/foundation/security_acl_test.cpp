@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 
 #include "foundation/accounts.h"
+#include "foundation/configuration.h"
 #include "foundation/file_security.h"
+#include "foundation/ze_registry.h"
 #include "ini_test_util.h"
 #include "tests/support/scripted_seams.h"
 
@@ -66,7 +68,7 @@ std::vector<std::string> strs(const QStringList& list)
 }
 
 // A folder "Akte" and a file "brief.pdf" owned by the process user and its group, with a
-// definition per test; the options are the test's own.
+// definition per test; the configuration and the machine registry are the test's own.
 class SecurityFileRights : public ::testing::Test {
 protected:
     void SetUp() override
@@ -79,9 +81,18 @@ protected:
         setAclText(m_file, "u::rw-,g::r--,o::r--");
         setAclText(m_folder, "u::rwx,g::r-x,o::r-x");
         m_owner = QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
-        m_prevOptions = InstallSecurityOptionsProvider([this] { return m_options; });
+        m_prevConfig = SetConfiguration(&m_config);
     }
-    void TearDown() override { InstallSecurityOptionsProvider(m_prevOptions); }
+    void TearDown() override { SetConfiguration(m_prevConfig); }
+
+    // The computer setting naming the group that GrantEveryoneAccess gives full access to.
+    void setWorkgroupGroup(const QString& group)
+    {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(reg.OpenKey(SettingsKey, true));
+        reg.WriteString(QLatin1String(kWorkgroupGroupValue), group);
+    }
 
     void define(const QString& name, const QStringList& lines)
     {
@@ -95,8 +106,9 @@ protected:
     QString m_file;
     QString m_folder;
     QString m_owner;
-    TSecurityOptions m_options;
-    SecurityOptionsProvider m_prevOptions;
+    test::ScopedEnv m_configHome{"XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config"))};
+    TConfiguration m_config;
+    TConfiguration* m_prevConfig = nullptr;
     TFileSecurity m_security{m_dir.filePath(QStringLiteral("access.ini"))};
 };
 
@@ -174,7 +186,7 @@ TEST_F(SecurityFileRights, ComparisonSeesEveryDifference)
 
 TEST_F(SecurityFileRights, FailedCheckAfterWritingRestoresTheInheritedRights)
 {
-    m_options.CompareAccessRights = true;
+    m_config.CompareAccessRights = true;
     define(QStringLiteral("Doppelt"), {"nobody=R", "S-1-22-1-65534=W"});
     const QString inFolder = m_folder + "/notiz.txt";
     test::writeBytes(inFolder, "x");
@@ -287,7 +299,7 @@ TEST_F(SecurityFileRights, EveryoneAccessGoesToTheWorkgroupGroupOnly)
     setAclText(m_folder, "u::rwx,u:nobody:r-x,g::r-x,m::r-x,o::r-x", ACL_TYPE_DEFAULT);
     GrantEveryoneAccess(m_folder);
     EXPECT_EQ(aclText(m_folder), "u::rwx,g::r-x,o::r-x");
-    m_options.WorkgroupGroup = QStringLiteral("gruppe_gibt_es_nicht");
+    setWorkgroupGroup(QStringLiteral("gruppe_gibt_es_nicht"));
     GrantEveryoneAccess(m_folder);
     EXPECT_EQ(aclText(m_folder), "u::rwx,g::r-x,o::r-x");
     const QStringList log = m_ui.errorLogLines();
@@ -295,7 +307,7 @@ TEST_F(SecurityFileRights, EveryoneAccessGoesToTheWorkgroupGroupOnly)
     EXPECT_TRUE(log[0].contains("WorkgroupGroup")) << log[0].toStdString();
     EXPECT_TRUE(log[1].contains("\"gruppe_gibt_es_nicht\"")) << log[1].toStdString();
 
-    m_options.WorkgroupGroup = QStringLiteral("adm");
+    setWorkgroupGroup(QStringLiteral("adm"));
     GrantEveryoneAccess(m_folder);
     EXPECT_EQ(aclText(m_folder), "u::rwx,g::r-x,g:adm:rwx,m::rwx,o::r-x");
     EXPECT_EQ(aclText(m_folder, ACL_TYPE_DEFAULT), "u::rwx,u:nobody:r-x,g::r-x,g:adm:rwx,m::rwx,o::r-x");

@@ -3,12 +3,14 @@
 #include <QTemporaryDir>
 
 #include "foundation/accounts.h"
+#include "foundation/configuration.h"
 #include "foundation/file_security.h"
 
 namespace zv {
 namespace {
 
-// Runs as the process's own user, under a domain "FIRMA" when asked, with the options given.
+// Runs as the process's own user, under a domain "FIRMA" when asked, with a configuration of
+// the test's own.
 class SecurityUser : public ::testing::Test {
 protected:
     void SetUp() override
@@ -18,12 +20,14 @@ protected:
         m_group = GetUserGroups().value(0);
         ASSERT_FALSE(m_group.isEmpty()) << "the process user belongs to no group";
         m_user = m_saved.WinUserName;
-        m_prevOptions = InstallSecurityOptionsProvider([this] { return m_options; });
+        m_prevConfig = SetConfiguration(&m_config);
+        m_prevAdmin = AdminActive;
     }
     void TearDown() override
     {
         SetProcessIdentity(m_saved);
-        InstallSecurityOptionsProvider(m_prevOptions);
+        SetConfiguration(m_prevConfig);
+        AdminActive = m_prevAdmin;
     }
     void useDomain(const QString& domain)
     {
@@ -34,8 +38,9 @@ protected:
     TProcessIdentity m_saved;
     QString m_user;
     QString m_group;
-    TSecurityOptions m_options;
-    SecurityOptionsProvider m_prevOptions;
+    TConfiguration m_config;
+    TConfiguration* m_prevConfig = nullptr;
+    bool m_prevAdmin = false;
     QTemporaryDir m_dir;
 };
 
@@ -69,7 +74,7 @@ TEST_F(SecurityRowRights, LettersAndFilterFollowTheCountingLines)
     EXPECT_TRUE(security.DBRowAccessRights().isEmpty()) << "record rights are off";
     EXPECT_TRUE(security.DBRowAccessFilter().isEmpty());
 
-    m_options.DBRowAccessRights = true;
+    m_config.DBRowAccessRights = true;
     security.InitDBRowAccessRights();
     EXPECT_EQ(security.DBRowAccessRights(), (QStringList{"Alle=A", "Gemischt=RP", "Spät A=A"}));
     EXPECT_EQ(security.DBRowAccessFilter(),
@@ -83,7 +88,7 @@ TEST_F(SecurityRowRights, UserHasRightOnlyWhereTheLettersGiveIt)
     security.AddDefinition(QStringLiteral("Lesen"))->SetAccountLine(m_user + "=RD");
     security.AddDefinition(QStringLiteral("Alles"))->SetAccountLine(m_group + "=A");
     security.AddDefinition(QStringLiteral("Nichts"))->SetAccountLine(m_user + "=W");
-    m_options.DBRowAccessRights = true;
+    m_config.DBRowAccessRights = true;
     security.InitDBRowAccessRights();
 
     struct Case {
@@ -98,7 +103,7 @@ TEST_F(SecurityRowRights, UserHasRightOnlyWhereTheLettersGiveIt)
         {"", dbraDelete, false, true},       {"Nichts", dbraWrite, true, true},  {"Unbekannt", dbraRead, true, true},
     };
     for (const Case& c : cases) {
-        m_options.AdminActive = c.admin;
+        AdminActive = c.admin;
         EXPECT_EQ(security.UserHasDBRowAccessRight(QString::fromUtf8(c.access), c.right), c.expected)
             << c.access << " " << c.right << " admin " << c.admin;
     }
@@ -129,7 +134,7 @@ TEST_F(SecurityVisibility, SettingsAllowByTokenUserOrGroup)
         {",,", false, false},                         // empty names match nobody
     };
     for (const Case& c : cases) {
-        m_options.AdminActive = c.admin;
+        AdminActive = c.admin;
         EXPECT_EQ(SecureSettingAllowsUser(c.setting), c.expected) << c.setting.toStdString() << " admin " << c.admin;
     }
 }
