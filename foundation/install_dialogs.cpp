@@ -7,6 +7,7 @@
 #include "foundation/form_balloon_hint.h"
 #include "foundation/form_password.h"
 #include "foundation/form_progress.h"
+#include "foundation/form_select_string.h"
 #include "foundation/form_task_message_dlg.h"
 #include "foundation/ui_seams.h"
 
@@ -17,6 +18,7 @@ void InstallDialogHandlers(QWidget* mainWindow)
     InstallTaskDialogHandler(ExecTaskMessageDlg);
     InstallPasswordHandler(ExecPasswordDialog);
     InstallProgressWindowFactory(MakeFormProgress);
+    InstallSelectStringDialog();
     if (!mainWindow)
         return;
     if (!mainWindow->findChild<TDeferredMessagePresenter*>(QString(), Qt::FindDirectChildrenOnly))
