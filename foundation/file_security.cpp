@@ -19,6 +19,7 @@
 #include "foundation/common_helpers.h"
 #include "foundation/configuration.h"
 #include "foundation/file_acl.h"
+#include "foundation/file_paths.h"
 #include "foundation/ini_file.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
@@ -771,7 +772,8 @@ const QStringList& GetUserGroups(const QString& domain, const QString& user)
     const QByteArray local = userName.toLocal8Bit();
     const passwd* entry = getpwnam(local.constData());
     if (!entry) {
-        WriteErrorLog(QStringLiteral("NetUserGetGroups, NetUserGetLocalGroups:\n") + userName);
+        WriteErrorLog(QStringLiteral("NetUserGetGroups, NetUserGetLocalGroups:\n")
+                      + SafeFormat(LoadResString(rsInvalidAccount), {userName}));
         return *kept;
     }
     std::vector<gid_t> ids(32);

@@ -42,7 +42,6 @@ ZV_RESTEXT(rsAccessRightsNotSet, "Datei-Zugriffsrechte konnten nicht gesetzt wer
 ZV_RESTEXT(rsAlreadyExists, "\"%s\" ist bereits vorhanden.");
 ZV_RESTEXT(rsNotFoundQuoted, "\"%s\" wurde nicht gefunden.");
 ZV_RESTEXT(rsInternalError, "Interner Fehler.");
-ZV_RESTEXT(rsFileNotFound, "Die Datei \"%s\" wurde nicht gefunden.");
 ZV_RESTEXT(rsErrSetFileAccessRights, "Fehler beim Setzen der Datei-Zugriffsrechte \"%0:s\" für Datei \"%1:s\".");
 ZV_RESTEXT(rsCompareAccessRightsFailed, "Vergleich der Zugriffsrechte nach dem Setzen gescheitert: %s");
 ZV_RESTEXT(rsInheritedRightsRestored, "Die geerbten Berechtigungen werden wiederhergestellt.");
