@@ -1,0 +1,260 @@
+#include "database/db_engines.h"
+
+#include <array>
+#include <mutex>
+
+#include <QFileInfo>
+
+#include "foundation/accounts.h"
+#include "foundation/ciphers.h"
+#include "foundation/ini_file.h"
+#include "foundation/text_helpers.h"
+#include "foundation/ze_error.h"
+
+namespace zv {
+
+namespace {
+
+std::mutex& providerMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+TDBConnectSettingsProvider& provider()
+{
+    static TDBConnectSettingsProvider p;
+    return p;
+}
+
+QString unknownText()
+{
+    return UpperFirstChar(LoadResString(rsUnknown));
+}
+
+struct EngineName {
+    TDBDriver driver;
+    const char* driverID;
+};
+
+constexpr std::array<EngineName, 5> kEngineIDs{{
+    {dbdAccess, "MSAcc"},
+    {dbdSQLite, "SQLite"},
+    {dbdFBSrv, "FB"},
+    {dbdMSSQL, "MSSQL"},
+    {dbdMySQL, "MySQL"},
+}};
+
+struct FriendlyName {
+    const char* driverID;
+    const char* name;  // nullptr: built from texts
+};
+
+constexpr std::array<FriendlyName, 19> kFriendlyNames{{
+    {"TDBX", "dbExpress 4"},
+    {"ODBC", "ODBC"},
+    {"MSSQL", "Microsoft SQL-Server"},
+    {"MSAcc", "Microsoft Access"},
+    {"DB2", "IBM DB2 Server"},
+    {"MySQL", nullptr},
+    {"Ora", "Oracle"},
+    {"ASA", "Sybase SQL Anywhere"},
+    {"ADS", "Advantage Database Server"},
+    {"IB", "InterBase"},
+    {"IBLite", "InterBase lite"},
+    {"FB", "Firebird"},
+    {"PG", "PostgreSQL"},
+    {"SQLite", "SQLite"},
+    {"Nexus", "Nexus Database"},
+    {"DS", "DataSnap"},
+    {"Infx", "Informix"},
+    {"TData", "TData"},
+    {"Mongo", "MongoDB"},
+}};
+
+bool hasExtension(const QString& fileName, std::initializer_list<const char*> extensions)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix.isEmpty())
+        return false;
+    for (const char* ext : extensions) {
+        if (suffix.compare(QLatin1String(ext), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TDBConnectSettingsProvider InstallDBConnectSettingsProvider(TDBConnectSettingsProvider p)
+{
+    std::lock_guard lock(providerMutex());
+    std::swap(provider(), p);
+    return p;
+}
+
+TDBConnectSettings DBConnectSettings()
+{
+    TDBConnectSettingsProvider p;
+    {
+        std::lock_guard lock(providerMutex());
+        p = provider();
+    }
+    return p ? p() : TDBConnectSettings{};
+}
+
+QString FireDACDriverID(TDBDriver driver, bool raise)
+{
+    for (const EngineName& e : kEngineIDs) {
+        if (e.driver == driver)
+            return QString::fromLatin1(e.driverID);
+    }
+    if (raise)
+        throw EZeError(QStringLiteral("FireDACDriverID: unknown Driver"));
+    return unknownText();
+}
+
+QString FriendlyDriverName(TDBDriver driver, bool raise)
+{
+    switch (driver) {
+    case dbdAccess: return QStringLiteral("Microsoft Access");
+    case dbdSQLite: return QStringLiteral("SQLite");
+    case dbdFBSrv: return QStringLiteral("Firebird ") + LoadResString(rsDbServer);
+    case dbdMSSQL: return QStringLiteral("Microsoft SQL Server");
+    case dbdMySQL: return QStringLiteral("MySQL");
+    case dbdOther: return UpperFirstChar(LoadResString(rsDbOther));
+    case dbdUnknown: break;
+    }
+    if (raise)
+        throw EZeError(QStringLiteral("FriendlyDriverName: unknown Driver"));
+    return unknownText();
+}
+
+QString FireDACFriendlyDriverName(const QString& driverID, bool raise)
+{
+    for (const FriendlyName& f : kFriendlyNames) {
+        if (driverID.compare(QLatin1String(f.driverID), Qt::CaseInsensitive) != 0)
+            continue;
+        if (f.name)
+            return QString::fromUtf8(f.name);
+        return SafeFormat(LoadResString(rsDbOrPattern), {"MySQL", "MariaDB"});
+    }
+    if (raise)
+        throw EZeError(QStringLiteral("FireDACFriendlyDriverName: unknown DriverID"));
+    return driverID;
+}
+
+QString AccessConnectionString(const QString& fileName)
+{
+    return QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=%1").arg(fileName);
+}
+
+bool SetDefaultConnectionParams(const QString& driverID, const QString& server, const QString& database,
+                                TFDConnectionParams& params)
+{
+    params.Clear();
+    auto is = [&](const char* id) { return driverID.compare(QLatin1String(id), Qt::CaseInsensitive) == 0; };
+    auto add = [&](const char* name, const QString& value) { params.SetValue(QString::fromLatin1(name), value); };
+    if (is("MSAcc")) {
+        add("DriverID", QStringLiteral("MSAcc"));
+        add("Database", database);
+    } else if (is("SQLite")) {
+        add("DriverID", QStringLiteral("SQLite"));
+        add("Database", database);
+        add("GUIDFormat", QStringLiteral("String"));
+    } else if (is("FB")) {
+        add("DriverID", QStringLiteral("FB"));
+        add("Database", database);
+        add("CharacterSet", QStringLiteral("utf8"));
+        add("OSAuthent", QStringLiteral("No"));
+        add("RoleName", QStringLiteral("Admin"));
+        add("SQLDialect", QStringLiteral("3"));
+        add("ExtendedMetadata", QStringLiteral("True"));
+        add("Server", server);
+        add("Port", QStringLiteral("3050"));
+        add("Protocol", QStringLiteral("TCPIP"));
+        add("User_Name", QStringLiteral("sysdba"));
+        // The server's administrator password is a computer setting, never a value in the code.
+        add("Password", DBConnectSettings().FirebirdDefaultPassword);
+    } else if (is("MSSQL")) {
+        add("DriverID", QStringLiteral("MSSQL"));
+        add("Server", server);
+        add("Database", database);
+        add("MetaDefSchema", QStringLiteral("dbo"));
+        add("MetaCurSchema", QStringLiteral("dbo"));
+        add("OSAuthent", QStringLiteral("Yes"));
+        add("ApplicationName", QStringLiteral("Zevara"));
+        add("MARS", QStringLiteral("Yes"));
+    } else if (is("MySQL")) {
+        add("DriverID", QStringLiteral("MySQL"));
+        add("Server", server);
+        add("Database", database);
+        add("Port", QStringLiteral("3306"));
+        add("CharacterSet", QStringLiteral("utf8"));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool IsArchiveFileName(const QString& fileName)
+{
+    return hasExtension(fileName, {"rir", "zesl", "zeen", "zecs"});
+}
+
+bool IsApplDBFileName(const QString& fileName)
+{
+    return hasExtension(fileName, {"apl", "aplsl", "aplcs"});
+}
+
+bool IsContactDBFileName(const QString& fileName)
+{
+    return hasExtension(fileName, {"crmac", "crmsl", "crmen", "crmcs"});
+}
+
+bool IsAccessFileName(const QString& fileName)
+{
+    return hasExtension(fileName, {"zecs", "aplcs", "crmcs"});
+}
+
+bool IsMSAccessFileName(const QString& fileName)
+{
+    return hasExtension(fileName, {"rir", "apl", "crmac"});
+}
+
+bool IsSQLiteFileName(const QString& fileName)
+{
+    return hasExtension(fileName, {"zesl", "zeen", "aplsl", "crmen", "crmsl"});
+}
+
+bool IsEncryptedFileName(const QString& fileName)
+{
+    return hasExtension(fileName, {"zeen", "crmen"});
+}
+
+void WriteAccessFileParams(TCustomIniFile& ini, const TFDConnectionParams& params)
+{
+    const QString section = QStringLiteral("ConnectionParams");
+    for (const QString& name : params.Names()) {
+        const QString value = params.Value(name);
+        if (name.compare(u"Password", Qt::CaseInsensitive) == 0)
+            ini.WriteString(section, name, EncryptText(value));
+        else
+            ini.WriteString(section, name, value);
+    }
+}
+
+void WriteAccessFile(const QString& fileName, const QString& caption, bool loginPrompt,
+                     const TFDConnectionParams& params)
+{
+    TMemIniFile ini(fileName);
+    WriteAccessFileParams(ini, params);
+    ini.WriteBool(QStringLiteral("ConnectionOptions"), QStringLiteral("LoginPrompt"), loginPrompt);
+    ini.WriteString(QStringLiteral("Database"), QStringLiteral("Caption"), caption);
+    ini.WriteString(QStringLiteral("Info"), QStringLiteral("Description"),
+                    QString::fromLatin1(kProductSite) + QStringLiteral("handbuch/formatcsfile.html"));
+    ini.WriteString(QStringLiteral("Info"), QStringLiteral("ZEClientVersion"), ProcessIdentity().ProgramVersion);
+    ini.UpdateFile();
+}
+
+}  // namespace zv
