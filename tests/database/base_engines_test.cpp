@@ -6,6 +6,7 @@
 #include "database/custom_ze_database.h"
 #include "database/dataaccess/db_errors.h"
 #include "database/db_engines.h"
+#include "database/letter_codes.h"
 #include "foundation/exceptions.h"
 #include "foundation/ini_file.h"
 #include "tests/support/scripted_seams.h"
@@ -476,6 +477,104 @@ TEST(BaseMissingDriver, DialogNamesThePackageAndRaises)
     EXPECT_TRUE(ui.dialogs()[1].text.contains(u"tdsodbc"));
     EXPECT_FALSE(HandleMissingDriverError(EDatabaseError(QStringLiteral("x")), dbdMySQL, true, {}));
     EXPECT_EQ(ui.dialogs().size(), 2u);
+}
+
+
+// ---------------------------------------------------------------- records
+
+// A document-like table on a SQLite file, opened through the database object.
+class BaseRecords : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.SetDBFileName(dir.filePath(QStringLiteral("Archiv.zesl")));
+        db.Connect(false);
+        db.Connection().ExecSQL(QStringLiteral(
+            "CREATE TABLE docs (docid INTEGER PRIMARY KEY, doctype TEXT(1), name TEXT(10), docguid TEXT(38), "
+            "notes TEXT, flag TEXT(1))"));
+        db.Connection().ExecSQL(QStringLiteral("INSERT INTO docs (docid, doctype, name) VALUES (1, 'Datei', 'a'), "
+                                               "(2, NULL, 'b')"));
+        query = db.CreateFDQuery();
+        query->Open(QStringLiteral("SELECT * FROM docs ORDER BY docid"));
+    }
+
+    QTemporaryDir dir;
+    TestDatabase db;
+    std::unique_ptr<TFDQuery> query;
+};
+
+TEST_F(BaseRecords, DocTypeAndFullTextFields)
+{
+    EXPECT_EQ(DocTypeFromField(&query->FieldByName(QStringLiteral("doctype"))), dctFile);
+    query->Next();
+    EXPECT_EQ(DocTypeFromField(&query->FieldByName(QStringLiteral("doctype"))), dctUnknown);
+    EXPECT_EQ(DocTypeFromField(nullptr), dctUnknown);
+
+    struct Case {
+        const char* field;
+        bool fullText;
+    };
+    const Case cases[] = {{"name", true}, {"notes", true}, {"DocGuid", false}, {"flag", false}, {"docid", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(IsFullTextField(query->FieldByName(QString::fromLatin1(c.field))), c.fullText) << c.field;
+}
+
+TEST_F(BaseRecords, NormalizeTrimsTextsAndFlags)
+{
+    struct Case {
+        const char* flag;
+        const char* expected;
+    };
+    const Case cases[] = {{"1", "T"}, {"t", "T"}, {"0", "F"}, {"f", "F"}, {"F", "F"}, {"x", ""}};
+    for (const Case& c : cases) {
+        query->Edit();
+        query->FieldByName(QStringLiteral("flag")).SetAsString(QString::fromLatin1(c.flag));
+        query->FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("  b  "));
+        db.NormalizeRecordValues(*query, true, true);
+        EXPECT_EQ(query->FieldByName(QStringLiteral("flag")).AsString(), QString::fromLatin1(c.expected)) << c.flag;
+        EXPECT_EQ(query->FieldByName(QStringLiteral("name")).AsString(), u"b");
+        query->Cancel();
+    }
+    // Outside edit state nothing changes.
+    db.NormalizeRecordValues(*query, true, true);
+    EXPECT_EQ(query->FieldByName(QStringLiteral("name")).AsString(), u"a");
+}
+
+TEST_F(BaseRecords, ColumnValuesKeepTheCurrentRowAndFilteredQueries)
+{
+    query->Last();
+    QStringList names;
+    db.GetColumnValues(*query, QStringLiteral("name"), names);
+    EXPECT_EQ(names, QStringList({"a", "b"}));
+    EXPECT_EQ(query->FieldByName(QStringLiteral("docid")).AsInteger(), 2);
+
+    db.GetColumnValues(QStringLiteral("docs"), QStringLiteral("name"), names, QStringLiteral("WHERE docid > 1"));
+    EXPECT_EQ(names, QStringList({"b"}));
+    EXPECT_FALSE(TCustomZeDatabase::QueryIsFiltered(*query));
+    TFDQuery filtered;
+    filtered.SetSQL(QStringLiteral("SELECT * FROM docs WHERE docid = 1 ORDER BY name"));
+    EXPECT_TRUE(TCustomZeDatabase::QueryIsFiltered(filtered));
+}
+
+TEST_F(BaseRecords, PostErrorRetriesWithCutTextsAndLogs)
+{
+    test::ScriptedSeams ui;
+    query->SetName(QStringLiteral("qryDocs"));
+    query->Edit();
+    query->FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("viel zu lang für zehn"));
+    EDatabaseError error(QStringLiteral("zu lang"));
+    TDataAction action = daFail;
+    db.DefaultOnPostError(*query, error, action);
+    EXPECT_EQ(action, daRetry);
+    EXPECT_EQ(query->FieldByName(QStringLiteral("name")).AsString(), u"viel zu la");
+    ASSERT_FALSE(ui.errorLogLines().isEmpty());
+    EXPECT_EQ(ui.errorLogLines().last(), u"TCustomZeDatabase.DefaultOnPostError: qryDocs , zu lang , "
+                                         u"SELECT * FROM docs ORDER BY docid");
+
+    action = daFail;
+    db.DefaultOnPostError(*query, error, action);
+    EXPECT_EQ(action, daFail) << "nothing left to cut";
+    query->Cancel();
 }
 
 }  // namespace
