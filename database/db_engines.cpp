@@ -7,8 +7,10 @@
 
 #include "foundation/accounts.h"
 #include "foundation/ciphers.h"
+#include "foundation/configuration.h"
 #include "foundation/ini_file.h"
 #include "foundation/text_helpers.h"
+#include "foundation/ze_registry.h"
 #include "foundation/ze_error.h"
 
 namespace zv {
@@ -25,6 +27,19 @@ TDBConnectSettingsProvider& provider()
 {
     static TDBConnectSettingsProvider p;
     return p;
+}
+
+// The settings of the run's configuration.
+TDBConnectSettings configuredSettings()
+{
+    TDBConnectSettings settings;
+    if (const TConfiguration* config = Configuration()) {
+        settings.MultiUserForced = config->MobileConnectionMode() != mcmNone || config->TerminalServerMode;
+        settings.CommonFilesPath = config->CommonFilesPath;
+        settings.ErrorMessageEx = config->ErrorMessageEx;
+        settings.SysChar2WildCard = config->SysChar2WildCard;
+    }
+    return settings;
 }
 
 QString unknownText()
@@ -100,7 +115,19 @@ TDBConnectSettings DBConnectSettings()
         std::lock_guard lock(providerMutex());
         p = provider();
     }
-    return p ? p() : TDBConnectSettings{};
+    return p ? p() : configuredSettings();
+}
+
+QString FirebirdDefaultPassword()
+{
+    TZeRegistry registry(HKEY_LOCAL_MACHINE, false);
+    if (!registry.OpenKeyReadOnly(SettingsKey))
+        return {};
+    try {
+        return DecryptText(registry.ReadString(QStringLiteral("FirebirdPassword"), QString()));
+    } catch (const EZeError&) {
+        return {};
+    }
 }
 
 QString FireDACDriverID(TDBDriver driver, bool raise)
@@ -175,7 +202,7 @@ bool SetDefaultConnectionParams(const QString& driverID, const QString& server, 
         add("Protocol", QStringLiteral("TCPIP"));
         add("User_Name", QStringLiteral("sysdba"));
         // The server's administrator password is a computer setting, never a value in the code.
-        add("Password", DBConnectSettings().FirebirdDefaultPassword);
+        add("Password", FirebirdDefaultPassword());
     } else if (is("MSSQL")) {
         add("DriverID", QStringLiteral("MSSQL"));
         add("Server", server);

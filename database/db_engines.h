@@ -22,17 +22,15 @@ ZV_RESTEXT(rsDbOrPattern, "%0:s oder %1:s");
 // The product's web site: the access files' format page and the driver support page lie below it.
 inline constexpr char kProductSite[] = "https://www.zevara.de/";
 
-// The configuration's settings that the database objects read when they connect. The
-// configuration installs a provider at start-up; until then every value is the default.
+// The configuration's settings that the database objects read when they connect. By default
+// they come from the run's configuration object and the machine settings; tests install their
+// own provider.
 struct TDBConnectSettings {
     // Several programs use the files at once: the mobile service is active or the program runs
     // in terminal-server mode.
     bool MultiUserForced = false;
     // The common files folder with trailing "/" (where "firedac.ini" lies); empty: none.
     QString CommonFilesPath;
-    // The server administrator's password put into a new Firebird parameter set (a computer
-    // setting, empty by default: the new-database wizard asks). Never logged.
-    QString FirebirdDefaultPassword;
     // The administrator's extra text shown as footer of error dialogs.
     QString ErrorMessageEx;
     // Letters outside ASCII and punctuation in search texts match any one character.
@@ -41,11 +39,16 @@ struct TDBConnectSettings {
 
 using TDBConnectSettingsProvider = std::function<TDBConnectSettings()>;
 
-// Installs the provider and returns the previous one; an empty provider restores the defaults.
+// Installs the provider and returns the previous one; an empty provider restores the default.
 TDBConnectSettingsProvider InstallDBConnectSettingsProvider(TDBConnectSettingsProvider provider);
 
 // The settings from the installed provider.
 TDBConnectSettings DBConnectSettings();
+
+// The server administrator's password put into a new Firebird parameter set: the machine
+// setting "FirebirdPassword" below the settings key, stored enciphered. Empty by default (the
+// new-database wizard asks) and when it does not decipher. Never logged.
+QString FirebirdDefaultPassword();
 
 // The driver ID of an engine ("MSAcc", "SQLite", "FB", "MSSQL", "MySQL"). For dbdOther and
 // dbdUnknown: raises EZeError "FireDACDriverID: unknown Driver" when `raise`, else "Unbekannt".

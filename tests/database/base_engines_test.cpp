@@ -7,8 +7,11 @@
 #include "database/dataaccess/db_errors.h"
 #include "database/db_engines.h"
 #include "database/letter_codes.h"
+#include "foundation/ciphers.h"
+#include "foundation/configuration.h"
 #include "foundation/exceptions.h"
 #include "foundation/ini_file.h"
+#include "foundation/ze_registry.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -111,20 +114,62 @@ TEST(BaseEngineDefaults, ParameterSetsPerDriver)
     EXPECT_EQ(p.Count(), 0);
 }
 
+// Points the registry files at a folder of the test for the lifetime of the object.
+class RegistryScope {
+public:
+    explicit RegistryScope(const QString& folder)
+        : m_home(qgetenv("XDG_CONFIG_HOME")), m_dirs(qgetenv("XDG_CONFIG_DIRS"))
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/home")));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(folder + QStringLiteral("/etc")));
+    }
+    ~RegistryScope()
+    {
+        qputenv("XDG_CONFIG_HOME", m_home);
+        qputenv("XDG_CONFIG_DIRS", m_dirs);
+    }
+
+private:
+    QByteArray m_home;
+    QByteArray m_dirs;
+};
+
 TEST(BaseEngineDefaults, FirebirdPasswordComesFromTheComputerSetting)
 {
+    QTemporaryDir dir;
+    RegistryScope registry(dir.path());
     TFDConnectionParams p;
     ASSERT_TRUE(SetDefaultConnectionParams(QStringLiteral("FB"), QStringLiteral("fbsrv"), QStringLiteral("/db/a.fdb"), p));
     EXPECT_EQ(p.Value(QStringLiteral("User_Name")), u"sysdba");
+    EXPECT_EQ(p.Value(QStringLiteral("Port")), u"3050");
     EXPECT_TRUE(p.Contains(QStringLiteral("Password")));
     EXPECT_TRUE(p.Password().isEmpty()) << "no password may be built into the program";
 
-    TDBConnectSettings settings;
-    settings.FirebirdDefaultPassword = QStringLiteral("s3cret");
-    SettingsScope scope(settings);
+    TRegistry machine;
+    machine.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(machine.OpenKey(SettingsKey, true));
+    machine.WriteString(QStringLiteral("FirebirdPassword"), EncryptText(QStringLiteral("s3cret")));
     SetDefaultConnectionParams(QStringLiteral("fb"), QStringLiteral("fbsrv"), QStringLiteral("/db/a.fdb"), p);
     EXPECT_EQ(p.Password(), u"s3cret");
-    EXPECT_EQ(p.Value(QStringLiteral("Port")), u"3050");
+}
+
+TEST(BaseEngineDefaults, SettingsFollowTheConfiguration)
+{
+    QTemporaryDir dir;
+    RegistryScope registry(dir.path());
+    EXPECT_FALSE(DBConnectSettings().MultiUserForced);
+    TConfiguration config;
+    config.TerminalServerMode = true;
+    config.CommonFilesPath = QStringLiteral("/gemeinsam/");
+    config.SysChar2WildCard = true;
+    config.ErrorMessageEx = QStringLiteral("Bitte die IT anrufen");
+    TConfiguration* previous = SetConfiguration(&config);
+    const TDBConnectSettings settings = DBConnectSettings();
+    SetConfiguration(previous);
+    EXPECT_TRUE(settings.MultiUserForced);
+    EXPECT_EQ(settings.CommonFilesPath, u"/gemeinsam/");
+    EXPECT_TRUE(settings.SysChar2WildCard);
+    EXPECT_EQ(settings.ErrorMessageEx, u"Bitte die IT anrufen");
 }
 
 // ---------------------------------------------------------------- connection parameters of files
