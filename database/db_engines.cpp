@@ -87,6 +87,48 @@ constexpr std::array<FriendlyName, 19> kFriendlyNames{{
     {"Mongo", "MongoDB"},
 }};
 
+// Where a value of a default parameter set comes from.
+enum class ParamSource { Fixed, Server, Database, FirebirdPassword };
+
+struct DefaultParam {
+    const char* name;  // nullptr ends the set
+    ParamSource source;
+    const char* value;
+};
+
+struct DefaultParamSet {
+    const char* driverID;
+    std::array<DefaultParam, 12> params;
+};
+
+constexpr DefaultParam fixed(const char* name, const char* value)
+{
+    return {name, ParamSource::Fixed, value};
+}
+constexpr DefaultParam from(const char* name, ParamSource source)
+{
+    return {name, source, nullptr};
+}
+
+// The default parameter sets, each in the order its entries are written.
+constexpr std::array<DefaultParamSet, 5> kDefaultParamSets{{
+    {"MSAcc", {fixed("DriverID", "MSAcc"), from("Database", ParamSource::Database)}},
+    {"SQLite",
+     {fixed("DriverID", "SQLite"), from("Database", ParamSource::Database), fixed("GUIDFormat", "String")}},
+    {"FB",
+     {fixed("DriverID", "FB"), from("Database", ParamSource::Database), fixed("CharacterSet", "utf8"),
+      fixed("OSAuthent", "No"), fixed("RoleName", "Admin"), fixed("SQLDialect", "3"),
+      fixed("ExtendedMetadata", "True"), from("Server", ParamSource::Server), fixed("Port", "3050"),
+      fixed("Protocol", "TCPIP"), fixed("User_Name", "sysdba"), from("Password", ParamSource::FirebirdPassword)}},
+    {"MSSQL",
+     {fixed("DriverID", "MSSQL"), from("Server", ParamSource::Server), from("Database", ParamSource::Database),
+      fixed("MetaDefSchema", "dbo"), fixed("MetaCurSchema", "dbo"), fixed("OSAuthent", "Yes"),
+      fixed("ApplicationName", "Zevara"), fixed("MARS", "Yes")}},
+    {"MySQL",
+     {fixed("DriverID", "MySQL"), from("Server", ParamSource::Server), from("Database", ParamSource::Database),
+      fixed("Port", "3306"), fixed("CharacterSet", "utf8")}},
+}};
+
 bool hasExtension(const QString& fileName, std::initializer_list<const char*> extensions)
 {
     const QString suffix = QFileInfo(fileName).suffix();
@@ -180,48 +222,25 @@ bool SetDefaultConnectionParams(const QString& driverID, const QString& server, 
                                 TFDConnectionParams& params)
 {
     params.Clear();
-    auto is = [&](const char* id) { return driverID.compare(QLatin1String(id), Qt::CaseInsensitive) == 0; };
-    auto add = [&](const char* name, const QString& value) { params.SetValue(QString::fromLatin1(name), value); };
-    if (is("MSAcc")) {
-        add("DriverID", QStringLiteral("MSAcc"));
-        add("Database", database);
-    } else if (is("SQLite")) {
-        add("DriverID", QStringLiteral("SQLite"));
-        add("Database", database);
-        add("GUIDFormat", QStringLiteral("String"));
-    } else if (is("FB")) {
-        add("DriverID", QStringLiteral("FB"));
-        add("Database", database);
-        add("CharacterSet", QStringLiteral("utf8"));
-        add("OSAuthent", QStringLiteral("No"));
-        add("RoleName", QStringLiteral("Admin"));
-        add("SQLDialect", QStringLiteral("3"));
-        add("ExtendedMetadata", QStringLiteral("True"));
-        add("Server", server);
-        add("Port", QStringLiteral("3050"));
-        add("Protocol", QStringLiteral("TCPIP"));
-        add("User_Name", QStringLiteral("sysdba"));
-        // The server's administrator password is a computer setting, never a value in the code.
-        add("Password", FirebirdDefaultPassword());
-    } else if (is("MSSQL")) {
-        add("DriverID", QStringLiteral("MSSQL"));
-        add("Server", server);
-        add("Database", database);
-        add("MetaDefSchema", QStringLiteral("dbo"));
-        add("MetaCurSchema", QStringLiteral("dbo"));
-        add("OSAuthent", QStringLiteral("Yes"));
-        add("ApplicationName", QStringLiteral("Zevara"));
-        add("MARS", QStringLiteral("Yes"));
-    } else if (is("MySQL")) {
-        add("DriverID", QStringLiteral("MySQL"));
-        add("Server", server);
-        add("Database", database);
-        add("Port", QStringLiteral("3306"));
-        add("CharacterSet", QStringLiteral("utf8"));
-    } else {
-        return false;
+    for (const DefaultParamSet& set : kDefaultParamSets) {
+        if (driverID.compare(QLatin1String(set.driverID), Qt::CaseInsensitive) != 0)
+            continue;
+        for (const DefaultParam& p : set.params) {
+            if (!p.name)
+                break;
+            QString value;
+            switch (p.source) {
+            case ParamSource::Fixed: value = QString::fromLatin1(p.value); break;
+            case ParamSource::Server: value = server; break;
+            case ParamSource::Database: value = database; break;
+            // The server's administrator password is a computer setting, never a value in the code.
+            case ParamSource::FirebirdPassword: value = FirebirdDefaultPassword(); break;
+            }
+            params.SetValue(QString::fromLatin1(p.name), value);
+        }
+        return true;
     }
-    return true;
+    return false;
 }
 
 bool IsArchiveFileName(const QString& fileName)

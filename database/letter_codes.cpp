@@ -1,7 +1,6 @@
 #include "database/letter_codes.h"
 
 #include <array>
-#include <mutex>
 
 #include <QFile>
 #include <QSet>
@@ -89,17 +88,8 @@ constexpr std::array<CommandWord, 4> kCommandWords{{
 
 constexpr std::array<const char*, 3> kDocTables{{"document", "docarch", "doctrash"}};
 
-std::mutex& hookMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-TSpecialFieldHook& specialFieldHook()
-{
-    static TSpecialFieldHook hook;
-    return hook;
-}
+// Installed and used on the main thread only.
+TSpecialFieldHook specialFieldHook;
 
 }  // namespace
 
@@ -191,8 +181,7 @@ bool IsFullTextField(const TField& field)
 
 TSpecialFieldHook InstallSpecialFieldHook(TSpecialFieldHook hook)
 {
-    std::lock_guard lock(hookMutex());
-    std::swap(specialFieldHook(), hook);
+    std::swap(specialFieldHook, hook);
     return hook;
 }
 
@@ -219,12 +208,7 @@ bool IsReservedFieldName(const QString& fieldName, bool withSpecial)
         return true;
     if (!withSpecial)
         return false;
-    TSpecialFieldHook hook;
-    {
-        std::lock_guard lock(hookMutex());
-        hook = specialFieldHook();
-    }
-    return hook && hook(fieldName);
+    return specialFieldHook && specialFieldHook(fieldName);
 }
 
 bool IsEditablePickListField(TDbEditStyle editStyle, const QString& fieldName)

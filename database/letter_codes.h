@@ -51,7 +51,7 @@ TDocTableSource DocTableTypeFromName(const QString& tableName);
 bool IsFullTextField(const TField& field);
 
 // Whether the archive has a special column of that name in its template or trash table. The
-// archive installs the hook when it opens; none: no special columns.
+// archive installs the hook when it opens (main thread only); none: no special columns.
 using TSpecialFieldHook = std::function<bool(const QString& fieldName)>;
 TSpecialFieldHook InstallSpecialFieldHook(TSpecialFieldHook hook);
 
