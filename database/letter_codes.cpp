@@ -10,6 +10,7 @@
 #include "database/sql_helpers.h"
 #include "foundation/accounts.h"
 #include "foundation/file_paths.h"
+#include "foundation/file_security.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
@@ -221,6 +222,14 @@ bool IsEditablePickListField(TDbEditStyle editStyle, const QString& fieldName)
                                         QStringLiteral("accessrights"), QStringLiteral("template"),
                                         QStringLiteral("contactguid")};
     return !excluded.contains(fieldName.toLower());
+}
+
+bool FieldSecurityAllows(const QString& setting)
+{
+    // On index fields the administrator mode opens nothing: "(zeAdmin)" hides a field for good.
+    if (setting.compare(u"(zeAdmin)", Qt::CaseInsensitive) == 0)
+        return false;
+    return SecureSettingAllowsUser(setting);
 }
 
 bool ContainsLikeWildcard(const QString& text)

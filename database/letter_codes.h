@@ -64,6 +64,10 @@ bool IsReservedFieldName(const QString& fieldName, bool withSpecial);
 // "contactguid".
 bool IsEditablePickListField(TDbEditStyle editStyle, const QString& fieldName);
 
+// The visibility or edit setting of a field definition: "(zeAdmin)" allows nobody, else the
+// rule of the file security ("" everyone, "(Nobody)" nobody, otherwise the listed accounts).
+bool FieldSecurityAllows(const QString& setting);
+
 // The text contains "%" or "_".
 bool ContainsLikeWildcard(const QString& text);
 // "*" becomes "%", "?" becomes "_".

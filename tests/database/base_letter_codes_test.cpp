@@ -7,6 +7,7 @@
 #include "database/db_engines.h"
 #include "database/letter_codes.h"
 #include "foundation/accounts.h"
+#include "foundation/configuration.h"
 #include "foundation/ze_error.h"
 #include "tests/support/scripted_seams.h"
 
@@ -83,6 +84,25 @@ TEST(BaseFieldRules, PickListFieldsByStyleAndName)
     EXPECT_FALSE(IsEditablePickListField(dbesEdit, QStringLiteral("Projekt")));
     EXPECT_FALSE(IsEditablePickListField(dbesComboList, QStringLiteral("UserName")));
     EXPECT_FALSE(IsEditablePickListField(dbesCombo, QStringLiteral("contactguid")));
+}
+
+TEST(BaseFieldRules, FieldSecurityNeverOpensForAdministratorMode)
+{
+    const bool previous = AdminActive;
+    AdminActive = true;
+    const QString user = ProcessIdentity().WinUserName;
+    struct Case {
+        QString setting;
+        bool allowed;
+    };
+    const Case cases[] = {{QString(), true},
+                          {QStringLiteral("(nobody)"), false},
+                          {QStringLiteral("(ZEADMIN)"), false},
+                          {QStringLiteral("niemand-hier-xyz"), false},
+                          {QStringLiteral("niemand-hier-xyz, ") + user, !user.isEmpty()}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FieldSecurityAllows(c.setting), c.allowed) << c.setting.toStdString();
+    AdminActive = previous;
 }
 
 TEST(BaseFieldRules, SearchPatternsAndTexts)
