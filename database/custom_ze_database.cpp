@@ -13,6 +13,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/file_paths.h"
 #include "foundation/ini_file.h"
+#include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 
@@ -360,16 +361,8 @@ void TCustomZeDatabase::Open()
 void TCustomZeDatabase::showOpenMessage(const QString& message)
 {
     const QString name = QFileInfo(m_dbFileName).fileName();
-    TaskDialogRequest request;
-    request.title = name;
-    request.text = message;
-    request.footerText = DBConnectSettings().ErrorMessageEx;
-    request.type = TMsgDlgType::mtInformation;
-    request.buttons = {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp};
-    request.helpContext = 5800;
-    request.dialogName = QStringLiteral("TCustomZeDatabase.Open-") + name;
-    request.persistent = true;
-    ShowTaskDialog(request);
+    MessageDlgShowAgain(nullptr, QStringLiteral("TCustomZeDatabase.Open-") + name, name, message, QString(),
+                        TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, mrOk, 5800, true);
 }
 
 void TCustomZeDatabase::Close()

@@ -10,6 +10,7 @@
 #include "database/dataaccess/sql_preprocessor.h"
 #include "database/db_engines.h"
 #include "foundation/cfg_params.h"
+#include "tests/database/base_support.h"
 #include "tests/database/dataaccess_support.h"
 #include "tests/support/scripted_seams.h"
 
@@ -39,7 +40,11 @@ protected:
         }
         if (isServer()) {
             ASSERT_TRUE(test::setUpConnection(GetParam(), dir, server));
-            WriteAccessFile(fileName, QStringLiteral("Testarchiv"), false, server.Params());
+            // The three-byte character set a new-database wizard writes: connections still
+            // carry every character (the options test writes one outside the basic plane).
+            TFDConnectionParams params = server.Params();
+            params.SetValue(QStringLiteral("CharacterSet"), QStringLiteral("utf8"));
+            WriteAccessFile(fileName, QStringLiteral("Testarchiv"), false, params);
         } else {
             // The layer creates the file; the database object opens it as an existing one.
             ASSERT_TRUE(test::setUpConnection(GetParam(), dir, server));
@@ -127,8 +132,9 @@ TEST_P(BaseDatabase, ReadOnlyIsExactlyUpperTOrAuditorMode)
     }
 }
 
-TEST_P(BaseDatabase, OpenMessageIsShownUnlessBlank)
+TEST_P(BaseDatabase, OpenMessageIsShownUntilSwitchedOff)
 {
+    test::RegistryScope registry(dir.path());
     db->WriteOption(QStringLiteral("OnOpenMsg"), QStringLiteral("   "));
     reopen();
     EXPECT_TRUE(ui.dialogs().empty());
@@ -144,6 +150,11 @@ TEST_P(BaseDatabase, OpenMessageIsShownUnlessBlank)
     EXPECT_EQ(dlg.dialogName, QStringLiteral("TCustomZeDatabase.Open-") + name);
     EXPECT_TRUE(dlg.persistent);
     EXPECT_EQ(dlg.helpContext, 5800);
+
+    ui.answer(mrOk, true);  // "don't show again"
+    reopen();
+    reopen();
+    EXPECT_EQ(ui.dialogs().size(), 2u);
 }
 
 TEST_P(BaseDatabase, OptionsAreOneRowPerNameWithLongNamesCut)

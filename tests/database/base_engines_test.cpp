@@ -12,6 +12,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/ini_file.h"
 #include "foundation/ze_registry.h"
+#include "tests/database/base_support.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -114,30 +115,10 @@ TEST(BaseEngineDefaults, ParameterSetsPerDriver)
     EXPECT_EQ(p.Count(), 0);
 }
 
-// Points the registry files at a folder of the test for the lifetime of the object.
-class RegistryScope {
-public:
-    explicit RegistryScope(const QString& folder)
-        : m_home(qgetenv("XDG_CONFIG_HOME")), m_dirs(qgetenv("XDG_CONFIG_DIRS"))
-    {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/home")));
-        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(folder + QStringLiteral("/etc")));
-    }
-    ~RegistryScope()
-    {
-        qputenv("XDG_CONFIG_HOME", m_home);
-        qputenv("XDG_CONFIG_DIRS", m_dirs);
-    }
-
-private:
-    QByteArray m_home;
-    QByteArray m_dirs;
-};
-
 TEST(BaseEngineDefaults, FirebirdPasswordComesFromTheComputerSetting)
 {
     QTemporaryDir dir;
-    RegistryScope registry(dir.path());
+    test::RegistryScope registry(dir.path());
     TFDConnectionParams p;
     ASSERT_TRUE(SetDefaultConnectionParams(QStringLiteral("FB"), QStringLiteral("fbsrv"), QStringLiteral("/db/a.fdb"), p));
     EXPECT_EQ(p.Value(QStringLiteral("User_Name")), u"sysdba");
@@ -156,7 +137,7 @@ TEST(BaseEngineDefaults, FirebirdPasswordComesFromTheComputerSetting)
 TEST(BaseEngineDefaults, SettingsFollowTheConfiguration)
 {
     QTemporaryDir dir;
-    RegistryScope registry(dir.path());
+    test::RegistryScope registry(dir.path());
     EXPECT_FALSE(DBConnectSettings().MultiUserForced);
     TConfiguration config;
     config.TerminalServerMode = true;
