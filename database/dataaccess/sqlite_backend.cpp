@@ -50,6 +50,60 @@ void caseFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool upp
 void lowerFunction(sqlite3_context* c, int n, sqlite3_value** v) { caseFunction(c, n, v, false); }
 void upperFunction(sqlite3_context* c, int n, sqlite3_value** v) { caseFunction(c, n, v, true); }
 
+// Whether text matches a LIKE pattern ("%" any run, "_" any one character, the escape character
+// making the next one literal), without regard to case beyond ASCII as the servers compare.
+bool likeMatches(const QList<uint>& p, const QList<uint>& t, uint escape)
+{
+    qsizetype pi = 0, ti = 0, starP = -1, starT = 0;
+    while (ti < t.size()) {
+        if (pi < p.size() && p[pi] == u'%') {
+            starP = ++pi;
+            starT = ti;
+            continue;
+        }
+        if (pi < p.size()) {
+            const bool escaped = escape != 0 && p[pi] == escape && pi + 1 < p.size();
+            const uint want = escaped ? p[pi + 1] : p[pi];
+            if ((!escaped && want == u'_') || want == t[ti]) {
+                pi += escaped ? 2 : 1;
+                ++ti;
+                continue;
+            }
+        }
+        if (starP < 0)
+            return false;
+        pi = starP;
+        ti = ++starT;
+    }
+    while (pi < p.size() && p[pi] == u'%')
+        ++pi;
+    return pi == p.size();
+}
+
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    }
+    const auto text = [argv](int i) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[i])),
+                                 sqlite3_value_bytes(argv[i]));
+    };
+    uint escape = 0;
+    if (argc == 3) {
+        const QList<uint> e = text(2).toUcs4();
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.first();
+    }
+    sqlite3_result_int(ctx, likeMatches(text(0).toCaseFolded().toUcs4(), text(1).toCaseFolded().toUcs4(), escape));
+}
+
 class SqliteBackend final : public TEngineBackend {
 public:
     ~SqliteBackend() override { close(); }
@@ -248,6 +302,9 @@ private:
             const QByteArray k = key.toUtf8();
             sqlite3_key(m_db, k.constData(), static_cast<int>(k.size()));
         }
+        // Another connection may be writing: the first read waits for it like every later one
+        // (the configured time-out follows with the other settings).
+        sqlite3_busy_timeout(m_db, 10000);
         // The first read tells whether the key fits; nothing has been written yet.
         const int check = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         if ((check & 0xff) == SQLITE_NOTADB) {
@@ -262,6 +319,10 @@ private:
                                 &lowerFunction, nullptr, nullptr);
         sqlite3_create_function(m_db, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                 &upperFunction, nullptr, nullptr);
+        sqlite3_create_function(m_db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &likeFunction,
+                                nullptr, nullptr);
+        sqlite3_create_function(m_db, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &likeFunction,
+                                nullptr, nullptr);
     }
 
     void rekey(const QString& newKey)
