@@ -1,0 +1,156 @@
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "database/dataaccess/dataset.h"
+#include "database/record_routines.h"
+#include "foundation/ze_error.h"
+#include "tests/database/dbfiles_support.h"
+#include "tests/support/scripted_seams.h"
+
+namespace zv {
+namespace {
+
+using test::Engine;
+
+class IdentCounter : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(test::setUpConnection(GetParam(), dir, connection));
+        connection.Open();
+        test::createIdentTable(connection, driver());
+    }
+    void TearDown() override { test::cleanUp(GetParam(), connection); }
+
+    TDBDriver driver() const { return test::driverOf(GetParam()); }
+    int stored(const char* name)
+    {
+        return connection.ExecSQLScalar(QStringLiteral("SELECT nextid FROM identno WHERE idname=:p"),
+                                        {QString::fromLatin1(name)})
+            .toInt();
+    }
+
+    test::ScriptedSeams ui;
+    QTemporaryDir dir;
+    TFDConnection connection;
+};
+
+TEST_P(IdentCounter, NewCounterStartsAtOneAndNamesFoldToLowerCase)
+{
+    EXPECT_EQ(GetNextIdentValue(QStringLiteral("Rechnung"), driver(), connection), 1);
+    EXPECT_EQ(GetNextIdentValue(QStringLiteral("rechnung"), driver(), connection), 2);
+    EXPECT_EQ(stored("rechnung"), 3);
+    // The seeded document counter.
+    EXPECT_EQ(GetNextIdentValue(QStringLiteral("DocID"), driver(), connection), 1);
+    EXPECT_EQ(GetNextIdentValue(QStringLiteral("DOCID"), driver(), connection), 2);
+    EXPECT_EQ(stored("docid"), 3);
+    EXPECT_TRUE(ui.errorLogLines().isEmpty());
+}
+
+// Two processes draw from one counter at the same time; no number may come out twice.
+TEST_P(IdentCounter, TwoProcessesNeverDrawTheSameNumber)
+{
+    constexpr int kDraws = 1000;
+    QList<int> all;
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int w = 0; w < 2; ++w) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZV_IDENT_WORKER_PARAMS"), connection.Params().Text().join(u'\n'));
+        env.insert(QStringLiteral("ZV_IDENT_WORKER_DRIVER"), QString::number(driver()));
+        env.insert(QStringLiteral("ZV_IDENT_WORKER_COUNT"), QString::number(kDraws));
+        env.insert(QStringLiteral("ZV_IDENT_WORKER_OUT"), dir.filePath(QStringLiteral("out%1.txt").arg(w)));
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=IdentCounterWorker.DrawsWhenSpawned")});
+        workers.push_back(std::move(p));
+    }
+    for (int w = 0; w < 2; ++w) {
+        ASSERT_TRUE(workers[w]->waitForFinished(240000));
+        EXPECT_EQ(workers[w]->exitCode(), 0) << workers[w]->readAllStandardOutput().toStdString();
+        QFile out(dir.filePath(QStringLiteral("out%1.txt").arg(w)));
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = out.readAll().split('\n');
+        for (const QByteArray& line : lines) {
+            if (!line.isEmpty())
+                all << line.toInt();
+        }
+    }
+    ASSERT_EQ(all.size(), 2 * kDraws);
+    std::sort(all.begin(), all.end());
+    for (int i = 0; i < all.size(); ++i)
+        ASSERT_EQ(all[i], i + 1) << "a number was handed out twice or skipped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, IdentCounter, ::testing::Values(Engine::SQLite, Engine::MariaDB, Engine::Firebird),
+                         [](const auto& info) { return test::engineName(info.param).toStdString(); });
+
+// The drawing side of TwoProcessesNeverDrawTheSameNumber; does nothing unless started by it.
+TEST(IdentCounterWorker, DrawsWhenSpawned)
+{
+    const QString params = qEnvironmentVariable("ZV_IDENT_WORKER_PARAMS");
+    if (params.isEmpty())
+        return;
+    test::ScriptedSeams ui;
+    TFDConnection connection;
+    connection.Params().SetText(params.split(u'\n'));
+    connection.Open();
+    const auto driver = TDBDriver(qEnvironmentVariableIntValue("ZV_IDENT_WORKER_DRIVER"));
+    const int count = qEnvironmentVariableIntValue("ZV_IDENT_WORKER_COUNT");
+    QByteArray drawn;
+    for (int i = 0; i < count; ++i)
+        drawn += QByteArray::number(GetNextIdentValue(QStringLiteral("beleg"), driver, connection)) + '\n';
+    QFile out(qEnvironmentVariable("ZV_IDENT_WORKER_OUT"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(drawn);
+}
+
+TEST(IdentCounterLocked, RetriesThenLogsAndRaises)
+{
+    test::ScriptedSeams ui;
+    QTemporaryDir dir;
+    TFDConnection holder;
+    ASSERT_TRUE(test::setUpConnection(Engine::SQLite, dir, holder));
+    holder.Open();
+    test::createIdentTable(holder, dbdSQLite);
+
+    TFDConnection other;
+    other.Params().SetText(holder.Params().Text());
+    other.Params().SetValue(QStringLiteral("BusyTimeout"), QStringLiteral("5"));
+    other.Open();
+    holder.TxOptions().Isolation = xiSerializable;
+    holder.StartTransaction();
+    try {
+        GetNextIdentValue(QStringLiteral("docid"), dbdSQLite, other);
+        ADD_FAILURE() << "a locked counter gave a number";
+    } catch (const EZeError&) {
+    }
+    holder.Rollback();
+    ASSERT_FALSE(ui.errorLogLines().isEmpty());
+    EXPECT_EQ(ui.errorLogLines().last(), QStringLiteral("Fehler beim Speichern von \"docid\" in Tabelle \"identno\"."));
+    // Free again, the counter goes on where it stood.
+    EXPECT_EQ(GetNextIdentValue(QStringLiteral("docid"), dbdSQLite, other), 1);
+}
+
+TEST(IdentCounterProcedures, TextsPerEngine)
+{
+    EXPECT_TRUE(GetNextIdentProcedureSql(dbdSQLite).isEmpty());
+    EXPECT_TRUE(GetNextIdentProcedureSql(dbdAccess).isEmpty());
+    const QStringList mysql = GetNextIdentProcedureSql(dbdMySQL);
+    ASSERT_EQ(mysql.size(), 2);
+    EXPECT_EQ(mysql[0], QStringLiteral("DROP PROCEDURE IF EXISTS procGetNextIdent"));
+    EXPECT_TRUE(GetNextIdentProcedureSql(dbdMSSQL, false).first().contains(u"CREATE PROCEDURE dbo.procGetNextIdent @IDName"));
+    EXPECT_TRUE(GetNextIdentProcedureSql(dbdMSSQL, true).first().contains(u"ALTER PROCEDURE dbo.procGetNextIdent"));
+    for (TDBDriver d : {dbdMSSQL, dbdMySQL, dbdFBSrv})
+        EXPECT_TRUE(GetNextIdentProcedureSql(d).last().contains(u"/* GetNextIdent: ID aus IDENTNO holen und erhöhen */"));
+}
+
+}  // namespace
+}  // namespace zv
