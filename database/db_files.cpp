@@ -21,13 +21,6 @@ namespace {
 
 const QString kLastBackup = QStringLiteral("LastBackup");
 
-QString errorText(const std::exception& e)
-{
-    if (const auto* ze = dynamic_cast<const EZeError*>(&e))
-        return ze->message();
-    return QString::fromUtf8(e.what());
-}
-
 }  // namespace
 
 bool CreateEmptyDatabase(TCustomZeDatabase& database)
@@ -75,7 +68,7 @@ bool CreateEmptyDatabase(TCustomZeDatabase& database)
         }
         result = true;
     } catch (const std::exception& e) {
-        ShowErrorMessage(errorText(e));
+        ShowErrorMessage(QString::fromUtf8(e.what()));
     }
     connection.Close();
     connection.Params().SetText(remembered);

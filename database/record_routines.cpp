@@ -29,13 +29,6 @@ TTemplateFieldPredicate& templateFieldPredicate()
 constexpr int kIdentAttempts = 21;
 const QString kIdentTable = QStringLiteral("identno");
 
-QString errorText(const std::exception& e)
-{
-    if (const auto* ze = dynamic_cast<const EZeError*>(&e))
-        return ze->message();
-    return QString::fromUtf8(e.what());
-}
-
 // The name's line in a name=value list, or -1.
 qsizetype lineOf(const QStringList& list, const QString& name)
 {
@@ -191,7 +184,7 @@ bool SetFieldValuePosted(TDataSet& dataSet, const QString& fieldName, const QVar
         dataSet.Post();
         return true;
     } catch (const std::exception& e) {
-        ShowErrorMessage(errorText(e));
+        ShowErrorMessage(QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -208,7 +201,7 @@ bool SetFieldValueForAllRecords(TDataSet& dataSet, const QString& fieldName, con
         }
         return true;
     } catch (const std::exception& e) {
-        ShowErrorMessage(errorText(e));
+        ShowErrorMessage(QString::fromUtf8(e.what()));
         return false;
     }
 }

@@ -151,6 +151,17 @@ TEST_F(RecordRoutines, CopyTableAppendsOrUpdatesByKey)
     EXPECT_EQ(errors, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
 }
 
+TEST_F(RecordRoutines, CopyFieldsSkipsTheNamedFieldWithoutCase)
+{
+    auto source = query(QStringLiteral("SELECT * FROM src WHERE id=1"));
+    auto dest = query(QStringLiteral("SELECT * FROM dst"));
+    dest->Append();
+    CopyRecordFields(*source, *dest, QStringLiteral("NAME"));
+    dest->Post();
+    EXPECT_EQ(column(QStringLiteral("SELECT id || COALESCE(name, '-') || note || num FROM dst")),
+              QStringLiteral("1-Grüße € ☃7"));
+}
+
 TEST_F(RecordRoutines, InsertBySqlRefusesNamesThatAreNoIdentifiers)
 {
     TFDQuery source(&c);
