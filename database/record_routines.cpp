@@ -490,18 +490,27 @@ QStringList GetNextIdentProcedureSql(TDBDriver driver, bool alter)
               << QStringLiteral("END");
         return {QStringLiteral("DROP PROCEDURE IF EXISTS procGetNextIdent"), lines.join(QStringLiteral("\r\n"))};
     case dbdFBSrv:
+        // Firebird refuses an update that waited for another transaction's update of the same
+        // row. Each step therefore runs in an autonomous transaction of its own, which starts
+        // afresh after such a refusal and sees the other's value; 100 times at the most.
         // The parameter is written as :"AIDNAME" (its stored upper-case name, quoted): the
         // data-access layer reads a plain ":name" in a command text as a parameter of its own.
+        // Until a step succeeds, NewID counts the refused ones downwards from 0 (a variable of its
+        // own would need a declaration, which the layer's statement splitter cuts off).
         lines << QStringLiteral("CREATE OR ALTER PROCEDURE procGetNextIdent (AIDName ") + nameType + u')'
               << QStringLiteral("RETURNS (NewID INTEGER)") << QStringLiteral("AS") << QStringLiteral("BEGIN")
-              << header
-              << QStringLiteral("  UPDATE identno SET nextid = nextid + 1 WHERE idname = :\"AIDNAME\"")
-              << QStringLiteral("    RETURNING nextid INTO NewID;")
-              << QStringLiteral("  IF (ROW_COUNT = 0) THEN") << QStringLiteral("  BEGIN")
-              << QStringLiteral("    NewID = 1;")
-              << QStringLiteral("    INSERT INTO identno (idname, nextid) VALUES (:\"AIDNAME\", 2);")
-              << QStringLiteral("  END") << QStringLiteral("  ELSE") << QStringLiteral("    NewID = NewID - 1;")
-              << QStringLiteral("END");
+              << header << QStringLiteral("  NewID = 0;") << QStringLiteral("  WHILE (NewID <= 0) DO")
+              << QStringLiteral("  BEGIN") << QStringLiteral("    IN AUTONOMOUS TRANSACTION DO")
+              << QStringLiteral("    BEGIN")
+              << QStringLiteral("      UPDATE identno SET nextid = nextid + 1 WHERE idname = :\"AIDNAME\"")
+              << QStringLiteral("        RETURNING nextid INTO NewID;")
+              << QStringLiteral("      IF (ROW_COUNT = 0) THEN") << QStringLiteral("      BEGIN")
+              << QStringLiteral("        INSERT INTO identno (idname, nextid) VALUES (:\"AIDNAME\", 2);")
+              << QStringLiteral("        NewID = 2;") << QStringLiteral("      END") << QStringLiteral("    END")
+              << QStringLiteral("    WHEN GDSCODE update_conflict, GDSCODE deadlock, GDSCODE unique_key_violation DO")
+              << QStringLiteral("    BEGIN") << QStringLiteral("      NewID = COALESCE(NewID, 0) - 1;")
+              << QStringLiteral("      IF (NewID < -100) THEN EXCEPTION;") << QStringLiteral("    END")
+              << QStringLiteral("  END") << QStringLiteral("  NewID = NewID - 1;") << QStringLiteral("END");
         return {lines.join(QStringLiteral("\r\n"))};
     case dbdUnknown:
     case dbdAccess:
