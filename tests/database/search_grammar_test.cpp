@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include "database/custom_ze_database.h"
 #include "database/dataaccess/dataset.h"
 #include "database/search_to_sql.h"
 #include "foundation/ze_error.h"
@@ -160,6 +161,21 @@ TEST(SearchGrammar, ConditionPerFieldTypeAndEngine)
                   QString::fromUtf8(c.expected))
             << c.text << " on " << c.field << " (driver " << c.driver << ")";
     }
+}
+
+TEST(SearchGrammar, DatabaseGivesEngineAndGuidLiteral)
+{
+    QTemporaryDir dir;
+    TCustomZeDatabase db;
+    db.SetDBFileName(dir.filePath(QStringLiteral("Archiv.zesl")));
+    db.Connect(false);
+    const QString guid = QStringLiteral("{6f9619ff-8b86-d011-b42d-00c04fc964ff}");
+    const TField docguid(nullptr, 0, QStringLiteral("docguid"), ftGuid, 0, fkData);
+    EXPECT_EQ(FormatSearchStrForField(db, docguid, guid, false, false),
+              db.FormatGuidSearchStr(QStringLiteral("docguid"), guid));
+    const TField name(nullptr, 0, QStringLiteral("name"), ftWideString, 50, fkData);
+    EXPECT_EQ(FormatSearchStrForField(db, name, QStringLiteral("Meier OR Schulz"), false, false),
+              QStringLiteral("((name LIKE 'Meier%') OR (name LIKE 'Schulz%'))"));
 }
 
 TEST(SearchGrammar, BadNumberIsReportedAndOnlyItsAlternativeDropped)
