@@ -36,6 +36,7 @@
 
 #include "foundation/addresses.h"
 #include "foundation/ansi_codec.h"
+#include "foundation/comma_text.h"
 #include "foundation/download_status_callback.h"
 #include "foundation/ini_file.h"
 #include "foundation/shell_ops.h"
@@ -606,23 +607,6 @@ void SaveWebPageAsMht(const QString& url, const QString& fileName)
 
 // ---------------------------------------------------------------- feeds
 
-QString ToCommaText(const QStringList& items)
-{
-    QStringList quoted;
-    for (const QString& item : items) {
-        const bool needsQuotes = item.contains(QLatin1Char(' ')) || item.contains(QLatin1Char(','))
-                                 || item.contains(QLatin1Char('"'));
-        if (!needsQuotes) {
-            quoted << item;
-            continue;
-        }
-        QString inner = item;
-        inner.replace(QLatin1String("\""), QLatin1String("\"\""));
-        quoted << QLatin1Char('"') + inner + QLatin1Char('"');
-    }
-    return quoted.join(QLatin1Char(','));
-}
-
 void ReadRssFeed(const QString& url, const QString& fileName, int maxLines, bool localOnly, bool titlesOnly,
                  bool fetchIcons, QStringList& lines)
 {
@@ -647,7 +631,7 @@ void ReadRssFeed(const QString& url, const QString& fileName, int maxLines, bool
                 continue;
             }
             const QString link = childText(*item, QStringLiteral("link"));
-            lines << ToCommaText({childText(*item, QStringLiteral("title")), link,
+            lines << JoinCommaText({childText(*item, QStringLiteral("title")), link,
                                   childText(*item, QStringLiteral("description"))});
             if (!fetchIcons || localOnly)
                 continue;
@@ -666,7 +650,7 @@ void ReadRssFeed(const QString& url, const QString& fileName, int maxLines, bool
         if (titlesOnly)
             lines << unsupported;
         else
-            lines << ToCommaText({QLatin1Char('(') + unsupported + QLatin1Char(')'), url, url});
+            lines << JoinCommaText({QLatin1Char('(') + unsupported + QLatin1Char(')'), url, url});
     }
 }
 
@@ -732,7 +716,7 @@ QString GetLocalIPAddresses(bool firstOnly)
     const QStringList all = v4 + v6;
     if (all.isEmpty())
         return {};
-    return firstOnly ? all.constFirst() : ToCommaText(all);
+    return firstOnly ? all.constFirst() : JoinCommaText(all);
 }
 
 bool IsValidEmailAddress(const QString& text)

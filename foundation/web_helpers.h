@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "foundation/file_contents.h"
 #include "foundation/res_text.h"
 
 class QIODevice;
@@ -30,7 +31,6 @@ ZV_RESTEXT(rsDownloadError, "Download-Fehler (%d) %s");
 ZV_RESTEXT(rsCopyError, "Kopier-Fehler %s");
 ZV_RESTEXT(rsCannotOpenUrl, "Cannot open URL %s");
 ZV_RESTEXT(rsMhtmlFailed, "MHTML konnte nicht erstellt werden.");
-ZV_RESTEXT(rsFileAlreadyExists, "\"%s\" ist bereits vorhanden.");
 ZV_RESTEXT(rsUnsupportedFeed, "Nicht unterstütztes Feed-Format.");
 ZV_RESTEXT(rsSntpNoConnection, "Verbindung zu %s konnte nicht hergestellt werden.");
 
@@ -104,9 +104,5 @@ QString GetLocalIPAddresses(bool firstOnly);
 
 // Whether the text has the form of an e-mail address.
 bool IsValidEmailAddress(const QString& text);
-
-// A list as comma text: items joined by ",", an item holding a blank, comma or double quote
-// in double quotes with inner quotes doubled.
-QString ToCommaText(const QStringList& items);
 
 }  // namespace zv

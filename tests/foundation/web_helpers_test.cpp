@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QtEndian>
 
+#include "foundation/comma_text.h"
 #include "foundation/download_status_callback.h"
 #include "foundation/ini_file.h"
 #include "foundation/web_helpers.h"
@@ -160,7 +161,7 @@ TEST(WebNamesTest, EmailAddressForm)
 
 TEST(WebNamesTest, CommaTextQuotesOnlyWhereNeeded)
 {
-    EXPECT_EQ(ToCommaText({QStringLiteral("a"), QStringLiteral("b c"), QStringLiteral("x,y"),
+    EXPECT_EQ(JoinCommaText({QStringLiteral("a"), QStringLiteral("b c"), QStringLiteral("x,y"),
                            QStringLiteral("sagt \"hallo\"")}),
               QStringLiteral("a,\"b c\",\"x,y\",\"sagt \"\"hallo\"\"\""));
 }
