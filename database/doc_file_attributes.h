@@ -1,0 +1,90 @@
+#pragma once
+
+#include <functional>
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include "foundation/ixa_types.h"
+#include "foundation/res_text.h"
+
+namespace zv {
+
+class TDataSet;
+
+ZV_RESTEXT(rsDocFileModified, "Dokumentdatei wurde am %0:s von %1:s geändert");
+
+// The OLE property set of the summary information ("Number of Words", "Number of Pages").
+inline const QUuid kSummaryInformationFmtId = QUuid(QStringLiteral("{F29F85E0-4FF9-1068-AB91-08002B27B3D9}"));
+
+// What the text extraction remembers of the file it converted last.
+struct TConvertedFileInfo {
+    bool SaveWordCount = false;
+    QString FileName;
+    int WordCount = -1;
+};
+
+// The converters of document capture and the archive's document query, which this layer cannot
+// reach itself: capture and the archive install them at start-up. Until then each answers
+// "unknown" (-1, 0 or empty); an unset content-text hook skips that fallback.
+struct TDocFileHooks {
+    // Pages of a document file; -1 when they cannot be counted.
+    std::function<int(const QString& fileName)> GetDocumentPageCount;
+    // The text of one OLE property of a file; empty when missing.
+    std::function<QString(const QString& fileName, const QString& propertyName, const QUuid& fmtId)>
+        GetOlePropertyValue;
+    // A mail file's properties as name=value lines ("Attachment", "AttachNames", "Message-ID",
+    // "To", "From").
+    std::function<QStringList(const QString& fileName)> ReadMailFileProperties;
+    // 0 missing or no PDF, 1 plain, 2 protected by the program, 3 signed.
+    std::function<int(const QString& fileName)> GetPdfProtectionState;
+    // Runs of letters and digits in a text.
+    std::function<int(const QString& text)> CountTextWords;
+    // The plain-text lines of a rich text.
+    std::function<QStringList(const QString& rtf)> RtfToPlainTextList;
+    // A copy of the text extraction's record of its last file.
+    std::function<TConvertedFileInfo()> ConvertedFileInfo;
+    // The extracted content text the dataset (the archive's document query) holds for its
+    // current row; empty when it holds none.
+    std::function<QString(TDataSet& dataSet)> DocumentContentText;
+};
+
+// The installed hooks (main thread at start-up; read-only afterwards).
+TDocFileHooks& DocFileHooks();
+
+// Brings the file columns of the dataset's current document row up to date from its file (or,
+// for an internal note, from its rich text): size, pages, words, content hash (with a protocol
+// entry when a known hash changes), owner, times, PDF protection, mail headers and, with
+// updateFtiUpdate, "ftiupdate". Columns the dataset lacks are skipped. Enters edit state at the
+// first change unless the dataset is already editing or inserting, and posts only an edit it
+// started. True when a column changed. Never raises: on failure the edit it started is
+// cancelled, the error log gets "UpdateAttributesFromFile <file>: <message>" and the result is
+// false.
+bool UpdateAttributesFromFile(TDataSet& dataSet, bool updateFtiUpdate, const QString& userName,
+                              const QString& currFileHash);
+
+// The hash of the current row's content: of the rich text for an internal note, else of the file
+// named by "filename" (empty when it does not exist). With sha512 the SHA-512 in lower-case hex,
+// else the MD5 in upper-case hex. Raises EZeError when the file cannot be read.
+QString GetDocContentHash(TDataSet& dataSet, bool sha512);
+
+// The earlier of the file's birth and last-write time (the last-write time where the file
+// system keeps no birth time), local time; now for a missing file.
+QDateTime GetFileOriginDate(const QString& fileName);
+
+// The account that owns the file; the user running the program when that cannot be told.
+QString GetFileOwnerName(const QString& fileName);
+
+// For files, web addresses and mails: true for a web address or an existing file, for a web
+// address document also an existing folder. Every other document type: true without looking.
+bool DocFileExists(const QString& fileName, TDocType docType);
+
+// Where the extracted text of a file is kept (".zefti"): for internal documents, names beginning
+// with "{" and web addresses in the work folder under a file-safe name; with the configuration's
+// FtiZeftiPath set, below it under the file's absolute path (the folder created when
+// createFolder); else beside the file.
+QString ExtractedTextFileName(const QString& fileName, bool createFolder);
+
+}  // namespace zv
