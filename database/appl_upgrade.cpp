@@ -1,6 +1,11 @@
 #include "database/appl_upgrade.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "database/column_types.h"
+#include "database/dataaccess/fd_connection.h"
+#include "database/dataaccess/sqlite_backup.h"
 #include "database/dataaccess/data_types.h"
 #include "foundation/text_helpers.h"
 #include "foundation/task_message_dlg.h"
@@ -210,6 +215,61 @@ QString ApplUpgradeStepSql(const TApplUpgradeStep& step, TDBDriver driver)
         return {};
     }
     return {};
+}
+
+void RunApplUpgradeSteps(TFDConnection& connection, TDBDriver driver, int oldVersion, const QString& fileName,
+                         const TApplUpgradeHooks& hooks)
+{
+    const QList<TApplUpgradeStep> steps = ApplUpgradeSteps(oldVersion);
+    // Only Firebird needs schema changes committed before later statements see them.
+    const bool commitSchemaSteps = driver == dbdFBSrv;
+    const bool serverEngine = driver != dbdSQLite;
+    const TApplUpgradeStep* current = nullptr;
+    connection.StartTransaction();
+    try {
+        for (const TApplUpgradeStep& step : steps) {
+            current = &step;
+            const QString sql = ApplUpgradeStepSql(step, driver);
+            if (sql.isEmpty()) {
+                if (hooks.runStep)
+                    hooks.runStep(step);
+            } else {
+                connection.ExecSQL(sql, step.params);
+            }
+            const bool schema = step.action == TApplUpgradeAction::AddColumn
+                                || step.action == TApplUpgradeAction::DropColumn
+                                || step.action == TApplUpgradeAction::CreateTable;
+            if (schema && commitSchemaSteps) {
+                connection.Commit();
+                connection.StartTransaction();
+            }
+            if (step.progressStep && hooks.progressStep)
+                hooks.progressStep();
+        }
+        connection.Commit();
+    } catch (const EZeError& e) {
+        if (connection.InTransaction())
+            connection.Rollback();
+        if (!serverEngine || !current)
+            throw;
+        throw EZeError(PartlyConvertedMessage(fileName, current->Describe(), e.message()));
+    }
+}
+
+QString ApplUpgradeBackupName(const QString& fileName)
+{
+    const QFileInfo file(fileName);
+    return file.dir().filePath(file.completeBaseName() + QLatin1String(kApplUpgradeBackupSuffix));
+}
+
+QString BackupApplFileBeforeUpgrade(const QString& fileName, const QString& key)
+{
+    TFDSQLiteBackup backup;
+    backup.Database = fileName;
+    backup.Password = key;
+    backup.DestDatabase = ApplUpgradeBackupName(fileName);
+    backup.Backup();
+    return backup.DestDatabase;
 }
 
 int TodoLabelColorFromOld(const QString& todoType, const QString& priority)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -107,6 +109,34 @@ QList<TApplUpgradeStep> ApplUpgradeSteps(int oldVersion);
 // The statement of a schema step on an engine (AddColumn, DropColumn); raises EZeError for a
 // drop on SQLite, and an empty text for the other actions.
 QString ApplUpgradeStepSql(const TApplUpgradeStep& step, TDBDriver driver);
+
+class TFDConnection;
+
+// What the conversion's runner leaves to the application database.
+struct TApplUpgradeHooks {
+    // Runs a step that is no single statement (option table, new tables, users.itm, to-dos,
+    // information options). Raises on failure.
+    std::function<void(const TApplUpgradeStep& step)> runStep;
+    // One step of the progress window.
+    std::function<void()> progressStep;
+};
+
+// Runs the conversion steps of the old version on an open connection. SQLite runs every step in
+// one transaction: a refused or failed step rolls it back, the file is unchanged and the
+// engine's error is raised again. Firebird commits each schema statement before the statements
+// that use it, MariaDB's schema statements commit themselves: a failure there is raised as
+// EZeError saying that the database (fileName) may be partly converted and naming the step.
+void RunApplUpgradeSteps(TFDConnection& connection, TDBDriver driver, int oldVersion, const QString& fileName,
+                         const TApplUpgradeHooks& hooks);
+
+// The name of the copy an SQLite file gets before conversion: beside it, its name without
+// extension + ".~aplsl".
+QString ApplUpgradeBackupName(const QString& fileName);
+
+// Copies the SQLite file (its key, empty for a plain file) with the online backup to
+// ApplUpgradeBackupName, replacing an older copy; returns the copy's name. Raises
+// EDatabaseError naming the file when it cannot be copied.
+QString BackupApplFileBeforeUpgrade(const QString& fileName, const QString& key);
 
 // The label colour a row of the old to-do table gets in the scheduler: by its type "Anruf" or
 // "Besprechung", else by priority "Hoch", else -1 (none). Exact comparisons.
