@@ -4,10 +4,13 @@
 #include <QFileInfo>
 
 #include "database/column_types.h"
+#include "database/dataaccess/dataset.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/dataaccess/sqlite_backup.h"
 #include "database/dataaccess/data_types.h"
+#include "foundation/common_helpers.h"
 #include "foundation/text_helpers.h"
+#include "foundation/ui_seams.h"
 #include "foundation/task_message_dlg.h"
 #include "foundation/ze_error.h"
 
@@ -281,6 +284,52 @@ int TodoLabelColorFromOld(const QString& todoType, const QString& priority)
     if (priority == LoadResString(rsTodoPriorityHigh))
         return kTodoColorHigh;
     return -1;
+}
+
+int CopyOldTodos(TFDConnection& connection, const QUuid& senderGuid, TDatabaseCategory senderCategory,
+                 const QDateTime& now, const std::function<void(const TTodoArgs&)>& addTodo)
+{
+    constexpr int kDefaultPeriodMinutes = 30;
+    TFDQuery query(&connection);
+    query.Open(QStringLiteral("SELECT * FROM todo"));
+    auto text = [&query](const char* name) {
+        TField* field = query.FindField(QString::fromLatin1(name));
+        return field ? field->AsString() : QString();
+    };
+    int copied = 0;
+    for (; !query.Eof(); query.Next()) {
+        if (text("state").trimmed() != QLatin1String("1"))
+            continue;
+        try {
+            TTodoArgs args;
+            TField* field = query.FindField(QStringLiteral("dbguid"));
+            args.dbGuid = field ? field->AsGuid() : senderGuid;
+            field = query.FindField(QStringLiteral("fkguid"));
+            args.fkGuid = field ? field->AsGuid() : DocIDToGuid(query.FieldByName(QStringLiteral("docid")).AsInteger());
+            field = query.FindField(QStringLiteral("rowguid"));
+            args.rowGuid = field ? field->AsGuid() : QUuid::createUuid();
+            field = query.FindField(QStringLiteral("dbcategory"));
+            args.category = field ? EnumFromStoredOrdinal<TDatabaseCategory>(field->AsInteger(), dbcatNone)
+                                  : senderCategory;
+            field = query.FindField(QStringLiteral("duration"));
+            args.duration = field ? field->AsInteger() : ParseTimeSpanMinutes(text("period"), kDefaultPeriodMinutes);
+            args.labelColor = TodoLabelColorFromOld(text("todotype"), text("priority"));
+            args.caption = text("todoname");
+            args.message = text("notes");
+            args.userName = text("username");
+            args.start = query.FieldByName(QStringLiteral("tododate")).AsDateTime();
+            args.reminderDate = query.FieldByName(QStringLiteral("hintdate")).AsDateTime();
+            field = query.FindField(QStringLiteral("createdate"));
+            args.createDate = field ? field->AsDateTime() : now;
+            args.reminder = text("hintpopup").compare(QLatin1String("T"), Qt::CaseInsensitive) == 0;
+            addTodo(args);
+            ++copied;
+        } catch (const EZeError& e) {
+            ShowErrorMessage(TodoNotCopiedMessage(text("todoname"), e.message()));
+        }
+    }
+    query.Close();
+    return copied;
 }
 
 QString TodoNotCopiedMessage(const QString& todoName, const QString& errorText)

@@ -2,10 +2,13 @@
 
 #include <functional>
 
+#include <QDateTime>
 #include <QList>
+#include <QUuid>
 #include <QString>
 #include <QVariantList>
 
+#include "database/appl_scheduler.h"
 #include "database/db_driver.h"
 #include "foundation/res_text.h"
 
@@ -141,6 +144,15 @@ QString BackupApplFileBeforeUpgrade(const QString& fileName, const QString& key)
 // The label colour a row of the old to-do table gets in the scheduler: by its type "Anruf" or
 // "Besprechung", else by priority "Hoch", else -1 (none). Exact comparisons.
 int TodoLabelColorFromOld(const QString& todoType, const QString& priority);
+
+// Copies the rows of state 1 of the old table "todo" on the connection into the scheduler
+// through addTodo (the other rows are skipped). Columns the old table may lack take the
+// sender's values: dbguid its GUID, fkguid the GUID of docid, rowguid a new GUID, dbcategory
+// its category, duration the minutes of period (30 when unreadable), createdate `now`. A row
+// that cannot be copied is shown as an error and the copy goes on. The old table stays.
+// Returns the number of rows copied.
+int CopyOldTodos(TFDConnection& connection, const QUuid& senderGuid, TDatabaseCategory senderCategory,
+                 const QDateTime& now, const std::function<void(const TTodoArgs&)>& addTodo);
 
 // The error shown for an old to-do row that could not be copied.
 QString TodoNotCopiedMessage(const QString& todoName, const QString& errorText);

@@ -5,8 +5,12 @@
 
 #include "database/appl_upgrade.h"
 #include "database/dataaccess/fd_connection.h"
+#include "database/dataaccess/sql_preprocessor.h"
 #include "dataaccess_support.h"
+#include "foundation/common_helpers.h"
+#include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
+#include "tests/support/scripted_seams.h"
 
 namespace zv {
 namespace {
@@ -210,6 +214,113 @@ TEST(ApplUpgradeBackup, SqliteFileIsCopiedBesideItBeforeConversion)
     c.Params().SetValue(QStringLiteral("Database"), copy);
     c.Open();
     EXPECT_EQ(c.ExecSQLScalar(QStringLiteral("SELECT applname FROM appl")).toString(), QStringLiteral("Word"));
+}
+
+class ApplOldTodos : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        connection.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
+        connection.Params().SetValue(QStringLiteral("Database"), dir.filePath(QStringLiteral("alt.aplsl")));
+        connection.Open();
+    }
+
+    int copy(const std::function<void(const TTodoArgs&)>& add)
+    {
+        return CopyOldTodos(connection, sender, dbcatDocument, now, add);
+    }
+
+    QTemporaryDir dir;
+    TFDConnection connection;
+    const QUuid sender = QUuid::createUuid();
+    const QDateTime now{QDate(2026, 1, 5), QTime(8, 0)};
+    const QDateTime start{QDate(2026, 3, 2), QTime(10, 0)};
+};
+
+// The to-do table of version 10: only rows of state 1 are copied, with every column mapped.
+TEST_F(ApplOldTodos, RowsOfState1WithTheirColumns)
+{
+    connection.ExecSQL(QStringLiteral(
+        "CREATE TABLE todo (state INTEGER, dbguid VARCHAR(38), fkguid VARCHAR(38), rowguid VARCHAR(38), "
+        "dbcategory INTEGER, duration INTEGER, todotype VARCHAR(30), priority VARCHAR(30), todoname VARCHAR(80), "
+        "notes VARCHAR(250), username VARCHAR(60), tododate TIMESTAMP, hintdate TIMESTAMP, createdate TIMESTAMP, "
+        "hintpopup VARCHAR(1))"));
+    const QUuid db = QUuid::createUuid();
+    const QUuid fk = QUuid::createUuid();
+    const QUuid row = QUuid::createUuid();
+    const QString insert = QStringLiteral(
+        "INSERT INTO todo VALUES (:parState, :parDB, :parFK, :parRow, 3, 45, :parType, :parPrio, :parName, "
+        "'Notiz', 'meier', :parStart, :parHint, :parCreate, :parPopup)");
+    auto add = [&](int state, const char* type, const char* priority, const char* name, const char* popup) {
+        connection.ExecSQL(insert, {state, GuidToText(db), GuidToText(fk), GuidToText(row), QString::fromUtf8(type),
+                                    QString::fromUtf8(priority), QString::fromUtf8(name), start,
+                                    start.addSecs(-900), now.addDays(-3), QString::fromLatin1(popup)});
+    };
+    add(0, "Anruf", "", "offen", "T");
+    add(1, "Anruf", "", "Rückruf", "t");
+    add(2, "Anruf", "", "erledigt", "T");
+    add(1, "Brief", "Hoch", "Brief", "F");
+
+    std::vector<TTodoArgs> copied;
+    EXPECT_EQ(copy([&](const TTodoArgs& a) { copied.push_back(a); }), 2);
+    ASSERT_EQ(copied.size(), 2u);
+    const TTodoArgs& a = copied.at(0);
+    EXPECT_EQ(a.caption, QStringLiteral("Rückruf"));
+    EXPECT_EQ(a.dbGuid, db);
+    EXPECT_EQ(a.fkGuid, fk);
+    EXPECT_EQ(a.rowGuid, row);
+    EXPECT_EQ(a.category, dbcatContact);
+    EXPECT_EQ(a.duration, 45);
+    EXPECT_EQ(a.labelColor, kTodoColorCall);
+    EXPECT_EQ(a.message, QStringLiteral("Notiz"));
+    EXPECT_EQ(a.userName, QStringLiteral("meier"));
+    EXPECT_EQ(a.start, start);
+    EXPECT_EQ(a.reminderDate, start.addSecs(-900));
+    EXPECT_EQ(a.createDate, now.addDays(-3));
+    EXPECT_TRUE(a.reminder);
+    EXPECT_EQ(copied.at(1).labelColor, kTodoColorHigh);
+    EXPECT_FALSE(copied.at(1).reminder);
+    EXPECT_TRUE(connection.GetTableNames().contains(QStringLiteral("todo")));
+}
+
+// An older to-do table names the document by its id and the length as a text; a row that
+// cannot be added is reported and the copy goes on.
+TEST_F(ApplOldTodos, OlderColumnsAndFailingRows)
+{
+    connection.ExecSQL(QStringLiteral(
+        "CREATE TABLE todo (state INTEGER, docid INTEGER, period VARCHAR(30), todotype VARCHAR(30), "
+        "priority VARCHAR(30), todoname VARCHAR(80), notes VARCHAR(250), username VARCHAR(60), "
+        "tododate TIMESTAMP, hintdate TIMESTAMP, hintpopup VARCHAR(1))"));
+    const QString insert = QStringLiteral(
+        "INSERT INTO todo VALUES (1, :parDoc, :parPeriod, 'Besprechung', '', :parName, '', 'x', :parStart, "
+        ":parStart, 'F')");
+    connection.ExecSQL(insert, {17, QStringLiteral("2 Stunden"), QStringLiteral("Termin"), start});
+    connection.ExecSQL(insert, {18, QStringLiteral("bald"), QStringLiteral("Kaputt"), start});
+    connection.ExecSQL(insert, {19, QString(), QStringLiteral("Ohne Dauer"), start});
+
+    test::ScriptedSeams ui;
+    ui.answer(mrOk);
+    std::vector<TTodoArgs> copied;
+    const int count = copy([&](const TTodoArgs& a) {
+        if (a.caption == QLatin1String("Kaputt"))
+            throw EZeError(QStringLiteral("Schreibfehler"));
+        copied.push_back(a);
+    });
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(copied.size(), 2u);
+    EXPECT_EQ(copied.at(0).dbGuid, sender);
+    EXPECT_EQ(copied.at(0).fkGuid, DocIDToGuid(17));
+    EXPECT_EQ(copied.at(0).category, dbcatDocument);
+    EXPECT_EQ(copied.at(0).duration, 120);
+    EXPECT_EQ(copied.at(0).labelColor, kTodoColorMeeting);
+    EXPECT_EQ(copied.at(0).createDate, now);
+    EXPECT_FALSE(copied.at(0).rowGuid.isNull());
+    EXPECT_NE(copied.at(0).rowGuid, copied.at(1).rowGuid);
+    EXPECT_EQ(copied.at(1).fkGuid, DocIDToGuid(19));
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_EQ(ui.dialogs().at(0).text,
+              QStringLiteral("Aufgabe \"Kaputt\" konnte nicht gespeichert werden.\nSchreibfehler"));
 }
 
 }  // namespace
