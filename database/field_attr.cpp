@@ -128,6 +128,11 @@ QString StandardCaptionToken(const QString& caption)
     return caption;
 }
 
+TEditCharCase CharCaseFromOrdinal(int ordinal)
+{
+    return ordinal >= ecNormal && ordinal <= ecLowerCase ? static_cast<TEditCharCase>(ordinal) : ecNormal;
+}
+
 bool IsRevisionField(const QString& fieldName)
 {
     const QString name = fieldName.toLower();
@@ -211,7 +216,7 @@ TFieldAttr::TFieldAttr(TAdaptableDatabase* owner, int id, const QString& fieldNa
         EditStyle = dbesTreeCombo;
     StyleEx = styleEx;
     MultiSelect = multiSelect;
-    m_charCase = charCase >= ecNormal && charCase <= ecLowerCase ? static_cast<TEditCharCase>(charCase) : ecNormal;
+    m_charCase = CharCaseFromOrdinal(charCase);
     m_sortOrder = sortOrder;
     Syntax = syntax;
     ValNew = valNew;

@@ -34,6 +34,8 @@ ZV_RESTEXT(rsEditStyleNoDescription, "Interner Fehler: die Feldart %d hat keine 
 
 // Letter case a field forces on its values (the ordinal is stored in "zecase").
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+// The letter case of a stored ordinal; ecNormal for an unknown one.
+TEditCharCase CharCaseFromOrdinal(int ordinal);
 
 // The description of an edit style ("Eingabefeld mit Liste"). Raises EZeError for a style that
 // has none (dbesContactsEx).

@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QVariant>
 
 #include "database/adaptable_database.h"
@@ -212,8 +211,7 @@ void TFieldAttrs::EditDBField(int objIndex, const TFieldDefValues& values, TFDCo
     field.IsGlobalList = v.GlobalList;
     field.ValNew = v.ValNew;
     field.ValEdit = v.ValEdit;
-    field.m_charCase = v.CharCase >= ecNormal && v.CharCase <= ecLowerCase ? static_cast<TEditCharCase>(v.CharCase)
-                                                                           : ecNormal;
+    field.m_charCase = CharCaseFromOrdinal(v.CharCase);
     field.m_secureVisible = v.SecureVisible;
     field.m_secureEditable = v.SecureEditable;
 
@@ -242,16 +240,8 @@ void TFieldAttrs::switchListStore(TFieldAttr& field)
             field.SavePickItems();
         return;
     }
-    bool rowHasList = false;
-    TFDQuery query(&m_owner->Connection());
-    query.SetSQL(QStringLiteral("SELECT itmlist FROM %1 WHERE {lcase(itmname)}=:parName")
-                     .arg(m_owner->FullyQualifiedTableName(QStringLiteral("itemlists"))));
-    query.ParamByName(QStringLiteral("parName")).SetValue(field.FieldName);
-    query.Open();
-    if (!query.IsEmpty())
-        rowHasList = !query.Fields(0).AsString().isEmpty();
-    query.Close();
-    if (rowHasList)
+    // The table's row wins when it holds a list.
+    if (!field.readStoredLines().isEmpty())
         field.LoadPickItems();
     else
         field.SavePickItems();
@@ -269,9 +259,11 @@ void TFieldAttrs::renameInLayoutFile(const QString& oldName, const QString& newN
         text.replace(QStringLiteral(",Doc,%1,").arg(oldName), QStringLiteral(",Doc,%1,").arg(newName),
                      Qt::CaseInsensitive);
         MakeTildeBackup(fileName, false);
-        QSaveFile file(fileName);
-        const QByteArray data = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-        ok = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+        try {
+            WriteAnsiStringToFile(QByteArray("\xEF\xBB\xBF") + text.toUtf8(), fileName, true);
+        } catch (const EZeError&) {
+            ok = false;
+        }
     }
     if (!ok)
         ShowErrorMessageFmt(LoadResString(rsFieldListLayoutUpdateFailed), {fileName});

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 
 #include "database/adaptable_database.h"
 #include "database/dataaccess/dataset.h"
@@ -84,9 +83,7 @@ void writeUtf8Lines(const QString& fileName, const QStringList& lines)
     QByteArray data("\xEF\xBB\xBF");
     for (const QString& line : lines)
         data += line.toUtf8() + "\r\n";
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw EZeError(SafeFormat(LoadResString(rsPickListNotWritten), {fileName}));
+    WriteAnsiStringToFile(data, fileName, true);
 }
 
 }  // namespace
