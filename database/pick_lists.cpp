@@ -96,8 +96,13 @@ public:
     {
         if (field.IsGlobalList) {
             m_file = std::make_unique<QLockFile>(field.GlobalListFileName() + QStringLiteral(".lock"));
-            if (!m_file->tryLock(kListLockTimeoutMs))
-                throw EZeError(SafeFormat(LoadResString(rsPickListLocked), {field.GetCaption()}));
+            if (!m_file->tryLock(kListLockTimeoutMs)) {
+                // Only a lock held elsewhere means "busy"; a folder that cannot be written is a
+                // list that cannot be saved.
+                if (m_file->error() == QLockFile::LockFailedError)
+                    throw EZeError(SafeFormat(LoadResString(rsPickListLocked), {field.GetCaption()}));
+                throw EZeError(SafeFormat(LoadResString(rsPickListNotWritten), {field.GlobalListFileName()}));
+            }
             return;
         }
         TFDConnection& connection = field.m_owner->Connection();
