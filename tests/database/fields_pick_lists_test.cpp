@@ -61,6 +61,16 @@ TEST_F(FieldsPickLists, GlobalFileReadAnsiOrUtf8AndWrittenUtf8WithBackup)
               kBom + QStringLiteral("Köln\r\nMünchen=-1,clWindowText,clWindow,0,0,Süd#13#10Bayern,0,0\r\n").toUtf8());
     EXPECT_EQ(test::readBytes(f.commonFile(QStringLiteral("ort.~itm"))), ansi);
     EXPECT_FALSE(QFileInfo::exists(f.commonFile(QStringLiteral("ort.itm.lock"))));
+
+    // A folder that is not there is no busy list: the message names the file.
+    f.config.CommonFilesPath = f.dir.filePath(QStringLiteral("fehlt")) + u'/';
+    try {
+        ort.PickListAddItem(QStringLiteral("Ulm"), true, nullptr, false);
+        ADD_FAILURE() << "saved into a missing folder";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Die Auswahlliste \"%1\" konnte nicht gespeichert werden.")
+                                   .arg(f.dir.filePath(QStringLiteral("fehlt/ort.itm"))));
+    }
 }
 
 TEST_F(FieldsPickLists, LocalRowMissingLoadsEmptyAndSaveAppendsIt)
