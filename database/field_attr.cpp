@@ -9,7 +9,6 @@
 #include "database/adaptable_database.h"
 #include "database/letter_codes.h"
 #include "foundation/configuration.h"
-#include "foundation/file_security.h"
 #include "foundation/ze_error.h"
 
 namespace zv {
@@ -224,8 +223,8 @@ TFieldAttr::TFieldAttr(TAdaptableDatabase* owner, int id, const QString& fieldNa
     m_secureVisible = secureVisible;
     m_secureEditable = secureEditable;
 
-    m_visible = fieldSettingAllows(m_secureVisible);
-    m_readOnly = !fieldSettingAllows(m_secureEditable) && !(owner && owner->IsReadonlyField(FieldName));
+    m_visible = FieldSecurityAllows(m_secureVisible);
+    m_readOnly = !FieldSecurityAllows(m_secureEditable) && !(owner && owner->IsReadonlyField(FieldName));
     m_readOnlyInGrid = m_readOnly;
     if (owner && owner->IsArchiveDatabase()) {
         if (FieldName == u"applname" || FieldName == u"docid")
@@ -243,14 +242,6 @@ TFieldAttr::TFieldAttr(TAdaptableDatabase* owner, int id, const QString& fieldNa
 }
 
 TFieldAttr::~TFieldAttr() = default;
-
-bool TFieldAttr::fieldSettingAllows(const QString& setting) const
-{
-    // For field settings "(zeAdmin)" hides the field from everyone, administrators included.
-    if (setting.compare(u"(zeAdmin)", Qt::CaseInsensitive) == 0)
-        return false;
-    return SecureSettingAllowsUser(setting);
-}
 
 QString TFieldAttr::GetCaption() const
 {

@@ -189,7 +189,6 @@ private:
     void loadGeneratedFileList();
     void loadContactList();
     void loadApplicationList();
-    bool fieldSettingAllows(const QString& setting) const;
 
     TAdaptableDatabase* m_owner;
     QString m_caption;
