@@ -5,7 +5,10 @@
 
 #include "database/column_types.h"
 #include "database/dataaccess/fd_connection.h"
+#include "database/dataaccess/sql_preprocessor.h"
 #include "database/field_attrs.h"
+#include "database/search_to_sql.h"
+#include "foundation/common_helpers.h"
 #include "foundation/exceptions.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
@@ -83,12 +86,16 @@ TAdaptableDatabase::TAdaptableDatabase(TDatabaseCategory category, QObject* owne
     : TCustomZeDatabase(owner), m_tableItemLists(std::make_unique<TFDTable>(&Connection()))
 {
     SetDatabaseCategory(category);
+    m_historyWriter = std::make_unique<THistoryWriter>(&Connection(), category);
+    m_queryHistory = std::make_unique<TFDQuery>(&Connection());
     m_tableItemLists->SetTableName(QStringLiteral("itemlists"));
 }
 
 TAdaptableDatabase::~TAdaptableDatabase()
 {
     m_fieldAttrs.reset();
+    m_queryHistory.reset();
+    m_historyWriter.reset();
     m_tableItemLists.reset();
 }
 
@@ -97,6 +104,7 @@ void TAdaptableDatabase::Open()
     if (!m_applDatabase)
         throw EDeveloperError(LoadResString(rsApplDatabaseNotAssigned));
     TCustomZeDatabase::Open();
+    m_historyWriter->SetGuidType(GuidType());
     const QString& fileName = DBFileName();
     qsizetype cut = -1;
     for (const QChar separator : {u'\\', u'/', u':'})
@@ -116,6 +124,7 @@ void TAdaptableDatabase::Open()
 
 void TAdaptableDatabase::Close()
 {
+    m_queryHistory->Close();
     m_tableItemLists->Close();
     TCustomZeDatabase::Close();
     m_caption.clear();
@@ -127,6 +136,39 @@ void TAdaptableDatabase::CreateFieldAttrs()
 {
     m_fieldAttrs.reset();
     m_fieldAttrs = std::make_unique<TFieldAttrs>(this);
+}
+
+void TAdaptableDatabase::DBWriteProtocol(const QString& text, TJournalType type)
+{
+    m_historyWriter->WriteProtocol(QUuid(), text, type, true);
+}
+
+void TAdaptableDatabase::SelectProtocol(const QUuid& foreignKey)
+{
+    m_queryHistory->Close();
+    m_queryHistory->SetSQL(QStringLiteral("SELECT * FROM %1 WHERE %2=:parGuid ORDER BY %3 DESC")
+                               .arg(QStringLiteral("history"), QStringLiteral("fkguid"), QStringLiteral("createdate")));
+    TFDParam& param = m_queryHistory->ParamByName(QStringLiteral("parGuid"));
+    param.SetDataType(m_historyWriter->GuidType());
+    param.SetValue(GuidToText(foreignKey));
+    m_queryHistory->Open();
+}
+
+void TAdaptableDatabase::SelectProtocol(int foreignKey)
+{
+    SelectProtocol(DocIDToGuid(foreignKey));
+}
+
+QString TAdaptableDatabase::CreateSearchStrForField(const TField* field, const QString& text, bool ignoreFalseBoolean,
+                                                    bool addAnd)
+{
+    if (!field)
+        return {};
+    const bool multiSelect = m_fieldAttrs && m_fieldAttrs->IsMultiSelectField(field->FieldName());
+    QString condition = FormatSearchStrForField(*this, *field, text, multiSelect, ignoreFalseBoolean);
+    if (addAnd && !condition.isEmpty())
+        condition += QStringLiteral(" AND ");
+    return condition;
 }
 
 bool TAdaptableDatabase::UpdatePickListsFromRecord(TDataSet& dataSet)

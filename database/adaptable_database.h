@@ -9,6 +9,7 @@
 
 #include "database/custom_ze_database.h"
 #include "database/dataaccess/dataset.h"
+#include "database/history_writer.h"
 #include "foundation/colour_text.h"
 #include "foundation/ixa_types.h"
 #include "foundation/res_text.h"
@@ -59,6 +60,10 @@ public:
     void SetApplDatabase(IApplDatabase* applDatabase) { m_applDatabase = applDatabase; }
     // The field definitions of the open database; null when closed.
     TFieldAttrs* FieldAttrs() const { return m_fieldAttrs.get(); }
+    // The writer of this database's protocol, on its connection.
+    THistoryWriter& HistoryWriter() { return *m_historyWriter; }
+    // The protocol of one record, opened by SelectProtocol.
+    TFDQuery& QueryHistory() { return *m_queryHistory; }
     // "itemlists", the table of local pick lists.
     TFDTable& TableItemLists() { return *m_tableItemLists; }
     const QString& FieldAttrsTableName() const { return m_fieldAttrsTableName; }
@@ -82,6 +87,19 @@ public:
     void Open() override;
     // Disconnects; clears caption, phrase cache and field definitions.
     void Close() override;
+
+    // Writes an important protocol entry of the database as a whole (record key: the all-zero
+    // GUID), now, with the default user and program version and a fresh digest.
+    void DBWriteProtocol(const QString& text, TJournalType type);
+    // Opens QueryHistory on the protocol entries of the record, newest first. Database errors
+    // pass on.
+    void SelectProtocol(const QUuid& foreignKey);
+    // The same for an integer key (the GUID whose first part is the key).
+    void SelectProtocol(int foreignKey);
+    // The condition for the user's search text on the field (empty without a field); a field
+    // without a definition is searched as not multi-select. With addAnd " AND " follows a
+    // condition.
+    QString CreateSearchStrForField(const TField* field, const QString& text, bool ignoreFalseBoolean, bool addAnd);
 
     // Adds every non-empty value of the record's fields whose definition asks for it to the
     // field's pick list (saved). True when some value was added.
@@ -131,6 +149,8 @@ protected:
 private:
     IApplDatabase* m_applDatabase = nullptr;
     std::unique_ptr<TFieldAttrs> m_fieldAttrs;
+    std::unique_ptr<THistoryWriter> m_historyWriter;
+    std::unique_ptr<TFDQuery> m_queryHistory;
     std::unique_ptr<TFDTable> m_tableItemLists;
     QString m_fieldAttrsTableName;
     QString m_contentTypeCaption;

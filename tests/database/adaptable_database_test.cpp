@@ -3,6 +3,8 @@
 #include "database/adaptable_database.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/field_attrs.h"
+#include "database/search_to_sql.h"
+#include "foundation/common_helpers.h"
 #include "foundation/exceptions.h"
 #include "foundation/ze_error.h"
 #include "tests/database/fields_support.h"
@@ -122,6 +124,27 @@ TEST_F(AdaptableDatabase, PickListsOfTheFields)
     EXPECT_EQ(f.localList(QStringLiteral("ort")), QStringLiteral("<none>"));
 }
 
+TEST_F(AdaptableDatabase, SearchConditionFollowsTheMultiSelectDefinition)
+{
+    TFieldDefValues tags = fieldValues(QStringLiteral("tags"), dbesCombo);
+    tags.MultiSelect = true;
+    f.addField(tags);
+    f.open();
+    TFDConnection& c = f.db->Connection();
+    c.ExecSQL(QStringLiteral("CREATE TABLE doc (id INTEGER PRIMARY KEY, tags VARCHAR(40), ort VARCHAR(40))"));
+    TFDQuery q(&c);
+    q.Open(QStringLiteral("SELECT * FROM doc"));
+    const TField& tagField = q.FieldByName(QStringLiteral("tags"));
+    const TField& ortField = q.FieldByName(QStringLiteral("ort"));
+    const QString multi = FormatSearchStrForField(*f.db, tagField, QStringLiteral("rot"), true, false);
+    ASSERT_NE(multi, FormatSearchStrForField(*f.db, tagField, QStringLiteral("rot"), false, false));
+    EXPECT_EQ(f.db->CreateSearchStrForField(&tagField, QStringLiteral("rot"), false, true), multi + QStringLiteral(" AND "));
+    EXPECT_EQ(f.db->CreateSearchStrForField(&ortField, QStringLiteral("Bonn"), false, false),
+              FormatSearchStrForField(*f.db, ortField, QStringLiteral("Bonn"), false, false));
+    EXPECT_EQ(f.db->CreateSearchStrForField(&ortField, QString(), false, true), QString());
+    EXPECT_EQ(f.db->CreateSearchStrForField(nullptr, QStringLiteral("x"), false, true), QString());
+}
+
 // The tables, the field rows and the local pick lists on every engine.
 class AdaptableOnEngines : public ::testing::TestWithParam<Engine> {};
 
@@ -174,6 +197,23 @@ TEST_P(AdaptableOnEngines, FieldTableAndLocalListsRoundTrip)
     EXPECT_EQ(gruppe->PickItems.Count(), 0);
     EXPECT_EQ(f.localList(QStringLiteral("kategorie")), QStringLiteral("Rechnung\r\nRechnung\\Eingang"));
     EXPECT_EQ(again.GetDBFieldByName(QStringLiteral("ort"))->PickItems.Texts(), QStringList{QStringLiteral("Köln")});
+
+    // The protocol: database entries under the all-zero key, a record's entries newest first,
+    // the key bound as the engine stores GUIDs.
+    f.db->HistoryWriter().CreateTable(*f.db);
+    f.db->DBWriteProtocol(QStringLiteral("Archiv geprüft"), jtInfo);
+    THistoryWriter& writer = f.db->HistoryWriter();
+    writer.WriteProtocol(DocIDToGuid(25), QStringLiteral("alt"), jtInfo, true, {}, QDateTime(QDate(2024, 1, 5), QTime(9, 0)));
+    writer.WriteProtocol(DocIDToGuid(25), QStringLiteral("neu"), jtInfo, true, {}, QDateTime(QDate(2024, 2, 5), QTime(9, 0)));
+    writer.WriteProtocol(DocIDToGuid(26), QStringLiteral("anderer"), jtInfo, true);
+    f.db->SelectProtocol(25);
+    QStringList texts;
+    for (f.db->QueryHistory().First(); !f.db->QueryHistory().Eof(); f.db->QueryHistory().Next())
+        texts.append(f.db->QueryHistory().FieldByName(QStringLiteral("protocol")).AsString());
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("neu"), QStringLiteral("alt")}));
+    f.db->SelectProtocol(QUuid());
+    ASSERT_EQ(f.db->QueryHistory().RecordCount(), 1);
+    EXPECT_EQ(f.db->QueryHistory().FieldByName(QStringLiteral("protocol")).AsString(), QStringLiteral("Archiv geprüft"));
 
     c.ExecSQL(QStringLiteral("CREATE TABLE nummern (nr INTEGER NOT NULL, PRIMARY KEY(nr))"));
     c.ExecSQL(QStringLiteral("INSERT INTO nummern (nr) VALUES (1)"));
