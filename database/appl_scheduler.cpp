@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include "database/dataaccess/dataset.h"
+#include "database/dataaccess/fd_connection.h"
 #include "database/dataaccess/sql_preprocessor.h"
 #include "foundation/common_helpers.h"
 #include "foundation/text_helpers.h"
@@ -81,7 +83,76 @@ QDateTime readReminder(const QString& text, const QDateTime& start)
     return value;
 }
 
+// Values converted to the data types they bind as.
+QVariantList typedValues(const QVariantList& values, const std::vector<TFieldType>& types)
+{
+    QVariantList typed;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        TFDParam param(QString::number(i));
+        param.SetValue(values[i]);
+        if (static_cast<size_t>(i) < types.size() && types[static_cast<size_t>(i)] != ftUnknown)
+            param.SetDataType(types[static_cast<size_t>(i)]);
+        typed << ParamBindValue(param);
+    }
+    return typed;
+}
+
+// A time of day as a date-time value: on the day that stands for "no date".
+QDateTime timeOfDay(int hour)
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(hour, 0));
+}
+
 }  // namespace
+
+int CountTodos(TFDConnection& connection, TFieldType guidType, const QUuid& dbGuid, const QUuid& fkGuid)
+{
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=:parDBGuid AND %3=:parFKGuid")
+                            .arg(QStringLiteral("scheduler"), QStringLiteral("dbguid"), QStringLiteral("fkguid"));
+    return connection
+        .ExecSQLScalar(sql, typedValues({GuidToText(dbGuid), GuidToText(fkGuid)}, {guidType, guidType}))
+        .toInt();
+}
+
+int DeleteTodosOf(TFDConnection& connection, TFieldType guidType, const QUuid& dbGuid, const QUuid& fkGuid)
+{
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2=:parDB AND %3=:parFK")
+                            .arg(QStringLiteral("scheduler"), QStringLiteral("dbguid"), QStringLiteral("fkguid"));
+    return connection.ExecSQL(sql, {GuidToText(dbGuid), GuidToText(fkGuid)}, {guidType, guidType});
+}
+
+QUuid FindOrAddUserResource(TFDConnection& connection, TFieldType guidType, const QString& userName, bool create)
+{
+    const QVariant found =
+        connection.ExecSQLScalar(QStringLiteral("SELECT rowguid FROM resource WHERE username LIKE :parUN"), {userName});
+    if (!found.isNull() && !found.toString().isEmpty())
+        return QUuid(found.toString());
+    if (!create)
+        return {};
+    const QUuid guid = QUuid::createUuid();
+    connection.ExecSQL(
+        QStringLiteral("INSERT INTO resource (rowguid,username,visible,color,imageidx,workdays,workstart,workfinish) "
+                       "VALUES(:par1,:par2,:par3,:par4,:par5,:par6,:par7,:par8)"),
+        {GuidToText(guid), userName, false, kResourceDefaultColor, kResourceDefaultImageIdx, kResourceDefaultWorkDays,
+         timeOfDay(kResourceWorkStartHour), timeOfDay(kResourceWorkFinishHour)},
+        {guidType, ftWideString, ftBoolean, ftInteger, ftInteger, ftInteger, ftDateTime, ftDateTime});
+    return guid;
+}
+
+void InsertTodo(TFDConnection& connection, TFieldType guidType, const TTodoArgs& args, const QUuid& resourceGuid)
+{
+    const TTodoRowValues row = TodoRowValues(args);
+    connection.ExecSQL(
+        QStringLiteral("INSERT INTO scheduler (dbguid,fkguid,rowguid,resourceguid,dbcategory,caption,eventtype,"
+                       "recurrenceidx,labelcolor,message,createdate,starttime,finish,options,reminderdate,"
+                       "reminderminbs) VALUES(:parDBG,:parFKG,:parRG,:parResGuid,:parDBC,:parCap,:parET,:parRecIdx,"
+                       ":parColor,:parMsg,:parCDt,:parStart,:parFin,:parOpt,:parRDate,:parRMBS)"),
+        {GuidToText(args.dbGuid), GuidToText(args.fkGuid), GuidToText(args.rowGuid), ResourceIdToStored(resourceGuid),
+         static_cast<int>(args.category), row.caption, 0, -1, row.labelColor, row.message, args.createDate,
+         args.start, row.finish, row.options, args.reminderDate, row.reminderMinutes},
+        {guidType, guidType, guidType, ftBlob, ftSmallint, ftWideString, ftInteger, ftInteger, ftInteger,
+         ftWideString, ftDateTime, ftDateTime, ftDateTime, ftInteger, ftDateTime, ftInteger});
+}
 
 QByteArray ResourceIdToStored(const QUuid& resourceGuid)
 {

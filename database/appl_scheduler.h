@@ -9,6 +9,7 @@
 #include <QUuid>
 #include <QVariant>
 
+#include "database/dataaccess/data_types.h"
 #include "foundation/ixa_types.h"
 #include "foundation/res_text.h"
 
@@ -73,6 +74,24 @@ struct TTodoRowValues {
 
 // The derived column values of a to-do.
 TTodoRowValues TodoRowValues(const TTodoArgs& args);
+
+class TFDConnection;
+
+// The statements below run on the application database's connection; GUIDs are bound as text
+// typed by the database's GUID column type (guidType). Database errors are raised.
+
+// Number of scheduler entries of a record, finished or not.
+int CountTodos(TFDConnection& connection, TFieldType guidType, const QUuid& dbGuid, const QUuid& fkGuid);
+
+// Deletes every scheduler entry of a record; returns the number deleted.
+int DeleteTodosOf(TFDConnection& connection, TFieldType guidType, const QUuid& dbGuid, const QUuid& fkGuid);
+
+// The GUID of the user's resource row (user name matched with LIKE); without one, a new row with
+// the defaults is inserted when `create`, else the null GUID is returned.
+QUuid FindOrAddUserResource(TFDConnection& connection, TFieldType guidType, const QString& userName, bool create);
+
+// Inserts one scheduler entry of the arguments for the resource.
+void InsertTodo(TFDConnection& connection, TFieldType guidType, const TTodoArgs& args, const QUuid& resourceGuid);
 
 // What reading the macro command's arguments needs from the open databases.
 struct TTodoParamContext {
