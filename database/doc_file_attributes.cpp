@@ -157,12 +157,11 @@ void updateSizePagesWords(RowUpdater& row, TDataSet& dataSet, bool isNote, const
         const qint64 size = isNote ? toAnsi(rtf).size() : QFileInfo(fileName).size();
         row.setInteger(*f, static_cast<int>(qMin<qint64>(size, std::numeric_limits<qint32>::max())));
     }
-    if (TField* f = row.field("filepagecount")) {
-        int pages = -1;
-        if (isNote)
-            pages = (static_cast<int>(noteLines.size()) + kNoteLinesPerPage - 1) / kNoteLinesPerPage;
-        else if (DocFileHooks().GetDocumentPageCount)
-            pages = DocFileHooks().GetDocumentPageCount(fileName);
+    // Without the converters of capture nothing can be counted: a stored count then stays.
+    const bool canCount = isNote ? bool(DocFileHooks().RtfToPlainTextList) : bool(DocFileHooks().GetDocumentPageCount);
+    if (TField* f = row.field("filepagecount"); f && canCount) {
+        const int pages = isNote ? (static_cast<int>(noteLines.size()) + kNoteLinesPerPage - 1) / kNoteLinesPerPage
+                                 : DocFileHooks().GetDocumentPageCount(fileName);
         if (pages < 0)
             row.clear(*f);
         else
@@ -255,8 +254,8 @@ void updateFromExistingFile(RowUpdater& row, const QString& fileName, bool updat
     // Without a birth time the column keeps what it has.
     row.setTime(row.field("filecreate"), info.birthTime());
     row.setTime(row.field("fileedit"), info.lastModified());
-    if (TField* f = row.field("fileprotected")) {
-        const int state = DocFileHooks().GetPdfProtectionState ? DocFileHooks().GetPdfProtectionState(fileName) : 0;
+    if (TField* f = row.field("fileprotected"); f && DocFileHooks().GetPdfProtectionState) {
+        const int state = DocFileHooks().GetPdfProtectionState(fileName);
         row.setText(*f, state == 2 ? QStringLiteral("T") : state == 3 ? QStringLiteral("S") : QString());
     }
     if (updateFtiUpdate)

@@ -27,8 +27,8 @@ struct TConvertedFileInfo {
 };
 
 // The converters of document capture and the archive's document query, which this layer cannot
-// reach itself: capture and the archive install them at start-up. Until then each answers
-// "unknown" (-1, 0 or empty); an unset content-text hook skips that fallback.
+// reach itself: capture and the archive install them at start-up. A hook that is not installed
+// counts as "unknown": the columns it would fill keep their values, and its fallback is skipped.
 struct TDocFileHooks {
     // Pages of a document file; -1 when they cannot be counted.
     std::function<int(const QString& fileName)> GetDocumentPageCount;

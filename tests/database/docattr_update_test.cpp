@@ -240,6 +240,21 @@ TEST_F(DocAttributes, PageAndWordCountsFollowTheirFallbacks)
     }
 }
 
+TEST_F(DocAttributes, WithoutConvertersTheirColumnsStay)
+{
+    const QString file = writeFile(QStringLiteral("Alt.pdf"), "abc");
+    insertDocument(6, file, dctFile);
+    m_db.Connection().ExecSQL(
+        QStringLiteral("UPDATE document SET filepagecount=5, filewordcount=7, fileprotected='S' WHERE docid=6"));
+    DocFileHooks() = TDocFileHooks();
+    auto doc = document(6);
+    EXPECT_TRUE(UpdateAttributesFromFile(*doc, false, QString(), QString()));
+    EXPECT_EQ(doc->FieldByName("filesize").AsInteger(), 3);
+    EXPECT_EQ(doc->FieldByName("filepagecount").AsInteger(), 5);
+    EXPECT_EQ(doc->FieldByName("filewordcount").AsInteger(), 7);
+    EXPECT_EQ(doc->FieldByName("fileprotected").AsString(), "S");
+}
+
 TEST_F(DocAttributes, InsertStateStaysAndAFailureCancelsOnlyItsOwnEdit)
 {
     const QString file = writeFile(QStringLiteral("Neu.pdf"), "abc");
