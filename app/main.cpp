@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include "database/contacts_source.h"
 #include "foundation/cfg_params.h"
 #include "foundation/configuration_load.h"
 #include "foundation/folder_dialog.h"
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
     window.resize(1024, 700);
     zv::InstallDialogHandlers(&window);
     zv::InstallFolderDialog();
+    zv::InstallWindowsContactsSource();
 
     zv::TCfgParams params(QApplication::arguments().mid(1));
     zv::SetCfgParams(&params);
