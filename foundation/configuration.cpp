@@ -9,7 +9,9 @@
 #include "foundation/accounts.h"
 #include "foundation/admin_password.h"
 #include "foundation/ansi_codec.h"
+#include "foundation/cfg_params.h"
 #include "foundation/file_paths.h"
+#include "foundation/form_environment.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
@@ -373,6 +375,21 @@ void InstallConfigurationProviders()
     InstallErrorFooterProvider([] {
         const TConfiguration* config = Configuration();
         return config ? config->ErrorMessageEx : QString();
+    });
+    InstallFormEnvironmentProvider([]() -> std::optional<TFormEnvironment> {
+        const TConfiguration* config = Configuration();
+        if (!config)
+            return std::nullopt;
+        TFormEnvironment env;
+        env.userSettingsPath = config->UserSettingsPath();
+        env.computerName = ProcessIdentity().WinComputerName;
+        env.allowEventScripting = config->AllowEventScripting;
+        env.menuCustomizing = config->MenuCustomizing;
+        env.languageIniFile = config->LanguageIniFile;
+        const TCfgParams* params = CfgParams();
+        env.auditorMode = params && params->AuditorMode;
+        env.programFolder = ProcessIdentity().ProgramPath;
+        return env;
     });
 }
 

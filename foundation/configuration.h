@@ -496,8 +496,9 @@ TConfiguration* SetConfiguration(TConfiguration* config);
 // written), makes it RegistryRoot; nothing else of the file is used. Returns whether it did.
 bool ApplyLocalIniRegistryPath(const QString& folder);
 
-// Points the error-log seams at the run's configuration: the error log is the common files
-// folder's "Logs/Error.log", the footer of error dialogs is ErrorMessageEx.
+// Points the error-log seams and the form settings at the run's configuration: the error log
+// is the common files folder's "Logs/Error.log", the footer of error dialogs is ErrorMessageEx,
+// and forms keep their settings in the user settings folder under the computer's name.
 void InstallConfigurationProviders();
 
 // The default of CommonFilesPath: the documents folder + "Zevara Ixa/Gemeinsame Dateien/".

@@ -12,6 +12,7 @@
 #include "foundation/admin_password.h"
 #include "foundation/ansi_codec.h"
 #include "foundation/configuration.h"
+#include "foundation/form_environment.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -203,6 +204,20 @@ TEST_F(ConfigObject, ErrorLogAndFooterFollowTheRunsConfiguration)
     SetConfiguration(previous);
     EXPECT_TRUE(QFileInfo::exists(config.CommonFilesPath + "Logs/Error.log"));
     EXPECT_EQ(footer(), "");  // no configuration any more
+}
+
+TEST_F(ConfigObject, FormSettingsFollowTheRunsConfiguration)
+{
+    config.AllowEventScripting = true;
+    TConfiguration* previous = SetConfiguration(&config);
+    InstallConfigurationProviders();
+    const std::optional<TFormEnvironment> env = CurrentFormEnvironment();
+    SetConfiguration(previous);
+    ASSERT_TRUE(env.has_value());
+    EXPECT_EQ(env->userSettingsPath, config.UserSettingsPath());
+    EXPECT_TRUE(env->allowEventScripting);
+    EXPECT_FALSE(CurrentFormEnvironment().has_value());  // no configuration any more
+    InstallFormEnvironmentProvider({});
 }
 
 // ---------------------------------------------------------------- password and scrambling
