@@ -97,6 +97,10 @@ TEST_P(RecognitionOnEngine, PhrasesAreNormalisedCutAndCached)
     EXPECT_EQ(phrasesOf(QStringLiteral("sender"), QStringLiteral("Stadtwerke Nord")),
               QStringList({"abc", "stadtwerke", QString(64, u'x')}));
     EXPECT_EQ(RecognitionPhrases(*fx.db), QStringList({"abc", "stadtwerke", QString(64, u'x')}));
+    // SQLite's columns are declared without case; MariaDB's collation ignores case anyway.
+    if (GetParam() != Engine::Firebird) {
+        EXPECT_EQ(phrasesOf(QStringLiteral("SENDER"), QStringLiteral("STADTWERKE NORD")).size(), 3);
+    }
 
     // Replacing the phrases deletes the old ones; the cache only grows until the next Open.
     AddItemRecognitionIndex(*fx.db, QStringLiteral("sender"), QStringLiteral("Stadtwerke Nord"),
