@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 #include "database/appl_scheduler.h"
+#include "database/custom_ze_database.h"
 #include "database/db_driver.h"
 #include "foundation/res_text.h"
 
@@ -38,9 +39,6 @@ ZV_RESTEXT(rsTodoTypeMeeting, "Besprechung");
 ZV_RESTEXT(rsTodoPriorityHigh, "Hoch");
 ZV_RESTEXT(rserrPartlyConverted,
            "Die Datenbank \"%0:s\" ist möglicherweise teilweise konvertiert. Fehler im Schritt \"%1:s\":\n%2:s");
-
-// The schema version of the application database this program writes.
-inline constexpr int kApplDBVersion = 11;
 
 // The help context of the conversion question.
 inline constexpr int kConvertOldDBHelpContext = 501;

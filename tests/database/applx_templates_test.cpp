@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 
 #include "database/appl_templates.h"
+#include "database/custom_ze_database.h"
+#include "database/dataaccess/fd_connection.h"
+#include "foundation/ze_error.h"
+#include "tests/support/scripted_seams.h"
 
 namespace zv {
 namespace {
@@ -48,6 +52,71 @@ TEST(ApplTemplateFolder, DefaultNameComparesWithoutCase)
     EXPECT_EQ(scan.defaultFile, dir.filePath(QStringLiteral("DEFAULT.odt")));
     EXPECT_TRUE(scan.templates.isEmpty());
     EXPECT_EQ(TemplateFolderOf(QStringLiteral("/c/Gemeinsame Dateien/")), QStringLiteral("/c/Gemeinsame Dateien/Template"));
+}
+
+// An application database with an empty list of databases.
+class ApplDbList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("Anwendungen.aplsl"));
+        TFDConnection c;
+        c.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
+        c.Params().SetValue(QStringLiteral("Database"), file);
+        c.Open();
+        c.ExecSQL(QStringLiteral("CREATE TABLE dblist (dbguid GUID PRIMARY KEY, dbcategory SMALLINT, "
+                                 "dbversion INTEGER, name VARCHAR(254), filename VARCHAR(254))"));
+        c.Close();
+        appl.SetDBFileName(file);
+        appl.Connect(true);
+    }
+
+    QString property(const QUuid& guid, const char* column)
+    {
+        return RegisteredDBProperty(appl, guid, QString::fromLatin1(column));
+    }
+
+    int rows() { return appl.Connection().ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM dblist")).toInt(); }
+
+    QTemporaryDir dir;
+    test::ScriptedSeams ui;
+    TCustomZeDatabase appl;
+};
+
+TEST_F(ApplDbList, DatabasesAreRegisteredAndUpdated)
+{
+    TRegisteredDB archive{QUuid::createUuid(), dbcatDocument, 16, QStringLiteral("/a/Archiv.zesl")};
+    RegisterDatabaseRow(appl, archive);
+    EXPECT_EQ(property(archive.guid, "dbcategory"), QStringLiteral("2"));
+    EXPECT_EQ(property(archive.guid, "name"), QStringLiteral("Archiv.zesl"));
+
+    // The same archive opened from another folder, then after an upgrade.
+    archive.fileName = QStringLiteral("/b/Archiv.zesl");
+    RegisterDatabaseRow(appl, archive);
+    EXPECT_EQ(property(archive.guid, "filename"), QStringLiteral("/b/Archiv.zesl"));
+    archive.version = 17;
+    RegisterDatabaseRow(appl, archive);
+    EXPECT_EQ(property(archive.guid, "dbversion"), QStringLiteral("17"));
+    RegisterDatabaseRow(appl, archive);
+    EXPECT_EQ(rows(), 1);
+
+    const TRegisteredDB contacts{QUuid::createUuid(), dbcatContact, 1, QStringLiteral("/a/Kontakte.crmsl")};
+    RegisterDatabaseRow(appl, contacts);
+    EXPECT_EQ(property(contacts.guid, "dbcategory"), QStringLiteral("3"));
+    RegisterDatabaseRow(appl, {QUuid::createUuid(), dbcatAppl, 11, QStringLiteral("/a/x.aplsl")});
+    EXPECT_EQ(rows(), 2);
+
+    appl.Close();
+    RegisterDatabaseRow(appl, {QUuid::createUuid(), dbcatDocument, 16, QStringLiteral("/a/y.zesl")});
+    appl.Connect(true);
+    EXPECT_EQ(rows(), 2);
+}
+
+TEST_F(ApplDbList, UnknownGuidAndBadColumn)
+{
+    EXPECT_TRUE(property(QUuid::createUuid(), "dbcategory").isEmpty());
+    EXPECT_THROW(property(QUuid::createUuid(), "name FROM dblist; --"), EZeError);
 }
 
 }  // namespace
