@@ -7,6 +7,7 @@
 #include "database/appl_templates.h"
 #include "database/custom_ze_database.h"
 #include "database/dataaccess/fd_connection.h"
+#include "applx_support.h"
 #include "foundation/ze_error.h"
 #include "tests/support/scripted_seams.h"
 
@@ -62,9 +63,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         const QString file = dir.filePath(QStringLiteral("Anwendungen.aplsl"));
         TFDConnection c;
-        c.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
-        c.Params().SetValue(QStringLiteral("Database"), file);
-        c.Open();
+        test::openSqliteFile(c, file);
         c.ExecSQL(QStringLiteral("CREATE TABLE dblist (dbguid GUID PRIMARY KEY, dbcategory SMALLINT, "
                                  "dbversion INTEGER, name VARCHAR(254), filename VARCHAR(254))"));
         c.Close();

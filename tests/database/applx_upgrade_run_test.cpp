@@ -5,6 +5,7 @@
 
 #include "database/appl_upgrade.h"
 #include "database/dataaccess/fd_connection.h"
+#include "applx_support.h"
 #include "database/dataaccess/sql_preprocessor.h"
 #include "dataaccess_support.h"
 #include "foundation/common_helpers.h"
@@ -201,18 +202,14 @@ TEST(ApplUpgradeBackup, SqliteFileIsCopiedBesideItBeforeConversion)
     const QString file = dir.filePath(QStringLiteral("Anwendungen.aplsl"));
     {
         TFDConnection c;
-        c.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
-        c.Params().SetValue(QStringLiteral("Database"), file);
-        c.Open();
+        test::openSqliteFile(c, file);
         c.ExecSQL(QStringLiteral("CREATE TABLE appl (applname VARCHAR(60))"));
         c.ExecSQL(QStringLiteral("INSERT INTO appl VALUES ('Word')"));
     }
     EXPECT_EQ(ApplUpgradeBackupName(file), dir.filePath(QStringLiteral("Anwendungen.~aplsl")));
     const QString copy = BackupApplFileBeforeUpgrade(file, {});
     TFDConnection c;
-    c.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
-    c.Params().SetValue(QStringLiteral("Database"), copy);
-    c.Open();
+    test::openSqliteFile(c, copy);
     EXPECT_EQ(c.ExecSQLScalar(QStringLiteral("SELECT applname FROM appl")).toString(), QStringLiteral("Word"));
 }
 
@@ -221,9 +218,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        connection.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
-        connection.Params().SetValue(QStringLiteral("Database"), dir.filePath(QStringLiteral("alt.aplsl")));
-        connection.Open();
+        test::openSqliteFile(connection, dir.filePath(QStringLiteral("alt.aplsl")));
     }
 
     int copy(const std::function<void(const TTodoArgs&)>& add)
