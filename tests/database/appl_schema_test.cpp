@@ -129,8 +129,9 @@ TEST_P(ApplSchemaOnEngine, EveryTableHasTheColumnsOfTheLayout)
         for (size_t i = 0; i < defs.size(); ++i) {
             const TApplColumnDef& column = table.columns[i];
             EXPECT_EQ(defs[i].Name.toLower(), QLatin1String(column.name)) << table.name;
-            if (column.type == ftWideString)
+            if (column.type == ftWideString) {
                 EXPECT_EQ(defs[i].Size, column.size) << table.name << "." << column.name;
+            }
             if (QLatin1String(table.keyClause).contains(QLatin1String(column.name)))
                 expectedKey << QLatin1String(column.name);
         }
