@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QScopeGuard>
 
 #include "database/appl_archive.h"
 #include "database/appl_schema.h"
@@ -49,21 +50,18 @@ int applNameSize(TDataSet& table)
 TApplDatabase::TApplDatabase(QObject* owner) : TCustomZeDatabase(owner)
 {
     SetDatabaseCategory(dbcatAppl);
-    m_tableAppl = CreateFDQuery();
-    m_tableAppl->SetName(QStringLiteral("TableAppl"));
-    m_tableAppl->SetSQL(QStringLiteral("SELECT * FROM appl"));
-    m_tableCmd = CreateFDQuery();
-    m_tableCmd->SetName(QStringLiteral("TableCmd"));
-    m_tableCmd->SetSQL(QStringLiteral("SELECT * FROM applcmd WHERE applname=:parApplName"));
-    m_tableFileExt = CreateFDQuery();
-    m_tableFileExt->SetName(QStringLiteral("TableFileExt"));
-    m_tableFileExt->SetSQL(QStringLiteral("SELECT * FROM fileext WHERE applname=:parApplName"));
-    m_tableTemplate = CreateFDQuery();
-    m_tableTemplate->SetName(QStringLiteral("TableTemplate"));
-    m_tableTemplate->SetSQL(QStringLiteral("SELECT * FROM template WHERE applname=:parApplName"));
-    m_queryResource = CreateFDQuery();
-    m_queryResource->SetName(QStringLiteral("QueryResource"));
-    m_queryResource->SetSQL(QStringLiteral("SELECT * FROM resource"));
+    const auto makeQuery = [this](const char* name, const char* sql) {
+        auto query = CreateFDQuery();
+        query->SetName(QLatin1String(name));
+        query->SetSQL(QLatin1String(sql));
+        return query;
+    };
+    // The detail queries show the rows of the current document type (syncDetails).
+    m_tableAppl = makeQuery("TableAppl", "SELECT * FROM appl");
+    m_tableCmd = makeQuery("TableCmd", "SELECT * FROM applcmd WHERE applname=:parApplName");
+    m_tableFileExt = makeQuery("TableFileExt", "SELECT * FROM fileext WHERE applname=:parApplName");
+    m_tableTemplate = makeQuery("TableTemplate", "SELECT * FROM template WHERE applname=:parApplName");
+    m_queryResource = makeQuery("QueryResource", "SELECT * FROM resource");
 
     const auto postError = [this](TDataSet& ds, EDatabaseError& e, TDataAction& a) { tablePostError(ds, e, a); };
     for (TFDQuery* q : {m_tableAppl.get(), m_tableCmd.get(), m_tableFileExt.get(), m_tableTemplate.get()})
@@ -406,18 +404,13 @@ void TApplDatabase::UpdateTableAppl(const QString& fieldName, const QString& val
         return;
     auto beforePost = std::move(m_tableAppl->BeforePost);
     m_tableAppl->BeforePost = nullptr;
-    try {
-        const bool startEdit = m_tableAppl->State() != dsEdit && m_tableAppl->State() != dsInsert;
-        if (startEdit)
-            m_tableAppl->Edit();
-        field.SetAsString(value);
-        if (startEdit)
-            m_tableAppl->Post();
-    } catch (...) {
-        m_tableAppl->BeforePost = std::move(beforePost);
-        throw;
-    }
-    m_tableAppl->BeforePost = std::move(beforePost);
+    const auto reattach = qScopeGuard([&] { m_tableAppl->BeforePost = std::move(beforePost); });
+    const bool startEdit = m_tableAppl->State() != dsEdit && m_tableAppl->State() != dsInsert;
+    if (startEdit)
+        m_tableAppl->Edit();
+    field.SetAsString(value);
+    if (startEdit)
+        m_tableAppl->Post();
 }
 
 void TApplDatabase::UpdateNewApplName(const QString& oldName, const QString& newName)
@@ -441,32 +434,28 @@ void TApplDatabase::renameDocuments(const QString& oldName, const QString& newNa
     const QString savedSql = query.SQL();
     query.Close();
     query.DisableControls();
-    try {
-        for (const char* table : {"document", "docarch"}) {
-            query.Close();
-            query.SetSQL(SafeFormat(QStringLiteral("SELECT * FROM %s WHERE %s=:parAppl"),
-                                    {QLatin1String(table), kApplName}));
-            query.ParamByName(QStringLiteral("parAppl")).SetAsString(oldName);
-            query.Open();
-            for (query.First(); !query.Eof(); query.Next()) {
-                query.Edit();
-                query.FieldByName(kApplName).SetAsString(newName);
-                query.Post();
-            }
-        }
-    } catch (...) {
-        query.Close();
-        query.Params().Clear();
+    const auto restore = qScopeGuard([&] {
         query.EnableControls();
-        query.SetSQL(savedSql);
+        try {
+            query.Close();
+            query.Params().Clear();
+            query.SetSQL(savedSql);
+            query.Open();
+        } catch (const std::exception&) {
+            WriteErrorLogFmt(QStringLiteral("TApplDatabase.UpdateNewApplName: %s"), {savedSql});
+        }
+    });
+    for (const char* table : {"document", "docarch"}) {
+        query.Close();
+        query.SetSQL(SafeFormat(QStringLiteral("SELECT * FROM %s WHERE %s=:parAppl"), {QLatin1String(table), kApplName}));
+        query.ParamByName(QStringLiteral("parAppl")).SetAsString(oldName);
         query.Open();
-        throw;
+        for (query.First(); !query.Eof(); query.Next()) {
+            query.Edit();
+            query.FieldByName(kApplName).SetAsString(newName);
+            query.Post();
+        }
     }
-    query.Close();
-    query.Params().Clear();
-    query.EnableControls();
-    query.SetSQL(savedSql);
-    query.Open();
 }
 
 void TApplDatabase::GetApplCoboxItems(QStringList& values, QList<QImage>* images)
@@ -478,19 +467,15 @@ void TApplDatabase::GetApplCoboxItems(QStringList& values, QList<QImage>* images
         return;
     const QString current = CurrApplName();
     m_tableAppl->DisableControls();
-    try {
-        for (m_tableAppl->First(); !m_tableAppl->Eof(); m_tableAppl->Next()) {
-            if (images)
-                images->append(QImage::fromData(m_tableAppl->FieldByName(QStringLiteral("applimage")).AsBytes()));
-            values << CurrApplName();
-        }
-    } catch (...) {
-        m_tableAppl->Locate(kApplName, current);
+    const auto restore = qScopeGuard([&] {
+        LocateNoRaise(*m_tableAppl, kApplName, current);
         m_tableAppl->EnableControls();
-        throw;
+    });
+    for (m_tableAppl->First(); !m_tableAppl->Eof(); m_tableAppl->Next()) {
+        if (images)
+            images->append(QImage::fromData(m_tableAppl->FieldByName(QStringLiteral("applimage")).AsBytes()));
+        values << CurrApplName();
     }
-    m_tableAppl->Locate(kApplName, current);
-    m_tableAppl->EnableControls();
 }
 
 bool TApplDatabase::ApplTableIsFiltered() const
