@@ -1,5 +1,8 @@
 #include "database/appl_database.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -63,9 +66,14 @@ TApplDatabase::TApplDatabase(QObject* owner) : TCustomZeDatabase(owner)
     m_tableTemplate = makeQuery("TableTemplate", "SELECT * FROM template WHERE applname=:parApplName");
     m_queryResource = makeQuery("QueryResource", "SELECT * FROM resource");
 
-    const auto postError = [this](TDataSet& ds, EDatabaseError& e, TDataAction& a) { tablePostError(ds, e, a); };
-    for (TFDQuery* q : {m_tableAppl.get(), m_tableCmd.get(), m_tableFileExt.get(), m_tableTemplate.get()})
-        q->OnPostError = postError;
+    const std::pair<TFDQuery*, const char*> posting[] = {
+        {m_tableAppl.get(), "appl"}, {m_tableCmd.get(), "applcmd"}, {m_tableFileExt.get(), "fileext"},
+        {m_tableTemplate.get(), "template"}};
+    for (const auto& [query, table] : posting) {
+        query->OnPostError = [this, table](TDataSet& ds, EDatabaseError&, TDataAction& action) {
+            tablePostError(ds, QLatin1String(table), action);
+        };
+    }
 
     // The detail queries follow the current document type.
     m_tableAppl->AfterScroll = [this](TDataSet&) { syncDetails(); };
@@ -294,11 +302,8 @@ void TApplDatabase::LoadListFromTable(const QString& tableName, const QString& c
 }
 
 // A value cut to fit its column is lost; the log keeps it in full.
-void TApplDatabase::tablePostError(TDataSet& dataSet, EDatabaseError& error, TDataAction& action)
+void TApplDatabase::tablePostError(TDataSet& dataSet, const QString& table, TDataAction& action)
 {
-    Q_UNUSED(error);
-    const QString table = dataSet.UpdateOptions().UpdateTableName.isEmpty() ? dataSet.Name()
-                                                                            : dataSet.UpdateOptions().UpdateTableName;
     for (int i = 0; i < dataSet.FieldCount(); ++i) {
         TField& field = dataSet.Fields(i);
         if (IsStringType(field.DataType()) && !IsMemoType(field.DataType()) && field.Size() > 0 &&

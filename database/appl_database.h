@@ -175,7 +175,7 @@ protected:
 private:
     void syncDetails();
     void createTable(const char* name);
-    void tablePostError(TDataSet& dataSet, EDatabaseError& error, TDataAction& action);
+    void tablePostError(TDataSet& dataSet, const QString& table, TDataAction& action);
     void tableApplAfterInsert();
     void tableApplBeforePost();
     void tableApplAfterPost();

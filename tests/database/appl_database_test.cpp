@@ -115,6 +115,21 @@ TEST_F(ApplDatabaseTest, NewDatabaseHasItsTablesAndOneResourcePerUser)
     EXPECT_EQ(db.CurrUserResourceGuid(), guid);
 }
 
+TEST_F(ApplDatabaseTest, OldVersionIsRefusedAndLeftClosed)
+{
+    db.WriteOption(QStringLiteral("DBVersion"), QStringLiteral("10"));
+    db.Close();
+    ui.answer(mrOk);
+    db.Open();
+    EXPECT_FALSE(db.GetConnected());
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_EQ(ui.dialogs()[0].text.toStdString(), "Anwendungsdatenbank wurde nicht vollständig konvertiert.");
+    EXPECT_TRUE(db.ApplNameList().isEmpty());
+
+    TApplDatabase unnamed;
+    EXPECT_FALSE(unnamed.CreateNewDatabase(false));
+}
+
 // A user name is compared as a name: "_" and "%" in it are no patterns, letter case is ignored.
 TEST_F(ApplDatabaseTest, UserResourceMatchesNamesExactlyWithoutCase)
 {
@@ -353,7 +368,7 @@ TEST_F(ApplDatabaseTest, TooLongValueIsCutLoggedAndStored)
               caption.left(40));
     bool logged = false;
     for (const QString& line : ui.errorLogLines())
-        logged = logged || (line.contains(QLatin1String("cmdcaption")) && line.contains(caption));
+        logged = logged || line.contains(QLatin1String("applcmd.cmdcaption = \"") + caption + u'"');
     EXPECT_TRUE(logged) << ui.errorLogLines().join(u'\n').toStdString();
 }
 
