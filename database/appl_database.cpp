@@ -11,6 +11,7 @@
 
 #include "database/appl_archive.h"
 #include "database/appl_schema.h"
+#include "database/auto_registration.h"
 #include "database/doc_type_commands.h"
 #include "database/letter_codes.h"
 #include "database/sql_helpers.h"
@@ -25,7 +26,6 @@ namespace zv {
 
 namespace {
 
-constexpr quint8 kCurrentApplVersion = 11;
 const QString kApplName = QStringLiteral("applname");
 
 bool isBlank(const QString& text)
@@ -161,11 +161,11 @@ void TApplDatabase::Open()
     LoadListFromTable(QStringLiteral("appl"), kApplName, m_applNames, true);
     LoadListFromTable(QStringLiteral("template"), QStringLiteral("templatename"), m_templateNames, true);
 
-    if (DBVersion() < kCurrentApplVersion) {
+    if (DBVersion() < kApplDBVersion) {
         try {
             ConvertOldDB(DBVersion());
-            if (ReadDBVersion() < kCurrentApplVersion)
-                throw EZeError(SafeFormat(LoadResString(rsApplNotConverted), {LoadResString(rsApplDatabase)}));
+            if (ReadDBVersion() < kApplDBVersion)
+                throw EZeError(SafeFormat(LoadResString(rsApplNotConverted), {LoadResString(rsApplDatabaseName)}));
         } catch (const EZeError& e) {
             if (!dynamic_cast<const EAbort*>(&e))
                 ShowErrorMessage(e.message());
@@ -231,7 +231,7 @@ bool TApplDatabase::CreateNewDatabase(bool defaultTypes)
                 Open();
                 AutoRegistDocType(QStringLiteral("pdf"), QStringLiteral("PDF-Dokument"));
                 AutoRegistSpecialDocType(dctEMail);
-                AutoRegistDocType(QStringLiteral("docx"), SafeFormat(QStringLiteral("%s-Dokument"), {QStringLiteral("Word")}));
+                AutoRegistDocType(QStringLiteral("docx"), SafeFormat(LoadResString(rsDocTypeDefaultName), {QStringLiteral("Word")}));
                 AutoRegistDocType(QStringLiteral("xlsx"), QStringLiteral("Excel-Tabelle"));
             } catch (...) {
                 Close();
