@@ -10,8 +10,10 @@
 #include <QScopeGuard>
 
 #include "database/appl_archive.h"
+#include "database/appl_scheduler.h"
 #include "database/appl_schema.h"
 #include "database/auto_registration.h"
+#include "database/dataaccess/sql_preprocessor.h"
 #include "database/doc_type_commands.h"
 #include "database/letter_codes.h"
 #include "database/sql_helpers.h"
@@ -1067,8 +1069,9 @@ QUuid TApplDatabase::AddUserResource(const QString& userName, bool create)
     Connection().ExecSQL(
         QStringLiteral("INSERT INTO resource (rowguid,username,visible,color,imageidx,workdays,workstart,workfinish) "
                        "VALUES(:par1,:par2,:par3,:par4,:par5,:par6,:par7,:par8)"),
-        {guid.toString(QUuid::WithBraces).toUpper(), userName, QStringLiteral("F"), 536870912, -1, 62,
-         QDateTime(zeroDay, QTime(8, 0)), QDateTime(zeroDay, QTime(17, 0))});
+        {GuidToText(guid), userName, false, kResourceDefaultColor, kResourceDefaultImageIdx, kResourceDefaultWorkDays,
+         QDateTime(zeroDay, QTime(kResourceWorkStartHour, 0)), QDateTime(zeroDay, QTime(kResourceWorkFinishHour, 0))},
+        {GuidType(), ftWideString, ftBoolean, ftInteger, ftInteger, ftInteger, ftDateTime, ftDateTime});
     return guid;
 }
 
