@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "database/appl_archive.h"
 #include "database/appl_database.h"
@@ -356,6 +361,40 @@ TEST_F(ApplDatabaseTest, CommandsKeepTheSummaryColumns)
     EXPECT_EQ(db.GetCmdNameForExecEvent(QStringLiteral("PDF-Dokument"), QStringLiteral("AfterImport")), "Stempeln");
     EXPECT_FALSE(db.AddCmd(QStringLiteral("Fehlt"), QStringLiteral("x"), QString(), QString(), QStringLiteral("D"),
                            true, QString(), nullptr, false));
+}
+
+// A "C" command starts its own program with the parameter, in the program's folder when asked.
+TEST_F(ApplDatabaseTest, ExecuteStartsTheCommandProgramInItsFolder)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("bin"));
+    const QString script = dir.filePath(QStringLiteral("bin/tool"));
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\npwd > \"$1\"\n");
+    }
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    addType(QStringLiteral("Werkzeug"), QStringLiteral("wzg"));
+    ASSERT_TRUE(db.AddCmd(QStringLiteral("Werkzeug"), QStringLiteral("open"), QStringLiteral("Öffnen"), script,
+                          QStringLiteral("C"), true, QString(), nullptr, false));
+    db.TableCmd().Edit();
+    db.TableCmd().FieldByName(QStringLiteral("changedir")).SetAsBoolean(true);
+    db.TableCmd().Post();
+    ASSERT_TRUE(db.LocateCmd(QStringLiteral("open")));
+    EXPECT_EQ(db.CurrApplExe(), script);
+
+    const QString saved = QDir::currentPath();
+    const QString out = dir.filePath(QStringLiteral("out.txt"));
+    const bool started = db.ExecuteCurrApplication(out);
+    QDir::setCurrent(saved);
+    ASSERT_TRUE(started);
+    QDeadlineTimer deadline(10000);
+    while (!QFileInfo(out).size() && !deadline.hasExpired())
+        QThread::msleep(20);
+    QFile result(out);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QDir(QString::fromLocal8Bit(result.readAll()).trimmed()).canonicalPath(),
+              QDir(dir.filePath(QStringLiteral("bin"))).canonicalPath());
 }
 
 TEST_F(ApplDatabaseTest, TooLongValueIsCutLoggedAndStored)
