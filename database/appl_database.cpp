@@ -14,6 +14,7 @@
 #include "database/appl_schema.h"
 #include "database/auto_registration.h"
 #include "database/dataaccess/sql_preprocessor.h"
+#include "database/db_files.h"
 #include "database/doc_type_commands.h"
 #include "database/letter_codes.h"
 #include "database/sql_helpers.h"
@@ -223,8 +224,12 @@ bool TApplDatabase::CreateNewDatabase(bool defaultTypes)
     SetForceExclusive(true);
     bool result = false;
     try {
+        result = CreateEmptyDatabase(*this);
+        if (!result) {
+            SetForceExclusive(false);
+            return false;
+        }
         Connect(false);
-        result = true;
         for (const TApplTableDef& table : ApplTableDefs())
             createTable(table.name);
         CreateOptionTable(true);
