@@ -12,6 +12,7 @@
 #include "database/appl_archive.h"
 #include "database/appl_scheduler.h"
 #include "database/appl_schema.h"
+#include "database/appl_upgrade.h"
 #include "database/auto_registration.h"
 #include "database/dataaccess/sql_preprocessor.h"
 #include "database/db_files.h"
@@ -168,7 +169,7 @@ void TApplDatabase::Open()
         try {
             ConvertOldDB(DBVersion());
             if (ReadDBVersion() < kApplDBVersion)
-                throw EZeError(SafeFormat(LoadResString(rsApplNotConverted), {LoadResString(rsApplDatabaseName)}));
+                throw EZeError(SafeFormat(LoadResString(rsApplNotConverted), {LoadResString(rsApplDatabase)}));
         } catch (const EZeError& e) {
             if (!dynamic_cast<const EAbort*>(&e))
                 ShowErrorMessage(e.message());
@@ -1059,25 +1060,7 @@ void TApplDatabase::tableCmdBeforePost()
 
 QUuid TApplDatabase::AddUserResource(const QString& userName, bool create)
 {
-    // User names compare as equal texts without case: "_" and "%" in a name are no patterns.
-    const auto query = CreateFDQuery();
-    query->Open(QStringLiteral("SELECT rowguid, username FROM resource"));
-    for (query->First(); !query->Eof(); query->Next()) {
-        if (query->FieldByName(QStringLiteral("username")).AsString().compare(userName, Qt::CaseInsensitive) == 0)
-            return query->FieldByName(QStringLiteral("rowguid")).AsGuid();
-    }
-    if (!create)
-        return {};
-    const QUuid guid = QUuid::createUuid();
-    // Times of day are stored on the zero day of the date-time columns.
-    const QDate zeroDay(1899, 12, 30);
-    Connection().ExecSQL(
-        QStringLiteral("INSERT INTO resource (rowguid,username,visible,color,imageidx,workdays,workstart,workfinish) "
-                       "VALUES(:par1,:par2,:par3,:par4,:par5,:par6,:par7,:par8)"),
-        {GuidToText(guid), userName, false, kResourceDefaultColor, kResourceDefaultImageIdx, kResourceDefaultWorkDays,
-         QDateTime(zeroDay, QTime(kResourceWorkStartHour, 0)), QDateTime(zeroDay, QTime(kResourceWorkFinishHour, 0))},
-        {GuidType(), ftWideString, ftBoolean, ftInteger, ftInteger, ftInteger, ftDateTime, ftDateTime});
-    return guid;
+    return FindOrAddUserResource(Connection(), GuidType(), userName, create);
 }
 
 }  // namespace zv

@@ -16,7 +16,6 @@ namespace zv {
 
 class IApplArchive;
 
-ZV_RESTEXT(rsApplDatabaseName, "Anwendungsdatenbank");
 ZV_RESTEXT(rsApplNotConverted, "%s wurde nicht vollständig konvertiert.");
 ZV_RESTEXT(rsApplCreateTablesFailed, "Fehler beim Erstellen der Tabellen in \"%s\".");
 ZV_RESTEXT(rsApplEnterName, "Geben Sie bitte eine Bezeichnung für %s %s ein.");

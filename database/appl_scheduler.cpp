@@ -123,10 +123,13 @@ int DeleteTodosOf(TFDConnection& connection, TFieldType guidType, const QUuid& d
 
 QUuid FindOrAddUserResource(TFDConnection& connection, TFieldType guidType, const QString& userName, bool create)
 {
-    const QVariant found =
-        connection.ExecSQLScalar(QStringLiteral("SELECT rowguid FROM resource WHERE username LIKE :parUN"), {userName});
-    if (!found.isNull() && !found.toString().isEmpty())
-        return QUuid(found.toString());
+    // User names compare as equal texts without case: "_" and "%" in a name are no patterns.
+    TFDQuery query(&connection);
+    query.Open(QStringLiteral("SELECT rowguid, username FROM resource"));
+    for (query.First(); !query.Eof(); query.Next()) {
+        if (query.FieldByName(QStringLiteral("username")).AsString().compare(userName, Qt::CaseInsensitive) == 0)
+            return query.FieldByName(QStringLiteral("rowguid")).AsGuid();
+    }
     if (!create)
         return {};
     const QUuid guid = QUuid::createUuid();

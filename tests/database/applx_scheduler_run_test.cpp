@@ -85,6 +85,10 @@ TEST_P(ApplSchedulerRun, ResourceRowIsMadeOnceWithItsDefaults)
     const QUuid made = FindOrAddUserResource(connection, guidType, QStringLiteral("meier"), true);
     EXPECT_FALSE(made.isNull());
     EXPECT_EQ(FindOrAddUserResource(connection, guidType, QStringLiteral("meier"), true), made);
+    EXPECT_EQ(FindOrAddUserResource(connection, guidType, QStringLiteral("MEIER"), false), made);
+    // Names are texts, not patterns.
+    EXPECT_TRUE(FindOrAddUserResource(connection, guidType, QStringLiteral("mei_r"), false).isNull());
+    EXPECT_TRUE(FindOrAddUserResource(connection, guidType, QStringLiteral("%"), false).isNull());
     EXPECT_EQ(connection.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM resource")).toInt(), 1);
     EXPECT_EQ(connection.ExecSQLScalar(QStringLiteral("SELECT workdays FROM resource")).toInt(), 62);
     EXPECT_EQ(connection.ExecSQLScalar(QStringLiteral("SELECT color FROM resource")).toInt(), 536870912);
