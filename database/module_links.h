@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace zv {
+
+class IApplArchive;
+class IApplDatabase;
+class TAdaptableDatabase;
+class TApplDatabase;
+class TDataSet;
+
+// The archive database of the user interface as the central data module sees it: the database
+// object with the events of its base classes, the link the application database needs of it, and
+// the queries that grids, scripts and macros reach by table id. The archive class implements it.
+class IModuleArchive {
+public:
+    virtual ~IModuleArchive() = default;
+
+    virtual TAdaptableDatabase& Database() = 0;
+    virtual IApplArchive& ApplArchive() = 0;
+    // The document query (whichever of the document, archive or trash tables is shown).
+    virtual TDataSet* QueryDoc() = 0;
+    virtual TDataSet* QueryDocVers() = 0;
+    virtual TDataSet* QueryFldTempl() = 0;
+    // The protocol query of the archive search.
+    virtual TDataSet* QueryHistory() = 0;
+};
+
+// The contact database as the central data module sees it.
+class IModuleContactDB {
+public:
+    virtual ~IModuleContactDB() = default;
+
+    virtual TAdaptableDatabase& Database() = 0;
+    virtual TDataSet* QueryContact() = 0;
+    // The protocol query of the contact search.
+    virtual TDataSet* QueryHistory() = 0;
+};
+
+// The three databases of the user interface; any of them may be missing (null) while the class
+// behind it is not installed.
+struct TModuleDatabases {
+    TApplDatabase* applDatabase = nullptr;
+    IModuleArchive* docArchive = nullptr;
+    IModuleContactDB* contactDB = nullptr;
+};
+
+// Expands the macro tokens of one line. The script host installs the expander at start-up;
+// without one a line is returned as it stands.
+using TMacroLineExpander = std::function<QString(const QString& line)>;
+// Installs the expander and returns the previous one.
+TMacroLineExpander InstallMacroLineExpander(TMacroLineExpander expander);
+QString ExecuteZeMacroLine(const QString& line);
+
+}  // namespace zv
