@@ -69,6 +69,8 @@ TApplDatabase::TApplDatabase(QObject* owner) : TCustomZeDatabase(owner)
     m_tableFileExt = makeQuery("TableFileExt", "SELECT * FROM fileext WHERE applname=:parApplName");
     m_tableTemplate = makeQuery("TableTemplate", "SELECT * FROM template WHERE applname=:parApplName");
     m_queryResource = makeQuery("QueryResource", "SELECT * FROM resource");
+    m_queryScheduler = std::make_unique<TFDQueryMaster>(this);
+    m_queryScheduler->SetName(QStringLiteral("QueryScheduler"));
 
     const std::pair<TFDQuery*, const char*> posting[] = {
         {m_tableAppl.get(), "appl"}, {m_tableCmd.get(), "applcmd"}, {m_tableFileExt.get(), "fileext"},
@@ -198,8 +200,8 @@ void TApplDatabase::Close()
     m_templateNames.clear();
     m_userNames.clear();
     m_detailName.clear();
-    for (TFDQuery* q : {m_tableCmd.get(), m_tableFileExt.get(), m_tableTemplate.get(), m_queryResource.get(),
-                        m_tableAppl.get()})
+    for (TFDQuery* q : {static_cast<TFDQuery*>(m_queryScheduler.get()), m_tableCmd.get(), m_tableFileExt.get(), m_tableTemplate.get(),
+                        m_queryResource.get(), m_tableAppl.get()})
         q->Close();
     TCustomZeDatabase::Close();
 }

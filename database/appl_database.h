@@ -8,6 +8,7 @@
 
 #include "database/custom_ze_database.h"
 #include "database/file_extensions.h"
+#include "database/query_master.h"
 #include "foundation/res_text.h"
 
 class QImage;
@@ -63,6 +64,8 @@ public:
     TFDQuery& TableFileExt() { return *m_tableFileExt; }
     TFDQuery& TableTemplate() { return *m_tableTemplate; }
     TFDQuery& QueryResource() { return *m_queryResource; }
+    // The to-dos of every record, shown by the scheduler view (SearchScheduler opens it).
+    TFDQueryMaster& QueryScheduler() { return *m_queryScheduler; }
     const QStringList& ApplNameList() const { return m_applNames; }
     const QStringList& TemplateList() const { return m_templateNames; }
     const QStringList& UserNameList() const { return m_userNames; }
@@ -188,6 +191,7 @@ private:
     std::unique_ptr<TFDQuery> m_tableFileExt;
     std::unique_ptr<TFDQuery> m_tableTemplate;
     std::unique_ptr<TFDQuery> m_queryResource;
+    std::unique_ptr<TFDQueryMaster> m_queryScheduler;
     IApplArchive* m_archive = nullptr;
     QByteArray m_defaultImage;
     QStringList m_applNames;
