@@ -956,7 +956,7 @@ void TDataSet::setFieldValue(TField& field, const QVariant& value)
         raise(LoadResString(rsDaFieldReadOnly).arg(field.FieldName()));
     m_buf[static_cast<size_t>(field.m_index)] = value;
     m_changed[static_cast<size_t>(field.m_index)] = 1;
-    notify(TDataLink::Event::RecordChanged);
+    notify(TDataLink::Event::RecordChanged, &field);
 }
 
 void TDataSet::calcRow(QVariant* row)
@@ -1680,7 +1680,7 @@ void TDataSet::RemoveDataLink(TDataLink* link)
     std::erase(m_links, link);
 }
 
-void TDataSet::notify(TDataLink::Event event)
+void TDataSet::notify(TDataLink::Event event, TField* field)
 {
     if (m_links.empty())
         return;
@@ -1688,8 +1688,12 @@ void TDataSet::notify(TDataLink::Event event)
         m_pendingNotify = true;
         return;
     }
-    for (TDataLink* link : std::vector<TDataLink*>(m_links))
-        link->dataEvent(event);
+    for (TDataLink* link : std::vector<TDataLink*>(m_links)) {
+        if (event == TDataLink::Event::RecordChanged)
+            link->recordChanged(field);
+        else
+            link->dataEvent(event);
+    }
 }
 
 // ---------------------------------------------------------------- TFDQuery, TFDTable, TFDCommand

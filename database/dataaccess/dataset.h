@@ -133,6 +133,13 @@ public:
     enum class Event { ActiveChanged, DataSetChanged, RecordChanged, Scrolled, StateChanged };
     virtual ~TDataLink() = default;
     virtual void dataEvent(Event event) = 0;
+    // The current record changed: `field` is the one field that was set, null when the whole
+    // record was read again. Links that do not care which field forward to dataEvent.
+    virtual void recordChanged(TField* field)
+    {
+        Q_UNUSED(field);
+        dataEvent(Event::RecordChanged);
+    }
 };
 
 using TBookmark = const void*;
@@ -273,7 +280,7 @@ private:
 
     void fetch(bool rows);
     void buildView();
-    void notify(TDataLink::Event event);
+    void notify(TDataLink::Event event, TField* field = nullptr);
     void setState(TDataSetState state);
     void doBeforeScroll();
     void doAfterScroll();

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "database/dataaccess/data_types.h"
+
+namespace zv {
+
+class TDataSet;
+class TField;
+
+// What grids and forms bind to: a link to one dataset that reports its changes. Its data-change
+// event tells a change of the whole record (opening, scrolling, refreshing, posting: no field)
+// from a change of one field of the record being edited (that field). The bound dataset must
+// outlive the binding: unbind (SetDataSet(nullptr)) before the dataset goes away.
+class TDataSource {
+public:
+    using TDataChangeEvent = std::function<void(TDataSource& sender, TField* field)>;
+    using TNotifyEvent = std::function<void(TDataSource& sender)>;
+
+    TDataSource();
+    ~TDataSource();
+    TDataSource(const TDataSource&) = delete;
+    TDataSource& operator=(const TDataSource&) = delete;
+
+    // The bound dataset; null when unbound.
+    TDataSet* DataSet() const { return m_dataSet; }
+    // Binds to the dataset (null unbinds); nothing when it is the bound one already.
+    void SetDataSet(TDataSet* dataSet);
+    // The dataset's state; dsInactive when unbound.
+    TDataSetState State() const;
+
+    // Raised while the bound dataset is open: field null for the whole record, else the field
+    // that was set. Detach by assigning nullptr, attach again by assigning the handler.
+    TDataChangeEvent OnDataChange;
+    // Raised when the dataset opens, closes or changes between browse, edit and insert.
+    TNotifyEvent OnStateChange;
+
+private:
+    class Link;
+    TDataSet* m_dataSet = nullptr;
+    std::unique_ptr<Link> m_link;
+};
+
+}  // namespace zv
