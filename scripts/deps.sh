@@ -17,7 +17,7 @@ packages=(
   libglib2.0-dev shared-mime-info desktop-file-utils libacl1-dev libcups2-dev
   adwaita-icon-theme
   libgmime-3.0-dev libgsf-1-dev
-  libhunspell-dev hunspell-de-de-frami
+  libhunspell-dev hunspell-de-de-frami hunspell-en-us
   libqscintilla2-qt6-dev
   libburn-dev libisofs-dev
   libgtest-dev libgmock-dev libbenchmark-dev
