@@ -1,12 +1,39 @@
+#include <memory>
+
 #include <QApplication>
 #include <QMainWindow>
 
+#include "app/session_end.h"
 #include "database/contacts_source.h"
-#include "foundation/cfg_params.h"
-#include "foundation/configuration_load.h"
+#include "database/dataaccess/db_errors.h"
+#include "database/dmodul.h"
+#include "foundation/configuration.h"
 #include "foundation/folder_dialog.h"
+#include "foundation/image_lists.h"
 #include "foundation/install_dialogs.h"
+#include "foundation/ui_seams.h"
 #include "foundation/version.h"
+
+namespace {
+
+// Creates the central data module. A failure is shown through the central error routine (a
+// silent abort and an end the user was already told about show nothing); the program does not
+// start then.
+std::unique_ptr<zv::TDModul> createDataModule()
+{
+    try {
+        return std::make_unique<zv::TDModul>();
+    } catch (const zv::EProgramTerminated&) {
+    } catch (const zv::EAbort&) {
+    } catch (const zv::EZeError& e) {
+        zv::ShowErrorMessage(e.message());
+    } catch (const std::exception& e) {
+        zv::ShowErrorMessage(QString::fromUtf8(e.what()));
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -14,22 +41,31 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Zevara"));
     QApplication::setOrganizationName(QStringLiteral("Brevant"));
     QApplication::setApplicationVersion(zv::ProgramVersionText());
-
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Zevara"));
-    window.resize(1024, 700);
-    zv::InstallDialogHandlers(&window);
+    zv::InstallDialogHandlers();
     zv::InstallFolderDialog();
     zv::InstallWindowsContactsSource();
+    zv::QuitOnSessionEnd();
 
-    zv::TCfgParams params(QApplication::arguments().mid(1));
-    zv::SetCfgParams(&params);
-    std::unique_ptr<zv::TConfiguration> config;
-    try {
-        config = zv::StartConfiguration();
-    } catch (const zv::EProgramTerminated&) {
+    zv::TDModImages images;
+    zv::SetDModImages(&images);
+    std::unique_ptr<zv::TDModul> dataModule = createDataModule();
+    if (!dataModule) {
+        zv::SetDModImages(nullptr);
         return 1;
     }
-    window.show();
-    return app.exec();
+    zv::SetDModul(dataModule.get());
+
+    int result = 0;
+    {
+        QMainWindow window;
+        window.setWindowTitle(QStringLiteral("Zevara"));
+        window.resize(1024, 700);
+        zv::InstallDialogHandlers(&window);
+        window.show();
+        result = app.exec();
+        zv::InstallDialogHandlers();
+    }
+    dataModule.reset();
+    zv::SetDModImages(nullptr);
+    return result;
 }
