@@ -11,6 +11,7 @@
 #include "database/adaptable_database.h"
 #include "database/appl_database.h"
 #include "database/appl_templates.h"
+#include "database/dmodul_services.h"
 #include "database/module_hooks.h"
 #include "database/spell_checker.h"
 #include "foundation/accounts.h"
@@ -163,6 +164,31 @@ TModuleDatabases TDModul::Databases() const
     return {m_applDatabase.get(), m_docArchive.get(), m_contactDB.get()};
 }
 
+TDataSet* TDModul::GetDataSetForDBID(const QString& dbid, bool inArchive, bool inApplDB, bool inContactDB) const
+{
+    return zv::GetDataSetForDBID(Databases(), dbid, inArchive, inApplDB, inContactDB);
+}
+
+TFDConnection* TDModul::GetFDConnectionForDBID(const QString& dbid) const
+{
+    return zv::GetFDConnectionForDBID(Databases(), dbid);
+}
+
+QString TDModul::GetDefaultAutoFileName(int defIndex) const
+{
+    return zv::GetDefaultAutoFileName(defIndex);
+}
+
+QString TDModul::CreateDocExecuteMacro(const TCustomCreateDocSetting* setting, int macroNum) const
+{
+    return zv::CreateDocExecuteMacro(setting, macroNum);
+}
+
+bool TDModul::OpenExeFile(const QString& exeFileName, QWidget* owner, QString& chosenFileName) const
+{
+    return zv::OpenExeFile(exeFileName, owner, chosenFileName);
+}
+
 void TDModul::create(const TDModulSetup& setup)
 {
     const QString programFolder =
@@ -206,7 +232,7 @@ void TDModul::create(const TDModulSetup& setup)
             m_applDatabase->SetDefaultDocImage(png);
     }
 
-    createSpellChecker(setup.systemDictionaryFolder);
+    createSpellChecker(programFolder, setup.systemDictionaryFolder);
     WriteStartLog(QStringLiteral("...DModulCreate"));
 }
 
@@ -279,7 +305,7 @@ void TDModul::bindDataSources()
         DataSourceContact.SetDataSet(m_contactDB->QueryContact());
 }
 
-void TDModul::createSpellChecker(const QString& systemDictionaryFolder)
+void TDModul::createSpellChecker(const QString& programFolder, const QString& systemDictionaryFolder)
 {
     m_spellChecker = std::make_unique<TSpellChecker>();
     TSpellChecker& checker = *m_spellChecker;
@@ -290,7 +316,9 @@ void TDModul::createSpellChecker(const QString& systemDictionaryFolder)
         return;
     }
     checker.AddUserDictionary(config.UserSettingsPath() + QStringLiteral("SpellCheck.txt"), true);
-    checker.AddUserDictionary(config.CommonFilesPath + QStringLiteral("SpellCheck/Macro.txt"), false);
+    const QString macroWords = config.CommonFilesPath + QLatin1String(kMacroWordListFile);
+    WriteMacroWordList(macroWords, programFolder);
+    checker.AddUserDictionary(macroWords, false);
 
     const bool german = LoadResString(rsLanguageExt) == QLatin1String("DEU");
     const QString name = german ? QStringLiteral("de_DE_frami.") : QStringLiteral("en_US.");

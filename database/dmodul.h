@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+class QWidget;
+
 #include "database/custom_ze_database.h"
 #include "database/dataaccess/data_source.h"
 #include "database/letter_codes.h"
@@ -24,6 +26,7 @@ class TAdaptableDatabase;
 class TApplDatabase;
 class TCfgParams;
 class TConfiguration;
+class TCustomCreateDocSetting;
 class TDModul;
 class TFieldAttr;
 class TFileSecurity;
@@ -140,6 +143,13 @@ public:
     TTaskDlgDeleteTodo TaskDlgDeleteTodo;
     TSpellChecker& SpellChecker() { return *m_spellChecker; }
 
+    // ---- services on the module's databases (see dmodul_services.h)
+    TDataSet* GetDataSetForDBID(const QString& dbid, bool inArchive, bool inApplDB, bool inContactDB) const;
+    TFDConnection* GetFDConnectionForDBID(const QString& dbid) const;
+    QString GetDefaultAutoFileName(int defIndex) const;
+    QString CreateDocExecuteMacro(const TCustomCreateDocSetting* setting, int macroNum) const;
+    bool OpenExeFile(const QString& exeFileName, QWidget* owner, QString& chosenFileName) const;
+
     // ---- event handlers of the databases
     void ZeDBConvertCmdStr(TCustomZeDatabase* sender, const QString& src, QString& value);
     void ZeDBExecuteCommand(TCustomZeDatabase* sender, bool isEventScripting, const QString& eventOrCmd,
@@ -177,7 +187,7 @@ private:
     void destroy();
     void CreateDatabases();
     void bindDataSources();
-    void createSpellChecker(const QString& systemDictionaryFolder);
+    void createSpellChecker(const QString& programFolder, const QString& systemDictionaryFolder);
     void writeSearchStatus(const QString& text);
     void setBusyCursor(bool busy);
     void attachDocDataChange();

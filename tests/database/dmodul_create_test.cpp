@@ -216,18 +216,22 @@ TEST(DModulCreate, TheUsersWordsAreSavedAtShutdownTheMacroWordsNever)
 {
     ModuleEnvironment env;
     test::writeTinyDictionary(env.commonFiles + "SpellCheck/de_DE/de_DE_frami.");
+    ModuleEnvironment::writeFile(env.programFolder + "zeapi.ini", "[OpenDoc]\r\nParams=1\r\n[PrintDoc]\r\n");
     const QString macro = env.commonFiles + "SpellCheck/Macro.txt";
-    ModuleEnvironment::writeFile(macro, "OpenDoc\n");
+    QByteArray macroWords;
     {
         const auto module = env.create();
+        // The macro commands of the program folder become words of the second user dictionary.
+        macroWords = ModuleEnvironment::readFile(macro);
         TSpellChecker& checker = module->SpellChecker();
         EXPECT_TRUE(checker.IsWordCorrect("OpenDoc"));
+        EXPECT_TRUE(checker.IsWordCorrect("PrintDoc"));
         EXPECT_FALSE(checker.IsWordCorrect("Zevarawort"));
         checker.AddWord("Zevarawort");
         EXPECT_TRUE(checker.IsWordCorrect("Zevarawort"));
     }
     EXPECT_EQ(ModuleEnvironment::readFile(env.userFolder() + "SpellCheck.txt"), "Zevarawort\n");
-    EXPECT_EQ(ModuleEnvironment::readFile(macro), "OpenDoc\n");
+    EXPECT_EQ(ModuleEnvironment::readFile(macro), macroWords);
 }
 
 }  // namespace
