@@ -12,6 +12,7 @@
 #include "foundation/cfg_params.h"
 #include "foundation/configuration.h"
 #include "foundation/file_security.h"
+#include "foundation/image_lists.h"
 #include "foundation/ini_file.h"
 #include "tests/database/dmodul_support.h"
 
@@ -134,6 +135,23 @@ TEST(DModulCreate, AFailureWhileCreatingLeavesNoGlobalsBehind)
     EXPECT_EQ(Configuration(), nullptr);
     EXPECT_EQ(FileSecurity(), nullptr);
     EXPECT_EQ(CfgParams(), nullptr);
+}
+
+TEST(DModulCreate, AnUnreadableDocumentImageIsLoggedAndCreationGoesOn)
+{
+    ModuleEnvironment env;
+    ModuleEnvironment::writeFile(env.commonFiles + "DocImages/kaputt.svg", "kein Bild");
+    TDModImages images;
+    const int builtIn = images.DocImagesSvg().Count();
+    TDModImages* previous = SetDModImages(&images);
+    std::unique_ptr<TDModul> module;
+    EXPECT_NO_THROW(module = env.create());
+    SetDModImages(previous);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(images.DocImagesSvg().Count(), builtIn);
+    const QString log = QString::fromUtf8(ModuleEnvironment::readFile(env.commonFiles + "Logs/Error.log"));
+    EXPECT_TRUE(log.contains("DModImages.Create: Die Grafik \"" + env.commonFiles + "DocImages/kaputt.svg\""))
+        << log.toStdString();
 }
 
 // ---------------------------------------------------------------- spell checker
