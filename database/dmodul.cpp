@@ -117,7 +117,9 @@ TaskDialogRequest TTaskDlgDeleteTodo::Request() const
     TaskDialogRequest request;
     request.title = LoadResString(rsTaskDlgDeleteTodoTitle);
     request.type = TMsgDlgType::mtConfirmation;
-    request.buttons = {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbHelp};
+    request.buttons = {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbHelp};
+    request.customCaptions = {MsgDlgButtonCaption(TMsgDlgBtn::mbYes), MsgDlgButtonCaption(TMsgDlgBtn::mbNo),
+                              LoadResString(rsMsgDlgAbort), MsgDlgButtonCaption(TMsgDlgBtn::mbHelp)};
     request.defaultButton = TMsgDlgBtn::mbYes;
     request.helpContext = kHelpContext;
     return request;

@@ -60,7 +60,8 @@ struct TGridStyle {
 // verification box do.
 struct TTaskDlgDeleteTodo {
     static constexpr int kHelpContext = 7013;
-    // Caption "Bestätigen", title "Aufgabe erledigen", Yes (default), No, Cancel and Help.
+    // Caption "Bestätigen", title "Aufgabe erledigen", "&Ja" (default), "&Nein", "&Abbrechen"
+    // (cancel) and "&Hilfe".
     TaskDialogRequest Request() const;
     // The radio buttons, the first one the default.
     QStringList RadioButtons() const;

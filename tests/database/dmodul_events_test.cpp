@@ -14,6 +14,7 @@
 #include "database/module_hooks.h"
 #include "foundation/addresses.h"
 #include "foundation/configuration.h"
+#include "foundation/task_message_dlg.h"
 #include "tests/database/dmodul_support.h"
 
 namespace zv {
@@ -370,6 +371,13 @@ TEST(DModulTaskDlgDeleteTodo, HelpKeepsTheDialogOpenAndTheFirstButtonFollowsTheV
     EXPECT_EQ(request.title, "Aufgabe erledigen");
     EXPECT_EQ(request.helpContext, 7013);
     EXPECT_EQ(request.defaultButton, TMsgDlgBtn::mbYes);
+    const TaskDlgLayout layout = BuildTaskDlgLayout(request, true);
+    EXPECT_EQ(layout.windowCaption, "Bestätigen");
+    QStringList buttons;
+    for (const TaskDlgButton& b : layout.buttons)
+        buttons << QStringLiteral("%1=%2%3").arg(b.caption).arg(b.modalResult).arg(b.isDefault ? "*" : "");
+    EXPECT_EQ(buttons, QStringList({"&Ja=6*", "&Nein=7", "&Abbrechen=2", "&Hilfe=-1"}));
+    EXPECT_TRUE(layout.allowCancel);
     EXPECT_EQ(dlg.RadioButtons(), QStringList({"&Erledigt", "&Nicht erledigt"}));
     int helpShown = 0;
     const auto previous = InstallHelpContextOpener([&](int context) {
