@@ -12,6 +12,7 @@
 #include "database/appl_archive.h"
 #include "database/appl_scheduler.h"
 #include "database/appl_schema.h"
+#include "database/appl_templates.h"
 #include "database/appl_upgrade.h"
 #include "database/auto_registration.h"
 #include "database/dataaccess/sql_preprocessor.h"
@@ -20,6 +21,7 @@
 #include "database/letter_codes.h"
 #include "database/sql_helpers.h"
 #include "foundation/accounts.h"
+#include "foundation/configuration.h"
 #include "foundation/file_types.h"
 #include "foundation/shell_ops.h"
 #include "foundation/text_helpers.h"
@@ -113,6 +115,8 @@ TApplDatabase::TApplDatabase(QObject* owner) : TCustomZeDatabase(owner)
         ext.SetAsString(NormalizeFileExt(ext.AsString()));
     };
     m_tableFileExt->BeforePost = normalizeExt;
+    m_tableTemplate->AfterPost = [this](TDataSet&) { tableTemplateAfterChange(); };
+    m_tableTemplate->AfterDelete = [this](TDataSet&) { tableTemplateAfterChange(); };
     m_queryResource->AfterPost = [this](TDataSet&) {
         LoadListFromTable(QStringLiteral("resource"), QStringLiteral("username"), m_userNames, false);
     };
@@ -127,34 +131,19 @@ TApplDatabase::~TApplDatabase()
     }
 }
 
+TFileTypeProvider& TApplDatabase::FileTypes()
+{
+    if (!m_fileTypes)
+        m_fileTypes = CreateDesktopFileTypeProvider();
+    return *m_fileTypes;
+}
+
+void TApplDatabase::SetFileTypeProvider(std::unique_ptr<TFileTypeProvider> provider)
+{
+    m_fileTypes = std::move(provider);
+}
+
 // ---------------------------------------------------------------- lifecycle
-
-quint8 TApplDatabase::ReadDBVersion()
-{
-    bool ok = false;
-    const int version = ReadOption(QStringLiteral("DBVersion")).trimmed().toInt(&ok);
-    return ok && version > 0 && version < 256 ? static_cast<quint8>(version) : 0;
-}
-
-void TApplDatabase::ConvertOldDB(quint8 version)
-{
-    Q_UNUSED(version);
-}
-
-bool TApplDatabase::AutoRegistDocType(const QString& fileExt, const QString& applName)
-{
-    Q_UNUSED(fileExt);
-    Q_UNUSED(applName);
-    return false;
-}
-
-bool TApplDatabase::AutoRegistSpecialDocType(TDocType docType)
-{
-    Q_UNUSED(docType);
-    return false;
-}
-
-void TApplDatabase::AutoRegistTemplates() {}
 
 void TApplDatabase::Open()
 {
@@ -170,7 +159,8 @@ void TApplDatabase::Open()
     if (DBVersion() < kApplDBVersion) {
         try {
             ConvertOldDB(DBVersion());
-            if (ReadDBVersion() < kApplDBVersion)
+            SetDBVersion(ReadDBVersion());
+            if (DBVersion() < kApplDBVersion)
                 throw EZeError(SafeFormat(LoadResString(rsApplNotConverted), {LoadResString(rsApplDatabase)}));
         } catch (const EZeError& e) {
             if (!dynamic_cast<const EAbort*>(&e))
@@ -239,10 +229,11 @@ bool TApplDatabase::CreateNewDatabase(bool defaultTypes)
         if (defaultTypes) {
             try {
                 Open();
-                AutoRegistDocType(QStringLiteral("pdf"), QStringLiteral("PDF-Dokument"));
-                AutoRegistSpecialDocType(dctEMail);
-                AutoRegistDocType(QStringLiteral("docx"), SafeFormat(LoadResString(rsDocTypeDefaultName), {QStringLiteral("Word")}));
-                AutoRegistDocType(QStringLiteral("xlsx"), QStringLiteral("Excel-Tabelle"));
+                AutoRegistDocType(QStringLiteral("pdf"), false, QStringLiteral("PDF-Dokument"));
+                AutoRegistSpecialDocType(dctEMail, false, QString());
+                AutoRegistDocType(QStringLiteral("docx"), false,
+                                  SafeFormat(LoadResString(rsDocTypeDefaultName), {QStringLiteral("Word")}));
+                AutoRegistDocType(QStringLiteral("xlsx"), false, QStringLiteral("Excel-Tabelle"));
             } catch (...) {
                 Close();
                 throw;
@@ -642,7 +633,9 @@ void TApplDatabase::tableApplAfterPost()
         OnTableApplModified(*m_tableAppl);
     if (m_applIsNewRecord) {
         m_applIsNewRecord = false;
-        AutoRegistTemplates();
+        const TConfiguration* config = Configuration();
+        AutoRegistTemplates(CurrApplName(),
+                            TemplateFolderOf(config ? config->CommonFilesPath : DefaultCommonFilesPath()));
     }
 }
 
@@ -1056,13 +1049,6 @@ void TApplDatabase::tableCmdBeforePost()
     }
     if (fieldText(t, QStringLiteral("cmdcaption")).isEmpty())
         t.FieldByName(QStringLiteral("cmdcaption")).SetAsString(fieldText(t, QStringLiteral("cmdname")));
-}
-
-// ---------------------------------------------------------------- resources
-
-QUuid TApplDatabase::AddUserResource(const QString& userName, bool create)
-{
-    return FindOrAddUserResource(Connection(), GuidType(), userName, create);
 }
 
 }  // namespace zv

@@ -16,6 +16,10 @@ class QImage;
 namespace zv {
 
 class IApplArchive;
+class TAdaptableDatabase;
+class TFileTypeProvider;
+class TSvgImageList;
+struct TTodoArgs;
 
 ZV_RESTEXT(rsApplNotConverted, "%s wurde nicht vollständig konvertiert.");
 ZV_RESTEXT(rsApplCreateTablesFailed, "Fehler beim Erstellen der Tabellen in \"%s\".");
@@ -55,6 +59,19 @@ public:
     void SetDocArchive(IApplArchive* archive) { m_archive = archive; }
     // The default picture of a new document type (the first of the document image list).
     void SetDefaultDocImage(const QByteArray& image) { m_defaultImage = image; }
+    // The database objects of the open archive and contact database: their GUIDs are the
+    // database GUIDs of to-dos added by macro ("2" and "3"). Not owned; null while none is open.
+    TCustomZeDatabase* DocArchiveDB() const { return m_archiveDB; }
+    void SetDocArchiveDB(TCustomZeDatabase* database) { m_archiveDB = database; }
+    TCustomZeDatabase* ContactDB() const { return m_contactDB; }
+    void SetContactDB(TCustomZeDatabase* database) { m_contactDB = database; }
+    // The document image list: pictures of the built-in kinds and of types without an icon.
+    // Not owned; without one such types get no picture.
+    const TSvgImageList* DocImages() const { return m_docImages; }
+    void SetDocImages(const TSvgImageList* images) { m_docImages = images; }
+    // What the desktop knows about file types (the desktop's own answers unless replaced).
+    TFileTypeProvider& FileTypes();
+    void SetFileTypeProvider(std::unique_ptr<TFileTypeProvider> provider);
     // Raised with TableAppl after a document type was posted or deleted.
     TDataSetNotifyEvent OnTableApplModified;
 
@@ -159,22 +176,78 @@ public:
     void UpdateVisibleCmds();
     void UpdateHasExecEvent();
 
-    // ---- resources
+    // ---- template files and registered databases
 
+    // Moves TableTemplate to the current type's template of that name (without case); false
+    // when there is none or on any error.
+    bool LocateTemplate(const QString& templateName);
+    // Registers the type's files "*.<main extension>" of the folder: "Default.<ext>" becomes
+    // the type's file for new documents when it has none that exists, every other file a
+    // template row unless the type has one of that name or file. Nothing when the type, the
+    // folder or the main extension is missing. Database errors pass on.
+    void AutoRegistTemplates(const QString& applName, const QString& templatePath);
+    // Adds or updates the row of an open archive or contact database in dblist. Errors are
+    // shown, never raised.
+    void RegisterDatabase(TAdaptableDatabase& database);
+    // The text of one dblist column of the database with the GUID; empty when it has no row.
+    QString GetRegisteredDBProperty(const QUuid& guid, const QString& resFieldName);
+
+    // ---- scheduler, resources and to-dos
+
+    // Reopens QueryScheduler on every entry, raising BeforeExecuteQuery and AfterExecuteQuery
+    // (the latter also when opening fails). Nothing while disconnected.
+    void SearchScheduler();
+    // Reads QueryScheduler again when it is open.
+    void RefreshScheduler();
+    // The number of entries of one record, finished or not.
+    int GetActiveTodoCount(const QUuid& dbGuid, const QUuid& fkGuid);
+    // Deletes every entry of one record, then refreshes QueryScheduler.
+    void DeleteTodos(const QUuid& dbGuid, const QUuid& fkGuid);
+    // Inserts one entry for the user's resource row (made when missing). Raises.
+    void AddTodo(const TTodoArgs& args);
+    // Inserts the entry the macro command's arguments describe (item 0 the command name).
+    // Raises EZeError for bad arguments, with nothing written.
+    void AddTodo(const QStringList& params);
     // The GUID of the user's resource row (user names compared without case); with create a
     // missing row is made. Empty when missing and not created. Raises EDatabaseError.
     QUuid AddUserResource(const QString& userName, bool create);
 
-    // ---- completed with the upgrade and the automatic registration of types
+    // ---- versions and upgrade
+
+    // Converts a database of an old version (6 to 10) after the user agreed; an SQLite file
+    // is first copied to "<name>.~aplsl". Raises "hat veraltetes Format" when the user
+    // refuses, and the failure of any step.
     virtual void ConvertOldDB(quint8 version);
-    virtual bool AutoRegistDocType(const QString& fileExt, const QString& applName);
-    virtual bool AutoRegistSpecialDocType(TDocType docType);
-    virtual void AutoRegistTemplates();
+    // Copies the rows of state 1 of the old to-do table of the sender into the scheduler.
+    void Upd_CopyTodoToScheduler(TCustomZeDatabase& sender);
+
+    // ---- automatic registration of document types (false when the user may not change
+    //      document types)
+
+    // Gives the type the extension (one leading "." ignored); true when the type has it
+    // afterwards.
+    bool AutoRegistFileExt(const QString& ext, const QString& extName, const QString& applName, bool showInfo);
+    // Registers the extension of a file name or extension from what the desktop knows of it:
+    // to an existing type that runs its program, to the import default type, as the e-mail type
+    // or as a new type. True when something was registered.
+    virtual bool AutoRegistDocType(const QString& docFileOrExt, bool confirm, const QString& applName);
+    // Creates the built-in type of notes, web addresses or e-mails; true when it is the current
+    // type afterwards. Raises EDeveloperError for another kind.
+    virtual bool AutoRegistSpecialDocType(TDocType docType, bool showInfoPopup, const QString& applName);
+    // Makes the type of a document record current, creating it when allowed.
+    TExtType LocateApplicationForDocument(TDataSet& docDataSet, bool allowCreate, bool showCreateInfo);
 
 protected:
     quint8 ReadDBVersion() override;
 
 private:
+    bool actionProtected();
+    bool docTypeExists(const QString& name);
+    void addFileExtRow(const QString& applName, const QString& ext, const QString& extName);
+    void postApplWithoutChecks();
+    QByteArray docImage(int index) const;
+    void tableTemplateAfterChange();
+    void runUpgrade(quint8 version);
     void syncDetails();
     void createTable(const char* name);
     void tablePostError(TDataSet& dataSet, const QString& table, TDataAction& action);
@@ -193,6 +266,10 @@ private:
     std::unique_ptr<TFDQuery> m_queryResource;
     std::unique_ptr<TFDQueryMaster> m_queryScheduler;
     IApplArchive* m_archive = nullptr;
+    TCustomZeDatabase* m_archiveDB = nullptr;
+    TCustomZeDatabase* m_contactDB = nullptr;
+    const TSvgImageList* m_docImages = nullptr;
+    std::unique_ptr<TFileTypeProvider> m_fileTypes;
     QByteArray m_defaultImage;
     QStringList m_applNames;
     QStringList m_templateNames;

@@ -45,6 +45,14 @@ private:
 
 }  // namespace
 
+QPixmap TFileTypeProvider::TypeIcon(const QString& fileOrExt) const
+{
+    QPixmap icon;
+    if (!GetFileTypeIconBitmap(fileOrExt, false, icon))
+        return {};
+    return icon;
+}
+
 std::unique_ptr<TFileTypeProvider> CreateDesktopFileTypeProvider()
 {
     return std::make_unique<TDesktopFileTypes>();

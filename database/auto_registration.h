@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QList>
+#include <QPixmap>
 #include <QString>
 
 #include "foundation/ixa_types.h"
@@ -52,6 +53,10 @@ public:
 
     // Whether the MIME data knows a type for the extension by its suffix.
     virtual bool KnowsExtension(const QString& ext) const = 0;
+
+    // The icon the desktop shows for a program file or an extension (".ext"); null when it has
+    // none. The desktop's icon theme unless replaced.
+    virtual QPixmap TypeIcon(const QString& fileOrExt) const;
 };
 
 // The desktop's own answers: shared-mime-info through QMimeDatabase, programs through GIO.

@@ -236,6 +236,8 @@ protected:
     // Takes the caption an access file gives; archives and contact databases show it.
     virtual void SetCaptionFromAccessFile(const QString& caption) { Q_UNUSED(caption); }
     void SetDatabaseCategory(TDatabaseCategory category) { m_category = category; }
+    // The schema version after a derived class converted the open database.
+    void SetDBVersion(quint8 version) { m_dbVersion = version; }
     // No multi-user settings while a new database is created.
     void SetForceExclusive(bool on) { m_forceExclusive = on; }
     bool ForceExclusive() const { return m_forceExclusive; }

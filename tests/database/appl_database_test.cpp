@@ -124,11 +124,12 @@ TEST_F(ApplDatabaseTest, OldVersionIsRefusedAndLeftClosed)
 {
     db.WriteOption(QStringLiteral("DBVersion"), QStringLiteral("10"));
     db.Close();
+    ui.answer(mrCancel);
     ui.answer(mrOk);
     db.Open();
     EXPECT_FALSE(db.GetConnected());
-    ASSERT_EQ(ui.dialogs().size(), 1u);
-    EXPECT_EQ(ui.dialogs()[0].text.toStdString(), "Anwendungsdatenbank wurde nicht vollständig konvertiert.");
+    ASSERT_EQ(ui.dialogs().size(), 2u);
+    EXPECT_TRUE(ui.dialogs()[1].text.endsWith(QStringLiteral("\" hat veraltetes Format.")));
     EXPECT_TRUE(db.ApplNameList().isEmpty());
 
     TApplDatabase unnamed;
