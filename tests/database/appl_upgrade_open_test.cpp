@@ -8,8 +8,10 @@
 #include "database/appl_scheduler.h"
 #include "database/appl_upgrade.h"
 #include "database/dataaccess/fd_connection.h"
+#include "database/db_engines.h"
 #include "foundation/configuration.h"
 #include "foundation/ui_seams.h"
+#include "tests/database/dataaccess_support.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -218,6 +220,87 @@ TEST_F(ApplUpgradeOpen, UsersOfTheItemFileGetResourceRows)
     EXPECT_FALSE(db.AddUserResource(QStringLiteral("bernd"), false).isNull());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM resource")), 3);
 }
+
+// An application database of version 10 on a server, reached through its access file.
+class ApplUpgradeOnServer : public ::testing::TestWithParam<test::Engine> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        config.CommonFilesPath = dir.path() + u'/';
+        oldConfig = SetConfiguration(&config);
+        ASSERT_TRUE(test::setUpConnection(GetParam(), dir, server));
+        fileName = dir.filePath(QStringLiteral("appl.aplcs"));
+        WriteAccessFile(fileName, QStringLiteral("Test"), false, server.Params());
+        db.SetDBFileName(fileName);
+        ASSERT_TRUE(db.CreateNewDatabase(false));
+    }
+    void TearDown() override
+    {
+        db.Close();
+        SetConfiguration(oldConfig);
+        if (GetParam() == test::Engine::MariaDB) {
+            server.Open();
+            test::cleanUp(GetParam(), server);
+        }
+    }
+    // Version 10 lacks the scheduler and, unless kept, the resources; it has the old to-dos.
+    void makeVersion10(bool keepResources)
+    {
+        server.Open();
+        server.ExecSQL(QStringLiteral("DROP TABLE scheduler"));
+        if (!keepResources)
+            server.ExecSQL(QStringLiteral("DROP TABLE resource"));
+        server.ExecSQL(QStringLiteral("UPDATE dboption SET optvalue='10' WHERE optname='DBVersion'"));
+        server.ExecSQL(QStringLiteral("CREATE TABLE todo (state INTEGER, docid INTEGER, period VARCHAR(30), "
+                                      "todotype VARCHAR(30), priority VARCHAR(30), todoname VARCHAR(80), "
+                                      "notes VARCHAR(250), username VARCHAR(60), tododate TIMESTAMP, "
+                                      "hintdate TIMESTAMP, hintpopup VARCHAR(1))"));
+        for (int state : {1, 2})
+            server.ExecSQL(QStringLiteral("INSERT INTO todo VALUES (:parState, 17, '30', 'Anruf', '', 'Termin', '', "
+                                          "'meier', '2026-03-02 10:00:00', '2026-03-02 09:45:00', 'T')"),
+                           {state});
+        server.Close();
+    }
+
+    test::ScriptedSeams ui;
+    QTemporaryDir dir;
+    TConfiguration config;
+    TConfiguration* oldConfig = nullptr;
+    TFDConnection server;
+    QString fileName;
+    TApplDatabase db;
+};
+
+TEST_P(ApplUpgradeOnServer, AgreedConversionWithoutCopy)
+{
+    makeVersion10(false);
+    ui.answer(mrOk);
+    db.Open();
+    ASSERT_TRUE(db.GetConnected());
+    EXPECT_EQ(db.DBVersion(), kApplDBVersion);
+    EXPECT_EQ(db.Connection().ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM scheduler")).toInt(), 1);
+    EXPECT_FALSE(db.AddUserResource(QStringLiteral("meier"), false).isNull());
+    EXPECT_FALSE(QFile::exists(ApplUpgradeBackupName(fileName)));
+    EXPECT_TRUE(ui.dialogs()[0].text.contains(QStringLiteral("Sicherungskopie")));
+}
+
+// The resource table is there already: creating it fails, and the message says that the
+// database may be partly converted and in which step.
+TEST_P(ApplUpgradeOnServer, FailedStepSaysPartlyConverted)
+{
+    makeVersion10(true);
+    ui.answer(mrOk);
+    ui.answer(mrOk);
+    db.Open();
+    EXPECT_FALSE(db.GetConnected());
+    ASSERT_EQ(ui.dialogs().size(), 2u);
+    EXPECT_TRUE(ui.dialogs()[1].text.contains(QStringLiteral("möglicherweise teilweise konvertiert")));
+    EXPECT_TRUE(ui.dialogs()[1].text.contains(QStringLiteral("CREATE resource")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ApplUpgradeOnServer, ::testing::Values(test::Engine::MariaDB, test::Engine::Firebird),
+                         [](const auto& info) { return test::engineName(info.param).toStdString(); });
 
 }  // namespace
 }  // namespace zv
