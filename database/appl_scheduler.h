@@ -86,7 +86,7 @@ int CountTodos(TFDConnection& connection, TFieldType guidType, const QUuid& dbGu
 // Deletes every scheduler entry of a record; returns the number deleted.
 int DeleteTodosOf(TFDConnection& connection, TFieldType guidType, const QUuid& dbGuid, const QUuid& fkGuid);
 
-// The GUID of the user's resource row (user name matched with LIKE); without one, a new row with
+// The GUID of the user's resource row (user names equal without case); without one, a new row with
 // the defaults is inserted when `create`, else the null GUID is returned.
 QUuid FindOrAddUserResource(TFDConnection& connection, TFieldType guidType, const QString& userName, bool create);
 

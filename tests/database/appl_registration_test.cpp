@@ -13,6 +13,7 @@
 #include "database/auto_registration.h"
 #include "foundation/configuration.h"
 #include "foundation/image_lists.h"
+#include "tests/database/applx_support.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -43,8 +44,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        config.CommonFilesPath = dir.path() + u'/';
-        oldConfig = SetConfiguration(&config);
         // Picture 88 (the PDF type's) is red, every other one blue.
         for (int i = 0; i < 100; ++i)
             images.Add(colourIcon(i == 88 ? Qt::red : Qt::blue));
@@ -57,7 +56,6 @@ protected:
     void TearDown() override
     {
         db.Close();
-        SetConfiguration(oldConfig);
     }
     void createAndOpen()
     {
@@ -93,8 +91,8 @@ protected:
 
     test::ScriptedSeams ui;
     QTemporaryDir dir;
-    TConfiguration config;
-    TConfiguration* oldConfig = nullptr;
+    test::ScopedCommonFiles common{dir.path()};
+    TConfiguration& config = common.config;
     TSvgImageList images{16};
     FakeFileTypes* types = nullptr;
     TApplDatabase db;

@@ -12,6 +12,7 @@
 #include "foundation/configuration.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"
+#include "tests/database/applx_support.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -24,8 +25,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        config.CommonFilesPath = dir.path() + u'/';
-        oldConfig = SetConfiguration(&config);
         int n = 0;
         for (TApplDatabase* d : {&db, &archive, &contacts}) {
             d->SetDBFileName(dir.filePath(QStringLiteral("db%1.aplsl").arg(++n)));
@@ -38,15 +37,14 @@ protected:
         RegisterDatabaseRow(db, {archive.DBGuid(), dbcatDocument, 5, archive.DBFileName()});
         RegisterDatabaseRow(db, {contacts.DBGuid(), dbcatContact, 3, contacts.DBFileName()});
     }
-    void TearDown() override { SetConfiguration(oldConfig); }
 
     QVariant value(const QString& sql) { return db.Connection().ExecSQLScalar(sql); }
     int count(const QString& sql) { return value(sql).toInt(); }
 
     test::ScriptedSeams ui;
     QTemporaryDir dir;
-    TConfiguration config;
-    TConfiguration* oldConfig = nullptr;
+    test::ScopedCommonFiles common{dir.path()};
+    TConfiguration& config = common.config;
     TApplDatabase db;
     TApplDatabase archive;
     TApplDatabase contacts;

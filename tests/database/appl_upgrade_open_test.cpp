@@ -12,6 +12,7 @@
 #include "foundation/configuration.h"
 #include "foundation/ui_seams.h"
 #include "tests/database/dataaccess_support.h"
+#include "tests/database/applx_support.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -32,8 +33,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        config.CommonFilesPath = dir.path() + u'/';
-        oldConfig = SetConfiguration(&config);
         fileName = dir.filePath(QStringLiteral("alt.aplsl"));
         db.SetDBFileName(fileName);
         ASSERT_TRUE(db.CreateNewDatabase(false));
@@ -41,7 +40,6 @@ protected:
     void TearDown() override
     {
         db.Close();
-        SetConfiguration(oldConfig);
     }
 
     // Turns the new file into one of an old version: the tables that version lacks go, and its
@@ -49,9 +47,7 @@ protected:
     void makeOldVersion(int version)
     {
         TFDConnection c;
-        c.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
-        c.Params().SetValue(QStringLiteral("Database"), fileName);
-        c.Open();
+        test::openSqliteFile(c, fileName);
         for (const char* table : {"scheduler", "resource"})
             c.ExecSQL(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
         const QString setOption = QStringLiteral("UPDATE dboption SET optvalue=:parValue WHERE optname=:parName");
@@ -75,12 +71,18 @@ protected:
         }
         c.Close();
     }
+    void execOnFile(const QString& sql)
+    {
+        TFDConnection c;
+        test::openSqliteFile(c, fileName);
+        c.ExecSQL(sql);
+    }
     int count(const QString& sql) { return db.Connection().ExecSQLScalar(sql).toInt(); }
 
     test::ScriptedSeams ui;
     QTemporaryDir dir;
-    TConfiguration config;
-    TConfiguration* oldConfig = nullptr;
+    test::ScopedCommonFiles common{dir.path()};
+    TConfiguration& config = common.config;
     QString fileName;
     TApplDatabase db;
 };
@@ -164,13 +166,7 @@ TEST_F(ApplUpgradeOpen, SqliteRefusesTheDropsOfVersion8Unchanged)
 TEST_F(ApplUpgradeOpen, UnknownVersionIsWarnedAboutAndNotConverted)
 {
     makeOldVersion(8);
-    {
-        TFDConnection c;
-        c.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
-        c.Params().SetValue(QStringLiteral("Database"), fileName);
-        c.Open();
-        c.ExecSQL(QStringLiteral("UPDATE dboption SET optvalue='15.0' WHERE optname='VersionLong'"));
-    }
+    execOnFile(QStringLiteral("UPDATE dboption SET optvalue='15.0' WHERE optname='VersionLong'"));
     ui.answer(mrOk);  // the warning
     ui.answer(mrOk);  // the question
     ui.answer(mrOk);  // the error
@@ -188,13 +184,7 @@ TEST_F(ApplUpgradeOpen, UnknownVersionIsWarnedAboutAndNotConverted)
 TEST_F(ApplUpgradeOpen, Version9FromTheLayoutIsWrittenBackAndConverted)
 {
     makeOldVersion(8);
-    {
-        TFDConnection c;
-        c.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
-        c.Params().SetValue(QStringLiteral("Database"), fileName);
-        c.Open();
-        c.ExecSQL(QStringLiteral("UPDATE dboption SET optvalue='13.0' WHERE optname='VersionLong'"));
-    }
+    execOnFile(QStringLiteral("UPDATE dboption SET optvalue='13.0' WHERE optname='VersionLong'"));
     ui.answer(mrOk);
     db.Open();
     ASSERT_TRUE(db.GetConnected());
@@ -227,8 +217,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        config.CommonFilesPath = dir.path() + u'/';
-        oldConfig = SetConfiguration(&config);
         ASSERT_TRUE(test::setUpConnection(GetParam(), dir, server));
         fileName = dir.filePath(QStringLiteral("appl.aplcs"));
         WriteAccessFile(fileName, QStringLiteral("Test"), false, server.Params());
@@ -238,7 +226,6 @@ protected:
     void TearDown() override
     {
         db.Close();
-        SetConfiguration(oldConfig);
         if (GetParam() == test::Engine::MariaDB) {
             server.Open();
             test::cleanUp(GetParam(), server);
@@ -265,8 +252,8 @@ protected:
 
     test::ScriptedSeams ui;
     QTemporaryDir dir;
-    TConfiguration config;
-    TConfiguration* oldConfig = nullptr;
+    test::ScopedCommonFiles common{dir.path()};
+    TConfiguration& config = common.config;
     TFDConnection server;
     QString fileName;
     TApplDatabase db;

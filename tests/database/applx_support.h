@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "database/dataaccess/fd_connection.h"
+#include "foundation/configuration.h"
 
 namespace zv::test {
 
@@ -13,5 +14,24 @@ inline void openSqliteFile(TFDConnection& connection, const QString& fileName)
     connection.Params().SetValue(QStringLiteral("Database"), fileName);
     connection.Open();
 }
+
+// A configuration whose common files folder is `folder`, the run's configuration for the
+// object's lifetime.
+class ScopedCommonFiles {
+public:
+    explicit ScopedCommonFiles(const QString& folder)
+    {
+        config.CommonFilesPath = folder + u'/';
+        m_previous = SetConfiguration(&config);
+    }
+    ~ScopedCommonFiles() { SetConfiguration(m_previous); }
+    ScopedCommonFiles(const ScopedCommonFiles&) = delete;
+    ScopedCommonFiles& operator=(const ScopedCommonFiles&) = delete;
+
+    TConfiguration config;
+
+private:
+    TConfiguration* m_previous = nullptr;
+};
 
 }  // namespace zv::test
