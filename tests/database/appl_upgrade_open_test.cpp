@@ -145,6 +145,32 @@ TEST_F(ApplUpgradeOpen, AgreedConversionCopiesConvertsAndReopens)
     EXPECT_EQ(ui.dialogs().size(), 1u);
 }
 
+// With an administrator password the question carries the shield and the password must match
+// after OK: a wrong one refuses the conversion, the right one lets it run.
+TEST_F(ApplUpgradeOpen, AdministratorPasswordGuardsTheConversion)
+{
+    makeOldVersion(10);
+    config.SetAdminPass(QStringLiteral("Chef1"));
+    const QByteArray before = fileHash(fileName);
+    ui.answer(mrOk);
+    ui.answerPassword(QStringLiteral("falsch"));
+    ui.answer(mrOk);  // access denied
+    ui.answer(mrOk);  // outdated format
+    db.Open();
+    EXPECT_FALSE(db.GetConnected());
+    ASSERT_EQ(ui.dialogs().size(), 3u);
+    EXPECT_EQ(ui.dialogs()[0].type, TMsgDlgType::mtCustom);
+    EXPECT_TRUE(ui.dialogs()[0].text.endsWith(QStringLiteral("\nFür diese Funktion benötigen Sie Administrator-Rechte.")));
+    EXPECT_TRUE(ui.dialogs()[2].text.endsWith(QStringLiteral("hat veraltetes Format.")));
+    EXPECT_EQ(fileHash(fileName), before);
+
+    ui.answer(mrOk);
+    ui.answerPassword(QStringLiteral("chef1"));
+    db.Open();
+    EXPECT_TRUE(db.GetConnected());
+    EXPECT_EQ(db.DBVersion(), kApplDBVersion);
+}
+
 // Versions 6 to 8 drop columns, which SQLite refuses: the conversion is rolled back, the file
 // is as it was and the database stays closed.
 TEST_F(ApplUpgradeOpen, SqliteRefusesTheDropsOfVersion8Unchanged)
