@@ -7,6 +7,7 @@
 #include "database/contacts_source.h"
 #include "database/dataaccess/db_errors.h"
 #include "database/dmodul.h"
+#include "database/dmodul_services.h"
 #include "foundation/configuration.h"
 #include "foundation/folder_dialog.h"
 #include "foundation/image_lists.h"
@@ -43,6 +44,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(zv::ProgramVersionText());
     zv::InstallDialogHandlers();
     zv::InstallFolderDialog();
+    zv::InstallOpenFileDialog();
     zv::InstallWindowsContactsSource();
     zv::QuitOnSessionEnd();
 

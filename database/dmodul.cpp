@@ -56,7 +56,7 @@ public:
     bool GetConnected() const override { return m_appl.GetConnected(); }
     void RegisterDatabase(TAdaptableDatabase& database) override
     {
-        RegisterDatabaseRow(m_appl, RegisteredDBOf(database));
+        m_appl.RegisterDatabase(database);
     }
     QStringList UserNameList() const override { return m_appl.UserNameList(); }
     QStringList ApplNameList() const override { return m_appl.ApplNameList(); }
@@ -226,6 +226,7 @@ void TDModul::create(const TDModulSetup& setup)
         } catch (const std::exception& e) {
             WriteErrorLog(QStringLiteral("DModImages.Create: ") + QString::fromUtf8(e.what()));
         }
+        m_applDatabase->SetDocImages(&images->DocImagesSvg());
         // A new document type gets the first document image.
         QByteArray png;
         QBuffer buffer(&png);
@@ -244,14 +245,17 @@ void TDModul::CreateDatabases()
     m_applLink = std::make_unique<ApplDatabaseLink>(*m_applDatabase);
     if (globals().contactFactory) {
         m_contactDB = globals().contactFactory(*this);
-        if (m_contactDB)
+        if (m_contactDB) {
             m_contactDB->Database().SetApplDatabase(m_applLink.get());
+            m_applDatabase->SetContactDB(&m_contactDB->Database());
+        }
     }
     if (globals().archiveFactory) {
         m_docArchive = globals().archiveFactory(*this);
         if (m_docArchive) {
             m_docArchive->Database().SetApplDatabase(m_applLink.get());
             m_applDatabase->SetDocArchive(&m_docArchive->ApplArchive());
+            m_applDatabase->SetDocArchiveDB(&m_docArchive->Database());
         }
     }
 

@@ -103,6 +103,9 @@ TEST(DModulCreate, WiresEveryEventOfTheTableAndBindsTheDataSources)
                 archive.OnWriteStatusBar);
     EXPECT_NE(archive.ApplDatabase(), nullptr);
     EXPECT_EQ(appl.DocArchive(), &env.archive()->appl);
+    // To-dos added by macro take the GUIDs of these two databases.
+    EXPECT_EQ(appl.DocArchiveDB(), &archive);
+    EXPECT_EQ(appl.ContactDB(), &contact);
 
     const std::pair<const TDataSource*, const TDataSet*> bound[] = {
         {&module->DataSourceDoc, env.archive()->QueryDoc()},
@@ -149,6 +152,7 @@ TEST(DModulCreate, AnUnreadableDocumentImageIsLoggedAndCreationGoesOn)
     SetDModImages(previous);
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(images.DocImagesSvg().Count(), builtIn);
+    EXPECT_EQ(module->ApplDatabase().DocImages(), &images.DocImagesSvg());
     const QString log = QString::fromUtf8(ModuleEnvironment::readFile(env.commonFiles + "Logs/Error.log"));
     EXPECT_TRUE(log.contains("DModImages.Create: Die Grafik \"" + env.commonFiles + "DocImages/kaputt.svg\""))
         << log.toStdString();
