@@ -1,5 +1,6 @@
 #include "database/dataaccess/dataset.h"
 
+#include <bit>
 #include <memory>
 
 #include <QLocale>
@@ -747,38 +748,56 @@ void TDataSet::RefreshRecord()
 
 namespace {
 
-// Row and text memory of closed datasets is kept per thread for the next fetch: fresh pages
-// from the system cost more than filling them. Blocks have one size; larger needs are
-// allocated and freed directly.
+// Row, text and row-list memory of closed datasets is kept per thread for the next fetch:
+// fresh pages from the system cost more than filling them. Only sizes that are powers of two
+// from 64 KiB up are kept (row and text blocks have one such size, row lists are rounded up to
+// one); other sizes are allocated and freed directly.
 class BlockPool {
 public:
     static constexpr size_t kBlockBytes = 256 * 1024;
+    static constexpr size_t kMinPooledBytes = 64 * 1024;
     static constexpr size_t kMaxKeptBytes = 64 * 1024 * 1024;
+
+    static bool pooled(size_t bytes) { return bytes >= kMinPooledBytes && std::has_single_bit(bytes); }
 
     ~BlockPool()
     {
-        for (void* p : m_free)
-            ::operator delete(p);
+        for (const Free& f : m_free)
+            ::operator delete(f.p);
     }
     void* take(size_t bytes)
     {
-        if (bytes != kBlockBytes || m_free.empty())
-            return ::operator new(bytes);
-        void* p = m_free.back();
-        m_free.pop_back();
-        return p;
+        if (pooled(bytes)) {
+            // Blocks are given back and taken in runs, so the match is mostly at the end.
+            for (size_t i = m_free.size(); i-- > 0;) {
+                if (m_free[i].bytes != bytes)
+                    continue;
+                void* p = m_free[i].p;
+                m_free[i] = m_free.back();
+                m_free.pop_back();
+                m_kept -= bytes;
+                return p;
+            }
+        }
+        return ::operator new(bytes);
     }
     void give(void* p, size_t bytes)
     {
-        if (bytes != kBlockBytes || m_free.size() * kBlockBytes >= kMaxKeptBytes) {
+        if (!pooled(bytes) || m_kept + bytes > kMaxKeptBytes) {
             ::operator delete(p);
             return;
         }
-        m_free.push_back(p);
+        m_free.push_back({p, bytes});
+        m_kept += bytes;
     }
 
 private:
-    std::vector<void*> m_free;
+    struct Free {
+        void* p;
+        size_t bytes;
+    };
+    std::vector<Free> m_free;
+    size_t m_kept = 0;
 };
 
 BlockPool& blockPool()
@@ -787,9 +806,24 @@ BlockPool& blockPool()
     return pool;
 }
 
+size_t listBytes(size_t bytes)
+{
+    return bytes >= BlockPool::kMinPooledBytes ? std::bit_ceil(bytes) : bytes;
+}
+
 constexpr size_t kTextBlockUnits = BlockPool::kBlockBytes / sizeof(char16_t);
 
 }  // namespace
+
+void* TDataSet::takeListMemory(size_t bytes)
+{
+    return blockPool().take(listBytes(bytes));
+}
+
+void TDataSet::giveListMemory(void* p, size_t bytes)
+{
+    blockPool().give(p, listBytes(bytes));
+}
 
 QVariant* TDataSet::allocRow()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -325,8 +326,29 @@ private:
     };
     std::vector<RowBlock> m_blocks;
     QVariant* m_lastAlloc = nullptr;
-    std::vector<QVariant*> m_rows;
-    std::vector<QVariant*> m_view;
+    // The row lists of a large fetch reuse memory that closed datasets of the thread gave back:
+    // fresh pages for every fetch cost more than the fetch's own work.
+    static void* takeListMemory(size_t bytes);
+    static void giveListMemory(void* p, size_t bytes);
+    template <class T>
+    struct ListAllocator {
+        using value_type = T;
+        ListAllocator() = default;
+        template <class U>
+        ListAllocator(const ListAllocator<U>&) noexcept
+        {
+        }
+        T* allocate(size_t n) { return static_cast<T*>(takeListMemory(n * sizeof(T))); }
+        void deallocate(T* p, size_t n) noexcept { giveListMemory(p, n * sizeof(T)); }
+        template <class U>
+        bool operator==(const ListAllocator<U>&) const noexcept
+        {
+            return true;
+        }
+    };
+    using RowList = std::vector<QVariant*, ListAllocator<QVariant*>>;
+    RowList m_rows;
+    RowList m_view;
     int m_cur = -1;
     bool m_bof = true;
     bool m_eof = true;

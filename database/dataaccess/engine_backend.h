@@ -40,7 +40,8 @@ public:
     }
     // A text value read from the engine, as the sink wants to keep it.
     virtual QString text(const char* utf8, int bytes) { return QString::fromUtf8(utf8, bytes); }
-    // Storage for the next row, room for one value per column.
+    // Storage for the next row: one empty (invalid) value per column, which the backend may
+    // construct over without destroying.
     virtual QVariant* newRow() = 0;
     // The row from newRow() is filled; returns false to stop fetching.
     virtual bool rowDone() = 0;
@@ -60,7 +61,11 @@ public:
         row.assign(columns.size(), QVariant());
         hasRow = false;
     }
-    QVariant* newRow() override { return row.data(); }
+    QVariant* newRow() override
+    {
+        row.assign(columns.size(), QVariant());
+        return row.data();
+    }
     bool rowDone() override
     {
         hasRow = true;

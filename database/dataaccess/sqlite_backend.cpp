@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -173,9 +175,12 @@ public:
                 defer[static_cast<size_t>(c)] = sink->deferColumn(c);
             while (rc == SQLITE_ROW) {
                 QVariant* row = sink->newRow();
-                for (int c = 0; c < columns; ++c)
-                    row[c] = defer[static_cast<size_t>(c)] ? DeferredValue()
-                                                            : readValue(stmt.get(), c, types[static_cast<size_t>(c)], *sink);
+                for (int c = 0; c < columns; ++c) {
+                    if (defer[static_cast<size_t>(c)])
+                        row[c] = DeferredValue();
+                    else
+                        readValue(stmt.get(), c, types[static_cast<size_t>(c)], *sink, row[c]);
+                }
                 if (!sink->rowDone())
                     return result;
                 rc = sqlite3_step(stmt.get());
@@ -513,50 +518,71 @@ private:
         return out;
     }
 
-    static QVariant readValue(sqlite3_stmt* s, int c, TFieldType type, TRowSink& sink)
+    // Puts a value into an empty slot of a new row (see TRowSink::newRow): built in place, it
+    // spares a temporary and its destruction on every value of a large fetch.
+    template <class T>
+    static void put(QVariant& slot, T&& value)
     {
-        const int storage = sqlite3_column_type(s, c);
+        new (&slot) QVariant(std::forward<T>(value));
+    }
+
+    // The connection is used on one thread only and opened without a mutex, so the column's
+    // value is read directly rather than through the locking sqlite3_column_* calls.
+    static void readValue(sqlite3_stmt* s, int c, TFieldType type, TRowSink& sink, QVariant& slot)
+    {
+        sqlite3_value* v = sqlite3_column_value(s, c);
+        const int storage = sqlite3_value_type(v);
         if (storage == SQLITE_NULL)
-            return {};
+            return;
+        const auto text = [v] { return reinterpret_cast<const char*>(sqlite3_value_text(v)); };
+        const auto blob = [v] { return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)); };
         switch (type) {
         case ftWideString: case ftWideMemo: case ftString: case ftMemo: case ftFmtMemo: case ftFixedChar:
         case ftFixedWideChar:
             if (storage == SQLITE_BLOB)
                 break;
-            return sink.text(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+            {
+                const char* t = text();
+                put(slot, sink.text(t, sqlite3_value_bytes(v)));
+            }
+            return;
         case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc:
-            if (storage == SQLITE_INTEGER)
-                return qint64(sqlite3_column_int64(s, c));
-            break;
+            if (storage != SQLITE_INTEGER)
+                break;
+            put(slot, qint64(sqlite3_value_int64(v)));
+            return;
         case ftFloat: case ftCurrency: case ftSingle: case ftBCD:
-            if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)
-                return sqlite3_column_double(s, c);
-            break;
+            if (storage != SQLITE_FLOAT && storage != SQLITE_INTEGER)
+                break;
+            put(slot, sqlite3_value_double(v));
+            return;
         case ftDate: case ftTime: case ftDateTime: case ftTimeStamp:
             if (storage == SQLITE_TEXT) {
-                const QDateTime dt = ParseSqlDateTime(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
-                                                      sqlite3_column_bytes(s, c));
-                if (dt.isValid())
-                    return dt;
+                const char* t = text();
+                const QDateTime dt = ParseSqlDateTime(t, sqlite3_value_bytes(v));
+                if (dt.isValid()) {
+                    put(slot, dt);
+                    return;
+                }
             }
             break;
         case ftBlob: case ftGraphic: case ftTypedBinary: case ftOraBlob:
-            return QByteArray(static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
+            put(slot, blob());
+            return;
         default:
             break;
         }
         QVariant natural;
         switch (storage) {
-        case SQLITE_INTEGER: natural = qint64(sqlite3_column_int64(s, c)); break;
-        case SQLITE_FLOAT: natural = sqlite3_column_double(s, c); break;
-        case SQLITE_BLOB:
-            natural = QByteArray(static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
-            break;
-        default:
-            natural = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
-                                        sqlite3_column_bytes(s, c));
+        case SQLITE_INTEGER: natural = qint64(sqlite3_value_int64(v)); break;
+        case SQLITE_FLOAT: natural = sqlite3_value_double(v); break;
+        case SQLITE_BLOB: natural = blob(); break;
+        default: {
+            const char* t = text();
+            natural = QString::fromUtf8(t, sqlite3_value_bytes(v));
         }
-        return StoredValue(natural, type);
+        }
+        put(slot, StoredValue(natural, type));
     }
 
     sqlite3* m_db = nullptr;
