@@ -114,15 +114,19 @@ void BM_Direct(benchmark::State& state)
 BENCHMARK(BM_DataSet)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_Direct)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// Keeps the mean real time of each benchmark for the ratio line.
+// Keeps the real time per iteration of each benchmark for the ratio line; with repetitions
+// (--benchmark_repetitions) the median of the runs, never the mean or spread.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.iterations > 0)
+        for (const Run& r : runs) {
+            if (r.iterations <= 0 || r.error_occurred)
+                continue;
+            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
                 times[r.run_name.function_name] = r.GetAdjustedRealTime();
+        }
     }
     std::map<std::string, double> times;
 };

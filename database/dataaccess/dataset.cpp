@@ -310,7 +310,7 @@ qint64 TField::AsLargeInt() const
 {
     const QVariant& v = raw();
     if (v.typeId() == QMetaType::LongLong)
-        return v.toLongLong();
+        return *static_cast<const qint64*>(v.constData());
     if (v.isNull())
         return 0;
     bool ok = false;
@@ -347,8 +347,11 @@ void TField::SetAsLargeInt(qint64 value)
 double TField::AsFloat() const
 {
     const QVariant& v = raw();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
-        return v.toDouble();
+    const int type = v.typeId();
+    if (type == QMetaType::Double)
+        return *static_cast<const double*>(v.constData());
+    if (type == QMetaType::LongLong)
+        return static_cast<double>(*static_cast<const qint64*>(v.constData()));
     if (v.isNull())
         return 0.0;
     bool ok = false;
@@ -404,7 +407,7 @@ QDateTime TField::AsDateTime() const
 {
     const QVariant& v = raw();
     if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
+        return *static_cast<const QDateTime*>(v.constData());
     if (v.isNull())
         return {};
     const QDateTime dt = parseDateTimeText(v.toString());
@@ -506,7 +509,7 @@ public:
 
     QVariant* newRow() override { return m_ds.allocRow(); }
     bool deferColumn(int column) const override { return m_defer[static_cast<size_t>(column)]; }
-    QString text(const char* utf8, int bytes) override { return m_ds.arenaText(utf8, bytes); }
+    QString text(const char* utf8, int bytes) override { return m_ds.arenaText(utf8, bytes, m_decoder); }
 
     bool rowDone() override
     {
@@ -520,6 +523,8 @@ public:
 
 private:
     std::vector<char> m_defer;
+    // One decoder for the whole fetch; it keeps no state from one value to the next.
+    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
     TDataSet& m_ds;
     bool m_rows;
     int m_max;
@@ -860,7 +865,7 @@ void TDataSet::clearRows()
     m_textUsed = m_textCap = 0;
 }
 
-QString TDataSet::arenaText(const char* utf8, int bytes)
+QString TDataSet::arenaText(const char* utf8, int bytes, QStringDecoder& decoder)
 {
     if (bytes <= 0)
         return QStringLiteral("");
@@ -872,7 +877,6 @@ QString TDataSet::arenaText(const char* utf8, int bytes)
         m_textUsed = 0;
     }
     QChar* out = reinterpret_cast<QChar*>(m_textBlocks.back() + m_textUsed);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QChar* end = decoder.appendToBuffer(out, QByteArrayView(utf8, bytes));
     m_textUsed += static_cast<size_t>(end - out);
     return QString::fromRawData(out, end - out);
@@ -910,7 +914,7 @@ void TDataSet::AddCalcField(const QString& name, TFieldType type, int size)
     m_calcDefs.push_back({name, type, size});
 }
 
-const QVariant& TDataSet::currentValue(int index) const
+const QVariant& TDataSet::otherValue(int index) const
 {
     if (m_calcTarget)
         return m_calcTarget[index];

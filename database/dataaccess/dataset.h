@@ -260,7 +260,13 @@ public:
     QVariant RowValue(int row, int fieldIndex) const;
 
     // ---- internals used by TField and TFDConnection ----
-    const QVariant& currentValue(int index) const;
+    const QVariant& currentValue(int index) const
+    {
+        // Browsing fetched rows is the common case and answered here.
+        if (m_state == dsBrowse && m_cur >= 0 && !m_calcTarget && !m_hasDeferred)
+            return m_view[static_cast<size_t>(m_cur)][index];
+        return otherValue(index);
+    }
     void setFieldValue(TField& field, const QVariant& value);
     QVariant oldValue(int index) const;
     void detachConnection();
@@ -291,6 +297,9 @@ private:
     void releaseLock(bool commit);
     const UpdateInfo& updateInfo();
     QString whereClause(std::vector<QVariant>& values, const QVariant* row, bool allChanged, bool keyOnly = false);
+    // The current value outside plain browsing: calculated fields being filled, the edit
+    // buffer, no current row, a memo or blob not read yet.
+    const QVariant& otherValue(int index) const;
     const QVariant& resolve(QVariant* row, int index);
     void resolveRow(QVariant* row);
     bool m_hasDeferred = false;
@@ -315,7 +324,7 @@ private:
 
     QVariant* allocRow();
     void clearRows();
-    QString arenaText(const char* utf8, int bytes);
+    QString arenaText(const char* utf8, int bytes, QStringDecoder& decoder);
     std::vector<char16_t*> m_textBlocks;
     size_t m_textUsed = 0;
     size_t m_textCap = 0;
