@@ -348,5 +348,63 @@ TEST_F(DataAccessDataSet, ControlsAreToldOnceAfterEnableControls)
     q.RemoveDataLink(&link);
 }
 
+// Large fetches keep their row lists in memory reused from closed datasets; every row must stay
+// where it belongs while lists of different sizes come and go, grow by inserts and shrink.
+TEST_F(DataAccessDataSet, LargeFetchesKeepEveryRowWhileOtherDataSetsComeAndGo)
+{
+    conn.ExecSQL(QStringLiteral("INSERT INTO docs (docid, name, amount) WITH RECURSIVE n(i) AS (SELECT 6 UNION ALL "
+                                "SELECT i + 1 FROM n WHERE i < 30000) SELECT i, 'Dok ' || i, i * 0.5 FROM n"));
+    q.FetchOptions().RecsMax = 10000;
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 10000);
+    q.Close();
+    q.FetchOptions().RecsMax = -1;
+    q.Open();
+    TFDQuery other(&conn);
+    other.Open(QStringLiteral("SELECT docid, name FROM docs WHERE docid > 15000 ORDER BY docid"));
+    ASSERT_EQ(q.RecordCount(), 30000);
+    ASSERT_EQ(other.RecordCount(), 15000);
+
+    q.Append();
+    q.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("angehängt"));
+    q.Post();
+    q.SetRecNo(3);
+    q.Delete();
+    other.Close();
+    TFDQuery small(&conn);
+    small.Open(QStringLiteral("SELECT docid FROM docs WHERE docid <= 20000"));
+    EXPECT_EQ(small.RecordCount(), 19999) << "the third row was deleted";
+
+    EXPECT_EQ(q.RecordCount(), 30000);
+    qint64 expected = 1;
+    for (q.First(); q.RecNo() < 30000; q.Next(), ++expected) {
+        if (expected == 3)
+            ++expected;
+        ASSERT_EQ(q.FieldByName(QStringLiteral("docid")).AsLargeInt(), expected) << "row " << q.RecNo();
+        if (expected > 5) {
+            ASSERT_EQ(q.FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("Dok %1").arg(expected));
+        }
+    }
+    EXPECT_EQ(q.FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("angehängt"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("docid")).AsLargeInt(), 30001);
+}
+
+// Texts of one fetch are decoded one by one: a broken sequence at the end of one value shows as
+// a replacement character there and does not reach into the next value.
+TEST_F(DataAccessDataSet, EachTextIsDecodedOnItsOwn)
+{
+    conn.ExecSQL(QStringLiteral("DELETE FROM docs"));
+    conn.ExecSQL(QStringLiteral("INSERT INTO docs (docid, name) VALUES (1, 'Grüße'), (2, CAST(x'41C3' AS TEXT)), "
+                                "(3, 'äb'), (4, ''), (5, NULL)"));
+    q.Open();
+    const QStringList expected = {QStringLiteral("Grüße"), QStringLiteral("A\uFFFD"), QStringLiteral("äb"),
+                                  QString(), QString()};
+    EXPECT_EQ(names(), expected);
+    q.Last();
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("name")).IsNull());
+    q.Prior();
+    EXPECT_FALSE(q.FieldByName(QStringLiteral("name")).IsNull());
+}
+
 }  // namespace
 }  // namespace zv
