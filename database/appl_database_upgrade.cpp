@@ -87,8 +87,10 @@ void TApplDatabase::runUpgrade(quint8 version)
         BackupApplFileBeforeUpgrade(DBFileName(), IsEncrypted() ? LoginPassword() : QString());
 
     WaitCursor wait;
-    const std::unique_ptr<IProgressWindow> progress =
-        CreateProgressWindow(LoadResString(rsUpdatingProgress), QFileInfo(DBFileName()).fileName(), maximum, false, true);
+    const std::unique_ptr<IProgressWindow> progress = CreateProgressWindow(
+        LoadResString(rsUpdatingProgress), QFileInfo(DBFileName()).fileName(), maximum, false, false);
+    progress->SetCaption(SafeFormat(LoadResString(rsUpdatingCaption), {LoadResString(rsApplDatabase)}));
+    progress->Show();
     const auto step = [&progress] { progress->Step(); };
 
     m_detailName.clear();

@@ -127,6 +127,12 @@ void TFormProgress::Show()
     show();
 }
 
+void TFormProgress::SetCaption(const QString& text)
+{
+    BasicProgressWindow::SetCaption(text);
+    setWindowTitle(text.isEmpty() ? UpperFirstChar(LoadResString(rsPleaseWait)) : text);
+}
+
 void TFormProgress::Close()
 {
     BasicProgressWindow::Close();

@@ -47,6 +47,7 @@ public:
     void SetLabelTop(const QString& text) override;
     void SetLabelBottom(const QString& text) override;
     void SetLabelBottomMinimize(const QString& fileName) override;
+    void SetCaption(const QString& text) override;
     void Show() override;
     void Close() override;
     bool CheckUserCancel() override;

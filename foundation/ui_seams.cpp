@@ -435,6 +435,7 @@ void BasicProgressWindow::Close()
     m_visible = false;
     m_labelTop.clear();
     m_labelBottom.clear();
+    m_caption.clear();
     m_cancelButton = false;
 }
 

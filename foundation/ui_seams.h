@@ -197,6 +197,9 @@ public:
     virtual void SetLabelBottomMinimize(const QString& fileName) = 0;
     virtual QString LabelTop() const = 0;
     virtual QString LabelBottom() const = 0;
+    // The window's title; empty keeps the standard one.
+    virtual void SetCaption(const QString& text) = 0;
+    virtual QString Caption() const = 0;
     virtual void Show() = 0;
     // Hides the window and empties its labels; it may be shown again.
     virtual void Close() = 0;
@@ -223,6 +226,8 @@ public:
     void SetLabelBottomMinimize(const QString& fileName) override { m_labelBottom = fileName; }
     QString LabelTop() const override { return m_labelTop; }
     QString LabelBottom() const override { return m_labelBottom; }
+    void SetCaption(const QString& text) override { m_caption = text; }
+    QString Caption() const override { return m_caption; }
     void Show() override { m_visible = true; }
     void Close() override;
     bool CheckUserCancel() override { return false; }
@@ -240,6 +245,7 @@ private:
     bool m_cancelButton = false;
     QString m_labelTop;
     QString m_labelBottom;
+    QString m_caption;
 };
 
 struct ProgressWindowRequest {

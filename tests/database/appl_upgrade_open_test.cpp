@@ -138,6 +138,9 @@ TEST_F(ApplUpgradeOpen, AgreedConversionCopiesConvertsAndReopens)
     const auto& progress = *ui.progressWindows()[0];
     EXPECT_EQ(progress.request.maximum, 7);
     EXPECT_EQ(progress.positions.back(), 7);
+    EXPECT_EQ(progress.topLabels, QStringList{QStringLiteral("Aktualisiere")});
+    EXPECT_EQ(progress.bottomLabels, QStringList{QStringLiteral("alt.aplsl")});
+    EXPECT_EQ(progress.captions, QStringList{QStringLiteral("Update: aktualisiere Anwendungsdatenbank...")});
 
     // Converted once: the next opening asks nothing.
     db.Close();
@@ -172,19 +175,41 @@ TEST_F(ApplUpgradeOpen, AdministratorPasswordGuardsTheConversion)
 }
 
 // Versions 6 to 8 drop columns, which SQLite refuses: the conversion is rolled back, the file
-// is as it was and the database stays closed.
-TEST_F(ApplUpgradeOpen, SqliteRefusesTheDropsOfVersion8Unchanged)
+// is as it was and the database stays closed. Version 7 first rebuilds its option table, which
+// the rollback takes back as well.
+TEST_F(ApplUpgradeOpen, SqliteRefusesTheDropsOfVersions7And8Unchanged)
 {
-    makeOldVersion(8);
-    const QByteArray before = fileHash(fileName);
-    ui.answer(mrOk);
-    ui.answer(mrOk);
-    db.Open();
+    const struct {
+        int version;
+        const char* versionLong;
+    } cases[] = {{7, "10.2"}, {8, "12.3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        db.Close();
+        ASSERT_TRUE(QFile::remove(fileName));
+        ASSERT_TRUE(db.CreateNewDatabase(false));
+        makeOldVersion(8);
+        execOnFile(QStringLiteral("UPDATE dboption SET optvalue='%1' WHERE optname='VersionLong'")
+                       .arg(QLatin1String(c.versionLong)));
+        if (c.version == 7) {
+            // The option table of that time had no long values.
+            execOnFile(QStringLiteral("CREATE TABLE opt7 AS SELECT optname, optvalue FROM dboption"));
+            execOnFile(QStringLiteral("DROP TABLE dboption"));
+            execOnFile(QStringLiteral("ALTER TABLE opt7 RENAME TO dboption"));
+        }
+        const QByteArray before = fileHash(fileName);
+        const size_t shown = ui.dialogs().size();
+        ui.answer(mrOk);
+        ui.answer(mrOk);
+        db.Open();
 
-    EXPECT_FALSE(db.GetConnected());
-    ASSERT_EQ(ui.dialogs().size(), 2u);
-    EXPECT_EQ(ui.dialogs()[1].type, TMsgDlgType::mtError);
-    EXPECT_EQ(fileHash(fileName), before);
+        EXPECT_FALSE(db.GetConnected());
+        ASSERT_EQ(ui.dialogs().size(), shown + 2);
+        EXPECT_EQ(ui.dialogs()[shown + 1].type, TMsgDlgType::mtError);
+        EXPECT_EQ(ui.dialogs()[shown + 1].text,
+                  QStringLiteral("In SQLite können keine Felder gelöscht werden (SQL \"DROP COLUMN\")."));
+        EXPECT_EQ(fileHash(fileName), before);
+    }
 }
 
 // A file written by an unknown newer program is warned about; the question follows and the

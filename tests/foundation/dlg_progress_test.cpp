@@ -92,9 +92,13 @@ TEST(FormProgressTest, CountMarqueeMinimizedNamesAndReuseAfterClose)
     EXPECT_LE(form->LabelBottom->fontMetrics().horizontalAdvance(form->LabelBottom->text()),
               form->width() - form->LabelBottom->x());
     EXPECT_EQ(form->LabelBottom->toolTip(), longName);
+    form->SetCaption(QStringLiteral("Update: aktualisiere Archiv..."));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Update: aktualisiere Archiv..."));
 
     form->Close();
     EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Bitte warten"));
+    EXPECT_TRUE(form->Caption().isEmpty());
     EXPECT_TRUE(form->LabelTop->text().isEmpty());
     EXPECT_FALSE(form->BtnCancel->isVisibleTo(form.get()));
     form->Show();

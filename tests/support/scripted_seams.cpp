@@ -32,6 +32,11 @@ public:
         m_record->bottomLabels << text;
     }
     void SetLabelBottomMinimize(const QString& fileName) override { SetLabelBottom(fileName); }
+    void SetCaption(const QString& text) override
+    {
+        BasicProgressWindow::SetCaption(text);
+        m_record->captions << text;
+    }
     void Close() override
     {
         BasicProgressWindow::Close();

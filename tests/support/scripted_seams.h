@@ -19,6 +19,7 @@ struct ProgressRecord {
     std::vector<int> positions;   // every position set, in order
     QStringList topLabels;        // every top text set, in order
     QStringList bottomLabels;     // every bottom text set, in order
+    QStringList captions;         // every window title set, in order
     int cancelChecks = 0;         // calls of CheckUserCancel
     bool closed = false;
 };
