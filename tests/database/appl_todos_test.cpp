@@ -8,11 +8,13 @@
 #include "database/appl_scheduler.h"
 #include "database/appl_templates.h"
 #include "database/dataaccess/sql_preprocessor.h"
+#include "database/db_engines.h"
 #include "foundation/common_helpers.h"
 #include "foundation/configuration.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"
 #include "tests/database/applx_support.h"
+#include "tests/database/dataaccess_support.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -167,6 +169,63 @@ TEST_F(ApplMembers, RegisteredDatabaseProperties)
     EXPECT_EQ(db.GetRegisteredDBProperty(contacts.DBGuid(), QStringLiteral("name")), QStringLiteral("db3.aplsl"));
     EXPECT_TRUE(db.GetRegisteredDBProperty(QUuid::createUuid(), QStringLiteral("name")).isEmpty());
 }
+
+// On a server the GUID columns have the server's own type: the list of databases, a to-do
+// added by macro for a database named by its GUID, its count and its deletion all meet the
+// same rows.
+class ApplMembersOnServer : public ::testing::TestWithParam<test::Engine> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(test::setUpConnection(GetParam(), dir, server));
+        const QString fileName = dir.filePath(QStringLiteral("appl.aplcs"));
+        WriteAccessFile(fileName, QStringLiteral("Test"), false, server.Params());
+        db.SetDBFileName(fileName);
+        ASSERT_TRUE(db.CreateNewDatabase(false));
+        db.Open();
+        ASSERT_TRUE(db.GetConnected());
+    }
+    void TearDown() override
+    {
+        db.Close();
+        if (GetParam() == test::Engine::MariaDB) {
+            server.Open();
+            test::cleanUp(GetParam(), server);
+        }
+    }
+
+    test::ScriptedSeams ui;
+    QTemporaryDir dir;
+    test::ScopedCommonFiles common{dir.path()};
+    TFDConnection server;
+    TApplDatabase db;
+};
+
+TEST_P(ApplMembersOnServer, RegisteredArchiveGetsMacroTodosCountedAndDeleted)
+{
+    const QUuid archive = QUuid::createUuid();
+    RegisterDatabaseRow(db, {archive, dbcatDocument, 16, QStringLiteral("/a/Archiv.zesl")});
+    RegisterDatabaseRow(db, {archive, dbcatDocument, 16, QStringLiteral("/b/Archiv.zesl")});
+    EXPECT_EQ(db.Connection().ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM dblist")).toInt(), 1);
+    EXPECT_EQ(db.GetRegisteredDBProperty(archive, QStringLiteral("filename")), QStringLiteral("/b/Archiv.zesl"));
+    EXPECT_EQ(db.GetRegisteredDBProperty(archive, QStringLiteral("dbcategory")), QStringLiteral("2"));
+    EXPECT_TRUE(db.GetRegisteredDBProperty(QUuid::createUuid(), QStringLiteral("name")).isEmpty());
+
+    db.AddTodo(QStringList{QStringLiteral("AddTodo"), GuidToText(archive), QStringLiteral("17"),
+                           QStringLiteral("Anrufen"), QStringLiteral("meier")});
+    const QUuid doc = DocIDToGuid(17);
+    EXPECT_EQ(db.GetActiveTodoCount(archive, doc), 1);
+    EXPECT_EQ(db.GetActiveTodoCount(archive, DocIDToGuid(18)), 0);
+    db.SearchScheduler();
+    EXPECT_EQ(db.QueryScheduler().RecordCount(), 1);
+    db.DeleteTodos(archive, doc);
+    EXPECT_EQ(db.GetActiveTodoCount(archive, doc), 0);
+    EXPECT_EQ(db.QueryScheduler().RecordCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ApplMembersOnServer, ::testing::Values(test::Engine::MariaDB, test::Engine::Firebird),
+                         [](const auto& info) { return test::engineName(info.param).toStdString(); });
 
 }  // namespace
 }  // namespace zv
