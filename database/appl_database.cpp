@@ -633,9 +633,7 @@ void TApplDatabase::tableApplAfterPost()
         OnTableApplModified(*m_tableAppl);
     if (m_applIsNewRecord) {
         m_applIsNewRecord = false;
-        const TConfiguration* config = Configuration();
-        AutoRegistTemplates(CurrApplName(),
-                            TemplateFolderOf(config ? config->CommonFilesPath : DefaultCommonFilesPath()));
+        AutoRegistTemplates(CurrApplName(), TemplateFolderOf(CurrentCommonFilesPath()));
     }
 }
 

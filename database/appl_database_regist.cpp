@@ -53,12 +53,6 @@ QByteArray pngBytes(const QPixmap& pixmap)
     return bytes;
 }
 
-QString commonFilesPath()
-{
-    const TConfiguration* config = Configuration();
-    return config ? config->CommonFilesPath : DefaultCommonFilesPath();
-}
-
 }  // namespace
 
 bool TApplDatabase::actionProtected()
@@ -189,7 +183,7 @@ bool TApplDatabase::AutoRegistDocType(const QString& docFileOrExt, bool confirm,
     QString shellNewValue;
     QString shellNewData;
     const QString defaultTemplate =
-        QDir(TemplateFolderOf(commonFilesPath())).filePath(QLatin1String(kDefaultTemplateBaseName) + u'.' + ext);
+        QDir(TemplateFolderOf(CurrentCommonFilesPath())).filePath(QLatin1String(kDefaultTemplateBaseName) + u'.' + ext);
     if (QFileInfo(defaultTemplate).isFile()) {
         shellNewValue = QLatin1String(kShellNewFileName);
         shellNewData = defaultTemplate;

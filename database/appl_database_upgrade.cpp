@@ -20,17 +20,11 @@ namespace zv {
 
 namespace {
 
-QString commonFilesPath()
-{
-    const TConfiguration* config = Configuration();
-    return config ? config->CommonFilesPath : DefaultCommonFilesPath();
-}
-
 // The user names of "users.itm" in the common files folder, one a line; none without the file.
 QStringList userNamesOfItemFile()
 {
     QString text;
-    if (!LoadTextFromFile(commonFilesPath() + QStringLiteral("users.itm"), text))
+    if (!LoadTextFromFile(CurrentCommonFilesPath() + QStringLiteral("users.itm"), text))
         return {};
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');

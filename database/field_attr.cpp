@@ -260,9 +260,7 @@ bool TFieldAttr::HasEditablePickList() const
 
 QString TFieldAttr::GlobalListFileName() const
 {
-    const TConfiguration* config = Configuration();
-    const QString folder = config ? config->CommonFilesPath : DefaultCommonFilesPath();
-    return folder + FieldName + QStringLiteral(".itm");
+    return CurrentCommonFilesPath() + FieldName + QStringLiteral(".itm");
 }
 
 QString TFieldAttr::GetValueForZeAPI(const QString& valueName, const QString& param) const

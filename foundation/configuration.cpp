@@ -147,6 +147,12 @@ QString DefaultCommonFilesPath()
     return (documents.isEmpty() ? QDir::homePath() : documents) + QStringLiteral("/Zevara Ixa/Gemeinsame Dateien/");
 }
 
+QString CurrentCommonFilesPath()
+{
+    const TConfiguration* config = Configuration();
+    return config ? config->CommonFilesPath : DefaultCommonFilesPath();
+}
+
 // ---------------------------------------------------------------- TConfiguration
 
 TConfiguration::TConfiguration()

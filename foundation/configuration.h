@@ -503,6 +503,8 @@ void InstallConfigurationProviders();
 
 // The default of CommonFilesPath: the documents folder + "Zevara Ixa/Gemeinsame Dateien/".
 QString DefaultCommonFilesPath();
+// The common files folder of the running configuration, or the default while there is none.
+QString CurrentCommonFilesPath();
 
 // A folder path with trailing "/" (an empty text stays empty).
 QString WithTrailingSlash(const QString& path);

@@ -64,12 +64,6 @@ const char* const kDeviceNames[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM
                                     "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
                                     "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
 
-QString commonFilesPath()
-{
-    const TConfiguration* config = Configuration();
-    return config ? config->CommonFilesPath : DefaultCommonFilesPath();
-}
-
 QString programFolder()
 {
     return WithTrailingSlash(QCoreApplication::applicationDirPath());
@@ -169,7 +163,7 @@ QString cleanPageFileName(const QString& pageName)
 QString homeFolderOf(int kind, const QString& fileName, const QString& subPath)
 {
     const TConfiguration* config = Configuration();
-    const QString common = commonFilesPath();
+    const QString common = CurrentCommonFilesPath();
     switch (TSystemFileKind(kind)) {
     case sfkArchive:
     case sfkArchiveSQLite:
@@ -276,7 +270,7 @@ QString GetSyncCommonFilesPath()
 
 QString GetLayoutsDir()
 {
-    return commonFilesPath() + QStringLiteral("Layouts/");
+    return CurrentCommonFilesPath() + QStringLiteral("Layouts/");
 }
 
 QString GetManualFileName()
@@ -291,7 +285,7 @@ void ListDatabaseFiles(QStringList& list, bool namesOnly, bool archives, bool ap
 {
     list.clear();
     const TConfiguration* config = Configuration();
-    const QString folder = config ? config->DataPathArchives() : commonFilesPath() + QStringLiteral("Archive/");
+    const QString folder = config ? config->DataPathArchives() : CurrentCommonFilesPath() + QStringLiteral("Archive/");
     const QDir dir(folder);
     auto addGroup = [&](bool wanted, const auto& exts) {
         if (!wanted)
@@ -338,7 +332,7 @@ bool InstallSystemFile(const QString& fileName, bool move, const QString& subPat
     QString home;
     QString targetFolder;
     if (kind == sfkOther) {
-        const QString common = commonFilesPath();
+        const QString common = CurrentCommonFilesPath();
         if (sub.isEmpty() || !sub.startsWith(common))
             raiseNoSystemFile(fileName);
         home = common;
