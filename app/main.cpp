@@ -58,13 +58,14 @@ int main(int argc, char* argv[])
     zv::SetDModul(dataModule.get());
 
     int result = 0;
-    {
+    // Stopped during a dialog of the start-up: shut down without showing the main window.
+    if (!zv::SessionEndRequested()) {
         QMainWindow window;
         window.setWindowTitle(QStringLiteral("Zevara"));
         window.resize(1024, 700);
         zv::InstallDialogHandlers(&window);
         window.show();
-        result = app.exec();
+        result = zv::ExecMainLoop();
         zv::InstallDialogHandlers();
     }
     dataModule.reset();

@@ -4,7 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QSocketNotifier>
 
 namespace zv {
@@ -13,6 +13,8 @@ namespace {
 
 // The signal handler may only write to a descriptor; the event loop reads it.
 int signalPipe[2] = {-1, -1};
+bool sessionEndRequested = false;
+bool mainLoopRunning = false;
 
 void onSignal(int)
 {
@@ -31,7 +33,13 @@ void QuitOnSessionEnd()
         notifier->setEnabled(false);
         char byte = 0;
         [[maybe_unused]] const ssize_t got = ::read(signalPipe[1], &byte, 1);
-        QCoreApplication::quit();
+        sessionEndRequested = true;
+        if (mainLoopRunning)
+            QCoreApplication::exit(0);
+        else
+            // quit() does nothing before the main loop runs: end the loops of the start-up
+            // dialogs instead; later loops return at once until the main loop would start.
+            QCoreApplication::exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -39,6 +47,19 @@ void QuitOnSessionEnd()
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(signal, &action, nullptr);
+}
+
+bool SessionEndRequested()
+{
+    return sessionEndRequested;
+}
+
+int ExecMainLoop()
+{
+    mainLoopRunning = true;
+    const int result = QApplication::exec();
+    mainLoopRunning = false;
+    return result;
 }
 
 }  // namespace zv
