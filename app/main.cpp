@@ -65,7 +65,7 @@ int main(int argc, char* argv[])
         window.resize(1024, 700);
         zv::InstallDialogHandlers(&window);
         window.show();
-        result = zv::ExecMainLoop();
+        result = app.exec();
         zv::InstallDialogHandlers();
     }
     dataModule.reset();

@@ -14,7 +14,6 @@ namespace {
 // The signal handler may only write to a descriptor; the event loop reads it.
 int signalPipe[2] = {-1, -1};
 bool sessionEndRequested = false;
-bool mainLoopRunning = false;
 
 void onSignal(int)
 {
@@ -34,12 +33,9 @@ void QuitOnSessionEnd()
         char byte = 0;
         [[maybe_unused]] const ssize_t got = ::read(signalPipe[1], &byte, 1);
         sessionEndRequested = true;
-        if (mainLoopRunning)
-            QCoreApplication::exit(0);
-        else
-            // quit() does nothing before the main loop runs: end the loops of the start-up
-            // dialogs instead; later loops return at once until the main loop would start.
-            QCoreApplication::exit(0);
+        // Ends the main loop, or before it runs (quit() would do nothing then) the loop of the
+        // open start-up dialog; later loops return at once.
+        QCoreApplication::exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -52,14 +48,6 @@ void QuitOnSessionEnd()
 bool SessionEndRequested()
 {
     return sessionEndRequested;
-}
-
-int ExecMainLoop()
-{
-    mainLoopRunning = true;
-    const int result = QApplication::exec();
-    mainLoopRunning = false;
-    return result;
 }
 
 }  // namespace zv

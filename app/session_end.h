@@ -13,7 +13,4 @@ void QuitOnSessionEnd();
 // Whether one of those signals arrived.
 bool SessionEndRequested();
 
-// Runs the application's main event loop; the result of QApplication::exec().
-int ExecMainLoop();
-
 }  // namespace zv

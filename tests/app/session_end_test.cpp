@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include <QApplication>
 #include <QDialog>
 #include <QTimer>
 
@@ -43,7 +44,7 @@ TEST(SessionEndDeathTest, SigtermEndsTheMainLoop)
     EXPECT_EXIT(
         {
             terminateSoon();
-            const int result = ExecMainLoop();
+            const int result = QApplication::exec();
             std::_Exit(SessionEndRequested() && result == 0 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
