@@ -11,7 +11,6 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include "database/adaptable_database.h"
 #include "database/appl_database.h"
@@ -150,12 +149,10 @@ void writeWordList(const QString& fileName, const QString& programFolder)
     const QStringList names = TMemIniFile(macroFile).ReadSections();
     if (!CreateFolderPath(QFileInfo(fileName).absolutePath()))
         return;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
+    QByteArray bytes;
     for (const QString& name : names)
-        file.write(name.toUtf8() + '\n');
-    file.commit();
+        bytes += name.toUtf8() + '\n';
+    WriteAnsiStringToFile(bytes, fileName, true);
 }
 
 }  // namespace

@@ -5,15 +5,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <hunspell/hunspell.hxx>
 
+#include "foundation/file_contents.h"
 #include "foundation/ini_file.h"
 #include "foundation/ui_seams.h"
+#include "foundation/ze_error.h"
 
 namespace zv {
 
@@ -260,11 +261,11 @@ void TSpellChecker::Unload()
     for (const UserDictionary& dictionary : d->userDictionaries) {
         if (!dictionary.save || !dictionary.changed)
             continue;
-        QSaveFile file(dictionary.fileName);
-        const QByteArray bytes = (dictionary.words.join(u'\n') + u'\n').toUtf8();
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            WriteErrorLog(QStringLiteral("SpellCheck: ") + dictionary.fileName + QStringLiteral(": ") +
-                          file.errorString());
+        try {
+            WriteAnsiStringToFile((dictionary.words.join(u'\n') + u'\n').toUtf8(), dictionary.fileName, true);
+        } catch (const EZeError& e) {
+            WriteErrorLog(QStringLiteral("SpellCheck: ") + e.message());
+        }
     }
     d->userDictionaries.clear();
     d->userWords.clear();
