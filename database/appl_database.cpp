@@ -568,8 +568,10 @@ void TApplDatabase::tableApplAfterInsert()
     t.FieldByName(QStringLiteral("doctype")).SetAsString(QStringLiteral("D"));
     t.FieldByName(QStringLiteral("visiblecmds")).SetAsString(QStringLiteral("NOP"));
     t.FieldByName(QStringLiteral("editrights")).SetAsBoolean(true);
-    if (!m_defaultImage.isEmpty())
-        t.FieldByName(QStringLiteral("applimage")).SetAsBytes(m_defaultImage);
+    // A new type shows the first document image until it gets its own.
+    const QByteArray image = docImage(0);
+    if (!image.isEmpty())
+        t.FieldByName(QStringLiteral("applimage")).SetAsBytes(image);
     syncDetails();
 }
 

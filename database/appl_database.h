@@ -57,8 +57,6 @@ public:
     // ---- links set by the data module
     IApplArchive* DocArchive() const { return m_archive; }
     void SetDocArchive(IApplArchive* archive) { m_archive = archive; }
-    // The default picture of a new document type (the first of the document image list).
-    void SetDefaultDocImage(const QByteArray& image) { m_defaultImage = image; }
     // The database objects of the open archive and contact database: their GUIDs are the
     // database GUIDs of to-dos added by macro ("2" and "3"). Not owned; null while none is open.
     TCustomZeDatabase* DocArchiveDB() const { return m_archiveDB; }
@@ -270,7 +268,6 @@ private:
     TCustomZeDatabase* m_contactDB = nullptr;
     const TSvgImageList* m_docImages = nullptr;
     std::unique_ptr<TFileTypeProvider> m_fileTypes;
-    QByteArray m_defaultImage;
     QStringList m_applNames;
     QStringList m_templateNames;
     QStringList m_userNames;

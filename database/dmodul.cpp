@@ -2,11 +2,9 @@
 
 #include <utility>
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPixmap>
 
 #include "database/adaptable_database.h"
 #include "database/appl_database.h"
@@ -227,12 +225,6 @@ void TDModul::create(const TDModulSetup& setup)
             WriteErrorLog(QStringLiteral("DModImages.Create: ") + QString::fromUtf8(e.what()));
         }
         m_applDatabase->SetDocImages(&images->DocImagesSvg());
-        // A new document type gets the first document image.
-        QByteArray png;
-        QBuffer buffer(&png);
-        const QPixmap first = images->DocImagesSvg().Pixmap(0);
-        if (!first.isNull() && buffer.open(QIODevice::WriteOnly) && first.save(&buffer, "PNG"))
-            m_applDatabase->SetDefaultDocImage(png);
     }
 
     createSpellChecker(programFolder, setup.systemDictionaryFolder);
