@@ -1,3 +1,10 @@
+# Headers every library and test program precompiles: the Qt and standard headers most of the
+# code includes.
+set(ZV_PCH_HEADERS
+  <algorithm> <functional> <memory> <optional> <vector>
+  <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QObject> <QString>
+  <QStringList> <QVariant>)
+
 # zv_library(<folder> [LINK libs...])
 # Builds every source below <folder> into the static library zv_<folder>.
 function(zv_library folder)
@@ -8,6 +15,7 @@ function(zv_library folder)
   set_target_properties(zv_${folder} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC OFF)
   target_include_directories(zv_${folder} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(zv_${folder} PUBLIC ${ARG_LINK})
+  target_precompile_headers(zv_${folder} PRIVATE ${ZV_PCH_HEADERS})
 endfunction()
 
 # zv_test(<name> [LINK libs...])
@@ -20,17 +28,22 @@ function(zv_test name)
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
   target_link_libraries(${name} PRIVATE zv_testsupport ${ARG_LINK} GTest::gtest GTest::gmock)
-  target_compile_definitions(${name} PRIVATE
-    ZV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  target_precompile_headers(${name} PRIVATE ${ZV_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>
+                            <QTemporaryDir>)
   # A test that needs the MariaDB or Firebird server of scripts/services.sh names its engine
   # ("MariaDB", "Firebird") or carries "OnServer" in its full name; those get the label "server".
   set(server_filter "*MariaDB*:*Firebird*:*OnServer*")
+  # The tests find their input files through the environment, so that no compiled file holds
+  # the checkout's path and a second checkout reuses the compiler cache.
+  set(fixtures_env "ZV_FIXTURES_DIR=set:${PROJECT_SOURCE_DIR}/tests/fixtures")
   gtest_discover_tests(${name}
     TEST_FILTER "-${server_filter}"
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${name}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "${fixtures_env}"
+               LABELS "${name}")
   gtest_discover_tests(${name}
     TEST_FILTER "${server_filter}"
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "server")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "${fixtures_env}"
+               LABELS "server")
 endfunction()

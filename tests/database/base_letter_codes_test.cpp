@@ -10,6 +10,7 @@
 #include "foundation/configuration.h"
 #include "foundation/ze_error.h"
 #include "tests/support/scripted_seams.h"
+#include "tests/support/test_paths.h"
 
 namespace zv {
 namespace {
@@ -153,7 +154,7 @@ private:
 
 TEST(BaseFieldRules, ReservedNamesFromTheShippedList)
 {
-    ProgramFolderScope folder(QDir::cleanPath(QStringLiteral(ZV_FIXTURES_DIR "/../../resources")) + u'/');
+    ProgramFolderScope folder(test::SourceResourcesDir() + u'/');
     // One word that only each engine reserves, and names that stay free.
     for (const char* word : {"Select", "pragma", "zerofill", "rdb$db_key", "identitycol", "Within"})
         EXPECT_TRUE(IsReservedFieldName(QString::fromLatin1(word), false)) << word;
