@@ -1,35 +1,28 @@
 #include <memory>
 
-#include <QApplication>
 #include <QMainWindow>
 
 #include "app/session_end.h"
+#include "app/zevara_application.h"
 #include "database/contacts_source.h"
-#include "database/dataaccess/db_errors.h"
 #include "database/dmodul.h"
 #include "database/dmodul_services.h"
-#include "foundation/configuration.h"
 #include "foundation/folder_dialog.h"
 #include "foundation/image_lists.h"
 #include "foundation/install_dialogs.h"
-#include "foundation/ui_seams.h"
 #include "foundation/version.h"
 
 namespace {
 
-// Creates the central data module. A failure is shown through the central error routine (a
+// Creates the central data module. A failure is reported as the event loop reports one (a
 // silent abort and an end the user was already told about show nothing); the program does not
 // start then.
 std::unique_ptr<zv::TDModul> createDataModule()
 {
     try {
         return std::make_unique<zv::TDModul>();
-    } catch (const zv::EProgramTerminated&) {
-    } catch (const zv::EAbort&) {
-    } catch (const zv::EZeError& e) {
-        zv::ShowErrorMessage(e.message());
-    } catch (const std::exception& e) {
-        zv::ShowErrorMessage(QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        zv::ShowCaughtException();
     }
     return nullptr;
 }
@@ -38,7 +31,7 @@ std::unique_ptr<zv::TDModul> createDataModule()
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    zv::ZevaraApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zevara"));
     QApplication::setOrganizationName(QStringLiteral("Brevant"));
     QApplication::setApplicationVersion(zv::ProgramVersionText());

@@ -5,6 +5,7 @@
 
 #include "foundation/accounts.h"
 #include "foundation/cfg_params.h"
+#include "foundation/exceptions.h"
 #include "foundation/folder_dialog.h"
 #include "foundation/ini_file.h"
 #include "foundation/program_folders.h"
@@ -37,7 +38,8 @@ bool isFolder(const QString& path)
 }
 
 // Runs one reading step; a failure is shown once ("Fehler beim Lesen der Programmoptionen."
-// and the step's name) and start-up goes on with what was read.
+// and the step's name) and start-up goes on with what was read. A silent abort ends the step
+// without a message.
 template <typename Step>
 void guarded(const char* scope, Step step)
 {
@@ -45,6 +47,7 @@ void guarded(const char* scope, Step step)
         step();
     } catch (const EProgramTerminated&) {
         throw;
+    } catch (const EAbort&) {
     } catch (const std::exception& e) {
         WriteErrorLog(QString::fromUtf8(e.what()));
         MessageDlgText(nullptr, LoadResString(rsReadOptionsError) + kLineBreak + QLatin1String(scope),

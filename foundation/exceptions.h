@@ -20,6 +20,17 @@ public:
     EUserCancel();
 };
 
+// The silent abort: an operation stops without a failure to report (a before-event handler of a
+// dataset calls Abort(), the user cancels a login). Every catch point that reports errors lets
+// it pass without a message.
+class EAbort : public EZeError {
+public:
+    EAbort() : EZeError(QString()) {}
+};
+
+// Raises EAbort.
+[[noreturn]] inline void Abort() { throw EAbort(); }
+
 // Raised when a document id cannot be located in an archive.
 class EDocumentNotFound : public EZeError {
 public:

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "database/dataaccess/data_types.h"
+#include "foundation/exceptions.h"
 #include "foundation/ze_error.h"
 
 namespace zv {
@@ -42,16 +43,5 @@ public:
 private:
     TFDEngine m_engine;
 };
-
-// The silent abort: a before-event handler raises it (through Abort()) to stop the operation.
-// The dataset stays as it was; the exception passes to the caller, and the central error
-// routine shows nothing for it.
-class EAbort : public EZeError {
-public:
-    EAbort() : EZeError(QString()) {}
-};
-
-// Raises EAbort.
-[[noreturn]] inline void Abort() { throw EAbort(); }
 
 }  // namespace zv

@@ -1,0 +1,34 @@
+#include "app/zevara_application.h"
+
+#include "foundation/configuration.h"
+#include "foundation/exceptions.h"
+#include "foundation/ui_seams.h"
+
+namespace zv {
+
+void ShowCaughtException()
+{
+    try {
+        throw;
+    } catch (const EProgramTerminated&) {
+    } catch (const EAbort&) {
+    } catch (const EZeError& e) {
+        ShowErrorMessage(e.message());
+    } catch (const std::exception& e) {
+        ShowErrorMessage(QString::fromUtf8(e.what()));
+    }
+}
+
+ZevaraApplication::ZevaraApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool ZevaraApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception&) {
+        ShowCaughtException();
+    }
+    return false;
+}
+
+}  // namespace zv
