@@ -162,6 +162,12 @@ TConfiguration::TConfiguration()
 
 TConfiguration::~TConfiguration() = default;
 
+TConfigurationSnapshot TConfiguration::Snapshot() const
+{
+    // The constructor is private, so make_shared cannot reach it.
+    return TConfigurationSnapshot(new TConfiguration(*this));
+}
+
 void TConfiguration::ApplyDefaults()
 {
     static_cast<TComputerSettings&>(*this) = TComputerSettings{};
@@ -374,9 +380,9 @@ TConfiguration* SetConfiguration(TConfiguration* config)
 
 void InstallConfigurationProviders()
 {
-    InstallErrorLogFileNameProvider([] {
-        const TConfiguration* config = Configuration();
-        return config ? config->GetGlobalLogFileName(true, QStringLiteral("Error")) : QString();
+    const TConfiguration* run = Configuration();
+    InstallErrorLogFileNameProvider([snapshot = run ? run->Snapshot() : nullptr] {
+        return snapshot ? snapshot->GetGlobalLogFileName(true, QStringLiteral("Error")) : QString();
     });
     InstallErrorFooterProvider([] {
         const TConfiguration* config = Configuration();

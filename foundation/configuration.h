@@ -11,7 +11,10 @@
 //
 // Paths in this object use "/" and folders end with "/".
 //
-// Thread rule: written on the main thread only; worker threads read without a lock.
+// Thread rule: written and read on the main thread; workers read their snapshot. A worker
+// thread (import, OCR, scheduler, ...) receives a TConfigurationSnapshot when it is created on
+// the main thread and reads only that, never Configuration(): the user may open another archive
+// or reload admin.ini while it runs.
 
 #include <bitset>
 #include <memory>
@@ -341,6 +344,13 @@ struct TRunState {
 
 // ---------------------------------------------------------------- the object
 
+class TConfiguration;
+
+// What a worker thread reads of the configuration: an immutable copy of every field, taken on
+// the main thread by TConfiguration::Snapshot when the worker is created. Later changes of the
+// configuration do not reach it.
+using TConfigurationSnapshot = std::shared_ptr<const TConfiguration>;
+
 class TConfiguration : public TComputerSettings,
                        public TAllUsersSettings,
                        public TUserSettings,
@@ -361,8 +371,10 @@ public:
     // chooses none.
     static std::unique_ptr<TConfiguration> Create(const QString& programFolder = {});
 
-    TConfiguration(const TConfiguration&) = delete;
     TConfiguration& operator=(const TConfiguration&) = delete;
+
+    // A copy of every field for a worker thread. Call it on the main thread.
+    TConfigurationSnapshot Snapshot() const;
 
     bool MenuCustomizing = true;          // not stored
 
@@ -481,6 +493,9 @@ public:
     static TProgramLanguage CurrProgramLanguage();
 
 private:
+    // Copies only for Snapshot: the run's configuration is one object.
+    TConfiguration(const TConfiguration&) = default;
+
     void saveAdminIniValue(const QString& section, const QString& key, const QString& value);
     bool localCfgEqualsRegistry();
     bool mayWriteSharedScopes() const { return !TerminalServerMode || AdminActive; }
@@ -498,7 +513,9 @@ bool ApplyLocalIniRegistryPath(const QString& folder);
 
 // Points the error-log seams and the form settings at the run's configuration: the error log
 // is the common files folder's "Logs/Error.log", the footer of error dialogs is ErrorMessageEx,
-// and forms keep their settings in the user settings folder under the computer's name.
+// and forms keep their settings in the user settings folder under the computer's name. The
+// error log is written from any thread, so its name comes from a snapshot of the run's
+// configuration taken here; call it again when the run's configuration is replaced.
 void InstallConfigurationProviders();
 
 // The default of CommonFilesPath: the documents folder + "Zevara Ixa/Gemeinsame Dateien/".

@@ -1,7 +1,10 @@
-// The configuration object: defaults by scope, archive overrides, log files, stop words, module
-// variables and the administrator password.
+// The configuration object (configuration.h): defaults by scope, archive overrides, worker
+// snapshots, log files, stop words, module variables and the administrator password.
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +109,48 @@ TEST_F(ConfigObject, ArchiveOverridesAndTheirReset)
     config.ResetArchiveSettings();
     EXPECT_EQ(config.ArchFilePath(), "/arch/");
     EXPECT_EQ(config.ProtectedActions(), QStringList{"a=1"}) << "even though the archive list still holds lines";
+}
+
+// A worker reads its snapshot while the main thread changes the configuration, as opening
+// another archive or reloading admin.ini does: the snapshot keeps the values it was taken with.
+TEST_F(ConfigObject, SnapshotStaysAsTakenWhileTheConfigurationChanges)
+{
+    config.ArchiveOpt_Document = true;
+    config.archiveDocumentPath = "/srv/akten/";
+    config.ImpFilter = QStringList{"*.tmp"};
+    config.OcrTaskOwner = "ocr-dienst";
+    const TConfigurationSnapshot snapshot = config.Snapshot();
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    std::atomic<int> changedReads{0};
+    std::thread worker([&] {
+        while (!stop) {
+            const bool same = snapshot->DocumentPath() == "/srv/akten/" &&
+                              snapshot->ImpFilter == QStringList{"*.tmp"} && snapshot->OcrTaskOwner == "ocr-dienst";
+            changedReads += same ? 0 : 1;
+            ++reads;
+        }
+    });
+    while (reads == 0)
+        std::this_thread::yield();
+    for (int i = 0; i < 2000; ++i) {
+        config.ResetArchiveSettings();
+        config.ImpFilter.append(QString::number(i));
+        config.OcrTaskOwner = QString::number(i);
+        config.archiveDocumentPath.append(u'x');
+        config.ArchiveOpt_Document = true;
+    }
+    config.ApplyDefaults();
+    const int readsBeforeStop = reads;
+    stop = true;
+    worker.join();
+
+    EXPECT_GT(readsBeforeStop, 0);
+    EXPECT_EQ(changedReads, 0);
+    EXPECT_EQ(snapshot->DocumentPath(), "/srv/akten/");
+    EXPECT_EQ(config.DocumentPath(), config.generalDocumentPath);
+    EXPECT_TRUE(config.Snapshot()->ImpFilter.contains("~*")) << "a new snapshot has the current values";
 }
 
 TEST_F(ConfigObject, LogFileNames)
