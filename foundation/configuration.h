@@ -306,9 +306,8 @@ struct TUserSettings {
     bool SpellCheck = true;
     bool EditAutoComplete = true;
     int PrevDelay = 700;
-    // The application's hint switches, kept in Settings.ini [GUI].
-    bool ShowHint = true;
-    bool HintShortCuts = true;
+    // Settings.ini [GUI] ShowHint and HintShortCuts are no fields: they are the program's hint
+    // switches (ApplicationShowHint, ApplicationShortCutsInHint of menu_layout.h).
 };
 
 // Archive scope: set by the open archive from its options, reset when it closes.

@@ -16,6 +16,7 @@
 #include "foundation/common_helpers.h"
 #include "foundation/configuration.h"
 #include "foundation/file_security.h"
+#include "foundation/menu_layout.h"
 #include "foundation/text_helpers.h"
 
 namespace zv {
@@ -59,7 +60,7 @@ TGridViewOptions GridViewOptionsFor(const TConfiguration& config, bool groupOpti
     options.OddEvenStyles = config.GridOddEven;
     options.CellMaxLineCount = config.CellTextLineCount;
     options.CellAutoHeight = config.CellTextLineCount > 1;
-    options.NavigatorHints = config.ShowHint;
+    options.NavigatorHints = ApplicationShowHint();
     if (groupOptions)
         options.GroupsAlwaysExpanded = config.GroupsAlwaysExpand;
     return options;

@@ -56,7 +56,8 @@ struct TGridViewOptions {
 
 // The options for the configuration: with GridOddEven only vertical lines and odd/even rows,
 // else both lines; at most CellTextLineCount lines per cell, cells growing with their text when
-// that is above 1; navigator hints with ShowHint; with groupOptions GroupsAlwaysExpand.
+// that is above 1; navigator hints when the program shows hints
+// (ApplicationShowHint); with groupOptions GroupsAlwaysExpand.
 TGridViewOptions GridViewOptionsFor(const TConfiguration& config, bool groupOptions);
 
 // Applies the options to a table or tree view.

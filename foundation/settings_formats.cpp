@@ -10,6 +10,7 @@
 #include "foundation/configuration.h"
 #include "foundation/file_paths.h"
 #include "foundation/ini_file.h"
+#include "foundation/menu_layout.h"
 #include "foundation/ui_seams.h"
 #include "foundation/version.h"
 #include "foundation/ze_registry.h"
@@ -56,6 +57,24 @@ void readColumnFiltering(TConfiguration& config, const TCustomIniFile& ini, cons
     config.ColumnFiltering = ini.ReadBool(k.Section(), k.Key(), config.ColumnFiltering) && config.AllowColumnFiltering;
 }
 
+// ShowHint and HintShortCuts are the program's hint switches: both are read in one step, so
+// that every bar manager takes them over once, and written as the program has them now.
+void readHintSwitches(TConfiguration&, const TCustomIniFile& ini, const KeyDef& k)
+{
+    SetApplicationHintSettings(ini.ReadBool(k.Section(), QStringLiteral("ShowHint"), true),
+                               ini.ReadBool(k.Section(), QStringLiteral("HintShortCuts"), true));
+}
+
+void writeShowHint(TConfiguration&, TCustomIniFile& ini, const KeyDef& k)
+{
+    ini.WriteBool(k.Section(), k.Key(), ApplicationShowHint());
+}
+
+void writeHintShortCuts(TConfiguration&, TCustomIniFile& ini, const KeyDef& k)
+{
+    ini.WriteBool(k.Section(), k.Key(), ApplicationShortCutsInHint());
+}
+
 const KeyDef kSettingsIniKeys[] = {
     ZV_KEY_TEXT_EX("Database", "LastOpenedDocDB", LastOpenedDocDB, false, true, readLastOpened, writeLastOpened),
     ZV_KEY_TEXT_EX("Database", "LastOpenedApplDB", LastOpenedApplDB, false, true, readLastOpened, writeLastOpened),
@@ -64,8 +83,8 @@ const KeyDef kSettingsIniKeys[] = {
     ZV_KEY_TEXT("Database", "LayoutFile", LayoutFile, true),
     ZV_KEY_NUM("Database", "OpenLastDB", OpenLastDB, true),
     ZV_KEY_TEXT("GUI", "StyleName", StyleName, true),
-    ZV_KEY_NUM_FIXED("GUI", "ShowHint", ShowHint, 1, true),
-    ZV_KEY_NUM_FIXED("GUI", "HintShortCuts", HintShortCuts, 1, true),
+    ZV_KEY_SPECIAL("GUI", "ShowHint", true, readHintSwitches, writeShowHint),
+    ZV_KEY_SPECIAL("GUI", "HintShortCuts", true, ReadNothing, writeHintShortCuts),
     ZV_KEY_NUM("GUI", "DropDownCount", DropDownCount, true),
     ZV_KEY_NUM("GUI", "UsernameInTitle", UsernameInTitle, true),
     ZV_KEY_NUM("GUI", "MenuSearchBox", MenuSearchBox, true),

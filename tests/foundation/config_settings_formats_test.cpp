@@ -1,5 +1,6 @@
-// The computer and user scopes: machine registry, registry.ini, local.ini, the user's registry
-// or Terminalserver.ini, Settings.ini and the comma text of the last opened databases.
+// The computer and user scopes (settings_formats.cpp): machine registry, registry.ini,
+// local.ini, the user's registry or Terminalserver.ini, Settings.ini and the comma text of the
+// last opened databases.
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QWidget>
 
+#include "foundation/bar_manager.h"
 #include "foundation/comma_text.h"
 #include "foundation/configuration.h"
 #include "foundation/ini_file.h"
+#include "foundation/menu_layout.h"
 #include "foundation/version.h"
 #include "foundation/ze_registry.h"
 #include "tests/foundation/ini_test_util.h"
@@ -39,8 +43,15 @@ protected:
         config.CommonFilesPath = common;
         config.FUserSettingsPath = common + "User/anna/";
         QDir().mkpath(config.FUserSettingsPath);
+        m_showHint = ApplicationShowHint();
+        m_shortCutsInHint = ApplicationShortCutsInHint();
     }
-    void TearDown() override { SetRegistryRoot(m_root); }
+    // Loading Settings.ini sets the program's hint switches.
+    void TearDown() override
+    {
+        SetRegistryRoot(m_root);
+        SetApplicationHintSettings(m_showHint, m_shortCutsInHint);
+    }
 
     QString machineFile() const { return home + "/Brevant/Zevara/registry-machine.ini"; }
     QString userFile() const { return home + "/Brevant/Zevara/registry-user.ini"; }
@@ -68,6 +79,8 @@ protected:
 
 private:
     QString m_root;
+    bool m_showHint = true;
+    bool m_shortCutsInHint = false;
 };
 
 // ---------------------------------------------------------------- computer scope
@@ -261,7 +274,6 @@ TEST_F(ConfigSettingsFormats, SettingsIniReadAndWritten)
                                "ColumnFiltering=1", "CellTextLineCount=4", "[Preview]", "Delay=250",
                                "[SpellCheck]", "Language=de_DE"});
     config.AllowColumnFiltering = false;
-    config.ShowHint = false;
     config.LoadUserSettings();
     EXPECT_TRUE(config.UserOptionsExists);
     EXPECT_EQ(config.LastOpenedDocDB, "/a.zesl");
@@ -269,7 +281,6 @@ TEST_F(ConfigSettingsFormats, SettingsIniReadAndWritten)
     EXPECT_EQ(config.StyleName, "Dunkel");
     EXPECT_EQ(config.DropDownCount, 20) << "no number keeps the field";
     EXPECT_FALSE(config.SpellCheck);
-    EXPECT_TRUE(config.ShowHint) << "missing: true";
     EXPECT_EQ(config.RssItemCount, 3);
     EXPECT_FALSE(config.ColumnFiltering) << "only when column filtering is allowed";
     EXPECT_EQ(config.CellTextLineCount, 4);
@@ -298,6 +309,40 @@ TEST_F(ConfigSettingsFormats, SettingsIniReadAndWritten)
     EXPECT_EQ(loaded.StyleName, "Hell");
     EXPECT_TRUE(loaded.ColumnFiltering);
     EXPECT_EQ(loaded.RssItemCount, 3);
+}
+
+// [GUI] ShowHint and HintShortCuts are the program's hint switches, which every bar manager
+// follows: loading applies them, saving writes them as they are now.
+TEST_F(ConfigSettingsFormats, HintSwitchesOfSettingsIniAreTheProgramsOwn)
+{
+    QWidget form;
+    TBarManager bars(&form);
+    struct Case {
+        QStringList gui;
+        bool showHint;
+        bool shortCuts;
+    };
+    const Case cases[] = {
+        {{"ShowHint=0", "HintShortCuts=1"}, false, true},
+        {{"ShowHint=1", "HintShortCuts=0"}, true, false},
+        {{}, true, true},  // missing keys: true
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gui.join(' ').toStdString());
+        SetApplicationHintSettings(!c.showHint, !c.shortCuts);
+        writeLines(settingsIni(), QStringList{"[GUI]"} + c.gui);
+        config.LoadUserSettings();
+        EXPECT_EQ(ApplicationShowHint(), c.showHint);
+        EXPECT_EQ(ApplicationShortCutsInHint(), c.shortCuts);
+        EXPECT_EQ(bars.ShowHint(), c.showHint);
+        EXPECT_EQ(bars.ShowShortCutsInHint(), c.shortCuts);
+    }
+
+    SetApplicationHintSettings(false, true);
+    config.SaveUserSettings();
+    const TMemIniFile ini(settingsIni());
+    EXPECT_EQ(ini.ReadString("GUI", "ShowHint", ""), "0");
+    EXPECT_EQ(ini.ReadString("GUI", "HintShortCuts", ""), "1");
 }
 
 TEST_F(ConfigSettingsFormats, SettingsIniThatCannotBeWrittenRaises)
