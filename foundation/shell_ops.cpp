@@ -778,18 +778,15 @@ QString GetSpecialFolder(int csidl)
         {CSIDL_APPDATA, QStandardPaths::GenericConfigLocation},
         {CSIDL_LOCAL_APPDATA, QStandardPaths::GenericDataLocation},
         {CSIDL_PROFILE, QStandardPaths::HomeLocation},
+        // As the desktop names it in user-dirs.dirs (German desktops: ~/Vorlagen).
+        {CSIDL_TEMPLATES, QStandardPaths::TemplatesLocation},
     };
     QString path;
     for (const Entry& entry : kFolders) {
         if (entry.csidl == csidl)
             path = QStandardPaths::writableLocation(entry.location);
     }
-    if (csidl == CSIDL_TEMPLATES) {
-        // The templates folder is an XDG user directory without a Qt location.
-        path = qEnvironmentVariable("XDG_TEMPLATES_DIR");
-        if (path.isEmpty())
-            path = QDir::homePath() + QLatin1String("/Templates");
-    } else if (csidl == CSIDL_STARTUP) {
+    if (csidl == CSIDL_STARTUP) {
         path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                + QLatin1String("/autostart");
     } else if (csidl == CSIDL_COMMON_APPDATA) {

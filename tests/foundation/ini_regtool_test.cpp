@@ -1,3 +1,5 @@
+// The registry routines (registry_routines) and the desktop registration (shell_registration).
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -113,7 +115,10 @@ TEST(ShellRegistrationTest, AutostartEntry)
 TEST(ShellRegistrationTest, NewFileTemplates)
 {
     QTemporaryDir dir;
-    test::ScopedEnv templates("XDG_TEMPLATES_DIR", dir.path());
+    QTemporaryDir configHome;
+    test::ScopedEnv configEnv("XDG_CONFIG_HOME", configHome.path());
+    writeBytes(configHome.filePath(QStringLiteral("user-dirs.dirs")),
+               "XDG_TEMPLATES_DIR=\"" + QFile::encodeName(dir.path()) + "\"\n");
     writeBytes(dir.filePath(QStringLiteral("Leere Datei.txt")), "");
     writeBytes(dir.filePath(QStringLiteral("Brief.docx")), "PK");
     const struct {

@@ -1,3 +1,6 @@
+// Shell operations (shell_ops, addresses): opening and starting, file locks, paths, special
+// folders and temporary names.
+
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -15,6 +18,7 @@
 #include "foundation/addresses.h"
 #include "foundation/shell_ops.h"
 #include "foundation/ze_error.h"
+#include "tests/foundation/ini_test_util.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -439,6 +443,37 @@ TEST(SysPathsTest, UrlsEnvironmentAndTemporaryNames)
     EXPECT_EQ(GetPathDriveType(QStringLiteral("relativ/a.pdf")), DRIVE_NO_ROOT_DIR);
     EXPECT_TRUE(GetSpecialFolder(CSIDL_PERSONAL).endsWith(QLatin1Char('/')));
     EXPECT_TRUE(GetSpecialFolder(0x7fff).isEmpty());
+}
+
+// The templates folder is the one the desktop names in ~/.config/user-dirs.dirs (German
+// desktops: ~/Vorlagen); an environment variable of that name, which desktops do not set, does
+// not count.
+TEST(SysPathsTest, TemplatesFolderAsTheDesktopDefinesIt)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    test::ScopedEnv homeEnv("HOME", home.path());
+    test::ScopedEnv configHome("XDG_CONFIG_HOME", home.path() + QStringLiteral("/.config"));
+    test::ScopedEnv stray("XDG_TEMPLATES_DIR", home.path() + QStringLiteral("/Falsch"));
+    QDir().mkpath(home.path() + QStringLiteral("/.config"));
+    const QString userDirs = home.path() + QStringLiteral("/.config/user-dirs.dirs");
+    struct Case {
+        const char* userDirs;  // nullptr: no file
+        QString folder;
+    };
+    const Case cases[] = {
+        {"XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_TEMPLATES_DIR=\"$HOME/Vorlagen\"\n",
+         home.path() + QStringLiteral("/Vorlagen/")},
+        {"XDG_TEMPLATES_DIR=\"/srv/vorlagen\"\n", QStringLiteral("/srv/vorlagen/")},
+        {nullptr, home.path() + QStringLiteral("/Templates/")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.userDirs ? c.userDirs : "no user-dirs.dirs");
+        QFile::remove(userDirs);
+        if (c.userDirs)
+            test::writeBytes(userDirs, c.userDirs);
+        EXPECT_EQ(GetSpecialFolder(CSIDL_TEMPLATES).toStdString(), c.folder.toStdString());
+    }
 }
 
 }  // namespace
