@@ -20,6 +20,7 @@
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 #include "foundation/version.h"
+#include "foundation/ze_registry.h"
 
 namespace zv {
 
@@ -303,11 +304,14 @@ void readLockedDocuments(TConfiguration& config, const TCustomIniFile& ini, cons
         line = line.toLower();
 }
 
+// admin.ini decides the developer mode, which the registry's server objects follow, at start-up
+// and on every reload.
 void readDeveloper(TConfiguration&, const TCustomIniFile& ini, const KeyDef& k)
 {
     const QString section = k.Section();
     DevActive = ini.ReadBool(section, QStringLiteral("DevActive"), DevActive);
     AdminActive = ini.ReadBool(section, QStringLiteral("AdminActive"), AdminActive);
+    SetRegistryDeveloperMode(DevActive);
 }
 
 // ---------------------------------------------------------------- the table

@@ -157,8 +157,6 @@ std::unique_ptr<TConfiguration> TConfiguration::Create(const QString& programFol
         else
             c.ApplyFirstRunDefaults();
     });
-    // admin.ini decides the developer mode, which the registry's server objects follow.
-    SetRegistryDeveloperMode(DevActive);
 
     guarded("User Cfg", [&] { c.LoadUserSettings(); });
     c.LoadFtiStopWordsList();

@@ -295,6 +295,7 @@ struct TCustomIniFile::Private {
     const Section* findSection(const QString& name) const;
     int findKey(const QString& section, const QString& ident) const;
     int lastEntryLine(const Section& s) const;
+    void appendSection(const QString& name);
     QStringList sectionLines(const QString& section, bool withValues);
     void setLineText(int index, const QString& text);
     void insertLine(int index, const QString& text);
@@ -494,6 +495,14 @@ int TCustomIniFile::Private::lastEntryLine(const Section& s) const
     return last;
 }
 
+// A new section's header at the end, after a blank line.
+void TCustomIniFile::Private::appendSection(const QString& name)
+{
+    if (!lines.empty() && parseLine(lines.back().text).kind != LineKind::Blank)
+        insertLine(int(lines.size()), QString());
+    insertLine(int(lines.size()), QLatin1Char('[') + name + QLatin1Char(']'));
+}
+
 void TCustomIniFile::Private::noteText(const QString& text)
 {
     if (encoding != TIniEncoding::Ansi || fitsAnsi(text))
@@ -662,9 +671,7 @@ void TCustomIniFile::WriteString(const QString& section, const QString& ident, c
     const QString keyName = ident.trimmed();
     const Section* s = d->findSection(sectionName);
     if (!s) {
-        if (!d->lines.empty() && parseLine(d->lines.back().text).kind != LineKind::Blank)
-            d->insertLine(int(d->lines.size()), QString());
-        d->insertLine(int(d->lines.size()), QLatin1Char('[') + sectionName + QLatin1Char(']'));
+        d->appendSection(sectionName);
         d->insertLine(int(d->lines.size()), keyName + QLatin1Char('=') + value);
         d->changed();
         return;
@@ -749,6 +756,19 @@ void TCustomIniFile::EraseSection(const QString& section)
     }
     if (erased)
         d->changed();
+}
+
+void TCustomIniFile::AddSection(const QString& section)
+{
+    const QString name = section.trimmed();
+    if (name.isEmpty() || hasLineBreak(name))
+        throw EIniFileError(SafeFormat(LoadResString(rsIniInvalidEntry), {section, QString()}));
+    IniWriteLock lock(d->fileName, d->mode == Mode::WriteThrough);
+    d->refreshIfChanged();
+    if (d->findSection(name))
+        return;
+    d->appendSection(name);
+    d->changed();
 }
 
 QStringList TCustomIniFile::ReadSection(const QString& section) const

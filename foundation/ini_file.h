@@ -77,6 +77,10 @@ public:
     void DeleteKey(const QString& section, const QString& ident);
     // Removes the section with all its lines (up to the next section header).
     void EraseSection(const QString& section);
+    // Adds the section without keys at the end when it does not exist; a write-through object
+    // decides that after re-reading the file under its lock. Raises EIniFileError when the name
+    // is empty or holds a line break, or in write-through mode when the file cannot be written.
+    void AddSection(const QString& section);
 
     // The key names of the section, in file order.
     QStringList ReadSection(const QString& section) const;

@@ -225,14 +225,10 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate)
     if (!d->sectionOrChildExists(section)) {
         if (!canCreate || !d->writable())
             return false;
-        // An empty section makes the key exist, as a created registry key does.
-        TIniFile& file = d->userFileForWriting();
-        QStringList lines = file.GetStrings();
-        if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
-            lines << QString();
-        lines << QLatin1Char('[') + section + QLatin1Char(']');
+        // An empty section makes the key exist, as a created registry key does. It is added
+        // under the file's lock after a fresh read, so values others wrote meanwhile stay.
         try {
-            file.SetStrings(lines);
+            d->userFileForWriting().AddSection(section);
         } catch (const EZeError&) {
             return false;
         }

@@ -19,6 +19,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/sql_quote_char.h"
 #include "foundation/version.h"
+#include "foundation/ze_registry.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -252,6 +253,7 @@ protected:
         m_quote = SqlQuoteChar();
         m_admin = AdminActive;
         m_dev = DevActive;
+        m_registryDev = RegistryDeveloperMode();
     }
 
     void TearDown() override
@@ -259,6 +261,7 @@ protected:
         SetSqlQuoteChar(m_quote);
         AdminActive = m_admin;
         DevActive = m_dev;
+        SetRegistryDeveloperMode(m_registryDev);
         SetDefaultPassPhrase(QString());
         SetMacroCipherPassPhraseSource(QString());
     }
@@ -292,6 +295,7 @@ private:
     QChar m_quote;
     bool m_admin = false;
     bool m_dev = false;
+    bool m_registryDev = false;
 };
 
 // ---------------------------------------------------------------- every key
@@ -641,6 +645,17 @@ TEST_F(ConfigAdminIni, ReloadKeepsWhatTheFileDoesNotSet)
     config.LoadGlobalCfgFromIni();
     EXPECT_EQ(config.SysThreadInterval, 5000);
     EXPECT_EQ(config.DocMaxRecords, 50);
+}
+
+// The registry's server objects follow the developer mode of every load, a reload included.
+TEST_F(ConfigAdminIni, ReloadPassesTheDeveloperModeToTheRegistry)
+{
+    for (const bool on : {true, false, true}) {
+        writeIni({"[Developer]", QString("DevActive=%1").arg(on ? 1 : 0)});
+        config.LoadGlobalCfgFromIni();
+        EXPECT_EQ(DevActive, on);
+        EXPECT_EQ(RegistryDeveloperMode(), on);
+    }
 }
 
 TEST_F(ConfigAdminIni, MissingFileAppliesFirstRunDefaultsOnlyBelowZevaraIxa)

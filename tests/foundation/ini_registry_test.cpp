@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <thread>
 #include <vector>
 
 #include <QDir>
@@ -76,6 +77,33 @@ TEST_F(RegistryTest, IniStorageKeepsKeysAsSections)
     EXPECT_TRUE(reg.KeyExists(QStringLiteral("\\Software\\X")));
     EXPECT_TRUE(reg.DeleteKey(QStringLiteral("\\Software\\X\\")));
     EXPECT_EQ(TMemIniFile(file).ReadSections(), QStringList());
+}
+
+// Creating a key re-reads the file under its lock, so values another writer stored while the
+// key was being created are kept; so are the keys themselves.
+TEST_F(RegistryTest, CreatingKeysKeepsWhatAnotherWriterStoredMeanwhile)
+{
+    constexpr int kCount = 150;
+    std::thread writer([] {
+        TRegistry reg;
+        EXPECT_TRUE(reg.OpenKey(QStringLiteral("Software\\Fest"), true));
+        for (int i = 0; i < kCount; ++i)
+            reg.WriteString(QStringLiteral("V%1").arg(i), QString::number(i));
+    });
+    std::thread creator([] {
+        TRegistry reg;
+        for (int i = 0; i < kCount; ++i)
+            EXPECT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Neu\\K%1").arg(i), true));
+    });
+    writer.join();
+    creator.join();
+
+    const TMemIniFile check(userFile());
+    EXPECT_EQ(check.ReadSection(QStringLiteral("HKCU\\Software\\Fest")).size(), kCount);
+    int keys = 0;
+    for (int i = 0; i < kCount; ++i)
+        keys += check.SectionExists(QStringLiteral("HKCU\\Software\\Neu\\K%1").arg(i)) ? 1 : 0;
+    EXPECT_EQ(keys, kCount);
 }
 
 TEST_F(RegistryTest, MachineFileOfTheSystemIsReadUnderTheUsersFile)
