@@ -60,6 +60,23 @@ void writeEnciphered(TConfiguration& config, TCustomIniFile& ini, const KeyDef& 
     ini.WriteString(k.Section(), k.Key(), EncryptText(k.textGet(config)));
 }
 
+// ---------------------------------------------------------------- list sections
+
+// Writes a list section's "key=value" lines. A section that already holds exactly these lines is
+// left as it stands. Otherwise only its key lines are replaced: the section keeps its place, and
+// every line the reader does not take (no key, a comment, a damaged line) stays byte for byte.
+void writeListSection(TCustomIniFile& ini, const QString& section, const QStringList& lines)
+{
+    if (ini.ReadSectionValues(section) == lines)
+        return;
+    for (const QString& key : ini.ReadSection(section))
+        ini.DeleteKey(section, key);
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        ini.WriteString(section, line.left(eq), line.mid(eq + 1));
+    }
+}
+
 // ---------------------------------------------------------------- special steps
 
 void readFirstClient(TConfiguration& config, const TCustomIniFile& ini, const KeyDef& k)
@@ -234,12 +251,13 @@ QStringList sectionValues(const TCustomIniFile& ini, const QString& section)
     return values;
 }
 
-// Rewrites a section from a list: keys "0", "1", ... in list order.
+// Writes a section from a list: keys "0", "1", ... in list order.
 void writeNumberedSection(TCustomIniFile& ini, const QString& section, const QStringList& items)
 {
-    ini.EraseSection(section);
+    QStringList lines;
     for (qsizetype i = 0; i < items.size(); ++i)
-        ini.WriteString(section, QString::number(i), items.at(i));
+        lines << QString::number(i) + QLatin1Char('=') + items.at(i);
+    writeListSection(ini, section, lines);
 }
 
 void readImportFilter(TConfiguration& config, const TCustomIniFile& ini, const KeyDef& k)
@@ -282,12 +300,10 @@ void readProtectedActions(TConfiguration& config, const TCustomIniFile& ini, con
 
 void writeProtectedActions(TConfiguration& config, TCustomIniFile& ini, const KeyDef& k)
 {
-    const QString section = k.Section();
-    ini.EraseSection(section);
-    for (const QString& line : config.generalProtectedActions) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        ini.WriteString(section, eq < 0 ? line : line.left(eq), eq < 0 ? QString() : line.mid(eq + 1));
-    }
+    QStringList lines;
+    for (const QString& line : config.generalProtectedActions)
+        lines << (line.contains(QLatin1Char('=')) ? line : line + QLatin1Char('='));
+    writeListSection(ini, k.Section(), lines);
 }
 
 void readProtectedControls(TConfiguration& config, const TCustomIniFile& ini, const KeyDef& k)

@@ -559,6 +559,51 @@ TEST_F(ConfigAdminIni, SpecialStepsOfTheKeys)
     EXPECT_TRUE(ui.dialogs().empty());
 }
 
+// A list section holding lines the program does not read (no key, an empty key, a comment)
+// keeps them byte for byte when admin.ini is saved: the section stays as it was while its list
+// is as read, and only its key lines are replaced once the list changed.
+TEST_F(ConfigAdminIni, SavingKeepsTheLinesOfADamagedListSection)
+{
+    const auto sectionBytes = [this](const QString& section) {
+        QFile file(iniName());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const qsizetype begin = bytes.indexOf("[" + section.toUtf8() + "]");
+        return begin < 0 ? QByteArray() : bytes.mid(begin, bytes.indexOf("\r\n[", begin) + 2 - begin);
+    };
+    struct Case {
+        const char* section;
+        QStringList keyLines;
+        QStringList TAllUsersSettings::*list;
+        QString added;
+        QStringList changed;
+    };
+    const QStringList damaged{"*.bak", "=*.old", "; alter Eintrag"};
+    const Case cases[] = {
+        {"ImportFilter", {"0=~*", "1=backup*"}, &TAllUsersSettings::ImpFilter, "*.neu", {"~*", "backup*", "*.neu"}},
+        {"DirWatchDirList", {"0=/srv/a/", "1=/srv/b/"}, &TAllUsersSettings::DwDirList, "/srv/c/",
+         {"/srv/a/", "/srv/b/", "/srv/c/"}},
+        {"ProtectedActions", {"actDelete=2", "actEdit=1"}, &TAllUsersSettings::generalProtectedActions, "actPrint=0",
+         {"actDelete=2", "actEdit=1", "actPrint=0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        writeIni(QStringList{"[Install]", "FirstClient=0", QString("[%1]").arg(c.section), c.keyLines[0]} + damaged +
+                 QStringList{c.keyLines[1], "[Danach]", "x=1"});
+        const QByteArray asWritten = sectionBytes(c.section);
+        auto loaded = reload();
+        loaded->SaveGlobalCfgToIni();
+        EXPECT_EQ(sectionBytes(c.section), asWritten) << "list as read";
+
+        ((*loaded).*c.list).append(c.added);
+        loaded->SaveGlobalCfgToIni();
+        const QByteArray changed = sectionBytes(c.section);
+        for (const QString& line : damaged)
+            EXPECT_TRUE(changed.contains("\r\n" + line.toUtf8() + "\r\n")) << line.toStdString();
+        EXPECT_EQ((*reload()).*c.list, c.changed);
+    }
+}
+
 TEST_F(ConfigAdminIni, InvertedKeysWriteBackAsTheyWereRead)
 {
     writeIni({"[Secure]", "DisallowEditAll=1", "DisallowDeleteFile=0"});
