@@ -104,7 +104,6 @@ void TAdaptableDatabase::Open()
     if (!m_applDatabase)
         throw EDeveloperError(LoadResString(rsApplDatabaseNotAssigned));
     TCustomZeDatabase::Open();
-    m_historyWriter->SetGuidType(GuidType());
     const QString& fileName = DBFileName();
     qsizetype cut = -1;
     for (const QChar separator : {u'\\', u'/', u':'})
@@ -120,6 +119,11 @@ void TAdaptableDatabase::Open()
     m_fieldAttrs.reset();
     m_recognitionPhrases.clear();
     m_recognitionPhrasesLoaded = false;
+}
+
+void TAdaptableDatabase::GuidTypeSet()
+{
+    m_historyWriter->SetGuidType(GuidType());
 }
 
 void TAdaptableDatabase::Close()

@@ -145,6 +145,8 @@ protected:
     // Loads the field definitions from the field table (subclasses call it after Open).
     // Database errors pass on.
     void CreateFieldAttrs();
+    // The protocol writer stores GUIDs as the connected engine does.
+    void GuidTypeSet() override;
 
 private:
     IApplDatabase* m_applDatabase = nullptr;

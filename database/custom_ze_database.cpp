@@ -308,6 +308,12 @@ void TCustomZeDatabase::openConnection()
     }
 }
 
+void TCustomZeDatabase::setGuidTypeFromDriver()
+{
+    m_guidType = m_driver == dbdFBSrv || m_driver == dbdMySQL ? ftString : ftGuid;
+    GuidTypeSet();
+}
+
 void TCustomZeDatabase::Connect(bool checkFileExists)
 {
     if (GetConnected())
@@ -315,7 +321,7 @@ void TCustomZeDatabase::Connect(bool checkFileExists)
     if (checkFileExists && !QFileInfo::exists(m_dbFileName))
         throw EDatabaseError(SafeFormat(LoadResString(rsFileNotFound), {m_dbFileName}));
     SetConnectionParams();
-    m_guidType = m_driver == dbdFBSrv || m_driver == dbdMySQL ? ftString : ftGuid;
+    setGuidTypeFromDriver();
     try {
         openConnection();
     } catch (const EDatabaseError& e) {
@@ -343,7 +349,7 @@ void TCustomZeDatabase::Open()
 {
     m_driverMissing = false;
     Connect(true);
-    m_guidType = m_driver == dbdFBSrv || m_driver == dbdMySQL ? ftString : ftGuid;
+    setGuidTypeFromDriver();
     m_dbVersion = ReadDBVersion();
     const TCfgParams* params = CfgParams();
     m_readOnlyMode = (params && params->AuditorMode) || ReadOption(QStringLiteral("ReadOnly")) == u"T";

@@ -235,6 +235,9 @@ protected:
     virtual quint8 ReadDBVersion() { return 0; }
     // Takes the caption an access file gives; archives and contact databases show it.
     virtual void SetCaptionFromAccessFile(const QString& caption) { Q_UNUSED(caption); }
+    // Called whenever the GUID column type is set from the engine (on connecting and opening);
+    // an adaptable database hands it to its protocol writer.
+    virtual void GuidTypeSet() {}
     void SetDatabaseCategory(TDatabaseCategory category) { m_category = category; }
     // The schema version after a derived class converted the open database.
     void SetDBVersion(quint8 version) { m_dbVersion = version; }
@@ -244,6 +247,7 @@ protected:
 
 private:
     void SetConnectionParams();
+    void setGuidTypeFromDriver();
     void setServerConnectionParams();
     void convertAccessFile();
     void applyFiredacIni();

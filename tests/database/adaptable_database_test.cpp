@@ -223,6 +223,22 @@ TEST_P(AdaptableOnEngines, FieldTableAndLocalListsRoundTrip)
     f.db->Close();
 }
 
+// Creating an archive makes its "history" table before its options exist, so the protocol
+// must work on a connection made by Connect alone.
+TEST_P(AdaptableOnEngines, ProtocolAfterConnectAlone)
+{
+    test::FieldsFixture f(GetParam());
+    ASSERT_TRUE(f.ready());
+    f.db->Connect(true);
+    EXPECT_EQ(f.db->HistoryWriter().GuidType(), f.db->GuidType());
+    f.db->HistoryWriter().CreateTable(*f.db);
+    f.db->DBWriteProtocol(QStringLiteral("Archiv angelegt"), jtInfo);
+    f.db->SelectProtocol(QUuid());
+    ASSERT_EQ(f.db->QueryHistory().RecordCount(), 1);
+    EXPECT_EQ(f.db->QueryHistory().FieldByName(QStringLiteral("protocol")).AsString(), QStringLiteral("Archiv angelegt"));
+    f.db->Close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, AdaptableOnEngines, ::testing::Values(Engine::SQLite, Engine::MariaDB, Engine::Firebird),
                          [](const auto& info) { return test::engineName(info.param).toStdString(); });
 
