@@ -392,22 +392,27 @@ void TFieldAttrs::SetDefaultValues(TDataSet& dataSet, bool isNew)
                 continue;
             }
             bool hasValue = false;
+            bool ownText = false;
             QString value;
             if (!fieldAttr->ValEdit.isEmpty()) {
                 value = fieldAttr->ValEdit;
                 hasValue = true;
             } else if (isNew) {
                 value = field->AsString();
-                if (value.isEmpty())
+                ownText = !value.isEmpty();
+                if (!ownText)
                     value = fieldAttr->ValNew;
                 hasValue = true;
             }
-            if (hasValue) {
-                if (m_owner->OnConvertCmdStr && value.contains(u'{')) {
-                    QString expanded;
-                    m_owner->OnConvertCmdStr(m_owner, value, expanded);
-                    value = expanded;
-                }
+            if (hasValue && m_owner->OnConvertCmdStr && value.contains(u'{')) {
+                QString expanded;
+                m_owner->OnConvertCmdStr(m_owner, value, expanded);
+                ownText = ownText && expanded == value;
+                value = expanded;
+            }
+            // A field whose value is its own text is left alone: writing the text back would
+            // turn the bytes of a picture or any other binary value into UTF-8.
+            if (hasValue && !ownText) {
                 if (isDateTimeField(*field)) {
                     if (!value.isEmpty())
                         field->SetAsString(value);

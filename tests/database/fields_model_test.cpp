@@ -344,9 +344,22 @@ TEST_F(FieldsModel, DefaultValuesOnRecords)
     EXPECT_TRUE(q.FieldByName(QStringLiteral("datum")).IsNull());
     q.Cancel();
 
+    // The bytes of a new record's picture are its only value: they stay as they are.
+    c.ExecSQL(QStringLiteral("ALTER TABLE doc ADD COLUMN bild BLOB"));
+    f.addField(fieldValues(QStringLiteral("bild"), dbesImage));
+    f.db->Close();
+    f.open();
+    q.Open(QStringLiteral("SELECT * FROM doc"));
+    const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a00ff80c3");
+    q.Append();
+    q.FieldByName(QStringLiteral("bild")).SetAsBytes(png);
+    fields().SetDefaultValues(q, true);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("bild")).AsBytes().toHex().toStdString(), png.toHex().toStdString());
+    q.Cancel();
+
     // One log line per call for the missing column, none for "contenttext".
     const QStringList log = f.ui.errorLogLines();
-    EXPECT_EQ(log.count(QStringLiteral("TFieldAttrs.SetDefaultValues: Eintrag \"docfld.fehlt\" in document nicht gefunden.")), 3);
+    EXPECT_EQ(log.count(QStringLiteral("TFieldAttrs.SetDefaultValues: Eintrag \"docfld.fehlt\" in document nicht gefunden.")), 4);
     EXPECT_EQ(log.filter(QStringLiteral("contenttext")).size(), 0);
 }
 
