@@ -1,6 +1,7 @@
 #include "database/recognition_phrases.h"
 
 #include <QLocale>
+#include <QSet>
 
 #include "database/adaptable_database.h"
 #include "database/column_types.h"
@@ -28,13 +29,31 @@ void addToCache(QStringList& cache, const QString& phrase)
     SortStrings(cache);
 }
 
-void loadPhrases(TAdaptableDatabase& database, const QString& table, QStringList& cache)
+// Appends every phrase of the table, unsorted.
+void loadPhrases(TAdaptableDatabase& database, const QString& table, QStringList& phrases)
 {
     TFDQuery query(&database.Connection());
     query.Open(SafeFormat(QStringLiteral("SELECT %s FROM %s"),
                           {QStringLiteral("phrase"), database.FullyQualifiedTableName(table)}));
     for (query.First(); !query.Eof(); query.Next())
-        addToCache(cache, query.Fields(0).AsString());
+        phrases << query.Fields(0).AsString();
+}
+
+// The phrases without duplicates (without case, the first one kept), sorted once: a database
+// holds thousands of phrases, and sorting after each one made loading quadratic.
+QStringList sortedUnique(const QStringList& phrases)
+{
+    QStringList result;
+    result.reserve(phrases.size());
+    QSet<QString> seen;
+    for (const QString& phrase : phrases) {
+        if (!seen.contains(phrase.toCaseFolded())) {
+            seen.insert(phrase.toCaseFolded());
+            result << phrase;
+        }
+    }
+    SortStrings(result);
+    return result;
 }
 
 // The value of a "name=value" line (name without case); empty when there is none.
@@ -129,10 +148,12 @@ const QStringList& RecognitionPhrases(TAdaptableDatabase& database)
     QStringList& cache = database.RecognitionPhrasesCache();
     if (database.RecognitionPhrasesLoaded())
         return cache;
+    QStringList phrases = cache;
     if (database.TableExists(kTable))
-        loadPhrases(database, kTable, cache);
+        loadPhrases(database, kTable, phrases);
     if (database.DatabaseCategory() == dbcatContact)
-        loadPhrases(database, kContactTable, cache);
+        loadPhrases(database, kContactTable, phrases);
+    cache = sortedUnique(phrases);
     database.SetRecognitionPhrasesLoaded(true);
     return cache;
 }

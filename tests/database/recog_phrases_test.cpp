@@ -113,6 +113,28 @@ TEST_P(RecognitionOnEngine, PhrasesAreNormalisedCutAndCached)
     EXPECT_TRUE(RecognitionPhrases(*fx.db).isEmpty()) << "a closed database has no phrases";
 }
 
+TEST_P(RecognitionOnEngine, CacheIsLoadedSortedWithoutDuplicates)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"zentrale", "sender"}, {"Zentrale", "keywords"}, {"bank", "sender"},
+        {"amt", "keywords"},    {"bank", "keywords"},     {"mitte", "sender"},
+    };
+    for (const auto& [phrase, field] : rows) {
+        fx.db->Connection().ExecSQL(QStringLiteral("INSERT INTO itemrecognition (phrase,fieldname,itmvalue) "
+                                                   "VALUES (:parPhrase,:parField,:parValue)"),
+                                    {QString::fromUtf8(phrase), QString::fromUtf8(field), QStringLiteral("x")});
+    }
+    QStringList cache = RecognitionPhrases(*fx.db);
+    for (QString& phrase : cache)
+        phrase = phrase.toLower();
+    EXPECT_EQ(cache, QStringList({"amt", "bank", "mitte", "zentrale"}));
+
+    // A phrase stored later takes its place in the loaded cache.
+    AddItemRecognitionIndex(*fx.db, QStringLiteral("sender"), QStringLiteral("Kasse"), {QStringLiteral("Kasse")});
+    EXPECT_EQ(RecognitionPhrases(*fx.db).at(2), QStringLiteral("kasse"));
+    EXPECT_EQ(RecognitionPhrases(*fx.db).size(), 5);
+}
+
 TEST_P(RecognitionOnEngine, DuplicatePhraseIsReportedAndTheOthersAreStored)
 {
     AddItemRecognitionIndex(*fx.db, QStringLiteral("sender"), QStringLiteral("Stadtwerke Nord"),
