@@ -82,6 +82,19 @@ QString formatContact(const QString& format, const TVCard& contact)
     return trimSeparators(text);
 }
 
+// The card files of the store in name order. Raises EZeError for a missing folder.
+QStringList contactFiles(const TContactManager& manager)
+{
+    const QDir dir(manager.Folder());
+    if (!QFileInfo(manager.Folder()).isDir())
+        throw EZeError(SafeFormat(LoadResString(rsContactsFolderMissing), {manager.Folder()}));
+    QStringList files = dir.entryList({QStringLiteral("*.vcf"), QStringLiteral("*.vcard")},
+                                      QDir::Files | QDir::Readable, QDir::Name);
+    for (QString& file : files)
+        file = dir.filePath(file);
+    return files;
+}
+
 }  // namespace
 
 TContactManager& GetContactManager()
@@ -99,14 +112,9 @@ void SetContactsFolder(const QString& folder)
 
 QList<TVCard> ListAllContacts(const TContactManager& manager)
 {
-    const QDir dir(manager.Folder());
-    if (!QFileInfo(manager.Folder()).isDir())
-        throw EZeError(SafeFormat(LoadResString(rsContactsFolderMissing), {manager.Folder()}));
     QList<TVCard> contacts;
-    const QStringList files = dir.entryList({QStringLiteral("*.vcf"), QStringLiteral("*.vcard")},
-                                            QDir::Files | QDir::Readable, QDir::Name);
-    for (const QString& file : files)
-        contacts += ReadVCardFile(dir.filePath(file));
+    for (const QString& file : contactFiles(manager))
+        contacts += ReadVCardFile(file);
     return contacts;
 }
 
@@ -128,9 +136,11 @@ void LoadWindowsContacts(const QString& format, QStringList& list, bool /*sorted
     for (const ShortName& shortName : kShortNames)
         entryFormat.replace(QLatin1String(shortName.name), QLatin1String(shortName.path), Qt::CaseInsensitive);
     try {
-        const QList<TVCard> contacts = ListAllContacts(GetContactManager());
-        for (const TVCard& contact : contacts)
-            list << formatContact(entryFormat, contact);
+        // File by file, so that a file that cannot be read keeps the lines of those before it.
+        for (const QString& file : contactFiles(GetContactManager())) {
+            for (const TVCard& contact : ReadVCardFile(file))
+                list << formatContact(entryFormat, contact);
+        }
     } catch (const EZeError& e) {
         throw EZeError(QStringLiteral("Windows Contacts: ") + e.message());
     }

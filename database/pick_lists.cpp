@@ -312,19 +312,21 @@ void TFieldAttr::loadContactList()
     // folder name belong to a mail program's contacts, which this system does not reach.
     format.remove(QStringLiteral("{unsorted}"), Qt::CaseInsensitive);
     m_owner->DoWriteStatusBar(SafeFormat(LoadResString(rsPickListLoading), {GetEditStyleDescription()}));
+    // A source that fails part-way has filled `items` with what it read before: the list
+    // keeps those entries.
+    QStringList items;
     try {
         if (EditStyle == dbesOutlookContacts)
             throw EZeError(LoadResString(rsOutlookNotAvailable));
         const TContactListSource& source = ContactListSource();
         if (!source)
             throw EZeError(LoadResString(rsContactSourceMissing));
-        QStringList items;
         source(format, items);
-        for (const QString& item : items)
-            PickItems.Add(item);
     } catch (const EZeError& e) {
         WriteErrorLog(QStringLiteral("Feld ") + FieldName + QStringLiteral(": ") + e.message());
     }
+    for (const QString& item : std::as_const(items))
+        PickItems.Add(item);
 }
 
 void TFieldAttr::loadApplicationList()

@@ -279,13 +279,20 @@ TEST_F(FieldsPickLists, GeneratedLists)
     TFieldDefValues outlook = fieldValues(QStringLiteral("outlook"), dbesOutlookContacts);
     TFieldDefValues contacts = fieldValues(QStringLiteral("kontakte"), dbesWinContacts);
     contacts.Syntax = QStringLiteral("{Unsorted}%name%{filename=Privat}");
+    TFieldDefValues broken = fieldValues(QStringLiteral("kontaktebruch"), dbesWinContacts);
+    broken.Syntax = QStringLiteral("%bruch%");
     TFieldDefValues users = fieldValues(QStringLiteral("username"), dbesCombo);
-    for (const auto& v : {noMode, names, full, macro, outlook, contacts, users})
+    for (const auto& v : {noMode, names, full, macro, outlook, contacts, broken, users})
         f.addField(v);
 
     QString formatSeen;
     const TContactListSource previous =
         InstallContactListSource([&](const QString& format, QStringList& items) {
+            // A source that fails part-way has handed over its first contacts.
+            if (format == u"%bruch%") {
+                items = {QStringLiteral("Zoe")};
+                throw EZeError(QStringLiteral("Windows Contacts: Karte defekt"));
+            }
             formatSeen = format;
             items = {QStringLiteral("Zoe"), QStringLiteral("Anna")};
         });
@@ -306,12 +313,14 @@ TEST_F(FieldsPickLists, GeneratedLists)
     EXPECT_EQ(field(QStringLiteral("kontakte")).PickItems.Texts(),
               (QStringList{QStringLiteral("Zoe"), QStringLiteral("Anna")}));
     EXPECT_EQ(formatSeen, QStringLiteral("%name%"));
+    EXPECT_EQ(field(QStringLiteral("kontaktebruch")).PickItems.Texts(), QStringList{QStringLiteral("Zoe")});
     EXPECT_EQ(field(QStringLiteral("username")).PickItems.Texts(),
               (QStringList{QStringLiteral("anna"), QStringLiteral("bernd")}));
     const QStringList log = f.ui.errorLogLines();
     EXPECT_EQ(log.count(QStringLiteral("Feld ohnemodus: fehlerhafte Dateimaske")), 1);
     EXPECT_EQ(log.count(QStringLiteral("Feld outlook: Outlook ist auf diesem System nicht verfügbar.")), 1);
-    EXPECT_EQ(log.size(), 2) << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Feld kontaktebruch: Windows Contacts: Karte defekt")), 1);
+    EXPECT_EQ(log.size(), 3) << log.join(u'\n').toStdString();
 }
 
 }  // namespace
