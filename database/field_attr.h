@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -169,8 +170,9 @@ public:
     bool PickListAddItem(const QString& item, bool updateChanges, const TPickItemEx* itemExTemplate,
                          bool messageExists);
     // Renames the entry at the position and, in a tree, its descendants. With updateChanges the
-    // list is saved; when someone else changed the entry in the store since it was read, nothing
-    // is changed, AfterPickListChanged fires and EZeError says so.
+    // store is locked and the list reloaded from it, the caller's entries that were not saved yet
+    // are added again, and the renamed list is saved; when someone else changed the entry in the
+    // store since it was read, nothing is changed, AfterPickListChanged fires and EZeError says so.
     void PickListEditItem(int absoluteIndex, const QString& newText, bool updateChanges);
     // The first entry matching the text (or one of its properties); empty when none.
     QString PickListFindItem(const QString& searchFor, TSearchMode searchMode, bool searchDescription,
@@ -189,8 +191,13 @@ private:
     void loadGeneratedFileList();
     void loadContactList();
     void loadApplicationList();
+    void rememberStoredTexts();
+    void reapplyUnsaved(TPickItems unsaved);
 
     TAdaptableDatabase* m_owner;
+    // The texts (case-folded) of the entries last read from or written to the list's store: an
+    // entry outside it was added by the caller and is not saved yet.
+    QSet<QString> m_storedTexts;
     QString m_caption;
     TEditCharCase m_charCase = ecNormal;
     TStringListSortOrder m_sortOrder = slsoAscend;

@@ -133,11 +133,13 @@ public:
         }
     }
 
+    // Makes the written list the stored one.
     void Commit()
     {
         if (m_ownTransaction)
             m_field.m_owner->Connection().Commit();
         m_committed = true;
+        m_field.rememberStoredTexts();
     }
 
 private:
@@ -225,6 +227,27 @@ QStringList TFieldAttr::buildStoredLines()
     return lines;
 }
 
+void TFieldAttr::rememberStoredTexts()
+{
+    m_storedTexts.clear();
+    for (const TPickItems::Entry& e : PickItems.entries())
+        m_storedTexts.insert(e.text.toCaseFolded());
+}
+
+void TFieldAttr::reapplyUnsaved(TPickItems unsaved)
+{
+    bool added = false;
+    for (TPickItems::Entry& e : unsaved.entries()) {
+        if (PickItems.IndexOf(e.text) >= 0)
+            continue;
+        ExtendedItems = ExtendedItems || e.item;
+        PickItems.Add(e.text, std::move(e.item));
+        added = true;
+    }
+    if (added)
+        PickItems.Sort(ExtendedItems);
+}
+
 void TFieldAttr::LoadPickItems(const QString& fileName)
 {
     ClearPickItems();
@@ -239,6 +262,10 @@ void TFieldAttr::LoadPickItems(const QString& fileName)
             lines = readStoredLines();
         }
         parseLines(lines);
+        if (fileName.isEmpty())
+            rememberStoredTexts();
+        else
+            m_storedTexts.clear();
         return;
     }
     switch (EditStyle) {
@@ -443,10 +470,17 @@ void TFieldAttr::PickListEditItem(int absoluteIndex, const QString& newText, boo
     int index = absoluteIndex;
     std::optional<StoreLock> lock;
     if (updateChanges) {
-        // The rename applies to the list as it is stored now; an entry that someone else renamed
-        // or removed meanwhile is not renamed again.
+        // The rename applies to the list as it is stored now, with the entries the caller added
+        // and has not saved yet; an entry that someone else renamed or removed meanwhile is not
+        // renamed again.
         lock.emplace(*this);
+        TPickItems unsaved;
+        for (const TPickItems::Entry& e : PickItems.entries()) {
+            if (!m_storedTexts.contains(e.text.toCaseFolded()))
+                unsaved.Add(e.text, e.item ? std::make_unique<TPickItemEx>(e.item.get()) : nullptr);
+        }
         LoadPickItems();
+        reapplyUnsaved(std::move(unsaved));
         index = -1;
         for (int i = 0; i < PickItems.Count(); ++i) {
             if (PickItems.Strings(i) == oldText) {

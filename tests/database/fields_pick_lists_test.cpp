@@ -230,6 +230,27 @@ TEST_F(FieldsPickLists, RenamingTreeEntries)
     EXPECT_FALSE(f.db->Connection().InTransaction());
 }
 
+TEST_F(FieldsPickLists, RenamingWithSaveKeepsEntriesNotYetSaved)
+{
+    f.addField(fieldValues(QStringLiteral("ort"), dbesCombo));
+    f.addLocalList(QStringLiteral("ort"), QStringLiteral("Aachen\r\nBonn"));
+    f.open();
+    TFieldAttr& ort = field(QStringLiteral("ort"));
+    ASSERT_TRUE(ort.PickListAddItem(QStringLiteral("Celle"), false, nullptr, false));
+    // Meanwhile another workstation added "Dessau" and removed "Bonn".
+    f.db->Connection().ExecSQL(QStringLiteral("UPDATE itemlists SET itmlist='Aachen\r\nDessau'"));
+
+    ort.PickListEditItem(0, QStringLiteral("Achim"), true);
+    const QStringList expected{QStringLiteral("Achim"), QStringLiteral("Celle"), QStringLiteral("Dessau")};
+    EXPECT_EQ(ort.PickItems.Texts(), expected);
+    EXPECT_EQ(f.localList(QStringLiteral("ort")), expected.join(QStringLiteral("\r\n")));
+
+    // Once saved, an entry is no longer the caller's own: another workstation's removal holds.
+    f.db->Connection().ExecSQL(QStringLiteral("UPDATE itemlists SET itmlist='Achim\r\nDessau'"));
+    ort.PickListEditItem(0, QStringLiteral("Aachen"), true);
+    EXPECT_EQ(f.localList(QStringLiteral("ort")), QStringLiteral("Aachen\r\nDessau"));
+}
+
 TEST_F(FieldsPickLists, FindingEntries)
 {
     f.addField(fieldValues(QStringLiteral("projekt"), dbesTreeCombo));
