@@ -411,6 +411,10 @@ bool TFieldAttr::PickListAddItem(const QString& item, bool updateChanges, const 
     while (entry.endsWith(kTreeDelimiter))
         entry.chop(1);
     entry = trimControls(entry);
+    // A tree path is looked for in the form it is stored in, with single separators.
+    const bool tree = HasPickListTreeStyle();
+    if (tree)
+        entry.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
 
     const TConfiguration* config = Configuration();
     const bool speedUp = config && config->ImpSpeedUp;
@@ -434,10 +438,8 @@ bool TFieldAttr::PickListAddItem(const QString& item, bool updateChanges, const 
         return false;
     }
 
-    const bool tree = HasPickListTreeStyle();
     int position = -1;
     if (tree) {
-        entry.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
         position = addTreePath(copy, entry);
     } else {
         copy.Add(entry);
@@ -499,13 +501,15 @@ void TFieldAttr::PickListEditItem(int absoluteIndex, const QString& newText, boo
         PickItems.SetString(index, newText);
         if (TPickItemEx* item = PickItems.Objects(index))
             item->FullPath = newText;
+        // Every descendant, wherever it stands: in string order a sibling such as "Kunden Alt"
+        // may sort between "Kunden" and "Kunden\Meier".
         const QString oldPrefix = oldText + kTreeDelimiter;
         const QString newPrefix = newText + kTreeDelimiter;
-        for (int i = index + 1; i < PickItems.Count(); ++i) {
+        for (int i = 0; i < PickItems.Count(); ++i) {
             QString text = PickItems.Strings(i);
-            if (!startsWithCI(text, oldPrefix))
-                break;
-            text.replace(text.indexOf(oldPrefix, 0, Qt::CaseInsensitive), oldPrefix.size(), newPrefix);
+            if (i == index || !startsWithCI(text, oldPrefix))
+                continue;
+            text.replace(0, oldPrefix.size(), newPrefix);
             PickItems.SetString(i, text);
             if (TPickItemEx* item = PickItems.Objects(i))
                 item->FullPath = text;

@@ -230,6 +230,22 @@ TEST_F(FieldsPickLists, RenamingTreeEntries)
     EXPECT_FALSE(f.db->Connection().InTransaction());
 }
 
+TEST_F(FieldsPickLists, TreeEntriesFoundByTheirPathWhateverTheOrder)
+{
+    f.addField(fieldValues(QStringLiteral("projekt"), dbesTreeCombo));
+    f.addLocalList(QStringLiteral("projekt"), QStringLiteral("Kunden\r\nKunden Alt\r\nKunden\\Meier"));
+    f.open();
+    TFieldAttr& projekt = field(QStringLiteral("projekt"));
+    // "Kunden Alt" stands between "Kunden" and its child.
+    projekt.PickListEditItem(0, QStringLiteral("Klienten"), false);
+    EXPECT_EQ(projekt.PickItems.Texts(),
+              (QStringList{QStringLiteral("Klienten"), QStringLiteral("Klienten\\Meier"), QStringLiteral("Kunden Alt")}));
+
+    // A doubled separator names the same entry.
+    EXPECT_FALSE(projekt.PickListAddItem(QStringLiteral("Klienten\\\\Meier"), false, nullptr, false));
+    EXPECT_EQ(projekt.PickItems.Count(), 3);
+}
+
 TEST_F(FieldsPickLists, RenamingWithSaveKeepsEntriesNotYetSaved)
 {
     f.addField(fieldValues(QStringLiteral("ort"), dbesCombo));
