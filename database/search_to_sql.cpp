@@ -1,6 +1,7 @@
 #include "database/search_to_sql.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -97,6 +98,13 @@ void reportNoNumber(const QString& fieldName, const QString& text)
     ShowErrorMessage(SafeFormat(LoadResString(rsSearchNoNumber), {fieldName, text}));
 }
 
+// A GUID in text form, with or without braces; the all-zero GUID is one too.
+bool isGuidText(const QString& text)
+{
+    const QString braced = text.startsWith(u'{') ? text : u'{' + text + u'}';
+    return !QUuid::fromString(braced).isNull() || braced == QUuid().toString();
+}
+
 }  // namespace
 
 TSearchGrammar TSearchGrammar::Current()
@@ -178,6 +186,12 @@ QString FormatSearchStrPart(const TSearchTarget& target, const TField& field, co
         return {};
     const QString& f = field.FieldName();
     const TDBDriver driver = target.Driver;
+    // A NUL would end the statement early in an engine's C interface.
+    if (t.contains(QChar(0))) {
+        ShowErrorMessage(SafeFormat(LoadResString(rsSearchBadChar), {f}));
+        return {};
+    }
+    const TFieldType type = field.DataType();
 
     bool wholeValue = false;
     if (multiSelect && t.startsWith(u'^')) {
@@ -207,7 +221,9 @@ QString FormatSearchStrPart(const TSearchTarget& target, const TField& field, co
     // The empty words are taken as typed: replacing special characters by wildcards would
     // turn their brackets into "_".
     const QString typed = t;
-    t = SearchTextToLikePattern(t);
+    // Special characters as wildcards suit texts only: a date, a number or a GUID would no
+    // longer read.
+    t = IsStringType(type) ? SearchTextToLikePattern(t) : WildcardsToLike(t);
 
     const QString emptyWord = LoadResString(rsSearchEmptyWord);
     const QString emptyLiteral = QuotedSqlStr(QString(), driver);
@@ -229,7 +245,6 @@ QString FormatSearchStrPart(const TSearchTarget& target, const TField& field, co
         t.remove(0, 1);
     }
 
-    const TFieldType type = field.DataType();
     QString condition;
     if (isPlainStringType(type) && field.Size() < 2) {
         if (ignoreFalseBoolean && t.compare(u"F", Qt::CaseInsensitive) == 0)
@@ -262,7 +277,8 @@ QString FormatSearchStrPart(const TSearchTarget& target, const TField& field, co
             s.replace(comma, 1, separator);
         bool ok = false;
         const double number = locale.toDouble(s, &ok);
-        if (!ok) {
+        // "inf" and "nan" convert, but no engine reads them as numbers.
+        if (!ok || !std::isfinite(number)) {
             reportNoNumber(f, t);
             return {};
         }
@@ -283,10 +299,7 @@ QString FormatSearchStrPart(const TSearchTarget& target, const TField& field, co
         EscapeSqlLiteral(pattern, true, driver);
         condition = f + cmp.like() + QuotedSqlStr(u'%' + pattern + u'%', driver);
     } else if (type == ftGuid) {
-        QString bare = t;
-        if (!bare.startsWith(u'{'))
-            bare = u'{' + bare + u'}';
-        if (QUuid::fromString(bare).isNull() || !target.GuidCondition)
+        if (!isGuidText(t) || !target.GuidCondition)
             return {};
         condition = target.GuidCondition(f, t);
     } else {

@@ -23,6 +23,7 @@ class TField;
 ZV_RESTEXT(rsSearchEmptyWord, "<<LEER>>");
 ZV_RESTEXT(rsSearchNoNumber, "Datenfeld %0:s: \"%1:s\" ist kein gültiger Zahlwert.");
 ZV_RESTEXT(rsSearchNoDate, "\"%s\" ist kein gültiges Datum.");
+ZV_RESTEXT(rsSearchBadChar, "Datenfeld %s: Der Suchtext enthält ein unzulässiges Zeichen.");
 
 // The words and switches of the grammar; the configuration's values at the time of the call.
 struct TSearchGrammar {
@@ -47,9 +48,10 @@ TSearchTarget SearchTargetOf(const TCustomZeDatabase& database);
 
 // The condition for a whole search text on one field: alternatives separated by " OR " (the
 // grammar's OR word between blanks), each turned by FormatSearchStrPart and joined in brackets.
-// Empty when the text gives no condition. A number that does not convert is reported through
-// the central error routine and that alternative gives none; a date that does not convert
-// raises EZeError.
+// Empty when the text gives no condition. A number that does not convert to a finite value, and
+// a text holding a NUL character, is reported through the central error routine and that
+// alternative gives none; a date that does not convert raises EZeError. With the configuration's
+// SysChar2WildCard, special characters become wildcards in text and memo fields only.
 QString FormatSearchStrForField(const TSearchTarget& target, const TField& field, const QString& text,
                                 bool multiSelect, bool ignoreFalseBoolean,
                                 const TSearchGrammar& grammar = TSearchGrammar::Current());

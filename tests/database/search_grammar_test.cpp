@@ -5,6 +5,7 @@
 
 #include "database/custom_ze_database.h"
 #include "database/dataaccess/dataset.h"
+#include "database/db_engines.h"
 #include "database/search_to_sql.h"
 #include "foundation/ze_error.h"
 #include "tests/database/dataaccess_support.h"
@@ -152,6 +153,12 @@ TEST(SearchGrammar, ConditionPerFieldTypeAndEngine)
         {dbdSQLite, "docguid", ftGuid, 0, false, false, smBeginsWith, "Meier", ""},
         {dbdSQLite, "docguid", ftGuid, 0, false, false, smBeginsWith, guid,
          "docguid=<{6F9619FF-8B86-D011-B42D-00C04FC964FF}>"},
+        // the all-zero GUID keys the database's own protocol entries
+        {dbdSQLite, "fkguid", ftGuid, 0, false, false, smBeginsWith, "{00000000-0000-0000-0000-000000000000}",
+         "fkguid=<{00000000-0000-0000-0000-000000000000}>"},
+        {dbdSQLite, "fkguid", ftGuid, 0, false, false, smBeginsWith, "00000000-0000-0000-0000-000000000000",
+         "fkguid=<00000000-0000-0000-0000-000000000000>"},
+        {dbdSQLite, "fkguid", ftGuid, 0, false, false, smBeginsWith, "{00000000-0000-0000-0000-00000000000}", ""},
         {dbdSQLite, "bild", ftBlob, 0, false, false, smBeginsWith, "x", ""},
     };
     for (const Case& c : cases) {
@@ -194,6 +201,81 @@ TEST(SearchGrammar, BadNumberIsReportedAndOnlyItsAlternativeDropped)
               QString());
     ASSERT_EQ(ui.dialogs().size(), 3u);
     EXPECT_EQ(ui.dialogs().at(0).text, QStringLiteral("Datenfeld num: \"12a\" ist kein gültiger Zahlwert."));
+}
+
+TEST(SearchGrammar, NonFiniteNumbersAndNulCharactersAreRefused)
+{
+    GermanLocale german;
+    test::ScriptedSeams ui;
+    ui.allowUnscripted();
+    struct Case {
+        const char* field;
+        TFieldType type;
+        QString text;
+        const char* message;
+    };
+    const QString nul(QChar(0));
+    const Case cases[] = {
+        {"amount", ftFloat, QStringLiteral("inf"), "Datenfeld amount: \"inf\" ist kein gültiger Zahlwert."},
+        {"amount", ftFloat, QStringLiteral("-inf"), "Datenfeld amount: \"-inf\" ist kein gültiger Zahlwert."},
+        {"amount", ftFloat, QStringLiteral("nan"), "Datenfeld amount: \"nan\" ist kein gültiger Zahlwert."},
+        {"amount", ftSingle, QStringLiteral("1e999"), "Datenfeld amount: \"1e999\" ist kein gültiger Zahlwert."},
+        {"name", ftWideString, QStringLiteral("Mei") + nul + QStringLiteral("er"),
+         "Datenfeld name: Der Suchtext enthält ein unzulässiges Zeichen."},
+        {"memo", ftWideMemo, nul, "Datenfeld memo: Der Suchtext enthält ein unzulässiges Zeichen."},
+        {"num", ftInteger, QStringLiteral("5") + nul, "Datenfeld num: Der Suchtext enthält ein unzulässiges Zeichen."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const TField field(nullptr, 0, QString::fromUtf8(c.field), c.type, 50, fkData);
+        const size_t before = ui.dialogs().size();
+        EXPECT_EQ(FormatSearchStrForField(targetFor(dbdSQLite), field, c.text, false, false, grammar(smBeginsWith)),
+                  QString());
+        ASSERT_EQ(ui.dialogs().size(), before + 1);
+        EXPECT_EQ(ui.dialogs().back().text, QString::fromUtf8(c.message));
+    }
+}
+
+// With system characters as wildcards only texts turn into patterns: dates, numbers and GUIDs
+// are read as typed.
+TEST(SearchGrammar, SystemCharacterWildcardsOnlyInTexts)
+{
+    GermanLocale german;
+    struct WildcardSettings {
+        WildcardSettings()
+            : previous(InstallDBConnectSettingsProvider([] {
+                  TDBConnectSettings settings;
+                  settings.SysChar2WildCard = true;
+                  return settings;
+              }))
+        {
+        }
+        ~WildcardSettings() { InstallDBConnectSettingsProvider(previous); }
+        TDBConnectSettingsProvider previous;
+    } wildcards;
+    struct Case {
+        const char* field;
+        TFieldType type;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"name", ftWideString, "Müller", "name LIKE 'M_ller%'"},
+        {"memo", ftWideMemo, "Müller", "memo LIKE '%M_ller%'"},
+        {"datum", ftDateTime, "01.02.2023", "(datum>={d 2023-02-01} AND datum<{d 2023-02-02})"},
+        {"num", ftInteger, "-12", "num = -12"},
+        {"amount", ftFloat, "-1,5", "amount = -1.5"},
+        {"docguid", ftGuid, "{6F9619FF-8B86-D011-B42D-00C04FC964FF}",
+         "docguid=<{6F9619FF-8B86-D011-B42D-00C04FC964FF}>"},
+        {"num", ftInteger, "*", "num IS NOT NULL"},
+    };
+    for (const Case& c : cases) {
+        const TField field(nullptr, 0, QString::fromUtf8(c.field), c.type, 50, fkData);
+        EXPECT_EQ(FormatSearchStrForField(targetFor(dbdSQLite), field, QString::fromUtf8(c.text), false, false,
+                                          grammar(smBeginsWith)),
+                  QString::fromUtf8(c.expected))
+            << c.text;
+    }
 }
 
 TEST(SearchGrammar, BadDateRaises)
