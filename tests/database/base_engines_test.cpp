@@ -84,17 +84,7 @@ TEST(BaseEngineNames, FileKindsByExtensionWithoutCase)
 
 // ---------------------------------------------------------------- default parameter sets
 
-class SettingsScope {
-public:
-    explicit SettingsScope(TDBConnectSettings settings)
-        : m_previous(InstallDBConnectSettingsProvider([settings] { return settings; }))
-    {
-    }
-    ~SettingsScope() { InstallDBConnectSettingsProvider(m_previous); }
-
-private:
-    TDBConnectSettingsProvider m_previous;
-};
+using test::DBSettingsScope;
 
 TEST(BaseEngineDefaults, ParameterSetsPerDriver)
 {
@@ -204,7 +194,7 @@ TEST(BaseConnectParams, SqliteSettingsByUseAndKind)
         SCOPED_TRACE(c.name);
         TDBConnectSettings settings;
         settings.MultiUserForced = c.multiUserForced;
-        SettingsScope scope(settings);
+        DBSettingsScope scope(settings);
         TestDatabase db;
         db.SetDatabaseCategory(c.category);
         db.SetForceExclusive(c.forceExclusive);
@@ -237,7 +227,7 @@ TEST(BaseConnectParams, FiredacIniOverridesBuiltInValues)
     ini.UpdateFile();
     TDBConnectSettings settings;
     settings.CommonFilesPath = dir.path() + u'/';
-    SettingsScope scope(settings);
+    DBSettingsScope scope(settings);
 
     TestDatabase db;
     db.SetDatabaseCategory(dbcatAppl);

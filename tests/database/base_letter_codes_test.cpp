@@ -9,6 +9,7 @@
 #include "foundation/accounts.h"
 #include "foundation/configuration.h"
 #include "foundation/ze_error.h"
+#include "tests/database/base_support.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/test_paths.h"
 
@@ -115,10 +116,9 @@ TEST(BaseFieldRules, SearchPatternsAndTexts)
     {
         TDBConnectSettings settings;
         settings.SysChar2WildCard = true;
-        auto previous = InstallDBConnectSettingsProvider([settings] { return settings; });
+        test::DBSettingsScope scope(settings);
         EXPECT_EQ(SearchTextToLikePattern(QStringLiteral("Mü*ller?")), u"M_%ller_");
         EXPECT_EQ(SearchTextToLikePattern(QStringLiteral("A-1 !x\\y")), u"A_1 !x\\y");
-        InstallDBConnectSettingsProvider(previous);
     }
     EXPECT_EQ(ReplaceUmlauts(QStringLiteral("Ärger über Größe")), u"Ärger ueber Groesse");
 

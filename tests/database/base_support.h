@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include "database/db_engines.h"
+
 namespace zv::test {
 
 // Points the registry files (and so the stored message choices) at a folder of the test for the
@@ -27,6 +29,21 @@ public:
 private:
     QByteArray m_home;
     QByteArray m_dirs;
+};
+
+// Installs database connect settings for the lifetime of the object.
+class DBSettingsScope {
+public:
+    explicit DBSettingsScope(TDBConnectSettings settings)
+        : m_previous(InstallDBConnectSettingsProvider([settings] { return settings; }))
+    {
+    }
+    ~DBSettingsScope() { InstallDBConnectSettingsProvider(m_previous); }
+    DBSettingsScope(const DBSettingsScope&) = delete;
+    DBSettingsScope& operator=(const DBSettingsScope&) = delete;
+
+private:
+    TDBConnectSettingsProvider m_previous;
 };
 
 }  // namespace zv::test

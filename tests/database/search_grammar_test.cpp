@@ -5,9 +5,9 @@
 
 #include "database/custom_ze_database.h"
 #include "database/dataaccess/dataset.h"
-#include "database/db_engines.h"
 #include "database/search_to_sql.h"
 #include "foundation/ze_error.h"
+#include "tests/database/base_support.h"
 #include "tests/database/dataaccess_support.h"
 #include "tests/support/scripted_seams.h"
 
@@ -241,18 +241,9 @@ TEST(SearchGrammar, NonFiniteNumbersAndNulCharactersAreRefused)
 TEST(SearchGrammar, SystemCharacterWildcardsOnlyInTexts)
 {
     GermanLocale german;
-    struct WildcardSettings {
-        WildcardSettings()
-            : previous(InstallDBConnectSettingsProvider([] {
-                  TDBConnectSettings settings;
-                  settings.SysChar2WildCard = true;
-                  return settings;
-              }))
-        {
-        }
-        ~WildcardSettings() { InstallDBConnectSettingsProvider(previous); }
-        TDBConnectSettingsProvider previous;
-    } wildcards;
+    TDBConnectSettings settings;
+    settings.SysChar2WildCard = true;
+    test::DBSettingsScope scope(settings);
     struct Case {
         const char* field;
         TFieldType type;
