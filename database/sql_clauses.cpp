@@ -1,7 +1,9 @@
 #include "database/sql_clauses.h"
 
-#include <array>
+#include <algorithm>
+#include <vector>
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "database/dataaccess/db_errors.h"
@@ -14,10 +16,6 @@ namespace zv {
 namespace {
 
 using Kind = TSqlTokenKind;
-
-// The two readings of a text the guards check: every engine but MySQL, and MySQL with its
-// backslash escapes and "#" comments.
-constexpr std::array<bool, 2> kDialects{false, true};
 
 bool isClause(const TSqlToken& token, TSqlClause clause)
 {
@@ -73,9 +71,9 @@ bool isFullTextPair(const QString& first, const QString& second)
     return (is(first, "document") && is(second, "documentfts")) || (is(first, "docarch") && is(second, "docarchfts"));
 }
 
-bool isMultiTable(const QString& sql, bool mysqlDialect)
+bool isMultiTable(const QString& sql, TSqlDialect dialect)
 {
-    TSqlScanner scanner(sql, mysqlDialect);
+    TSqlScanner scanner(sql, dialect);
     if (skipTo(scanner, TSqlClause::From).kind == Kind::End)
         return true;
     TSqlToken token = scanner.NextSignificant();
@@ -98,31 +96,13 @@ bool isMultiTable(const QString& sql, bool mysqlDialect)
 }
 
 // The first table of the FROM clause with its qualifying parts; empty when there is none.
-QString firstFromTable(const QString& sql, bool mysqlDialect)
+QString firstFromTable(const QString& sql, TSqlDialect dialect)
 {
-    TSqlScanner scanner(sql, mysqlDialect);
+    TSqlScanner scanner(sql, dialect);
     if (skipTo(scanner, TSqlClause::From).kind == Kind::End)
         return {};
     const TSqlToken token = scanner.NextSignificant();
     return isTableToken(token) ? scanner.ReadQualifiedName(token) : QString();
-}
-
-// True when a text holds more than one statement that does something, split as the
-// data-access layer splits it for any engine.
-bool hasSecondStatement(const QString& sql)
-{
-    for (const TFDEngine engine : {TFDEngine::SQLite, TFDEngine::MySQL, TFDEngine::Firebird, TFDEngine::MSSQL}) {
-        try {
-            int statements = 0;
-            for (const TSqlStatement& st : PreprocessSql(sql, engine))
-                statements += st.text.trimmed().isEmpty() ? 0 : 1;
-            if (statements > 1)
-                return true;
-        } catch (const EDatabaseError&) {
-            // A malformed escape: the layer runs none of the text on this engine.
-        }
-    }
-    return false;
 }
 
 bool isWord(const TSqlToken& token, const char* word)
@@ -135,44 +115,345 @@ bool isWord(const TSqlToken& token, const char* word)
     throw EZeError(SafeFormat(LoadResString(rsSqlNotAllowed), {what}));
 }
 
-// The tables an UPDATE writes to: the first name after UPDATE and every name after a comma or
-// JOIN, up to SET. Some engines take modifiers (IGNORE, TOP (n)) and further tables in that
-// part, so every name in it is compared with the protected table.
-QStringList updateTargets(TSqlScanner& scanner, const QString& protectedTable)
+[[noreturn]] void refuseTable(const QString& table, const QString& viewCaption)
 {
-    QStringList targets;
-    bool expectTable = true;
-    for (TSqlToken t = scanner.NextSignificant(); t.kind != Kind::End && !isWord(t, "SET");
-         t = scanner.NextSignificant()) {
-        const QString name = scanner.ReadQualifiedName(t);
-        if (!protectedTable.isEmpty() && sameTable(name, protectedTable))
-            refuse(QStringLiteral("UPDATE ") + protectedTable);
-        if (expectTable || t.afterComma)
-            targets << name;
-        expectTable = isWord(t, "JOIN");
-    }
-    return targets;
+    throw EZeError(SafeFormat(LoadResString(rsSqlTableNotInView), {table, viewCaption}));
 }
 
-void checkTableAccess(const QString& sql, const QString& allowedTable, const QString& viewCaption,
-                      const QString& protectedTable, bool allowMultiTable, bool mysqlDialect)
+// ---- the guard's reading of one statement
+
+// A significant token with its qualified name read whole ("main.docarch").
+struct TGuardToken {
+    TSqlToken token;
+    QString name;  // the parts joined with "."; quotes removed
+};
+
+std::vector<TGuardToken> readTokens(const QString& sql, TSqlDialect dialect)
 {
-    TSqlScanner scanner(sql, mysqlDialect);
+    TSqlScanner scanner(sql, dialect);
+    std::vector<TGuardToken> tokens;
+    for (TSqlToken t = scanner.NextSignificant(); t.kind != Kind::End; t = scanner.NextSignificant())
+        tokens.push_back({t, t.dotAfter ? scanner.ReadQualifiedName(t) : t.text});
+    return tokens;
+}
+
+bool isAnyWord(const TSqlToken& token, std::initializer_list<const char*> words)
+{
+    for (const char* word : words) {
+        if (isWord(token, word))
+            return true;
+    }
+    return false;
+}
+
+// A token that can name a table: a word that is no keyword of the scanner, or a quoted name.
+bool isNameToken(const TSqlToken& token)
+{
+    return token.kind == Kind::TableName || token.kind == Kind::FieldName || (token.kind == Kind::Value && token.quoted);
+}
+
+// Words between a keyword and the table it introduces ("INSERT OR REPLACE INTO t",
+// "UPDATE TOP (5) t", "DELETE LOW_PRIORITY QUICK FROM t", "FROM ONLY t").
+bool isTableModifier(const TSqlToken& token)
+{
+    return token.kind == Kind::Number ||
+           isAnyWord(token, {"OR", "REPLACE", "ROLLBACK", "ABORT", "FAIL", "IGNORE", "INTO", "LOW_PRIORITY",
+                             "DELAYED", "HIGH_PRIORITY", "QUICK", "TOP", "PERCENT", "ONLY", "LATERAL", "NATURAL"});
+}
+
+// The verbs whose target the guard finds; any other statement is judged by every name it holds.
+enum class TVerb { Select, Insert, Update, Delete, Merge, Other };
+
+TVerb verbOf(const TSqlToken& token)
+{
+    if (isClause(token, TSqlClause::Select) || isAnyWord(token, {"VALUES", "TABLE"}))
+        return TVerb::Select;
+    if (isAnyWord(token, {"INSERT", "REPLACE"}))
+        return TVerb::Insert;
+    if (isWord(token, "UPDATE"))
+        return TVerb::Update;
+    if (isWord(token, "DELETE"))
+        return TVerb::Delete;
+    if (isWord(token, "MERGE"))
+        return TVerb::Merge;
+    return TVerb::Other;
+}
+
+// A table named in the statement where a table is read or written: after FROM, JOIN, APPLY,
+// USING, INTO, TABLE and the verb of INSERT, UPDATE, DELETE and MERGE, and after a comma in a
+// list of tables. `main` is false inside brackets, in the WITH part and after a UNION.
+struct TTableRef {
+    QString name;
+    bool main = false;
+    bool updateTarget = false;  // UPDATE: a table before SET
+};
+
+class TStatementReading {
+public:
+    TStatementReading(const QString& sql, TSqlDialect dialect, const QString& protectedTable)
+        : m_tokens(readTokens(sql, dialect))
+    {
+        findVerb();
+        if (!protectedTable.isEmpty()) {
+            m_protectedNames << protectedTable;
+            collectProtectedCteNames();
+        }
+        collectTableRefs();
+    }
+
+    bool isEmpty() const { return m_tokens.empty(); }
+    TVerb verb() const { return m_verb; }
+    // Where the statement proper begins, after any WITH prefix.
+    qsizetype verbStart() const { return m_tokens[size_t(m_verbAt)].token.start; }
+    const std::vector<TTableRef>& tableRefs() const { return m_refs; }
+
+    // The words that name a refused statement: the verb, and for other statements the kind of
+    // object as well ("CREATE TRIGGER", "EXECUTE BLOCK").
+    QString construct() const
+    {
+        const TSqlToken& verbToken = m_tokens[size_t(m_verbAt)].token;
+        QString text = verbToken.text.toUpper();
+        if (m_verb != TVerb::Other)
+            return text;
+        for (size_t i = size_t(m_verbAt) + 1; i < m_tokens.size() && i <= size_t(m_verbAt) + 4; ++i) {
+            const TSqlToken& t = m_tokens[i].token;
+            if (isAnyWord(t, {"TABLE", "INDEX", "VIEW", "TRIGGER", "PROCEDURE", "FUNCTION", "BLOCK", "PACKAGE"}))
+                return text + u' ' + t.text.toUpper();
+        }
+        return text;
+    }
+
+    // True when the statement writes a protected name: a name in the part of the statement that
+    // names the target, or for other statements any name or quoted text that holds the table.
+    bool writesProtected(const QString& protectedTable) const
+    {
+        if (m_protectedNames.isEmpty())
+            return false;
+        const qsizetype n = qsizetype(m_tokens.size());
+        const int depth = m_tokens[size_t(m_verbAt)].token.depth;
+        const auto endAt = [&](qsizetype from, auto isEnd) {
+            for (qsizetype i = from; i < n; ++i) {
+                if (isEnd(m_tokens[size_t(i)].token, depth))
+                    return i;
+            }
+            return n;
+        };
+        switch (m_verb) {
+        case TVerb::Select:
+            return false;
+        case TVerb::Insert:
+            return namesProtected(m_verbAt + 1, endAt(m_verbAt + 1, [](const TSqlToken& t, int) {
+                return isClause(t, TSqlClause::Select) ||
+                       isAnyWord(t, {"VALUES", "VALUE", "DEFAULT", "SET", "OUTPUT", "ON", "RETURNING", "WITH"});
+            }));
+        case TVerb::Merge:
+            return namesProtected(m_verbAt + 1, endAt(m_verbAt + 1, [](const TSqlToken& t, int d) {
+                return t.depth == d && isWord(t, "USING");
+            }));
+        case TVerb::Update: {
+            const qsizetype set = endAt(m_verbAt + 1, [](const TSqlToken& t, int d) { return t.depth == d && isWord(t, "SET"); });
+            if (namesProtected(m_verbAt + 1, set))
+                return true;
+            // UPDATE alias SET ... FROM t alias: the target may be any table of that FROM.
+            const qsizetype from = endAt(set, [](const TSqlToken& t, int d) { return t.depth == d && isClause(t, TSqlClause::From); });
+            return namesProtected(from, endAt(from + 1, [](const TSqlToken& t, int d) {
+                return t.depth == d && t.kind == Kind::Clause;
+            }));
+        }
+        case TVerb::Delete:
+            // DELETE t FROM t JOIN u ... USING ...: every table before the condition.
+            return namesProtected(m_verbAt + 1, endAt(m_verbAt + 1, [](const TSqlToken& t, int d) {
+                return t.depth == d && ((t.kind == Kind::Clause && t.clause != TSqlClause::From) ||
+                                        isAnyWord(t, {"LIMIT", "OUTPUT", "RETURNING"}));
+            }));
+        case TVerb::Other:
+            break;
+        }
+        const QRegularExpression inText(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(protectedTable)),
+                                        QRegularExpression::CaseInsensitiveOption);
+        for (const TGuardToken& t : m_tokens) {
+            if (isProtected(t) || (t.token.kind == Kind::Value && inText.match(t.token.text).hasMatch()))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    bool isProtected(const TGuardToken& t) const
+    {
+        if (!isNameToken(t.token))
+            return false;
+        for (const QString& name : m_protectedNames) {
+            if (sameTable(t.name, name))
+                return true;
+        }
+        return false;
+    }
+
+    bool namesProtected(qsizetype from, qsizetype to) const
+    {
+        for (qsizetype i = from; i < to; ++i) {
+            if (isProtected(m_tokens[size_t(i)]))
+                return true;
+        }
+        return false;
+    }
+
+    // The verb follows any "WITH name AS (...), ..." prefix at the statement's own level.
+    void findVerb()
+    {
+        if (m_tokens.empty())
+            return;
+        const TSqlToken& first = m_tokens.front().token;
+        m_verb = verbOf(first);
+        if (!isWord(first, "WITH"))
+            return;
+        for (size_t i = 1; i < m_tokens.size(); ++i) {
+            const TSqlToken& t = m_tokens[i].token;
+            if (t.depth == first.depth && verbOf(t) != TVerb::Other) {
+                m_verbAt = qsizetype(i);
+                break;
+            }
+        }
+        m_verb = verbOf(m_tokens[size_t(m_verbAt)].token);
+    }
+
+    // A named part of the WITH prefix that reads a protected name stands for it: some engines
+    // write through such a name to its table.
+    void collectProtectedCteNames()
+    {
+        const int depth = m_tokens.front().token.depth;
+        QString current;
+        bool inBody = false;
+        for (qsizetype i = 1; i < m_verbAt; ++i) {
+            const TGuardToken& t = m_tokens[size_t(i)];
+            if (t.token.depth == depth) {
+                if (isWord(t.token, "AS"))
+                    inBody = true;
+                else if (isNameToken(t.token) && !isAnyWord(t.token, {"RECURSIVE", "NOT", "MATERIALIZED"}))
+                    current = t.name, inBody = false;
+            } else if (inBody && !current.isEmpty() && isProtected(t)) {
+                m_protectedNames << current;
+                current.clear();
+            }
+        }
+    }
+
+    void collectTableRefs()
+    {
+        std::vector<char> inList;  // per bracket depth: inside a list of tables
+        const auto listAt = [&inList](int depth) -> char& {
+            if (size_t(depth) >= inList.size())
+                inList.resize(size_t(depth) + 1, 0);
+            return inList[size_t(depth)];
+        };
+        const int mainDepth = m_tokens.empty() ? 0 : m_tokens[size_t(m_verbAt)].token.depth;
+        bool expect = false;
+        bool afterUnion = false;
+        bool beforeSet = true;
+        int previousDepth = mainDepth;
+        for (qsizetype i = 0; i < qsizetype(m_tokens.size()); ++i) {
+            const TGuardToken& g = m_tokens[size_t(i)];
+            const TSqlToken& t = g.token;
+            if (t.depth < previousDepth && size_t(t.depth) + 1 < inList.size())
+                std::fill(inList.begin() + t.depth + 1, inList.end(), 0);
+            previousDepth = t.depth;
+            if (t.depth <= mainDepth && i > m_verbAt &&
+                (isClause(t, TSqlClause::Union) || isAnyWord(t, {"EXCEPT", "INTERSECT", "MINUS"})))
+                afterUnion = true;
+            if (t.kind == Kind::Clause) {
+                const bool from = t.clause == TSqlClause::From;
+                listAt(t.depth) = from ? 1 : 0;
+                expect = from;
+                continue;
+            }
+            if (i == m_verbAt && m_verb != TVerb::Select && m_verb != TVerb::Other) {
+                expect = true;
+                listAt(t.depth) = m_verb == TVerb::Update ? 1 : 0;
+                continue;
+            }
+            if (isAnyWord(t, {"JOIN", "APPLY", "USING", "INTO", "TABLE"})) {
+                expect = true;
+                continue;
+            }
+            if (isAnyWord(t, {"SET", "UPDATE", "LIMIT", "RETURNING", "OUTPUT", "WINDOW", "VALUES", "VALUE", "DEFAULT"})) {
+                if (t.depth == mainDepth && isWord(t, "SET"))
+                    beforeSet = false;
+                listAt(t.depth) = 0;
+                expect = false;
+                continue;
+            }
+            const bool table = isNameToken(t) && (expect || (t.afterComma && listAt(t.depth)));
+            if (expect && isTableModifier(t))
+                continue;
+            expect = false;
+            if (table && !isWord(t, "WITH")) {
+                const bool main = t.depth == mainDepth && i > m_verbAt && !afterUnion;
+                m_refs.push_back({g.name, main, main && m_verb == TVerb::Update && beforeSet});
+            }
+        }
+    }
+
+    std::vector<TGuardToken> m_tokens;
+    qsizetype m_verbAt = 0;
+    TVerb m_verb = TVerb::Other;
+    QStringList m_protectedNames;
+    std::vector<TTableRef> m_refs;
+};
+
+// The full-text companion reads as the table itself.
+bool isAllowedTable(const QString& table, const QString& allowedTable)
+{
+    return sameTable(table, allowedTable) || isFullTextPair(allowedTable, table);
+}
+
+void checkStatement(const QString& sql, TSqlDialect dialect, const QString& allowedTable, const QString& viewCaption,
+                    const QString& protectedTable, bool allowMultiTable)
+{
+    const TStatementReading reading(sql, dialect, protectedTable);
+    if (reading.isEmpty())
+        return;
+    if (reading.writesProtected(protectedTable))
+        refuse(reading.construct() + u' ' + protectedTable);
+
+    // The statement's own tables: of a changing statement every table it names at its own
+    // level (the target first), of any other the first table of its FROM clause.
     QStringList tables;
-    if (isWord(scanner.NextSignificant(), "UPDATE")) {
-        tables = updateTargets(scanner, protectedTable);
-        if (!allowMultiTable && tables.size() > 1)
+    const std::vector<TTableRef>& refs = reading.tableRefs();
+    if (reading.verb() == TVerb::Select || reading.verb() == TVerb::Other) {
+        const QString statement = sql.mid(reading.verbStart());
+        tables << firstFromTable(statement, dialect);
+        if (!allowMultiTable && isMultiTable(statement, dialect))
             refuse(QStringLiteral("Multi Table Query"));
+        if (tables.front().isEmpty() && !allowedTable.isEmpty())
+            refuse(reading.construct());
     } else {
-        tables << firstFromTable(sql, mysqlDialect);
-        if (!allowMultiTable && isMultiTable(sql, mysqlDialect))
+        int targets = 0;
+        bool joined = false;
+        for (const TTableRef& ref : refs) {
+            if (!ref.main)
+                continue;
+            if (!tables.isEmpty() && !sameTable(ref.name, tables.front()) && !isFullTextPair(tables.front(), ref.name))
+                joined = true;
+            tables << ref.name;
+            targets += ref.updateTarget ? 1 : 0;
+        }
+        if (tables.isEmpty())
+            refuse(reading.construct());
+        // UPDATE a, b and UPDATE a JOIN b name two targets even when both are the same table.
+        if (!allowMultiTable && (joined || targets > 1))
             refuse(QStringLiteral("Multi Table Query"));
     }
-    if (tables.isEmpty())
-        tables << QString();
+    if (allowedTable.isEmpty())
+        return;
     for (const QString& table : std::as_const(tables)) {
-        if (!allowedTable.isEmpty() && !sameTable(table, allowedTable))
-            throw EZeError(SafeFormat(LoadResString(rsSqlTableNotInView), {table, viewCaption}));
+        if (!sameTable(table, allowedTable))
+            refuseTable(table, viewCaption);
+    }
+    // Sub-selects, unions and the WITH part may read only the table of the view.
+    for (const TTableRef& ref : refs) {
+        if (!ref.main && !isAllowedTable(ref.name, allowedTable))
+            refuseTable(ref.name, viewCaption);
     }
 }
 
@@ -250,16 +531,41 @@ TDestructiveFlags ScanSqlForDestructive(const QString& sql)
 
 bool IsMultiTableSelect(const QString& sql)
 {
-    return isMultiTable(sql, false) || isMultiTable(sql, true);
+    return isMultiTable(sql, TSqlDialect::Standard) || isMultiTable(sql, TSqlDialect::MySQL);
 }
 
 void CheckSqlTableAccess(const QString& sql, const QString& allowedTable, const QString& viewCaption,
                          const QString& protectedTable, bool allowMultiTable)
 {
-    if (hasSecondStatement(sql))
-        throw EZeError(LoadResString(rsSqlSecondStatement));
-    for (const bool mysqlDialect : kDialects)
-        checkTableAccess(sql, allowedTable, viewCaption, protectedTable, allowMultiTable, mysqlDialect);
+    // The text as each engine would receive it from the data-access layer: split into
+    // statements, escapes expanded, comments gone. A text the layer refuses for an engine runs
+    // nowhere there.
+    struct Reading {
+        TFDEngine engine;
+        TSqlDialect dialect;
+    };
+    constexpr Reading kReadings[] = {{TFDEngine::SQLite, TSqlDialect::Standard},
+                                     {TFDEngine::MySQL, TSqlDialect::MySQL},
+                                     {TFDEngine::Firebird, TSqlDialect::Firebird},
+                                     {TFDEngine::MSSQL, TSqlDialect::Standard}};
+    std::vector<std::pair<QString, TSqlDialect>> statements;
+    for (const Reading& reading : kReadings) {
+        try {
+            QStringList texts;
+            for (const TSqlStatement& st : PreprocessSql(sql, reading.engine)) {
+                if (!st.text.trimmed().isEmpty())
+                    texts << st.text;
+            }
+            if (texts.size() > 1)
+                throw EZeError(LoadResString(rsSqlSecondStatement));
+            if (texts.size() == 1)
+                statements.emplace_back(texts.front(), reading.dialect);
+        } catch (const EDatabaseError&) {
+            // A malformed escape: the layer runs none of the text on this engine.
+        }
+    }
+    for (const auto& [text, dialect] : statements)
+        checkStatement(text, dialect, allowedTable, viewCaption, protectedTable, allowMultiTable);
 }
 
 }  // namespace zv

@@ -45,12 +45,25 @@ TDestructiveFlags ScanSqlForDestructive(const QString& sql);
 // document/documentfts and docarch/docarchfts count as one table; an alias is allowed.
 bool IsMultiTableSelect(const QString& sql);
 
-// Refuses a statement typed by a user or a script, raising EZeError with the German message:
-// a text of more than one statement; an UPDATE of the protected table; a multi-table statement
-// unless allowMultiTable; a table other than the allowed one (named with the view caption).
+// The one guard for statements typed by users and scripts. Contract: a caller passes every
+// statement that is not a plain SELECT (and may pass those too). The text is read as the
+// data-access layer hands it to each engine (SQLite, MySQL with its backslash escapes and "#"
+// comments, Firebird with its q'<...>' texts, SQL Server); what one engine would take as a
+// refused statement is refused. Raises EZeError with the German message for:
+// - a text of more than one statement;
+// - a statement that writes the protected table, named with the verb and the table ("UPDATE
+//   docarch ist nicht zulässig"): the target of INSERT (also OR REPLACE), REPLACE, MERGE, UPDATE
+//   (also several tables and UPDATE ... FROM) and DELETE (also DELETE t FROM ...), after any
+//   WITH prefix, where a named part of the prefix that reads the table counts as the table;
+//   any other statement (ALTER, CREATE ... ON, DROP, CREATE TRIGGER/PROCEDURE/FUNCTION, EXECUTE
+//   BLOCK, ...) whose text names the table anywhere, quoted texts included;
+// - a statement over several tables ("Multi Table Query") unless allowMultiTable;
+// - with an allowed table: a statement table other than it, named with the view caption, and
+//   any sub-select, UNION or WITH part that reads another table than it or its full-text
+//   companion (documentfts for document, docarchfts for docarch); a statement without any table
+//   is refused by its verb.
 // Empty allowed and protected tables are not checked. Table names compare without case and
-// without a schema prefix. The text is read as every engine reads it: what one engine would
-// take as a refused statement is refused.
+// without a schema prefix.
 void CheckSqlTableAccess(const QString& sql, const QString& allowedTable, const QString& viewCaption,
                          const QString& protectedTable, bool allowMultiTable);
 

@@ -1,5 +1,6 @@
 #include "database/sql_scanner.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zv {
@@ -47,8 +48,8 @@ bool sameWord(const QString& word, const char* keyword)
 
 }  // namespace
 
-TSqlScanner::TSqlScanner(const QString& sql, bool mysqlDialect)
-    : m_sql(sql), m_mysqlDialect(mysqlDialect)
+TSqlScanner::TSqlScanner(const QString& sql, TSqlDialect dialect)
+    : m_sql(sql), m_dialect(dialect)
 {
 }
 
@@ -58,7 +59,9 @@ void TSqlScanner::skipSeparators()
         const QChar c = m_sql.at(m_pos);
         if (c == u',')
             m_commaSeen = true;
-        else if (!c.isSpace() && c != u'(' && c != u',')
+        else if (c == u'(')
+            ++m_depth;
+        else if (!c.isSpace())
             return;
         ++m_pos;
     }
@@ -80,7 +83,7 @@ bool TSqlScanner::readComment(TSqlToken& token)
     if (rest.startsWith(u"/*")) {
         const qsizetype close = m_sql.indexOf(QStringLiteral("*/"), m_pos + 2);
         m_pos = close < 0 ? m_sql.size() : close + 2;
-    } else if (rest.startsWith(u"//") || rest.startsWith(u"--") || (m_mysqlDialect && rest.startsWith(u'#'))) {
+    } else if (rest.startsWith(u"//") || rest.startsWith(u"--") || (m_dialect == TSqlDialect::MySQL && rest.startsWith(u'#'))) {
         const qsizetype eol = m_sql.indexOf(u'\n', m_pos);
         m_pos = eol < 0 ? m_sql.size() : eol;
     } else {
@@ -96,7 +99,7 @@ void TSqlScanner::readQuoted(TSqlToken& token)
 {
     const QChar open = m_sql.at(m_pos);
     const QChar close = open == u'[' ? QChar(u']') : open;
-    const bool escapes = m_mysqlDialect && (open == u'\'' || open == u'"');
+    const bool escapes = m_dialect == TSqlDialect::MySQL && (open == u'\'' || open == u'"');
     ++m_pos;
     while (m_pos < m_sql.size()) {
         const QChar c = m_sql.at(m_pos++);
@@ -120,6 +123,29 @@ void TSqlScanner::readQuoted(TSqlToken& token)
     token.kind = TSqlTokenKind::Value;
 }
 
+// Firebird's q'<x>...<x>'' text: the character after the quote opens it, and the closing one
+// ("(" ")", "[" "]", "{" "}", "<" ">" or the same character) directly before a quote ends it.
+bool TSqlScanner::readAlternativeQuoted(TSqlToken& token)
+{
+    const qsizetype n = m_sql.size();
+    const qsizetype p = m_pos;
+    if (m_dialect != TSqlDialect::Firebird || p + 2 >= n || (m_sql.at(p) != u'q' && m_sql.at(p) != u'Q') ||
+        m_sql.at(p + 1) != u'\'' || (p > 0 && isWordChar(m_sql.at(p - 1))))
+        return false;
+    const QChar open = m_sql.at(p + 2);
+    const QChar close = open == u'(' ? QChar(u')') : open == u'[' ? QChar(u']') : open == u'{' ? QChar(u'}')
+                        : open == u'<' ? QChar(u'>') : open;
+    qsizetype end = p + 3;
+    while (end + 1 < n && !(m_sql.at(end) == close && m_sql.at(end + 1) == u'\''))
+        ++end;
+    token.text = m_sql.mid(p + 3, std::min(end, n) - (p + 3));
+    m_pos = std::min(end + 2, n);
+    token.quoted = true;
+    token.end = m_pos;
+    token.kind = TSqlTokenKind::Value;
+    return true;
+}
+
 void TSqlScanner::readWord(TSqlToken& token)
 {
     while (m_pos < m_sql.size() && isWordChar(m_sql.at(m_pos)))
@@ -140,6 +166,7 @@ TSqlToken TSqlScanner::Next()
     TSqlToken token;
     token.start = m_pos;
     token.end = m_pos;
+    token.depth = m_depth;
     token.afterComma = m_commaSeen;
     m_commaSeen = false;
     const bool afterDot = m_afterDot;
@@ -148,7 +175,7 @@ TSqlToken TSqlScanner::Next()
         return token;
 
     const QChar c = m_sql.at(m_pos);
-    if (readComment(token))
+    if (readComment(token) || readAlternativeQuoted(token))
         return token;
     if (isCompareChar(c)) {
         while (m_pos < m_sql.size() && isCompareChar(m_sql.at(m_pos)))
@@ -161,6 +188,8 @@ TSqlToken TSqlScanner::Next()
     const bool quote = c == u'\'' || c == u'"' || c == u'`' || c == u'[';
     if (!quote && !isWordChar(c)) {
         ++m_pos;
+        if (c == u')' && m_depth > 0)
+            --m_depth;
         token.kind = TSqlTokenKind::Symbol;
         token.end = m_pos;
         token.text = c;

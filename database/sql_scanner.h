@@ -37,16 +37,21 @@ struct TSqlToken {
     bool quoted = false;
     bool dotAfter = false;                 // a "." follows directly: the name is qualified
     bool afterComma = false;               // a "," stands between this token and the one before
+    int depth = 0;                         // the "(" open before the token (a ")" is inside its own)
 };
+
+// How a text is read: as most engines read it, as MySQL reads it (a backslash inside '...' and
+// "..." takes the next character as it stands, "#" starts a comment to the line end), or as
+// Firebird reads it (q'<...>' quotes a text that may hold the quote character).
+enum class TSqlDialect { Standard, MySQL, Firebird };
 
 // Reads an SQL text one token at a time and keeps the clause it is in (the last clause keyword
 // read), which decides whether a word is a table or a field name. Blanks, line ends, "(", ","
 // and ";" separate tokens and are skipped. A doubled closing quote stands for itself inside a
-// quoted text. With mysqlDialect the text is read as MySQL reads it: a backslash inside '...'
-// and "..." takes the next character as it stands, and "#" starts a comment to the line end.
+// quoted text. The dialect decides the quoting and comment rules that differ between engines.
 class TSqlScanner {
 public:
-    explicit TSqlScanner(const QString& sql, bool mysqlDialect = false);
+    explicit TSqlScanner(const QString& sql, TSqlDialect dialect = TSqlDialect::Standard);
 
     // The next token, comments included.
     TSqlToken Next();
@@ -64,12 +69,14 @@ private:
     void skipSeparators();
     QString peekWord(qsizetype& pos) const;
     void readQuoted(TSqlToken& token);
+    bool readAlternativeQuoted(TSqlToken& token);
     void readWord(TSqlToken& token);
     bool readComment(TSqlToken& token);
 
     QString m_sql;
-    bool m_mysqlDialect;
+    TSqlDialect m_dialect;
     qsizetype m_pos = 0;
+    int m_depth = 0;
     TSqlClause m_clause = TSqlClause::None;
     bool m_afterDot = false;
     bool m_commaSeen = false;

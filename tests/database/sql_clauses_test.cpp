@@ -1,8 +1,14 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include "database/dataaccess/fd_connection.h"
 #include "database/db_driver.h"
 #include "database/sql_clauses.h"
 #include "foundation/ze_error.h"
+#include "tests/database/dataaccess_support.h"
 
 namespace zv {
 namespace {
@@ -139,61 +145,150 @@ TEST(SqlGuards, IsMultiTableSelect)
         EXPECT_EQ(IsMultiTableSelect(u8(sql)), multi) << sql;
 }
 
+// One table of statements typed by users and scripts, hostile ones included. Every statement is
+// checked as each engine would receive it; the accepted ones that SQLite parses run against a
+// database holding the view's table, its full-text companion and the protected table, and must
+// leave the protected table as it was.
 TEST(SqlGuards, CheckSqlTableAccess)
 {
     struct Case {
         const char* sql;
         const char* allowed;
-        const char* protectedTable;
         bool allowMulti;
         const char* error;  // empty: passes
+        bool runs = false;  // accepted and run on SQLite
     };
-    const char* updateDocarch = "UPDATE docarch ist nicht zulässig";
     const char* multi = "Multi Table Query ist nicht zulässig";
     const char* second = "Mehrere SQL-Anweisungen in einem Text sind nicht zulässig.";
-    const Case cases[] = {
-        {"UPDATE docarch SET a=1", "", "docarch", false, updateDocarch},
-        {"update DOCARCH set a=1", "", "docarch", false, updateDocarch},
-        {"UPDATE main.docarch SET a=1", "", "docarch", false, updateDocarch},
-        {"UPDATE dbo.[docarch] SET a=1", "", "docarch", false, updateDocarch},
-        {"/* x */ UPDATE /* y */ docarch SET a=1", "", "docarch", false, updateDocarch},
-        {"UPDATE document SET a=1", "", "docarch", false, ""},
-        // Modifiers before the table and further tables of the UPDATE do not hide it.
-        {"UPDATE IGNORE docarch SET a=1", "", "docarch", false, updateDocarch},
-        {"UPDATE TOP (5) docarch SET a=1", "", "docarch", false, updateDocarch},
-        {"UPDATE document, docarch SET docarch.a=1", "", "docarch", true, updateDocarch},
-        {"UPDATE document d JOIN contact c ON d.a=c.a SET d.x=1", "", "docarch", false, multi},
-        {"UPDATE document d JOIN contact c ON d.a=c.a SET d.x=1", "document", "docarch", true,
-         "Die Tabelle contact darf in der Ansicht \"Archivierte Dokumente\" nicht verwendet werden."},
-        {"UPDATE document d SET d.a=(SELECT MAX(a) FROM docarch)", "document", "docarch", false, ""},
-        {"UPDATE document SET a=1", "document", "docarch", false, ""},
-        {"UPDATE contact SET a=1", "document", "docarch", false,
-         "Die Tabelle contact darf in der Ansicht \"Archivierte Dokumente\" nicht verwendet werden."},
-        {"SELECT * FROM document, documentfts WHERE a=1", "", "docarch", false, ""},
-        {"SELECT * FROM document, contact", "", "docarch", false, multi},
-        {"SELECT * FROM document, contact", "", "docarch", true, ""},
-        {"DELETE FROM docarch WHERE docid=1", "document", "docarch", false,
-         "Die Tabelle docarch darf in der Ansicht \"Archivierte Dokumente\" nicht verwendet werden."},
-        {"DELETE FROM main.document WHERE docid=1", "document", "docarch", false, ""},
-        {"DELETE FROM document WHERE docid=1;", "document", "docarch", false, ""},
-        {"DELETE FROM document WHERE docid=1; -- done\n/* end */", "document", "docarch", false, ""},
-        {"SELECT * FROM document WHERE name='a;b'", "", "docarch", false, ""},
-        {"DELETE FROM document; DELETE FROM docarch", "document", "docarch", false, second},
-        {"SELECT * FROM document; /* c */ UPDATE docarch SET a=1", "", "docarch", false, second},
-        // MySQL reads the backslash as an escape: the literal ends later there, and the ";"
-        // stands outside it.
-        {"SELECT * FROM document WHERE a='\\'';DROP TABLE docarch; -- '", "", "docarch", false, second},
-        // On MySQL "#" starts a comment, so the engine would update docarch.
-        {"UPDATE #x\ndocarch SET a=1", "", "docarch", false, updateDocarch},
+    const auto notInView = [](const char* table) {
+        return "Die Tabelle " + std::string(table) + " darf in der Ansicht \"Archivierte Dokumente\" nicht verwendet werden.";
     };
+    const std::string contactNotInView = notInView("contact");
+    const std::string mainContactNotInView = notInView("main.contact");
+    const std::string docarchNotInView = notInView("docarch");
+    const Case cases[] = {
+        // UPDATE of the protected table, however it is written
+        {"UPDATE docarch SET a=1", "", false, "UPDATE docarch ist nicht zulässig"},
+        {"update DOCARCH set a=1", "", false, "UPDATE docarch ist nicht zulässig"},
+        {"UPDATE main.docarch SET a=1", "", false, "UPDATE docarch ist nicht zulässig"},
+        {"UPDATE dbo.[docarch] SET a=1", "", false, "UPDATE docarch ist nicht zulässig"},
+        {"UPDATE `docarch` SET a=1", "", false, "UPDATE docarch ist nicht zulässig"},
+        {"/* x */ UPDATE /* y */ docarch SET a=1", "", false, "UPDATE docarch ist nicht zulässig"},
+        {"UPDATE IGNORE docarch SET a=1", "", false, "UPDATE docarch ist nicht zulässig"},
+        {"UPDATE TOP (5) docarch SET a=1", "", false, "UPDATE docarch ist nicht zulässig"},
+        {"UPDATE OR REPLACE docarch SET a=1", "", false, "UPDATE docarch ist nicht zulässig"},
+        {"UPDATE document, docarch SET docarch.a=1", "", true, "UPDATE docarch ist nicht zulässig"},
+        {"UPDATE document d JOIN docarch a ON d.docid=a.docid SET a.a=1", "", true, "UPDATE docarch ist nicht zulässig"},
+        {"UPDATE a SET a=1 FROM document d JOIN docarch a ON d.docid=a.docid", "", true,
+         "UPDATE docarch ist nicht zulässig"},
+        {"WITH x AS (SELECT 1) UPDATE docarch SET a=1", "", false, "UPDATE docarch ist nicht zulässig"},
+        {"UPDATE OR INSERT INTO docarch (docid) VALUES (9) MATCHING (docid)", "", false,
+         "UPDATE docarch ist nicht zulässig"},
+        // the other writing statements
+        {"INSERT OR REPLACE INTO docarch SELECT * FROM document", "document", false, "INSERT docarch ist nicht zulässig"},
+        {"INSERT INTO main.\"docarch\" (docid) VALUES (3)", "", false, "INSERT docarch ist nicht zulässig"},
+        {"REPLACE INTO docarch VALUES (1, 'x', 1, 1)", "", false, "REPLACE docarch ist nicht zulässig"},
+        {"MERGE INTO docarch t USING document s ON t.docid=s.docid WHEN MATCHED THEN UPDATE SET a=1", "", true,
+         "MERGE docarch ist nicht zulässig"},
+        {"DELETE FROM docarch WHERE docid=1", "document", false, "DELETE docarch ist nicht zulässig"},
+        {"DELETE a FROM docarch a JOIN document d ON a.docid=d.docid", "", true, "DELETE docarch ist nicht zulässig"},
+        {"DELETE docarch WHERE docid=1", "", false, "DELETE docarch ist nicht zulässig"},
+        // a named part of WITH that reads the table stands for it on some engines
+        {"WITH c AS (SELECT * FROM docarch) DELETE FROM c", "", true, "DELETE docarch ist nicht zulässig"},
+        {"ALTER TABLE docarch ADD COLUMN z INTEGER", "", false, "ALTER TABLE docarch ist nicht zulässig"},
+        {"CREATE INDEX i ON docarch (name)", "", false, "CREATE INDEX docarch ist nicht zulässig"},
+        {"CREATE TEMP TABLE docarch (x INTEGER)", "", false, "CREATE TABLE docarch ist nicht zulässig"},
+        {"DROP TABLE docarch", "", false, "DROP TABLE docarch ist nicht zulässig"},
+        {"CREATE TRIGGER t AFTER INSERT ON document BEGIN DELETE FROM docarch; END", "", false,
+         "CREATE TRIGGER docarch ist nicht zulässig"},
+        {"CREATE PROCEDURE p AS BEGIN EXEC('DELETE FROM ' + 'docarch'); END", "", false,
+         "CREATE PROCEDURE docarch ist nicht zulässig"},
+        {"EXECUTE BLOCK AS BEGIN UPDATE docarch SET a=1; END", "", false, "EXECUTE BLOCK docarch ist nicht zulässig"},
+        // the protected table named where nothing is written to it
+        {"UPDATE /* docarch */ document SET name='docarch' WHERE a=1 -- docarch", "", false, "", true},
+        {"UPDATE document SET a=(SELECT MAX(a) FROM docarch)", "", false, "", true},
+        {"INSERT INTO document (docid, name) VALUES (5, 'docarch')", "document", false, "", true},
+        {"SELECT * FROM docarch", "", false, "", true},
+        // the view's table
+        {"UPDATE document SET a=1", "document", false, "", true},
+        {"UPDATE contact SET a=1", "document", false, contactNotInView.c_str()},
+        {"UPDATE document d JOIN contact c ON d.a=c.a SET d.x=1", "", false, multi},
+        {"UPDATE document d JOIN contact c ON d.a=c.a SET d.x=1", "document", true, contactNotInView.c_str()},
+        {"INSERT INTO document (docid) VALUES (8)", "document", false, "", true},
+        {"INSERT OR REPLACE INTO document (docid, name) VALUES (6, 'x')", "document", false, "", true},
+        {"REPLACE INTO document (docid, name) VALUES (7, 'x')", "document", false, "", true},
+        {"INSERT INTO document SELECT * FROM document WHERE docid=5", "document", false, "", true},
+        {"INSERT INTO contact (id) VALUES (1)", "document", false, contactNotInView.c_str()},
+        {"INSERT INTO document (docid) SELECT id FROM contact", "document", false, multi},
+        {"INSERT INTO document (docid) SELECT id FROM contact", "document", true, contactNotInView.c_str()},
+        {"DELETE FROM main.document WHERE docid=1", "document", false, "", true},
+        {"DELETE FROM document WHERE docid=1;", "document", false, "", true},
+        {"DELETE FROM document WHERE docid=1; -- done\n/* end */", "document", false, "", true},
+        {"WITH k AS (SELECT docid FROM document) DELETE FROM document WHERE docid IN (SELECT docid FROM k)", "", false,
+         "", true},
+        {"SELECT * FROM document, documentfts WHERE a=1", "", false, "", true},
+        {"SELECT * FROM document, contact", "", false, multi},
+        {"SELECT * FROM document, contact", "", true, "", true},
+        {"SELECT * FROM document WHERE name='a;b'", "", false, "", true},
+        {"DROP TABLE contact", "document", true, "DROP TABLE ist nicht zulässig"},
+        // sub-selects and unions read the view's table or its full-text companion only
+        {"UPDATE document SET a=(SELECT MAX(a) FROM docarch)", "document", false, docarchNotInView.c_str()},
+        {"DELETE FROM document WHERE docid IN (SELECT docid FROM documentfts WHERE documentfts MATCH 'x')", "document",
+         false, "", true},
+        {"DELETE FROM document WHERE docid IN (SELECT docid FROM document WHERE a IN (SELECT a FROM (contact)))",
+         "document", false, contactNotInView.c_str()},
+        {"UPDATE document SET a=(SELECT a FROM main.contact)", "document", false, mainContactNotInView.c_str()},
+        {"INSERT INTO document (docid) VALUES ((SELECT MAX(docid) FROM docarch))", "document", false,
+         docarchNotInView.c_str()},
+        {"SELECT name FROM document UNION SELECT name FROM docarch", "document", false, docarchNotInView.c_str()},
+        {"(SELECT docid FROM document) UNION (SELECT docid FROM docarch)", "document", false, docarchNotInView.c_str()},
+        {"SELECT docid FROM document UNION ALL SELECT docid FROM documentfts", "document", false, "", true},
+        {"SELECT * FROM document WHERE docid IN (TABLE docarch)", "document", false, docarchNotInView.c_str()},
+        {"DELETE FROM document WHERE docid IN (SELECT d.docid FROM document d JOIN docarch a ON a.docid=d.docid)",
+         "document", false, docarchNotInView.c_str()},
+        // texts an engine reads differently: MySQL's backslash escapes and "#" comments, Firebird's
+        // q'<...>' quotes
+        {"DELETE FROM document WHERE name='\\'' OR docid IN (SELECT docid FROM docarch) -- '", "document", false,
+         docarchNotInView.c_str()},
+        {"DELETE FROM document # x\nWHERE docid IN (SELECT docid FROM docarch)", "document", false,
+         docarchNotInView.c_str()},
+        {"DELETE FROM document WHERE name=q'<'>' OR docid IN (SELECT docid FROM docarch) OR name=q'<'>'", "document",
+         false, docarchNotInView.c_str()},
+        {"UPDATE #x\ndocarch SET a=1", "", false, "UPDATE docarch ist nicht zulässig"},
+        {"SELECT * FROM document WHERE a='\\'';DROP TABLE docarch; -- '", "", false, second},
+        // one statement at a time
+        {"DELETE FROM document; DELETE FROM docarch", "document", false, second},
+        {"SELECT * FROM document; /* c */ UPDATE docarch SET a=1", "", false, second},
+    };
+
+    QTemporaryDir dir;
+    TFDConnection db;
+    ASSERT_TRUE(test::setUpConnection(test::Engine::SQLite, dir, db));
+    db.Open();
+    for (const char* sql :
+         {"CREATE TABLE document (docid INTEGER, name VARCHAR(40), a INTEGER, x INTEGER)",
+          "CREATE VIRTUAL TABLE documentfts USING fts4(content)",
+          "CREATE TABLE docarch (docid INTEGER, name VARCHAR(40), a INTEGER, x INTEGER)",
+          "CREATE TABLE contact (id INTEGER, a INTEGER, name VARCHAR(40))",
+          "INSERT INTO document VALUES (1, 'neu', 1, 1)", "INSERT INTO docarch VALUES (1, 'alt', 1, 1)",
+          "INSERT INTO docarch VALUES (2, 'alt', 2, 2)"})
+        db.ExecSQL(QString::fromUtf8(sql));
+    const QString archived = QStringLiteral("SELECT group_concat(docid || name || a || x, ';') FROM docarch");
+    const QString before = db.ExecSQLScalar(archived).toString();
+
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
         QString message;
         try {
-            CheckSqlTableAccess(u8(c.sql), u8(c.allowed), u8("Archivierte Dokumente"), u8(c.protectedTable), c.allowMulti);
+            CheckSqlTableAccess(u8(c.sql), u8(c.allowed), u8("Archivierte Dokumente"), u8("docarch"), c.allowMulti);
         } catch (const EZeError& e) {
             message = e.message();
         }
-        EXPECT_EQ(message, u8(c.error)) << c.sql;
+        EXPECT_EQ(message.toStdString(), c.error);
+        if (c.runs && message.isEmpty()) {
+            EXPECT_NO_THROW(db.ExecSQL(u8(c.sql)));
+            EXPECT_EQ(db.ExecSQLScalar(archived).toString(), before);
+        }
     }
 }
 
