@@ -26,6 +26,13 @@ public:
 
     void recordChanged(TField* field) override { dataChanged(field); }
 
+    void dataSetDestroyed() override
+    {
+        m_owner.m_dataSet = nullptr;
+        if (m_owner.OnStateChange)
+            m_owner.OnStateChange(m_owner);
+    }
+
 private:
     void dataChanged(TField* field)
     {

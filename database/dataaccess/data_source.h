@@ -12,8 +12,8 @@ class TField;
 
 // What grids and forms bind to: a link to one dataset that reports its changes. Its data-change
 // event tells a change of the whole record (opening, scrolling, refreshing, posting: no field)
-// from a change of one field of the record being edited (that field). The bound dataset must
-// outlive the binding: unbind (SetDataSet(nullptr)) before the dataset goes away.
+// from a change of one field of the record being edited (that field). When the bound dataset is
+// destroyed the source unbinds itself (and raises OnStateChange).
 class TDataSource {
 public:
     using TDataChangeEvent = std::function<void(TDataSource& sender, TField* field)>;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include <QByteArray>
-#include <QStringDecoder>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -18,6 +17,7 @@
 #include "database/dataaccess/db_errors.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/dataaccess/fd_params.h"
+#include "database/dataaccess/row_store.h"
 
 namespace zv {
 
@@ -86,7 +86,8 @@ public:
 private:
     friend class TDataSet;
     [[noreturn]] void convertError(const QVariant& value, const char* what) const;
-    const QVariant& raw() const;
+    // The current value, borrowed for the length of one getter.
+    da::TCellView cell() const;
     void store(const QVariant& value);
 
     TDataSet* m_ds;
@@ -106,13 +107,20 @@ private:
 
 // Fetch options of a dataset.
 struct TFDFetchOptions {
-    // fmAll: every row at open; fmManual: no rows until FetchAll (for reading the field list).
+    // fmAll: every row at open; fmOnDemand: RowsetSize rows at open and the next row sets as the
+    // dataset moves past them or a view asks for more; fmManual: no rows until FetchAll (for
+    // reading the field list); fmExactRecsMax: every row, and the open fails unless there are
+    // exactly RecsMax of them.
     TFDFetchMode Mode = fmAll;
+    // Rows per row set of an on-demand fetch.
+    int RowsetSize = 50;
     // Most rows fetched; -1 = no limit.
     int RecsMax = -1;
     TFDRecordCountMode RecordCountMode = cmFetched;
     // False: memo and blob values of the update table are read when first asked for.
     bool Blobs = true;
+    // Only the current row set is kept: rows passed are freed and moving back is refused.
+    bool Unidirectional = false;
 };
 
 // Write-back options of a dataset; unset values come from the connection.
@@ -141,15 +149,50 @@ public:
         Q_UNUSED(field);
         dataEvent(Event::RecordChanged);
     }
+    // A row came in before visible row `row` (0-based; an insert, a fetched row set: `count`
+    // rows from `row` on). Links that show no rows forward to dataEvent.
+    virtual void rowsInserted(int row, int count)
+    {
+        Q_UNUSED(row);
+        Q_UNUSED(count);
+        dataEvent(Event::DataSetChanged);
+    }
+    // Visible row `row` went (deleted, a cancelled insert).
+    virtual void rowRemoved(int row)
+    {
+        Q_UNUSED(row);
+        dataEvent(Event::DataSetChanged);
+    }
+    // The values or the state of visible row `row` changed (posted, edit started or ended).
+    virtual void rowChanged(int row)
+    {
+        Q_UNUSED(row);
+        dataEvent(Event::RecordChanged);
+    }
+    // The dataset is being destroyed: the link must drop its pointer to it and never use it again.
+    virtual void dataSetDestroyed() = 0;
 };
 
-using TBookmark = const void*;
+// A remembered row of a dataset: an owning value, copyable and comparable. It names the dataset
+// that made it, the dataset's open (each Open starts a new one), its fetch generation (each
+// Refresh starts a new one), the row's serial and, when the dataset has key fields, the row's
+// key values. A default-constructed bookmark names no row.
+struct TBookmark {
+    quint64 DataSet = 0;
+    quint64 Open = 0;
+    quint64 Generation = 0;
+    quint64 Serial = 0;
+    QVariantList Key;
+
+    bool IsNull() const { return Serial == 0; }
+    friend bool operator==(const TBookmark&, const TBookmark&) = default;
+};
 
 // The rows of a query or table, held in memory, with a current record, states (browse, edit,
 // insert), events, write-back by key to the update table, Locate, bookmarks, a client-side
 // filter and calculated fields. All rows are fetched at open unless the fetch options say
-// otherwise. Used on the thread of its connection.
-class TDataSet {
+// otherwise. Used on the thread of its connection; every value it hands out owns its memory.
+class TDataSet : private TFDConnection::TClient {
 public:
     using TNotifyEvent = std::function<void(TDataSet&)>;
     using TPostErrorEvent = std::function<void(TDataSet&, EDatabaseError&, TDataAction&)>;
@@ -160,14 +203,19 @@ public:
     TDataSet& operator=(const TDataSet&) = delete;
 
     // The component name used in log lines.
-    const QString& Name() const { return m_name; }
-    void SetName(const QString& name) { m_name = name; }
+    const QString& Name() const;
+    void SetName(const QString& name);
 
-    TFDConnection* Connection() const { return m_connection; }
+    TFDConnection* Connection() const;
+    // Closes the dataset and puts it on another connection; raises EDatabaseError when called
+    // on another thread than the connection's.
     void SetConnection(TFDConnection* connection);
 
-    TFDFetchOptions& FetchOptions() { return m_fetch; }
-    TFDDataSetUpdateOptions& UpdateOptions() { return m_update; }
+    // Fetch and write-back options; checked when the dataset opens (an option this layer does
+    // not build raises EDeveloperError naming it).
+    TFDFetchOptions& FetchOptions();
+    TFDDataSetUpdateOptions& UpdateOptions();
+    const TFDDataSetUpdateOptions& UpdateOptions() const;
     TUpdateMode EffectiveUpdateMode() const;
 
     // ---- events (assign, detach with nullptr, re-attach by assigning again) ----
@@ -178,21 +226,27 @@ public:
     TPostErrorEvent OnPostError;
 
     // ---- opening ----
-    // Fetches the rows. Raises EDatabaseError (engine errors, unknown column in the filter).
+    // Fetches the rows (all, or the first row set on demand). Raises EDatabaseError (engine
+    // errors, unknown column in the filter), EDeveloperError for an option not built.
     void Open();
     void Close();
-    bool Active() const { return m_state != dsInactive; }
+    bool Active() const;
     void SetActive(bool on) { on ? Open() : Close(); }
-    // Fetches the rows a manual-fetch open left out.
+    // Fetches the rows a manual or on-demand open left out.
     void FetchAll();
+    // True while an on-demand fetch has rows left to read.
+    bool CanFetchMore() const;
+    // Fetches row sets until at least one more visible row came in or the result ended;
+    // returns the number of visible rows added.
+    int FetchMore();
     // Reopens and returns to the record with the same key when it is still there.
     void Refresh();
     // Reads the current record again from the update table.
     void RefreshRecord();
 
     // ---- fields ----
-    int FieldCount() const { return static_cast<int>(m_fields.size()); }
-    TField& Fields(int index) { return *m_fields[static_cast<size_t>(index)]; }
+    int FieldCount() const;
+    TField& Fields(int index);
     // The field of that name (without case); raises EDatabaseError naming it when missing.
     TField& FieldByName(const QString& name);
     // The field of that name or nullptr.
@@ -203,31 +257,38 @@ public:
 
     // ---- navigation ----
     void First();
+    // Fetches the rest of an on-demand result and moves to the last row.
     void Last();
     void Next();
     void Prior();
-    // Moves by n rows; returns the number actually moved.
+    // Moves by n rows; returns the number actually moved. Moving back in a unidirectional
+    // dataset raises EDeveloperError.
     int MoveBy(int distance);
-    bool Eof() const { return m_eof; }
-    bool Bof() const { return m_bof; }
-    bool IsEmpty() const { return m_view.empty() && m_state != dsInsert; }
-    // Visible rows (fetched rows that pass the filter).
+    bool Eof() const;
+    bool Bof() const;
+    bool IsEmpty() const;
+    // Visible rows (fetched rows that pass the filter); with cmTotal the rows of the whole
+    // result (counted by the server without a filter, else fetched).
     int RecordCount() const;
     // 1-based number of the current row; 0 when there is none.
     int RecNo() const;
     void SetRecNo(int recNo);
 
+    // A bookmark of the current row; a null bookmark when there is none.
     TBookmark GetBookmark() const;
-    bool BookmarkValid(TBookmark bookmark) const;
-    // Moves to a bookmarked row; raises EDatabaseError when the row is gone.
-    void GotoBookmark(TBookmark bookmark);
+    // True when the bookmark names a visible row of this dataset's current open.
+    bool BookmarkValid(const TBookmark& bookmark) const;
+    // Moves to a bookmarked row; raises EDatabaseError "Der gemerkte Datensatz ist nicht mehr
+    // vorhanden." for a bookmark of another dataset, of an earlier open or of a row that is gone.
+    void GotoBookmark(const TBookmark& bookmark);
 
     // Finds the first row whose key fields (separated by ";") have the values (one value, or a
     // QVariantList with one value per field) and makes it current; false leaves the position.
+    // An on-demand dataset fetches on until it finds the row or the result ends.
     bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options = {});
 
     // ---- editing ----
-    TDataSetState State() const { return m_state; }
+    TDataSetState State() const;
     void Edit();
     void Insert();
     void Append();
@@ -242,34 +303,26 @@ public:
     bool Modified() const;
 
     // ---- filter ----
-    QString Filter() const { return m_filterText; }
+    QString Filter() const;
     // Sets the filter text; with filtering on, the rows are filtered again at once.
     void SetFilter(const QString& text);
-    bool Filtered() const { return m_filtered; }
+    bool Filtered() const;
     // Switches filtering on or off; raises EDatabaseError for a bad filter text.
     void SetFiltered(bool on);
 
     // ---- controls ----
     void DisableControls();
     void EnableControls();
-    bool ControlsDisabled() const { return m_controlsDisabled > 0; }
+    bool ControlsDisabled() const;
     void AddDataLink(TDataLink* link);
     void RemoveDataLink(TDataLink* link);
 
     // ---- for grids: values of any visible row without moving ----
+    // The value of a visible row (the edit buffer for the row being edited or inserted); an
+    // owning copy. NULL outside the rows.
     QVariant RowValue(int row, int fieldIndex) const;
-
-    // ---- internals used by TField and TFDConnection ----
-    const QVariant& currentValue(int index) const
-    {
-        // Browsing fetched rows is the common case and answered here.
-        if (m_state == dsBrowse && m_cur >= 0 && !m_calcTarget && !m_hasDeferred)
-            return m_view[static_cast<size_t>(m_cur)][index];
-        return otherValue(index);
-    }
-    void setFieldValue(TField& field, const QVariant& value);
-    QVariant oldValue(int index) const;
-    void detachConnection();
+    // Visible rows as a grid shows them: RecordCount() plus the row being inserted.
+    int ViewRowCount() const;
 
 protected:
     // The command text of Open and the parameter values it binds.
@@ -281,103 +334,20 @@ protected:
     void checkActive() const;
 
 private:
+    friend class TField;
+    struct Private;
     class Sink;
-    friend class Sink;
-    struct UpdateInfo;
 
-    void fetch(bool rows);
-    void buildView();
-    void notify(TDataLink::Event event, TField* field = nullptr);
-    void setState(TDataSetState state);
-    void doBeforeScroll();
-    void doAfterScroll();
-    void calcRow(QVariant* row);
-    void beginNewRecord(bool append);
-    void writeRecord();
-    void releaseLock(bool commit);
-    const UpdateInfo& updateInfo();
-    QString whereClause(std::vector<QVariant>& values, const QVariant* row, bool allChanged, bool keyOnly = false);
-    // The current value outside plain browsing: calculated fields being filled, the edit
-    // buffer, no current row, a memo or blob not read yet.
-    const QVariant& otherValue(int index) const;
-    const QVariant& resolve(QVariant* row, int index);
-    void resolveRow(QVariant* row);
-    bool m_hasDeferred = false;
-    int viewIndexOf(const QVariant* row) const;
-    QVariant* currentRow() const;
+    // TFDConnection::TClient
+    void connectionClosing() override;
+    void connectionDestroyed() override;
 
-    QString m_name;
-    TFDConnection* m_connection = nullptr;
-    TFDFetchOptions m_fetch;
-    TFDDataSetUpdateOptions m_update;
-    TDataSetState m_state = dsInactive;
+    // The current value of a field (edit buffer, calculated row, fetched row), borrowed.
+    da::TCellView currentCell(int index) const;
+    void setFieldValue(TField& field, const QVariant& value);
+    QVariant oldValue(int index) const;
 
-    std::vector<std::unique_ptr<TField>> m_fields;
-    struct CalcDef {
-        QString name;
-        TFieldType type;
-        int size;
-    };
-    std::vector<CalcDef> m_calcDefs;
-    int m_dataCols = 0;
-    int m_cols = 0;
-
-    QVariant* allocRow();
-    void clearRows();
-    QString arenaText(const char* utf8, int bytes, QStringDecoder& decoder);
-    std::vector<char16_t*> m_textBlocks;
-    size_t m_textUsed = 0;
-    size_t m_textCap = 0;
-    struct RowBlock {
-        QVariant* data;
-        size_t used;
-        size_t capacity;
-    };
-    std::vector<RowBlock> m_blocks;
-    QVariant* m_lastAlloc = nullptr;
-    // The row lists of a large fetch reuse memory that closed datasets of the thread gave back:
-    // fresh pages for every fetch cost more than the fetch's own work.
-    static void* takeListMemory(size_t bytes);
-    static void giveListMemory(void* p, size_t bytes);
-    template <class T>
-    struct ListAllocator {
-        using value_type = T;
-        ListAllocator() = default;
-        template <class U>
-        ListAllocator(const ListAllocator<U>&) noexcept
-        {
-        }
-        T* allocate(size_t n) { return static_cast<T*>(takeListMemory(n * sizeof(T))); }
-        void deallocate(T* p, size_t n) noexcept { giveListMemory(p, n * sizeof(T)); }
-        template <class U>
-        bool operator==(const ListAllocator<U>&) const noexcept
-        {
-            return true;
-        }
-    };
-    using RowList = std::vector<QVariant*, ListAllocator<QVariant*>>;
-    RowList m_rows;
-    RowList m_view;
-    int m_cur = -1;
-    bool m_bof = true;
-    bool m_eof = true;
-    bool m_rowsPending = false;
-
-    std::vector<QVariant> m_buf;
-    std::vector<char> m_changed;
-    QVariant* m_editRow = nullptr;
-    int m_insertAt = 0;
-    QVariant* m_calcTarget = nullptr;
-    bool m_lockHeld = false;
-
-    QString m_filterText;
-    bool m_filtered = false;
-    std::unique_ptr<TFilterExpression> m_filter;
-
-    int m_controlsDisabled = 0;
-    bool m_pendingNotify = false;
-    std::vector<TDataLink*> m_links;
-    std::unique_ptr<UpdateInfo> m_updateInfo;
+    std::unique_ptr<Private> d;
 };
 
 // A query: SQL text with ":name" parameters, opened (rows) or executed (no rows).
@@ -451,9 +421,6 @@ private:
     QString m_text;
     TFDParams m_params;
 };
-
-// The value a parameter binds with: its value converted by its data type.
-QVariant ParamBindValue(const TFDParam& param);
 
 // The date-time as text in the locale's order with a four-digit year; the time is left out
 // when it is midnight.

@@ -9,24 +9,26 @@ TDataSetModel::TDataSetModel(TDataSet* dataSet, QObject* parent) : QAbstractTabl
 
 TDataSetModel::~TDataSetModel()
 {
-    m_ds->RemoveDataLink(this);
+    if (m_ds)
+        m_ds->RemoveDataLink(this);
 }
 
 int TDataSetModel::rowCount(const QModelIndex& parent) const
 {
-    if (parent.isValid() || !m_ds->Active())
+    if (parent.isValid() || !m_ds)
         return 0;
-    return m_ds->RecordCount() + (m_ds->State() == dsInsert ? 1 : 0);
+    return m_ds->ViewRowCount();
 }
 
 int TDataSetModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !m_ds->Active() ? 0 : m_ds->FieldCount();
+    return parent.isValid() || !m_ds || !m_ds->Active() ? 0 : m_ds->FieldCount();
 }
 
 QVariant TDataSetModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!m_ds || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole) ||
+        index.column() >= m_ds->FieldCount())
         return {};
     const TField& field = m_ds->Fields(index.column());
     return field.DisplayTextOf(m_ds->RowValue(index.row(), index.column()));
@@ -38,7 +40,7 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    if (!m_ds->Active() || section < 0 || section >= m_ds->FieldCount())
+    if (!m_ds || !m_ds->Active() || section < 0 || section >= m_ds->FieldCount())
         return {};
     return m_ds->Fields(section).FieldName();
 }
@@ -46,15 +48,15 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
 Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && m_ds->Active() && !m_ds->Fields(index.column()).ReadOnly() &&
-        !m_ds->UpdateOptions().ReadOnly)
+    if (m_ds && index.isValid() && m_ds->Active() && index.column() < m_ds->FieldCount() &&
+        !m_ds->Fields(index.column()).ReadOnly() && !m_ds->UpdateOptions().ReadOnly)
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole)
+    if (!m_ds || !index.isValid() || role != Qt::EditRole)
         return false;
     m_lastError.clear();
     try {
@@ -75,9 +77,26 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
     }
 }
 
+bool TDataSetModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_ds && m_ds->CanFetchMore();
+}
+
+void TDataSetModel::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid() || !m_ds)
+        return;
+    try {
+        // The rows come in through rowsInserted.
+        m_ds->FetchMore();
+    } catch (const EZeError& e) {
+        m_lastError = e.message();
+    }
+}
+
 int TDataSetModel::currentRow() const
 {
-    return m_ds->Active() ? m_ds->RecNo() - 1 : -1;
+    return m_ds && m_ds->Active() ? m_ds->RecNo() - 1 : -1;
 }
 
 void TDataSetModel::dataEvent(Event event)
@@ -85,20 +104,42 @@ void TDataSetModel::dataEvent(Event event)
     switch (event) {
     case Event::ActiveChanged:
     case Event::DataSetChanged:
-    case Event::StateChanged:
         beginResetModel();
         endResetModel();
         break;
-    case Event::RecordChanged: {
-        const int row = currentRow();
-        if (row >= 0)
-            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    case Event::StateChanged:
+    case Event::RecordChanged:
+        rowChanged(currentRow());
         break;
-    }
     case Event::Scrolled:
         emit currentRowChanged(currentRow());
         break;
     }
+}
+
+void TDataSetModel::rowsInserted(int row, int count)
+{
+    beginInsertRows(QModelIndex(), row, row + count - 1);
+    endInsertRows();
+}
+
+void TDataSetModel::rowRemoved(int row)
+{
+    beginRemoveRows(QModelIndex(), row, row);
+    endRemoveRows();
+}
+
+void TDataSetModel::rowChanged(int row)
+{
+    if (row >= 0 && row < rowCount())
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void TDataSetModel::dataSetDestroyed()
+{
+    beginResetModel();
+    m_ds = nullptr;
+    endResetModel();
 }
 
 }  // namespace zv

@@ -5,16 +5,6 @@
 
 namespace zv::da {
 
-QVariant DeferredValue()
-{
-    return QVariant::fromValue(TDeferredValue{});
-}
-
-bool IsDeferred(const QVariant& value)
-{
-    return value.metaType() == QMetaType::fromType<TDeferredValue>();
-}
-
 QString EngineName(TFDEngine engine)
 {
     switch (engine) {

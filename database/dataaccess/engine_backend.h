@@ -9,6 +9,7 @@
 
 #include "database/dataaccess/data_types.h"
 #include "database/dataaccess/fd_params.h"
+#include "database/dataaccess/row_store.h"
 #include "database/dataaccess/sql_preprocessor.h"
 
 namespace zv::da {
@@ -26,31 +27,24 @@ struct TColumnDesc {
 };
 
 // Receives the result rows of a statement. Values are in the layer's stored form for the
-// column's type: QString, qint64, double, bool, QDateTime, QByteArray; GUIDs as braced text.
+// column's type: text, integer, double, bool, date-time, bytes; GUIDs as braced text.
 class TRowSink {
 public:
     virtual ~TRowSink() = default;
     virtual void setColumns(std::vector<TColumnDesc> columns) = 0;
     // True when the column's values are not to be read now (a memo or blob read on demand);
-    // the row then holds DeferredValue() in that column.
+    // the backend then marks the value deferred.
     virtual bool deferColumn(int column) const
     {
         Q_UNUSED(column);
         return false;
     }
-    // A text value read from the engine, as the sink wants to keep it.
-    virtual QString text(const char* utf8, int bytes) { return QString::fromUtf8(utf8, bytes); }
-    // Storage for the next row: one empty (invalid) value per column, which the backend may
-    // construct over without destroying.
-    virtual QVariant* newRow() = 0;
-    // The row from newRow() is filled; returns false to stop fetching.
+    // Starts the next row: the backend sets its values in the store returned (beginRow() has
+    // been called on it) and then calls rowDone().
+    virtual TRowStore& beginRow() = 0;
+    // The row is filled; returns false to stop fetching.
     virtual bool rowDone() = 0;
 };
-
-// The marker of a value not read yet.
-struct TDeferredValue {};
-QVariant DeferredValue();
-bool IsDeferred(const QVariant& value);
 
 // A sink that keeps the first row of the last result.
 class TFirstRowSink : public TRowSink {
@@ -58,25 +52,31 @@ public:
     void setColumns(std::vector<TColumnDesc> c) override
     {
         columns = std::move(c);
-        row.assign(columns.size(), QVariant());
+        m_store.reset(static_cast<int>(columns.size()));
         hasRow = false;
     }
-    QVariant* newRow() override
+    TRowStore& beginRow() override
     {
-        row.assign(columns.size(), QVariant());
-        return row.data();
+        m_store.clear();
+        m_store.beginRow();
+        return m_store;
     }
     bool rowDone() override
     {
+        m_store.appendRow();
         hasRow = true;
         return false;
     }
+    // A value of the row; NULL when the result had no row.
+    QVariant value(int column) const { return hasRow ? m_store.value(0, column) : QVariant(); }
     // The first value of the row; NULL when the result had no row.
-    QVariant first() const { return hasRow && !row.empty() ? row[0] : QVariant(); }
+    QVariant first() const { return hasRow && !columns.empty() ? value(0) : QVariant(); }
 
     std::vector<TColumnDesc> columns;
-    std::vector<QVariant> row;
     bool hasRow = false;
+
+private:
+    TRowStore m_store;
 };
 
 // What one statement did.
@@ -84,6 +84,18 @@ struct TExecResult {
     bool hasRows = false;     // the statement has a result set (possibly empty)
     qint64 rowsAffected = 0;  // rows written by INSERT/UPDATE/DELETE
     QVariant lastInsertId;    // id the engine gave an inserted row, when it tells
+};
+
+// An open select whose rows are read a row set at a time. While it is open its connection
+// still runs every other statement, and other connections can still write and commit: how each
+// engine keeps that true is said at its openCursor. A cursor whose connection has closed raises
+// EDatabaseError instead of reading.
+class TEngineCursor {
+public:
+    virtual ~TEngineCursor() = default;
+    // Reads up to `rows` rows (all remaining when rows <= 0) into the sink; returns false when
+    // the result has ended.
+    virtual bool fetch(int rows, TRowSink& sink) = 0;
 };
 
 // One engine. Used only by TFDConnection, on the thread that opened it.
@@ -97,6 +109,9 @@ public:
     // Runs one prepared statement with one value per "?"; rows go to sink (when given).
     virtual TExecResult execute(const TSqlStatement& statement, const std::vector<QVariant>& values,
                                 TRowSink* sink) = 0;
+    // Opens a cursor over one select; its columns go to the sink, no rows yet.
+    virtual std::unique_ptr<TEngineCursor> openCursor(const TSqlStatement& statement,
+                                                      const std::vector<QVariant>& values, TRowSink& sink) = 0;
     virtual void startTransaction(TFDTxIsolation isolation) = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;

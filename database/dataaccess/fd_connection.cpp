@@ -4,7 +4,6 @@
 
 #include <QHash>
 
-#include "database/dataaccess/dataset.h"
 #include "database/dataaccess/db_errors.h"
 #include "database/dataaccess/engine_backend.h"
 #include "database/dataaccess/sql_preprocessor.h"
@@ -41,8 +40,9 @@ TFDConnection::TFDConnection() = default;
 
 TFDConnection::~TFDConnection()
 {
-    for (TDataSet* ds : std::vector<TDataSet*>(m_datasets))
-        ds->detachConnection();
+    for (TClient* ds : std::vector<TClient*>(m_datasets))
+        ds->connectionDestroyed();
+    m_datasets.clear();
     if (m_backend && m_thread == QThread::currentThread()) {
         try {
             Close();
@@ -122,8 +122,8 @@ void TFDConnection::Close()
     if (!m_backend)
         return;
     checkThread();
-    for (TDataSet* ds : std::vector<TDataSet*>(m_datasets))
-        ds->Close();
+    for (TClient* ds : std::vector<TClient*>(m_datasets))
+        ds->connectionClosing();
     if (m_inTransaction) {
         try {
             m_backend->rollback();
@@ -164,20 +164,43 @@ da::TEngineBackend& TFDConnection::backend()
     return *m_backend;
 }
 
-TFDConnection::TExecOutcome TFDConnection::Execute(const QString& sql, const TParamLookup& params,
-                                                   da::TRowSink* sink)
+namespace {
+
+// The statements of a command text for an engine. Command texts repeat (inserts in a loop, the
+// same search): their prepared form is kept.
+std::vector<TSqlStatement> statementsOf(const QString& sql, TFDEngine engine)
 {
-    da::TEngineBackend& be = backend();
-    // Command texts repeat (inserts in a loop, the same search): keep their prepared form.
     thread_local QHash<QString, std::vector<TSqlStatement>> cache[6];
-    auto& engineCache = cache[static_cast<int>(be.engine())];
+    auto& engineCache = cache[static_cast<int>(engine)];
     auto it = engineCache.find(sql);
     if (it == engineCache.end()) {
         if (engineCache.size() > 200)
             engineCache.clear();
-        it = engineCache.insert(sql, PreprocessSql(sql, be.engine()));
+        it = engineCache.insert(sql, PreprocessSql(sql, engine));
     }
-    const std::vector<TSqlStatement> statements = *it;
+    return *it;
+}
+
+}  // namespace
+
+std::unique_ptr<da::TEngineCursor> TFDConnection::OpenCursor(const QString& sql, const TParamLookup& params,
+                                                             da::TRowSink& sink)
+{
+    da::TEngineBackend& be = backend();
+    const std::vector<TSqlStatement> statements = statementsOf(sql, be.engine());
+    if (statements.size() != 1)
+        return nullptr;
+    std::vector<QVariant> values;
+    for (const QString& name : statements.front().paramNames)
+        values.push_back(params ? params(name) : QVariant());
+    return be.openCursor(statements.front(), values, sink);
+}
+
+TFDConnection::TExecOutcome TFDConnection::Execute(const QString& sql, const TParamLookup& params,
+                                                   da::TRowSink* sink)
+{
+    da::TEngineBackend& be = backend();
+    const std::vector<TSqlStatement> statements = statementsOf(sql, be.engine());
     TExecOutcome outcome;
     std::vector<QVariant> values;
     for (const TSqlStatement& st : statements) {
@@ -315,13 +338,14 @@ std::vector<da::TColumnDesc> TFDConnection::TableColumns(const QString& table)
     return backend().tableColumns(table);
 }
 
-void TFDConnection::RegisterDataSet(TDataSet* ds)
+void TFDConnection::RegisterDataSet(TClient* ds)
 {
+    checkThread();
     if (std::find(m_datasets.begin(), m_datasets.end(), ds) == m_datasets.end())
         m_datasets.push_back(ds);
 }
 
-void TFDConnection::UnregisterDataSet(TDataSet* ds)
+void TFDConnection::UnregisterDataSet(TClient* ds)
 {
     std::erase(m_datasets, ds);
 }

@@ -16,8 +16,11 @@
 namespace zv {
 
 class TDataSet;
+class TFDQuery;
+class TFDCommand;
 namespace da {
 class TEngineBackend;
+class TEngineCursor;
 class TRowSink;
 struct TColumnDesc;
 }  // namespace da
@@ -59,6 +62,20 @@ struct TFDFieldDef {
 // thread raises EDatabaseError. A worker builds its own connection with CopyFrom().
 class TFDConnection {
 public:
+    // What the connection knows of a dataset on it.
+    class TClient {
+    public:
+        // The connection is closing: the dataset closes (and drops its open cursor).
+        virtual void connectionClosing() = 0;
+        // The connection is being destroyed: the dataset closes and forgets it.
+        virtual void connectionDestroyed() = 0;
+
+    protected:
+        ~TClient() = default;
+    };
+
+    // The value of a ":name" marker of a command text.
+    using TParamLookup = std::function<QVariant(const QString& name)>;
     // Asks for user name and password before a connect; false = the user cancelled.
     using TLoginHandler = std::function<bool(TFDConnection& connection, QString& userName, QString& password)>;
 
@@ -135,8 +152,12 @@ public:
     QStringList GetGeneratorNames();
     QStringList GetStoredProcNames();
 
+private:
+    friend class TDataSet;
+    friend class TFDQuery;
+    friend class TFDCommand;
+
     // ---- used by the datasets of this layer ----
-    using TParamLookup = std::function<QVariant(const QString& name)>;
     struct TExecOutcome {
         qint64 rowsAffected = 0;
         QVariant lastInsertId;
@@ -144,10 +165,15 @@ public:
     };
     // Runs every statement of the text; rows of each statement with a result go to sink.
     TExecOutcome Execute(const QString& sql, const TParamLookup& params, da::TRowSink* sink);
+    // Opens a cursor over the one statement of a select text; its columns go to sink. The
+    // cursor is closed with the connection.
+    std::unique_ptr<da::TEngineCursor> OpenCursor(const QString& sql, const TParamLookup& params,
+                                                  da::TRowSink& sink);
     std::vector<da::TColumnDesc> TableColumns(const QString& table);
     void BeginDataSetLock(TFDTxIsolation isolation);
-    void RegisterDataSet(TDataSet* ds);
-    void UnregisterDataSet(TDataSet* ds);
+    // Registers a dataset; raises EDatabaseError on another thread than the connection's.
+    void RegisterDataSet(TClient* ds);
+    void UnregisterDataSet(TClient* ds);
 
 private:
     void checkThread() const;
@@ -164,7 +190,7 @@ private:
     std::unique_ptr<da::TEngineBackend> m_backend;
     QThread* m_thread = nullptr;
     bool m_inTransaction = false;
-    std::vector<TDataSet*> m_datasets;
+    std::vector<TClient*> m_datasets;
 };
 
 }  // namespace zv

@@ -118,4 +118,8 @@ private:
     std::vector<std::unique_ptr<TFDParam>> m_items;
 };
 
+// The value a parameter binds with: its value converted by its data type (a GUID or a date
+// given as text binds as that type).
+QVariant ParamBindValue(const TFDParam& param);
+
 }  // namespace zv

@@ -33,12 +33,19 @@ TFieldBinding::TFieldBinding(TDataSet* dataSet, const QString& fieldName, QWidge
 
 TFieldBinding::~TFieldBinding()
 {
-    m_ds->RemoveDataLink(this);
+    if (m_ds)
+        m_ds->RemoveDataLink(this);
 }
 
 TField* TFieldBinding::field() const
 {
-    return m_ds->Active() ? m_ds->FindField(m_fieldName) : nullptr;
+    return m_ds && m_ds->Active() ? m_ds->FindField(m_fieldName) : nullptr;
+}
+
+void TFieldBinding::dataSetDestroyed()
+{
+    m_ds = nullptr;
+    load();
 }
 
 void TFieldBinding::load()
@@ -76,8 +83,8 @@ void TFieldBinding::edited()
     m_lastError.clear();
     m_loading = true;
     try {
-        if (m_ds->State() == dsBrowse)
-            m_ds->Edit();
+        if (f->DataSet().State() == dsBrowse)
+            f->DataSet().Edit();
         if (auto* w = qobject_cast<QLineEdit*>(m_widget))
             f->SetAsString(w->text());
         else if (auto* w = qobject_cast<QPlainTextEdit*>(m_widget))

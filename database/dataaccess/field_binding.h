@@ -16,7 +16,7 @@ namespace zv {
 class TFieldBinding : public QObject, private TDataLink {
     Q_OBJECT
 public:
-    // The dataset must outlive the binding.
+    // When the dataset is destroyed first, the widget is emptied and the binding does nothing more.
     TFieldBinding(TDataSet* dataSet, const QString& fieldName, QWidget* widget, QObject* parent = nullptr);
     ~TFieldBinding() override;
 
@@ -27,6 +27,7 @@ public:
 
 private:
     void dataEvent(Event event) override;
+    void dataSetDestroyed() override;
     void edited();
     TField* field() const;
 

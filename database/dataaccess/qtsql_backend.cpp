@@ -2,6 +2,8 @@
 #include <ibase.h>
 
 #include <atomic>
+#include <deque>
+#include <memory>
 
 #include <QHash>
 #include <QRegularExpression>
@@ -94,6 +96,44 @@ void createFirebirdDatabase(const QString& target, const QString& user, const QS
     dlclose(lib);
 }
 
+ZV_RESTEXT(rsDaCursorClosed, "Die Datenbankverbindung wurde geschlossen; die Datenmenge kann nicht weiterlesen.");
+
+class QtSqlBackend;
+
+// The column types and the blank trimming of a result.
+struct ResultShape {
+    std::vector<TColumnDesc> descs;
+    std::vector<TFieldType> types;
+    std::vector<char> trim;
+};
+
+// See QtSqlBackend::openCursor.
+class QtSqlCursor final : public TEngineCursor {
+public:
+    QtSqlCursor(QtSqlBackend& backend, std::shared_ptr<bool> alive, std::unique_ptr<QSqlQuery> query,
+                ResultShape shape, std::vector<char> defer)
+        : m_backend(backend), m_alive(std::move(alive)), m_query(std::move(query)), m_shape(std::move(shape)),
+          m_defer(std::move(defer))
+    {
+    }
+    ~QtSqlCursor() override;
+    bool fetch(int rows, TRowSink& sink) override;
+    // Reads the rest of the result into the cursor and finishes the select.
+    void drain();
+    // The connection closes: the select goes, nothing is read any more.
+    void release() { m_query.reset(); }
+
+private:
+    bool readOne();
+
+    QtSqlBackend& m_backend;
+    std::shared_ptr<bool> m_alive;
+    std::unique_ptr<QSqlQuery> m_query;
+    ResultShape m_shape;
+    std::vector<char> m_defer;
+    std::deque<std::vector<QVariant>> m_pending;
+};
+
 struct TableInfo {
     std::vector<TColumnDesc> columns;
     std::vector<bool> fixedChar;  // CHAR(n) columns: the engine pads them with blanks
@@ -169,6 +209,12 @@ public:
 
     void close() override
     {
+        // Cursors of this connection never read again; their queries go before the database.
+        *m_alive = false;
+        m_alive = std::make_shared<bool>(true);
+        for (QtSqlCursor* c : m_cursors)
+            c->release();
+        m_cursors.clear();
         m_tables.clear();
         if (m_name.isEmpty())
             return;
@@ -212,60 +258,97 @@ public:
             result.lastInsertId = q.lastInsertId();
             return result;
         }
-        const QSqlRecord rec = q.record();
-        const int columns = rec.count();
-        std::vector<TColumnDesc> descs(static_cast<size_t>(columns));
-        std::vector<char> trim(static_cast<size_t>(columns), 0);
-        const QString singleTable = SingleSelectTable(st.text);
-        for (int c = 0; c < columns; ++c) {
-            const QSqlField f = rec.field(c);
-            TColumnDesc& d = descs[static_cast<size_t>(c)];
-            d.name = f.name();
-            QString table = f.tableName().trimmed();
-            if (table.isEmpty())
-                table = singleTable;
-            if (!table.isEmpty() && describeFromTable(table, d.name, d, trim[static_cast<size_t>(c)]))
-                continue;
-            d.type = typeFromMeta(f.metaType().id(), f.length(), &d.size);
-            // Firebird hands out text expressions as blank-padded CHAR of their byte length.
-            trim[static_cast<size_t>(c)] = m_engine == TFDEngine::Firebird;
-        }
-        std::vector<TFieldType> types;
-        for (const auto& d : descs)
-            types.push_back(d.type);
-        std::vector<char> defer(static_cast<size_t>(columns), 0);
+        ResultShape shape = describeResult(q, st.text);
+        std::vector<char> defer(shape.types.size(), 0);
         if (sink) {
-            sink->setColumns(std::move(descs));
-            for (int c = 0; c < columns; ++c)
-                defer[static_cast<size_t>(c)] = sink->deferColumn(c);
+            sink->setColumns(std::move(shape.descs));
+            for (size_t c = 0; c < defer.size(); ++c)
+                defer[c] = sink->deferColumn(static_cast<int>(c));
         }
         while (q.next()) {
             if (!sink)
                 continue;
-            QVariant* row = sink->newRow();
-            for (int c = 0; c < columns; ++c) {
-                if (defer[static_cast<size_t>(c)]) {
-                    row[c] = DeferredValue();
-                    continue;
-                }
-                QVariant v = q.value(c);
-                if (trim[static_cast<size_t>(c)] && v.typeId() == QMetaType::QString) {
-                    QString s = v.toString();
-                    qsizetype n = s.size();
-                    while (n > 0 && s[n - 1] == u' ')
-                        --n;
-                    s.truncate(n);
-                    v = s;
-                }
-                row[c] = StoredValue(v, types[static_cast<size_t>(c)]);
-            }
-            if (!sink->rowDone())
+            if (!putRow(rowValues(q, shape), defer, *sink))
                 break;
         }
         if (q.lastError().isValid())
             fail(q.lastError());
         return result;
     }
+
+    ResultShape describeResult(QSqlQuery& q, const QString& text)
+    {
+        const QSqlRecord rec = q.record();
+        const int columns = rec.count();
+        ResultShape shape;
+        shape.descs.resize(static_cast<size_t>(columns));
+        shape.trim.assign(static_cast<size_t>(columns), 0);
+        const QString singleTable = SingleSelectTable(text);
+        for (int c = 0; c < columns; ++c) {
+            const QSqlField f = rec.field(c);
+            TColumnDesc& d = shape.descs[static_cast<size_t>(c)];
+            d.name = f.name();
+            QString table = f.tableName().trimmed();
+            if (table.isEmpty())
+                table = singleTable;
+            if (!table.isEmpty() && describeFromTable(table, d.name, d, shape.trim[static_cast<size_t>(c)]))
+                continue;
+            d.type = typeFromMeta(f.metaType().id(), f.length(), &d.size);
+            // Firebird hands out text expressions as blank-padded CHAR of their byte length.
+            shape.trim[static_cast<size_t>(c)] = m_engine == TFDEngine::Firebird;
+        }
+        for (const auto& d : shape.descs)
+            shape.types.push_back(d.type);
+        return shape;
+    }
+
+    // The values of the query's current row in their stored form.
+    static std::vector<QVariant> rowValues(const QSqlQuery& q, const ResultShape& shape)
+    {
+        std::vector<QVariant> row(shape.types.size());
+        for (size_t c = 0; c < row.size(); ++c) {
+            QVariant v = q.value(static_cast<int>(c));
+            if (shape.trim[c] && v.typeId() == QMetaType::QString) {
+                QString s = v.toString();
+                qsizetype n = s.size();
+                while (n > 0 && s[n - 1] == u' ')
+                    --n;
+                s.truncate(n);
+                v = s;
+            }
+            row[c] = StoredValue(v, shape.types[c]);
+        }
+        return row;
+    }
+
+    static bool putRow(const std::vector<QVariant>& values, const std::vector<char>& defer, TRowSink& sink)
+    {
+        TRowStore& row = sink.beginRow();
+        for (size_t c = 0; c < values.size(); ++c) {
+            if (defer[c])
+                row.setDeferred(static_cast<int>(c));
+            else
+                row.setValue(static_cast<int>(c), values[c]);
+        }
+        return sink.rowDone();
+    }
+
+    // MariaDB: Qt's driver stores the whole result on the client (mysql_store_result, or the
+    // prepared statement's store_result), so the server holds nothing for the open cursor and
+    // the connection runs other statements in between; the cursor hands the stored rows out a
+    // row set at a time. Firebird: the select stays open in its transaction (its own, or the
+    // connection's; before that one ends, commit() and rollback() read the rest of the result
+    // into the cursor); Firebird's readers block no writer.
+    std::unique_ptr<TEngineCursor> openCursor(const TSqlStatement& st, const std::vector<QVariant>& values,
+                                              TRowSink& sink) override;
+
+    void finishCursors()
+    {
+        for (QtSqlCursor* c : m_cursors)
+            c->drain();
+    }
+    void forgetCursor(QtSqlCursor* cursor) { std::erase(m_cursors, cursor); }
+    [[noreturn]] void failWith(const QSqlError& error) const { fail(error); }
 
     void startTransaction(TFDTxIsolation isolation) override
     {
@@ -288,12 +371,14 @@ public:
     }
     void commit() override
     {
+        finishCursors();
         QSqlDatabase db = database();
         if (!db.commit())
             fail(db.lastError());
     }
     void rollback() override
     {
+        finishCursors();
         QSqlDatabase db = database();
         if (!db.rollback())
             fail(db.lastError());
@@ -595,7 +680,83 @@ private:
     TFDEngine m_engine;
     QString m_name;
     QHash<QString, TableInfo> m_tables;
+    std::vector<QtSqlCursor*> m_cursors;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
+
+QtSqlCursor::~QtSqlCursor()
+{
+    if (*m_alive)
+        m_backend.forgetCursor(this);
+}
+
+void QtSqlCursor::drain()
+{
+    if (!m_query)
+        return;
+    while (m_query->next())
+        m_pending.push_back(QtSqlBackend::rowValues(*m_query, m_shape));
+    const QSqlError error = m_query->lastError();
+    m_query.reset();
+    if (error.isValid())
+        m_backend.failWith(error);
+}
+
+bool QtSqlCursor::readOne()
+{
+    if (!m_query)
+        return false;
+    if (!m_query->next()) {
+        const QSqlError error = m_query->lastError();
+        m_query.reset();
+        if (error.isValid())
+            m_backend.failWith(error);
+        return false;
+    }
+    m_pending.push_back(QtSqlBackend::rowValues(*m_query, m_shape));
+    return true;
+}
+
+bool QtSqlCursor::fetch(int rows, TRowSink& sink)
+{
+    if (!*m_alive)
+        throw EDatabaseError(LoadResString(rsDaCursorClosed));
+    for (int read = 0; rows <= 0 || read < rows; ++read) {
+        if (m_pending.empty() && !readOne())
+            return false;
+        const std::vector<QVariant> values = std::move(m_pending.front());
+        m_pending.pop_front();
+        if (!QtSqlBackend::putRow(values, m_defer, sink))
+            break;
+    }
+    // One row read ahead tells whether the result goes on.
+    return !m_pending.empty() || readOne();
+}
+
+std::unique_ptr<TEngineCursor> QtSqlBackend::openCursor(const TSqlStatement& st, const std::vector<QVariant>& values,
+                                                        TRowSink& sink)
+{
+    auto q = std::make_unique<QSqlQuery>(database());
+    q->setForwardOnly(true);
+    bool ok = q->prepare(st.text);
+    if (ok) {
+        for (const QVariant& v : values)
+            q->addBindValue(bindable(v));
+        ok = q->exec();
+    }
+    if (!ok)
+        fail(q->lastError());
+    if (!q->isSelect())
+        return nullptr;
+    ResultShape shape = describeResult(*q, st.text);
+    sink.setColumns(shape.descs);
+    std::vector<char> defer(shape.types.size(), 0);
+    for (size_t c = 0; c < defer.size(); ++c)
+        defer[c] = sink.deferColumn(static_cast<int>(c));
+    auto cursor = std::make_unique<QtSqlCursor>(*this, m_alive, std::move(q), std::move(shape), std::move(defer));
+    m_cursors.push_back(cursor.get());
+    return cursor;
+}
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <new>
+#include <memory>
 #include <utility>
 
 #include <QElapsedTimer>
@@ -106,6 +106,37 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, likeMatches(text(0).toCaseFolded().toUcs4(), text(1).toCaseFolded().toUcs4(), escape));
 }
 
+ZV_RESTEXT(rsDaCursorClosed, "Die Datenbankverbindung wurde geschlossen; die Datenmenge kann nicht weiterlesen.");
+
+class SqliteBackend;
+
+// A select read a row set at a time. An unfinished statement would hold the file's read lock
+// (in rollback-journal mode no other connection could commit), so every row set is its own
+// statement, run to its end: the select is wrapped as "SELECT * FROM (<select>) LIMIT n OFFSET k",
+// k being the rows read so far. The offset, not the statement's order and key, marks where the
+// next row set starts: it works for every select, whatever its ORDER BY, at the price that a
+// row inserted or deleted before the offset between two row sets shifts the next one by a row.
+class SqliteCursor final : public TEngineCursor {
+public:
+    SqliteCursor(SqliteBackend& backend, std::shared_ptr<bool> alive, QString text, std::vector<QVariant> values,
+                 std::vector<TFieldType> types, std::vector<char> defer)
+        : m_backend(backend), m_alive(std::move(alive)), m_text(std::move(text)), m_values(std::move(values)),
+          m_types(std::move(types)), m_defer(std::move(defer))
+    {
+    }
+    bool fetch(int rows, TRowSink& sink) override;
+
+private:
+    SqliteBackend& m_backend;
+    std::shared_ptr<bool> m_alive;
+    QString m_text;
+    std::vector<QVariant> m_values;
+    std::vector<TFieldType> m_types;
+    std::vector<char> m_defer;
+    qint64 m_offset = 0;
+    bool m_ended = false;
+};
+
 class SqliteBackend final : public TEngineBackend {
 public:
     ~SqliteBackend() override { close(); }
@@ -141,6 +172,9 @@ public:
 
     void close() override
     {
+        // Cursors of this connection never read again, even from a later connection.
+        *m_alive = false;
+        m_alive = std::make_shared<bool>(true);
         if (m_db) {
             sqlite3_close_v2(m_db);
             m_db = nullptr;
@@ -174,12 +208,12 @@ public:
             for (int c = 0; c < columns; ++c)
                 defer[static_cast<size_t>(c)] = sink->deferColumn(c);
             while (rc == SQLITE_ROW) {
-                QVariant* row = sink->newRow();
+                TRowStore& row = sink->beginRow();
                 for (int c = 0; c < columns; ++c) {
                     if (defer[static_cast<size_t>(c)])
-                        row[c] = DeferredValue();
+                        row.setDeferred(c);
                     else
-                        readValue(stmt.get(), c, types[static_cast<size_t>(c)], *sink, row[c]);
+                        readValue(stmt.get(), c, types[static_cast<size_t>(c)], row);
                 }
                 if (!sink->rowDone())
                     return result;
@@ -200,6 +234,73 @@ public:
                 m_tableCache.clear();
         }
         return result;
+    }
+
+    std::unique_ptr<TEngineCursor> openCursor(const TSqlStatement& st, const std::vector<QVariant>& values,
+                                              TRowSink& sink) override
+    {
+        // The select itself, stepped once, describes the columns (an expression's first value
+        // tells its type) and is finished at once.
+        const QByteArray sql = st.text.toUtf8();
+        sqlite3_stmt* raw = nullptr;
+        check(sqlite3_prepare_v2(m_db, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr));
+        Stmt stmt(raw);
+        if (!stmt || sqlite3_column_count(stmt.get()) == 0)
+            return nullptr;
+        for (size_t i = 0; i < values.size(); ++i)
+            bind(stmt.get(), static_cast<int>(i) + 1, values[i]);
+        const int columns = sqlite3_column_count(stmt.get());
+        const int rc = sqlite3_step(stmt.get());
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            check(rc);
+        std::vector<TColumnDesc> descs = describe(stmt.get(), columns, rc == SQLITE_ROW);
+        stmt.reset();
+        std::vector<TFieldType> types;
+        for (const auto& d : descs)
+            types.push_back(d.type);
+        sink.setColumns(std::move(descs));
+        std::vector<char> defer(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c)
+            defer[static_cast<size_t>(c)] = sink.deferColumn(c);
+        return std::make_unique<SqliteCursor>(*this, m_alive, st.text, values, std::move(types), std::move(defer));
+    }
+
+    // Runs a select to its end, putting at most `limit` rows into the sink (all when limit < 0);
+    // returns the rows put, and in *more whether the select had another row.
+    qint64 readRows(const QByteArray& sql, const std::vector<QVariant>& values, const std::vector<TFieldType>& types,
+                    const std::vector<char>& defer, qint64 limit, TRowSink& sink, bool* more)
+    {
+        sqlite3_stmt* raw = nullptr;
+        check(sqlite3_prepare_v2(m_db, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr));
+        Stmt stmt(raw);
+        for (size_t i = 0; i < values.size(); ++i)
+            bind(stmt.get(), static_cast<int>(i) + 1, values[i]);
+        const int columns = std::min(sqlite3_column_count(stmt.get()), static_cast<int>(types.size()));
+        m_timer.start();
+        qint64 read = 0;
+        *more = false;
+        int rc;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            if (limit >= 0 && read >= limit) {
+                *more = true;
+                break;
+            }
+            TRowStore& row = sink.beginRow();
+            for (int c = 0; c < columns; ++c) {
+                if (defer[static_cast<size_t>(c)])
+                    row.setDeferred(c);
+                else
+                    readValue(stmt.get(), c, types[static_cast<size_t>(c)], row);
+            }
+            ++read;
+            if (!sink.rowDone()) {
+                *more = true;
+                break;
+            }
+        }
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            check(rc);
+        return read;
     }
 
     void startTransaction(TFDTxIsolation isolation) override
@@ -518,24 +619,18 @@ private:
         return out;
     }
 
-    // Puts a value into an empty slot of a new row (see TRowSink::newRow): built in place, it
-    // spares a temporary and its destruction on every value of a large fetch.
-    template <class T>
-    static void put(QVariant& slot, T&& value)
-    {
-        new (&slot) QVariant(std::forward<T>(value));
-    }
-
     // The connection is used on one thread only and opened without a mutex, so the column's
     // value is read directly rather than through the locking sqlite3_column_* calls.
-    static void readValue(sqlite3_stmt* s, int c, TFieldType type, TRowSink& sink, QVariant& slot)
+    static void readValue(sqlite3_stmt* s, int c, TFieldType type, TRowStore& row)
     {
         sqlite3_value* v = sqlite3_column_value(s, c);
         const int storage = sqlite3_value_type(v);
         if (storage == SQLITE_NULL)
             return;
         const auto text = [v] { return reinterpret_cast<const char*>(sqlite3_value_text(v)); };
-        const auto blob = [v] { return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)); };
+        const auto blob = [v] {
+            return QByteArrayView(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        };
         switch (type) {
         case ftWideString: case ftWideMemo: case ftString: case ftMemo: case ftFmtMemo: case ftFixedChar:
         case ftFixedWideChar:
@@ -543,31 +638,31 @@ private:
                 break;
             {
                 const char* t = text();
-                put(slot, sink.text(t, sqlite3_value_bytes(v)));
+                row.setTextUtf8(c, t, sqlite3_value_bytes(v));
             }
             return;
         case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc:
             if (storage != SQLITE_INTEGER)
                 break;
-            put(slot, qint64(sqlite3_value_int64(v)));
+            row.setInteger(c, sqlite3_value_int64(v));
             return;
         case ftFloat: case ftCurrency: case ftSingle: case ftBCD:
             if (storage != SQLITE_FLOAT && storage != SQLITE_INTEGER)
                 break;
-            put(slot, sqlite3_value_double(v));
+            row.setFloat(c, sqlite3_value_double(v));
             return;
         case ftDate: case ftTime: case ftDateTime: case ftTimeStamp:
             if (storage == SQLITE_TEXT) {
                 const char* t = text();
                 const QDateTime dt = ParseSqlDateTime(t, sqlite3_value_bytes(v));
                 if (dt.isValid()) {
-                    put(slot, dt);
+                    row.setDateTime(c, dt);
                     return;
                 }
             }
             break;
         case ftBlob: case ftGraphic: case ftTypedBinary: case ftOraBlob:
-            put(slot, blob());
+            row.setBytes(c, blob());
             return;
         default:
             break;
@@ -576,13 +671,13 @@ private:
         switch (storage) {
         case SQLITE_INTEGER: natural = qint64(sqlite3_value_int64(v)); break;
         case SQLITE_FLOAT: natural = sqlite3_value_double(v); break;
-        case SQLITE_BLOB: natural = blob(); break;
+        case SQLITE_BLOB: natural = blob().toByteArray(); break;
         default: {
             const char* t = text();
             natural = QString::fromUtf8(t, sqlite3_value_bytes(v));
         }
         }
-        put(slot, StoredValue(natural, type));
+        row.setValue(c, StoredValue(natural, type));
     }
 
     sqlite3* m_db = nullptr;
@@ -590,7 +685,25 @@ private:
     int m_timeoutMs = 0;
     QElapsedTimer m_timer;
     QHash<QString, std::vector<TColumnDesc>> m_tableCache;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
+
+bool SqliteCursor::fetch(int rows, TRowSink& sink)
+{
+    if (!*m_alive)
+        throw EDatabaseError(LoadResString(rsDaCursorClosed));
+    if (m_ended)
+        return false;
+    std::vector<QVariant> values = m_values;
+    QString sql = QStringLiteral("SELECT * FROM (\n") + m_text + QStringLiteral("\n) LIMIT ? OFFSET ?");
+    // One row beyond the set tells whether the result goes on.
+    values.push_back(rows > 0 ? qint64(rows) + 1 : qint64(-1));
+    values.push_back(m_offset);
+    bool more = false;
+    m_offset += m_backend.readRows(sql.toUtf8(), values, m_types, m_defer, rows > 0 ? rows : -1, sink, &more);
+    m_ended = !more;
+    return more;
+}
 
 }  // namespace
 

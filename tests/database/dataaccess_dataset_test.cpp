@@ -334,6 +334,7 @@ TEST_F(DataAccessDataSet, ControlsAreToldOnceAfterEnableControls)
     struct Counter : TDataLink {
         int events = 0;
         void dataEvent(Event) override { ++events; }
+        void dataSetDestroyed() override {}
     } link;
     q.Open();
     q.AddDataLink(&link);

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "database/dataaccess/dataset.h"
+#include "database/dataaccess/sql_preprocessor.h"
 #include "tests/database/dataaccess_support.h"
 
 namespace zv {
@@ -338,6 +339,86 @@ TEST_P(DataAccessEngine, BadInputNamesTheFieldOrParameter)
         EXPECT_TRUE(e.message().startsWith(engine)) << e.message().toStdString();
     }
 }
+
+// Documents keyed by GUID text, as the archive's tables are: six rows in name order, whose key
+// order differs from the name order.
+class DataAccessGuidKeys : public DataAccessEngine {
+protected:
+    void SetUp() override
+    {
+        DataAccessEngine::SetUp();
+        conn.ExecSQL(QString::fromUtf8(ddl({"CREATE TABLE zvguid (docguid VARCHAR(38) NOT NULL PRIMARY KEY, name TEXT(30))",
+                                            "CREATE TABLE zvguid (docguid CHAR(38) NOT NULL PRIMARY KEY, "
+                                            "name VARCHAR(30))",
+                                            "CREATE TABLE zvguid (docguid CHAR(38) NOT NULL PRIMARY KEY, "
+                                            "name VARCHAR(30))"})));
+        for (int i = 0; i < 6; ++i) {
+            guids << GuidToText(QUuid::createUuid());
+            conn.ExecSQL(QStringLiteral("INSERT INTO zvguid (docguid, name) VALUES (:g, :n)"),
+                         {guids.last(), QStringLiteral("Dokument %1").arg(i + 1)});
+        }
+        q.SetConnection(&conn);
+        q.SetName(QStringLiteral("QueryGuid"));
+        q.SetSQL(QStringLiteral("SELECT docguid, name FROM zvguid ORDER BY name"));
+    }
+
+    QString currentGuid() { return q.FieldByName(QStringLiteral("docguid")).AsString(); }
+
+    QStringList guids;
+    TFDQuery q;
+};
+
+TEST_P(DataAccessGuidKeys, RefreshReturnsToTheCurrentRowByItsKey)
+{
+    q.Open();
+    q.SetRecNo(4);
+    q.Refresh();
+    EXPECT_EQ(q.RecNo(), 4) << "nothing changed: the same record stays current";
+    EXPECT_EQ(currentGuid(), guids[3]);
+
+    conn.ExecSQL(QStringLiteral("DELETE FROM zvguid WHERE docguid = :g"), {guids[1]});
+    q.Refresh();
+    EXPECT_EQ(q.RecordCount(), 5);
+    EXPECT_EQ(q.RecNo(), 3) << "a row before the current one is gone";
+    EXPECT_EQ(currentGuid(), guids[3]);
+}
+
+TEST_P(DataAccessGuidKeys, LocateFindsTheRowOfAGuid)
+{
+    q.Open();
+    ASSERT_TRUE(q.Locate(QStringLiteral("docguid"), guids[4]));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("Dokument 5"));
+    EXPECT_FALSE(q.Locate(QStringLiteral("docguid"), GuidToText(QUuid::createUuid())));
+    EXPECT_EQ(q.RecNo(), 5) << "a failed Locate keeps the position";
+}
+
+TEST_P(DataAccessGuidKeys, BookmarkOfARowAnotherUserDeletedStaysInvalid)
+{
+    q.Open();
+    q.SetRecNo(3);
+    const TBookmark gone = q.GetBookmark();
+    q.SetRecNo(5);
+    const TBookmark kept = q.GetBookmark();
+    conn.ExecSQL(QStringLiteral("DELETE FROM zvguid WHERE docguid = :g"), {guids[2]});
+    q.Refresh();
+    q.Refresh();
+    EXPECT_FALSE(q.BookmarkValid(gone));
+    try {
+        q.GotoBookmark(gone);
+        ADD_FAILURE() << "went to another row: " << currentGuid().toStdString();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Der gemerkte Datensatz ist nicht mehr vorhanden."));
+    }
+    ASSERT_TRUE(q.BookmarkValid(kept));
+    q.First();
+    q.GotoBookmark(kept);
+    EXPECT_EQ(currentGuid(), guids[4]) << "after a refresh the key finds the row";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataAccessGuidKeys,
+                         ::testing::Values(Engine::SQLite, Engine::SQLiteEncrypted, Engine::MariaDB,
+                                           Engine::Firebird),
+                         [](const auto& info) { return test::engineName(info.param).toStdString(); });
 
 TEST(DataAccessMariaDB, LostConnectionIsItsOwnKindNamingTheEngine)
 {

@@ -1,0 +1,425 @@
+#include "database/dataaccess/dataset.h"
+
+#include <string_view>
+
+#include <QLocale>
+
+#include "database/dataaccess/engine_backend.h"
+#include "foundation/res_text.h"
+
+namespace zv {
+
+namespace {
+
+ZV_RESTEXT(rsDaConvert, "Der Wert \"%1\" des Feldes \"%2\" kann nicht in %3 umgewandelt werden.");
+ZV_RESTEXT(rsDaWhatInteger, "eine Ganzzahl");
+ZV_RESTEXT(rsDaWhatFloat, "eine Zahl");
+ZV_RESTEXT(rsDaWhatDate, "ein Datum");
+ZV_RESTEXT(rsDaWhatBoolean, "einen Wahrheitswert");
+ZV_RESTEXT(rsDaWhatGuid, "eine GUID");
+
+QString shortDateFormat()
+{
+    QString f = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(u"yyyy"))
+        f.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return f;
+}
+
+QDateTime parseDateTimeText(const QString& text)
+{
+    const QString s = text.trimmed();
+    QDateTime dt = ParseSqlDateTime(s);
+    if (dt.isValid())
+        return dt;
+    const QLocale loc;
+    const QString date = shortDateFormat();
+    const QString formats[] = {date + QStringLiteral(" hh:mm:ss"), date + QStringLiteral(" hh:mm"), date,
+                               QStringLiteral("d.M.yyyy H:m:s"), QStringLiteral("d.M.yyyy H:m"),
+                               QStringLiteral("d.M.yyyy"), QStringLiteral("d.M.yy")};
+    for (const QString& f : formats) {
+        dt = loc.toDateTime(s, f);
+        if (dt.isValid()) {
+            if (f.endsWith(u"yy") && !f.endsWith(u"yyyy") && dt.date().year() < 1950)
+                dt = dt.addYears(100);
+            return dt;
+        }
+    }
+    return {};
+}
+
+bool truthText(const QString& s, bool* ok)
+{
+    const QString u = s.trimmed().toUpper();
+    *ok = true;
+    if (u == u"T" || u == u"TRUE" || u == u"1" || u == u"J" || u == u"JA" || u == u"Y" || u == u"YES")
+        return true;
+    if (u == u"F" || u == u"FALSE" || u == u"0" || u == u"N" || u == u"NEIN" || u == u"NO")
+        return false;
+    *ok = false;
+    return false;
+}
+
+bool isOneCharText(TFieldType t, int size)
+{
+    return (t == ftString || t == ftWideString || t == ftFixedChar || t == ftFixedWideChar) && size == 1;
+}
+
+}  // namespace
+
+QString DateTimeDisplayText(const QDateTime& value, TFieldType type)
+{
+    if (!value.isValid())
+        return {};
+    const QLocale loc;
+    if (type == ftTime)
+        return loc.toString(value.time(), QStringLiteral("hh:mm:ss"));
+    const QString date = loc.toString(value.date(), shortDateFormat());
+    if (type == ftDate || value.time() == QTime(0, 0))
+        return date;
+    return date + u' ' + loc.toString(value.time(), QStringLiteral("hh:mm:ss"));
+}
+
+QVariant ParamBindValue(const TFDParam& param)
+{
+    const QVariant& v = param.Value();
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (param.DataType()) {
+    case ftGuid:
+        if (v.typeId() == QMetaType::QString) {
+            const QUuid g(v.toString());
+            return g.isNull() ? v : QVariant(g);
+        }
+        return v;
+    case ftDate: case ftDateTime: case ftTimeStamp:
+        if (v.typeId() == QMetaType::QString) {
+            const QDateTime dt = parseDateTimeText(v.toString());
+            return dt.isValid() ? QVariant(dt) : v;
+        }
+        return v;
+    default:
+        return v;
+    }
+}
+
+// ---------------------------------------------------------------- TField
+
+TField::TField(TDataSet* ds, int index, QString name, TFieldType type, int size, TFieldKind kind)
+    : m_ds(ds), m_index(index), m_name(std::move(name)), m_type(type), m_size(size), m_kind(kind)
+{
+}
+
+da::TCellView TField::cell() const
+{
+    return m_ds->currentCell(m_index);
+}
+
+QVariant TField::Value() const
+{
+    return cell().toVariant();
+}
+
+bool TField::IsNull() const
+{
+    return cell().isNull();
+}
+
+QVariant TField::OldValue() const
+{
+    return m_ds->oldValue(m_index);
+}
+
+void TField::convertError(const QVariant& value, const char* what) const
+{
+    const ResText* text = &rsDaWhatInteger;
+    if (std::string_view(what) == "float")
+        text = &rsDaWhatFloat;
+    else if (std::string_view(what) == "date")
+        text = &rsDaWhatDate;
+    else if (std::string_view(what) == "bool")
+        text = &rsDaWhatBoolean;
+    else if (std::string_view(what) == "guid")
+        text = &rsDaWhatGuid;
+    throw EDatabaseError(LoadResString(rsDaConvert).arg(value.toString(), m_name, LoadResString(*text)));
+}
+
+void TField::store(const QVariant& value)
+{
+    m_ds->setFieldValue(*this, value);
+}
+
+void TField::SetValue(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull()) {
+        store(QVariant());
+        return;
+    }
+    if (value.typeId() == QMetaType::QString) {
+        SetAsString(value.toString());
+        return;
+    }
+    if (value.typeId() == QMetaType::Bool) {
+        SetAsBoolean(value.toBool());
+        return;
+    }
+    if (value.typeId() == QMetaType::QUuid) {
+        SetAsGuid(value.toUuid());
+        return;
+    }
+    const QVariant stored = da::StoredValue(value, m_type);
+    if ((IsIntegerType(m_type) && stored.typeId() != QMetaType::LongLong) ||
+        (IsFloatType(m_type) && stored.typeId() != QMetaType::Double))
+        convertError(value, IsIntegerType(m_type) ? "int" : "float");
+    if (IsDateTimeType(m_type) && stored.typeId() != QMetaType::QDateTime)
+        convertError(value, "date");
+    store(stored);
+}
+
+QString TField::AsString() const
+{
+    const da::TCellView v = cell();
+    if (v.kind == da::TCellKind::Text)
+        return v.text.toString();
+    return DisplayTextOf(v.toVariant());
+}
+
+QString TField::DisplayText() const
+{
+    return AsString();
+}
+
+QString TField::DisplayTextOf(const QVariant& v) const
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString();
+    case QMetaType::LongLong: case QMetaType::Int:
+        return QString::number(v.toLongLong());
+    case QMetaType::Double:
+        return QLocale().toString(v.toDouble(), 'g', 15);
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDateTime:
+        return DateTimeDisplayText(v.toDateTime(), m_type);
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(v.toByteArray());
+    default:
+        return v.toString();
+    }
+}
+
+void TField::SetAsString(const QString& value)
+{
+    if (IsStringType(m_type) || m_type == ftUnknown) {
+        store(value);
+        return;
+    }
+    if (value.trimmed().isEmpty() && !IsBlobType(m_type)) {
+        store(QVariant());
+        return;
+    }
+    if (IsIntegerType(m_type)) {
+        bool ok = false;
+        const qint64 v = value.trimmed().toLongLong(&ok);
+        if (!ok)
+            convertError(value, "int");
+        store(v);
+    } else if (IsFloatType(m_type)) {
+        bool ok = false;
+        double v = QLocale().toDouble(value.trimmed(), &ok);
+        if (!ok)
+            v = value.trimmed().toDouble(&ok);
+        if (!ok)
+            convertError(value, "float");
+        store(v);
+    } else if (IsDateTimeType(m_type)) {
+        const QDateTime dt = parseDateTimeText(value);
+        if (!dt.isValid())
+            convertError(value, "date");
+        store(dt);
+    } else if (m_type == ftBoolean) {
+        bool ok = false;
+        const bool b = truthText(value, &ok);
+        if (!ok)
+            convertError(value, "bool");
+        store(b);
+    } else if (m_type == ftGuid) {
+        const QUuid g(value.trimmed());
+        if (g.isNull())
+            convertError(value, "guid");
+        store(GuidToText(g));
+    } else if (IsBlobType(m_type)) {
+        store(value.toUtf8());
+    } else {
+        store(value);
+    }
+}
+
+int TField::AsInteger() const
+{
+    return static_cast<int>(AsLargeInt());
+}
+
+qint64 TField::AsLargeInt() const
+{
+    const da::TCellView c = cell();
+    if (c.kind == da::TCellKind::Integer)
+        return c.integer;
+    const QVariant v = c.toVariant();
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    qint64 r = 0;
+    if (v.typeId() == QMetaType::Double)
+        return static_cast<qint64>(v.toDouble());
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    r = v.toString().trimmed().toLongLong(&ok);
+    if (!ok)
+        convertError(v, "int");
+    return r;
+}
+
+void TField::SetAsInteger(int value)
+{
+    SetAsLargeInt(value);
+}
+
+void TField::SetAsLargeInt(qint64 value)
+{
+    if (IsStringType(m_type))
+        store(QString::number(value));
+    else if (IsFloatType(m_type))
+        store(double(value));
+    else if (IsIntegerType(m_type))
+        store(value);
+    else if (m_type == ftBoolean)
+        store(value != 0);
+    else
+        convertError(value, "int");
+}
+
+double TField::AsFloat() const
+{
+    const da::TCellView c = cell();
+    if (c.kind == da::TCellKind::Float)
+        return c.number;
+    if (c.kind == da::TCellKind::Integer)
+        return static_cast<double>(c.integer);
+    const QVariant v = c.toVariant();
+    if (v.isNull())
+        return 0.0;
+    bool ok = false;
+    double r = QLocale().toDouble(v.toString().trimmed(), &ok);
+    if (!ok)
+        r = v.toString().trimmed().toDouble(&ok);
+    if (!ok)
+        convertError(v, "float");
+    return r;
+}
+
+void TField::SetAsFloat(double value)
+{
+    if (IsStringType(m_type))
+        store(QLocale().toString(value, 'g', 15));
+    else if (IsIntegerType(m_type))
+        store(static_cast<qint64>(value));
+    else if (IsFloatType(m_type))
+        store(value);
+    else
+        convertError(value, "float");
+}
+
+bool TField::AsBoolean() const
+{
+    const QVariant v = cell().toVariant();
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    if (v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double)
+        return v.toDouble() != 0;
+    bool ok = false;
+    const bool b = truthText(v.toString(), &ok);
+    if (!ok && !isOneCharText(m_type, m_size))
+        convertError(v, "bool");
+    return b;
+}
+
+void TField::SetAsBoolean(bool value)
+{
+    if (IsStringType(m_type))
+        store(value ? QStringLiteral("T") : QStringLiteral("F"));
+    else if (IsIntegerType(m_type))
+        store(qint64(value ? 1 : 0));
+    else if (m_type == ftBoolean)
+        store(value);
+    else
+        convertError(value, "bool");
+}
+
+QDateTime TField::AsDateTime() const
+{
+    const da::TCellView c = cell();
+    if (c.kind == da::TCellKind::DateTime)
+        return *c.dateTime;
+    const QVariant v = c.toVariant();
+    if (v.isNull())
+        return {};
+    const QDateTime dt = parseDateTimeText(v.toString());
+    if (!dt.isValid())
+        convertError(v, "date");
+    return dt;
+}
+
+void TField::SetAsDateTime(const QDateTime& value)
+{
+    if (!value.isValid())
+        store(QVariant());
+    else if (IsDateTimeType(m_type) || m_type == ftUnknown)
+        store(value);
+    else if (IsStringType(m_type))
+        store(DateTimeDisplayText(value, ftDateTime));
+    else
+        convertError(value, "date");
+}
+
+QUuid TField::AsGuid() const
+{
+    const QVariant v = cell().toVariant();
+    if (v.isNull())
+        return {};
+    const QUuid g(v.toString().trimmed());
+    if (g.isNull())
+        convertError(v, "guid");
+    return g;
+}
+
+void TField::SetAsGuid(const QUuid& value)
+{
+    if (m_type == ftGuid || IsStringType(m_type))
+        store(GuidToText(value));
+    else
+        convertError(GuidToText(value), "guid");
+}
+
+QByteArray TField::AsBytes() const
+{
+    const QVariant v = cell().toVariant();
+    if (v.typeId() == QMetaType::QByteArray)
+        return v.toByteArray();
+    return v.isNull() ? QByteArray() : v.toString().toUtf8();
+}
+
+void TField::SetAsBytes(const QByteArray& value)
+{
+    if (IsStringType(m_type))
+        store(QString::fromUtf8(value));
+    else
+        store(value);
+}
+
+}  // namespace zv
