@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QTemporaryDir>
 
 #include "database/dataaccess/dataset.h"
@@ -349,8 +351,25 @@ TEST_F(DataAccessDataSet, ControlsAreToldOnceAfterEnableControls)
     q.RemoveDataLink(&link);
 }
 
-// Large fetches keep their row lists in memory reused from closed datasets; every row must stay
-// where it belongs while lists of different sizes come and go, grow by inserts and shrink.
+TEST_F(DataAccessDataSet, ADataSetJoinsAConnectionOnlyOnTheConnectionsThread)
+{
+    bool refused = false;
+    std::thread other([&] {
+        TFDQuery elsewhere;
+        try {
+            elsewhere.SetConnection(&conn);
+        } catch (const EDatabaseError&) {
+            refused = true;
+        }
+    });
+    other.join();
+    EXPECT_TRUE(refused);
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 5) << "the connection still serves its own datasets";
+}
+
+// Every row of a large fetch stays where it belongs while other datasets come and go and the
+// rows grow by inserts and shrink by deletes.
 TEST_F(DataAccessDataSet, LargeFetchesKeepEveryRowWhileOtherDataSetsComeAndGo)
 {
     conn.ExecSQL(QStringLiteral("INSERT INTO docs (docid, name, amount) WITH RECURSIVE n(i) AS (SELECT 6 UNION ALL "

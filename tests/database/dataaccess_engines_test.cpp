@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/sql_preprocessor.h"
+#include "foundation/exceptions.h"
 #include "tests/database/dataaccess_support.h"
 
 namespace zv {
@@ -413,6 +415,96 @@ TEST_P(DataAccessGuidKeys, BookmarkOfARowAnotherUserDeletedStaysInvalid)
     q.First();
     q.GotoBookmark(kept);
     EXPECT_EQ(currentGuid(), guids[4]) << "after a refresh the key finds the row";
+}
+
+TEST_P(DataAccessGuidKeys, OnDemandFetchLeavesTheConnectionAndTheDatabaseFreeForOthers)
+{
+    q.FetchOptions().Mode = fmOnDemand;
+    q.FetchOptions().RowsetSize = 2;
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 2) << "the first row set only";
+    EXPECT_TRUE(q.CanFetchMore());
+
+    QElapsedTimer timer;
+    timer.start();
+    TFDQuery other(&conn);
+    other.SetSQL(QStringLiteral("SELECT docguid, name FROM zvguid WHERE docguid = :g"));
+    other.ParamByName(QStringLiteral("g")).SetAsString(guids[5]);
+    other.Open();
+    other.Edit();
+    other.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Dokument 6b"));
+    other.Post();
+    EXPECT_LT(timer.elapsed(), 1000) << "a post on the same connection waited";
+
+    timer.restart();
+    TFDConnection second;
+    second.CopyFrom(conn);
+    second.Open();
+    second.StartTransaction();
+    second.ExecSQL(QStringLiteral("UPDATE zvguid SET name = 'Dokument 5b' WHERE docguid = :g"), {guids[4]});
+    second.Commit();
+    EXPECT_LT(timer.elapsed(), 1000) << "a commit on another connection waited";
+    second.Close();
+
+    // Locate reads on until it finds the row; the rows come in their order.
+    ASSERT_TRUE(q.Locate(QStringLiteral("docguid"), guids[4]));
+    EXPECT_EQ(q.RecNo(), 5);
+    q.Refresh();
+    EXPECT_EQ(currentGuid(), guids[4]) << "a refresh reads on to the current row";
+    EXPECT_EQ(q.RecNo(), 5);
+    q.Last();
+    EXPECT_EQ(q.RecNo(), 6);
+    EXPECT_FALSE(q.CanFetchMore());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("Dokument 6b"));
+
+    // Counting the whole result asks the server, unless a filter decides what counts.
+    q.Close();
+    q.FetchOptions().RecordCountMode = cmTotal;
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 6);
+    EXPECT_TRUE(q.CanFetchMore());
+    q.Close();
+    q.SetFilter(QStringLiteral("name LIKE '%b'"));
+    q.SetFiltered(true);
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 2);
+    EXPECT_FALSE(q.CanFetchMore());
+}
+
+TEST_P(DataAccessGuidKeys, UnidirectionalKeepsOneRowSetAndRefusesToGoBack)
+{
+    q.FetchOptions().Mode = fmOnDemand;
+    q.FetchOptions().RowsetSize = 2;
+    q.FetchOptions().Unidirectional = true;
+    q.Open();
+    QStringList names;
+    for (; !q.Eof(); q.Next())
+        names << q.FieldByName(QStringLiteral("name")).AsString();
+    EXPECT_EQ(names.size(), 6);
+    EXPECT_EQ(names.first(), QStringLiteral("Dokument 1"));
+    EXPECT_EQ(names.last(), QStringLiteral("Dokument 6"));
+    EXPECT_EQ(q.RecNo(), 6);
+    EXPECT_THROW(q.Prior(), EDeveloperError);
+    EXPECT_THROW(q.First(), EDeveloperError);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("Dokument 6"));
+}
+
+TEST_P(DataAccessGuidKeys, ClosingTheConnectionClosesAnOpenCursor)
+{
+    q.FetchOptions().Mode = fmOnDemand;
+    q.FetchOptions().RowsetSize = 2;
+    q.Open();
+    const TBookmark before = q.GetBookmark();
+    conn.Close();
+    EXPECT_FALSE(q.Active());
+    EXPECT_FALSE(q.CanFetchMore());
+    EXPECT_THROW(q.Next(), EDatabaseError);
+    conn.Open();
+    q.Open();
+    EXPECT_FALSE(q.BookmarkValid(before)) << "a bookmark of an earlier open";
+    EXPECT_THROW(q.GotoBookmark(before), EDatabaseError);
+    q.Last();
+    EXPECT_EQ(q.RecNo(), 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataAccessGuidKeys,

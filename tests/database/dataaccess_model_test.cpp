@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include "database/dataaccess/dataset_model.h"
@@ -69,6 +73,84 @@ TEST_F(DataAccessModel, BindingFollowsTheRecordAndEditsTheField)
     q.Post();
     EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT name || done FROM t WHERE id = 2")).toString(),
               QStringLiteral("neuT"));
+}
+
+
+// Editing one record of a large grid changes that row only: the view keeps its selection and
+// its scroll position, and inserting or cancelling moves rows without a reset.
+TEST_F(DataAccessModel, EditingOneRecordKeepsTheGridsSelectionAndScrollPosition)
+{
+    conn.ExecSQL(QStringLiteral("DELETE FROM t"));
+    conn.ExecSQL(QStringLiteral("INSERT INTO t (id, name) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                "FROM n WHERE i < 10000) SELECT i, 'Zeile ' || i FROM n"));
+    q.Open();
+    TDataSetModel model(&q);
+    QTableView view;
+    view.setModel(&model);
+    view.resize(400, 300);
+    view.show();
+    const QModelIndex row500 = model.index(500, 1);
+    view.selectionModel()->setCurrentIndex(row500, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view.scrollTo(row500, QAbstractItemView::PositionAtCenter);
+    const int scroll = view.verticalScrollBar()->value();
+    ASSERT_GT(scroll, 0);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+    q.SetRecNo(501);
+    q.Edit();
+    q.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("geändert"));
+    q.Post();
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_EQ(changes.last().at(0).value<QModelIndex>().row(), 500);
+    EXPECT_EQ(model.data(model.index(500, 1)).toString(), QStringLiteral("geändert"));
+    EXPECT_EQ(view.verticalScrollBar()->value(), scroll);
+    EXPECT_EQ(view.selectionModel()->currentIndex().row(), 500);
+    EXPECT_TRUE(view.selectionModel()->isRowSelected(500, QModelIndex()));
+
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    q.Insert();
+    EXPECT_EQ(model.rowCount(), 10001);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.first().at(1).toInt(), 500);
+    q.Cancel();
+    EXPECT_EQ(model.rowCount(), 10000);
+    EXPECT_EQ(removed.count(), 1);
+    q.Delete();
+    EXPECT_EQ(removed.count(), 2);
+    EXPECT_EQ(model.rowCount(), 9999);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(view.verticalScrollBar()->value(), scroll);
+}
+
+TEST_F(DataAccessModel, OnDemandGridFetchesAsTheViewAsksAndEmptiesWhenTheDataSetGoes)
+{
+    conn.ExecSQL(QStringLiteral("INSERT INTO t (id, name) WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 "
+                                "FROM n WHERE i < 120) SELECT i, 'Zeile ' || i FROM n"));
+    auto ds = std::make_unique<TFDQuery>(&conn);
+    ds->SetSQL(QStringLiteral("SELECT * FROM t ORDER BY id"));
+    ds->FetchOptions().Mode = fmOnDemand;
+    ds->Open();
+    TDataSetModel model(ds.get());
+    QTableView view;
+    view.setModel(&model);
+    EXPECT_EQ(model.rowCount(), 50);
+    ASSERT_TRUE(model.canFetchMore(QModelIndex()));
+    model.fetchMore(QModelIndex());
+    EXPECT_EQ(model.rowCount(), 100);
+    EXPECT_EQ(model.data(model.index(99, 1)).toString(), QStringLiteral("Zeile 100"));
+
+    QLineEdit edit;
+    TFieldBinding binding(ds.get(), QStringLiteral("name"), &edit);
+    EXPECT_EQ(edit.text(), QStringLiteral("eins"));
+    ds.reset();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 0);
+    EXPECT_FALSE(model.canFetchMore(QModelIndex()));
+    EXPECT_FALSE(model.data(model.index(0, 0)).isValid());
+    EXPECT_TRUE(edit.text().isEmpty());
 }
 
 }  // namespace
