@@ -1,11 +1,17 @@
-// Reads every field of every row of a 100,000-row SQLite table through a dataset and, for
-// comparison, with a loop written directly against the SQLite C API that converts each value
-// to the type the dataset hands out. Prints both times and "ratio <dataset / direct>"; the
-// dataset should stay within 1.5 times the direct loop.
+// A 100,000-row SQLite table read through a dataset and, for comparison, by loops written
+// directly against the SQLite C API that convert each value to the type the dataset hands out:
+//  - all rows: every field of every row (fmAll);
+//  - first page: an on-demand open (RowsetSize 50) and the grid model's text of every cell of
+//    rows 0-49, beside a loop that prepares the select and steps 50 rows;
+//  - peak memory: the growth of resident memory while the dataset reads all rows (fmAll), and
+//    while a unidirectional on-demand dataset passes over them as a copy would.
+// Prints "ratio all <n>", "ratio first page <n>" (dataset / direct; goals <= 1.5),
+// "peak MiB all <n>" and "peak MiB unidirectional <n>".
 
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -16,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include "database/dataaccess/dataset.h"
+#include "database/dataaccess/dataset_model.h"
 #include "database/dataaccess/sql_preprocessor.h"
 
 namespace {
@@ -53,32 +60,114 @@ struct Totals {
     qint64 secs = 0;
 };
 
-void BM_DataSet(benchmark::State& state)
+const QString kSelect = QStringLiteral("SELECT docid, name, num, amount, created, notes FROM docs");
+
+void openConnection(zv::TFDConnection& c)
 {
-    zv::TFDConnection c;
     c.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
     c.Params().SetValue(QStringLiteral("Database"), databasePath());
     c.Open();
+}
+
+// Reads every field of every row the dataset has from its current one on.
+Totals readAll(zv::TFDQuery& q)
+{
+    Totals t;
+    zv::TField& id = q.FieldByName(QStringLiteral("docid"));
+    zv::TField& name = q.FieldByName(QStringLiteral("name"));
+    zv::TField& num = q.FieldByName(QStringLiteral("num"));
+    zv::TField& amount = q.FieldByName(QStringLiteral("amount"));
+    zv::TField& created = q.FieldByName(QStringLiteral("created"));
+    zv::TField& notes = q.FieldByName(QStringLiteral("notes"));
+    while (!q.Eof()) {
+        t.ids += id.AsLargeInt();
+        t.chars += name.AsString().size();
+        t.nums += num.AsInteger();
+        t.amounts += amount.AsFloat();
+        t.secs += created.AsDateTime().time().second();
+        t.chars += notes.AsString().size();
+        q.Next();
+    }
+    return t;
+}
+
+void BM_FirstPage(benchmark::State& state)
+{
+    zv::TFDConnection c;
+    openConnection(c);
+    for (auto _ : state) {
+        qint64 chars = 0;
+        zv::TFDQuery q(&c);
+        q.FetchOptions().Mode = zv::fmOnDemand;
+        q.FetchOptions().RowsetSize = 50;
+        q.Open(kSelect);
+        zv::TDataSetModel model(&q);
+        for (int r = 0; r < 50; ++r)
+            for (int col = 0; col < model.columnCount(); ++col)
+                chars += model.data(model.index(r, col)).toString().size();
+        benchmark::DoNotOptimize(chars);
+    }
+}
+
+void BM_DirectFirstPage(benchmark::State& state)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     for (auto _ : state) {
         Totals t;
-        zv::TFDQuery q(&c);
-        q.Open(QStringLiteral("SELECT docid, name, num, amount, created, notes FROM docs"));
-        zv::TField& id = q.FieldByName(QStringLiteral("docid"));
-        zv::TField& name = q.FieldByName(QStringLiteral("name"));
-        zv::TField& num = q.FieldByName(QStringLiteral("num"));
-        zv::TField& amount = q.FieldByName(QStringLiteral("amount"));
-        zv::TField& created = q.FieldByName(QStringLiteral("created"));
-        zv::TField& notes = q.FieldByName(QStringLiteral("notes"));
-        while (!q.Eof()) {
-            t.ids += id.AsLargeInt();
-            t.chars += name.AsString().size();
-            t.nums += num.AsInteger();
-            t.amounts += amount.AsFloat();
-            t.secs += created.AsDateTime().time().second();
-            t.chars += notes.AsString().size();
-            q.Next();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT docid, name, num, amount, created, notes FROM docs", -1, &st, nullptr);
+        for (int r = 0; r < 50 && sqlite3_step(st) == SQLITE_ROW; ++r) {
+            t.ids += sqlite3_column_int64(st, 0);
+            t.chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                                         sqlite3_column_bytes(st, 1))
+                           .size();
+            t.nums += sqlite3_column_int64(st, 2);
+            t.amounts += sqlite3_column_double(st, 3);
+            t.secs += zv::ParseSqlDateTime(reinterpret_cast<const char*>(sqlite3_column_text(st, 4)),
+                                           sqlite3_column_bytes(st, 4))
+                          .time()
+                          .second();
+            t.chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 5)),
+                                         sqlite3_column_bytes(st, 5))
+                           .size();
         }
+        sqlite3_finalize(st);
         benchmark::DoNotOptimize(t);
+    }
+    sqlite3_close(db);
+}
+
+// A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
+long statusKiB(const char* key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    return 0;
+}
+
+// The growth of resident memory while run() runs: the peak is reset first (clear_refs 5).
+template <class F>
+double peakMiB(F&& run)
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = statusKiB("VmRSS");
+    run();
+    return (statusKiB("VmHWM") - before) / 1024.0;
+}
+
+void BM_DataSet(benchmark::State& state)
+{
+    zv::TFDConnection c;
+    openConnection(c);
+    for (auto _ : state) {
+        zv::TFDQuery q(&c);
+        q.Open(kSelect);
+        benchmark::DoNotOptimize(readAll(q));
     }
 }
 
@@ -113,6 +202,8 @@ void BM_Direct(benchmark::State& state)
 
 BENCHMARK(BM_DataSet)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_Direct)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_FirstPage)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_DirectFirstPage)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // Keeps the real time per iteration of each benchmark for the ratio line; with repetitions
 // (--benchmark_repetitions) the median of the runs, never the mean or spread.
@@ -145,7 +236,31 @@ int main(int argc, char** argv)
     const double direct = reporter.times["BM_Direct"];
     if (direct > 0) {
         std::printf("dataset %.1f ms, direct %.1f ms\n", dataset, direct);
-        std::printf("ratio %.2f\n", dataset / direct);
+        std::printf("ratio all %.2f\n", dataset / direct);
+    }
+    const double firstPage = reporter.times["BM_FirstPage"];
+    const double directFirstPage = reporter.times["BM_DirectFirstPage"];
+    if (directFirstPage > 0) {
+        std::printf("first page %.1f us, direct %.1f us\n", firstPage, directFirstPage);
+        std::printf("ratio first page %.2f\n", firstPage / directFirstPage);
+    }
+    {
+        zv::TFDConnection c;
+        openConnection(c);
+        const double all = peakMiB([&c] {
+            zv::TFDQuery q(&c);
+            q.Open(kSelect);
+            benchmark::DoNotOptimize(readAll(q));
+        });
+        const double oneWay = peakMiB([&c] {
+            zv::TFDQuery q(&c);
+            q.FetchOptions().Mode = zv::fmOnDemand;
+            q.FetchOptions().Unidirectional = true;
+            q.Open(kSelect);
+            benchmark::DoNotOptimize(readAll(q));
+        });
+        std::printf("peak MiB all %.1f\n", all);
+        std::printf("peak MiB unidirectional %.1f\n", oneWay);
     }
     benchmark::Shutdown();
     return 0;

@@ -213,7 +213,8 @@ void TCustomZeDatabase::setServerConnectionParams()
     if (c.Params().Contains(QStringLiteral("Password")))
         c.Params().SetValue(QStringLiteral("Password"), DecryptText(c.Params().Password()));
     const int timeout = current.ReadInteger(kConnectionOptions, QStringLiteral("CommandTimeout"), -1);
-    if (timeout > 0)
+    // Firebird and SQL Server connections have no statement time-out (it was never applied there).
+    if (timeout > 0 && c.Engine() != TFDEngine::Firebird && c.Engine() != TFDEngine::MSSQL)
         c.ResourceOptions().CmdExecTimeout = timeout * 1000;
     const int criteria = current.ReadInteger(kConnectionOptions, QStringLiteral("SetUpdateCriteria"), 2);
     if (criteria >= upWhereAll && criteria <= upWhereKeyOnly && c.UpdateOptions().UpdateMode != criteria)

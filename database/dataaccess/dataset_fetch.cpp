@@ -93,6 +93,9 @@ void TDataSet::Private::checkOptions() const
         refuse("FetchOptions.Unidirectional ohne fmOnDemand");
     if (fetch.Unidirectional && filtered && !filterText.trimmed().isEmpty())
         refuse("FetchOptions.Unidirectional mit Filter");
+    // Optimistic locking is the update mode's comparison of the read values, not a lock mode.
+    if (update.LockMode.value_or(connection->UpdateOptions().LockMode) == lmOptimistic)
+        refuse("UpdateOptions.LockMode = lmOptimistic");
 }
 
 void TDataSet::Private::openRows(bool withRows)
@@ -104,7 +107,8 @@ void TDataSet::Private::openRows(bool withRows)
     cursor.reset();
     totalCount = -1;
     ++generation;
-    Sink sink(*this, fetch.RecsMax);
+    // An exact count is checked with one row more than it allows.
+    Sink sink(*this, fetch.Mode == fmExactRecsMax ? fetch.RecsMax + 1 : fetch.RecsMax);
     const auto params = [this](const QString& n) { return q.paramValue(n); };
     if (withRows && fetch.Mode == fmOnDemand) {
         cursor = connection->OpenCursor(q.selectSql(), params, sink);

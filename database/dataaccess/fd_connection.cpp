@@ -3,10 +3,12 @@
 #include <mutex>
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include "database/dataaccess/db_errors.h"
 #include "database/dataaccess/engine_backend.h"
 #include "database/dataaccess/sql_preprocessor.h"
+#include "foundation/exceptions.h"
 #include "foundation/res_text.h"
 
 namespace zv {
@@ -21,6 +23,46 @@ ZV_RESTEXT(rsDaWrongThread,
            "Die Datenbankverbindung wurde in einem anderen Thread geöffnet und kann hier nicht benutzt "
            "werden.");
 ZV_RESTEXT(rsDaParamNoValue, "Für den Parameter \"%1\" wurde kein Wert übergeben.");
+ZV_RESTEXT(rsDaParamRefused, "Entwickler: der Verbindungsparameter %1=%2 wird nicht unterstützt.");
+ZV_RESTEXT(rsDaConnOptionRefused, "Entwickler: die Option %1 wird für %2 nicht unterstützt.");
+
+// The parameters this layer reads whose values are checked before a connect: each value is
+// used as given or the connect is refused, never ignored.
+struct ParamRule {
+    const char* name;
+    const char* pattern;  // the values that are built, as a whole-text pattern without case
+    bool sqliteOnly;
+};
+constexpr ParamRule kParamRules[] = {
+    {"BusyTimeout", "\\d+", true},
+    {"Synchronous", "off|normal|full|extra|[0-3]", true},
+    {"LockingMode", "normal|exclusive", true},
+    {"JournalMode", "delete|truncate|persist|memory|wal|off", true},
+    {"CacheSize", "-?\\d+", true},
+    {"ForeignKeys", "on|off|true|false|yes|no|1|0", true},
+    {"OpenMode", "readwrite|readonly|create|openorcreate", false},
+    {"Port", "\\d+", false},
+    {"RoleName", "[^;]*", false},
+    {"OSAuthent", "yes|no", false},
+};
+
+void checkConnectionOptions(const TFDConnectionParams& params, const TFDResourceOptions& resources, TFDEngine engine)
+{
+    for (const ParamRule& rule : kParamRules) {
+        const QString name = QString::fromLatin1(rule.name);
+        const QString value = params.Value(name).trimmed();
+        if (value.isEmpty() || (rule.sqliteOnly && engine != TFDEngine::SQLite))
+            continue;
+        const QRegularExpression re(QStringLiteral("^(?:%1)$").arg(QString::fromLatin1(rule.pattern)),
+                                    QRegularExpression::CaseInsensitiveOption);
+        if (!re.match(value).hasMatch())
+            throw EDeveloperError(LoadResString(rsDaParamRefused).arg(name, value));
+    }
+    // Firebird 3 and the SQL Server driver have no statement time-out this layer could set.
+    if (resources.CmdExecTimeout > 0 && (engine == TFDEngine::Firebird || engine == TFDEngine::MSSQL))
+        throw EDeveloperError(LoadResString(rsDaConnOptionRefused)
+                                  .arg(QStringLiteral("ResourceOptions.CmdExecTimeout"), da::EngineName(engine)));
+}
 
 std::mutex& loginMutex()
 {
@@ -88,6 +130,7 @@ void TFDConnection::Open()
         throw EDatabaseError(LoadResString(rsDaUnknownDriver).arg(DriverName()));
     }
 
+    checkConnectionOptions(m_params, m_resourceOptions, engine);
     QString user = m_loginGiven ? m_loginUser : m_params.UserName();
     QString password = m_loginGiven ? m_loginPassword : m_params.Password();
     if (m_loginPrompt && !m_loginGiven) {

@@ -30,7 +30,8 @@ struct TFDTxOptions {
     TFDTxIsolation Isolation = xiReadCommitted;
 };
 
-// Resource options: the command time-out in milliseconds (-1 or 0 = none).
+// Resource options: the command time-out in milliseconds (-1 or 0 = none); built on SQLite and
+// MariaDB, refused at connect on Firebird and SQL Server.
 struct TFDResourceOptions {
     int CmdExecTimeout = -1;
 };
@@ -56,7 +57,8 @@ struct TFDFieldDef {
 // MariaDB/MySQL, Firebird or SQL Server database (through Qt SQL). Parameters are the
 // connection's named parameters ("DriverID", "Database", "Server", "Port", "User_Name",
 // "Password", "Encrypt", "NewPassword", "BusyTimeout", "Synchronous", "LockingMode",
-// "GUIDFormat", "OpenMode", ...); parameters the engine does not use are ignored.
+// "GUIDFormat", "OpenMode", ...); parameters the engine does not use are ignored, and a value
+// of a parameter it uses that it cannot build refuses the connect with EDeveloperError.
 //
 // Thread rule: a connection is used only on the thread that opened it; every call from another
 // thread raises EDatabaseError. A worker builds its own connection with CopyFrom().
@@ -113,7 +115,8 @@ public:
     std::function<void(TFDConnection&)> AfterConnect;
     std::function<void(TFDConnection&)> AfterDisconnect;
 
-    // Connects; nothing when connected. Raises EDatabaseError (engine errors, wrong key),
+    // Connects; nothing when connected. Raises EDeveloperError naming a parameter value or an
+    // option the engine does not build, EDatabaseError (engine errors, wrong key),
     // EDriverMissing when the engine's driver is not installed, EAbort when the login is
     // cancelled. A missing SQLite file is created.
     void Open();

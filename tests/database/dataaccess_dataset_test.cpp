@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include <QTemporaryDir>
 
 #include "database/dataaccess/dataset.h"
+#include "foundation/exceptions.h"
 
 namespace zv {
 namespace {
@@ -349,6 +351,43 @@ TEST_F(DataAccessDataSet, ControlsAreToldOnceAfterEnableControls)
     q.First();
     EXPECT_GT(link.events, 1);
     q.RemoveDataLink(&link);
+}
+
+// An option the dataset does not build refuses the open, naming the option; nothing opens.
+TEST_F(DataAccessDataSet, OptionsNotBuiltRefuseTheOpen)
+{
+    struct Case {
+        std::function<void(TFDQuery&)> set;
+        const char* named;
+    };
+    const Case cases[] = {
+        {[](TFDQuery& ds) { ds.FetchOptions().RowsetSize = 0; }, "RowsetSize"},
+        {[](TFDQuery& ds) { ds.FetchOptions().Unidirectional = true; }, "Unidirectional"},
+        {[](TFDQuery& ds) { ds.UpdateOptions().LockMode = lmOptimistic; }, "lmOptimistic"},
+        {[](TFDQuery& ds) { ds.FetchOptions().Mode = fmExactRecsMax; }, "fmExactRecsMax"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        TFDQuery ds(&conn);
+        ds.SetSQL(QStringLiteral("SELECT * FROM docs"));
+        c.set(ds);
+        try {
+            ds.Open();
+            ADD_FAILURE() << "opened";
+        } catch (const EDeveloperError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.named))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(ds.Active());
+    }
+    // Exactly RecsMax rows, or the open fails.
+    q.FetchOptions().Mode = fmExactRecsMax;
+    q.FetchOptions().RecsMax = 5;
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 5);
+    q.Close();
+    q.FetchOptions().RecsMax = 4;
+    EXPECT_THROW(q.Open(), EDatabaseError);
+    EXPECT_FALSE(q.Active());
 }
 
 TEST_F(DataAccessDataSet, ADataSetJoinsAConnectionOnlyOnTheConnectionsThread)

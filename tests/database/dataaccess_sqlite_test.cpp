@@ -8,6 +8,7 @@
 
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/sqlite_backup.h"
+#include "foundation/exceptions.h"
 
 namespace zv {
 namespace {
@@ -52,6 +53,36 @@ protected:
 
     QTemporaryDir dir;
 };
+
+// A parameter value the connection cannot use refuses the connect, naming it, instead of being
+// passed over.
+TEST_F(DataAccessSqlite, ParameterValuesNotBuiltRefuseTheConnect)
+{
+    const struct {
+        const char* name;
+        const char* value;
+    } cases[] = {{"BusyTimeout", "zehn"}, {"Synchronous", "full; DROP TABLE t"}, {"JournalMode", "wal2"},
+                 {"OpenMode", "ReadMostly"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFDConnection conn;
+        params(conn, QStringLiteral("p.zesl"));
+        conn.Params().SetValue(QString::fromLatin1(c.name), QString::fromLatin1(c.value));
+        try {
+            conn.Open();
+            ADD_FAILURE() << "connected";
+        } catch (const EDeveloperError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.name))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(conn.Connected());
+    }
+    TFDConnection conn;
+    params(conn, QStringLiteral("p.zesl"));
+    conn.Params().SetValue(QStringLiteral("JournalMode"), QStringLiteral("WAL"));
+    conn.Params().SetValue(QStringLiteral("BusyTimeout"), QStringLiteral("2000"));
+    conn.Open();
+    EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+}
 
 TEST_F(DataAccessSqlite, MissingFileIsCreated)
 {
