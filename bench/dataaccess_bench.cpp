@@ -91,6 +91,37 @@ Totals readAll(zv::TFDQuery& q)
     return t;
 }
 
+// Prepares the select and steps `rows` rows (all when rows < 0), converting each value to the
+// type the dataset hands out.
+void directLoop(benchmark::State& state, int rows)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    for (auto _ : state) {
+        Totals t;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT docid, name, num, amount, created, notes FROM docs", -1, &st, nullptr);
+        for (int r = 0; (rows < 0 || r < rows) && sqlite3_step(st) == SQLITE_ROW; ++r) {
+            t.ids += sqlite3_column_int64(st, 0);
+            t.chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                                         sqlite3_column_bytes(st, 1))
+                           .size();
+            t.nums += sqlite3_column_int64(st, 2);
+            t.amounts += sqlite3_column_double(st, 3);
+            t.secs += zv::ParseSqlDateTime(reinterpret_cast<const char*>(sqlite3_column_text(st, 4)),
+                                           sqlite3_column_bytes(st, 4))
+                          .time()
+                          .second();
+            t.chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 5)),
+                                         sqlite3_column_bytes(st, 5))
+                           .size();
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(t);
+    }
+    sqlite3_close(db);
+}
+
 void BM_FirstPage(benchmark::State& state)
 {
     zv::TFDConnection c;
@@ -111,31 +142,7 @@ void BM_FirstPage(benchmark::State& state)
 
 void BM_DirectFirstPage(benchmark::State& state)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    for (auto _ : state) {
-        Totals t;
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT docid, name, num, amount, created, notes FROM docs", -1, &st, nullptr);
-        for (int r = 0; r < 50 && sqlite3_step(st) == SQLITE_ROW; ++r) {
-            t.ids += sqlite3_column_int64(st, 0);
-            t.chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
-                                         sqlite3_column_bytes(st, 1))
-                           .size();
-            t.nums += sqlite3_column_int64(st, 2);
-            t.amounts += sqlite3_column_double(st, 3);
-            t.secs += zv::ParseSqlDateTime(reinterpret_cast<const char*>(sqlite3_column_text(st, 4)),
-                                           sqlite3_column_bytes(st, 4))
-                          .time()
-                          .second();
-            t.chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 5)),
-                                         sqlite3_column_bytes(st, 5))
-                           .size();
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(t);
-    }
-    sqlite3_close(db);
+    directLoop(state, 50);
 }
 
 // A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
@@ -173,31 +180,7 @@ void BM_DataSet(benchmark::State& state)
 
 void BM_Direct(benchmark::State& state)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    for (auto _ : state) {
-        Totals t;
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT docid, name, num, amount, created, notes FROM docs", -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            t.ids += sqlite3_column_int64(st, 0);
-            t.chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
-                                         sqlite3_column_bytes(st, 1))
-                           .size();
-            t.nums += sqlite3_column_int(st, 2);
-            t.amounts += sqlite3_column_double(st, 3);
-            t.secs += zv::ParseSqlDateTime(reinterpret_cast<const char*>(sqlite3_column_text(st, 4)),
-                                           sqlite3_column_bytes(st, 4))
-                          .time()
-                          .second();
-            t.chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 5)),
-                                         sqlite3_column_bytes(st, 5))
-                           .size();
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(t);
-    }
-    sqlite3_close(db);
+    directLoop(state, -1);
 }
 
 BENCHMARK(BM_DataSet)->Unit(benchmark::kMillisecond)->MinTime(3.0);
