@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QUuid>
 
 #include "database/custom_ze_database.h"
@@ -12,6 +11,7 @@
 #include "database/letter_codes.h"
 #include "database/sql_helpers.h"
 #include "foundation/configuration.h"
+#include "foundation/date_text.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
@@ -128,56 +128,6 @@ TSearchTarget SearchTargetOf(const TCustomZeDatabase& database)
     return target;
 }
 
-std::optional<QDate> ReadSearchDate(const QString& text)
-{
-    static const QRegularExpression form(QStringLiteral("^(\\d{1,4})[./-](\\d{1,4})[./-](\\d{1,4})$"));
-    const QRegularExpressionMatch m = form.match(text.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    // The order of day, month and year follows the locale's short date format.
-    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    struct Slot {
-        qsizetype pos;
-        char what;
-    };
-    Slot order[3] = {{format.indexOf(u'd'), 'd'}, {format.indexOf(u'M'), 'M'}, {format.indexOf(u'y'), 'y'}};
-    if (order[0].pos < 0 || order[1].pos < 0 || order[2].pos < 0)
-        order[0].pos = 0, order[1].pos = 1, order[2].pos = 2;
-    std::sort(std::begin(order), std::end(order), [](const Slot& a, const Slot& b) { return a.pos < b.pos; });
-    int day = 0;
-    int month = 0;
-    int year = 0;
-    for (int i = 0; i < 3; ++i) {
-        const QString digits = m.captured(i + 1);
-        const int value = digits.toInt();
-        if (order[i].what == 'y') {
-            if (digits.size() == 4) {
-                year = value;
-            } else if (digits.size() == 2) {
-                // Two-digit years fall into the hundred years around today.
-                const int now = QDate::currentDate().year();
-                year = now / 100 * 100 + value;
-                if (year > now + 49)
-                    year -= 100;
-                else if (year < now - 50)
-                    year += 100;
-            } else {
-                return std::nullopt;
-            }
-        } else if (digits.size() > 2) {
-            return std::nullopt;
-        } else if (order[i].what == 'd') {
-            day = value;
-        } else {
-            month = value;
-        }
-    }
-    const QDate date(year, month, day);
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
-}
-
 QString FormatSearchStrPart(const TSearchTarget& target, const TField& field, const QString& text, bool multiSelect,
                             bool ignoreFalseBoolean, const TSearchGrammar& grammar)
 {
@@ -287,11 +237,13 @@ QString FormatSearchStrPart(const TSearchTarget& target, const TField& field, co
         condition = f + QStringLiteral(" = ") +
                     QuotedSqlStr(field.AsBoolean() ? QStringLiteral("True") : QStringLiteral("False"), driver);
     } else if (IsDateTimeType(type)) {
-        const std::optional<QDate> date = ReadSearchDate(t);
-        if (!date)
-            throw EZeError(SafeFormat(LoadResString(rsSearchNoDate), {t}));
-        condition = QStringLiteral("(%1>=%2 AND %1<%3)")
-                        .arg(f, SqlDateLiteral(date->startOfDay()), SqlDateLiteral(date->addDays(1).startOfDay()));
+        const QDate date = TextToDate(t);
+        const QDate next = date.addDays(1);
+        // The last day a date text can name has no following day to compare with.
+        condition = next.year() > 9999
+                        ? QStringLiteral("(%1>=%2)").arg(f, SqlDateLiteral(date.startOfDay()))
+                        : QStringLiteral("(%1>=%2 AND %1<%3)")
+                              .arg(f, SqlDateLiteral(date.startOfDay()), SqlDateLiteral(next.startOfDay()));
         if (cmp.negated)
             condition = QStringLiteral("NOT ") + condition;
     } else if (IsMemoType(type)) {

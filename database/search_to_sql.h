@@ -5,10 +5,8 @@
 // in it is written as a literal of the database's engine.
 
 #include <functional>
-#include <optional>
 
 #include <QChar>
-#include <QDate>
 #include <QString>
 
 #include "database/db_driver.h"
@@ -22,7 +20,6 @@ class TField;
 
 ZV_RESTEXT(rsSearchEmptyWord, "<<LEER>>");
 ZV_RESTEXT(rsSearchNoNumber, "Datenfeld %0:s: \"%1:s\" ist kein gültiger Zahlwert.");
-ZV_RESTEXT(rsSearchNoDate, "\"%s\" ist kein gültiges Datum.");
 ZV_RESTEXT(rsSearchBadChar, "Datenfeld %s: Der Suchtext enthält ein unzulässiges Zeichen.");
 
 // The words and switches of the grammar; the configuration's values at the time of the call.
@@ -61,9 +58,5 @@ QString FormatSearchStrForField(const TCustomZeDatabase& database, const TField&
 // The condition for one alternative; empty when it gives none. Fails as above.
 QString FormatSearchStrPart(const TSearchTarget& target, const TField& field, const QString& text,
                             bool multiSelect, bool ignoreFalseBoolean, const TSearchGrammar& grammar);
-
-// A date typed by the user, in the locale's day/month/year order: one- or two-digit day and
-// month, two- or four-digit year. No value for anything else.
-std::optional<QDate> ReadSearchDate(const QString& text);
 
 }  // namespace zv

@@ -13,9 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSysInfo>
 
+#include "foundation/date_text.h"
 #include "foundation/mount_table.h"
 #include "foundation/res_text.h"
 #include "foundation/text_helpers.h"
@@ -63,20 +63,6 @@ TProcessIdentity currentIdentity()
                                          quint16(kVersionRelease), quint16(kVersionBuild)};
     return MakeProcessIdentity(programFolder(), GetWinComputerName(), GetWinUserName(),
                                qEnvironmentVariable("USERDOMAIN"), version);
-}
-
-// The date and time of a stamp: the locale's short date with a four-digit year and its
-// long time without the time zone.
-QString stampDateTime(const QDateTime& now)
-{
-    const QLocale locale;
-    QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
-    if (!dateFormat.contains(QLatin1String("yyyy")))
-        dateFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(QLatin1Char('t'));
-    return locale.toString(now.date(), dateFormat) + QLatin1Char(' ')
-           + locale.toString(now.time(), timeFormat.trimmed());
 }
 
 QString replaceNoCase(QString text, const QString& placeholder, const QString& value)
@@ -238,7 +224,7 @@ QString GetSaveStamp(bool withVersion)
     if (withVersion)
         computer += QLatin1String(", ZE ") + id.ProgramVersion;
     return SafeFormat(LoadResString(rsSaveStamp),
-                      {stampDateTime(QDateTime::currentDateTime()), id.WinUserName, computer});
+                      {DateTimeToText(QDateTime::currentDateTime()), id.WinUserName, computer});
 }
 
 void ListWindowsAccounts(const QString& accountTemplate, const QList<int>& sidTypes,

@@ -10,9 +10,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QThread>
 
+#include "foundation/date_text.h"
 #include "foundation/file_contents.h"
 #include "foundation/file_errors.h"
 #include "foundation/res_text.h"
@@ -99,15 +99,6 @@ QString comparablePath(const QString& path)
             break;
     }
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-QString dateTimeText(const QDateTime& dateTime)
-{
-    const QLocale locale;
-    QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
-    if (!dateFormat.contains(QLatin1String("yyyy")))
-        dateFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return locale.toString(dateTime, dateFormat + QLatin1String(" HH:mm:ss"));
 }
 
 }  // namespace
@@ -486,7 +477,7 @@ QString GetFileDateText(const QString& fileName)
     if (!info.exists())
         return {};
     const QDateTime modified = info.lastModified();
-    return modified.isValid() ? dateTimeText(modified) : QString();
+    return modified.isValid() ? DateTimeToText(modified) : QString();
 }
 
 QDateTime GetFileLastAccessTime(const QString& fileName)
@@ -516,8 +507,8 @@ bool FileDateMatches(const QString& fileName, const QDateTime& dateTime, int tol
         return true;
     if (showDifference) {
         const QString text = SafeFormat(LoadResString(rsDateDifference), {difference, toleranceSeconds})
-                             + QLatin1Char('\n') + LoadResString(rsDateOfDatabase) + dateTimeText(dateTime)
-                             + QLatin1Char('\n') + LoadResString(rsDateOfFile) + dateTimeText(modified);
+                             + QLatin1Char('\n') + LoadResString(rsDateOfDatabase) + DateTimeToText(dateTime)
+                             + QLatin1Char('\n') + LoadResString(rsDateOfFile) + DateTimeToText(modified);
         MessageDlgText(nullptr, text, TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK});
     }
     return false;

@@ -13,13 +13,13 @@
 #include <QHash>
 #include <QLocale>
 #include <QLockFile>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include "foundation/ansi_codec.h"
+#include "foundation/date_text.h"
 #include "foundation/file_errors.h"
 #include "foundation/res_text.h"
 #include "foundation/text_helpers.h"
@@ -202,66 +202,6 @@ std::optional<int> parseInteger(const QString& text)
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
         return std::nullopt;
     return int(v);
-}
-
-// The locale's short date form, with a four-digit year.
-QString dateFormat()
-{
-    QString f = QLocale().dateFormat(QLocale::ShortFormat);
-    static const QRegularExpression years(QStringLiteral("y+"));
-    f.replace(years, QStringLiteral("yyyy"));
-    return f;
-}
-
-// Reads a date in the locale's day/month/year order: one- or two-digit day and month,
-// two- or four-digit year, separated by anything that is not a digit.
-std::optional<QDate> parseDate(const QString& text)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*(\\d{1,4})[^\\d\\s]\\s*(\\d{1,4})[^\\d\\s]\\s*(\\d{1,4})\\s*$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const QString f = QLocale().dateFormat(QLocale::ShortFormat);
-    const qsizetype pd = f.indexOf(u'd'), pm = f.indexOf(u'M'), py = f.indexOf(u'y');
-    struct Part { qsizetype pos; char what; };
-    Part parts[3] = {{pd < 0 ? 0 : pd, 'd'}, {pm < 0 ? 1 : pm, 'M'}, {py < 0 ? 2 : py, 'y'}};
-    std::sort(std::begin(parts), std::end(parts), [](const Part& a, const Part& b) { return a.pos < b.pos; });
-    int day = 0, month = 0, year = 0;
-    for (int i = 0; i < 3; ++i) {
-        const QString g = m.captured(i + 1);
-        const int v = g.toInt();
-        switch (parts[i].what) {
-        case 'd':
-            if (g.size() > 2)
-                return std::nullopt;
-            day = v;
-            break;
-        case 'M':
-            if (g.size() > 2)
-                return std::nullopt;
-            month = v;
-            break;
-        default:
-            if (g.size() == 2) {
-                // Two-digit years fall into the century window around the current year.
-                const int now = QDate::currentDate().year();
-                year = (now / 100) * 100 + v;
-                if (year > now + 49)
-                    year -= 100;
-                else if (year < now - 50)
-                    year += 100;
-            } else if (g.size() == 4) {
-                year = v;
-            } else {
-                return std::nullopt;
-            }
-        }
-    }
-    const QDate d(year, month, day);
-    if (!d.isValid())
-        return std::nullopt;
-    return d;
 }
 
 // Fills a "%s" text with one name (the texts of this unit take exactly one).
@@ -658,7 +598,7 @@ double TCustomIniFile::ReadFloat(const QString& section, const QString& ident, d
 
 QDate TCustomIniFile::ReadDate(const QString& section, const QString& ident, const QDate& def) const
 {
-    return parseDate(ReadString(section, ident, QString())).value_or(def);
+    return TryTextToDate(ReadString(section, ident, QString())).value_or(def);
 }
 
 void TCustomIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
@@ -715,7 +655,7 @@ void TCustomIniFile::WriteFloat(const QString& section, const QString& ident, do
 
 void TCustomIniFile::WriteDate(const QString& section, const QString& ident, const QDate& value)
 {
-    WriteString(section, ident, QLocale().toString(value, dateFormat()));
+    WriteString(section, ident, DateToText(value));
 }
 
 void TCustomIniFile::DeleteKey(const QString& section, const QString& ident)

@@ -58,7 +58,8 @@ public:
     bool ReadBool(const QString& section, const QString& ident, bool def) const;
     // The value as a number in the locale's format; `def` when missing, empty or no number.
     double ReadFloat(const QString& section, const QString& ident, double def) const;
-    // The value as a date in the locale's day/month/year order; `def` when missing or no date.
+    // The value as a date by the rule of foundation/date_text.h (a time after it is passed over);
+    // `def` when missing or no date.
     QDate ReadDate(const QString& section, const QString& ident, const QDate& def) const;
 
     // Stores the text. Raises EIniFileError when the name or value holds a line break (it
@@ -70,7 +71,7 @@ public:
     void WriteBool(const QString& section, const QString& ident, bool value);
     // Stores the number with at most 15 significant digits and the locale's decimal separator.
     void WriteFloat(const QString& section, const QString& ident, double value);
-    // Stores the date in the locale's day/month/year order with a four-digit year.
+    // Stores the date in the locale's day/month/year order with a four-digit year (DateToText).
     void WriteDate(const QString& section, const QString& ident, const QDate& value);
 
     // Removes the key; nothing happens when it does not exist.

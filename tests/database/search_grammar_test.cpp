@@ -144,6 +144,12 @@ TEST(SearchGrammar, ConditionPerFieldTypeAndEngine)
          "(datum>={d 2023-02-01} AND datum<{d 2023-02-02})"},
         {dbdSQLite, "datum", ftDateTime, 0, false, false, smBeginsWith, "!31.12.2023",
          "NOT (datum>={d 2023-12-31} AND datum<{d 2024-01-01})"},
+        // "60" is 2060 from 2011 to 2109; the last day has no day after it to compare with
+        {dbdSQLite, "datum", ftDate, 0, false, false, smBeginsWith, "01.01.60",
+         "(datum>={d 2060-01-01} AND datum<{d 2060-01-02})"},
+        {dbdSQLite, "datum", ftDateTime, 0, false, false, smBeginsWith, "31.12.9999", "(datum>={d 9999-12-31})"},
+        {dbdSQLite, "datum", ftDateTime, 0, false, false, smBeginsWith, "5.3.2024 10:00",
+         "(datum>={d 2024-03-05} AND datum<{d 2024-03-06})"},
         // memos always search inside the text
         {dbdSQLite, "memo", ftWideMemo, 0, false, false, smExact, "Rech", "memo LIKE '%Rech%'"},
         {dbdSQLite, "memo", ftMemo, 0, false, false, smBeginsWith, "!Rech", "memo NOT LIKE '%Rech%'"},
@@ -273,11 +279,14 @@ TEST(SearchGrammar, BadDateRaises)
 {
     GermanLocale german;
     const TField datum(nullptr, 0, QStringLiteral("datum"), ftDateTime, 0, fkData);
-    for (const char* text : {"31.02.2023", "1.2.2023x", "gestern", "1.2.123"}) {
-        EXPECT_THROW(FormatSearchStrForField(targetFor(dbdSQLite), datum, QString::fromUtf8(text), false, false,
-                                             grammar(smBeginsWith)),
-                     EZeError)
-            << text;
+    for (const char* text : {"31.02.2023", "29.02.23", "1.2.2023x", "gestern", "1.2.123"}) {
+        try {
+            FormatSearchStrForField(targetFor(dbdSQLite), datum, QString::fromUtf8(text), false, false,
+                                    grammar(smBeginsWith));
+            ADD_FAILURE() << text << " gave no error";
+        } catch (const EZeError& e) {
+            EXPECT_EQ(e.message(), u'"' + QString::fromUtf8(text) + QStringLiteral("\" ist kein gültiges Datum."));
+        }
     }
 }
 

@@ -216,12 +216,16 @@ TEST_F(IniFileTest, NumbersBooleansAndDates)
     } dates[] = {
         {"5.3.2024", QDate(2024, 3, 5)},  {"05.03.24", QDate(century + 24, 3, 5)},
         {"31.02.2024", def},              {"2024-03-05", def},
-        {"5.3.", def},                    {"05.03.2024 10:00:00", def},
+        {"5.3.", def},                    {"05.03.2024 10:00:00", QDate(2024, 3, 5)},
+        {"29.02.23", def},                {"31.12.9999", QDate(9999, 12, 31)},
     };
     for (const auto& d : dates) {
         ini.WriteString(QStringLiteral("D"), QStringLiteral("Tag"), QString::fromLatin1(d.text));
         EXPECT_EQ(ini.ReadDate(QStringLiteral("D"), QStringLiteral("Tag"), def), d.expected) << d.text;
     }
+    ini.WriteDate(QStringLiteral("D"), QStringLiteral("Tag"), QDate(9999, 12, 31));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("D"), QStringLiteral("Tag"), {}), QStringLiteral("31.12.9999"));
+    EXPECT_EQ(ini.ReadDate(QStringLiteral("D"), QStringLiteral("Tag"), def), QDate(9999, 12, 31));
 }
 
 TEST_F(IniFileTest, EraseSectionAndDeleteKeyKeepTheNeighbours)
