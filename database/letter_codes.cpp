@@ -4,13 +4,14 @@
 
 #include <QFile>
 #include <QSet>
-#include <QTextStream>
+#include <QRegularExpression>
 
 #include "database/db_engines.h"
 #include "database/sql_helpers.h"
 #include "foundation/accounts.h"
 #include "foundation/file_paths.h"
 #include "foundation/file_security.h"
+#include "foundation/text_encoding.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
@@ -190,14 +191,14 @@ bool IsReservedFieldName(const QString& fieldName, bool withSpecial)
 {
     const QString listName = QStringLiteral("sqlres.txt");
     QFile file(ProcessIdentity().ProgramPath + listName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         ShowErrorMessage(SafeFormat(LoadResString(rsFileNotFound), {listName}), QString(), 5046);
         return false;
     }
     QSet<QString> words;
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString word = in.readLine().trimmed();
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    for (const QString& line : DecodeTextFile(file.readAll()).split(lineBreak)) {
+        const QString word = line.trimmed();
         if (!word.isEmpty())
             words.insert(word.toLower());
     }

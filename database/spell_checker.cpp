@@ -13,6 +13,7 @@
 
 #include "foundation/file_contents.h"
 #include "foundation/ini_file.h"
+#include "foundation/text_encoding.h"
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
 
@@ -122,8 +123,7 @@ void TSpellChecker::AddUserDictionary(const QString& fileName, bool saveOnUnload
     UserDictionary dictionary{fileName, saveOnUnload, false, {}};
     QFile file(fileName);
     if (file.open(QIODevice::ReadOnly)) {
-        QStringDecoder decoder(QStringConverter::Utf8);
-        const QString text = decoder.decode(file.readAll());
+        const QString text = DecodeTextFile(file.readAll());
         for (const QString& line : text.split(u'\n')) {
             const QString word = line.trimmed();
             if (word.isEmpty())

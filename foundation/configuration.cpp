@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QStringDecoder>
 
 #include "foundation/accounts.h"
 #include "foundation/admin_password.h"
 #include "foundation/ansi_codec.h"
 #include "foundation/cfg_params.h"
+#include "foundation/file_contents.h"
 #include "foundation/file_paths.h"
 #include "foundation/form_environment.h"
 #include "foundation/text_helpers.h"
@@ -66,19 +66,12 @@ QString defaultDocumentPath()
     return base + QStringLiteral("Zevara/{Self:DocDB,Name}/{Doc:Project}/");
 }
 
-// The text of a small text file: by its byte-order mark, else Windows-1252.
+// The text of a small text file from outside, in the encoding DetectTextEncoding decides.
 QString readTextFile(const QString& fileName, bool& ok)
 {
-    QFile file(fileName);
-    ok = file.open(QIODevice::ReadOnly);
-    if (!ok)
-        return {};
-    const QByteArray data = file.readAll();
-    if (auto encoding = QStringConverter::encodingForData(data)) {
-        QStringDecoder decoder(*encoding);
-        return decoder(data);
-    }
-    return fromAnsi(data);
+    QString text;
+    ok = LoadTextFromFile(fileName, text);
+    return text;
 }
 
 // The lines of a text as a string list keeps them: a final line break ends the last line.

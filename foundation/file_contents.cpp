@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QTemporaryFile>
 
 #include <tiffio.h>
@@ -17,6 +16,7 @@
 #include "foundation/ansi_codec.h"
 #include "foundation/ciphers.h"
 #include "foundation/file_errors.h"
+#include "foundation/text_encoding.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"
 
@@ -42,24 +42,10 @@ bool LoadTextFromFile(const QString& fileName, QString& text, int /*maxLength*/,
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    struct Mark {
-        const char* bytes;
-        QStringConverter::Encoding encoding;
-    };
-    static const Mark marks[] = {
-        {"\xEF\xBB\xBF", QStringConverter::Utf8},
-        {"\xFF\xFE", QStringConverter::Utf16LE},
-        {"\xFE\xFF", QStringConverter::Utf16BE},
-    };
-    for (const Mark& mark : marks) {
-        const QByteArrayView bytes(mark.bytes);
-        if (data.startsWith(bytes)) {
-            QStringDecoder decoder(mark.encoding, QStringConverter::Flag::Stateless);
-            text = decoder.decode(QByteArrayView(data).sliced(bytes.size()));
-            return true;
-        }
-    }
-    text = utf8WithoutMark ? QString::fromUtf8(data) : fromAnsi(data);
+    TTextEncoding encoding = DetectTextEncoding(data);
+    if (utf8WithoutMark && encoding == TTextEncoding::Ansi)
+        encoding = TTextEncoding::Utf8NoMark;
+    text = DecodeText(QByteArrayView(data).sliced(ByteOrderMark(encoding).size()), encoding);
     return true;
 }
 

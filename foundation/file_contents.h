@@ -11,9 +11,9 @@ ZV_RESTEXT(rsFileAlreadyExists, "\"%s\" ist bereits vorhanden.");
 
 // ---- Reading and writing contents. "ANSI" is Windows-1252.
 
-// Reads a whole text file, decoded by its byte-order mark (UTF-8, UTF-16 LE/BE; the mark
-// skipped); without a mark as ANSI, or as UTF-8 when utf8WithoutMark. maxLength is accepted
-// for the callers that pass it and not applied. False with an empty text when the file is
+// Reads a whole text file in the encoding DetectTextEncoding decides (the mark skipped); with
+// utf8WithoutMark a file without mark is always read as UTF-8. maxLength is accepted for the
+// callers that pass it and not applied. False with an empty text when the file is
 // missing or cannot be read.
 bool LoadTextFromFile(const QString& fileName, QString& text, int maxLength = -1, bool utf8WithoutMark = false);
 

@@ -15,13 +15,12 @@
 #include <QLockFile>
 #include <QSet>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include "foundation/ansi_codec.h"
 #include "foundation/date_text.h"
 #include "foundation/file_errors.h"
 #include "foundation/res_text.h"
+#include "foundation/text_encoding.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 
@@ -104,40 +103,6 @@ bool fitsAnsi(const QString& text)
     return ascii || fromAnsi(toAnsi(text)) == text;
 }
 
-QByteArray encodeText(const QString& text, TIniEncoding encoding)
-{
-    switch (encoding) {
-    case TIniEncoding::Ansi:
-        return toAnsi(text);
-    case TIniEncoding::Utf8:
-        return text.toUtf8();
-    case TIniEncoding::Utf16LE: {
-        QStringEncoder enc(QStringConverter::Utf16LE);
-        return enc.encode(text);
-    }
-    case TIniEncoding::Utf16BE: {
-        QStringEncoder enc(QStringConverter::Utf16BE);
-        return enc.encode(text);
-    }
-    }
-    return {};
-}
-
-QByteArray bomOf(TIniEncoding encoding)
-{
-    switch (encoding) {
-    case TIniEncoding::Ansi:
-        return {};
-    case TIniEncoding::Utf8:
-        return QByteArrayLiteral("\xEF\xBB\xBF");
-    case TIniEncoding::Utf16LE:
-        return QByteArrayLiteral("\xFF\xFE");
-    case TIniEncoding::Utf16BE:
-        return QByteArrayLiteral("\xFE\xFF");
-    }
-    return {};
-}
-
 // Splits the text of one file into lines; `eolOf` gives each line end as bytes.
 template <typename Str, typename MakeLine>
 void splitLines(const Str& data, MakeLine makeLine)
@@ -217,6 +182,7 @@ struct TCustomIniFile::Private {
     Mode mode = Mode::InMemory;
     TIniEncoding encoding = TIniEncoding::Utf8;
     QByteArray defaultEol = kCrLf;
+    QByteArray oddTrailingByte;  // the byte after the last whole character of a UTF-16 file
     std::vector<Line> lines;
     bool modified = false;
     bool unreadable = false;   // the file exists but could not be read: never replace it
@@ -253,6 +219,7 @@ void TCustomIniFile::Private::load()
     unreadable = false;
     encoding = TIniEncoding::Utf8;
     defaultEol = kCrLf;
+    oddTrailingByte.clear();
     stamp = stampOf(fileName);
     if (fileName.isEmpty() || !stamp.exists)
         return;
@@ -281,11 +248,13 @@ void TCustomIniFile::Private::load()
         }
     };
 
-    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
-        encoding = data.startsWith("\xFF\xFE") ? TIniEncoding::Utf16LE : TIniEncoding::Utf16BE;
-        QStringDecoder dec(encoding == TIniEncoding::Utf16LE ? QStringConverter::Utf16LE
-                                                             : QStringConverter::Utf16BE);
-        const QString text = dec.decode(data.mid(2));
+    encoding = DetectTextEncoding(data);
+    const QByteArrayView body = QByteArrayView(data).sliced(ByteOrderMark(encoding).size());
+    if (encoding == TIniEncoding::Utf16LE || encoding == TIniEncoding::Utf16BE) {
+        // A last character cut in half leaves one byte that is no text; it is kept for the save.
+        const qsizetype whole = body.size() & ~qsizetype(1);
+        oddTrailingByte = body.sliced(whole).toByteArray();
+        const QString text = DecodeText(body.first(whole), encoding);
         splitLines(text, [&](qsizetype start, qsizetype len, qsizetype eolStart, qsizetype eolLen) {
             Line l;
             l.text = text.mid(start, len);
@@ -296,20 +265,13 @@ void TCustomIniFile::Private::load()
         return;
     }
 
-    qsizetype offset = 0;
-    if (data.startsWith("\xEF\xBB\xBF")) {
-        encoding = TIniEncoding::Utf8;
-        offset = 3;
-    } else {
-        encoding = TIniEncoding::Ansi;
-    }
-    const QByteArray body = data.mid(offset);
+    // Windows-1252 or UTF-8: every line keeps its bytes until it is changed.
     splitLines(body, [&](qsizetype start, qsizetype len, qsizetype eolStart, qsizetype eolLen) {
         Line l;
-        l.raw = body.mid(start, len);
+        l.raw = body.sliced(start, len).toByteArray();
         l.hasRaw = true;
-        l.text = encoding == TIniEncoding::Ansi ? fromAnsi(l.raw) : QString::fromUtf8(l.raw);
-        l.eol = body.mid(eolStart, eolLen);
+        l.text = DecodeText(l.raw, encoding);
+        l.eol = body.sliced(eolStart, eolLen).toByteArray();
         noteEol(l.eol);
         lines.push_back(std::move(l));
     });
@@ -326,20 +288,17 @@ void TCustomIniFile::Private::refreshIfChanged()
 
 QByteArray TCustomIniFile::Private::serialize() const
 {
-    QByteArray out = bomOf(encoding);
-    const bool keepRaw = encoding == TIniEncoding::Ansi || encoding == TIniEncoding::Utf8;
+    QByteArray out = ByteOrderMark(encoding);
+    const bool wide = encoding == TIniEncoding::Utf16LE || encoding == TIniEncoding::Utf16BE;
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
-        out += (keepRaw && l.hasRaw) ? l.raw : encodeText(l.text, encoding);
+        out += (!wide && l.hasRaw) ? l.raw : EncodeText(l.text, encoding);
         QByteArray eol = l.eol;
         if (eol.isEmpty() && i + 1 < lines.size())
             eol = defaultEol;
-        if (encoding == TIniEncoding::Utf16LE || encoding == TIniEncoding::Utf16BE)
-            out += encodeText(QString::fromLatin1(eol), encoding);
-        else
-            out += eol;
+        out += wide ? EncodeText(QString::fromLatin1(eol), encoding) : eol;
     }
-    return out;
+    return out + oddTrailingByte;
 }
 
 void TCustomIniFile::Private::save()

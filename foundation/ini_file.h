@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "foundation/text_encoding.h"
 #include "foundation/ze_error.h"
 
 namespace zv {
@@ -16,17 +17,18 @@ public:
     using EZeError::EZeError;
 };
 
-// Text encoding of an INI file, detected by its byte-order mark.
-enum class TIniEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
+// Text encoding of an INI file, detected as for every outside text file (DetectTextEncoding).
+using TIniEncoding = TTextEncoding;
 
 // A Windows-style INI file: "[Section]" headers, "Key=Value" lines and ";" comments.
 //
 // Section and key names compare without case. The file's order of sections, keys, comments
 // and blank lines is kept, and so is every line that no write touches (byte for byte, also
-// lines the class does not understand). The encoding is taken from the byte-order mark
-// (UTF-8, UTF-16; none = Windows-1252) and kept; new files are UTF-8 with byte-order mark and
-// CRLF line ends. A Windows-1252 file that must hold a value outside Windows-1252 is
-// rewritten as UTF-8 with byte-order mark. Values are returned as they stand after blanks are
+// lines the class does not understand). The encoding is decided by DetectTextEncoding (a
+// byte-order mark for UTF-8 and UTF-16; without one UTF-8 when the bytes are valid UTF-8 with
+// non-ASCII characters, else Windows-1252) and kept, also UTF-8 without mark; new files are
+// UTF-8 with byte-order mark and CRLF line ends. A Windows-1252 file that must hold a value
+// outside Windows-1252 is rewritten as UTF-8 with byte-order mark. Values are returned as they stand after blanks are
 // trimmed: enclosing quotes are never removed. Booleans are written "1"/"0" and read as any
 // integer, non-zero meaning true.
 //

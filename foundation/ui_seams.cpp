@@ -10,12 +10,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QMetaObject>
-#include <QStringEncoder>
 #include <QThread>
 
 #include "foundation/accounts.h"
-#include "foundation/ansi_codec.h"
 #include "foundation/cfg_params.h"
+#include "foundation/text_encoding.h"
 
 namespace zv {
 
@@ -86,34 +85,6 @@ QString logStamp()
     return provider ? provider() : GetSaveStamp(true);
 }
 
-enum class LogEncoding { Utf8, Utf16LE, Utf16BE, Ansi };
-
-LogEncoding encodingOfHead(const QByteArray& head)
-{
-    if (head.startsWith("\xEF\xBB\xBF"))
-        return LogEncoding::Utf8;
-    if (head.startsWith("\xFF\xFE"))
-        return LogEncoding::Utf16LE;
-    if (head.startsWith("\xFE\xFF"))
-        return LogEncoding::Utf16BE;
-    return LogEncoding::Ansi;
-}
-
-QByteArray encodeLogText(const QString& text, LogEncoding encoding)
-{
-    switch (encoding) {
-    case LogEncoding::Utf8:
-        return text.toUtf8();
-    case LogEncoding::Utf16LE:
-        return QStringEncoder(QStringConverter::Utf16LE).encode(text);
-    case LogEncoding::Utf16BE:
-        return QStringEncoder(QStringConverter::Utf16BE).encode(text);
-    case LogEncoding::Ansi:
-        return toAnsi(text);
-    }
-    return {};
-}
-
 // One lock for every log append of the process, so that lines never interleave.
 std::mutex& logMutex()
 {
@@ -164,8 +135,9 @@ bool appendLogLine(const QString& fileName, const QString& text)
     if (file.size() == 0) {
         bytes = QByteArray("\xEF\xBB\xBF") + line.toUtf8();
     } else {
+        // An existing log is appended in the encoding its mark announces, Windows-1252 without one.
         const QByteArray head = file.read(4);
-        bytes = encodeLogText(line, encodingOfHead(head));
+        bytes = EncodeText(line, EncodingByMark(head).value_or(TTextEncoding::Ansi));
         if (!file.seek(file.size()))
             return false;
     }
@@ -361,20 +333,7 @@ bool SelectStringFromList(const QString& listFileName, const QString& title, QSt
     QStringList lines;
     QFile file(listFileName);
     if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        QString text;
-        switch (encodingOfHead(bytes.left(4))) {
-        case LogEncoding::Utf8:
-            text = QString::fromUtf8(bytes.mid(3));
-            break;
-        case LogEncoding::Utf16LE:
-        case LogEncoding::Utf16BE:
-            text = QStringDecoder(QStringConverter::Utf16).decode(bytes);
-            break;
-        case LogEncoding::Ansi:
-            text = fromAnsi(bytes);
-            break;
-        }
+        QString text = DecodeTextFile(file.readAll());
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(u'\r', u'\n');
         if (text.endsWith(u'\n'))

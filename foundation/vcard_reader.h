@@ -39,8 +39,8 @@ struct TVCard {
     QString component(const QString& name, int index) const;
 };
 
-// The text of a contact file's bytes: by byte-order mark (UTF-8, UTF-16), else UTF-8 when the
-// bytes are valid UTF-8, else Windows-1252 (old vCard 2.1 files).
+// The text of a contact file's bytes, in the encoding DetectTextEncoding decides (valid UTF-8
+// without mark is UTF-8, old vCard 2.1 files are Windows-1252).
 QString DecodeVCardBytes(const QByteArray& bytes);
 
 // Every card of the text, in order (vCard 2.1, 3.0 and 4.0). Lines outside

@@ -28,18 +28,17 @@
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QTemporaryFile>
 #include <QUdpSocket>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
 #include "foundation/addresses.h"
-#include "foundation/ansi_codec.h"
 #include "foundation/comma_text.h"
 #include "foundation/download_status_callback.h"
 #include "foundation/ini_file.h"
 #include "foundation/shell_ops.h"
+#include "foundation/text_encoding.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 
@@ -205,17 +204,10 @@ QByteArray downloadToMemory(const QString& url, QByteArray* contentType = nullpt
     return data;
 }
 
-// Text of a downloaded file: by its byte-order mark, else Windows-1252.
+// Text of a downloaded file, in the encoding DetectTextEncoding decides.
 QString decodeText(const QByteArray& bytes)
 {
-    if (auto encoding = QStringConverter::encodingForData(bytes)) {
-        QStringDecoder decoder(*encoding);
-        QString text = decoder.decode(bytes);
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        return text;
-    }
-    return fromAnsi(bytes);
+    return DecodeTextFile(bytes);
 }
 
 // ---------------------------------------------------------------- MHTML

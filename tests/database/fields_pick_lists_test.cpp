@@ -43,9 +43,12 @@ TEST_F(FieldsPickLists, GlobalFileReadAnsiOrUtf8AndWrittenUtf8WithBackup)
 {
     addGlobal(QStringLiteral("ort"), dbesCombo);
     addGlobal(QStringLiteral("stadt"), dbesCombo);
+    addGlobal(QStringLiteral("land"), dbesCombo);
     const QByteArray ansi = toAnsi(QStringLiteral("Köln\r\nMünchen=-1,clWindowText,clWindow,0,0,Süd#13#10Bayern,0,0\r\n"));
     test::writeBytes(f.commonFile(QStringLiteral("ort.itm")), ansi);
     test::writeBytes(f.commonFile(QStringLiteral("stadt.itm")), kBom + QStringLiteral("Köln\nMünchen").toUtf8());
+    // UTF-8 without mark, as a Linux editor writes it
+    test::writeBytes(f.commonFile(QStringLiteral("land.itm")), QStringLiteral("Österreich\nSchweiz\n").toUtf8());
     f.open();
 
     TFieldAttr& ort = field(QStringLiteral("ort"));
@@ -55,6 +58,8 @@ TEST_F(FieldsPickLists, GlobalFileReadAnsiOrUtf8AndWrittenUtf8WithBackup)
               QStringLiteral("Süd\nBayern"));
     EXPECT_EQ(field(QStringLiteral("stadt")).PickItems.Texts(),
               (QStringList{QStringLiteral("Köln"), QStringLiteral("München")}));
+    EXPECT_EQ(field(QStringLiteral("land")).PickItems.Texts(),
+              (QStringList{QStringLiteral("Österreich"), QStringLiteral("Schweiz")}));
 
     ort.SavePickItems();
     EXPECT_EQ(test::readBytes(f.commonFile(QStringLiteral("ort.itm"))),

@@ -206,6 +206,9 @@ TEST_F(ConfigObject, StopWordList)
     writeFile(config.CommonFilesPath + "stopword.lst", "der\r\n\r\nund\r\n");
     config.LoadFtiStopWordsList();
     EXPECT_EQ(config.FtiStopWordsStr, ".der..und.");
+    writeFile(config.CommonFilesPath + "stopword.lst", "f\xC3\xBCr\n\xC3\xBC" "ber\n");  // UTF-8 without mark
+    config.LoadFtiStopWordsList();
+    EXPECT_EQ(config.FtiStopWordsStr, QString(".für.über."));
 
     writeFile(config.CommonFilesPath + "searchword.lst", "\xEF\xBB\xBFgr\xC3\xBC\x6E\n");
     config.FtiUseSearchwords = true;

@@ -79,6 +79,7 @@ TEST_F(FilesContents, LoadTextFromFileByByteOrderMark)
         {"ansi.txt", toAnsi(text), false},
         {"utf8.txt", "\xEF\xBB\xBF" + text.toUtf8(), false},
         {"utf8nomark.txt", text.toUtf8(), true},
+        {"utf8ohnemarke.txt", text.toUtf8(), false},
         {"utf16le.txt", utf16le, false},
         {"utf16be.txt", utf16be, false},
     };

@@ -134,6 +134,43 @@ TEST_F(IniFileTest, AnsiFileBecomesUtf8OnlyWhenAValueDoesNotFit)
     EXPECT_EQ(TMemIniFile(file).ReadString(QStringLiteral("S"), QStringLiteral("A"), {}), QStringLiteral("ä€"));
 }
 
+// What Linux editors write: UTF-8 without mark. It reads as UTF-8, and a save keeps the untouched
+// lines' bytes and writes the changed ones as UTF-8 again, without a mark, however often it runs.
+TEST_F(IniFileTest, Utf8WithoutMarkIsReadAndKeptAsUtf8)
+{
+    const QString file = path(QStringLiteral("linux.ini"));
+    writeBytes(file, "[Kunde]\nName=M\xC3\xBCller\nOrt=K\xC3\xB6ln\n");
+    for (int round = 0; round < 2; ++round) {
+        TIniFile ini(file);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Kunde"), QStringLiteral("Name"), {}), QStringLiteral("Müller"));
+        ini.WriteString(QStringLiteral("Kunde"), QStringLiteral("Ort"), QStringLiteral("Düsseldorf"));
+        ini.WriteString(QStringLiteral("Kunde"), QStringLiteral("Stadt"), QStringLiteral("Łódź"));
+        EXPECT_EQ(ini.Encoding(), TIniEncoding::Utf8NoMark);
+        EXPECT_EQ(readBytes(file), QByteArray("[Kunde]\nName=Müller\nOrt=Düsseldorf\nStadt=Łódź\n"));
+    }
+
+    // One byte that is no UTF-8 makes the whole file Windows-1252, as before.
+    writeBytes(file, "[Kunde]\r\nName=M\xC3\xBCller\r\nOrt=K\xF6ln\r\n");
+    TMemIniFile ansi(file);
+    EXPECT_EQ(ansi.Encoding(), TIniEncoding::Ansi);
+    EXPECT_EQ(ansi.ReadString(QStringLiteral("Kunde"), QStringLiteral("Ort"), {}), QStringLiteral("Köln"));
+    EXPECT_EQ(ansi.ReadString(QStringLiteral("Kunde"), QStringLiteral("Name"), {}), QStringLiteral("MÃ¼ller"));
+}
+
+// A UTF-16 file whose last character lost its second byte keeps that byte, at the end of the
+// file, where lines added before it stay whole characters.
+TEST_F(IniFileTest, Utf16FileWithACutLastCharacterKeepsItsLastByte)
+{
+    const QString file = path(QStringLiteral("halb.ini"));
+    writeBytes(file, "\xFF\xFE" + encode(QStringLiteral("[S]\r\nA=1\r\nB=xy"), QStringConverter::Utf16LE) + "z");
+    TMemIniFile ini(file);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("B"), {}), QStringLiteral("xy"));
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("2"));
+    ini.UpdateFile();
+    EXPECT_EQ(readBytes(file),
+              "\xFF\xFE" + encode(QStringLiteral("[S]\r\nA=2\r\nB=xy"), QStringConverter::Utf16LE) + "z");
+}
+
 TEST_F(IniFileTest, NewFileIsUtf8WithBomAndCrLf)
 {
     const QString file = path(QStringLiteral("neu.ini"));
