@@ -27,6 +27,7 @@
 namespace zv {
 
 ZV_RESTEXT(rsIniCannotWrite, "In %s kann nicht geschrieben werden");
+ZV_RESTEXT(rsIniLockIsFolder, "In %0:s kann nicht geschrieben werden: \"%1:s\" ist ein Ordner.");
 ZV_RESTEXT(rsIniInvalidEntry,
            "Abschnitt, Schlüssel oder Wert kann so nicht in eine INI-Datei geschrieben werden: [%0:s] %1:s");
 
@@ -478,7 +479,11 @@ public:
     {
         if (!active || fileName.isEmpty())
             return;
-        m_lock = std::make_unique<QLockFile>(fileName + QStringLiteral(".lock"));
+        const QString lockName = fileName + QStringLiteral(".lock");
+        // A folder in the lock file's place would keep the lock busy until the wait runs out.
+        if (QFileInfo(lockName).isDir())
+            throw EIniFileError(SafeFormat(LoadResString(rsIniLockIsFolder), {fileName, lockName}));
+        m_lock = std::make_unique<QLockFile>(lockName);
         if (m_lock->tryLock(10000))
             return;
         // A folder where the lock file cannot be created (only the file is writable) is

@@ -390,6 +390,20 @@ TEST_F(IniFileTest, FailedWriteNamesTheFile)
     } catch (const EIniFileError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("In %1 kann nicht geschrieben werden").arg(file));
     }
+
+    // A folder where the lock file goes can never become the lock: the write fails at once
+    // naming it, and the file stays as it was.
+    const QString locked = path(QStringLiteral("gesperrt.ini"));
+    writeBytes(locked, "[S]\r\nA=1\r\n");
+    ASSERT_TRUE(QDir().mkpath(locked + QStringLiteral(".lock")));
+    TIniFile blocked(locked);
+    try {
+        blocked.WriteString(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("2"));
+        FAIL() << "no exception";
+    } catch (const EIniFileError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("In %1 kann nicht geschrieben werden: \"%1.lock\" ist ein Ordner.").arg(locked));
+    }
+    EXPECT_EQ(readBytes(locked), QByteArray("[S]\r\nA=1\r\n"));
 }
 
 TEST_F(IniFileTest, StringsReplaceTheWholeContent)
