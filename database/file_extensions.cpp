@@ -1,5 +1,6 @@
 #include "database/file_extensions.h"
 
+#include "foundation/filter_literal.h"
 #include "foundation/res_text.h"
 
 namespace zv {
@@ -81,8 +82,8 @@ void AppendExtToDottedList(QString& list, const QString& ext)
 QString ApplNameFilterText(const QStringList& applNames)
 {
     QStringList parts;
-    for (QString name : applNames)
-        parts << QStringLiteral("(applname='") + name.replace(u'\'', QStringLiteral("''")) + QStringLiteral("')");
+    for (const QString& name : applNames)
+        parts << QStringLiteral("(applname=") + FilterStringLiteral(name) + u')';
     return parts.join(QStringLiteral(" OR "));
 }
 

@@ -20,6 +20,7 @@
 #include "foundation/configuration.h"
 #include "foundation/file_acl.h"
 #include "foundation/file_paths.h"
+#include "foundation/filter_literal.h"
 #include "foundation/ini_file.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
@@ -543,11 +544,9 @@ void TFileSecurity::InitDBRowAccessRights()
         if (!letters.isEmpty())
             m_rowRights.append(definition->AccessName() + u'=' + letters);
         if (!letters.contains(u'R') && !letters.contains(u'A')) {
-            QString name = definition->AccessName();
-            name.replace(u'\'', QStringLiteral("''"));
             if (!m_rowFilter.isEmpty())
                 m_rowFilter += QStringLiteral(" AND ");
-            m_rowFilter += SafeFormat(QStringLiteral("%s <> '%s'"), {kAccessRightsColumn, name});
+            m_rowFilter += QLatin1String(kAccessRightsColumn) + QStringLiteral(" <> ") + FilterStringLiteral(definition->AccessName());
         }
     }
 }

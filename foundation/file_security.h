@@ -108,7 +108,8 @@ public:
     const TAccessDefinitionList& AccessListArchive() const { return m_archive; }
     // "definition=letters" per definition that grants the current user anything.
     const QStringList& DBRowAccessRights() const { return m_rowRights; }
-    // The filter that hides the records the user may not read; empty when none is hidden.
+    // The filter that hides the records the user may not read; empty when none is hidden. It is a
+    // client-side filter text for a dataset (names written by FilterStringLiteral), never SQL.
     const QString& DBRowAccessFilter() const { return m_rowFilter; }
 
     // Replaces the general list from access.ini: one section per definition, one key per

@@ -4,6 +4,7 @@
 
 #include "database/dataaccess/db_errors.h"
 #include "database/dataaccess/sql_preprocessor.h"
+#include "foundation/filter_literal.h"
 #include "foundation/res_text.h"
 
 namespace zv {
@@ -78,25 +79,12 @@ private:
                 m_tokens.push_back({Tok::RParen, QStringLiteral(")"), {}});
                 ++i;
             } else if (c == u'\'') {
-                QString s;
-                qsizetype j = i + 1;
-                bool closed = false;
-                while (j < n) {
-                    if (m_text[j] == u'\'') {
-                        if (j + 1 < n && m_text[j + 1] == u'\'') {
-                            s += u'\'';
-                            j += 2;
-                            continue;
-                        }
-                        closed = true;
-                        break;
-                    }
-                    s += m_text[j++];
-                }
-                if (!closed)
+                qsizetype end = i;
+                const std::optional<QString> s = ReadFilterStringLiteral(m_text, i, end);
+                if (!s)
                     throw EDatabaseError(LoadResString(rsDaFilterSyntax).arg(m_text, m_text.mid(i)));
-                m_tokens.push_back({Tok::String, m_text.mid(i, j + 1 - i), s});
-                i = j + 1;
+                m_tokens.push_back({Tok::String, m_text.mid(i, end - i), *s});
+                i = end;
             } else if (c.isDigit() || (c == u'-' && i + 1 < n && m_text[i + 1].isDigit())) {
                 qsizetype j = i + 1;
                 while (j < n && (m_text[j].isDigit() || m_text[j] == u'.'))

@@ -11,7 +11,8 @@
 namespace zv {
 
 // A client-side filter: column names, =, <>, <, >, <=, >=, LIKE (with % and _), IS [NOT] NULL,
-// AND, OR, NOT, parentheses, quoted strings (quotes doubled inside) and numbers.
+// AND, OR, NOT, parentheses, quoted strings (written by FilterStringLiteral: quotes doubled
+// inside, no backslash escape) and numbers.
 // A NULL column value makes "<>" true and every other comparison false, so that
 // "accessrights <> 'X'" keeps rows without a value.
 class TFilterExpression {
