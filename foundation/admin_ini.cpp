@@ -502,6 +502,7 @@ const KeyDef kAdminIniKeys[] = {
     ZV_KEY_INVERTED("Secure", "DisallowDeleteAll", AllowDeleteAll),
     ZV_KEY_INVERTED("Secure", "DisallowDeleteFile", AllowDeletePermanently),
     ZV_KEY_NUM("Secure", "DBRowAccessRights", DBRowAccessRights, false),
+    ZV_KEY_NUM("Secure", "MaxUnzipSizeMB", MaxUnzipSizeMB, false),
     ZV_KEY_TEXT("Secure", "AdminPass", FCryptAdminPass, true),
 
     ZV_KEY_SPECIAL("ProtectedActions", nullptr, true, readProtectedActions, writeProtectedActions),

@@ -72,6 +72,9 @@ extern QString DatabaseFileFilter;
 // The registry root an installation uses unless local.ini moves it.
 inline constexpr char kDefaultRegistryRoot[] = "SOFTWARE\\Brevant\\Zevara Ixa\\";
 
+// The unpacked size an archive may reach when admin.ini [Secure] MaxUnzipSizeMB sets none.
+inline constexpr int kDefaultMaxUnzipSizeMB = 4096;
+
 // Sets RegistryRoot and the keys derived from it.
 void SetRegistryRoot(const QString& root);
 
@@ -272,6 +275,7 @@ struct TAllUsersSettings {
     QStringList LockedDocuments;          // lower case
     bool ShowActUpdException = true;
     bool DBRowAccessRights = false;
+    int MaxUnzipSizeMB = kDefaultMaxUnzipSizeMB;  // most an archive may unpack to; below 1: the default
     bool wuAutoCheck = false;
     bool wuLanUpdate = false;
     int ScriptControlTimeOut = 10000;

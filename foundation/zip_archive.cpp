@@ -1,7 +1,12 @@
 #include "foundation/zip_archive.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -9,13 +14,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QSet>
 
 #include <archive.h>
 #include <archive_entry.h>
 #include <zip.h>
 
+#include "foundation/configuration.h"
 #include "foundation/exceptions.h"
 #include "foundation/file_contents.h"
 #include "foundation/file_errors.h"
@@ -46,6 +52,10 @@ ZV_RESTEXT(rsArchiveEntryOutside,
            "Der Eintrag \"%0:s\" des Archivs \"%1:s\" zeigt aus dem Zielordner hinaus. Es wurde nichts entpackt.");
 ZV_RESTEXT(rsArchiveEntryLink,
            "Der Eintrag \"%0:s\" des Archivs \"%1:s\" ist ein Verweis. Es wurde nichts entpackt.");
+ZV_RESTEXT(rsArchiveTargetLink, "Der Eintrag \"%0:s\" des Archivs \"%1:s\" führt im Zielordner über den Verweis "
+                                "\"%2:s\". Es wurde nichts entpackt.");
+ZV_RESTEXT(rsArchiveTooLarge,
+           "Der Inhalt des Archivs \"%0:s\" ist größer als die erlaubten %1:d MB. Es wurde nichts entpackt.");
 ZV_RESTEXT(rsArchiveFileNotWritable, "Die Datei \"%0:s\" aus dem Archiv \"%1:s\" konnte nicht geschrieben werden.");
 ZV_RESTEXT(rsArchivePasswordCaption, "Entschlüsseln");
 ZV_RESTEXT(rsArchivePasswordPrompt, "Passwort für \"%s\":");
@@ -178,6 +188,160 @@ std::vector<ChosenEntry> chooseEntries(const QString& archiveFile, bool forceZip
     return chosen;
 }
 
+// ---- Unpacking
+
+qint64 maxUnzipBytes()
+{
+    const TConfiguration* config = Configuration();
+    const int megabytes =
+        config && config->MaxUnzipSizeMB >= 1 ? config->MaxUnzipSizeMB : kDefaultMaxUnzipSizeMB;
+    return qint64(megabytes) * 1024 * 1024;
+}
+
+[[noreturn]] void raiseTooLarge(const QString& archiveFile)
+{
+    throw EZeError(SafeFormat(LoadResString(rsArchiveTooLarge), {archiveFile, int(maxUnzipBytes() / (1024 * 1024))}));
+}
+
+int totalSizePercent(qint64 done, qint64 total)
+{
+    return total > 0 ? int(std::min<qint64>(done * 100 / total, 100)) : 100;
+}
+
+// What one call of UnzipFiles writes: the folders it makes and the unpacked files, which wait
+// under temporary names beside their places until every entry is written. Unless committed, it
+// removes all of it again, so that a refusal at any point leaves the disk as it was.
+class UnpackTransaction {
+public:
+    explicit UnpackTransaction(QString archiveFile) : m_archiveFile(std::move(archiveFile)) {}
+    UnpackTransaction(const UnpackTransaction&) = delete;
+    UnpackTransaction& operator=(const UnpackTransaction&) = delete;
+    ~UnpackTransaction() { rollback(); }
+
+    // Makes the target folder with its missing parents (the caller's path: links in it count).
+    // False when it cannot be made or is no folder.
+    bool makeTarget(const QString& target)
+    {
+        QString path;
+        for (const QString& part : target.split(u'/', Qt::SkipEmptyParts)) {
+            path += u'/' + part;
+            if (QFileInfo(path).isDir())
+                continue;
+            if (!makeFolder(path))
+                return false;
+        }
+        return QFileInfo(target).isDir();
+    }
+
+    // Walks from `base` along `relative` to an entry's place: no part may be a link, a part
+    // before the last must be a folder, the last a folder for a folder entry and a plain file
+    // (which the entry replaces) for a file. With `create` the missing folders are made.
+    // Raises the refusal naming the entry.
+    void prepareWay(const QString& base, const QString& relative, bool isFolder, const QString& entry, bool create)
+    {
+        const QStringList parts = relative.split(u'/', Qt::SkipEmptyParts);
+        QString path = base;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            path += u'/' + parts[i];
+            const bool last = i + 1 == parts.size();
+            struct stat st {};
+            if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+                if (!create)
+                    return;  // nothing below a missing part exists either
+                if (last && !isFolder)
+                    return;
+                if (!makeFolder(path))
+                    raiseNotWritable(path);
+                continue;
+            }
+            if (S_ISLNK(st.st_mode))
+                throw EZeError(SafeFormat(LoadResString(rsArchiveTargetLink), {entry, m_archiveFile, path}));
+            const bool wantsFolder = !last || isFolder;
+            if (wantsFolder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
+                raiseNotWritable(path);
+        }
+    }
+
+    // A new empty file beside `finalName`, open for writing, that takes its place on commit.
+    // An existing file's permissions carry over. Raises naming the file when it cannot be made.
+    QFile& createPending(const QString& finalName)
+    {
+        const QFileInfo info(finalName);
+        const QByteArray prefix = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName() + u'.');
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray name = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".part";
+            // O_EXCL and O_NOFOLLOW: a name that exists meanwhile, also as a link, is never opened.
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                break;
+            }
+            struct stat st {};
+            if (::lstat(QFile::encodeName(finalName).constData(), &st) == 0 && S_ISREG(st.st_mode))
+                ::fchmod(fd, st.st_mode & 07777);
+            m_pending.push_back({QFile::decodeName(name), finalName, std::make_unique<QFile>()});
+            QFile& file = *m_pending.back().file;
+            if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+                ::close(fd);
+                break;
+            }
+            return file;
+        }
+        raiseNotWritable(finalName);
+    }
+
+    // Moves every unpacked file to its place, in archive order, and keeps what was made.
+    void commit()
+    {
+        for (Pending& p : m_pending) {
+            p.file.reset();
+            if (::rename(QFile::encodeName(p.temp).constData(), QFile::encodeName(p.final).constData()) != 0)
+                raiseNotWritable(p.final);
+            p.temp.clear();
+        }
+        m_pending.clear();
+        m_folders.clear();
+    }
+
+private:
+    struct Pending {
+        QString temp;  // empty once moved to its place
+        QString final;
+        std::unique_ptr<QFile> file;
+    };
+
+    bool makeFolder(const QString& path)
+    {
+        if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
+            return false;
+        m_folders.push_back(path);
+        return true;
+    }
+
+    [[noreturn]] void raiseNotWritable(const QString& fileName) const
+    {
+        throw EZeError(SafeFormat(LoadResString(rsArchiveFileNotWritable), {fileName, m_archiveFile}));
+    }
+
+    void rollback() noexcept
+    {
+        for (Pending& p : m_pending) {
+            p.file.reset();
+            if (!p.temp.isEmpty())
+                ::unlink(QFile::encodeName(p.temp).constData());
+        }
+        m_pending.clear();
+        for (auto it = m_folders.rbegin(); it != m_folders.rend(); ++it)
+            ::rmdir(QFile::encodeName(*it).constData());
+        m_folders.clear();
+    }
+
+    QString m_archiveFile;
+    std::vector<Pending> m_pending;
+    std::vector<QString> m_folders;  // in the order made
+};
+
 // ---- Writing
 
 struct ZipDeleter {
@@ -295,13 +459,30 @@ void UnzipFiles(const QString& archiveFile, const QString& targetFolder, const Q
                 bool restoreFolders, bool forceZip, const QString& exclusionMask, const TAbProgressEvent& progress)
 {
     PassphraseState passphrase{archiveFile, {}, 0};
-    qint64 totalSize = 0;
+    qint64 declaredSize = 0;
     const std::vector<ChosenEntry> chosen =
-        chooseEntries(archiveFile, forceZip, fileMask, exclusionMask, totalSize, passphrase);
+        chooseEntries(archiveFile, forceZip, fileMask, exclusionMask, declaredSize, passphrase);
+    const qint64 limit = maxUnzipBytes();
+    if (declaredSize > limit)
+        raiseTooLarge(archiveFile);
+    const auto relativeOf = [restoreFolders](const ChosenEntry& e) {
+        return restoreFolders ? e.name : QFileInfo(e.name).fileName();
+    };
 
-    if (!QDir().mkpath(targetFolder))
+    // Every entry's way through the target as it stands, before anything is written.
+    const QString target = QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath());
+    const QString existingTarget = QFileInfo(target).canonicalFilePath();
+    UnpackTransaction unpack(archiveFile);
+    if (!existingTarget.isEmpty()) {
+        for (const ChosenEntry& e : chosen) {
+            if (!e.isFolder || restoreFolders)
+                unpack.prepareWay(existingTarget, relativeOf(e), e.isFolder, e.name, false);
+        }
+    }
+
+    if (!unpack.makeTarget(target))
         raiseFileError(sFileNotWritable, targetFolder);
-    const QString target = QFileInfo(targetFolder).canonicalFilePath() + QLatin1Char('/');
+    const QString base = QFileInfo(target).canonicalFilePath();
 
     ArchiveReader reader = openArchive(archiveFile, forceZip, passphrase);
     archive_entry* entry = nullptr;
@@ -316,20 +497,16 @@ void UnzipFiles(const QString& archiveFile, const QString& targetFolder, const Q
         if (entryName(reader.get(), entry, archiveFile) != chosen[next].name)
             continue;
         const ChosenEntry& chosenEntry = chosen[next++];
-        const QString relative = restoreFolders ? chosenEntry.name : QFileInfo(chosenEntry.name).fileName();
-        if (chosenEntry.isFolder) {
-            if (restoreFolders)
-                QDir().mkpath(target + relative);
+        if (chosenEntry.isFolder && !restoreFolders)
             continue;
-        }
-        const QString outName = target + relative;
-        // A folder of the target that links elsewhere must not carry the file out.
-        if (!QDir().mkpath(QFileInfo(outName).path())
-            || !(QFileInfo(QFileInfo(outName).path()).canonicalFilePath() + QLatin1Char('/')).startsWith(target))
-            throw EZeError(SafeFormat(LoadResString(rsArchiveEntryOutside), {chosenEntry.name, archiveFile}));
-        QSaveFile out(outName);
-        if (!out.open(QIODevice::WriteOnly))
-            throw EZeError(SafeFormat(LoadResString(rsArchiveFileNotWritable), {outName, archiveFile}));
+        const QString relative = relativeOf(chosenEntry);
+        // Checked again as it is made, so that nothing placed meanwhile is followed.
+        unpack.prepareWay(base, relative, chosenEntry.isFolder, chosenEntry.name, true);
+        if (chosenEntry.isFolder)
+            continue;
+
+        const QString outName = base + u'/' + relative;
+        QFile& out = unpack.createPending(outName);
         char buffer[64 * 1024];
         for (;;) {
             const la_ssize_t n = archive_read_data(reader.get(), buffer, sizeof buffer);
@@ -337,21 +514,21 @@ void UnzipFiles(const QString& archiveFile, const QString& targetFolder, const Q
                 raiseUnreadable(archiveFile, reader.get());
             if (n == 0)
                 break;
+            done += n;
+            if (done > limit)
+                raiseTooLarge(archiveFile);
             if (out.write(buffer, n) != n)
                 throw EZeError(SafeFormat(LoadResString(rsArchiveFileNotWritable), {outName, archiveFile}));
-            done += n;
-            if (progress && progress(totalSize > 0 ? int(done * 100 / totalSize) : 100))
+            if (progress && progress(totalSizePercent(done, declaredSize)))
                 throw EUserCancel();
         }
-        if (!out.commit())
+        if (archive_entry_mtime_is_set(entry))
+            out.setFileTime(QDateTime::fromSecsSinceEpoch(archive_entry_mtime(entry)), QFileDevice::FileModificationTime);
+        out.close();
+        if (out.error() != QFileDevice::NoError)
             throw EZeError(SafeFormat(LoadResString(rsArchiveFileNotWritable), {outName, archiveFile}));
-        if (archive_entry_mtime_is_set(entry)) {
-            QFile written(outName);
-            if (written.open(QIODevice::ReadWrite))
-                written.setFileTime(QDateTime::fromSecsSinceEpoch(archive_entry_mtime(entry)),
-                                    QFileDevice::FileModificationTime);
-        }
     }
+    unpack.commit();
 }
 
 void ZipFiles(const QString& archiveFile, const QStringList& fileNames, int folderMode, bool protect,

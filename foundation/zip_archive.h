@@ -18,9 +18,13 @@ using TAbProgressEvent = std::function<bool(int percent)>;
 // otherwise every file lands in the target itself. Protected entries (traditional or AES)
 // ask for the password through the password seam.
 // Before anything is written, raises EZeError naming the entry when a chosen entry's name climbs
-// out of the target ("..", an absolute path) or the entry is a link. Raises EZeError naming the
-// archive when it cannot be read, EUserCancel when the progress event aborts. Each file appears
-// only once it is complete.
+// out of the target ("..", an absolute path), the entry is a link, or its way through the target
+// meets a link already standing there (links in the target are never followed, for a file or a
+// folder on the way), and naming the archive when the declared sizes exceed admin.ini [Secure]
+// MaxUnzipSizeMB (default 4096). The bytes actually unpacked are held to the same limit. Raises
+// EZeError naming the archive when it cannot be read, EUserCancel when the progress event aborts.
+// Files appear only once every entry is unpacked: a failure or abort before that removes all this
+// call wrote (files, replaced files' new contents, folders it made) and leaves the rest as it was.
 void UnzipFiles(const QString& archiveFile, const QString& targetFolder, const QString& fileMask,
                 bool restoreFolders, bool forceZip, const QString& exclusionMask = {},
                 const TAbProgressEvent& progress = {});

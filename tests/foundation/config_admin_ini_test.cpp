@@ -198,6 +198,7 @@ const std::vector<KeyRow>& keyRows()
         NUM_ROW("Secure", "DisallowDeleteAll", 'N', AllowDeleteAll, cur, true),
         NUM_ROW("Secure", "DisallowDeleteFile", 'N', AllowDeletePermanently, cur, true),
         NUM_ROW("Secure", "DBRowAccessRights", 'B', DBRowAccessRights, cur, false),
+        NUM_ROW("Secure", "MaxUnzipSizeMB", 'I', MaxUnzipSizeMB, cur, false),
         TEXT_ROW("Secure", "AdminPass", 'T', FCryptAdminPass, cur, true),
         NUM_ROW("Secure", "AllowOwnerToUnlock", 'B', AllowOwnerToUnlock, cur, false),
         NUM_ROW("WebUpdate", "AutoCheck", 'B', wuAutoCheck, cur, true),

@@ -10,6 +10,7 @@
 #include <archive_entry.h>
 #include <zip.h>
 
+#include "foundation/configuration.h"
 #include "foundation/exceptions.h"
 #include "foundation/file_kinds.h"
 #include "foundation/zip_archive.h"
@@ -344,6 +345,91 @@ TEST_F(FilesZip, UnsafeEntriesStopBeforeAnythingIsWritten)
                                             ARCHIVE_FILTER_NONE, {{"sub/x.txt", "x"}});
     EXPECT_THROW(UnzipFiles(archiveFile, path(QStringLiteral("ziel")), QStringLiteral("*.*"), true, false), EZeError);
     EXPECT_FALSE(QFileInfo::exists(outside + QLatin1String("/x.txt")));
+}
+
+// Links already standing in the target are never followed, for the file itself or for a folder
+// on the way; the refusal comes before anything is written and names the link.
+TEST_F(FilesZip, LinksInTheTargetStopBeforeAnythingIsWritten)
+{
+    const QString outside = path(QStringLiteral("draussen"));
+    const QString secret = write(QStringLiteral("draussen/geheim.txt"), "unberuehrt");
+    struct Case {
+        const char* name;
+        const char* link;     // below the target
+        QString linkTarget;
+        const char* entry;    // the entry that meets the link
+    };
+    const Case cases[] = {
+        {"datei", "geheim.txt", secret, "geheim.txt"},
+        {"ordner", "sub", outside, "sub/neu/x.txt"},
+        {"tiefer", "a/b", outside, "a/b/x.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = path(QStringLiteral("ziel-") + QString::fromUtf8(c.name));
+        const QString link = target + u'/' + QString::fromUtf8(c.link);
+        QDir().mkpath(QFileInfo(link).path());
+        ASSERT_TRUE(QFile::link(c.linkTarget, link));
+        const QString archiveFile = makeArchive(QString::fromUtf8(c.name) + QLatin1String(".tar"),
+                                                ARCHIVE_FORMAT_TAR_PAX_RESTRICTED, ARCHIVE_FILTER_NONE,
+                                                {{"zuerst.txt", "1"}, {c.entry, "boese"}});
+        try {
+            UnzipFiles(archiveFile, target, QStringLiteral("*.*"), true, false);
+            ADD_FAILURE() << "no error";
+        } catch (const EZeError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Der Eintrag \"%1\" des Archivs \"%2\" führt im Zielordner über den "
+                                                  "Verweis \"%3\". Es wurde nichts entpackt.")
+                                       .arg(QString::fromUtf8(c.entry), archiveFile, link));
+        }
+        EXPECT_FALSE(QFileInfo::exists(target + QLatin1String("/zuerst.txt")));
+    }
+    EXPECT_EQ(read(secret), QByteArray("unberuehrt"));
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("geheim.txt")});
+}
+
+// The unpacked size is limited by admin.ini [Secure] MaxUnzipSizeMB: declared sizes are refused
+// before writing, bytes beyond the limit while writing; either way nothing stays behind, not even
+// the target folder this call made or an earlier file it replaced.
+TEST_F(FilesZip, UnpackedSizeLimit)
+{
+    TConfiguration config;
+    config.MaxUnzipSizeMB = 1;
+    TConfiguration* previous = SetConfiguration(&config);
+    const QByteArray big(1024 * 1024 + 1, 'z');
+    const QString archiveFile = makeArchive(QStringLiteral("gross.tgz"), ARCHIVE_FORMAT_TAR_PAX_RESTRICTED,
+                                            ARCHIVE_FILTER_GZIP, {{"klein.txt", "k"}, {"ordner/gross.bin", big}});
+    const QString expected = QStringLiteral("Der Inhalt des Archivs \"%1\" ist größer als die erlaubten 1 MB. Es wurde "
+                                            "nichts entpackt.")
+                                 .arg(archiveFile);
+    const QString target = path(QStringLiteral("neu/ziel"));
+    try {
+        UnzipFiles(archiveFile, target, QStringLiteral("*.*"), true, false);
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), expected);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("neu"))));
+
+    // A gzip file declares no size: the bytes written count. The file it would replace stays.
+    const QString gz = makeArchive(QStringLiteral("gross.bin.gz"), ARCHIVE_FORMAT_RAW, ARCHIVE_FILTER_GZIP,
+                                   {{"gross.bin", big}});
+    const QString old = write(QStringLiteral("alt/gross.bin"), "alt");
+    try {
+        UnzipFiles(gz, path(QStringLiteral("alt")), QStringLiteral("*.*"), false, false);
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Der Inhalt des Archivs \"%1\" ist größer als die erlaubten 1 MB. Es "
+                                              "wurde nichts entpackt.")
+                                   .arg(gz));
+    }
+    EXPECT_EQ(read(old), QByteArray("alt"));
+    EXPECT_EQ(QDir(path(QStringLiteral("alt"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("gross.bin")});
+
+    config.MaxUnzipSizeMB = 2;
+    UnzipFiles(gz, path(QStringLiteral("alt")), QStringLiteral("*.*"), false, false);
+    EXPECT_EQ(read(old), big);
+    SetConfiguration(previous);
 }
 
 TEST_F(FilesZip, ArchiveDetection)
