@@ -35,6 +35,7 @@ ZV_RESTEXT(rsFilePlural, "Dateien");
 ZV_RESTEXT(rsDateDifference, "%d / %d");
 ZV_RESTEXT(rsDateOfDatabase, "DB: ");
 ZV_RESTEXT(rsDateOfFile, "File: ");
+ZV_RESTEXT(rsNoUniqueFileName, "Im Ordner \"%0:s\" ist kein freier Dateiname möglich, der in %1:d Zeichen passt.");
 
 namespace {
 
@@ -116,16 +117,22 @@ void MakeFileNameUnique(QString& fileName)
 {
     if (!pathTaken(fileName) && fitsLimits(fileName))
         return;
+    // Only the base name gives way to the number; the folder is never cut.
+    const QString folder = folderPart(fileName);
     const QString extension = fileExtension(fileName);
-    QString base = fileName.left(fileName.size() - extension.size());
+    const QString name = namePart(fileName);
+    QString base = name.left(name.size() - extension.size());
     const qsizetype extensionBytes = extension.toUtf8().size();
     for (int n = 1;; ++n) {
         const QString number = QString::number(n);
-        base = leftChars(base, kMaxPathLength - (number.size() + extension.size()));
-        while (!namePart(base).isEmpty()
-               && namePart(base).toUtf8().size() + number.size() + extensionBytes > kMaxNameBytes)
+        const qsizetype room = kMaxPathLength - folder.size() - number.size() - extension.size();
+        if (room < 0 || number.size() + extensionBytes > kMaxNameBytes)
+            throw EZeError(SafeFormat(LoadResString(rsNoUniqueFileName), {folder.chopped(folder.isEmpty() ? 0 : 1),
+                                                                         kMaxPathLength}));
+        base = leftChars(base, room);
+        while (!base.isEmpty() && base.toUtf8().size() + number.size() + extensionBytes > kMaxNameBytes)
             base = leftChars(base, base.size() - 1);
-        const QString candidate = base + number + extension;
+        const QString candidate = folder + base + number + extension;
         if (!pathTaken(candidate)) {
             fileName = candidate;
             return;

@@ -23,8 +23,9 @@ inline constexpr int kMaxNameBytes = 255;
 // ---- Unique names, copies and backups
 
 // Leaves the name alone when nothing of that name exists and it fits the limits; otherwise
-// numbers it (Brief.docx -> Brief1.docx, Brief2.docx, ...) with the base cut so that the path
-// keeps within kMaxPathLength characters and the name within kMaxNameBytes bytes.
+// numbers it (Brief.docx -> Brief1.docx, Brief2.docx, ...) with the base name cut so that the
+// path keeps within kMaxPathLength characters and the name within kMaxNameBytes bytes. The
+// folder is never cut: raises EZeError naming the folder when no numbered name fits beside it.
 void MakeFileNameUnique(QString& fileName);
 
 // Copies (or moves) the file to "<name>_Copy<ext>", made unique; the new name, or empty when

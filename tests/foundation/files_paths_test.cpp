@@ -106,6 +106,58 @@ TEST_F(FilesPaths, MakeFileNameUniqueKeepsPathAndNameLimits)
     EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << "the file system refused the name";
 }
 
+// A long folder is never cut: the base name shrinks, and where not even a number fits beside the
+// folder, the error names the folder.
+TEST_F(FilesPaths, MakeFileNameUniqueNeverCutsIntoTheFolder)
+{
+    // A folder whose path leaves `room` characters for a name within the limit.
+    const auto folderWithRoom = [this](int room) {
+        QString folder = path(QString());
+        qsizetype remaining = kMaxPathLength - room - folder.size();  // up to and with the last "/"
+        while (remaining > 0) {
+            qsizetype part = std::min<qsizetype>(100, remaining - 1);
+            if (remaining - part - 1 == 1)
+                --part;  // never leave room for an empty part only
+            folder += QString(part, QLatin1Char('o')) + u'/';
+            remaining -= part + 1;
+        }
+        folder.chop(1);
+        QDir().mkpath(folder);
+        return folder;
+    };
+    struct Case {
+        int room;
+        const char* name;
+        const char* expected;  // empty: no name fits
+    };
+    const Case cases[] = {
+        {8, "Brief.pdf", "Bri1.pdf"},  // the base gives way, the folder stays
+        {5, "Brief.pdf", "1.pdf"},
+        {4, "Brief.pdf", ""},
+        {4, "ab", "ab1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(c.room));
+        const QString folder = folderWithRoom(c.room);
+        QFile(folder + u'/' + QString::fromUtf8(c.name)).open(QIODevice::WriteOnly);
+        QString name = folder + u'/' + QString::fromUtf8(c.name);
+        if (*c.expected) {
+            MakeFileNameUnique(name);
+            EXPECT_EQ(name, folder + u'/' + QString::fromUtf8(c.expected));
+            continue;
+        }
+        try {
+            MakeFileNameUnique(name);
+            ADD_FAILURE() << "no error: " << name.toStdString();
+        } catch (const EZeError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Im Ordner \"%1\" ist kein freier Dateiname möglich, der in %2 "
+                                                  "Zeichen passt.")
+                                       .arg(folder)
+                                       .arg(kMaxPathLength));
+        }
+    }
+}
+
 TEST_F(FilesPaths, PickFreeOrOldestFile)
 {
     const QString a = touch(QStringLiteral("a.bak"));
