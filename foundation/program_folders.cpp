@@ -444,9 +444,13 @@ QString CleanFileName(const QString& text, bool nameOnly)
     replaceAll(single + single, single);
     s = s.trimmed();
 
-    // Names that stand for devices on other systems get a "_", so the file can travel.
+    // Names that stand for devices on other systems get a "_", so the file can travel. The
+    // names compare without case on the text itself: upper-casing could change its length ("ß").
     const QChar slash = QLatin1Char('/');
-    QString probe = s.toUpper();
+    // The names are found in a copy: the inserts go into `s`, from the end on, so the positions
+    // before each insert stay the copy's.
+    const QString original = s;
+    QStringView probe(original);
     const qsizetype lastSep = probe.lastIndexOf(slash);
     const qsizetype dot = probe.lastIndexOf(QLatin1Char('.'));
     if (dot > lastSep)
@@ -456,9 +460,9 @@ QString CleanFileName(const QString& text, bool nameOnly)
     qsizetype end = probe.size();
     while (end > 0) {
         const qsizetype start = probe.lastIndexOf(slash, end - 1) + 1;
-        const QStringView name = QStringView(probe).mid(start, end - start);
+        const QStringView name = probe.mid(start, end - start);
         for (const char* device : kDeviceNames) {
-            if (name == QLatin1String(device)) {
+            if (name.compare(QLatin1String(device), Qt::CaseInsensitive) == 0) {
                 s.insert(end, QLatin1Char('_'));
                 break;
             }

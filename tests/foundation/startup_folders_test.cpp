@@ -93,6 +93,10 @@ TEST_F(StartupFolders, CleanFileName)
         {"/srv/con.txt", false, "", "/srv/con_.txt"},
         {"/srv/Con/lpt1", false, "", "/srv/Con_/lpt1_"},
         {"/srv/console.txt", false, "", "/srv/console.txt"},
+        // "ß" grows when upper-cased: the rule compares without case and keeps the text's form
+        {"/srv/Straße/con.txt", false, "", "/srv/Straße/con_.txt"},
+        {"/srv/ßß/aux", false, "", "/srv/ßß/aux_"},
+        {"Maße", true, "", "Maße"},
         {"", true, "", "1"},
         {"***", true, "", "1"},
     };
