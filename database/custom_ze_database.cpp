@@ -211,7 +211,8 @@ void TCustomZeDatabase::setServerConnectionParams()
     if (sameText(c.Params().DriverID(), "MSSQL"))
         c.Params().SetValue(QStringLiteral("Workstation"), ProcessIdentity().WinComputerName);
     if (c.Params().Contains(QStringLiteral("Password")))
-        c.Params().SetValue(QStringLiteral("Password"), DecryptText(c.Params().Password()));
+        c.Params().SetValue(QStringLiteral("Password"),
+                            DecryptSetting(c.Params().Password(), m_dbFileName, QStringLiteral("Password")));
     const int timeout = current.ReadInteger(kConnectionOptions, QStringLiteral("CommandTimeout"), -1);
     // Firebird and SQL Server connections have no statement time-out (it was never applied there).
     if (timeout > 0 && c.Engine() != TFDEngine::Firebird && c.Engine() != TFDEngine::MSSQL)

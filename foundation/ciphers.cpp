@@ -19,12 +19,16 @@
 #include "foundation/ansi_codec.h"
 #include "foundation/file_errors.h"
 #include "foundation/res_text.h"
+#include "foundation/text_helpers.h"
 
 namespace zv {
 
 ZV_RESTEXT(sInvalidFileFormat, "Invalid file format");
 ZV_RESTEXT(sInvalidBase64Character, "Invalid Base64 Character");
 ZV_RESTEXT(sNotImplemented, "nicht implementiert");
+ZV_RESTEXT(rsSettingNotDecipherable,
+           "Der verschlüsselte Wert \"%0:s\" in \"%1:s\" lässt sich nicht entschlüsseln: Er ist beschädigt oder wurde "
+           "unter einer anderen Passphrase (admin.ini [Secure] CipherPassPhrase) verschlüsselt.");
 
 namespace {
 
@@ -326,8 +330,12 @@ QByteArray fromBase64(const QString& text)
     return out;
 }
 
+// Two digits per byte; an odd count is a damaged text (QByteArray::fromHex would pair the digits
+// from the end and give other bytes).
 QByteArray fromHex(const QString& text)
 {
+    if (text.size() % 2 != 0)
+        throw ECipherException(LoadResString(sInvalidFileFormat));
     for (const QChar c : text) {
         if (!std::isxdigit(static_cast<unsigned char>(c.toLatin1())) || c.unicode() > 0x7F)
             throw ECipherException(LoadResString(sInvalidFileFormat));
@@ -671,6 +679,25 @@ QString DecryptText(const QString& text, const QString& passPhrase, bool base64)
     if (text.isEmpty())
         return {};
     return textCipher(passPhrase)->DecryptString(text, base64);
+}
+
+QString DecryptSetting(const QString& text, const QString& fileName, const QString& key)
+{
+    const auto unreadable = [&] {
+        return ECipherException(SafeFormat(LoadResString(rsSettingNotDecipherable), {key, fileName}));
+    };
+    QString plain;
+    try {
+        plain = DecryptText(text);
+    } catch (const ECipherException&) {
+        throw unreadable();
+    }
+    // Under a wrong pass phrase the framing check passes one time in sixteen; the noise it then
+    // gives often holds what a typed value never does: control characters.
+    if (std::any_of(plain.cbegin(), plain.cend(),
+                    [](QChar c) { return c.category() == QChar::Other_Control && c != u'\t'; }))
+        throw unreadable();
+    return plain;
 }
 
 QString MD5HexOfFile(const QString& fileName)

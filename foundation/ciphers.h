@@ -151,6 +151,12 @@ QString EncryptText(const QString& text, const QString& passPhrase = {}, bool ba
 // input. A wrong pass phrase is not detected as such.
 QString DecryptText(const QString& text, const QString& passPhrase = {}, bool base64 = true);
 
+// DecryptText under the default pass phrase for a value stored under `key` in the file
+// `fileName`. A damaged value, or one enciphered under another pass phrase (as far as that shows:
+// a failed framing check or control characters in the result), raises ECipherException naming
+// the key and the file, never the value.
+QString DecryptSetting(const QString& text, const QString& fileName, const QString& key);
+
 // The MD5 digest of a file's bytes as 32 upper-case hexadecimal digits; raises EZeError naming
 // the file when it cannot be read.
 QString MD5HexOfFile(const QString& fileName);

@@ -10,6 +10,7 @@
 #include "database/dataaccess/sql_preprocessor.h"
 #include "database/db_engines.h"
 #include "foundation/cfg_params.h"
+#include "foundation/ini_file.h"
 #include "tests/database/base_support.h"
 #include "tests/database/dataaccess_support.h"
 #include "tests/support/scripted_seams.h"
@@ -349,6 +350,30 @@ TEST_P(BaseDatabaseRenamingUpgrade, FailedUpgradeKeepsTheOptionTable)
     EXPECT_TRUE(db->TableExists(QStringLiteral("dboption")));
     EXPECT_FALSE(db->TableExists(QStringLiteral("olddboption")));
     EXPECT_EQ(db->ReadOption(QStringLiteral("GUID")), u"g");
+}
+
+// An access file whose enciphered password is damaged stops the connection with an error that
+// names the file and the key, not the cipher's own words.
+TEST(BaseDatabaseAccessFile, DamagedPasswordNamesFileAndKey)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("Archiv.zecs"));
+    {
+        TMemIniFile access(fileName);
+        access.WriteString(QStringLiteral("ConnectionParams"), QStringLiteral("DriverID"), QStringLiteral("MySQL"));
+        access.WriteString(QStringLiteral("ConnectionParams"), QStringLiteral("Database"), QStringLiteral("archiv"));
+        access.WriteString(QStringLiteral("ConnectionParams"), QStringLiteral("Password"), QStringLiteral("7Beu Sfnm"));
+        access.UpdateFile();
+    }
+    TCustomZeDatabase db;
+    db.SetDBFileName(fileName);
+    try {
+        db.Connect(false);
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Der verschlüsselte Wert \"Password\" in \"%1\"").arg(fileName)))
+            << e.message().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BaseDatabase,

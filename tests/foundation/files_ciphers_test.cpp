@@ -134,6 +134,34 @@ TEST(FilesCiphers, MalformedInputRaisesTheNamedErrors)
     }
 }
 
+// A stored value that does not decipher names its file and key, whatever went wrong with it.
+TEST(FilesCiphers, StoredValuesThatDoNotDecipherNameFileAndKey)
+{
+    const QString file = QStringLiteral("/srv/zevara/Archiv.zeac");
+    const QString key = QStringLiteral("Password");
+    EXPECT_EQ(DecryptSetting(EncryptText(QStringLiteral("geheim")), file, key), QStringLiteral("geheim"));
+    EXPECT_EQ(DecryptSetting(QString(), file, key), QString());
+    const QString expected = QStringLiteral("Der verschlüsselte Wert \"Password\" in \"/srv/zevara/Archiv.zeac\" lässt "
+                                            "sich nicht entschlüsseln: Er ist beschädigt oder wurde unter einer anderen "
+                                            "Passphrase (admin.ini [Secure] CipherPassPhrase) verschlüsselt.");
+    const QString damaged[] = {
+        QStringLiteral("7Beu Sfnm"),  // no Base64
+        QStringLiteral("QUJD"),       // no whole block
+        // under other pass phrases: the first fails the framing, the second passes it and gives
+        // a control character
+        EncryptText(QStringLiteral("geheim"), QStringLiteral("{00000000-0000-0000-0000-000000000001}")),
+        EncryptText(QStringLiteral("geheim"), QStringLiteral("k66")),
+    };
+    for (const QString& value : damaged) {
+        try {
+            const QString plain = DecryptSetting(value, file, key);
+            ADD_FAILURE() << value.toStdString() << " gave " << plain.toStdString();
+        } catch (const ECipherException& e) {
+            EXPECT_EQ(e.message(), expected) << value.toStdString();
+        }
+    }
+}
+
 TEST(FilesCiphers, HexFormAndChainedMode)
 {
     TLbRijndael cipher;
@@ -143,6 +171,15 @@ TEST(FilesCiphers, HexFormAndChainedMode)
     EXPECT_EQ(hex, hex.toUpper());
     EXPECT_EQ(cipher.DecryptString(hex, false), QStringLiteral("Grüße"));
     EXPECT_THROW(cipher.DecryptString(QStringLiteral("0G"), false), ECipherException);
+    // An odd number of digits is damaged, wherever the digit is missing.
+    for (const QString& odd : {hex.chopped(1), hex.mid(1), hex + u'0', u'0' + hex}) {
+        try {
+            const QString garbage = cipher.DecryptString(odd, false);
+            ADD_FAILURE() << odd.toStdString() << " gave " << garbage.toStdString();
+        } catch (const ECipherException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Invalid file format"));
+        }
+    }
 
     cipher.SetCipherMode(TLbCipherMode::cmCBC);
     const QString plain = QStringLiteral("Ein längerer Text über mehrere Blöcke hinweg");
