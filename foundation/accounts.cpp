@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSysInfo>
 
 #include "foundation/date_text.h"
@@ -63,6 +64,16 @@ TProcessIdentity currentIdentity()
                                          quint16(kVersionRelease), quint16(kVersionBuild)};
     return MakeProcessIdentity(programFolder(), GetWinComputerName(), GetWinUserName(),
                                qEnvironmentVariable("USERDOMAIN"), version);
+}
+
+// The date and time of a stamp: the date by the date-text rule, the time in the locale's long
+// form without the time zone (the stamp's own form, unlike the 24-hour time of date texts).
+QString stampDateTime(const QDateTime& now)
+{
+    const QLocale locale;
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1Char('t'));
+    return DateToText(now.date()) + QLatin1Char(' ') + locale.toString(now.time(), timeFormat.trimmed());
 }
 
 QString replaceNoCase(QString text, const QString& placeholder, const QString& value)
@@ -224,7 +235,7 @@ QString GetSaveStamp(bool withVersion)
     if (withVersion)
         computer += QLatin1String(", ZE ") + id.ProgramVersion;
     return SafeFormat(LoadResString(rsSaveStamp),
-                      {DateTimeToText(QDateTime::currentDateTime()), id.WinUserName, computer});
+                      {stampDateTime(QDateTime::currentDateTime()), id.WinUserName, computer});
 }
 
 void ListWindowsAccounts(const QString& accountTemplate, const QList<int>& sidTypes,
