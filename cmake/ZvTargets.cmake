@@ -5,12 +5,16 @@ set(ZV_PCH_HEADERS
   <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QObject> <QString>
   <QStringList> <QVariant>)
 
-# zv_library(<folder> [LINK libs...])
-# Builds every source below <folder> into the static library zv_<folder>.
+# zv_library(<name> [LINK libs...] [EXCLUDE subfolders...])
+# Builds every source below the calling folder, except the sub-folders named by EXCLUDE (which
+# are libraries of their own), into the static library zv_<name>.
 function(zv_library folder)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINK;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(sub IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${sub}/")
+  endforeach()
   add_library(zv_${folder} STATIC ${sources})
   set_target_properties(zv_${folder} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC OFF)
   target_include_directories(zv_${folder} PUBLIC ${PROJECT_SOURCE_DIR})
