@@ -241,4 +241,18 @@ void TAdaptableDatabase::DeleteRowsByIntKey(const QString& tableName, const QStr
     Connection().ExecSQL(QStringLiteral("DELETE FROM %1 WHERE %2=:parInt").arg(tableName, columnName), {value});
 }
 
+bool TAdaptableDatabase::ExpandFieldMacros(const QString& value, QString& expanded)
+{
+    if (!OnConvertCmdStr)
+        return false;
+    OnConvertCmdStr(this, value, expanded);
+    return true;
+}
+
+void TAdaptableDatabase::FieldPickListChanged(TFieldAttr* field)
+{
+    if (AfterPickListChanged)
+        AfterPickListChanged(this, field);
+}
+
 }  // namespace zv

@@ -9,6 +9,7 @@
 
 #include "database/custom_ze_database.h"
 #include "database/dataaccess/dataset.h"
+#include "database/field_attr.h"
 #include "database/history_writer.h"
 #include "foundation/colour_text.h"
 #include "foundation/ixa_types.h"
@@ -51,7 +52,7 @@ const TContactListSource& ContactListSource();
 // The base of the databases whose records carry user-defined index fields (archives, contact
 // databases): the field definitions from the field table, the locally stored pick lists, the
 // registration in the application database and the layout file of the field panels.
-class TAdaptableDatabase : public TCustomZeDatabase {
+class TAdaptableDatabase : public TCustomZeDatabase, public TFieldAttrsOwner {
 public:
     ~TAdaptableDatabase() override;
 
@@ -66,9 +67,9 @@ public:
     TFDQuery& QueryHistory() { return *m_queryHistory; }
     // "itemlists", the table of local pick lists.
     TFDTable& TableItemLists() { return *m_tableItemLists; }
-    const QString& FieldAttrsTableName() const { return m_fieldAttrsTableName; }
+    const QString& FieldAttrsTableName() const override { return m_fieldAttrsTableName; }
     const QString& ContentTypeCaption() const { return m_contentTypeCaption; }
-    const QString& LayoutFileName() const { return m_layoutFileName; }
+    const QString& LayoutFileName() const override { return m_layoutFileName; }
     // The database file's name without folder; empty when closed.
     const QString& Caption() const { return m_caption; }
 
@@ -122,16 +123,26 @@ public:
     // Finds the layout file of the field panels and sets LayoutFileName.
     virtual void SearchLayoutFile() = 0;
     virtual bool IsStandardField(const QString& fieldName) = 0;
-    virtual bool IsReadonlyField(const QString& fieldName) = 0;
+    bool IsReadonlyField(const QString& fieldName) override = 0;
     virtual bool IsTemplateField(const QString& fieldName) = 0;
     virtual bool IsCopyableField(const QString& fieldName) = 0;
 
     // ---- what the archive adds for the field definitions
 
     // An archive: its application-database pick lists and always-visible columns apply.
-    virtual bool IsArchiveDatabase() const { return false; }
+    bool IsArchiveDatabase() const override { return false; }
     // The archive runs in audit-proof mode.
-    virtual bool HasGoBDMode() const { return false; }
+    bool HasGoBDMode() const override { return false; }
+
+    // ---- what the field list reaches of its database ----
+    TFDConnection& FieldAttrsConnection() override { return Connection(); }
+    QString FieldAttrsQualifiedTableName(const QString& tableName) const override
+    {
+        return FullyQualifiedTableName(tableName);
+    }
+    bool ExpandFieldMacros(const QString& value, QString& expanded) override;
+    void FieldPickListChanged(TFieldAttr* field) override;
+    TAdaptableDatabase* AdaptableDatabase() override { return this; }
     // The dataset holding the current record (the archive's document query, the contact
     // query); null for other databases.
     virtual TDataSet* CurrentRecordDataSet() { return nullptr; }

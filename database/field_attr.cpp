@@ -6,7 +6,6 @@
 #include <QCollator>
 #include <QLocale>
 
-#include "database/adaptable_database.h"
 #include "database/letter_codes.h"
 #include "foundation/configuration.h"
 #include "foundation/ze_error.h"
@@ -193,7 +192,7 @@ void TPickItems::Sort(bool pathOrder)
 
 // ---------------------------------------------------------------- TFieldAttr
 
-TFieldAttr::TFieldAttr(TAdaptableDatabase* owner, int id, const QString& fieldName, const QString& caption,
+TFieldAttr::TFieldAttr(TFieldAttrsOwner* owner, int id, const QString& fieldName, const QString& caption,
                        const QString& syntax, const QString& comment, bool allowEmpty, bool showInSearchMenu,
                        bool multiSelect, bool updateList, bool globalList, bool uniqueVal, TDbEditStyle editStyle,
                        const QString& styleEx, const QString& valNew, const QString& valEdit,
@@ -282,8 +281,8 @@ QString TFieldAttr::GetValueForZeAPI(const QString& valueName, const QString& pa
 
 void TFieldAttr::DoAfterPickListChanged()
 {
-    if (m_owner && m_owner->AfterPickListChanged)
-        m_owner->AfterPickListChanged(m_owner, this);
+    if (m_owner)
+        m_owner->FieldPickListChanged(this);
 }
 
 }  // namespace zv

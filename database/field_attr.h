@@ -15,6 +15,33 @@
 namespace zv {
 
 class TAdaptableDatabase;
+class TFDConnection;
+class TFieldAttr;
+
+// What a field list and its definitions need of the database that owns them. The adaptable
+// database implements it; declaring it here keeps the field units below the database class.
+class TFieldAttrsOwner {
+public:
+    virtual bool IsReadonlyField(const QString& fieldName) = 0;
+    virtual bool IsArchiveDatabase() const = 0;
+    virtual bool HasGoBDMode() const = 0;
+    virtual const QString& FieldAttrsTableName() const = 0;
+    virtual const QString& LayoutFileName() const = 0;
+    // The connection the field table is read and written through.
+    virtual TFDConnection& FieldAttrsConnection() = 0;
+    // A table name as the statements of this database write it.
+    virtual QString FieldAttrsQualifiedTableName(const QString& tableName) const = 0;
+    // Expands the macro tokens of a default value or list syntax; false (result untouched) without
+    // an expander.
+    virtual bool ExpandFieldMacros(const QString& value, QString& expanded) = 0;
+    // Raises the owner's event after a definition's pick list changed.
+    virtual void FieldPickListChanged(TFieldAttr* field) = 0;
+    // The database itself, for the pick-list code that works with its tables and events.
+    virtual TAdaptableDatabase* AdaptableDatabase() = 0;
+
+protected:
+    ~TFieldAttrsOwner() = default;
+};
 
 ZV_RESTEXT(rsFieldIsMandatory, "Das Feld \"%s\" ist ein Pflichtfeld. Geben Sie bitte die entsprechenden Daten ein.");
 ZV_RESTEXT(rsDocManagement, "Dokumentenmanagement");
@@ -115,7 +142,7 @@ public:
 
     // Builds the definition from a row's values and loads its pick list when its style has one.
     // Database errors while a local list is read pass on.
-    TFieldAttr(TAdaptableDatabase* owner, int id, const QString& fieldName, const QString& caption,
+    TFieldAttr(TFieldAttrsOwner* owner, int id, const QString& fieldName, const QString& caption,
                const QString& syntax, const QString& comment, bool allowEmpty, bool showInSearchMenu,
                bool multiSelect, bool updateList, bool globalList, bool uniqueVal, TDbEditStyle editStyle,
                const QString& styleEx, const QString& valNew, const QString& valEdit, const QString& secureVisible,
@@ -124,7 +151,7 @@ public:
     TFieldAttr(const TFieldAttr&) = delete;
     TFieldAttr& operator=(const TFieldAttr&) = delete;
 
-    TAdaptableDatabase* Owner() const { return m_owner; }
+    TFieldAttrsOwner* Owner() const { return m_owner; }
     // The stored caption (plain text or token).
     const QString& StoredCaption() const { return m_caption; }
     TEditCharCase CharCase() const { return m_charCase; }
@@ -194,7 +221,7 @@ private:
     void rememberStoredTexts();
     void reapplyUnsaved(TPickItems unsaved);
 
-    TAdaptableDatabase* m_owner;
+    TFieldAttrsOwner* m_owner;
     // The texts (case-folded) of the entries last read from or written to the list's store: an
     // entry outside it was added by the caller and is not saved yet.
     QSet<QString> m_storedTexts;

@@ -4,7 +4,6 @@
 #include <QLocale>
 #include <QVariant>
 
-#include "database/adaptable_database.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/fd_connection.h"
 #include "foundation/confirmations.h"
@@ -66,7 +65,7 @@ bool isTextField(const TField& field)
 
 }  // namespace
 
-TFieldAttrs::TFieldAttrs(TAdaptableDatabase* owner) : m_owner(owner)
+TFieldAttrs::TFieldAttrs(TFieldAttrsOwner* owner) : m_owner(owner)
 {
     LoadFromDBTable();
 }
@@ -137,7 +136,7 @@ void TFieldAttrs::LoadFromDBTable()
     m_fieldNames.clear();
     m_fields.clear();
     m_projectField = nullptr;
-    TFDQuery query(&m_owner->Connection());
+    TFDQuery query(&m_owner->FieldAttrsConnection());
     query.Open(QStringLiteral("SELECT * FROM ") + m_owner->FieldAttrsTableName());
     for (query.First(); !query.Eof(); query.Next()) {
         TFieldDefValues v;
@@ -283,9 +282,9 @@ void TFieldAttrs::DeleteDBField(const QString& fieldName, bool deleteFromDB)
         return;
     const QString table = m_owner->FieldAttrsTableName();
     try {
-        TFDConnection& connection = m_owner->Connection();
+        TFDConnection& connection = m_owner->FieldAttrsConnection();
         connection.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE fieldname=:parFieldName").arg(table), {name});
-        const QString itemLists = m_owner->FullyQualifiedTableName(QStringLiteral("itemlists"));
+        const QString itemLists = m_owner->FieldAttrsQualifiedTableName(QStringLiteral("itemlists"));
         const int rows =
             connection.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE {lcase(itmname)}=:parName").arg(itemLists),
                                      {name})
@@ -404,9 +403,8 @@ void TFieldAttrs::SetDefaultValues(TDataSet& dataSet, bool isNew)
                     value = fieldAttr->ValNew;
                 hasValue = true;
             }
-            if (hasValue && m_owner->OnConvertCmdStr && value.contains(u'{')) {
-                QString expanded;
-                m_owner->OnConvertCmdStr(m_owner, value, expanded);
+            QString expanded;
+            if (hasValue && value.contains(u'{') && m_owner->ExpandFieldMacros(value, expanded)) {
                 ownText = ownText && expanded == value;
                 value = expanded;
             }

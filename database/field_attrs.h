@@ -48,7 +48,7 @@ struct TFieldDefValues {
 class TFieldAttrs {
 public:
     // Reads the owner's field table at once. Database errors (a missing table or column) pass on.
-    explicit TFieldAttrs(TAdaptableDatabase* owner);
+    explicit TFieldAttrs(TFieldAttrsOwner* owner);
     ~TFieldAttrs();
     TFieldAttrs(const TFieldAttrs&) = delete;
     TFieldAttrs& operator=(const TFieldAttrs&) = delete;
@@ -107,7 +107,7 @@ private:
     void switchListStore(TFieldAttr& field);
     void renameInLayoutFile(const QString& oldName, const QString& newName);
 
-    TAdaptableDatabase* m_owner;
+    TFieldAttrsOwner* m_owner;
     QStringList m_fieldNames;
     std::vector<std::unique_ptr<TFieldAttr>> m_fields;
     int m_nextFieldID = 0;

@@ -105,7 +105,7 @@ public:
             }
             return;
         }
-        TFDConnection& connection = field.m_owner->Connection();
+        TFDConnection& connection = field.m_owner->FieldAttrsConnection();
         if (!connection.InTransaction()) {
             connection.StartTransaction();
             m_ownTransaction = true;
@@ -113,7 +113,7 @@ public:
         try {
             // A write to the row takes its lock on every engine; the change itself is none.
             connection.ExecSQL(QStringLiteral("UPDATE %1 SET itmname=itmname WHERE {lcase(itmname)}=:parName")
-                                   .arg(field.m_owner->FullyQualifiedTableName(kItemListsTable)),
+                                   .arg(field.m_owner->FieldAttrsQualifiedTableName(kItemListsTable)),
                                {field.FieldName});
         } catch (...) {
             if (m_ownTransaction)
@@ -126,7 +126,7 @@ public:
     {
         if (m_ownTransaction && !m_committed) {
             try {
-                m_field.m_owner->Connection().Rollback();
+                m_field.m_owner->FieldAttrsConnection().Rollback();
             } catch (const EZeError&) {
                 // The failure that ends the change is the one the caller sees.
             }
@@ -137,7 +137,7 @@ public:
     void Commit()
     {
         if (m_ownTransaction)
-            m_field.m_owner->Connection().Commit();
+            m_field.m_owner->FieldAttrsConnection().Commit();
         m_committed = true;
         m_field.rememberStoredTexts();
     }
@@ -158,9 +158,9 @@ QStringList TFieldAttr::readStoredLines()
             return {};
         return splitLines(text);
     }
-    TFDQuery query(&m_owner->Connection());
+    TFDQuery query(&m_owner->FieldAttrsConnection());
     query.SetSQL(QStringLiteral("SELECT itmlist FROM %1 WHERE {lcase(itmname)}=:parName")
-                     .arg(m_owner->FullyQualifiedTableName(kItemListsTable)));
+                     .arg(m_owner->FieldAttrsQualifiedTableName(kItemListsTable)));
     query.ParamByName(QStringLiteral("parName")).SetValue(FieldName);
     query.Open();
     if (query.IsEmpty())
@@ -176,8 +176,8 @@ void TFieldAttr::writeStoredLines(const QStringList& lines)
         writeUtf8Lines(fileName, lines);
         return;
     }
-    TFDConnection& connection = m_owner->Connection();
-    const QString table = m_owner->FullyQualifiedTableName(kItemListsTable);
+    TFDConnection& connection = m_owner->FieldAttrsConnection();
+    const QString table = m_owner->FieldAttrsQualifiedTableName(kItemListsTable);
     const QString text = lines.join(QStringLiteral("\r\n"));
     const int rows =
         connection.ExecSQL(QStringLiteral("UPDATE %1 SET itmlist=:parList WHERE {lcase(itmname)}=:parName").arg(table),
@@ -294,10 +294,9 @@ void TFieldAttr::LoadPickItems(const QString& fileName)
 void TFieldAttr::loadGeneratedFileList()
 {
     if (Syntax.startsWith(u'{')) {
-        if (!m_owner || !m_owner->OnConvertCmdStr)
-            return;
         QString value;
-        m_owner->OnConvertCmdStr(m_owner, Syntax, value);
+        if (!m_owner || !m_owner->ExpandFieldMacros(Syntax, value))
+            return;
         QStringList lines = splitLines(value);
         QCollator collator;
         collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -338,7 +337,7 @@ void TFieldAttr::loadContactList()
     // Contacts of the desktop's contact folder come in the store's order; "{unsorted}" and a
     // folder name belong to a mail program's contacts, which this system does not reach.
     format.remove(QStringLiteral("{unsorted}"), Qt::CaseInsensitive);
-    m_owner->DoWriteStatusBar(SafeFormat(LoadResString(rsPickListLoading), {GetEditStyleDescription()}));
+    m_owner->AdaptableDatabase()->DoWriteStatusBar(SafeFormat(LoadResString(rsPickListLoading), {GetEditStyleDescription()}));
     // A source that fails part-way has filled `items` with what it read before: the list
     // keeps those entries.
     QStringList items;
@@ -360,7 +359,7 @@ void TFieldAttr::loadApplicationList()
 {
     if (!m_owner || !m_owner->IsArchiveDatabase())
         return;
-    const IApplDatabase* appl = m_owner->ApplDatabase();
+    const IApplDatabase* appl = m_owner->AdaptableDatabase()->ApplDatabase();
     if (!appl || !appl->GetConnected())
         return;
     QStringList names;

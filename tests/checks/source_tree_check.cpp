@@ -76,9 +76,15 @@ std::vector<std::string> sourceFiles(const fs::path& root, bool withTests)
     return files;
 }
 
+// A unit is a header with its source; "<unit>_private.h", the private parts that the unit's
+// sources share, belongs to it.
 std::string unitOf(const std::string& rel)
 {
-    return rel.substr(0, rel.rfind('.'));
+    std::string unit = rel.substr(0, rel.rfind('.'));
+    const std::string privateSuffix = "_private";
+    if (unit.size() > privateSuffix.size() && unit.ends_with(privateSuffix))
+        unit.resize(unit.size() - privateSuffix.size());
+    return unit;
 }
 
 int checkLayers(const fs::path& root)
