@@ -33,12 +33,27 @@ std::array<char, 3> dateOrder()
 
 }  // namespace
 
+// The locale's order and separator with numbers only: a locale whose short format names the
+// month ("d MMM yyyy" in the C locale) or separates by blanks would write a text that no reader
+// takes back.
 QString DateTextFormat()
 {
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    static const QRegularExpression years(QStringLiteral("y+"));
-    format.replace(years, QStringLiteral("yyyy"));
-    return format;
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    QChar separator = u'.';
+    for (const QChar c : format) {
+        if (!c.isLetter() && !c.isSpace() && c != u'\'') {
+            separator = c;
+            break;
+        }
+    }
+    const auto part = [&](char letter) {
+        if (letter == 'y')
+            return QStringLiteral("yyyy");
+        const QChar l = QLatin1Char(letter);
+        return format.contains(QString(2, l)) ? QString(2, l) : QString(1, l);
+    };
+    const std::array<char, 3> order = dateOrder();
+    return part(order[0]) + separator + part(order[1]) + separator + part(order[2]);
 }
 
 QString DateToText(const QDate& date)

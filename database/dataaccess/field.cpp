@@ -6,6 +6,7 @@
 
 #include "database/dataaccess/engine_backend.h"
 #include "foundation/res_text.h"
+#include "foundation/date_text.h"
 
 namespace zv {
 
@@ -18,34 +19,15 @@ ZV_RESTEXT(rsDaWhatDate, "ein Datum");
 ZV_RESTEXT(rsDaWhatBoolean, "einen Wahrheitswert");
 ZV_RESTEXT(rsDaWhatGuid, "eine GUID");
 
-QString shortDateFormat()
-{
-    QString f = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!f.contains(u"yyyy"))
-        f.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return f;
-}
-
+// A date text as the engines write it ("2024-01-31 08:00:00"), or as users and the program's
+// own texts write it (the locale's order); invalid when it is neither.
 QDateTime parseDateTimeText(const QString& text)
 {
     const QString s = text.trimmed();
-    QDateTime dt = ParseSqlDateTime(s);
+    const QDateTime dt = ParseSqlDateTime(s);
     if (dt.isValid())
         return dt;
-    const QLocale loc;
-    const QString date = shortDateFormat();
-    const QString formats[] = {date + QStringLiteral(" hh:mm:ss"), date + QStringLiteral(" hh:mm"), date,
-                               QStringLiteral("d.M.yyyy H:m:s"), QStringLiteral("d.M.yyyy H:m"),
-                               QStringLiteral("d.M.yyyy"), QStringLiteral("d.M.yy")};
-    for (const QString& f : formats) {
-        dt = loc.toDateTime(s, f);
-        if (dt.isValid()) {
-            if (f.endsWith(u"yy") && !f.endsWith(u"yyyy") && dt.date().year() < 1950)
-                dt = dt.addYears(100);
-            return dt;
-        }
-    }
-    return {};
+    return TryTextToDateTime(s).value_or(QDateTime());
 }
 
 bool truthText(const QString& s, bool* ok)
@@ -71,13 +53,11 @@ QString DateTimeDisplayText(const QDateTime& value, TFieldType type)
 {
     if (!value.isValid())
         return {};
-    const QLocale loc;
     if (type == ftTime)
-        return loc.toString(value.time(), QStringLiteral("hh:mm:ss"));
-    const QString date = loc.toString(value.date(), shortDateFormat());
+        return TimeToText(value.time());
     if (type == ftDate || value.time() == QTime(0, 0))
-        return date;
-    return date + u' ' + loc.toString(value.time(), QStringLiteral("hh:mm:ss"));
+        return DateToText(value.date());
+    return DateTimeToText(value);
 }
 
 QVariant ParamBindValue(const TFDParam& param)

@@ -20,6 +20,8 @@ private:
 
 const QLocale kGerman(QLocale::German, QLocale::Germany);
 const QLocale kUs(QLocale::English, QLocale::UnitedStates);
+// Its short format names the month ("d MMM yyyy"): written texts must still read back.
+const QLocale kC(QLocale::C);
 
 // Reading and writing in a German and a US locale. `expected` invalid: the text must fail with
 // an error naming it. `written` non-empty: writing the expected value gives that text.
@@ -53,6 +55,8 @@ TEST(DateText, ReadsAndWritesByTheLocalesOrder)
         {kGerman, "005.03.2024", {}, ""},
         {kGerman, "2024-03-05", {}, ""},
         {kGerman, "", {}, ""},
+        {kC, "5.03.2024", QDateTime(QDate(2024, 3, 5), QTime(0, 0)), "5.03.2024"},
+        {kC, "5.03.2024 13:07:09", QDateTime(QDate(2024, 3, 5), QTime(13, 7, 9)), "5.03.2024 13:07:09"},
     };
     for (const Case& c : cases) {
         const LocaleScope scope(c.locale);
