@@ -1,6 +1,7 @@
 #include "database/contacts_source.h"
 
 #include <memory>
+#include <utility>
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,10 +14,16 @@ namespace zv {
 
 namespace {
 
-std::unique_ptr<TContactManager>& contactManager()
+// The folder set for the store (empty: the default) and the store made for it on first use.
+struct ContactStore {
+    QString folder;
+    std::unique_ptr<TContactManager> manager;
+};
+
+ContactStore& contactStore()
 {
-    static std::unique_ptr<TContactManager> manager;
-    return manager;
+    static ContactStore store;
+    return store;
 }
 
 // The short names of the contact lists and the property paths they stand for, replaced in
@@ -99,15 +106,18 @@ QStringList contactFiles(const TContactManager& manager)
 
 TContactManager& GetContactManager()
 {
-    auto& manager = contactManager();
-    if (!manager)
-        manager = std::make_unique<TContactManager>(QDir::homePath() + QStringLiteral("/Contacts"));
-    return *manager;
+    auto& store = contactStore();
+    if (!store.manager)
+        store.manager = std::make_unique<TContactManager>(
+            store.folder.isEmpty() ? QDir::homePath() + QStringLiteral("/Contacts") : store.folder);
+    return *store.manager;
 }
 
-void SetContactsFolder(const QString& folder)
+QString SetContactsFolder(const QString& folder)
 {
-    contactManager() = std::make_unique<TContactManager>(folder);
+    auto& store = contactStore();
+    store.manager.reset();
+    return std::exchange(store.folder, folder);
 }
 
 QList<TVCard> ListAllContacts(const TContactManager& manager)

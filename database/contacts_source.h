@@ -27,8 +27,9 @@ private:
 // The store of the run: the folder "Contacts" in the user's home folder, made on first use.
 TContactManager& GetContactManager();
 
-// Points the store of the run at another folder (tests, a differently placed store).
-void SetContactsFolder(const QString& folder);
+// Points the store of the run at another folder (tests, a differently placed store); empty
+// restores the default. Returns the previous folder (empty for the default).
+QString SetContactsFolder(const QString& folder);
 
 // Every card of the store: file by file in name order, card by card within a file. Raises
 // EZeError "Der Kontaktordner "<folder>" wurde nicht gefunden." for a missing folder and the

@@ -1,5 +1,7 @@
 #include "foundation/configuration.h"
 
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,10 +43,16 @@ namespace {
 constexpr char kDefaultMacroPassPhraseSource[] = "{5E0B7C1A-93D4-4F62-B8A1-2C7D9E4F6A30}";
 constexpr int kMacroPassPhraseScrambleAmount = 71;
 
-QByteArray& macroPassPhrase()
+// The macro pass phrase's setting as set (empty: the built-in default) and its scrambled form.
+struct MacroPassPhrase {
+    QString source;
+    QByteArray value = ScrambleAnsi(QByteArray(kDefaultMacroPassPhraseSource), kMacroPassPhraseScrambleAmount);
+};
+
+MacroPassPhrase& macroPassPhrase()
 {
-    static QByteArray value = ScrambleAnsi(QByteArray(kDefaultMacroPassPhraseSource), kMacroPassPhraseScrambleAmount);
-    return value;
+    static MacroPassPhrase phrase;
+    return phrase;
 }
 
 TConfiguration* g_configuration = nullptr;
@@ -106,13 +114,14 @@ void SetRegistryRoot(const QString& root)
 
 QByteArray MacroCipherPassPhrase()
 {
-    return macroPassPhrase();
+    return macroPassPhrase().value;
 }
 
-void SetMacroCipherPassPhraseSource(const QString& source)
+QString SetMacroCipherPassPhraseSource(const QString& source)
 {
     const QByteArray bytes = source.isEmpty() ? QByteArray(kDefaultMacroPassPhraseSource) : toAnsi(source);
-    macroPassPhrase() = ScrambleAnsi(bytes, kMacroPassPhraseScrambleAmount);
+    macroPassPhrase().value = ScrambleAnsi(bytes, kMacroPassPhraseScrambleAmount);
+    return std::exchange(macroPassPhrase().source, source);
 }
 
 void ResetCommonModuleVariables()

@@ -83,7 +83,8 @@ void SetRegistryRoot(const QString& root);
 // missing). Never logged.
 QByteArray MacroCipherPassPhrase();
 // Rebuilds MacroCipherPassPhrase from a setting's text; empty restores the built-in default.
-void SetMacroCipherPassPhraseSource(const QString& source);
+// Returns the previous setting's text (empty for the built-in default).
+QString SetMacroCipherPassPhraseSource(const QString& source);
 
 // Clears the module's text variables and the start-up trace, as at the end of a run.
 void ResetCommonModuleVariables();

@@ -1,5 +1,7 @@
 #include "foundation/res_text.h"
 
+#include <utility>
+
 #include <QFile>
 #include <QReadWriteLock>
 
@@ -69,10 +71,10 @@ QString LoadResString(const ResText& text)
     return QString::fromUtf8(text.text);
 }
 
-void SetLanguageTexts(const QHash<QString, QString>& texts)
+QHash<QString, QString> SetLanguageTexts(QHash<QString, QString> texts)
 {
     QWriteLocker locker(&languageLock());
-    languageTexts() = texts;
+    return std::exchange(languageTexts(), std::move(texts));
 }
 
 QHash<QString, QString> ReadLanguageFile(const QString& fileName)

@@ -21,8 +21,9 @@ struct ResText {
 // Safe to call from any thread.
 QString LoadResString(const ResText& text);
 
-// Replaces the language texts (id -> text); an empty table restores German.
-void SetLanguageTexts(const QHash<QString, QString>& texts);
+// Replaces the language texts (id -> text) and returns the previous table; an empty table
+// restores German.
+QHash<QString, QString> SetLanguageTexts(QHash<QString, QString> texts);
 
 // Reads a language file without activating it: UTF-8 text (byte-order mark optional), one
 // "id=text" per line; in the text "\n", "\r", "\t" and "\\" stand for line feed, carriage

@@ -235,12 +235,14 @@ private:
     QDBusConnection m_bus;
 };
 
+// The installed manager, else systemd on the system bus, made on first use and kept apart, so
+// that the installed one stays what a caller installed.
 IServiceManager& serviceManager()
 {
-    auto& manager = installedManager();
-    if (!manager)
-        manager = std::make_unique<SystemdManager>(QDBusConnection::systemBus());
-    return *manager;
+    if (auto& manager = installedManager())
+        return *manager;
+    static SystemdManager systemd(QDBusConnection::systemBus());
+    return systemd;
 }
 
 // A bare service name is a systemd service unit.

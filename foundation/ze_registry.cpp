@@ -1,6 +1,7 @@
 #include "foundation/ze_registry.h"
 
 #include <cmath>
+#include <utility>
 
 #include <QDir>
 #include <QFileInfo>
@@ -345,9 +346,9 @@ bool& developerMode()
 
 }  // namespace
 
-void SetAdminServerFactory(std::function<AdminServerRef()> factory)
+std::function<AdminServerRef()> SetAdminServerFactory(std::function<AdminServerRef()> factory)
 {
-    adminServerFactory() = std::move(factory);
+    return std::exchange(adminServerFactory(), std::move(factory));
 }
 
 AdminServerRef ConnectAdminServer()

@@ -127,8 +127,8 @@ public:
 using AdminServerRef = std::shared_ptr<IZevaraAdmin64>;
 
 // Connects to the administration server. The default makes the in-process server; tests
-// install a recording double. An empty function restores the default.
-void SetAdminServerFactory(std::function<AdminServerRef()> factory);
+// install a recording double. An empty function restores the default. Returns the previous one.
+std::function<AdminServerRef()> SetAdminServerFactory(std::function<AdminServerRef()> factory);
 AdminServerRef ConnectAdminServer();
 
 // Developer mode of the registry objects (admin.ini [Developer] DevActive): server objects

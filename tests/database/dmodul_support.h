@@ -12,6 +12,7 @@
 #include "database/main_window_ops.h"
 #include "database/module_hooks.h"
 #include "tests/database/fields_support.h"
+#include "tests/support/install_point_guard.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv::test {
@@ -116,6 +117,9 @@ public:
     QString systemDictionaries;
 
 private:
+    // Creating the module installs these for the run.
+    RestoreInstallPoints m_runPoints{"ApplicationHintSettings", "ErrorLogFileNameProvider", "ErrorFooterProvider",
+                                     "FormEnvironmentProvider"};
     EnvScope m_home;
     EnvScope m_config;
     EnvScope m_configDirs;

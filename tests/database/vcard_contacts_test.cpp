@@ -22,9 +22,9 @@ protected:
               "EMAIL;TYPE=WORK:anna@example.org\r\nEMAIL:privat@example.org\r\nUID:urn:uuid:0a1b\r\nEND:VCARD\r\n"
               "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Schmidt;;;;\r\nFN:Schmidt\r\nEND:VCARD\r\n");
         write("notiz.txt", "BEGIN:VCARD\r\nN:Keine;Karte\r\nEND:VCARD\r\n");
-        SetContactsFolder(m_dir.path());
+        m_previousFolder = SetContactsFolder(m_dir.path());
     }
-    void TearDown() override { SetContactsFolder(m_dir.filePath("gone")); }
+    void TearDown() override { SetContactsFolder(m_previousFolder); }
 
     void write(const char* name, const char* text) const
     {
@@ -41,6 +41,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    QString m_previousFolder;
 };
 
 TEST_F(ContactsSource, EntryFormatsFillOneLinePerContactInStoreOrder)

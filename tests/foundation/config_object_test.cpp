@@ -16,6 +16,7 @@
 #include "foundation/ansi_codec.h"
 #include "foundation/configuration.h"
 #include "foundation/form_environment.h"
+#include "tests/support/install_point_guard.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -243,6 +244,7 @@ TEST_F(ConfigObject, ModuleVariables)
 
 TEST_F(ConfigObject, ErrorLogAndFooterFollowTheRunsConfiguration)
 {
+    const test::RestoreInstallPoints providers{"ErrorLogFileNameProvider", "ErrorFooterProvider", "FormEnvironmentProvider"};
     test::ScriptedSeams ui;
     config.ErrorMessageEx = "Hilfe: Tel. 123";
     TConfiguration* previous = SetConfiguration(&config);
@@ -256,6 +258,7 @@ TEST_F(ConfigObject, ErrorLogAndFooterFollowTheRunsConfiguration)
 
 TEST_F(ConfigObject, FormSettingsFollowTheRunsConfiguration)
 {
+    const test::RestoreInstallPoints providers{"ErrorLogFileNameProvider", "ErrorFooterProvider", "FormEnvironmentProvider"};
     config.AllowEventScripting = true;
     TConfiguration* previous = SetConfiguration(&config);
     InstallConfigurationProviders();

@@ -20,6 +20,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/ze_registry.h"
 #include "tests/foundation/ini_test_util.h"
+#include "tests/support/install_point_guard.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -89,6 +90,9 @@ protected:
     test::ScopedEnv configDirs{"XDG_CONFIG_DIRS", dir.filePath("etc")};
     test::ScopedEnv dataHome{"XDG_DATA_HOME", dir.filePath("data")};
     test::ScopedEnv cacheHome{"XDG_CACHE_HOME", dir.filePath("cache")};
+    // Start-up installs these for the run.
+    test::RestoreInstallPoints startupPoints{"ApplicationHintSettings", "ErrorLogFileNameProvider",
+                                             "ErrorFooterProvider", "FormEnvironmentProvider", "LogStampProvider"};
     test::ScriptedSeams ui;
     QStringList folderDialogs;
     QString folderAnswer;

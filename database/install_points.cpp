@@ -1,0 +1,70 @@
+#include "database/install_points.h"
+
+#include "database/adaptable_database.h"
+#include "database/contacts_source.h"
+#include "database/db_engines.h"
+#include "database/dmodul.h"
+#include "database/dmodul_services.h"
+#include "database/doc_file_attributes.h"
+#include "database/letter_codes.h"
+#include "database/main_window_ops.h"
+#include "database/module_hooks.h"
+#include "database/module_links.h"
+#include "database/record_routines.h"
+
+namespace zv {
+
+namespace {
+
+std::string docFileHooksFingerprint(const TDocFileHooks& hooks)
+{
+    const std::string parts[] = {FunctionFingerprint(hooks.GetDocumentPageCount),
+                                 FunctionFingerprint(hooks.GetOlePropertyValue),
+                                 FunctionFingerprint(hooks.ReadMailFileProperties),
+                                 FunctionFingerprint(hooks.GetPdfProtectionState),
+                                 FunctionFingerprint(hooks.CountTextWords),
+                                 FunctionFingerprint(hooks.RtfToPlainTextList),
+                                 FunctionFingerprint(hooks.ConvertedFileInfo),
+                                 FunctionFingerprint(hooks.DocumentContentText)};
+    std::string text;
+    for (const std::string& part : parts)
+        text += part + '|';
+    return text;
+}
+
+}  // namespace
+
+TInstallPointTable DatabaseInstallPoints()
+{
+    return {
+        FunctionInstallPoint("EventScriptCaller", &InstallEventScriptCaller),
+        FunctionInstallPoint("DirWatchIgnoreFileHook", &InstallDirWatchIgnoreFileHook),
+        FunctionInstallPoint("ZeApplicationFactory", &InstallZeApplicationFactory),
+        PointerInstallPoint("ZeApplication", &ZeApplication, &SetZeApplication),
+        PointerInstallPoint("MainWindowOps", &MainWindowOps, &InstallMainWindowOps),
+        FunctionInstallPoint("TemplateFieldPredicate", &InstallTemplateFieldPredicate),
+        FunctionInstallPoint("SpecialFieldHook", &InstallSpecialFieldHook),
+        FunctionInstallPoint("ModuleArchiveFactory", &InstallModuleArchiveFactory),
+        FunctionInstallPoint("ModuleContactDBFactory", &InstallModuleContactDBFactory),
+        FunctionInstallPoint("LanguageResourceValidator", &InstallLanguageResourceValidator),
+        PointerInstallPoint("DModul", &DModul, &SetDModul),
+        FunctionInstallPoint("DBConnectSettingsProvider", &InstallDBConnectSettingsProvider),
+        FunctionInstallPoint("MacroLineExpander", &InstallMacroLineExpander),
+        FunctionInstallPoint("OpenFileDialogHandler", &InstallOpenFileDialogHandler),
+        FunctionInstallPoint("ContactListSource", &InstallContactListSource),
+        ExchangedInstallPoint<QString>("ContactsFolder", &SetContactsFolder,
+                                       [](const QString& folder) { return TextFingerprint(folder); }),
+        MakeInstallPoint<TDocFileHooks>(
+            "DocFileHooks", [] { return DocFileHooks(); }, [](const TDocFileHooks& hooks) { DocFileHooks() = hooks; },
+            &docFileHooksFingerprint),
+        VariableInstallPoint("OpenDialogOptions", OpenDialogOptions,
+                             [](const TOpenOptions& options) { return std::to_string(options.bits()); }),
+    };
+}
+
+void RegisterDatabaseInstallPoints()
+{
+    RegisterInstallPoints("database", &DatabaseInstallPoints);
+}
+
+}  // namespace zv
