@@ -67,6 +67,8 @@ bool CreateEmptyDatabase(TCustomZeDatabase& database)
             connection.ExecSQL(sql);
         }
         result = true;
+    } catch (const EAbort&) {
+        // Cancelled (the login): nothing to report.
     } catch (const std::exception& e) {
         ShowErrorMessage(QString::fromUtf8(e.what()));
     }

@@ -36,7 +36,7 @@ inline constexpr int kEncryptHelpContext = 12052;
 // when a connect fails (Firebird through its client library, MySQL with CREATE DATABASE ...
 // CHARACTER SET utf8mb4). True when the database exists afterwards. A server error is shown
 // through the central error routine and gives false, with the connection's parameters as they
-// were. Raises EZeError for a file that is neither, for an access file without a database
+// were; a cancelled login (EAbort) gives the same without a message. Raises EZeError for a file that is neither, for an access file without a database
 // name, and for an MS Access file, which cannot be made here.
 bool CreateEmptyDatabase(TCustomZeDatabase& database);
 

@@ -183,6 +183,8 @@ bool SetFieldValuePosted(TDataSet& dataSet, const QString& fieldName, const QVar
         dataSet.FieldByName(fieldName).SetValue(value);
         dataSet.Post();
         return true;
+    } catch (const EAbort&) {
+        return false;
     } catch (const std::exception& e) {
         ShowErrorMessage(QString::fromUtf8(e.what()));
         return false;
@@ -200,6 +202,8 @@ bool SetFieldValueForAllRecords(TDataSet& dataSet, const QString& fieldName, con
             dataSet.Next();
         }
         return true;
+    } catch (const EAbort&) {
+        return false;
     } catch (const std::exception& e) {
         ShowErrorMessage(QString::fromUtf8(e.what()));
         return false;

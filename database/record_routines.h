@@ -41,7 +41,8 @@ int GetMaxFieldValue(TFDConnection& connection, const QString& tableName, const 
 
 // Sets one field and posts, unless the dataset is already in edit or insert state (then it only
 // sets the field). With disableEvents the edit and post handlers are detached meanwhile. An
-// error is shown through the central error routine and gives false.
+// error is shown through the central error routine and gives false; an abort (EAbort, from a
+// handler) gives false without a message.
 bool SetFieldValuePosted(TDataSet& dataSet, const QString& fieldName, const QVariant& value, bool disableEvents);
 
 // Sets the field in every row from the first on, each row posted. Errors as above.

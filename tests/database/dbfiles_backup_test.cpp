@@ -238,6 +238,21 @@ TEST_P(CreateOnServer, MakesTheDatabaseOnceAndRestoresTheParameters)
     EXPECT_TRUE(ui.dialogs().empty());
 }
 
+// The login for the creation is cancelled (EAbort): false, nothing shown, the parameters as they were.
+TEST_P(CreateOnServer, CancelledLoginIsSilent)
+{
+    WriteAccessFile(access, QStringLiteral("Neu"), true, params);
+    TestDatabase db;
+    db.SetDBFileName(access);
+    ui.answerPassword(params.Password().isEmpty() ? QStringLiteral("x") : params.Password());
+    ui.answerPassword(QString());
+    EXPECT_FALSE(CreateEmptyDatabase(db));
+    EXPECT_EQ(ui.passwordPrompts().size(), 2u);
+    EXPECT_TRUE(ui.dialogs().empty());
+    EXPECT_TRUE(ui.errorLogLines().isEmpty());
+    EXPECT_EQ(db.Connection().Params().Database(), name);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CreateOnServer, ::testing::Values(test::Engine::MariaDB, test::Engine::Firebird),
                          [](const auto& info) { return test::engineName(info.param).toStdString(); });
 

@@ -4,6 +4,7 @@
 
 #include "database/dataaccess/dataset.h"
 #include "database/record_routines.h"
+#include "foundation/exceptions.h"
 #include "foundation/ui_seams.h"
 #include "tests/database/dataaccess_support.h"
 #include "tests/support/scripted_seams.h"
@@ -81,6 +82,20 @@ TEST_F(RecordRoutines, SetFieldPostsWithHandlersDetachedAndReportsErrors)
 
     EXPECT_TRUE(SetFieldValueForAllRecords(*q, QStringLiteral("num"), 5));
     EXPECT_EQ(column(QStringLiteral("SELECT num FROM src ORDER BY id")), QStringLiteral("5|5|5"));
+}
+
+// A handler that aborts (EAbort) has said all there is: the routines give false without a message.
+TEST_F(RecordRoutines, SetFieldStaysSilentWhenAHandlerAborts)
+{
+    auto q = query(QStringLiteral("SELECT * FROM src ORDER BY id"));
+    q->BeforePost = [](TDataSet&) { Abort(); };
+    EXPECT_FALSE(SetFieldValuePosted(*q, QStringLiteral("name"), QStringLiteral("Maier"), false));
+    q->Cancel();
+    EXPECT_FALSE(SetFieldValueForAllRecords(*q, QStringLiteral("num"), 5));
+    q->Cancel();
+    EXPECT_TRUE(ui.dialogs().empty());
+    EXPECT_TRUE(ui.errorLogLines().isEmpty());
+    EXPECT_EQ(column(QStringLiteral("SELECT name || num FROM src WHERE id=1")), QStringLiteral("Meier7"));
 }
 
 TEST_F(RecordRoutines, FinishEditByState)
