@@ -202,14 +202,13 @@ void updateHash(RowUpdater& row, TDataSet& dataSet, const QString& fileName, con
     }
 }
 
-void updateMailColumns(RowUpdater& row, const QString& fileName)
+void updateMailColumns(RowUpdater& row, const QString& fileName, const TConfiguration* settings)
 {
     static const char* const columns[] = {"mailattachico", "mailattachlst", "mailmsgid", "mailto", "mailfrom"};
     bool any = false;
     for (const char* column : columns)
         any = any || row.field(column);
-    const TConfiguration* config = Configuration();
-    if (!any || !config || !config->ReadMsgMail || !IsMailFile(fileName, false) ||
+    if (!any || !settings || !settings->ReadMsgMail || !IsMailFile(fileName, false) ||
         !DocFileHooks().ReadMailFileProperties)
         return;
     QStringList props = DocFileHooks().ReadMailFileProperties(fileName);
@@ -234,7 +233,8 @@ void updateMailColumns(RowUpdater& row, const QString& fileName)
             row.setText(*f, value(QLatin1String(p.property)));
 }
 
-void updateFromExistingFile(RowUpdater& row, const QString& fileName, bool updateFtiUpdate)
+void updateFromExistingFile(RowUpdater& row, const QString& fileName, bool updateFtiUpdate,
+                            const TConfiguration* settings)
 {
     const QFileInfo info(fileName);
     row.setTime(row.field("filelastaccess"), info.lastRead());
@@ -260,7 +260,7 @@ void updateFromExistingFile(RowUpdater& row, const QString& fileName, bool updat
     }
     if (updateFtiUpdate)
         row.setTime(row.field("ftiupdate"), info.lastModified());
-    updateMailColumns(row, fileName);
+    updateMailColumns(row, fileName, settings);
 }
 
 }  // namespace
@@ -272,7 +272,7 @@ TDocFileHooks& DocFileHooks()
 }
 
 bool UpdateAttributesFromFile(TDataSet& dataSet, bool updateFtiUpdate, const QString& userName,
-                              const QString& currFileHash)
+                              const QString& currFileHash, const TConfigurationSnapshot& settings)
 {
     const QString fileName = fieldText(dataSet, "filename");
     RowUpdater row(dataSet);
@@ -284,7 +284,7 @@ bool UpdateAttributesFromFile(TDataSet& dataSet, bool updateFtiUpdate, const QSt
             updateHash(row, dataSet, fileName, userName, currFileHash);
         }
         if (fileExists)
-            updateFromExistingFile(row, fileName, updateFtiUpdate);
+            updateFromExistingFile(row, fileName, updateFtiUpdate, settings.get());
         if (row.enteredEdit())
             dataSet.Post();
         return row.changed();

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include "foundation/configuration.h"
 #include "foundation/ixa_types.h"
 #include "foundation/res_text.h"
 
@@ -61,9 +62,11 @@ TDocFileHooks& DocFileHooks();
 // first change unless the dataset is already editing or inserting, and posts only an edit it
 // started. True when a column changed. Never raises: on failure the edit it started is
 // cancelled, the error log gets "UpdateAttributesFromFile <file>: <message>" and the result is
-// false.
+// false. The OCR worker runs it too, so it reads no setting of the run's configuration: the mail
+// headers are read when `settings` (the snapshot taken on the main thread when the work was
+// made; null: none) has ReadMsgMail on.
 bool UpdateAttributesFromFile(TDataSet& dataSet, bool updateFtiUpdate, const QString& userName,
-                              const QString& currFileHash);
+                              const QString& currFileHash, const TConfigurationSnapshot& settings);
 
 // The hash of the current row's content: of the rich text for an internal note, else of the file
 // named by "filename" (empty when it does not exist). With sha512 the SHA-512 in lower-case hex,

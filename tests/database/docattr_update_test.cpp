@@ -112,6 +112,9 @@ protected:
         return query;
     }
 
+    // What a worker gets when its work is made: a snapshot of the configuration as it is now.
+    TConfigurationSnapshot settings() const { return m_config.Snapshot(); }
+
     int historyRows() { return m_db.Connection().ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM history")).toInt(); }
 
     class TestDb : public TCustomZeDatabase {};
@@ -139,9 +142,9 @@ TEST_F(DocAttributes, FileColumnsAreFilledAndAChangedHashIsProtocolled)
     pdfState = 2;
     {
         auto doc = document(5);
-        EXPECT_TRUE(UpdateAttributesFromFile(*doc, true, QStringLiteral("anna"), QString()));
+        EXPECT_TRUE(UpdateAttributesFromFile(*doc, true, QStringLiteral("anna"), QString(), settings()));
         EXPECT_EQ(doc->State(), dsBrowse) << "the routine posts the edit it started";
-        EXPECT_FALSE(UpdateAttributesFromFile(*doc, true, QStringLiteral("anna"), QString()))
+        EXPECT_FALSE(UpdateAttributesFromFile(*doc, true, QStringLiteral("anna"), QString(), settings()))
             << "nothing changed the second time";
     }
     auto doc = document(5);
@@ -165,7 +168,7 @@ TEST_F(DocAttributes, FileColumnsAreFilledAndAChangedHashIsProtocolled)
     EXPECT_EQ(historyRows(), 0) << "a first hash is no change";
 
     writeFile(QStringLiteral("Rechnung.pdf"), "zwei!");
-    EXPECT_TRUE(UpdateAttributesFromFile(*doc, false, QString(), QString()));
+    EXPECT_TRUE(UpdateAttributesFromFile(*doc, false, QString(), QString(), settings()));
     EXPECT_EQ(doc->FieldByName("filehashmd5").AsString(), FileMD5Hex(file));
     EXPECT_EQ(doc->FieldByName("filesize").AsInteger(), 5);
     TFDQuery history(&m_db.Connection());
@@ -185,7 +188,7 @@ TEST_F(DocAttributes, InternalNoteIsMeasuredFromItsRichText)
     const QString rtf = lines.join(u'\n');
     insertDocument(1, QStringLiteral("(internes Dokument)"), dctNote, rtf);
     auto doc = document(1);
-    EXPECT_TRUE(UpdateAttributesFromFile(*doc, true, QString(), QString()));
+    EXPECT_TRUE(UpdateAttributesFromFile(*doc, true, QString(), QString(), settings()));
     EXPECT_EQ(doc->FieldByName("filepagecount").AsInteger(), 2);
     EXPECT_EQ(doc->FieldByName("filesize").AsInteger(), toAnsi(rtf).size());
     EXPECT_EQ(doc->FieldByName("filewordcount").AsInteger(), 280);
@@ -227,7 +230,7 @@ TEST_F(DocAttributes, PageAndWordCountsFollowTheirFallbacks)
         converted = c.converted;
         contentText = c.contentText;
         auto doc = document(docId);
-        UpdateAttributesFromFile(*doc, false, QString(), QString());
+        UpdateAttributesFromFile(*doc, false, QString(), QString(), settings());
         auto stored = document(docId);
         EXPECT_EQ(stored->FieldByName("filepagecount").IsNull(), c.expectedPages.isNull());
         if (!c.expectedPages.isNull()) {
@@ -248,7 +251,7 @@ TEST_F(DocAttributes, WithoutConvertersTheirColumnsStay)
         QStringLiteral("UPDATE document SET filepagecount=5, filewordcount=7, fileprotected='S' WHERE docid=6"));
     DocFileHooks() = TDocFileHooks();
     auto doc = document(6);
-    EXPECT_TRUE(UpdateAttributesFromFile(*doc, false, QString(), QString()));
+    EXPECT_TRUE(UpdateAttributesFromFile(*doc, false, QString(), QString(), settings()));
     EXPECT_EQ(doc->FieldByName("filesize").AsInteger(), 3);
     EXPECT_EQ(doc->FieldByName("filepagecount").AsInteger(), 5);
     EXPECT_EQ(doc->FieldByName("filewordcount").AsInteger(), 7);
@@ -263,7 +266,7 @@ TEST_F(DocAttributes, InsertStateStaysAndAFailureCancelsOnlyItsOwnEdit)
     doc->FieldByName("docid").SetAsInteger(9);
     doc->FieldByName("filename").SetAsString(file);
     doc->FieldByName("doctype").SetAsString(QString(DocTypeToChar(dctFile)));
-    EXPECT_TRUE(UpdateAttributesFromFile(*doc, false, QString(), QString()));
+    EXPECT_TRUE(UpdateAttributesFromFile(*doc, false, QString(), QString(), settings()));
     EXPECT_EQ(doc->State(), dsInsert) << "the caller's insert is not posted";
     EXPECT_EQ(doc->FieldByName("filesize").AsInteger(), 3);
     doc->Post();
@@ -271,7 +274,7 @@ TEST_F(DocAttributes, InsertStateStaysAndAFailureCancelsOnlyItsOwnEdit)
     DocFileHooks().GetDocumentPageCount = [](const QString&) -> int { throw EZeError(QStringLiteral("kaputt")); };
     writeFile(QStringLiteral("Neu.pdf"), "abcdef");
     auto stored = document(9);
-    EXPECT_FALSE(UpdateAttributesFromFile(*stored, false, QString(), QString()));
+    EXPECT_FALSE(UpdateAttributesFromFile(*stored, false, QString(), QString(), settings()));
     EXPECT_EQ(stored->State(), dsBrowse);
     EXPECT_EQ(stored->FieldByName("filesize").AsInteger(), 3) << "the size written before the failure is undone";
     EXPECT_EQ(document(9)->FieldByName("filesize").AsInteger(), 3);
@@ -289,7 +292,7 @@ TEST_F(DocAttributes, SizeAboveTwoGigabytesIsCapped)
     insertDocument(3, file, dctFile);
     auto doc = document(3);
     // The caller passes the hash it has, so the 3 GB are not read.
-    EXPECT_TRUE(UpdateAttributesFromFile(*doc, false, QString(), QStringLiteral("ABC")));
+    EXPECT_TRUE(UpdateAttributesFromFile(*doc, false, QString(), QStringLiteral("ABC"), settings()));
     EXPECT_EQ(doc->FieldByName("filesize").AsInteger(), 2147483647);
     EXPECT_EQ(doc->FieldByName("filehashmd5").AsString(), "ABC");
 }
@@ -301,22 +304,58 @@ TEST_F(DocAttributes, MailColumnsComeFromTheMailFile)
     mailProperties = QStringList{"Attachment=F", "AttachNames=", "Message-ID=<1@x>", "To=a@b", "From=c@d"};
     m_config.ReadMsgMail = false;
     auto doc = document(4);
-    UpdateAttributesFromFile(*doc, false, QString(), QString());
+    UpdateAttributesFromFile(*doc, false, QString(), QString(), settings());
     EXPECT_TRUE(doc->FieldByName("mailmsgid").IsNull()) << "reading mails is switched off";
 
     m_config.ReadMsgMail = true;
-    UpdateAttributesFromFile(*doc, false, QString(), QString());
+    UpdateAttributesFromFile(*doc, false, QString(), QString(), settings());
     EXPECT_EQ(doc->FieldByName("mailmsgid").AsString(), "<1@x>");
     EXPECT_EQ(doc->FieldByName("mailto").AsString(), "a@b");
     EXPECT_EQ(doc->FieldByName("mailfrom").AsString(), "c@d");
     EXPECT_TRUE(doc->FieldByName("mailattachico").AsString().isEmpty()) << "\"F\" does not fill an empty column";
 
     mailProperties[0] = QStringLiteral("Attachment=T");
-    UpdateAttributesFromFile(*doc, false, QString(), QString());
+    UpdateAttributesFromFile(*doc, false, QString(), QString(), settings());
     EXPECT_EQ(doc->FieldByName("mailattachico").AsString(), "T");
     mailProperties[0] = QStringLiteral("Attachment=F");
-    UpdateAttributesFromFile(*doc, false, QString(), QString());
+    UpdateAttributesFromFile(*doc, false, QString(), QString(), settings());
     EXPECT_EQ(doc->FieldByName("mailattachico").AsString(), "F");
+}
+
+// The OCR worker updates the columns with the settings its work was made with: the run's
+// configuration may change or go meanwhile (another archive opened).
+TEST_F(DocAttributes, MailSwitchComesFromTheWorksSnapshot)
+{
+    const QString file = writeFile(QStringLiteral("Nachricht.eml"), "From: c@d\r\n\r\nText");
+    mailProperties = QStringList{"Attachment=T", "AttachNames=a.pdf", "Message-ID=<2@x>", "To=a@b", "From=c@d"};
+    const struct {
+        const char* name;
+        bool snapshotReads;
+        bool runReads;
+        bool runConfigured;
+    } cases[] = {
+        {"snapshot reads, run does not", true, false, true},
+        {"snapshot reads, no run configuration", true, false, false},
+        {"snapshot does not read, run does", false, true, true},
+    };
+    int docId = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        insertDocument(++docId, file, dctEMail);
+        m_config.ReadMsgMail = c.snapshotReads;
+        const TConfigurationSnapshot work = settings();
+        m_config.ReadMsgMail = c.runReads;
+        SetConfiguration(c.runConfigured ? &m_config : nullptr);
+        auto doc = document(docId);
+        UpdateAttributesFromFile(*doc, false, QString(), QString(), work);
+        SetConfiguration(&m_config);
+        EXPECT_EQ(document(docId)->FieldByName("mailmsgid").AsString(), c.snapshotReads ? "<2@x>" : "");
+    }
+    m_config.ReadMsgMail = true;
+    insertDocument(++docId, file, dctEMail);
+    auto doc = document(docId);
+    EXPECT_TRUE(UpdateAttributesFromFile(*doc, false, QString(), QString(), nullptr));
+    EXPECT_TRUE(doc->FieldByName("mailmsgid").IsNull()) << "without settings no mail is read";
 }
 
 TEST_F(DocAttributes, FileQuestionsOfDocuments)
