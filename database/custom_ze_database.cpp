@@ -170,6 +170,8 @@ void TCustomZeDatabase::SetConnectionParams()
             m_driver = dbdSQLite;
             c.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
             c.Params().SetValue(QStringLiteral("GUIDFormat"), QStringLiteral("String"));
+            c.Params().SetValue(QStringLiteral("OpenMode"),
+                                m_createFileOnConnect ? QStringLiteral("Create") : QStringLiteral("ReadWrite"));
             if (IsEncryptedFileName(m_dbFileName)) {
                 c.Params().SetValue(QStringLiteral("Encrypt"), QStringLiteral("aes-256"));
                 c.SetLoginPrompt(true);
@@ -323,6 +325,7 @@ void TCustomZeDatabase::Connect(bool checkFileExists)
     if (checkFileExists && !QFileInfo::exists(m_dbFileName))
         throw EDatabaseError(SafeFormat(LoadResString(rsFileNotFound), {m_dbFileName}));
     SetConnectionParams();
+    m_createFileOnConnect = false;
     setGuidTypeFromDriver();
     try {
         openConnection();

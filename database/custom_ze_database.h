@@ -137,6 +137,9 @@ public:
     virtual void Open();
     // Clears the login password and disconnects.
     virtual void Close();
+    // Lets the next Connect create a missing SQLite file; any other connect opens an existing
+    // file only, so that a mistyped name or a vanished share never leaves an empty database.
+    void AllowFileCreationOnNextConnect() { m_createFileOnConnect = true; }
     // Connects; nothing when connected. Raises EDatabaseError "Die Datei ... wurde nicht
     // gefunden." for a missing file (when checked), EDBDriverMissing after the driver dialog,
     // EAbort when the login is cancelled, and passes other connection errors on.
@@ -270,6 +273,7 @@ private:
     bool m_driverMissing = false;
     bool m_importRunning = false;
     bool m_forceExclusive = false;
+    bool m_createFileOnConnect = false;
     QString m_loginUserName;
     QString m_loginPassword;
 };

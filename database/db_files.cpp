@@ -27,8 +27,10 @@ bool CreateEmptyDatabase(TCustomZeDatabase& database)
 {
     if (database.IsAccessDatabase())
         throw EZeError(LoadResString(rsDbNoAccessCreate));
-    if (database.IsSQLiteDatabase())
+    if (database.IsSQLiteDatabase()) {
+        database.AllowFileCreationOnNextConnect();
         return true;
+    }
     if (!IsAccessFileName(database.DBFileName()))
         throw EZeError(QStringLiteral("TCustomZeDatabase.CreateEmptyDatabase: unknown DB format"));
 

@@ -32,7 +32,7 @@ ZV_RESTEXT(rsDirNotCreated, "Verzeichnis \"%s\" konnte nicht erstellt werden.");
 inline constexpr int kEncryptHelpContext = 12052;
 
 // Makes sure the database exists before its tables are created: a SQLite file comes into being
-// at the first connect (true at once); a server database named by an access file is created
+// at the database's next connect (true at once; no other connect creates a file); a server database named by an access file is created
 // when a connect fails (Firebird through its client library, MySQL with CREATE DATABASE ...
 // CHARACTER SET utf8mb4). True when the database exists afterwards. A server error is shown
 // through the central error routine and gives false, with the connection's parameters as they

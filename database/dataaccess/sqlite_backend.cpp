@@ -15,7 +15,9 @@
 
 #include "database/dataaccess/db_errors.h"
 #include "database/dataaccess/engine_backend.h"
+#include "foundation/file_paths.h"
 #include "foundation/res_text.h"
+#include "foundation/text_helpers.h"
 
 namespace zv::da {
 
@@ -149,8 +151,13 @@ public:
         const bool exists = !m_path.isEmpty() && QFileInfo::exists(m_path);
         const QString newPassword = params.Value(QStringLiteral("NewPassword"));
         QString key = password.isEmpty() ? params.Password() : password;
-        const bool readOnly =
-            params.Value(QStringLiteral("OpenMode")).compare(u"ReadOnly", Qt::CaseInsensitive) == 0;
+        const QString openMode = params.Value(QStringLiteral("OpenMode"));
+        const bool readOnly = openMode.compare(u"ReadOnly", Qt::CaseInsensitive) == 0;
+        // "ReadWrite" and "ReadOnly" open an existing file only; without an open mode, or with
+        // "Create" or "OpenOrCreate", a missing file is created.
+        if (!exists && !m_path.isEmpty() &&
+            (readOnly || openMode.compare(u"ReadWrite", Qt::CaseInsensitive) == 0))
+            throw EDatabaseError(SafeFormat(LoadResString(rsFileNotFound), {m_path}));
         // A new file that is to be encrypted is created with the new key right away.
         if (!exists && key.isEmpty() && !newPassword.isEmpty())
             key = newPassword;
@@ -305,11 +312,11 @@ public:
 
     void startTransaction(TFDTxIsolation isolation) override
     {
-        // Snapshot takes the write lock at once, so that two writers never both read first and
-        // then fail to write; the busy time-out makes the second one wait.
-        const char* sql = isolation == xiSnapshot || isolation == xiRepeatableRead ? "BEGIN IMMEDIATE"
-                          : isolation == xiSerializable                            ? "BEGIN EXCLUSIVE"
-                                                                                   : "BEGIN";
+        // The program starts a transaction in order to write, so it takes the write lock at its
+        // start: the busy time-out then makes a second writer wait. A deferred transaction that
+        // read first could not wait for the lock later (SQLite refuses that upgrade at once to
+        // avoid a deadlock), and two workstations posting at once would fail.
+        const char* sql = isolation == xiSerializable ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE";
         simple(sql);
     }
     void commit() override { simple("COMMIT"); }

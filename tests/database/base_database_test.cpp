@@ -9,6 +9,7 @@
 #include "database/custom_ze_database.h"
 #include "database/dataaccess/sql_preprocessor.h"
 #include "database/db_engines.h"
+#include "database/db_files.h"
 #include "foundation/cfg_params.h"
 #include "foundation/ini_file.h"
 #include "tests/database/base_support.h"
@@ -374,6 +375,37 @@ TEST(BaseDatabaseAccessFile, DamagedPasswordNamesFileAndKey)
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Der verschlüsselte Wert \"Password\" in \"%1\"").arg(fileName)))
             << e.message().toStdString();
     }
+}
+
+// Only the command that creates a database makes a missing SQLite file, and only at the next
+// connect; opening a mistyped or vanished file is an error that leaves nothing behind.
+TEST(BaseDatabaseFile, OpeningNeverCreatesAMissingSqliteFile)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("Fehlt.zesl"));
+    const QString notFound = QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(fileName);
+    TCustomZeDatabase db;
+    db.SetDBFileName(fileName);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            attempt == 0 ? db.Connect(false) : db.Open();
+            ADD_FAILURE() << "no error";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.message(), notFound);
+        }
+        EXPECT_FALSE(QFileInfo::exists(fileName));
+    }
+
+    ASSERT_TRUE(CreateEmptyDatabase(db));
+    db.Connect(false);
+    EXPECT_TRUE(db.Connection().Connected());
+    EXPECT_TRUE(QFileInfo::exists(fileName));
+    db.Disconnect();
+
+    // The permission is used up by that connect.
+    ASSERT_TRUE(QFile::remove(fileName));
+    EXPECT_THROW(db.Connect(false), EDatabaseError);
+    EXPECT_FALSE(QFileInfo::exists(fileName));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BaseDatabase,

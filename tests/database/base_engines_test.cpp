@@ -504,6 +504,7 @@ protected:
     void SetUp() override
     {
         db.SetDBFileName(dir.filePath(QStringLiteral("Archiv.zesl")));
+        db.AllowFileCreationOnNextConnect();
         db.Connect(false);
         db.Connection().ExecSQL(QStringLiteral(
             "CREATE TABLE docs (docid INTEGER PRIMARY KEY, doctype TEXT(1), name TEXT(10), docguid TEXT(38), "

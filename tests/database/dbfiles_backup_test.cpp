@@ -48,6 +48,7 @@ protected:
         config.CommonFilesPath = dir.filePath(QStringLiteral("Gemeinsam")) + u'/';
         file = dir.filePath(QStringLiteral("x.zesl"));
         db.SetDBFileName(file);
+        db.AllowFileCreationOnNextConnect();
         db.Connect(false);
         db.Connection().ExecSQL(QStringLiteral("CREATE TABLE t (txt VARCHAR(20))"));
         db.Connection().ExecSQL(QStringLiteral("INSERT INTO t VALUES ('Grüße')"));

@@ -1,3 +1,4 @@
+// Units: record_routines (GetNextIdentValue), sqlite_backend (write transactions).
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -110,6 +111,70 @@ TEST(IdentCounterWorker, DrawsWhenSpawned)
     QFile out(qEnvironmentVariable("ZV_IDENT_WORKER_OUT"));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(drawn);
+}
+
+// Two workstations post documents at once on one SQLite file, each drawing its number inside
+// its own transaction after reading: both must get through, waiting for each other's lock.
+TEST(IdentCounterInTransaction, TwoProcessesDrawAndPostInsideTheirOwnTransactions)
+{
+    constexpr int kPosts = 150;
+    test::ScriptedSeams ui;
+    QTemporaryDir dir;
+    TFDConnection connection;
+    ASSERT_TRUE(test::setUpConnection(Engine::SQLite, dir, connection));
+    connection.Params().SetValue(QStringLiteral("BusyTimeout"), QStringLiteral("20000"));
+    connection.Open();
+    test::createIdentTable(connection, dbdSQLite);
+    connection.ExecSQL(QStringLiteral("CREATE TABLE docs (docid INTEGER PRIMARY KEY, worker INTEGER)"));
+
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int w = 0; w < 2; ++w) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZV_POST_WORKER_PARAMS"), connection.Params().Text().join(u'\n'));
+        env.insert(QStringLiteral("ZV_POST_WORKER_ID"), QString::number(w + 1));
+        env.insert(QStringLiteral("ZV_POST_WORKER_COUNT"), QString::number(kPosts));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=IdentCounterWorker.PostsWhenSpawned")});
+        workers.push_back(std::move(p));
+    }
+    for (auto& worker : workers) {
+        ASSERT_TRUE(worker->waitForFinished(240000));
+        EXPECT_EQ(worker->exitCode(), 0) << worker->readAll().toStdString();
+    }
+    EXPECT_EQ(connection.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM docs")).toInt(), 2 * kPosts);
+    EXPECT_EQ(connection.ExecSQLScalar(QStringLiteral("SELECT MAX(docid) FROM docs")).toInt(), 2 * kPosts);
+}
+
+// The posting side of TwoProcessesDrawAndPostInsideTheirOwnTransactions; does nothing unless
+// started by it.
+TEST(IdentCounterWorker, PostsWhenSpawned)
+{
+    const QString params = qEnvironmentVariable("ZV_POST_WORKER_PARAMS");
+    if (params.isEmpty())
+        return;
+    test::ScriptedSeams ui;
+    TFDConnection connection;
+    connection.Params().SetText(params.split(u'\n'));
+    connection.Open();
+    const int worker = qEnvironmentVariableIntValue("ZV_POST_WORKER_ID");
+    const int count = qEnvironmentVariableIntValue("ZV_POST_WORKER_COUNT");
+    TFDQuery docs(&connection);
+    for (int i = 0; i < count; ++i) {
+        connection.StartTransaction();
+        // A read before the counter, as posting a document reads its record first.
+        connection.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM docs"));
+        const int id = GetNextIdentValue(QStringLiteral("docid"), dbdSQLite, connection);
+        docs.Open(QStringLiteral("SELECT docid, worker FROM docs WHERE docid = 0"));
+        docs.Append();
+        docs.FieldByName(QStringLiteral("docid")).SetAsInteger(id);
+        docs.FieldByName(QStringLiteral("worker")).SetAsInteger(worker);
+        docs.Post();
+        docs.Close();
+        connection.Commit();
+    }
 }
 
 TEST(IdentCounterLocked, RetriesThenLogsAndRaises)

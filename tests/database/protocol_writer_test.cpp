@@ -89,6 +89,7 @@ protected:
             WriteAccessFile(fileName, QStringLiteral("Test"), false, server.Params());
         }
         db.SetDBFileName(fileName);
+        db.AllowFileCreationOnNextConnect();
         db.Connect(false);
         writer = std::make_unique<THistoryWriter>(&db.Connection(), dbcatDocument);
         writer->CreateTable(db);

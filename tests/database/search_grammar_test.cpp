@@ -181,6 +181,7 @@ TEST(SearchGrammar, DatabaseGivesEngineAndGuidLiteral)
     QTemporaryDir dir;
     TCustomZeDatabase db;
     db.SetDBFileName(dir.filePath(QStringLiteral("Archiv.zesl")));
+    db.AllowFileCreationOnNextConnect();
     db.Connect(false);
     const QString guid = QStringLiteral("{6f9619ff-8b86-d011-b42d-00c04fc964ff}");
     const TField docguid(nullptr, 0, QStringLiteral("docguid"), ftGuid, 0, fkData);
