@@ -19,6 +19,20 @@ namespace {
 
 using test::Engine;
 
+// Starts this test program again running only `test`, with the variables added to the
+// environment; its output is read together with its errors.
+std::unique_ptr<QProcess> startWorker(const char* test, std::initializer_list<std::pair<const char*, QString>> vars)
+{
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : vars)
+        env.insert(QString::fromLatin1(name), value);
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QString::fromLatin1(test)});
+    return p;
+}
+
 class IdentCounter : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
@@ -62,20 +76,15 @@ TEST_P(IdentCounter, TwoProcessesNeverDrawTheSameNumber)
     QList<int> all;
     std::vector<std::unique_ptr<QProcess>> workers;
     for (int w = 0; w < 2; ++w) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZV_IDENT_WORKER_PARAMS"), connection.Params().Text().join(u'\n'));
-        env.insert(QStringLiteral("ZV_IDENT_WORKER_DRIVER"), QString::number(driver()));
-        env.insert(QStringLiteral("ZV_IDENT_WORKER_COUNT"), QString::number(kDraws));
-        env.insert(QStringLiteral("ZV_IDENT_WORKER_OUT"), dir.filePath(QStringLiteral("out%1.txt").arg(w)));
-        p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=IdentCounterWorker.DrawsWhenSpawned")});
-        workers.push_back(std::move(p));
+        workers.push_back(startWorker("IdentCounterWorker.DrawsWhenSpawned",
+                                      {{"ZV_IDENT_WORKER_PARAMS", connection.Params().Text().join(u'\n')},
+                                       {"ZV_IDENT_WORKER_DRIVER", QString::number(driver())},
+                                       {"ZV_IDENT_WORKER_COUNT", QString::number(kDraws)},
+                                       {"ZV_IDENT_WORKER_OUT", dir.filePath(QStringLiteral("out%1.txt").arg(w))}}));
     }
     for (int w = 0; w < 2; ++w) {
         ASSERT_TRUE(workers[w]->waitForFinished(240000));
-        EXPECT_EQ(workers[w]->exitCode(), 0) << workers[w]->readAllStandardOutput().toStdString();
+        EXPECT_EQ(workers[w]->exitCode(), 0) << workers[w]->readAll().toStdString();
         QFile out(dir.filePath(QStringLiteral("out%1.txt").arg(w)));
         ASSERT_TRUE(out.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = out.readAll().split('\n');
@@ -129,16 +138,10 @@ TEST(IdentCounterInTransaction, TwoProcessesDrawAndPostInsideTheirOwnTransaction
 
     std::vector<std::unique_ptr<QProcess>> workers;
     for (int w = 0; w < 2; ++w) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZV_POST_WORKER_PARAMS"), connection.Params().Text().join(u'\n'));
-        env.insert(QStringLiteral("ZV_POST_WORKER_ID"), QString::number(w + 1));
-        env.insert(QStringLiteral("ZV_POST_WORKER_COUNT"), QString::number(kPosts));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=IdentCounterWorker.PostsWhenSpawned")});
-        workers.push_back(std::move(p));
+        workers.push_back(startWorker("IdentCounterWorker.PostsWhenSpawned",
+                                      {{"ZV_POST_WORKER_PARAMS", connection.Params().Text().join(u'\n')},
+                                       {"ZV_POST_WORKER_ID", QString::number(w + 1)},
+                                       {"ZV_POST_WORKER_COUNT", QString::number(kPosts)}}));
     }
     for (auto& worker : workers) {
         ASSERT_TRUE(worker->waitForFinished(240000));
