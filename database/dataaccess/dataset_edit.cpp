@@ -97,7 +97,8 @@ void TDataSet::Private::lockRecord(int pos)
         connection->Execute(sql, [&values](const QString& n) { return BoundValue(values, n); }, nullptr);
     } catch (const EDatabaseError& e) {
         releaseLock(false);
-        throw EDatabaseError(LoadResString(rsDaLockFailed).arg(ui.table, e.message()),
+        const QString why = e.EngineMessage().isEmpty() ? e.message() : e.EngineMessage();
+        throw EDatabaseError(LoadResString(rsDaLockFailed).arg(ui.table, why),
                              EDatabaseError::Kind::LockFailed, e.nativeError());
     }
 }
@@ -237,7 +238,7 @@ void TDataSet::Delete()
     const QString where = d->whereClause(values, d->rows.values(pos), true);
     const auto outcome = d->connection->Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(ui.table, where),
                                                 [&values](const QString& n) { return BoundValue(values, n); },
-                                                nullptr);
+                                                nullptr, ui.table);
     if (outcome.rowsAffected == 0)
         throw EDatabaseError(LoadResString(rsDaRecordChanged).arg(ui.table), EDatabaseError::Kind::RecordChanged);
     const int removed = d->cur;
@@ -267,7 +268,7 @@ void TDataSet::RefreshRecord()
     const QString where = d->whereClause(values, row, false);
     da::TFirstRowSink sink;
     d->connection->Execute(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(ui.table, where),
-                           [&values](const QString& n) { return BoundValue(values, n); }, &sink);
+                           [&values](const QString& n) { return BoundValue(values, n); }, &sink, ui.table);
     if (!sink.hasRow)
         raise(LoadResString(rsDaRecordGone).arg(ui.table));
     for (size_t c = 0; c < sink.columns.size(); ++c)
@@ -483,7 +484,7 @@ void TDataSet::Private::writeRecord()
         if (engine == TFDEngine::Firebird && wantId)
             sql += QStringLiteral(" RETURNING ") + idCol;
         da::TFirstRowSink idSink;
-        const auto outcome = connection->Execute(sql, lookup, &idSink);
+        const auto outcome = connection->Execute(sql, lookup, &idSink, ui.table);
         if (wantId) {
             const QVariant id = idSink.hasRow ? idSink.first() : outcome.lastInsertId;
             if (id.isValid())
@@ -503,7 +504,7 @@ void TDataSet::Private::writeRecord()
     const QString where = whereClause(values, rows.values(editPos), false);
     const auto outcome = connection->Execute(
         QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(ui.table, sets.join(QStringLiteral(", ")), where), lookup,
-        nullptr);
+        nullptr, ui.table);
     if (outcome.rowsAffected == 0)
         throw EDatabaseError(LoadResString(rsDaRecordChanged).arg(ui.table), EDatabaseError::Kind::RecordChanged);
 }

@@ -236,11 +236,17 @@ std::unique_ptr<da::TEngineCursor> TFDConnection::OpenCursor(const QString& sql,
     std::vector<QVariant> values;
     for (const QString& name : statements.front().paramNames)
         values.push_back(params ? params(name) : QVariant());
-    return be.openCursor(statements.front(), values, sink);
+    try {
+        return be.openCursor(statements.front(), values, sink);
+    } catch (const EDatabaseError& e) {
+        if (e.CanDescribe())
+            throw e.Described(QString(), statements.front().text);
+        throw;
+    }
 }
 
 TFDConnection::TExecOutcome TFDConnection::Execute(const QString& sql, const TParamLookup& params,
-                                                   da::TRowSink* sink)
+                                                   da::TRowSink* sink, const QString& table)
 {
     da::TEngineBackend& be = backend();
     const std::vector<TSqlStatement> statements = statementsOf(sql, be.engine());
@@ -250,7 +256,14 @@ TFDConnection::TExecOutcome TFDConnection::Execute(const QString& sql, const TPa
         values.clear();
         for (const QString& name : st.paramNames)
             values.push_back(params ? params(name) : QVariant());
-        const da::TExecResult r = be.execute(st, values, sink);
+        da::TExecResult r;
+        try {
+            r = be.execute(st, values, sink);
+        } catch (const EDatabaseError& e) {
+            if (e.CanDescribe())
+                throw e.Described(table, st.text);
+            throw;
+        }
         outcome.rowsAffected = r.rowsAffected;
         if (r.lastInsertId.isValid())
             outcome.lastInsertId = r.lastInsertId;

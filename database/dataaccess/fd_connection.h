@@ -166,8 +166,10 @@ private:
         QVariant lastInsertId;
         bool hadRows = false;
     };
-    // Runs every statement of the text; rows of each statement with a result go to sink.
-    TExecOutcome Execute(const QString& sql, const TParamLookup& params, da::TRowSink* sink);
+    // Runs every statement of the text; rows of each statement with a result go to sink. An
+    // engine error names `table` when given, else the statement's first words.
+    TExecOutcome Execute(const QString& sql, const TParamLookup& params, da::TRowSink* sink,
+                         const QString& table = QString());
     // Opens a cursor over the one statement of a select text; its columns go to sink. The
     // cursor is closed with the connection.
     std::unique_ptr<da::TEngineCursor> OpenCursor(const QString& sql, const TParamLookup& params,

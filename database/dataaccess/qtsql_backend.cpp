@@ -673,8 +673,8 @@ private:
         if (lost)
             throw EDatabaseError(LoadResString(rsDaConnectionLost).arg(EngineName(m_engine), text),
                                  EDatabaseError::Kind::ConnectionLost, code);
-        throw EDatabaseError(EngineName(m_engine) + QStringLiteral(": ") + text, EDatabaseError::Kind::General,
-                             code);
+        throw EDatabaseError::FromEngine(EngineName(m_engine) + QStringLiteral(": ") + text,
+                                         EDatabaseError::Kind::General, code);
     }
 
     TFDEngine m_engine;

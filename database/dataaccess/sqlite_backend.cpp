@@ -543,7 +543,7 @@ private:
             throw EDatabaseError(LoadResString(rsDaSqliteTimeout).arg(m_timeoutMs), EDatabaseError::Kind::General,
                                  rc);
         const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
-        throw EDatabaseError(QStringLiteral("SQLite: ") + msg, EDatabaseError::Kind::General, rc);
+        throw EDatabaseError::FromEngine(QStringLiteral("SQLite: ") + msg, EDatabaseError::Kind::General, rc);
     }
 
     static void bind(sqlite3_stmt* s, int i, const QVariant& v)

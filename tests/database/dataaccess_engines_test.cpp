@@ -331,15 +331,37 @@ TEST_P(DataAccessEngine, BadInputNamesTheFieldOrParameter)
     } catch (const EDatabaseError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("\"name\""), Qt::CaseInsensitive));
     }
+    // An engine error names the statement's first words, never a value from a literal or a
+    // parameter onward, and keeps the engine's own text apart.
+    const QString engine = GetParam() == Engine::MariaDB ? QStringLiteral("MySQL")
+                           : GetParam() == Engine::Firebird ? QStringLiteral("Firebird")
+                                                            : QStringLiteral("SQLite");
     try {
-        conn.ExecSQL(QStringLiteral("SELECT nosuchcolumn FROM zvdocs"));
+        conn.ExecSQL(QStringLiteral("SELECT nosuchcolumn FROM zvdocs WHERE name = 'geheim' AND id = :parId"), {1});
         ADD_FAILURE();
     } catch (const EDatabaseError& e) {
-        const QString engine = GetParam() == Engine::MariaDB ? QStringLiteral("MySQL")
-                               : GetParam() == Engine::Firebird ? QStringLiteral("Firebird")
-                                                                : QStringLiteral("SQLite");
-        EXPECT_TRUE(e.message().startsWith(engine)) << e.message().toStdString();
+        EXPECT_TRUE(e.EngineMessage().startsWith(engine)) << e.EngineMessage().toStdString();
+        EXPECT_EQ(e.message().toStdString(),
+                  ("Fehler beim Ausführen von \"SELECT nosuchcolumn FROM zvdocs WHERE na…\": " + e.EngineMessage())
+                      .toStdString());
+        EXPECT_FALSE(e.message().contains(u"geheim"));
     }
+    // A row written back by a dataset names its table.
+    conn.ExecSQL(QStringLiteral("CREATE UNIQUE INDEX zvdocs_uname ON zvdocs (name)"));
+    q.Close();
+    q.Open(QStringLiteral("SELECT * FROM zvdocs"));
+    q.Insert();
+    q.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("x"));
+    try {
+        q.Post();
+        ADD_FAILURE() << "a second \"x\" was written";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.EngineMessage().startsWith(engine)) << e.EngineMessage().toStdString();
+        // Firebird names its tables in capitals.
+        EXPECT_EQ(e.message().toLower().toStdString(),
+                  ("Fehler beim Zugriff auf die Tabelle \"zvdocs\": " + e.EngineMessage()).toLower().toStdString());
+    }
+    q.Cancel();
 }
 
 // Documents keyed by GUID text, as the archive's tables are: six rows in name order, whose key
