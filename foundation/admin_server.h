@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ze_registry.h"
+#include "foundation/registry.h"
 
 namespace zv {
 

@@ -28,7 +28,7 @@
 #include "foundation/res_text.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"
-#include "foundation/ze_registry.h"
+#include "foundation/registry.h"
 
 namespace zv {
 

@@ -12,8 +12,8 @@
 #include <QMetaObject>
 #include <QThread>
 
-#include "foundation/accounts.h"
 #include "foundation/cfg_params.h"
+#include "foundation/date_text.h"
 #include "foundation/text_encoding.h"
 
 namespace zv {
@@ -82,7 +82,8 @@ void beep()
 QString logStamp()
 {
     const LogStampProvider provider = currentSeam(&Seams::stamp);
-    return provider ? provider() : GetSaveStamp(true);
+    // Until the configuration installs the full stamp with user and computer, a plain one.
+    return provider ? provider() : u'[' + DateTimeToText(QDateTime::currentDateTime()) + u']';
 }
 
 // One lock for every log append of the process, so that lines never interleave.

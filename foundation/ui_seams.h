@@ -317,8 +317,8 @@ DeferredMessageReceiver InstallDeferredMessageReceiver(DeferredMessageReceiver r
 using ErrorLogFileNameProvider = std::function<QString()>;
 ErrorLogFileNameProvider InstallErrorLogFileNameProvider(ErrorLogFileNameProvider provider);
 
-// The bracketed stamp that heads each log line; the default is
-// "[<date> <time> <user> an <computer>, ZE <version>]".
+// The bracketed stamp that heads each log line; the default is "[<date> <time>]", and the
+// configuration installs "[<date> <time> <user> an <computer>, ZE <version>]" at start-up.
 using LogStampProvider = std::function<QString()>;
 LogStampProvider InstallLogStampProvider(LogStampProvider provider);
 
