@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "foundation/res_text.h"
+#include "foundation/zip_archive.h"
 
 namespace zv {
 
@@ -17,14 +18,12 @@ ZV_RESTEXT(rsDbNoAccessCreate,
            "MS-Access-Datenbanken können auf diesem System nicht erstellt werden. Wählen Sie bitte SQLite oder "
            "einen Datenbankserver.");
 ZV_RESTEXT(rsEncryptOnlySQLite, "Verschlüsseln ist nur in SQLite-Datenbanken möglich");
-ZV_RESTEXT(rsEncryptCaption, "Verschlüsseln");
 ZV_RESTEXT(rsEncryptNow, "Die Datenbank wird jetzt verschlüsselt.");
 ZV_RESTEXT(rsEncryptRepeatHint, "Bitte geben Sie das Kennwort zur Bestätigung im folgenden Dialog erneut ein.");
 ZV_RESTEXT(rsEncryptForgotten, "Wenn Sie das Kennwort vergessen, können Sie nicht mehr auf die Daten zugreifen.");
 ZV_RESTEXT(rsEncryptNewPassword, "Neues Passwort eingeben:");
 ZV_RESTEXT(rsEncryptRepeatPassword, "Neues Passwort wiederholen:");
 ZV_RESTEXT(rsEncryptRepeatInvalid, "Passwortwiederholung ist ungültig.");
-ZV_RESTEXT(rsIsEmpty, "\"%s\" ist leer");
 ZV_RESTEXT(rsPassword, "Passwort");
 ZV_RESTEXT(rsDirNotCreated, "Verzeichnis \"%s\" konnte nicht erstellt werden.");
 

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 
 #include "foundation/common_helpers.h"
+#include "foundation/file_errors.h"
+#include "foundation/program_folders.h"
 #include "foundation/res_text.h"
 #include "foundation/text_helpers.h"
 
@@ -29,7 +31,6 @@ ZV_RESTEXT(rsManageAnyway, "Möchten Sie das Dokument \"%0:s\" trotzdem mit \"%1
 ZV_RESTEXT(rsCopyTitle, "Kopieren?");
 ZV_RESTEXT(rsCopyQuestion, "Kopie von \"%s\" erstellen?");
 ZV_RESTEXT(rsCreateFolderQuestion, "Das Verzeichnis \"%s\" existiert nicht. Soll es erstellt werden?");
-ZV_RESTEXT(rsOverwriteTitle, "Überschreiben?");
 ZV_RESTEXT(rsOverwriteQuestion, "Soll die Datei \"%s\" überschrieben werden?");
 ZV_RESTEXT(rsContinueTitle, "Fortfahren?");
 ZV_RESTEXT(rsOpenManyDocuments,
@@ -41,7 +42,6 @@ ZV_RESTEXT(rsAdminLoginQuestion, "Möchten Sie sich als Administrator anmelden?"
 ZV_RESTEXT(rsBusy, "beschäftigt");
 ZV_RESTEXT(rsFtiUpdateRunning, "Eine Aktualisierung des Gesamtindex läuft noch im Hintergrund.");
 ZV_RESTEXT(rsKeyValueNotFound, "Der Schlüsselwert für \"%s\" konnte nicht ermittelt werden.");
-ZV_RESTEXT(rsFileNotFound, "Die Datei \"%s\" wurde nicht gefunden.");
 ZV_RESTEXT(rsCopyMoveFailed, "\"%s\" konnte nicht kopiert/verschoben werden.");
 ZV_RESTEXT(rsCloseFileIfOpen, "Schließen Sie bitte die Datei, falls sie noch geöffnet ist.");
 ZV_RESTEXT(rsLocked, "gesperrt");

@@ -6,6 +6,7 @@
 
 namespace zv {
 
+ZV_RESTEXT(rsFileNotFound, "Die Datei \"%s\" wurde nicht gefunden.");
 ZV_RESTEXT(sFileNotReadable, "Die Datei \"%s\" konnte nicht gelesen werden.");
 ZV_RESTEXT(sFileNotWritable, "Die Datei \"%s\" konnte nicht geschrieben werden.");
 

@@ -4,11 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "foundation/file_errors.h"
 #include "foundation/res_text.h"
 
 namespace zv {
 
-ZV_RESTEXT(rsFileNotFound, "Die Datei \"%s\" wurde nicht gefunden.");
 
 // File names, paths and file-system helpers. "/" is the folder separator; there are no drive
 // letters or network shares in a path. File names compare case-sensitively; existing paths

@@ -35,6 +35,7 @@
 #include "foundation/accounts.h"
 #include "foundation/addresses.h"
 #include "foundation/desktop_entry.h"
+#include "foundation/file_errors.h"
 #include "foundation/mount_table.h"
 #include "foundation/res_text.h"
 #include "foundation/text_helpers.h"
@@ -50,7 +51,6 @@ ZV_RESTEXT(rsProgressCopyFile, "Dokumentdatei kopieren");
 ZV_RESTEXT(rsProgressCopyFiles, "Dokumentdateien kopieren");
 ZV_RESTEXT(rsProgressMoveFile, "Dokumentdatei verschieben");
 ZV_RESTEXT(rsProgressDeleteFiles, "Dateien löschen");
-ZV_RESTEXT(rsFileNotFound, "Die Datei \"%s\" wurde nicht gefunden.");
 ZV_RESTEXT(rsStartFailed, "Fehler %0:d beim Ausführen von \"%1:s\".");
 ZV_RESTEXT(rsFileError, "\"%s\": %s");
 ZV_RESTEXT(rsConfirmReplace, "Die Datei \"%s\" ist bereits vorhanden. Soll sie ersetzt werden?");

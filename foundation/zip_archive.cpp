@@ -33,7 +33,6 @@
 
 namespace zv {
 
-ZV_RESTEXT(rsEncryptCaption, "Verschlüsseln");
 ZV_RESTEXT(rsProtectWithPassword, "Möchten Sie die Datei mit einem Passwort schützen?");
 ZV_RESTEXT(rsForgottenPasswordWarning,
            "Wenn Sie das Kennwort vergessen, können Sie nicht mehr auf die Daten zugreifen.");
@@ -41,7 +40,6 @@ ZV_RESTEXT(rsZipDirectoryVisible, " Das Inhaltsverzeichnis der ZIP ist ohne Kenn
 ZV_RESTEXT(rsExpandFileCaption, "Datei");
 ZV_RESTEXT(rsNewPasswordPrompt, "Neues Passwort eingeben:");
 ZV_RESTEXT(rsRepeatPasswordPrompt, "Neues Passwort wiederholen:");
-ZV_RESTEXT(rsIsEmpty, "\"%s\" ist leer");
 ZV_RESTEXT(rsPasswordWord, "Passwort");
 ZV_RESTEXT(rsPasswordRepeatInvalid, "Passwortwiederholung ist ungültig.");
 ZV_RESTEXT(rsEntryAlreadyInArchive, "\"%0:s\" ist in \"%1:s\" bereits vorhanden.");

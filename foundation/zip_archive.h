@@ -5,7 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "foundation/res_text.h"
+
 namespace zv {
+
+ZV_RESTEXT(rsEncryptCaption, "Verschlüsseln");
+ZV_RESTEXT(rsIsEmpty, "\"%s\" ist leer");
 
 // Progress of an archive operation in percent; returning true aborts it (EUserCancel).
 // IProgressWindow::OnAbArchiveProgressEvent fits.

@@ -11,8 +11,12 @@
 #include "database/dataaccess/fd_params.h"
 #include "database/dataaccess/row_store.h"
 #include "database/dataaccess/sql_preprocessor.h"
+#include "foundation/res_text.h"
 
 namespace zv::da {
+
+// A cursor read after its connection closed.
+ZV_RESTEXT(rsDaCursorClosed, "Die Datenbankverbindung wurde geschlossen; die Datenmenge kann nicht weiterlesen.");
 
 // A column of a result or a table as the engine describes it.
 struct TColumnDesc {

@@ -96,7 +96,6 @@ void createFirebirdDatabase(const QString& target, const QString& user, const QS
     dlclose(lib);
 }
 
-ZV_RESTEXT(rsDaCursorClosed, "Die Datenbankverbindung wurde geschlossen; die Datenmenge kann nicht weiterlesen.");
 
 class QtSqlBackend;
 

@@ -15,7 +15,7 @@
 
 #include "database/dataaccess/db_errors.h"
 #include "database/dataaccess/engine_backend.h"
-#include "foundation/file_paths.h"
+#include "foundation/file_errors.h"
 #include "foundation/res_text.h"
 #include "foundation/text_helpers.h"
 
@@ -108,7 +108,6 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, likeMatches(text(0).toCaseFolded().toUcs4(), text(1).toCaseFolded().toUcs4(), escape));
 }
 
-ZV_RESTEXT(rsDaCursorClosed, "Die Datenbankverbindung wurde geschlossen; die Datenmenge kann nicht weiterlesen.");
 
 class SqliteBackend;
 
