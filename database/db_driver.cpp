@@ -13,14 +13,6 @@ struct DriverName {
     TDBDriver driver;
 };
 
-constexpr std::array<DriverName, 5> kDriverNames{{
-    {"MSAcc", dbdAccess},
-    {"SQLite", dbdSQLite},
-    {"FB", dbdFBSrv},
-    {"MSSQL", dbdMSSQL},
-    {"MySQL", dbdMySQL},
-}};
-
 // Providers in the order they are searched; the first match decides.
 constexpr std::array<DriverName, 4> kProviders{{
     {"provider=msdatashape.1", dbdAccess},
@@ -55,11 +47,33 @@ TDBDriver DriverFromDriverName(const QString& driverName)
 {
     if (driverName.isEmpty())
         return dbdUnknown;
-    for (const DriverName& d : kDriverNames) {
-        if (driverName.compare(QLatin1String(d.name), Qt::CaseInsensitive) == 0)
-            return d.driver;
+    return DriverFromEngine(EngineFromDriverID(driverName));
+}
+
+TDBDriver DriverFromEngine(TFDEngine engine)
+{
+    switch (engine) {
+    case TFDEngine::SQLite: return dbdSQLite;
+    case TFDEngine::MySQL: return dbdMySQL;
+    case TFDEngine::Firebird: return dbdFBSrv;
+    case TFDEngine::MSSQL: return dbdMSSQL;
+    case TFDEngine::MSAccess: return dbdAccess;
+    case TFDEngine::Unknown: return dbdOther;
     }
     return dbdOther;
+}
+
+TFDEngine EngineFromDriver(TDBDriver driver)
+{
+    switch (driver) {
+    case dbdSQLite: return TFDEngine::SQLite;
+    case dbdMySQL: return TFDEngine::MySQL;
+    case dbdFBSrv: return TFDEngine::Firebird;
+    case dbdMSSQL: return TFDEngine::MSSQL;
+    case dbdAccess: return TFDEngine::MSAccess;
+    case dbdUnknown: case dbdOther: return TFDEngine::Unknown;
+    }
+    return TFDEngine::Unknown;
 }
 
 TDBDriver DriverFromConnectionString(const QString& connectionString)

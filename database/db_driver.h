@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include "database/dataaccess/data_types.h"
+#include "database/dataaccess/fd_params.h"
+
 namespace zv {
 
 // The engine of a connection. Each database object keeps it; the SQL helpers pick their text
@@ -19,6 +22,11 @@ enum TDBDriver : int {
 // The engine of a driver name, compared without case: "MSAcc", "SQLite", "FB", "MSSQL",
 // "MySQL"; any other name dbdOther, an empty name dbdUnknown. Never raises.
 TDBDriver DriverFromDriverName(const QString& driverName);
+
+// The driver number of a data-access engine (Unknown gives dbdOther) and back (dbdUnknown and
+// dbdOther give Unknown).
+TDBDriver DriverFromEngine(TFDEngine engine);
+TFDEngine EngineFromDriver(TDBDriver driver);
 
 // The engine of an ADO connection string, searched lower-cased and without blanks for its
 // provider: Jet or the data-shape provider dbdAccess, SQLOLEDB dbdMSSQL, MySQL dbdMySQL, any

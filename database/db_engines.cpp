@@ -47,19 +47,6 @@ QString unknownText()
     return UpperFirstChar(LoadResString(rsUnknown));
 }
 
-struct EngineName {
-    TDBDriver driver;
-    const char* driverID;
-};
-
-constexpr std::array<EngineName, 5> kEngineIDs{{
-    {dbdAccess, "MSAcc"},
-    {dbdSQLite, "SQLite"},
-    {dbdFBSrv, "FB"},
-    {dbdMSSQL, "MSSQL"},
-    {dbdMySQL, "MySQL"},
-}};
-
 struct FriendlyName {
     const char* driverID;
     const char* name;  // nullptr: built from texts
@@ -174,10 +161,9 @@ QString FirebirdDefaultPassword()
 
 QString FireDACDriverID(TDBDriver driver, bool raise)
 {
-    for (const EngineName& e : kEngineIDs) {
-        if (e.driver == driver)
-            return QString::fromLatin1(e.driverID);
-    }
+    const QString id = DriverIDOfEngine(EngineFromDriver(driver));
+    if (!id.isEmpty())
+        return id;
     if (raise)
         throw EZeError(QStringLiteral("FireDACDriverID: unknown Driver"));
     return unknownText();

@@ -95,7 +95,7 @@ TFDConnection::~TFDConnection()
 
 TFDEngine TFDConnection::Engine() const
 {
-    return EngineFromDriverID(DriverName());
+    return EngineFromDriverID(DriverName().trimmed());
 }
 
 void TFDConnection::SetDefaultLoginHandler(TLoginHandler handler)

@@ -73,19 +73,34 @@ void TFDConnectionParams::Add(const QString& line)
     SetValue(line.left(eq).trimmed(), line.mid(eq + 1));
 }
 
+namespace {
+
+// The one table of driver ids; the database core maps its own driver numbers from it.
+struct DriverIDEntry {
+    const char16_t* id;
+    TFDEngine engine;
+};
+constexpr DriverIDEntry kDriverIDs[] = {
+    {u"SQLite", TFDEngine::SQLite}, {u"MySQL", TFDEngine::MySQL},    {u"FB", TFDEngine::Firebird},
+    {u"MSSQL", TFDEngine::MSSQL},   {u"MSAcc", TFDEngine::MSAccess},
+};
+
+}  // namespace
+
 TFDEngine EngineFromDriverID(const QString& driverID)
 {
-    struct Entry {
-        const char16_t* id;
-        TFDEngine engine;
-    };
-    static constexpr Entry kEntries[] = {
-        {u"SQLite", TFDEngine::SQLite},  {u"MySQL", TFDEngine::MySQL}, {u"FB", TFDEngine::Firebird},
-        {u"MSSQL", TFDEngine::MSSQL},    {u"MSAcc", TFDEngine::MSAccess}};
-    for (const Entry& e : kEntries)
-        if (driverID.trimmed().compare(QStringView(e.id), Qt::CaseInsensitive) == 0)
+    for (const DriverIDEntry& e : kDriverIDs)
+        if (driverID.compare(QStringView(e.id), Qt::CaseInsensitive) == 0)
             return e.engine;
     return TFDEngine::Unknown;
+}
+
+QString DriverIDOfEngine(TFDEngine engine)
+{
+    for (const DriverIDEntry& e : kDriverIDs)
+        if (e.engine == engine)
+            return QString::fromUtf16(e.id);
+    return {};
 }
 
 void TFDParam::SetValue(const QVariant& value)

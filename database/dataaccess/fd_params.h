@@ -46,8 +46,11 @@ private:
     std::vector<std::pair<QString, QString>> m_items;
 };
 
-// The engine a "DriverID" names ("SQLite", "MySQL", "FB", "MSSQL", "MSAcc"; without case).
+// The engine a "DriverID" names ("SQLite", "MySQL", "FB", "MSSQL", "MSAcc"; without case, as
+// given); Unknown for any other text.
 TFDEngine EngineFromDriverID(const QString& driverID);
+// The "DriverID" of an engine; empty for Unknown.
+QString DriverIDOfEngine(TFDEngine engine);
 
 // One parameter of a command: its name, data type and value. Setting a value with a typed
 // setter also sets the data type.
