@@ -426,4 +426,7 @@ private:
 // when it is midnight.
 QString DateTimeDisplayText(const QDateTime& value, TFieldType type);
 
+// A floating-point value as text in the locale, with up to fifteen significant digits.
+QString FloatDisplayText(double value);
+
 }  // namespace zv

@@ -1,5 +1,7 @@
 #include "database/dataaccess/dataset.h"
 
+#include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include <QLocale>
@@ -58,6 +60,35 @@ QString DateTimeDisplayText(const QDateTime& value, TFieldType type)
     if (type == ftDate || value.time() == QTime(0, 0))
         return DateToText(value.date());
     return DateTimeToText(value);
+}
+
+QString FloatDisplayText(double value)
+{
+    const QLocale locale;
+    // Fifteen significant digits, shortest form. When the shortest digits that read back as the
+    // value are at most fifteen, they are exactly the value rounded to fifteen digits, and the
+    // locale's fast shortest conversion gives the same text in the notation the fifteen-digit
+    // form would choose (fixed while the decimal point falls within 15 digits and not more than
+    // four places left of the first digit). Otherwise, and for subnormal values whose shortest
+    // digits are fewer than the rounded ones, the locale rounds the value itself.
+    if (std::isnormal(value)) {
+        char buf[40];
+        const auto r = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::scientific);
+        if (r.ec == std::errc()) {
+            int digits = 0;
+            const char* p = buf;
+            for (; p < r.ptr && *p != 'e'; ++p)
+                digits += *p >= '0' && *p <= '9';
+            int exponent = 0;
+            if (p < r.ptr && std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, exponent).ec == std::errc() &&
+                digits <= 15) {
+                const int decimalPoint = exponent + 1;
+                const bool fixed = decimalPoint > -4 && decimalPoint <= 15;
+                return locale.toString(value, fixed ? 'f' : 'e', QLocale::FloatingPointShortest);
+            }
+        }
+    }
+    return locale.toString(value, 'g', 15);
 }
 
 QVariant ParamBindValue(const TFDParam& param)
@@ -179,7 +210,7 @@ QString TField::DisplayTextOf(const QVariant& v) const
     case QMetaType::LongLong: case QMetaType::Int:
         return QString::number(v.toLongLong());
     case QMetaType::Double:
-        return QLocale().toString(v.toDouble(), 'g', 15);
+        return FloatDisplayText(v.toDouble());
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QDateTime:

@@ -84,9 +84,20 @@ struct TRowStore::Cell {
     };
 };
 
-// A row's block: this head, then one Cell per column, then the payload.
+// Memory that rows are carved from, one after the other: a row costs no allocation of its own,
+// and a block goes back to the system when the last of its rows is destroyed (rows that are
+// replaced or removed leave their space unused until then).
+struct TRowStore::Block {
+    size_t live = 0;  // rows carved from the block and not yet destroyed
+    size_t used = 0;  // bytes carved
+    size_t size = 0;  // bytes after this head
+    char* data() { return reinterpret_cast<char*>(this + 1); }
+};
+
+// A row: this head, then one Cell per column, then the payload.
 struct TRowStore::Row {
     quint64 serial;
+    Block* block;
     quint32 columns;
     // Some cell owns an object (a date-time in the payload or a heap value) to destroy.
     bool objects;
@@ -103,6 +114,8 @@ TRowStore::~TRowStore()
 {
     clear();
     releaseFill();
+    if (m_block)
+        ::operator delete(m_block);
 }
 
 void TRowStore::reset(int columns)
@@ -132,7 +145,13 @@ void TRowStore::destroyRow(Row* row)
                 delete cells[c].other;
         }
     }
-    ::operator delete(row);
+    Block* block = row->block;
+    if (--block->live > 0)
+        return;
+    if (block == m_block)
+        block->used = 0;  // empty again: new rows start at its beginning
+    else
+        ::operator delete(block);
 }
 
 // ---------------------------------------------------------------- filling
@@ -155,7 +174,7 @@ void TRowStore::beginRow()
 {
     releaseFill();
     m_fill.assign(static_cast<size_t>(m_columns), Cell());
-    m_payload.clear();
+    m_used = 0;
 }
 
 TRowStore::Cell& TRowStore::fillCell(int column)
@@ -172,10 +191,13 @@ TRowStore::Cell& TRowStore::fillCell(int column)
 
 char* TRowStore::reservePayload(qsizetype bytes, qsizetype align)
 {
-    size_t at = m_payload.size();
+    size_t at = m_used;
     at = (at + static_cast<size_t>(align) - 1) / static_cast<size_t>(align) * static_cast<size_t>(align);
+    const size_t end = at + static_cast<size_t>(bytes);
     // The payload may hold date-times, which may move with it (Qt marks them relocatable).
-    m_payload.resize(at + static_cast<size_t>(bytes));
+    if (end > m_payload.size())
+        m_payload.resize(std::max(end, 2 * m_payload.size()));
+    m_used = end;
     return m_payload.data() + at;
 }
 
@@ -222,10 +244,19 @@ void TRowStore::setTextUtf8(int column, const char* utf8, qsizetype bytes)
     // UTF-16 never needs more units than the UTF-8 text has bytes.
     char* out = reservePayload(bytes * qsizetype(sizeof(char16_t)), alignof(char16_t));
     const size_t start = static_cast<size_t>(out - m_payload.data());
-    QChar* begin = reinterpret_cast<QChar*>(out);
-    QChar* end = m_decoder.appendToBuffer(begin, QByteArrayView(utf8, bytes));
+    char16_t* begin = reinterpret_cast<char16_t*>(out);
+    // Most stored texts are ASCII: those are widened directly, the rest decoded.
+    qsizetype ascii = 0;
+    while (ascii < bytes && static_cast<unsigned char>(utf8[ascii]) < 0x80) {
+        begin[ascii] = static_cast<char16_t>(utf8[ascii]);
+        ++ascii;
+    }
+    char16_t* end = begin + ascii;
+    if (ascii < bytes)
+        end = reinterpret_cast<char16_t*>(m_decoder.appendToBuffer(
+            reinterpret_cast<QChar*>(end), QByteArrayView(utf8 + ascii, bytes - ascii)));
     const auto units = static_cast<size_t>(end - begin);
-    m_payload.resize(start + units * sizeof(char16_t));
+    m_used = start + units * sizeof(char16_t);
     Cell& cell = m_fill[static_cast<size_t>(column)];
     cell.kind = TCellKind::Text;
     cell.offset = static_cast<quint32>(start);
@@ -299,22 +330,39 @@ void TRowStore::setValue(int column, const QVariant& value)
     m_fillObjects = true;
 }
 
+void* TRowStore::carve(size_t bytes)
+{
+    constexpr size_t kBlockBytes = 64 * 1024;
+    if (!m_block || m_block->size - m_block->used < bytes) {
+        // The block in use goes when no row of it lives any more.
+        if (m_block && m_block->live == 0)
+            ::operator delete(m_block);
+        const size_t size = std::max(kBlockBytes, bytes);
+        m_block = new (::operator new(sizeof(Block) + size)) Block;
+        m_block->size = size;
+    }
+    void* at = m_block->data() + m_block->used;
+    m_block->used += bytes;
+    ++m_block->live;
+    return at;
+}
+
 TRowStore::Row* TRowStore::buildRow()
 {
     const size_t cells = static_cast<size_t>(m_columns) * sizeof(Cell);
-    void* mem = ::operator new(sizeof(Row) + cells + m_payload.size());
-    Row* row = static_cast<Row*>(mem);
+    Row* row = static_cast<Row*>(carve((sizeof(Row) + cells + m_used + 7) / 8 * 8));
     row->serial = m_nextSerial++;
+    row->block = m_block;
     row->columns = static_cast<quint32>(m_columns);
     row->objects = m_fillObjects;
     if (cells)
         std::memcpy(row->cells(), m_fill.data(), cells);
     // The date-times move with the bytes: they are relocatable, and the fill buffer forgets them.
-    if (!m_payload.empty())
-        std::memcpy(row->payload(), m_payload.data(), m_payload.size());
+    if (m_used)
+        std::memcpy(row->payload(), m_payload.data(), m_used);
     m_fillObjects = false;
     std::fill(m_fill.begin(), m_fill.end(), Cell());
-    m_payload.clear();
+    m_used = 0;
     return row;
 }
 

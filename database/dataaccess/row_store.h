@@ -105,12 +105,15 @@ public:
 private:
     struct Cell;
     struct Row;
+    struct Block;
 
     Cell& fillCell(int column);
     void releaseFill();
     Row* buildRow();
-    static void destroyRow(Row* row);
+    void destroyRow(Row* row);
     char* reservePayload(qsizetype bytes, qsizetype align);
+    // Room for a row of `bytes` (a multiple of 8) in the block in use or a new one.
+    void* carve(size_t bytes);
 
     int m_columns = 0;
     std::vector<Row*> m_rows;
@@ -120,7 +123,12 @@ private:
 
     // The row being filled: its cells and the bytes of its texts and objects.
     std::vector<Cell> m_fill;
+    // The payload bytes of the row being filled: m_payload.size() is the room, m_used the bytes
+    // set (the room grows by doubling, so filling a row writes no byte twice).
     std::vector<char> m_payload;
+    size_t m_used = 0;
+    // The block new rows are carved from.
+    Block* m_block = nullptr;
     bool m_fillObjects = false;
     QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
