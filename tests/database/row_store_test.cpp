@@ -122,5 +122,40 @@ TEST(RowStore, SerialsFindRowsAcrossInsertsRemovesAndFreeing)
     EXPECT_EQ(store.value(1, 0).toString(), QStringLiteral("r3"));
 }
 
+TEST(RowStore, RowsKeepTheirValuesWhileRowsAroundThemComeAndGo)
+{
+    // Enough rows for many blocks of memory, one row larger than a block, and date-times (objects
+    // the store must destroy exactly once) in every row.
+    const QDateTime base(QDate(2024, 1, 1), QTime(8, 0));
+    const auto text = [](int i) { return i == 7 ? QString(70000, u'x') : QStringLiteral("Zeile %1 äö").arg(i); };
+    TRowStore store(2);
+    std::vector<quint64> serials;
+    for (int i = 0; i < 3000; ++i) {
+        store.beginRow();
+        store.setText(0, text(i));
+        store.setDateTime(1, base.addSecs(i));
+        serials.push_back(store.appendRow());
+    }
+    for (int i = 2999; i >= 0; i -= 2)
+        store.removeRow(i);
+    store.replaceRow(0, {QStringLiteral("neu"), base});
+    store.freeBefore(500);
+    for (int row = 0; row < store.count(); ++row) {
+        const int i = 2 * (row + 500);
+        ASSERT_EQ(store.rowOfSerial(serials[static_cast<size_t>(i)]), row);
+        EXPECT_EQ(store.cell(row, 0).text, text(i));
+        EXPECT_EQ(*store.cell(row, 1).dateTime, base.addSecs(i));
+    }
+    // Emptied and filled again: the new rows read as set.
+    store.clear();
+    for (int i = 0; i < 3; ++i) {
+        store.beginRow();
+        store.setText(0, text(i));
+        store.appendRow();
+    }
+    EXPECT_EQ(store.value(2, 0).toString(), text(2));
+    EXPECT_TRUE(store.cell(2, 1).isNull());
+}
+
 }  // namespace
 }  // namespace zv::da
