@@ -285,6 +285,181 @@ QString SingleSelectTable(const QString& sql)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+namespace {
+
+// A token of a SQLite text at the level of clauses: words (keywords and names, quoted names
+// unquoted), numbers, texts in quotes and single characters; comments are left out.
+struct SelectToken {
+    enum Kind { Word, Name, Number, Text, Char } kind;
+    QString text;
+    qsizetype at;     // position in the statement
+    int depth;        // brackets open before it
+};
+
+std::vector<SelectToken> selectTokens(const QString& sql)
+{
+    std::vector<SelectToken> out;
+    const qsizetype n = sql.size();
+    int depth = 0;
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            QString content;
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                if (sql[j] == close) {
+                    if (close != u']' && j + 1 < n && sql[j + 1] == close) {
+                        content += close;
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+                content += sql[j];
+            }
+            out.push_back({c == u'\'' ? SelectToken::Text : SelectToken::Name, content, i, depth});
+            i = j + 1;
+            continue;
+        }
+        if (isIdentStart(c) || c.isDigit()) {
+            qsizetype j = i;
+            while (j < n && (isIdentChar(sql[j]) || (c.isDigit() && sql[j] == u'.')))
+                ++j;
+            out.push_back({c.isDigit() ? SelectToken::Number : SelectToken::Word, sql.mid(i, j - i), i, depth});
+            i = j;
+            continue;
+        }
+        if (c == u')')
+            --depth;
+        out.push_back({SelectToken::Char, QString(c), i, depth});
+        if (c == u'(')
+            ++depth;
+        ++i;
+    }
+    return out;
+}
+
+bool isWord(const SelectToken& t, const char* word)
+{
+    return t.kind == SelectToken::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+bool isPlainName(const QString& s)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    return re.match(s).hasMatch();
+}
+
+}  // namespace
+
+TPlainSelect ParsePlainSelect(const QString& text)
+{
+    TPlainSelect out;
+    QString sql = text.trimmed();
+    while (sql.endsWith(u';'))
+        sql = sql.chopped(1).trimmed();
+    const std::vector<SelectToken> t = selectTokens(sql);
+    if (t.empty() || !isWord(t[0], "SELECT") || (t.size() > 1 && isWord(t[1], "DISTINCT")))
+        return out;
+    // The clauses at the top level.
+    qsizetype from = -1, where = -1, order = -1;
+    for (size_t i = 1; i < t.size(); ++i) {
+        const SelectToken& k = t[i];
+        if (k.depth != 0 || k.kind != SelectToken::Word)
+            continue;
+        if (isWord(k, "GROUP") || isWord(k, "HAVING") || isWord(k, "LIMIT") || isWord(k, "UNION") ||
+            isWord(k, "INTERSECT") || isWord(k, "EXCEPT") || isWord(k, "WINDOW") || isWord(k, "JOIN"))
+            return out;
+        if (isWord(k, "FROM") && from < 0)
+            from = static_cast<qsizetype>(i);
+        else if (isWord(k, "WHERE") && from >= 0 && where < 0 && order < 0)
+            where = static_cast<qsizetype>(i);
+        else if (isWord(k, "ORDER") && from >= 0 && order < 0)
+            order = static_cast<qsizetype>(i);
+    }
+    if (from < 0)
+        return out;
+    const qsizetype fromEnd = where >= 0 ? where : order >= 0 ? order : static_cast<qsizetype>(t.size());
+    // FROM <name> [. <name>] [[AS] <alias>]
+    std::vector<const SelectToken*> f;
+    for (qsizetype i = from + 1; i < fromEnd; ++i)
+        f.push_back(&t[static_cast<size_t>(i)]);
+    const auto isName = [](const SelectToken* k) { return k->kind == SelectToken::Word || k->kind == SelectToken::Name; };
+    size_t p = 0;
+    if (p >= f.size() || !isName(f[p]))
+        return out;
+    out.table = f[p++]->text;
+    if (p + 1 < f.size() && f[p]->kind == SelectToken::Char && f[p]->text == u"." && isName(f[p + 1])) {
+        out.table += u'.' + f[p + 1]->text;
+        p += 2;
+    }
+    if (p < f.size() && isWord(*f[p], "AS"))
+        ++p;
+    if (p < f.size() && isName(f[p]) && !isWord(*f[p], "INDEXED") && !isWord(*f[p], "NOT"))
+        ++p;
+    if (p != f.size())
+        return out;
+    // ORDER BY <column> [COLLATE <name>] [ASC|DESC], ...
+    if (order >= 0) {
+        size_t i = static_cast<size_t>(order) + 1;
+        if (i >= t.size() || !isWord(t[i], "BY"))
+            return out;
+        ++i;
+        while (true) {
+            TPlainSelect::Order term;
+            if (i >= t.size() || !(t[i].kind == SelectToken::Word || t[i].kind == SelectToken::Name))
+                return out;
+            term.column = t[i++].text;
+            // A qualified name: the column is its last part.
+            while (i + 1 < t.size() && t[i].kind == SelectToken::Char && t[i].text == u"." &&
+                   (t[i + 1].kind == SelectToken::Word || t[i + 1].kind == SelectToken::Name)) {
+                term.column = t[i + 1].text;
+                i += 2;
+            }
+            if (i < t.size() && isWord(t[i], "COLLATE")) {
+                if (i + 1 >= t.size() || !isPlainName(t[i + 1].text))
+                    return out;
+                term.collation = t[i + 1].text;
+                i += 2;
+            }
+            if (i < t.size() && (isWord(t[i], "ASC") || isWord(t[i], "DESC"))) {
+                term.descending = isWord(t[i], "DESC");
+                ++i;
+            }
+            out.order.push_back(term);
+            if (i == t.size())
+                break;
+            if (t[i].kind != SelectToken::Char || t[i].text != u",")
+                return out;
+            ++i;
+        }
+    }
+    const auto at = [&t, &sql](qsizetype i) { return i < static_cast<qsizetype>(t.size()) ? t[static_cast<size_t>(i)].at : sql.size(); };
+    out.list = sql.left(at(from));
+    out.from = sql.mid(at(from), at(fromEnd) - at(from));
+    if (where >= 0) {
+        const qsizetype start = at(where) + 5;
+        out.where = sql.mid(start, at(order >= 0 ? order : static_cast<qsizetype>(t.size())) - start).trimmed();
+    }
+    out.ok = true;
+    return out;
+}
+
 QStringList SqlParamNames(const QString& sql)
 {
     QStringList names;

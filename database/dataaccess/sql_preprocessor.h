@@ -29,6 +29,25 @@ std::vector<TSqlStatement> PreprocessSql(const QString& sql, TFDEngine engine);
 // joins, several tables and other statements.
 QString SingleSelectTable(const QString& sql);
 
+// A select of the plain form "SELECT <list> FROM <table> [[AS] <alias>] [WHERE <condition>]
+// [ORDER BY <column> [COLLATE <name>] [ASC|DESC], ...]" taken apart (SQLite's quoting). `ok` is
+// false for every other statement: DISTINCT, GROUP BY, HAVING, LIMIT, WINDOW, WITH, compound
+// selects, joins, sub-selects in FROM, and ORDER BY terms other than a (qualified) column name.
+struct TPlainSelect {
+    struct Order {
+        QString column;     // the column's name, unquoted
+        QString collation;  // the COLLATE written in the term, empty when none
+        bool descending = false;
+    };
+    bool ok = false;
+    QString list;   // "SELECT <list> ", up to FROM
+    QString from;   // "FROM <table> [alias] "
+    QString table;  // the table's name as written (unquoted; "schema.table" when qualified)
+    QString where;  // the condition, empty when there is none
+    std::vector<Order> order;
+};
+TPlainSelect ParsePlainSelect(const QString& sql);
+
 // The distinct parameter names of a command text, in order of first appearance.
 QStringList SqlParamNames(const QString& sql);
 

@@ -15,6 +15,7 @@
 
 #include "database/dataaccess/db_errors.h"
 #include "database/dataaccess/engine_backend.h"
+#include "database/dataaccess/sql_preprocessor.h"
 #include "foundation/file_errors.h"
 #include "foundation/res_text.h"
 #include "foundation/text_helpers.h"
@@ -111,21 +112,41 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 class SqliteBackend;
 
+struct ValueCloser {
+    void operator()(sqlite3_value* v) const { sqlite3_value_free(v); }
+};
+using ValuePtr = std::unique_ptr<sqlite3_value, ValueCloser>;
+
 // A select read a row set at a time. An unfinished statement would hold the file's read lock
 // (in rollback-journal mode no other connection could commit), so every row set is its own
-// statement, run to its end: the select is wrapped as "SELECT * FROM (<select>) LIMIT n OFFSET k",
-// k being the rows read so far. The offset, not the statement's order and key, marks where the
-// next row set starts: it works for every select, whatever its ORDER BY, at the price that a
-// row inserted or deleted before the offset between two row sets shifts the next one by a row.
+// statement, stopped after the set's rows and reset. The first row set comes from the
+// statement that described the columns; where the next one starts is decided in one of two ways:
+//  - by order and key, where the select is a plain select over one table (see ParsePlainSelect):
+//    the row sets are read "ORDER BY <its ORDER BY columns>, rowid" and each one starts after
+//    the values of those columns and the rowid in the last row read, with NULLs, DESC and the
+//    terms' collations as the ORDER BY sorts them. Rows inserted or deleted before that point
+//    between two row sets shift nothing: no row is read twice or left out. A select without
+//    ORDER BY has no order of its own; it is read in rowid order, the table's storage order.
+//  - by OFFSET for every other select: "SELECT * FROM (<select>) LIMIT n OFFSET k", k being the
+//    rows read so far, so that a row inserted or deleted before the offset between two row sets
+//    shifts the next one by a row.
 class SqliteCursor final : public TEngineCursor {
 public:
     SqliteCursor(SqliteBackend& backend, std::shared_ptr<bool> alive, QString text, std::vector<QVariant> values,
-                 std::vector<TFieldType> types, std::vector<char> defer)
+                 std::vector<TFieldType> types, std::vector<char> defer, Stmt first, TPlainSelect keyed,
+                 QString rowid)
         : m_backend(backend), m_alive(std::move(alive)), m_text(std::move(text)), m_values(std::move(values)),
-          m_types(std::move(types)), m_defer(std::move(defer))
+          m_types(std::move(types)), m_defer(std::move(defer)), m_first(std::move(first)),
+          m_keyed(std::move(keyed)), m_rowid(std::move(rowid))
     {
     }
     bool fetch(int rows, TRowSink& sink) override;
+
+    // The keyed form of a plain select: its columns, then the ORDER BY columns and the rowid;
+    // with `after` (one value per ORDER BY column and the rowid) only the rows after those.
+    // *binds = which value of `after` each "?" of the condition takes, in order.
+    static QByteArray keyedSql(const TPlainSelect& select, const QString& rowid,
+                               const std::vector<ValuePtr>* after, std::vector<size_t>* binds);
 
 private:
     SqliteBackend& m_backend;
@@ -134,6 +155,11 @@ private:
     std::vector<QVariant> m_values;
     std::vector<TFieldType> m_types;
     std::vector<char> m_defer;
+    // The describing statement, stepped to its first row, until the first row set is read.
+    Stmt m_first;
+    TPlainSelect m_keyed;  // ok when the cursor resumes by order and key
+    QString m_rowid;
+    std::vector<ValuePtr> m_last;  // the ORDER BY values and the rowid of the last row read
     qint64 m_offset = 0;
     bool m_ended = false;
 };
@@ -245,22 +271,34 @@ public:
     std::unique_ptr<TEngineCursor> openCursor(const TSqlStatement& st, const std::vector<QVariant>& values,
                                               TRowSink& sink) override
     {
-        // The select itself, stepped once, describes the columns (an expression's first value
-        // tells its type) and is finished at once.
-        const QByteArray sql = st.text.toUtf8();
-        sqlite3_stmt* raw = nullptr;
-        check(sqlite3_prepare_v2(m_db, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr));
-        Stmt stmt(raw);
-        if (!stmt || sqlite3_column_count(stmt.get()) == 0)
-            return nullptr;
-        for (size_t i = 0; i < values.size(); ++i)
-            bind(stmt.get(), static_cast<int>(i) + 1, values[i]);
-        const int columns = sqlite3_column_count(stmt.get());
+        // A plain select is read in its keyed form from the start, so that every row set follows
+        // the same total order; any other one (or one whose keyed form does not prepare: a view,
+        // a table without rowid) as it stands.
+        TPlainSelect keyed = ParsePlainSelect(st.text);
+        QString rowid;
+        Stmt stmt;
+        int columns = 0;
+        if (keyed.ok) {
+            rowid = rowidName(keyed.table);
+            stmt = prepareKeyed(keyed, rowid, values, &columns);
+            if (!stmt)
+                keyed.ok = false;
+        }
+        if (!stmt) {
+            const QByteArray sql = st.text.toUtf8();
+            sqlite3_stmt* raw = nullptr;
+            check(sqlite3_prepare_v2(m_db, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr));
+            stmt.reset(raw);
+            if (!stmt || sqlite3_column_count(stmt.get()) == 0)
+                return nullptr;
+            bindAll(stmt.get(), values);
+            columns = sqlite3_column_count(stmt.get());
+        }
+        m_timer.start();
         const int rc = sqlite3_step(stmt.get());
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             check(rc);
         std::vector<TColumnDesc> descs = describe(stmt.get(), columns, rc == SQLITE_ROW);
-        stmt.reset();
         std::vector<TFieldType> types;
         for (const auto& d : descs)
             types.push_back(d.type);
@@ -268,25 +306,91 @@ public:
         std::vector<char> defer(static_cast<size_t>(columns));
         for (int c = 0; c < columns; ++c)
             defer[static_cast<size_t>(c)] = sink.deferColumn(c);
-        return std::make_unique<SqliteCursor>(*this, m_alive, st.text, values, std::move(types), std::move(defer));
+        if (rc == SQLITE_DONE)
+            stmt.reset();
+        return std::make_unique<SqliteCursor>(*this, m_alive, st.text, values, std::move(types), std::move(defer),
+                                              std::move(stmt), std::move(keyed), rowid);
     }
 
-    // Runs a select to its end, putting at most `limit` rows into the sink (all when limit < 0);
-    // returns the rows put, and in *more whether the select had another row.
-    qint64 readRows(const QByteArray& sql, const std::vector<QVariant>& values, const std::vector<TFieldType>& types,
-                    const std::vector<char>& defer, qint64 limit, TRowSink& sink, bool* more)
+    // A name for the rowid of a table that no column of it has taken.
+    QString rowidName(const QString& table)
     {
+        const std::vector<TColumnDesc> cols = tableColumns(table);
+        for (const char* name : {"rowid", "_rowid_", "oid"}) {
+            bool taken = false;
+            for (const TColumnDesc& c : cols)
+                taken = taken || c.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+            if (!taken)
+                return QString::fromLatin1(name);
+        }
+        return {};
+    }
+
+    // Prepares the keyed form of a plain select with the select's values and, after them, those
+    // of `after`; null when it does not prepare or when an ORDER BY name means a result column
+    // that is not the table's column of that name (an alias): the order and key cannot resume it.
+    // *columns = the select's own columns.
+    // `limit` goes to the statement's LIMIT (-1: none). With `raise`, a statement that does not
+    // prepare raises the engine's error instead.
+    Stmt prepareKeyed(const TPlainSelect& select, const QString& rowid, const std::vector<QVariant>& values,
+                      int* columns, const std::vector<ValuePtr>* after = nullptr, qint64 limit = -1,
+                      bool raise = false)
+    {
+        if (rowid.isEmpty())
+            return nullptr;
+        std::vector<size_t> binds;
+        const QByteArray sql = SqliteCursor::keyedSql(select, rowid, after, &binds);
         sqlite3_stmt* raw = nullptr;
-        check(sqlite3_prepare_v2(m_db, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr));
+        if (const int rc = sqlite3_prepare_v2(m_db, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr);
+            rc != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            if (raise)
+                check(rc);
+            return nullptr;
+        }
         Stmt stmt(raw);
+        const int own = sqlite3_column_count(raw) - static_cast<int>(select.order.size()) - 1;
+        if (own <= 0)
+            return nullptr;
+        for (const TPlainSelect::Order& o : select.order) {
+            for (int c = 0; c < own; ++c) {
+                if (QString::fromUtf8(sqlite3_column_name(raw, c)).compare(o.column, Qt::CaseInsensitive) != 0)
+                    continue;
+                const char* origin = sqlite3_column_origin_name(raw, c);
+                if (!origin || QString::fromUtf8(origin).compare(o.column, Qt::CaseInsensitive) != 0)
+                    return nullptr;
+            }
+        }
+        bindAll(raw, values);
+        int i = static_cast<int>(values.size());
+        for (size_t b : binds)
+            sqlite3_bind_value(raw, ++i, (*after)[b].get());
+        sqlite3_bind_int64(raw, ++i, limit);
+        *columns = own;
+        return stmt;
+    }
+
+    static void bindAll(sqlite3_stmt* stmt, const std::vector<QVariant>& values)
+    {
         for (size_t i = 0; i < values.size(); ++i)
-            bind(stmt.get(), static_cast<int>(i) + 1, values[i]);
-        const int columns = std::min(sqlite3_column_count(stmt.get()), static_cast<int>(types.size()));
+            bind(stmt, static_cast<int>(i) + 1, values[i]);
+    }
+
+    // Reads rows of a prepared statement whose current row is the first to read (when
+    // `stepped`), putting at most `limit` rows into the sink (all when limit < 0); returns the
+    // rows put, and in *more whether the statement had another row. With `last`, the values of
+    // the columns from `columns` on in the last row put are kept there. The statement is reset.
+    qint64 readRows(sqlite3_stmt* stmt, bool stepped, const std::vector<TFieldType>& types,
+                    const std::vector<char>& defer, qint64 limit, TRowSink& sink, bool* more,
+                    std::vector<ValuePtr>* last = nullptr)
+    {
+        const int columns = std::min(sqlite3_column_count(stmt), static_cast<int>(types.size()));
+        const int all = sqlite3_column_count(stmt);
         m_timer.start();
         qint64 read = 0;
         *more = false;
-        int rc;
-        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        int rc = stepped ? SQLITE_ROW : sqlite3_step(stmt);
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
             if (limit >= 0 && read >= limit) {
                 *more = true;
                 break;
@@ -296,17 +400,35 @@ public:
                 if (defer[static_cast<size_t>(c)])
                     row.setDeferred(c);
                 else
-                    readValue(stmt.get(), c, types[static_cast<size_t>(c)], row);
+                    readValue(stmt, c, types[static_cast<size_t>(c)], row);
             }
             ++read;
-            if (!sink.rowDone()) {
+            const bool stop = !sink.rowDone();
+            if (last && (stop || read == limit)) {
+                last->clear();
+                for (int c = columns; c < all; ++c)
+                    last->emplace_back(sqlite3_value_dup(sqlite3_column_value(stmt, c)));
+            }
+            if (stop) {
                 *more = true;
                 break;
             }
         }
+        sqlite3_reset(stmt);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             check(rc);
         return read;
+    }
+
+    // Runs a select to its end with `readRows`.
+    qint64 readRows(const QByteArray& sql, const std::vector<QVariant>& values, const std::vector<TFieldType>& types,
+                    const std::vector<char>& defer, qint64 limit, TRowSink& sink, bool* more)
+    {
+        sqlite3_stmt* raw = nullptr;
+        check(sqlite3_prepare_v2(m_db, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr));
+        Stmt stmt(raw);
+        bindAll(stmt.get(), values);
+        return readRows(stmt.get(), false, types, defer, limit, sink, more);
     }
 
     void startTransaction(TFDTxIsolation isolation) override
@@ -694,19 +816,90 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
+QByteArray SqliteCursor::keyedSql(const TPlainSelect& select, const QString& rowid,
+                                  const std::vector<ValuePtr>* after, std::vector<size_t>* binds)
+{
+    binds->clear();
+    const auto quoted = [](const QString& name) {
+        QString s = name;
+        s.replace(u'"', QStringLiteral("\"\""));
+        return u'"' + s + u'"';
+    };
+    // Each term as the ORDER BY reads it, then the rowid that makes the order total.
+    QStringList terms, columns, sortKeys;
+    for (const TPlainSelect::Order& o : select.order) {
+        const QString term = quoted(o.column) + (o.collation.isEmpty() ? QString() : QStringLiteral(" COLLATE ") + o.collation);
+        terms << term;
+        columns << quoted(o.column);
+        sortKeys << term + (o.descending ? QStringLiteral(" DESC") : QString());
+    }
+    terms << rowid;
+    columns << rowid;
+    sortKeys << rowid;
+    QString where = select.where;
+    if (after) {
+        // Rows after the last one: equal in the first i terms and beyond it in term i. In
+        // ascending order NULLs come first, in descending order last; a NULL value is never bound.
+        QStringList alternatives;
+        for (int i = 0; i < terms.size(); ++i) {
+            QStringList parts;
+            const bool null = sqlite3_value_type((*after)[static_cast<size_t>(i)].get()) == SQLITE_NULL;
+            const bool descending = i < static_cast<int>(select.order.size()) && select.order[static_cast<size_t>(i)].descending;
+            if (null && descending)
+                continue;  // nothing comes after NULL
+            for (int j = 0; j < i; ++j) {
+                const bool nullJ = sqlite3_value_type((*after)[static_cast<size_t>(j)].get()) == SQLITE_NULL;
+                parts << terms[j] + (nullJ ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+                if (!nullJ)
+                    binds->push_back(static_cast<size_t>(j));
+            }
+            if (!null)
+                binds->push_back(static_cast<size_t>(i));
+            parts << (null         ? terms[i] + QStringLiteral(" IS NOT NULL")
+                      : descending ? QStringLiteral("(") + terms[i] + QStringLiteral(" < ? OR ") + terms[i] +
+                                         QStringLiteral(" IS NULL)")
+                                   : terms[i] + QStringLiteral(" > ?"));
+            alternatives << QStringLiteral("(") + parts.join(QStringLiteral(" AND ")) + u')';
+        }
+        const QString cond = alternatives.isEmpty() ? QStringLiteral("0") : alternatives.join(QStringLiteral(" OR "));
+        where = where.isEmpty() ? cond : QStringLiteral("(") + where + QStringLiteral("\n) AND (") + cond + u')';
+    }
+    QString sql = select.list + QStringLiteral(", ") + columns.join(QStringLiteral(", ")) + u'\n' + select.from + u'\n';
+    if (!where.isEmpty())
+        sql += QStringLiteral("WHERE ") + (after ? where : QStringLiteral("(") + where + QStringLiteral("\n)")) + u'\n';
+    sql += QStringLiteral("ORDER BY ") + sortKeys.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ?");
+    return sql.toUtf8();
+}
+
 bool SqliteCursor::fetch(int rows, TRowSink& sink)
 {
     if (!*m_alive)
         throw EDatabaseError(LoadResString(rsDaCursorClosed));
     if (m_ended)
         return false;
-    std::vector<QVariant> values = m_values;
-    QString sql = QStringLiteral("SELECT * FROM (\n") + m_text + QStringLiteral("\n) LIMIT ? OFFSET ?");
-    // One row beyond the set tells whether the result goes on.
-    values.push_back(rows > 0 ? qint64(rows) + 1 : qint64(-1));
-    values.push_back(m_offset);
+    const qint64 limit = rows > 0 ? rows : -1;
     bool more = false;
-    m_offset += m_backend.readRows(sql.toUtf8(), values, m_types, m_defer, rows > 0 ? rows : -1, sink, &more);
+    if (m_first) {
+        // The first row set: the describing statement stands on its first row.
+        Stmt stmt = std::move(m_first);
+        m_offset += m_backend.readRows(stmt.get(), true, m_types, m_defer, limit, sink, &more,
+                                       m_keyed.ok ? &m_last : nullptr);
+    } else if (m_keyed.ok) {
+        // The rows after the last one read; one row beyond the set tells whether the result goes on.
+        int columns = 0;
+        Stmt stmt = m_backend.prepareKeyed(m_keyed, m_rowid, m_values, &columns, &m_last,
+                                           limit >= 0 ? limit + 1 : -1, true);
+        if (!stmt)
+            throw EDatabaseError(LoadResString(rsDaCursorClosed));
+        m_offset += m_backend.readRows(stmt.get(), false, m_types, m_defer, limit, sink, &more, &m_last);
+    } else {
+        std::vector<QVariant> values = m_values;
+        QString sql = QStringLiteral("SELECT * FROM (\n") + m_text + QStringLiteral("\n) LIMIT ? OFFSET ?");
+        // One row beyond the set tells whether the result goes on.
+        values.push_back(rows > 0 ? qint64(rows) + 1 : qint64(-1));
+        values.push_back(m_offset);
+        m_offset += m_backend.readRows(sql.toUtf8(), values, m_types, m_defer, limit, sink, &more);
+    }
     m_ended = !more;
     return more;
 }

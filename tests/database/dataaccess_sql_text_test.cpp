@@ -111,5 +111,45 @@ TEST(DataAccessSqlText, StoredDateTimeTextsParse)
               QStringLiteral("2024-01-02 03:04:05.006"));
 }
 
+// Only a plain select over one table with an ORDER BY of column names is taken apart; the parts
+// keep the select's own text (markers, quoting, comments) for the statements built from them.
+TEST(DataAccessSqlText, PlainSelectsAreTakenApartAndOthersRefused)
+{
+    const TPlainSelect p = ParsePlainSelect(QStringLiteral(
+        "SELECT a, (SELECT max(b) FROM u WHERE u.k = t.k) AS m FROM main.\"t\" AS x WHERE a = ? -- c\n"
+        "ORDER BY x.[a] COLLATE NOCASE DESC, `b`, \"c\" ;"));
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.list, QStringLiteral("SELECT a, (SELECT max(b) FROM u WHERE u.k = t.k) AS m "));
+    EXPECT_EQ(p.from, QStringLiteral("FROM main.\"t\" AS x "));
+    EXPECT_EQ(p.table, QStringLiteral("main.t"));
+    EXPECT_EQ(p.where, QStringLiteral("a = ? -- c"));
+    ASSERT_EQ(p.order.size(), 3u);
+    EXPECT_EQ(p.order[0].column, QStringLiteral("a"));
+    EXPECT_EQ(p.order[0].collation, QStringLiteral("NOCASE"));
+    EXPECT_TRUE(p.order[0].descending);
+    EXPECT_EQ(p.order[1].column, QStringLiteral("b"));
+    EXPECT_EQ(p.order[2].column, QStringLiteral("c"));
+    EXPECT_FALSE(p.order[2].descending);
+
+    const char* refused[] = {
+        "SELECT DISTINCT a FROM t",
+        "SELECT a FROM t, u",
+        "SELECT a FROM t JOIN u ON t.k = u.k",
+        "SELECT a FROM (SELECT a FROM t)",
+        "SELECT count(*) FROM t GROUP BY a",
+        "SELECT a FROM t LIMIT 5",
+        "SELECT a FROM t UNION SELECT a FROM u",
+        "WITH x AS (SELECT 1) SELECT * FROM x",
+        "SELECT a FROM t ORDER BY upper(a)",
+        "SELECT a FROM t ORDER BY 1",
+        "SELECT a FROM t ORDER BY 'a'",
+        "SELECT a FROM t ORDER BY a COLLATE \"x y\"",
+        "SELECT a FROM t INDEXED BY i",
+        "UPDATE t SET a = 1",
+    };
+    for (const char* sql : refused)
+        EXPECT_FALSE(ParsePlainSelect(QString::fromLatin1(sql)).ok) << sql;
+}
+
 }  // namespace
 }  // namespace zv

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "database/dataaccess/dataset.h"
+#include "database/dataaccess/sql_preprocessor.h"
 #include "database/dataaccess/sqlite_backup.h"
 #include "foundation/exceptions.h"
 
@@ -339,6 +340,75 @@ TEST_F(DataAccessSqlite, PessimisticLockHoldsTheRowUntilPost)
     b.Post();
     EXPECT_EQ(first.ExecSQLScalar(QStringLiteral("SELECT name FROM t WHERE id = 1")).toString(),
               QStringLiteral("zweiter"));
+}
+
+// An on-demand dataset resumes each row set after the last row read, by the select's ORDER BY
+// columns and the rowid: rows inserted before that point and rows deleted from the part already
+// read between two row sets neither shift the next set nor come twice, whatever NULLs,
+// directions and collations the order has.
+TEST_F(DataAccessSqlite, RowSetsResumeByOrderAndKeyAcrossChangesBeforeTheResumePoint)
+{
+    const QStringList selects = {
+        QStringLiteral("SELECT id, grp, name FROM t"),
+        QStringLiteral("SELECT id, grp, name FROM t ORDER BY grp"),
+        QStringLiteral("SELECT id, grp, name FROM t ORDER BY grp DESC, name"),
+        QStringLiteral("SELECT * FROM t x WHERE num > 0 OR num IS NULL ORDER BY x.name COLLATE BINARY DESC"),
+        QStringLiteral("SELECT name AS label, id FROM t ORDER BY \"name\", num DESC;"),
+    };
+    for (const QString& select : selects) {
+        SCOPED_TRACE(select.toStdString());
+        const QString file = QStringLiteral("resume.zesl");
+        QFile::remove(dir.filePath(file));
+        TFDConnection c;
+        params(c, file);
+        c.Open();
+        c.ExecSQL(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, grp TEXT, name TEXT COLLATE NOCASE, "
+                                 "num INTEGER)"));
+        const char* names[] = {"d", "B", "a", "c", "b", "E", "a", "D"};
+        for (int i = 0; i < 8; ++i)
+            c.ExecSQL(QStringLiteral("INSERT INTO t (grp, name, num) VALUES (:g, :n, :m)"),
+                      {i % 3 == 0 ? QVariant() : QVariant(QStringLiteral("g%1").arg(i % 2)),
+                       QString::fromLatin1(names[i]), i % 4 == 0 ? QVariant() : QVariant(i)});
+
+        TFDQuery q(&c);
+        q.FetchOptions().Mode = fmOnDemand;
+        q.FetchOptions().RowsetSize = 3;
+        q.Open(select);
+        std::vector<qint64> read;
+        for (int i = 0; i < 3; ++i) {
+            read.push_back(q.FieldByName(QStringLiteral("id")).AsLargeInt());
+            if (i < 2)
+                q.Next();
+        }
+        const qint64 resumeAfter = read.back();
+
+        // Between the row sets: a row already read goes, rows that sort first and last come.
+        c.ExecSQL(QStringLiteral("DELETE FROM t WHERE id = :id"), {read.front()});
+        c.ExecSQL(QStringLiteral("INSERT INTO t (grp, name, num) VALUES (NULL, 'A', NULL), ('g0', 'a', 1), "
+                                 "('g9', 'Z', 2), (NULL, 'zz', 9), ('g1', 'B', 5)"));
+
+        // What must follow: the rows after the last one read, in the same order, on the changed table.
+        const TPlainSelect parts = ParsePlainSelect(select);
+        ASSERT_TRUE(parts.ok);
+        QString order;
+        for (const auto& o : parts.order)
+            order += QStringLiteral("\"%1\"%2%3, ")
+                         .arg(o.column, o.collation.isEmpty() ? QString() : QStringLiteral(" COLLATE ") + o.collation,
+                              o.descending ? QStringLiteral(" DESC") : QString());
+        TFDQuery all(&c);
+        all.Open(QStringLiteral("SELECT id FROM t ") +
+                 (parts.where.isEmpty() ? QString() : QStringLiteral("WHERE ") + parts.where) +
+                 QStringLiteral(" ORDER BY ") + order + QStringLiteral("rowid"));
+        std::vector<qint64> expected(read);
+        ASSERT_TRUE(all.Locate(QStringLiteral("id"), resumeAfter));
+        for (all.Next(); !all.Eof(); all.Next())
+            expected.push_back(all.Fields(0).AsLargeInt());
+
+        for (q.Next(); !q.Eof(); q.Next())
+            read.push_back(q.FieldByName(QStringLiteral("id")).AsLargeInt());
+        EXPECT_EQ(read, expected);
+        EXPECT_GT(read.size(), 6u);
+    }
 }
 
 }  // namespace
