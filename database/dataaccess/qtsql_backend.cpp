@@ -29,6 +29,8 @@ ZV_RESTEXT(rsDaDriverMissing,
            "Der Datenbanktreiber für %1 (%2) ist nicht vorhanden. Bitte installieren Sie ihn.");
 ZV_RESTEXT(rsDaConnectFailed, "Verbindung zu %1 konnte nicht hergestellt werden: %2");
 ZV_RESTEXT(rsDaConnectionLost, "Die Verbindung zum Datenbankserver (%1) ist unterbrochen: %2");
+ZV_RESTEXT(rsDaIsolationRefused,
+           "Entwickler: die Option TxOptions.Isolation = %1 wird für %2 nicht unterstützt.");
 ZV_RESTEXT(rsDaFbCreateFailed, "Die Firebird-Datenbank \"%1\" konnte nicht erstellt werden: %2");
 
 const char* qtDriverName(TFDEngine engine)
@@ -364,6 +366,12 @@ public:
                                 : isolation == xiRepeatableRead ? "REPEATABLE READ"
                                                                 : "READ COMMITTED";
             simple(QStringLiteral("SET TRANSACTION ISOLATION LEVEL ") + QLatin1String(level));
+        } else if (m_engine == TFDEngine::Firebird && isolation == xiSerializable) {
+            // Qt's Firebird driver starts every transaction as a snapshot (concurrency), which
+            // meets or exceeds dirty read, read committed, repeatable read and snapshot: those
+            // are given as that snapshot. Serializable (table stability) it cannot start.
+            throw EDeveloperError(
+                LoadResString(rsDaIsolationRefused).arg(QStringLiteral("xiSerializable"), EngineName(m_engine)));
         }
         if (!db.transaction())
             fail(db.lastError());

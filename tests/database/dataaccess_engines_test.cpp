@@ -294,6 +294,30 @@ TEST_P(DataAccessEngine, RollbackLeavesNothingAndCommitKeeps)
     EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM zvdocs")).toInt(), 1);
 }
 
+// Every isolation level is either given (Firebird's transaction is a snapshot, which meets the
+// weaker levels too) or refused before the transaction starts, naming the option.
+TEST_P(DataAccessEngine, IsolationLevelsAreGivenOrRefused)
+{
+    for (TFDTxIsolation level : {xiDirtyRead, xiReadCommitted, xiRepeatableRead, xiSnapshot, xiSerializable}) {
+        conn.TxOptions().Isolation = level;
+        if (GetParam() == Engine::Firebird && level == xiSerializable) {
+            try {
+                conn.StartTransaction();
+                ADD_FAILURE() << "serializable started on Firebird";
+            } catch (const EDeveloperError& e) {
+                EXPECT_TRUE(e.message().contains(u"xiSerializable")) << e.message().toStdString();
+            }
+            EXPECT_FALSE(conn.InTransaction());
+            continue;
+        }
+        conn.StartTransaction();
+        addRow(QStringLiteral("iso"), static_cast<int>(level));
+        conn.Commit();
+    }
+    EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM zvdocs")).toInt(),
+              GetParam() == Engine::Firebird ? 4 : 5);
+}
+
 TEST_P(DataAccessEngine, MetadataListsTablesKeysAndIndexes)
 {
     conn.ExecSQL(QStringLiteral("CREATE INDEX zvdocs_name ON zvdocs (name)"));
