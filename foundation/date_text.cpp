@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -12,8 +13,6 @@
 namespace zv {
 
 namespace {
-
-constexpr auto kTimeFormat = u"HH:mm:ss";
 
 // Where day, month and year stand in the locale's short format: the three letters 'd', 'M'
 // and 'y' in their written order (day, month, year when the format names no such part).
@@ -31,50 +30,120 @@ std::array<char, 3> dateOrder()
     return {parts[0].what, parts[1].what, parts[2].what};
 }
 
-}  // namespace
-
-// The locale's order and separator with numbers only: a locale whose short format names the
-// month ("d MMM yyyy" in the C locale) or separates by blanks would write a text that no reader
-// takes back.
-QString DateTextFormat()
-{
-    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+// How the current locale writes a date as text: its order of day, month and year, its
+// separator, and the digits of day and month (1 or 2; the year always has 4). Numbers only, in
+// ASCII digits: a locale whose short format names the month ("d MMM yyyy" in the C locale),
+// separates by blanks or has digits of its own would write a text that no reader takes back.
+// Read once per thread and locale, since grids write thousands of dates.
+struct DateLayout {
+    QLocale locale;
+    std::array<char, 3> order{'d', 'M', 'y'};
     QChar separator = u'.';
+    std::array<int, 3> width{2, 2, 4};
+};
+
+const DateLayout& currentLayout()
+{
+    thread_local std::unique_ptr<DateLayout> layout;
+    const QLocale locale;
+    if (layout && layout->locale == locale)
+        return *layout;
+    layout = std::make_unique<DateLayout>();
+    layout->locale = locale;
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
     for (const QChar c : format) {
         if (!c.isLetter() && !c.isSpace() && c != u'\'') {
-            separator = c;
+            layout->separator = c;
             break;
         }
     }
-    const auto part = [&](char letter) {
-        if (letter == 'y')
-            return QStringLiteral("yyyy");
-        const QChar l = QLatin1Char(letter);
-        return format.contains(QString(2, l)) ? QString(2, l) : QString(1, l);
-    };
-    const std::array<char, 3> order = dateOrder();
-    return part(order[0]) + separator + part(order[1]) + separator + part(order[2]);
+    layout->order = dateOrder();
+    for (size_t i = 0; i < 3; ++i) {
+        const QChar letter = QLatin1Char(layout->order[i]);
+        layout->width[i] = letter == u'y' ? 4 : format.contains(QString(2, letter)) ? 2 : 1;
+    }
+    return *layout;
+}
+
+void appendNumber(QString& out, int value, int width)
+{
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = n; i < width; ++i)
+        out += u'0';
+    while (n > 0)
+        out += QLatin1Char(digits[--n]);
+}
+
+void appendDate(QString& out, const QDate& date)
+{
+    const DateLayout& layout = currentLayout();
+    for (size_t i = 0; i < 3; ++i) {
+        if (i > 0)
+            out += layout.separator;
+        const char part = layout.order[i];
+        appendNumber(out, part == 'd' ? date.day() : part == 'M' ? date.month() : date.year(), layout.width[i]);
+    }
+}
+
+void appendTime(QString& out, const QTime& time)
+{
+    appendNumber(out, time.hour(), 2);
+    out += u':';
+    appendNumber(out, time.minute(), 2);
+    out += u':';
+    appendNumber(out, time.second(), 2);
+}
+
+}  // namespace
+
+QString DateTextFormat()
+{
+    const DateLayout& layout = currentLayout();
+    QString format;
+    for (size_t i = 0; i < 3; ++i) {
+        if (i > 0)
+            format += layout.separator;
+        format += QString(layout.width[i], QLatin1Char(layout.order[i]));
+    }
+    return format;
 }
 
 QString DateToText(const QDate& date)
 {
-    if (!date.isValid())
+    // Years before 1 have no four-digit form.
+    if (!date.isValid() || date.year() < 1)
         return {};
-    return QLocale().toString(date, DateTextFormat());
+    QString out;
+    out.reserve(10);
+    appendDate(out, date);
+    return out;
 }
 
 QString TimeToText(const QTime& time)
 {
     if (!time.isValid())
         return {};
-    return time.toString(kTimeFormat);
+    QString out;
+    out.reserve(8);
+    appendTime(out, time);
+    return out;
 }
 
 QString DateTimeToText(const QDateTime& value)
 {
-    if (!value.isValid())
+    if (!value.isValid() || value.date().year() < 1)
         return {};
-    return DateToText(value.date()) + u' ' + TimeToText(value.time());
+    QString out;
+    out.reserve(19);
+    appendDate(out, value.date());
+    out += u' ';
+    appendTime(out, value.time());
+    return out;
 }
 
 int ExpandTwoDigitYear(int twoDigits, int currentYear)

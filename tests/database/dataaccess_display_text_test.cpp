@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include "database/dataaccess/dataset.h"
+#include "foundation/date_text.h"
 
 namespace zv {
 namespace {
@@ -22,8 +23,8 @@ private:
 };
 
 // Locales with different separators, grouping, month names in the short date format
-// (the C locale) and digits other than ASCII (Arabic), so that the fast paths and the
-// locale's own formatting are compared wherever they could part.
+// (the C locale) and digits other than ASCII (Arabic), so that the fast paths are tried
+// wherever they could go wrong.
 const QLocale kLocales[] = {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
                             QLocale(QLocale::English, QLocale::UnitedStates),
                             QLocale(QLocale::French, QLocale::France), QLocale(QLocale::Arabic, QLocale::Egypt)};
@@ -43,25 +44,32 @@ TEST(DisplayText, FloatsReadAsTheLocaleWritesFifteenSignificantDigits)
     }
 }
 
-TEST(DisplayText, DateTimesReadAsTheLocaleWritesItsShortDateWithFourDigitYears)
+// Grids show a date without its time, a time without its date, and a date-time without a
+// midnight time; each text reads back as the value in every locale (to the second).
+TEST(DisplayText, DateTimesReadBackInEveryLocale)
 {
     const QDateTime values[] = {
         QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6)),  QDateTime(QDate(2024, 12, 31), QTime(0, 0)),
         QDateTime(QDate(999, 1, 9), QTime(23, 59, 59)), QDateTime(QDate(2007, 10, 1), QTime(12, 0, 0, 500)),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)),
     };
     for (const QLocale& locale : kLocales) {
         const LocaleScope scope(locale);
-        QString date = locale.dateFormat(QLocale::ShortFormat);
-        if (!date.contains(u"yyyy"))
-            date.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-        const QString time = QStringLiteral("hh:mm:ss");
         for (const QDateTime& v : values) {
-            const QString d = locale.toString(v.date(), date);
-            const QString t = locale.toString(v.time(), time);
             const std::string where = locale.name().toStdString() + " " + v.toString(Qt::ISODate).toStdString();
-            EXPECT_EQ(DateTimeDisplayText(v, ftDate), d) << where;
-            EXPECT_EQ(DateTimeDisplayText(v, ftTime), t) << where;
-            EXPECT_EQ(DateTimeDisplayText(v, ftDateTime), v.time() == QTime(0, 0) ? d : d + u' ' + t) << where;
+            const QString date = DateTimeDisplayText(v, ftDate);
+            const QString time = DateTimeDisplayText(v, ftTime);
+            const QString both = DateTimeDisplayText(v, ftDateTime);
+            EXPECT_EQ(TextToDate(date), v.date()) << where;
+            EXPECT_EQ(time, v.time().toString(QStringLiteral("HH:mm:ss"))) << where;
+            if (v.time() == QTime(0, 0)) {
+                EXPECT_EQ(both, date) << where;
+            } else {
+                EXPECT_EQ(both, date + u' ' + time) << where;
+                EXPECT_EQ(TextToDateTime(both), QDateTime(v.date(), QTime(v.time().hour(), v.time().minute(),
+                                                                          v.time().second())))
+                    << where;
+            }
         }
     }
     EXPECT_EQ(DateTimeDisplayText(QDateTime(), ftDateTime), QString());
