@@ -7,9 +7,9 @@
 #include "database/contacts_source.h"
 #include "database/dmodul.h"
 #include "database/dmodul_services.h"
-#include "foundation/folder_dialog.h"
-#include "foundation/image_lists.h"
-#include "foundation/install_dialogs.h"
+#include "foundation/ui/folder_dialog.h"
+#include "foundation/ui/image_lists.h"
+#include "foundation/ui/install_dialogs.h"
 #include "foundation/version.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "app/zevara_application.h"
 
-#include "foundation/configuration.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/exceptions.h"
 #include "foundation/ui_seams.h"
 

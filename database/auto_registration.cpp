@@ -3,7 +3,7 @@
 #include <QMimeDatabase>
 
 #include "foundation/exceptions.h"
-#include "foundation/file_types.h"
+#include "foundation/platform/file_types.h"
 #include "foundation/text_helpers.h"
 
 namespace zv {

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "foundation/res_text.h"
-#include "foundation/vcard_reader.h"
+#include "foundation/files/vcard_reader.h"
 
 namespace zv {
 

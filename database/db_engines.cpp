@@ -5,12 +5,12 @@
 
 #include <QFileInfo>
 
-#include "foundation/accounts.h"
-#include "foundation/ciphers.h"
-#include "foundation/configuration.h"
-#include "foundation/ini_file.h"
+#include "foundation/platform/accounts.h"
+#include "foundation/files/ciphers.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/settings/ini_file.h"
 #include "foundation/text_helpers.h"
-#include "foundation/ze_registry.h"
+#include "foundation/settings/ze_registry.h"
 #include "foundation/ze_error.h"
 
 namespace zv {

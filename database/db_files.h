@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "foundation/res_text.h"
-#include "foundation/zip_archive.h"
+#include "foundation/files/zip_archive.h"
 
 namespace zv {
 

@@ -6,10 +6,10 @@
 #include "database/column_types.h"
 #include "database/custom_ze_database.h"
 #include "database/dataaccess/sql_preprocessor.h"
-#include "foundation/accounts.h"
+#include "foundation/platform/accounts.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
-#include "foundation/ze_registry.h"
+#include "foundation/settings/ze_registry.h"
 
 namespace zv {
 

@@ -5,11 +5,11 @@
 #include <QGuiApplication>
 
 #include "database/adaptable_database.h"
-#include "database/appl_database.h"
+#include "database/application/appl_database.h"
 #include "database/dmodul.h"
 #include "database/main_window_ops.h"
 #include "database/module_hooks.h"
-#include "foundation/configuration.h"
+#include "foundation/settings/configuration.h"
 
 namespace zv {
 

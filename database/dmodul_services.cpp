@@ -13,16 +13,16 @@
 #include <QRegularExpression>
 
 #include "database/adaptable_database.h"
-#include "database/appl_database.h"
+#include "database/application/appl_database.h"
 #include "database/custom_create_doc_setting.h"
 #include "database/dataaccess/dataset.h"
-#include "foundation/accounts.h"
+#include "foundation/platform/accounts.h"
 #include "foundation/comma_text.h"
-#include "foundation/file_contents.h"
-#include "foundation/file_errors.h"
-#include "foundation/file_paths.h"
-#include "foundation/ini_file.h"
-#include "foundation/program_folders.h"
+#include "foundation/files/file_contents.h"
+#include "foundation/files/file_errors.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/settings/ini_file.h"
+#include "foundation/settings/program_folders.h"
 
 namespace zv {
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QUuid>
 
-#include "foundation/configuration.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/ixa_types.h"
 #include "foundation/res_text.h"
 

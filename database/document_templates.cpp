@@ -6,8 +6,8 @@
 #include "database/adaptable_database.h"
 #include "database/dataaccess/dataset.h"
 #include "database/sql_helpers.h"
-#include "foundation/admin_mode.h"
-#include "foundation/file_security.h"
+#include "foundation/settings/admin_mode.h"
+#include "foundation/files/file_security.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 

@@ -7,7 +7,7 @@
 #include <QLocale>
 
 #include "database/letter_codes.h"
-#include "foundation/configuration.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/ze_error.h"
 
 namespace zv {

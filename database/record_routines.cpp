@@ -11,7 +11,7 @@
 #include "database/dataaccess/db_errors.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/sql_helpers.h"
-#include "foundation/configuration.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"

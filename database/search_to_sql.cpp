@@ -10,7 +10,7 @@
 #include "database/dataaccess/dataset.h"
 #include "database/letter_codes.h"
 #include "database/sql_helpers.h"
-#include "foundation/configuration.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/date_text.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"

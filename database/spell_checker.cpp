@@ -11,9 +11,9 @@
 
 #include <hunspell/hunspell.hxx>
 
-#include "foundation/file_contents.h"
-#include "foundation/ini_file.h"
-#include "foundation/text_encoding.h"
+#include "foundation/files/file_contents.h"
+#include "foundation/settings/ini_file.h"
+#include "foundation/files/text_encoding.h"
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
 

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 
 #include "foundation/common_helpers.h"
-#include "foundation/file_errors.h"
-#include "foundation/program_folders.h"
+#include "foundation/files/file_errors.h"
+#include "foundation/settings/program_folders.h"
 #include "foundation/res_text.h"
 #include "foundation/text_helpers.h"
 

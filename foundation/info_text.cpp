@@ -5,7 +5,7 @@
 #include <QSaveFile>
 
 #include "foundation/ansi_codec.h"
-#include "foundation/file_errors.h"
+#include "foundation/files/file_errors.h"
 
 namespace zv {
 

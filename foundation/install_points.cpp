@@ -6,23 +6,23 @@
 #include <QHash>
 #include <QStringList>
 
-#include "foundation/accounts.h"
+#include "foundation/platform/accounts.h"
 #include "foundation/addresses.h"
-#include "foundation/cfg_params.h"
-#include "foundation/ciphers.h"
-#include "foundation/configuration.h"
-#include "foundation/file_security.h"
-#include "foundation/folder_dialog.h"
+#include "foundation/settings/cfg_params.h"
+#include "foundation/files/ciphers.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/files/file_security.h"
+#include "foundation/ui/folder_dialog.h"
 #include "foundation/form_environment.h"
-#include "foundation/form_settings.h"
-#include "foundation/image_lists.h"
-#include "foundation/menu_layout.h"
+#include "foundation/ui/form_settings.h"
+#include "foundation/ui/image_lists.h"
+#include "foundation/ui/menu_layout.h"
 #include "foundation/res_text.h"
 #include "foundation/sql_quote_char.h"
-#include "foundation/system_info.h"
+#include "foundation/platform/system_info.h"
 #include "foundation/thread_string_list.h"
 #include "foundation/ui_seams.h"
-#include "foundation/ze_registry.h"
+#include "foundation/settings/ze_registry.h"
 
 namespace zv {
 

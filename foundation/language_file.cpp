@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "foundation/file_errors.h"
+#include "foundation/files/file_errors.h"
 #include "foundation/res_text.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"

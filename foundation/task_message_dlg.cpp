@@ -6,8 +6,8 @@
 #include <QStringList>
 
 #include "foundation/addresses.h"
-#include "foundation/configuration.h"
-#include "foundation/ze_registry.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/settings/ze_registry.h"
 
 namespace zv {
 

@@ -12,9 +12,9 @@
 #include <QMetaObject>
 #include <QThread>
 
-#include "foundation/cfg_params.h"
+#include "foundation/settings/cfg_params.h"
 #include "foundation/date_text.h"
-#include "foundation/text_encoding.h"
+#include "foundation/files/text_encoding.h"
 
 namespace zv {
 

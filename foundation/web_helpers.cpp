@@ -36,9 +36,9 @@
 #include "foundation/addresses.h"
 #include "foundation/comma_text.h"
 #include "foundation/download_status_callback.h"
-#include "foundation/ini_file.h"
-#include "foundation/shell_ops.h"
-#include "foundation/text_encoding.h"
+#include "foundation/settings/ini_file.h"
+#include "foundation/platform/shell_ops.h"
+#include "foundation/files/text_encoding.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 

@@ -16,7 +16,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "foundation/file_contents.h"
+#include "foundation/files/file_contents.h"
 #include "foundation/res_text.h"
 
 class QIODevice;

@@ -16,7 +16,7 @@
 #include "database/dataaccess/db_errors.h"
 #include "database/dataaccess/engine_backend.h"
 #include "database/dataaccess/sql_preprocessor.h"
-#include "foundation/file_errors.h"
+#include "foundation/files/file_errors.h"
 #include "foundation/res_text.h"
 #include "foundation/text_helpers.h"
 

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "database/appl_archive.h"
-#include "database/appl_database.h"
-#include "foundation/accounts.h"
+#include "database/application/appl_archive.h"
+#include "database/application/appl_database.h"
+#include "foundation/platform/accounts.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {

@@ -8,11 +8,11 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include "database/appl_database.h"
-#include "database/appl_templates.h"
+#include "database/application/appl_database.h"
+#include "database/application/appl_templates.h"
 #include "database/auto_registration.h"
-#include "foundation/configuration.h"
-#include "foundation/image_lists.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/ui/image_lists.h"
 #include "tests/database/applx_support.h"
 #include "tests/support/scripted_seams.h"
 

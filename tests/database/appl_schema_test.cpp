@@ -2,7 +2,7 @@
 
 #include <QTemporaryDir>
 
-#include "database/appl_schema.h"
+#include "database/application/appl_schema.h"
 #include "database/db_driver.h"
 #include "tests/database/dataaccess_support.h"
 

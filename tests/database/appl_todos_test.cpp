@@ -4,13 +4,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "database/appl_database.h"
-#include "database/appl_scheduler.h"
-#include "database/appl_templates.h"
+#include "database/application/appl_database.h"
+#include "database/application/appl_scheduler.h"
+#include "database/application/appl_templates.h"
 #include "database/dataaccess/sql_preprocessor.h"
 #include "database/db_engines.h"
 #include "foundation/common_helpers.h"
-#include "foundation/configuration.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"
 #include "tests/database/applx_support.h"

@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "database/appl_database.h"
-#include "database/appl_scheduler.h"
-#include "database/appl_upgrade.h"
+#include "database/application/appl_database.h"
+#include "database/application/appl_scheduler.h"
+#include "database/application/appl_upgrade.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/db_engines.h"
-#include "foundation/configuration.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/ui_seams.h"
 #include "tests/database/dataaccess_support.h"
 #include "tests/database/applx_support.h"

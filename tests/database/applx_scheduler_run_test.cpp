@@ -2,7 +2,7 @@
 
 #include <QTemporaryDir>
 
-#include "database/appl_scheduler.h"
+#include "database/application/appl_scheduler.h"
 #include "database/column_types.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/dataaccess/sql_preprocessor.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "database/appl_scheduler.h"
+#include "database/application/appl_scheduler.h"
 #include "database/dataaccess/sql_preprocessor.h"
 #include "foundation/common_helpers.h"
 #include "foundation/ze_error.h"

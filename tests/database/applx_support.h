@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "database/dataaccess/fd_connection.h"
-#include "foundation/configuration.h"
+#include "foundation/settings/configuration.h"
 
 namespace zv::test {
 

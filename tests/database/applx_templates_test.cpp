@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "database/appl_templates.h"
+#include "database/application/appl_templates.h"
 #include "database/custom_ze_database.h"
 #include "database/dataaccess/fd_connection.h"
 #include "applx_support.h"

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "database/appl_upgrade.h"
+#include "database/application/appl_upgrade.h"
 #include "database/dataaccess/fd_connection.h"
 #include "applx_support.h"
 #include "database/dataaccess/sql_preprocessor.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "database/appl_upgrade.h"
+#include "database/application/appl_upgrade.h"
 #include "foundation/ze_error.h"
 
 namespace zv {

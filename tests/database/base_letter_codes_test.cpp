@@ -6,8 +6,8 @@
 
 #include "database/db_engines.h"
 #include "database/letter_codes.h"
-#include "foundation/accounts.h"
-#include "foundation/configuration.h"
+#include "foundation/platform/accounts.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/ze_error.h"
 #include "tests/database/base_support.h"
 #include "tests/support/scripted_seams.h"

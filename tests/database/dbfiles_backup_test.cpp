@@ -11,7 +11,7 @@
 #include "database/dataaccess/sqlite_backup.h"
 #include "database/db_engines.h"
 #include "database/db_files.h"
-#include "foundation/configuration.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/ze_error.h"
 #include "tests/database/dataaccess_support.h"
 #include "tests/support/scripted_seams.h"

@@ -6,14 +6,14 @@
 
 #include <QFileInfo>
 
-#include "database/appl_database.h"
+#include "database/application/appl_database.h"
 #include "database/dmodul.h"
 #include "database/spell_checker.h"
-#include "foundation/cfg_params.h"
-#include "foundation/configuration.h"
-#include "foundation/file_security.h"
-#include "foundation/image_lists.h"
-#include "foundation/ini_file.h"
+#include "foundation/settings/cfg_params.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/files/file_security.h"
+#include "foundation/ui/image_lists.h"
+#include "foundation/settings/ini_file.h"
 #include "tests/database/dmodul_support.h"
 
 namespace zv {

@@ -9,11 +9,11 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-#include "database/appl_database.h"
+#include "database/application/appl_database.h"
 #include "database/dmodul.h"
 #include "database/module_hooks.h"
 #include "foundation/addresses.h"
-#include "foundation/configuration.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/task_message_dlg.h"
 #include "tests/database/dmodul_support.h"
 

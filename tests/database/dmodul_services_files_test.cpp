@@ -10,7 +10,7 @@
 
 #include "database/dmodul_services.h"
 #include "database/dataaccess/dataset.h"
-#include "foundation/ini_file.h"
+#include "foundation/settings/ini_file.h"
 #include "tests/database/fields_support.h"
 
 namespace zv {

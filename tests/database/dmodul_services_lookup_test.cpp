@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "database/appl_archive.h"
-#include "database/appl_database.h"
+#include "database/application/appl_archive.h"
+#include "database/application/appl_database.h"
 #include "database/custom_create_doc_setting.h"
 #include "database/dmodul_services.h"
 #include "tests/database/fields_support.h"

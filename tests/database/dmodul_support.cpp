@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "foundation/accounts.h"
-#include "foundation/configuration.h"
+#include "foundation/platform/accounts.h"
+#include "foundation/settings/configuration.h"
 
 namespace zv::test {
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "database/appl_archive.h"
+#include "database/application/appl_archive.h"
 #include "database/dmodul.h"
 #include "database/main_window_ops.h"
 #include "database/module_hooks.h"

@@ -5,7 +5,7 @@
 
 #include "database/column_types.h"
 #include "database/document_templates.h"
-#include "foundation/configuration.h"
+#include "foundation/settings/configuration.h"
 #include "tests/database/fields_support.h"
 
 namespace zv {

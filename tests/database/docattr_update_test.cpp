@@ -15,11 +15,11 @@
 #include "database/doc_file_attributes.h"
 #include "database/history_writer.h"
 #include "database/letter_codes.h"
-#include "foundation/accounts.h"
+#include "foundation/platform/accounts.h"
 #include "foundation/ansi_codec.h"
-#include "foundation/ciphers.h"
-#include "foundation/configuration.h"
-#include "foundation/file_contents.h"
+#include "foundation/files/ciphers.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/files/file_contents.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {

@@ -5,7 +5,7 @@
 #include "database/adaptable_database.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/field_attrs.h"
-#include "foundation/configuration.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/ze_error.h"
 #include "tests/database/fields_support.h"
 

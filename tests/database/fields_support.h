@@ -8,7 +8,7 @@
 
 #include "database/adaptable_database.h"
 #include "database/field_attrs.h"
-#include "foundation/configuration.h"
+#include "foundation/settings/configuration.h"
 #include "tests/database/dataaccess_support.h"
 #include "tests/support/scripted_seams.h"
 

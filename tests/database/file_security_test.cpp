@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 
 #include "database/dataaccess/dataset.h"
-#include "foundation/accounts.h"
-#include "foundation/configuration.h"
-#include "foundation/file_security.h"
+#include "foundation/platform/accounts.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/files/file_security.h"
 #include "tests/database/dataaccess_support.h"
 
 namespace zv {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "foundation/cfg_params.h"
+#include "foundation/settings/cfg_params.h"
 
 namespace zv {
 namespace {

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "foundation/common_helpers.h"
-#include "foundation/dynamic_popup_menu.h"
+#include "foundation/ui/dynamic_popup_menu.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"
 #include "tests/support/scripted_seams.h"

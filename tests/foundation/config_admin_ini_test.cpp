@@ -12,14 +12,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "foundation/accounts.h"
+#include "foundation/platform/accounts.h"
 #include "foundation/admin_password.h"
-#include "foundation/ciphers.h"
-#include "foundation/configuration.h"
-#include "foundation/ini_file.h"
+#include "foundation/files/ciphers.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/settings/ini_file.h"
 #include "foundation/sql_quote_char.h"
 #include "foundation/version.h"
-#include "foundation/ze_registry.h"
+#include "foundation/settings/ze_registry.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {

@@ -11,10 +11,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "foundation/accounts.h"
+#include "foundation/platform/accounts.h"
 #include "foundation/admin_password.h"
 #include "foundation/ansi_codec.h"
-#include "foundation/configuration.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/form_environment.h"
 #include "tests/support/install_point_guard.h"
 #include "tests/support/scripted_seams.h"

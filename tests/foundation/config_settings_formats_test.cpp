@@ -11,13 +11,13 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "foundation/bar_manager.h"
+#include "foundation/ui/bar_manager.h"
 #include "foundation/comma_text.h"
-#include "foundation/configuration.h"
-#include "foundation/ini_file.h"
-#include "foundation/menu_layout.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/settings/ini_file.h"
+#include "foundation/ui/menu_layout.h"
 #include "foundation/version.h"
-#include "foundation/ze_registry.h"
+#include "foundation/settings/ze_registry.h"
 #include "tests/foundation/ini_test_util.h"
 #include "tests/support/scripted_seams.h"
 

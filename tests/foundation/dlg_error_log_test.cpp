@@ -14,9 +14,9 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 
-#include "foundation/app_event.h"
-#include "foundation/form_balloon_hint.h"
-#include "foundation/install_dialogs.h"
+#include "foundation/platform/app_event.h"
+#include "foundation/ui/form_balloon_hint.h"
+#include "foundation/ui/install_dialogs.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {

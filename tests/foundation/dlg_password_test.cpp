@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "foundation/form_password.h"
+#include "foundation/ui/form_password.h"
 #include "foundation/ui_seams.h"
 
 namespace zv {

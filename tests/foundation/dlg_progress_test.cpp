@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "foundation/download_status_callback.h"
-#include "foundation/form_progress.h"
+#include "foundation/ui/form_progress.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {

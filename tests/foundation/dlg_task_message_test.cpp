@@ -14,10 +14,10 @@
 #include <QWidget>
 
 #include "foundation/addresses.h"
-#include "foundation/configuration.h"
-#include "foundation/form_task_message_dlg.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/ui/form_task_message_dlg.h"
 #include "foundation/task_message_dlg.h"
-#include "foundation/ze_registry.h"
+#include "foundation/settings/ze_registry.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "foundation/ansi_codec.h"
-#include "foundation/ciphers.h"
+#include "foundation/files/ciphers.h"
 
 namespace zv {
 namespace {

@@ -8,9 +8,9 @@
 #include <tiffio.h>
 
 #include "foundation/ansi_codec.h"
-#include "foundation/dde_client.h"
-#include "foundation/file_contents.h"
-#include "foundation/file_kinds.h"
+#include "foundation/platform/dde_client.h"
+#include "foundation/files/file_contents.h"
+#include "foundation/files/file_kinds.h"
 #include "foundation/ze_error.h"
 
 namespace zv {

@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
-#include "foundation/file_paths.h"
+#include "foundation/files/file_paths.h"
 #include "foundation/ze_error.h"
 #include "tests/support/scripted_seams.h"
 

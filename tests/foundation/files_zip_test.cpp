@@ -10,10 +10,10 @@
 #include <archive_entry.h>
 #include <zip.h>
 
-#include "foundation/configuration.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/exceptions.h"
-#include "foundation/file_kinds.h"
-#include "foundation/zip_archive.h"
+#include "foundation/files/file_kinds.h"
+#include "foundation/files/zip_archive.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {

@@ -9,8 +9,8 @@
 #include <QTreeView>
 
 #include "foundation/colour_text.h"
-#include "foundation/configuration.h"
-#include "foundation/form_helpers.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/ui/form_helpers.h"
 #include "foundation/ze_error.h"
 
 namespace zv {

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
-#include "foundation/image_lists.h"
+#include "foundation/ui/image_lists.h"
 #include "foundation/ze_error.h"
 
 namespace zv {

@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "foundation/form_select_string.h"
-#include "foundation/image_lists.h"
+#include "foundation/ui/form_select_string.h"
+#include "foundation/ui/image_lists.h"
 #include "foundation/select_string_logic.h"
 
 namespace zv {

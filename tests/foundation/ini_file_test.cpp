@@ -10,7 +10,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
-#include "foundation/ini_file.h"
+#include "foundation/settings/ini_file.h"
 #include "ini_test_util.h"
 #include "tests/support/scripted_seams.h"
 

@@ -9,10 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "foundation/admin_server.h"
-#include "foundation/ini_file.h"
-#include "foundation/ze_registry.h"
-#include "foundation/zip_archive.h"
+#include "foundation/platform/admin_server.h"
+#include "foundation/settings/ini_file.h"
+#include "foundation/settings/ze_registry.h"
+#include "foundation/files/zip_archive.h"
 #include "ini_test_util.h"
 #include "tests/support/scripted_seams.h"
 

@@ -8,9 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "foundation/ini_file.h"
-#include "foundation/registry_routines.h"
-#include "foundation/shell_registration.h"
+#include "foundation/settings/ini_file.h"
+#include "foundation/settings/registry_routines.h"
+#include "foundation/platform/shell_registration.h"
 #include "ini_test_util.h"
 
 namespace zv {

@@ -10,10 +10,10 @@
 #include <QUrl>
 
 #include "foundation/addresses.h"
-#include "foundation/configuration.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/install_points.h"
 #include "foundation/res_text.h"
-#include "foundation/system_info.h"
+#include "foundation/platform/system_info.h"
 #include "foundation/ui_seams.h"
 #include "tests/support/install_point_guard.h"
 #include "tests/support/scripted_seams.h"

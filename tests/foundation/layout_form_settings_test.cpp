@@ -10,8 +10,8 @@
 #include <QWidget>
 
 #include "foundation/form_environment.h"
-#include "foundation/form_settings.h"
-#include "foundation/ini_file.h"
+#include "foundation/ui/form_settings.h"
+#include "foundation/settings/ini_file.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {

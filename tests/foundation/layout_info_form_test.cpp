@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "foundation/info_form.h"
+#include "foundation/ui/info_form.h"
 #include "foundation/info_text.h"
 #include "foundation/ze_error.h"
 #include "tests/foundation/ini_test_util.h"

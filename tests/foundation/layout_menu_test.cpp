@@ -11,11 +11,11 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
-#include "foundation/bar_manager.h"
+#include "foundation/ui/bar_manager.h"
 #include "foundation/form_environment.h"
-#include "foundation/form_settings.h"
-#include "foundation/ini_file.h"
-#include "foundation/menu_layout.h"
+#include "foundation/ui/form_settings.h"
+#include "foundation/settings/ini_file.h"
+#include "foundation/ui/menu_layout.h"
 #include "tests/foundation/ini_test_util.h"
 #include "tests/support/scripted_seams.h"
 

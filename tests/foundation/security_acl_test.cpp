@@ -14,10 +14,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "foundation/accounts.h"
-#include "foundation/configuration.h"
-#include "foundation/file_security.h"
-#include "foundation/ze_registry.h"
+#include "foundation/platform/accounts.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/files/file_security.h"
+#include "foundation/settings/ze_registry.h"
 #include "ini_test_util.h"
 #include "tests/support/scripted_seams.h"
 

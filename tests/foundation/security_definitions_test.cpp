@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "foundation/file_security.h"
-#include "foundation/ini_file.h"
+#include "foundation/files/file_security.h"
+#include "foundation/settings/ini_file.h"
 #include "ini_test_util.h"
 
 namespace zv {

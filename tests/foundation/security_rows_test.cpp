@@ -2,9 +2,9 @@
 
 #include <QTemporaryDir>
 
-#include "foundation/accounts.h"
-#include "foundation/configuration.h"
-#include "foundation/file_security.h"
+#include "foundation/platform/accounts.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/files/file_security.h"
 
 namespace zv {
 namespace {

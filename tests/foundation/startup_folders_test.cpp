@@ -13,12 +13,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "foundation/configuration.h"
-#include "foundation/ini_file.h"
-#include "foundation/program_folders.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/settings/ini_file.h"
+#include "foundation/settings/program_folders.h"
 #include "foundation/version.h"
 #include "foundation/ze_error.h"
-#include "foundation/ze_registry.h"
+#include "foundation/settings/ze_registry.h"
 #include "tests/foundation/ini_test_util.h"
 #include "tests/support/scripted_seams.h"
 

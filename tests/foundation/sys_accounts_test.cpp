@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "foundation/accounts.h"
+#include "foundation/platform/accounts.h"
 #include "foundation/ze_error.h"
 #include "tests/support/scripted_seams.h"
 

@@ -11,7 +11,7 @@
 #include <QThread>
 
 #include "foundation/addresses.h"
-#include "foundation/automation.h"
+#include "foundation/platform/automation.h"
 #include "tests/support/scripted_seams.h"
 
 // X11 last: its macros must not reach the headers above.

@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "foundation/file_types.h"
+#include "foundation/platform/file_types.h"
 #include "foundation/version.h"
 #include "foundation/ze_error.h"
 

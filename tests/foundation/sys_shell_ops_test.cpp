@@ -16,7 +16,7 @@
 #include <QThread>
 
 #include "foundation/addresses.h"
-#include "foundation/shell_ops.h"
+#include "foundation/platform/shell_ops.h"
 #include "foundation/ze_error.h"
 #include "tests/foundation/ini_test_util.h"
 #include "tests/support/scripted_seams.h"

@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-#include "foundation/system_info.h"
+#include "foundation/platform/system_info.h"
 #include "foundation/ze_error.h"
 #include "tests/support/scripted_seams.h"
 

@@ -13,7 +13,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
-#include "foundation/system_info.h"
+#include "foundation/platform/system_info.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {

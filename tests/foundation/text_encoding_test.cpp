@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "foundation/text_encoding.h"
+#include "foundation/files/text_encoding.h"
 
 namespace zv {
 namespace {

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "foundation/cfg_params.h"
+#include "foundation/settings/cfg_params.h"
 #include "foundation/exceptions.h"
 #include "foundation/ui_seams.h"
 #include "tests/support/scripted_seams.h"

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "foundation/ansi_codec.h"
-#include "foundation/vcard_reader.h"
+#include "foundation/files/vcard_reader.h"
 #include "foundation/ze_error.h"
 
 namespace zv {

@@ -19,7 +19,7 @@
 
 #include "foundation/comma_text.h"
 #include "foundation/download_status_callback.h"
-#include "foundation/ini_file.h"
+#include "foundation/settings/ini_file.h"
 #include "foundation/web_helpers.h"
 #include "tests/foundation/ini_test_util.h"
 #include "tests/support/scripted_seams.h"

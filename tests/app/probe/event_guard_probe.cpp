@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "app/zevara_application.h"
-#include "foundation/configuration.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/exceptions.h"
 #include "foundation/ui_seams.h"
 

@@ -1,0 +1,46 @@
+#include "foundation/platform/app_event.h"
+
+namespace zv {
+
+namespace {
+
+// The product name that titles a deferred message without a title of its own.
+constexpr QLatin1String kProductName("Zevara");
+
+}  // namespace
+
+QEvent::Type TZeAppEvent::eventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+DeferredMessage ParseDeferredMessage(const QString& markedText)
+{
+    DeferredMessage message;
+    message.title = kProductName;
+    QString text = markedText;
+
+    static const QLatin1String iconMarker("{icon:");
+    const int icon = text.indexOf(iconMarker);
+    if (icon >= 0 && icon + iconMarker.size() < text.size()) {
+        const QChar digit = text.at(icon + iconMarker.size());
+        if (digit.isDigit())
+            message.icon = digit.digitValue();
+        text.remove(icon, iconMarker.size() + 2);
+    }
+
+    static const QLatin1String titleMarker("{title:");
+    const int title = text.indexOf(titleMarker);
+    if (title >= 0) {
+        const int end = text.indexOf(u'}', title + titleMarker.size());
+        if (end >= 0) {
+            message.title = text.mid(title + titleMarker.size(), end - title - titleMarker.size());
+            text.remove(title, end - title + 1);
+        }
+    }
+    message.text = text;
+    return message;
+}
+
+}  // namespace zv
