@@ -7,6 +7,7 @@
 #include "database/contacts_source.h"
 #include "database/dmodul.h"
 #include "database/dmodul_services.h"
+#include "database/dmodul_widgets.h"
 #include "foundation/ui/folder_dialog.h"
 #include "foundation/ui/image_lists.h"
 #include "foundation/ui/install_dialogs.h"

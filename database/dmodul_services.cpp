@@ -4,12 +4,8 @@
 #include <iterator>
 #include <utility>
 
-#include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QKeySequence>
-#include <QMenu>
 #include <QRegularExpression>
 
 #include "database/adaptable_database.h"
@@ -236,20 +232,6 @@ OpenFileDialogHandler InstallOpenFileDialogHandler(OpenFileDialogHandler handler
     return std::exchange(openFileDialogHandler(), std::move(handler));
 }
 
-void InstallOpenFileDialog()
-{
-    InstallOpenFileDialogHandler([](const TOpenFileDialogRequest& request) {
-        QFileDialog dialog(request.owner, request.title, request.initialDir, toQtFileFilter(request.filter));
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        if (!request.fileName.isEmpty())
-            dialog.selectFile(request.fileName);
-        if (dialog.exec() != QDialog::Accepted)
-            return QString();
-        return dialog.selectedFiles().value(0);
-    });
-}
-
 bool OpenExeFile(const QString& exeFileName, QWidget* owner, QString& chosenFileName)
 {
     TOpenFileDialogRequest request;
@@ -289,17 +271,8 @@ void ReadIniFieldValue(const TCustomIniFile& ini, const QString& section, TField
     }
 }
 
-void FillPopupMenuFromFile(QMenu& menu, int keepCount, const QString& fileName, bool withShortCuts,
-                           const TMenuItemClickHandler& onClick)
+QList<TMenuFileItem> ReadMenuFile(const QString& fileName)
 {
-    QList<QAction*> actions = menu.actions();
-    while (actions.size() > std::max(keepCount, 0)) {
-        QAction* action = actions.takeLast();
-        menu.removeAction(action);
-        if (action->parent() == &menu)
-            action->deleteLater();
-    }
-
     CheckFileExists(fileName);
     QString text;
     if (!LoadTextFromFile(fileName, text))
@@ -307,21 +280,14 @@ void FillPopupMenuFromFile(QMenu& menu, int keepCount, const QString& fileName, 
 
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
     static const QString separator = QStringLiteral(" | ");
-    int i = 0;
+    QList<TMenuFileItem> items;
     for (const QString& line : text.split(lineBreak)) {
         if (line.trimmed().isEmpty() || line.startsWith(u';'))
             continue;
         const qsizetype pos = line.indexOf(separator);
-        auto* item = new QAction(pos < 0 ? line : line.left(pos), &menu);
-        if (pos >= 0)
-            item->setStatusTip(line.mid(pos + separator.size()));
-        if (withShortCuts && i < 9)
-            item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
-        if (onClick)
-            QObject::connect(item, &QAction::triggered, &menu, [onClick, item] { onClick(item); });
-        menu.addAction(item);
-        ++i;
+        items.append(pos < 0 ? TMenuFileItem{line, {}} : TMenuFileItem{line.left(pos), line.mid(pos + separator.size())});
     }
+    return items;
 }
 
 void WriteMacroWordList(const QString& fileName)

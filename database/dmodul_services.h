@@ -13,8 +13,6 @@
 #include "database/module_links.h"
 #include "foundation/res_text.h"
 
-class QAction;
-class QMenu;
 class QWidget;
 
 namespace zv {
@@ -84,9 +82,6 @@ QString ExecuteOpenFileDialog(const TOpenFileDialogRequest& request);
 // default, which answers as cancelled.
 OpenFileDialogHandler InstallOpenFileDialogHandler(OpenFileDialogHandler handler);
 
-// Installs the desktop's file dialog as the handler.
-void InstallOpenFileDialog();
-
 // Lets the user pick a program file. The dialog starts in the folder of exeFileName with that
 // file selected when it names an existing file, otherwise in "/usr/bin/"; it shows all files
 // (programs here have no extension) and accepts only an existing file. True when the user
@@ -103,17 +98,16 @@ bool OpenExeFile(const QString& exeFileName, QWidget* owner, QString& chosenFile
 // Other field types are left alone. A text the field cannot take raises EDatabaseError.
 void ReadIniFieldValue(const TCustomIniFile& ini, const QString& section, TField& field, bool expandMacros);
 
-// Called with the menu item that was clicked.
-using TMenuItemClickHandler = std::function<void(QAction* item)>;
+// One item of a menu file.
+struct TMenuFileItem {
+    QString caption;
+    QString hint;  // empty when the line has no " | "
+};
 
-// Rebuilds the popup menu from a text file: removes items from the end until at most keepCount
-// are left, then appends one item per line of the file that is neither empty nor a comment (";"
-// first). A line "caption | hint" gives the caption and the hint (status tip); a line without
-// " | " is the caption alone. With withShortCuts the first nine items get Ctrl+1 to Ctrl+9.
-// The items belong to the menu. Raises EZeError naming the file when it is missing or cannot
-// be read.
-void FillPopupMenuFromFile(QMenu& menu, int keepCount, const QString& fileName, bool withShortCuts,
-                           const TMenuItemClickHandler& onClick);
+// The items of a menu file: one per line that is neither empty nor a comment (";" first); a
+// line "caption | hint" gives the caption and the hint, a line without " | " the caption alone.
+// Raises EZeError naming the file when it is missing or cannot be read.
+QList<TMenuFileItem> ReadMenuFile(const QString& fileName);
 
 // Writes the names of the macro commands (the sections of the macro function file in the
 // program folder), one per line in UTF-8, as the file, when it is missing or older than the

@@ -1,3 +1,4 @@
+// Units: dmodul_services (menu files, program files), dmodul_widgets (menu filler).
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "database/dmodul_services.h"
+#include "database/dmodul_widgets.h"
 #include "database/dataaccess/dataset.h"
 #include "foundation/settings/ini_file.h"
 #include "tests/database/fields_support.h"

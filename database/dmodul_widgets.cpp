@@ -1,0 +1,54 @@
+#include "database/dmodul_widgets.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QFileDialog>
+#include <QKeySequence>
+#include <QMenu>
+
+#include "database/dmodul_services.h"
+#include "foundation/files/file_paths.h"
+
+namespace zv {
+
+void InstallOpenFileDialog()
+{
+    InstallOpenFileDialogHandler([](const TOpenFileDialogRequest& request) {
+        QFileDialog dialog(request.owner, request.title, request.initialDir, toQtFileFilter(request.filter));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        if (!request.fileName.isEmpty())
+            dialog.selectFile(request.fileName);
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        return dialog.selectedFiles().value(0);
+    });
+}
+
+void FillPopupMenuFromFile(QMenu& menu, int keepCount, const QString& fileName, bool withShortCuts,
+                           const TMenuItemClickHandler& onClick)
+{
+    QList<QAction*> actions = menu.actions();
+    while (actions.size() > std::max(keepCount, 0)) {
+        QAction* action = actions.takeLast();
+        menu.removeAction(action);
+        if (action->parent() == &menu)
+            action->deleteLater();
+    }
+
+    int i = 0;
+    for (const TMenuFileItem& entry : ReadMenuFile(fileName)) {
+        auto* item = new QAction(entry.caption, &menu);
+        if (!entry.hint.isEmpty())
+            item->setStatusTip(entry.hint);
+        if (withShortCuts && i < 9)
+            item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
+        if (onClick)
+            QObject::connect(item, &QAction::triggered, &menu, [onClick, item] { onClick(item); });
+        menu.addAction(item);
+        ++i;
+    }
+}
+
+}  // namespace zv
