@@ -1,3 +1,4 @@
+// Units: file_extensions (lists, conditions, filters), doc_type_commands (letters, programs).
 #include <gtest/gtest.h>
 
 #include <QFile>

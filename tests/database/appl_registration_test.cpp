@@ -1,3 +1,4 @@
+// Units: appl_database_regist (types from file types), appl_database (default types).
 #include <gtest/gtest.h>
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// Units: custom_ze_database (opening), db_options (options table), db_metadata (metadata).
 #include <gtest/gtest.h>
 
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// Units: db_engines (drivers), custom_ze_database (connect), db_metadata (rows), letter_codes (fields).
 #include <gtest/gtest.h>
 
 #include <QFile>

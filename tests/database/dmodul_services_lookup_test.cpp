@@ -1,3 +1,4 @@
+// Units: dmodul_services (lookups, file names, macros), custom_create_doc_setting (defaults).
 #include <gtest/gtest.h>
 
 #include <map>

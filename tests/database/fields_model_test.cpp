@@ -1,3 +1,4 @@
+// Units: field_attrs (field table, list store, defaults), field_attr (rules, captions, styles).
 #include <gtest/gtest.h>
 
 #include <QFile>

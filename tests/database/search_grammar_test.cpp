@@ -1,3 +1,4 @@
+// Units: search_to_sql (search texts to conditions), sqlite_backend (LIKE beyond ASCII).
 #include <gtest/gtest.h>
 
 #include <QLocale>

@@ -1,3 +1,4 @@
+// Units: column_types (schema per engine), sql_helpers (literals and conditions per engine).
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>

@@ -1,6 +1,4 @@
-// The configuration object (configuration.h): defaults by scope, archive overrides, worker
-// snapshots, log files, stop words, module variables and the administrator password.
-
+// Units: configuration (scopes, overrides, snapshots, logs, stop words, variables), admin_password (hash).
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -1,7 +1,4 @@
-// The computer and user scopes (settings_formats.cpp): machine registry, registry.ini,
-// local.ini, the user's registry or Terminalserver.ini, Settings.ini and the comma text of the
-// last opened databases.
-
+// Units: settings_formats (registry, registry.ini, local.ini, Settings.ini), comma_text (items and quotes).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

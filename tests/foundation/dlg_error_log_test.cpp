@@ -1,3 +1,4 @@
+// Units: ui_seams (error log, off-thread messages), app_event (markers), form_balloon_hint (hints).
 #include <gtest/gtest.h>
 
 #include <sys/file.h>

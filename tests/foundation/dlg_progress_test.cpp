@@ -1,3 +1,4 @@
+// Units: form_progress (progress window), download_status_callback (download status).
 #include <gtest/gtest.h>
 
 #include <QApplication>

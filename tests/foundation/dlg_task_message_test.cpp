@@ -1,3 +1,4 @@
+// Units: task_message_dlg (layout, texts, links, show again), form_task_message_dlg (window).
 #include <gtest/gtest.h>
 
 #include <QApplication>

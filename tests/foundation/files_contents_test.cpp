@@ -1,3 +1,4 @@
+// Units: file_contents (contents, HTML, TIFF tag), file_kinds (extensions), dde_client (closed).
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Units: zip_archive (packing, unpacking, passwords, limits), file_kinds (archive detection).
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Units: colour_text (colours as text), form_helpers (fonts as text, controls, grid options).
 #include <gtest/gtest.h>
 
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// Units: select_string_logic (filter, selection text), form_select_string (dialogs).
 #include <gtest/gtest.h>
 
 #include <functional>

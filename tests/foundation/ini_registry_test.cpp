@@ -1,3 +1,4 @@
+// Units: ze_registry (storages), registry (registry files), admin_server (in-process server).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

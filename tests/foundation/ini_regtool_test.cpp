@@ -1,5 +1,4 @@
-// The registry routines (registry_routines) and the desktop registration (shell_registration).
-
+// Units: registry_routines (registry tool), shell_registration (desktop registration).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// Units: info_form (info window), info_text (saved text).
 #include <gtest/gtest.h>
 
 #include <functional>

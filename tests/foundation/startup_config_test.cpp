@@ -1,3 +1,4 @@
+// Units: configuration_load (start-up order), admin_mode (administrator password prompt).
 // Loading the configuration in start-up order on temporary folder trees (first run, a normal
 // run, the local synchronous copy, a missing common files folder, an unwritable user folder),
 // and the administrator password prompt.

@@ -1,6 +1,4 @@
-// Shell operations (shell_ops, addresses): opening and starting, file locks, paths, special
-// folders and temporary names.
-
+// Units: shell_ops (opening, starting, files, locks, paths, folders), addresses (classification).
 #include <gtest/gtest.h>
 
 #include <QClipboard>

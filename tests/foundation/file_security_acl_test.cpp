@@ -1,3 +1,4 @@
+// Units: file_security (file access lists).
 #include <gtest/gtest.h>
 
 #include <grp.h>

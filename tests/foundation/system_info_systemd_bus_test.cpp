@@ -1,3 +1,4 @@
+// Units: system_info (services through the systemd bus).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -174,4 +175,4 @@ TEST_F(SysSystemdBusTest, StatesAndControlsReachSystemdWithoutInteractiveAuthori
 }  // namespace
 }  // namespace zv
 
-#include "sys_systemd_bus_test.moc"
+#include "system_info_systemd_bus_test.moc"

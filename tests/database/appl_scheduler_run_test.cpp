@@ -1,3 +1,4 @@
+// Units: appl_scheduler (resource and to-do statements on every engine).
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>

@@ -1,3 +1,4 @@
+// Units: appl_upgrade (steps on every engine, backup, old to-dos).
 #include <gtest/gtest.h>
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// Units: file_security (record rights, secured settings).
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
