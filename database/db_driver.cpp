@@ -119,4 +119,9 @@ QString ConnectionStringDatabase(const QString& connectionString)
     return {};
 }
 
+QString FullyQualifiedTableName(const QString& tableName, TDBDriver driver)
+{
+    return driver == dbdMSSQL ? QStringLiteral("dbo.") + tableName : tableName;
+}
+
 }  // namespace zv

@@ -28,6 +28,10 @@ TDBDriver DriverFromDriverName(const QString& driverName);
 TDBDriver DriverFromEngine(TFDEngine engine);
 TFDEngine EngineFromDriver(TDBDriver driver);
 
+// The name a statement uses for one of the database's tables: "dbo." + name on MS SQL Server,
+// else the name.
+QString FullyQualifiedTableName(const QString& tableName, TDBDriver driver);
+
 // The engine of an ADO connection string, searched lower-cased and without blanks for its
 // provider: Jet or the data-shape provider dbdAccess, SQLOLEDB dbdMSSQL, MySQL dbdMySQL, any
 // other provider dbdOther, none dbdUnknown.

@@ -17,7 +17,7 @@ namespace zv {
 
 QString TCustomZeDatabase::FullyQualifiedTableName(const QString& tableName) const
 {
-    return m_driver == dbdMSSQL ? QStringLiteral("dbo.") + tableName : tableName;
+    return zv::FullyQualifiedTableName(tableName, m_driver);
 }
 
 QStringList TCustomZeDatabase::GetTableNames()

@@ -1,0 +1,150 @@
+#include "archive/archive_db.h"
+
+#include <array>
+
+#include <QFileInfo>
+#include <QLocale>
+
+#include "database/dataaccess/fd_connection.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/settings/program_folders.h"
+
+namespace zv {
+
+namespace {
+
+using NameList = std::initializer_list<const char*>;
+
+bool listed(const QString& lowerName, NameList names)
+{
+    for (const char* name : names) {
+        if (lowerName == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
+
+QString lowerName(const QString& fieldName)
+{
+    return QLocale().toLower(fieldName);
+}
+
+constexpr NameList kStandardFields{"accessrights", "applname",   "blockchain", "category",    "createdate",
+                                   "docid",        "docguid",    "contactguid", "combincnt",  "clonegrp",
+                                   "contenttext",  "doctype",    "filehashmd5", "filename",   "ftiupdate",
+                                   "lastremark",   "name",       "notes",       "docno",      "project",
+                                   "receiptdate",  "rtftext",    "state",       "storemode",  "template",
+                                   "username"};
+constexpr NameList kFileAttributeFields{"mailattachico", "mailattachlst", "mailmsgid",      "fileowner",
+                                        "fileownerfull", "filecreate",    "fileedit",       "filelastaccess",
+                                        "filesize",      "filepagecount", "filewordcount",  "fileprotected",
+                                        "filehashmd5"};
+constexpr NameList kTemplateOnlyFields{"templatename", "templatetype",  "showdlg",      "secvisible",
+                                       "mcbeforeappend", "mcafterappend", "mcbeforepost", "mcafterpost"};
+
+// File-attribute and detail-attribute columns: filled by the system, never by the user.
+bool isSystemFilledField(const QString& fieldName)
+{
+    return TArchiveDB::FieldClass::IsFileAttributeField(fieldName) ||
+           TArchiveDB::FieldClass::IsDetailAttributeField(fieldName);
+}
+
+}  // namespace
+
+TArchiveDB::TArchiveDB(QObject* owner)
+    : TAdaptableDatabase(dbcatDocument, owner), m_queryDoc(std::make_unique<TFDQuery>(&Connection()))
+{
+    SetFieldAttrsTableName(QStringLiteral("docfld"));
+    SetContentTypeCaption(LoadResString(rsArchiveDocuments));
+}
+
+TArchiveDB::~TArchiveDB()
+{
+    m_queryDoc.reset();
+}
+
+void TArchiveDB::Open()
+{
+    TAdaptableDatabase::Open();
+    CreateFieldAttrs();
+}
+
+void TArchiveDB::SearchLayoutFile()
+{
+    SetLayoutFileName(layoutFileOf(DBFileName()));
+}
+
+QString TArchiveDB::layoutFileOf(const QString& databaseFileName) const
+{
+    return GetLayoutsDir() + QFileInfo(databaseFileName).completeBaseName() + QStringLiteral(".lay");
+}
+
+bool TArchiveDB::FieldClass::IsStandardField(const QString& fieldName)
+{
+    for (const char* name : kStandardFields) {
+        if (fieldName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool TArchiveDB::FieldClass::IsReadonlyField(const QString& fieldName)
+{
+    return listed(lowerName(fieldName), {"docid", "docguid", "doctype", "clonegrp", "combincnt", "createdate",
+                                         "contenttext", "ftiupdate", "blockchain"}) ||
+           isSystemFilledField(fieldName);
+}
+
+bool TArchiveDB::FieldClass::IsRevisionField(const QString& fieldName)
+{
+    return listed(lowerName(fieldName), {"docno", "project", "category", "receiptdate"});
+}
+
+bool TArchiveDB::FieldClass::IsFileAttributeField(const QString& fieldName)
+{
+    return listed(lowerName(fieldName), kFileAttributeFields);
+}
+
+bool TArchiveDB::FieldClass::IsDetailAttributeField(const QString& fieldName)
+{
+    return fieldName.compare(QLatin1String("versioncount"), Qt::CaseInsensitive) == 0;
+}
+
+bool TArchiveDB::FieldClass::IsTemplateField(const QString& fieldName)
+{
+    return !listed(lowerName(fieldName), {"docid", "docguid", "doctype", "createdate", "storemode", "filename",
+                                          "rtftext", "username", "blockchain"}) &&
+           !isSystemFilledField(fieldName);
+}
+
+bool TArchiveDB::FieldClass::IsCopyableField(const QString& fieldName)
+{
+    const QString name = lowerName(fieldName);
+    const bool fixedRule = !listed(name, {"docid", "docguid", "ftiupdate", "combincnt", "clonegrp", "contenttext",
+                                          "createdate", "blockchain"}) &&
+                           !isSystemFilledField(fieldName);
+    if (fixedRule)
+        return true;
+    const TConfiguration* config = Configuration();
+    return config && !config->AddCopyableFields.isEmpty() &&
+           config->AddCopyableFields.contains(u'.' + name + u'.', Qt::CaseSensitive);
+}
+
+bool TArchiveDB::FieldClass::IsValidDefaultField(const QString& fieldName)
+{
+    return IsCopyableField(fieldName) &&
+           !listed(lowerName(fieldName), {"filename", "applname", "doctype", "template", "mailattachico",
+                                          "mailattachlst", "filehashmd5", "versioncount"});
+}
+
+bool TArchiveDB::FieldClass::IsSpecialFieldInTemplateTable(const QString& fieldName)
+{
+    return listed(lowerName(fieldName), kTemplateOnlyFields);
+}
+
+bool TArchiveDB::FieldClass::IsSpecialFieldInTrashTable(const QString& fieldName)
+{
+    return fieldName.compare(QLatin1String("deletedate"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace zv

@@ -1,0 +1,353 @@
+// Creating an archive: its tables, the standard field definitions, the counter procedure and a
+// whole new archive database.
+
+#include <array>
+#include <functional>
+
+#include <QFileInfo>
+
+#include "archive/archive_db.h"
+#include "archive/archive_schema.h"
+#include "database/dataaccess/db_errors.h"
+#include "database/dataaccess/fd_connection.h"
+#include "database/db_files.h"
+#include "database/field_attrs.h"
+#include "database/history_writer.h"
+#include "database/letter_codes.h"
+#include "database/recognition_phrases.h"
+#include "database/record_routines.h"
+#include "database/sql_helpers.h"
+#include "foundation/exceptions.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/platform/shell_ops.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/text_helpers.h"
+#include "foundation/ui_seams.h"
+#include "foundation/ze_error.h"
+
+namespace zv {
+
+namespace {
+
+const QString kNobody = QStringLiteral("(Nobody)");
+
+struct DefaultDocField {
+    const char* fieldName;
+    const char* caption;
+    TDbEditStyle editStyle;
+    bool allowEmpty;
+    bool showInSearchMenu;
+    bool updateList;
+    bool globalList;
+    bool hidden;       // secvisible "(Nobody)"
+    bool readOnly;     // seceditable "(Nobody)"
+    const char* valNew;
+    const char* syntax;  // column "filepath"
+};
+
+// The field definitions of the standard columns of a new archive. Captions in "{resstr:...}" are
+// shown with the standard column captions; "valnew" is a macro text expanded for each new record.
+constexpr std::array<DefaultDocField, 29> kDefaultDocFields{{
+    {"docid", "{resstr:rsdfcDocID}", dbesEdit, true, true, false, false, false, true, "", ""},
+    {"applname", "{resstr:rsdfcApplName}", dbesComboList, false, false, false, true, false, false, "", ""},
+    {"docno", "{resstr:rsdfcNumber}", dbesEdit, true, true, false, false, false, false, "{Doc:DocID}", ""},
+    {"name", "{resstr:rsdfcName}", dbesEdit, false, true, false, false, false, false, "", ""},
+    {"project", "{resstr:rsdfcProject}", dbesTreeCombo, true, true, true, false, false, false, "", ""},
+    {"category", "{resstr:rsdfcCategory}", dbesCombo, true, false, true, false, false, false, "", ""},
+    {"state", "{resstr:rsdfcState}", dbesCombo, true, false, true, false, false, false, "", ""},
+    {"receiptdate", "{resstr:rsdfcReceiptDate}", dbesDate, true, false, true, false, false, false, "{Doc:CreateDate}",
+     ""},
+    {"username", "{resstr:rsdfcUserName}", dbesComboList, true, false, false, false, false, true, "", ""},
+    {"template", "{resstr:rsdfcTemplate}", dbesCombo, true, false, false, false, false, false, "", ""},
+    {"storemode", "{resstr:rsdfcStoreMode}", dbesEdit, true, false, false, false, true, true, "", ""},
+    {"filename", "{resstr:rsdfcFileName}", dbesEdit, true, true, false, false, false, false, "", ""},
+    {"favorite", "{resstr:rsdfcFavorite}", dbesCheckBox, true, false, false, false, false, false, "", ""},
+    {"doctype", "Typ", dbesEdit, true, false, false, false, true, true, "", ""},
+    {"accessrights", "{resstr:rsdfcAccessRights}", dbesComboList, true, false, false, false, false, false, "", ""},
+    {"combincnt", "{resstr:rsdfcCombinCnt}", dbesEdit, true, false, false, false, false, true, "", ""},
+    {"docguid", "GUID", dbesEdit, true, false, false, false, true, true, "", ""},
+    {"contactguid", "{resstr:rsdfcContact}", dbesContacts, true, false, false, false, false, false, "", "matchcode"},
+    {"ftiwords", "{resstr:rsdfcKeyWords}", dbesEdit, true, false, false, false, false, false, "", ""},
+    {"fileprotected", "{resstr:rsdfcFileProtected}", dbesCheckBox, true, false, false, false, false, true, "", ""},
+    {"filepagecount", "{resstr:rsdfcFilePageCount}", dbesEdit, true, false, false, false, false, true, "", ""},
+    {"createdate", "{resstr:rsdfcCreateDate}", dbesDateTime, true, false, false, false, false, true, "", ""},
+    {"ftiupdate", "{resstr:rsdfcFtiUpdate}", dbesDateTime, true, false, false, false, true, false, "", ""},
+    {"filehashmd5", "{resstr:rsdfcFileHash}", dbesEdit, true, false, false, false, false, true, "", ""},
+    {"blockchain", "Blockchain", dbesEdit, true, false, false, false, false, true, "", ""},
+    {"lastremark", "{resstr:rsdfcLastRemark}", dbesEdit, true, false, false, false, false, false, "", ""},
+    {"notes", "{resstr:rsdfcNotes}", dbesMemo, true, false, false, false, false, false, "", ""},
+    {"rtftext", "{resstr:rsdfcRtfText}", dbesFmtMemo, true, false, false, false, false, false, "", ""},
+    {"contenttext", "{resstr:rsdfcContentText}", dbesMemo, true, false, false, false, true, true, "", ""},
+}};
+
+TFieldDefValues fieldDefValues(const DefaultDocField& row)
+{
+    TFieldDefValues v;
+    v.FieldName = QLatin1String(row.fieldName);
+    v.Caption = QString::fromUtf8(row.caption);
+    v.EditStyle = row.editStyle;
+    v.AllowEmpty = row.allowEmpty;
+    v.ShowInSearchMenu = row.showInSearchMenu;
+    v.UpdateList = row.updateList;
+    v.GlobalList = row.globalList;
+    v.SecureVisible = row.hidden ? kNobody : QString();
+    v.SecureEditable = row.readOnly ? kNobody : QString();
+    v.ValNew = QString::fromUtf8(row.valNew);
+    v.Syntax = QString::fromUtf8(row.syntax);
+    return v;
+}
+
+bool ftiUseAutoInc()
+{
+    const TConfiguration* config = Configuration();
+    // Without a configuration the option has its default, on.
+    return config ? config->FtiUseAutoInc : true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- tables
+
+QString TArchiveDB::CreateDocumentTableSql(const QString& tableName) const
+{
+    return DocumentTableSql(tableName, DBDriver());
+}
+
+void TArchiveDB::execSchemaStatement(const QString& sql)
+{
+    if (DevActive)
+        MessageDlgText(nullptr, sql, TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK});
+    Connection().ExecSQL(sql);
+}
+
+void TArchiveDB::CreateDocumentTable(TDataSet* columnTemplate, const QString& tableName)
+{
+    // The name goes into the statement: only the four document tables are made here.
+    if (!IsDocumentShapedTable(tableName))
+        throw EDeveloperError(SafeFormat(QStringLiteral("TArchiveDB.CreateDocumentTable: invalid table name \"%s\""),
+                                         {tableName}));
+    const QString name = tableName.toLower();
+    const bool isTrash = name == u"doctrash";
+    const QString sql = columnTemplate && columnTemplate->Active()
+                            ? DocumentTableSqlFromTemplate(*columnTemplate, name, DBDriver())
+                            : CreateDocumentTableSql(name);
+    execSchemaStatement(sql);
+    if (DBDriver() == dbdAccess && !isTrash) {
+        try {
+            Connection().ExecSQL(AccessContactIndexSql(name));
+        } catch (const EZeError&) {
+            // The index only speeds up contact lookups; the table is usable without it.
+        }
+    }
+    if (DBDriver() == dbdSQLite && (name == u"document" || name == u"docarch"))
+        createFullTextTable(name);
+}
+
+void TArchiveDB::createFullTextTable(const QString& tableName)
+{
+    // The companion indexes the text columns "document" has now; docarch shares them.
+    QStringList columns;
+    const auto query = CreateFDQuery();
+    query->Open(QStringLiteral("SELECT * FROM document WHERE docid=0"));
+    for (int i = 0; i < query->FieldCount(); ++i) {
+        if (IsFullTextField(query->Fields(i)))
+            columns << query->Fields(i).FieldName().toLower();
+    }
+    query->Close();
+    execSchemaStatement(FullTextTableScript(tableName, columns));
+}
+
+void TArchiveDB::createCompanionTable(TArchiveCompanionTable table)
+{
+    Connection().ExecSQL(CompanionTableSql(table, DBDriver(), ftiUseAutoInc()));
+}
+
+void TArchiveDB::CreateVersionTable()
+{
+    createCompanionTable(TArchiveCompanionTable::DocVers);
+}
+
+void TArchiveDB::CreateAuditTable()
+{
+    createCompanionTable(TArchiveCompanionTable::DocAudit);
+}
+
+void TArchiveDB::CreateFtiTables()
+{
+    createCompanionTable(TArchiveCompanionTable::FtiWord);
+    createCompanionTable(TArchiveCompanionTable::FtiWid);
+}
+
+void TArchiveDB::CreateSysTaskTable()
+{
+    createCompanionTable(TArchiveCompanionTable::SysTask);
+}
+
+void TArchiveDB::CreateCombinationTable()
+{
+    createCompanionTable(TArchiveCompanionTable::DocCombin);
+}
+
+void TArchiveDB::CreateLayoutTable()
+{
+    createCompanionTable(TArchiveCompanionTable::Layout);
+}
+
+void TArchiveDB::CreateIdentTable()
+{
+    try {
+        createCompanionTable(TArchiveCompanionTable::IdentNo);
+    } catch (const EDatabaseError&) {
+        // An existing table keeps its counters.
+        WriteErrorLog(SafeFormat(LoadResString(rsArchiveCreateTableFailed), {QStringLiteral("identno")}));
+        return;
+    }
+    Connection().ExecSQL(QStringLiteral("INSERT INTO %1 (idname,nextid) VALUES (%2,1)")
+                             .arg(FullyQualifiedTableName(QStringLiteral("identno")),
+                                  QuotedSqlStr(QStringLiteral("docid"), DBDriver())));
+}
+
+// ---------------------------------------------------------------- procedures
+
+void TArchiveDB::CreateOrAlterStoredProcedures(bool showMessage)
+{
+    // The messages of a manual run are not shown yet.
+    Q_UNUSED(showMessage);
+    if (!GetConnected())
+        throw EZeError(QStringLiteral("CreateOrAlterStoredProcedures: Archive not connected"));
+
+    {
+        const auto query = CreateFDQuery();
+        query->Open(QStringLiteral("SELECT * FROM ftiword WHERE wordid=0"));
+        m_ftiWordIdAutoInc = query->FieldByName(QStringLiteral("wordid")).DataType() == ftAutoInc;
+    }
+
+    bool alter = false;
+    switch (DBDriver()) {
+    case dbdMSSQL:
+        alter = !Connection().ExecSQLScalar(QStringLiteral("SELECT OBJECT_ID('dbo.procGetNextIdent', 'p')")).isNull();
+        break;
+    case dbdMySQL:
+    case dbdFBSrv:
+    case dbdUnknown:
+    case dbdAccess:
+    case dbdSQLite:
+    case dbdOther: break;
+    }
+    for (const QString& sql : GetNextIdentProcedureSql(DBDriver(), alter))
+        Connection().ExecSQL(sql);
+    WriteOption(QStringLiteral("StoredProzedureVersion"), QStringLiteral("1"));
+}
+
+// ---------------------------------------------------------------- new archive
+
+void TArchiveDB::CreateDefaultDocFields(const QString& fieldName)
+{
+    const bool contentTextNamed = fieldName.compare(QLatin1String("contenttext"), Qt::CaseInsensitive) == 0;
+    for (const DefaultDocField& row : kDefaultDocFields) {
+        const QString name = QLatin1String(row.fieldName);
+        if (!fieldName.isEmpty() && fieldName.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (name == u"contenttext" && DBDriver() != dbdSQLite && !contentTextNamed)
+            continue;
+        TFieldAttrs::WriteFieldDefRecord(Connection(), FullyQualifiedTableName(FieldAttrsTableName()), {},
+                                         fieldDefValues(row));
+    }
+}
+
+bool TArchiveDB::CreateArchiveTables(TArchiveDB* templateDB)
+{
+    if (TableExists(QStringLiteral("document"))) {
+        MessageDlgText(nullptr, LoadResString(rsArchiveHasDocumentTable), TMsgDlgType::mtInformation,
+                       TMsgDlgButtons{TMsgDlgBtn::mbOK});
+        return true;
+    }
+    TFDQuery* columnTemplate =
+        templateDB && templateDB->QueryDoc().Active() ? &templateDB->QueryDoc() : nullptr;
+    const auto fieldRows = [this, templateDB, columnTemplate] {
+        if (columnTemplate && templateDB->FieldAttrs()) {
+            templateDB->FieldAttrs()->SaveToDBTable(Connection());
+            if (DBDriver() == dbdSQLite)
+                CreateDefaultDocFields(QStringLiteral("contenttext"));
+        } else {
+            CreateDefaultDocFields();
+        }
+    };
+    const auto documentTable = [this, columnTemplate](const char* name) {
+        return [this, columnTemplate, name] { CreateDocumentTable(columnTemplate, QLatin1String(name)); };
+    };
+
+    struct Step {
+        QString name;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {QStringLiteral("document"), documentTable("document")},
+        {QStringLiteral("fldtempl"), documentTable("fldtempl")},
+        {QStringLiteral("docarch"), documentTable("docarch")},
+        {QStringLiteral("doctrash"), documentTable("doctrash")},
+        {FieldAttrsTableName(),
+         [this, &fieldRows] {
+             CreateFieldAttrsTable();
+             fieldRows();
+         }},
+        {QStringLiteral("ftiword, ftiwid"), [this] { CreateFtiTables(); }},
+        {QStringLiteral("tmpsystask"), [this] { CreateSysTaskTable(); }},
+        {QStringLiteral("layout"), [this] { CreateLayoutTable(); }},
+        {QStringLiteral("itemlists"), [this] { CreateItemListsTable(); }},
+        {QStringLiteral("itemrecognition"), [this] { CreateItemRecognitionTable(*this); }},
+        {QStringLiteral("identno"), [this] { CreateIdentTable(); }},
+        {QStringLiteral("doccombin"), [this] { CreateCombinationTable(); }},
+        {QStringLiteral("docvers"), [this] { CreateVersionTable(); }},
+        {QStringLiteral("docaudit"), [this] { CreateAuditTable(); }},
+        {QStringLiteral("history"), [this] { HistoryWriter().CreateTable(*this); }},
+        {QStringLiteral("dboption"), [this] { CreateOptionTable(true); }},
+    };
+    for (const Step& step : steps) {
+        try {
+            step.run();
+        } catch (const EZeError& e) {
+            const QString message = SafeFormat(LoadResString(rsArchiveCreateTableFailed), {step.name}) +
+                                    QStringLiteral(":\n") + e.message();
+            if (const auto* dbError = dynamic_cast<const EDatabaseError*>(&e))
+                throw EDatabaseError(message, dbError->kind(), dbError->nativeError());
+            throw EZeError(message);
+        }
+    }
+    return true;
+}
+
+bool TArchiveDB::CreateNewDatabase(TArchiveDB* templateDB)
+{
+    if (DBFileName().isEmpty())
+        return false;
+    // No multi-user settings while the archive is made; an object that opens it later gets them.
+    SetForceExclusive(true);
+    bool result = false;
+    try {
+        if (templateDB && SamePath(templateDB->DBFileName(), DBFileName()))
+            throw EZeError(SafeFormat(LoadResString(rsArchiveOverwritesItself), {DBFileName()}));
+        if (!CreateEmptyDatabase(*this)) {
+            SetForceExclusive(false);
+            return false;
+        }
+        Connect(!IsSQLiteDatabase());
+        result = CreateArchiveTables(templateDB);
+        CreateOrAlterStoredProcedures(false);
+        DBWriteProtocol(DBFileName(), jtCreated);
+        Disconnect();
+    } catch (...) {
+        SetForceExclusive(false);
+        throw;
+    }
+    SetForceExclusive(false);
+    if (templateDB) {
+        const QString source = layoutFileOf(templateDB->DBFileName());
+        const QString target = layoutFileOf(DBFileName());
+        if (QFileInfo::exists(source) && !QFileInfo::exists(target))
+            ShellCopyFile(source, target, false, true);
+    }
+    return result;
+}
+
+}  // namespace zv
