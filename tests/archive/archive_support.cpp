@@ -1,0 +1,71 @@
+#include "tests/archive/archive_support.h"
+
+#include <QDir>
+
+#include "database/dataaccess/fd_connection.h"
+#include "database/db_engines.h"
+
+namespace zv::test {
+
+ArchivePlace::ArchivePlace(Engine e) : engine(e)
+{
+    config.CommonFilesPath = dir.filePath(QStringLiteral("Gemeinsam")) + u'/';
+    QDir().mkpath(config.CommonFilesPath + QStringLiteral("Layouts"));
+    m_previousConfig = SetConfiguration(&config);
+    if (!setUpConnection(engine, dir, m_server))
+        return;
+    if (engine == Engine::MariaDB || engine == Engine::Firebird) {
+        // The archive's creation makes the Firebird file itself; MariaDB's database exists.
+        TFDConnectionParams params;
+        params.SetText(m_server.Params().Text());
+        params.Remove(QStringLiteral("OpenMode"));
+        fileName = dir.filePath(QStringLiteral("Archiv.zecs"));
+        WriteAccessFile(fileName, QStringLiteral("Testarchiv"), false, params);
+    } else {
+        fileName = dir.filePath(QStringLiteral("Archiv.zesl"));
+    }
+    m_ready = true;
+}
+
+ArchivePlace::~ArchivePlace()
+{
+    if (m_ready && engine == Engine::MariaDB) {
+        m_server.Open();
+        cleanUp(engine, m_server);
+    }
+    SetConfiguration(m_previousConfig);
+}
+
+TDBDriver ArchivePlace::driver() const
+{
+    switch (engine) {
+    case Engine::SQLite:
+    case Engine::SQLiteEncrypted: return dbdSQLite;
+    case Engine::MariaDB: return dbdMySQL;
+    case Engine::Firebird: return dbdFBSrv;
+    }
+    return dbdUnknown;
+}
+
+std::unique_ptr<TArchiveDB> ArchivePlace::archive()
+{
+    auto archive = std::make_unique<TArchiveDB>();
+    archive->SetDBFileName(fileName);
+    archive->SetApplDatabase(&appl);
+    return archive;
+}
+
+std::unique_ptr<TArchiveDB> ArchivePlace::sqliteArchive(const QString& name)
+{
+    auto archive = std::make_unique<TArchiveDB>();
+    archive->SetDBFileName(dir.filePath(name));
+    archive->SetApplDatabase(&appl);
+    return archive;
+}
+
+QString ArchivePlace::layoutFile(const QString& name) const
+{
+    return config.CommonFilesPath + QStringLiteral("Layouts/") + name;
+}
+
+}  // namespace zv::test

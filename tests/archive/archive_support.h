@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include "archive/archive_db.h"
+#include "database/db_driver.h"
+#include "foundation/settings/configuration.h"
+#include "tests/database/dataaccess_support.h"
+#include "tests/database/fields_support.h"
+#include "tests/support/scripted_seams.h"
+
+namespace zv::test {
+
+// A place for new archives on one engine: a common files folder with its configuration, an
+// application-database double, and archive objects named by a SQLite file or by an access file
+// of a fresh server database. Server databases are removed at the end.
+class ArchivePlace {
+public:
+    explicit ArchivePlace(Engine engine);
+    ~ArchivePlace();
+    ArchivePlace(const ArchivePlace&) = delete;
+    ArchivePlace& operator=(const ArchivePlace&) = delete;
+
+    // Whether the engine's settings were found (a failure is reported by gtest).
+    bool ready() const { return m_ready; }
+    TDBDriver driver() const;
+    // An archive object on the place's database file ("Archiv.zesl" or "Archiv.zecs"), not
+    // connected.
+    std::unique_ptr<TArchiveDB> archive();
+    // An archive object on another SQLite file in the place's folder.
+    std::unique_ptr<TArchiveDB> sqliteArchive(const QString& fileName);
+    // The layouts folder of the common files, made on first use.
+    QString layoutFile(const QString& name) const;
+
+    Engine engine;
+    QTemporaryDir dir;
+    ScriptedSeams ui;
+    TConfiguration config;
+    ApplDouble appl;
+    QString fileName;
+
+private:
+    TConfiguration* m_previousConfig = nullptr;
+    TFDConnection m_server;
+    bool m_ready = false;
+};
+
+}  // namespace zv::test
