@@ -148,6 +148,59 @@ TEST_P(NewArchiveOnEngine, TablesColumnsAndKeysFollowTheSchema)
     }
 }
 
+// The first contents: options, counter (through the server procedure where there is one), the
+// standard field definitions and the creation entry.
+TEST_P(NewArchiveOnEngine, FirstContentsAndCounterProcedure)
+{
+    auto archive = place.archive();
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    const TDBDriver driver = place.driver();
+    EXPECT_EQ(archive->FtiWordIdIsAutoInc(), driver != dbdSQLite);
+    archive->Connect(true);
+    TFDConnection& c = archive->Connection();
+    EXPECT_EQ(archive->ReadOption(QStringLiteral("StoredProzedureVersion")), QStringLiteral("1"));
+    EXPECT_EQ(archive->ReadOption(QStringLiteral("DBVersion")), QStringLiteral("16"));
+    if (driver != dbdSQLite) {
+        EXPECT_TRUE(archive->GetStoredProcedureNames().contains(QStringLiteral("procGetNextIdent"), Qt::CaseInsensitive));
+    }
+    EXPECT_EQ(GetNextIdentValue(QStringLiteral("docid"), driver, c), 1);
+    EXPECT_EQ(GetNextIdentValue(QStringLiteral("DocID"), driver, c), 2);
+    EXPECT_EQ(GetNextIdentValue(QStringLiteral("Rechnung"), driver, c), 1);
+    EXPECT_EQ(c.ExecSQLScalar(QStringLiteral("SELECT nextid FROM identno WHERE idname='rechnung'")).toInt(), 2);
+
+    EXPECT_EQ(c.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM docfld")).toInt(), driver == dbdSQLite ? 29 : 28);
+    const auto row = [&c](const char* field, const char* column) {
+        return c.ExecSQLScalar(QStringLiteral("SELECT %1 FROM docfld WHERE fieldname=:p").arg(QLatin1String(column)),
+                               {QLatin1String(field)})
+            .toString();
+    };
+    EXPECT_EQ(row("docno", "valnew"), QStringLiteral("{Doc:DocID}"));
+    EXPECT_EQ(row("receiptdate", "valnew"), QStringLiteral("{Doc:CreateDate}"));
+    EXPECT_EQ(row("contactguid", "filepath"), QStringLiteral("matchcode"));
+    EXPECT_EQ(row("contactguid", "editstyle"), QString::number(dbesContacts));
+    EXPECT_EQ(row("applname", "allowempty") + row("applname", "globallist"), QStringLiteral("FT"));
+    EXPECT_EQ(row("storemode", "secvisible") + row("storemode", "seceditable"), QStringLiteral("(Nobody)(Nobody)"));
+    EXPECT_EQ(row("ftiupdate", "secvisible") + u'|' + row("ftiupdate", "seceditable"), QStringLiteral("(Nobody)|"));
+    EXPECT_EQ(row("doctype", "caption"), QStringLiteral("Typ"));
+    EXPECT_EQ(row("project", "caption") + row("project", "updatelist") + row("project", "showinsearchmenu"),
+              QStringLiteral("{resstr:rsdfcProject}TT"));
+
+    const auto protocol = archive->CreateFDQuery();
+    protocol->Open(QStringLiteral("SELECT protocol,prtcltype FROM history"));
+    ASSERT_FALSE(protocol->Eof());
+    EXPECT_EQ(protocol->Fields(0).AsString(), place.fileName);
+    EXPECT_EQ(protocol->Fields(1).AsInteger(), int(jtCreated));
+    protocol->Close();
+
+    // Writing the rows again rewrites them; the content text is written when named.
+    archive->CreateDefaultDocFields();
+    EXPECT_EQ(c.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM docfld")).toInt(), driver == dbdSQLite ? 29 : 28);
+    EXPECT_EQ(row("docno", "valnew"), QStringLiteral("{Doc:DocID}"));
+    archive->CreateDefaultDocFields(QStringLiteral("ContentText"));
+    EXPECT_EQ(c.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM docfld")).toInt(), 29);
+    EXPECT_EQ(row("contenttext", "secvisible"), QStringLiteral("(Nobody)"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, NewArchiveOnEngine,
                          ::testing::Values(Engine::SQLite, Engine::MariaDB, Engine::Firebird),
                          [](const auto& info) { return test::engineName(info.param).toStdString(); });

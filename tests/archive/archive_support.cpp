@@ -4,6 +4,7 @@
 
 #include "database/dataaccess/fd_connection.h"
 #include "database/db_engines.h"
+#include "tests/database/dbfiles_support.h"
 
 namespace zv::test {
 
@@ -38,13 +39,7 @@ ArchivePlace::~ArchivePlace()
 
 TDBDriver ArchivePlace::driver() const
 {
-    switch (engine) {
-    case Engine::SQLite:
-    case Engine::SQLiteEncrypted: return dbdSQLite;
-    case Engine::MariaDB: return dbdMySQL;
-    case Engine::Firebird: return dbdFBSrv;
-    }
-    return dbdUnknown;
+    return driverOf(engine);
 }
 
 std::unique_ptr<TArchiveDB> ArchivePlace::archive()
