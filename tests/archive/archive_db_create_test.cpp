@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "archive/archive_db.h"
+#include "database/dataaccess/db_errors.h"
+#include "database/dataaccess/fd_connection.h"
+#include "foundation/exceptions.h"
+#include "foundation/settings/configuration.h"
+#include "tests/archive/archive_support.h"
+#include "tests/database/base_support.h"
+#include "tests/support/install_point_guard.h"
+
+namespace zv {
+namespace {
+
+using test::ArchivePlace;
+using test::Engine;
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files);
+}
+
+// A SQLite file with the given statements run on it.
+void prepareFile(const QString& fileName, const QStringList& statements)
+{
+    TFDConnection c;
+    c.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
+    c.Params().SetValue(QStringLiteral("Database"), fileName);
+    c.Params().SetValue(QStringLiteral("OpenMode"), QStringLiteral("Create"));
+    c.Open();
+    for (const QString& sql : statements)
+        c.ExecSQL(sql);
+}
+
+class ArchiveCreation : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(place.ready()); }
+
+    int count(TArchiveDB& archive, const QString& sql)
+    {
+        return archive.Connection().ExecSQLScalar(sql).toInt();
+    }
+
+    ArchivePlace place{Engine::SQLite};
+};
+
+TEST_F(ArchiveCreation, BadInputCreatesNothing)
+{
+    const QStringList before = entries(place.dir.path());
+    TArchiveDB unnamed;
+    EXPECT_FALSE(unnamed.CreateNewDatabase(nullptr));
+
+    // The template names the same file, written differently.
+    auto archive = place.archive();
+    auto sameFile = place.sqliteArchive(QStringLiteral("./Unter/../Archiv.zesl"));
+    try {
+        archive->CreateNewDatabase(sameFile.get());
+        ADD_FAILURE() << "an archive overwrote itself";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Datenbank %1 versucht sich selbst zu überschreiben.").arg(place.fileName));
+    }
+    EXPECT_FALSE(archive->GetConnected());
+
+    auto access = place.sqliteArchive(QStringLiteral("Alt.rir"));
+    try {
+        access->CreateNewDatabase(nullptr);
+        ADD_FAILURE() << "made an MS Access archive";
+    } catch (const EZeError& e) {
+        EXPECT_TRUE(e.message().startsWith(u"MS-Access-Datenbanken können auf diesem System nicht erstellt werden."))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(entries(place.dir.path()), before);
+}
+
+// A failing step names its table and the engine's text; what came before stays, the connection
+// stays open, and the object that opens the archive afterwards gets the multi-user settings.
+TEST_F(ArchiveCreation, FailingStepIsNamedAndEarlierTablesStay)
+{
+    TDBConnectSettings settings;
+    settings.MultiUserForced = true;
+    test::DBSettingsScope multiUser(settings);
+    prepareFile(place.fileName, {QStringLiteral("CREATE TABLE docvers (x INTEGER)")});
+    auto archive = place.archive();
+    try {
+        archive->CreateNewDatabase(nullptr);
+        ADD_FAILURE() << "created over an existing docvers";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith(u"Fehler beim Erstellen der Tabelle \"docvers\".:\n")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(u"docvers")) << e.message().toStdString();
+    }
+    ASSERT_TRUE(archive->GetConnected());
+    const QStringList tables = archive->GetTableNames();
+    for (const char* made : {"document", "fldtempl", "docarch", "doctrash", "docfld", "ftiword", "ftiwid", "tmpsystask",
+                             "layout", "itemlists", "itemrecognition", "identno", "doccombin"})
+        EXPECT_TRUE(tables.contains(QLatin1String(made))) << made;
+    for (const char* notMade : {"docaudit", "history", "dboption"})
+        EXPECT_FALSE(tables.contains(QLatin1String(notMade))) << notMade;
+
+    archive->Disconnect();
+    archive->Connect(true);
+    EXPECT_EQ(archive->Connection().Params().Value(QStringLiteral("LockingMode")), QStringLiteral("Normal"));
+}
+
+// An existing counter table keeps its counters and costs one error-log line.
+TEST_F(ArchiveCreation, ExistingIdentTableKeepsItsCounters)
+{
+    prepareFile(place.fileName, {QStringLiteral("CREATE TABLE identno (idname TEXT(50) NOT NULL,nextid INTEGER NOT "
+                                                "NULL,PRIMARY KEY (idname))"),
+                                 QStringLiteral("INSERT INTO identno VALUES ('docid',57)")});
+    auto archive = place.archive();
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    EXPECT_EQ(place.ui.errorLogLines(), QStringList{QStringLiteral("Fehler beim Erstellen der Tabelle \"identno\".")});
+    archive->Connect(true);
+    EXPECT_EQ(count(*archive, QStringLiteral("SELECT COUNT(*) FROM identno")), 1);
+    EXPECT_EQ(count(*archive, QStringLiteral("SELECT nextid FROM identno")), 57);
+}
+
+// Made once more on an archive that has its document table: nothing is created, the rest follows.
+TEST_F(ArchiveCreation, ExistingDocumentTableCreatesNothing)
+{
+    auto archive = place.archive();
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    place.ui.answer(mrOk);
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    ASSERT_EQ(place.ui.dialogs().size(), 1u);
+    EXPECT_EQ(place.ui.dialogs().at(0).text,
+              QStringLiteral("Das neue Archiv beinhaltet bereits die Dokumenttabelle, es werden keine Tabellen erzeugt."));
+    archive->Connect(true);
+    EXPECT_EQ(count(*archive, QStringLiteral("SELECT COUNT(*) FROM history")), 2);
+    EXPECT_EQ(count(*archive, QStringLiteral("SELECT COUNT(*) FROM docfld")), 29);
+}
+
+TEST_F(ArchiveCreation, DeveloperModeShowsTheStatementsFirst)
+{
+    test::RestoreInstallPoints restore({"DevActive"});
+    DevActive = true;
+    place.ui.allowUnscripted();
+    auto archive = place.archive();
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    QStringList shown;
+    for (const TaskDialogRequest& dialog : place.ui.dialogs())
+        shown << dialog.text.section(u' ', 0, 3);
+    EXPECT_EQ(shown.join(u'|'), QStringLiteral("CREATE TABLE document (docid|CREATE VIRTUAL TABLE documentfts|"
+                                               "CREATE TABLE fldtempl (templatename|CREATE TABLE docarch (docid|"
+                                               "CREATE VIRTUAL TABLE docarchfts|CREATE TABLE doctrash (docid"));
+}
+
+TEST_F(ArchiveCreation, MisuseRaises)
+{
+    auto archive = place.archive();
+    try {
+        archive->CreateOrAlterStoredProcedures(false);
+        ADD_FAILURE() << "wrote procedures without a connection";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("CreateOrAlterStoredProcedures: Archive not connected"));
+    }
+    archive->AllowFileCreationOnNextConnect();
+    archive->Connect(false);
+    EXPECT_THROW(archive->CreateDocumentTable(nullptr, QStringLiteral("document; DROP TABLE x")), EDeveloperError);
+    EXPECT_TRUE(archive->GetTableNames().isEmpty());
+}
+
+}  // namespace
+}  // namespace zv
