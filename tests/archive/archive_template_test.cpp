@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "archive/archive_db.h"
+#include "database/dataaccess/fd_connection.h"
+#include "database/field_attrs.h"
+#include "tests/archive/archive_support.h"
+
+namespace zv {
+namespace {
+
+using test::ArchivePlace;
+using test::Engine;
+
+QStringList columnsOf(TArchiveDB& archive, const char* table)
+{
+    QStringList names;
+    for (const TFDFieldDef& def : archive.Connection().GetFieldDefs(QLatin1String(table)))
+        names << def.Name.toLower() + u':' + QString::number(def.Size);
+    return names;
+}
+
+QStringList fieldRows(TArchiveDB& archive)
+{
+    QStringList rows;
+    const auto query = archive.CreateFDQuery();
+    query->Open(QStringLiteral("SELECT fieldname,caption FROM docfld ORDER BY fieldname"));
+    for (; !query->Eof(); query->Next())
+        rows << query->Fields(0).AsString() + u'=' + query->Fields(1).AsString();
+    return rows;
+}
+
+void writeFile(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+// A SQLite template archive "Vorlage.zesl" with the user column "kunde" (declared longer than
+// any column may be), its field definition without the content-text row, and a layout file.
+class TemplateArchive {
+public:
+    explicit TemplateArchive(ArchivePlace& place) : archive(place.sqliteArchive(QStringLiteral("Vorlage.zesl")))
+    {
+        EXPECT_TRUE(archive->CreateNewDatabase(nullptr));
+        archive->Connect(true);
+        TFDConnection& c = archive->Connection();
+        c.ExecSQL(QStringLiteral("ALTER TABLE document ADD kunde TEXT(300) NULL"));
+        TFieldDefValues kunde;
+        kunde.FieldName = QStringLiteral("kunde");
+        kunde.Caption = QStringLiteral("Kunde");
+        TFieldAttrs::WriteFieldDefRecord(c, QStringLiteral("docfld"), {}, kunde);
+        c.ExecSQL(QStringLiteral("DELETE FROM docfld WHERE fieldname='contenttext'"));
+        archive->Disconnect();
+        writeFile(place.layoutFile(QStringLiteral("Vorlage.lay")), "[Layout]\r\nVorlage=1\r\n");
+        // Until the archive's full Open exists its document query is opened by hand.
+        archive->Open();
+        archive->QueryDoc().Open(QStringLiteral("SELECT * FROM document WHERE docid=0"));
+    }
+
+    std::unique_ptr<TArchiveDB> archive;
+};
+
+TEST(ArchiveTemplate, ColumnsFieldDefinitionsAndLayoutAreTakenOver)
+{
+    ArchivePlace place(Engine::SQLite);
+    ASSERT_TRUE(place.ready());
+    TemplateArchive templ(place);
+    auto archive = place.sqliteArchive(QStringLiteral("Neu.zesl"));
+    ASSERT_TRUE(archive->CreateNewDatabase(templ.archive.get()));
+    archive->Connect(true);
+
+    const QStringList document = columnsOf(*archive, "document");
+    EXPECT_TRUE(document.contains(u"kunde:254")) << document.join(u',').toStdString();
+    EXPECT_EQ(document.first(), QStringLiteral("docid:0"));
+    EXPECT_EQ(document.last(), QStringLiteral("contenttext:0"));
+    EXPECT_EQ(document.count(u"contenttext:0"), 1);
+    const QStringList templates = columnsOf(*archive, "fldtempl");
+    EXPECT_TRUE(templates.contains(u"kunde:254"));
+    EXPECT_FALSE(templates.contains(u"contenttext:0"));
+    EXPECT_EQ(columnsOf(*archive, "doctrash").last(), QStringLiteral("deletedate:0"));
+    // The copied template kind may stay empty; applname is still required in the documents.
+    archive->Connection().ExecSQL(QStringLiteral("INSERT INTO fldtempl (templatename) VALUES ('Suche')"));
+    EXPECT_THROW(archive->Connection().ExecSQL(QStringLiteral("INSERT INTO document (docid) VALUES (1)")),
+                 EDatabaseError);
+
+    // The template's definitions whole, and the content-text row on top.
+    QStringList expected = fieldRows(*templ.archive);
+    expected << QStringLiteral("contenttext={resstr:rsdfcContentText}");
+    expected.sort();
+    EXPECT_EQ(fieldRows(*archive), expected);
+    EXPECT_TRUE(expected.contains(u"kunde=Kunde"));
+
+    EXPECT_EQ(readFile(place.layoutFile(QStringLiteral("Neu.lay"))), QByteArray("[Layout]\r\nVorlage=1\r\n"));
+}
+
+// A template whose query is closed gives neither columns nor rows, but its layout file; an
+// existing layout file of the new archive stays as it is.
+TEST(ArchiveTemplate, ClosedQueryCountsAsNoTemplate)
+{
+    ArchivePlace place(Engine::SQLite);
+    ASSERT_TRUE(place.ready());
+    TemplateArchive templ(place);
+    templ.archive->QueryDoc().Close();
+    auto archive = place.sqliteArchive(QStringLiteral("Neu.zesl"));
+    ASSERT_TRUE(archive->CreateNewDatabase(templ.archive.get()));
+    archive->Connect(true);
+    EXPECT_FALSE(columnsOf(*archive, "document").contains(u"kunde:254"));
+    EXPECT_EQ(archive->Connection().ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM docfld")).toInt(), 29);
+    EXPECT_EQ(readFile(place.layoutFile(QStringLiteral("Neu.lay"))), QByteArray("[Layout]\r\nVorlage=1\r\n"));
+
+    writeFile(place.layoutFile(QStringLiteral("Eigen.lay")), "eigen");
+    auto own = place.sqliteArchive(QStringLiteral("Eigen.zesl"));
+    ASSERT_TRUE(own->CreateNewDatabase(templ.archive.get()));
+    EXPECT_EQ(readFile(place.layoutFile(QStringLiteral("Eigen.lay"))), QByteArray("eigen"));
+}
+
+// From a SQLite template into a MariaDB archive: the server's own types for the copied columns,
+// no content text, the template's definitions without the SQLite-only row.
+TEST(ArchiveTemplateOnServer, SQLiteTemplateIntoMariaDBArchive)
+{
+    ArchivePlace place(Engine::MariaDB);
+    ASSERT_TRUE(place.ready());
+    TemplateArchive templ(place);
+    auto archive = place.archive();
+    ASSERT_TRUE(archive->CreateNewDatabase(templ.archive.get()));
+    archive->Connect(true);
+    const QStringList document = columnsOf(*archive, "document");
+    EXPECT_TRUE(document.contains(u"kunde:254")) << document.join(u',').toStdString();
+    EXPECT_FALSE(document.contains(u"contenttext:0"));
+    EXPECT_EQ(columnsOf(*archive, "doctrash").last(), QStringLiteral("deletedate:0"));
+    EXPECT_EQ(fieldRows(*archive), fieldRows(*templ.archive));
+    archive->Connection().ExecSQL(
+        QStringLiteral("INSERT INTO document (docid,applname,kunde,receiptdate) VALUES (1,'PDF','Müller',{d 2024-05-01})"));
+    EXPECT_EQ(archive->Connection().ExecSQLScalar(QStringLiteral("SELECT kunde FROM document")).toString(),
+              QStringLiteral("Müller"));
+    EXPECT_EQ(readFile(place.layoutFile(QStringLiteral("Archiv.lay"))), QByteArray("[Layout]\r\nVorlage=1\r\n"));
+}
+
+}  // namespace
+}  // namespace zv
