@@ -29,18 +29,8 @@ QStringList fieldRows(TArchiveDB& archive)
     return rows;
 }
 
-void writeFile(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
+using test::readBytes;
+using test::writeBytes;
 
 // A SQLite template archive "Vorlage.zesl" with the user column "kunde" (declared longer than
 // any column may be), its field definition without the content-text row, and a layout file.
@@ -58,7 +48,7 @@ public:
         TFieldAttrs::WriteFieldDefRecord(c, QStringLiteral("docfld"), {}, kunde);
         c.ExecSQL(QStringLiteral("DELETE FROM docfld WHERE fieldname='contenttext'"));
         archive->Disconnect();
-        writeFile(place.layoutFile(QStringLiteral("Vorlage.lay")), "[Layout]\r\nVorlage=1\r\n");
+        writeBytes(place.layoutFile(QStringLiteral("Vorlage.lay")), "[Layout]\r\nVorlage=1\r\n");
         // Until the archive's full Open exists its document query is opened by hand.
         archive->Open();
         archive->QueryDoc().Open(QStringLiteral("SELECT * FROM document WHERE docid=0"));
@@ -97,7 +87,7 @@ TEST(ArchiveTemplate, ColumnsFieldDefinitionsAndLayoutAreTakenOver)
     EXPECT_EQ(fieldRows(*archive), expected);
     EXPECT_TRUE(expected.contains(u"kunde=Kunde"));
 
-    EXPECT_EQ(readFile(place.layoutFile(QStringLiteral("Neu.lay"))), QByteArray("[Layout]\r\nVorlage=1\r\n"));
+    EXPECT_EQ(readBytes(place.layoutFile(QStringLiteral("Neu.lay"))), QByteArray("[Layout]\r\nVorlage=1\r\n"));
 }
 
 // A template whose query is closed gives neither columns nor rows, but its layout file; an
@@ -113,12 +103,12 @@ TEST(ArchiveTemplate, ClosedQueryCountsAsNoTemplate)
     archive->Connect(true);
     EXPECT_FALSE(columnsOf(*archive, "document").contains(u"kunde:254"));
     EXPECT_EQ(archive->Connection().ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM docfld")).toInt(), 29);
-    EXPECT_EQ(readFile(place.layoutFile(QStringLiteral("Neu.lay"))), QByteArray("[Layout]\r\nVorlage=1\r\n"));
+    EXPECT_EQ(readBytes(place.layoutFile(QStringLiteral("Neu.lay"))), QByteArray("[Layout]\r\nVorlage=1\r\n"));
 
-    writeFile(place.layoutFile(QStringLiteral("Eigen.lay")), "eigen");
+    writeBytes(place.layoutFile(QStringLiteral("Eigen.lay")), "eigen");
     auto own = place.sqliteArchive(QStringLiteral("Eigen.zesl"));
     ASSERT_TRUE(own->CreateNewDatabase(templ.archive.get()));
-    EXPECT_EQ(readFile(place.layoutFile(QStringLiteral("Eigen.lay"))), QByteArray("eigen"));
+    EXPECT_EQ(readBytes(place.layoutFile(QStringLiteral("Eigen.lay"))), QByteArray("eigen"));
 }
 
 // From a SQLite template into a MariaDB archive: the server's own types for the copied columns,
@@ -140,7 +130,7 @@ TEST(ArchiveTemplateOnServer, SQLiteTemplateIntoMariaDBArchive)
         QStringLiteral("INSERT INTO document (docid,applname,kunde,receiptdate) VALUES (1,'PDF','Müller',{d 2024-05-01})"));
     EXPECT_EQ(archive->Connection().ExecSQLScalar(QStringLiteral("SELECT kunde FROM document")).toString(),
               QStringLiteral("Müller"));
-    EXPECT_EQ(readFile(place.layoutFile(QStringLiteral("Archiv.lay"))), QByteArray("[Layout]\r\nVorlage=1\r\n"));
+    EXPECT_EQ(readBytes(place.layoutFile(QStringLiteral("Archiv.lay"))), QByteArray("[Layout]\r\nVorlage=1\r\n"));
 }
 
 }  // namespace
