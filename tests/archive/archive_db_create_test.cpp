@@ -163,5 +163,17 @@ TEST_F(ArchiveCreation, MisuseRaises)
     EXPECT_TRUE(archive->GetTableNames().isEmpty());
 }
 
+// A failing statement leaves the option unwritten, so that the next Open tries again.
+TEST_F(ArchiveCreation, FailingProcedureStepWritesNoOption)
+{
+    auto archive = place.archive();
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    archive->Connect(true);
+    archive->Connection().ExecSQL(QStringLiteral("DELETE FROM dboption WHERE optname='StoredProzedureVersion'"));
+    archive->Connection().ExecSQL(QStringLiteral("DROP TABLE ftiword"));
+    EXPECT_THROW(archive->CreateOrAlterStoredProcedures(false), EDatabaseError);
+    EXPECT_TRUE(archive->ReadOption(QStringLiteral("StoredProzedureVersion")).isEmpty());
+}
+
 }  // namespace
 }  // namespace zv
