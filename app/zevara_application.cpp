@@ -12,6 +12,8 @@ void ShowCaughtException()
         throw;
     } catch (const EProgramTerminated&) {
     } catch (const EAbort&) {
+    } catch (const EUserCancel&) {
+        // The user cancelled: no failure to report.
     } catch (const EZeError& e) {
         ShowErrorMessage(e.message());
     } catch (const std::exception& e) {

@@ -1,6 +1,14 @@
 # External libraries of the stack. Each becomes an imported target that a folder links.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg Sql Network PrintSupport
              Concurrent Pdf PdfWidgets Test DBus)
+# Qt Test hands every object that links it the build and source folders as compile definitions
+# (for QFINDTESTDATA, which the tests do not use); without them no compiled file holds the
+# checkout's path and a second checkout reuses the compiler cache.
+get_target_property(zv_qttest_defs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+if(zv_qttest_defs)
+  list(FILTER zv_qttest_defs EXCLUDE REGEX "^QT_TESTCASE_(BUILDDIR|SOURCEDIR)")
+  set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${zv_qttest_defs}")
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(GTest REQUIRED)
 include(GoogleTest)

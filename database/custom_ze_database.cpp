@@ -210,6 +210,11 @@ void TCustomZeDatabase::setServerConnectionParams()
     TMemIniFile current(m_dbFileName);
     c.SetLoginPrompt(current.ReadBool(kConnectionOptions, QStringLiteral("LoginPrompt"), false));
     c.Params().SetText(current.ReadSectionValues(kConnectionParams));
+    // An access file naming a SQLite file opens it; only the command that creates a database may
+    // create the file.
+    if (c.Engine() == TFDEngine::SQLite && !sameText(c.Params().Value(QStringLiteral("OpenMode")), "ReadOnly"))
+        c.Params().SetValue(QStringLiteral("OpenMode"),
+                            m_createFileOnConnect ? QStringLiteral("Create") : QStringLiteral("ReadWrite"));
     if (sameText(c.Params().DriverID(), "MSSQL"))
         c.Params().SetValue(QStringLiteral("Workstation"), ProcessIdentity().WinComputerName);
     if (c.Params().Contains(QStringLiteral("Password")))

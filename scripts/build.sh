@@ -6,7 +6,7 @@ build_dir=${ZV_BUILD_DIR:-build}
 # The compiler cache keys on paths relative to the checkout, so a second checkout in another
 # folder reuses it; without the sloppiness settings ccache caches no file built with a
 # precompiled header.
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)}
+export CCACHE_BASEDIR=$(pwd)
 export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 if [ ! -f "$build_dir/build.ninja" ]; then

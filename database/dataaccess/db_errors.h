@@ -52,9 +52,12 @@ private:
     bool m_described = false;
 };
 
-// The first words of a statement up to its first literal, parameter or comment, with runs of
-// white space as one blank, at most 40 characters.
+// The first words of a statement up to its first literal (text or number), parameter or
+// comment, with runs of white space as one blank, at most 40 characters.
 QString StatementHead(const QString& statement);
+
+// An engine's error text without the part of the statement it quotes from the error onward.
+QString EngineTextWithoutStatement(const QString& engineText);
 
 // The engine's driver (the Qt SQL plugin or the client library) is not installed. The
 // database core shows its driver dialog for this kind.

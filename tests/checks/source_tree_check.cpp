@@ -65,7 +65,10 @@ std::vector<std::string> sourceFiles(const fs::path& root, bool withTests)
         const std::string rel = fs::relative(it->path(), root).generic_string();
         if (it->is_directory()) {
             const std::string name = it->path().filename().string();
-            if (name.starts_with(".") || name.starts_with("build") || (!withTests && (rel == "tests" || rel == "bench")))
+            // Build folders sit at the top of the checkout; a source folder may be called "build...".
+            const bool topLevel = rel.find('/') == std::string::npos;
+            if (name.starts_with(".") || (topLevel && name.starts_with("build")) ||
+                (!withTests && (rel == "tests" || rel == "bench")))
                 it.disable_recursion_pending();
             continue;
         }

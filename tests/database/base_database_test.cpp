@@ -407,6 +407,20 @@ TEST(BaseDatabaseFile, OpeningNeverCreatesAMissingSqliteFile)
     ASSERT_TRUE(QFile::remove(fileName));
     EXPECT_THROW(db.Connect(false), EDatabaseError);
     EXPECT_FALSE(QFileInfo::exists(fileName));
+
+    // An access file naming a missing SQLite file, even with a creating open mode, creates nothing.
+    const QString accessName = dir.filePath(QStringLiteral("Archiv.zecs"));
+    {
+        TMemIniFile access(accessName);
+        access.WriteString(QStringLiteral("ConnectionParams"), QStringLiteral("DriverID"), QStringLiteral("SQLite"));
+        access.WriteString(QStringLiteral("ConnectionParams"), QStringLiteral("Database"), fileName);
+        access.WriteString(QStringLiteral("ConnectionParams"), QStringLiteral("OpenMode"), QStringLiteral("Create"));
+        access.UpdateFile();
+    }
+    TCustomZeDatabase viaAccess;
+    viaAccess.SetDBFileName(accessName);
+    EXPECT_THROW(viaAccess.Connect(false), EDatabaseError);
+    EXPECT_FALSE(QFileInfo::exists(fileName));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BaseDatabase,

@@ -35,6 +35,7 @@ int main(int argc, char** argv)
     const std::function<void()> throwers[] = {
         [] { throw zv::EZeError(QStringLiteral("Die Akte ist gesperrt.")); },
         [] { throw zv::EAbort(); },
+        [] { throw zv::EUserCancel(); },
         [] { throw std::runtime_error("Speicher voll"); },
         [] { throw zv::EProgramTerminated(); },
     };
