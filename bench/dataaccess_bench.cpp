@@ -4,15 +4,23 @@
 //  - first page: an on-demand open (RowsetSize 50) and the grid model's text of every cell of
 //    rows 0-49, beside a loop that prepares the select and steps 50 rows;
 //  - peak memory: the growth of resident memory while the dataset reads all rows (fmAll), and
-//    while a unidirectional on-demand dataset passes over them as a copy would.
+//    while a unidirectional on-demand dataset passes over them as a copy would. Each is measured
+//    in a process of its own (the program runs itself again), since memory a run has freed stays
+//    with the process and a later run in it would reuse it without growing.
 // Prints "ratio all <n>", "ratio first page <n>" (dataset / direct; goals <= 1.5),
 // "peak MiB all <n>" and "peak MiB unidirectional <n>".
 
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -205,10 +213,76 @@ public:
     std::map<std::string, double> times;
 };
 
+// The argument that makes the program measure one peak-memory run: kPeakArg <run> <database>.
+constexpr const char* kPeakArg = "--zv-peak-run";
+
+// One peak-memory run in this process: "all" reads every row with fmAll, "unidirectional"
+// passes over them with a unidirectional on-demand dataset. The connection is open before the
+// measurement starts, as it is for the direct loop.
+double peakRun(const std::string& run)
+{
+    zv::TFDConnection c;
+    openConnection(c);
+    return peakMiB([&c, &run] {
+        zv::TFDQuery q(&c);
+        if (run == "unidirectional") {
+            q.FetchOptions().Mode = zv::fmOnDemand;
+            q.FetchOptions().Unidirectional = true;
+        }
+        q.Open(kSelect);
+        benchmark::DoNotOptimize(readAll(q));
+    });
+}
+
+// Runs this program again for one peak-memory run and reads the figure it prints; nothing when
+// the process cannot start or fails.
+std::optional<double> peakInOwnProcess(const char* self, const char* run)
+{
+    const QByteArray path = databasePath().toLocal8Bit();
+    int fds[2];
+    if (pipe(fds) != 0)
+        return std::nullopt;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return std::nullopt;
+    }
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        const char* args[] = {self, kPeakArg, run, path.constData(), nullptr};
+        execv("/proc/self/exe", const_cast<char* const*>(args));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) != 0;) {
+        if (n > 0)
+            out.append(buf, static_cast<size_t>(n));
+        else if (errno != EINTR)
+            break;
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || out.empty())
+        return std::nullopt;
+    return std::strtod(out.c_str(), nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], kPeakArg) == 0) {
+        databasePath() = QString::fromLocal8Bit(argv[3]);
+        std::printf("%.3f\n", peakRun(argv[2]));
+        return 0;
+    }
     QTemporaryDir dir;
     databasePath() = dir.filePath(QStringLiteral("bench.zesl"));
     createTable(databasePath());
@@ -227,23 +301,11 @@ int main(int argc, char** argv)
         std::printf("first page %.1f us, direct %.1f us\n", firstPage, directFirstPage);
         std::printf("ratio first page %.2f\n", firstPage / directFirstPage);
     }
-    {
-        zv::TFDConnection c;
-        openConnection(c);
-        const double all = peakMiB([&c] {
-            zv::TFDQuery q(&c);
-            q.Open(kSelect);
-            benchmark::DoNotOptimize(readAll(q));
-        });
-        const double oneWay = peakMiB([&c] {
-            zv::TFDQuery q(&c);
-            q.FetchOptions().Mode = zv::fmOnDemand;
-            q.FetchOptions().Unidirectional = true;
-            q.Open(kSelect);
-            benchmark::DoNotOptimize(readAll(q));
-        });
-        std::printf("peak MiB all %.1f\n", all);
-        std::printf("peak MiB unidirectional %.1f\n", oneWay);
+    for (const char* run : {"all", "unidirectional"}) {
+        if (const std::optional<double> mib = peakInOwnProcess(argv[0], run))
+            std::printf("peak MiB %s %.1f\n", run, *mib);
+        else
+            std::fprintf(stderr, "peak MiB %s: the measuring process failed\n", run);
     }
     benchmark::Shutdown();
     return 0;
