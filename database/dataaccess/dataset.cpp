@@ -393,10 +393,21 @@ int TDataSet::ViewRowCount() const
 
 QVariant TDataSet::RowValue(int row, int fieldIndex) const
 {
+    return rowCell(row, fieldIndex).toVariant();
+}
+
+QString TDataSet::RowDisplayText(int row, int fieldIndex) const
+{
+    const da::TCellView v = rowCell(row, fieldIndex);
+    return v.isNull() ? QString() : d->fields[static_cast<size_t>(fieldIndex)]->displayText(v);
+}
+
+da::TCellView TDataSet::rowCell(int row, int fieldIndex) const
+{
     if (!Active() || fieldIndex < 0 || fieldIndex >= d->cols)
         return {};
     if ((d->state == dsEdit && row == d->cur) || (d->state == dsInsert && row == d->insertAt))
-        return d->buf[static_cast<size_t>(fieldIndex)];
+        return da::CellViewOf(d->buf[static_cast<size_t>(fieldIndex)]);
     if (d->state == dsInsert && row > d->insertAt)
         --row;
     if (row < 0 || row >= d->viewCount())
@@ -404,7 +415,7 @@ QVariant TDataSet::RowValue(int row, int fieldIndex) const
     const int pos = d->posOf(row);
     if (d->rows.cell(pos, fieldIndex).kind == da::TCellKind::Deferred)
         d->resolve(pos, fieldIndex);
-    return d->rows.value(pos, fieldIndex);
+    return d->rows.cell(pos, fieldIndex);
 }
 
 QVariant TDataSet::oldValue(int index) const

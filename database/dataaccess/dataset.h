@@ -88,6 +88,7 @@ private:
     [[noreturn]] void convertError(const QVariant& value, const char* what) const;
     // The current value, borrowed for the length of one getter.
     da::TCellView cell() const;
+    QString displayText(const da::TCellView& value) const;
     void store(const QVariant& value);
 
     TDataSet* m_ds;
@@ -321,6 +322,9 @@ public:
     // The value of a visible row (the edit buffer for the row being edited or inserted); an
     // owning copy. NULL outside the rows.
     QVariant RowValue(int row, int fieldIndex) const;
+    // The display text of a value of a visible row (see TField::DisplayText); empty outside the
+    // rows. Grids call it for every cell they show.
+    QString RowDisplayText(int row, int fieldIndex) const;
     // Visible rows as a grid shows them: RecordCount() plus the row being inserted.
     int ViewRowCount() const;
 
@@ -344,6 +348,8 @@ private:
 
     // The current value of a field (edit buffer, calculated row, fetched row), borrowed.
     da::TCellView currentCell(int index) const;
+    // A value of a visible row (RowValue), borrowed until the rows or the edit buffer change.
+    da::TCellView rowCell(int row, int fieldIndex) const;
     void setFieldValue(TField& field, const QVariant& value);
     QVariant oldValue(int index) const;
 

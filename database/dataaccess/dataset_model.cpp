@@ -30,8 +30,7 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
     if (!m_ds || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole) ||
         index.column() >= m_ds->FieldCount())
         return {};
-    const TField& field = m_ds->Fields(index.column());
-    return field.DisplayTextOf(m_ds->RowValue(index.row(), index.column()));
+    return m_ds->RowDisplayText(index.row(), index.column());
 }
 
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const

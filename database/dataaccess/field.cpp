@@ -1,7 +1,9 @@
 #include "database/dataaccess/dataset.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <string_view>
 
 #include <QLocale>
@@ -62,15 +64,111 @@ QString DateTimeDisplayText(const QDateTime& value, TFieldType type)
     return DateTimeToText(value);
 }
 
+namespace {
+
+// How the current locale writes a number in fixed notation, when it does so with ASCII digits:
+// its minus sign, decimal point, group separator and group sizes. Read once per thread and
+// locale, since grids write thousands of numbers; `fast` is false for a locale whose texts the
+// layout does not reproduce (other digits, other grouping): those go through QLocale.
+struct FloatLayout {
+    QLocale locale;
+    bool fast = false;
+    QString minus;
+    QString point;
+    QString group;      // empty when the locale writes no group separators
+    int firstGroup = 3; // digits of the group next to the point
+    int nextGroups = 3; // digits of every further group
+    int minDigits = 4;  // integer digits from which groups are written
+};
+
+// Appends the fixed-notation digits of `ascii` ("-1234.5") in the layout's form.
+void appendFixed(QString& out, std::string_view ascii, const FloatLayout& layout)
+{
+    if (!ascii.empty() && ascii.front() == '-') {
+        out += layout.minus;
+        ascii.remove_prefix(1);
+    }
+    const size_t dot = std::min(ascii.find('.'), ascii.size());
+    const int intDigits = static_cast<int>(dot);
+    const bool grouped = !layout.group.isEmpty() && intDigits >= layout.minDigits;
+    for (int i = 0; i < intDigits; ++i) {
+        out += QLatin1Char(ascii[static_cast<size_t>(i)]);
+        const int left = intDigits - 1 - i;  // digits still to come before the point
+        if (grouped && left > 0 &&
+            (left == layout.firstGroup ||
+             (left > layout.firstGroup && (left - layout.firstGroup) % layout.nextGroups == 0)))
+            out += layout.group;
+    }
+    if (dot < ascii.size()) {
+        out += layout.point;
+        for (size_t i = dot + 1; i < ascii.size(); ++i)
+            out += QLatin1Char(ascii[i]);
+    }
+}
+
+// The shortest fixed-notation text of a value in ASCII ("-1234.5"); empty when it does not fit.
+std::string_view fixedAscii(double value, char* buf, size_t size)
+{
+    const auto r = std::to_chars(buf, buf + size, value, std::chars_format::fixed);
+    return r.ec == std::errc() ? std::string_view(buf, static_cast<size_t>(r.ptr - buf)) : std::string_view();
+}
+
+const FloatLayout& currentFloatLayout()
+{
+    thread_local std::unique_ptr<FloatLayout> layout;
+    const QLocale locale;
+    if (layout && layout->locale == locale)
+        return *layout;
+    layout = std::make_unique<FloatLayout>();
+    FloatLayout& l = *layout;
+    l.locale = locale;
+    l.minus = locale.negativeSign();
+    l.point = locale.decimalPoint();
+    if (!(locale.numberOptions() & QLocale::OmitGroupSeparator))
+        l.group = locale.groupSeparator();
+    // The group sizes as the locale writes a long number: the digits after the last separator,
+    // between the last two, and the fewest integer digits that get a separator at all.
+    const QString probe = locale.toString(1234567890123.0, 'f', QLocale::FloatingPointShortest);
+    if (!l.group.isEmpty() && probe.contains(l.group)) {
+        const QStringList parts = probe.split(l.group);
+        if (parts.size() >= 3) {
+            l.firstGroup = static_cast<int>(parts.last().size());
+            l.nextGroups = static_cast<int>(parts[parts.size() - 2].size());
+        }
+        l.minDigits = l.firstGroup + 1;
+        while (l.minDigits < 13 &&
+               !locale.toString(std::pow(10.0, l.minDigits - 1), 'f', QLocale::FloatingPointShortest)
+                    .contains(l.group))
+            ++l.minDigits;
+    } else {
+        l.group.clear();
+    }
+    // The layout is used only where it writes what the locale writes for a set of values that
+    // covers signs, fractions, small numbers and every grouping.
+    l.fast = locale.zeroDigit() == u'0' && l.firstGroup > 0 && l.nextGroups > 0;
+    const double probes[] = {1234567890123.5, -1234.25, 12345.5, 123456.0, 1234567.875, -0.00015, 0.5, 99.0};
+    for (double v : probes) {
+        if (!l.fast)
+            break;
+        char buf[64];
+        QString text;
+        appendFixed(text, fixedAscii(v, buf, sizeof buf), l);
+        l.fast = text == locale.toString(v, 'f', QLocale::FloatingPointShortest);
+    }
+    return l;
+}
+
+}  // namespace
+
 QString FloatDisplayText(double value)
 {
-    const QLocale locale;
     // Fifteen significant digits, shortest form. When the shortest digits that read back as the
     // value are at most fifteen, they are exactly the value rounded to fifteen digits, and the
-    // locale's fast shortest conversion gives the same text in the notation the fifteen-digit
-    // form would choose (fixed while the decimal point falls within 15 digits and not more than
-    // four places left of the first digit). Otherwise, and for subnormal values whose shortest
-    // digits are fewer than the rounded ones, the locale rounds the value itself.
+    // shortest conversion gives the same text in the notation the fifteen-digit form would
+    // choose (fixed while the decimal point falls within 15 digits and not more than four places
+    // left of the first digit). Otherwise, and for subnormal values whose shortest digits are
+    // fewer than the rounded ones, the locale rounds the value itself.
+    const FloatLayout& layout = currentFloatLayout();
     if (std::isnormal(value)) {
         char buf[40];
         const auto r = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::scientific);
@@ -84,11 +182,18 @@ QString FloatDisplayText(double value)
                 digits <= 15) {
                 const int decimalPoint = exponent + 1;
                 const bool fixed = decimalPoint > -4 && decimalPoint <= 15;
-                return locale.toString(value, fixed ? 'f' : 'e', QLocale::FloatingPointShortest);
+                if (fixed && layout.fast) {
+                    char ascii[64];
+                    QString out;
+                    out.reserve(32);
+                    appendFixed(out, fixedAscii(value, ascii, sizeof ascii), layout);
+                    return out;
+                }
+                return layout.locale.toString(value, fixed ? 'f' : 'e', QLocale::FloatingPointShortest);
             }
         }
     }
-    return locale.toString(value, 'g', 15);
+    return layout.locale.toString(value, 'g', 15);
 }
 
 QVariant ParamBindValue(const TFDParam& param)
@@ -189,10 +294,7 @@ void TField::SetValue(const QVariant& value)
 
 QString TField::AsString() const
 {
-    const da::TCellView v = cell();
-    if (v.kind == da::TCellKind::Text)
-        return v.text.toString();
-    return DisplayTextOf(v.toVariant());
+    return displayText(cell());
 }
 
 QString TField::DisplayText() const
@@ -202,24 +304,31 @@ QString TField::DisplayText() const
 
 QString TField::DisplayTextOf(const QVariant& v) const
 {
-    if (!v.isValid() || v.isNull())
+    return displayText(da::CellViewOf(v));
+}
+
+QString TField::displayText(const da::TCellView& v) const
+{
+    switch (v.kind) {
+    case da::TCellKind::Null:
         return {};
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return v.toString();
-    case QMetaType::LongLong: case QMetaType::Int:
-        return QString::number(v.toLongLong());
-    case QMetaType::Double:
-        return FloatDisplayText(v.toDouble());
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::QDateTime:
-        return DateTimeDisplayText(v.toDateTime(), m_type);
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(v.toByteArray());
-    default:
-        return v.toString();
+    case da::TCellKind::Text:
+        return v.text.toString();
+    case da::TCellKind::Integer:
+        return QString::number(v.integer);
+    case da::TCellKind::Float:
+        return FloatDisplayText(v.number);
+    case da::TCellKind::Boolean:
+        return v.integer ? QStringLiteral("True") : QStringLiteral("False");
+    case da::TCellKind::DateTime:
+        return DateTimeDisplayText(*v.dateTime, m_type);
+    case da::TCellKind::Bytes:
+        return QString::fromUtf8(v.bytes);
+    case da::TCellKind::Deferred:
+    case da::TCellKind::Other:
+        return v.toVariant().toString();
     }
+    return {};
 }
 
 void TField::SetAsString(const QString& value)

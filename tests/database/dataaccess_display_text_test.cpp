@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include <QDateTime>
 #include <QLocale>
@@ -29,15 +31,30 @@ const QLocale kLocales[] = {QLocale::c(), QLocale(QLocale::German, QLocale::Germ
                             QLocale(QLocale::English, QLocale::UnitedStates),
                             QLocale(QLocale::French, QLocale::France), QLocale(QLocale::Arabic, QLocale::Egypt)};
 
+// The number locales besides those: a group only from five digits (Spanish), groups of two
+// above the first three (Hindi), other separators (Swiss German, Swedish), and a locale told
+// to write no group separators.
+std::vector<QLocale> numberLocales()
+{
+    std::vector<QLocale> out(std::begin(kLocales), std::end(kLocales));
+    QLocale plain(QLocale::German, QLocale::Germany);
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    for (const QLocale& l : {QLocale(QLocale::Spanish, QLocale::Spain), QLocale(QLocale::Hindi, QLocale::India),
+                             QLocale(QLocale::German, QLocale::Switzerland), QLocale(QLocale::Swedish, QLocale::Sweden),
+                             plain})
+        out.push_back(l);
+    return out;
+}
+
 TEST(DisplayText, FloatsReadAsTheLocaleWritesFifteenSignificantDigits)
 {
     const double values[] = {
-        12.25, -0.5, 1.0, 100000.0, 1234567.875, 0.1, 0.1 + 0.2, 1.0 / 3.0, 2.0 / 3.0,
+        1234.5, 12345.5, -123456.25, 1234567890123.5, 99999.0, -0.000125, 12.25, -0.5, 1.0, 100000.0, 1234567.875, 0.1, 0.1 + 0.2, 1.0 / 3.0, 2.0 / 3.0,
         123456789012345.0, 999999999999999.0, 1e15, 1e16, 1234567890123456.0, 1.5e20, 0.001, 0.0001,
         0.00001, 1.25e-5, 9.999999999999999e-5, 5e-324, std::numeric_limits<double>::max(),
         -98765.4321, 0.0, -0.0, std::numeric_limits<double>::infinity(), std::nan(""),
     };
-    for (const QLocale& locale : kLocales) {
+    for (const QLocale& locale : numberLocales()) {
         const LocaleScope scope(locale);
         for (double v : values)
             EXPECT_EQ(FloatDisplayText(v), locale.toString(v, 'g', 15)) << locale.name().toStdString() << " " << v;
