@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include "database/dataaccess/text_memo.h"
+
 namespace zv::da {
 
 QString EngineName(TFDEngine engine)
@@ -18,7 +20,30 @@ QString EngineName(TFDEngine engine)
     return QStringLiteral("?");
 }
 
+namespace {
+
+struct DeclType {
+    TFieldType type;
+    int size;
+};
+
+DeclType fieldTypeFromDecl(const QString& declaredType);
+
+}  // namespace
+
 TFieldType FieldTypeFromDecl(const QString& declaredType, int* size)
+{
+    // Every open describes its columns: the few declared types of a database are read once.
+    thread_local QHash<QString, DeclType> cache;
+    const DeclType t = MemoByText(cache, declaredType, [&] { return fieldTypeFromDecl(declaredType); });
+    if (size)
+        *size = t.size;
+    return t.type;
+}
+
+namespace {
+
+DeclType fieldTypeFromDecl(const QString& declaredType)
 {
     static const QRegularExpression sizeRe(QStringLiteral("\\(\\s*(\\d+)"));
     const QString d = declaredType.trimmed().toUpper();
@@ -52,10 +77,10 @@ TFieldType FieldTypeFromDecl(const QString& declaredType, int* size)
         t = ftBoolean, n = 0;
     if (t == ftWideMemo)
         n = 0;
-    if (size)
-        *size = n;
-    return t;
+    return {t, n};
 }
+
+}  // namespace
 
 QVariant StoredValue(const QVariant& value, TFieldType type)
 {

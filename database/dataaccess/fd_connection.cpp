@@ -8,6 +8,7 @@
 #include "database/dataaccess/db_errors.h"
 #include "database/dataaccess/engine_backend.h"
 #include "database/dataaccess/sql_preprocessor.h"
+#include "database/dataaccess/text_memo.h"
 #include "foundation/exceptions.h"
 #include "foundation/res_text.h"
 
@@ -214,14 +215,7 @@ namespace {
 std::vector<TSqlStatement> statementsOf(const QString& sql, TFDEngine engine)
 {
     thread_local QHash<QString, std::vector<TSqlStatement>> cache[6];
-    auto& engineCache = cache[static_cast<int>(engine)];
-    auto it = engineCache.find(sql);
-    if (it == engineCache.end()) {
-        if (engineCache.size() > 200)
-            engineCache.clear();
-        it = engineCache.insert(sql, PreprocessSql(sql, engine));
-    }
-    return *it;
+    return da::MemoByText(cache[static_cast<int>(engine)], sql, [&] { return PreprocessSql(sql, engine); });
 }
 
 }  // namespace

@@ -113,6 +113,38 @@ std::string_view fixedAscii(double value, char* buf, size_t size)
     return r.ec == std::errc() ? std::string_view(buf, static_cast<size_t>(r.ptr - buf)) : std::string_view();
 }
 
+// The fixed-notation form of a mantissa in scientific notation ("-1.2345" without its exponent)
+// whose decimal point stands `decimalPoint` digits right of its first digit (-4 < decimalPoint
+// <= 15, at most 15 digits): "-1234.5" for decimalPoint 4. `out` has room for 40 characters.
+std::string_view fixedFromScientific(std::string_view mantissa, int decimalPoint, char* out)
+{
+    char* o = out;
+    if (!mantissa.empty() && mantissa.front() == '-') {
+        *o++ = '-';
+        mantissa.remove_prefix(1);
+    }
+    char digits[20];
+    int n = 0;
+    for (char c : mantissa)
+        if (c != '.')
+            digits[n++] = c;
+    if (decimalPoint <= 0) {
+        *o++ = '0';
+        *o++ = '.';
+        for (int i = decimalPoint; i < 0; ++i)
+            *o++ = '0';
+        for (int i = 0; i < n; ++i)
+            *o++ = digits[i];
+    } else {
+        for (int i = 0; i < std::max(n, decimalPoint); ++i) {
+            if (i == decimalPoint)
+                *o++ = '.';
+            *o++ = i < n ? digits[i] : '0';
+        }
+    }
+    return std::string_view(out, static_cast<size_t>(o - out));
+}
+
 const FloatLayout& currentFloatLayout()
 {
     thread_local std::unique_ptr<FloatLayout> layout;
@@ -186,7 +218,9 @@ QString FloatDisplayText(double value)
                     char ascii[64];
                     QString out;
                     out.reserve(32);
-                    appendFixed(out, fixedAscii(value, ascii, sizeof ascii), layout);
+                    appendFixed(out, fixedFromScientific(std::string_view(buf, static_cast<size_t>(p - buf)),
+                                                         decimalPoint, ascii),
+                                layout);
                     return out;
                 }
                 return layout.locale.toString(value, fixed ? 'f' : 'e', QLocale::FloatingPointShortest);

@@ -1,8 +1,10 @@
 #include "database/dataaccess/sql_preprocessor.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include "database/dataaccess/db_errors.h"
+#include "database/dataaccess/text_memo.h"
 #include "foundation/res_text.h"
 
 namespace zv {
@@ -367,7 +369,9 @@ bool isPlainName(const QString& s)
 
 }  // namespace
 
-TPlainSelect ParsePlainSelect(const QString& text)
+namespace {
+
+TPlainSelect parsePlainSelect(const QString& text)
 {
     TPlainSelect out;
     QString sql = text.trimmed();
@@ -460,7 +464,18 @@ TPlainSelect ParsePlainSelect(const QString& text)
     return out;
 }
 
-QStringList SqlParamNames(const QString& sql)
+}  // namespace
+
+TPlainSelect ParsePlainSelect(const QString& text)
+{
+    // Each on-demand open of a select parses it: the texts a program opens repeat.
+    thread_local QHash<QString, TPlainSelect> cache;
+    return da::MemoByText(cache, text, [&] { return parsePlainSelect(text); });
+}
+
+namespace {
+
+QStringList sqlParamNames(const QString& sql)
 {
     QStringList names;
     Expander expander(TFDEngine::SQLite);
@@ -475,6 +490,15 @@ QStringList SqlParamNames(const QString& sql)
             names << n;
     }
     return names;
+}
+
+}  // namespace
+
+QStringList SqlParamNames(const QString& sql)
+{
+    // Setting a query's text reads its parameters; the texts a program sets repeat.
+    thread_local QHash<QString, QStringList> cache;
+    return da::MemoByText(cache, sql, [&] { return sqlParamNames(sql); });
 }
 
 QString SqlStringLiteral(const QString& text, TFDEngine engine)
