@@ -413,8 +413,10 @@ da::TCellView TDataSet::rowCell(int row, int fieldIndex) const
     if (row < 0 || row >= d->viewCount())
         return {};
     const int pos = d->posOf(row);
-    if (d->rows.cell(pos, fieldIndex).kind == da::TCellKind::Deferred)
-        d->resolve(pos, fieldIndex);
+    const da::TCellView v = d->rows.cell(pos, fieldIndex);
+    if (v.kind != da::TCellKind::Deferred)
+        return v;
+    d->resolve(pos, fieldIndex);
     return d->rows.cell(pos, fieldIndex);
 }
 
