@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QVariant>
 
+#include "database/dataaccess/data_types.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/fd_connection.h"
 #include "foundation/confirmations.h"
@@ -403,8 +404,11 @@ void TFieldAttrs::SetDefaultValues(TDataSet& dataSet, bool isNew)
                     value = fieldAttr->ValNew;
                 hasValue = true;
             }
+            // A binary field's text is its bytes decoded, so a "{" in a picture is no macro:
+            // only the texts of the other fields are expanded.
             QString expanded;
-            if (hasValue && value.contains(u'{') && m_owner->ExpandFieldMacros(value, expanded)) {
+            if (hasValue && !IsBlobType(field->DataType()) && value.contains(u'{')
+                && m_owner->ExpandFieldMacros(value, expanded)) {
                 ownText = ownText && expanded == value;
                 value = expanded;
             }

@@ -357,10 +357,23 @@ TEST_F(FieldsModel, DefaultValuesOnRecords)
     fields().SetDefaultValues(q, true);
     EXPECT_EQ(q.FieldByName(QStringLiteral("bild")).AsBytes().toHex().toStdString(), png.toHex().toStdString());
     q.Cancel();
+    // Nor does the expander see them when they hold "{" and bytes that are no UTF-8, even one
+    // that would change the text.
+    f.db->OnConvertCmdStr = [](TCustomZeDatabase*, const QString& src, QString& value) {
+        value = src;
+        value.replace(QStringLiteral("{user}"), QStringLiteral("anna"));
+    };
+    const QByteArray braces = QByteArray::fromHex("89504e47") + "{user}" + QByteArray::fromHex("ff80c37b00fe");
+    q.Append();
+    q.FieldByName(QStringLiteral("bild")).SetAsBytes(braces);
+    fields().SetDefaultValues(q, true);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("bild")).AsBytes().toHex().toStdString(), braces.toHex().toStdString());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("kunde")).AsString(), QStringLiteral("ANNA"));
+    q.Cancel();
 
     // One log line per call for the missing column, none for "contenttext".
     const QStringList log = f.ui.errorLogLines();
-    EXPECT_EQ(log.count(QStringLiteral("TFieldAttrs.SetDefaultValues: Eintrag \"docfld.fehlt\" in document nicht gefunden.")), 4);
+    EXPECT_EQ(log.count(QStringLiteral("TFieldAttrs.SetDefaultValues: Eintrag \"docfld.fehlt\" in document nicht gefunden.")), 5);
     EXPECT_EQ(log.filter(QStringLiteral("contenttext")).size(), 0);
 }
 
