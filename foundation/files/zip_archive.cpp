@@ -149,6 +149,7 @@ bool climbsOut(const QString& name)
 
 struct ChosenEntry {
     QString name;
+    qint64 number = 0;  // place in the archive, counting every entry from 0
     bool isFolder = false;
 };
 
@@ -160,7 +161,7 @@ std::vector<ChosenEntry> chooseEntries(const QString& archiveFile, bool forceZip
     totalSize = 0;
     ArchiveReader reader = openArchive(archiveFile, forceZip, passphrase);
     archive_entry* entry = nullptr;
-    for (;;) {
+    for (qint64 number = 0;; ++number) {
         const int status = archive_read_next_header(reader.get(), &entry);
         if (status == ARCHIVE_EOF)
             break;
@@ -179,7 +180,7 @@ std::vector<ChosenEntry> chooseEntries(const QString& archiveFile, bool forceZip
             throw EZeError(SafeFormat(LoadResString(rsArchiveEntryLink), {name, archiveFile}));
         if (!isFolder && type != AE_IFREG)
             continue;  // devices and pipes are never unpacked
-        chosen.push_back({name, isFolder});
+        chosen.push_back({name, number, isFolder});
         if (!isFolder)
             totalSize += std::max<qint64>(archive_entry_size(entry), 0);
     }
@@ -486,13 +487,15 @@ void UnzipFiles(const QString& archiveFile, const QString& targetFolder, const Q
     archive_entry* entry = nullptr;
     std::size_t next = 0;
     qint64 done = 0;
-    while (next < chosen.size()) {
+    // Entries are found again by their number: a skipped pipe or device may share a chosen
+    // file's name.
+    for (qint64 number = 0; next < chosen.size(); ++number) {
         const int status = archive_read_next_header(reader.get(), &entry);
         if (status == ARCHIVE_EOF)
             break;
         if (status < ARCHIVE_WARN)
             raiseUnreadable(archiveFile, reader.get());
-        if (entryName(reader.get(), entry, archiveFile) != chosen[next].name)
+        if (number != chosen[next].number)
             continue;
         const ChosenEntry& chosenEntry = chosen[next++];
         if (chosenEntry.isFolder && !restoreFolders)

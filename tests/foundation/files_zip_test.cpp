@@ -24,6 +24,7 @@ struct TarEntry {
     const char* name;
     QByteArray contents;
     const char* linkTarget = nullptr;  // a symbolic link when set
+    unsigned fileType = AE_IFREG;      // AE_IFIFO, AE_IFCHR, ... for an entry without contents
 };
 
 class FilesZip : public ::testing::Test {
@@ -63,7 +64,7 @@ protected:
                 archive_entry_set_filetype(entry, AE_IFLNK);
                 archive_entry_set_symlink(entry, e.linkTarget);
             } else {
-                archive_entry_set_filetype(entry, AE_IFREG);
+                archive_entry_set_filetype(entry, e.fileType);
                 archive_entry_set_size(entry, e.contents.size());
             }
             archive_write_header(writer, entry);
@@ -307,6 +308,28 @@ TEST_F(FilesZip, UnzipChoosesEntriesByMasks)
         ADD_FAILURE() << "no error";
     } catch (const EZeError& e) {
         EXPECT_TRUE(e.message().contains(path(QStringLiteral("kaputt.zip"))));
+    }
+}
+
+// Pipes and devices are skipped; a chosen file of the same name gets its own contents, not the
+// empty ones of the skipped entry before it.
+TEST_F(FilesZip, SkippedEntriesNeverTakeAChosenFilesPlace)
+{
+    struct Case {
+        const char* name;
+        unsigned skippedType;
+    };
+    const Case cases[] = {{"pipe", AE_IFIFO}, {"geraet", AE_IFCHR}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString archiveFile =
+            makeArchive(QString::fromUtf8(c.name) + QLatin1String(".tar"), ARCHIVE_FORMAT_TAR_PAX_RESTRICTED,
+                        ARCHIVE_FILTER_NONE,
+                        {{"x.txt", {}, nullptr, c.skippedType}, {"x.txt", "Inhalt"}, {"y.txt", "y"}});
+        const QString target = path(QStringLiteral("ziel-") + QString::fromUtf8(c.name));
+        UnzipFiles(archiveFile, target, QStringLiteral("*.*"), true, false);
+        EXPECT_EQ(read(target + QLatin1String("/x.txt")), QByteArray("Inhalt"));
+        EXPECT_EQ(read(target + QLatin1String("/y.txt")), QByteArray("y"));
     }
 }
 
