@@ -207,9 +207,26 @@ int totalSizePercent(qint64 done, qint64 total)
     return total > 0 ? int(std::min<qint64>(done * 100 / total, 100)) : 100;
 }
 
+// Creates a new file under a random hidden name beside `finalName` ("." name "." random suffix),
+// open for writing. O_EXCL and O_NOFOLLOW: a name that exists meanwhile, also as a link, is never
+// opened. Returns the descriptor and sets `name`, or -1 with errno set.
+int createBeside(const QString& finalName, const char* suffix, QByteArray& name)
+{
+    const QFileInfo info(finalName);
+    const QByteArray prefix = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName() + u'.');
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 36) + suffix;
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 // What one call of UnzipFiles writes: the folders it makes and the unpacked files, which wait
 // under temporary names beside their places until every entry is written. Unless committed, it
-// removes all of it again, so that a refusal at any point leaves the disk as it was.
+// removes all of it again and puts back the files it replaced, so that a refusal at any point
+// leaves the disk as it was.
 class UnpackTransaction {
 public:
     explicit UnpackTransaction(QString archiveFile) : m_archiveFile(std::move(archiveFile)) {}
@@ -261,43 +278,47 @@ public:
         }
     }
 
-    // A new empty file beside `finalName`, open for writing, that takes its place on commit.
-    // An existing file's permissions carry over. Raises naming the file when it cannot be made.
-    QFile& createPending(const QString& finalName)
+    // A new empty file beside the entry's place `base`/`relative`, open for writing, that takes
+    // the place on commit. An existing file's permissions carry over. Raises naming the file when
+    // it cannot be made.
+    QFile& createPending(const QString& base, const QString& relative, const QString& entry)
     {
-        const QFileInfo info(finalName);
-        const QByteArray prefix = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName() + u'.');
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray name = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".part";
-            // O_EXCL and O_NOFOLLOW: a name that exists meanwhile, also as a link, is never opened.
-            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd < 0) {
-                if (errno == EEXIST)
-                    continue;
-                break;
-            }
-            struct stat st {};
-            if (::lstat(QFile::encodeName(finalName).constData(), &st) == 0 && S_ISREG(st.st_mode))
-                ::fchmod(fd, st.st_mode & 07777);
-            m_pending.push_back({QFile::decodeName(name), finalName, std::make_unique<QFile>()});
-            QFile& file = *m_pending.back().file;
-            if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-                ::close(fd);
-                break;
-            }
-            return file;
+        const QString finalName = base + u'/' + relative;
+        QByteArray name;
+        const int fd = createBeside(finalName, ".part", name);
+        if (fd < 0)
+            raiseNotWritable(finalName);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(finalName).constData(), &st) == 0 && S_ISREG(st.st_mode))
+            ::fchmod(fd, st.st_mode & 07777);
+        m_pending.push_back({QFile::decodeName(name), finalName, {}, base, relative, entry, std::make_unique<QFile>()});
+        QFile& file = *m_pending.back().file;
+        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            raiseNotWritable(finalName);
         }
-        raiseNotWritable(finalName);
+        return file;
     }
 
-    // Moves every unpacked file to its place, in archive order, and keeps what was made.
+    // Moves every unpacked file to its place, in archive order, and keeps what was made. Every
+    // place is checked again first, and the files to be replaced are set aside until the last
+    // one is moved, so a failure on the way (raised naming the file) puts them all back.
     void commit()
     {
         for (Pending& p : m_pending) {
             p.file.reset();
+            prepareWay(p.base, p.relative, false, p.entry, false);
+        }
+        for (Pending& p : m_pending)
+            setAside(p);
+        for (Pending& p : m_pending) {
             if (::rename(QFile::encodeName(p.temp).constData(), QFile::encodeName(p.final).constData()) != 0)
                 raiseNotWritable(p.final);
             p.temp.clear();
+        }
+        for (const Pending& p : m_pending) {
+            if (!p.replaced.isEmpty())
+                ::unlink(QFile::encodeName(p.replaced).constData());
         }
         m_pending.clear();
         m_folders.clear();
@@ -305,10 +326,34 @@ public:
 
 private:
     struct Pending {
-        QString temp;  // empty once moved to its place
+        QString temp;      // empty once moved to its place
         QString final;
+        QString replaced;  // where the file that stood at `final` waits until the commit ends
+        QString base;
+        QString relative;
+        QString entry;
         std::unique_ptr<QFile> file;
     };
+
+    // Moves the file standing at the pending file's place to a hidden name beside it. Nothing
+    // to do when the place is free (also when an earlier entry of the same name set it aside).
+    void setAside(Pending& p)
+    {
+        const QByteArray final = QFile::encodeName(p.final);
+        struct stat st {};
+        if (::lstat(final.constData(), &st) != 0)
+            return;
+        QByteArray name;
+        const int fd = createBeside(p.final, ".old", name);
+        if (fd < 0)
+            raiseNotWritable(p.final);
+        ::close(fd);
+        if (::rename(final.constData(), name.constData()) != 0) {
+            ::unlink(name.constData());
+            raiseNotWritable(p.final);
+        }
+        p.replaced = QFile::decodeName(name);
+    }
 
     bool makeFolder(const QString& path)
     {
@@ -323,12 +368,19 @@ private:
         throw EZeError(SafeFormat(LoadResString(rsArchiveFileNotWritable), {fileName, m_archiveFile}));
     }
 
+    // Backwards, so that of two entries with one place the first puts back what stood there.
     void rollback() noexcept
     {
-        for (Pending& p : m_pending) {
+        for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it) {
+            Pending& p = *it;
             p.file.reset();
+            const QByteArray final = QFile::encodeName(p.final);
             if (!p.temp.isEmpty())
                 ::unlink(QFile::encodeName(p.temp).constData());
+            else if (p.replaced.isEmpty())
+                ::unlink(final.constData());
+            if (!p.replaced.isEmpty())
+                ::rename(QFile::encodeName(p.replaced).constData(), final.constData());
         }
         m_pending.clear();
         for (auto it = m_folders.rbegin(); it != m_folders.rend(); ++it)
@@ -507,7 +559,7 @@ void UnzipFiles(const QString& archiveFile, const QString& targetFolder, const Q
             continue;
 
         const QString outName = base + u'/' + relative;
-        QFile& out = unpack.createPending(outName);
+        QFile& out = unpack.createPending(base, relative, chosenEntry.name);
         char buffer[64 * 1024];
         for (;;) {
             const la_ssize_t n = archive_read_data(reader.get(), buffer, sizeof buffer);

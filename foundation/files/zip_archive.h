@@ -28,8 +28,9 @@ using TAbProgressEvent = std::function<bool(int percent)>;
 // folder on the way), and naming the archive when the declared sizes exceed admin.ini [Secure]
 // MaxUnzipSizeMB (default 4096). The bytes actually unpacked are held to the same limit. Raises
 // EZeError naming the archive when it cannot be read, EUserCancel when the progress event aborts.
-// Files appear only once every entry is unpacked: a failure or abort before that removes all this
-// call wrote (files, replaced files' new contents, folders it made) and leaves the rest as it was.
+// Files appear only once every entry is unpacked, and all of them or none: a failure or abort,
+// also while they are moved to their places, removes all this call wrote (files, folders it made),
+// puts back the files it replaced and leaves the rest as it was.
 void UnzipFiles(const QString& archiveFile, const QString& targetFolder, const QString& fileMask,
                 bool restoreFolders, bool forceZip, const QString& exclusionMask = {},
                 const TAbProgressEvent& progress = {});

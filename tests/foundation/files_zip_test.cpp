@@ -1,6 +1,14 @@
 // Units: zip_archive (packing, unpacking, passwords, limits), file_kinds (archive detection).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <iostream>
 #include <memory>
 
 #include <QDir>
@@ -409,6 +417,89 @@ TEST_F(FilesZip, LinksInTheTargetStopBeforeAnythingIsWritten)
     }
     EXPECT_EQ(read(secret), QByteArray("unberuehrt"));
     EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("geheim.txt")});
+}
+
+// Makes a folder refuse new names and renames (lock) or take them again: write permission off,
+// and for root, whom permissions do not stop, the immutable flag. False where the file system
+// allows neither.
+bool lockFolder(const QString& folder, bool lock)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    ::chmod(name.constData(), lock ? 0555 : 0755);
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = lock ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+    }
+    if (!lock)
+        return true;
+    const QByteArray probe = name + "/.probe";
+    const int probeFd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (probeFd < 0)
+        return true;
+    ::close(probeFd);
+    ::unlink(probe.constData());
+    return false;
+}
+
+// Files move to their places only when all of them do. A folder that appeared meanwhile where a
+// later file goes stops the call before any file is moved; a folder that refuses the later file
+// when it is moved makes the call put back the files it already replaced.
+TEST_F(FilesZip, FilesMoveToTheirPlacesAllOrNone)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& folder, const QString& place)> block;
+    };
+    const Case cases[] = {
+        {"ordner", [](const QString&, const QString& place) { return QDir().mkpath(place + QLatin1String("/drin")); }},
+        {"gesperrt", [](const QString& folder, const QString&) { return lockFolder(folder, true); }},
+    };
+    const QString archiveFile = makeArchive(QStringLiteral("zwei.tar"), ARCHIVE_FORMAT_TAR_PAX_RESTRICTED,
+                                            ARCHIVE_FILTER_NONE, {{"eins.txt", "neu"}, {"sub/zwei.txt", "neu"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString old = write(QStringLiteral("ziel-%1/eins.txt").arg(QString::fromUtf8(c.name)), "alt");
+        const QString target = QFileInfo(old).canonicalPath();
+        const QString folder = target + QLatin1String("/sub");
+        const QString place = folder + QLatin1String("/zwei.txt");
+        bool blocked = false;
+        try {
+            UnzipFiles(archiveFile, target, QStringLiteral("*.*"), true, false, {}, [&](int percent) {
+                if (percent == 100)
+                    blocked = c.block(folder, place);
+                return false;
+            });
+            ADD_FAILURE() << "no error";
+        } catch (const EZeError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Die Datei \"%1\" aus dem Archiv \"%2\" konnte nicht geschrieben "
+                                                  "werden.")
+                                       .arg(place, archiveFile));
+        }
+        lockFolder(folder, false);
+        if (!blocked) {
+            std::cerr << "The file system here lets no folder refuse a file: case " << c.name << " not tried.\n";
+            continue;
+        }
+        EXPECT_EQ(read(old), QByteArray("alt"));
+        EXPECT_FALSE(QFileInfo(place).isFile());
+        EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  (QStringList{QStringLiteral("eins.txt"), QStringLiteral("sub")}));
+    }
+
+    // Once all are moved, the replaced files are gone without a trace; of two entries for one
+    // place the later one stays.
+    const QString twice = makeArchive(QStringLiteral("doppelt.tar"), ARCHIVE_FORMAT_TAR_PAX_RESTRICTED,
+                                      ARCHIVE_FILTER_NONE, {{"a/x.txt", "erster"}, {"b/x.txt", "zweiter"}});
+    const QString old = write(QStringLiteral("ziel-doppelt/x.txt"), "alt");
+    UnzipFiles(twice, QFileInfo(old).path(), QStringLiteral("*.*"), false, false);
+    EXPECT_EQ(read(old), QByteArray("zweiter"));
+    EXPECT_EQ(QDir(QFileInfo(old).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("x.txt")});
 }
 
 // The unpacked size is limited by admin.ini [Secure] MaxUnzipSizeMB: declared sizes are refused
