@@ -189,17 +189,14 @@ std::vector<ChosenEntry> chooseEntries(const QString& archiveFile, bool forceZip
 
 // ---- Unpacking
 
-qint64 maxUnzipBytes()
+int maxUnzipSizeMB(const TConfiguration* settings)
 {
-    const TConfiguration* config = Configuration();
-    const int megabytes =
-        config && config->MaxUnzipSizeMB >= 1 ? config->MaxUnzipSizeMB : kDefaultMaxUnzipSizeMB;
-    return qint64(megabytes) * 1024 * 1024;
+    return settings && settings->MaxUnzipSizeMB >= 1 ? settings->MaxUnzipSizeMB : kDefaultMaxUnzipSizeMB;
 }
 
-[[noreturn]] void raiseTooLarge(const QString& archiveFile)
+[[noreturn]] void raiseTooLarge(const QString& archiveFile, int megabytes)
 {
-    throw EZeError(SafeFormat(LoadResString(rsArchiveTooLarge), {archiveFile, int(maxUnzipBytes() / (1024 * 1024))}));
+    throw EZeError(SafeFormat(LoadResString(rsArchiveTooLarge), {archiveFile, megabytes}));
 }
 
 int totalSizePercent(qint64 done, qint64 total)
@@ -507,15 +504,17 @@ bool askForPassword(const QString& archiveFile, bool& protect, QString& password
 }  // namespace
 
 void UnzipFiles(const QString& archiveFile, const QString& targetFolder, const QString& fileMask,
-                bool restoreFolders, bool forceZip, const QString& exclusionMask, const TAbProgressEvent& progress)
+                bool restoreFolders, bool forceZip, const TConfiguration* settings, const QString& exclusionMask,
+                const TAbProgressEvent& progress)
 {
     PassphraseState passphrase{archiveFile, {}, 0};
     qint64 declaredSize = 0;
     const std::vector<ChosenEntry> chosen =
         chooseEntries(archiveFile, forceZip, fileMask, exclusionMask, declaredSize, passphrase);
-    const qint64 limit = maxUnzipBytes();
+    const int limitMB = maxUnzipSizeMB(settings);
+    const qint64 limit = qint64(limitMB) * 1024 * 1024;
     if (declaredSize > limit)
-        raiseTooLarge(archiveFile);
+        raiseTooLarge(archiveFile, limitMB);
     const auto relativeOf = [restoreFolders](const ChosenEntry& e) {
         return restoreFolders ? e.name : QFileInfo(e.name).fileName();
     };
@@ -569,7 +568,7 @@ void UnzipFiles(const QString& archiveFile, const QString& targetFolder, const Q
                 break;
             done += n;
             if (done > limit)
-                raiseTooLarge(archiveFile);
+                raiseTooLarge(archiveFile, limitMB);
             if (out.write(buffer, n) != n)
                 throw EZeError(SafeFormat(LoadResString(rsArchiveFileNotWritable), {outName, archiveFile}));
             if (progress && progress(totalSizePercent(done, declaredSize)))

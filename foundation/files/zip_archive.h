@@ -9,6 +9,8 @@
 
 namespace zv {
 
+class TConfiguration;
+
 ZV_RESTEXT(rsEncryptCaption, "Verschlüsseln");
 ZV_RESTEXT(rsIsEmpty, "\"%s\" ist leer");
 
@@ -25,15 +27,17 @@ using TAbProgressEvent = std::function<bool(int percent)>;
 // Before anything is written, raises EZeError naming the entry when a chosen entry's name climbs
 // out of the target ("..", an absolute path), the entry is a link, or its way through the target
 // meets a link already standing there (links in the target are never followed, for a file or a
-// folder on the way), and naming the archive when the declared sizes exceed admin.ini [Secure]
-// MaxUnzipSizeMB (default 4096). The bytes actually unpacked are held to the same limit. Raises
+// folder on the way), and naming the archive when the declared sizes exceed the limit. The bytes
+// actually unpacked are held to the same limit. The limit is `settings`' MaxUnzipSizeMB (admin.ini
+// [Secure]; no settings or below 1: 4096): the main thread passes Configuration(), a worker its
+// TConfigurationSnapshot; the running configuration is never read here. Raises
 // EZeError naming the archive when it cannot be read, EUserCancel when the progress event aborts.
 // Files appear only once every entry is unpacked, and all of them or none: a failure or abort,
 // also while they are moved to their places, removes all this call wrote (files, folders it made),
 // puts back the files it replaced and leaves the rest as it was.
 void UnzipFiles(const QString& archiveFile, const QString& targetFolder, const QString& fileMask,
-                bool restoreFolders, bool forceZip, const QString& exclusionMask = {},
-                const TAbProgressEvent& progress = {});
+                bool restoreFolders, bool forceZip, const TConfiguration* settings,
+                const QString& exclusionMask = {}, const TAbProgressEvent& progress = {});
 
 // Adds files to a ZIP archive (created when missing). folderMode 0 stores file names only,
 // 2 the paths without the leading "/" and without "." and ".." parts, 1 chooses 2 when two

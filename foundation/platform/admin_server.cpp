@@ -10,6 +10,7 @@
 
 #include "foundation/res_text.h"
 #include "foundation/platform/system_info.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/text_helpers.h"
 #include "foundation/files/zip_archive.h"
 
@@ -164,10 +165,11 @@ public:
         zv::AddFirewallRule(name, description, application, profiles, localPort);
     }
 
+    // Called on the main thread, which reads the running configuration.
     void ExtractZipToFolder(const QString& zipFile, const QString& folder) override
     {
         requireWriteAccess(folder, false);
-        UnzipFiles(zipFile, folder, QStringLiteral("*.*"), true, true);
+        UnzipFiles(zipFile, folder, QStringLiteral("*.*"), true, true, Configuration());
     }
 
 private:

@@ -117,7 +117,7 @@ TEST_F(FilesZip, ZipFilesAndUnzipRoundTrip)
     ZipFiles(archiveFile, {a, b}, 1, false, QString());
     EXPECT_EQ(zipEntries(archiveFile), (QStringList{QStringLiteral("Brief.txt"), QStringLiteral("Bild.png")}));
 
-    UnzipFiles(archiveFile, path(QStringLiteral("ziel/neu")), QStringLiteral("*.*"), true, false);
+    UnzipFiles(archiveFile, path(QStringLiteral("ziel/neu")), QStringLiteral("*.*"), true, false, nullptr);
     EXPECT_EQ(read(path(QStringLiteral("ziel/neu/Brief.txt"))), QByteArray("Hallo"));
     EXPECT_EQ(read(path(QStringLiteral("ziel/neu/Bild.png"))), QByteArray(5000, 'b'));
 
@@ -143,7 +143,7 @@ TEST_F(FilesZip, SameNamesInFolderModeOneKeepTheirFolders)
     EXPECT_EQ(zipEntries(archiveFile),
               (QStringList{stored + QLatin1String("/eins/Brief.txt"), stored + QLatin1String("/zwei/Brief.txt")}));
 
-    UnzipFiles(archiveFile, path(QStringLiteral("ziel")), QStringLiteral("*.*"), true, true);
+    UnzipFiles(archiveFile, path(QStringLiteral("ziel")), QStringLiteral("*.*"), true, true, nullptr);
     EXPECT_EQ(read(path(QStringLiteral("ziel/") + stored + QLatin1String("/zwei/Brief.txt"))), QByteArray("2"));
 }
 
@@ -174,7 +174,7 @@ TEST_F(FilesZip, ProtectedArchivesUseAesAndAskForThePassword)
     test::ScriptedSeams ui;
     ui.answerPassword(QStringLiteral("falsch"));
     ui.answerPassword(QStringLiteral("Kennwort1"));
-    UnzipFiles(archiveFile, path(QStringLiteral("ziel")), QStringLiteral("*.*"), false, false);
+    UnzipFiles(archiveFile, path(QStringLiteral("ziel")), QStringLiteral("*.*"), false, false, nullptr);
     EXPECT_EQ(read(path(QStringLiteral("ziel/geheim.txt"))), QByteArray("vertraulich"));
     EXPECT_EQ(ui.passwordPrompts().size(), 2u);
 }
@@ -193,7 +193,7 @@ TEST_F(FilesZip, TraditionalEncryptionIsStillRead)
 
     test::ScriptedSeams ui;
     ui.answerPassword(QStringLiteral("pw"));
-    UnzipFiles(archiveFile, path(QStringLiteral("ziel")), QStringLiteral("*.*"), false, true);
+    UnzipFiles(archiveFile, path(QStringLiteral("ziel")), QStringLiteral("*.*"), false, true, nullptr);
     EXPECT_EQ(read(path(QStringLiteral("ziel/alt.txt"))), QByteArray(text));
 }
 
@@ -286,13 +286,13 @@ TEST_F(FilesZip, UnzipChoosesEntriesByMasks)
                                             ARCHIVE_FILTER_GZIP,
                                             {{"Export/Document.adb", "db"}, {"Export/Export.ini", "ini"},
                                              {"Export/Bilder/a.png", "png"}, {"Liesmich.txt", "txt"}});
-    UnzipFiles(archiveFile, path(QStringLiteral("nur")), QStringLiteral("Document.adb;Export.ini"), false, false);
+    UnzipFiles(archiveFile, path(QStringLiteral("nur")), QStringLiteral("Document.adb;Export.ini"), false, false, nullptr);
     QStringList got = QDir(path(QStringLiteral("nur"))).entryList(QDir::Files);
     got.sort();
     EXPECT_EQ(got, (QStringList{QStringLiteral("Document.adb"), QStringLiteral("Export.ini")}));
 
     std::vector<int> percents;
-    UnzipFiles(archiveFile, path(QStringLiteral("ohne")), QStringLiteral("*.*"), true, false, QStringLiteral("*.png"),
+    UnzipFiles(archiveFile, path(QStringLiteral("ohne")), QStringLiteral("*.*"), true, false, nullptr, QStringLiteral("*.png"),
                [&percents](int p) { percents.push_back(p); return false; });
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("ohne/Export/Export.ini"))));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("ohne/Liesmich.txt"))));
@@ -300,19 +300,19 @@ TEST_F(FilesZip, UnzipChoosesEntriesByMasks)
     ASSERT_FALSE(percents.empty());
     EXPECT_EQ(percents.back(), 100);
 
-    EXPECT_THROW(UnzipFiles(archiveFile, path(QStringLiteral("abbruch")), QStringLiteral("*.*"), true, false, {},
+    EXPECT_THROW(UnzipFiles(archiveFile, path(QStringLiteral("abbruch")), QStringLiteral("*.*"), true, false, nullptr, {},
                             [](int) { return true; }),
                  EUserCancel);
 
     // A plain gzip file unpacks to the file it holds.
     const QString gz = makeArchive(QStringLiteral("bericht.txt.gz"), ARCHIVE_FORMAT_RAW, ARCHIVE_FILTER_GZIP,
                                    {{"bericht.txt", "Inhalt"}});
-    UnzipFiles(gz, path(QStringLiteral("gz")), QStringLiteral("*.*"), false, false);
+    UnzipFiles(gz, path(QStringLiteral("gz")), QStringLiteral("*.*"), false, false, nullptr);
     EXPECT_EQ(read(path(QStringLiteral("gz/bericht.txt"))), QByteArray("Inhalt"));
 
     try {
         UnzipFiles(write(QStringLiteral("kaputt.zip"), "kein Archiv"), path(QStringLiteral("k")), QStringLiteral("*.*"),
-                   false, false);
+                   false, false, nullptr);
         ADD_FAILURE() << "no error";
     } catch (const EZeError& e) {
         EXPECT_TRUE(e.message().contains(path(QStringLiteral("kaputt.zip"))));
@@ -335,7 +335,7 @@ TEST_F(FilesZip, SkippedEntriesNeverTakeAChosenFilesPlace)
                         ARCHIVE_FILTER_NONE,
                         {{"x.txt", {}, nullptr, c.skippedType}, {"x.txt", "Inhalt"}, {"y.txt", "y"}});
         const QString target = path(QStringLiteral("ziel-") + QString::fromUtf8(c.name));
-        UnzipFiles(archiveFile, target, QStringLiteral("*.*"), true, false);
+        UnzipFiles(archiveFile, target, QStringLiteral("*.*"), true, false, nullptr);
         EXPECT_EQ(read(target + QLatin1String("/x.txt")), QByteArray("Inhalt"));
         EXPECT_EQ(read(target + QLatin1String("/y.txt")), QByteArray("y"));
     }
@@ -358,7 +358,7 @@ TEST_F(FilesZip, UnsafeEntriesStopBeforeAnythingIsWritten)
                                                 ARCHIVE_FILTER_NONE, {{"harmlos.txt", "ok"}, c.unsafe});
         const QString target = path(QStringLiteral("ziel-") + QString::fromUtf8(c.archive));
         try {
-            UnzipFiles(archiveFile, target, QStringLiteral("*.*"), true, false);
+            UnzipFiles(archiveFile, target, QStringLiteral("*.*"), true, false, nullptr);
             ADD_FAILURE() << "no error";
         } catch (const EZeError& e) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.unsafe.name))) << e.message().toStdString();
@@ -375,7 +375,7 @@ TEST_F(FilesZip, UnsafeEntriesStopBeforeAnythingIsWritten)
     QFile::link(outside, path(QStringLiteral("ziel/sub")));
     const QString archiveFile = makeArchive(QStringLiteral("sub.tar"), ARCHIVE_FORMAT_TAR_PAX_RESTRICTED,
                                             ARCHIVE_FILTER_NONE, {{"sub/x.txt", "x"}});
-    EXPECT_THROW(UnzipFiles(archiveFile, path(QStringLiteral("ziel")), QStringLiteral("*.*"), true, false), EZeError);
+    EXPECT_THROW(UnzipFiles(archiveFile, path(QStringLiteral("ziel")), QStringLiteral("*.*"), true, false, nullptr), EZeError);
     EXPECT_FALSE(QFileInfo::exists(outside + QLatin1String("/x.txt")));
 }
 
@@ -406,7 +406,7 @@ TEST_F(FilesZip, LinksInTheTargetStopBeforeAnythingIsWritten)
                                                 ARCHIVE_FORMAT_TAR_PAX_RESTRICTED, ARCHIVE_FILTER_NONE,
                                                 {{"zuerst.txt", "1"}, {c.entry, "boese"}});
         try {
-            UnzipFiles(archiveFile, target, QStringLiteral("*.*"), true, false);
+            UnzipFiles(archiveFile, target, QStringLiteral("*.*"), true, false, nullptr);
             ADD_FAILURE() << "no error";
         } catch (const EZeError& e) {
             EXPECT_EQ(e.message(), QStringLiteral("Der Eintrag \"%1\" des Archivs \"%2\" führt im Zielordner über den "
@@ -469,7 +469,7 @@ TEST_F(FilesZip, FilesMoveToTheirPlacesAllOrNone)
         const QString place = folder + QLatin1String("/zwei.txt");
         bool blocked = false;
         try {
-            UnzipFiles(archiveFile, target, QStringLiteral("*.*"), true, false, {}, [&](int percent) {
+            UnzipFiles(archiveFile, target, QStringLiteral("*.*"), true, false, nullptr, {}, [&](int percent) {
                 if (percent == 100)
                     blocked = c.block(folder, place);
                 return false;
@@ -496,7 +496,7 @@ TEST_F(FilesZip, FilesMoveToTheirPlacesAllOrNone)
     const QString twice = makeArchive(QStringLiteral("doppelt.tar"), ARCHIVE_FORMAT_TAR_PAX_RESTRICTED,
                                       ARCHIVE_FILTER_NONE, {{"a/x.txt", "erster"}, {"b/x.txt", "zweiter"}});
     const QString old = write(QStringLiteral("ziel-doppelt/x.txt"), "alt");
-    UnzipFiles(twice, QFileInfo(old).path(), QStringLiteral("*.*"), false, false);
+    UnzipFiles(twice, QFileInfo(old).path(), QStringLiteral("*.*"), false, false, nullptr);
     EXPECT_EQ(read(old), QByteArray("zweiter"));
     EXPECT_EQ(QDir(QFileInfo(old).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("x.txt")});
@@ -504,12 +504,15 @@ TEST_F(FilesZip, FilesMoveToTheirPlacesAllOrNone)
 
 // The unpacked size is limited by admin.ini [Secure] MaxUnzipSizeMB: declared sizes are refused
 // before writing, bytes beyond the limit while writing; either way nothing stays behind, not even
-// the target folder this call made or an earlier file it replaced.
+// the target folder this call made or an earlier file it replaced. The limit comes from the
+// settings handed in (the main thread's configuration or a worker's snapshot), never from the
+// running configuration, which is set here against what each call expects.
 TEST_F(FilesZip, UnpackedSizeLimit)
 {
     TConfiguration config;
     config.MaxUnzipSizeMB = 1;
-    TConfiguration* previous = SetConfiguration(&config);
+    TConfiguration running;
+    TConfiguration* previous = SetConfiguration(&running);
     const QByteArray big(1024 * 1024 + 1, 'z');
     const QString archiveFile = makeArchive(QStringLiteral("gross.tgz"), ARCHIVE_FORMAT_TAR_PAX_RESTRICTED,
                                             ARCHIVE_FILTER_GZIP, {{"klein.txt", "k"}, {"ordner/gross.bin", big}});
@@ -518,7 +521,7 @@ TEST_F(FilesZip, UnpackedSizeLimit)
                                  .arg(archiveFile);
     const QString target = path(QStringLiteral("neu/ziel"));
     try {
-        UnzipFiles(archiveFile, target, QStringLiteral("*.*"), true, false);
+        UnzipFiles(archiveFile, target, QStringLiteral("*.*"), true, false, &config);
         ADD_FAILURE() << "no error";
     } catch (const EZeError& e) {
         EXPECT_EQ(e.message(), expected);
@@ -530,7 +533,7 @@ TEST_F(FilesZip, UnpackedSizeLimit)
                                    {{"gross.bin", big}});
     const QString old = write(QStringLiteral("alt/gross.bin"), "alt");
     try {
-        UnzipFiles(gz, path(QStringLiteral("alt")), QStringLiteral("*.*"), false, false);
+        UnzipFiles(gz, path(QStringLiteral("alt")), QStringLiteral("*.*"), false, false, &config);
         ADD_FAILURE() << "no error";
     } catch (const EZeError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Der Inhalt des Archivs \"%1\" ist größer als die erlaubten 1 MB. Es "
@@ -541,9 +544,19 @@ TEST_F(FilesZip, UnpackedSizeLimit)
     EXPECT_EQ(QDir(path(QStringLiteral("alt"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("gross.bin")});
 
+    running.MaxUnzipSizeMB = 1;
     config.MaxUnzipSizeMB = 2;
-    UnzipFiles(gz, path(QStringLiteral("alt")), QStringLiteral("*.*"), false, false);
+    UnzipFiles(gz, path(QStringLiteral("alt")), QStringLiteral("*.*"), false, false, &config);
     EXPECT_EQ(read(old), big);
+
+    // No settings, or a limit below 1, mean 4096 MB.
+    config.MaxUnzipSizeMB = 0;
+    const TConfiguration* const withDefault[] = {&config, nullptr};
+    for (const TConfiguration* settings : withDefault) {
+        const QString folder = path(settings ? QStringLiteral("null-mb") : QStringLiteral("ohne-mb"));
+        UnzipFiles(gz, folder, QStringLiteral("*.*"), false, false, settings);
+        EXPECT_EQ(read(folder + QLatin1String("/gross.bin")), big);
+    }
     SetConfiguration(previous);
 }
 
@@ -580,7 +593,7 @@ TEST_F(FilesZip, ArchiveDetection)
     EXPECT_FALSE(IsContainerFile(path(QStringLiteral("fehlt.zip"))));
 
     // The self-extracting archive also unpacks.
-    UnzipFiles(sfx, path(QStringLiteral("sfx")), QStringLiteral("*.*"), false, true);
+    UnzipFiles(sfx, path(QStringLiteral("sfx")), QStringLiteral("*.*"), false, true, nullptr);
     EXPECT_EQ(read(path(QStringLiteral("sfx/a.txt"))), QByteArray("a"));
 }
 
