@@ -299,7 +299,11 @@ private:
         return false;
     }
 
-    // The verb follows any "WITH name AS (...), ..." prefix at the statement's own level.
+    // The verb follows any "WITH [RECURSIVE] name [(columns)] AS [NOT] [MATERIALIZED] (...), ..."
+    // prefix at the statement's own level. The names of that prefix are any words, verbs
+    // included ("WITH replace AS ..."), so the prefix is read by its form. A prefix that does
+    // not read to its end leaves the whole text as one statement of no known verb, which is
+    // judged by every name it holds.
     void findVerb()
     {
         if (m_tokens.empty())
@@ -308,34 +312,46 @@ private:
         m_verb = verbOf(first);
         if (!isWord(first, "WITH"))
             return;
-        for (size_t i = 1; i < m_tokens.size(); ++i) {
-            const TSqlToken& t = m_tokens[i].token;
-            if (t.depth == first.depth && verbOf(t) != TVerb::Other) {
-                m_verbAt = qsizetype(i);
-                break;
+        m_verb = TVerb::Other;
+        const int depth = first.depth;
+        const size_t n = m_tokens.size();
+        const auto at = [&](size_t i) -> const TSqlToken& { return m_tokens[i].token; };
+        const auto skipInner = [&](size_t i) {
+            while (i < n && at(i).depth > depth)
+                ++i;
+            return i;
+        };
+        size_t i = 1;
+        if (i < n && isWord(at(i), "RECURSIVE"))
+            ++i;
+        while (i < n) {
+            TWithPart part;
+            part.name = m_tokens[i].name;
+            i = skipInner(i + 1);
+            if (i >= n || !isWord(at(i), "AS"))
+                return;
+            for (++i; i < n && isAnyWord(at(i), {"NOT", "MATERIALIZED"}); ++i) {
             }
+            part.bodyFrom = qsizetype(i);
+            i = skipInner(i);
+            part.bodyTo = qsizetype(i);
+            if (part.bodyFrom == part.bodyTo || i >= n)
+                return;
+            m_withParts.push_back(part);
+            if (!at(i).afterComma)
+                break;
         }
-        m_verb = verbOf(m_tokens[size_t(m_verbAt)].token);
+        m_verbAt = qsizetype(i);
+        m_verb = verbOf(at(i));
     }
 
     // A named part of the WITH prefix that reads a protected name stands for it: some engines
     // write through such a name to its table.
     void collectProtectedCteNames()
     {
-        const int depth = m_tokens.front().token.depth;
-        QString current;
-        bool inBody = false;
-        for (qsizetype i = 1; i < m_verbAt; ++i) {
-            const TGuardToken& t = m_tokens[size_t(i)];
-            if (t.token.depth == depth) {
-                if (isWord(t.token, "AS"))
-                    inBody = true;
-                else if (isNameToken(t.token) && !isAnyWord(t.token, {"RECURSIVE", "NOT", "MATERIALIZED"}))
-                    current = t.name, inBody = false;
-            } else if (inBody && !current.isEmpty() && isProtected(t)) {
-                m_protectedNames << current;
-                current.clear();
-            }
+        for (const TWithPart& part : m_withParts) {
+            if (namesProtected(part.bodyFrom, part.bodyTo))
+                m_protectedNames << part.name;
         }
     }
 
@@ -394,7 +410,15 @@ private:
         }
     }
 
+    // One named part of the WITH prefix: its name and the tokens of its body [bodyFrom, bodyTo).
+    struct TWithPart {
+        QString name;
+        qsizetype bodyFrom = 0;
+        qsizetype bodyTo = 0;
+    };
+
     std::vector<TGuardToken> m_tokens;
+    std::vector<TWithPart> m_withParts;
     qsizetype m_verbAt = 0;
     TVerb m_verb = TVerb::Other;
     QStringList m_protectedNames;

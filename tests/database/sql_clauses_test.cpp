@@ -184,6 +184,14 @@ TEST(SqlGuards, CheckSqlTableAccess)
         {"WITH x AS (SELECT 1) UPDATE docarch SET a=1", "", false, "UPDATE docarch ist nicht zulässig"},
         {"UPDATE OR INSERT INTO docarch (docid) VALUES (9) MATCHING (docid)", "", false,
          "UPDATE docarch ist nicht zulässig"},
+        // a named part of WITH may carry a verb's name, a column list and MATERIALIZED
+        {"WITH replace AS (SELECT 1) DELETE FROM docarch", "", true, "DELETE docarch ist nicht zulässig"},
+        {"WITH update AS (SELECT 1), delete (n) AS NOT MATERIALIZED (SELECT 2) UPDATE docarch SET a=1", "", true,
+         "UPDATE docarch ist nicht zulässig"},
+        {"WITH RECURSIVE insert (n) AS MATERIALIZED (SELECT 1) DELETE FROM docarch WHERE docid IN (SELECT n FROM insert)",
+         "", true, "DELETE docarch ist nicht zulässig"},
+        {"WITH replace AS (SELECT 9 AS n) DELETE FROM document WHERE docid IN (SELECT n FROM replace)", "", false, "",
+         true},
         // the other writing statements
         {"INSERT OR REPLACE INTO docarch SELECT * FROM document", "document", false, "INSERT docarch ist nicht zulässig"},
         {"INSERT INTO main.\"docarch\" (docid) VALUES (3)", "", false, "INSERT docarch ist nicht zulässig"},
