@@ -238,6 +238,8 @@ public:
             }
             return n;
         };
+        if (m_verb != TVerb::Select && m_verb != TVerb::Other && outputTargetProtected(depth))
+            return true;
         switch (m_verb) {
         case TVerb::Select:
             return false;
@@ -294,6 +296,23 @@ private:
     {
         for (qsizetype i = from; i < to; ++i) {
             if (isProtected(m_tokens[size_t(i)]))
+                return true;
+        }
+        return false;
+    }
+
+    // "OUTPUT <columns> INTO <table>" after INSERT, UPDATE, DELETE or MERGE writes the changed
+    // rows to that table as well.
+    bool outputTargetProtected(int depth) const
+    {
+        bool output = false;
+        for (size_t i = size_t(m_verbAt) + 1; i + 1 < m_tokens.size(); ++i) {
+            const TSqlToken& t = m_tokens[i].token;
+            if (t.depth != depth)
+                continue;
+            if (isWord(t, "OUTPUT"))
+                output = true;
+            else if (output && isWord(t, "INTO") && isProtected(m_tokens[i + 1]))
                 return true;
         }
         return false;

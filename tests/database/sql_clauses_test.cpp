@@ -201,6 +201,16 @@ TEST(SqlGuards, CheckSqlTableAccess)
         {"DELETE FROM docarch WHERE docid=1", "document", false, "DELETE docarch ist nicht zulässig"},
         {"DELETE a FROM docarch a JOIN document d ON a.docid=d.docid", "", true, "DELETE docarch ist nicht zulässig"},
         {"DELETE docarch WHERE docid=1", "", false, "DELETE docarch ist nicht zulässig"},
+        // the rows a statement hands on through OUTPUT ... INTO land in that table
+        {"DELETE FROM document OUTPUT deleted.docid INTO docarch (docid) WHERE docid=1", "", true,
+         "DELETE docarch ist nicht zulässig"},
+        {"UPDATE document SET a=1 OUTPUT inserted.* INTO dbo.[docarch]", "document", false,
+         "UPDATE docarch ist nicht zulässig"},
+        {"INSERT INTO document (docid) OUTPUT (inserted.docid) INTO docarch (docid) VALUES (4)", "", true,
+         "INSERT docarch ist nicht zulässig"},
+        {"MERGE INTO document t USING contact s ON t.docid=s.id WHEN MATCHED THEN DELETE OUTPUT deleted.* INTO docarch",
+         "", true, "MERGE docarch ist nicht zulässig"},
+        {"DELETE FROM document OUTPUT deleted.docid INTO contact (id)", "document", true, contactNotInView.c_str()},
         // a named part of WITH that reads the table stands for it on some engines
         {"WITH c AS (SELECT * FROM docarch) DELETE FROM c", "", true, "DELETE docarch ist nicht zulässig"},
         {"ALTER TABLE docarch ADD COLUMN z INTEGER", "", false, "ALTER TABLE docarch ist nicht zulässig"},
