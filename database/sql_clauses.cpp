@@ -280,6 +280,29 @@ public:
         return false;
     }
 
+    // The words that run a statement built at run time or a stored routine, which may write any
+    // table: PREPARE, EXECUTE, EXEC, CALL and sp_executesql, as the statement itself or inside
+    // the body of a block, procedure or trigger ("EXECUTE STATEMENT", "EXEC('...')"). EXECUTE
+    // BLOCK is judged by its body. Empty when the statement has none.
+    QString dynamicSqlConstruct() const
+    {
+        if (m_verb != TVerb::Other)
+            return {};
+        for (size_t i = size_t(m_verbAt); i < m_tokens.size(); ++i) {
+            const TSqlToken& t = m_tokens[i].token;
+            if (!isAnyWord(t, {"PREPARE", "EXECUTE", "EXEC", "CALL", "SP_EXECUTESQL"}))
+                continue;
+            const TSqlToken* next = i + 1 < m_tokens.size() ? &m_tokens[i + 1].token : nullptr;
+            if (next && isWord(*next, "BLOCK") && i == size_t(m_verbAt))
+                continue;
+            QString text = t.text.toUpper();
+            if (next && isAnyWord(*next, {"STATEMENT", "PROCEDURE", "IMMEDIATE"}))
+                text += u' ' + next->text.toUpper();
+            return text;
+        }
+        return {};
+    }
+
 private:
     bool isProtected(const TGuardToken& t) const
     {
@@ -458,6 +481,10 @@ void checkStatement(const QString& sql, TSqlDialect dialect, const QString& allo
         return;
     if (reading.writesProtected(protectedTable))
         refuse(reading.construct() + u' ' + protectedTable);
+    if (!protectedTable.isEmpty()) {
+        if (const QString dynamic = reading.dynamicSqlConstruct(); !dynamic.isEmpty())
+            refuse(dynamic);
+    }
 
     // The statement's own tables: of a changing statement every table it names at its own
     // level (the target first), of any other the first table of its FROM clause.

@@ -56,7 +56,11 @@ bool IsMultiTableSelect(const QString& sql);
 //   (also several tables and UPDATE ... FROM) and DELETE (also DELETE t FROM ...), after any
 //   WITH prefix, where a named part of the prefix that reads the table counts as the table;
 //   any other statement (ALTER, CREATE ... ON, DROP, CREATE TRIGGER/PROCEDURE/FUNCTION, EXECUTE
-//   BLOCK, ...) whose text names the table anywhere, quoted texts included;
+//   BLOCK, ...) whose text names the table anywhere, quoted texts included; the table after
+//   OUTPUT ... INTO counts as a target;
+// - with a protected table: a statement that runs SQL built at run time or a stored routine
+//   (PREPARE, EXECUTE, EXEC, CALL, sp_executesql, also inside a block, procedure or trigger),
+//   named by that construct ("EXECUTE STATEMENT ist nicht zulässig");
 // - a statement over several tables ("Multi Table Query") unless allowMultiTable;
 // - with an allowed table: a statement table other than it, named with the view caption, and
 //   any sub-select, UNION or WITH part that reads another table than it or its full-text

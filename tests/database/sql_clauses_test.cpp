@@ -157,6 +157,7 @@ TEST(SqlGuards, CheckSqlTableAccess)
         bool allowMulti;
         const char* error;  // empty: passes
         bool runs = false;  // accepted and run on SQLite
+        const char* protectedTable = "docarch";
     };
     const char* multi = "Multi Table Query ist nicht zulässig";
     const char* second = "Mehrere SQL-Anweisungen in einem Text sind nicht zulässig.";
@@ -222,6 +223,21 @@ TEST(SqlGuards, CheckSqlTableAccess)
         {"CREATE PROCEDURE p AS BEGIN EXEC('DELETE FROM ' + 'docarch'); END", "", false,
          "CREATE PROCEDURE docarch ist nicht zulässig"},
         {"EXECUTE BLOCK AS BEGIN UPDATE docarch SET a=1; END", "", false, "EXECUTE BLOCK docarch ist nicht zulässig"},
+        // statements built or routines called at run time could write any table
+        {"PREPARE s FROM @q", "", true, "PREPARE ist nicht zulässig"},
+        {"EXECUTE s USING @a", "", true, "EXECUTE ist nicht zulässig"},
+        {"EXEC('UPDATE doc' + 'arch SET a=1')", "", true, "EXEC ist nicht zulässig"},
+        {"EXEC sp_executesql N'DELETE FROM doc' + N'arch'", "", true, "EXEC ist nicht zulässig"},
+        {"sp_executesql N'DELETE FROM doc' + N'arch'", "", true, "SP_EXECUTESQL ist nicht zulässig"},
+        {"EXECUTE BLOCK AS BEGIN EXECUTE STATEMENT 'UPDATE doc' || 'arch SET a=1'; END", "", true,
+         "EXECUTE STATEMENT ist nicht zulässig"},
+        {"CREATE TRIGGER t AFTER INSERT ON document BEGIN EXECUTE STATEMENT 'DELETE FROM doc' || 'arch'; END", "",
+         true, "EXECUTE STATEMENT ist nicht zulässig"},
+        {"CREATE PROCEDURE p AS EXEC('DELETE FROM doc' + 'arch')", "", true, "EXEC ist nicht zulässig"},
+        {"EXECUTE PROCEDURE p", "", true, "EXECUTE PROCEDURE ist nicht zulässig"},
+        {"call p()", "", true, "CALL ist nicht zulässig"},
+        {"EXECUTE BLOCK AS BEGIN UPDATE document SET a=1; END", "", true, ""},
+        {"CALL p()", "", true, "", false, ""},
         // the protected table named where nothing is written to it
         {"UPDATE /* docarch */ document SET name='docarch' WHERE a=1 -- docarch", "", false, "", true},
         {"UPDATE document SET a=(SELECT MAX(a) FROM docarch)", "", false, "", true},
@@ -298,7 +314,8 @@ TEST(SqlGuards, CheckSqlTableAccess)
         SCOPED_TRACE(c.sql);
         QString message;
         try {
-            CheckSqlTableAccess(u8(c.sql), u8(c.allowed), u8("Archivierte Dokumente"), u8("docarch"), c.allowMulti);
+            CheckSqlTableAccess(u8(c.sql), u8(c.allowed), u8("Archivierte Dokumente"), u8(c.protectedTable),
+                                c.allowMulti);
         } catch (const EZeError& e) {
             message = e.message();
         }
