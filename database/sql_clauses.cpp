@@ -190,14 +190,10 @@ struct TTableRef {
 
 class TStatementReading {
 public:
-    TStatementReading(const QString& sql, TSqlDialect dialect, const QString& protectedTable)
+    TStatementReading(const QString& sql, TSqlDialect dialect)
         : m_tokens(readTokens(sql, dialect))
     {
         findVerb();
-        if (!protectedTable.isEmpty()) {
-            m_protectedNames << protectedTable;
-            collectProtectedCteNames();
-        }
         collectTableRefs();
     }
 
@@ -223,12 +219,11 @@ public:
         return text;
     }
 
-    // True when the statement writes a protected name: a name in the part of the statement that
-    // names the target, or for other statements any name or quoted text that holds the table.
-    bool writesProtected(const QString& protectedTable) const
+    // True when the statement writes the table: a name in the part of the statement that names
+    // the target, or for other statements any name or quoted text that holds the table.
+    bool writes(const QString& table) const
     {
-        if (m_protectedNames.isEmpty())
-            return false;
+        const QStringList names = namesStandingFor(table);
         const qsizetype n = qsizetype(m_tokens.size());
         const int depth = m_tokens[size_t(m_verbAt)].token.depth;
         const auto endAt = [&](qsizetype from, auto isEnd) {
@@ -238,56 +233,60 @@ public:
             }
             return n;
         };
-        if (m_verb != TVerb::Select && m_verb != TVerb::Other && outputTargetProtected(depth))
+        if (m_verb != TVerb::Select && m_verb != TVerb::Other && outputWrites(depth, names))
             return true;
         switch (m_verb) {
         case TVerb::Select:
             return false;
         case TVerb::Insert:
-            return namesProtected(m_verbAt + 1, endAt(m_verbAt + 1, [](const TSqlToken& t, int) {
+            return namesAny(names, m_verbAt + 1, endAt(m_verbAt + 1, [](const TSqlToken& t, int) {
                 return isClause(t, TSqlClause::Select) ||
                        isAnyWord(t, {"VALUES", "VALUE", "DEFAULT", "SET", "OUTPUT", "ON", "RETURNING", "WITH"});
             }));
         case TVerb::Merge:
-            return namesProtected(m_verbAt + 1, endAt(m_verbAt + 1, [](const TSqlToken& t, int d) {
+            return namesAny(names, m_verbAt + 1, endAt(m_verbAt + 1, [](const TSqlToken& t, int d) {
                 return t.depth == d && isWord(t, "USING");
             }));
         case TVerb::Update: {
             const qsizetype set = endAt(m_verbAt + 1, [](const TSqlToken& t, int d) { return t.depth == d && isWord(t, "SET"); });
-            if (namesProtected(m_verbAt + 1, set))
+            if (namesAny(names, m_verbAt + 1, set))
                 return true;
             // UPDATE alias SET ... FROM t alias: the target may be any table of that FROM.
             const qsizetype from = endAt(set, [](const TSqlToken& t, int d) { return t.depth == d && isClause(t, TSqlClause::From); });
-            return namesProtected(from, endAt(from + 1, [](const TSqlToken& t, int d) {
+            return namesAny(names, from, endAt(from + 1, [](const TSqlToken& t, int d) {
                 return t.depth == d && t.kind == Kind::Clause;
             }));
         }
         case TVerb::Delete:
             // DELETE t FROM t JOIN u ... USING ...: every table before the condition.
-            return namesProtected(m_verbAt + 1, endAt(m_verbAt + 1, [](const TSqlToken& t, int d) {
+            return namesAny(names, m_verbAt + 1, endAt(m_verbAt + 1, [](const TSqlToken& t, int d) {
                 return t.depth == d && ((t.kind == Kind::Clause && t.clause != TSqlClause::From) ||
                                         isAnyWord(t, {"LIMIT", "OUTPUT", "RETURNING"}));
             }));
         case TVerb::Other:
             break;
         }
-        const QRegularExpression inText(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(protectedTable)),
+        const QRegularExpression inText(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(table)),
                                         QRegularExpression::CaseInsensitiveOption);
         for (const TGuardToken& t : m_tokens) {
-            if (isProtected(t) || (t.token.kind == Kind::Value && inText.match(t.token.text).hasMatch()))
+            if (isNamed(t, names) || (t.token.kind == Kind::Value && inText.match(t.token.text).hasMatch()))
                 return true;
         }
         return false;
     }
 
-    // The words that run a statement built at run time or a stored routine, which may write any
-    // table: PREPARE, EXECUTE, EXEC, CALL and sp_executesql, as the statement itself or inside
-    // the body of a block, procedure or trigger ("EXECUTE STATEMENT", "EXEC('...')"). EXECUTE
-    // BLOCK is judged by its body. Empty when the statement has none.
-    QString dynamicSqlConstruct() const
+    // The words of a statement whose effect on a table the guard cannot see, which may therefore
+    // write any table: PREPARE, EXECUTE, EXEC, CALL and sp_executesql run a statement built at
+    // run time or a stored routine, as the statement itself or inside the body of a block,
+    // procedure or trigger ("EXECUTE STATEMENT", "EXEC('...')"); SQLite's PRAGMA (a writable
+    // catalog), ATTACH, DETACH and VACUUM (other database files) as the statement itself.
+    // EXECUTE BLOCK is judged by its body. Empty when the statement has none of them.
+    QString opaqueConstruct() const
     {
         if (m_verb != TVerb::Other)
             return {};
+        if (isAnyWord(m_tokens[size_t(m_verbAt)].token, {"PRAGMA", "ATTACH", "DETACH", "VACUUM"}))
+            return m_tokens[size_t(m_verbAt)].token.text.toUpper();
         for (size_t i = size_t(m_verbAt); i < m_tokens.size(); ++i) {
             const TSqlToken& t = m_tokens[i].token;
             if (!isAnyWord(t, {"PREPARE", "EXECUTE", "EXEC", "CALL", "SP_EXECUTESQL"}))
@@ -304,21 +303,21 @@ public:
     }
 
 private:
-    bool isProtected(const TGuardToken& t) const
+    static bool isNamed(const TGuardToken& t, const QStringList& names)
     {
         if (!isNameToken(t.token))
             return false;
-        for (const QString& name : m_protectedNames) {
+        for (const QString& name : names) {
             if (sameTable(t.name, name))
                 return true;
         }
         return false;
     }
 
-    bool namesProtected(qsizetype from, qsizetype to) const
+    bool namesAny(const QStringList& names, qsizetype from, qsizetype to) const
     {
         for (qsizetype i = from; i < to; ++i) {
-            if (isProtected(m_tokens[size_t(i)]))
+            if (isNamed(m_tokens[size_t(i)], names))
                 return true;
         }
         return false;
@@ -326,7 +325,7 @@ private:
 
     // "OUTPUT <columns> INTO <table>" after INSERT, UPDATE, DELETE or MERGE writes the changed
     // rows to that table as well.
-    bool outputTargetProtected(int depth) const
+    bool outputWrites(int depth, const QStringList& names) const
     {
         bool output = false;
         for (size_t i = size_t(m_verbAt) + 1; i + 1 < m_tokens.size(); ++i) {
@@ -335,7 +334,7 @@ private:
                 continue;
             if (isWord(t, "OUTPUT"))
                 output = true;
-            else if (output && isWord(t, "INTO") && isProtected(m_tokens[i + 1]))
+            else if (output && isWord(t, "INTO") && isNamed(m_tokens[i + 1], names))
                 return true;
         }
         return false;
@@ -387,14 +386,16 @@ private:
         m_verb = verbOf(at(i));
     }
 
-    // A named part of the WITH prefix that reads a protected name stands for it: some engines
-    // write through such a name to its table.
-    void collectProtectedCteNames()
+    // The table and every named part of the WITH prefix that reads it: some engines write
+    // through such a name to its table.
+    QStringList namesStandingFor(const QString& table) const
     {
+        QStringList names{table};
         for (const TWithPart& part : m_withParts) {
-            if (namesProtected(part.bodyFrom, part.bodyTo))
-                m_protectedNames << part.name;
+            if (namesAny(names, part.bodyFrom, part.bodyTo))
+                names << part.name;
         }
+        return names;
     }
 
     void collectTableRefs()
@@ -463,7 +464,6 @@ private:
     std::vector<TWithPart> m_withParts;
     qsizetype m_verbAt = 0;
     TVerb m_verb = TVerb::Other;
-    QStringList m_protectedNames;
     std::vector<TTableRef> m_refs;
 };
 
@@ -476,14 +476,19 @@ bool isAllowedTable(const QString& table, const QString& allowedTable)
 void checkStatement(const QString& sql, TSqlDialect dialect, const QString& allowedTable, const QString& viewCaption,
                     const QString& protectedTable, bool allowMultiTable)
 {
-    const TStatementReading reading(sql, dialect, protectedTable);
+    const TStatementReading reading(sql, dialect);
     if (reading.isEmpty())
         return;
-    if (reading.writesProtected(protectedTable))
+    if (!protectedTable.isEmpty() && reading.writes(protectedTable))
         refuse(reading.construct() + u' ' + protectedTable);
+    // SQLite's catalog holds every table's definition: whoever writes it can change any table.
+    for (const char* catalog : {"sqlite_master", "sqlite_schema", "sqlite_temp_master", "sqlite_temp_schema"}) {
+        if (reading.writes(QLatin1String(catalog)))
+            refuse(reading.construct() + u' ' + QLatin1String(catalog));
+    }
     if (!protectedTable.isEmpty()) {
-        if (const QString dynamic = reading.dynamicSqlConstruct(); !dynamic.isEmpty())
-            refuse(dynamic);
+        if (const QString opaque = reading.opaqueConstruct(); !opaque.isEmpty())
+            refuse(opaque);
     }
 
     // The statement's own tables: of a changing statement every table it names at its own

@@ -58,9 +58,12 @@ bool IsMultiTableSelect(const QString& sql);
 //   any other statement (ALTER, CREATE ... ON, DROP, CREATE TRIGGER/PROCEDURE/FUNCTION, EXECUTE
 //   BLOCK, ...) whose text names the table anywhere, quoted texts included; the table after
 //   OUTPUT ... INTO counts as a target;
+// - a statement that writes SQLite's catalog (sqlite_master, sqlite_schema and their temp
+//   forms), judged as a write of the protected table, whether a table is protected or not;
 // - with a protected table: a statement that runs SQL built at run time or a stored routine
 //   (PREPARE, EXECUTE, EXEC, CALL, sp_executesql, also inside a block, procedure or trigger),
-//   named by that construct ("EXECUTE STATEMENT ist nicht zulässig");
+//   and SQLite's PRAGMA, ATTACH, DETACH and VACUUM, named by that construct ("EXECUTE
+//   STATEMENT ist nicht zulässig");
 // - a statement over several tables ("Multi Table Query") unless allowMultiTable;
 // - with an allowed table: a statement table other than it, named with the view caption, and
 //   any sub-select, UNION or WITH part that reads another table than it or its full-text

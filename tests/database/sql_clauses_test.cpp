@@ -237,6 +237,16 @@ TEST(SqlGuards, CheckSqlTableAccess)
         {"EXECUTE PROCEDURE p", "", true, "EXECUTE PROCEDURE ist nicht zulässig"},
         {"call p()", "", true, "CALL ist nicht zulässig"},
         {"EXECUTE BLOCK AS BEGIN UPDATE document SET a=1; END", "", true, ""},
+        // SQLite's ways around the statement: its settings, other database files, its catalog
+        {"PRAGMA writable_schema=ON", "", true, "PRAGMA ist nicht zulässig"},
+        {"ATTACH DATABASE '/tmp/x.db' AS x", "", true, "ATTACH ist nicht zulässig"},
+        {"DETACH x", "", true, "DETACH ist nicht zulässig"},
+        {"VACUUM INTO '/tmp/copy.db'", "", true, "VACUUM ist nicht zulässig"},
+        {"PRAGMA table_info(document)", "", true, "", true, ""},
+        {"UPDATE sqlite_master SET sql='x' WHERE name='docarch'", "", true, "UPDATE sqlite_master ist nicht zulässig",
+         false, ""},
+        {"DELETE FROM main.sqlite_schema WHERE name='i'", "", true, "DELETE sqlite_schema ist nicht zulässig"},
+        {"SELECT name FROM sqlite_master", "", true, "", true},
         {"CALL p()", "", true, "", false, ""},
         // the protected table named where nothing is written to it
         {"UPDATE /* docarch */ document SET name='docarch' WHERE a=1 -- docarch", "", false, "", true},
