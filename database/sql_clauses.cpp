@@ -22,6 +22,11 @@ bool isClause(const TSqlToken& token, TSqlClause clause)
     return token.kind == Kind::Clause && token.clause == clause;
 }
 
+bool isWord(const TSqlToken& token, const char* word)
+{
+    return !token.quoted && token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
 // A token that can start a table name: a word in a FROM clause, a qualified name, a quoted name.
 bool isTableToken(const TSqlToken& token)
 {
@@ -82,6 +87,8 @@ bool isMultiTable(const QString& sql, TSqlDialect dialect)
     const QString first = scanner.ReadQualifiedName(token);
 
     token = scanner.NextSignificant();
+    if (isWord(token, "AS") && !token.afterComma)
+        token = scanner.NextSignificant();  // the alias follows
     if (token.afterComma) {
         if (!isTableToken(token) || !isFullTextPair(first, scanner.ReadQualifiedName(token)))
             return true;
@@ -95,6 +102,12 @@ bool isMultiTable(const QString& sql, TSqlDialect dialect)
     return scanner.NextSignificant().kind == Kind::TableName;
 }
 
+bool hasFromClause(const QString& sql, TSqlDialect dialect)
+{
+    TSqlScanner scanner(sql, dialect);
+    return skipTo(scanner, TSqlClause::From).kind != Kind::End;
+}
+
 // The first table of the FROM clause with its qualifying parts; empty when there is none.
 QString firstFromTable(const QString& sql, TSqlDialect dialect)
 {
@@ -103,11 +116,6 @@ QString firstFromTable(const QString& sql, TSqlDialect dialect)
         return {};
     const TSqlToken token = scanner.NextSignificant();
     return isTableToken(token) ? scanner.ReadQualifiedName(token) : QString();
-}
-
-bool isWord(const TSqlToken& token, const char* word)
-{
-    return !token.quoted && token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
 [[noreturn]] void refuse(const QString& what)
@@ -498,7 +506,8 @@ void checkStatement(const QString& sql, TSqlDialect dialect, const QString& allo
     if (reading.verb() == TVerb::Select || reading.verb() == TVerb::Other) {
         const QString statement = sql.mid(reading.verbStart());
         tables << firstFromTable(statement, dialect);
-        if (!allowMultiTable && isMultiTable(statement, dialect))
+        // A statement without FROM ("DROP TABLE t", "SELECT 1") reads no table at all.
+        if (!allowMultiTable && hasFromClause(statement, dialect) && isMultiTable(statement, dialect))
             refuse(QStringLiteral("Multi Table Query"));
         if (tables.front().isEmpty() && !allowedTable.isEmpty())
             refuse(reading.construct());

@@ -42,7 +42,8 @@ struct TDestructiveFlags {
 TDestructiveFlags ScanSqlForDestructive(const QString& sql);
 
 // True when the statement reads from more than one table (or has no FROM clause). The pairs
-// document/documentfts and docarch/docarchfts count as one table; an alias is allowed.
+// document/documentfts and docarch/docarchfts count as one table; an alias (also after AS) is
+// allowed.
 bool IsMultiTableSelect(const QString& sql);
 
 // The one guard for statements typed by users and scripts. Contract: a caller passes every
@@ -64,7 +65,8 @@ bool IsMultiTableSelect(const QString& sql);
 //   (PREPARE, EXECUTE, EXEC, CALL, sp_executesql, also inside a block, procedure or trigger),
 //   and SQLite's PRAGMA, ATTACH, DETACH and VACUUM, named by that construct ("EXECUTE
 //   STATEMENT ist nicht zulässig");
-// - a statement over several tables ("Multi Table Query") unless allowMultiTable;
+// - a statement over several tables ("Multi Table Query") unless allowMultiTable; a statement
+//   without FROM ("DROP TABLE t", "SELECT 1") reads no table and is none;
 // - with an allowed table: a statement table other than it, named with the view caption, and
 //   any sub-select, UNION or WITH part that reads another table than it or its full-text
 //   companion (documentfts for document, docarchfts for docarch); a statement without any table

@@ -140,6 +140,8 @@ TEST(SqlGuards, IsMultiTableSelect)
         {"SELECT * FROM (SELECT * FROM document)", true},
         {"SELECT * FROM \"document\" WHERE a=1", false},
         {"SELECT * FROM main.document WHERE a=1", false},
+        {"SELECT * FROM document AS d WHERE d.docid=1", false},
+        {"SELECT * FROM document AS d, contact", true},
     };
     for (const auto& [sql, multi] : cases)
         EXPECT_EQ(IsMultiTableSelect(u8(sql)), multi) << sql;
@@ -275,6 +277,11 @@ TEST(SqlGuards, CheckSqlTableAccess)
         {"SELECT * FROM document, contact", "", true, "", true},
         {"SELECT * FROM document WHERE name='a;b'", "", false, "", true},
         {"DROP TABLE contact", "document", true, "DROP TABLE ist nicht zulässig"},
+        // a statement without any table is no query over several tables
+        {"CREATE TABLE scratch (x INTEGER)", "", false, "", true},
+        {"DROP TABLE scratch", "", false, "", true},
+        {"SELECT 1", "", false, "", true},
+        {"SELECT * FROM document AS d WHERE d.docid=1", "document", false, "", true},
         // sub-selects and unions read the view's table or its full-text companion only
         {"UPDATE document SET a=(SELECT MAX(a) FROM docarch)", "document", false, docarchNotInView.c_str()},
         {"DELETE FROM document WHERE docid IN (SELECT docid FROM documentfts WHERE documentfts MATCH 'x')", "document",
