@@ -633,6 +633,8 @@ void CheckSqlTableAccess(const QString& sql, const QString& allowedTable, const 
                                      {TFDEngine::Firebird, TSqlDialect::Firebird},
                                      {TFDEngine::MSSQL, TSqlDialect::Standard}};
     std::vector<std::pair<QString, TSqlDialect>> statements;
+    bool readable = false;
+    QString unreadable;
     for (const Reading& reading : kReadings) {
         try {
             QStringList texts;
@@ -644,10 +646,15 @@ void CheckSqlTableAccess(const QString& sql, const QString& allowedTable, const 
                 throw EZeError(LoadResString(rsSqlSecondStatement));
             if (texts.size() == 1)
                 statements.emplace_back(texts.front(), reading.dialect);
-        } catch (const EDatabaseError&) {
+            readable = true;
+        } catch (const EDatabaseError& e) {
             // A malformed escape: the layer runs none of the text on this engine.
+            unreadable = e.message();
         }
     }
+    // A text no engine reads is refused unchecked, with the layer's message naming the escape.
+    if (!readable)
+        throw EZeError(unreadable);
     for (const auto& [text, dialect] : statements)
         checkStatement(text, dialect, allowedTable, viewCaption, protectedTable, allowMultiTable);
 }

@@ -52,6 +52,7 @@ bool IsMultiTableSelect(const QString& sql);
 // comments, Firebird with its q'<...>' texts, SQL Server); what one engine would take as a
 // refused statement is refused. Raises EZeError with the German message for:
 // - a text of more than one statement;
+// - a text that no engine reads (a malformed escape such as "{d x}"), with the layer's message;
 // - a statement that writes the protected table, named with the verb and the table ("UPDATE
 //   docarch ist nicht zulässig"): the target of INSERT (also OR REPLACE), REPLACE, MERGE, UPDATE
 //   (also several tables and UPDATE ... FROM) and DELETE (also DELETE t FROM ...), after any

@@ -306,6 +306,8 @@ TEST(SqlGuards, CheckSqlTableAccess)
         {"DELETE FROM document WHERE name=q'<'>' OR docid IN (SELECT docid FROM docarch) OR name=q'<'>'", "document",
          false, docarchNotInView.c_str()},
         {"UPDATE #x\ndocarch SET a=1", "", false, "UPDATE docarch ist nicht zulässig"},
+        // a text that no engine would run is not let through unread
+        {"UPDATE docarch SET a=1 {d bogus}", "", true, "Ungültige Escape-Sequenz \"{d bogus}\" im SQL-Text."},
         {"SELECT * FROM document WHERE a='\\'';DROP TABLE docarch; -- '", "", false, second},
         // one statement at a time
         {"DELETE FROM document; DELETE FROM docarch", "document", false, second},
