@@ -193,6 +193,8 @@ TEST(SqlGuards, CheckSqlTableAccess)
          "UPDATE docarch ist nicht zulässig"},
         {"WITH RECURSIVE insert (n) AS MATERIALIZED (SELECT 1) DELETE FROM docarch WHERE docid IN (SELECT n FROM insert)",
          "", true, "DELETE docarch ist nicht zulässig"},
+        {"WITH \"replace\" AS (SELECT 1) /* , */ , x AS (SELECT 2) REPLACE INTO docarch VALUES (1, 'x', 1, 1)", "", true,
+         "REPLACE docarch ist nicht zulässig"},
         {"WITH replace AS (SELECT 9 AS n) DELETE FROM document WHERE docid IN (SELECT n FROM replace)", "", false, "",
          true},
         // the other writing statements
@@ -308,6 +310,7 @@ TEST(SqlGuards, CheckSqlTableAccess)
         {"UPDATE #x\ndocarch SET a=1", "", false, "UPDATE docarch ist nicht zulässig"},
         // a text that no engine would run is not let through unread
         {"UPDATE docarch SET a=1 {d bogus}", "", true, "Ungültige Escape-Sequenz \"{d bogus}\" im SQL-Text."},
+        {"SELECT * FROM document WHERE name = '{d bogus}'", "", true, "", true},
         {"SELECT * FROM document WHERE a='\\'';DROP TABLE docarch; -- '", "", false, second},
         // one statement at a time
         {"DELETE FROM document; DELETE FROM docarch", "document", false, second},
