@@ -137,7 +137,7 @@ public:
                  QString rowid)
         : m_backend(backend), m_alive(std::move(alive)), m_text(std::move(text)), m_values(std::move(values)),
           m_types(std::move(types)), m_defer(std::move(defer)), m_first(std::move(first)),
-          m_keyed(std::move(keyed)), m_rowid(std::move(rowid))
+          m_keyed(std::move(keyed)), m_rowid(std::move(rowid)), m_ended(!m_first)
     {
     }
     bool fetch(int rows, TRowSink& sink) override;
@@ -161,7 +161,8 @@ private:
     QString m_rowid;
     std::vector<ValuePtr> m_last;  // the ORDER BY values and the rowid of the last row read
     qint64 m_offset = 0;
-    bool m_ended = false;
+    // True once the result has ended; from the start when its first step found no row.
+    bool m_ended;
 };
 
 class SqliteBackend final : public TEngineBackend {
@@ -885,6 +886,11 @@ bool SqliteCursor::fetch(int rows, TRowSink& sink)
         m_offset += m_backend.readRows(stmt.get(), true, m_types, m_defer, limit, sink, &more,
                                        m_keyed.ok ? &m_last : nullptr);
     } else if (m_keyed.ok) {
+        // Without a last row there is nothing to resume after: the result has ended.
+        if (m_last.empty()) {
+            m_ended = true;
+            return false;
+        }
         // The rows after the last one read; one row beyond the set tells whether the result goes on.
         int columns = 0;
         Stmt stmt = m_backend.prepareKeyed(m_keyed, m_rowid, m_values, &columns, &m_last,

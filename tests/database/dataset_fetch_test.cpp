@@ -1,0 +1,96 @@
+// Units: dataset_fetch (on-demand row sets), dataset_edit (writes while a cursor is open),
+// sqlite_backend and qtsql_backend (cursors)
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include <QTemporaryDir>
+
+#include "database/dataaccess/dataset.h"
+#include "foundation/exceptions.h"
+#include "tests/database/dataaccess_support.h"
+
+namespace zv {
+namespace {
+
+using test::Engine;
+
+// How SQLite's cursor resumes a row set: by the ORDER BY columns and the key of the last row
+// read (a plain select), or by re-running the statement with OFFSET (any other select).
+enum class Resume { Keyed, Offset };
+
+// Ten rows (ids 1–10) read on demand three at a time, on every engine and both ways of resuming.
+class DataSetOnDemand : public ::testing::TestWithParam<std::tuple<Engine, Resume>> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(test::setUpConnection(std::get<0>(GetParam()), dir, conn));
+        conn.Open();
+        conn.ExecSQL(QStringLiteral("CREATE TABLE zvrows (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(30))"));
+        q.SetConnection(&conn);
+        q.SetName(QStringLiteral("QueryRows"));
+        q.SetSQL(std::get<1>(GetParam()) == Resume::Keyed
+                     ? QStringLiteral("SELECT id, name FROM zvrows ORDER BY id")
+                     : QStringLiteral("SELECT DISTINCT id, name FROM zvrows ORDER BY id"));
+        q.UpdateOptions().UpdateTableName = QStringLiteral("zvrows");
+        q.FetchOptions().Mode = fmOnDemand;
+        q.FetchOptions().RowsetSize = 3;
+    }
+    void TearDown() override { test::cleanUp(std::get<0>(GetParam()), conn); }
+
+    void addRows(int count)
+    {
+        for (int i = 1; i <= count; ++i)
+            conn.ExecSQL(QStringLiteral("INSERT INTO zvrows (id, name) VALUES (:id, :n)"),
+                         {i, QStringLiteral("Zeile %1").arg(i)});
+    }
+    // The ids of every row of the dataset, in its order (fetches the rest).
+    QList<int> ids()
+    {
+        QList<int> out;
+        for (q.First(); !q.Eof(); q.Next())
+            out << q.FieldByName(QStringLiteral("id")).AsInteger();
+        return out;
+    }
+    QString nameInTable(int id)
+    {
+        return conn.ExecSQLScalar(QStringLiteral("SELECT name FROM zvrows WHERE id = :id"), {id}).toString();
+    }
+
+    QTemporaryDir dir;
+    TFDConnection conn;
+    TFDQuery q;
+};
+
+TEST_P(DataSetOnDemand, AnEmptyResultOpensRefreshesAndEnds)
+{
+    q.Open();
+    EXPECT_TRUE(q.IsEmpty());
+    EXPECT_FALSE(q.CanFetchMore());
+    EXPECT_EQ(q.FetchMore(), 0);
+    q.Refresh();
+    EXPECT_TRUE(q.IsEmpty());
+    q.Last();
+    EXPECT_TRUE(q.Eof());
+    EXPECT_EQ(q.RecordCount(), 0);
+
+    q.Append();
+    q.FieldByName(QStringLiteral("id")).SetAsInteger(1);
+    q.Post();
+    q.Refresh();
+    q.Last();
+    EXPECT_EQ(ids(), QList<int>({1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, DataSetOnDemand,
+    ::testing::Combine(::testing::Values(Engine::SQLite, Engine::SQLiteEncrypted, Engine::MariaDB, Engine::Firebird),
+                       ::testing::Values(Resume::Keyed, Resume::Offset)),
+    [](const auto& info) {
+        return test::engineName(std::get<0>(info.param)).toStdString() +
+               (std::get<1>(info.param) == Resume::Keyed ? "Keyed" : "Offset");
+    });
+
+}  // namespace
+}  // namespace zv
