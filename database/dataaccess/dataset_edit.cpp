@@ -176,11 +176,13 @@ void TDataSet::Post()
             d->view.insert(d->view.begin() + d->insertAt, storeAt);
         }
         d->calcRow(storeAt);
+        d->rowPosted(storeAt);
         d->cur = d->insertAt;
         row = d->insertAt;
     } else {
         d->rows.replaceRow(d->editPos, d->buf);
         d->calcRow(d->editPos);
+        d->rowPosted(d->editPos);
     }
     d->releaseLock(true);
     d->editPos = -1;

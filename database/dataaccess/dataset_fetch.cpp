@@ -31,6 +31,8 @@ public:
     bool rowDone() override
     {
         m_d.rows.appendRow();
+        if (m_d.skipHeldKeys)
+            m_d.keepFetchedRow();
         return m_max <= 0 || m_d.rows.count() + m_d.freedVisible < m_max;
     }
     bool got() const { return m_got; }
@@ -106,6 +108,8 @@ void TDataSet::Private::openRows(bool withRows)
         connection->Open();
     cursor.reset();
     totalCount = -1;
+    skipHeldKeys = false;
+    heldKeys.clear();
     ++generation;
     // An exact count is checked with one row more than it allows.
     Sink sink(*this, fetch.Mode == fmExactRecsMax ? fetch.RecsMax + 1 : fetch.RecsMax);
@@ -158,6 +162,45 @@ void TDataSet::Private::afterRowsAppended(int firstPos)
     if (q.OnCalcFields && !calcDefs.empty())
         for (int p = firstPos; p < rows.count(); ++p)
             calcRow(p);
+}
+
+QString TDataSet::Private::keyText(int pos) const
+{
+    QString text;
+    for (int k : updateInfo->keys) {
+        const da::TCellView v = rows.cell(pos, k);
+        // NULL and an empty text differ; GUIDs compare without case.
+        text += v.isNull() ? QStringLiteral("\x1e") : fields[static_cast<size_t>(k)]->DataType() == ftGuid
+                                                          ? v.toVariant().toString().toUpper()
+                                                          : v.toVariant().toString();
+        text += u'\x1f';
+    }
+    return text;
+}
+
+void TDataSet::Private::rowPosted(int pos)
+{
+    if (!moreRows() || !updateInfo || updateInfo->keys.empty())
+        return;
+    if (!skipHeldKeys) {
+        heldKeys.reserve(rows.count());
+        for (int p = 0; p < rows.count(); ++p)
+            heldKeys.insert(keyText(p));
+        skipHeldKeys = true;
+    }
+    heldKeys.insert(keyText(pos));
+}
+
+bool TDataSet::Private::keepFetchedRow()
+{
+    const int last = rows.count() - 1;
+    const QString key = keyText(last);
+    if (heldKeys.contains(key)) {
+        rows.removeRow(last);
+        return false;
+    }
+    heldKeys.insert(key);
+    return true;
 }
 
 int TDataSet::Private::fetchRowSet(bool all)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -93,6 +94,12 @@ struct TDataSet::Private {
     int freedVisible = 0;
     // The count of the whole result from the server (cmTotal), -1 until asked.
     mutable qint64 totalCount = -1;
+    // Once the dataset has posted a row while its cursor has rows left, the cursor may read
+    // that row again (it sorts after the rows read) or a row read before (a posted row moved
+    // the rows after it on): from then on the keys of the rows held are kept here, and a
+    // fetched row whose key is among them is dropped. Off for a dataset without key fields.
+    bool skipHeldKeys = false;
+    QSet<QString> heldKeys;
 
     // The record being edited or inserted.
     std::vector<QVariant> buf;
@@ -132,6 +139,12 @@ struct TDataSet::Private {
     void fetchRest();
     bool moreRows() const { return cursor != nullptr; }
     void afterRowsAppended(int firstPos);
+    // The key of a row as one text (held keys).
+    QString keyText(int pos) const;
+    // A row was posted at store position pos; see skipHeldKeys.
+    void rowPosted(int pos);
+    // Drops the row just fetched to the end of the store when its key is held; false then.
+    bool keepFetchedRow();
     void freePassedRows();
     // The view index of the first row whose fields have the wanted values, fetching on while
     // the dataset has rows left; -1 when none.

@@ -83,6 +83,33 @@ TEST_P(DataSetOnDemand, AnEmptyResultOpensRefreshesAndEnds)
     EXPECT_EQ(ids(), QList<int>({1}));
 }
 
+TEST_P(DataSetOnDemand, ARowPostedWhileRowsAreLeftShowsOnce)
+{
+    // A new row that sorts after the rows read, and one that sorts before them (it moves the
+    // rows after it one place on). The new row stays where it was posted.
+    const struct {
+        int id;
+        bool append;
+        QList<int> expected;
+    } cases[] = {{11, true, {1, 2, 3, 11, 4, 5, 6, 7, 8, 9, 10}},
+                 {0, false, {1, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10}}};
+    addRows(10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        q.Open();
+        q.Next();
+        c.append ? q.Append() : q.Insert();
+        q.FieldByName(QStringLiteral("id")).SetAsInteger(c.id);
+        q.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("neu"));
+        q.Post();
+        q.Last();
+        EXPECT_EQ(q.RecordCount(), 11);
+        EXPECT_EQ(ids(), c.expected);
+        q.Close();
+        conn.ExecSQL(QStringLiteral("DELETE FROM zvrows WHERE id = :id"), {c.id});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Engines, DataSetOnDemand,
     ::testing::Combine(::testing::Values(Engine::SQLite, Engine::SQLiteEncrypted, Engine::MariaDB, Engine::Firebird),
