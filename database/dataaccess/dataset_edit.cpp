@@ -243,6 +243,8 @@ void TDataSet::Delete()
                                                 nullptr, ui.table);
     if (outcome.rowsAffected == 0)
         throw EDatabaseError(LoadResString(rsDaRecordChanged).arg(ui.table), EDatabaseError::Kind::RecordChanged);
+    if (d->cursor)
+        d->cursor->rowDeleted();
     const int removed = d->cur;
     d->rows.removeRow(pos);
     d->viewRemoved(pos);

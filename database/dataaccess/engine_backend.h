@@ -100,6 +100,9 @@ public:
     // Reads up to `rows` rows (all remaining when rows <= 0) into the sink; returns false when
     // the result has ended.
     virtual bool fetch(int rows, TRowSink& sink) = 0;
+    // One of the rows read has been deleted from the database: a cursor that resumes by the
+    // position of the next row counts one row less.
+    virtual void rowDeleted() {}
 };
 
 // One engine. Used only by TFDConnection, on the thread that opened it.

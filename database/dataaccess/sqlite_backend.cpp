@@ -141,6 +141,11 @@ public:
     {
     }
     bool fetch(int rows, TRowSink& sink) override;
+    void rowDeleted() override
+    {
+        if (!m_keyed.ok && m_offset > 0)
+            --m_offset;
+    }
 
     // The keyed form of a plain select: its columns, then the ORDER BY columns and the rowid;
     // with `after` (one value per ORDER BY column and the rowid) only the rows after those.

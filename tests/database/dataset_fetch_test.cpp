@@ -110,6 +110,30 @@ TEST_P(DataSetOnDemand, ARowPostedWhileRowsAreLeftShowsOnce)
     }
 }
 
+TEST_P(DataSetOnDemand, DeletingARowLosesNoOtherRow)
+{
+    addRows(10);
+    // The first row, and the last row of the first row set (the next set comes in to follow it).
+    for (const int recNo : {1, 3}) {
+        SCOPED_TRACE(recNo);
+        q.Open();
+        q.SetRecNo(recNo);
+        const int gone = q.FieldByName(QStringLiteral("id")).AsInteger();
+        q.Delete();
+        EXPECT_EQ(q.RecNo(), recNo);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("id")).AsInteger(), gone + 1);
+        q.Last();
+        EXPECT_EQ(q.RecordCount(), 9);
+        QList<int> expected;
+        for (int id = 1; id <= 10; ++id)
+            if (id != gone)
+                expected << id;
+        EXPECT_EQ(ids(), expected);
+        q.Close();
+        conn.ExecSQL(QStringLiteral("INSERT INTO zvrows (id, name) VALUES (:id, 'wieder')"), {gone});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Engines, DataSetOnDemand,
     ::testing::Combine(::testing::Values(Engine::SQLite, Engine::SQLiteEncrypted, Engine::MariaDB, Engine::Firebird),
