@@ -252,6 +252,12 @@ void TDataSet::Private::freePassedRows()
     rows.freeBefore(pos);
     freedVisible += visibleFreed;
     cur -= visibleFreed;
+    // A record being edited or inserted keeps its place: the edited row is the current one,
+    // kept; the new row stands at or after it.
+    if (editPos >= 0)
+        editPos -= pos;
+    if (state == dsInsert)
+        insertAt = std::max(0, insertAt - visibleFreed);
     if (visibleFreed > 0) {
         // Views show the rows still held.
         notify(TDataLink::Event::DataSetChanged);

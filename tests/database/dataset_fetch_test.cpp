@@ -134,6 +134,34 @@ TEST_P(DataSetOnDemand, DeletingARowLosesNoOtherRow)
     }
 }
 
+TEST_P(DataSetOnDemand, AUnidirectionalEditIsWrittenToItsOwnRow)
+{
+    addRows(10);
+    q.FetchOptions().RowsetSize = 2;
+    q.FetchOptions().Unidirectional = true;
+    q.Open();
+    q.MoveBy(2);
+    ASSERT_EQ(q.FieldByName(QStringLiteral("id")).AsInteger(), 3);
+    q.Edit();
+    q.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("geändert"));
+    // The rows passed go while the edit is open.
+    q.FetchMore();
+    q.FetchMore();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("geändert"));
+    q.Post();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("id")).AsInteger(), 3);
+    for (int id = 1; id <= 10; ++id)
+        EXPECT_EQ(nameInTable(id), id == 3 ? QStringLiteral("geändert") : QStringLiteral("Zeile %1").arg(id)) << id;
+
+    q.Append();
+    q.FieldByName(QStringLiteral("id")).SetAsInteger(11);
+    q.FetchMore();
+    q.Post();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("id")).AsInteger(), 11);
+    EXPECT_EQ(nameInTable(11), QString());
+    EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM zvrows")).toInt(), 11);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Engines, DataSetOnDemand,
     ::testing::Combine(::testing::Values(Engine::SQLite, Engine::SQLiteEncrypted, Engine::MariaDB, Engine::Firebird),
