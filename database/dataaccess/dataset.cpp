@@ -790,6 +790,16 @@ void TDataSet::Private::notify(TDataLink::Event event, TField* field)
     });
 }
 
+void TDataSet::Private::notifyRowsAboutToBeInserted(int row, int count)
+{
+    tellLinks([&](TDataLink& link) { link.rowsAboutToBeInserted(row, count); });
+}
+
+void TDataSet::Private::notifyRowAboutToBeRemoved(int row)
+{
+    tellLinks([&](TDataLink& link) { link.rowAboutToBeRemoved(row); });
+}
+
 void TDataSet::Private::notifyRowsInserted(int row, int count)
 {
     tellLinks([&](TDataLink& link) { link.rowsInserted(row, count); });

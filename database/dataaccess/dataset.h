@@ -150,15 +150,26 @@ public:
         Q_UNUSED(field);
         dataEvent(Event::RecordChanged);
     }
-    // A row came in before visible row `row` (0-based; an insert, a fetched row set: `count`
-    // rows from `row` on). Links that show no rows forward to dataEvent.
+    // Rows are about to come in before visible row `row` (0-based; an insert, a fetched row
+    // set: `count` rows from `row` on); the dataset still shows the rows as before. Each call is
+    // followed by rowsInserted with the same rows once they show.
+    virtual void rowsAboutToBeInserted(int row, int count)
+    {
+        Q_UNUSED(row);
+        Q_UNUSED(count);
+    }
+    // The rows announced by rowsAboutToBeInserted show now. Links that show no rows forward to
+    // dataEvent.
     virtual void rowsInserted(int row, int count)
     {
         Q_UNUSED(row);
         Q_UNUSED(count);
         dataEvent(Event::DataSetChanged);
     }
-    // Visible row `row` went (deleted, a cancelled insert).
+    // Visible row `row` is about to go (deleted, a cancelled insert); it still shows. Each call
+    // is followed by rowRemoved once it has gone.
+    virtual void rowAboutToBeRemoved(int row) { Q_UNUSED(row); }
+    // Visible row `row` went.
     virtual void rowRemoved(int row)
     {
         Q_UNUSED(row);

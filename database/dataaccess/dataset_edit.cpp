@@ -126,10 +126,10 @@ void TDataSet::Private::beginNewRecord(bool append)
     buf.assign(static_cast<size_t>(cols), QVariant());
     changed.assign(static_cast<size_t>(cols), 0);
     // Views get the new row first, then the state that shows it being edited.
+    notifyRowsAboutToBeInserted(insertAt, 1);
     state = dsInsert;
     notifyRowsInserted(insertAt, 1);
-    state = dsBrowse;
-    setState(dsInsert);
+    notify(TDataLink::Event::StateChanged);
     if (q.OnNewRecord)
         q.OnNewRecord(q);
     if (q.AfterInsert)
@@ -201,15 +201,17 @@ void TDataSet::Cancel()
         BeforeCancel(*this);
     const bool inserting = d->state == dsInsert;
     d->releaseLock(false);
-    d->editPos = -1;
-    d->buf.clear();
-    d->changed.clear();
     if (inserting) {
         // The extra row goes before views ask for the state.
+        d->notifyRowAboutToBeRemoved(d->insertAt);
         d->state = dsBrowse;
+        d->buf.clear();
         d->notifyRowRemoved(d->insertAt);
         d->state = dsInsert;
     }
+    d->editPos = -1;
+    d->buf.clear();
+    d->changed.clear();
     d->setState(dsBrowse);
     if (!inserting)
         d->notifyRowChanged(d->cur);
@@ -246,13 +248,16 @@ void TDataSet::Delete()
     if (d->cursor)
         d->cursor->rowDeleted();
     const int removed = d->cur;
+    d->notifyRowAboutToBeRemoved(removed);
     d->rows.removeRow(pos);
     d->viewRemoved(pos);
+    d->notifyRowRemoved(removed);
+    // The row after the deleted one becomes current; after the last fetched row of an
+    // on-demand dataset the next row set comes in for it.
     if (d->cur >= d->viewCount() && !d->fetchUpTo(d->cur))
         d->cur = d->viewCount() - 1;
     d->bof = d->cur <= 0;
     d->eof = d->viewCount() == 0;
-    d->notifyRowRemoved(removed);
     if (AfterDelete)
         AfterDelete(*this);
     d->doAfterScroll();

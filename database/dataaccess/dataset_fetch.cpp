@@ -211,26 +211,51 @@ int TDataSet::Private::fetchRowSet(bool all)
         freePassedRows();
     const int firstPos = rows.count();
     const int visibleBefore = viewCount();
-    Sink sink(*this, fetch.RecsMax);
-    // The sink sets the columns only when a cursor opens; here rows only.
-    bool more = cursor->fetch(all ? 0 : fetch.RowsetSize, sink);
-    if (fetch.RecsMax > 0 && rows.count() + freedVisible >= fetch.RecsMax)
-        more = false;
-    if (!more)
-        cursor.reset();
-    afterRowsAppended(firstPos);
-    if (filteredView) {
-        for (int p = firstPos; p < rows.count(); ++p)
-            if (passes(p))
-                view.push_back(p);
+    // The new rows show only once views have been told of them (below).
+    if (!filteredView)
+        shownRows = visibleBefore;
+    int added = 0;
+    // Tells views of the rows read (also of those read before an error) and shows them.
+    const auto show = [&] {
+        std::vector<int> passing;
+        if (filteredView) {
+            for (int p = firstPos; p < rows.count(); ++p)
+                if (passes(p))
+                    passing.push_back(p);
+        }
+        added = filteredView ? static_cast<int>(passing.size()) : rows.count() - firstPos;
+        if (added == 0) {
+            shownRows = -1;
+            return;
+        }
+        // While a record is inserted the new rows come before an appended record, which stays
+        // the last row, and after the extra row of a record inserted among the rows.
+        const bool inserting = state == dsInsert;
+        const int at = inserting && insertAt < visibleBefore ? visibleBefore + 1 : visibleBefore;
+        notifyRowsAboutToBeInserted(at, added);
+        shownRows = -1;
+        view.insert(view.end(), passing.begin(), passing.end());
+        if (inserting && insertAt >= visibleBefore)
+            insertAt += added;
+        notifyRowsInserted(at, added);
+    };
+    try {
+        Sink sink(*this, fetch.RecsMax);
+        // The sink sets the columns only when a cursor opens; here rows only.
+        bool more = cursor->fetch(all ? 0 : fetch.RowsetSize, sink);
+        if (fetch.RecsMax > 0 && rows.count() + freedVisible >= fetch.RecsMax)
+            more = false;
+        if (!more)
+            cursor.reset();
+        afterRowsAppended(firstPos);
+    } catch (...) {
+        show();
+        throw;
     }
-    const int added = viewCount() - visibleBefore;
-    if (added > 0) {
-        notifyRowsInserted(visibleBefore, added);
-        // The current row was the last one: there is a next one now.
-        if (cur >= 0 && eof && state == dsBrowse)
-            eof = false;
-    }
+    show();
+    // The current row was the last one: there is a next one now.
+    if (added > 0 && cur >= 0 && eof && state == dsBrowse)
+        eof = false;
     return added;
 }
 
@@ -302,9 +327,20 @@ void TDataSet::Private::buildView()
         for (int p = 0; p < rows.count(); ++p)
             if (passes(p))
                 view.push_back(p);
-        // A filter on an on-demand dataset shows at least one row when the result has one.
-        while (view.empty() && moreRows())
-            fetchRowSet(false);
+        // A filter on an on-demand dataset shows at least one row when the result has one. The
+        // reset below tells views of these rows.
+        const bool pending = pendingNotify;
+        ++controlsDisabled;
+        try {
+            while (view.empty() && moreRows())
+                fetchRowSet(false);
+        } catch (...) {
+            --controlsDisabled;
+            pendingNotify = pending;
+            throw;
+        }
+        --controlsDisabled;
+        pendingNotify = pending;
     }
     cur = viewCount() == 0 ? -1 : 0;
     bof = true;

@@ -116,15 +116,23 @@ void TDataSetModel::dataEvent(Event event)
     }
 }
 
-void TDataSetModel::rowsInserted(int row, int count)
+void TDataSetModel::rowsAboutToBeInserted(int row, int count)
 {
     beginInsertRows(QModelIndex(), row, row + count - 1);
+}
+
+void TDataSetModel::rowsInserted(int, int)
+{
     endInsertRows();
 }
 
-void TDataSetModel::rowRemoved(int row)
+void TDataSetModel::rowAboutToBeRemoved(int row)
 {
     beginRemoveRows(QModelIndex(), row, row);
+}
+
+void TDataSetModel::rowRemoved(int)
+{
     endRemoveRows();
 }
 

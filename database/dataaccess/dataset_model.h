@@ -48,7 +48,9 @@ signals:
 
 private:
     void dataEvent(Event event) override;
+    void rowsAboutToBeInserted(int row, int count) override;
     void rowsInserted(int row, int count) override;
+    void rowAboutToBeRemoved(int row) override;
     void rowRemoved(int row) override;
     void rowChanged(int row) override;
     void dataSetDestroyed() override;

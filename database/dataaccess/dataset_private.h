@@ -85,6 +85,9 @@ struct TDataSet::Private {
     bool filteredView = false;
     std::vector<int> view;
     int cur = -1;  // view index of the current row
+    // Without a filter: while a row set is read, the rows shown (the ones before it), so that
+    // views are told of the new rows before they show; -1 otherwise.
+    int shownRows = -1;
     bool bof = true;
     bool eof = true;
     bool rowsPending = false;  // a manual open left the rows out
@@ -119,7 +122,10 @@ struct TDataSet::Private {
     std::unique_ptr<TDataSetUpdateInfo> updateInfo;
 
     // ---- rows and the view (dataset.cpp) ----
-    int viewCount() const { return filteredView ? static_cast<int>(view.size()) : rows.count(); }
+    int viewCount() const
+    {
+        return filteredView ? static_cast<int>(view.size()) : shownRows >= 0 ? shownRows : rows.count();
+    }
     int posOf(int viewIndex) const { return filteredView ? view[static_cast<size_t>(viewIndex)] : viewIndex; }
     // The view index of a store position; -1 when the row is not visible.
     int viewIndexOf(int pos) const;
@@ -168,7 +174,9 @@ struct TDataSet::Private {
     template <class F>
     void tellLinks(F&& tell);
     void notify(TDataLink::Event event, TField* field = nullptr);
+    void notifyRowsAboutToBeInserted(int row, int count);
     void notifyRowsInserted(int row, int count);
+    void notifyRowAboutToBeRemoved(int row);
     void notifyRowRemoved(int row);
     void notifyRowChanged(int row);
     void setState(TDataSetState state);

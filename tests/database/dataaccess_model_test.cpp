@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -13,6 +14,33 @@
 
 namespace zv {
 namespace {
+
+// Runs Qt's model tester over a model while it lives; each fault it finds (rows counted or data
+// read out of step with the begin/end signals) fails the test instead of ending the program.
+class ModelChecker {
+public:
+    explicit ModelChecker(QAbstractItemModel* model)
+    {
+        m_previous = qInstallMessageHandler(&ModelChecker::handle);
+        m_tester = std::make_unique<QAbstractItemModelTester>(model,
+                                                              QAbstractItemModelTester::FailureReportingMode::Warning);
+    }
+    ~ModelChecker()
+    {
+        m_tester.reset();
+        qInstallMessageHandler(m_previous);
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        if (context.category && QByteArray(context.category) == "qt.modeltest")
+            ADD_FAILURE() << "model tester: " << message.toStdString();
+    }
+
+    QtMessageHandler m_previous = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+};
 
 class DataAccessModel : public ::testing::Test {
 protected:
@@ -151,6 +179,61 @@ TEST_F(DataAccessModel, OnDemandGridFetchesAsTheViewAsksAndEmptiesWhenTheDataSet
     EXPECT_FALSE(model.canFetchMore(QModelIndex()));
     EXPECT_FALSE(model.data(model.index(0, 0)).isValid());
     EXPECT_TRUE(edit.text().isEmpty());
+}
+
+// Every row change reaches a view as a begin/end pair around it, fetched row sets included;
+// the removal of the last fetched row comes before the row set fetched to follow it, and a fetch
+// during an append keeps the new record last.
+TEST_F(DataAccessModel, RowChangesReachTheGridBetweenTheirBeginAndEnd)
+{
+    conn.ExecSQL(QStringLiteral("INSERT INTO t (id, name) WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 "
+                                "FROM n WHERE i < 40) SELECT i, 'Zeile ' || i FROM n"));
+    q.FetchOptions().Mode = fmOnDemand;
+    q.FetchOptions().RowsetSize = 10;
+    q.Open();
+    TDataSetModel model(&q);
+    QStringList order;
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
+                     [&](const QModelIndex&, int first, int) { order << QStringLiteral("entfernt %1").arg(first); });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first, int) { order << QStringLiteral("eingefügt %1").arg(first); });
+    const auto name = [&](int row) { return model.data(model.index(row, 1)).toString(); };
+
+    q.SetRecNo(10);
+    q.Delete();
+    EXPECT_EQ(order, QStringList({QStringLiteral("entfernt 9"), QStringLiteral("eingefügt 9")}));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("id")).AsInteger(), 11);
+    EXPECT_EQ(model.rowCount(), 19);
+
+    q.Append();
+    q.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("neu"));
+    model.fetchMore(QModelIndex());
+    ASSERT_EQ(model.rowCount(), 30);
+    EXPECT_EQ(name(29), QStringLiteral("neu"));
+    q.Post();
+    EXPECT_EQ(name(28), QStringLiteral("Zeile 30"));
+    EXPECT_EQ(name(29), QStringLiteral("neu")) << "the appended record stays last";
+    EXPECT_EQ(q.RecNo(), 30);
+
+    // Qt's model tester (it may fetch further row sets itself).
+    ModelChecker checker(&model);
+    q.SetRecNo(3);
+    q.Insert();
+    q.Cancel();
+    q.Delete();
+    EXPECT_EQ(name(2), QStringLiteral("Zeile 4"));
+    q.Append();
+    model.fetchMore(QModelIndex());
+    q.Post();
+    q.SetRecNo(5);
+    q.Insert();
+    model.fetchMore(QModelIndex());
+    EXPECT_EQ(name(4), QString());
+    EXPECT_EQ(name(5), QStringLiteral("Zeile 6"));
+    q.Cancel();
+    EXPECT_EQ(name(4), QStringLiteral("Zeile 6"));
+    q.Last();
+    EXPECT_EQ(model.rowCount(), q.RecordCount());
 }
 
 }  // namespace
