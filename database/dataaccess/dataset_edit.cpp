@@ -177,6 +177,8 @@ void TDataSet::Post()
         }
         d->calcRow(storeAt);
         d->rowPosted(storeAt);
+        if (d->totalCount >= 0)
+            ++d->totalCount;
         d->cur = d->insertAt;
         row = d->insertAt;
     } else {
@@ -248,6 +250,8 @@ void TDataSet::Delete()
     if (d->cursor)
         d->cursor->rowDeleted();
     const int removed = d->cur;
+    if (d->totalCount > 0)
+        --d->totalCount;
     d->notifyRowAboutToBeRemoved(removed);
     d->rows.removeRow(pos);
     d->viewRemoved(pos);

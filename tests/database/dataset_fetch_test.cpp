@@ -162,6 +162,25 @@ TEST_P(DataSetOnDemand, AUnidirectionalEditIsWrittenToItsOwnRow)
     EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM zvrows")).toInt(), 11);
 }
 
+TEST_P(DataSetOnDemand, TheCountOfTheWholeResultFollowsPostAndDelete)
+{
+    addRows(10);
+    q.FetchOptions().RecordCountMode = cmTotal;
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 10);
+    q.Append();
+    q.FieldByName(QStringLiteral("id")).SetAsInteger(11);
+    q.Post();
+    EXPECT_EQ(q.RecordCount(), 11);
+    q.First();
+    q.Delete();
+    q.Delete();
+    EXPECT_EQ(q.RecordCount(), 9);
+    EXPECT_TRUE(q.CanFetchMore());
+    q.Last();
+    EXPECT_EQ(q.RecordCount(), 9);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Engines, DataSetOnDemand,
     ::testing::Combine(::testing::Values(Engine::SQLite, Engine::SQLiteEncrypted, Engine::MariaDB, Engine::Firebird),
