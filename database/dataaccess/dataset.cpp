@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 #include "database/dataaccess/dataset_private.h"
 #include "foundation/exceptions.h"
@@ -512,10 +513,12 @@ int TDataSet::MoveBy(int distance)
         return 0;
     d->doBeforeScroll();
     const int old = d->cur + d->freedVisible;
+    // In 64 bits: a distance up to INT_MAX from any row must not wrap round.
     if (distance > 0)
-        d->fetchUpTo(d->cur + distance);
+        d->fetchUpTo(static_cast<int>(std::min<qint64>(qint64(d->cur) + distance, std::numeric_limits<int>::max())));
+    // A unidirectional fetch may have freed rows before the current one.
+    const qint64 target = qint64(d->cur) + distance;
     const int size = d->viewCount();
-    const int target = d->cur + distance;
     if (target >= size) {
         d->cur = size - 1;
         d->eof = true;
@@ -525,7 +528,7 @@ int TDataSet::MoveBy(int distance)
         d->bof = true;
         d->eof = size == 0;
     } else {
-        d->cur = target;
+        d->cur = static_cast<int>(target);
         d->bof = d->eof = false;
     }
     d->doAfterScroll();
@@ -567,6 +570,8 @@ void TDataSet::SetRecNo(int recNo)
     checkActive();
     CheckBrowseMode();
     const int index = recNo - 1 - d->freedVisible;
+    if (d->fetch.Unidirectional && index < d->cur && recNo > 0)
+        throw EDeveloperError(LoadResString(rsDaUnidirectional).arg(d->name));
     if (index < 0 || index == d->cur)
         return;
     if (!d->fetchUpTo(index))

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <thread>
 
 #include <QTemporaryDir>
@@ -67,6 +68,14 @@ TEST_F(DataAccessDataSet, NavigationCountsAndPositions)
     q.SetRecNo(3);
     EXPECT_EQ(q.FieldByName(QStringLiteral("docid")).AsInteger(), 3);
     EXPECT_EQ(names().size(), 5);
+    // The farthest moves stop at the ends.
+    q.SetRecNo(2);
+    EXPECT_EQ(q.MoveBy(std::numeric_limits<int>::max()), 3);
+    EXPECT_TRUE(q.Eof());
+    EXPECT_EQ(q.RecNo(), 5);
+    EXPECT_EQ(q.MoveBy(std::numeric_limits<int>::min()), -4);
+    EXPECT_TRUE(q.Bof());
+    EXPECT_EQ(q.RecNo(), 1);
 
     q.Close();
     q.FetchOptions().RecsMax = 2;

@@ -532,6 +532,7 @@ TEST_P(DataAccessGuidKeys, UnidirectionalKeepsOneRowSetAndRefusesToGoBack)
     EXPECT_EQ(q.RecNo(), 6);
     EXPECT_THROW(q.Prior(), EDeveloperError);
     EXPECT_THROW(q.First(), EDeveloperError);
+    EXPECT_THROW(q.SetRecNo(5), EDeveloperError) << "a row of the row set held, before the current one";
     EXPECT_EQ(q.FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("Dokument 6"));
 }
 
