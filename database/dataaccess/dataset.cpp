@@ -176,11 +176,18 @@ void TDataSet::Open()
             throw;
         }
     }
-    if (d->fetch.Mode == fmExactRecsMax && d->rows.count() != d->fetch.RecsMax) {
-        const int got = d->rows.count();
-        d->rows.clear();
-        d->fields.clear();
-        raise(LoadResString(rsDaExactRecsMax).arg(d->name).arg(got).arg(d->fetch.RecsMax));
+    d->checkExactCount();
+    if (!d->update.KeyFields.isEmpty()) {
+        // Key fields named by the options must exist: checked now, not at the first write.
+        try {
+            d->updateInfoFor();
+        } catch (...) {
+            d->cursor.reset();
+            d->rows.clear();
+            d->fields.clear();
+            d->updateInfo.reset();
+            throw;
+        }
     }
     d->filter = std::move(filter);
     ++d->openNo;
@@ -259,6 +266,7 @@ void TDataSet::Refresh()
     DisableControls();
     try {
         d->openRows(true);
+        d->checkExactCount();
         d->buildView();
         int found = -1;
         if (!key.empty())

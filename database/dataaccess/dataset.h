@@ -117,6 +117,8 @@ struct TFDFetchOptions {
     int RowsetSize = 50;
     // Most rows fetched; -1 = no limit.
     int RecsMax = -1;
+    // cmFetched: RecordCount counts the fetched rows that pass the filter; cmTotal: the rows of
+    // the whole result; cmVisible is refused at open.
     TFDRecordCountMode RecordCountMode = cmFetched;
     // False: memo and blob values of the update table are read when first asked for.
     bool Blobs = true;

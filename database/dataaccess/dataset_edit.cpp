@@ -6,6 +6,7 @@
 
 #include "database/dataaccess/dataset_private.h"
 #include "database/dataaccess/sql_preprocessor.h"
+#include "foundation/exceptions.h"
 
 namespace zv {
 
@@ -62,6 +63,9 @@ void TDataSet::Private::lockRecord(int pos)
 {
     const TFDLockMode lockMode = update.LockMode.value_or(connection->UpdateOptions().LockMode);
     const TFDLockPoint lockPoint = update.LockPoint.value_or(connection->UpdateOptions().LockPoint);
+    // A deferred pessimistic lock takes no step of its own: the row is locked by the UPDATE or
+    // DELETE that writes it (SQLite's write lock, the server's row lock), held until the write's
+    // transaction ends, and a row changed since it was read fails that write by its WHERE.
     if (lockMode != lmPessimistic || lockPoint != lpImmediate)
         return;
     const TDataSetUpdateInfo& ui = updateInfoFor();
@@ -379,7 +383,10 @@ const TDataSetUpdateInfo& TDataSet::Private::updateInfoFor()
                          fields[i]->FieldName().compare(k.trimmed(), Qt::CaseInsensitive) == 0))
                         found = static_cast<int>(i);
                 if (found < 0) {
-                    // Without every key column the row cannot be found by key.
+                    // A key field the options name must be there; without every column of the
+                    // primary key the row cannot be found by key.
+                    if (!update.KeyFields.isEmpty())
+                        throw EDeveloperError(LoadResString(rsDaKeyFieldUnknown).arg(k.trimmed(), name));
                     ui->keys.clear();
                     break;
                 }

@@ -95,9 +95,33 @@ void TDataSet::Private::checkOptions() const
         refuse("FetchOptions.Unidirectional ohne fmOnDemand");
     if (fetch.Unidirectional && filtered && !filterText.trimmed().isEmpty())
         refuse("FetchOptions.Unidirectional mit Filter");
+    // cmFetched already counts the fetched rows that pass the filter, as the callers expect;
+    // a mode that counted them differently has no counting of its own here.
+    if (fetch.RecordCountMode == cmVisible)
+        refuse("FetchOptions.RecordCountMode = cmVisible");
     // Optimistic locking is the update mode's comparison of the read values, not a lock mode.
-    if (update.LockMode.value_or(connection->UpdateOptions().LockMode) == lmOptimistic)
+    const TFDLockMode lockMode = update.LockMode.value_or(connection->UpdateOptions().LockMode);
+    if (lockMode == lmOptimistic)
         refuse("UpdateOptions.LockMode = lmOptimistic");
+    // A lock that fails at once instead of waiting: SQLite's write lock waits for the busy
+    // time-out and Firebird's WITH LOCK for the transaction's wait mode, neither of which a
+    // dataset can switch off for its own lock.
+    const TFDEngine engine = connection->Engine();
+    if (lockMode == lmPessimistic && !update.LockWait.value_or(connection->UpdateOptions().LockWait) &&
+        (engine == TFDEngine::SQLite || engine == TFDEngine::Firebird))
+        refuse("UpdateOptions.LockWait = False");
+}
+
+void TDataSet::Private::checkExactCount()
+{
+    if (fetch.Mode != fmExactRecsMax || rows.count() == fetch.RecsMax)
+        return;
+    const int got = rows.count();
+    q.Close();
+    cursor.reset();
+    rows.clear();
+    fields.clear();
+    q.raise(LoadResString(rsDaExactRecsMax).arg(name).arg(got).arg(fetch.RecsMax));
 }
 
 void TDataSet::Private::openRows(bool withRows)

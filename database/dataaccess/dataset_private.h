@@ -42,6 +42,8 @@ ZV_RESTEXT(rsDaLocateValues, "Locate: die Anzahl der Werte passt nicht zu den Fe
 ZV_RESTEXT(rsDaUnidirectional, "Entwickler: die Datenmenge \"%1\" liest nur vorwärts (Unidirectional) und kann nicht "
                                "zurückgehen.");
 ZV_RESTEXT(rsDaOptionRefused, "Entwickler: die Option %1 der Datenmenge \"%2\" wird nicht unterstützt.");
+ZV_RESTEXT(rsDaKeyFieldUnknown, "Entwickler: das Schlüsselfeld \"%1\" (UpdateOptions.KeyFields) gibt es in der "
+                                "Datenmenge \"%2\" nicht.");
 ZV_RESTEXT(rsDaExactRecsMax, "Die Datenmenge \"%1\" liefert %2 Datensätze statt genau %3.");
 
 // Where a dataset writes its rows: the table, the base column of each field, the key.
@@ -161,6 +163,8 @@ struct TDataSet::Private {
     void openRows(bool withRows);
     void setupFields(std::vector<da::TColumnDesc> columns);
     void checkOptions() const;
+    // Closes the dataset and raises when fmExactRecsMax got another number of rows.
+    void checkExactCount();
     std::vector<TFilterExpression::Column> filterColumns() const;
     void closeCursor() { cursor.reset(); }
 

@@ -45,6 +45,9 @@ constexpr ParamRule kParamRules[] = {
     {"Port", "\\d+", false},
     {"RoleName", "[^;]*", false},
     {"OSAuthent", "yes|no", false},
+    // SQLCipher's cipher; GUIDs are always kept as their braced text.
+    {"Encrypt", "aes-256", true},
+    {"GUIDFormat", "string", true},
 };
 
 void checkConnectionOptions(const TFDConnectionParams& params, const TFDResourceOptions& resources, TFDEngine engine)

@@ -374,6 +374,9 @@ TEST_F(DataAccessDataSet, OptionsNotBuiltRefuseTheOpen)
         {[](TFDQuery& ds) { ds.FetchOptions().Unidirectional = true; }, "Unidirectional"},
         {[](TFDQuery& ds) { ds.UpdateOptions().LockMode = lmOptimistic; }, "lmOptimistic"},
         {[](TFDQuery& ds) { ds.FetchOptions().Mode = fmExactRecsMax; }, "fmExactRecsMax"},
+        {[](TFDQuery& ds) { ds.UpdateOptions().LockMode = lmPessimistic; }, "LockWait"},
+        {[](TFDQuery& ds) { ds.FetchOptions().RecordCountMode = cmVisible; }, "cmVisible"},
+        {[](TFDQuery& ds) { ds.UpdateOptions().KeyFields = QStringLiteral("docid;gibtsnicht"); }, "gibtsnicht"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
@@ -396,6 +399,12 @@ TEST_F(DataAccessDataSet, OptionsNotBuiltRefuseTheOpen)
     q.Close();
     q.FetchOptions().RecsMax = 4;
     EXPECT_THROW(q.Open(), EDatabaseError);
+    EXPECT_FALSE(q.Active());
+    // A refresh is held to the same count.
+    q.FetchOptions().RecsMax = 5;
+    q.Open();
+    conn.ExecSQL(QStringLiteral("DELETE FROM docs WHERE docid = 5"));
+    EXPECT_THROW(q.Refresh(), EDatabaseError);
     EXPECT_FALSE(q.Active());
 }
 

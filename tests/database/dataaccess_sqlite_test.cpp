@@ -63,7 +63,7 @@ TEST_F(DataAccessSqlite, ParameterValuesNotBuiltRefuseTheConnect)
         const char* name;
         const char* value;
     } cases[] = {{"BusyTimeout", "zehn"}, {"Synchronous", "full; DROP TABLE t"}, {"JournalMode", "wal2"},
-                 {"OpenMode", "ReadMostly"}};
+                 {"OpenMode", "ReadMostly"}, {"Encrypt", "aes-128"}, {"GUIDFormat", "Binary"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TFDConnection conn;
@@ -81,6 +81,7 @@ TEST_F(DataAccessSqlite, ParameterValuesNotBuiltRefuseTheConnect)
     params(conn, QStringLiteral("p.zesl"));
     conn.Params().SetValue(QStringLiteral("JournalMode"), QStringLiteral("WAL"));
     conn.Params().SetValue(QStringLiteral("BusyTimeout"), QStringLiteral("2000"));
+    conn.Params().SetValue(QStringLiteral("GUIDFormat"), QStringLiteral("String"));
     conn.Open();
     EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
 }
