@@ -1,5 +1,8 @@
 #include "database/dataaccess/dataset_model.h"
 
+#include "foundation/exceptions.h"
+#include "foundation/ui_seams.h"
+
 namespace zv {
 
 TDataSetModel::TDataSetModel(TDataSet* dataSet, QObject* parent) : QAbstractTableModel(parent), m_ds(dataSet)
@@ -30,7 +33,18 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
     if (!m_ds || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole) ||
         index.column() >= m_ds->FieldCount())
         return {};
-    return m_ds->RowDisplayText(index.row(), index.column());
+    try {
+        return m_ds->RowDisplayText(index.row(), index.column());
+    } catch (const EZeError& e) {
+        // A value read when first shown runs SQL, which can fail (the connection went): no
+        // exception may leave a Qt handler. The cell stays empty and the log tells why, once
+        // per open of the dataset, not once per cell painted.
+        if (!m_dataErrorLogged) {
+            m_dataErrorLogged = true;
+            WriteErrorLog(e.message());
+        }
+        return {};
+    }
 }
 
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -58,6 +72,10 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
     if (!m_ds || !index.isValid() || role != Qt::EditRole)
         return false;
     m_lastError.clear();
+    // While a record is edited or inserted only its own row takes values: another row's value
+    // would land in that record.
+    if (m_ds->State() != dsBrowse && index.row() != currentRow())
+        return false;
     try {
         if (m_ds->State() == dsBrowse)
             m_ds->SetRecNo(index.row() + 1);
@@ -102,6 +120,8 @@ void TDataSetModel::dataEvent(Event event)
 {
     switch (event) {
     case Event::ActiveChanged:
+        m_dataErrorLogged = false;
+        [[fallthrough]];
     case Event::DataSetChanged:
         beginResetModel();
         endResetModel();

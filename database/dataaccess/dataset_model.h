@@ -57,6 +57,8 @@ private:
 
     TDataSet* m_ds;
     QString m_lastError;
+    // A cell's value failed to read since the dataset opened (logged once).
+    mutable bool m_dataErrorLogged = false;
 };
 
 }  // namespace zv

@@ -11,6 +11,7 @@
 
 #include "database/dataaccess/dataset_model.h"
 #include "database/dataaccess/field_binding.h"
+#include "foundation/ui_seams.h"
 
 namespace zv {
 namespace {
@@ -179,6 +180,46 @@ TEST_F(DataAccessModel, OnDemandGridFetchesAsTheViewAsksAndEmptiesWhenTheDataSet
     EXPECT_FALSE(model.canFetchMore(QModelIndex()));
     EXPECT_FALSE(model.data(model.index(0, 0)).isValid());
     EXPECT_TRUE(edit.text().isEmpty());
+}
+
+// While a record is edited only its own row takes values from the grid.
+TEST_F(DataAccessModel, AnEditedRecordTakesNoValueFromAnotherRow)
+{
+    q.Open();
+    TDataSetModel model(&q);
+    q.Edit();
+    EXPECT_FALSE(model.setData(model.index(1, 1), QStringLiteral("fremd")));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("eins"));
+    EXPECT_TRUE(model.setData(model.index(0, 1), QStringLiteral("EINS")));
+    q.Insert();
+    EXPECT_FALSE(model.setData(model.index(2, 1), QStringLiteral("fremd")));
+    q.Cancel();
+    EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT group_concat(name) FROM t")).toString(),
+              QStringLiteral("EINS,zwei"));
+}
+
+// A value read when the grid first shows it can fail: the cell stays empty, the error log gets
+// one line, and nothing is thrown into Qt.
+TEST_F(DataAccessModel, AValueThatFailsToReadLeavesAnEmptyCellAndOneLogLine)
+{
+    conn.ExecSQL(QStringLiteral("ALTER TABLE t ADD notes TEXT"));
+    conn.ExecSQL(QStringLiteral("UPDATE t SET notes = 'Notiz ' || id"));
+    const QString log = dir.filePath(QStringLiteral("Error.log"));
+    const auto previous = InstallErrorLogFileNameProvider([log] { return log; });
+    q.FetchOptions().Blobs = false;
+    q.Open();
+    TDataSetModel model(&q);
+    EXPECT_EQ(model.data(model.index(0, 4)).toString(), QStringLiteral("Notiz 1"));
+    conn.ExecSQL(QStringLiteral("ALTER TABLE t RENAME TO t_alt"));
+    EXPECT_NO_THROW({
+        EXPECT_FALSE(model.data(model.index(1, 4)).isValid());
+        EXPECT_FALSE(model.data(model.index(1, 4)).isValid());
+    });
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("zwei"));
+    InstallErrorLogFileNameProvider(previous);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("\r\n"), 1);
 }
 
 // Every row change reaches a view as a begin/end pair around it, fetched row sets included;
