@@ -241,8 +241,9 @@ void TRowStore::setText(int column, QStringView value)
 void TRowStore::setTextUtf8(int column, const char* utf8, qsizetype bytes)
 {
     fillCell(column);
-    // UTF-16 never needs more units than the UTF-8 text has bytes.
-    char* out = reservePayload(bytes * qsizetype(sizeof(char16_t)), alignof(char16_t));
+    // UTF-16 never needs more units than the UTF-8 text has bytes; the decoder asks for one
+    // unit more than that (requiredSpace) for what it writes.
+    char* out = reservePayload((bytes + 1) * qsizetype(sizeof(char16_t)), alignof(char16_t));
     const size_t start = static_cast<size_t>(out - m_payload.data());
     char16_t* begin = reinterpret_cast<char16_t*>(out);
     // Most stored texts are ASCII: those are widened directly, the rest decoded.
