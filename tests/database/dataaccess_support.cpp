@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QUuid>
 
 #include "tests/support/server_settings.h"
 
@@ -21,9 +22,19 @@ QString engineName(Engine engine)
     return {};
 }
 
+namespace {
+
+// A database name no other test, process or earlier run has used: process ids come round again
+// over a long run, and Firebird's files stay on the server.
+QString uniqueName()
+{
+    return QStringLiteral("zvda_") + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+}  // namespace
+
 bool setUpConnection(Engine engine, const QTemporaryDir& dir, TFDConnection& c)
 {
-    static std::atomic<int> counter{0};
     auto& p = c.Params();
     switch (engine) {
     case Engine::SQLite:
@@ -48,7 +59,7 @@ bool setUpConnection(Engine engine, const QTemporaryDir& dir, TFDConnection& c)
         p.SetValue(QStringLiteral("Password"), s->password);
         // Each test gets its own database, made over a connection without one, so that test
         // processes running side by side never share tables.
-        const QString name = QStringLiteral("zvda_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        const QString name = uniqueName();
         c.Open();
         c.ExecSQL(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(name));
         c.Close();
@@ -64,10 +75,7 @@ bool setUpConnection(Engine engine, const QTemporaryDir& dir, TFDConnection& c)
         p.SetValue(QStringLiteral("DriverID"), QStringLiteral("FB"));
         p.SetValue(QStringLiteral("Server"), s->host);
         p.SetValue(QStringLiteral("Port"), QString::number(s->port));
-        p.SetValue(QStringLiteral("Database"), QStringLiteral("%1/zvda_%2_%3.fdb")
-                                                   .arg(dataDir)
-                                                   .arg(QCoreApplication::applicationPid())
-                                                   .arg(++counter));
+        p.SetValue(QStringLiteral("Database"), QStringLiteral("%1/%2.fdb").arg(dataDir, uniqueName()));
         p.SetValue(QStringLiteral("User_Name"), s->user);
         p.SetValue(QStringLiteral("Password"), s->password);
         p.SetValue(QStringLiteral("OpenMode"), QStringLiteral("OpenOrCreate"));
