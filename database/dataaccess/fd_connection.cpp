@@ -331,6 +331,7 @@ void TFDConnection::Rollback()
 {
     if (!m_inTransaction)
         return;
+    // The flag goes with the attempt: a rollback that fails leaves no transaction to write in.
     m_inTransaction = false;
     backend().rollback();
 }

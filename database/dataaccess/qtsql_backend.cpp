@@ -4,6 +4,7 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include <QHash>
 #include <QRegularExpression>
@@ -112,14 +113,17 @@ struct ResultShape {
 class QtSqlCursor final : public TEngineCursor {
 public:
     QtSqlCursor(QtSqlBackend& backend, std::shared_ptr<bool> alive, std::unique_ptr<QSqlQuery> query,
-                ResultShape shape, std::vector<char> defer)
+                ResultShape shape, std::vector<char> defer, bool inTransaction)
         : m_backend(backend), m_alive(std::move(alive)), m_query(std::move(query)), m_shape(std::move(shape)),
-          m_defer(std::move(defer))
+          m_defer(std::move(defer)), m_inTransaction(inTransaction)
     {
     }
     ~QtSqlCursor() override;
     bool fetch(int rows, TRowSink& sink) override;
-    // Reads the rest of the result into the cursor and finishes the select.
+    // True when the select runs in the connection's transaction, which ends it.
+    bool inTransaction() const { return m_inTransaction; }
+    // Reads the rest of the result into the cursor and finishes the select. An error is kept and
+    // raised by the next fetch, so that the transaction's end is not held up by a read.
     void drain();
     // The connection closes: the select goes, nothing is read any more.
     void release() { m_query.reset(); }
@@ -133,6 +137,8 @@ private:
     ResultShape m_shape;
     std::vector<char> m_defer;
     std::deque<std::vector<QVariant>> m_pending;
+    bool m_inTransaction;
+    std::optional<QSqlError> m_drainError;
 };
 
 struct TableInfo {
@@ -217,6 +223,7 @@ public:
             c->release();
         m_cursors.clear();
         m_tables.clear();
+        m_inTransaction = false;
         if (m_name.isEmpty())
             return;
         {
@@ -343,10 +350,16 @@ public:
     std::unique_ptr<TEngineCursor> openCursor(const TSqlStatement& st, const std::vector<QVariant>& values,
                                               TRowSink& sink) override;
 
+    // A commit or rollback ends the selects that run in the transaction (Firebird's statements
+    // belong to it; ODBC may close them): those read the rest of their rows first. MariaDB's
+    // results are buffered and outlive the transaction.
     void finishCursors()
     {
+        if (m_engine == TFDEngine::MySQL)
+            return;
         for (QtSqlCursor* c : m_cursors)
-            c->drain();
+            if (c->inTransaction())
+                c->drain();
     }
     void forgetCursor(QtSqlCursor* cursor) { std::erase(m_cursors, cursor); }
     [[noreturn]] void failWith(const QSqlError& error) const { fail(error); }
@@ -375,10 +388,12 @@ public:
         }
         if (!db.transaction())
             fail(db.lastError());
+        m_inTransaction = true;
     }
     void commit() override
     {
         finishCursors();
+        m_inTransaction = false;
         QSqlDatabase db = database();
         if (!db.commit())
             fail(db.lastError());
@@ -386,6 +401,7 @@ public:
     void rollback() override
     {
         finishCursors();
+        m_inTransaction = false;
         QSqlDatabase db = database();
         if (!db.rollback())
             fail(db.lastError());
@@ -689,6 +705,8 @@ private:
     QHash<QString, TableInfo> m_tables;
     std::vector<QtSqlCursor*> m_cursors;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // An explicit transaction of the connection runs.
+    bool m_inTransaction = false;
 };
 
 QtSqlCursor::~QtSqlCursor()
@@ -706,7 +724,7 @@ void QtSqlCursor::drain()
     const QSqlError error = m_query->lastError();
     m_query.reset();
     if (error.isValid())
-        m_backend.failWith(error);
+        m_drainError = error;
 }
 
 bool QtSqlCursor::readOne()
@@ -728,6 +746,8 @@ bool QtSqlCursor::fetch(int rows, TRowSink& sink)
 {
     if (!*m_alive)
         throw EDatabaseError(LoadResString(rsDaCursorClosed));
+    if (m_drainError && m_pending.empty())
+        m_backend.failWith(*std::exchange(m_drainError, std::nullopt));
     for (int read = 0; rows <= 0 || read < rows; ++read) {
         if (m_pending.empty() && !readOne())
             return false;
@@ -760,7 +780,8 @@ std::unique_ptr<TEngineCursor> QtSqlBackend::openCursor(const TSqlStatement& st,
     std::vector<char> defer(shape.types.size(), 0);
     for (size_t c = 0; c < defer.size(); ++c)
         defer[c] = sink.deferColumn(static_cast<int>(c));
-    auto cursor = std::make_unique<QtSqlCursor>(*this, m_alive, std::move(q), std::move(shape), std::move(defer));
+    auto cursor = std::make_unique<QtSqlCursor>(*this, m_alive, std::move(q), std::move(shape), std::move(defer),
+                                                m_inTransaction);
     m_cursors.push_back(cursor.get());
     return cursor;
 }

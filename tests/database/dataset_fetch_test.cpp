@@ -63,6 +63,32 @@ protected:
     TFDQuery q;
 };
 
+// A transaction of the connection ends only the row sets read inside it: a grid opened before
+// keeps reading on demand after a commit, and one opened inside still gets its rows after it.
+TEST_P(DataSetOnDemand, ATransactionEndsOnlyTheRowSetsReadInsideIt)
+{
+    addRows(10);
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 3);
+    conn.StartTransaction();
+    conn.ExecSQL(QStringLiteral("UPDATE zvrows SET name = 'neu' WHERE id = 10"));
+    conn.Commit();
+    EXPECT_EQ(q.RecordCount(), 3) << "the commit read the whole result";
+    EXPECT_EQ(ids().size(), 10);
+
+    TFDQuery inside(&conn);
+    inside.SetSQL(q.SQL());
+    inside.FetchOptions().Mode = fmOnDemand;
+    inside.FetchOptions().RowsetSize = 3;
+    conn.StartTransaction();
+    inside.Open();
+    conn.Rollback();
+    QList<int> seen;
+    for (inside.First(); !inside.Eof(); inside.Next())
+        seen << inside.FieldByName(QStringLiteral("id")).AsInteger();
+    EXPECT_EQ(seen, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
 TEST_P(DataSetOnDemand, AnEmptyResultOpensRefreshesAndEnds)
 {
     q.Open();
