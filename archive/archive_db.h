@@ -15,6 +15,8 @@ enum class TArchiveCompanionTable;
 ZV_RESTEXT(rsArchiveDocuments, "Dokumente");
 ZV_RESTEXT(rsArchiveCreateTableFailed, "Fehler beim Erstellen der Tabelle \"%s\".");
 ZV_RESTEXT(rsArchiveOverwritesItself, "Datenbank %s versucht sich selbst zu überschreiben.");
+ZV_RESTEXT(rsArchiveTemplateBadFieldName, "Der Feldname \"%s\" der Vorlage %s ist ungültig.\n"
+                                          "Mögliche Zeichen: 'A'-'Z', '_', '0'-'9', keine Zahl am Anfang.");
 ZV_RESTEXT(rsArchiveHasDocumentTable,
            "Das neue Archiv beinhaltet bereits die Dokumenttabelle, es werden keine Tabellen erzeugt.");
 
@@ -107,12 +109,14 @@ public:
     // entry, and leaves it disconnected; copies the template's layout file when the new archive
     // has none. The object opens exclusively meanwhile. False without a file name or when the
     // empty database could not be made (the reason was shown). Raises "Datenbank %s versucht sich
-    // selbst zu überschreiben." when the template is the same file, before anything is made;
-    // every other error passes on with the connection left open.
+    // selbst zu überschreiben." when the template is the same file and "Der Feldname "<column>"
+    // der Vorlage <file> ist ungültig. …" for a template column that is no plain SQL name, both
+    // before anything is made; every other error passes on with the connection left open.
     bool CreateNewDatabase(TArchiveDB* templateDB);
     // Creates every table on the open connection, in a fixed order, the column template being
-    // the template archive's document query when it is open. When "document" exists already it
-    // says so and creates nothing. A failing step raises "Fehler beim Erstellen der Tabelle
+    // the template archive's document query when it is open. Raises the invalid-column error of
+    // CreateNewDatabase before any step. When "document" exists already it says so and creates
+    // nothing. A failing step raises "Fehler beim Erstellen der Tabelle
     // "<step>".:" + line break + the engine's message; the tables made before it stay. True.
     bool CreateArchiveTables(TArchiveDB* templateDB);
     // Writes the standard field definitions into "docfld" (all with an empty name, else only
@@ -121,6 +125,11 @@ public:
     void CreateDefaultDocFields(const QString& fieldName = {});
 
 private:
+    // The template archive's open document query, or null.
+    static TFDQuery* columnTemplateOf(TArchiveDB* templateDB);
+    // Raises rsArchiveTemplateBadFieldName for the first column of the template's open document
+    // query that is no plain SQL name.
+    static void checkTemplateColumnNames(TArchiveDB* templateDB);
     void execSchemaStatement(const QString& sql);
     void createCompanionTable(TArchiveCompanionTable table);
     void createFullTextTable(const QString& tableName);

@@ -255,15 +255,34 @@ void TArchiveDB::CreateDefaultDocFields(const QString& fieldName)
     }
 }
 
+TFDQuery* TArchiveDB::columnTemplateOf(TArchiveDB* templateDB)
+{
+    return templateDB && templateDB->QueryDoc().Active() ? &templateDB->QueryDoc() : nullptr;
+}
+
+void TArchiveDB::checkTemplateColumnNames(TArchiveDB* templateDB)
+{
+    // The template's column names go into the new archive's statements as they stand.
+    TFDQuery* columnTemplate = columnTemplateOf(templateDB);
+    if (!columnTemplate)
+        return;
+    for (int i = 0; i < columnTemplate->FieldCount(); ++i) {
+        const QString& name = columnTemplate->Fields(i).FieldName();
+        if (!IsValidSqlName(name))
+            throw EZeError(
+                SafeFormat(LoadResString(rsArchiveTemplateBadFieldName), {name, templateDB->DBFileName()}));
+    }
+}
+
 bool TArchiveDB::CreateArchiveTables(TArchiveDB* templateDB)
 {
+    checkTemplateColumnNames(templateDB);
     if (TableExists(QStringLiteral("document"))) {
         MessageDlgText(nullptr, LoadResString(rsArchiveHasDocumentTable), TMsgDlgType::mtInformation,
                        TMsgDlgButtons{TMsgDlgBtn::mbOK});
         return true;
     }
-    TFDQuery* columnTemplate =
-        templateDB && templateDB->QueryDoc().Active() ? &templateDB->QueryDoc() : nullptr;
+    TFDQuery* columnTemplate = columnTemplateOf(templateDB);
     const auto fieldRows = [this, templateDB, columnTemplate] {
         if (columnTemplate && templateDB->FieldAttrs()) {
             templateDB->FieldAttrs()->SaveToDBTable(Connection());
@@ -327,6 +346,7 @@ bool TArchiveDB::CreateNewDatabase(TArchiveDB* templateDB)
     try {
         if (templateDB && SamePath(templateDB->DBFileName(), DBFileName()))
             throw EZeError(SafeFormat(LoadResString(rsArchiveOverwritesItself), {DBFileName()}));
+        checkTemplateColumnNames(templateDB);
         if (!CreateEmptyDatabase(*this)) {
             SetForceExclusive(false);
             return false;

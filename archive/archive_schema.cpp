@@ -5,6 +5,7 @@
 
 #include "database/column_types.h"
 #include "database/dataaccess/dataset.h"
+#include "database/sql_helpers.h"
 #include "foundation/exceptions.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"
@@ -164,6 +165,15 @@ const DocColumn& documentColumn(const char* name)
     throw EDeveloperError(QStringLiteral("TArchiveDB: invalid document column"));
 }
 
+// A column name from outside the fixed lists, checked before it goes into a statement; callers
+// refuse such names with the user's message first, so this only catches a caller that did not.
+const QString& plainColumnName(const QString& name)
+{
+    if (!IsValidSqlName(name))
+        throw EDeveloperError(SafeFormat(QStringLiteral("TArchiveDB: invalid column name \"%s\""), {name}));
+    return name;
+}
+
 QString definition(const char* name, TFieldType type, int size, bool allowNull, TDBDriver driver)
 {
     return SqlColumnDefinition(QLatin1String(name), type, size, allowNull, driver);
@@ -251,7 +261,7 @@ QString DocumentTableSqlFromTemplate(TDataSet& columnTemplate, const QString& ta
         if (sameName(name, "docid") || (sameName(name, "contenttext") && driver != dbdMSSQL))
             continue;
         const bool allowNull = kind.isTemplate || !sameName(name, "applname");
-        definitions << SqlColumnDefinition(name, field.DataType(), field.Size(), allowNull, driver);
+        definitions << SqlColumnDefinition(plainColumnName(name), field.DataType(), field.Size(), allowNull, driver);
     }
     if (driver == dbdSQLite && !kind.isTemplate) {
         const DocColumn& c = documentColumn("contenttext");
@@ -297,7 +307,7 @@ QString FullTextTableScript(const QString& tableName, const QStringList& columns
     QString columnList;
     QString valueList;
     for (const QString& column : columns) {
-        columnList += u',' + column;
+        columnList += u',' + plainColumnName(column);
         valueList += QStringLiteral(",new.") + column;
     }
     const QString deleteRow = SafeFormat(QStringLiteral("  DELETE FROM %0:s WHERE docid=old.docid;"), {companionName});

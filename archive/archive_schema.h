@@ -32,7 +32,8 @@ QString DocumentTableSql(const QString& tableName, TDBDriver driver);
 // CREATE TABLE of a document-shaped table whose columns follow the open template dataset: the
 // template block (for "fldtempl"), "docid", then the dataset's fields in order with their type and
 // size (nullable except "applname" outside "fldtempl"; neither "docid" nor, except on MS SQL
-// Server, "contenttext"), then "contenttext" on SQLite and "deletedate" for "doctrash".
+// Server, "contenttext"), then "contenttext" on SQLite and "deletedate" for "doctrash". Raises
+// EDeveloperError for a dataset column that is no plain SQL name (IsValidSqlName).
 QString DocumentTableSqlFromTemplate(TDataSet& columnTemplate, const QString& tableName, TDBDriver driver);
 
 // The MS Access index on "contactguid" of a document table (the bare table name, no schema).
@@ -44,7 +45,8 @@ QString CompanionTableSql(TArchiveCompanionTable table, TDBDriver driver, bool f
 
 // The SQLite script of the full-text companion of "document" ("documentfts") or "docarch"
 // ("docarchfts"): the FTS4 table over the listed columns and its four triggers. Raises EZeError
-// "TArchiveDB.CreateDocumentTable: FTS table name" for any other table.
+// "TArchiveDB.CreateDocumentTable: FTS table name" for any other table, EDeveloperError for a
+// column that is no plain SQL name.
 QString FullTextTableScript(const QString& tableName, const QStringList& columns);
 
 }  // namespace zv

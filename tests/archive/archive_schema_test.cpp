@@ -5,6 +5,7 @@
 #include "archive/archive_schema.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/fd_connection.h"
+#include "foundation/exceptions.h"
 #include "foundation/ze_error.h"
 
 namespace zv {
@@ -157,6 +158,12 @@ TEST(ArchiveSchemaText, TableCopiedFromATemplateDataset)
                              "mcafterappend TEXT(250) NULL,mcbeforepost TEXT(250) NULL,mcafterpost TEXT(250) NULL,"
                              "docid INTEGER NULL,applname TEXT(40) NULL,kunde TEXT(254) NULL,betrag REAL NULL,"
                              "PRIMARY KEY (templatename))"));
+
+    // A quoted column name never reaches the statement.
+    connection.ExecSQL(QStringLiteral("ALTER TABLE t ADD \"x TEXT);DROP TABLE t;--\" TEXT NULL"));
+    query.Close();
+    query.Open(QStringLiteral("SELECT * FROM t"));
+    EXPECT_THROW(DocumentTableSqlFromTemplate(query, QStringLiteral("document"), dbdSQLite), EDeveloperError);
 }
 
 TEST(ArchiveSchemaText, FullTextScript)
@@ -179,6 +186,8 @@ TEST(ArchiveSchemaText, FullTextScript)
                              "CREATE TRIGGER docarch_afterinsert AFTER INSERT ON docarch BEGIN\n"
                              "  INSERT INTO docarchfts(docid,name,notes) VALUES(new.docid,new.name,new.notes);\n"
                              "END;"));
+    EXPECT_THROW(FullTextTableScript(QStringLiteral("document"), {QStringLiteral("name) VALUES(1);DROP TABLE x;--")}),
+                 EDeveloperError);
     for (const char* table : {"doctrash", "fldtempl", "documents"}) {
         try {
             FullTextTableScript(QLatin1String(table), {QStringLiteral("name")});

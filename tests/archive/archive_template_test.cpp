@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "archive/archive_db.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/field_attrs.h"
+#include "foundation/ze_error.h"
 #include "tests/archive/archive_support.h"
 
 namespace zv {
@@ -109,6 +113,52 @@ TEST(ArchiveTemplate, ClosedQueryCountsAsNoTemplate)
     auto own = place.sqliteArchive(QStringLiteral("Eigen.zesl"));
     ASSERT_TRUE(own->CreateNewDatabase(templ.archive.get()));
     EXPECT_EQ(readBytes(place.layoutFile(QStringLiteral("Eigen.lay"))), QByteArray("eigen"));
+}
+
+// A template column whose name is no plain SQL name is refused before the new archive's file
+// exists: a quoted name must not smuggle statements (here an ATTACH that makes a file elsewhere)
+// into the table statement or the full-text script.
+TEST(ArchiveTemplate, InvalidColumnNameIsRefusedBeforeAnythingIsMade)
+{
+    struct Case {
+        const char* column;  // as written after ALTER TABLE document ADD, quotes doubled
+        const char* name;    // the name the error gives
+    };
+    const Case cases[] = {
+        {"\"x TEXT NULL);ATTACH DATABASE '%1' AS fremd;CREATE TABLE fremd.t (y\"",
+         "x TEXT NULL);ATTACH DATABASE '%1' AS fremd;CREATE TABLE fremd.t (y"},
+        {"\"Kunden Nr\"", "Kunden Nr"},
+        {"\"1kunde\"", "1kunde"},
+        {"\"k\"\"x\"", "k\"x"},
+    };
+    for (const Case& c : cases) {
+        ArchivePlace place(Engine::SQLite);
+        ASSERT_TRUE(place.ready());
+        TemplateArchive templ(place);
+        const QString elsewhere = place.dir.filePath(QStringLiteral("Fremd.db"));
+        templ.archive->QueryDoc().Close();
+        templ.archive->Connection().ExecSQL(
+            QStringLiteral("ALTER TABLE document ADD %1 TEXT(20) NULL").arg(QString::fromUtf8(c.column).replace(QStringLiteral("%1"), elsewhere)));
+        templ.archive->QueryDoc().Open(QStringLiteral("SELECT * FROM document WHERE docid=0"));
+        const QStringList before = QDir(place.dir.path()).entryList(QDir::Files);
+
+        auto archive = place.sqliteArchive(QStringLiteral("Neu.zesl"));
+        try {
+            archive->CreateNewDatabase(templ.archive.get());
+            ADD_FAILURE() << "took the column " << c.column;
+        } catch (const EZeError& e) {
+            const QString name = QString::fromUtf8(c.name).replace(QStringLiteral("%1"), elsewhere);
+            EXPECT_EQ(e.message().toStdString(),
+                      QStringLiteral("Der Feldname \"%1\" der Vorlage %2 ist ungültig.\n"
+                                     "Mögliche Zeichen: 'A'-'Z', '_', '0'-'9', keine Zahl am Anfang.")
+                          .arg(name, templ.archive->DBFileName())
+                          .toStdString());
+        }
+        EXPECT_EQ(QDir(place.dir.path()).entryList(QDir::Files).join(u'|').toStdString(),
+                  before.join(u'|').toStdString());
+        EXPECT_FALSE(QFileInfo::exists(elsewhere)) << c.column;
+        EXPECT_FALSE(QFileInfo::exists(place.layoutFile(QStringLiteral("Neu.lay")))) << c.column;
+    }
 }
 
 // From a SQLite template into a MariaDB archive: the server's own types for the copied columns,
