@@ -114,7 +114,8 @@ public:
     // before anything is made; every other error passes on with the connection left open.
     bool CreateNewDatabase(TArchiveDB* templateDB);
     // Creates every table on the open connection, in a fixed order, the column template being
-    // the template archive's document query when it is open. Raises the invalid-column error of
+    // the template archive's document query when it is open; the template's field definitions
+    // (loaded first when its list is not) are then written whole. Raises the invalid-column error of
     // CreateNewDatabase before any step. When "document" exists already it says so and creates
     // nothing. A failing step raises "Fehler beim Erstellen der Tabelle
     // "<step>".:" + line break + the engine's message; the tables made before it stay. True.

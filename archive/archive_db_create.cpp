@@ -284,7 +284,9 @@ bool TArchiveDB::CreateArchiveTables(TArchiveDB* templateDB)
     }
     TFDQuery* columnTemplate = columnTemplateOf(templateDB);
     const auto fieldRows = [this, templateDB, columnTemplate] {
-        if (columnTemplate && templateDB->FieldAttrs()) {
+        if (columnTemplate) {
+            if (!templateDB->FieldAttrs())
+                templateDB->CreateFieldAttrs();
             templateDB->FieldAttrs()->SaveToDBTable(Connection());
             if (DBDriver() == dbdSQLite)
                 CreateDefaultDocFields(QStringLiteral("contenttext"));

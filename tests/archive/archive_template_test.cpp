@@ -94,6 +94,28 @@ TEST(ArchiveTemplate, ColumnsFieldDefinitionsAndLayoutAreTakenOver)
     EXPECT_EQ(readBytes(place.layoutFile(QStringLiteral("Neu.lay"))), QByteArray("[Layout]\r\nVorlage=1\r\n"));
 }
 
+// The template's field list need not be loaded: an open document query alone makes it the
+// template, and its definitions are read for the new archive.
+TEST(ArchiveTemplate, FieldDefinitionsAreReadWhenNotLoaded)
+{
+    ArchivePlace place(Engine::SQLite);
+    ASSERT_TRUE(place.ready());
+    TemplateArchive templ(place);
+    QStringList expected = fieldRows(*templ.archive);
+    expected << QStringLiteral("contenttext={resstr:rsdfcContentText}");
+    expected.sort();
+    templ.archive->Close();
+    templ.archive->Connect(true);
+    templ.archive->QueryDoc().Open(QStringLiteral("SELECT * FROM document WHERE docid=0"));
+    ASSERT_EQ(templ.archive->FieldAttrs(), nullptr);
+
+    auto archive = place.sqliteArchive(QStringLiteral("Neu.zesl"));
+    ASSERT_TRUE(archive->CreateNewDatabase(templ.archive.get()));
+    archive->Connect(true);
+    EXPECT_TRUE(columnsOf(*archive, "document").contains(u"kunde:254"));
+    EXPECT_EQ(fieldRows(*archive).join(u'|').toStdString(), expected.join(u'|').toStdString());
+}
+
 // A template whose query is closed gives neither columns nor rows, but its layout file; an
 // existing layout file of the new archive stays as it is.
 TEST(ArchiveTemplate, ClosedQueryCountsAsNoTemplate)
