@@ -45,8 +45,8 @@ constexpr NameList kTemplateOnlyFields{"templatename", "templatetype",  "showdlg
 // File-attribute and detail-attribute columns: filled by the system, never by the user.
 bool isSystemFilledField(const QString& fieldName)
 {
-    return TArchiveDB::FieldClass::IsFileAttributeField(fieldName) ||
-           TArchiveDB::FieldClass::IsDetailAttributeField(fieldName);
+    return TArchiveDB::IsFileAttributeField(fieldName) ||
+           TArchiveDB::IsDetailAttributeField(fieldName);
 }
 
 }  // namespace
@@ -95,17 +95,17 @@ bool TArchiveDB::FieldClass::IsReadonlyField(const QString& fieldName)
            isSystemFilledField(fieldName);
 }
 
-bool TArchiveDB::FieldClass::IsRevisionField(const QString& fieldName)
+bool TArchiveDB::IsRevisionField(const QString& fieldName)
 {
     return listed(lowerName(fieldName), {"docno", "project", "category", "receiptdate"});
 }
 
-bool TArchiveDB::FieldClass::IsFileAttributeField(const QString& fieldName)
+bool TArchiveDB::IsFileAttributeField(const QString& fieldName)
 {
     return listed(lowerName(fieldName), kFileAttributeFields);
 }
 
-bool TArchiveDB::FieldClass::IsDetailAttributeField(const QString& fieldName)
+bool TArchiveDB::IsDetailAttributeField(const QString& fieldName)
 {
     return fieldName.compare(QLatin1String("versioncount"), Qt::CaseInsensitive) == 0;
 }
@@ -130,19 +130,19 @@ bool TArchiveDB::FieldClass::IsCopyableField(const QString& fieldName)
            config->AddCopyableFields.contains(u'.' + name + u'.', Qt::CaseSensitive);
 }
 
-bool TArchiveDB::FieldClass::IsValidDefaultField(const QString& fieldName)
+bool TArchiveDB::IsValidDefaultField(const QString& fieldName)
 {
-    return IsCopyableField(fieldName) &&
+    return FieldClass::IsCopyableField(fieldName) &&
            !listed(lowerName(fieldName), {"filename", "applname", "doctype", "template", "mailattachico",
                                           "mailattachlst", "filehashmd5", "versioncount"});
 }
 
-bool TArchiveDB::FieldClass::IsSpecialFieldInTemplateTable(const QString& fieldName)
+bool TArchiveDB::IsSpecialFieldInTemplateTable(const QString& fieldName)
 {
     return listed(lowerName(fieldName), kTemplateOnlyFields);
 }
 
-bool TArchiveDB::FieldClass::IsSpecialFieldInTrashTable(const QString& fieldName)
+bool TArchiveDB::IsSpecialFieldInTrashTable(const QString& fieldName)
 {
     return fieldName.compare(QLatin1String("deletedate"), Qt::CaseInsensitive) == 0;
 }

@@ -42,28 +42,32 @@ public:
 
     // ---- field classes: rules on a column name (compared without case) that need no archive
 
+    // "docno", "project", "category", "receiptdate": changes the audit trail records.
+    static bool IsRevisionField(const QString& fieldName);
+    // Columns filled from the document's file.
+    static bool IsFileAttributeField(const QString& fieldName);
+    // "versioncount", computed from the document's versions.
+    static bool IsDetailAttributeField(const QString& fieldName);
+    // Copyable columns that may get a default value.
+    static bool IsValidDefaultField(const QString& fieldName);
+    // The template-only columns of "fldtempl".
+    static bool IsSpecialFieldInTemplateTable(const QString& fieldName);
+    // "deletedate", the column only "doctrash" has.
+    static bool IsSpecialFieldInTrashTable(const QString& fieldName);
+
+    // These four also answer the virtual members of the adaptable database below. C++ allows no
+    // static member beside a virtual one of the same name and parameters, so the rules stand in
+    // this struct and the members forward to them.
     struct FieldClass {
         // The 26 columns every archive has.
         static bool IsStandardField(const QString& fieldName);
         // Keys, counters, computed and file-attribute columns the user never edits.
         static bool IsReadonlyField(const QString& fieldName);
-        // "docno", "project", "category", "receiptdate": changes the audit trail records.
-        static bool IsRevisionField(const QString& fieldName);
-        // Columns filled from the document's file.
-        static bool IsFileAttributeField(const QString& fieldName);
-        // "versioncount", computed from the document's versions.
-        static bool IsDetailAttributeField(const QString& fieldName);
         // Columns a field template may set.
         static bool IsTemplateField(const QString& fieldName);
         // Columns a copy of a document takes over; the configuration's AddCopyableFields
         // (".name." entries, lower case) adds any column.
         static bool IsCopyableField(const QString& fieldName);
-        // Copyable columns that may get a default value.
-        static bool IsValidDefaultField(const QString& fieldName);
-        // The template-only columns of "fldtempl".
-        static bool IsSpecialFieldInTemplateTable(const QString& fieldName);
-        // "deletedate", the column only "doctrash" has.
-        static bool IsSpecialFieldInTrashTable(const QString& fieldName);
     };
     bool IsStandardField(const QString& fieldName) override { return FieldClass::IsStandardField(fieldName); }
     bool IsReadonlyField(const QString& fieldName) override { return FieldClass::IsReadonlyField(fieldName); }

@@ -6,6 +6,7 @@
 namespace zv {
 namespace {
 
+// The four rules that are also virtual members stand in the nested struct.
 using FC = TArchiveDB::FieldClass;
 using Rule = bool (*)(const QString&);
 
@@ -30,13 +31,13 @@ const RuleCase kCases[] = {
     {"IsReadonlyField", &FC::IsReadonlyField, "blockchain", "", true},
     {"IsReadonlyField", &FC::IsReadonlyField, "project", "", false},
     {"IsReadonlyField", &FC::IsReadonlyField, "username", "", false},
-    {"IsRevisionField", &FC::IsRevisionField, "ReceiptDate", "", true},
-    {"IsRevisionField", &FC::IsRevisionField, "name", "", false},
-    {"IsFileAttributeField", &FC::IsFileAttributeField, "MailMsgID", "", true},
-    {"IsFileAttributeField", &FC::IsFileAttributeField, "filehashmd5", "", true},
-    {"IsFileAttributeField", &FC::IsFileAttributeField, "versioncount", "", false},
-    {"IsDetailAttributeField", &FC::IsDetailAttributeField, "VersionCount", "", true},
-    {"IsDetailAttributeField", &FC::IsDetailAttributeField, "filesize", "", false},
+    {"IsRevisionField", &TArchiveDB::IsRevisionField, "ReceiptDate", "", true},
+    {"IsRevisionField", &TArchiveDB::IsRevisionField, "name", "", false},
+    {"IsFileAttributeField", &TArchiveDB::IsFileAttributeField, "MailMsgID", "", true},
+    {"IsFileAttributeField", &TArchiveDB::IsFileAttributeField, "filehashmd5", "", true},
+    {"IsFileAttributeField", &TArchiveDB::IsFileAttributeField, "versioncount", "", false},
+    {"IsDetailAttributeField", &TArchiveDB::IsDetailAttributeField, "VersionCount", "", true},
+    {"IsDetailAttributeField", &TArchiveDB::IsDetailAttributeField, "filesize", "", false},
     {"IsTemplateField", &FC::IsTemplateField, "username", "", false},
     {"IsTemplateField", &FC::IsTemplateField, "FileCreate", "", false},
     {"IsTemplateField", &FC::IsTemplateField, "project", "", true},
@@ -50,17 +51,17 @@ const RuleCase kCases[] = {
     {"IsCopyableField", &FC::IsCopyableField, "docid", ".DOCID.", false},
     {"IsCopyableField", &FC::IsCopyableField, "docid", "docid", false},
     {"IsCopyableField", &FC::IsCopyableField, "filecreate", ".filesize.", false},
-    {"IsValidDefaultField", &FC::IsValidDefaultField, "applname", "", false},
-    {"IsValidDefaultField", &FC::IsValidDefaultField, "project", "", true},
-    {"IsValidDefaultField", &FC::IsValidDefaultField, "filesize", "", false},
-    {"IsValidDefaultField", &FC::IsValidDefaultField, "filesize", ".filesize.", true},
-    {"IsValidDefaultField", &FC::IsValidDefaultField, "FileHashMD5", ".filehashmd5.", false},
-    {"IsValidDefaultField", &FC::IsValidDefaultField, "template", "", false},
-    {"IsSpecialFieldInTemplateTable", &FC::IsSpecialFieldInTemplateTable, "ShowDlg", "", true},
-    {"IsSpecialFieldInTemplateTable", &FC::IsSpecialFieldInTemplateTable, "mcafterpost", "", true},
-    {"IsSpecialFieldInTemplateTable", &FC::IsSpecialFieldInTemplateTable, "template", "", false},
-    {"IsSpecialFieldInTrashTable", &FC::IsSpecialFieldInTrashTable, "DELETEDATE", "", true},
-    {"IsSpecialFieldInTrashTable", &FC::IsSpecialFieldInTrashTable, "createdate", "", false},
+    {"IsValidDefaultField", &TArchiveDB::IsValidDefaultField, "applname", "", false},
+    {"IsValidDefaultField", &TArchiveDB::IsValidDefaultField, "project", "", true},
+    {"IsValidDefaultField", &TArchiveDB::IsValidDefaultField, "filesize", "", false},
+    {"IsValidDefaultField", &TArchiveDB::IsValidDefaultField, "filesize", ".filesize.", true},
+    {"IsValidDefaultField", &TArchiveDB::IsValidDefaultField, "FileHashMD5", ".filehashmd5.", false},
+    {"IsValidDefaultField", &TArchiveDB::IsValidDefaultField, "template", "", false},
+    {"IsSpecialFieldInTemplateTable", &TArchiveDB::IsSpecialFieldInTemplateTable, "ShowDlg", "", true},
+    {"IsSpecialFieldInTemplateTable", &TArchiveDB::IsSpecialFieldInTemplateTable, "mcafterpost", "", true},
+    {"IsSpecialFieldInTemplateTable", &TArchiveDB::IsSpecialFieldInTemplateTable, "template", "", false},
+    {"IsSpecialFieldInTrashTable", &TArchiveDB::IsSpecialFieldInTrashTable, "DELETEDATE", "", true},
+    {"IsSpecialFieldInTrashTable", &TArchiveDB::IsSpecialFieldInTrashTable, "createdate", "", false},
 };
 
 TEST(ArchiveFieldClasses, RulesByName)
