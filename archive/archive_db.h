@@ -122,7 +122,8 @@ public:
     // (loaded first when its list is not) are then written whole. Raises the invalid-column error of
     // CreateNewDatabase before any step. When "document" exists already it says so and creates
     // nothing. A failing step raises "Fehler beim Erstellen der Tabelle
-    // "<step>".:" + line break + the engine's message; the tables made before it stay. True.
+    // "<step>".:" + line break + the error's message, an engine error keeping its kind, number
+    // and engine text; the tables made before it stay. True.
     bool CreateArchiveTables(TArchiveDB* templateDB);
     // Writes the standard field definitions into "docfld" (all with an empty name, else only
     // that field's, without case); "contenttext" only on SQLite or when named. Writing them again

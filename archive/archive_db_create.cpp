@@ -104,6 +104,22 @@ bool ftiUseAutoInc()
     return config ? config->FtiUseAutoInc : true;
 }
 
+// "Fehler beim Erstellen der Tabelle "<step>".:" + line break + the error's message.
+QString stepMessage(const QString& stepName, const EZeError& error)
+{
+    return SafeFormat(LoadResString(rsArchiveCreateTableFailed), {stepName}) + QStringLiteral(":\n") +
+           error.message();
+}
+
+// The engine's error with another message: kind, native number and the engine's own text stay,
+// so that a caller can still react to the engine's answer.
+EDatabaseError stepError(const EDatabaseError& error, const QString& message)
+{
+    EDatabaseError result = error;
+    static_cast<EZeError&>(result) = EZeError(message);
+    return result;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- tables
@@ -327,12 +343,10 @@ bool TArchiveDB::CreateArchiveTables(TArchiveDB* templateDB)
     for (const Step& step : steps) {
         try {
             step.run();
+        } catch (const EDatabaseError& e) {
+            throw stepError(e, stepMessage(step.name, e));
         } catch (const EZeError& e) {
-            const QString message = SafeFormat(LoadResString(rsArchiveCreateTableFailed), {step.name}) +
-                                    QStringLiteral(":\n") + e.message();
-            if (const auto* dbError = dynamic_cast<const EDatabaseError*>(&e))
-                throw EDatabaseError(message, dbError->kind(), dbError->nativeError());
-            throw EZeError(message);
+            throw EZeError(stepMessage(step.name, e));
         }
     }
     return true;

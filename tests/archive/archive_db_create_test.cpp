@@ -88,8 +88,21 @@ TEST_F(ArchiveCreation, FailingStepIsNamedAndEarlierTablesStay)
         archive->CreateNewDatabase(nullptr);
         ADD_FAILURE() << "created over an existing docvers";
     } catch (const EDatabaseError& e) {
-        EXPECT_TRUE(e.message().startsWith(u"Fehler beim Erstellen der Tabelle \"docvers\".:\n")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(u"docvers")) << e.message().toStdString();
+        // The same statement once more gives the engine's own error to compare with.
+        try {
+            archive->Connection().ExecSQL(QStringLiteral("CREATE TABLE docvers (y INTEGER)"));
+            ADD_FAILURE() << "docvers made twice";
+        } catch (const EDatabaseError& engine) {
+            ASSERT_FALSE(engine.EngineMessage().isEmpty());
+            EXPECT_EQ(e.EngineMessage(), engine.EngineMessage());
+            EXPECT_EQ(e.kind(), engine.kind());
+            EXPECT_EQ(e.nativeError(), engine.nativeError());
+            const QString head = QStringLiteral("Fehler beim Erstellen der Tabelle \"docvers\".:\n");
+            EXPECT_TRUE(e.message().startsWith(head)) << e.message().toStdString();
+            // After the step's line the old message, which ends in the engine's text.
+            EXPECT_TRUE(e.message().mid(head.size()).endsWith(QStringLiteral(": ") + engine.EngineMessage()))
+                << e.message().toStdString() << " / " << engine.EngineMessage().toStdString();
+        }
     }
     ASSERT_TRUE(archive->GetConnected());
     const QStringList tables = archive->GetTableNames();
