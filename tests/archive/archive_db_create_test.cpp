@@ -146,19 +146,40 @@ TEST_F(ArchiveCreation, ExistingDocumentTableCreatesNothing)
     EXPECT_EQ(count(*archive, QStringLiteral("SELECT COUNT(*) FROM docfld")), 29);
 }
 
+// Each statement is shown while its table does not exist yet, so the developer sees it before
+// it runs.
 TEST_F(ArchiveCreation, DeveloperModeShowsTheStatementsFirst)
 {
     test::RestoreInstallPoints restore({"DevActive"});
     DevActive = true;
     place.ui.allowUnscripted();
     auto archive = place.archive();
-    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    QStringList shownTables;
+    QStringList existedWhenShown;
+    const TaskDialogHandler scripted = InstallTaskDialogHandler({});
+    InstallTaskDialogHandler([&](const TaskDialogRequest& request) {
+        // "CREATE TABLE <name> (" or "CREATE VIRTUAL TABLE <name> USING"
+        const QStringList words = request.text.split(u' ');
+        const QString table = words.value(words.value(1) == u"VIRTUAL" ? 3 : 2);
+        shownTables << table;
+        if (archive->TableExists(table))
+            existedWhenShown << table;
+        return scripted(request);
+    });
+    const bool created = archive->CreateNewDatabase(nullptr);
+    InstallTaskDialogHandler(scripted);
+    ASSERT_TRUE(created);
+
     QStringList shown;
     for (const TaskDialogRequest& dialog : place.ui.dialogs())
         shown << dialog.text.section(u' ', 0, 3);
     EXPECT_EQ(shown.join(u'|'), QStringLiteral("CREATE TABLE document (docid|CREATE VIRTUAL TABLE documentfts|"
                                                "CREATE TABLE fldtempl (templatename|CREATE TABLE docarch (docid|"
                                                "CREATE VIRTUAL TABLE docarchfts|CREATE TABLE doctrash (docid"));
+    EXPECT_TRUE(existedWhenShown.isEmpty()) << existedWhenShown.join(u',').toStdString();
+    archive->Connect(true);
+    for (const QString& table : shownTables)
+        EXPECT_TRUE(archive->TableExists(table)) << table.toStdString();
 }
 
 TEST_F(ArchiveCreation, MisuseRaises)
