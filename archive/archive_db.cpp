@@ -65,8 +65,16 @@ TArchiveDB::~TArchiveDB()
 
 void TArchiveDB::Open()
 {
+    if (GetConnected())
+        return;
     TAdaptableDatabase::Open();
-    CreateFieldAttrs();
+    try {
+        CreateFieldAttrs();
+    } catch (...) {
+        // An archive without its field definitions is not usable: leave it closed.
+        Close();
+        throw;
+    }
 }
 
 void TArchiveDB::SearchLayoutFile()

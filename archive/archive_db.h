@@ -35,7 +35,8 @@ public:
 
     // ---- lifecycle
 
-    // The inherited Open, then the field definitions of "docfld". Errors pass on.
+    // The inherited Open, then the field definitions of "docfld"; nothing when connected. Errors
+    // pass on; when the field definitions cannot be read the archive is closed again.
     void Open() override;
     // The archive's own layout file in the layouts folder of the common files.
     void SearchLayoutFile() override;
