@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "archive/archive_db.h"
 #include "database/dataaccess/db_errors.h"
 #include "database/dataaccess/fd_connection.h"
@@ -9,17 +11,23 @@
 namespace zv {
 namespace {
 
-using test::ArchivePlace;
-using test::Engine;
+// A new SQLite archive, closed.
+class ArchiveOpen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(place.ready());
+        ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    }
+
+    test::ArchivePlace place{test::Engine::SQLite};
+    std::unique_ptr<TArchiveDB> archive = place.archive();
+};
 
 // Opening a connected archive again changes nothing: no second registration, the same field
 // list.
-TEST(ArchiveOpen, OpenOnAConnectedArchiveKeepsItsState)
+TEST_F(ArchiveOpen, OpenOnAConnectedArchiveKeepsItsState)
 {
-    ArchivePlace place(Engine::SQLite);
-    ASSERT_TRUE(place.ready());
-    auto archive = place.archive();
-    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
     archive->Open();
     ASSERT_TRUE(archive->GetConnected());
     const TFieldAttrs* fieldAttrs = archive->FieldAttrs();
@@ -30,12 +38,8 @@ TEST(ArchiveOpen, OpenOnAConnectedArchiveKeepsItsState)
 }
 
 // When the field list cannot be read the error passes on and the archive is closed again.
-TEST(ArchiveOpen, UnreadableFieldListClosesTheConnection)
+TEST_F(ArchiveOpen, UnreadableFieldListClosesTheConnection)
 {
-    ArchivePlace place(Engine::SQLite);
-    ASSERT_TRUE(place.ready());
-    auto archive = place.archive();
-    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
     archive->Connect(true);
     archive->Connection().ExecSQL(QStringLiteral("DROP TABLE docfld"));
     archive->Disconnect();
