@@ -111,14 +111,6 @@ QString stepMessage(const QString& stepName, const EZeError& error)
            error.message();
 }
 
-// The engine's error with another message: kind, native number and the engine's own text stay,
-// so that a caller can still react to the engine's answer.
-EDatabaseError stepError(const EDatabaseError& error, const QString& message)
-{
-    EDatabaseError result = error;
-    static_cast<EZeError&>(result) = EZeError(message);
-    return result;
-}
 
 }  // namespace
 
@@ -344,7 +336,7 @@ bool TArchiveDB::CreateArchiveTables(TArchiveDB* templateDB)
         try {
             step.run();
         } catch (const EDatabaseError& e) {
-            throw stepError(e, stepMessage(step.name, e));
+            throw e.WithMessage(stepMessage(step.name, e));
         } catch (const EZeError& e) {
             throw EZeError(stepMessage(step.name, e));
         }

@@ -64,8 +64,7 @@ EDatabaseError EDatabaseError::Described(const QString& table, const QString& st
     const QString text = table.isEmpty()
                              ? SafeFormat(LoadResString(rsDaStatementError), {StatementHead(statement), engineText})
                              : SafeFormat(LoadResString(rsDaTableError), {table, engineText});
-    EDatabaseError e(text, m_kind, m_nativeError);
-    e.m_engineMessage = m_engineMessage;
+    EDatabaseError e = WithMessage(text);
     e.m_described = true;
     return e;
 }

@@ -40,6 +40,15 @@ public:
     // <engine text>" when the table is known, else "Fehler beim Ausführen von "<statement's
     // first words>…": <engine text>", the words ending before the first literal or parameter
     // and at most 40 characters long, so that no value (a key, a password) is ever quoted.
+    // The same error (kind, native number, engine text) with another message.
+    EDatabaseError WithMessage(QString message) const
+    {
+        EDatabaseError e(std::move(message), m_kind, m_nativeError);
+        e.m_engineMessage = m_engineMessage;
+        e.m_described = m_described;
+        return e;
+    }
+
     // Only for an error that CanDescribe().
     EDatabaseError Described(const QString& table, const QString& statement) const;
     // True for an engine error that no connection has described yet.
