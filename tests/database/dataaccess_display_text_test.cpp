@@ -1,3 +1,4 @@
+// Units: field (display texts of dates, times and numbers in grids).
 #include <gtest/gtest.h>
 
 #include <cmath>

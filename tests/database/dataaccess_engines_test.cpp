@@ -1,3 +1,4 @@
+// Units: fd_connection, dataset, sqlite_backend and qtsql_backend (one case table on every engine).
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>

@@ -1,3 +1,4 @@
+// Units: dataset_model (grid model), field_binding (form binding).
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>

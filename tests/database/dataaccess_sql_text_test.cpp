@@ -1,3 +1,4 @@
+// Units: sql_preprocessor (escapes, markers, statements, plain selects).
 #include <gtest/gtest.h>
 
 #include "database/dataaccess/db_errors.h"

@@ -1,3 +1,4 @@
+// Units: sqlite_backend (files, keys, locks, row sets), sqlite_backup (online backup).
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
