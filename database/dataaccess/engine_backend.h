@@ -142,6 +142,10 @@ std::unique_ptr<TEngineBackend> CreateQtSqlBackend(TFDEngine engine);
 // that do not convert are kept as they are; the field getters report them.
 QVariant StoredValue(const QVariant& value, TFieldType type);
 
+// A MySQL/MariaDB sql_mode without the flags that change how texts and names are quoted
+// (NO_BACKSLASH_ESCAPES, ANSI_QUOTES and the ANSI set that holds it), in the given order.
+QString MySqlModeForLiterals(const QString& sqlMode);
+
 // The engine's display name for messages ("SQLite", "MySQL", "Firebird", "SQL Server").
 QString EngineName(TFDEngine engine);
 

@@ -24,6 +24,18 @@
 
 namespace zv::da {
 
+QString MySqlModeForLiterals(const QString& sqlMode)
+{
+    QStringList kept;
+    for (const QString& flag : sqlMode.split(u',', Qt::SkipEmptyParts)) {
+        const QString f = flag.trimmed();
+        if (f.compare(u"NO_BACKSLASH_ESCAPES", Qt::CaseInsensitive) != 0 &&
+            f.compare(u"ANSI_QUOTES", Qt::CaseInsensitive) != 0 && f.compare(u"ANSI", Qt::CaseInsensitive) != 0)
+            kept << f;
+    }
+    return kept.join(u',');
+}
+
 namespace {
 
 ZV_RESTEXT(rsDaDriverMissing,
@@ -486,6 +498,21 @@ private:
             QSqlQuery q(db);
             q.exec(QStringLiteral("SET NAMES utf8mb4"));
             q.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+            // The literals the program writes double backslashes and quote texts with "'", and the
+            // check of outside statements reads them so: a server whose mode says otherwise would
+            // read them differently. The session gets the server's mode without those two.
+            if (q.exec(QStringLiteral("SELECT @@SESSION.sql_mode")) && q.next()) {
+                const QString mode = q.value(0).toString();
+                const QString kept = MySqlModeForLiterals(mode);
+                if (kept != mode) {
+                    QSqlQuery set(db);
+                    set.prepare(QStringLiteral("SET SESSION sql_mode = ?"));
+                    // An empty mode is an empty text, never NULL.
+                    set.addBindValue(kept.isEmpty() ? QStringLiteral("") : kept);
+                    if (!set.exec())
+                        fail(set.lastError());
+                }
+            }
         }
     }
 
