@@ -14,11 +14,7 @@ namespace {
 
 using test::Engine;
 
-struct Ddl {
-    const char* sqlite;
-    const char* mysql;
-    const char* firebird;
-};
+using Ddl = test::EngineSql;
 
 // One table with the column types the schema routines create on each engine.
 constexpr Ddl kDocsTable{
@@ -37,19 +33,11 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(test::setUpConnection(GetParam(), dir, conn));
         conn.Open();
-        conn.ExecSQL(QString::fromUtf8(ddl(kDocsTable)));
+        conn.ExecSQL(ddl(kDocsTable));
     }
     void TearDown() override { test::cleanUp(GetParam(), conn); }
 
-    const char* ddl(const Ddl& d) const
-    {
-        switch (GetParam()) {
-        case Engine::SQLite: case Engine::SQLiteEncrypted: return d.sqlite;
-        case Engine::MariaDB: return d.mysql;
-        case Engine::Firebird: return d.firebird;
-        }
-        return d.sqlite;
-    }
+    QString ddl(const Ddl& d) const { return test::sqlFor(GetParam(), d); }
     bool guidIsNative() const { return GetParam() == Engine::SQLite || GetParam() == Engine::SQLiteEncrypted; }
 
     // Appends one row through a table dataset and returns its id.
@@ -396,11 +384,11 @@ protected:
     void SetUp() override
     {
         DataAccessEngine::SetUp();
-        conn.ExecSQL(QString::fromUtf8(ddl({"CREATE TABLE zvguid (docguid VARCHAR(38) NOT NULL PRIMARY KEY, name TEXT(30))",
+        conn.ExecSQL(ddl({"CREATE TABLE zvguid (docguid VARCHAR(38) NOT NULL PRIMARY KEY, name TEXT(30))",
                                             "CREATE TABLE zvguid (docguid CHAR(38) NOT NULL PRIMARY KEY, "
                                             "name VARCHAR(30))",
                                             "CREATE TABLE zvguid (docguid CHAR(38) NOT NULL PRIMARY KEY, "
-                                            "name VARCHAR(30))"})));
+                                            "name VARCHAR(30))"}));
         for (int i = 0; i < 6; ++i) {
             guids << GuidToText(QUuid::createUuid());
             conn.ExecSQL(QStringLiteral("INSERT INTO zvguid (docguid, name) VALUES (:g, :n)"),

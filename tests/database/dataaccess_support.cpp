@@ -22,6 +22,16 @@ QString engineName(Engine engine)
     return {};
 }
 
+QString sqlFor(Engine engine, const EngineSql& sql)
+{
+    switch (engine) {
+    case Engine::SQLite: case Engine::SQLiteEncrypted: return QString::fromUtf8(sql.sqlite);
+    case Engine::MariaDB: return QString::fromUtf8(sql.mysql);
+    case Engine::Firebird: return QString::fromUtf8(sql.firebird);
+    }
+    return QString::fromUtf8(sql.sqlite);
+}
+
 namespace {
 
 // A database name no other test, process or earlier run has used: process ids come round again
