@@ -1,3 +1,4 @@
+// Units: archive_db_create (tables, steps, bad input).
 #include <gtest/gtest.h>
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// Units: archive_db (field classes: the archive's rules by field name).
 #include <gtest/gtest.h>
 
 #include "archive/archive_db.h"

@@ -1,3 +1,4 @@
+// Units: archive_schema (full-text script), archive_db_create (companion rows through the triggers on SQLite).
 #include <gtest/gtest.h>
 
 #include "archive/archive_db.h"

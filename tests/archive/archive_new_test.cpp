@@ -1,3 +1,4 @@
+// Units: archive_db_create (a new archive on every engine: tables, rows, counters).
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Units: archive_db_create (new archives from a template archive).
 #include <gtest/gtest.h>
 
 #include <QDir>
