@@ -27,9 +27,35 @@ struct TConvertedFileInfo {
     int WordCount = -1;
 };
 
+// The result code of ProtectPdfFile while capture has not installed it: "format not supported".
+inline constexpr int kPdfProtectNotAvailable = 3;
+
+// Details of a PDF signature; empty texts take capture's defaults.
+struct TPdfSignOptions {
+    QString Location;
+    QString ContactInfo;
+    QString Reason;
+    QString FieldName;
+    // The password that opens the PDF; empty for none.
+    QString OpenPassword;
+};
+
+// The PDF class functions of capture.
+struct TPdfApi {
+    // Whether the file is a PDF holding a JBIG2-coded image ("/JBIG2Decode").
+    std::function<bool(const QString& fileName)> ContainsJBig2Image = [](const QString&) { return false; };
+    // Adds the PDF's document properties to the list ("Author=", "Title=", "Subject=",
+    // "Keywords=" lines; with onlyValues the values alone); nothing for an unreadable file.
+    std::function<void(const QString& fileName, QStringList& list, bool onlyValues)> GetDocumentProperties =
+        [](const QString&, QStringList&, bool) {};
+};
+
 // The converters of document capture and the archive's document query, which this layer cannot
 // reach itself: capture and the archive install them at start-up. A hook that is not installed
 // counts as "unknown": the columns it would fill keep their values, and its fallback is skipped.
+// The hooks that start with a value report nothing done until capture installs its own: the text
+// stays unchanged, lists stay empty, answers are false and ProtectPdfFile gives
+// kPdfProtectNotAvailable; installing an empty function in their place is not allowed.
 struct TDocFileHooks {
     // Pages of a document file; -1 when they cannot be counted.
     std::function<int(const QString& fileName)> GetDocumentPageCount;
@@ -47,6 +73,28 @@ struct TDocFileHooks {
     std::function<QStringList(const QString& rtf)> RtfToPlainTextList;
     // A copy of the text extraction's record of its last file.
     std::function<TConvertedFileInfo()> ConvertedFileInfo;
+    // Sets SaveWordCount of the text extraction's record (the archive, when it opens, by whether
+    // its document table has "filewordcount").
+    std::function<void(bool saveWordCount)> SetSaveWordCount = [](bool) {};
+    // Appends the extracted text of a file to the text; without noProgress a progress window
+    // shows for large files.
+    std::function<void(const QString& fileName, QString& text, bool noProgress)> GetDocumentFileText =
+        [](const QString&, QString&, bool) {};
+    // The values (or name=value lines) of one OLE property set of a file added to the list;
+    // unreadable values "(Error)". True when the set holds more than one property.
+    std::function<bool(const QString& fileName, const QUuid& fmtId, QStringList& list, bool valuesOnly)>
+        GetOlePropertyList = [](const QString&, const QUuid&, QStringList&, bool) { return false; };
+    // Whether an existing PDF is encrypted the way the program protects documents.
+    std::function<bool(const QString& fileName)> PdfIsProtected = [](const QString&) { return false; };
+    // Protects a PDF in place with the parameters (empty: the configured protection); 0 on
+    // success, else a result code (1 already encrypted, 8 signed, ...).
+    std::function<int(const QString& fileName, const QStringList& params, bool setOpenAction)> ProtectPdfFile =
+        [](const QString&, const QStringList&, bool) { return kPdfProtectNotAvailable; };
+    // Signs a PDF in place with the certificate file; true on success.
+    std::function<bool(const QString& fileName, const QString& pfxFileName, const QString& pfxPassword,
+                       const TPdfSignOptions& options)>
+        SignPdfFile = [](const QString&, const QString&, const QString&, const TPdfSignOptions&) { return false; };
+    TPdfApi PdfApi;
     // The extracted content text the dataset (the archive's document query) holds for its
     // current row; empty when it holds none.
     std::function<QString(TDataSet& dataSet)> DocumentContentText;

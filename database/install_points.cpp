@@ -25,7 +25,15 @@ std::string docFileHooksFingerprint(const TDocFileHooks& hooks)
                                  FunctionFingerprint(hooks.CountTextWords),
                                  FunctionFingerprint(hooks.RtfToPlainTextList),
                                  FunctionFingerprint(hooks.ConvertedFileInfo),
-                                 FunctionFingerprint(hooks.DocumentContentText)};
+                                 FunctionFingerprint(hooks.DocumentContentText),
+                                 FunctionFingerprint(hooks.SetSaveWordCount),
+                                 FunctionFingerprint(hooks.GetDocumentFileText),
+                                 FunctionFingerprint(hooks.GetOlePropertyList),
+                                 FunctionFingerprint(hooks.PdfIsProtected),
+                                 FunctionFingerprint(hooks.ProtectPdfFile),
+                                 FunctionFingerprint(hooks.SignPdfFile),
+                                 FunctionFingerprint(hooks.PdfApi.ContainsJBig2Image),
+                                 FunctionFingerprint(hooks.PdfApi.GetDocumentProperties)};
     std::string text;
     for (const std::string& part : parts)
         text += part + '|';

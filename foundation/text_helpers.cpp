@@ -497,6 +497,11 @@ QString Capitalize(const QString& text)
     return UpperFirstChar(text);
 }
 
+void ReplaceNullChars(QString& text, QChar replacement)
+{
+    text.replace(QChar(u'\0'), replacement);
+}
+
 QString StripAccelerators(const QString& caption)
 {
     qsizetype begin = 0;

@@ -104,6 +104,10 @@ QString UpperFirstChar(const QString& text);
 // The same as UpperFirstChar.
 QString Capitalize(const QString& text);
 
+// Every character with code 0 in the text becomes the given character (extracted texts of
+// binary files carry them, and text columns and the word index must not).
+void ReplaceNullChars(QString& text, QChar replacement);
+
 // A caption without accelerators: blanks and control characters trimmed at both ends, every
 // "&" removed, then the first "..." removed.
 QString StripAccelerators(const QString& caption);

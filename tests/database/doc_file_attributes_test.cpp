@@ -243,6 +243,25 @@ TEST_F(DocAttributes, PageAndWordCountsFollowTheirFallbacks)
     }
 }
 
+TEST(DocFileHooksTest, CaptureServicesReportNothingDoneUntilInstalled)
+{
+    const TDocFileHooks hooks;
+    const QString file = QStringLiteral("/nicht/da.pdf");
+    QString text = QStringLiteral("bisher");
+    hooks.GetDocumentFileText(file, text, true);
+    EXPECT_EQ(text, "bisher");
+    QStringList list;
+    EXPECT_FALSE(hooks.GetOlePropertyList(file, kSummaryInformationFmtId, list, false));
+    hooks.PdfApi.GetDocumentProperties(file, list, false);
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_FALSE(hooks.PdfIsProtected(file));
+    EXPECT_FALSE(hooks.SignPdfFile(file, QStringLiteral("a.pfx"), QString(), TPdfSignOptions()));
+    EXPECT_FALSE(hooks.PdfApi.ContainsJBig2Image(file));
+    // 0 and 1 ("already encrypted") count as protected for the callers.
+    EXPECT_GT(hooks.ProtectPdfFile(file, {}, false), 1);
+    hooks.SetSaveWordCount(true);
+}
+
 TEST_F(DocAttributes, WithoutConvertersTheirColumnsStay)
 {
     const QString file = writeFile(QStringLiteral("Alt.pdf"), "abc");

@@ -49,6 +49,9 @@ TEST(DatabaseInstallPoints, GuardNamesAndRestoresLeaks)
          [] { return GetContactManager().Folder() != QLatin1String("/tmp/anders"); }},
         {"DocFileHooks", [] { DocFileHooks().CountTextWords = [](const QString&) { return 7; }; },
          [] { return !DocFileHooks().CountTextWords; }},
+        {"DocFileHooks",
+         [] { DocFileHooks().PdfApi.ContainsJBig2Image = [](const QString&) { return true; }; },
+         [] { return !DocFileHooks().PdfApi.ContainsJBig2Image(QString()); }},
         {"OpenDialogOptions", [] { OpenDialogOptions.insert(TOpenOption::ofReadOnly); },
          [options = OpenDialogOptions] { return OpenDialogOptions == options; }},
     });

@@ -129,6 +129,27 @@ TEST(TextHelpersTest, QuestionsCapitalsAndAccelerators)
     EXPECT_EQ(CountWithNoun(-1, QStringLiteral("Datei"), QStringLiteral("Dateien")), QStringLiteral("-1 Datei"));
 }
 
+TEST(TextHelpersTest, NullCharactersAreReplacedEverywhere)
+{
+    struct Case {
+        QString text;
+        QChar replacement;
+        const char* expected;
+    };
+    const QChar nul(u'\0');
+    const Case cases[] = {
+        {QString(nul) + QStringLiteral("ab") + nul + nul + QStringLiteral("c") + nul, u' ', " ab  c "},
+        {QStringLiteral("ohne"), u'_', "ohne"},
+        {QString(3, nul), u'x', "xxx"},
+        {QString(), u' ', ""},
+    };
+    for (const Case& c : cases) {
+        QString text = c.text;
+        ReplaceNullChars(text, c.replacement);
+        EXPECT_EQ(text, QString::fromLatin1(c.expected));
+    }
+}
+
 TEST(TextHelpersTest, FieldCaptionsFollowTheLanguageTable)
 {
     EXPECT_EQ(FieldCaption(QStringLiteral("DocID")), QStringLiteral("Schlüssel"));

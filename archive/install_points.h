@@ -1,0 +1,18 @@
+#pragma once
+
+// The archive folder's install points (see foundation/install_points.h): the factory of the
+// document commands' undo list.
+//
+// Thread rule: main thread only, while no worker reads the points (between tests).
+
+#include "foundation/install_points.h"
+
+namespace zv {
+
+// The archive folder's table.
+TInstallPointTable ArchiveInstallPoints();
+
+// Adds the table to the registry (once; a second call does nothing).
+void RegisterArchiveInstallPoints();
+
+}  // namespace zv
