@@ -52,8 +52,9 @@ bool isSystemFilledField(const QString& fieldName)
 }  // namespace
 
 TArchiveDB::TArchiveDB(QObject* owner)
-    : TAdaptableDatabase(dbcatDocument, owner), m_queryDoc(std::make_unique<TFDQuery>(&Connection()))
+    : TAdaptableDatabase(dbcatDocument, owner)
 {
+    m_queryDoc = std::make_unique<TFDQueryDocument>(this);
     SetFieldAttrsTableName(QStringLiteral("docfld"));
     SetContentTypeCaption(LoadResString(rsArchiveDocuments));
 }

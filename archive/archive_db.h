@@ -6,6 +6,8 @@
 
 #include "database/adaptable_database.h"
 #include "database/dataaccess/dataset.h"
+#include "database/letter_codes.h"
+#include "database/query_document.h"
 #include "foundation/res_text.h"
 
 namespace zv {
@@ -24,14 +26,16 @@ ZV_RESTEXT(rsArchiveHasDocumentTable,
 // records in "document", "docarch" and "doctrash", the field templates and the archive's
 // companion tables. This outline creates new archives and answers the field classes; opening
 // an archive is the inherited Open followed by a fresh field list. Main thread only.
-class TArchiveDB : public TAdaptableDatabase {
+class TArchiveDB : public TAdaptableDatabase, public IDocumentQueryOwner {
 public:
     explicit TArchiveDB(QObject* owner = nullptr);
     ~TArchiveDB() override;
 
-    // The query whose rows the user interface shows (a plain query for now); its columns serve
-    // as the column template when another archive is made after this one.
-    TFDQuery& QueryDoc() { return *m_queryDoc; }
+    // The query whose rows the user interface shows; its columns serve as the column template
+    // when another archive is made after this one.
+    TFDQueryDocument& QueryDoc() { return *m_queryDoc; }
+    // The document table the archive shows ("document" after creation).
+    TDocTableSource DocTableSource() const override { return m_docTableSource; }
 
     // ---- lifecycle
 
@@ -142,7 +146,8 @@ private:
     void createFullTextTable(const QString& tableName);
     QString layoutFileOf(const QString& databaseFileName) const;
 
-    std::unique_ptr<TFDQuery> m_queryDoc;
+    std::unique_ptr<TFDQueryDocument> m_queryDoc;
+    TDocTableSource m_docTableSource = dtsDocument;
     bool m_ftiWordIdAutoInc = false;
 };
 
