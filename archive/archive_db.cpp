@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include "database/dataaccess/fd_connection.h"
+#include "foundation/files/file_kinds.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/program_folders.h"
 
@@ -55,13 +56,20 @@ TArchiveDB::TArchiveDB(QObject* owner)
     : TAdaptableDatabase(dbcatDocument, owner)
 {
     m_queryDoc = std::make_unique<TFDQueryDocument>(this);
+    m_currDocument = std::make_unique<TArchiveDocument>(*this);
     SetFieldAttrsTableName(QStringLiteral("docfld"));
     SetContentTypeCaption(LoadResString(rsArchiveDocuments));
 }
 
 TArchiveDB::~TArchiveDB()
 {
+    m_currDocument.reset();
     m_queryDoc.reset();
+}
+
+bool TArchiveDB::CurrDocFileIsURL() const
+{
+    return IsWebUrl(m_currDocument->FileName());
 }
 
 void TArchiveDB::Open()

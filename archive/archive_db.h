@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "archive/archive_document.h"
 #include "database/adaptable_database.h"
 #include "database/dataaccess/dataset.h"
 #include "database/letter_codes.h"
@@ -34,6 +35,10 @@ public:
     // The query whose rows the user interface shows; its columns serve as the column template
     // when another archive is made after this one.
     TFDQueryDocument& QueryDoc() { return *m_queryDoc; }
+    // The view on the current row of the document query.
+    TArchiveDocument& CurrDocument() { return *m_currDocument; }
+    // Whether the current document's file name is a web or FTP address.
+    bool CurrDocFileIsURL() const;
     // The document table the archive shows ("document" after creation).
     TDocTableSource DocTableSource() const override { return m_docTableSource; }
 
@@ -147,6 +152,7 @@ private:
     QString layoutFileOf(const QString& databaseFileName) const;
 
     std::unique_ptr<TFDQueryDocument> m_queryDoc;
+    std::unique_ptr<TArchiveDocument> m_currDocument;
     TDocTableSource m_docTableSource = dtsDocument;
     bool m_ftiWordIdAutoInc = false;
 };
