@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include "database/dataaccess/fd_connection.h"
+#include "foundation/common_helpers.h"
 #include "foundation/files/file_kinds.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/program_folders.h"
@@ -70,6 +71,15 @@ TArchiveDB::~TArchiveDB()
 bool TArchiveDB::CurrDocFileIsURL() const
 {
     return IsWebUrl(m_currDocument->FileName());
+}
+
+void TArchiveDB::WriteProtocol(int docID, const QString& text, TJournalType type, bool important,
+                               const QString& text2, const QString& hash)
+{
+    if (docID <= 0)
+        return;
+    const QString entry = text2.isEmpty() ? text : text + QStringLiteral("\r\n") + text2;
+    HistoryWriter().WriteProtocol(DocIDToGuid(docID), entry, type, important, hash);
 }
 
 void TArchiveDB::Open()

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QString>
+#include <QStringList>
 
 #include "archive/archive_document.h"
 #include "database/adaptable_database.h"
@@ -23,6 +25,24 @@ ZV_RESTEXT(rsArchiveTemplateBadFieldName, "Der Feldname \"%s\" der Vorlage %s is
 ZV_RESTEXT(rsArchiveHasDocumentTable,
            "Das neue Archiv beinhaltet bereits die Dokumenttabelle, es werden keine Tabellen erzeugt.");
 
+class TArchiveDB;
+
+// Which side wins when a record of an archive and of its synchronised copy differ.
+enum TSyncDataPriority { sdpMainDB, sdpSyncDB };
+// Which file wins when a document file of an archive and of its synchronised copy differ: the
+// user decides, the newer one, the archive's or the copy's.
+enum TSyncFilePriority { sfpUserDlg, sfpNewest, sfpMainDB, sfpSyncDB };
+
+// Events of the archive; the owner installs handlers for them.
+using TArchiveNotifyEvent = std::function<void(TArchiveDB* sender)>;
+using TArchiveDataSetNotifyEvent = std::function<void(TDataSet& dataSet)>;
+// Asks the owner to select the grid's focused row (first clearing the selection when asked).
+using TSelectFocusedNotifyEvent = std::function<void(TArchiveDB* sender, bool clearSelection)>;
+using TChangeDocTableSourceNotifyEvent = std::function<void(TArchiveDB* sender, TDocTableSource newDocTableSource)>;
+// Called for the documents of one table; false stops the run.
+using TProcessDocumentsCallback =
+    std::function<bool(TArchiveDB* sender, TDocTableSource docTableSource, TFDQuery* query)>;
+
 // The document archive: one database object over one connection that holds the document
 // records in "document", "docarch" and "doctrash", the field templates and the archive's
 // companion tables. This outline creates new archives and answers the field classes; opening
@@ -41,6 +61,43 @@ public:
     bool CurrDocFileIsURL() const;
     // The document table the archive shows ("document" after creation).
     TDocTableSource DocTableSource() const override { return m_docTableSource; }
+
+    // ---- document history and preview
+
+    // Writes one protocol entry of the document (key: the GUID form of its docid), now: the text,
+    // followed by CR LF and text2 when text2 is not empty. Nothing for a docid of 0 or less.
+    // Written only when important or protocolling is on; failures go to the error log.
+    void WriteProtocol(int docID, const QString& text, TJournalType type, bool important,
+                       const QString& text2 = {}, const QString& hash = {});
+
+    // Nesting suppression of the document preview: the preview is enabled while fewer
+    // DisablePreview calls are open than EnablePreview calls have closed.
+    void DisablePreview() { ++m_previewDisableCount; }
+    void EnablePreview() { --m_previewDisableCount; }
+    bool PreviewEnabled() const { return m_previewDisableCount < 1; }
+
+    // ---- synchronisation settings and log
+
+    bool SyncCreateBackup = false;
+    TSyncDataPriority SyncDataPriority = sdpMainDB;
+    TSyncFilePriority SyncFilePriority = sfpUserDlg;
+    bool SyncCancel = false;
+    QStringList SyncLog;
+
+    // ---- events (each raised only when set)
+
+    TZeDBNotifyEvent AfterAddDocsToSearch;
+    TZeDBNotifyEvent AfterImportDocuments;
+    TArchiveDataSetNotifyEvent AfterScrollQueryDoc;
+    TArchiveDataSetNotifyEvent BeforePostDocument;
+    TArchiveNotifyEvent OnCaptionChange;
+    TArchiveNotifyEvent OnCreateNewDocument;
+    TGetValueExNotifyEvent OnGetApplicationCaption;
+    TSelectFocusedNotifyEvent OnGridSelectFocusedRow;
+    TChangeDocTableSourceNotifyEvent OnChangeDocTableSource;
+    TZeDBNotifyEvent AfterFileCreate;
+    TArchiveDataSetNotifyEvent AfterPostDocument;
+    TZeDBNotifyEvent DirWatchAddIgnoredFile;
 
     // ---- lifecycle
 
@@ -155,6 +212,7 @@ private:
     std::unique_ptr<TArchiveDocument> m_currDocument;
     TDocTableSource m_docTableSource = dtsDocument;
     bool m_ftiWordIdAutoInc = false;
+    int m_previewDisableCount = 0;
 };
 
 }  // namespace zv

@@ -48,5 +48,45 @@ TEST_F(ArchiveOpen, UnreadableFieldListClosesTheConnection)
     EXPECT_EQ(archive->FieldAttrs(), nullptr);
 }
 
+// Preview suppression nests: only the last EnablePreview enables it again.
+TEST(ArchivePreview, DisableAndEnableNest)
+{
+    TArchiveDB archive;
+    EXPECT_TRUE(archive.PreviewEnabled());
+    archive.DisablePreview();
+    archive.DisablePreview();
+    archive.EnablePreview();
+    EXPECT_FALSE(archive.PreviewEnabled());
+    archive.EnablePreview();
+    EXPECT_TRUE(archive.PreviewEnabled());
+    archive.EnablePreview();
+    archive.DisablePreview();
+    EXPECT_TRUE(archive.PreviewEnabled());
+}
+
+// Protocol entries of documents: none for a docid of 0 or less, the second text on its own line
+// only when given.
+TEST_F(ArchiveOpen, WriteProtocolOfADocument)
+{
+    archive->Open();
+    const auto historyRows = [&] {
+        return archive->Connection().ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM history")).toInt();
+    };
+    const int before = historyRows();
+    archive->WriteProtocol(0, QStringLiteral("Null"), jtInfo, true, QStringLiteral("x"));
+    archive->WriteProtocol(-4, QStringLiteral("Negativ"), jtInfo, true);
+    EXPECT_EQ(historyRows(), before);
+
+    archive->WriteProtocol(12, QStringLiteral("alt.pdf"), jtRenamedFrom, true, QStringLiteral("neu.pdf"));
+    archive->WriteProtocol(12, QStringLiteral("Hinweis"), jtInfo, true, QString());
+    archive->SelectProtocol(12);
+    QStringList texts;
+    TFDQuery& history = archive->QueryHistory();
+    for (history.First(); !history.Eof(); history.Next())
+        texts.append(history.FieldByName(QStringLiteral("protocol")).AsString());
+    texts.sort();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Hinweis"), QStringLiteral("alt.pdf\r\nneu.pdf")}));
+}
+
 }  // namespace
 }  // namespace zv
