@@ -57,7 +57,7 @@ TArchiveDB::TArchiveDB(QObject* owner)
     : TAdaptableDatabase(dbcatDocument, owner)
 {
     m_queryDoc = std::make_unique<TFDQueryDocument>(this);
-    m_currDocument = std::make_unique<TArchiveDocument>(*this);
+    m_currDocument = std::make_unique<TArchiveDocument>(*this, QueryDoc());
     SetFieldAttrsTableName(QStringLiteral("docfld"));
     SetContentTypeCaption(LoadResString(rsArchiveDocuments));
 }

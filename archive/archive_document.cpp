@@ -1,12 +1,12 @@
 #include "archive/archive_document.h"
 
-#include "archive/archive_db.h"
+#include "database/query_document.h"
 
 namespace zv {
 
-TArchiveDocument::TArchiveDocument(TArchiveDB& owner)
+TArchiveDocument::TArchiveDocument(TArchiveDB& owner, TFDQueryDocument& query)
     : m_owner(owner)
-    , m_query(owner.QueryDoc())
+    , m_query(query)
 {
 }
 

@@ -12,8 +12,8 @@ class TFDQueryDocument;
 // archive owns exactly one. Main thread only.
 class TArchiveDocument {
 public:
-    // Stores the owner and takes its document query once.
-    explicit TArchiveDocument(TArchiveDB& owner);
+    // Stores the owner and its document query.
+    TArchiveDocument(TArchiveDB& owner, TFDQueryDocument& query);
     TArchiveDocument(const TArchiveDocument&) = delete;
     TArchiveDocument& operator=(const TArchiveDocument&) = delete;
 
