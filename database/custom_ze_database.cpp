@@ -170,8 +170,7 @@ void TCustomZeDatabase::SetConnectionParams()
             m_driver = dbdSQLite;
             c.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
             c.Params().SetValue(QStringLiteral("GUIDFormat"), QStringLiteral("String"));
-            c.Params().SetValue(QStringLiteral("OpenMode"),
-                                m_createFileOnConnect ? QStringLiteral("Create") : QStringLiteral("ReadWrite"));
+            c.Params().SetValue(QStringLiteral("OpenMode"), sqliteOpenMode());
             if (IsEncryptedFileName(m_dbFileName)) {
                 c.Params().SetValue(QStringLiteral("Encrypt"), QStringLiteral("aes-256"));
                 c.SetLoginPrompt(true);
@@ -198,6 +197,12 @@ void TCustomZeDatabase::SetConnectionParams()
     applyFiredacIni();
 }
 
+QString TCustomZeDatabase::sqliteOpenMode() const
+{
+    // Only the connect after CreateEmptyDatabase may create a missing file.
+    return m_createFileOnConnect ? QStringLiteral("Create") : QStringLiteral("ReadWrite");
+}
+
 void TCustomZeDatabase::setServerConnectionParams()
 {
     TFDConnection& c = *m_connection;
@@ -210,11 +215,9 @@ void TCustomZeDatabase::setServerConnectionParams()
     TMemIniFile current(m_dbFileName);
     c.SetLoginPrompt(current.ReadBool(kConnectionOptions, QStringLiteral("LoginPrompt"), false));
     c.Params().SetText(current.ReadSectionValues(kConnectionParams));
-    // An access file naming a SQLite file opens it; only the command that creates a database may
-    // create the file.
+    // An access file naming a SQLite file opens it like a file name does.
     if (c.Engine() == TFDEngine::SQLite && !sameText(c.Params().Value(QStringLiteral("OpenMode")), "ReadOnly"))
-        c.Params().SetValue(QStringLiteral("OpenMode"),
-                            m_createFileOnConnect ? QStringLiteral("Create") : QStringLiteral("ReadWrite"));
+        c.Params().SetValue(QStringLiteral("OpenMode"), sqliteOpenMode());
     if (sameText(c.Params().DriverID(), "MSSQL"))
         c.Params().SetValue(QStringLiteral("Workstation"), ProcessIdentity().WinComputerName);
     if (c.Params().Contains(QStringLiteral("Password")))

@@ -251,6 +251,8 @@ protected:
 private:
     void SetConnectionParams();
     void setGuidTypeFromDriver();
+    // The SQLite open mode of the next connect.
+    QString sqliteOpenMode() const;
     void setServerConnectionParams();
     void convertAccessFile();
     void applyFiredacIni();

@@ -33,6 +33,18 @@ std::unique_ptr<QProcess> startWorker(const char* test, std::initializer_list<st
     return p;
 }
 
+// In a worker copy, opens the connection whose parameters the starting test put into the
+// environment variable; false when this run was not started as a worker.
+bool openSpawnedConnection(const char* paramsVariable, TFDConnection& connection)
+{
+    const QString params = qEnvironmentVariable(paramsVariable);
+    if (params.isEmpty())
+        return false;
+    connection.Params().SetText(params.split(u'\n'));
+    connection.Open();
+    return true;
+}
+
 class IdentCounter : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
@@ -105,13 +117,10 @@ INSTANTIATE_TEST_SUITE_P(Engines, IdentCounter, ::testing::Values(Engine::SQLite
 // The drawing side of TwoProcessesNeverDrawTheSameNumber; does nothing unless started by it.
 TEST(IdentCounterWorker, DrawsWhenSpawned)
 {
-    const QString params = qEnvironmentVariable("ZV_IDENT_WORKER_PARAMS");
-    if (params.isEmpty())
-        return;
     test::ScriptedSeams ui;
     TFDConnection connection;
-    connection.Params().SetText(params.split(u'\n'));
-    connection.Open();
+    if (!openSpawnedConnection("ZV_IDENT_WORKER_PARAMS", connection))
+        return;
     const auto driver = TDBDriver(qEnvironmentVariableIntValue("ZV_IDENT_WORKER_DRIVER"));
     const int count = qEnvironmentVariableIntValue("ZV_IDENT_WORKER_COUNT");
     QByteArray drawn;
@@ -155,13 +164,10 @@ TEST(IdentCounterInTransaction, TwoProcessesDrawAndPostInsideTheirOwnTransaction
 // started by it.
 TEST(IdentCounterWorker, PostsWhenSpawned)
 {
-    const QString params = qEnvironmentVariable("ZV_POST_WORKER_PARAMS");
-    if (params.isEmpty())
-        return;
     test::ScriptedSeams ui;
     TFDConnection connection;
-    connection.Params().SetText(params.split(u'\n'));
-    connection.Open();
+    if (!openSpawnedConnection("ZV_POST_WORKER_PARAMS", connection))
+        return;
     const int worker = qEnvironmentVariableIntValue("ZV_POST_WORKER_ID");
     const int count = qEnvironmentVariableIntValue("ZV_POST_WORKER_COUNT");
     TFDQuery docs(&connection);
