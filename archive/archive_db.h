@@ -7,15 +7,23 @@
 #include <QStringList>
 
 #include "archive/archive_document.h"
+#include "archive/operation_undo.h"
+#include "archive/retention_periods.h"
 #include "database/adaptable_database.h"
+#include "database/audit_types.h"
 #include "database/dataaccess/dataset.h"
 #include "database/letter_codes.h"
 #include "database/query_document.h"
+#include "foundation/enum_set.h"
 #include "foundation/res_text.h"
 
 namespace zv {
 
 enum class TArchiveCompanionTable;
+class TApplDatabase;
+class TDocumentTemplates;
+class TFullTextRetrieval;
+class TSysTaskThread;
 
 ZV_RESTEXT(rsArchiveDocuments, "Dokumente");
 ZV_RESTEXT(rsArchiveCreateTableFailed, "Fehler beim Erstellen der Tabelle \"%s\".");
@@ -24,8 +32,16 @@ ZV_RESTEXT(rsArchiveTemplateBadFieldName, "Der Feldname \"%s\" der Vorlage %s is
                                           "Mögliche Zeichen: 'A'-'Z', '_', '0'-'9', keine Zahl am Anfang.");
 ZV_RESTEXT(rsArchiveHasDocumentTable,
            "Das neue Archiv beinhaltet bereits die Dokumenttabelle, es werden keine Tabellen erzeugt.");
+ZV_RESTEXT(rsArchiveDatabase, "Archivdatenbank");
+ZV_RESTEXT(rsArchiveUnknownVersion,
+           "Dieses Archiv wurde mit einer unbekannten (ev. neueren) Ixa-Version erstellt. Es ist möglich, dass die "
+           "Daten nicht kompatibel sind. Schließen Sie das Archiv bitte! Datei:");
+ZV_RESTEXT(rsArchiveRestoreLastSearch, "Die letzte Suche wird wiederhergestellt.");
 
 class TArchiveDB;
+
+// A set of the three document tables.
+using TDocTableSources = EnumSet<TDocTableSource>;
 
 // Which side wins when a record of an archive and of its synchronised copy differ.
 enum TSyncDataPriority { sdpMainDB, sdpSyncDB };
@@ -35,7 +51,6 @@ enum TSyncFilePriority { sfpUserDlg, sfpNewest, sfpMainDB, sfpSyncDB };
 
 // Events of the archive; the owner installs handlers for them.
 using TArchiveNotifyEvent = std::function<void(TArchiveDB* sender)>;
-using TArchiveDataSetNotifyEvent = std::function<void(TDataSet& dataSet)>;
 // Asks the owner to select the grid's focused row (first clearing the selection when asked).
 using TSelectFocusedNotifyEvent = std::function<void(TArchiveDB* sender, bool clearSelection)>;
 using TChangeDocTableSourceNotifyEvent = std::function<void(TArchiveDB* sender, TDocTableSource newDocTableSource)>;
@@ -45,22 +60,116 @@ using TProcessDocumentsCallback =
 
 // The document archive: one database object over one connection that holds the document
 // records in "document", "docarch" and "doctrash", the field templates and the archive's
-// companion tables. This outline creates new archives and answers the field classes; opening
-// an archive is the inherited Open followed by a fresh field list. Main thread only.
+// companion tables. Its document query shows one of the three document tables at a time. The
+// data module keeps one for the whole run and opens other archives with it; imports and
+// administration make short-lived ones. Main thread only.
 class TArchiveDB : public TAdaptableDatabase, public IDocumentQueryOwner {
 public:
     explicit TArchiveDB(QObject* owner = nullptr);
+    // Closes the archive first.
     ~TArchiveDB() override;
+
+    // The application database the archive asks for document types and the contact database;
+    // not owned. Open refuses to run without it.
+    TApplDatabase* ApplDB() const { return m_applDB; }
+    void SetApplDB(TApplDatabase* applDB) { m_applDB = applDB; }
+
+    // ---- queries and owned objects
 
     // The query whose rows the user interface shows; its columns serve as the column template
     // when another archive is made after this one.
     TFDQueryDocument& QueryDoc() { return *m_queryDoc; }
+    TDataSet* CurrentRecordDataSet() override { return m_queryDoc.get(); }
+    // The query on the field templates ("fldtempl").
+    TFDQuery& QueryFldTempl() { return *m_queryFldTempl; }
+    // The counter table "identno", locked pessimistically as soon as a row goes into edit.
+    TFDTable& TableID() { return *m_tableID; }
+    // The query on the document versions ("docvers").
+    TFDQuery& QueryDocVers() { return *m_queryDocVers; }
     // The view on the current row of the document query.
     TArchiveDocument& CurrDocument() { return *m_currDocument; }
+    TFullTextRetrieval& FullTextRetrieval() { return *m_fullTextRetrieval; }
+    TRetentionPeriods& RetentionPeriods() { return *m_retentionPeriods; }
+    // The document templates of the open archive; null while closed.
+    TDocumentTemplates* DocumentTemplates() const { return m_documentTemplates.get(); }
+    // The undo list of the document commands; null while closed or when none is installed.
+    TOperationUndoList* OperationUndoList() const { return m_operationUndoList.get(); }
+
+    // ---- state of the open archive
+
+    // Write-once mode: wormUnknown while closed.
+    TWormMode WormMode() const { return m_wormMode; }
+    // Row access rights are in force (set by Open).
+    bool DefineAccessRights() const { return m_defineAccessRights; }
+    // While set, the document query opens without fetch limit. False after Open.
+    bool IgnoreMaxRecords() const { return m_ignoreMaxRecords; }
+    void SetIgnoreMaxRecords(bool value) { m_ignoreMaxRecords = value; }
+    // The docid given to the last new document record; -1 when none.
+    int NewDocID() const { return m_newDocID; }
+    // Docids of the documents created since Open, in order of creation.
+    const QList<int>& NewDocIDsSinceOpen() const { return m_newDocIDsSinceOpen; }
+    // Document queries run since Open.
+    int SearchCount() const { return m_searchCount; }
+    // The SQL text the document query held before the last query ran.
+    const QString& LastDocumentSearch() const { return m_lastDocumentSearch; }
+    // While set the document query may neither move nor post.
+    bool QueryDocDisallowScroll() const { return m_queryDocDisallowScroll; }
+    void SetQueryDocDisallowScroll(bool value) { m_queryDocDisallowScroll = value; }
+    // Read by the task worker before it runs tasks; true after creation.
+    bool SysTaskThreadAllowExec() const { return m_sysTaskThreadAllowExec; }
+    void SetSysTaskThreadAllowExec(bool value) { m_sysTaskThreadAllowExec = value; }
+    // Whether the task worker object exists.
+    bool SysTaskThreadIsRunning() const { return m_sysTaskThread != nullptr; }
+
+    // ---- the current document row
+
+    // "docid" of the current row as an integer.
+    int CurrDocID() const;
+    // "docguid" of the current row as text.
+    QString CurrDocGUID() const;
     // Whether the current document's file name is a web or FTP address.
     bool CurrDocFileIsURL() const;
-    // The document table the archive shows ("document" after creation).
+    // Whether the application database is connected and its current document type is the
+    // "applname" of the current document row (exact comparison); false on any error.
+    bool ApplDBIsSynchron();
+
+    // ---- table source
+
+    // The document table the archive shows ("document" after creation and after Open).
     TDocTableSource DocTableSource() const override { return m_docTableSource; }
+    // "document", "docarch" or "doctrash".
+    const QString& DocTableName() const { return m_docTableName; }
+    // Switches the shown table and raises OnChangeDocTableSource.
+    void SetDocTableSource(TDocTableSource value) { ChangeDocTableSource(value, true); }
+    // Switches the shown table: the table after FROM in the query's text becomes the new one,
+    // the select list gains or loses "deletedate," when the trash is involved and the content
+    // text is left out, the last search is forgotten, and an open query opens again (between
+    // BeforeExecuteQuery and AfterExecuteQuery with raiseEvents). With raiseEvents, then
+    // OnChangeDocTableSource. Nothing when the table is the shown one. Errors of reopening pass
+    // on.
+    void ChangeDocTableSource(TDocTableSource newSource, bool raiseEvents);
+
+    // ---- counts
+
+    // The record count of the document query as the data-access layer reports it.
+    int DocRecordCount();
+    // Rows of the other table ("docarch" while "document" is shown, else "document") that match
+    // the query's condition; -1 on error.
+    int DocRecordCountOtherTable();
+    // All rows of "document" and of "docarch"; -1 on error.
+    int DocCountTotal();
+    int DocArchCountTotal();
+    // All rows of "docvers"; 0 when the table does not exist, -1 on another error.
+    int DocVersCountTotal();
+
+    // ---- running queries on the document query
+
+    // Runs a text on the document query (counted in SearchCount): semAuto opens a text that
+    // holds "SELECT" and executes any other. An opening that fails shows the error with "Die
+    // letzte Suche wird wiederhergestellt.", reopens the last search and does not raise; an
+    // executed statement reopens the query's text afterwards and its error passes on.
+    // BeforeExecuteQuery and AfterExecuteQuery (also after an error) enclose the run.
+    void ExecuteQueryDoc(const QString& sql, TSqlExecuteMode execMode);
 
     // ---- document history and preview
 
@@ -88,22 +197,35 @@ public:
 
     TZeDBNotifyEvent AfterAddDocsToSearch;
     TZeDBNotifyEvent AfterImportDocuments;
-    TArchiveDataSetNotifyEvent AfterScrollQueryDoc;
-    TArchiveDataSetNotifyEvent BeforePostDocument;
+    TDataSet::TNotifyEvent AfterScrollQueryDoc;
+    TDataSet::TNotifyEvent BeforePostDocument;
     TArchiveNotifyEvent OnCaptionChange;
     TArchiveNotifyEvent OnCreateNewDocument;
     TGetValueExNotifyEvent OnGetApplicationCaption;
     TSelectFocusedNotifyEvent OnGridSelectFocusedRow;
     TChangeDocTableSourceNotifyEvent OnChangeDocTableSource;
     TZeDBNotifyEvent AfterFileCreate;
-    TArchiveDataSetNotifyEvent AfterPostDocument;
+    TDataSet::TNotifyEvent AfterPostDocument;
     TZeDBNotifyEvent DirWatchAddIgnoredFile;
 
     // ---- lifecycle
 
-    // The inherited Open, then the field definitions of "docfld"; nothing when connected. Errors
-    // pass on; when the field definitions cannot be read the archive is closed again.
+    // Opens the archive named by DBFileName: the table source back to "document" and the run's
+    // counters reset, the inherited Open, the schema and the server procedures brought up to
+    // date, write-once mode, retention periods, field list, the document query's columns,
+    // access rights, full-text engine, templates, task worker, undo list and the contact lookup
+    // fields. On an archive already connected only IgnoreMaxRecords is reset. Raises
+    // EDeveloperError without an application database, and "Archivdatenbank wurde nicht
+    // vollständig konvertiert." (with a line "Stored Procedure" for the procedures) after closing
+    // again when the archive cannot be brought up to date; other errors pass on.
     void Open() override;
+    // False while background work of the archive still runs or waits (starting the full-text
+    // worker for waiting items); the caller retries later.
+    bool CanClose();
+    // Frees the undo list, stops the task worker (showing a wait text in the status bar) and,
+    // when connected, closes the connection, resets the archive's configuration overrides and
+    // frees the templates. Errors of stopping the worker are swallowed.
+    void Close() override;
     // The archive's own layout file in the layouts folder of the common files.
     void SearchLayoutFile() override;
 
@@ -197,7 +319,41 @@ public:
     // rewrites the same rows. Engine errors pass on.
     void CreateDefaultDocFields(const QString& fieldName = {});
 
+protected:
+    // The schema version from option "DBVersion", else from the program version that last wrote
+    // the archive; an unknown or newer version is shown as a warning.
+    quint8 ReadDBVersion() override;
+
 private:
+    // Brings an archive older than the current schema up to date; nothing yet.
+    void ConvertOldDB(quint8 version);
+    // Applies the archive's own settings over the general ones; nothing yet.
+    void LoadArchiveSpecificCfg();
+    // Closes the connection and raises "Archivdatenbank wurde nicht vollständig konvertiert."
+    // with `detail` on a line of its own when given.
+    [[noreturn]] void closeNotConverted(const QString& detail);
+    void readWormMode();
+    void readDocTableColumns();
+    void setFullTextEngine();
+    void passContactLookupFields();
+    void stopSysTaskThread();
+    void installSharedRules();
+    int countAll(const QString& tableName);
+
+    // Handlers of the document query and the version query.
+    void QueryDocBeforeOpen(TDataSet& dataSet);
+    void QueryDocAfterOpen(TDataSet& dataSet);
+    void QueryDocBeforeInsert(TDataSet& dataSet);
+    void QueryDocAfterInsert(TDataSet& dataSet);
+    void QueryDocBeforeEdit(TDataSet& dataSet);
+    void QueryDocBeforePost(TDataSet& dataSet);
+    void QueryDocAfterPost(TDataSet& dataSet);
+    void QueryDocPostError(TDataSet& dataSet, EDatabaseError& error, TDataAction& action);
+    void QueryDocBeforeScroll(TDataSet& dataSet);
+    void QueryDocAfterScroll(TDataSet& dataSet);
+    void QueryDocVersBeforePost(TDataSet& dataSet);
+    void QueryDocVersAfterPost(TDataSet& dataSet);
+
     // The template archive's open document query, or null.
     static TFDQuery* columnTemplateOf(TArchiveDB* templateDB);
     // Raises rsArchiveTemplateBadFieldName for the first column of the template's open document
@@ -208,11 +364,38 @@ private:
     void createFullTextTable(const QString& tableName);
     QString layoutFileOf(const QString& databaseFileName) const;
 
-    std::unique_ptr<TFDQueryDocument> m_queryDoc;
-    std::unique_ptr<TArchiveDocument> m_currDocument;
+    TApplDatabase* m_applDB = nullptr;
     TDocTableSource m_docTableSource = dtsDocument;
-    bool m_ftiWordIdAutoInc = false;
+    std::unique_ptr<TRetentionPeriods> m_retentionPeriods;
+    std::unique_ptr<TFDQueryDocument> m_queryDoc;
+    std::unique_ptr<TFDQuery> m_queryFldTempl;
+    std::unique_ptr<TFDTable> m_tableID;
+    std::unique_ptr<TFDQuery> m_queryDocVers;
+    std::unique_ptr<TArchiveDocument> m_currDocument;
+    std::unique_ptr<TFullTextRetrieval> m_fullTextRetrieval;
+    std::unique_ptr<TDocumentTemplates> m_documentTemplates;
+    QString m_docTableName = QStringLiteral("document");
+    std::unique_ptr<TOperationUndoList> m_operationUndoList;
+    std::unique_ptr<TSysTaskThread> m_sysTaskThread;
+    bool m_sysTaskThreadAllowExec = true;
+    TWormMode m_wormMode = wormUnknown;
+    bool m_defineAccessRights = false;
+    QString m_accessRightOld;
+    bool m_ignoreMaxRecords = false;
+    int m_newDocID = -1;
+    bool m_lastPostedDocIsNewDoc = false;
+    int m_lastPostedDocID = -1;
+    QList<int> m_newDocIDsSinceOpen;
+    int m_searchCount = 0;
+    QString m_lastDocumentSearch;
+    QString m_stateBeforeEdit;
+    int m_docImportRunning = 0;
+    bool m_synchronizeWithBookkeepingRunning = false;
+    bool m_queryDocDisallowScroll = false;
     int m_previewDisableCount = 0;
+    QString m_docImpNewIDs;
+    QString m_applNameBeforeEdit;
+    bool m_ftiWordIdAutoInc = false;
 };
 
 }  // namespace zv

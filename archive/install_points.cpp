@@ -1,6 +1,8 @@
 #include "archive/install_points.h"
 
 #include "archive/operation_undo.h"
+#include "archive/systask_thread.h"
+#include "database/install_points.h"
 
 namespace zv {
 
@@ -8,11 +10,14 @@ TInstallPointTable ArchiveInstallPoints()
 {
     return {
         FunctionInstallPoint("OperationUndoListFactory", &InstallOperationUndoListFactory),
+        FunctionInstallPoint("SysTaskThreadFactory", &InstallSysTaskThreadFactory),
     };
 }
 
 void RegisterArchiveInstallPoints()
 {
+    // The archive installs points of the database folder too.
+    RegisterDatabaseInstallPoints();
     RegisterInstallPoints("archive", &ArchiveInstallPoints);
 }
 

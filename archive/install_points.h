@@ -1,7 +1,7 @@
 #pragma once
 
-// The archive folder's install points (see foundation/install_points.h): the factory of the
-// document commands' undo list.
+// The archive folder's install points (see foundation/install_points.h): the factories of the
+// document commands' undo list and of the system-task worker.
 //
 // Thread rule: main thread only, while no worker reads the points (between tests).
 
@@ -12,7 +12,8 @@ namespace zv {
 // The archive folder's table.
 TInstallPointTable ArchiveInstallPoints();
 
-// Adds the table to the registry (once; a second call does nothing).
+// Adds the table, and the database folder's, to the registry (once; a second call does
+// nothing).
 void RegisterArchiveInstallPoints();
 
 }  // namespace zv

@@ -49,7 +49,7 @@ ZV_RESTEXT(rsApplChangeDirFailed, "Der Ordner \"%s\" kann nicht zum aktuellen Or
 // thread only.
 class TApplDatabase : public TCustomZeDatabase {
 public:
-    using TDataSetNotifyEvent = std::function<void(TDataSet&)>;
+    using TDataSetNotifyEvent = TDataSet::TNotifyEvent;
 
     explicit TApplDatabase(QObject* owner = nullptr);
     ~TApplDatabase() override;

@@ -13,7 +13,6 @@ namespace zv {
 
 namespace {
 
-ZV_RESTEXT(rsPleaseWait, "bitte warten");
 ZV_RESTEXT(rsProgressCancel, "&Abbrechen");
 
 // Client size and control places at 96 dots per inch.

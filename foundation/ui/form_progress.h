@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "foundation/res_text.h"
 #include "foundation/ui_seams.h"
 
 class QLabel;
@@ -10,6 +11,8 @@ class QProgressBar;
 class QPushButton;
 
 namespace zv {
+
+ZV_RESTEXT(rsPleaseWait, "bitte warten");
 
 // The progress window of long operations: a bar (normal or busy), a text above and below it and
 // an optional cancel button that asks before it cancels. The operation drives it from the main

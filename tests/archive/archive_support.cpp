@@ -47,6 +47,7 @@ std::unique_ptr<TArchiveDB> ArchivePlace::archive()
     auto archive = std::make_unique<TArchiveDB>();
     archive->SetDBFileName(fileName);
     archive->SetApplDatabase(&appl);
+    archive->SetApplDB(&applDB);
     return archive;
 }
 
@@ -55,6 +56,7 @@ std::unique_ptr<TArchiveDB> ArchivePlace::sqliteArchive(const QString& name)
     auto archive = std::make_unique<TArchiveDB>();
     archive->SetDBFileName(dir.filePath(name));
     archive->SetApplDatabase(&appl);
+    archive->SetApplDB(&applDB);
     return archive;
 }
 

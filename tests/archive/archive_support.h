@@ -6,17 +6,20 @@
 #include <QTemporaryDir>
 
 #include "archive/archive_db.h"
+#include "database/application/appl_database.h"
 #include "database/db_driver.h"
 #include "foundation/settings/configuration.h"
 #include "tests/database/dataaccess_support.h"
 #include "tests/database/fields_support.h"
+#include "tests/support/install_point_guard.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv::test {
 
 // A place for new archives on one engine: a common files folder with its configuration, an
-// application-database double, and archive objects named by a SQLite file or by an access file
-// of a fresh server database. Server databases are removed at the end.
+// application-database double and an application database that is not connected, and archive
+// objects named by a SQLite file or by an access file of a fresh server database. Server
+// databases are removed at the end; the rules an opened archive installs are put back.
 class ArchivePlace {
 public:
     explicit ArchivePlace(Engine engine);
@@ -40,9 +43,11 @@ public:
     ScriptedSeams ui;
     TConfiguration config;
     ApplDouble appl;
+    TApplDatabase applDB;
     QString fileName;
 
 private:
+    RestoreInstallPoints m_archiveRules{"TemplateFieldPredicate", "SpecialFieldHook", "DocFileHooks"};
     TConfiguration* m_previousConfig = nullptr;
     TFDConnection m_server;
     bool m_ready = false;

@@ -1,0 +1,29 @@
+#include "archive/systask_thread.h"
+
+#include <utility>
+
+namespace zv {
+
+namespace {
+
+TSysTaskThreadFactory& factory()
+{
+    static TSysTaskThreadFactory installed;
+    return installed;
+}
+
+}  // namespace
+
+TSysTaskThreadFactory InstallSysTaskThreadFactory(TSysTaskThreadFactory newFactory)
+{
+    return std::exchange(factory(), std::move(newFactory));
+}
+
+std::unique_ptr<TSysTaskThread> CreateSysTaskThread(TArchiveDB& archive)
+{
+    if (!factory())
+        return nullptr;
+    return factory()(archive);
+}
+
+}  // namespace zv
