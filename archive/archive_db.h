@@ -179,8 +179,8 @@ public:
     void WriteProtocol(int docID, const QString& text, TJournalType type, bool important,
                        const QString& text2 = {}, const QString& hash = {});
 
-    // Nesting suppression of the document preview: the preview is enabled while fewer
-    // DisablePreview calls are open than EnablePreview calls have closed.
+    // Nesting suppression of the document preview: the preview is enabled while the number of
+    // DisablePreview calls minus the number of EnablePreview calls is below 1.
     void DisablePreview() { ++m_previewDisableCount; }
     void EnablePreview() { --m_previewDisableCount; }
     bool PreviewEnabled() const { return m_previewDisableCount < 1; }

@@ -1,12 +1,14 @@
-// Covers archive/install_points and archive/operation_undo, and registers the archive's table
-// for every test of this program.
+// Covers archive/install_points, archive/operation_undo and archive/systask_thread, and
+// registers the archive's table for every test of this program.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "archive/install_points.h"
+#include "archive/archive_db.h"
 #include "archive/operation_undo.h"
+#include "archive/systask_thread.h"
 #include "database/dataaccess/fd_connection.h"
 #include "tests/support/install_point_guard.h"
 
@@ -35,6 +37,14 @@ TEST(ArchiveInstallPoints, RegisteredAndRoundTrip)
          [] {
              TFDConnection connection;
              return CreateOperationUndoList(connection) == nullptr;
+         }},
+        {"SysTaskThreadFactory",
+         [] { InstallSysTaskThreadFactory([](TArchiveDB&) { return std::unique_ptr<TSysTaskThread>(); }); },
+         [] {
+             TArchiveDB archive;
+             const TSysTaskThreadFactory current = InstallSysTaskThreadFactory({});
+             InstallSysTaskThreadFactory(current);
+             return !current && CreateSysTaskThread(archive) == nullptr;
          }},
     });
 }

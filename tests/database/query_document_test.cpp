@@ -151,6 +151,14 @@ TEST_F(QueryDocument, LargeValuesAreFetchedOnDemandOnlyWithSelectContentText)
         query.SetAllFieldsRequired(false);
         EXPECT_EQ(query.FetchOptions().Blobs, c.blobsAllRequiredOff);
     }
+    // Fetched on demand, the content text still reads as stored, row by row.
+    m_config.SelectContentText = true;
+    TFDQueryDocument& query = open(QStringLiteral("*"), 2);
+    ASSERT_FALSE(query.FetchOptions().Blobs);
+    EXPECT_TRUE(query.FieldByName("contenttext").IsNull());
+    ASSERT_TRUE(query.Locate(QStringLiteral("docid"), 1));
+    EXPECT_EQ(query.FieldByName("contenttext").AsString(), "Text eins");
+    EXPECT_EQ(query.ContentText(), "Text eins");
 }
 
 TEST_F(QueryDocument, ContentTextFromTheColumnOrTheCurrentTable)
@@ -172,6 +180,10 @@ TEST_F(QueryDocument, StoreFieldValueUsesTheEditBufferOnlyForTheEditedDocument)
     query.StoreFieldValue(1, QStringLiteral("name"), QStringLiteral("Gutschrift"));
     EXPECT_EQ(query.FieldByName("name").AsString(), "Gutschrift");
     EXPECT_EQ(stored("name", 1).toString(), "Rechnung") << "no UPDATE for the edited document";
+    const QDateTime received(QDate(2024, 3, 5), QTime(14, 30, 0));
+    query.StoreFieldValue(1, QStringLiteral("receiptdate"), received);
+    EXPECT_EQ(query.FieldByName("receiptdate").AsDateTime(), received);
+    EXPECT_TRUE(stored("receiptdate", 1).isNull()) << "a date goes to the edit buffer too";
 
     query.StoreFieldValue(2, QStringLiteral("name"), QStringLiteral("Mahnung"));
     EXPECT_EQ(stored("name", 2).toString(), "Mahnung") << "another document is updated in the table";
@@ -182,7 +194,6 @@ TEST_F(QueryDocument, StoreFieldValueUsesTheEditBufferOnlyForTheEditedDocument)
     query.SetContentText(QStringLiteral("neuer Text"));
     EXPECT_EQ(stored("contenttext", 1).toString(), "neuer Text");
     EXPECT_EQ(query.FieldByName("contenttext").AsString(), "Text eins");
-    const QDateTime received(QDate(2024, 3, 5), QTime(14, 30, 0));
     query.StoreFieldValue(2, QStringLiteral("RECEIPTDATE"), received);
     query.StoreFieldValue(2, QStringLiteral("Notes"), QStringLiteral("lange Notiz"));
     query.Refresh();
