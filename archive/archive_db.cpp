@@ -5,10 +5,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include "archive/fulltext_retrieval.h"
-#include "archive/systask_thread.h"
 #include "database/dataaccess/fd_connection.h"
-#include "database/document_templates.h"
 #include "foundation/common_helpers.h"
 #include "foundation/files/file_kinds.h"
 #include "foundation/settings/configuration.h"
@@ -57,62 +54,6 @@ bool isSystemFilledField(const QString& fieldName)
 
 }  // namespace
 
-TArchiveDB::TArchiveDB(QObject* owner)
-    : TAdaptableDatabase(dbcatDocument, owner)
-{
-    SetFieldAttrsTableName(QStringLiteral("docfld"));
-    SetContentTypeCaption(LoadResString(rsArchiveDocuments));
-    const TConfiguration* config = Configuration();
-    m_retentionPeriods = std::make_unique<TRetentionPeriods>((config ? config->CommonFilesPath : QString()) +
-                                                             QStringLiteral("retention-period.ini"));
-
-    m_queryDoc = std::make_unique<TFDQueryDocument>(this);
-    TFDQueryDocument& queryDoc = *m_queryDoc;
-    queryDoc.BeforeEdit = [this](TDataSet& d) { QueryDocBeforeEdit(d); };
-    queryDoc.AfterInsert = [this](TDataSet& d) { QueryDocAfterInsert(d); };
-    queryDoc.BeforeScroll = [this](TDataSet& d) { QueryDocBeforeScroll(d); };
-    queryDoc.AfterScroll = [this](TDataSet& d) { QueryDocAfterScroll(d); };
-    queryDoc.BeforePost = [this](TDataSet& d) { QueryDocBeforePost(d); };
-    queryDoc.OnPostError = [this](TDataSet& d, EDatabaseError& e, TDataAction& a) { QueryDocPostError(d, e, a); };
-
-    m_queryFldTempl = CreateFDQuery();
-    m_tableID = CreateFDTable(QStringLiteral("identno"));
-    // A second writer of a counter waits for the row lock or fails.
-    m_tableID->UpdateOptions().LockMode = lmPessimistic;
-    m_tableID->UpdateOptions().LockPoint = lpImmediate;
-    m_tableID->UpdateOptions().LockWait = true;
-    m_queryDocVers = CreateFDQuery();
-    m_queryDocVers->BeforePost = [this](TDataSet& d) { QueryDocVersBeforePost(d); };
-    m_queryDocVers->AfterPost = [this](TDataSet& d) { QueryDocVersAfterPost(d); };
-
-    queryDoc.BeforeOpen = [this](TDataSet& d) { QueryDocBeforeOpen(d); };
-    queryDoc.AfterOpen = [this](TDataSet& d) { QueryDocAfterOpen(d); };
-    queryDoc.AfterPost = [this](TDataSet& d) { QueryDocAfterPost(d); };
-    queryDoc.BeforeInsert = [this](TDataSet& d) { QueryDocBeforeInsert(d); };
-
-    m_currDocument = std::make_unique<TArchiveDocument>(*this, queryDoc);
-    m_fullTextRetrieval = std::make_unique<TFullTextRetrieval>(*this, Connection(), queryDoc);
-}
-
-TArchiveDB::~TArchiveDB()
-{
-    try {
-        Close();
-    } catch (const EZeError& e) {
-        // A failing close must not end the program while the object goes.
-        WriteErrorLog(QStringLiteral("TArchiveDB.Destroy: ") + e.message());
-    }
-    m_queryDocVers.reset();
-    // The view and the full-text object keep references to the document query.
-    m_currDocument.reset();
-    m_fullTextRetrieval.reset();
-    m_queryDoc.reset();
-    m_queryFldTempl.reset();
-    m_tableID.reset();
-    m_newDocIDsSinceOpen.clear();
-    m_retentionPeriods.reset();
-}
-
 void TArchiveDB::WriteProtocol(int docID, const QString& text, TJournalType type, bool important,
                                const QString& text2, const QString& hash)
 {
@@ -124,7 +65,8 @@ void TArchiveDB::WriteProtocol(int docID, const QString& text, TJournalType type
 
 void TArchiveDB::SearchLayoutFile()
 {
-    SetLayoutFileName(layoutFileOf(DBFileName()));
+    // The search for the archive's layout file is not built yet: the panels use their default.
+    SetLayoutFileName({});
 }
 
 QString TArchiveDB::layoutFileOf(const QString& databaseFileName) const

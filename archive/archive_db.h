@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "archive/archive_document.h"
 #include "archive/operation_undo.h"
 #include "archive/retention_periods.h"
 #include "database/adaptable_database.h"
@@ -21,6 +20,7 @@ namespace zv {
 
 enum class TArchiveCompanionTable;
 class TApplDatabase;
+class TArchiveDocument;
 class TDocumentTemplates;
 class TFullTextRetrieval;
 class TSysTaskThread;
@@ -226,7 +226,7 @@ public:
     // when connected, closes the connection, resets the archive's configuration overrides and
     // frees the templates. Errors of stopping the worker are swallowed.
     void Close() override;
-    // The archive's own layout file in the layouts folder of the common files.
+    // Finds the layout file of the field panels; none is found yet.
     void SearchLayoutFile() override;
 
     // ---- field classes: rules on a column name (compared without case) that need no archive

@@ -1,4 +1,5 @@
-// Opening, the close check and closing of an archive, and the schema version it reads.
+// Making and freeing an archive object, opening, the close check and closing, and the schema
+// version it reads.
 
 #include <algorithm>
 
@@ -6,6 +7,7 @@
 #include <QThread>
 
 #include "archive/archive_db.h"
+#include "archive/archive_document.h"
 #include "archive/contact_lookup.h"
 #include "archive/fulltext_retrieval.h"
 #include "archive/systask_thread.h"
@@ -64,6 +66,64 @@ const QString kContentText = QStringLiteral("contenttext");
 
 }  // namespace
 
+TArchiveDB::TArchiveDB(QObject* owner)
+    : TAdaptableDatabase(dbcatDocument, owner)
+{
+    SetFieldAttrsTableName(QStringLiteral("docfld"));
+    SetContentTypeCaption(LoadResString(rsArchiveDocuments));
+    const TConfiguration* config = Configuration();
+    m_retentionPeriods = std::make_unique<TRetentionPeriods>((config ? config->CommonFilesPath : QString()) +
+                                                             QStringLiteral("retention-period.ini"));
+
+    m_queryDoc = std::make_unique<TFDQueryDocument>(this);
+    TFDQueryDocument& queryDoc = *m_queryDoc;
+    queryDoc.BeforeEdit = [this](TDataSet& d) { QueryDocBeforeEdit(d); };
+    queryDoc.AfterInsert = [this](TDataSet& d) { QueryDocAfterInsert(d); };
+    queryDoc.BeforeScroll = [this](TDataSet& d) { QueryDocBeforeScroll(d); };
+    queryDoc.AfterScroll = [this](TDataSet& d) { QueryDocAfterScroll(d); };
+    queryDoc.BeforePost = [this](TDataSet& d) { QueryDocBeforePost(d); };
+    queryDoc.OnPostError = [this](TDataSet& d, EDatabaseError& e, TDataAction& a) { QueryDocPostError(d, e, a); };
+
+    m_queryFldTempl = CreateFDQuery();
+    m_tableID = CreateFDTable(QStringLiteral("identno"));
+    // A second writer of a counter waits for the row lock or fails.
+    m_tableID->UpdateOptions().LockMode = lmPessimistic;
+    m_tableID->UpdateOptions().LockPoint = lpImmediate;
+    m_tableID->UpdateOptions().LockWait = true;
+    m_queryDocVers = CreateFDQuery();
+    m_queryDocVers->BeforePost = [this](TDataSet& d) { QueryDocVersBeforePost(d); };
+    m_queryDocVers->AfterPost = [this](TDataSet& d) { QueryDocVersAfterPost(d); };
+
+    queryDoc.BeforeOpen = [this](TDataSet& d) { QueryDocBeforeOpen(d); };
+    queryDoc.AfterOpen = [this](TDataSet& d) { QueryDocAfterOpen(d); };
+    queryDoc.AfterPost = [this](TDataSet& d) { QueryDocAfterPost(d); };
+    queryDoc.BeforeInsert = [this](TDataSet& d) { QueryDocBeforeInsert(d); };
+
+    m_currDocument = std::make_unique<TArchiveDocument>(*this, queryDoc);
+    m_fullTextRetrieval = std::make_unique<TFullTextRetrieval>(*this, Connection(), queryDoc);
+}
+
+TArchiveDB::~TArchiveDB()
+{
+    try {
+        Close();
+    } catch (const EZeError& e) {
+        // A failing close must not end the program while the object goes.
+        WriteErrorLog(QStringLiteral("TArchiveDB.Destroy: ") + e.message());
+    } catch (const std::exception& e) {
+        WriteErrorLog(QStringLiteral("TArchiveDB.Destroy: ") + QString::fromLocal8Bit(e.what()));
+    }
+    m_queryDocVers.reset();
+    // The view and the full-text object keep references to the document query.
+    m_currDocument.reset();
+    m_fullTextRetrieval.reset();
+    m_queryDoc.reset();
+    m_queryFldTempl.reset();
+    m_tableID.reset();
+    m_newDocIDsSinceOpen.clear();
+    m_retentionPeriods.reset();
+}
+
 quint8 TArchiveDB::ReadDBVersion()
 {
     int version = 0;
@@ -108,8 +168,8 @@ void TArchiveDB::Open()
     m_newDocID = -1;
     m_newDocIDsSinceOpen.clear();
 
-    TAdaptableDatabase::Open();
     try {
+        TAdaptableDatabase::Open();
         installSharedRules();
         if (DBVersion() < kArchiveDBVersion) {
             ConvertOldDB(DBVersion());
@@ -163,7 +223,11 @@ void TArchiveDB::installSharedRules()
         return IsSpecialFieldInTemplateTable(fieldName) || IsSpecialFieldInTrashTable(fieldName);
     });
     InstallTemplateFieldPredicate(&FieldClass::IsTemplateField);
-    DocFileHooks().DocumentContentText = &contentTextOf;
+    // The capture services read this hook on worker threads: write it only when it is not ours.
+    using ContentTextReader = QString (*)(TDataSet&);
+    const ContentTextReader* installed = DocFileHooks().DocumentContentText.target<ContentTextReader>();
+    if (!installed || *installed != &contentTextOf)
+        DocFileHooks().DocumentContentText = &contentTextOf;
 }
 
 void TArchiveDB::closeNotConverted(const QString& detail)
@@ -205,9 +269,15 @@ void TArchiveDB::readDocTableColumns()
         // The content text is read on demand unless its field is shown.
         const TFieldAttr* attr = FieldAttrs() ? FieldAttrs()->GetDBFieldByName(kContentText) : nullptr;
         if (!attr || !attr->Visible()) {
-            const qsizetype at = selectFieldNames.indexOf(u',' + kContentText, 0, Qt::CaseInsensitive);
-            if (at >= 0)
-                selectFieldNames.remove(at, kContentText.size() + 1);
+            // Only the column itself goes, not another whose name begins the same.
+            QStringList names = selectFieldNames.split(u',');
+            for (qsizetype i = 1; i < names.size(); ++i) {
+                if (names[i].compare(kContentText, Qt::CaseInsensitive) == 0) {
+                    names.removeAt(i);
+                    break;
+                }
+            }
+            selectFieldNames = names.join(u',');
         }
     }
     m_queryDoc->SetDocTableColumns(contentTextExists, allFieldNames, selectFieldNames);
@@ -269,23 +339,24 @@ void TArchiveDB::stopSysTaskThread()
 {
     if (!m_sysTaskThread)
         return;
-    std::unique_ptr<TSysTaskThread> worker = std::move(m_sysTaskThread);
     try {
-        worker->Wake();
-        worker->Terminate();
+        m_sysTaskThread->Wake();
+        m_sysTaskThread->Terminate();
         DoWriteStatusBar(UpperFirstChar(LoadResString(rsPleaseWait)) + QStringLiteral(" (SysTaskThread.WaitFor)..."));
         // The worker may wait for a call it queued to this thread: serve queued calls (and no
-        // user input) until it has ended.
+        // user input) until it has ended. It stays the archive's worker meanwhile.
         const bool onMainThread = QCoreApplication::instance() &&
                                   QThread::currentThread() == QCoreApplication::instance()->thread();
-        while (!worker->WaitFor(20)) {
+        while (!m_sysTaskThread->WaitFor(20)) {
             if (onMainThread)
                 QCoreApplication::sendPostedEvents();
         }
-        worker.reset();
+        m_sysTaskThread.reset();
         DoWriteStatusBar({});
     } catch (...) {
-        // Stopping the worker never keeps the archive from closing.
+        // Stopping the worker never keeps the archive from closing; the worker object ends its
+        // thread itself when it is freed.
+        m_sysTaskThread.reset();
         try {
             DoWriteStatusBar({});
         } catch (...) {

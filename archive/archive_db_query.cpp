@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "archive/archive_db.h"
+#include "archive/archive_document.h"
 #include "database/application/appl_database.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/sql_helpers.h"
@@ -105,6 +106,9 @@ void TArchiveDB::ExecuteQueryDoc(const QString& sql, TSqlExecuteMode execMode)
             try {
                 m_queryDoc->Open();
             } catch (const EZeError& e) {
+                // With no search before there is nothing to restore: the error itself goes on.
+                if (m_lastDocumentSearch.isEmpty())
+                    throw;
                 ShowErrorMessage(e.message() + QStringLiteral("\r\n") + LoadResString(rsArchiveRestoreLastSearch));
                 m_queryDoc->Close();
                 m_queryDoc->SetSQL(m_lastDocumentSearch);
@@ -114,8 +118,13 @@ void TArchiveDB::ExecuteQueryDoc(const QString& sql, TSqlExecuteMode execMode)
             try {
                 Connection().ExecSQL(sql);
             } catch (...) {
-                if (!m_queryDoc->SQL().isEmpty())
-                    m_queryDoc->Open();
+                // The statement's error is the one the caller gets.
+                try {
+                    if (!m_queryDoc->SQL().isEmpty())
+                        m_queryDoc->Open();
+                } catch (const EZeError& e) {
+                    WriteErrorLog(QStringLiteral("TArchiveDB.ExecuteQueryDoc: ") + e.message());
+                }
                 throw;
             }
             if (!m_queryDoc->SQL().isEmpty())

@@ -391,6 +391,52 @@ TEST_F(ArchiveOnSQLite, HiddenContentTextIsLeftOutOfTheSelectList)
     EXPECT_EQ(archive->QueryDoc().SelectFieldNames(), archive->QueryDoc().AllFieldNames());
 }
 
+// Only the content-text column itself leaves the select list, not one whose name begins alike.
+TEST_F(ArchiveOnSQLite, SelectListKeepsColumnsNamedLikeTheContentText)
+{
+    archive->Connect(true);
+    archive->Connection().ExecSQL(QStringLiteral("ALTER TABLE document RENAME TO document_alt"));
+    archive->Connection().ExecSQL(QStringLiteral(
+        "CREATE TABLE document (docid INTEGER PRIMARY KEY, contenttextalt VARCHAR(10), contenttext TEXT, name VARCHAR(50))"));
+    archive->Disconnect();
+    archive->Open();
+    EXPECT_EQ(archive->QueryDoc().SelectFieldNames(), QStringLiteral("docid,contenttextalt,name"));
+    archive->ExecuteQueryDoc(QStringLiteral("SELECT %1 FROM document").arg(archive->QueryDoc().FieldNamesForSelect()),
+                             semOpen);
+    EXPECT_TRUE(archive->QueryDoc().Active());
+}
+
+// Whatever fails while opening, the archive is left closed and a second Open opens it anew.
+TEST_F(ArchiveOnSQLite, FailuresWhileOpeningLeaveTheArchiveClosed)
+{
+    place.ui.allowUnscripted();
+    // The version check of an old archive reads the field table, which is missing.
+    archive->Connect(true);
+    archive->Connection().ExecSQL(QStringLiteral("DELETE FROM dboption WHERE optname='DBVersion'"));
+    archive->WriteOption(QStringLiteral("VersionLong"), QStringLiteral("6.1"));
+    archive->Connection().ExecSQL(QStringLiteral("ALTER TABLE docfld RENAME TO docfld_alt"));
+    archive->Disconnect();
+    EXPECT_THROW(archive->Open(), EDatabaseError);
+    EXPECT_FALSE(archive->GetConnected());
+
+    // Without the document table the column query fails with its own error: there is no last
+    // search to go back to.
+    archive->Connect(true);
+    archive->Connection().ExecSQL(QStringLiteral("ALTER TABLE docfld_alt RENAME TO docfld"));
+    archive->WriteOption(QStringLiteral("DBVersion"), QStringLiteral("16"));
+    archive->Connection().ExecSQL(QStringLiteral("ALTER TABLE document RENAME TO document_alt"));
+    archive->Disconnect();
+    const size_t dialogs = place.ui.dialogs().size();
+    try {
+        archive->Open();
+        ADD_FAILURE() << "opened without a document table";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("document"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(place.ui.dialogs().size(), dialogs) << "no restore message";
+    EXPECT_FALSE(archive->GetConnected());
+}
+
 // Opening runs one query; a failing one is shown and the last search comes back; a statement is
 // executed and the last search reopened, its error passing on after that.
 TEST_F(ArchiveOnSQLite, ExecuteQueryDoc)
