@@ -170,6 +170,17 @@ public:
     // executed statement reopens the query's text afterwards and its error passes on.
     // BeforeExecuteQuery and AfterExecuteQuery (also after an error) enclose the run.
     void ExecuteQueryDoc(const QString& sql, TSqlExecuteMode execMode);
+    // Counts the rows of "document", "docarch" and "doctrash" (each only when its switch is set;
+    // 0 for a table not asked for) whose column equals the value, or is LIKE it with
+    // likeOperator; the value is bound with the column's type. The name must be a column of
+    // "document": any other raises the data layer's field-not-found error before a statement is
+    // built. Engine errors pass on.
+    void GetDocumentCount(const QString& fieldName, const QString& value, int& countDocument, int& countDocArch,
+                          int& countTrash, bool doCountDocument, bool doCountDocArch, bool doCountTrash,
+                          bool likeOperator);
+    // Queued system tasks: those of the document when docID is above 0, only the OCR kinds when
+    // onlyOCR. Engine errors pass on.
+    int SysTaskCount(int docID, bool onlyOCR);
 
     // ---- document history and preview
 
@@ -184,6 +195,23 @@ public:
     void DisablePreview() { ++m_previewDisableCount; }
     void EnablePreview() { --m_previewDisableCount; }
     bool PreviewEnabled() const { return m_previewDisableCount < 1; }
+
+    // ---- write-once modes
+
+    // Audit-proof mode (GoBD) is on. With showMessage and a true answer the user is told, in an
+    // information dialog "Gesperrt", that the function is not possible in a GoBD archive.
+    bool HasGoBDMode(bool showMessage);
+    bool HasGoBDMode() const override { return m_wormMode == wormAuditProof; }
+    // Retention periods are in use: switched on in the configuration, or the archive is in RDX
+    // WORM retention mode.
+    bool UseRetentionPeriods() const;
+
+    // ---- document files
+
+    // Takes every write permission bit from the file (readOnly) or gives its owner write
+    // permission back; nothing when the file already is so or does not exist. A failed change is
+    // shown.
+    void FileSetReadOnly(const QString& fileName, bool readOnly);
 
     // ---- synchronisation settings and log
 

@@ -39,6 +39,23 @@ QString replaceFirstIgnoringCase(const QString& text, const QString& before, con
     return result.replace(at, before.size(), after);
 }
 
+// The text of a count's value as the column's type binds it: a whole or a floating-point number
+// for a numeric column when the text is one (dates and GUIDs given as text bind by their type).
+QVariant typedCountValue(const QString& value, TFieldType type)
+{
+    bool ok = false;
+    if (IsIntegerType(type)) {
+        const qint64 number = value.trimmed().toLongLong(&ok);
+        if (ok)
+            return number;
+    } else if (IsFloatType(type)) {
+        const double number = value.trimmed().toDouble(&ok);
+        if (ok)
+            return number;
+    }
+    return value;
+}
+
 bool selectsAllColumns(const QString& sql)
 {
     QString compact = sql.toLower();
@@ -137,6 +154,60 @@ void TArchiveDB::ExecuteQueryDoc(const QString& sql, TSqlExecuteMode execMode)
     }
     if (AfterExecuteQuery)
         AfterExecuteQuery(this, m_queryDoc.get(), mode);
+}
+
+void TArchiveDB::GetDocumentCount(const QString& fieldName, const QString& value, int& countDocument,
+                                  int& countDocArch, int& countTrash, bool doCountDocument, bool doCountDocArch,
+                                  bool doCountTrash, bool likeOperator)
+{
+    countDocument = 0;
+    countDocArch = 0;
+    countTrash = 0;
+    // The name goes into the statement text, so it must name a column of "document": the lookup
+    // of its type raises the field-not-found error for anything else.
+    TFDQuery columns(&Connection());
+    columns.SetSQL(QStringLiteral("SELECT * FROM document WHERE docid=1"));
+    columns.Open();
+    const TField& field = columns.FieldByName(fieldName);
+    const QString column = field.FieldName();
+    const TFieldType type = field.DataType();
+    columns.Close();
+
+    const QString condition =
+        QStringLiteral(" WHERE ") + column + (likeOperator ? QStringLiteral(" LIKE ") : QStringLiteral("=")) +
+        QStringLiteral(":parVal");
+    const QVariant bound = likeOperator ? QVariant(value) : typedCountValue(value, type);
+    TFDQuery count(&Connection());
+    const auto countIn = [&](const QString& table) {
+        count.Close();
+        count.SetSQL(QStringLiteral("SELECT COUNT(*) FROM ") + table + condition);
+        TFDParam& param = count.Params().ParamByName(QStringLiteral("parVal"));
+        param.SetDataType(likeOperator ? ftWideString : type);
+        param.SetValue(bound);
+        count.Open();
+        const int n = count.Fields(0).AsInteger();
+        count.Close();
+        return n;
+    };
+    if (doCountDocument)
+        countDocument = countIn(QStringLiteral("document"));
+    if (doCountDocArch)
+        countDocArch = countIn(QStringLiteral("docarch"));
+    if (doCountTrash)
+        countTrash = countIn(QStringLiteral("doctrash"));
+}
+
+int TArchiveDB::SysTaskCount(int docID, bool onlyOCR)
+{
+    QStringList conditions;
+    if (docID > 0)
+        conditions << QStringLiteral("docid=") + QString::number(docID);
+    if (onlyOCR)
+        conditions << QStringLiteral("tasktype IN (1100,1101,1102)");
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM tmpsystask");
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return Connection().ExecSQLScalar(sql).toInt();
 }
 
 int TArchiveDB::DocRecordCount()

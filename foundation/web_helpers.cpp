@@ -30,6 +30,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QUdpSocket>
+#include <QUrl>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
@@ -685,6 +686,13 @@ QDateTime GetSntpDateTime(const QString& host, quint16 port)
         throw noConnection();
     LastSntpDateTime = QDateTime::fromMSecsSinceEpoch(receivedAt + qint64(std::llround(*offset)));
     return LastSntpDateTime;
+}
+
+QDateTime GetSntpDateTimeFrom(const QString& server)
+{
+    const QUrl url(QStringLiteral("ntp://") + server.trimmed());
+    const QString host = url.isValid() && !url.host().isEmpty() ? url.host() : server.trimmed();
+    return GetSntpDateTime(host, quint16(url.port(123)));
 }
 
 QString GetLocalIPAddresses(bool firstOnly)

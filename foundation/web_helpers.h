@@ -97,6 +97,9 @@ void ReadRssFeed(const QString& url, const QString& fileName, int maxLines, bool
 // LastSntpDateTime. Raises "Verbindung zu <host> konnte nicht hergestellt werden." when no
 // valid answer comes; never falls back to the local clock.
 QDateTime GetSntpDateTime(const QString& host, quint16 port = 123);
+// GetSntpDateTime for a server setting: "host", "host:port" or "[IPv6 address]:port" (port 123
+// when none is given).
+QDateTime GetSntpDateTimeFrom(const QString& server);
 
 // The computer's non-loopback IP addresses, IPv4 first: the first one, or all as comma text.
 // Empty when there is none.

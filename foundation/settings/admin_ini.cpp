@@ -439,6 +439,7 @@ const KeyDef kAdminIniKeys[] = {
     ZV_KEY_TEXT_EX("Document", "AddCopyableFields", AddCopyableFields, false, false, readAddCopyableFields, nullptr),
     ZV_KEY_NUM("Document", "ScanCreatePDFA", ScanCreatePDFA, true),
     ZV_KEY_NUM("Document", "RetentionPeriod", RetentionPeriod, true),
+    ZV_KEY_TEXT("Document", "TimeServer", TimeServer, false),
 
     ZV_KEY_SPECIAL("Signature_", nullptr, false, readSignature, nullptr),
 

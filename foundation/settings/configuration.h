@@ -72,6 +72,10 @@ extern QString DatabaseFileFilter;
 // The registry root an installation uses unless local.ini moves it.
 inline constexpr char kDefaultRegistryRoot[] = "SOFTWARE\\Brevant\\Zevara Ixa\\";
 
+// The time server asked for the confirmed date (retention periods, the options' time-server test,
+// the system information): a public NTP pool.
+inline constexpr char kDefaultTimeServer[] = "pool.ntp.org";
+
 // The unpacked size an archive may reach when admin.ini [Secure] MaxUnzipSizeMB sets none.
 inline constexpr int kDefaultMaxUnzipSizeMB = 4096;
 
@@ -139,6 +143,8 @@ struct TAllUsersSettings {
     QString ErrorMessageEx;
     QString PrivacyAdmin;
     bool RetentionPeriod = false;
+    // "host", "host:port" or "[IPv6 address]:port" of the SNTP time server.
+    QString TimeServer = QString::fromLatin1(kDefaultTimeServer);
     QString HttpProxy;
     bool CreateProtocol = false;
     bool ShowDocCount = true;

@@ -149,6 +149,7 @@ const std::vector<KeyRow>& keyRows()
         OWN_ROW("Document", "AddCopyableFields", false),
         NUM_ROW("Document", "ScanCreatePDFA", 'B', ScanCreatePDFA, cur, true),
         NUM_ROW("Document", "RetentionPeriod", 'B', RetentionPeriod, cur, true),
+        TEXT_ROW("Document", "TimeServer", 'T', TimeServer, cur, false),
         NUM_ROW("Blockchain", "Network", 'E', Blockchain, cur, true),
         NUM_ROW("Blockchain", "AutoStore", 'I', BlockchainAutoStore, cur, true),
         TEXT_ROW("Blockchain", "AutoStoreTaskOwner", 'T', BlockchainAutoStoreTaskOwner, cur, false),

@@ -2,9 +2,7 @@
 
 #include <atomic>
 #include <functional>
-#include <future>
 #include <map>
-#include <thread>
 
 #include <QBuffer>
 #include <QDir>
@@ -13,15 +11,14 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QUdpSocket>
 #include <QUrl>
-#include <QtEndian>
 
 #include "foundation/comma_text.h"
 #include "foundation/download_status_callback.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/web_helpers.h"
 #include "tests/foundation/ini_test_util.h"
+#include "tests/support/sntp_responder.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -420,62 +417,24 @@ TEST_F(WebDownloadTest, SiteIconsAreFetchedBesideTheFeed)
 
 // ---------------------------------------------------------------- time server
 
-// Answers one SNTP request on a loopback UDP port from its own thread; `shape` may spoil the
-// answer.
-class SntpResponder {
-public:
-    explicit SntpResponder(std::function<void(QByteArray& answer)> shape = {}) : m_shape(std::move(shape))
-    {
-        std::promise<quint16> bound;
-        auto port = bound.get_future();
-        m_thread = std::thread([this, &bound] { run(bound); });
-        m_port = port.get();
-    }
-    ~SntpResponder() { m_thread.join(); }
-    quint16 port() const { return m_port; }
-
-    // 1 January 2030, 12:00:00 UTC in NTP seconds.
-    static constexpr quint64 kServerSeconds = 4102488000ULL;
-
-private:
-    // The socket lives on this thread only.
-    void run(std::promise<quint16>& bound)
-    {
-        QUdpSocket socket;
-        socket.bind(QHostAddress::LocalHost, 0);
-        bound.set_value(socket.localPort());
-        if (!socket.waitForReadyRead(5000))
-            return;
-        QByteArray request(int(socket.pendingDatagramSize()), '\0');
-        QHostAddress from;
-        quint16 fromPort = 0;
-        socket.readDatagram(request.data(), request.size(), &from, &fromPort);
-        QByteArray answer(48, '\0');
-        answer[0] = char(0x24);  // version 4, server
-        answer[1] = 2;           // stratum
-        auto* data = reinterpret_cast<uchar*>(answer.data());
-        qToBigEndian<quint64>(qFromBigEndian<quint64>(reinterpret_cast<const uchar*>(request.constData()) + 40),
-                              data + 24);
-        qToBigEndian<quint64>(kServerSeconds << 32, data + 32);
-        qToBigEndian<quint64>(kServerSeconds << 32, data + 40);
-        if (m_shape)
-            m_shape(answer);
-        socket.writeDatagram(answer, from, fromPort);
-    }
-
-    std::function<void(QByteArray&)> m_shape;
-    quint16 m_port = 0;
-    std::thread m_thread;
-};
-
 TEST(WebSntpTest, ServerTimeIsTakenAndKept)
 {
-    SntpResponder responder;
+    test::SntpResponder responder;
     const QDateTime expected(QDate(2030, 1, 1), QTime(12, 0), Qt::UTC);
     const QDateTime got = GetSntpDateTime(QStringLiteral("127.0.0.1"), responder.port());
     EXPECT_LE(qAbs(got.secsTo(expected)), 2);
     EXPECT_EQ(got.timeSpec(), Qt::LocalTime);
     EXPECT_EQ(LastSntpDateTime, got);
+}
+
+// A server setting names the host and, after a colon, the port; the error names the host alone.
+TEST(WebSntpTest, ServerSettingGivesHostAndPort)
+{
+    test::SntpResponder responder;
+    const QDateTime got = GetSntpDateTimeFrom(QStringLiteral("127.0.0.1:%1").arg(responder.port()));
+    EXPECT_LE(qAbs(got.secsTo(test::SntpResponder::defaultServerTime())), 2);
+    EXPECT_EQ(errorOf([] { GetSntpDateTimeFrom(QStringLiteral("127.0.0.1:%1").arg(test::ClosedUdpPort())); }),
+              QStringLiteral("Verbindung zu 127.0.0.1 konnte nicht hergestellt werden."));
 }
 
 TEST(WebSntpTest, InvalidOrMissingAnswerRaisesAndKeepsTheLastTime)
@@ -493,19 +452,14 @@ TEST(WebSntpTest, InvalidOrMissingAnswerRaisesAndKeepsTheLastTime)
     };
     for (Case& c : cases) {
         LastSntpDateTime = kept;
-        SntpResponder responder(c.shape);
+        test::SntpResponder responder(c.shape);
         EXPECT_EQ(errorOf([&] { GetSntpDateTime(QStringLiteral("127.0.0.1"), responder.port()); }),
                   QStringLiteral("Verbindung zu 127.0.0.1 konnte nicht hergestellt werden."))
             << c.what;
         EXPECT_EQ(LastSntpDateTime, kept) << c.what;
     }
     // Nobody answers on a port that was just closed.
-    quint16 closedPort = 0;
-    {
-        QUdpSocket probe;
-        probe.bind(QHostAddress::LocalHost, 0);
-        closedPort = probe.localPort();
-    }
+    const quint16 closedPort = test::ClosedUdpPort();
     LastSntpDateTime = kept;
     EXPECT_EQ(errorOf([&] { GetSntpDateTime(QStringLiteral("127.0.0.1"), closedPort); }),
               QStringLiteral("Verbindung zu 127.0.0.1 konnte nicht hergestellt werden."));
