@@ -243,7 +243,7 @@ void TCustomZeDatabase::NormalizeRecordValues(TDataSet& dataSet, bool trimText, 
             if (trimmed != value)
                 field.SetAsString(trimmed);
         }
-        if (normalizeFlags && (type == ftString || type == ftWideString) && field.Size() == 1) {
+        if (normalizeFlags && IsFlagField(field)) {
             const QString value = field.AsString();
             if (value.isEmpty())
                 continue;

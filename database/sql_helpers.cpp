@@ -227,6 +227,12 @@ bool IsTextField(const TField& field)
     return IsMemoField(field) || ((t == ftString || t == ftWideString) && field.Size() > 1);
 }
 
+bool IsFlagField(const TField& field)
+{
+    const TFieldType t = field.DataType();
+    return (t == ftString || t == ftWideString) && field.Size() == 1;
+}
+
 bool IsMemoField(const TField& field)
 {
     const TFieldType t = field.DataType();

@@ -64,6 +64,8 @@ bool FieldIsEmpty(const TField* field);
 
 // Memo fields, and string fields of more than one character (a one-character field is a flag).
 bool IsTextField(const TField& field);
+// String fields of one character: flags holding "T" or "F".
+bool IsFlagField(const TField& field);
 bool IsMemoField(const TField& field);
 // Date, time, date-time and time-stamp fields.
 bool IsDateOrTimeField(const TField& field);
