@@ -4,6 +4,7 @@
 
 #include "app/session_end.h"
 #include "app/zevara_application.h"
+#include "archive/archive_db_module.h"
 #include "database/contacts_source.h"
 #include "database/dmodul.h"
 #include "database/dmodul_services.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
     zv::InstallFolderDialog();
     zv::InstallOpenFileDialog();
     zv::InstallWindowsContactsSource();
+    zv::InstallModuleArchiveFactory(&zv::CreateModuleArchive);
     zv::QuitOnSessionEnd();
 
     zv::TDModImages images;

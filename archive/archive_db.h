@@ -9,9 +9,11 @@
 #include "archive/operation_undo.h"
 #include "archive/retention_periods.h"
 #include "database/adaptable_database.h"
+#include "database/application/appl_archive.h"
 #include "database/audit_types.h"
 #include "database/dataaccess/dataset.h"
 #include "database/letter_codes.h"
+#include "database/module_links.h"
 #include "database/query_document.h"
 #include "foundation/enum_set.h"
 #include "foundation/res_text.h"
@@ -63,7 +65,10 @@ using TProcessDocumentsCallback =
 // companion tables. Its document query shows one of the three document tables at a time. The
 // data module keeps one for the whole run and opens other archives with it; imports and
 // administration make short-lived ones. Main thread only.
-class TArchiveDB : public TAdaptableDatabase, public IDocumentQueryOwner {
+class TArchiveDB : public TAdaptableDatabase,
+                   public IDocumentQueryOwner,
+                   public IModuleArchive,
+                   public IApplArchive {
 public:
     explicit TArchiveDB(QObject* owner = nullptr);
     // Closes the archive first.
@@ -235,6 +240,28 @@ public:
     TZeDBNotifyEvent AfterFileCreate;
     TDataSet::TNotifyEvent AfterPostDocument;
     TZeDBNotifyEvent DirWatchAddIgnoredFile;
+
+    // ---- the data module's view
+
+    // The archive as the central data module and the application database reach it. QueryDoc,
+    // QueryDocVers and QueryFldTempl above answer the module's accessors too.
+    TAdaptableDatabase& Database() override { return *this; }
+    IApplArchive& ApplArchive() override { return *this; }
+    TFDQuery& QueryHistory() override { return TAdaptableDatabase::QueryHistory(); }
+    bool Connected() const override { return GetConnected(); }
+    // "applname" of the current document row; empty while closed, without a row or without the
+    // column.
+    QString CurrentDocApplName() override;
+    // The file name of the current document row; empty while closed or without a row.
+    QString CurrentDocFileName() override;
+    // The documents of the type in "document" (active) and "docarch" (archived). Database errors
+    // pass on.
+    void GetDocumentCount(const QString& applName, int& active, int& archived) override;
+    TFDQuery& DocumentQuery() override { return *m_queryDoc; }
+    // Reloads the pick list of the field's definition and raises AfterPickListChanged with it.
+    // Raises EZeError "Das Datenbankfeld "%s" wurde nicht gefunden." when the open archive has no
+    // such definition; errors of loading pass on.
+    void RefreshPickList(const QString& fieldName) override;
 
     // ---- lifecycle
 

@@ -289,8 +289,8 @@ void TDModul::CreateDatabases()
 void TDModul::bindDataSources()
 {
     if (m_docArchive) {
-        DataSourceDoc.SetDataSet(m_docArchive->QueryDoc());
-        DataSourceDocVers.SetDataSet(m_docArchive->QueryDocVers());
+        DataSourceDoc.SetDataSet(&m_docArchive->QueryDoc());
+        DataSourceDocVers.SetDataSet(&m_docArchive->QueryDocVers());
     }
     TApplDatabase& appl = *m_applDatabase;
     DataSourceAppl.SetDataSet(&appl.TableAppl());
@@ -300,7 +300,7 @@ void TDModul::bindDataSources()
     DataSourceScheduler.SetDataSet(&appl.QueryScheduler());
     DataSourceResource.SetDataSet(&appl.QueryResource());
     if (m_contactDB)
-        DataSourceContact.SetDataSet(m_contactDB->QueryContact());
+        DataSourceContact.SetDataSet(&m_contactDB->QueryContact());
 }
 
 void TDModul::createSpellChecker(const QString& programFolder, const QString& systemDictionaryFolder)

@@ -132,7 +132,7 @@ void TDModul::DocArchiveBeforeExecuteQuery(TCustomZeDatabase*, TDataSet* dataSet
 {
     if (!MainWindowOps())
         return;
-    if (m_docArchive && dataSet == m_docArchive->QueryDoc()) {
+    if (m_docArchive && dataSet == &m_docArchive->QueryDoc()) {
         if (!DataSourceDoc.DataSet())
             return;
         // Rebuilding the query must not clear the note flag for every intermediate state.
@@ -149,7 +149,7 @@ void TDModul::DocArchiveAfterExecuteQuery(TCustomZeDatabase*, TDataSet* dataSet,
         return;
     setBusyCursor(false);
     main->ShowApplicationHint();
-    if (m_docArchive && dataSet == m_docArchive->QueryDoc())
+    if (m_docArchive && dataSet == &m_docArchive->QueryDoc())
         attachDocDataChange();
     if (dataSet && dataSet->Active())
         main->UpdateMainGridInfo(true);

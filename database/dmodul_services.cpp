@@ -71,17 +71,17 @@ constexpr TDBIdEntry kDBIds[] = {
 TDataSet* dataSetOf(const TModuleDatabases& dbs, TIdDataSet dataSet)
 {
     switch (dataSet) {
-    case TIdDataSet::ArchiveDoc: return dbs.docArchive ? dbs.docArchive->QueryDoc() : nullptr;
-    case TIdDataSet::ArchiveDocVers: return dbs.docArchive ? dbs.docArchive->QueryDocVers() : nullptr;
-    case TIdDataSet::ArchiveHistory: return dbs.docArchive ? dbs.docArchive->QueryHistory() : nullptr;
-    case TIdDataSet::ArchiveFldTempl: return dbs.docArchive ? dbs.docArchive->QueryFldTempl() : nullptr;
+    case TIdDataSet::ArchiveDoc: return dbs.docArchive ? &dbs.docArchive->QueryDoc() : nullptr;
+    case TIdDataSet::ArchiveDocVers: return dbs.docArchive ? &dbs.docArchive->QueryDocVers() : nullptr;
+    case TIdDataSet::ArchiveHistory: return dbs.docArchive ? &dbs.docArchive->QueryHistory() : nullptr;
+    case TIdDataSet::ArchiveFldTempl: return dbs.docArchive ? &dbs.docArchive->QueryFldTempl() : nullptr;
     case TIdDataSet::ApplTableAppl: return dbs.applDatabase ? &dbs.applDatabase->TableAppl() : nullptr;
     case TIdDataSet::ApplTableCmd: return dbs.applDatabase ? &dbs.applDatabase->TableCmd() : nullptr;
     case TIdDataSet::ApplTableFileExt: return dbs.applDatabase ? &dbs.applDatabase->TableFileExt() : nullptr;
     case TIdDataSet::ApplTableTemplate: return dbs.applDatabase ? &dbs.applDatabase->TableTemplate() : nullptr;
     case TIdDataSet::ApplQueryScheduler: return dbs.applDatabase ? &dbs.applDatabase->QueryScheduler() : nullptr;
-    case TIdDataSet::ContactQueryContact: return dbs.contactDB ? dbs.contactDB->QueryContact() : nullptr;
-    case TIdDataSet::ContactHistory: return dbs.contactDB ? dbs.contactDB->QueryHistory() : nullptr;
+    case TIdDataSet::ContactQueryContact: return dbs.contactDB ? &dbs.contactDB->QueryContact() : nullptr;
+    case TIdDataSet::ContactHistory: return dbs.contactDB ? &dbs.contactDB->QueryHistory() : nullptr;
     }
     return nullptr;
 }

@@ -15,6 +15,8 @@ class TDataSet;
 // The archive database of the user interface as the central data module sees it: the database
 // object with the events of its base classes, the link the application database needs of it, and
 // the queries that grids, scripts and macros reach by table id. The archive class implements it.
+// The queries are references, so that the database class's own accessors of the same names,
+// which return its query classes, answer these too.
 class IModuleArchive {
 public:
     virtual ~IModuleArchive() = default;
@@ -22,11 +24,11 @@ public:
     virtual TAdaptableDatabase& Database() = 0;
     virtual IApplArchive& ApplArchive() = 0;
     // The document query (whichever of the document, archive or trash tables is shown).
-    virtual TDataSet* QueryDoc() = 0;
-    virtual TDataSet* QueryDocVers() = 0;
-    virtual TDataSet* QueryFldTempl() = 0;
+    virtual TDataSet& QueryDoc() = 0;
+    virtual TDataSet& QueryDocVers() = 0;
+    virtual TDataSet& QueryFldTempl() = 0;
     // The protocol query of the archive search.
-    virtual TDataSet* QueryHistory() = 0;
+    virtual TDataSet& QueryHistory() = 0;
 };
 
 // The contact database as the central data module sees it.
@@ -35,9 +37,9 @@ public:
     virtual ~IModuleContactDB() = default;
 
     virtual TAdaptableDatabase& Database() = 0;
-    virtual TDataSet* QueryContact() = 0;
+    virtual TDataSet& QueryContact() = 0;
     // The protocol query of the contact search.
-    virtual TDataSet* QueryHistory() = 0;
+    virtual TDataSet& QueryHistory() = 0;
 };
 
 // The three databases of the user interface; any of them may be missing (null) while the class

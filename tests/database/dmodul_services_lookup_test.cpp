@@ -17,10 +17,10 @@ class FakeArchive : public IModuleArchive {
 public:
     TAdaptableDatabase& Database() override { return db; }
     IApplArchive& ApplArchive() override { throw EZeError(QStringLiteral("not used")); }
-    TDataSet* QueryDoc() override { return &doc; }
-    TDataSet* QueryDocVers() override { return &docVers; }
-    TDataSet* QueryFldTempl() override { return &fldTempl; }
-    TDataSet* QueryHistory() override { return &history; }
+    TDataSet& QueryDoc() override { return doc; }
+    TDataSet& QueryDocVers() override { return docVers; }
+    TDataSet& QueryFldTempl() override { return fldTempl; }
+    TDataSet& QueryHistory() override { return history; }
 
     test::TestAdaptableDb db;
     TFDQuery doc, docVers, fldTempl, history;
@@ -29,8 +29,8 @@ public:
 class FakeContactDB : public IModuleContactDB {
 public:
     TAdaptableDatabase& Database() override { return db; }
-    TDataSet* QueryContact() override { return &contact; }
-    TDataSet* QueryHistory() override { return &history; }
+    TDataSet& QueryContact() override { return contact; }
+    TDataSet& QueryHistory() override { return history; }
 
     test::TestAdaptableDb db{dbcatContact};
     TFDQuery contact, history;

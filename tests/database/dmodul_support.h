@@ -50,10 +50,10 @@ public:
     FakeArchive() { db.archive = true; }
     TAdaptableDatabase& Database() override { return db; }
     IApplArchive& ApplArchive() override { return appl; }
-    TDataSet* QueryDoc() override { return &appl.queryDoc; }
-    TDataSet* QueryDocVers() override { return &queryDocVers; }
-    TDataSet* QueryFldTempl() override { return &queryFldTempl; }
-    TDataSet* QueryHistory() override { return &db.QueryHistory(); }
+    TDataSet& QueryDoc() override { return appl.queryDoc; }
+    TDataSet& QueryDocVers() override { return queryDocVers; }
+    TDataSet& QueryFldTempl() override { return queryFldTempl; }
+    TDataSet& QueryHistory() override { return db.QueryHistory(); }
 
     TestAdaptableDb db{dbcatDocument};
     FakeApplArchive appl;
@@ -64,8 +64,8 @@ public:
 class FakeContactDB : public IModuleContactDB {
 public:
     TAdaptableDatabase& Database() override { return db; }
-    TDataSet* QueryContact() override { return &queryContact; }
-    TDataSet* QueryHistory() override { return &db.QueryHistory(); }
+    TDataSet& QueryContact() override { return queryContact; }
+    TDataSet& QueryHistory() override { return db.QueryHistory(); }
 
     TestAdaptableDb db{dbcatContact};
     TFDQuery queryContact;

@@ -108,15 +108,15 @@ TEST(DModulCreate, WiresEveryEventOfTheTableAndBindsTheDataSources)
     EXPECT_EQ(appl.ContactDB(), &contact);
 
     const std::pair<const TDataSource*, const TDataSet*> bound[] = {
-        {&module->DataSourceDoc, env.archive()->QueryDoc()},
-        {&module->DataSourceDocVers, env.archive()->QueryDocVers()},
+        {&module->DataSourceDoc, &env.archive()->QueryDoc()},
+        {&module->DataSourceDocVers, &env.archive()->QueryDocVers()},
         {&module->DataSourceAppl, &appl.TableAppl()},
         {&module->DataSourceFileExt, &appl.TableFileExt()},
         {&module->DataSourceApplCmd, &appl.TableCmd()},
         {&module->DataSourceTemplate, &appl.TableTemplate()},
         {&module->DataSourceScheduler, &appl.QueryScheduler()},
         {&module->DataSourceResource, &appl.QueryResource()},
-        {&module->DataSourceContact, env.contact()->QueryContact()},
+        {&module->DataSourceContact, &env.contact()->QueryContact()},
     };
     for (const auto& [source, dataSet] : bound)
         EXPECT_EQ(source->DataSet(), dataSet);
