@@ -52,12 +52,8 @@ QString TArchiveDB::CurrentDocFileName()
 
 void TArchiveDB::GetDocumentCount(const QString& applName, int& active, int& archived)
 {
-    const QString pattern = QStringLiteral("SELECT COUNT(*) FROM %s WHERE applname=:parVal");
-    const auto count = [&](const char* table) {
-        return Connection().ExecSQLScalar(SafeFormat(pattern, {QLatin1String(table)}), {applName}).toInt();
-    };
-    active = count("document");
-    archived = count("docarch");
+    int trash = 0;
+    GetDocumentCount(QStringLiteral("applname"), applName, active, archived, trash, true, true, false, false);
 }
 
 void TArchiveDB::RefreshPickList(const QString& fieldName)
