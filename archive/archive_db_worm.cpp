@@ -1,13 +1,13 @@
 // What the archive answers about its write-once modes.
 
 #include "archive/archive_db.h"
+#include "foundation/confirmations.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 
 namespace zv {
 
-ZV_RESTEXT(rsWormLocked, "gesperrt");
 ZV_RESTEXT(rsWormFunctionNotPossible, "Diese Funktion ist in einem %s-Archiv nicht möglich.");
 ZV_RESTEXT(rsWormGoBD, "GoBD");
 
@@ -21,7 +21,7 @@ bool TArchiveDB::HasGoBDMode(bool showMessage)
 {
     const bool result = HasGoBDMode();
     if (result && showMessage)
-        MessageDlgTitled(nullptr, UpperFirstChar(LoadResString(rsWormLocked)),
+        MessageDlgTitled(nullptr, UpperFirstChar(LoadResString(rsLocked)),
                          SafeFormat(LoadResString(rsWormFunctionNotPossible), {LoadResString(rsWormGoBD)}),
                          TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp},
                          kHelpGoBDLocked);

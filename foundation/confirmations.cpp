@@ -44,7 +44,6 @@ ZV_RESTEXT(rsFtiUpdateRunning, "Eine Aktualisierung des Gesamtindex läuft noch 
 ZV_RESTEXT(rsKeyValueNotFound, "Der Schlüsselwert für \"%s\" konnte nicht ermittelt werden.");
 ZV_RESTEXT(rsCopyMoveFailed, "\"%s\" konnte nicht kopiert/verschoben werden.");
 ZV_RESTEXT(rsCloseFileIfOpen, "Schließen Sie bitte die Datei, falls sie noch geöffnet ist.");
-ZV_RESTEXT(rsLocked, "gesperrt");
 ZV_RESTEXT(rsNamedLockedByAdmin, "\"%0:s\" wurde vom Administrator <a href=\"helpcontext:%1:d\">gesperrt</a>.");
 ZV_RESTEXT(rsFunctionLockedByAdmin, "Diese Funktion wurde vom Administrator <a href=\"helpcontext:%d\">gesperrt</a>.");
 ZV_RESTEXT(rsNotAllowedInArchiveView,

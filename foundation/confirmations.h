@@ -5,11 +5,15 @@
 
 #include <QString>
 
+#include "foundation/res_text.h"
 #include "foundation/ui_seams.h"
 
 class QWidget;
 
 namespace zv {
+
+// The title word of the notices of locked functions.
+ZV_RESTEXT(rsLocked, "gesperrt");
 
 // ---------------------------------------------------------------- questions
 

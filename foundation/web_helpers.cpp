@@ -37,6 +37,7 @@
 #include "foundation/addresses.h"
 #include "foundation/comma_text.h"
 #include "foundation/download_status_callback.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/files/text_encoding.h"
@@ -690,8 +691,10 @@ QDateTime GetSntpDateTime(const QString& host, quint16 port)
 
 QDateTime GetSntpDateTimeFrom(const QString& server)
 {
-    const QUrl url(QStringLiteral("ntp://") + server.trimmed());
-    const QString host = url.isValid() && !url.host().isEmpty() ? url.host() : server.trimmed();
+    // An empty setting means the default server, not no server.
+    const QString text = server.trimmed().isEmpty() ? QString::fromLatin1(kDefaultTimeServer) : server.trimmed();
+    const QUrl url(QStringLiteral("ntp://") + text);
+    const QString host = url.isValid() && !url.host().isEmpty() ? url.host() : text;
     return GetSntpDateTime(host, quint16(url.port(123)));
 }
 
