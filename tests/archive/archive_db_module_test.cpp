@@ -145,7 +145,9 @@ TEST_F(ArchiveInDataModule, IsMadeClosedOnTheModulesApplicationDatabase)
 {
     EXPECT_FALSE(archive->GetConnected());
     EXPECT_EQ(archive->ApplDB(), &module->ApplDatabase());
-    EXPECT_NE(archive->ApplDatabase(), nullptr);
+    ASSERT_NE(archive->ApplDatabase(), nullptr);
+    EXPECT_TRUE(archive->ApplDatabase()->ApplNameList() == module->ApplDatabase().ApplNameList());
+    EXPECT_EQ(module->ApplDatabase().DocArchiveDB(), archive);
     EXPECT_EQ(module->ApplDatabase().DocArchive(), &archive->ApplArchive());
     EXPECT_FALSE(archive->SyncCreateBackup);
     EXPECT_EQ(archive->SyncDataPriority, sdpMainDB);

@@ -23,8 +23,8 @@ protected:
         TFDConnection& c = archive->Connection();
         c.ExecSQL(QStringLiteral("ALTER TABLE document ADD COLUMN geprueft CHAR(1)"));
         c.ExecSQL(QStringLiteral(
-            "INSERT INTO document (docid, applname, docno, name, project, filename, category, favorite, geprueft) "
-            "VALUES (4, 'Rechnung', 'R-17', 'Miete März', 'Haus\\Keller', '/daten/r17.pdf', '', 'T', 'F')"));
+            "INSERT INTO document (docid, applname, docno, name, project, filename, category, state, favorite, geprueft) "
+            "VALUES (4, 'Rechnung', 'R-17', 'Miete März', 'Haus\\Keller', '/daten/r17.pdf', '', 'T', 'T', 'F')"));
         c.ExecSQL(QStringLiteral("INSERT INTO document (docid, applname, docno, favorite, geprueft) "
                                  "VALUES (9, 'Brief', 'B-2', NULL, 'X')"));
         openDocs(QStringLiteral("*"));
@@ -88,8 +88,9 @@ TEST_F(CachedDocumentsTest, FlagColumnsAsWords)
         {0, "favorite", true, "Ja"},     {0, "geprueft", true, "Nein"}, {1, "favorite", true, "Nein"},
         {1, "geprueft", true, "X"},      {0, "favorite", false, "T"},   {0, "geprueft", false, "F"},
         {1, "favorite", false, ""},      {1, "geprueft", false, "X"},
-        // A text column of one row is no flag.
-        {0, "docno", true, "R-17"},
+        // Only one-character text columns are flags: a wider one keeps its "T", and an empty
+        // value still gets no line.
+        {0, "docno", true, "R-17"},      {0, "state", true, "T"},       {0, "category", true, ""},
     };
     for (const Case& c : cases) {
         archive->QueryDoc().First();
