@@ -187,6 +187,23 @@ public:
     // onlyOCR. Engine errors pass on.
     int SysTaskCount(int docID, bool onlyOCR);
 
+    // ---- ident counters
+
+    // The next value of the named counter of "identno" (name lower-cased), the counter advanced
+    // by one in the same step; a missing counter hands out 1 and stores 2. Raises after more
+    // than 20 failed attempts.
+    int GetNextIdent(const QString& idName);
+    // Sets the next value of the named counter (name lower-cased, found without case) through
+    // TableID, whose row lock is taken at the edit; a missing counter is appended. A failing edit
+    // is tried again every 150 ms: the second failure is logged, the eleventh (and every tenth
+    // after Retry) asks the user, and Cancel raises the edit's error. False when the post failed
+    // (the error was shown). The row lock is released before it returns or raises.
+    bool WriteIdentValue(const QString& idName, int value);
+    // Sets "docid" to one above the highest docid of the three document tables and "ftiwordid"
+    // to one above the highest word id, on a table component of its own (no lock). Database
+    // errors pass on.
+    void UpdateIdentTable();
+
     // ---- document history and preview
 
     // Writes one protocol entry of the document (key: the GUID form of its docid), now: the text,
