@@ -23,7 +23,7 @@ const QString kIdentTable = QStringLiteral("identno");
 const QString kIdName = QStringLiteral("idname");
 const QString kNextID = QStringLiteral("nextid");
 
-// Edits between two attempts to lock a counter row.
+// Milliseconds between two attempts to lock a counter row.
 constexpr unsigned long kLockRetryMs = 150;
 // The failure of the edit at which the user is asked, counted from the last question.
 constexpr int kAskAtFailure = 10;
