@@ -43,7 +43,6 @@ void editLockedCounter(TFDTable& table, const QString& name, int value)
     while (table.State() != dsEdit) {
         try {
             table.Edit();
-            table.FieldByName(kNextID).SetAsInteger(value);
         } catch (const EZeError& e) {
             if (failures == 1) {
                 WriteErrorLog(SafeFormat(LoadResString(rsIdentEditRetry), {name}));
@@ -56,6 +55,8 @@ void editLockedCounter(TFDTable& table, const QString& name, int value)
             QThread::msleep(kLockRetryMs);
         }
     }
+    // Only a failing lock is retried: a value the row cannot take is no stored counter.
+    table.FieldByName(kNextID).SetAsInteger(value);
 }
 
 // Leaves edit or insert state, giving back the row lock.
