@@ -1,21 +1,205 @@
-// The handlers of the document query and the version query. They are installed when the archive
-// is made; what they do to a record comes with the posting of document records.
+// The handlers of the document query and the version query: script events, the fetch limit and
+// row filter of the document query, the marker of a new record, scrolling, the repair of a docid
+// collision and the file hash of a version. Posting a document record comes with the posting of
+// document records.
+
+#include <QApplication>
+#include <QVariant>
 
 #include "archive/archive_db.h"
+#include "archive/archive_document.h"
+#include "database/dataaccess/fd_connection.h"
+#include "database/history_writer.h"
+#include "database/record_routines.h"
+#include "foundation/common_helpers.h"
+#include "foundation/exceptions.h"
+#include "foundation/files/file_contents.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/files/file_security.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/text_helpers.h"
+#include "foundation/ui_seams.h"
+
+Q_DECLARE_METATYPE(zv::TDataSet*)
 
 namespace zv {
 
-void TArchiveDB::QueryDocBeforeOpen(TDataSet&) {}
-void TArchiveDB::QueryDocAfterOpen(TDataSet&) {}
-void TArchiveDB::QueryDocBeforeInsert(TDataSet&) {}
-void TArchiveDB::QueryDocAfterInsert(TDataSet&) {}
+ZV_RESTEXT(rsArchiveAutoFileName, "[automatisch]");
+ZV_RESTEXT(rsArchiveNoWriteRights,
+           "Daten konnten nicht gespeichert werden, weil Sie vermutlich keine Schreibrechte in der "
+           "Archivdatenbank besitzen.");
+ZV_RESTEXT(rsArchiveClickHelp, "Klicken Sie für weitere Informationen bitte auf \"Hilfe\".");
+ZV_RESTEXT(rsArchiveDatabaseTitle, "Datenbank");
+ZV_RESTEXT(rsArchiveDocIdRepaired,
+           "Beim Speichern des neuen Datensatzes ist ein (Index-)Fehler aufgetreten. Die Ursache lag in der "
+           "Datenbanktabelle IDENTNO. Das Problem wurde behoben, der Fehler sollte jetzt nicht mehr auftreten.");
+ZV_RESTEXT(rsArchiveDocIdRepairedIds, "(Fehler bei ID=%d, korrigiert in %d)");
+ZV_RESTEXT(rsArchiveVersionFileChanged, "Datei der Dokumentenversion mit ID %0:d wurde am %1:s von %2:s geändert");
+
+namespace {
+
+constexpr int kHelpNoWriteRights = 90012;
+
+const QString kDocID = QStringLiteral("docid");
+
+// Raises the script event with the dataset as its object when event scripts are allowed; the
+// script's answer is not looked at.
+void raiseScriptEvent(TArchiveDB& archive, const char* eventName, TDataSet& dataSet)
+{
+    const TConfiguration* config = Configuration();
+    if (!config || !config->AllowEventScripting || !archive.OnExecuteCommand)
+        return;
+    bool scriptResult = true;
+    archive.OnExecuteCommand(&archive, true, QString::fromLatin1(eventName),
+                             QVariantList{QVariant::fromValue(&dataSet)}, scriptResult);
+}
+
+// Whether an engine refused a write because the user may not write: the texts of the file
+// databases, and each server's own refusal.
+bool isMissingWriteRight(const EDatabaseError& error)
+{
+    const QString& text = error.message();
+    for (const char* known : {"Operation muss eine aktualisierbare Abfrage verwenden",
+                              "Operation must use an updateable query", "attempt to write a readonly database"}) {
+        if (text.contains(QLatin1String(known), Qt::CaseInsensitive))
+            return true;
+    }
+    // MariaDB: command denied, server running read-only; Firebird: no permission.
+    return error.nativeError() == 1142 || error.nativeError() == 1290 ||
+           (text.contains(QLatin1String("no permission for"), Qt::CaseInsensitive) &&
+            text.contains(QLatin1String("access"), Qt::CaseInsensitive));
+}
+
+}  // namespace
+
+void TArchiveDB::QueryDocBeforeOpen(TDataSet& dataSet)
+{
+    raiseScriptEvent(*this, "DatasetDocBeforeOpen", dataSet);
+    const TConfiguration* config = Configuration();
+    if (!m_queryDoc->Active() && config && config->DocMaxRecords > 0) {
+        const int limit = (AdminActive || m_ignoreMaxRecords) ? -1 : config->DocMaxRecords;
+        if (m_queryDoc->FetchOptions().RecsMax != limit) {
+            m_queryDoc->FetchOptions().RecsMax = limit;
+            // The limit takes effect with the next preparation of the text.
+            m_queryDoc->SetSQL(QString(m_queryDoc->SQL()));
+        }
+    }
+    const TFileSecurity* security = FileSecurity();
+    if (m_defineAccessRights && config && config->DBRowAccessRights && security &&
+        !security->DBRowAccessFilter().isEmpty() && !AdminActive) {
+        m_queryDoc->SetFilter(security->DBRowAccessFilter());
+        m_queryDoc->SetFiltered(true);
+    } else {
+        m_queryDoc->SetFiltered(false);
+        m_queryDoc->SetFilter({});
+    }
+}
+
+void TArchiveDB::QueryDocAfterOpen(TDataSet& dataSet)
+{
+    raiseScriptEvent(*this, "DatasetDocAfterOpen", dataSet);
+}
+
+void TArchiveDB::QueryDocBeforeInsert(TDataSet& dataSet)
+{
+    raiseScriptEvent(*this, "DatasetDocBeforeInsert", dataSet);
+}
+
+void TArchiveDB::QueryDocAfterInsert(TDataSet& dataSet)
+{
+    dataSet.FieldByName(QStringLiteral("filename")).SetAsString(LoadResString(rsArchiveAutoFileName));
+    if (TField* favorite = dataSet.FindField(QStringLiteral("favorite")))
+        favorite->SetAsBoolean(false);
+}
+
+void TArchiveDB::QueryDocBeforeScroll(TDataSet&)
+{
+    if (m_queryDocDisallowScroll)
+        Abort();
+}
+
+void TArchiveDB::QueryDocAfterScroll(TDataSet& dataSet)
+{
+    if (AfterScrollQueryDoc)
+        AfterScrollQueryDoc(dataSet);
+}
+
+void TArchiveDB::QueryDocPostError(TDataSet& dataSet, EDatabaseError& error, TDataAction& action)
+{
+    DefaultOnPostError(dataSet, error, action);
+    if (action == daRetry)
+        return;
+    if (DevActive)
+        MessageDlgText(nullptr, QStringLiteral("EDatabaseError\r\n") + error.message(), TMsgDlgType::mtCustom,
+                       TMsgDlgButtons{TMsgDlgBtn::mbOK});
+    if (isMissingWriteRight(error)) {
+        ShowErrorMessage(LoadResString(rsArchiveNoWriteRights) + u'\r' + LoadResString(rsArchiveClickHelp),
+                         LoadResString(rsArchiveDatabaseTitle), kHelpNoWriteRights);
+        return;
+    }
+    if (dataSet.State() != dsInsert)
+        return;
+    // A docid that collides with a stored one: the counter lagged behind the tables.
+    int highest = 0;
+    for (const char* table : {"document", "docarch", "doctrash"})
+        highest = std::max(highest, GetMaxFieldValue(Connection(), QLatin1String(table), kDocID, {}));
+    const int docID = dataSet.FieldByName(kDocID).AsInteger();
+    if (docID > highest || !WriteIdentValue(kDocID, highest + 2))
+        return;
+    dataSet.FieldByName(kDocID).SetAsInteger(highest + 1);
+    m_newDocID = highest + 1;
+    ShowErrorMessage(LoadResString(rsArchiveDocIdRepaired) + QStringLiteral("\r\n") +
+                         SafeFormat(LoadResString(rsArchiveDocIdRepairedIds), {docID, highest + 1}),
+                     LoadResString(rsArchiveDatabaseTitle));
+    action = daRetry;
+}
+
+void TArchiveDB::QueryDocVersBeforePost(TDataSet& dataSet)
+{
+    raiseScriptEvent(*this, "DatasetDocversBeforePost", dataSet);
+    if (TField* hashField = dataSet.FindField(QStringLiteral("filehashmd5"))) {
+        try {
+            const QString fileName = dataSet.FieldByName(QStringLiteral("filename")).AsString();
+            const QString hash = FileMD5Hex(fileName);
+            const QString stored = hashField->AsString();
+            if (hash != stored) {
+                if (!stored.isEmpty()) {
+                    const int version = dataSet.FieldByName(QStringLiteral("docvers")).AsInteger();
+                    HistoryWriter().WriteProtocol(
+                        DocIDToGuid(dataSet.FieldByName(kDocID).AsInteger()),
+                        SafeFormat(LoadResString(rsArchiveVersionFileChanged),
+                                   {version, GetFileDateText(fileName), LoadResString(rsUnknown)}),
+                        jtFileModified, false, hash);
+                }
+                hashField->SetAsString(hash);
+            }
+        } catch (const std::exception&) {
+            QApplication::beep();
+        }
+    }
+    if (dataSet.State() != dsInsert || !HasGoBDMode(false))
+        return;
+    const int docID = dataSet.FieldByName(kDocID).AsInteger();
+    if (docID != CurrDocID())
+        throw EZeError(QStringLiteral("Tabellen document und docvers sind nicht synchron (TArchiveDB.QueryDocVersBeforePost)"));
+    const QString versionHash = dataSet.FindField(QStringLiteral("filehashmd5"))
+                                    ? dataSet.FieldByName(QStringLiteral("filehashmd5")).AsString()
+                                    : QString();
+    const QString documentHash = FileMD5Hex(m_currDocument->FileName());
+    THistoryWriter::WriteDocAuditRecord(Connection(), m_wormMode, docID,
+                                        versionHash == documentHash ? adlVersArch : adlVersDiff,
+                                        dataSet.FieldByName(QStringLiteral("filename")).AsString(), versionHash,
+                                        documentHash, {}, dataSet.FieldByName(QStringLiteral("name")).AsString(), {},
+                                        dataSet.FieldByName(QStringLiteral("docvers")).AsInteger());
+}
+
+void TArchiveDB::QueryDocVersAfterPost(TDataSet& dataSet)
+{
+    raiseScriptEvent(*this, "DatasetDocversAfterPost", dataSet);
+}
+
 void TArchiveDB::QueryDocBeforeEdit(TDataSet&) {}
 void TArchiveDB::QueryDocBeforePost(TDataSet&) {}
 void TArchiveDB::QueryDocAfterPost(TDataSet&) {}
-void TArchiveDB::QueryDocPostError(TDataSet&, EDatabaseError&, TDataAction&) {}
-void TArchiveDB::QueryDocBeforeScroll(TDataSet&) {}
-void TArchiveDB::QueryDocAfterScroll(TDataSet&) {}
-void TArchiveDB::QueryDocVersBeforePost(TDataSet&) {}
-void TArchiveDB::QueryDocVersAfterPost(TDataSet&) {}
 
 }  // namespace zv
