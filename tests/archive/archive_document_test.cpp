@@ -154,13 +154,7 @@ protected:
     }
 
     // Shows the table and stands on the row of the docid.
-    void show(TDocTableSource source, int docID)
-    {
-        archive->SetDocTableSource(source);
-        TFDQueryDocument& query = archive->QueryDoc();
-        query.Close();
-        query.Open(QStringLiteral("SELECT * FROM %1 WHERE docid=%2").arg(DocTableNameFromType(source)).arg(docID));
-    }
+    void show(TDocTableSource source, int docID) { test::showDocumentRow(*archive, source, docID); }
 
     test::ArchivePlace place{test::Engine::SQLite};
     std::unique_ptr<TArchiveDB> archive = place.archive();

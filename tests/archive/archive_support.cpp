@@ -65,4 +65,12 @@ QString ArchivePlace::layoutFile(const QString& name) const
     return config.CommonFilesPath + QStringLiteral("Layouts/") + name;
 }
 
+void showDocumentRow(TArchiveDB& archive, TDocTableSource source, int docID)
+{
+    archive.SetDocTableSource(source);
+    TFDQueryDocument& query = archive.QueryDoc();
+    query.Close();
+    query.Open(QStringLiteral("SELECT * FROM %1 WHERE docid=%2").arg(DocTableNameFromType(source)).arg(docID));
+}
+
 }  // namespace zv::test

@@ -53,4 +53,7 @@ private:
     bool m_ready = false;
 };
 
+// Switches the archive to the table and opens its document query on the row of the docid.
+void showDocumentRow(TArchiveDB& archive, TDocTableSource source, int docID);
+
 }  // namespace zv::test
