@@ -235,6 +235,55 @@ public:
     // shown.
     void FileSetReadOnly(const QString& fileName, bool readOnly);
 
+    // ---- default folders and file names of document files
+
+    // The folder for files of the table, with a trailing "/": the configuration's DocumentPath
+    // for "document" and "doctrash", ArchFilePath for "docarch", expanded through
+    // OnConvertCmdStr, cleaned as a path and kept inside the base of its syntax
+    // (ConfinePathToFolder; the base is the text before the first token that reads the document,
+    // or the user's documents folder when the syntax begins with one). Errors of the expansion
+    // and the refusal of a path outside its base pass on. Touches no folder.
+    QString GetDefaultFilePathForDocument(TDocTableSource forDocTable);
+    // The file name of the current document from FileNameSyntax, expanded and cleaned as a name
+    // ("1" when nothing is left, the docid when that is blank or only "." or ".."). A non-empty
+    // ext (with or without its dot) replaces the text after the name's last "." or is appended;
+    // without it the current document type's extension is appended when it has one. Without
+    // withPath the name alone, and no folder is touched. With it, the table's default folder
+    // before the name (when that folder cannot be had, its error is shown and the user's
+    // documents folder is used), "/ " and " /" collapsed to "/", and the file's folder created:
+    // raises "Verzeichnis "<folder>" konnte nicht erstellt werden." when it cannot be. The name
+    // is not made unique.
+    QString CreateDefaultFileNameForDocument(TDocTableSource forDocTable, const QString& ext, bool withPath);
+    // The full name of a new version file of the current document from FileNameSyntaxVers,
+    // expanded, cleaned as a path, kept inside the base of its syntax (the folder of the
+    // document's file when the syntax begins with a token that reads the document) and made
+    // unique; its folder is created when missing (a failure is not reported here). Errors of the
+    // expansion, the refusal of a path outside its base and of MakeFileNameUnique pass on.
+    QString CreateDefaultFileNameForDocVers();
+    // Gives the current document's file the new full name and updates every row linked to that
+    // file; true when the rows now name the new file.
+    bool RenameCurrDocumentFile(const QString& newFileName, bool confirmMultiFiles);
+
+    // ---- locked states and the unlock permission
+
+    // Whether the configuration's LockedDocuments locks one of the actions (names without case)
+    // for the document state (without case). False when no state is locked.
+    bool DocStateLockedFor(const QStringList& actionNames, const QString& state) const;
+    // Whether the user may change the current document's state: never in read-only mode or while
+    // "docarch" is shown, always in administrator mode, always when the state locks neither
+    // editing the state nor the attributes, otherwise only for the user's own document (its
+    // "username" is the account name, compared by SameTextLocale) while AllowOwnerToUnlock is on.
+    // Errors of reading the row pass on.
+    bool AllowUserToUnlockCurrDoc();
+
+    // ---- synchronised copies
+
+    // The option "SyncSource": the database file of the archive this one is a synchronised copy
+    // of; empty for any other archive and while closed. Database errors pass on.
+    QString SyncSource();
+    // SyncSource is not empty.
+    bool IsSynchronArchive() { return !SyncSource().isEmpty(); }
+
     // ---- synchronisation settings and log
 
     bool SyncCreateBackup = false;

@@ -1,0 +1,153 @@
+// Where the file of a document lives and what it is called by default.
+
+#include <algorithm>
+
+#include <QFileInfo>
+
+#include "archive/archive_db.h"
+#include "archive/archive_document.h"
+#include "archive/path_confinement.h"
+#include "database/application/appl_database.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/platform/shell_ops.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/settings/program_folders.h"
+#include "foundation/text_helpers.h"
+#include "foundation/ui_seams.h"
+
+namespace zv {
+
+namespace {
+
+// The syntax with its tokens expanded by the archive's handler; unchanged without one.
+QString expandSyntax(TArchiveDB& archive, const QString& syntax)
+{
+    QString value = syntax;
+    archive.ExpandFieldMacros(syntax, value);
+    return value;
+}
+
+// The folder that a syntax's expansion must stay in: the syntax's text before its first token
+// that reads the document ("{Doc", which "{DocVers" begins with too), cut back after its last
+// level separator, expanded and cleaned on its own. Empty when nothing is left of it. Field
+// values enter only through those tokens, so whatever stands before them is the
+// administrator's choice and the values below it may not climb out of it.
+QString syntaxBase(TArchiveDB& archive, const QString& syntax)
+{
+    const qsizetype firstDocToken = syntax.indexOf(QLatin1String("{Doc"), 0, Qt::CaseInsensitive);
+    QString head = firstDocToken < 0 ? syntax : syntax.left(firstDocToken);
+    head.truncate(std::max(head.lastIndexOf(QLatin1Char('/')), head.lastIndexOf(QLatin1Char('\\'))) + 1);
+    if (head.isEmpty())
+        return {};
+    return CleanFileName(expandSyntax(archive, head), false);
+}
+
+// The syntax expanded, cleaned as a path and kept inside its base, or inside `fallbackBase` when
+// the syntax has none of its own.
+QString confinedPathOf(TArchiveDB& archive, const QString& syntax, const QString& fallbackBase)
+{
+    const QString path = CleanFileName(expandSyntax(archive, syntax), false);
+    const QString base = syntaxBase(archive, syntax);
+    return ConfinePathToFolder(path, base.isEmpty() ? fallbackBase : base);
+}
+
+QString folderSyntaxOf(TDocTableSource table)
+{
+    const TConfiguration* config = Configuration();
+    if (!config)
+        return {};
+    switch (table) {
+    case dtsDocument:
+    case dtsDocTrash:
+        return config->DocumentPath();
+    case dtsDocArchive:
+        return config->ArchFilePath();
+    }
+    return {};
+}
+
+// The extension of the application database's current document type, without dot; empty when
+// it has none or no type is current.
+QString currentTypeFileExt(TApplDatabase* applDB)
+{
+    if (!applDB || !applDB->GetConnected())
+        return {};
+    TFDQuery& types = applDB->TableAppl();
+    if (!types.Active() || types.IsEmpty())
+        return {};
+    const TField* ext = types.FindField(QStringLiteral("fileext"));
+    return ext ? StripLeadingDot(ext->AsString().trimmed()) : QString();
+}
+
+// The name with `ext` (with or without its dot) in place of the text after its last ".", or
+// appended when it has none.
+QString withExtension(const QString& name, const QString& ext)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return (dot < 0 ? name : name.left(dot)) + QLatin1Char('.') + StripLeadingDot(ext);
+}
+
+void replaceAllRepeatedly(QString& text, const QString& from, const QString& to)
+{
+    while (text.contains(from))
+        text.replace(from, to);
+}
+
+}  // namespace
+
+QString TArchiveDB::GetDefaultFilePathForDocument(TDocTableSource forDocTable)
+{
+    return WithTrailingSlash(
+        confinedPathOf(*this, folderSyntaxOf(forDocTable), GetSpecialFolder(CSIDL_PERSONAL)));
+}
+
+QString TArchiveDB::CreateDefaultFileNameForDocument(TDocTableSource forDocTable, const QString& ext,
+                                                     bool withPath)
+{
+    QString folder;
+    if (withPath) {
+        try {
+            folder = GetDefaultFilePathForDocument(forDocTable);
+        } catch (const EZeError& e) {
+            ShowErrorMessage(e.message());
+            folder = GetSpecialFolder(CSIDL_PERSONAL);
+        }
+    }
+
+    const TConfiguration* config = Configuration();
+    QString name = CleanFileName(expandSyntax(*this, config ? config->FileNameSyntax() : QString()), true).trimmed();
+    // With "." among the allowed characters a value may be "." or "..", which would name a
+    // folder, not a file.
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name = QString::number(CurrDocID());
+    if (!ext.isEmpty()) {
+        name = withExtension(name, ext);
+    } else {
+        const QString typeExt = currentTypeFileExt(ApplDB());
+        if (!typeExt.isEmpty())
+            name += QLatin1Char('.') + typeExt;
+    }
+    if (!withPath)
+        return name;
+
+    QString result = WithTrailingSlash(folder) + name;
+    replaceAllRepeatedly(result, QStringLiteral("/ "), QStringLiteral("/"));
+    replaceAllRepeatedly(result, QStringLiteral(" /"), QStringLiteral("/"));
+    const QString resultFolder = WithTrailingSlash(QFileInfo(result).path());
+    if (!CreateFolderPath(resultFolder))
+        throw EZeError(SafeFormat(LoadResString(rsFolderNotCreated), {resultFolder}));
+    return result;
+}
+
+QString TArchiveDB::CreateDefaultFileNameForDocVers()
+{
+    const TConfiguration* config = Configuration();
+    // The shipped syntax begins with the document file's folder: the version lies beside it.
+    QString fileName = confinedPathOf(*this, config ? config->FileNameSyntaxVers : QString(),
+                                      CurrDocument().FilePath());
+    MakeFileNameUnique(fileName);
+    CreateFolderPath(QFileInfo(fileName).path());
+    return fileName;
+}
+
+}  // namespace zv
