@@ -8,6 +8,7 @@
 #include "archive/archive_document.h"
 #include "archive/path_confinement.h"
 #include "database/application/appl_database.h"
+#include "database/file_extensions.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/settings/configuration.h"
