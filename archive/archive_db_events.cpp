@@ -8,8 +8,10 @@
 
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
+#include "archive/fulltext_retrieval.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/history_writer.h"
+#include "database/letter_codes.h"
 #include "database/record_routines.h"
 #include "foundation/common_helpers.h"
 #include "foundation/exceptions.h"
@@ -68,6 +70,19 @@ bool isMissingWriteRight(const EDatabaseError& error)
     return error.nativeError() == 1142 || error.nativeError() == 1290 ||
            (text.contains(QLatin1String("no permission for"), Qt::CaseInsensitive) &&
             text.contains(QLatin1String("access"), Qt::CaseInsensitive));
+}
+
+// Sets name=value in a list of such lines, replacing the line of that name (without case).
+void setNameValue(QStringList& lines, const QString& name, const QString& value)
+{
+    const QString line = name + u'=' + value;
+    for (QString& existing : lines) {
+        if (existing.section(u'=', 0, 0).compare(name, Qt::CaseInsensitive) == 0) {
+            existing = line;
+            return;
+        }
+    }
+    lines.append(line);
 }
 
 }  // namespace
@@ -198,7 +213,26 @@ void TArchiveDB::QueryDocVersAfterPost(TDataSet& dataSet)
     raiseScriptEvent(*this, "DatasetDocversAfterPost", dataSet);
 }
 
-void TArchiveDB::QueryDocBeforeEdit(TDataSet&) {}
+void TArchiveDB::QueryDocBeforeEdit(TDataSet& dataSet)
+{
+    raiseScriptEvent(*this, "DatasetDocBeforeEdit", dataSet);
+    m_applNameBeforeEdit = dataSet.FieldByName(QStringLiteral("applname")).AsString();
+    const TConfiguration* config = Configuration();
+    if (config && config->FtiMode != fcmNone) {
+        // The index compares against these values once the record is posted.
+        QStringList& values = m_fullTextRetrieval->FieldValues();
+        for (int i = 0; i < dataSet.FieldCount(); ++i) {
+            const TField& field = dataSet.Fields(i);
+            if (IsFullTextField(field))
+                setNameValue(values, field.FieldName(), field.AsString());
+        }
+    }
+    if (m_defineAccessRights)
+        m_accessRightOld = m_queryDoc->FieldByName(QStringLiteral("accessrights")).AsString();
+    TField& state = dataSet.FieldByName(QStringLiteral("state"));
+    m_stateBeforeEdit = state.AsString();
+    state.SetReadOnly(!AllowUserToUnlockCurrDoc());
+}
 void TArchiveDB::QueryDocBeforePost(TDataSet&) {}
 void TArchiveDB::QueryDocAfterPost(TDataSet&) {}
 

@@ -6,6 +6,7 @@
 
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
+#include "archive/fulltext_retrieval.h"
 #include "database/dataaccess/fd_connection.h"
 #include "foundation/exceptions.h"
 #include "foundation/files/file_contents.h"
@@ -80,6 +81,30 @@ TEST_F(ArchiveQueryEvents, NewRecordGetsTheMarkerAndScrollingCanBeStopped)
     archive->QueryDoc().Next();
     EXPECT_EQ(archive->CurrDocID(), 7);
     EXPECT_EQ(scrolls, 1);
+}
+
+// Editing keeps the values before the edit and lets the state be changed only by who may unlock.
+TEST_F(ArchiveQueryEvents, BeforeEditKeepsTheValuesBeforeTheEdit)
+{
+    exec("UPDATE document SET state='offen', notes='Notiz' WHERE docid=5");
+    showDocuments();
+    TFDQueryDocument& query = archive->QueryDoc();
+    archive->FullTextRetrieval().FieldValues() = QStringList{QStringLiteral("NAME=alt")};
+    query.Edit();
+    const QStringList& values = archive->FullTextRetrieval().FieldValues();
+    EXPECT_TRUE(values.contains(QStringLiteral("name=fünf"))) << values.join(u'|').toStdString();
+    EXPECT_TRUE(values.contains(QStringLiteral("notes=Notiz")));
+    EXPECT_FALSE(values.contains(QStringLiteral("NAME=alt"))) << "one line per field";
+    EXPECT_FALSE(values.contains(QStringLiteral("docid=5"))) << "keys are no full-text fields";
+    EXPECT_FALSE(query.FieldByName(QStringLiteral("state")).ReadOnly());
+    query.Cancel();
+
+    // Archived documents are never unlocked by their users.
+    archive->SetDocTableSource(dtsDocArchive);
+    archive->ExecuteQueryDoc(QStringLiteral("SELECT * FROM docarch"), semOpen);
+    query.Edit();
+    EXPECT_TRUE(query.FieldByName(QStringLiteral("state")).ReadOnly());
+    query.Cancel();
 }
 
 // The fetch limit holds unless administrator mode or IgnoreMaxRecords lift it.
