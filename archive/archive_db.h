@@ -187,6 +187,23 @@ public:
     // onlyOCR. Engine errors pass on.
     int SysTaskCount(int docID, bool onlyOCR);
 
+    // ---- execute events, documents added since Open, system tasks
+
+    // Runs what the current document's type binds to the event: when the application database's
+    // current type has bound commands or does not stand on the document's type, the command
+    // GetCmdNameForExecEvent names (through OnExecuteCommand, without parameters); then, when
+    // the configuration allows event scripting, the script event of that name with the
+    // parameters. False when the last call vetoed; true and nothing run without OnExecuteCommand.
+    bool ExecuteExecEvent(const QString& eventName, const QVariantList& params);
+    // Whether the document was stored since Open. -1 asks for the current document, whose row
+    // counts as added while it is being inserted with docid 0.
+    bool DocRecentlyAdded(int docID);
+    // Queues a system task of the kind for the document, due at taskDate, with its two values,
+    // for the owning instance (empty: the default one), on the archive's connection. The task
+    // worker is not woken. Errors of writing pass on.
+    void AddSysTask(int type, int docID, const QDateTime& taskDate, const QString& value1, int valueI,
+                    const QString& ownerName);
+
     // ---- ident counters
 
     // The next value of the named counter of "identno" (name lower-cased), the counter advanced

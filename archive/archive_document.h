@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "database/audit_types.h"
 #include "foundation/ixa_types.h"
 
 namespace zv {
@@ -96,9 +97,71 @@ public:
     // A sentence about the retention end for the user; empty when it cannot be computed.
     QString RetentionPeriodInfo() const;
 
+    // ---- protocol, audit and file changes
+
+    // One protocol entry of the document through the archive's WriteProtocol: nothing for a
+    // docid of 0 or less; text2 follows on a line of its own when it is not empty.
+    void WriteProtocol(const QString& text, TJournalType type, bool important, const QString& text2 = {},
+                       const QString& hash = {});
+    // One revision row of the document through the audit writer (docvers 0): nothing for a
+    // docid of 0 or less, outside audit-proof mode and for adlFileMod. Raises the writer's
+    // EZeError when the row cannot be written.
+    void WriteAuditLog(TAuditLogType type, const QString& fileHash, const QString& fileHashPrev,
+                       const QString& attrHash, const QString& comment, const QString& attrChange);
+    // Whether a revision field of the row being edited differs from its stored value; only in
+    // audit-proof mode and for a document not added since Open. Empty stored values count only
+    // with checkFillEmpty; floating numbers compare by their integer part, dates by calendar
+    // day. With a list every change adds a line `name "old"=>"new"`; without one the walk stops
+    // at the first change.
+    bool RevisionFieldModified(bool checkFillEmpty, QStringList* changes);
+    // Whether the hash (empty: the file's real hash) equals the stored "filehashmd5" (read again
+    // from the table when the row differs) and, in audit-proof mode, the hash of the document's
+    // newest audit row that records a file state. Database errors pass on.
+    bool FileHashSynchrone(const QString& currentFileHash);
+    // Whether a system function of the kind may change the file now: always outside audit-proof
+    // mode; in it only OCR, signing, encryption and comments, and only while FileHashSynchrone
+    // holds. currFileHash receives the file's real hash in every case. A refusal raises EZeError
+    // "Dokumentenänderung erkannt. <caption> wurde wegen Verstoßes gegen Revisionssicherheit
+    // verweigert." when raiseException, else gives false.
+    bool AuditAllowFileModification(TAuditLogType type, QString& currFileHash, bool raiseException);
+    // Brings the row's file columns up to date from the file (with updateFtiUpdate also
+    // "ftiupdate"; currFileHash empty: computed), writing no audit row. False at once while a
+    // call runs on this document view (a call from within the update); else whether a column
+    // changed. Never raises.
+    bool UpdateAttributesFromFile(const QString& debug, bool updateFtiUpdate, const QString& currFileHash,
+                                  bool ignoreInAuditLog);
+    // Sets a numeric "versioncount" to the number of the document's rows in "docvers": in the
+    // edit buffer while editing or inserting, else by an UPDATE of the shown table. Nothing
+    // without the column, for a docid of 0 or less, or when the count fails. Errors of the
+    // UPDATE pass on.
+    void UpdateAttributesFromDetail();
+    // Applies the row's "accessrights" to the file, showing the step in the status bar. True
+    // when the archive defines no access rights, without a file-security object, or without
+    // force for empty rights. A failure (a missing file whose link is broken, or rights the
+    // system cannot apply) with rights given is shown with the caption "Zugriffsrechte"; the
+    // row keeps its rights. Rows sharing the file (a clone) in "document" and "docarch" get the
+    // row's rights; a failure there is shown and gives false.
+    bool SetFileAccessRights(bool force);
+    // Everything that follows the creation or replacement of the document's file: a broken link
+    // is shown, the warning that an encrypted archive leaves files readable, the access rights,
+    // the audit row of a new document, the full-text queue, the attribute update, the execute
+    // event "AfterCreateDocFile", AfterFileCreate and the automatic blockchain proof task. A
+    // revision row that cannot be written is shown and the remaining steps still run.
+    void ProcessAfterFileCreated(bool isNewDocument, bool addToFTI);
+    // Whether the document's file content changed since its attributes were stored (false for a
+    // broken link, and for files and mails whose time still matches "ftiupdate" within 5 seconds
+    // or an hour's shift). A file whose time alone changed gets its time stored in "ftiupdate".
+    // A changed file raises "OnFileChange", is queued for the full-text index (the file name
+    // appended to logFile when given; a failure is logged and shown as a hint), gets its
+    // attributes stored and posted, and a revision row of the kind with fileHashPrev; a revision
+    // row that cannot be written is shown.
+    bool ProcessFileIfModified(const QString& logFile, TAuditLogType auditLogType, const QString& fileHashPrev);
+
 private:
     TArchiveDB& m_owner;
     TFDQueryDocument& m_query;
+    // Set while UpdateAttributesFromFile runs, so that a call from within returns at once.
+    bool m_updateAttrFromFileRunning = false;
 };
 
 }  // namespace zv

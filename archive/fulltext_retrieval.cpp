@@ -1,9 +1,25 @@
 #include "archive/fulltext_retrieval.h"
 
+#include <utility>
+
 #include <QMutexLocker>
 
-
 namespace zv {
+
+namespace {
+
+TFtiAddDocumentHook& addDocumentHook()
+{
+    static TFtiAddDocumentHook installed;
+    return installed;
+}
+
+}  // namespace
+
+TFtiAddDocumentHook InstallFtiAddDocumentHook(TFtiAddDocumentHook hook)
+{
+    return std::exchange(addDocumentHook(), std::move(hook));
+}
 
 TFullTextRetrieval::TFullTextRetrieval(TArchiveDB& owner, TFDConnection& connection, TFDQueryDocument& queryDoc)
     : m_owner(owner), m_connection(connection), m_queryDoc(queryDoc)
@@ -18,8 +34,8 @@ int TFullTextRetrieval::QueuedItemCount() const
 
 void TFullTextRetrieval::AddDocument(int docID, bool newDocument)
 {
-    Q_UNUSED(docID);
-    Q_UNUSED(newDocument);
+    if (addDocumentHook())
+        addDocumentHook()(*this, docID, newDocument);
 }
 
 bool TFullTextRetrieval::IgnoreDocFile(const QString& fileName)

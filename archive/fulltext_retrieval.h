@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -9,10 +11,18 @@ namespace zv {
 class TArchiveDB;
 class TFDConnection;
 class TFDQueryDocument;
+class TFullTextRetrieval;
 
 // The index technique of the open archive: the program's own word tables, SQLite's full-text
 // tables, or the full-text search of SQL Server.
 enum TFtiEngine { ftieClient, ftieSQLite, ftieSqlEngine };
+
+// Receives the documents AddDocument is given while the update queue is not built, and may
+// raise as the queue would; none installed: nothing. Main thread only.
+using TFtiAddDocumentHook = std::function<void(TFullTextRetrieval& sender, int docID, bool newDocument)>;
+
+// Installs the hook (empty: none) and returns the previous one.
+TFtiAddDocumentHook InstallFtiAddDocumentHook(TFtiAddDocumentHook hook);
 
 // The full-text engine of one archive. This first form knows the engine the archive chose at
 // opening and the field values from before an edit, keeps an empty update queue under its lock
@@ -39,7 +49,8 @@ public:
 
     // Starts the worker when updates wait; nothing while there is no worker.
     void ExecuteUpdateThread() {}
-    // Queues the words of one document; nothing yet.
+    // Queues the words of one document; only the installed hook sees it yet, and its errors pass
+    // on.
     void AddDocument(int docID, bool newDocument);
     // Queues the word differences of the current document's full-text fields since editing
     // began; nothing yet.

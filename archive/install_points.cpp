@@ -1,5 +1,6 @@
 #include "archive/install_points.h"
 
+#include "archive/fulltext_retrieval.h"
 #include "archive/operation_undo.h"
 #include "archive/systask_thread.h"
 #include "database/install_points.h"
@@ -11,6 +12,8 @@ TInstallPointTable ArchiveInstallPoints()
     return {
         FunctionInstallPoint("OperationUndoListFactory", &InstallOperationUndoListFactory),
         FunctionInstallPoint("SysTaskThreadFactory", &InstallSysTaskThreadFactory),
+        FunctionInstallPoint("SysTaskQueueWriter", &InstallSysTaskQueueWriter),
+        FunctionInstallPoint("FtiAddDocumentHook", &InstallFtiAddDocumentHook),
     };
 }
 

@@ -12,6 +12,12 @@ TSysTaskThreadFactory& factory()
     return installed;
 }
 
+TSysTaskQueueWriter& queueWriter()
+{
+    static TSysTaskQueueWriter installed;
+    return installed;
+}
+
 }  // namespace
 
 TSysTaskThreadFactory InstallSysTaskThreadFactory(TSysTaskThreadFactory newFactory)
@@ -24,6 +30,17 @@ std::unique_ptr<TSysTaskThread> CreateSysTaskThread(TArchiveDB& archive)
     if (!factory())
         return nullptr;
     return factory()(archive);
+}
+
+TSysTaskQueueWriter InstallSysTaskQueueWriter(TSysTaskQueueWriter writer)
+{
+    return std::exchange(queueWriter(), std::move(writer));
+}
+
+void QueueSysTask(TArchiveDB& archive, const TSysTaskRequest& task)
+{
+    if (queueWriter())
+        queueWriter()(archive, task);
 }
 
 }  // namespace zv

@@ -3,6 +3,9 @@
 #include <functional>
 #include <memory>
 
+#include <QDateTime>
+#include <QString>
+
 namespace zv {
 
 class TArchiveDB;
@@ -31,5 +34,28 @@ TSysTaskThreadFactory InstallSysTaskThreadFactory(TSysTaskThreadFactory factory)
 
 // The worker from the installed factory; null while none is installed.
 std::unique_ptr<TSysTaskThread> CreateSysTaskThread(TArchiveDB& archive);
+
+// One task to queue: its kind, document, due time, the two values and the owning instance
+// (empty: the default owner).
+struct TSysTaskRequest {
+    int type = 0;
+    int docID = 0;
+    QDateTime taskDate;
+    QString value1;
+    int valueI = 0;
+    QString ownerName;
+};
+
+// Writes a task row on the archive's connection (TArchiveDB::AddSysTask hands its tasks to it).
+// The archive folder's system tasks install it at start-up; while none is installed no task is
+// queued.
+using TSysTaskQueueWriter = std::function<void(TArchiveDB& archive, const TSysTaskRequest& task)>;
+
+// Installs the writer (empty: none) and returns the previous one. Main thread only.
+TSysTaskQueueWriter InstallSysTaskQueueWriter(TSysTaskQueueWriter writer);
+
+// Hands the task to the installed writer; nothing while none is installed. The writer's errors
+// pass on.
+void QueueSysTask(TArchiveDB& archive, const TSysTaskRequest& task);
 
 }  // namespace zv

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include "foundation/res_text.h"
+
 namespace zv {
 
 // The archive's write-once mode (option "WORM-Mode"). Only wormAuditProof keeps a revision
@@ -32,5 +36,22 @@ enum TAuditLogType {
     adlVersArch,
     adlVersDiff,
 };
+
+ZV_RESTEXT(rsAuditTypeNotDefined, "nicht definiert");
+ZV_RESTEXT(rsAuditTypeNew, "Neues Dokument");
+ZV_RESTEXT(rsAuditTypeExisting, "GoBD-Modus aktiviert");
+ZV_RESTEXT(rsAuditTypeOCR, "OCR-Texterkennung");
+ZV_RESTEXT(rsAuditTypeSign, "Signiert");
+ZV_RESTEXT(rsAuditTypeCrypt, "Verschlüsselt");
+ZV_RESTEXT(rsAuditTypeComment, "Kommentiert");
+ZV_RESTEXT(rsAuditTypeFileMod, "Dateiänderung");
+ZV_RESTEXT(rsAuditTypeAttrMod, "Attributänderung");
+ZV_RESTEXT(rsAuditTypeFileReplaced, "Dokumentdatei ersetzt");
+ZV_RESTEXT(rsAuditTypeVersArch, "Version archiviert");
+ZV_RESTEXT(rsAuditTypeVersDiff, "Andere Datei als Version archiviert");
+
+// The caption of the kind, shown in messages and by the audit check; "nicht definiert" for the
+// reserved kinds and for a number outside the enumeration.
+QString AuditLogTypeCaption(TAuditLogType type);
 
 }  // namespace zv

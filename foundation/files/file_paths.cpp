@@ -506,7 +506,8 @@ bool FileDateMatches(const QString& fileName, const QDateTime& dateTime, int tol
                      bool showDifference)
 {
     const QFileInfo info(fileName);
-    if (!info.exists())
+    // An empty stored date matches no file (an invalid date-time would count as no difference).
+    if (!info.exists() || !dateTime.isValid())
         return false;
     const QDateTime modified = info.lastModified();
     const qint64 difference = std::abs(modified.msecsTo(dateTime)) / 1000;

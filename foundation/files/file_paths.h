@@ -155,8 +155,8 @@ QDateTime GetFileLastAccessTime(const QString& fileName);
 QDateTime FileTimeToLocalDateTime(qint64 fileTime);
 
 // True when the file's modification time lies within toleranceSeconds of dateTime, or within
-// it of dateTime shifted by one hour (a summer-time change); false for a missing file. A
-// mismatch is shown when showDifference is true.
+// it of dateTime shifted by one hour (a summer-time change); false for a missing file or an
+// invalid dateTime. A mismatch is shown when showDifference is true.
 bool FileDateMatches(const QString& fileName, const QDateTime& dateTime, int toleranceSeconds,
                      bool showDifference);
 

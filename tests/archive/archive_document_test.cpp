@@ -24,6 +24,8 @@
 namespace zv {
 namespace {
 
+using test::errorOf;
+
 // An open SQLite archive with documents whose file names are addresses, local paths or empty.
 class ArchiveDocumentView : public ::testing::Test {
 protected:
@@ -77,17 +79,6 @@ TEST_F(ArchiveDocumentView, QueryWithoutFileNameColumn)
     EXPECT_EQ(archive->CurrDocument().DocID(), 3);
     EXPECT_EQ(archive->CurrDocument().FileName(), QString());
     EXPECT_FALSE(archive->CurrDocFileIsURL());
-}
-
-// The message of what `call` raises; empty when it raises nothing.
-QString errorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const EZeError& e) {
-        return e.message();
-    }
-    return {};
 }
 
 // An open SQLite archive whose document tables have a text column "clonegrp", with rows in all

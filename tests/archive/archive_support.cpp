@@ -4,6 +4,7 @@
 
 #include "database/dataaccess/fd_connection.h"
 #include "database/db_engines.h"
+#include "foundation/ze_error.h"
 #include "tests/database/dbfiles_support.h"
 
 namespace zv::test {
@@ -71,6 +72,16 @@ void showDocumentRow(TArchiveDB& archive, TDocTableSource source, int docID)
     TFDQueryDocument& query = archive.QueryDoc();
     query.Close();
     query.Open(QStringLiteral("SELECT * FROM %1 WHERE docid=%2").arg(DocTableNameFromType(source)).arg(docID));
+}
+
+QString errorOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const EZeError& e) {
+        return e.message();
+    }
+    return {};
 }
 
 }  // namespace zv::test

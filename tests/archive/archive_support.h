@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -55,5 +56,8 @@ private:
 
 // Switches the archive to the table and opens its document query on the row of the docid.
 void showDocumentRow(TArchiveDB& archive, TDocTableSource source, int docID);
+
+// The message of the EZeError that `call` raises; empty when it raises nothing.
+QString errorOf(const std::function<void()>& call);
 
 }  // namespace zv::test

@@ -426,6 +426,7 @@ TEST_F(FilesPaths, FileDatesWithToleranceAndSummerTime)
     for (const Case& c : cases)
         EXPECT_EQ(FileDateMatches(file, stamp.addSecs(c.offsetSeconds), 2, false), c.matches) << c.offsetSeconds;
     EXPECT_FALSE(FileDateMatches(path(QStringLiteral("fehlt")), stamp, 2, false));
+    EXPECT_FALSE(FileDateMatches(file, QDateTime(), 2, false)) << "an empty date matches no file";
 
     test::ScriptedSeams ui;
     ui.answer(mrOk);
