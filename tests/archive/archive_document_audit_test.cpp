@@ -96,7 +96,9 @@ protected:
         place.config.AllowEventScripting = true;
         archive->OnExecuteCommand = [this](TCustomZeDatabase*, bool scripting, const QString& name,
                                            const QVariantList& params, bool& result) {
-            commands.push_back({scripting, name, params});
+            // The document query's own dataset events are not what these tests look at.
+            if (!name.startsWith(QLatin1String("DatasetDoc")))
+                commands.push_back({scripting, name, params});
             result = !(scripting && name == vetoedEvent);
         };
         archive->AfterFileCreate = [this](TCustomZeDatabase*, const QString& name) { createdFiles << name; };
