@@ -49,7 +49,9 @@ QString confinedPathOf(TArchiveDB& archive, const QString& syntax, const QString
 {
     const QString path = CleanFileName(expandSyntax(archive, syntax), false);
     const QString base = syntaxBase(archive, syntax);
-    return ConfinePathToFolder(path, base.isEmpty() ? fallbackBase : base);
+    // The fallback is cleaned like the path it is compared with, so that a folder whose name the
+    // cleaning changes still holds its own files.
+    return ConfinePathToFolder(path, base.isEmpty() ? CleanFileName(fallbackBase, false) : base);
 }
 
 QString folderSyntaxOf(TDocTableSource table)
@@ -109,8 +111,9 @@ QString TArchiveDB::CreateDefaultFileNameForDocument(TDocTableSource forDocTable
     if (withPath) {
         try {
             folder = GetDefaultFilePathForDocument(forDocTable);
-        } catch (const EZeError& e) {
-            ShowErrorMessage(e.message());
+        } catch (const std::exception& e) {
+            const auto* zeError = dynamic_cast<const EZeError*>(&e);
+            ShowErrorMessage(zeError ? zeError->message() : QString::fromLocal8Bit(e.what()));
             folder = GetSpecialFolder(CSIDL_PERSONAL);
         }
     }
@@ -121,8 +124,10 @@ QString TArchiveDB::CreateDefaultFileNameForDocument(TDocTableSource forDocTable
     // folder, not a file.
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         name = QString::number(CurrDocID());
-    if (!ext.isEmpty()) {
-        name = withExtension(name, ext);
+    // An extension is one name part: it can neither name a folder nor climb out of one.
+    const QString cleanExt = ext.trimmed().isEmpty() ? QString() : CleanFileName(ext, true).trimmed();
+    if (!cleanExt.isEmpty()) {
+        name = withExtension(name, cleanExt);
     } else {
         const QString typeExt = currentTypeFileExt(ApplDB());
         if (!typeExt.isEmpty())

@@ -135,6 +135,8 @@ TEST_F(DefaultFileNames, FromTheSyntaxes)
         {"name of two dots allowed by the extra characters", Call::Name, dtsDocument, standard, "{Doc:Name}", ".", "",
          "..", "", "Notiz", "", "7", "", ""},
         {"name of one dot", Call::Name, dtsDocument, standard, "{Doc:Name}", ".", "", ".", "", "Notiz", "", "7", "", ""},
+        {"extension that would climb out", Call::Name, dtsDocument, standard, "{Doc:Name}", "", "", "Scan", "", "Brief",
+         "pdf/../../../tmp/x", "Scan.pdftmpx", "", ""},
         {"slashes in a name", Call::Name, dtsDocument, standard, "{Doc:Name}", ".", "", "..\\..\\etc/passwd", "", "Notiz",
          "", "etcpasswd", "", ""},
         // ---- folders
@@ -173,6 +175,8 @@ TEST_F(DefaultFileNames, FromTheSyntaxes)
         // ---- versions
         {"version beside the document file", Call::Version, dtsDocument, "", "", "", "", "", "$M/Akte/brief.pdf", "Brief",
          "", "$M/Akte/brief_Vers3.pdf", "", ""},
+        {"version beside a file whose folder the cleaning changes", Call::Version, dtsDocument, "", "", "", "", "",
+         "$M/Akte [2024]/brief.pdf", "Brief", "", "$M/Akte 2024/brief_Vers3.pdf", "", ""},
         {"version made unique", Call::Version, dtsDocument, "", "", "", "", "", "$M/Akte/vorhanden.pdf", "Brief", "",
          "$M/Akte/vorhanden_Vers31.pdf", "", ""},
         {"version below the document folder, climbing up", Call::Version, dtsDocument,
