@@ -11,6 +11,8 @@
 
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
+
+#include <QScopeGuard>
 #include "archive/fulltext_retrieval.h"
 #include "database/doc_file_attributes.h"
 #include "database/history_writer.h"
@@ -196,11 +198,8 @@ bool TArchiveDocument::UpdateAttributesFromFile(const QString& debug, bool updat
     if (m_updateAttrFromFileRunning)
         return false;
     m_updateAttrFromFileRunning = true;
-    // The routine never raises, so the guard is cleared on every path.
-    const bool changed = zv::UpdateAttributesFromFile(m_query, updateFtiUpdate, QString(), currFileHash,
-                                                      runningSettings());
-    m_updateAttrFromFileRunning = false;
-    return changed;
+    const auto clearGuard = qScopeGuard([this] { m_updateAttrFromFileRunning = false; });
+    return zv::UpdateAttributesFromFile(m_query, updateFtiUpdate, QString(), currFileHash, runningSettings());
 }
 
 void TArchiveDocument::UpdateAttributesFromDetail()
@@ -288,8 +287,14 @@ void TArchiveDocument::ProcessAfterFileCreated(bool isNewDocument, bool addToFTI
             ShowErrorMessage(error.message());
         }
     }
-    if (addToFTI && indexesFiles())
-        m_owner.FullTextRetrieval().AddDocument(docID, isNewDocument);
+    if (addToFTI && indexesFiles()) {
+        // As with the revision row: the file exists, the remaining steps still run.
+        try {
+            m_owner.FullTextRetrieval().AddDocument(docID, isNewDocument);
+        } catch (const std::exception& error) {
+            ShowErrorMessage(errorText(error));
+        }
+    }
     UpdateAttributesFromFile(QStringLiteral("ProcessAfterFileCreated"), addToFTI, QString(), false);
     m_owner.ExecuteExecEvent(QStringLiteral("AfterCreateDocFile"), {fileName, docID});
     if (m_owner.AfterFileCreate)
@@ -325,15 +330,15 @@ bool TArchiveDocument::ProcessFileIfModified(const QString& logFile, TAuditLogTy
     }
     const QString newHash = RealFileHash();
     const bool changed = newHash != GetFieldValue(kFileHash);
-    if (timed) {
-        // Stored also for an unchanged hash, so that the time test does not send the file here
-        // again.
+    if (!changed) {
+        // Only the time changed: store it, so that the time test does not send the file here
+        // again. A changed file gets its time with its attributes below, so that a failure on
+        // the way does not hide the change from the next test.
         const QDateTime modified = QFileInfo(fileName).lastModified();
-        if (modified.isValid())
+        if (timed && modified.isValid())
             m_query.StoreFieldValue(docID, kFtiUpdate, modified);
-    }
-    if (!changed)
         return false;
+    }
 
     m_owner.ExecuteExecEvent(QStringLiteral("OnFileChange"),
                              {1, fileName, QVariant::fromValue(static_cast<TDataSet*>(&m_query))});
