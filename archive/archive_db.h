@@ -42,9 +42,6 @@ ZV_RESTEXT(rsArchiveRestoreLastSearch, "Die letzte Suche wird wiederhergestellt.
 
 class TArchiveDB;
 
-// A set of the three document tables.
-using TDocTableSources = EnumSet<TDocTableSource>;
-
 // Which side wins when a record of an archive and of its synchronised copy differ.
 enum TSyncDataPriority { sdpMainDB, sdpSyncDB };
 // Which file wins when a document file of an archive and of its synchronised copy differ: the
@@ -278,8 +275,9 @@ public:
     // expansion, the refusal of a path outside its base and of MakeFileNameUnique pass on.
     QString CreateDefaultFileNameForDocVers();
     // Gives the current document's file the new full name and updates every row linked to that
-    // file; true when the rows now name the new file.
-    bool RenameCurrDocumentFile(const QString& newFileName, bool confirmMultiFiles);
+    // file; true when the rows now name the new file. Renaming is not built yet: nothing happens
+    // and the answer is false.
+    virtual bool RenameCurrDocumentFile(const QString& newFileName, bool confirmMultiFiles);
 
     // ---- locked states and the unlock permission
 
@@ -478,6 +476,20 @@ private:
     void installSharedRules();
     int countAll(const QString& tableName);
 
+    // Steps of posting a document record.
+    void cutOverlongValues(TDataSet& dataSet);
+    void numberNewDocument(TDataSet& dataSet);
+    void completeNewDocument(TDataSet& dataSet);
+    void checkEditedDocument(TDataSet& dataSet);
+    void renameToDefaultName(TDataSet& dataSet);
+    void warnOfTemporaryFile(TDataSet& dataSet);
+    void auditChangedAttributes();
+    // The transaction that keeps the audit rows of a post with its record: begun when none is
+    // open, committed after the write, rolled back when the write or the audit fails.
+    void beginPostTransaction();
+    void commitPostTransaction();
+    void rollbackPostTransaction();
+
     // Handlers of the document query and the version query.
     void QueryDocBeforeOpen(TDataSet& dataSet);
     void QueryDocAfterOpen(TDataSet& dataSet);
@@ -489,7 +501,9 @@ private:
     void QueryDocPostError(TDataSet& dataSet, EDatabaseError& error, TDataAction& action);
     void QueryDocBeforeScroll(TDataSet& dataSet);
     void QueryDocAfterScroll(TDataSet& dataSet);
+    void handleDocPostError(TDataSet& dataSet, EDatabaseError& error, TDataAction& action);
     void QueryDocVersBeforePost(TDataSet& dataSet);
+    void QueryDocVersPostError(TDataSet& dataSet, EDatabaseError& error, TDataAction& action);
     void QueryDocVersAfterPost(TDataSet& dataSet);
 
     // The template archive's open document query, or null.
@@ -533,6 +547,7 @@ private:
     int m_previewDisableCount = 0;
     QString m_docImpNewIDs;
     QString m_applNameBeforeEdit;
+    bool m_postTransaction = false;
     bool m_ftiWordIdAutoInc = false;
 };
 

@@ -4,6 +4,7 @@
 // document records.
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QVariant>
 
 #include "archive/archive_db.h"
@@ -12,6 +13,9 @@
 #include "database/dataaccess/fd_connection.h"
 #include "database/history_writer.h"
 #include "database/letter_codes.h"
+#include "database/sql_helpers.h"
+#include "database/field_attrs.h"
+#include "foundation/platform/shell_ops.h"
 #include "database/record_routines.h"
 #include "foundation/common_helpers.h"
 #include "foundation/exceptions.h"
@@ -141,6 +145,14 @@ void TArchiveDB::QueryDocAfterScroll(TDataSet& dataSet)
 
 void TArchiveDB::QueryDocPostError(TDataSet& dataSet, EDatabaseError& error, TDataAction& action)
 {
+    handleDocPostError(dataSet, error, action);
+    // A record that is not written again takes its audit rows with it.
+    if (action != daRetry)
+        rollbackPostTransaction();
+}
+
+void TArchiveDB::handleDocPostError(TDataSet& dataSet, EDatabaseError& error, TDataAction& action)
+{
     DefaultOnPostError(dataSet, error, action);
     if (action == daRetry)
         return;
@@ -201,16 +213,29 @@ void TArchiveDB::QueryDocVersBeforePost(TDataSet& dataSet)
                                     ? dataSet.FieldByName(QStringLiteral("filehashmd5")).AsString()
                                     : QString();
     const QString documentHash = FileMD5Hex(m_currDocument->FileName());
-    THistoryWriter::WriteDocAuditRecord(Connection(), m_wormMode, docID,
+    beginPostTransaction();
+    try {
+        THistoryWriter::WriteDocAuditRecord(Connection(), m_wormMode, docID,
                                         versionHash == documentHash ? adlVersArch : adlVersDiff,
                                         dataSet.FieldByName(QStringLiteral("filename")).AsString(), versionHash,
                                         documentHash, {}, dataSet.FieldByName(QStringLiteral("name")).AsString(), {},
                                         dataSet.FieldByName(QStringLiteral("docvers")).AsInteger());
+    } catch (...) {
+        rollbackPostTransaction();
+        throw;
+    }
 }
 
 void TArchiveDB::QueryDocVersAfterPost(TDataSet& dataSet)
 {
+    commitPostTransaction();
     raiseScriptEvent(*this, "DatasetDocversAfterPost", dataSet);
+}
+
+void TArchiveDB::QueryDocVersPostError(TDataSet&, EDatabaseError&, TDataAction& action)
+{
+    if (action != daRetry)
+        rollbackPostTransaction();
 }
 
 void TArchiveDB::QueryDocBeforeEdit(TDataSet& dataSet)
@@ -233,7 +258,59 @@ void TArchiveDB::QueryDocBeforeEdit(TDataSet& dataSet)
     m_stateBeforeEdit = state.AsString();
     state.SetReadOnly(!AllowUserToUnlockCurrDoc());
 }
-void TArchiveDB::QueryDocBeforePost(TDataSet&) {}
-void TArchiveDB::QueryDocAfterPost(TDataSet&) {}
+void TArchiveDB::QueryDocBeforePost(TDataSet& dataSet)
+{
+    raiseScriptEvent(*this, "DatasetDocBeforePost", dataSet);
+    if (m_queryDocDisallowScroll)
+        Abort();
+    TField& docIDField = dataSet.FieldByName(kDocID);
+    m_lastPostedDocID = docIDField.AsInteger();
+    cutOverlongValues(dataSet);
+    m_lastPostedDocIsNewDoc = FieldIsEmpty(&docIDField);
+    if (m_lastPostedDocIsNewDoc)
+        numberNewDocument(dataSet);
+    TField* guid = dataSet.FindField(QStringLiteral("docguid"));
+    if (guid && guid->AsString().isEmpty())
+        guid->SetAsString(NewGuidText(false));
+    if (TFieldAttrs* attrs = FieldAttrs())
+        attrs->SetDefaultValues(dataSet, m_lastPostedDocIsNewDoc);
+    if (m_lastPostedDocIsNewDoc)
+        completeNewDocument(dataSet);
+    else
+        checkEditedDocument(dataSet);
+    NormalizeRecordValues(dataSet, true, true);
+    renameToDefaultName(dataSet);
+    if (m_docTableSource != dtsDocTrash)
+        UpdatePickListsFromRecord(dataSet);
+    const TConfiguration* config = Configuration();
+    if (config && config->FtiMode != fcmNone && m_fullTextRetrieval->FtiEngine() == ftieClient) {
+        try {
+            m_fullTextRetrieval->ClientUpdateCurrDocAttributes();
+        } catch (const std::exception&) {
+            // The index catches up with the next update of the document.
+        }
+    }
+    const bool rightsChanged =
+        !m_lastPostedDocIsNewDoc && m_queryDoc->FieldByName(QStringLiteral("accessrights")).AsString() != m_accessRightOld;
+    if (rightsChanged || m_currDocument->HasClone())
+        m_currDocument->SetFileAccessRights(rightsChanged);
+    if (BeforePostDocument)
+        BeforePostDocument(dataSet);
+    warnOfTemporaryFile(dataSet);
+    ExecuteExecEvent(QStringLiteral("BeforePostDoc"), {QVariant::fromValue(&dataSet), m_lastPostedDocIsNewDoc});
+    auditChangedAttributes();
+}
+
+void TArchiveDB::QueryDocAfterPost(TDataSet& dataSet)
+{
+    commitPostTransaction();
+    raiseScriptEvent(*this, "DatasetDocAfterPost", dataSet);
+    const QVariantList params{QVariant::fromValue(&dataSet), m_lastPostedDocIsNewDoc};
+    ExecuteExecEvent(QStringLiteral("AfterPostDoc"), params);
+    ExecuteExecEvent(m_lastPostedDocIsNewDoc ? QStringLiteral("AfterPostNewDoc") : QStringLiteral("AfterPostChangedDoc"),
+                     params);
+    if (AfterPostDocument)
+        AfterPostDocument(dataSet);
+}
 
 }  // namespace zv

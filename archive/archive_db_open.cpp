@@ -93,6 +93,9 @@ TArchiveDB::TArchiveDB(QObject* owner)
     m_queryDocVers = CreateFDQuery();
     m_queryDocVers->BeforePost = [this](TDataSet& d) { QueryDocVersBeforePost(d); };
     m_queryDocVers->AfterPost = [this](TDataSet& d) { QueryDocVersAfterPost(d); };
+    m_queryDocVers->OnPostError = [this](TDataSet& d, EDatabaseError& e, TDataAction& a) {
+        QueryDocVersPostError(d, e, a);
+    };
 
     queryDoc.BeforeOpen = [this](TDataSet& d) { QueryDocBeforeOpen(d); };
     queryDoc.AfterOpen = [this](TDataSet& d) { QueryDocAfterOpen(d); };

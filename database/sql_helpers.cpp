@@ -264,6 +264,16 @@ bool IsNumericField(const TField& field, bool withDateTime)
 
 // ---------------------------------------------------------------- datasets
 
+void LogValuesToBeCut(TDataSet& dataSet, const QString& table)
+{
+    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+        TField& field = dataSet.Fields(i);
+        if (IsStringType(field.DataType()) && !IsMemoType(field.DataType()) && field.Size() > 0 &&
+            field.AsString().size() > field.Size())
+            WriteErrorLogFmt(LoadResString(rsValueCut), {table, field.FieldName(), field.AsString()});
+    }
+}
+
 int TruncateStringFields(TDataSet& dataSet, QStringList* list)
 {
     int cut = 0;

@@ -13,6 +13,7 @@ namespace zv {
 
 ZV_RESTEXT(rsSqlValueNoNumber, "Der Wert \"%s\" ist für das Feld \"%s\" keine gültige Zahl.");
 ZV_RESTEXT(rsSelectTableCaption, "Tabelle wählen");
+ZV_RESTEXT(rsValueCut, "Wert gekürzt: %s.%s = \"%s\"");
 
 // ---------------------------------------------------------------- literals
 
@@ -81,6 +82,9 @@ bool IsNumericField(const TField& field, bool withDateTime = false);
 // returns how many were cut. With a list, adds "<full text>=<cut text>" per cut field. The
 // dataset must be in edit or insert state (raises EDatabaseError otherwise).
 int TruncateStringFields(TDataSet& dataSet, QStringList* list);
+// Writes every string value of the current record that is longer than its field to the error
+// log, in full ("Wert gekürzt: <table>.<field> = "<value>""), before it is cut and lost.
+void LogValuesToBeCut(TDataSet& dataSet, const QString& table);
 
 // Locate without regard to case (no partial keys); false on any error.
 bool LocateNoRaise(TDataSet& dataSet, const QString& keyFields, const QVariant& keyValues);

@@ -305,12 +305,7 @@ void TApplDatabase::LoadListFromTable(const QString& tableName, const QString& c
 // A value cut to fit its column is lost; the log keeps it in full.
 void TApplDatabase::tablePostError(TDataSet& dataSet, const QString& table, TDataAction& action)
 {
-    for (int i = 0; i < dataSet.FieldCount(); ++i) {
-        TField& field = dataSet.Fields(i);
-        if (IsStringType(field.DataType()) && !IsMemoType(field.DataType()) && field.Size() > 0 &&
-            field.AsString().size() > field.Size())
-            WriteErrorLogFmt(LoadResString(rsApplValueCut), {table, field.FieldName(), field.AsString()});
-    }
+    LogValuesToBeCut(dataSet, table);
     if (TruncateStringFields(dataSet, nullptr) > 0)
         action = daRetry;
 }

@@ -37,7 +37,6 @@ ZV_RESTEXT(rsApplDeleteWithDocs,
 ZV_RESTEXT(rsApplDocTypeDeleted, "Dokumenttyp %s gelöscht");
 ZV_RESTEXT(rsApplBadFilterCmd, "ungültiger Befehl in TApplDatabase.FilterApplTableByCmd");
 ZV_RESTEXT(rsApplCmdNotSaved, "Befehl \"%s\" konnte für \"%s\" nicht gespeichert werden.");
-ZV_RESTEXT(rsApplValueCut, "Wert gekürzt: %s.%s = \"%s\"");
 ZV_RESTEXT(rsApplCmdNew, "Neu...");
 ZV_RESTEXT(rsApplCmdOpen, "Öffnen");
 ZV_RESTEXT(rsApplCmdPrint, "Drucken...");

@@ -96,8 +96,11 @@ protected:
         place.config.AllowEventScripting = true;
         archive->OnExecuteCommand = [this](TCustomZeDatabase*, bool scripting, const QString& name,
                                            const QVariantList& params, bool& result) {
-            // The document query's own dataset events are not what these tests look at.
-            if (!name.startsWith(QLatin1String("DatasetDoc")))
+            // The events of posting the document row are not what these tests look at.
+            static const QStringList postingEvents{QStringLiteral("BeforePostDoc"), QStringLiteral("AfterPostDoc"),
+                                                   QStringLiteral("AfterPostNewDoc"),
+                                                   QStringLiteral("AfterPostChangedDoc")};
+            if (!name.startsWith(QLatin1String("DatasetDoc")) && !postingEvents.contains(name))
                 commands.push_back({scripting, name, params});
             result = !(scripting && name == vetoedEvent);
         };

@@ -11,6 +11,11 @@ namespace zv::test {
 
 ArchivePlace::ArchivePlace(Engine e) : engine(e)
 {
+    m_hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
+    m_previousTmpDir = qgetenv("TMPDIR");
+    const QString tempFolder = dir.filePath(QStringLiteral("Temp"));
+    QDir().mkpath(tempFolder);
+    qputenv("TMPDIR", tempFolder.toLocal8Bit());
     config.CommonFilesPath = dir.filePath(QStringLiteral("Gemeinsam")) + u'/';
     QDir().mkpath(config.CommonFilesPath + QStringLiteral("Layouts"));
     m_previousConfig = SetConfiguration(&config);
@@ -36,6 +41,10 @@ ArchivePlace::~ArchivePlace()
         cleanUp(engine, m_server);
     }
     SetConfiguration(m_previousConfig);
+    if (m_hadTmpDir)
+        qputenv("TMPDIR", m_previousTmpDir);
+    else
+        qunsetenv("TMPDIR");
 }
 
 TDBDriver ArchivePlace::driver() const

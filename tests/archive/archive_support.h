@@ -48,6 +48,10 @@ public:
     QString fileName;
 
 private:
+    // The user's temporary folder is a folder of its own inside the place, so that the place's
+    // document files do not count as temporary ones.
+    QByteArray m_previousTmpDir;
+    bool m_hadTmpDir = false;
     RestoreInstallPoints m_archiveRules{"TemplateFieldPredicate", "SpecialFieldHook", "DocFileHooks"};
     TConfiguration* m_previousConfig = nullptr;
     TFDConnection m_server;
