@@ -6,13 +6,12 @@
 #include <initializer_list>
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QVariant>
 
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
-
-#include <QScopeGuard>
 #include "archive/fulltext_retrieval.h"
 #include "database/doc_file_attributes.h"
 #include "database/history_writer.h"
