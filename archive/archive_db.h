@@ -299,6 +299,66 @@ public:
     // SyncSource is not empty.
     bool IsSynchronArchive() { return !SyncSource().isEmpty(); }
 
+    // ---- templates, new documents, type changes and the gates of the document commands
+
+    // The template of the current document for its new file, for the application database's
+    // current type: the row's "template" when it names an existing file; else the type's
+    // template entry of that name (its missing file is shown and stays the answer; an unknown
+    // name gives empty); without a "template" value the type's "shellnewvalue" ("NullFile",
+    // "Data", or "FileName" giving "shellnewdata"; without case; anything else empty). A named
+    // file that does not exist is replaced by the desktop's template for the type's extension
+    // ("NullFile" or that file); when there is none either, "<type>: Die Vorlagedatei "<file>"
+    // konnte nicht kopiert werden." is shown and the answer is empty. Never raises for a missing
+    // file; database errors pass on.
+    QString GetTemplateFileName();
+    // Makes the current document's file from the template indicator, only when the application
+    // database's current type is a file or e-mail type (else false and nothing done): creates
+    // the file's folder, then, when the indicator is not empty and the file does not exist yet,
+    // an empty file for "NullFile" (the system's error shown), nothing for "Data" (the desktop
+    // keeps no data bytes for a new file: false), else a copy of the template file without
+    // overwriting (no error shown). An existing file is left alone and gives true. When the
+    // answer is true and the file exists, the processing of a new document's file follows
+    // (without full-text queue).
+    bool CopyTemplateFileForCurrDoc(const QString& templateIndicator);
+    // Stores the new document row the caller appended and filled, then makes its file: an
+    // automatic file name takes the template's extension (file and e-mail types), the row is
+    // posted (errors of the post pass on, nothing else is done then), kept in the current
+    // search, announced through DirWatchAddIgnoredFile, its file made from the template and
+    // given its owner's write permission. A file that could not be made is not reported beyond
+    // the system's message for an empty file.
+    void CreateNewDocument();
+    // Keeps a newly stored document in a filtered search. Does nothing yet: it comes with the
+    // document searches.
+    void AddNewDocIDToCurrentSearch();
+    // Whether the current document may become of the named type. False when the application
+    // database has no such type (else it is left standing on it). Allowed when the type is of the
+    // document's kind and, for a file, has the file's extension as its main or an additional
+    // one; otherwise, with confirm, when the user answers Yes to the unregistered file type.
+    bool CurrDocAllowChangeAppl(const QString& newApplName, bool confirm);
+    // Gives the current document the named type ("applname" and "doctype") when allowed, in an
+    // edit of its own (posted) unless the row is being edited or inserted. False when not
+    // allowed; errors of the post pass on.
+    bool CurrDocChangeAppl(const QString& newApplName, bool confirm);
+    // Posts (dsoPost) or cancels (dsoCancel) a pending edit of the document query; true when the
+    // query is open and browsing afterwards. Errors of the post pass on.
+    bool QueryDocCheckBrowseState(TDatasetOperation operation);
+    // The document query is browsing and shows "document".
+    bool CanAppendNewDocument();
+    // Whether the document-type command may run for the current document: the application
+    // database's answer when it stands on the document's type, else true for new, open and
+    // print only.
+    bool CurrDocCanExecute(TCommandName cmd, const QString& otherCmd);
+    // Replaces the list with the current document's file name and, with inclVers, the file
+    // names of its versions: sorted, each name once. Database errors pass on.
+    void GetCurrDocFileNames(QStringList& list, bool inclVers);
+    // Opens the versions of the document in the query (the version query when null). Does
+    // nothing yet: it comes with the version operations.
+    void SelectDocVersions(int docID, TFDQuery* query);
+    // Shows the document of the GUID (case does not matter) as the only row of the current
+    // search in the shown table; true when it was found. A failing search is shown and the last
+    // one restored (false); without a last search its error passes on.
+    bool SelectDocByGuid(const QString& guid);
+
     // ---- synchronisation settings and log
 
     bool SyncCreateBackup = false;
