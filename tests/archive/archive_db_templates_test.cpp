@@ -46,9 +46,9 @@ protected:
         archive->Open();
         docFile = place.dir.filePath(QStringLiteral("Akte/brief.docx"));
         archive->Connection().ExecSQL(
-            QStringLiteral("INSERT INTO document (docid, applname, doctype, name, filename, docguid) "
-                           "VALUES (1, 'Brief', 'D', 'Brief an Meier', :parFileName, :parGuid)"),
-            {docFile, kGuid});
+            QStringLiteral("INSERT INTO document (docid, applname, doctype, name, filename) "
+                           "VALUES (1, 'Brief', 'D', 'Brief an Meier', :parFileName)"),
+            {docFile});
 
         TApplDatabase& appl = place.applDB;
         appl.SetDBFileName(place.dir.filePath(QStringLiteral("Anwendung.aplsl")));
@@ -138,7 +138,6 @@ protected:
             .replace(QLatin1String("$A"), place.dir.filePath(QStringLiteral("Akte")));
     }
 
-    const QString kGuid = QStringLiteral("{0F8A3C2E-5B1D-4E7A-9C6F-2D4B8E1A7C30}");
     test::ArchivePlace place{test::Engine::SQLite};
     std::unique_ptr<TArchiveDB> archive = place.archive();
     std::unique_ptr<test::EnvScope> xdgConfig;
@@ -433,21 +432,36 @@ TEST_F(ArchiveTemplates, DocumentFileNames)
     EXPECT_EQ(list, (QStringList{a, docFile, z}));
 }
 
-// The lookup by GUID replaces the search by that one row; the GUID is a literal, whatever it
-// holds.
-TEST_F(ArchiveTemplates, DocumentByGuid)
+// The lookup by GUID replaces the search by that one row, on every engine; the GUID is a
+// literal whatever it holds (a backslash before a quote on MariaDB included).
+class GuidLookup : public ::testing::TestWithParam<test::Engine> {
+protected:
+    test::ArchivePlace place{GetParam()};
+    std::unique_ptr<TArchiveDB> archive = place.archive();
+};
+
+TEST_P(GuidLookup, FindsTheRowOfTheGuid)
 {
-    archive->Connection().ExecSQL(
-        QStringLiteral("INSERT INTO document (docid, applname, docguid) VALUES (2, 'Brief', '{X''Y}')"));
+    ASSERT_TRUE(place.ready());
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    archive->Open();
+    const QString guid = QStringLiteral("{0F8A3C2E-5B1D-4E7A-9C6F-2D4B8E1A7C30}");
+    const std::pair<int, QString> rows[] = {{1, guid}, {2, QStringLiteral("{X'Y}")}, {3, QStringLiteral("C:\\")}};
+    for (const auto& [docID, value] : rows)
+        archive->Connection().ExecSQL(
+            QStringLiteral("INSERT INTO document (docid, applname, docguid) VALUES (:parDocID, 'Brief', :parGuid)"),
+            {docID, value});
     const struct {
         QString guid;
         int docID;  // 0: none found
     } cases[] = {
-        {kGuid, 1},
-        {kGuid.toLower(), 1},
+        {guid, 1},
+        {guid.toLower(), 1},
         {QStringLiteral("{X'Y}"), 2},
+        {QStringLiteral("c:\\"), 3},
         {QStringLiteral("' OR ''='"), 0},
-        {QStringLiteral("x'); DROP TABLE document; --"), 0},
+        {QStringLiteral("\\' OR 1=1 --"), 0},
+        {QStringLiteral("x'); DELETE FROM document; --"), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.guid.toStdString());
@@ -457,8 +471,12 @@ TEST_F(ArchiveTemplates, DocumentByGuid)
             EXPECT_EQ(archive->CurrDocID(), c.docID);
         }
     }
-    EXPECT_EQ(archive->Connection().ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM document")).toInt(), 2);
+    EXPECT_EQ(archive->Connection().ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM document")).toInt(), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, GuidLookup,
+                         ::testing::Values(test::Engine::SQLite, test::Engine::MariaDB, test::Engine::Firebird),
+                         [](const auto& info) { return test::engineName(info.param).toStdString(); });
 
 }  // namespace
 }  // namespace zv
