@@ -73,10 +73,14 @@ QString typeTemplate(TFDQuery& types)
 
 QString TArchiveDB::GetTemplateFileName()
 {
+    if (!m_applDB)
+        return {};
     TFDQuery& types = m_applDB->TableAppl();
     const QString applName = textOf(types, kApplName);
     const QString templateName = textOf(*m_queryDoc, QStringLiteral("template"));
-    if (!templateName.isEmpty() && QFileInfo(templateName).isFile())
+    // Only a full path names a file; anything else is the name of a template entry, never a file
+    // of the program's working folder.
+    if (!templateName.isEmpty() && QFileInfo(templateName).isAbsolute() && QFileInfo(templateName).isFile())
         return templateName;
 
     QString result;
@@ -113,6 +117,8 @@ bool TArchiveDB::CopyTemplateFileForCurrDoc(const QString& templateIndicator)
     if (!m_applDB || !ownsTemplateFile(m_applDB->CurrDocType()))
         return false;
     const QString fileName = m_currDocument->FileName();
+    if (fileName.isEmpty())
+        return false;
     const QString folder = m_currDocument->FilePath();
     if (!folder.isEmpty())
         CreateFolderPath(folder);
@@ -216,8 +222,12 @@ void TArchiveDB::GetCurrDocFileNames(QStringList& list, bool inclVers)
     if (inclVers) {
         SelectDocVersions(CurrDocID(), nullptr);
         if (m_queryDocVers->Active()) {
-            for (m_queryDocVers->First(); !m_queryDocVers->Eof(); m_queryDocVers->Next())
-                names << textOf(*m_queryDocVers, kFileName);
+            // Only this document's versions, whatever the version query held before.
+            const int docID = CurrDocID();
+            for (m_queryDocVers->First(); !m_queryDocVers->Eof(); m_queryDocVers->Next()) {
+                if (m_queryDocVers->FieldByName(QStringLiteral("docid")).AsInteger() == docID)
+                    names << textOf(*m_queryDocVers, kFileName);
+            }
         }
     }
     names.sort();
@@ -233,9 +243,9 @@ void TArchiveDB::SelectDocVersions(int docID, TFDQuery* query)
 
 bool TArchiveDB::SelectDocByGuid(const QString& guid)
 {
-    // GUIDs are stored in upper case; one read from text matches without case.
+    // The GUID as stored: rows taken over from other archives keep the spelling they came with.
     const QString sql = QStringLiteral("SELECT * FROM ") + m_docTableName + QStringLiteral(" WHERE docguid=") +
-                        QuotedSqlStr(guid.toUpper(), DBDriver());
+                        QuotedSqlStr(guid, DBDriver());
     ExecuteQueryDoc(sql, semOpen);
     // A failed search left the last one in the query.
     return m_queryDoc->SQL() == sql && m_queryDoc->Active() && !m_queryDoc->IsEmpty();
