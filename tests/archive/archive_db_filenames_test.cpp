@@ -37,25 +37,13 @@ protected:
         archive->Connection().ExecSQL(
             QStringLiteral("INSERT INTO document (docid, applname, name) VALUES (7, 'Brief', 'Brief an Meier')"));
 
-        place.applDB.SetDBFileName(place.dir.filePath(QStringLiteral("Anwendung.aplsl")));
-        ASSERT_TRUE(place.applDB.CreateNewDatabase(false));
-        place.applDB.Open();
-        addType(QStringLiteral("Brief"), QStringLiteral("docx"), "D");
-        addType(QStringLiteral("Notiz"), QString(), "O");
+        place.openApplDB();
+        place.addDocumentType(QStringLiteral("Brief"), QStringLiteral("docx"), "D");
+        place.addDocumentType(QStringLiteral("Notiz"), QString(), "O");
 
         archive->OnConvertCmdStr = [this](TCustomZeDatabase*, const QString& src, QString& value) {
             expand(src, value);
         };
-    }
-
-    void addType(const QString& name, const QString& ext, const char* docType)
-    {
-        TFDQuery& t = place.applDB.TableAppl();
-        t.Append();
-        t.FieldByName(QStringLiteral("applname")).SetAsString(name);
-        t.FieldByName(QStringLiteral("fileext")).SetAsString(ext);
-        t.FieldByName(QStringLiteral("doctype")).SetAsString(QLatin1String(docType));
-        t.Post();
     }
 
     // The macro language's part in this test: tokens filled from the current row, "{Fehler}"

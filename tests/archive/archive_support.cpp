@@ -1,11 +1,14 @@
 #include "tests/archive/archive_support.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 
 #include "database/dataaccess/fd_connection.h"
 #include "database/db_engines.h"
 #include "foundation/ze_error.h"
 #include "tests/database/dbfiles_support.h"
+#include "tests/support/server_settings.h"
 
 namespace zv::test {
 
@@ -55,10 +58,32 @@ TDBDriver ArchivePlace::driver() const
 std::unique_ptr<TArchiveDB> ArchivePlace::archive()
 {
     auto archive = std::make_unique<TArchiveDB>();
-    archive->SetDBFileName(fileName);
-    archive->SetApplDatabase(&appl);
-    archive->SetApplDB(&applDB);
+    attach(*archive);
     return archive;
+}
+
+void ArchivePlace::attach(TArchiveDB& archive)
+{
+    archive.SetDBFileName(fileName);
+    archive.SetApplDatabase(&appl);
+    archive.SetApplDB(&applDB);
+}
+
+void ArchivePlace::openApplDB()
+{
+    applDB.SetDBFileName(dir.filePath(QStringLiteral("Anwendung.aplsl")));
+    ASSERT_TRUE(applDB.CreateNewDatabase(false));
+    applDB.Open();
+}
+
+void ArchivePlace::addDocumentType(const QString& name, const QString& fileExt, const char* docTypeLetter)
+{
+    TFDQuery& t = applDB.TableAppl();
+    t.Append();
+    t.FieldByName(QStringLiteral("applname")).SetAsString(name);
+    t.FieldByName(QStringLiteral("fileext")).SetAsString(fileExt);
+    t.FieldByName(QStringLiteral("doctype")).SetAsString(QLatin1String(docTypeLetter));
+    t.Post();
 }
 
 std::unique_ptr<TArchiveDB> ArchivePlace::sqliteArchive(const QString& name)
@@ -73,6 +98,42 @@ std::unique_ptr<TArchiveDB> ArchivePlace::sqliteArchive(const QString& name)
 QString ArchivePlace::layoutFile(const QString& name) const
 {
     return config.CommonFilesPath + QStringLiteral("Layouts/") + name;
+}
+
+QString ArchivePlace::readerAccessFile(TFDConnection& owner)
+{
+    TFDConnectionParams params;
+    if (engine == Engine::SQLite || engine == Engine::SQLiteEncrypted) {
+        params.SetText(owner.Params().Text());
+        params.SetValue(QStringLiteral("OpenMode"), QStringLiteral("ReadOnly"));
+    } else {
+        const auto server = serverSettings(engine == Engine::MariaDB ? "MARIADB" : "FIREBIRD");
+        EXPECT_TRUE(server && !server->readerUser.isEmpty())
+            << "no reader account: start the servers with scripts/services.sh";
+        if (!server || server->readerUser.isEmpty())
+            return {};
+        if (engine == Engine::MariaDB) {
+            owner.ExecSQL(QStringLiteral("GRANT SELECT ON %1.* TO '%2'@'%3'")
+                              .arg(owner.Params().Database(), server->readerUser, server->host));
+        } else {
+            TFDQuery tables(&owner);
+            tables.Open(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) AS name FROM RDB$RELATIONS "
+                                       "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL"));
+            QStringList names;
+            for (; !tables.Eof(); tables.Next())
+                names << tables.Fields(0).AsString();
+            tables.Close();
+            for (const QString& name : names)
+                owner.ExecSQL(QStringLiteral("GRANT SELECT ON %1 TO USER %2").arg(name, server->readerUser));
+        }
+        params.SetText(m_server.Params().Text());
+        params.Remove(QStringLiteral("OpenMode"));
+        params.SetValue(QStringLiteral("User_Name"), server->readerUser);
+        params.SetValue(QStringLiteral("Password"), server->readerPassword);
+    }
+    const QString accessFile = dir.filePath(QStringLiteral("Leser.zecs"));
+    WriteAccessFile(accessFile, QStringLiteral("Testarchiv, nur lesend"), false, params);
+    return accessFile;
 }
 
 void showDocumentRow(TArchiveDB& archive, TDocTableSource source, int docID)

@@ -36,6 +36,17 @@ public:
     std::unique_ptr<TArchiveDB> archive();
     // An archive object on another SQLite file in the place's folder.
     std::unique_ptr<TArchiveDB> sqliteArchive(const QString& fileName);
+    // Gives an archive object (of a test's own class) the place's database file and application
+    // databases, as archive() does.
+    void attach(TArchiveDB& archive);
+    // Creates and opens applDB as a new SQLite application database in the place's folder.
+    void openApplDB();
+    // Appends a document type to the opened applDB.
+    void addDocumentType(const QString& name, const QString& fileExt, const char* docTypeLetter);
+    // An access file "Leser.zecs" of the place's database for a user who may only read it: the
+    // SQLite file opened read-only, or the server's reader account, which is granted reading of
+    // every table through `owner` (a connection of the database's owner).
+    QString readerAccessFile(TFDConnection& owner);
     // The layouts folder of the common files, made on first use.
     QString layoutFile(const QString& name) const;
 

@@ -16,6 +16,8 @@ std::optional<ServerSettings> serverSettings(const char* engine)
     s.user = env.value(prefix + QStringLiteral("USER"));
     s.password = env.value(prefix + QStringLiteral("PASSWORD"));
     s.database = env.value(prefix + QStringLiteral("DATABASE"));
+    s.readerUser = env.value(prefix + QStringLiteral("READER_USER"));
+    s.readerPassword = env.value(prefix + QStringLiteral("READER_PASSWORD"));
     return s;
 }
 

@@ -7,7 +7,7 @@
 namespace zv::test {
 
 // Where the database servers of scripts/services.sh listen, read from the environment
-// (ZV_TEST_<ENGINE>_HOST, _PORT, _USER, _PASSWORD, _DATABASE).
+// (ZV_TEST_<ENGINE>_HOST, _PORT, _USER, _PASSWORD, _DATABASE, _READER_USER, _READER_PASSWORD).
 struct ServerSettings {
     QString host;
     int port = 0;
@@ -15,6 +15,9 @@ struct ServerSettings {
     QString password;
     // MariaDB: the database name; Firebird: the path of the database file on the server.
     QString database;
+    // An account that owns nothing and may do only what a test grants it.
+    QString readerUser;
+    QString readerPassword;
 };
 
 // The settings of "MARIADB" or "FIREBIRD"; empty when services.sh has not exported them.
