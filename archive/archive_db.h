@@ -110,6 +110,12 @@ public:
     int NewDocID() const { return m_newDocID; }
     // Docids of the documents created since Open, in order of creation.
     const QList<int>& NewDocIDsSinceOpen() const { return m_newDocIDsSinceOpen; }
+    // Opens a document import; imports nest. While one runs, the docid of every new document
+    // and a comma are appended to DocImpNewIDs.
+    void BeginDocImport() { ++m_docImportRunning; }
+    bool DocImportRunning() const { return m_docImportRunning > 0; }
+    // The docids of the documents created during the running import, each followed by a comma.
+    const QString& DocImpNewIDs() const { return m_docImpNewIDs; }
     // Document queries run since Open.
     int SearchCount() const { return m_searchCount; }
     // The SQL text the document query held before the last query ran.

@@ -89,6 +89,18 @@ void setNameValue(QStringList& lines, const QString& name, const QString& value)
     lines.append(line);
 }
 
+// The repaired docid of a new record in place of the colliding one it was numbered with, in the
+// documents added since Open and in those of the running import: the record stored is the
+// repaired one.
+void renumberNewDocument(QList<int>& newIDs, QString& importIDs, int oldID, int newID)
+{
+    if (!newIDs.isEmpty() && newIDs.last() == oldID)
+        newIDs.last() = newID;
+    const QString oldEntry = QString::number(oldID) + u',';
+    if (importIDs == oldEntry || importIDs.endsWith(u',' + oldEntry))
+        importIDs.replace(importIDs.size() - oldEntry.size(), oldEntry.size(), QString::number(newID) + u',');
+}
+
 }  // namespace
 
 void TArchiveDB::QueryDocBeforeOpen(TDataSet& dataSet)
@@ -175,6 +187,8 @@ void TArchiveDB::handleDocPostError(TDataSet& dataSet, EDatabaseError& error, TD
         return;
     dataSet.FieldByName(kDocID).SetAsInteger(highest + 1);
     m_newDocID = highest + 1;
+    if (m_lastPostedDocIsNewDoc)
+        renumberNewDocument(m_newDocIDsSinceOpen, m_docImpNewIDs, docID, highest + 1);
     ShowErrorMessage(LoadResString(rsArchiveDocIdRepaired) + QStringLiteral("\r\n") +
                          SafeFormat(LoadResString(rsArchiveDocIdRepairedIds), {docID, highest + 1}),
                      LoadResString(rsArchiveDatabaseTitle));

@@ -52,6 +52,14 @@ void setEmptyStoreMode(TDataSet& dataSet, TDocStoreMode mode)
         storeMode->SetAsString(QString(StoreModeToChar(mode)));
 }
 
+// The document's type is named in DocTypeIgnoreDFEF (as part of its text). A document without a
+// type is named in no list.
+bool isExemptFromDefaultName(const TConfiguration& config, TDataSet& dataSet)
+{
+    const QString applName = dataSet.FieldByName(kApplName).AsString();
+    return !applName.isEmpty() && config.DocTypeIgnoreDFEF.contains(applName);
+}
+
 }  // namespace
 
 void TArchiveDB::cutOverlongValues(TDataSet& dataSet)
@@ -145,8 +153,8 @@ void TArchiveDB::renameToDefaultName(TDataSet& dataSet)
 {
     const TConfiguration* config = Configuration();
     if (!config || !config->DefaultForExistingFile() || DBImportRunning() || m_lastPostedDocIsNewDoc ||
-        IsSynchronArchive() || !m_currDocument->FileExists() ||
-        config->DocTypeIgnoreDFEF.contains(dataSet.FieldByName(kApplName).AsString()) || m_currDocument->HasClone() ||
+        IsSynchronArchive() || !m_currDocument->FileExists() || isExemptFromDefaultName(*config, dataSet) ||
+        m_currDocument->HasClone() ||
         dataSet.FieldByName(kDocID).AsInteger() != m_lastPostedDocID)
         return;
     const QString current = m_currDocument->FileName();
