@@ -497,25 +497,71 @@ TEST_F(PostingGoBD, AttributeAuditRows)
     }
 }
 
-// An audit row that cannot be written takes the record and the rows written before it back, and
-// the error reaches the caller; once the writer works, the same post stores all of it.
-TEST_F(PostingGoBD, FailingAuditWriterStoresNothing)
+// The audit rows of a post are stored with their record or version or not at all: when the audit
+// writer or the write itself fails, the error reaches the caller and nothing is stored; once
+// nothing fails, the same post stores all of it.
+TEST_F(PostingGoBD, AuditRowsAreStoredWithTheirRowOrNotAtAll)
 {
-    exec("CREATE TRIGGER refuse_audit BEFORE INSERT ON docaudit WHEN NEW.attrchange LIKE 'category%' "
-         "BEGIN SELECT RAISE(ABORT, 'Revisionszeile verweigert'); END");
-    TFDQueryDocument& query = show(5);
-    query.Edit();
-    changeRevisionFields(query, 40);
-    const QString error = test::errorOf([&] { query.Post(); });
-    EXPECT_TRUE(error.contains(QLatin1String("Revisionszeile verweigert"))) << error.toStdString();
-    EXPECT_FALSE(archive->Connection().InTransaction());
-    EXPECT_EQ(stored(5, QStringLiteral("docno")), QString(20, u'a'));
-    EXPECT_TRUE(auditChanges().isEmpty());
+    writeFile(folder + QStringLiteral("/alt.docx"));
+    const QString versionFile = folder + QStringLiteral("/alt_Vers1.docx");
+    test::ModuleEnvironment::writeFile(versionFile, "ältere Fassung");
+    struct Case {
+        const char* label;
+        const char* refusal; // the trigger that makes one step fail
+        bool version; // a new version of the document, else its changed revision fields
+    };
+    const Case cases[] = {
+        { "audit writer fails on the third row", "BEFORE INSERT ON docaudit WHEN NEW.attrchange LIKE 'category%'",
+            false },
+        { "record write fails after the audit rows", "BEFORE UPDATE ON document", false },
+        { "version write fails after its audit row", "BEFORE INSERT ON docvers", true },
+    };
+    TFDConnection& connection = archive->Connection();
+    const auto count = [&](const char* table) {
+        return connection.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        exec("DELETE FROM docaudit");
+        exec("DELETE FROM docvers");
+        connection.ExecSQL(QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'verweigert'); END")
+                               .arg(QLatin1String(c.refusal)));
+        TDataSet* posted = &show(5);
+        TFDQuery& versions = archive->QueryDocVers();
+        if (c.version) {
+            versions.Close();
+            versions.Open(QStringLiteral("SELECT * FROM docvers"));
+            versions.Append();
+            versions.FieldByName(QStringLiteral("docid")).SetAsInteger(5);
+            versions.FieldByName(QStringLiteral("docvers")).SetAsInteger(1);
+            versions.FieldByName(QStringLiteral("filename")).SetAsString(versionFile);
+            versions.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Stand 1"));
+            posted = &versions;
+        } else {
+            posted->Edit();
+            changeRevisionFields(*posted, 40);
+        }
+        const QString error = test::errorOf([&] { posted->Post(); });
+        EXPECT_TRUE(error.contains(QLatin1String("verweigert"))) << error.toStdString();
+        EXPECT_FALSE(connection.InTransaction());
+        EXPECT_EQ(stored(5, QStringLiteral("docno")), QString(20, u'a'));
+        EXPECT_EQ(count("docvers"), 0);
+        EXPECT_EQ(count("docaudit"), 0);
 
-    exec("DROP TRIGGER refuse_audit");
-    query.Post();
-    EXPECT_EQ(stored(5, QStringLiteral("docno")), QString(20, u'b'));
-    EXPECT_EQ(auditChanges(), changeLines(40));
+        exec("DROP TRIGGER refuse");
+        posted->Post();
+        EXPECT_FALSE(connection.InTransaction());
+        if (c.version) {
+            EXPECT_EQ(count("docvers"), 1);
+            EXPECT_EQ(connection.ExecSQLScalar(QStringLiteral("SELECT revtype FROM docaudit")).toInt(), int(adlVersDiff));
+            versions.Close();
+        } else {
+            EXPECT_EQ(stored(5, QStringLiteral("docno")), QString(20, u'b'));
+            EXPECT_EQ(auditChanges(), changeLines(40));
+            exec("UPDATE document SET docno=:d, project=:p, category=:k WHERE docid=5",
+                { QString(20, u'a'), QString(80, u'p'), QString(30, u'k') });
+        }
+    }
 }
 
 // ---- on every engine
