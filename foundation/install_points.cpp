@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "foundation/platform/accounts.h"
+#include "foundation/platform/app_event.h"
 #include "foundation/addresses.h"
 #include "foundation/settings/cfg_params.h"
 #include "foundation/files/ciphers.h"
@@ -122,6 +123,7 @@ TInstallPointTable FoundationInstallPoints()
             [] { return std::pair(ApplicationShowHint(), ApplicationShortCutsInHint()); },
             [](const std::pair<bool, bool>& hints) { SetApplicationHintSettings(hints.first, hints.second); },
             [](const std::pair<bool, bool>& hints) { return boolFingerprint(hints.first) + boolFingerprint(hints.second); }),
+        PointerInstallPoint("AppEventTarget", &AppEventTarget, &SetAppEventTarget),
         PointerInstallPoint("Configuration", &Configuration, &SetConfiguration),
         PointerInstallPoint("CfgParams", &CfgParams, &SetCfgParams),
         PointerInstallPoint("FileSecurity", &FileSecurity, &SetFileSecurity),

@@ -313,6 +313,19 @@ QVariant TFDConnection::ExecSQLScalar(const QString& sql, const QVariantList& va
     return sink.first();
 }
 
+int TFDConnection::ExecSQLRaw(const QString& sql)
+{
+    da::TEngineBackend& be = backend();
+    const TSqlStatement statement{sql, {}};
+    try {
+        return static_cast<int>(be.execute(statement, {}, nullptr).rowsAffected);
+    } catch (const EDatabaseError& e) {
+        if (e.CanDescribe())
+            throw e.Described(QString(), sql);
+        throw;
+    }
+}
+
 void TFDConnection::StartTransaction()
 {
     backend().startTransaction(m_txOptions.Isolation);

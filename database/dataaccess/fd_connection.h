@@ -137,6 +137,11 @@ public:
     int ExecSQL(const QString& sql, const QVariantList& values, const std::vector<TFieldType>& types);
     // The first value of the last statement that yields rows; NULL when it yields none.
     QVariant ExecSQLScalar(const QString& sql, const QVariantList& values = {});
+    // Sends one statement to the engine exactly as it stands: not split at ";", no ":name"
+    // parameters, no escapes expanded. For statement texts the program writes itself that the
+    // layer would take apart (a procedure body with local variables named ":name"), never for
+    // text from outside. Returns the rows written; raises EDatabaseError.
+    int ExecSQLRaw(const QString& sql);
 
     void StartTransaction();
     void Commit();

@@ -1,5 +1,10 @@
 #include "foundation/platform/app_event.h"
 
+#include <mutex>
+
+#include <QCoreApplication>
+#include <QPointer>
+
 namespace zv {
 
 namespace {
@@ -7,7 +12,42 @@ namespace {
 // The product name that titles a deferred message without a title of its own.
 constexpr QLatin1String kProductName("Zevara");
 
+std::mutex& targetMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+QPointer<QObject>& target()
+{
+    static QPointer<QObject> t;
+    return t;
+}
+
 }  // namespace
+
+QObject* AppEventTarget()
+{
+    std::lock_guard lock(targetMutex());
+    return target().data();
+}
+
+QObject* SetAppEventTarget(QObject* newTarget)
+{
+    std::lock_guard lock(targetMutex());
+    QObject* previous = target().data();
+    target() = newTarget;
+    return previous;
+}
+
+void PostAppEvent(int code, int value)
+{
+    // postEvent is safe from any thread; the lock keeps the target alive while it is handed
+    // over only as far as QPointer tells, so a target is destroyed on its own thread only.
+    std::lock_guard lock(targetMutex());
+    if (QObject* receiver = target().data())
+        QCoreApplication::postEvent(receiver, new TZeAppEvent(code, {}, value));
+}
 
 QEvent::Type TZeAppEvent::eventType()
 {

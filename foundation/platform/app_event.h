@@ -1,7 +1,7 @@
 #pragma once
 
-// Messages the program posts to its main window: a typed event carrying a code and an owned
-// text, where the original posted a window message with a number.
+// Messages the program posts to its main window: a typed event carrying a code, a number and
+// an owned text. Posted, never sent: nothing answers them.
 
 #include <QEvent>
 #include <QString>
@@ -12,21 +12,41 @@ namespace zv {
 inline constexpr int kAppMsgDeferredMessage = 1165;
 // Hide the balloon of the last deferred message.
 inline constexpr int kAppMsgHideBalloon = 1166;
+// The full-text progress: its maximum and its position in the value (0 and 0 end the display).
+inline constexpr int kAppMsgFtiProgressMax = 1134;
+inline constexpr int kAppMsgFtiProgressPos = 1135;
+// The number of waiting system tasks in the value.
+inline constexpr int kAppMsgSysTaskCount = 1144;
 
 class TZeAppEvent : public QEvent {
 public:
-    TZeAppEvent(int code, QString text = {}) : QEvent(eventType()), m_code(code), m_text(std::move(text)) {}
+    TZeAppEvent(int code, QString text = {}, int value = 0)
+        : QEvent(eventType()), m_code(code), m_value(value), m_text(std::move(text))
+    {
+    }
 
     // The event type of every TZeAppEvent.
     static QEvent::Type eventType();
 
     int code() const { return m_code; }
+    int value() const { return m_value; }
     const QString& text() const { return m_text; }
 
 private:
     int m_code;
+    int m_value;
     QString m_text;
 };
+
+// Where PostAppEvent delivers: the main window, installed at start-up with the deferred-message
+// receiver (InstallDialogHandlers); none by default. The target is held weakly: once it is
+// destroyed, posts are dropped again. Any thread.
+QObject* AppEventTarget();
+// Installs the target (null: none) and returns the previous one.
+QObject* SetAppEventTarget(QObject* target);
+// Posts a TZeAppEvent with the code and the value to the target; dropped without one. Any
+// thread: the event is handled on the target's thread.
+void PostAppEvent(int code, int value);
 
 // A deferred message taken apart: the icon digit (default 3, error), the title (default the
 // product name) and the message without its markers.

@@ -23,6 +23,7 @@ void InstallDialogHandlers(QWidget* mainWindow)
         return;
     if (!mainWindow->findChild<TDeferredMessagePresenter*>(QString(), Qt::FindDirectChildrenOnly))
         new TDeferredMessagePresenter(mainWindow);
+    SetAppEventTarget(mainWindow);
     QPointer<QWidget> target(mainWindow);
     InstallDeferredMessageReceiver([target](const QString& markedText) {
         if (target)

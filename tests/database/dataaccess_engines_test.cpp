@@ -568,6 +568,50 @@ TEST(DataAccessMariaDB, LostConnectionIsItsOwnKindNamingTheEngine)
     test::cleanUp(Engine::MariaDB, killer);
 }
 
+// The raw form: a procedure whose body declares a variable before its BEGIN and names it with
+// ":" (Firebird), or holds ";" inside BEGIN ... END (MariaDB), reaches the engine as written.
+class DataAccessRawStatement : public DataAccessEngine {};
+
+constexpr Ddl kCountingProcedure{
+    nullptr,
+    "CREATE PROCEDURE zvcount(IN AName VARCHAR(30))\r\n"
+    "BEGIN\r\n"
+    "  DECLARE LCount INTEGER;\r\n"
+    "  SELECT COUNT(*) INTO LCount FROM zvdocs WHERE name = AName;\r\n"
+    "  SELECT LCount + 1;\r\n"
+    "END",
+    "CREATE OR ALTER PROCEDURE zvcount (AName VARCHAR(30))\r\n"
+    "RETURNS (NCount INTEGER)\r\n"
+    "AS\r\n"
+    "DECLARE VARIABLE LCount INTEGER;\r\n"
+    "BEGIN\r\n"
+    "  SELECT COUNT(*) FROM zvdocs WHERE name = :AName INTO :LCount;\r\n"
+    "  NCount = :LCount + 1;\r\n"
+    "  SUSPEND;\r\n"
+    "END"};
+
+TEST_P(DataAccessRawStatement, AProcedureTextReachesTheEngineAsWritten)
+{
+    addRow(QStringLiteral("a"), 1);
+    addRow(QStringLiteral("a"), 2);
+    conn.ExecSQLRaw(ddl(kCountingProcedure));
+    const QVariant counted = GetParam() == Engine::Firebird
+                                 ? conn.ExecSQLScalar(QStringLiteral("SELECT NCount FROM zvcount(:p)"), {QStringLiteral("a")})
+                                 : conn.ExecSQLScalar(QStringLiteral("CALL zvcount('a')"));
+    EXPECT_EQ(counted.toInt(), 3);
+
+    // A failing raw statement raises the engine's error naming the statement.
+    try {
+        conn.ExecSQLRaw(QStringLiteral("UPDATE zvmissing SET x = :y"));
+        ADD_FAILURE() << "an unknown table was accepted";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("zvmissing"), Qt::CaseInsensitive)) << e.message().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, DataAccessRawStatement, ::testing::Values(Engine::MariaDB, Engine::Firebird),
+                         [](const auto& info) { return test::engineName(info.param).toStdString(); });
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataAccessEngine,
                          ::testing::Values(Engine::SQLite, Engine::SQLiteEncrypted, Engine::MariaDB,
                                            Engine::Firebird),
