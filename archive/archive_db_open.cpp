@@ -325,6 +325,10 @@ void TArchiveDB::Close()
 {
     m_operationUndoList.reset();
     stopSysTaskThread();
+    // A worker still running, or started later, would write this archive's words into the next
+    // archive opened on this object.
+    if (m_fullTextRetrieval)
+        m_fullTextRetrieval->StopUpdateThread();
     m_wormMode = wormUnknown;
     if (!GetConnected())
         return;

@@ -20,16 +20,21 @@ constexpr int kLowerPriorityNice = 5;
 
 QString traceFileName(TCustomArchiveThread::TTraceFile file)
 {
+    return DeveloperTraceFile(file == TCustomArchiveThread::TTraceFile::FtiThread ? QStringLiteral("FtiThread.log")
+                                                                                   : QStringLiteral("SysTaskThread.log"));
+}
+
+}  // namespace
+
+QString DeveloperTraceFile(const QString& name)
+{
     const TConfiguration* cfg = Configuration();
     if (!DevActive || !cfg)
         return {};
     const QString folder = cfg->CommonFilesPath + QStringLiteral("Logs/");
     QDir().mkpath(folder);
-    return folder + (file == TCustomArchiveThread::TTraceFile::FtiThread ? QStringLiteral("FtiThread.log")
-                                                                         : QStringLiteral("SysTaskThread.log"));
+    return folder + name;
 }
-
-}  // namespace
 
 TCustomArchiveThread::TCustomArchiveThread(TArchiveDB& owner, TTraceFile traceFile, bool lowerPriority)
     : m_owner(owner), m_lowerPriority(lowerPriority), m_traceFileName(traceFileName(traceFile))

@@ -11,6 +11,10 @@ class TArchiveDB;
 class TFDConnection;
 class TFDQuery;
 
+// The trace file `name` in the common files folder's "Logs" folder (made when missing) while
+// developer logging is on and a configuration exists; empty otherwise. Main thread.
+QString DeveloperTraceFile(const QString& name);
+
 // The base of the archive's background workers (the full-text worker and the task thread): a
 // thread with a connection of its own, built from every parameter of the archive's connection
 // and the login kept from opening it, and one query on that connection that fetches all rows.

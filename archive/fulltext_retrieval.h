@@ -1,10 +1,18 @@
 #pragma once
 
+#include <bitset>
 #include <functional>
+#include <memory>
 
-#include <QMutex>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTime>
+
+#include "archive/fti_update_queue.h"
+#include "foundation/res_text.h"
+
+class QThread;
 
 namespace zv {
 
@@ -13,9 +21,29 @@ class TFDConnection;
 class TFDQueryDocument;
 class TFullTextRetrieval;
 
+ZV_RESTEXT(rsFtiWordIgnored, "\"%s\" wurde bei Volltextsuche ignoriert.");
+
 // The index technique of the open archive: the program's own word tables, SQLite's full-text
 // tables, or the full-text search of SQL Server.
 enum TFtiEngine { ftieClient, ftieSQLite, ftieSqlEngine };
+
+// Whose words are split: a document's for the index, or those of a search.
+enum TFtiKeyWordsUse { kwuUpdate, kwuSearch };
+
+// The settings of the word model (admin.ini section FullTextIndex and the stop-word list).
+struct TFtiWordSettings {
+    bool IgnoreDigits = false;
+    int IgnoreLength = 2;
+    // Further word characters, by code 0 to 255 ("." and "!" never).
+    std::bitset<256> CharSetEx;
+    bool SearchLike = true;
+    bool UseSearchWords = false;
+    // "." + each line of the stop-word (or search-word) list + ".".
+    QString StopWords = QStringLiteral(".");
+
+    // Those of the running configuration; the defaults without one. Main thread.
+    static TFtiWordSettings Current();
+};
 
 // Receives the documents AddDocument is given while the update queue is not built, and may
 // raise as the queue would; none installed: nothing. Main thread only.
@@ -24,13 +52,22 @@ using TFtiAddDocumentHook = std::function<void(TFullTextRetrieval& sender, int d
 // Installs the hook (empty: none) and returns the previous one.
 TFtiAddDocumentHook InstallFtiAddDocumentHook(TFtiAddDocumentHook hook);
 
-// The full-text engine of one archive. This first form knows the engine the archive chose at
-// opening and the field values from before an edit, keeps an empty update queue under its lock
-// and never starts a worker: indexing and searching come later. Main thread only, but the queue.
-class TFullTextRetrieval {
+// Makes the worker that drains the update queue into the word tables; not started. Empty: the
+// full-text worker. Tests install a double.
+using TUpdateFtiThreadFactory = std::function<QThread*(TArchiveDB& owner, TFtiWorkerShared& shared)>;
+
+// Installs the factory (empty: the full-text worker) and returns the previous one.
+TUpdateFtiThreadFactory InstallUpdateFtiThreadFactory(TUpdateFtiThreadFactory factory);
+
+// The full-text engine of one archive: the word model (class-level: capture and OCR split
+// text too), the queue of index updates and the gate that starts, holds back and restarts the
+// worker draining it. It lives as long as its archive. Main thread only, but the queue.
+class TFullTextRetrieval : public QObject {
 public:
     // The engine of `owner`, on its connection and document query; engine ftieClient.
     TFullTextRetrieval(TArchiveDB& owner, TFDConnection& connection, TFDQueryDocument& queryDoc);
+    // Stops a running worker first (StopUpdateThread).
+    ~TFullTextRetrieval() override;
     TFullTextRetrieval(const TFullTextRetrieval&) = delete;
     TFullTextRetrieval& operator=(const TFullTextRetrieval&) = delete;
 
@@ -41,32 +78,79 @@ public:
     // name=value pairs of the document's full-text fields as they were when editing began.
     QStringList& FieldValues() { return m_fieldValues; }
 
-    // The number of queued updates, read under the queue's lock.
-    int QueuedItemCount() const;
-    // Whether a worker exists; whether it exists and nobody holds it back.
-    bool UpdateThreadRunning() const { return false; }
-    bool UpdateThreadActive() const { return UpdateThreadRunning() && m_disableThreadCount == 0; }
+    // ---- the word model
 
-    // Starts the worker when updates wait; nothing while there is no worker.
-    void ExecuteUpdateThread() {}
+    // Whether c is a word character: a letter of any script, a decimal digit (unless digits are
+    // ignored), or a character up to code 255 in `extra` or in the configured further set.
+    static bool IsWordChar(QChar c, const QString& extra, const TFtiWordSettings& settings = TFtiWordSettings::Current());
+    // Whether the normalised word is dropped: a stop word; with search words, a word for the index
+    // that begins with none of them (a search drops nothing then).
+    static bool IsStopWord(const QString& word, TFtiKeyWordsUse use,
+                           const TFtiWordSettings& settings = TFtiWordSettings::Current());
+    // Whether a character of the word is no word character; the wildcards "%", "*", "?" and "_"
+    // count as word characters when allowed. False for an empty word.
+    static bool WordHasInvalidChar(const QString& word, bool allowWildcards,
+                                   const TFtiWordSettings& settings = TFtiWordSettings::Current());
+    // Adds the words of the text to the word list (".w1.w2.", "." when empty): the text
+    // normalised to NFKC, runs of word characters (wildcards in a search with SearchLike), dash
+    // compounds joined for the index, each word lower-cased, umlauts and "ß" spelled out, cut to
+    // 30 characters, led by "!" when one stands before it; short, invalid, stop and repeated
+    // words are left out and, with a message list, reported there.
+    static void GetKeyWordsFromString(const QString& source, QString& wordList, TFtiKeyWordsUse use,
+                                      QStringList* ignored = nullptr,
+                                      const TFtiWordSettings& settings = TFtiWordSettings::Current());
+    // Whether a document file is not to be read for the index; none is yet.
+    static bool IgnoreDocFile(const QString& fileName);
+
+    // ---- the update queue and its worker
+
+    TUpdateFtiList& UpdateFtiList() { return m_shared->Queue; }
+    // The number of queued updates, read under the queue's lock.
+    int QueuedItemCount() const { return m_shared->Queue.Count(); }
+    int DisableThreadCount() const { return m_shared->DisableThreadCount; }
+    // Whether a worker exists; whether it exists and nobody holds it back.
+    bool UpdateThreadRunning() const { return m_updateThread != nullptr; }
+    bool UpdateThreadActive() const { return UpdateThreadRunning() && DisableThreadCount() == 0; }
+
+    // Starts a worker unless one exists or the worker is held back (after serving the pending
+    // events, so that a worker that has just ended is known to be gone).
+    void ExecuteUpdateThread();
+    // Holds the worker back: waits up to 21 times 100 ms (serving the main thread's events)
+    // for a running worker to end. False, with the hold taken back, when it did not end.
+    bool DisableUpdateThread();
+    // Takes one hold back; the last one restarts the worker when updates wait.
+    void EnableUpdateThread();
+    // Holds the worker back and waits until it has ended however long its item takes, then
+    // empties the queue (one error-log line names the updates dropped) and takes the hold
+    // back. For closing the archive: no word of it may reach the next archive opened.
+    void StopUpdateThread();
+
     // Queues the words of one document; only the installed hook sees it yet, and its errors pass
     // on.
     void AddDocument(int docID, bool newDocument);
     // Queues the word differences of the current document's full-text fields since editing
     // began; nothing yet.
     void ClientUpdateCurrDocAttributes() {}
-    // Whether a document file is not to be read for the index; none is yet.
-    static bool IgnoreDocFile(const QString& fileName);
+
+    // One trace line in "Logs/Fti.log" of the common files folder when developer logging is
+    // on; errors are swallowed.
+    static void WriteFtiLog(const QString& text);
+
+    // Duration and statistic text of the last completed worker run.
+    QTime ThreadRunningTime;
+    QString ThreadRunningInfo;
 
 private:
+    // The worker has ended: its statistic is taken over and the object released.
+    void updateThreadFinished();
+
     TArchiveDB& m_owner;
     TFDConnection& m_connection;
     TFDQueryDocument& m_queryDoc;
     TFtiEngine m_ftiEngine = ftieClient;
     QStringList m_fieldValues;
-    int m_disableThreadCount = 0;
-    mutable QMutex m_queueLock;
-    int m_queuedItems = 0;
+    std::unique_ptr<TFtiWorkerShared> m_shared;
+    QThread* m_updateThread = nullptr;
 };
 
 }  // namespace zv

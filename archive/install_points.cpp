@@ -14,6 +14,7 @@ TInstallPointTable ArchiveInstallPoints()
         FunctionInstallPoint("SysTaskThreadFactory", &InstallSysTaskThreadFactory),
         FunctionInstallPoint("SysTaskQueueWriter", &InstallSysTaskQueueWriter),
         FunctionInstallPoint("FtiAddDocumentHook", &InstallFtiAddDocumentHook),
+        FunctionInstallPoint("UpdateFtiThreadFactory", &InstallUpdateFtiThreadFactory),
     };
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The archive folder's install points (see foundation/install_points.h): the factories of the
-// document commands' undo list and of the system-task worker, the system-task queue writer and
-// the full-text queue's hook.
+// document commands' undo list, of the system-task worker and of the full-text worker, the
+// system-task queue writer and the full-text queue's hook.
 //
 // Thread rule: main thread only, while no worker reads the points (between tests).
 
