@@ -231,9 +231,12 @@ void TArchiveDB::CreateOrAlterStoredProcedures(bool showMessage)
     }
 
     bool alter = false;
+    bool alterFtiAddWord = false;
     switch (DBDriver()) {
     case dbdMSSQL:
         alter = !Connection().ExecSQLScalar(QStringLiteral("SELECT OBJECT_ID('dbo.procGetNextIdent', 'p')")).isNull();
+        alterFtiAddWord =
+            !Connection().ExecSQLScalar(QStringLiteral("SELECT OBJECT_ID('dbo.procFtiAddWord', 'p')")).isNull();
         break;
     case dbdMySQL:
     case dbdFBSrv:
@@ -244,6 +247,9 @@ void TArchiveDB::CreateOrAlterStoredProcedures(bool showMessage)
     }
     for (const QString& sql : GetNextIdentProcedureSql(DBDriver(), alter))
         Connection().ExecSQL(sql);
+    // Its body names local variables with ":" on Firebird: it goes to the engine as written.
+    for (const QString& sql : FtiAddWordProcedureSql(DBDriver(), m_ftiWordIdAutoInc, alterFtiAddWord))
+        Connection().ExecSQLRaw(sql);
     WriteOption(QStringLiteral("StoredProzedureVersion"), QStringLiteral("1"));
 }
 

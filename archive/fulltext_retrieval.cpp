@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "archive/custom_archive_thread.h"
+#include "archive/update_fti_thread.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
@@ -194,7 +195,7 @@ void TFullTextRetrieval::ExecuteUpdateThread()
     }
     WriteFtiLog(QStringLiteral("ExecuteUpdateThread yes"));
     const TUpdateFtiThreadFactory& factory = updateThreadFactory();
-    QThread* worker = factory ? factory(m_owner, *m_shared) : nullptr;
+    QThread* worker = factory ? factory(m_owner, *m_shared) : new TUpdateFtiThread(m_owner, *m_shared);
     if (!worker)
         return;
     m_updateThread = worker;

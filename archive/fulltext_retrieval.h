@@ -53,7 +53,7 @@ using TFtiAddDocumentHook = std::function<void(TFullTextRetrieval& sender, int d
 TFtiAddDocumentHook InstallFtiAddDocumentHook(TFtiAddDocumentHook hook);
 
 // Makes the worker that drains the update queue into the word tables; not started. Empty: the
-// full-text worker. Tests install a double.
+// full-text worker (TUpdateFtiThread). Tests install a double.
 using TUpdateFtiThreadFactory = std::function<QThread*(TArchiveDB& owner, TFtiWorkerShared& shared)>;
 
 // Installs the factory (empty: the full-text worker) and returns the previous one.

@@ -3,6 +3,7 @@
 #include "archive/fulltext_retrieval.h"
 #include "archive/operation_undo.h"
 #include "archive/systask_thread.h"
+#include "archive/update_fti_thread.h"
 #include "database/install_points.h"
 
 namespace zv {
@@ -15,6 +16,8 @@ TInstallPointTable ArchiveInstallPoints()
         FunctionInstallPoint("SysTaskQueueWriter", &InstallSysTaskQueueWriter),
         FunctionInstallPoint("FtiAddDocumentHook", &InstallFtiAddDocumentHook),
         FunctionInstallPoint("UpdateFtiThreadFactory", &InstallUpdateFtiThreadFactory),
+        MakeInstallPoint<bool>("FtiSQLiteAutoInc", &FtiSQLiteAutoInc, &SetFtiSQLiteAutoInc,
+                               [](bool on) { return std::string(on ? "1" : "0"); }),
     };
 }
 

@@ -461,6 +461,24 @@ int GetNextIdentValue(const QString& idName, TDBDriver driver, TFDConnection& co
     return value;
 }
 
+namespace {
+
+// T-SQL that draws the next value of the counter named by `name` (an expression) into
+// `variable`: the update reads the old value and raises it in one step under its row lock; a
+// missing counter gives 1 and is made with 2.
+QStringList msSqlDrawIdentLines(const QString& variable, const QString& name, const QString& indent)
+{
+    return {indent + QStringLiteral("UPDATE identno SET ") + variable +
+                QStringLiteral(" = nextid, nextid = nextid + 1 WHERE idname = ") + name + u';',
+            indent + QStringLiteral("IF @@ROWCOUNT = 0"),
+            indent + QStringLiteral("BEGIN"),
+            indent + QStringLiteral("  SET ") + variable + QStringLiteral(" = 1;"),
+            indent + QStringLiteral("  INSERT INTO identno (idname, nextid) VALUES (") + name + QStringLiteral(", 2);"),
+            indent + QStringLiteral("END")};
+}
+
+}  // namespace
+
 QStringList GetNextIdentProcedureSql(TDBDriver driver, bool alter)
 {
     const QString nameType = SqlColumnType(ftWideString, 50, driver);
@@ -468,17 +486,13 @@ QStringList GetNextIdentProcedureSql(TDBDriver driver, bool alter)
     QStringList lines;
     switch (driver) {
     case dbdMSSQL:
-        // The update reads the old value and raises it in one step under its row lock.
         lines << header
               << (alter ? QStringLiteral("ALTER") : QStringLiteral("CREATE")) +
                      QStringLiteral(" PROCEDURE dbo.procGetNextIdent @IDName ") + nameType
               << QStringLiteral("AS") << QStringLiteral("BEGIN") << QStringLiteral("  SET NOCOUNT ON;")
               << QStringLiteral("  DECLARE @NewID INTEGER;")
-              << QStringLiteral("  UPDATE identno SET @NewID = nextid, nextid = nextid + 1 WHERE idname = @IDName;")
-              << QStringLiteral("  IF @@ROWCOUNT = 0") << QStringLiteral("  BEGIN")
-              << QStringLiteral("    SET @NewID = 1;")
-              << QStringLiteral("    INSERT INTO identno (idname, nextid) VALUES (@IDName, 2);")
-              << QStringLiteral("  END") << QStringLiteral("  /* die ermittelte ID an Dataset geben */")
+              << msSqlDrawIdentLines(QStringLiteral("@NewID"), QStringLiteral("@IDName"), QStringLiteral("  "))
+              << QStringLiteral("  /* die ermittelte ID an Dataset geben */")
               << QStringLiteral("  SELECT @NewID;") << QStringLiteral("END");
         return {lines.join(QStringLiteral("\r\n"))};
     case dbdMySQL:
@@ -515,6 +529,106 @@ QStringList GetNextIdentProcedureSql(TDBDriver driver, bool alter)
               << QStringLiteral("    BEGIN") << QStringLiteral("      NewID = COALESCE(NewID, 0) - 1;")
               << QStringLiteral("      IF (NewID < -100) THEN EXCEPTION;") << QStringLiteral("    END")
               << QStringLiteral("  END") << QStringLiteral("  NewID = NewID - 1;") << QStringLiteral("END");
+        return {lines.join(QStringLiteral("\r\n"))};
+    case dbdUnknown:
+    case dbdAccess:
+    case dbdSQLite:
+    case dbdOther:
+        break;
+    }
+    return {};
+}
+
+QStringList FtiAddWordProcedureSql(TDBDriver driver, bool wordIdAutoInc, bool alter)
+{
+    const QString wordType = SqlColumnType(ftWideString, 30, driver);
+    const QString header = QStringLiteral("/* FtiAddWord: neues Wort in ZE-FTI eintragen */");
+    const QString findWord = QStringLiteral("/* WordID ermitteln, Word neu eintragen, wenn noch nicht vorhanden */");
+    const QString testPair = QStringLiteral("/* wenn Word bereits vorhanden war, prüfen, ob es für DocID vorhanden ist */");
+    const QString writePair = QStringLiteral("/* WordID und DocID in FTIWID eintragen */");
+    QStringList lines;
+    switch (driver) {
+    case dbdMSSQL:
+        lines << header
+              << (alter ? QStringLiteral("ALTER") : QStringLiteral("CREATE")) +
+                     QStringLiteral(" PROCEDURE dbo.procFtiAddWord @docid INTEGER, @ftiword ") + wordType
+              << QStringLiteral("AS") << QStringLiteral("BEGIN") << QStringLiteral("  SET NOCOUNT ON;")
+              << QStringLiteral("  DECLARE @LWordID INTEGER;") << QStringLiteral("  DECLARE @LNew INTEGER;")
+              << QStringLiteral("  SET @LNew = 0;") << QStringLiteral("  ") + findWord
+              << QStringLiteral("  SELECT @LWordID = wordid FROM ftiword WHERE word = @ftiword;")
+              << QStringLiteral("  IF @LWordID IS NULL") << QStringLiteral("  BEGIN");
+        if (!wordIdAutoInc)
+            lines << msSqlDrawIdentLines(QStringLiteral("@LWordID"), QStringLiteral("'ftiwordid'"), QStringLiteral("    "));
+        lines << QStringLiteral("    BEGIN TRY")
+              << (wordIdAutoInc ? QStringLiteral("      INSERT INTO ftiword (word) VALUES (@ftiword);")
+                                : QStringLiteral("      INSERT INTO ftiword (word, wordid) VALUES (@ftiword, @LWordID);"))
+              << QStringLiteral("      SET @LNew = 1;") << QStringLiteral("    END TRY") << QStringLiteral("    BEGIN CATCH")
+              << QStringLiteral("      IF ERROR_NUMBER() NOT IN (2601, 2627) THROW;") << QStringLiteral("    END CATCH")
+              << QStringLiteral("    SET @LWordID = NULL;")
+              << QStringLiteral("    SELECT @LWordID = wordid FROM ftiword WHERE word = @ftiword;")
+              << QStringLiteral("  END") << QStringLiteral("  ") + testPair
+              << QStringLiteral("  IF @LNew = 1 OR NOT EXISTS (SELECT * FROM ftiwid WHERE wordid = @LWordID AND docid = @docid)")
+              << QStringLiteral("    INSERT INTO ftiwid (wordid, docid) VALUES (@LWordID, @docid);")
+              << QStringLiteral("END");
+        return {lines.join(QStringLiteral("\r\n"))};
+    case dbdMySQL:
+        // A duplicate key of the word's insert (another session entered it first) is noted and
+        // the word's id read again; the counter is raised first and its new value read back
+        // through LAST_INSERT_ID of this session.
+        lines << QStringLiteral("CREATE PROCEDURE procFtiAddWord(IN ADocID INTEGER, IN AFtiWord ") + wordType + u')'
+              << QStringLiteral("BEGIN") << header << QStringLiteral("  DECLARE LWordID INTEGER DEFAULT NULL;")
+              << QStringLiteral("  DECLARE LCountForDoc INTEGER DEFAULT 0;")
+              << QStringLiteral("  DECLARE LDuplicate INTEGER DEFAULT 0;")
+              << QStringLiteral("  DECLARE CONTINUE HANDLER FOR 1062 SET LDuplicate = 1;") << QStringLiteral("  ") + findWord
+              << QStringLiteral("  SELECT wordid INTO LWordID FROM ftiword WHERE word = AFtiWord;")
+              << QStringLiteral("  IF LWordID IS NULL THEN");
+        if (wordIdAutoInc) {
+            lines << QStringLiteral("    INSERT INTO ftiword (word) VALUES (AFtiWord);");
+        } else {
+            // The update comes first: the shared lock an INSERT IGNORE takes on an existing row
+            // would let two sessions deadlock on their updates.
+            const QString raise =
+                QStringLiteral("UPDATE identno SET nextid = LAST_INSERT_ID(nextid + 1) WHERE idname = 'ftiwordid';");
+            lines << QStringLiteral("    ") + raise << QStringLiteral("    IF ROW_COUNT() = 0 THEN")
+                  << QStringLiteral("      INSERT IGNORE INTO identno (idname, nextid) VALUES ('ftiwordid', 1);")
+                  << QStringLiteral("      ") + raise << QStringLiteral("    END IF;")
+                  << QStringLiteral("    INSERT INTO ftiword (word, wordid) VALUES (AFtiWord, LAST_INSERT_ID() - 1);");
+        }
+        lines << QStringLiteral("    SELECT wordid INTO LWordID FROM ftiword WHERE word = AFtiWord;")
+              << QStringLiteral("    IF LDuplicate = 1 THEN")
+              << QStringLiteral("      SELECT COUNT(*) INTO LCountForDoc FROM ftiwid WHERE wordid = LWordID AND docid = ADocID;")
+              << QStringLiteral("    END IF;") << QStringLiteral("  ELSE") << QStringLiteral("    ") + testPair
+              << QStringLiteral("    SELECT COUNT(*) INTO LCountForDoc FROM ftiwid WHERE wordid = LWordID AND docid = ADocID;")
+              << QStringLiteral("  END IF;") << QStringLiteral("  ") + writePair
+              << QStringLiteral("  IF LCountForDoc = 0 THEN")
+              << QStringLiteral("    INSERT INTO ftiwid (wordid, docid) VALUES (LWordID, ADocID);")
+              << QStringLiteral("  END IF;") << QStringLiteral("END");
+        return {QStringLiteral("DROP PROCEDURE IF EXISTS procFtiAddWord"), lines.join(QStringLiteral("\r\n"))};
+    case dbdFBSrv:
+        // The id always comes from the counter. A duplicate key of the word's insert (another
+        // transaction entered it first) reads the word's id again, in a transaction of its own:
+        // the caller's snapshot does not show the other's row. When the word is still not to be
+        // seen, the error stands.
+        lines << QStringLiteral("CREATE OR ALTER PROCEDURE procFtiAddWord (ADocID INTEGER, AFtiWord ") + wordType + u')'
+              << QStringLiteral("AS") << QStringLiteral("DECLARE VARIABLE LWordID INTEGER;")
+              << QStringLiteral("DECLARE VARIABLE LCountForDoc INTEGER;") << QStringLiteral("BEGIN") << header
+              << QStringLiteral("  ") + findWord << QStringLiteral("  LWordID = NULL;")
+              << QStringLiteral("  LCountForDoc = 0;")
+              << QStringLiteral("  SELECT wordid FROM ftiword WHERE word = :AFtiWord INTO :LWordID;")
+              << QStringLiteral("  IF (LWordID IS NULL) THEN") << QStringLiteral("  BEGIN")
+              << QStringLiteral("    EXECUTE PROCEDURE procGetNextIdent 'ftiwordid' RETURNING_VALUES :LWordID;")
+              << QStringLiteral("    BEGIN") << QStringLiteral("      INSERT INTO ftiword (word, wordid) VALUES (:AFtiWord, :LWordID);")
+              << QStringLiteral("      WHEN GDSCODE unique_key_violation DO") << QStringLiteral("      BEGIN")
+              << QStringLiteral("        LWordID = NULL;")
+              << QStringLiteral("        IN AUTONOMOUS TRANSACTION DO")
+              << QStringLiteral("          SELECT wordid FROM ftiword WHERE word = :AFtiWord INTO :LWordID;")
+              << QStringLiteral("        IF (LWordID IS NULL) THEN EXCEPTION;")
+              << QStringLiteral("        SELECT COUNT(*) FROM ftiwid WHERE wordid = :LWordID AND docid = :ADocID INTO :LCountForDoc;")
+              << QStringLiteral("      END") << QStringLiteral("    END") << QStringLiteral("  END")
+              << QStringLiteral("  ELSE") << QStringLiteral("    ") + testPair
+              << QStringLiteral("    SELECT COUNT(*) FROM ftiwid WHERE wordid = :LWordID AND docid = :ADocID INTO :LCountForDoc;")
+              << QStringLiteral("  ") + writePair << QStringLiteral("  IF (LCountForDoc = 0) THEN")
+              << QStringLiteral("    INSERT INTO ftiwid (wordid, docid) VALUES (:LWordID, :ADocID);") << QStringLiteral("END");
         return {lines.join(QStringLiteral("\r\n"))};
     case dbdUnknown:
     case dbdAccess:

@@ -92,4 +92,12 @@ int GetNextIdentValue(const QString& idName, TDBDriver driver, TFDConnection& co
 // engine (for SQL Server `alter` chooses ALTER over CREATE); none for other engines.
 QStringList GetNextIdentProcedureSql(TDBDriver driver, bool alter = false);
 
+// The statements that install the stored procedure "procFtiAddWord" (a word of a document into
+// "ftiword" and "ftiwid") on a server engine; none for other engines. Each goes to the engine as
+// written (TFDConnection::ExecSQLRaw). A new word's id comes from the engine when `wordIdAutoInc`
+// (never on Firebird), else from the counter "ftiwordid", drawn as procGetNextIdent draws. When
+// a second connection entered the same new word first, its id is read again and the link
+// written unless the document has it.
+QStringList FtiAddWordProcedureSql(TDBDriver driver, bool wordIdAutoInc, bool alter = false);
+
 }  // namespace zv

@@ -266,7 +266,9 @@ public:
         if (!ok)
             fail(q.lastError());
         TExecResult result;
-        result.hasRows = q.isSelect();
+        // Firebird reports an executed procedure as a select even when it returns nothing, and
+        // its driver fails on fetching from it: no columns, no result set.
+        result.hasRows = q.isSelect() && !q.record().isEmpty();
         if (!result.hasRows) {
             static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP|RECREATE|GRANT|SET)\\b"),
                                                 QRegularExpression::CaseInsensitiveOption);
