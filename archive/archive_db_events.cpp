@@ -62,7 +62,7 @@ void raiseScriptEvent(TArchiveDB& archive, const char* eventName, TDataSet& data
 
 // Whether an engine refused a write because the user may not write: the texts of the file
 // databases, and each server's own refusal.
-bool isMissingWriteRight(const EDatabaseError& error)
+bool isMissingWriteRight(const EDatabaseError& error, TDBDriver driver)
 {
     const QString& text = error.message();
     for (const char* known : {"Operation muss eine aktualisierbare Abfrage verwenden",
@@ -71,7 +71,7 @@ bool isMissingWriteRight(const EDatabaseError& error)
             return true;
     }
     // MariaDB: command denied, server running read-only; Firebird: no permission.
-    return error.nativeError() == 1142 || error.nativeError() == 1290 ||
+    return (driver == dbdMySQL && (error.nativeError() == 1142 || error.nativeError() == 1290)) ||
            (text.contains(QLatin1String("no permission for"), Qt::CaseInsensitive) &&
             text.contains(QLatin1String("access"), Qt::CaseInsensitive));
 }
@@ -134,6 +134,9 @@ void TArchiveDB::QueryDocAfterOpen(TDataSet& dataSet)
 void TArchiveDB::QueryDocBeforeInsert(TDataSet& dataSet)
 {
     raiseScriptEvent(*this, "DatasetDocBeforeInsert", dataSet);
+    // The state may have been locked for the last edited record; a new one sets its own.
+    if (TField* state = dataSet.FindField(QStringLiteral("state")))
+        state->SetReadOnly(false);
 }
 
 void TArchiveDB::QueryDocAfterInsert(TDataSet& dataSet)
@@ -157,7 +160,12 @@ void TArchiveDB::QueryDocAfterScroll(TDataSet& dataSet)
 
 void TArchiveDB::QueryDocPostError(TDataSet& dataSet, EDatabaseError& error, TDataAction& action)
 {
-    handleDocPostError(dataSet, error, action);
+    try {
+        handleDocPostError(dataSet, error, action);
+    } catch (...) {
+        rollbackPostTransaction();
+        throw;
+    }
     // A record that is not written again takes its audit rows with it.
     if (action != daRetry)
         rollbackPostTransaction();
@@ -171,7 +179,7 @@ void TArchiveDB::handleDocPostError(TDataSet& dataSet, EDatabaseError& error, TD
     if (DevActive)
         MessageDlgText(nullptr, QStringLiteral("EDatabaseError\r\n") + error.message(), TMsgDlgType::mtCustom,
                        TMsgDlgButtons{TMsgDlgBtn::mbOK});
-    if (isMissingWriteRight(error)) {
+    if (isMissingWriteRight(error, DBDriver())) {
         ShowErrorMessage(LoadResString(rsArchiveNoWriteRights) + u'\r' + LoadResString(rsArchiveClickHelp),
                          LoadResString(rsArchiveDatabaseTitle), kHelpNoWriteRights);
         return;

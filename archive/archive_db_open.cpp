@@ -323,6 +323,9 @@ bool TArchiveDB::CanClose()
 
 void TArchiveDB::Close()
 {
+    if (GetConnected())
+        rollbackPostTransaction();
+    m_postTransaction = false;
     m_operationUndoList.reset();
     stopSysTaskThread();
     // A worker still running, or started later, would write this archive's words into the next

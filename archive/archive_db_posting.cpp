@@ -204,6 +204,8 @@ void TArchiveDB::auditChangedAttributes()
 
 void TArchiveDB::beginPostTransaction()
 {
+    // A post that never reached its end leaves no transaction for this one to join.
+    rollbackPostTransaction();
     if (Connection().InTransaction())
         return;
     Connection().StartTransaction();
@@ -215,7 +217,14 @@ void TArchiveDB::commitPostTransaction()
     if (!m_postTransaction)
         return;
     m_postTransaction = false;
-    Connection().Commit();
+    try {
+        Connection().Commit();
+    } catch (...) {
+        // An open transaction nobody owns would take in every later write.
+        if (Connection().InTransaction())
+            Connection().Rollback();
+        throw;
+    }
 }
 
 void TArchiveDB::rollbackPostTransaction()
