@@ -424,9 +424,11 @@ public:
     // False while background work of the archive still runs or waits (starting the full-text
     // worker for waiting items); the caller retries later.
     bool CanClose();
-    // Frees the undo list, stops the task worker (showing a wait text in the status bar) and,
-    // when connected, closes the connection, resets the archive's configuration overrides and
-    // frees the templates. Errors of stopping the worker are swallowed.
+    // Rolls back an unfinished post, frees the undo list, stops the task worker (showing a wait
+    // text in the status bar), holds the full-text worker back until it has ended and drops the
+    // waiting index updates (one error-log line), and, when connected, closes the connection,
+    // resets the archive's configuration overrides and frees the templates. Errors of stopping
+    // the task worker are swallowed.
     void Close() override;
     // Finds the layout file of the field panels; none is found yet.
     void SearchLayoutFile() override;
@@ -488,9 +490,9 @@ public:
     // exists), one error-log line and nothing is inserted; never raises for that.
     void CreateIdentTable();
 
-    // Writes the procedure that hands out counter values on MariaDB/MySQL, Firebird and SQL
-    // Server (replacing an existing one), then the option StoredProzedureVersion "1" on every
-    // engine. Raises "CreateOrAlterStoredProcedures: Archive not connected" on a closed
+    // Writes the procedures that hand out counter values and add a full-text word on
+    // MariaDB/MySQL, Firebird and SQL Server (replacing existing ones), then the option
+    // StoredProzedureVersion "1" on every engine. Raises "CreateOrAlterStoredProcedures: Archive not connected" on a closed
     // connection; an engine error passes on and writes no option.
     void CreateOrAlterStoredProcedures(bool showMessage);
     // Whether "ftiword.wordid" was an auto-increment column when the procedures were last
