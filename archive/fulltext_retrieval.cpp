@@ -154,8 +154,9 @@ void TFullTextRetrieval::GetKeyWordsFromString(const QString& source, QString& w
         const QString raw = text.mid(start, end - start);
         if (!ignored && raw.size() < settings.IgnoreLength)
             continue;
-        const QString word = normalisedWord(raw);
         const QString prefix = start > 0 && text.at(start - 1) == u'!' ? QStringLiteral("!") : QString();
+        // The stored word holds at most its column's 30 characters, the "!" included.
+        const QString word = normalisedWord(raw).left(kMaxWordLength - prefix.size());
         if (word.size() >= settings.IgnoreLength && !WordHasInvalidChar(word, !extra.isEmpty(), settings) &&
             !IsStopWord(word, use, settings) && !wordList.contains(u'.' + prefix + word + u'.')) {
             wordList += prefix + word + u'.';

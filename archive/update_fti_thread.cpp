@@ -179,8 +179,12 @@ void TUpdateFtiThread::Execute()
         WriteErrorLog(QStringLiteral("TUpdateFtiThread.Execute (Pos 11): ") + messageOf(e));
         WriteThreadLog(QStringLiteral("Execute Except (Pos 11): ") + messageOf(e));
         m_updateItem.reset();
-        if (Connection())
-            finishRun();
+        // A failure of the clean-up must not end the program from this thread.
+        try {
+            if (Connection())
+                finishRun();
+        } catch (const std::exception&) {
+        }
     }
 
     m_stopTime = QTime::currentTime();
@@ -268,7 +272,7 @@ void TUpdateFtiThread::addWordToFullTextIndex(const TUpdateFtiItem& item)
                     } catch (const EDatabaseError&) {
                         // Another workstation entered the word first: its id serves, and the
                         // drawn value stays unused.
-                        step = 60;
+                        step = 70;
                         wordID = intOf(c.ExecSQLScalar(findWord, {word}));
                         if (wordID < 1)
                             throw;

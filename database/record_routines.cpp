@@ -594,7 +594,9 @@ QStringList FtiAddWordProcedureSql(TDBDriver driver, bool wordIdAutoInc, bool al
                   << QStringLiteral("      ") + raise << QStringLiteral("    END IF;")
                   << QStringLiteral("    INSERT INTO ftiword (word, wordid) VALUES (AFtiWord, LAST_INSERT_ID() - 1);");
         }
-        lines << QStringLiteral("    SELECT wordid INTO LWordID FROM ftiword WHERE word = AFtiWord;")
+        // A locking read sees the word another session has just committed, whatever the
+        // caller's isolation level.
+        lines << QStringLiteral("    SELECT wordid INTO LWordID FROM ftiword WHERE word = AFtiWord LOCK IN SHARE MODE;")
               << QStringLiteral("    IF LDuplicate = 1 THEN")
               << QStringLiteral("      SELECT COUNT(*) INTO LCountForDoc FROM ftiwid WHERE wordid = LWordID AND docid = ADocID;")
               << QStringLiteral("    END IF;") << QStringLiteral("  ELSE") << QStringLiteral("    ") + testPair

@@ -70,6 +70,8 @@ TEST(FtiWordModel, SplittingCases)
          QStringLiteral(".mail.")},
         {"exclamation prefix, index", QStringLiteral("!wichtig"), kwuUpdate, none, QStringLiteral(".!wichtig.")},
         {"exclamation prefix, search", QStringLiteral("!wichtig"), kwuSearch, none, QStringLiteral(".!wichtig.")},
+        {"exclamation prefix keeps the word within 30 characters", QStringLiteral("!") + QString(35, u'k'), kwuUpdate,
+         none, QStringLiteral(".!") + QString(29, u'k') + u'.'},
         {"exclamation inside", QStringLiteral("ab!cd"), kwuUpdate, none, QStringLiteral(".ab.!cd.")},
         {"digits ignored", QStringLiteral("4711"), kwuUpdate, ignoreDigits, QStringLiteral(".")},
         {"digits kept", QStringLiteral("A4"), kwuUpdate, none, QStringLiteral(".a4.")},
