@@ -98,6 +98,7 @@ TInstallPointTable FoundationInstallPoints()
     return {
         FunctionInstallPoint("TaskDialogHandler", &InstallTaskDialogHandler),
         FunctionInstallPoint("PasswordHandler", &InstallPasswordHandler),
+        FunctionInstallPoint("InputBoxHandler", &InstallInputBoxHandler),
         FunctionInstallPoint("SelectStringHandler", &InstallSelectStringHandler),
         FunctionInstallPoint("ProgressWindowFactory", &InstallProgressWindowFactory),
         FunctionInstallPoint("DeferredMessageReceiver", &InstallDeferredMessageReceiver),

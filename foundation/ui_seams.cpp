@@ -22,6 +22,7 @@ namespace {
 
 ZV_RESTEXT(rsHeadlessDialog, "Meldung ohne Dialog beantwortet mit %0:d: %1:s");
 ZV_RESTEXT(rsHeadlessPassword, "Passwortabfrage ohne Dialog abgebrochen: %s");
+ZV_RESTEXT(rsHeadlessInput, "Eingabe ohne Dialog abgebrochen: %s");
 ZV_RESTEXT(rsHeadlessSelect, "Auswahl ohne Dialog abgebrochen: %s");
 ZV_RESTEXT(rsRedirectFailed, "Parameter \"/WriteErrorsToFile\" fehlgeschlagen für Meldung:");
 ZV_RESTEXT(rsSearchResult, "Suchergebnis");
@@ -37,6 +38,7 @@ std::mutex& seamMutex()
 struct Seams {
     TaskDialogHandler taskDialog;
     PasswordHandler password;
+    InputBoxHandler inputBox;
     SelectStringHandler selectString;
     ProgressWindowFactory progress;
     DeferredMessageReceiver deferred;
@@ -309,6 +311,34 @@ QString InputPassword(const QString& caption, const QString& prompt)
 PasswordHandler InstallPasswordHandler(PasswordHandler handler)
 {
     return exchangeSeam(&Seams::password, std::move(handler));
+}
+
+// ---------------------------------------------------------------- input box
+
+bool InputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    const InputBoxHandler handler = currentSeam(&Seams::inputBox);
+    if (!handler) {
+        WriteErrorLogFmt(LoadResString(rsHeadlessInput), {prompt});
+        return false;
+    }
+    const std::optional<QString> answer = handler(caption, prompt, value);
+    if (!answer)
+        return false;
+    value = *answer;
+    return true;
+}
+
+QString InputBox(const QString& caption, const QString& prompt, const QString& text)
+{
+    QString value = text;
+    InputQuery(caption, prompt, value);
+    return value;
+}
+
+InputBoxHandler InstallInputBoxHandler(InputBoxHandler handler)
+{
+    return exchangeSeam(&Seams::inputBox, std::move(handler));
 }
 
 // ---------------------------------------------------------------- pick a string

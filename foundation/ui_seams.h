@@ -1,17 +1,18 @@
 #pragma once
 
-// Seams through which logic code shows messages, asks questions, asks for a password, lets the
-// user pick a string, drives a progress window, and reports errors — without knowing about
+// Seams through which logic code shows messages, asks questions, asks for a password or a line
+// of text, lets the user pick a string, drives a progress window, and reports errors — without knowing about
 // widgets. Each seam has a headless default (the default answer and a line in the error log)
 // until the start-up code installs the real dialogs; tests install the scripted doubles of
 // tests/support/scripted_seams.h.
 //
-// Thread rule: the dialog, password, pick-a-string and progress seams run on the main thread
+// Thread rule: the dialog, password, input-box, pick-a-string and progress seams run on the main thread
 // only. WriteErrorLog, WriteErrorLogFmt, WriteStartLog and ShowErrorMessage with deferred = true
 // may run on any thread.
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QString>
 #include <QStringList>
@@ -122,6 +123,24 @@ QString InputPassword(const QString& caption, const QString& prompt);
 // Installs the password handler, returns the previous one; empty restores the headless default
 // (answers empty, as cancelled).
 PasswordHandler InstallPasswordHandler(PasswordHandler handler);
+
+// ---------------------------------------------------------------- input box
+
+// Offers a text for editing: returns the edited text, or nothing when the user cancelled.
+using InputBoxHandler =
+    std::function<std::optional<QString>(const QString& caption, const QString& prompt, const QString& text)>;
+
+// Asks for one line of text (window caption, prompt above the field, the field starting with
+// `value`). True with `value` replaced when the user confirmed; false with `value` unchanged when
+// cancelled.
+bool InputQuery(const QString& caption, const QString& prompt, QString& value);
+
+// InputQuery that returns the edited text, or the start text when cancelled.
+QString InputBox(const QString& caption, const QString& prompt, const QString& text);
+
+// Installs the input-box handler, returns the previous one; empty restores the headless default
+// (cancelled, so the text stays as it was, and a line in the error log).
+InputBoxHandler InstallInputBoxHandler(InputBoxHandler handler);
 
 // ---------------------------------------------------------------- pick a string
 

@@ -5,6 +5,7 @@
 
 #include "foundation/platform/app_event.h"
 #include "foundation/ui/form_balloon_hint.h"
+#include "foundation/ui/form_input_box.h"
 #include "foundation/ui/form_password.h"
 #include "foundation/ui/form_progress.h"
 #include "foundation/ui/form_select_string.h"
@@ -17,6 +18,7 @@ void InstallDialogHandlers(QWidget* mainWindow)
 {
     InstallTaskDialogHandler(ExecTaskMessageDlg);
     InstallPasswordHandler(ExecPasswordDialog);
+    InstallInputBoxHandler(ExecInputBox);
     InstallProgressWindowFactory(MakeFormProgress);
     InstallSelectStringDialog();
     if (!mainWindow)

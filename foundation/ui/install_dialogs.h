@@ -4,11 +4,12 @@ class QWidget;
 
 namespace zv {
 
-// Installs the real dialogs behind the seams: message dialogs, the password prompt and the
-// progress window. With a main window, deferred messages (from worker threads, or asked for)
-// are posted to it as TZeAppEvents and shown there as balloons over its status bar, and it
-// becomes the target of PostAppEvent (progress and task counts). Call once
-// at start-up on the main thread; may be called again when the main window changes.
+// Installs the real dialogs behind the seams: message dialogs, the password prompt, the input
+// box, the pick-a-string dialog and the progress window. With a main window, deferred messages
+// (from worker threads, or asked for) are posted to it as TZeAppEvents and shown there as
+// balloons over its status bar, and it becomes the target of PostAppEvent (progress and task
+// counts). Call once at start-up on the main thread; may be called again when the main window
+// changes.
 void InstallDialogHandlers(QWidget* mainWindow = nullptr);
 
 }  // namespace zv

@@ -205,6 +205,38 @@ TEST(UiSeamsTest, HeadlessDefaultsAnswerWithTheDefaultAndLogALine)
     EXPECT_EQ(log[0], QStringLiteral("Meldung ohne Dialog beantwortet mit 7: Löschen?"));
 }
 
+// The input box hands caption, prompt and start text to the handler; a confirmed text replaces
+// the value, a cancel (and the headless default) leaves it as it was.
+TEST(UiSeamsTest, InputBoxReplacesTheTextOnlyWhenConfirmed)
+{
+    const QString caption = QStringLiteral("Entwickler");
+    const QString prompt = QStringLiteral("WHERE");
+    const QString start = QStringLiteral("docid=1");
+    {
+        test::ScriptedSeams ui;
+        ui.answerInput(QStringLiteral("docid=2"));
+        ui.answerInput(std::nullopt);
+        ui.answerInput(QString());
+        QString value = start;
+        EXPECT_TRUE(InputQuery(caption, prompt, value));
+        EXPECT_EQ(value, QStringLiteral("docid=2"));
+        EXPECT_EQ(InputBox(caption, prompt, start), start);
+        EXPECT_EQ(InputBox(caption, prompt, start), QString()) << "an emptied field is an answer";
+        ASSERT_EQ(ui.inputRequests().size(), 3u);
+        EXPECT_EQ(ui.inputRequests()[0].caption, caption);
+        EXPECT_EQ(ui.inputRequests()[0].prompt, prompt);
+        EXPECT_EQ(ui.inputRequests()[0].text, start);
+    }
+    test::ScriptedSeams ui;  // for the error log only
+    const auto previous = InstallInputBoxHandler({});
+    QString value = start;
+    EXPECT_FALSE(InputQuery(caption, prompt, value));
+    EXPECT_EQ(value, start);
+    EXPECT_EQ(InputBox(caption, prompt, start), start);
+    InstallInputBoxHandler(previous);
+    EXPECT_EQ(ui.errorLogLines(), QStringList(2, QStringLiteral("Eingabe ohne Dialog abgebrochen: WHERE")));
+}
+
 TEST(UiSeamsTest, MessageRoutinesPassEveryArgument)
 {
     test::ScriptedSeams ui;

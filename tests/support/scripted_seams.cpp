@@ -80,6 +80,17 @@ ScriptedSeams::ScriptedSeams()
         m_passwords.pop_front();
         return password;
     });
+    m_prevInput = InstallInputBoxHandler([this](const QString& caption, const QString& prompt, const QString& text) {
+        m_inputRequests.push_back({caption, prompt, text});
+        if (m_inputAnswers.empty()) {
+            if (!m_allowUnscripted)
+                ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
+            return std::optional<QString>();
+        }
+        const std::optional<QString> answer = m_inputAnswers.front();
+        m_inputAnswers.pop_front();
+        return answer;
+    });
     m_prevSelect = InstallSelectStringHandler([this](const SelectStringRequest& request) {
         m_selectRequests.push_back(request);
         if (m_selectAnswers.empty()) {
@@ -118,6 +129,7 @@ ScriptedSeams::~ScriptedSeams()
     QCoreApplication::processEvents();
     InstallTaskDialogHandler(std::move(m_prevDialog));
     InstallPasswordHandler(std::move(m_prevPassword));
+    InstallInputBoxHandler(std::move(m_prevInput));
     InstallSelectStringHandler(std::move(m_prevSelect));
     InstallProgressWindowFactory(std::move(m_prevProgress));
     InstallDeferredMessageReceiver(std::move(m_prevDeferred));
@@ -133,6 +145,11 @@ void ScriptedSeams::answer(int modalResult, bool verificationChecked)
 void ScriptedSeams::answerPassword(const QString& password)
 {
     m_passwords.push_back(password);
+}
+
+void ScriptedSeams::answerInput(const std::optional<QString>& text)
+{
+    m_inputAnswers.push_back(text);
 }
 
 void ScriptedSeams::answerSelect(const SelectStringAnswer& answer)

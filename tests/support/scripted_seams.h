@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -32,7 +33,7 @@ struct ProgressRecord {
 //   ... code under test ...
 //   EXPECT_EQ(ui.dialogs().at(0).text, "...");
 //
-// A dialog, password prompt or pick-a-string without a queued answer fails the test (it was not
+// A dialog, password prompt, input box or pick-a-string without a queued answer fails the test (it was not
 // expected) and gets the headless answer, unless allowUnscripted() was called. The error log
 // goes to a temporary file with the fixed stamp "[Test]".
 class ScriptedSeams {
@@ -54,6 +55,16 @@ public:
     void answerPassword(const QString& password);
     // (caption, prompt) of every password prompt seen.
     const std::vector<std::pair<QString, QString>>& passwordPrompts() const { return m_passwordPrompts; }
+
+    // Queues the next input-box answer: the text confirmed, or nothing for cancel.
+    void answerInput(const std::optional<QString>& text);
+    // (caption, prompt, start text) of every input box seen.
+    struct InputRequest {
+        QString caption;
+        QString prompt;
+        QString text;
+    };
+    const std::vector<InputRequest>& inputRequests() const { return m_inputRequests; }
 
     // Queues the next pick-a-string answer.
     void answerSelect(const SelectStringAnswer& answer);
@@ -77,6 +88,8 @@ private:
     std::vector<TaskDialogRequest> m_dialogs;
     std::deque<QString> m_passwords;
     std::vector<std::pair<QString, QString>> m_passwordPrompts;
+    std::deque<std::optional<QString>> m_inputAnswers;
+    std::vector<InputRequest> m_inputRequests;
     std::deque<SelectStringAnswer> m_selectAnswers;
     std::vector<SelectStringRequest> m_selectRequests;
     int m_cancelAtCheck = 0;
@@ -86,6 +99,7 @@ private:
 
     TaskDialogHandler m_prevDialog;
     PasswordHandler m_prevPassword;
+    InputBoxHandler m_prevInput;
     SelectStringHandler m_prevSelect;
     ProgressWindowFactory m_prevProgress;
     DeferredMessageReceiver m_prevDeferred;
