@@ -37,7 +37,6 @@ ZV_RESTEXT(rsOnlyDatabaseEncrypted,
            "Beachten Sie, dass nur die Datenbank verschlüsselt ist. In Dateien gespeicherte Dokumente können ohne "
            "Kennwort eingesehen werden.");
 ZV_RESTEXT(rsDoAfterFileCreate, "(DoAfterFileCreate)");
-ZV_RESTEXT(rsFileNotIndexed, "Datei \"%s\" wurde nicht indexiert.");
 
 namespace {
 

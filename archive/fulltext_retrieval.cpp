@@ -166,12 +166,6 @@ void TFullTextRetrieval::GetKeyWordsFromString(const QString& source, QString& w
     }
 }
 
-bool TFullTextRetrieval::IgnoreDocFile(const QString& fileName)
-{
-    Q_UNUSED(fileName);
-    return false;
-}
-
 // ---------------------------------------------------------------- the engine
 
 TFullTextRetrieval::TFullTextRetrieval(TArchiveDB& owner, TFDConnection& connection, TFDQueryDocument& queryDoc)
@@ -263,6 +257,8 @@ void TFullTextRetrieval::AddDocument(int docID, bool newDocument)
 {
     if (addDocumentHook())
         addDocumentHook()(*this, docID, newDocument);
+    else
+        indexDocument(docID, newDocument);
 }
 
 void TFullTextRetrieval::WriteFtiLog(const QString& text)

@@ -16,12 +16,19 @@ class QThread;
 
 namespace zv {
 
+class IProgressWindow;
 class TArchiveDB;
+class TDataSet;
 class TFDConnection;
 class TFDQueryDocument;
 class TFullTextRetrieval;
 
 ZV_RESTEXT(rsFtiWordIgnored, "\"%s\" wurde bei Volltextsuche ignoriert.");
+ZV_RESTEXT(rsFileNotIndexed, "Datei \"%s\" wurde nicht indexiert.");
+ZV_RESTEXT(rsFtiQueueWaiting, "%.0n Wörter in Warteliste. Warte bis zu %d Minuten, um Arbeitsspeicher zu schonen.");
+ZV_RESTEXT(rsFtiFileNotDeleted, "\"%s\" konnte nicht gelöscht werden.");
+ZV_RESTEXT(rsFtiAborted, "abgebrochen");
+ZV_RESTEXT(rsFtiRebuildRunning, "Gesamtindex wird erstellt");
 
 // The index technique of the open archive: the program's own word tables, SQLite's full-text
 // tables, or the full-text search of SQL Server.
@@ -45,8 +52,9 @@ struct TFtiWordSettings {
     static TFtiWordSettings Current();
 };
 
-// Receives the documents AddDocument is given while the update queue is not built, and may
-// raise as the queue would; none installed: nothing. Main thread only.
+// Takes the place of AddDocument while installed (tests watch the documents the file processing
+// hands to the index), and may raise as indexing would; none installed: AddDocument indexes.
+// Main thread only.
 using TFtiAddDocumentHook = std::function<void(TFullTextRetrieval& sender, int docID, bool newDocument)>;
 
 // Installs the hook (empty: none) and returns the previous one.
@@ -99,7 +107,9 @@ public:
     static void GetKeyWordsFromString(const QString& source, QString& wordList, TFtiKeyWordsUse use,
                                       QStringList* ignored = nullptr,
                                       const TFtiWordSettings& settings = TFtiWordSettings::Current());
-    // Whether a document file is not to be read for the index; none is yet.
+    // Whether a document file is not to be read for the index: never an internal note; always a
+    // missing file; otherwise when FtiFileTypes lacks the file's extension (".ext." without
+    // case). A file without extension is never left out for its type.
     static bool IgnoreDocFile(const QString& fileName);
 
     // ---- the update queue and its worker
@@ -125,12 +135,43 @@ public:
     // back. For closing the archive: no word of it may reach the next archive opened.
     void StopUpdateThread();
 
-    // Queues the words of one document; only the installed hook sees it yet, and its errors pass
-    // on.
+    // ---- indexing documents (the document is the current row of the document query)
+
+    // (Re)indexes one document: the document query moves to it (nothing when it is not found);
+    // the script event "OnFtiAddDocument" (file name, docid) may veto; "ftinoindex" "T" leaves
+    // it out; then QueueDocumentWords or, on SQLite and SQL Server, UpdateDocContentText.
+    // Database errors pass on.
     void AddDocument(int docID, bool newDocument);
-    // Queues the word differences of the current document's full-text fields since editing
-    // began; nothing yet.
-    void ClientUpdateCurrDocAttributes() {}
+    // Client engine: queues the words of the current document (fields, file properties, file or
+    // sidecar), after one ufmDelDoc item for a document that is not new, and starts the worker.
+    // Holds back while a running worker has a full queue. An unreadable file is reported; the
+    // other words are still queued.
+    void QueueDocumentWords(bool newDocument);
+    // SQLite and SQL Server: stores the current document's properties and file text as its
+    // content text when it changed; nothing while the query inserts.
+    void UpdateDocContentText();
+    // Client engine: queues the word differences of the current document's full-text fields
+    // since editing began (an edited internal note is indexed again whole).
+    void ClientUpdateCurrDocAttributes();
+    // Indexes every row of the document query with its progress in the window (may be null)
+    // and, when given, each file name as a line of the log file; each row's file attributes
+    // and index time are updated and posted. False when the user cancelled (the rows done stay
+    // indexed).
+    bool AddSelDocs(IProgressWindow* progress, const QString& logFileName);
+
+    // ---- word sources (also for the OCR task)
+
+    // Adds the words of the query's full-text fields to the word list.
+    static void AddFieldWords(TDataSet& query, QString& wordList);
+    // The property values of the file (a PDF's document properties, else the three OLE
+    // property sets), one a line: split into the word list (asWords) or replacing the text.
+    // Nothing when the file has none.
+    static void GetFilePropertiesText(const QString& fileName, QString& text, bool asWords);
+    // The words of the file's sidecar (deleted afterwards with FtiDeleteZeftiFile) followed by
+    // those of the list that it lacks; the list unchanged when the sidecar holds no text.
+    static void AddSidecarWords(const QString& fileName, QString& wordList);
+    // Adds the words of the file's text (an internal note's plain text) to the word list.
+    void AddFileWords(const QString& fileName, QString& wordList);
 
     // One trace line in "Logs/Fti.log" of the common files folder when developer logging is
     // on; errors are swallowed.
@@ -141,6 +182,19 @@ public:
     QString ThreadRunningInfo;
 
 private:
+    // AddDocument's work.
+    void indexDocument(int docID, bool newDocument);
+    // The text of the current document's file (an internal note's plain text); files over
+    // 1,000,000 bytes under a progress window. Errors of reading pass on.
+    QString documentFileText(const QString& fileName);
+    // "OnFtiReadFile", then the sidecar's words or, with none, `readFile`; a read failure is
+    // reported and swallowed.
+    void readFileWords(const QString& fileName, QString& words, const std::function<void()>& readFile);
+    // Appends one item under the queue's lock and holds back while the queue is full.
+    void queueItem(int docID, bool newDocument, const QString& word, TUpdateFtiMode mode);
+    // The back-pressure wait while a running worker has a full queue.
+    void waitForShorterQueue();
+
     // The worker has ended: its statistic is taken over and the object released.
     void updateThreadFinished();
 

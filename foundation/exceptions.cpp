@@ -6,7 +6,6 @@ namespace zv {
 
 namespace {
 
-ZV_RESTEXT(rsDeveloper, "Entwickler");
 
 }  // namespace
 

@@ -10,6 +10,7 @@ class QObject;
 namespace zv {
 
 ZV_RESTEXT(rserrUserCancel, "Abbruch durch Benutzer");
+ZV_RESTEXT(rsDeveloper, "Entwickler");
 ZV_RESTEXT(rserrDocumentNotFound, "Das Dokument mit Schlüsselnummer %d wurde nicht gefunden.");
 
 // Raised by a long operation when the user confirmed cancelling it. Callers that show errors
