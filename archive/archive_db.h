@@ -172,7 +172,8 @@ public:
 
     // ---- running queries on the document query
 
-    // Runs a text on the document query (counted in SearchCount): semAuto opens a text that
+    // Runs a text on the document query (counted in SearchCount): a text holding "{" is first
+    // expanded through OnConvertCmdStr when that is set; semAuto opens a text that
     // holds "SELECT" and executes any other. An opening that fails shows the error with "Die
     // letzte Suche wird wiederhergestellt.", reopens the last search and does not raise; an
     // executed statement reopens the query's text afterwards and its error passes on.
@@ -189,6 +190,106 @@ public:
     // Queued system tasks: those of the document when docID is above 0, only the OCR kinds when
     // onlyOCR. Engine errors pass on.
     int SysTaskCount(int docID, bool onlyOCR);
+
+    // ---- searches, widening a search by docids, imports, moving rows, existence tests
+
+    // Opens "SELECT <FieldNamesForSelect> FROM <shown table> <where>" with the pinned records
+    // added to the condition (`where` holds its keyword WHERE; empty: every row), as
+    // ExecuteQueryDoc opens a text.
+    void SearchDocuments(const QString& where);
+    // Opens every column of the shown table, as ExecuteQueryDoc opens a text, while the query's
+    // AllFieldsRequired is set (reset afterwards, also on error).
+    void SelectAllDocumentsAndFields();
+    // Moves the document query to the row of the docid; true when it stands on it. Never raises:
+    // an error gives false and the error-log line "Exception LocateDocID, ID=<docid>".
+    bool LocateDocID(int docID);
+    // Moves to the document in the current result. When it is not there and the search is
+    // filtered or the document required, the search is widened by the docid; a required document
+    // still missing becomes the only row ("WHERE docid=<docid>"). True when it is the current
+    // row. A docid missing from an unfiltered result that is not required gives false without a
+    // query.
+    bool FindDocByID(int docID, bool isRequired);
+    // The current SQL text with " OR " and DocIDsToSqlCondition after its WHERE part; the text
+    // unchanged for an empty list or a text without WHERE. Raises as DocIDsToSqlCondition.
+    QString AddDocIDToCurrentWhere(const QString& docIDs);
+    // The condition on "docid" for a comma list of docids: "docid=<id>" for one id, "docid IN
+    // (<list>)" for a list under 100 characters, "((docid >= <first>) AND (docid <= <last>))"
+    // for a longer run of ids each one above the one before, else the IN list; on Firebird an IN
+    // list of more than kFirebirdMaxInListKeys ids is split into lists joined by OR in one pair
+    // of brackets. Raises EZeError "Der Wert "<item>" ist für das Feld "docid" keine gültige
+    // Zahl." for an item that is no whole number, so that no other text reaches a statement.
+    QString DocIDsToSqlCondition(const QString& docIDs);
+    // Keeps documents in the current search: widens it by the docids (one trailing comma is
+    // dropped; nothing for an empty list), goes to NewDocID and raises AfterAddDocsToSearch with
+    // the list. With the configuration's AddNewDocidToSqlWhere off only the event is raised. An
+    // error writes "AddDocsToCurrentSearch: " and the SQL text built to the error log and passes
+    // on.
+    void AddDocsToCurrentSearch(const QString& docIDs);
+    // Keeps the document just stored in a filtered search (nothing for an unfiltered one): widens
+    // the search by NewDocID when AddNewDocidToSqlWhere is on and goes to it, then raises
+    // AfterAddDocsToSearch with it. Raises EDocumentNotFound when the new document is not the
+    // current row afterwards.
+    void AddNewDocIDToCurrentSearch();
+    // Closes a document import of BeginDocImport. The outermost end widens a filtered search by
+    // the documents made during the import, empties DocImpNewIDs and raises AfterImportDocuments
+    // once, also after an error. An end without a begin only writes "BUG? in
+    // TArchiveDB.EndDocImport: FDocImportRunning = -1" to the error log.
+    void EndDocImport();
+    // Calls back for the rows that meet the condition (a WHERE part) in each of the tables, in
+    // the order "document", "docarch", "doctrash", switched without events; in each table from
+    // its first row until its end or until the callback answers false. The query's SQL text, the
+    // shown table and the query's controls are restored afterwards, also on error; errors pass on.
+    void ProcessDocuments(const QString& sqlWhere, TDocTableSources tables, const TProcessDocumentsCallback& callback);
+    // Moves the document's row between two document tables: its columns of "document" copied
+    // into the target, then the row deleted from the source, through the document query when it
+    // is the query's current row (the query then stands on the next row). Both in one
+    // transaction of the connection, begun only when none is open; a failure rolls back what it
+    // began and passes on. The trash's "deletedate" is left to the caller.
+    void MoveDocumentRow(int docID, TDocTableSource from, TDocTableSource to);
+    // Whether a file of the same bytes is stored in "document", "docarch" or "docvers" (rows with
+    // the file's MD5 whose file has the same content, counted per table); when none is and the
+    // configuration reads mail files, whether a mail of the file's Message-ID is in "document" or
+    // "docarch" (those rows counted, onlySameMessageID set). False for a file that does not exist;
+    // raises EZeError naming a file that cannot be read; database errors pass on.
+    bool FileExistsInArchive(const QString& fileName, int& countDocument, int& countDocArch, int& countVersion,
+                             bool& onlySameMessageID);
+    bool FileExistsInArchive(const QString& fileName);
+    // Whether rows of the tables asked for name the file, by the name given or by its canonical
+    // path, and their file has its content (counted per table). False for a file that does not
+    // exist; database errors pass on.
+    bool FileNameExistsInArchive(const QString& fileName, int& countDocument, int& countDocArch, int& countTrash,
+                                 int& countVersion, bool doCountDocument, bool doCountDocArch, bool doCountTrash,
+                                 bool doCountVersion);
+    // The same over "document", "docarch" and "docvers", and "doctrash" with inclTrash.
+    bool FileNameExistsInArchive(const QString& fileName, bool inclTrash);
+    // Whether another document (docid not docID) of "document" or "docarch" holds the field's
+    // value. For "docno" (without case) a project of at least four characters whose first four
+    // form a whole number of 0 or more limits the test to documents of that four-character
+    // project. Database errors pass on.
+    bool FieldValueExistsInArchive(const TField& field, const QString& project, int docID);
+    // Whether the document query holds as many rows as its fetch limit lets it (false without a
+    // limit); with showMessage a true answer is shown as a warning (help context 1927).
+    bool MaxLoadedDocRecordsReached(bool showMessage);
+    // The document query is open and has the column (name without case).
+    bool HasDocField(const QString& fieldName);
+
+    // ---- versions (the version query QueryDocVers on "docvers")
+
+    // The highest version number of the document; 0 when it has none or on error.
+    int GetMaxDocVersion(int docID);
+    // Moves the version query to the version of the document; true when it is there. Errors of
+    // a closed query pass on.
+    bool LocateDocVersion(int docID, int version);
+    // Opens the versions of the document in the query (the version query when null), closed
+    // first. An error is written to the error log ("Fehler beim Abfragen der Dokumentversionen
+    // (Pos <step>)" and its message) and not passed on; the query may then stay closed.
+    void SelectDocVersions(int docID, TFDQuery* query);
+    // Opens every version in the version query. Errors pass on.
+    void SelectDocVersionsAll();
+    // "filename" of the version query's current row; empty without a row and on any error.
+    QString CurrDocVersionFileName();
+    // "docvers" of the version query's current row. Errors pass on.
+    int CurrDocVersID();
 
     // ---- execute events, documents added since Open, system tasks
 
@@ -329,13 +430,11 @@ public:
     // Stores the new document row the caller appended and filled, then makes its file: an
     // automatic file name takes the template's extension (file and e-mail types), the row is
     // posted (errors of the post pass on, nothing else is done then), kept in the current
-    // search, announced through DirWatchAddIgnoredFile, its file made from the template and
-    // given its owner's write permission. A file that could not be made is not reported beyond
-    // the system's message for an empty file.
+    // search (see AddNewDocIDToCurrentSearch, whose error passes on), announced through
+    // DirWatchAddIgnoredFile, its file made from the template and given its owner's write
+    // permission. A file that could not be made is not reported beyond the system's message for
+    // an empty file.
     void CreateNewDocument();
-    // Keeps a newly stored document in a filtered search. Does nothing yet: it comes with the
-    // document searches.
-    void AddNewDocIDToCurrentSearch();
     // Whether the current document may become of the named type. False when the application
     // database has no such type (else it is left standing on it). Allowed when the type is of the
     // document's kind and, for a file, has the file's extension as its main or an additional
@@ -355,11 +454,9 @@ public:
     // print only.
     bool CurrDocCanExecute(TCommandName cmd, const QString& otherCmd);
     // Replaces the list with the current document's file name and, with inclVers, the file
-    // names of its versions: sorted, each name once. Database errors pass on.
+    // names of its versions: sorted, each name once. A failed selection of the versions is only
+    // logged (see SelectDocVersions); other database errors pass on.
     void GetCurrDocFileNames(QStringList& list, bool inclVers);
-    // Opens the versions of the document in the query (the version query when null). Does
-    // nothing yet: it comes with the version operations.
-    void SelectDocVersions(int docID, TFDQuery* query);
     // Shows the document of the GUID (case does not matter) as the only row of the current
     // search in the shown table; true when it was found. A failing search is shown and the last
     // one restored (false); without a last search its error passes on.

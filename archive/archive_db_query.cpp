@@ -110,16 +110,19 @@ void TArchiveDB::ChangeDocTableSource(TDocTableSource newSource, bool raiseEvent
 void TArchiveDB::ExecuteQueryDoc(const QString& sql, TSqlExecuteMode execMode)
 {
     ++m_searchCount;
+    QString text = sql;
+    if (text.contains(u'{'))
+        ExpandFieldMacros(sql, text);
     m_queryDoc->Close();
     m_lastDocumentSearch = m_queryDoc->SQL();
     TSqlExecuteMode mode = execMode;
     if (mode == semAuto)
-        mode = sql.toUpper().contains(QLatin1String("SELECT")) ? semOpen : semExecSQL;
+        mode = text.toUpper().contains(QLatin1String("SELECT")) ? semOpen : semExecSQL;
     if (BeforeExecuteQuery)
         BeforeExecuteQuery(this, m_queryDoc.get(), mode);
     try {
         if (mode == semOpen) {
-            m_queryDoc->SetSQL(sql);
+            m_queryDoc->SetSQL(text);
             try {
                 m_queryDoc->Open();
             } catch (const EZeError& e) {
@@ -133,7 +136,7 @@ void TArchiveDB::ExecuteQueryDoc(const QString& sql, TSqlExecuteMode execMode)
             }
         } else {
             try {
-                Connection().ExecSQL(sql);
+                Connection().ExecSQL(text);
             } catch (...) {
                 // The statement's error is the one the caller gets.
                 try {

@@ -155,8 +155,6 @@ void TArchiveDB::CreateNewDocument()
         m_currDocument->SetFileReadOnly(false);
 }
 
-void TArchiveDB::AddNewDocIDToCurrentSearch() {}
-
 bool TArchiveDB::CurrDocAllowChangeAppl(const QString& newApplName, bool confirm)
 {
     if (!m_applDB || !m_applDB->LocateApplication(newApplName))
@@ -220,25 +218,16 @@ void TArchiveDB::GetCurrDocFileNames(QStringList& list, bool inclVers)
 {
     QStringList names{m_currDocument->FileName()};
     if (inclVers) {
+        // A failed selection leaves the version query closed.
         SelectDocVersions(CurrDocID(), nullptr);
         if (m_queryDocVers->Active()) {
-            // Only this document's versions, whatever the version query held before.
-            const int docID = CurrDocID();
-            for (m_queryDocVers->First(); !m_queryDocVers->Eof(); m_queryDocVers->Next()) {
-                if (m_queryDocVers->FieldByName(QStringLiteral("docid")).AsInteger() == docID)
-                    names << textOf(*m_queryDocVers, kFileName);
-            }
+            for (m_queryDocVers->First(); !m_queryDocVers->Eof(); m_queryDocVers->Next())
+                names << textOf(*m_queryDocVers, kFileName);
         }
     }
     names.sort();
     names.removeDuplicates();
     list = names;
-}
-
-void TArchiveDB::SelectDocVersions(int docID, TFDQuery* query)
-{
-    Q_UNUSED(docID);
-    Q_UNUSED(query);
 }
 
 bool TArchiveDB::SelectDocByGuid(const QString& guid)

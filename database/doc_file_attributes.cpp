@@ -211,13 +211,8 @@ void updateMailColumns(RowUpdater& row, const QString& fileName, const TConfigur
     if (!any || !settings || !settings->ReadMsgMail || !IsMailFile(fileName, false) ||
         !DocFileHooks().ReadMailFileProperties)
         return;
-    QStringList props = DocFileHooks().ReadMailFileProperties(fileName);
-    const auto value = [&props](const QString& name) {
-        for (const QString& line : props)
-            if (line.section(u'=', 0, 0).compare(name, Qt::CaseInsensitive) == 0)
-                return line.section(u'=', 1);
-        return QString();
-    };
+    const QStringList props = DocFileHooks().ReadMailFileProperties(fileName);
+    const auto value = [&props](const QString& name) { return MailFileProperty(props, name); };
     if (TField* f = row.field("mailattachico")) {
         const QString attachment = value(QStringLiteral("Attachment"));
         // "no attachments" does not overwrite a column nobody has filled yet.
@@ -269,6 +264,14 @@ TDocFileHooks& DocFileHooks()
 {
     static TDocFileHooks hooks;
     return hooks;
+}
+
+QString MailFileProperty(const QStringList& properties, const QString& name)
+{
+    for (const QString& line : properties)
+        if (line.section(u'=', 0, 0).compare(name, Qt::CaseInsensitive) == 0)
+            return line.section(u'=', 1);
+    return {};
 }
 
 bool UpdateAttributesFromFile(TDataSet& dataSet, bool updateFtiUpdate, const QString& userName,

@@ -103,6 +103,10 @@ struct TDocFileHooks {
 // The installed hooks (main thread at start-up; read-only afterwards).
 TDocFileHooks& DocFileHooks();
 
+// The value of the named property (without case) in a list of name=value lines, as
+// ReadMailFileProperties gives them; empty when it is missing.
+QString MailFileProperty(const QStringList& properties, const QString& name);
+
 // Brings the file columns of the dataset's current document row up to date from its file (or,
 // for an internal note, from its rich text): size, pages, words, content hash (with a protocol
 // entry when a known hash changes), owner, times, PDF protection, mail headers and, with

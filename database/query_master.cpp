@@ -1,5 +1,7 @@
 #include "database/query_master.h"
 
+#include <algorithm>
+
 #include "database/custom_ze_database.h"
 #include "foundation/ixa_types.h"
 #include "foundation/res_text.h"
@@ -22,6 +24,16 @@ TCustomZeDatabase* checkedOwner(QObject* owner)
 
 }  // namespace
 
+QString KeysInListCondition(const QString& keyColumn, const QStringList& keyLiterals, TDBDriver driver)
+{
+    // Firebird refuses IN lists of more than 1,500 values.
+    const qsizetype chunk = driver == dbdFBSrv ? kFirebirdMaxInListKeys : std::max<qsizetype>(keyLiterals.size(), 1);
+    QStringList lists;
+    for (qsizetype start = 0; start < keyLiterals.size(); start += chunk)
+        lists << keyColumn + QStringLiteral(" IN (") + keyLiterals.mid(start, chunk).join(u',') + u')';
+    return lists.join(QStringLiteral(" OR "));
+}
+
 QString AddKeysToWhere(const QString& where, const QString& keyColumn, const QStringList& keyLiterals,
                        TDBDriver driver)
 {
@@ -30,14 +42,7 @@ QString AddKeysToWhere(const QString& where, const QString& keyColumn, const QSt
         return condition;
     if (keyLiterals.size() == 1)
         return condition + QStringLiteral(" OR ") + keyColumn + u'=' + keyLiterals.first();
-    // Firebird refuses IN lists of more than 1,500 values.
-    const qsizetype chunk = driver == dbdFBSrv ? kFirebirdMaxInListKeys : keyLiterals.size();
-    QString result = condition;
-    for (qsizetype start = 0; start < keyLiterals.size(); start += chunk) {
-        result += QStringLiteral(" OR ") + keyColumn + QStringLiteral(" IN (") +
-                  keyLiterals.mid(start, chunk).join(u',') + u')';
-    }
-    return result;
+    return condition + QStringLiteral(" OR ") + KeysInListCondition(keyColumn, keyLiterals, driver);
 }
 
 TFDQueryMaster::TFDQueryMaster(QObject* owner)

@@ -14,6 +14,10 @@ class TCustomZeDatabase;
 // Most keys Firebird takes in one IN list; longer pinned lists are split.
 inline constexpr int kFirebirdMaxInListKeys = 1500;
 
+// "<key> IN (<k1>,<k2>,...)" for the keys; on Firebird IN lists of at most kFirebirdMaxInListKeys
+// keys, joined by " OR " and not bracketed. The keys are SQL literals already; empty for no keys.
+QString KeysInListCondition(const QString& keyColumn, const QStringList& keyLiterals, TDBDriver driver);
+
 // The search condition with the pinned keys added: "<where> OR <key>=<k>" for one key,
 // "<where> OR <key> IN (<k1>,<k2>,...)" for several (on Firebird IN lists of at most
 // kFirebirdMaxInListKeys keys, joined by OR). The keys are SQL literals already. The condition is
