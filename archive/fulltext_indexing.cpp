@@ -210,7 +210,7 @@ void TFullTextRetrieval::indexDocument(int docID, bool newDocument)
     if (ftiMode() == fcmNone)
         return;
     // The current row (it may be in edit) is the document already.
-    if (m_owner.CurrDocID() != docID && !m_queryDoc.Locate(kDocID, docID))
+    if (!m_owner.LocateDocID(docID))
         return;
     const TConfiguration* config = Configuration();
     if (config && config->AllowEventScripting && m_owner.OnExecuteCommand) {
