@@ -11,6 +11,7 @@
 
 #include "archive/fti_update_queue.h"
 #include "foundation/res_text.h"
+#include "foundation/ze_error.h"
 
 class QThread;
 
@@ -29,6 +30,22 @@ ZV_RESTEXT(rsFtiQueueWaiting, "%.0n Wörter in Warteliste. Warte bis zu %d Minut
 ZV_RESTEXT(rsFtiFileNotDeleted, "\"%s\" konnte nicht gelöscht werden.");
 ZV_RESTEXT(rsFtiAborted, "abgebrochen");
 ZV_RESTEXT(rsFtiRebuildRunning, "Gesamtindex wird erstellt");
+
+ZV_RESTEXT(rsFtiInvalidQuery, "Ungültige Abfrage im Volltextindex.");
+ZV_RESTEXT(rsFtiFirstWordNot, "Das erste Wort darf kein NOT-Wort sein.");
+ZV_RESTEXT(rsFtiNotWordWithOr, "Bei der OR-Verknüpfung sind keine NOT-Wörter erlaubt.");
+ZV_RESTEXT(rsFtiTooManyHits, "Zu viele Wort-Vokommen, Suchergebnis ist unvollständig");
+ZV_RESTEXT(rsFtiWord, "Wort");
+
+// A search text the full-text search refuses; shown with its help page.
+class EFtiSearchError : public EZeError {
+public:
+    EFtiSearchError(const QString& message, int helpContext) : EZeError(message), m_helpContext(helpContext) {}
+    int HelpContext() const { return m_helpContext; }
+
+private:
+    int m_helpContext;
+};
 
 // The index technique of the open archive: the program's own word tables, SQLite's full-text
 // tables, or the full-text search of SQL Server.
@@ -172,6 +189,26 @@ public:
     static void AddSidecarWords(const QString& fileName, QString& wordList);
     // Adds the words of the file's text (an internal note's plain text) to the word list.
     void AddFileWords(const QString& fileName, QString& wordList);
+
+    // ---- full-text search
+
+    // The condition on docid for the search text typed in the main window, joined there with
+    // " AND " to its other conditions: empty for a blank text and while the trash is shown;
+    // otherwise the text normalised to NFKC (not trimmed: a leading blank delimits an operator)
+    // goes to the engine's translation. Where normalising changed the text, SQLite and SQL Server
+    // search the typed text too (fields hold what the user typed). Ignored search words are
+    // added to `ignoreMessages` (may be null). Refused texts raise EFtiSearchError or EZeError,
+    // database errors pass on.
+    QString GetDocuments(const QString& searchText, QStringList* ignoreMessages);
+    // The program's own word tables: the matching ids as "docid=0", "docid=<id>" or
+    // "docid IN (...)"; on Firebird at most 1,480 ids, with a line in `messages` when cut.
+    QString BuildClientFtiSearchWhere(const QString& searchText, QStringList* messages);
+    // SQLite's full-text tables of the shown table: the ids that MATCH the text.
+    QString BuildSqliteFtsSearchWhere(const QString& searchText);
+    // SQL Server: CONTAINS or FREETEXT predicates for the text, every term an SQL literal. A
+    // text that begins with a predicate name is accepted only as CONTAINS/FREETEXT predicates
+    // joined by AND, OR or AND NOT and is rebuilt; anything else there raises EZeError.
+    static QString ConvertToSqlServerFullText(const QString& searchText);
 
     // One trace line in "Logs/Fti.log" of the common files folder when developer logging is
     // on; errors are swallowed.
