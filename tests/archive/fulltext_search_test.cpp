@@ -232,5 +232,92 @@ TEST_F(SqliteSearch, TheArchiveViewAddsTheDocumentsWithBothCountOptions)
     }
 }
 
+// ---------------------------------------------------------------- SQL Server
+
+// The run's configuration for the text translation, restored afterwards.
+class SqlServerText : public ::testing::Test {
+protected:
+    void SetUp() override { previous = SetConfiguration(&config); }
+    void TearDown() override { SetConfiguration(previous); }
+    static QString convert(const char* text)
+    {
+        return outcome([&] { return TFullTextRetrieval::ConvertToSqlServerFullText(QString::fromUtf8(text)); });
+    }
+
+    TConfiguration config;
+    TConfiguration* previous = nullptr;
+};
+
+TEST_F(SqlServerText, TermsBecomePredicatesWithQuotedLiterals)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"rechnung mai", "FREETEXT(*, 'rechnung') AND FREETEXT(*, 'mai')"},
+        {"rechnung & mai", "CONTAINS(*, '\"rechnung\"') AND CONTAINS(*, '\"mai\"')"},
+        {"rechnung AND mai", "CONTAINS(*, '\"rechnung\"') AND CONTAINS(*, '\"mai\"')"},
+        {"rechnung | mai", "CONTAINS(*, '\"rechnung\" OR \"mai\"')"},
+        {"rech* mai", "CONTAINS(*, '\"rech*\"') AND CONTAINS(*, '\"mai\"')"},
+        {"\"rechnung meier\" mai", "CONTAINS(*, '\"rechnung meier\"') AND CONTAINS(*, '\"mai\"')"},
+        {"rechnung & !mai", "CONTAINS(*, '\"rechnung\" AND NOT \"mai\"')"},
+        {"rechnung NEAR mai", "CONTAINS(*, '\"rechnung\" NEAR \"mai\"')"},
+        {"DOCUMENT rechnung", "CONTAINS([contenttext], '\"rechnung\"')"},
+        {"DOCUMENT rechnung mai", "CONTAINS([contenttext], '\"rechnung\" AND \"mai\"')"},
+        {"AND rechnung |", "CONTAINS(*, '\"rechnung\"')"},  // a leading link and a trailing operator dropped
+        {"~rechnung", "CONTAINS(*, 'FORMSOF(INFLECTIONAL, rechnung)')"},
+        {"~~auto", "CONTAINS(*, 'FORMSOF(THESAURUS, auto)')"},
+        {"rechnung ~ ~", "error: Fehlerhafte Eingabe, \"INFL Wort\" erwartet."},
+        {"rechnung SYN SYN", "error: Fehlerhafte Eingabe, \"SYN Wort\" erwartet."},
+        // Hostile texts stay inside their literals and bracketed names.
+        {"rechnung' OR 1=1 --", "CONTAINS(*, '\"rechnung''\" OR \"1=1\"') AND CONTAINS(*, '\"--\"')"},
+        {"x'); DROP TABLE document; --", "FREETEXT(*, 'x'');') AND FREETEXT(*, 'DROP') AND FREETEXT(*, 'TABLE') "
+                                         "AND FREETEXT(*, 'document;') AND FREETEXT(*, '--')"},
+        {"a\"b c", "CONTAINS(*, '\"a\"\"b\"') AND CONTAINS(*, '\"c\"')"},
+        {"rechnung COL x];DROP mai",
+         "CONTAINS(*, '\"rechnung\"') AND CONTAINS([x]];DROP], '\"mai\"')"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(convert(c.text), QString::fromUtf8(c.expected)) << c.text;
+
+    config.FtiSqlAllowFreetext = false;
+    EXPECT_EQ(convert("rechnung mai"), QStringLiteral("CONTAINS(*, '\"rechnung\"') AND CONTAINS(*, '\"mai\"')"));
+    config.FtiSqlEngineContains = QStringLiteral("CONTAINS(%0:s, %1:s, LANGUAGE 1031)");
+    EXPECT_EQ(convert("rech*"), QStringLiteral("CONTAINS(*, '\"rech*\"', LANGUAGE 1031)"));
+}
+
+// A text that begins with a predicate is accepted only as CONTAINS/FREETEXT predicates over
+// columns with one literal each, joined by AND, OR or AND NOT, and is written anew.
+TEST_F(SqlServerText, OwnPredicatesAreRebuiltOrRefused)
+{
+    const QString refused = QStringLiteral("error: Fehlerhafte Eingabe, \"CONTAINS(Spalte, 'Text')\" erwartet.");
+    struct Case {
+        const char* text;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"CONTAINS(*, '\"rechnung\"')", QStringLiteral("CONTAINS(*, '\"rechnung\"')")},
+        {"CONTAINS(name,'a''b')", QStringLiteral("CONTAINS([name], 'a''b')")},
+        {"CONTAINS([a]]b], 'x')", QStringLiteral("CONTAINS([a]]b], 'x')")},
+        {"FREETEXT((name, notes), 'angebot') or contains(*, 'x') AND NOT CONTAINS(*, 'y')",
+         QStringLiteral("(FREETEXT(([name], [notes]), 'angebot') OR CONTAINS(*, 'x') AND NOT CONTAINS(*, 'y'))")},
+        {"CONTAINS(*, 'a') OR 1=1", refused},
+        {"CONTAINS(*, 'a'); DROP TABLE document", refused},
+        {"CONTAINS(*, 'a') --", refused},
+        {"CONTAINS(*, 'a' + 'b')", refused},
+        {"CONTAINS(*, 'a') AND docid=1", refused},
+        {"CONTAINS(*, 'a')) OR (1=1", refused},
+        {"CONTAINS(name notes, 'a')", refused},
+        {"CONTAINS(*, 'a", refused},
+        {"CONTAINS([a, 'x')", refused},
+        {"CONTAINS(*, a)", refused},
+        {"CONTAINSTABLE(document, *, 'a')", refused},
+        {"FREETEXTTABLE(document, *, 'a')", refused},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(convert(c.text), c.expected) << c.text;
+}
+
 }  // namespace
 }  // namespace zv
