@@ -11,6 +11,8 @@
 #include "database/dataaccess/fd_connection.h"
 #include "foundation/settings/configuration.h"
 #include "tests/archive/archive_support.h"
+#include "tests/support/install_point_guard.h"
+#include "tests/support/scripted_seams.h"
 
 namespace zv {
 namespace {
@@ -285,6 +287,30 @@ TEST_F(SqlServerText, TermsBecomePredicatesWithQuotedLiterals)
     EXPECT_EQ(convert("rechnung mai"), QStringLiteral("CONTAINS(*, '\"rechnung\"') AND CONTAINS(*, '\"mai\"')"));
     config.FtiSqlEngineContains = QStringLiteral("CONTAINS(%0:s, %1:s, LANGUAGE 1031)");
     EXPECT_EQ(convert("rech*"), QStringLiteral("CONTAINS(*, '\"rech*\"', LANGUAGE 1031)"));
+}
+
+// In developer mode the token lists before and after their normalising are shown, and the
+// finished condition is offered for editing; a cancelled edit keeps it.
+TEST_F(SqlServerText, DeveloperModeShowsTheTokensAndOffersTheCondition)
+{
+    test::RestoreInstallPoints restore({"DevActive"});
+    test::ScriptedSeams ui;
+    DevActive = true;
+    const QString condition = QStringLiteral("CONTAINS(*, '\"rechnung\" OR \"mai\"') AND CONTAINS(*, '\"x\"')");
+
+    ui.answer(mrOk);
+    ui.answerInput(QStringLiteral("CONTAINS(*, '\"angebot\"')"));
+    EXPECT_EQ(convert("OR rechnung | mai x"), QStringLiteral("CONTAINS(*, '\"angebot\"')"));
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_EQ(ui.dialogs().front().text, QStringLiteral("OR\nrechnung\nOR\nmai\nx\n-----\nrechnung\nOR\nmai\nAND\nx"));
+    ASSERT_EQ(ui.inputRequests().size(), 1u);
+    EXPECT_EQ(ui.inputRequests().front().caption, QStringLiteral("Entwickler"));
+    EXPECT_EQ(ui.inputRequests().front().prompt, QStringLiteral("WHERE"));
+    EXPECT_EQ(ui.inputRequests().front().text, condition);
+
+    ui.answer(mrOk);
+    ui.answerInput(std::nullopt);
+    EXPECT_EQ(convert("OR rechnung | mai x"), condition);
 }
 
 // A text that begins with a predicate is accepted only as CONTAINS/FREETEXT predicates over
