@@ -175,7 +175,8 @@ void TArchiveDB::AddDocsToCurrentSearch(const QString& docIDs)
         if (AfterAddDocsToSearch)
             AfterAddDocsToSearch(this, list);
     } catch (const EZeError&) {
-        WriteErrorLog(QStringLiteral("AddDocsToCurrentSearch: ") + sql);
+        // Without a built statement the list itself was refused: it is what the log needs.
+        WriteErrorLog(QStringLiteral("AddDocsToCurrentSearch: ") + (sql.isEmpty() ? list : sql));
         throw;
     }
 }
@@ -273,7 +274,10 @@ void TArchiveDB::MoveDocumentRow(int docID, TDocTableSource from, TDocTableSourc
         connection.ExecSQL(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE docid=%4")
                                .arg(DocTableNameFromType(to), m_queryDoc->AllFieldNames(), source)
                                .arg(docID));
-        if (m_docTableSource == from && m_queryDoc->Active() && !m_queryDoc->IsEmpty() && CurrDocID() == docID)
+        // Through the query only while it merely shows the row: deleting a row in edit or insert
+        // would cancel the change (and with it, under a held row lock, the transaction) instead.
+        if (m_docTableSource == from && m_queryDoc->State() == dsBrowse && !m_queryDoc->IsEmpty() &&
+            CurrDocID() == docID)
             m_queryDoc->Delete();
         else
             connection.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE %2=%3").arg(source, kDocID).arg(docID));

@@ -4,6 +4,7 @@
 #include "archive/fulltext_retrieval.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -269,16 +270,21 @@ void TFullTextRetrieval::queueItem(int docID, bool newDocument, const QString& w
 void TFullTextRetrieval::waitForShorterQueue()
 {
     for (int wait = 1; wait <= kQueueMaxWaits; ++wait) {
+        // Waiting only helps while a worker drains the queue.
+        const int count = QueuedItemCount();
+        if (count < kQueueDrained || !UpdateThreadActive())
+            break;
         if (wait % kQueueNoticeEvery == 0) {
-            const int count = QueuedItemCount();
-            if (count < kQueueDrained)
-                break;
             const int minutes = (kQueueMaxWaits * kQueueWaitMs / 1000 - kQueueWaitMs / 1000 * (wait - 1)) / 60;
             m_owner.DoWriteStatusBar(QStringLiteral("!") + SafeFormat(LoadResString(rsFtiQueueWaiting),
                                                                     {double(count), minutes}));
         }
-        QCoreApplication::processEvents();
-        QThread::msleep(kQueueWaitMs);
+        // The wait in short slices, so that the window and the worker's end stay served.
+        const QDeadlineTimer slice(kQueueWaitMs);
+        while (!slice.hasExpired()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(50);
+        }
     }
     m_owner.DoWriteStatusBar(QString());
 }

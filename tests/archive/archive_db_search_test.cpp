@@ -330,7 +330,7 @@ TEST_F(DocumentSearch, AddDocsToCurrentSearch)
     EXPECT_THROW(archive->AddDocsToCurrentSearch(QStringLiteral("3,4 OR 1=1")), EZeError);
     EXPECT_EQ(archive->QueryDoc().SQL(), search);
     EXPECT_TRUE(announced.isEmpty());
-    EXPECT_EQ(place.ui.errorLogLines(), QStringList{QStringLiteral("AddDocsToCurrentSearch: ")});
+    EXPECT_EQ(place.ui.errorLogLines(), QStringList{QStringLiteral("AddDocsToCurrentSearch: 3,4 OR 1=1")});
 }
 
 // A new document stays visible in a filtered search; one that is not the current row afterwards
@@ -713,6 +713,14 @@ TEST_P(DocumentRowsOnEngine, MoveDocumentRow)
     exec(QStringLiteral("INSERT INTO doctrash (docid, applname, doctype, name) VALUES (3, 'Notiz', 'O', 'alt')"));
     EXPECT_THROW(archive->MoveDocumentRow(3, dtsDocArchive, dtsDocTrash), EDatabaseError);
     EXPECT_EQ(idsIn("docarch"), QList<int>{3});
+
+    // The current row while it is being edited: moved by a statement, never in both tables.
+    query.Edit();
+    archive->MoveDocumentRow(2, dtsDocument, dtsDocArchive);
+    query.Cancel();
+    EXPECT_TRUE(idsIn("document").isEmpty());
+    EXPECT_EQ(idsIn("docarch"), (QList<int>{2, 3}));
+    archive->MoveDocumentRow(2, dtsDocArchive, dtsDocument);
 
     // In the caller's transaction.
     archive->Connection().StartTransaction();
