@@ -114,13 +114,15 @@ bool TFullTextRetrieval::WordHasInvalidChar(const QString& word, bool allowWildc
     return false;
 }
 
+QString TFullTextRetrieval::NormalizedText(const QString& text)
+{
+    return QString(text).replace(QChar(0x2011), u'-').normalized(QString::NormalizationForm_KC);
+}
+
 void TFullTextRetrieval::GetKeyWordsFromString(const QString& source, QString& wordList, TFtiKeyWordsUse use,
                                                QStringList* ignored, const TFtiWordSettings& settings)
 {
-    // The index and a search agree on every ligature and compatibility character, whatever form
-    // the text came in. The non-breaking hyphen, a dash of compounds, would become a plain
-    // hyphen U+2010 (no dash) on the way: it is taken as "-" first.
-    const QString text = QString(source).replace(QChar(0x2011), u'-').normalized(QString::NormalizationForm_KC);
+    const QString text = NormalizedText(source);
     const QString extra = use == kwuSearch && settings.SearchLike ? kWildcards : QString();
     const qsizetype length = text.size();
     qsizetype afterLastCompound = -1;

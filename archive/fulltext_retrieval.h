@@ -116,6 +116,10 @@ public:
     // count as word characters when allowed. False for an empty word.
     static bool WordHasInvalidChar(const QString& word, bool allowWildcards,
                                    const TFtiWordSettings& settings = TFtiWordSettings::Current());
+    // The text in NFKC, the form the index and a search agree on for every ligature and
+    // compatibility character; the non-breaking hyphen, a dash of compounds, is taken as "-"
+    // first (NFKC would make it a hyphen that is no dash).
+    static QString NormalizedText(const QString& text);
     // Adds the words of the text to the word list (".w1.w2.", "." when empty): the text
     // normalised to NFKC, runs of word characters (wildcards in a search with SearchLike), dash
     // compounds joined for the index, each word lower-cased, umlauts and "ß" spelled out, cut to

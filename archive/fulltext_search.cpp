@@ -18,6 +18,9 @@ namespace zv {
 
 namespace {
 
+// Characters of "ftiword.word".
+constexpr int kFtiWordColumnSize = 30;
+
 // The help page of a refused full-text search.
 constexpr int kFtiSearchHelpContext = 4503;
 // Firebird takes at most this many ids in the list of the condition built from them.
@@ -302,6 +305,13 @@ bool isUserPredicate(const QString& text)
     return false;
 }
 
+// A stored word begins with the search word: "%" follows unless the word fills the column
+// already (a longer pattern is refused by engines that size the parameter to the column).
+QString prefixPattern(const QString& word)
+{
+    return word.size() >= kFtiWordColumnSize ? word : word + u'%';
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the search
@@ -311,7 +321,7 @@ QString TFullTextRetrieval::GetDocuments(const QString& searchText, QStringList*
     if (searchText.trimmed().isEmpty() || m_owner.DocTableSource() == dtsDocTrash)
         return {};
     // A ligature or compatibility character typed finds the word the index holds.
-    const QString normalised = searchText.normalized(QString::NormalizationForm_KC);
+    const QString normalised = NormalizedText(searchText);
     const bool typedDiffers = normalised != searchText;
     switch (m_ftiEngine) {
     case ftieClient:
@@ -373,10 +383,10 @@ QString TFullTextRetrieval::BuildClientFtiSearchWhere(const QString& searchText,
             sql << QStringLiteral("OR (w.word LIKE :searchword%1)").arg(i);
         sql << QStringLiteral(")");
         for (const QString& word : words)
-            values << word + u'%';
+            values << prefixPattern(word);
     } else {
         sql << QStringLiteral("WHERE (id.wordid = w.wordid) AND (w.word LIKE :searchword0)");
-        values << words.front() + u'%';
+        values << prefixPattern(words.front());
         for (int i = 1; i < words.size(); ++i) {
             QString word = words.at(i);
             const bool negated = word.startsWith(u'!');
@@ -386,7 +396,7 @@ QString TFullTextRetrieval::BuildClientFtiSearchWhere(const QString& searchText,
                 << QStringLiteral("(SELECT id.docid FROM ftiwid id, ftiword w WHERE (id.wordid = w.wordid) AND "
                                   "(w.word LIKE :searchword%1))")
                        .arg(i);
-            values << word + u'%';
+            values << prefixPattern(word);
         }
     }
 

@@ -86,6 +86,8 @@ TEST_P(ClientSearch, OperatorsPrefixesAndRefusals)
     index(2, QStringLiteral("Rechnung Juni Größe"));
     index(3, QStringLiteral("Mahnung Mai Ford Notfall"));
     index(4, QStringLiteral("Finanzamt"));
+    // A word that fills its column of 30 characters.
+    index(5, QStringLiteral("Donaudampfschifffahrtsgesellschaftskapitaen"));
     runWorker();
     ASSERT_EQ(fti().QueuedItemCount(), 0);
 
@@ -107,6 +109,8 @@ TEST_P(ClientSearch, OperatorsPrefixesAndRefusals)
         {"Größe", QStringLiteral("docid=2")},
         {"\xEF\xAC\x81nanz", QStringLiteral("docid=4")},  // typed with the ligature "fi"
         {"Rech?ung Ma?", QStringLiteral("docid=1")},
+        {"Donaudampfschifffahrtsgesellschaftskapitaen", QStringLiteral("docid=5")},
+        {"Rechnung \xE2\x80\x91Mai", QStringLiteral("docid=2")},  // non-breaking hyphen negates too
         {"Angebot", QStringLiteral("docid=0")},
         {"!Mai", kFirstWordNot},
         {"Rechnung OR NOT Mai", kNotWithOr},
