@@ -211,8 +211,10 @@ public:
     QString BuildSqliteFtsSearchWhere(const QString& searchText);
     // SQL Server: CONTAINS or FREETEXT predicates for the text, every term an SQL literal. A
     // text that begins with a predicate name is accepted only as CONTAINS/FREETEXT predicates
-    // joined by AND, OR or AND NOT and is rebuilt; anything else there raises EZeError.
-    static QString ConvertToSqlServerFullText(const QString& searchText);
+    // joined by AND, OR or AND NOT and is rebuilt; anything else there raises EZeError. In
+    // developer mode, with developerDialogs, the token lists are shown and the condition is
+    // offered for editing.
+    static QString ConvertToSqlServerFullText(const QString& searchText, bool developerDialogs = true);
 
     // One trace line in "Logs/Fti.log" of the common files folder when developer logging is
     // on; errors are swallowed.

@@ -339,12 +339,17 @@ QString TFullTextRetrieval::GetDocuments(const QString& searchText, QStringList*
         return u'(' + found + QLatin1String(" OR ") + typed + u')';
     }
     case ftieSqlEngine: {
-        const QString found = ConvertToSqlServerFullText(normalised);
-        if (!typedDiffers || found.isEmpty())
-            return found;
-        const QString typed = ConvertToSqlServerFullText(searchText);
-        return typed.isEmpty() || typed == found ? found
-                                                 : QStringLiteral("((%1) OR (%2))").arg(found, typed);
+        if (!typedDiffers)
+            return ConvertToSqlServerFullText(normalised);
+        // Both forms are built quietly; a developer is offered the joined condition once.
+        const QString found = ConvertToSqlServerFullText(normalised, false);
+        const QString typed = found.isEmpty() ? QString() : ConvertToSqlServerFullText(searchText, false);
+        const QString condition = typed.isEmpty() || typed == found
+                                      ? found
+                                      : QStringLiteral("((%1) OR (%2))").arg(found, typed);
+        return DevActive && !condition.isEmpty()
+                   ? InputBox(LoadResString(rsDeveloper), QStringLiteral("WHERE"), condition)
+                   : condition;
     }
     }
     return {};
@@ -453,7 +458,7 @@ QString TFullTextRetrieval::BuildSqliteFtsSearchWhere(const QString& searchText)
     return docIDCondition(ids);
 }
 
-QString TFullTextRetrieval::ConvertToSqlServerFullText(const QString& searchText)
+QString TFullTextRetrieval::ConvertToSqlServerFullText(const QString& searchText, bool developerDialogs)
 {
     if (isUserPredicate(searchText)) {
         if (searchText.startsWith(QLatin1String("CONTAINSTABLE(")) || searchText.startsWith(QLatin1String("FREETEXTTABLE(")))
@@ -488,7 +493,7 @@ QString TFullTextRetrieval::ConvertToSqlServerFullText(const QString& searchText
 
     const QString before = tokenLines(tokens);
     normaliseTokens(tokens);
-    if (DevActive)
+    if (DevActive && developerDialogs)
         MessageDlgText(nullptr, before + QStringLiteral("\n-----\n") + tokenLines(tokens), TMsgDlgType::mtInformation,
                       TMsgDlgButtons{TMsgDlgBtn::mbOK});
 
@@ -539,7 +544,8 @@ QString TFullTextRetrieval::ConvertToSqlServerFullText(const QString& searchText
     }
     flush();
     const QString condition = predicates.join(QLatin1String(" AND "));
-    return DevActive ? InputBox(LoadResString(rsDeveloper), QStringLiteral("WHERE"), condition) : condition;
+    return DevActive && developerDialogs ? InputBox(LoadResString(rsDeveloper), QStringLiteral("WHERE"), condition)
+                                         : condition;
 }
 
 }  // namespace zv

@@ -217,6 +217,26 @@ TEST_F(SqliteSearch, MatchOverTheShownTable)
     EXPECT_THROW(fti().GetDocuments(QStringLiteral("meier OR"), nullptr), std::exception);
 }
 
+// On SQL Server a text that normalising changes is searched in both forms; a developer is
+// offered the joined condition once.
+TEST_F(SqliteSearch, SqlServerSearchesBothFormsAndAsksTheDeveloperOnce)
+{
+    fti().SetFtiEngine(ftieSqlEngine);
+    const QString ligature = QString::fromUtf8("\xEF\xAC\x81nanz");
+    const QString joined = fti().GetDocuments(ligature, nullptr);
+    EXPECT_EQ(joined, QStringLiteral("((%1) OR (%2))")
+                          .arg(TFullTextRetrieval::ConvertToSqlServerFullText(QStringLiteral("finanz")),
+                               TFullTextRetrieval::ConvertToSqlServerFullText(ligature)));
+
+    test::RestoreInstallPoints restore({"DevActive"});
+    DevActive = true;
+    place.ui.answerInput(std::nullopt);
+    EXPECT_EQ(fti().GetDocuments(ligature, nullptr), joined);
+    EXPECT_TRUE(place.ui.dialogs().empty()) << "no token lists for the two quiet builds";
+    ASSERT_EQ(place.ui.inputRequests().size(), 1u);
+    EXPECT_EQ(place.ui.inputRequests().front().text, joined);
+}
+
 TEST_F(SqliteSearch, TheArchiveViewAddsTheDocumentsWithBothCountOptions)
 {
     archive->SetDocTableSource(dtsDocArchive);
