@@ -44,6 +44,8 @@ class TArchiveDB;
 
 // Which side wins when a record of an archive and of its synchronised copy differ.
 enum TSyncDataPriority { sdpMainDB, sdpSyncDB };
+// How the current document may be deleted: not at all, to the trash, or for good.
+enum TDocDeleteMode { ddmNone, ddmMoveToTrash, ddmPermanently };
 // Which file wins when a document file of an archive and of its synchronised copy differ: the
 // user decides, the newer one, the archive's or the copy's.
 enum TSyncFilePriority { sfpUserDlg, sfpNewest, sfpMainDB, sfpSyncDB };
@@ -397,6 +399,38 @@ public:
     // "username" is the account name, compared by SameTextLocale) while AllowOwnerToUnlock is on.
     // Errors of reading the row pass on.
     bool AllowUserToUnlockCurrDoc();
+
+    // The permissions below ask the event OnGetActionProtect whether the action is protected;
+    // without a handler only deleting counts as protected. "Own document" compares the row's
+    // "username" with the account name by SameTextLocale. Row rights are checked against the
+    // row's "accessrights" only while DBRowAccessRights is on; without a file-security object
+    // no row right is held then. Errors of reading the row pass on.
+
+    // Whether the user may edit the current document's attributes: only while "document" is
+    // shown, the attributes action is not protected and the archive is writable; unless in
+    // administrator mode or AllowEditAll, only the own document; not in a state that locks the
+    // attributes; with DBRowAccessRights only with the write right on the row.
+    bool AllowUserToEditCurrDocAttr();
+    // Whether the user may edit the current document's file: as AllowUserToEditCurrDocAttr with
+    // the file action, without the row-right test.
+    bool AllowUserToEditCurrDocFile();
+    // Whether the user may change the current document's file name: never in audit-proof or
+    // read-only mode, always in administrator mode, else the configuration's AllowEditFilename.
+    bool AllowUserToChangeFileName();
+    // Whether the user may bring the current document back from the archive: never in
+    // audit-proof or read-only mode nor while the attributes action is protected; unless in
+    // administrator mode or AllowEditAll, only the own document; not in a state that locks the
+    // attributes. The shown table is not tested.
+    bool AllowUserToRecoverCurrDoc();
+    // How the user may delete the current document: not in read-only mode, while deleting is
+    // protected, in a state that locks it, another's document (unless administrator mode or
+    // AllowDeleteAll) or, with DBRowAccessRights, without the delete right on the row. An ended
+    // retention allows deleting for good; else "document" allows it for good (in audit-proof
+    // mode only to the trash unless stored since Open), "doctrash" for good (in audit-proof mode
+    // not at all unless stored since Open), "docarch" not at all. Deleting for good becomes
+    // deleting to the trash unless AllowDeletePermanently or administrator mode. The retention
+    // question's errors (confirmedTimeNeeded asks the time server) pass on.
+    TDocDeleteMode AllowUserToDeleteCurrDoc(bool confirmedTimeNeeded);
 
     // ---- synchronised copies
 
