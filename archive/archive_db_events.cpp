@@ -76,19 +76,6 @@ bool isMissingWriteRight(const EDatabaseError& error, TDBDriver driver)
             text.contains(QLatin1String("access"), Qt::CaseInsensitive));
 }
 
-// Sets name=value in a list of such lines, replacing the line of that name (without case).
-void setNameValue(QStringList& lines, const QString& name, const QString& value)
-{
-    const QString line = name + u'=' + value;
-    for (QString& existing : lines) {
-        if (existing.section(u'=', 0, 0).compare(name, Qt::CaseInsensitive) == 0) {
-            existing = line;
-            return;
-        }
-    }
-    lines.append(line);
-}
-
 // The repaired docid of a new record in place of the colliding one it was numbered with, in the
 // documents added since Open and in those of the running import: the record stored is the
 // repaired one.
@@ -267,11 +254,10 @@ void TArchiveDB::QueryDocBeforeEdit(TDataSet& dataSet)
     const TConfiguration* config = Configuration();
     if (config && config->FtiMode != fcmNone) {
         // The index compares against these values once the record is posted.
-        QStringList& values = m_fullTextRetrieval->FieldValues();
         for (int i = 0; i < dataSet.FieldCount(); ++i) {
             const TField& field = dataSet.Fields(i);
             if (IsFullTextField(field))
-                setNameValue(values, field.FieldName(), field.AsString());
+                m_fullTextRetrieval->KeepFieldValue(field.FieldName(), field.AsString());
         }
     }
     if (m_defineAccessRights)

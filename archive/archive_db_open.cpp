@@ -49,13 +49,6 @@ int dbVersionOfProgramVersion(int programVersion, bool docFldHasMultiSelect)
     }
 }
 
-int leadingNumber(const QString& text)
-{
-    bool ok = false;
-    const int n = text.section(u'.', 0, 0).trimmed().toInt(&ok);
-    return ok ? n : 0;
-}
-
 QString contentTextOf(TDataSet& dataSet)
 {
     auto* query = dynamic_cast<TFDQueryDocument*>(&dataSet);
@@ -132,12 +125,9 @@ quint8 TArchiveDB::ReadDBVersion()
     int version = 0;
     const QString option = ReadOption(QStringLiteral("DBVersion"));
     if (!option.isEmpty()) {
-        bool ok = false;
-        version = option.trimmed().toInt(&ok);
-        if (!ok)
-            version = 0;
+        version = ApplDBVersionFromOption(option);
     } else {
-        const int programVersion = leadingNumber(ReadOption(QStringLiteral("VersionLong")));
+        const int programVersion = MajorVersionNumber(ReadOption(QStringLiteral("VersionLong")));
         const bool multiSelect =
             programVersion == 6 && FieldExists(QStringLiteral("docfld"), QStringLiteral("multiselect"));
         version = dbVersionOfProgramVersion(programVersion, multiSelect);

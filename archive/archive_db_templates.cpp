@@ -45,12 +45,6 @@ bool namesTemplateFile(const QString& indicator)
     return !indicator.isEmpty() && !sameKind(indicator, kNullFile) && !sameKind(indicator, kData);
 }
 
-// Document types whose documents own a file made from a template.
-bool ownsTemplateFile(TDocType docType)
-{
-    return docType == dctFile || docType == dctEMail;
-}
-
 QString textOf(TDataSet& dataSet, const QString& fieldName)
 {
     return dataSet.FieldByName(fieldName).AsString();
@@ -114,7 +108,7 @@ QString TArchiveDB::GetTemplateFileName()
 
 bool TArchiveDB::CopyTemplateFileForCurrDoc(const QString& templateIndicator)
 {
-    if (!m_applDB || !ownsTemplateFile(m_applDB->CurrDocType()))
+    if (!m_applDB || !DocTypeHasOwnFile(m_applDB->CurrDocType()))
         return false;
     const QString fileName = m_currDocument->FileName();
     if (fileName.isEmpty())
@@ -143,7 +137,7 @@ void TArchiveDB::CreateNewDocument()
     const QString templateIndicator = GetTemplateFileName();
     TField& fileName = m_queryDoc->FieldByName(kFileName);
     // The generated name takes its extension from the marker.
-    if (IsAutomaticMarker(fileName.AsString(), false) && ownsTemplateFile(m_applDB->CurrDocType()) &&
+    if (IsAutomaticMarker(fileName.AsString(), false) && DocTypeHasOwnFile(m_applDB->CurrDocType()) &&
         !templateIndicator.isEmpty() && !sameKind(templateIndicator, kData))
         fileName.SetAsString(fileName.AsString() + fileExtension(templateIndicator));
     m_queryDoc->Post();

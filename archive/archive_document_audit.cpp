@@ -73,11 +73,6 @@ bool indexesFiles()
     return config && (config->FtiMode == fcmDbFile || config->FtiMode == fcmDbAttr);
 }
 
-bool hasFileTime(TDocType docType)
-{
-    return docType == dctFile || docType == dctEMail;
-}
-
 // The running configuration for the attribute routine, which takes a snapshot for the workers;
 // on the main thread it may read the running one, which outlives the call.
 TConfigurationSnapshot runningSettings()
@@ -271,7 +266,7 @@ void TArchiveDocument::ProcessAfterFileCreated(bool isNewDocument, bool addToFTI
         ShowErrorMessage(SafeFormat(LoadResString(rsFileNotFound), {fileName}) + kCrLf +
                          LoadResString(rsDoAfterFileCreate));
     const TDocType docType = DocType();
-    if (m_owner.IsEncrypted() && (docType == dctFile || docType == dctEMail))
+    if (m_owner.IsEncrypted() && DocTypeHasOwnFile(docType))
         MessageDlgTitled(nullptr, LoadResString(rsEncryptedArchiveTitle), LoadResString(rsOnlyDatabaseEncrypted),
                          TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp},
                          kHelpEncryptedArchive);
@@ -310,7 +305,7 @@ bool TArchiveDocument::ProcessFileIfModified(const QString& logFile, TAuditLogTy
         return false;
     const QString fileName = FileName();
     const int docID = DocID();
-    const bool timed = hasFileTime(DocType());
+    const bool timed = DocTypeHasOwnFile(DocType());
     if (timed) {
         if (FileDateMatches(fileName, m_query.FieldByName(kFtiUpdate).AsDateTime(), kFileTimeTolerance, false))
             return false;

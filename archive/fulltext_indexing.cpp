@@ -76,17 +76,29 @@ QStringList wordsOf(const QString& wordList)
     return wordList.split(u'.', Qt::SkipEmptyParts);
 }
 
-// The value kept for the field in the name=value list; empty when none is kept.
-QString keptValue(const QStringList& values, const QString& fieldName)
+}  // namespace
+
+void TFullTextRetrieval::KeepFieldValue(const QString& fieldName, const QString& value)
+{
+    const QString line = fieldName + u'=' + value;
+    const QString prefix = fieldName + u'=';
+    for (QString& existing : m_fieldValues) {
+        if (existing.startsWith(prefix, Qt::CaseInsensitive)) {
+            existing = line;
+            return;
+        }
+    }
+    m_fieldValues.append(line);
+}
+
+QString TFullTextRetrieval::KeptFieldValue(const QString& fieldName) const
 {
     const QString prefix = fieldName + u'=';
-    for (const QString& entry : values)
+    for (const QString& entry : m_fieldValues)
         if (entry.startsWith(prefix, Qt::CaseInsensitive))
             return entry.mid(prefix.size());
     return {};
 }
-
-}  // namespace
 
 bool TFullTextRetrieval::IgnoreDocFile(const QString& fileName)
 {
@@ -334,7 +346,7 @@ void TFullTextRetrieval::ClientUpdateCurrDocAttributes()
     bool changed = false;
     for (int i = 0; i < m_queryDoc.FieldCount(); ++i) {
         const TField& field = m_queryDoc.Fields(i);
-        if (IsFullTextField(field) && field.AsString() != keptValue(m_fieldValues, field.FieldName()))
+        if (IsFullTextField(field) && field.AsString() != KeptFieldValue(field.FieldName()))
             changed = true;
     }
     if (!changed)

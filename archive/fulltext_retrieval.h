@@ -102,6 +102,10 @@ public:
 
     // name=value pairs of the document's full-text fields as they were when editing began.
     QStringList& FieldValues() { return m_fieldValues; }
+    // Sets name=value in that list, replacing the line of that name (without case).
+    void KeepFieldValue(const QString& fieldName, const QString& value);
+    // The value kept for the field; empty when none is kept.
+    QString KeptFieldValue(const QString& fieldName) const;
 
     // ---- the word model
 

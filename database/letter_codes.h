@@ -33,6 +33,10 @@ QChar PreviewTypeToChar(TPreviewType type);
 // dctUnknown for a missing field or an empty value, else the code of the value's first letter.
 TDocType DocTypeFromField(const TField* field);
 
+// Files and e-mails: the kinds whose documents are files of their own (made from templates,
+// with file times of their own).
+inline bool DocTypeHasOwnFile(TDocType type) { return type == dctFile || type == dctEMail; }
+
 // The first character, a blank for an empty text.
 QChar FirstLetterOrBlank(const QString& text);
 

@@ -29,12 +29,6 @@ void raiseInvalidOldVersion()
 }
 
 // The number before the first "." of a text; 0 when it is none.
-int majorNumberOf(const QString& text)
-{
-    bool ok = false;
-    const int n = text.section(QLatin1Char('.'), 0, 0).trimmed().toInt(&ok);
-    return ok ? n : 0;
-}
 
 TApplUpgradeStep bare(TApplUpgradeAction what, const char* table)
 {
@@ -77,6 +71,13 @@ TApplUpgradeStep action(TApplUpgradeAction what, const char* table = "", bool pr
 
 }  // namespace
 
+int MajorVersionNumber(const QString& version)
+{
+    bool ok = false;
+    const int n = version.section(QLatin1Char('.'), 0, 0).trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
 int ApplDBVersionFromOption(const QString& optionValue)
 {
     bool ok = false;
@@ -90,7 +91,7 @@ int ApplDBVersionFromLayout(bool hasNextVers, const QString& versionLong)
     if (hasNextVers) {
         layout = 7;
         if (!versionLong.trimmed().isEmpty())
-            layout = std::max(layout, majorNumberOf(versionLong));
+            layout = std::max(layout, MajorVersionNumber(versionLong));
     }
     if (layout == 6)
         return 6;

@@ -57,6 +57,9 @@ inline constexpr int kTodoColorHigh = 8689404;     // $8496FC
 // 8, 13 and 14 give 9, anything higher 0 (unknown).
 int ApplDBVersionFromLayout(bool hasNextVers, const QString& versionLong);
 
+// The main number of a program version ("13.2.1" gives 13); 0 when it has none.
+int MajorVersionNumber(const QString& version);
+
 // The stored "DBVersion" option as a number: 0 when it is no number.
 int ApplDBVersionFromOption(const QString& optionValue);
 
