@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,7 @@
 #include "database/module_links.h"
 #include "database/query_document.h"
 #include "foundation/enum_set.h"
+#include "foundation/ixa_types.h"
 #include "foundation/res_text.h"
 
 namespace zv {
@@ -357,6 +359,34 @@ public:
     // permission back; nothing when the file already is so or does not exist. A failed change is
     // shown.
     void FileSetReadOnly(const QString& fileName, bool readOnly);
+    // Whether the file exists (asked by posting before it renames a file to its default name).
+    bool FileExistsForDefaultName(const QString& fileName);
+    // Copies or moves the document's file and its version files into newPath (nothing moves with
+    // an empty newPath or ifoNone), updates every row naming them and sets read-only and
+    // compression on the files; retentionDate (invalid: none) is the retention stamp under RDX
+    // WORM retention. Raises for a missing row, an uncreatable folder, a missing main file (when
+    // asked) and a failed copy of the main file.
+    void MoveDocumentFile(const QString& fileName, const QString& newPath, TImpFileOperation fileOperation,
+                          TBoolEx setReadOnly, TBoolEx setCompress, const QDateTime& retentionDate,
+                          bool exceptOnMissingMainFile);
+    // Points the current document at another existing file; true when it now names that file.
+    bool LinkCurrDocumentToNewFile(const QString& newFileName, bool confirm);
+    // Replaces the current document's file by a copy of srcFileName (a backup "_Copy" first when
+    // asked); true when the file was replaced or relinked.
+    bool OverwriteDocumentFile(const QString& srcFileName, bool confirm, bool createBackup);
+
+    // ---- archiving and recovering
+
+    // Archives the current document (docID) interactively: asks when to-dos are open, processes
+    // a changed file first, then moves file and row into "docarch".
+    void ArchiveDocument(int docID);
+    // Moves the archived document back into "document" interactively.
+    void RecoverArchivedDocument(int docID);
+    // Archives or recovers for macros and scripts: checks the permissions, every refusal raises.
+    void MacroArchiveOrRecoverDocument(int docID, bool archive);
+    // Moves the row from "doctrash" back into "document" and records it; the file stays where it
+    // is and the caller checks the permission.
+    void RecoverDocumentFromTrash(int docID);
 
     // ---- default folders and file names of document files
 
@@ -660,6 +690,9 @@ protected:
     quint8 ReadDBVersion() override;
 
 private:
+    // The common worker of archiving and recovering: refusals as dialogs (showMessages) or
+    // exceptions, then the file move and the row move, then the history entry.
+    void MoveDocumentBetweenTables(int docID, TDocTableSource target, bool showMessages);
     // Brings an archive older than the current schema up to date; nothing yet.
     void ConvertOldDB(quint8 version);
     // Applies the archive's own settings over the general ones; nothing yet.
