@@ -12,4 +12,10 @@ void TArchiveDB::FileSetReadOnly(const QString& fileName, bool readOnly)
     SetFileReadOnly(fileName, readOnly, true);
 }
 
+void TArchiveDB::MoveDocumentFile(const QString&, const QString&, TImpFileOperation, TBoolEx, TBoolEx,
+                                  const QDateTime&, bool)
+{
+    // Moving files is being built; until then the files stay where they are.
+}
+
 }  // namespace zv
