@@ -369,10 +369,18 @@ public:
     void MoveDocumentFile(const QString& fileName, const QString& newPath, TImpFileOperation fileOperation,
                           TBoolEx setReadOnly, TBoolEx setCompress, const QDateTime& retentionDate,
                           bool exceptOnMissingMainFile);
-    // Points the current document at another existing file; true when it now names that file.
+    // Points the current document at another existing file (a post of its own unless the row is
+    // being edited); another file gets the history entries, is marked for indexing and processed
+    // as a replaced file. False for a note, without the attribute permission, for the same name,
+    // when the user declines (confirm), and, shown as errors, for a clone and for another
+    // extension of a file or mail. Errors of the post pass on.
     bool LinkCurrDocumentToNewFile(const QString& newFileName, bool confirm);
-    // Replaces the current document's file by a copy of srcFileName (a backup "_Copy" first when
-    // asked); true when the file was replaced or relinked.
+    // Replaces the current document's file by a copy of srcFileName (with createBackup a copy
+    // "<name>_Copy<ext>" of the old one first), with history entries and the processing of a
+    // replaced file; the document's own file under another name is linked instead. True when the
+    // file was replaced or relinked; false for a note, without the file permission or when the
+    // copy failed or was declined. Raises "Sicherungskopie für "<file>" konnte nicht erstellt
+    // werden." when the backup cannot be made, before the file is touched.
     bool OverwriteDocumentFile(const QString& srcFileName, bool confirm, bool createBackup);
 
     // ---- archiving and recovering
@@ -413,9 +421,15 @@ public:
     // unique; its folder is created when missing (a failure is not reported here). Errors of the
     // expansion, the refusal of a path outside its base and of MakeFileNameUnique pass on.
     QString CreateDefaultFileNameForDocVers();
-    // Gives the current document's file the new full name and updates every row linked to that
-    // file; true when the rows now name the new file. Renaming is not built yet: nothing happens
-    // and the answer is false.
+    // Gives the current document's file the new full name (another folder moves it) and updates
+    // every row of the shown table and of "doctrash" that names it, with a "jtRenamedFrom" entry
+    // per document; version files follow (named after the document: the new name in its place,
+    // else into the new folder), made unique. True at once for the same name; false when the
+    // file is missing, "docarch" is shown or an archived document names the file (no message),
+    // when the user declines (with confirmMultiFiles and several rows), when the new file exists
+    // (shown) or the move is cancelled. When the rows cannot be updated the file goes back to its
+    // old name; the error is shown and the answer is false, or, inside a caller's transaction,
+    // raised.
     virtual bool RenameCurrDocumentFile(const QString& newFileName, bool confirmMultiFiles);
 
     // ---- locked states and the unlock permission

@@ -235,11 +235,4 @@ void TArchiveDB::rollbackPostTransaction()
     Connection().Rollback();
 }
 
-bool TArchiveDB::RenameCurrDocumentFile(const QString& newFileName, bool confirmMultiFiles)
-{
-    Q_UNUSED(newFileName);
-    Q_UNUSED(confirmMultiFiles);
-    return false;
-}
-
 }  // namespace zv
