@@ -11,6 +11,7 @@
 #include "database/doc_file_attributes.h"
 #include "database/letter_codes.h"
 #include "database/sql_helpers.h"
+#include "foundation/confirmations.h"
 #include "foundation/common_helpers.h"
 #include "foundation/exceptions.h"
 #include "foundation/files/file_paths.h"
@@ -29,7 +30,6 @@ ZV_RESTEXT(rsArchiveDocumentRecord, "Dokumentdatensatz");
 ZV_RESTEXT(rsArchiveLockQuestion,
            "Mit dem Status \"%s\" sperren Sie den Datensatz. Sie haben aber keine Berechtigung, die Sperre "
            "wieder aufzuheben.");
-ZV_RESTEXT(rsArchiveContinueQuestion, "Möchten Sie fortfahren?");
 ZV_RESTEXT(rsArchiveFileInTempFolder, "Datei \"%s\" befindet sich im temporären Verzeichnis!");
 
 namespace {
@@ -138,7 +138,7 @@ void TArchiveDB::checkEditedDocument(TDataSet& dataSet)
         DocStateLockedFor({QStringLiteral("ActHiddenDocEditAtt"), QStringLiteral("ActHiddenDocEditState")}, newState) &&
         !AllowUserToUnlockCurrDoc()) {
         const QString question = SafeFormat(LoadResString(rsArchiveLockQuestion), {newState}) +
-                                 QStringLiteral("\r\n") + LoadResString(rsArchiveContinueQuestion);
+                                 QStringLiteral("\r\n") + LoadResString(rsContinueQuestion);
         if (MessageDlgText(nullptr, question, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes) {
             // The field is read-only for this user; the old state goes back in all the same.
             const bool readOnly = state.ReadOnly();

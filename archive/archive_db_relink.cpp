@@ -8,6 +8,7 @@
 #include "archive/archive_document.h"
 #include "database/audit_types.h"
 #include "database/dataaccess/fd_connection.h"
+#include "foundation/confirmations.h"
 #include "foundation/exceptions.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/files/file_paths.h"
@@ -24,9 +25,7 @@ namespace zv {
 ZV_RESTEXT(rsRenameDocFileTitle, "Dokumentdatei umbenennen oder verschieben.");
 ZV_RESTEXT(rsRenameDocFileLinkedRows,
            "%0:d Datensätze (z.B. Klone) sind mit der Datei \"%1:s\" verknüpft und werden angepasst.");
-ZV_RESTEXT(rsRenameDocFileContinue, "Möchten Sie fortfahren?");
 ZV_RESTEXT(rsRenameDocFileFailed, "\"%s\" konnte nicht umbenannt/verschoben werden.");
-ZV_RESTEXT(rsRenameDocFileCloseIt, "Schließen Sie bitte die Datei, falls sie noch geöffnet ist.");
 ZV_RESTEXT(rsRenameDocFileThenClick, "Klicken Sie anschließend auf %s.");
 ZV_RESTEXT(rsLinkDocFileChange, "%s ändern");
 ZV_RESTEXT(rsLinkDocFileLink, "Verknüpfung");
@@ -87,7 +86,7 @@ bool moveDocumentFileWithRetry(const QString& oldName, const QString& newName)
         if (!QFileInfo::exists(oldName))
             return false;
         const QString text = SafeFormat(LoadResString(rsRenameDocFileFailed), {QFileInfo(oldName).fileName()}) +
-                             QStringLiteral("\r\n") + LoadResString(rsRenameDocFileCloseIt) + u' ' +
+                             QStringLiteral("\r\n") + LoadResString(rsCloseFileIfOpen) + u' ' +
                              SafeFormat(LoadResString(rsRenameDocFileThenClick),
                                         {StripAccelerators(LoadResString(rsMsgDlgRetry))});
         if (MessageDlgText(nullptr, text, TMsgDlgType::mtWarning,
@@ -129,7 +128,7 @@ bool TArchiveDB::RenameCurrDocumentFile(const QString& newFileName, bool confirm
         const QString text =
             LoadResString(rsRenameDocFileTitle) + QStringLiteral("\r\n") +
             SafeFormat(LoadResString(rsRenameDocFileLinkedRows), {countDocument, QFileInfo(oldFileName).fileName()}) +
-            QStringLiteral("\r\n\r\n") + LoadResString(rsRenameDocFileContinue);
+            QStringLiteral("\r\n\r\n") + LoadResString(rsContinueQuestion);
         if (MessageDlgText(nullptr, text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0,
                            TMsgDlgBtn::mbYes) != mrYes)
             return false;

@@ -36,14 +36,12 @@ ZV_RESTEXT(rsContinueTitle, "Fortfahren?");
 ZV_RESTEXT(rsOpenManyDocuments,
            "Das gleichzeitige Öffnen von %d Dokumenten kann eventuell eine lange Zeit dauern und verursachen, dass "
            "der Computer langsam reagiert.");
-ZV_RESTEXT(rsContinueQuestion, "Möchten Sie fortfahren?");
 ZV_RESTEXT(rsAdminRightsNeeded, "Administrator-Rechte erforderlich.");
 ZV_RESTEXT(rsAdminLoginQuestion, "Möchten Sie sich als Administrator anmelden?");
 ZV_RESTEXT(rsBusy, "beschäftigt");
 ZV_RESTEXT(rsFtiUpdateRunning, "Eine Aktualisierung des Gesamtindex läuft noch im Hintergrund.");
 ZV_RESTEXT(rsKeyValueNotFound, "Der Schlüsselwert für \"%s\" konnte nicht ermittelt werden.");
 ZV_RESTEXT(rsCopyMoveFailed, "\"%s\" konnte nicht kopiert/verschoben werden.");
-ZV_RESTEXT(rsCloseFileIfOpen, "Schließen Sie bitte die Datei, falls sie noch geöffnet ist.");
 ZV_RESTEXT(rsNamedLockedByAdmin, "\"%0:s\" wurde vom Administrator <a href=\"helpcontext:%1:d\">gesperrt</a>.");
 ZV_RESTEXT(rsFunctionLockedByAdmin, "Diese Funktion wurde vom Administrator <a href=\"helpcontext:%d\">gesperrt</a>.");
 ZV_RESTEXT(rsNotAllowedInArchiveView,

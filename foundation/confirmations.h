@@ -14,6 +14,9 @@ namespace zv {
 
 // The title word of the notices of locked functions.
 ZV_RESTEXT(rsLocked, "gesperrt");
+// The closing question of warnings and the hint to close a file that is in use.
+ZV_RESTEXT(rsContinueQuestion, "Möchten Sie fortfahren?");
+ZV_RESTEXT(rsCloseFileIfOpen, "Schließen Sie bitte die Datei, falls sie noch geöffnet ist.");
 
 // ---------------------------------------------------------------- questions
 
