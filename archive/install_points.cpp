@@ -1,6 +1,7 @@
 #include "archive/install_points.h"
 
 #include "archive/fulltext_retrieval.h"
+#include "archive/ocr_hooks.h"
 #include "archive/operation_undo.h"
 #include "archive/systask_thread.h"
 #include "archive/update_fti_thread.h"
@@ -16,6 +17,8 @@ TInstallPointTable ArchiveInstallPoints()
         FunctionInstallPoint("SysTaskQueueWriter", &InstallSysTaskQueueWriter),
         FunctionInstallPoint("FtiAddDocumentHook", &InstallFtiAddDocumentHook),
         FunctionInstallPoint("UpdateFtiThreadFactory", &InstallUpdateFtiThreadFactory),
+        FunctionInstallPoint("DeleteTildeCopyHook", &InstallDeleteTildeCopyHook),
+        FunctionInstallPoint("ExecuteOcrToFileHook", &InstallExecuteOcrToFileHook),
         MakeInstallPoint<bool>("FtiSQLiteAutoInc", &FtiSQLiteAutoInc, &SetFtiSQLiteAutoInc,
                                [](bool on) { return std::string(on ? "1" : "0"); }),
     };
