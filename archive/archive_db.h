@@ -476,6 +476,45 @@ public:
     // question's errors (confirmedTimeNeeded asks the time server) pass on.
     TDocDeleteMode AllowUserToDeleteCurrDoc(bool confirmedTimeNeeded);
 
+    // ---- document combinations and duplicate files
+
+    // A combination links documents under a link id ("doccombin": one row per document and
+    // link id); "combincnt" of a document row counts its combinations. Docids come as decimal
+    // texts: one that is no whole number raises "Der Wert "<item>" ist für das Feld "docid"
+    // keine gültige Zahl." before any statement runs. Database errors pass on.
+
+    // Adds the distinct link ids of the documents to linkNames (its content stays): every link
+    // id for null, none for an empty list.
+    void GetCombinationLinkNames(QStringList& linkNames, const QStringList* docIDs);
+    // Searches the documents combined with the document (the document alone when it has no
+    // combination), joined to the current search with OR when addToCurrentSearch (the search
+    // becomes unrestricted when the current one has no condition). True.
+    bool SearchCombinedDocuments(int docID, bool addToCurrentSearch);
+    // Puts the documents into the combination of the link id; a member already there is skipped
+    // and keeps its count. The counts are rewritten in the shown table. Raises "Interner
+    // Fehler. LinkDocumentsTogether: ALinkName=""" for an empty link id. All in one transaction
+    // unless the caller has one open.
+    void CombineDocumentsTogether(const QStringList& docIDs, const QString& linkName);
+    // Takes the documents out of the combination of the link id, or out of every combination
+    // with an empty link id; unless deleteDocs their counts are rewritten in the shown table. A
+    // combination of a link id left with one member is dissolved and that member's count
+    // rewritten in "document", "docarch" and "doctrash". Nothing for an empty list. All in one
+    // transaction unless the caller has one open.
+    void UncombineDocuments(const QStringList& docIDs, const QString& linkName, bool deleteDocs);
+    // Combines the documents of the shown table (restricted by sqlWhere, a condition with its
+    // word WHERE, when not empty) that share a value of the field, under the MD5 digest of the
+    // value's text as link id; a value held by one document only, and NULL, make none. Under a
+    // progress window whose cancel keeps the combinations made so far. Raises "Das Datenbankfeld
+    // "<name>" wurde nicht gefunden." for a field that is no column of the shown table, and the
+    // refusal of a condition that holds a second statement, before any statement runs.
+    void AutoCreateDocCombinations(const QString& fieldName, const QString& sqlWhere);
+    // Shows the documents of "document" whose stored content digest another row shares (clones
+    // of one file not counted as duplicates), after checking each digest against its content
+    // under a progress window (cancel raises EUserCancel). Files that are missing are counted and
+    // told. False when none is found or when a stored digest is out of date (the user is sent to
+    // the database maintenance); true when the duplicates are shown.
+    bool SearchDuplicateFiles();
+
     // ---- synchronised copies
 
     // The option "SyncSource": the database file of the archive this one is a synchronised copy
@@ -707,6 +746,9 @@ private:
     // The common worker of archiving and recovering: refusals as dialogs (showMessages) or
     // exceptions, then the file move and the row move, then the history entry.
     void MoveDocumentBetweenTables(int docID, TDocTableSource target, bool showMessages);
+    // Writes the number of "doccombin" rows of the document into "combincnt" of its row in the
+    // table and returns it (-1 when it could not be counted).
+    int UpdateCombinationCount(int docID, const QString& tableName);
     // Brings an archive older than the current schema up to date; nothing yet.
     void ConvertOldDB(quint8 version);
     // Applies the archive's own settings over the general ones; nothing yet.
