@@ -154,6 +154,8 @@ void TArchiveDB::CombineDocumentsTogether(const QStringList& docIDs, const QStri
 {
     if (linkName.isEmpty())
         throw EZeError(LoadResString(rsDbInternalError) + QStringLiteral(" LinkDocumentsTogether: ALinkName=\"\""));
+    if (docIDs.isEmpty())
+        return;
     // The whole list is checked before the first statement.
     DocIDsToSqlCondition(docIDs.join(u','));
     inTransaction(Connection(), QStringLiteral("CombineDocumentsTogether"), [&] {

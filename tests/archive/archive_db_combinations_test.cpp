@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -150,6 +152,7 @@ TEST_P(CombinationsOnEngine, CombineAndSeparate)
     EXPECT_EQ(combinations(), QStringList{"5:D"});
     EXPECT_EQ(combinCount("document", 2), 1);
     archive->UncombineDocuments({}, QStringLiteral("D"), false);
+    archive->CombineDocumentsTogether({}, QStringLiteral("D"));
     EXPECT_EQ(combinations(), QStringList{"5:D"});
     EXPECT_FALSE(archive->Connection().InTransaction());
 }
