@@ -1,5 +1,6 @@
 #include "foundation/files/file_paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 
@@ -491,6 +492,20 @@ QDateTime GetFileLastAccessTime(const QString& fileName)
 {
     const QFileInfo info(fileName);
     return info.exists() ? info.lastRead() : QDateTime();
+}
+
+bool SetFileLastAccessTime(const QString& fileName, const QDateTime& dateTime)
+{
+    if (!dateTime.isValid() || fileName.isEmpty())
+        return false;
+    const qint64 msecs = dateTime.toMSecsSinceEpoch();
+    // Floor division keeps times before 1970 on the right second.
+    const qint64 seconds = msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000);
+    struct timespec times[2] = {};
+    times[0].tv_sec = static_cast<time_t>(seconds);
+    times[0].tv_nsec = static_cast<long>((msecs - seconds * 1000) * 1000000);
+    times[1].tv_nsec = UTIME_OMIT;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(fileName).constData(), times, 0) == 0;
 }
 
 QDateTime FileTimeToLocalDateTime(qint64 fileTime)

@@ -150,6 +150,10 @@ QString GetFileDateText(const QString& fileName);
 // The last access time in local time; an invalid date-time when it cannot be read.
 QDateTime GetFileLastAccessTime(const QString& fileName);
 
+// Sets the last access time to the millisecond and leaves the modification time alone; false
+// for an invalid dateTime, a missing file or a time the file system refuses.
+bool SetFileLastAccessTime(const QString& fileName, const QDateTime& dateTime);
+
 // A Windows file time (100-nanosecond steps since 1601-01-01 UTC) in local time; invalid for a
 // negative or out-of-range value.
 QDateTime FileTimeToLocalDateTime(qint64 fileTime);

@@ -451,6 +451,25 @@ TEST_F(FilesPaths, FileDatesWithToleranceAndSummerTime)
     EXPECT_FALSE(FileTimeToLocalDateTime(-1).isValid());
 }
 
+// The last-access time is stored to the millisecond, also far ahead and before 1970, and the
+// modification time stays as it was.
+TEST_F(FilesPaths, LastAccessTimeSetToTheMillisecond)
+{
+    const QString file = touch(QStringLiteral("a.pdf"));
+    const QDateTime modified(QDate(2020, 5, 4), QTime(3, 2, 1, 0));
+    setModified(file, modified);
+    for (const QDateTime& stamp : {QDateTime(QDate(2037, 12, 31), QTime(23, 59, 58, 987)),
+                                   QDateTime(QDate(2120, 1, 2), QTime(8, 0, 0, 1)),
+                                   QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 500), Qt::UTC)}) {
+        SCOPED_TRACE(stamp.toString(Qt::ISODateWithMs).toStdString());
+        ASSERT_TRUE(SetFileLastAccessTime(file, stamp));
+        EXPECT_EQ(GetFileLastAccessTime(file).toMSecsSinceEpoch(), stamp.toMSecsSinceEpoch());
+        EXPECT_EQ(QFileInfo(file).lastModified(), modified);
+    }
+    EXPECT_FALSE(SetFileLastAccessTime(path(QStringLiteral("fehlt")), modified));
+    EXPECT_FALSE(SetFileLastAccessTime(file, QDateTime()));
+}
+
 TEST(FilesPathTexts, DialogFilters)
 {
     const QString filter = QStringLiteral("PDF-Dateien|*.pdf;*.fdf|Alle Dateien|*.*");
