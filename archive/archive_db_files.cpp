@@ -1,21 +1,298 @@
-// The document files of the archive.
+// The document files of the archive: moving a document's files with every row naming them, and
+// their write protection with the retention stamp.
+
+#include <algorithm>
+
+#include <QDir>
+#include <QFileInfo>
 
 #include "archive/archive_db.h"
+#include "archive/archive_document.h"
+#include "database/dataaccess/fd_connection.h"
+#include "database/doc_file_attributes.h"
+#include "foundation/date_text.h"
+#include "foundation/files/file_errors.h"
 #include "foundation/files/file_paths.h"
+#include "foundation/platform/shell_ops.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/settings/program_folders.h"
+#include "foundation/task_message_dlg.h"
+#include "foundation/text_helpers.h"
+#include "foundation/ui/info_form.h"
+#include "foundation/ui_seams.h"
+#include "foundation/ze_error.h"
 
 namespace zv {
 
-void TArchiveDB::FileSetReadOnly(const QString& fileName, bool readOnly)
+ZV_RESTEXT(rsArchiveDocRowNotFound, "Der Dokumentdatensatz wurde nicht gefunden.");
+ZV_RESTEXT(rsArchiveFileNameCaption, "Dateiname");
+ZV_RESTEXT(rsArchiveDocVersion, "Dokumentversion");
+ZV_RESTEXT(rsArchiveFileNotCopied, "\"%0:s\" konnte nicht nach \"%1:s\" kopiert werden.");
+ZV_RESTEXT(rsArchiveFileNotDeleted, "\"%s\" konnte nicht gelöscht werden.");
+ZV_RESTEXT(rsArchiveFileList, "Dateien");
+ZV_RESTEXT(rsArchiveRetentionReached,
+           "Der Schreibschutz für die revisionssichere Archivierung wird nicht gesetzt, weil das Ende der "
+           "Aufbewahrungsfrist (%s) bereits erreicht ist.");
+ZV_RESTEXT(rsArchiveValueNotSaved, "%s konnte nicht gespeichert werden.");
+ZV_RESTEXT(rsArchiveRetainedUntil, "Archiviert bis");
+
+namespace {
+
+const QString kFileName = QStringLiteral("filename");
+const QString kDocVers = QStringLiteral("docvers");
+const TDocTableSource kDocumentTables[] = {dtsDocument, dtsDocArchive, dtsDocTrash};
+
+// Under RDX retention a write-protected file carries its retention end as its last-access time.
+// An end already reached sets no protection and says why; a stamp that does not read back to
+// the millisecond raises and leaves the file writable.
+void protectUntilRetentionEnd(TArchiveDB& archive, const QString& fileName, const QDateTime& retentionEnd)
 {
-    if (IsFileReadOnly(fileName) == readOnly)
+    if (retentionEnd < QDateTime::currentDateTime()) {
+        if (archive.OnShowHintPopup)
+            archive.OnShowHintPopup(&archive,
+                                    SafeFormat(LoadResString(rsArchiveRetentionReached), {DateToText(retentionEnd.date())}));
         return;
-    SetFileReadOnly(fileName, readOnly, true);
+    }
+    if (!SetFileLastAccessTime(fileName, retentionEnd) ||
+        GetFileLastAccessTime(fileName).toMSecsSinceEpoch() != retentionEnd.toMSecsSinceEpoch())
+        throw EZeError(SafeFormat(LoadResString(rsArchiveValueNotSaved),
+                                  {LoadResString(rsArchiveRetainedUntil) + QStringLiteral(" (File Last Access)")}));
+    SetFileReadOnly(fileName, true, true);
 }
 
-void TArchiveDB::MoveDocumentFile(const QString&, const QString&, TImpFileOperation, TBoolEx, TBoolEx,
-                                  const QDateTime&, bool)
+// Raises the script event of a moved file: role 1 for the document's file, 2 for a version file.
+void raiseFileMoved(TArchiveDB& archive, const QString& oldName, const QString& newName, int role)
 {
-    // Moving files is being built; until then the files stay where they are.
+    const TConfiguration* config = Configuration();
+    if (!config || !config->AllowEventScripting || !archive.OnExecuteCommand)
+        return;
+    bool scriptResult = true;
+    archive.OnExecuteCommand(&archive, true, QStringLiteral("OnDocumentFileMoved"),
+                             QVariantList{oldName, newName, role, 1}, scriptResult);
+}
+
+// The values of the first column of the statement, run with the file name bound.
+QStringList columnForFile(TFDConnection& connection, const QString& sql, const QString& fileName)
+{
+    TFDQuery query(&connection);
+    query.SetSQL(sql);
+    query.ParamByName(QStringLiteral("parFileName")).SetValue(fileName);
+    query.Open();
+    QStringList values;
+    for (; !query.Eof(); query.Next())
+        values << query.Fields(0).AsString();
+    return values;
+}
+
+// Gives every row of the table that names the old file the new one, each with its protocol
+// entry.
+void renameFileInRows(TArchiveDB& archive, const QString& table, const QString& oldName, const QString& newName)
+{
+    TFDConnection& connection = archive.Connection();
+    const QStringList docIDs =
+        columnForFile(connection, QStringLiteral("SELECT docid FROM %1 WHERE filename = :parFileName").arg(table), oldName);
+    for (const QString& docID : docIDs)
+        archive.WriteProtocol(docID.toInt(), oldName, jtRenamedFrom, true, newName);
+    connection.ExecSQL(QStringLiteral("UPDATE %1 SET filename=:parNew WHERE filename=:parOld").arg(table),
+                       {newName, oldName});
+}
+
+// The transaction of one file: its own unless the caller keeps one open, and rolled back when
+// it was not committed.
+class FileTransaction {
+public:
+    explicit FileTransaction(TFDConnection& connection) : m_connection(connection), m_own(!connection.InTransaction())
+    {
+        if (m_own)
+            m_connection.StartTransaction();
+    }
+    ~FileTransaction()
+    {
+        if (!m_own || !m_connection.InTransaction())
+            return;
+        try {
+            m_connection.Rollback();
+        } catch (const EZeError& e) {
+            WriteErrorLog(QStringLiteral("TArchiveDB.MoveDocumentFile: ") + e.message());
+        }
+    }
+    FileTransaction(const FileTransaction&) = delete;
+    FileTransaction& operator=(const FileTransaction&) = delete;
+
+    void Commit()
+    {
+        if (m_own)
+            m_connection.Commit();
+    }
+
+private:
+    TFDConnection& m_connection;
+    const bool m_own;
+};
+
+// A message that the user can switch off; a switched-off one counts as OK.
+int showSwitchable(const char* name, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    return MessageDlgShowAgain(nullptr, QStringLiteral("TArchiveDB.MoveDocumentFile-") + QLatin1String(name), QString(),
+                               text, QString(), type, buttons, mrOk, 0, true);
+}
+
+void warnNotDeleted(const QString& fileName)
+{
+    MessageDlgText(nullptr, SafeFormat(LoadResString(rsArchiveFileNotDeleted), {fileName}), TMsgDlgType::mtWarning,
+                   TMsgDlgButtons{TMsgDlgBtn::mbOK});
+}
+
+QString versionText(const QString& text)
+{
+    return LoadResString(rsArchiveDocVersion) + u'\n' + text;
+}
+
+}  // namespace
+
+void TArchiveDB::FileSetReadOnly(const QString& fileName, bool readOnly)
+{
+    if (IsFileReadOnly(fileName) == readOnly || !QFileInfo::exists(fileName))
+        return;
+    if (readOnly && m_wormMode == wormRdxRetention)
+        protectUntilRetentionEnd(*this, fileName, m_currDocument->GetRetentionDate());
+    else
+        SetFileReadOnly(fileName, readOnly, true);
+}
+
+bool TArchiveDB::FileExistsForDefaultName(const QString& fileName)
+{
+    return !fileName.isEmpty() && QFileInfo(fileName).isFile();
+}
+
+void TArchiveDB::MoveDocumentFile(const QString& fileName, const QString& newPath, TImpFileOperation fileOperation,
+                                  TBoolEx setReadOnly, TBoolEx setCompress, const QDateTime& retentionDate,
+                                  bool exceptOnMissingMainFile)
+{
+    int counts[3] = {0, 0, 0};
+    GetDocumentCount(kFileName, fileName, counts[0], counts[1], counts[2], true, true, true, false);
+    if (counts[0] == 0 && counts[1] == 0)
+        throw EZeError(LoadResString(rsArchiveDocRowNotFound) + u'\n' + LoadResString(rsArchiveFileNameCaption) +
+                       QStringLiteral(": ") + fileName);
+
+    QString folder = newPath;
+    if (!folder.isEmpty()) {
+        if (!folder.endsWith(u'/'))
+            folder += u'/';
+        if (!QDir().mkpath(folder))
+            throw EZeError(SafeFormat(LoadResString(rsFolderNotCreated), {folder}));
+    }
+
+    // The document's file first, then the existing version files of every row naming it. The
+    // file name is bound: it comes from outside.
+    QStringList files{fileName};
+    for (const TDocTableSource source : kDocumentTables) {
+        const QStringList versions = columnForFile(
+            Connection(),
+            QStringLiteral("SELECT v.filename FROM docvers v, %1 d WHERE (v.docid = d.docid) AND (d.filename = "
+                           ":parFileName)")
+                .arg(DocTableNameFromType(source)),
+            fileName);
+        for (const QString& version : versions) {
+            if (!QFileInfo::exists(version))
+                showSwitchable("FileNotExists", versionText(SafeFormat(LoadResString(rsFileNotFound), {version})),
+                               TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK});
+            else if (std::none_of(files.cbegin(), files.cend(),
+                                  [&version](const QString& listed) { return SamePath(listed, version); }))
+                files << version;
+        }
+    }
+    if (DevActive) {
+        QStringList shown = files;
+        ShowStringsInInfoForm(shown, true, LoadResString(rsArchiveFileList));
+    }
+
+    const TDocType docType = m_currDocument->DocType();
+    const TConfiguration* config = Configuration();
+    for (qsizetype index = 0; index < files.size(); ++index) {
+        const QString& file = files[index];
+        const bool isMainFile = index == 0;
+        if (!DocFileExists(file, docType)) {
+            const QString notFound = SafeFormat(LoadResString(rsFileNotFound), {file});
+            if (!isMainFile) {
+                showSwitchable("VersFileNotFound", versionText(notFound), TMsgDlgType::mtWarning,
+                               TMsgDlgButtons{TMsgDlgBtn::mbOK});
+                continue;
+            }
+            if (exceptOnMissingMainFile ||
+                showSwitchable("FileNotFound", notFound, TMsgDlgType::mtWarning,
+                               TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) != mrOk)
+                throw EZeError(notFound);
+            continue;
+        }
+
+        const bool stays = folder.isEmpty() || !QFileInfo::exists(file) || IsFileInFolder(file, folder, false);
+        const TImpFileOperation operation = stays ? ifoNone : fileOperation;
+        QString target = file;
+        if (operation != ifoNone) {
+            target = CleanFileName(folder + QFileInfo(file).fileName(), false);
+            MakeFileNameUnique(target);
+
+            bool copied = false;
+            try {
+                FileTransaction transaction(Connection());
+                copied = CopyFileShowError(file, target, false, false) && QFileInfo::exists(target);
+                if (!copied) {
+                    const QString error = SafeFormat(LoadResString(rsArchiveFileNotCopied), {file, target}) + u'\n' +
+                                          GetSystemErrorText(LastSystemErrorCode());
+                    if (isMainFile)
+                        throw EZeError(error);
+                    showSwitchable("VersFileCopyError", versionText(error), TMsgDlgType::mtWarning,
+                                   TMsgDlgButtons{TMsgDlgBtn::mbOK});
+                } else if (isMainFile) {
+                    for (int t = 0; t < 3; ++t)
+                        if (counts[t] > 0)
+                            renameFileInRows(*this, DocTableNameFromType(kDocumentTables[t]), file, target);
+                    raiseFileMoved(*this, file, target, 1);
+                } else {
+                    renameFileInRows(*this, kDocVers, file, target);
+                    raiseFileMoved(*this, file, target, 2);
+                }
+                transaction.Commit();
+            } catch (...) {
+                // The rows are back; only the new copy goes, the source is never touched here.
+                if (copied && QFileInfo::exists(file) && !SamePath(file, target) && !ForceDeleteFile(target))
+                    warnNotDeleted(target);
+                throw;
+            }
+
+            // The old file goes only once the rows name the new one for good.
+            if (copied && operation == ifoMove && QFileInfo::exists(target) && !SamePath(file, target)) {
+                try {
+                    if (ForceDeleteFile(file)) {
+                        if (config && config->DeleteOrphanedFolder)
+                            RemoveFolderIfEmpty(QFileInfo(file).path() + u'/');
+                    } else {
+                        warnNotDeleted(file);
+                    }
+                } catch (const std::exception&) {
+                    // The file is in its new place; a leftover is no failure of the move.
+                }
+            }
+        }
+
+        if (!QFileInfo::exists(target))
+            continue;
+        try {
+            if (setReadOnly == bxTrue && m_wormMode == wormRdxRetention && retentionDate.isValid())
+                protectUntilRetentionEnd(*this, target, retentionDate);
+            else if (setReadOnly != bxNone)
+                SetFileReadOnly(target, setReadOnly == bxTrue, true);
+            if (setCompress != bxNone)
+                SetFileCompressed(target, setCompress == bxTrue);
+        } catch (const std::exception&) {
+            // The attributes are a courtesy to the file; the move itself has succeeded.
+        }
+    }
+
+    const int shownCount = counts[m_docTableSource == dtsDocArchive ? 1 : m_docTableSource == dtsDocTrash ? 2 : 0];
+    if (shownCount > 1 && m_queryDoc->Active() && m_queryDoc->State() == dsBrowse)
+        m_queryDoc->Refresh();
 }
 
 }  // namespace zv

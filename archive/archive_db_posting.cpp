@@ -153,7 +153,8 @@ void TArchiveDB::renameToDefaultName(TDataSet& dataSet)
 {
     const TConfiguration* config = Configuration();
     if (!config || !config->DefaultForExistingFile() || DBImportRunning() || m_lastPostedDocIsNewDoc ||
-        IsSynchronArchive() || !m_currDocument->FileExists() || isExemptFromDefaultName(*config, dataSet) ||
+        IsSynchronArchive() || !FileExistsForDefaultName(m_currDocument->FileName()) ||
+        isExemptFromDefaultName(*config, dataSet) ||
         m_currDocument->HasClone() ||
         dataSet.FieldByName(kDocID).AsInteger() != m_lastPostedDocID)
         return;
