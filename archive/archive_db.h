@@ -357,15 +357,22 @@ public:
 
     // Takes every write permission bit from the file (readOnly) or gives its owner write
     // permission back; nothing when the file already is so or does not exist. A failed change is
-    // shown.
+    // shown. Under RDX WORM retention protecting a file first stamps the current document's
+    // retention end as its last-access time: an end already reached sets nothing and shows a hint
+    // through OnShowHintPopup; a stamp that does not read back to the millisecond raises and the
+    // file stays writable. Errors of reading the retention end pass on.
     void FileSetReadOnly(const QString& fileName, bool readOnly);
     // Whether the file exists (asked by posting before it renames a file to its default name).
     bool FileExistsForDefaultName(const QString& fileName);
     // Copies or moves the document's file and its version files into newPath (nothing moves with
-    // an empty newPath or ifoNone), updates every row naming them and sets read-only and
-    // compression on the files; retentionDate (invalid: none) is the retention stamp under RDX
+    // an empty newPath, ifoNone or a file already there), one transaction per file (the caller's
+    // when one is open): the copy is made without overwriting, every row naming the file follows
+    // with a protocol entry and "OnDocumentFileMoved", and with ifoMove the old file is deleted
+    // once that is committed; a failure deletes only the new copy. Then read-only and compression
+    // are set, failures swallowed; retentionDate (invalid: none) is the retention stamp under RDX
     // WORM retention. Raises for a missing row, an uncreatable folder, a missing main file (when
-    // asked) and a failed copy of the main file.
+    // asked, or cancelled) and a failed copy of the main file; missing or uncopyable version
+    // files are only reported.
     void MoveDocumentFile(const QString& fileName, const QString& newPath, TImpFileOperation fileOperation,
                           TBoolEx setReadOnly, TBoolEx setCompress, const QDateTime& retentionDate,
                           bool exceptOnMissingMainFile);

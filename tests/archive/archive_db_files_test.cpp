@@ -366,6 +366,23 @@ TEST_F(DocumentFiles, RetentionStampUnderRdxRetention)
     const QString doc = path(QStringLiteral("neu/Dok1.pdf"));
     archive->FileSetReadOnly(doc, false);
     EXPECT_FALSE(IsFileReadOnly(doc));
+
+    // An end the file system cannot hold (ext4 stops in 2446) does not read back: FileSetReadOnly
+    // raises, moving goes on, and the file stays writable either way.
+    const QString far = file(QStringLiteral("neu/Fern.pdf"));
+    addDoc("document", 10, far);
+    archive->Connection().ExecSQL(QStringLiteral("UPDATE document SET receiptdate=:parDate WHERE docid=10"),
+                                  {QDateTime(QDate(2590, 1, 1), QTime(0, 0))}, {ftDateTime});
+    test::showDocumentRow(*archive, dtsDocument, 10);
+    const QDateTime farEnd = archive->CurrDocument().GetRetentionDate();
+    const QString probe = file(QStringLiteral("Probe"));
+    if (SetFileLastAccessTime(probe, farEnd) && GetFileLastAccessTime(probe) == farEnd)
+        GTEST_SKIP() << "this file system holds the year " << farEnd.date().year();
+    EXPECT_EQ(test::errorOf([&] { archive->FileSetReadOnly(far, true); }),
+              QStringLiteral("Archiviert bis (File Last Access) konnte nicht gespeichert werden."));
+    EXPECT_FALSE(IsFileReadOnly(far));
+    EXPECT_NO_THROW(move(far, ifoMove, bxTrue, farEnd));
+    EXPECT_FALSE(IsFileReadOnly(far));
 }
 
 TEST_F(DocumentFiles, FileExistsForDefaultName)
