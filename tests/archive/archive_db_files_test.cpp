@@ -187,32 +187,55 @@ TEST_F(DocumentFiles, MoveSharedFile)
     EXPECT_TRUE(exists(taken) && exists(path(QStringLiteral("alt"))));
 }
 
-// A version file that is not there is reported (the report can be switched off) and the others
+// Version files that cannot go along are only reported, each by a message the user can switch
+// off: one that is missing, one that is no file (a folder) and one that cannot be read (no
+// process can read the start of its own /proc memory file); they keep their rows. The others
 // move; ifoCopy leaves the source and its folder, and the rows name the copy.
-TEST_F(DocumentFiles, CopyWithMissingVersion)
+TEST_F(DocumentFiles, CopyReportsVersionsThatCannotGoAlong)
 {
     place.config.DeleteOrphanedFolder = true;
     const QString doc = file(QStringLiteral("alt/Brief.odt"));
     const QString missing = path(QStringLiteral("alt/Brief_Vers1.odt"));
     const QString vers = file(QStringLiteral("alt/Brief_Vers2.odt"));
+    const QString folder = path(QStringLiteral("alt/Ordner"));
+    QDir().mkpath(folder);
+    const QString unreadable = QStringLiteral("/proc/self/mem");
     addDoc("document", 1, doc);
     addVersion(1, 1, missing);
     addVersion(1, 2, vers);
+    addVersion(1, 3, folder);
+    addVersion(1, 4, unreadable);
     test::showDocumentRow(*archive, dtsDocument, 1);
-    place.ui.answer(mrOk);
+    for (int i = 0; i < 3; ++i)
+        place.ui.answer(mrOk);
 
     move(doc, ifoCopy);
 
-    ASSERT_EQ(place.ui.dialogs().size(), 1u);
-    const TaskDialogRequest& report = place.ui.dialogs()[0];
-    EXPECT_EQ(report.dialogName, QStringLiteral("TArchiveDB.MoveDocumentFile-FileNotExists"));
-    EXPECT_EQ(report.type, TMsgDlgType::mtInformation);
-    EXPECT_EQ(report.text, QStringLiteral("Dokumentversion\nDie Datei \"%1\" wurde nicht gefunden.").arg(missing));
+    QStringList reports;
+    for (const TaskDialogRequest& r : place.ui.dialogs())
+        reports << QStringLiteral("%1|%2|%3").arg(r.dialogName).arg(int(r.type)).arg(r.text);
+    const QString notFound = QStringLiteral("Dokumentversion\nDie Datei \"%1\" wurde nicht gefunden.");
+    const QString prefix = QStringLiteral("TArchiveDB.MoveDocumentFile-");
+    const QString copyError = QStringLiteral("Dokumentversion\n\"%1\" konnte nicht nach \"%2\" kopiert werden.\n")
+                                  .arg(unreadable, path(QStringLiteral("neu/mem")));
+    ASSERT_EQ(reports.size(), 3) << reports.join(u'\n').toStdString();
+    EXPECT_EQ(reports[0], prefix + QStringLiteral("FileNotExists|%1|").arg(int(TMsgDlgType::mtInformation)) +
+                              notFound.arg(missing));
+    EXPECT_EQ(reports[1], prefix + QStringLiteral("VersFileNotFound|%1|").arg(int(TMsgDlgType::mtWarning)) +
+                              notFound.arg(folder));
+    EXPECT_TRUE(reports[2].startsWith(prefix + QStringLiteral("VersFileCopyError|%1|").arg(int(TMsgDlgType::mtWarning)) +
+                                      copyError))
+        << reports[2].toStdString();
+    EXPECT_FALSE(reports[2].endsWith(u'\n')) << "the system's reason follows";
+
     EXPECT_EQ(fileNameOf("document", 1), path(QStringLiteral("neu/Brief.odt")));
     EXPECT_EQ(versionFileOf(1, 1), missing);
     EXPECT_EQ(versionFileOf(1, 2), path(QStringLiteral("neu/Brief_Vers2.odt")));
+    EXPECT_EQ(versionFileOf(1, 3), folder);
+    EXPECT_EQ(versionFileOf(1, 4), unreadable);
     EXPECT_TRUE(exists(doc) && exists(vers)) << "a copy leaves the source";
-    EXPECT_TRUE(exists(path(QStringLiteral("neu/Brief.odt"))) && exists(path(QStringLiteral("neu/Brief_Vers2.odt"))));
+    EXPECT_EQ(QDir(path(QStringLiteral("neu"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{QStringLiteral("Brief.odt"), QStringLiteral("Brief_Vers2.odt")}));
 }
 
 // Into the folder it already lies in: no file and no row changes, no event, but read-only is
