@@ -530,6 +530,36 @@ public:
     // SyncSource is not empty.
     bool IsSynchronArchive() { return !SyncSource().isEmpty(); }
 
+    // ---- deleting documents and versions, renaming projects
+
+    // Deletes the current document of the document query: to the trash ("doctrash", stamped
+    // with "deletedate") with useTrash, else for good with its versions, to-dos, index entries,
+    // combinations and protocol (creation, import and the erasure entry stay). A data-protection
+    // deletion (dsgvo, with useTrash) needs the administrator level and deletes for good, leaving
+    // one stub row in the trash with the reason in "name" (cut to the column) and "(*Data
+    // Protection*)" in "state". With deleteFiles the document's file goes to the desktop's trash
+    // first, unless it is missing, shared by a clone group of two or more, named by another row
+    // or kept by the script event "OnFileDelete" (which stops a data-protection deletion with
+    // EZeError); a file the trash cannot take stays and is logged. False and nothing changed
+    // when the permission (AllowUserToDeleteCurrDoc, asking the time server) allows no deletion
+    // or only the trash without useTrash. A data-protection deletion without the administrator
+    // level or without useTrash raises EZeError "Administrative Löschung: Löschen verweigert".
+    // The rows change in one transaction: an error rolls them back and passes on, the files
+    // deleted before stay in the trash.
+    bool DeleteCurrDocument(bool useTrash, bool deleteFiles, bool dsgvo, const QString& dsgvoReason);
+    // Deletes the current row of the version query; with deleteFiles its file first goes to the
+    // desktop's trash unless the script event "OnFileDelete" keeps it (a failure is logged).
+    // Database errors pass on.
+    void DeleteCurrDocVersion(bool deleteFiles);
+    // Gives the project oldPrj and every project below it ("<oldPrj>\...") the name newPrj in
+    // "document" and "docarch" (the trash stays): in each row the first occurrence of oldPrj,
+    // found without case, is replaced; an empty oldPrj renames the rows without project (empty
+    // or NULL). Every row is posted through the document query, so its posting events run.
+    // Nothing when both names are equal. Stops at the first row that cannot be posted (its
+    // error passes on, the rows before stay renamed); the document query gets its table and
+    // text back and opens again in every case.
+    void RenameProject(const QString& oldPrj, const QString& newPrj);
+
     // ---- templates, new documents, type changes and the gates of the document commands
 
     // The template of the current document for its new file, for the application database's

@@ -10,7 +10,6 @@
 
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
-#include "database/application/appl_scheduler.h"
 #include "database/dataaccess/db_errors.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/dataaccess/sql_preprocessor.h"
@@ -128,13 +127,7 @@ protected:
         place.applDB.SetDBFileName(place.dir.filePath(QStringLiteral("Anwendung.aplsl")));
         ASSERT_TRUE(place.applDB.CreateNewDatabase(false));
         place.applDB.Open();
-        TTodoArgs todo;
-        todo.dbGuid = archive->DBGuid();
-        todo.fkGuid = DocIDToGuid(1);
-        todo.caption = QStringLiteral("Anrufen");
-        todo.userName = QStringLiteral("meier");
-        todo.start = QDateTime::currentDateTime();
-        place.applDB.AddTodo(todo);
+        place.addTodo(archive->DBGuid(), 1);
     }
 
     static void writeFile(const QString& name, const QByteArray& bytes)

@@ -4,8 +4,10 @@
 
 #include <QDir>
 
+#include "database/application/appl_scheduler.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/db_engines.h"
+#include "foundation/common_helpers.h"
 #include "foundation/ze_error.h"
 #include "tests/database/dbfiles_support.h"
 #include "tests/support/server_settings.h"
@@ -74,6 +76,17 @@ void ArchivePlace::openApplDB()
     applDB.SetDBFileName(dir.filePath(QStringLiteral("Anwendung.aplsl")));
     ASSERT_TRUE(applDB.CreateNewDatabase(false));
     applDB.Open();
+}
+
+void ArchivePlace::addTodo(const QUuid& archiveGuid, int docID)
+{
+    TTodoArgs todo;
+    todo.dbGuid = archiveGuid;
+    todo.fkGuid = DocIDToGuid(docID);
+    todo.caption = QStringLiteral("Anrufen");
+    todo.userName = QStringLiteral("meier");
+    todo.start = QDateTime::currentDateTime();
+    applDB.AddTodo(todo);
 }
 
 void ArchivePlace::addDocumentType(const QString& name, const QString& fileExt, const char* docTypeLetter)

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include "archive/archive_db.h"
 #include "database/application/appl_database.h"
@@ -41,6 +42,9 @@ public:
     void attach(TArchiveDB& archive);
     // Creates and opens applDB as a new SQLite application database in the place's folder.
     void openApplDB();
+    // Adds a to-do "Anrufen" of the user "meier" for the document of the archive (its GUID) to the
+    // opened applDB, starting now.
+    void addTodo(const QUuid& archiveGuid, int docID);
     // Appends a document type to the opened applDB.
     void addDocumentType(const QString& name, const QString& fileExt, const char* docTypeLetter);
     // An access file "Leser.zecs" of the place's database for a user who may only read it: the

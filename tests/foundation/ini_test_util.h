@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "tests/support/scoped_env.h"
+
 namespace zv::test {
 
 // The whole content of a file (empty when it cannot be read).
@@ -24,23 +26,5 @@ namespace zv::test {
 // so that the program sees a user without administrator rights. Files it creates belong to that
 // user; folders it must write need to be open to everyone. Exceptions are passed on.
 void runAsOrdinaryUser(const std::function<void()>& body);
-
-}  // namespace zv::test
-
-namespace zv::test {
-
-// Sets an environment variable for the lifetime of the object and restores it afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QString& value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    bool m_wasSet;
-    QByteArray m_old;
-};
 
 }  // namespace zv::test

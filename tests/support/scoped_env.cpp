@@ -1,0 +1,21 @@
+#include "tests/support/scoped_env.h"
+
+#include <QFile>
+
+namespace zv::test {
+
+ScopedEnv::ScopedEnv(const char* name, const QString& value)
+    : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+{
+    qputenv(name, QFile::encodeName(value));
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_wasSet)
+        qputenv(m_name, m_old);
+    else
+        qunsetenv(m_name);
+}
+
+}  // namespace zv::test
