@@ -9,6 +9,7 @@
 #include "archive/archive_document.h"
 #include "archive/fti_update_queue.h"
 #include "archive/fulltext_retrieval.h"
+#include "archive/ocr_hooks.h"
 #include "database/application/appl_database.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/history_writer.h"
@@ -127,11 +128,9 @@ bool TArchiveDB::DeleteCurrDocument(bool useTrash, bool deleteFiles, bool dsgvo,
                 deleteFiles = false;
         }
         if (deleteFiles) {
-            if (dsgvo) {
-                // The copy the OCR leaves beside the file ("~") goes first: the hook
-                // DeleteTildeCopy(fileName) of the scanning and OCR services is called here once
-                // it is in.
-            }
+            // Nothing of a document deleted for data protection may stay: the OCR's "~" copy goes too.
+            if (dsgvo)
+                DeleteTildeCopy(fileName);
             deleteFileToTrash(fileName);
         }
     }
@@ -168,9 +167,11 @@ bool TArchiveDB::DeleteCurrDocument(bool useTrash, bool deleteFiles, bool dsgvo,
                 m_applDB->DeleteTodos(DBGuid(), DocIDToGuid(docID));
             queueIndexRemoval = removesIndexWords(*this, dsgvo);
             if (doc.IsCombined()) {
-                // The document leaves each of its combinations here: for every link id of
-                // GetCombinationLinkNames(docID), UncombineDocuments(docID, link id, true), once
-                // the combinations are in.
+                const QStringList docIDs{QString::number(docID)};
+                QStringList linkNames;
+                GetCombinationLinkNames(linkNames, &docIDs);
+                for (const QString& linkName : std::as_const(linkNames))
+                    UncombineDocuments(docIDs, linkName, true);
             }
             HistoryWriter().DeleteProtocol(DocIDToGuid(docID));
             WriteProtocol(docID,

@@ -11,6 +11,7 @@
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
 #include "archive/fulltext_retrieval.h"
+#include "archive/ocr_hooks.h"
 #include "database/dataaccess/fd_connection.h"
 #include "foundation/common_helpers.h"
 #include "foundation/platform/accounts.h"
@@ -207,10 +208,19 @@ TEST_F(DocumentDeletion, ForGood)
     writeCreationProtocol(1);
     place.addTodo(archive->DBGuid(), 1);
     ASSERT_EQ(place.applDB.GetActiveTodoCount(archive->DBGuid(), DocIDToGuid(1)), 1);
+    // Combined with 3 and 4 under "L1" and with 2 alone under "L2".
+    addDocument("document", 3, QString());
+    addDocument("document", 4, QString());
+    archive->CombineDocumentsTogether({QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4")}, QStringLiteral("L1"));
+    archive->CombineDocumentsTogether({QStringLiteral("1"), QStringLiteral("2")}, QStringLiteral("L2"));
     recordScriptEvents();
     show(dtsDocument, 1);
+    test::RestoreInstallPoints hooks{"DeleteTildeCopyHook"};
+    int tildeCopies = 0;
+    InstallDeleteTildeCopyHook([&](const QString&) { ++tildeCopies; });
 
     ASSERT_TRUE(archive->DeleteCurrDocument(false, true, false, {}));
+    EXPECT_EQ(tildeCopies, 0) << "only a data-protection deletion takes the OCR's copy";
     EXPECT_EQ(rows("document", 1), 0);
     EXPECT_EQ(rows("doctrash", 1), 0);
     EXPECT_EQ(rows("docvers", 1), 0);
@@ -221,6 +231,10 @@ TEST_F(DocumentDeletion, ForGood)
     }
     EXPECT_EQ(place.applDB.GetActiveTodoCount(archive->DBGuid(), DocIDToGuid(1)), 0);
     EXPECT_EQ(queuedDeletions(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM doccombin WHERE docid=1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM doccombin WHERE linkid='L1'")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM doccombin WHERE linkid='L2'")), 0) << "one member is none";
+    EXPECT_EQ(count(QStringLiteral("SELECT combincnt FROM document WHERE docid=2")), 0);
     EXPECT_EQ(protocol(1), (QStringList{jt(jtCreated, "angelegt"), jt(jtImportFrom, "importiert"),
                                         jt(jtErased, "Dokument endgültig gelöscht")}));
     EXPECT_TRUE(place.ui.errorLogLines().contains(QStringLiteral("Archiv.zesl Dokument \"1\" gelöscht")))
@@ -323,6 +337,12 @@ TEST_F(DocumentDeletion, DataProtection)
     writeCreationProtocol(1);
     const QString reason = QStringLiteral("Antrag auf Löschung nach Art. 17 DSGVO vom 3. März, Aktenzeichen 4711");
     show(dtsDocument, 1);
+    test::RestoreInstallPoints hooks{"DeleteTildeCopyHook"};
+    QStringList tildeCopies;
+    InstallDeleteTildeCopyHook([&](const QString& name) {
+        EXPECT_TRUE(QFileInfo::exists(name)) << "before the file";
+        tildeCopies << name;
+    });
 
     ASSERT_TRUE(archive->DeleteCurrDocument(true, true, true, reason));
     EXPECT_EQ(rows("document", 1), 0);
@@ -339,6 +359,7 @@ TEST_F(DocumentDeletion, DataProtection)
     EXPECT_TRUE(stub.FieldByName(QStringLiteral("notes")).IsNull()) << "user fields stay empty";
     stub.Close();
     EXPECT_TRUE(inTrash(file));
+    EXPECT_EQ(tildeCopies, QStringList{file});
     EXPECT_EQ(queuedDeletions(), 1);
     EXPECT_EQ(protocol(1), (QStringList{jt(jtCreated, "angelegt"), jt(jtImportFrom, "importiert"),
                                         jt(jtErased, "Administrative Löschung (DSGVO)")}));
@@ -413,6 +434,8 @@ TEST_P(DeleteOnEngine, FailedDeletionRollsBack)
     const QString versionFile = makeFile(QStringLiteral("brief_Vers1.txt"));
     addDocument("document", 1, file);
     addVersion(1, 1, versionFile);
+    addDocument("document", 2, QString());
+    archive->CombineDocumentsTogether({QStringLiteral("1"), QStringLiteral("2")}, QStringLiteral("L"));
     writeCreationProtocol(1);
     const QStringList protocolBefore = protocol(1);
     // The last statement of the deletion, deleting the document's row, fails.
@@ -435,6 +458,7 @@ TEST_P(DeleteOnEngine, FailedDeletionRollsBack)
         EXPECT_EQ(rows("document", 1), 1);
         EXPECT_EQ(rows("docvers", 1), 1);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM doctrash")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM doccombin")), 2);
         EXPECT_EQ(protocol(1), protocolBefore);
         EXPECT_EQ(queuedDeletions(), 0) << "no words go for a document that stays";
         EXPECT_TRUE(inTrash(file));
