@@ -208,11 +208,40 @@ int copyEntry(const QString& source, const QString& target, QString& failedPath)
     return 0;
 }
 
+// Whether a path the trash reported lies in the "files" folder of a trash folder ("Trash" in
+// the data home, ".Trash-<uid>" or ".Trash/<uid>" at the top of another file system). When the
+// trash folder cannot be set up, Qt still reports success and leaves the entry in a folder
+// "files" below the working directory.
+bool liesInTrashFolder(const QString& pathInTrash)
+{
+    const QFileInfo info(pathInTrash);
+    if (!info.isAbsolute())
+        return false;
+    const QDir filesDir = info.absoluteDir();
+    if (filesDir.dirName() != QLatin1String("files"))
+        return false;
+    QDir trashDir = filesDir;
+    if (!trashDir.cdUp())
+        return false;
+    const QString trashName = trashDir.dirName();
+    if (trashName == QLatin1String("Trash") || trashName.startsWith(QLatin1String(".Trash-")))
+        return true;
+    return trashDir.cdUp() && trashDir.dirName() == QLatin1String(".Trash");
+}
+
 int removeEntry(const QString& path, bool toTrash)
 {
     errno = 0;
-    if (toTrash)
-        return QFile::moveToTrash(path) ? 0 : errnoOr(EACCES);
+    if (toTrash) {
+        QString pathInTrash;
+        if (!QFile::moveToTrash(path, &pathInTrash))
+            return errnoOr(EACCES);
+        if (liesInTrashFolder(pathInTrash))
+            return 0;
+        // Not in a trash: put the entry back where it was and report the failure.
+        ::rename(encoded(pathInTrash).constData(), encoded(path).constData());
+        return EACCES;
+    }
     struct stat info {};
     if (::lstat(encoded(path).constData(), &info) != 0)
         return errnoOr(ENOENT);

@@ -17,6 +17,7 @@
 #include "foundation/platform/shell_ops.h"
 #include "foundation/ze_error.h"
 #include "tests/foundation/ini_test_util.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -214,6 +215,24 @@ TEST_F(SysShellFilesTest, DeleteToTheTrash)
     EXPECT_TRUE(deleted);
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(readAll(path(QStringLiteral("data/Trash/files/dokument.pdf"))), "x");
+}
+
+// A data home that does not exist leaves the trash without a folder: the file stays where it
+// was (not in a folder "files" below the working directory) and the deletion fails.
+TEST_F(SysShellFilesTest, NoTrashFolderKeepsTheFile)
+{
+    const QString file = make(QStringLiteral("ablage/dokument.pdf"), "x");
+    const QString workDir = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(path(QString())));
+    bool deleted = true;
+    {
+        test::ScopedEnv dataHome{"XDG_DATA_HOME", path(QStringLiteral("fehlt/data"))};
+        deleted = ShellDeleteFiles(file, false, true, false);
+    }
+    QDir::setCurrent(workDir);
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(readAll(file), "x");
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("files/dokument.pdf"))));
 }
 
 TEST(SysShellClipboardTest, FileListGoesToTheClipboardAsUris)
