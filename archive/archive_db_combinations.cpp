@@ -47,23 +47,9 @@ const TMsgDlgButtons kOkHelp{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp};
 // rolls back what it began and passes on.
 void inTransaction(TFDConnection& connection, const QString& what, const std::function<void()>& change)
 {
-    const bool own = !connection.InTransaction();
-    if (own)
-        connection.StartTransaction();
-    try {
-        change();
-        if (own)
-            connection.Commit();
-    } catch (...) {
-        if (own && connection.InTransaction()) {
-            try {
-                connection.Rollback();
-            } catch (const EZeError& e) {
-                WriteErrorLog(what + QStringLiteral(": ") + e.message());
-            }
-        }
-        throw;
-    }
+    OwnTransaction transaction(connection, what);
+    change();
+    transaction.Commit();
 }
 
 // The parameter markers of a list of values, each bound on its own: ":parLink0", ":parLink1", ...

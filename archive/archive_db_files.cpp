@@ -97,39 +97,6 @@ void renameFileInRows(TArchiveDB& archive, const QString& table, const QString& 
                        {newName, oldName});
 }
 
-// The transaction of one file: its own unless the caller keeps one open, and rolled back when
-// it was not committed.
-class FileTransaction {
-public:
-    explicit FileTransaction(TFDConnection& connection) : m_connection(connection), m_own(!connection.InTransaction())
-    {
-        if (m_own)
-            m_connection.StartTransaction();
-    }
-    ~FileTransaction()
-    {
-        if (!m_own || !m_connection.InTransaction())
-            return;
-        try {
-            m_connection.Rollback();
-        } catch (const EZeError& e) {
-            WriteErrorLog(QStringLiteral("TArchiveDB.MoveDocumentFile: ") + e.message());
-        }
-    }
-    FileTransaction(const FileTransaction&) = delete;
-    FileTransaction& operator=(const FileTransaction&) = delete;
-
-    void Commit()
-    {
-        if (m_own)
-            m_connection.Commit();
-    }
-
-private:
-    TFDConnection& m_connection;
-    const bool m_own;
-};
-
 // A message that the user can switch off; a switched-off one counts as OK.
 int showSwitchable(const char* name, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons)
 {
@@ -235,7 +202,8 @@ void TArchiveDB::MoveDocumentFile(const QString& fileName, const QString& newPat
 
             bool copied = false;
             try {
-                FileTransaction transaction(Connection());
+                // The transaction of one file, rolled back when it was not committed.
+                OwnTransaction transaction(Connection(), QStringLiteral("TArchiveDB.MoveDocumentFile"));
                 copied = CopyFileShowError(file, target, false, false) && QFileInfo::exists(target);
                 if (!copied) {
                     const QString error = SafeFormat(LoadResString(rsArchiveFileNotCopied), {file, target}) + u'\n' +

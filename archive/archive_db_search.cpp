@@ -267,32 +267,18 @@ void TArchiveDB::MoveDocumentRow(int docID, TDocTableSource from, TDocTableSourc
     const QString source = DocTableNameFromType(from);
     TFDConnection& connection = Connection();
     // A caller that moves several rows or writes more keeps them in its own transaction.
-    const bool ownTransaction = !connection.InTransaction();
-    if (ownTransaction)
-        connection.StartTransaction();
-    try {
-        connection.ExecSQL(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE docid=%4")
-                               .arg(DocTableNameFromType(to), m_queryDoc->AllFieldNames(), source)
-                               .arg(docID));
-        // Through the query only while it merely shows the row: deleting a row in edit or insert
-        // would cancel the change (and with it, under a held row lock, the transaction) instead.
-        if (m_docTableSource == from && m_queryDoc->State() == dsBrowse && !m_queryDoc->IsEmpty() &&
-            CurrDocID() == docID)
-            m_queryDoc->Delete();
-        else
-            connection.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE %2=%3").arg(source, kDocID).arg(docID));
-        if (ownTransaction)
-            connection.Commit();
-    } catch (...) {
-        if (ownTransaction && connection.InTransaction()) {
-            try {
-                connection.Rollback();
-            } catch (const EZeError& e) {
-                WriteErrorLog(QStringLiteral("TArchiveDB.MoveDocumentRow: ") + e.message());
-            }
-        }
-        throw;
-    }
+    OwnTransaction transaction(connection, QStringLiteral("TArchiveDB.MoveDocumentRow"));
+    connection.ExecSQL(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE docid=%4")
+                           .arg(DocTableNameFromType(to), m_queryDoc->AllFieldNames(), source)
+                           .arg(docID));
+    // Through the query only while it merely shows the row: deleting a row in edit or insert
+    // would cancel the change (and with it, under a held row lock, the transaction) instead.
+    if (m_docTableSource == from && m_queryDoc->State() == dsBrowse && !m_queryDoc->IsEmpty() &&
+        CurrDocID() == docID)
+        m_queryDoc->Delete();
+    else
+        connection.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE %2=%3").arg(source, kDocID).arg(docID));
+    transaction.Commit();
 }
 
 bool TArchiveDB::FileExistsInArchive(const QString& fileName, int& countDocument, int& countDocArch,

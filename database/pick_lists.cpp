@@ -106,47 +106,27 @@ public:
             return;
         }
         TFDConnection& connection = field.m_owner->FieldAttrsConnection();
-        if (!connection.InTransaction()) {
-            connection.StartTransaction();
-            m_ownTransaction = true;
-        }
-        try {
-            // A write to the row takes its lock on every engine; the change itself is none.
-            connection.ExecSQL(QStringLiteral("UPDATE %1 SET itmname=itmname WHERE {lcase(itmname)}=:parName")
-                                   .arg(field.m_owner->FieldAttrsQualifiedTableName(kItemListsTable)),
-                               {field.FieldName});
-        } catch (...) {
-            if (m_ownTransaction)
-                connection.Rollback();
-            throw;
-        }
-    }
-
-    ~StoreLock()
-    {
-        if (m_ownTransaction && !m_committed) {
-            try {
-                m_field.m_owner->FieldAttrsConnection().Rollback();
-            } catch (const EZeError&) {
-                // The failure that ends the change is the one the caller sees.
-            }
-        }
+        // Not committed, the row lock goes with the rollback; the failure that ends the change
+        // is the one the caller sees.
+        m_transaction.emplace(connection);
+        // A write to the row takes its lock on every engine; the change itself is none.
+        connection.ExecSQL(QStringLiteral("UPDATE %1 SET itmname=itmname WHERE {lcase(itmname)}=:parName")
+                               .arg(field.m_owner->FieldAttrsQualifiedTableName(kItemListsTable)),
+                           {field.FieldName});
     }
 
     // Makes the written list the stored one.
     void Commit()
     {
-        if (m_ownTransaction)
-            m_field.m_owner->FieldAttrsConnection().Commit();
-        m_committed = true;
+        if (m_transaction)
+            m_transaction->Commit();
         m_field.rememberStoredTexts();
     }
 
 private:
     TFieldAttr& m_field;
     std::unique_ptr<QLockFile> m_file;
-    bool m_ownTransaction = false;
-    bool m_committed = false;
+    std::optional<OwnTransaction> m_transaction;
 };
 
 QStringList TFieldAttr::readStoredLines()

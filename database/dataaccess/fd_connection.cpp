@@ -11,6 +11,7 @@
 #include "database/dataaccess/text_memo.h"
 #include "foundation/exceptions.h"
 #include "foundation/res_text.h"
+#include "foundation/ui_seams.h"
 
 namespace zv {
 
@@ -415,6 +416,33 @@ void TFDConnection::RegisterDataSet(TClient* ds)
 void TFDConnection::UnregisterDataSet(TClient* ds)
 {
     std::erase(m_datasets, ds);
+}
+
+OwnTransaction::OwnTransaction(TFDConnection& connection, QString logContext)
+    : m_connection(connection), m_logContext(std::move(logContext)), m_own(!connection.InTransaction())
+{
+    if (m_own)
+        m_connection.StartTransaction();
+}
+
+OwnTransaction::~OwnTransaction()
+{
+    if (!m_own || m_committed || !m_connection.InTransaction())
+        return;
+    try {
+        m_connection.Rollback();
+    } catch (const std::exception& e) {
+        // The failure that ended the work is the one the caller sees.
+        if (!m_logContext.isEmpty())
+            WriteErrorLog(m_logContext + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void OwnTransaction::Commit()
+{
+    if (m_own && !m_committed)
+        m_connection.Commit();
+    m_committed = true;
 }
 
 }  // namespace zv

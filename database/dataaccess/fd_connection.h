@@ -203,4 +203,26 @@ private:
     std::vector<TClient*> m_datasets;
 };
 
+// A transaction of the connection begun only when none is open, so that a caller's transaction
+// takes the work in. Commit commits only a transaction begun here; one begun here and not
+// committed is rolled back when the guard goes, a failing rollback written to the error log
+// under the given context (nothing written without one).
+class OwnTransaction {
+public:
+    explicit OwnTransaction(TFDConnection& connection, QString logContext = {});
+    ~OwnTransaction();
+    OwnTransaction(const OwnTransaction&) = delete;
+    OwnTransaction& operator=(const OwnTransaction&) = delete;
+
+    void Commit();
+    // Whether the transaction was begun here.
+    bool Own() const { return m_own; }
+
+private:
+    TFDConnection& m_connection;
+    QString m_logContext;
+    bool m_own;
+    bool m_committed = false;
+};
+
 }  // namespace zv
