@@ -8,6 +8,7 @@
 
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
+#include "archive/document_file_events.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/doc_file_attributes.h"
 #include "foundation/date_text.h"
@@ -58,17 +59,6 @@ void protectUntilRetentionEnd(TArchiveDB& archive, const QString& fileName, cons
         throw EZeError(SafeFormat(LoadResString(rsArchiveValueNotSaved),
                                   {LoadResString(rsArchiveRetainedUntil) + QStringLiteral(" (File Last Access)")}));
     SetFileReadOnly(fileName, true, true);
-}
-
-// Raises the script event of a moved file: role 1 for the document's file, 2 for a version file.
-void raiseFileMoved(TArchiveDB& archive, const QString& oldName, const QString& newName, int role)
-{
-    const TConfiguration* config = Configuration();
-    if (!config || !config->AllowEventScripting || !archive.OnExecuteCommand)
-        return;
-    bool scriptResult = true;
-    archive.OnExecuteCommand(&archive, true, QStringLiteral("OnDocumentFileMoved"),
-                             QVariantList{oldName, newName, role, 1}, scriptResult);
 }
 
 // The values of the first column of the statement, run with the file name bound.
@@ -216,10 +206,10 @@ void TArchiveDB::MoveDocumentFile(const QString& fileName, const QString& newPat
                     for (int t = 0; t < 3; ++t)
                         if (counts[t] > 0)
                             renameFileInRows(*this, DocTableNameFromType(kDocumentTables[t]), file, target);
-                    raiseFileMoved(*this, file, target, 1);
+                    RaiseDocumentFileMoved(*this, file, target, TMovedFileRole::DocumentFile);
                 } else {
                     renameFileInRows(*this, kDocVers, file, target);
-                    raiseFileMoved(*this, file, target, 2);
+                    RaiseDocumentFileMoved(*this, file, target, TMovedFileRole::VersionFile);
                 }
                 transaction.Commit();
             } catch (...) {

@@ -6,6 +6,7 @@
 
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
+#include "archive/document_file_events.h"
 #include "database/audit_types.h"
 #include "database/dataaccess/fd_connection.h"
 #include "foundation/confirmations.h"
@@ -36,17 +37,15 @@ ZV_RESTEXT(rsLinkDocFileCloneRefused,
            "Diese Funktion ist für <a href=\"helpcontext:1040\">geklonte Dokumente</a> nicht zulässig.");
 ZV_RESTEXT(rsLinkDocFileSameExt, "Quell- und Zieldatei müssen die gleiche Dateiendung haben.");
 ZV_RESTEXT(rsLinkDocFileRelinked, "Das Dokument wurde mit einer neuen Datei verknüpft");
+ZV_RESTEXT(rsRenameDocFileNotMovedBack,
+           "Die Datei \"%0:s\" konnte nicht wieder nach \"%1:s\" verschoben werden.");
+ZV_RESTEXT(rsRenameVersionRowFailed,
+           "Der Datensatz der Dokumentversion \"%s\" konnte nicht angepasst werden.");
 ZV_RESTEXT(rsOverwriteDocFileNoBackup, "Sicherungskopie für \"%s\" konnte nicht erstellt werden.");
 
 namespace {
 
 constexpr int kHelpRenameFailed = 90021;
-// Roles of a moved file in "OnDocumentFileMoved", and the number of the operations that move
-// files of documents already stored (import and the version dialog pass 2).
-constexpr int kMovedDocumentFile = 1;
-constexpr int kMovedVersionFile = 2;
-constexpr int kMovedByFileOperation = 1;
-
 const QString kFileName = QStringLiteral("filename");
 
 bool fileExists(const QString& fileName)
@@ -63,16 +62,6 @@ QString folderOf(const QString& fileName)
 QString withoutExtension(const QString& fileName)
 {
     return fileName.left(fileName.size() - fileExtension(fileName).size());
-}
-
-void raiseFileMoved(TArchiveDB& archive, const QString& oldName, const QString& newName, int role)
-{
-    const TConfiguration* config = Configuration();
-    if (!config || !config->AllowEventScripting || !archive.OnExecuteCommand)
-        return;
-    bool scriptResult = true;
-    archive.OnExecuteCommand(&archive, true, QStringLiteral("OnDocumentFileMoved"),
-                             {oldName, newName, role, kMovedByFileOperation}, scriptResult);
 }
 
 // Moves the document's file, offering Retry while the move fails and the file is still there
@@ -145,22 +134,24 @@ bool TArchiveDB::RenameCurrDocumentFile(const QString& newFileName, bool confirm
             DirWatchAddIgnoredFile(this, newFileName);
         if (!moveDocumentFileWithRetry(oldFileName, newFileName))
             return false;
-        raiseFileMoved(*this, oldFileName, newFileName, kMovedDocumentFile);
-        const TConfiguration* config = Configuration();
-        if (config && config->DeleteOrphanedFolder && !QFileInfo::exists(oldFileName))
-            RemoveFolderIfEmpty(folderOf(oldFileName));
     }
     if (!fileExists(newFileName))
         return true;
 
-    // The rows follow the file in one transaction; when they cannot, the file goes back, so that
-    // no row names a file that is gone.
+    // From the move on, the rows follow the file in one transaction; when anything fails
+    // (a script of the move event too), the file goes back, so that no row names a file that
+    // is gone.
     TFDConnection& connection = Connection();
     const bool ownTransaction = !connection.InTransaction();
     QStringList versionFiles;
     try {
-        if (ownTransaction)
-            connection.StartTransaction();
+        if (moveOnDisk) {
+            RaiseDocumentFileMoved(*this, oldFileName, newFileName, TMovedFileRole::DocumentFile);
+            const TConfiguration* config = Configuration();
+            if (config && config->DeleteOrphanedFolder && !QFileInfo::exists(oldFileName))
+                RemoveFolderIfEmpty(folderOf(oldFileName));
+        }
+        OwnTransaction transaction(connection, QStringLiteral("TArchiveDB.RenameCurrDocumentFile"));
         TFDQuery rows(&connection);
         rows.SetSQL(QStringLiteral("SELECT docid FROM ") + m_docTableName + QStringLiteral("\nWHERE filename = :parFileName"));
         rows.Params().ParamByName(QStringLiteral("parFileName")).SetValue(oldFileName);
@@ -179,32 +170,46 @@ bool TArchiveDB::RenameCurrDocumentFile(const QString& newFileName, bool confirm
             }
         }
         rows.Close();
-        connection.ExecSQL(QStringLiteral("UPDATE %1 SET filename = :parNewFileName WHERE filename = :parOldFileName")
-                               .arg(m_docTableName),
-                           {newFileName, oldFileName});
-        if (countTrash > 0)
+        // The shown table, and the other of "document" and "doctrash" when rows of it name the
+        // file too (an archived document's file is never renamed).
+        const bool showsTrash = m_docTableSource == dtsDocTrash;
+        const int otherCount = showsTrash ? countDocument : countTrash;
+        QStringList tables{m_docTableName};
+        if (otherCount > 0)
+            tables << DocTableNameFromType(showsTrash ? dtsDocument : dtsDocTrash);
+        for (const QString& table : std::as_const(tables))
             connection.ExecSQL(
-                QStringLiteral("UPDATE doctrash SET filename = :parNewFileName WHERE filename = :parOldFileName"),
+                QStringLiteral("UPDATE %1 SET filename = :parNewFileName WHERE filename = :parOldFileName").arg(table),
                 {newFileName, oldFileName});
-        if (ownTransaction)
-            connection.Commit();
-    } catch (const EZeError& e) {
+        transaction.Commit();
+    } catch (const std::exception& e) {
+        QString error = QString::fromUtf8(e.what());
+        bool movedBack = true;
         if (moveOnDisk) {
             if (DirWatchAddIgnoredFile)
                 DirWatchAddIgnoredFile(this, oldFileName);
-            ShellMoveFile(newFileName, oldFileName, false, true, false);
-        }
-        if (ownTransaction && connection.InTransaction()) {
-            try {
-                connection.Rollback();
-            } catch (const EZeError& rollbackError) {
-                WriteErrorLog(QStringLiteral("TArchiveDB.RenameCurrDocumentFile: ") + rollbackError.message());
+            // The old folder may be gone as empty: the move creates it again.
+            movedBack = ShellMoveFile(newFileName, oldFileName, false, true, false);
+            if (movedBack) {
+                try {
+                    RaiseDocumentFileMoved(*this, newFileName, oldFileName, TMovedFileRole::DocumentFile);
+                } catch (const std::exception& eventError) {
+                    WriteErrorLog(QStringLiteral("TArchiveDB.RenameCurrDocumentFile: ") +
+                                  QString::fromUtf8(eventError.what()));
+                }
+            } else {
+                error += QStringLiteral("\r\n") +
+                         SafeFormat(LoadResString(rsRenameDocFileNotMovedBack), {newFileName, oldFileName});
+                WriteErrorLog(QStringLiteral("TArchiveDB.RenameCurrDocumentFile: ") + error);
             }
         }
         // A post that renames keeps its record only with the rows renamed.
-        if (!ownTransaction)
-            throw;
-        ShowErrorMessage(e.message());
+        if (!ownTransaction) {
+            if (movedBack)
+                throw;
+            throw EZeError(error);
+        }
+        ShowErrorMessage(error);
         return false;
     }
 
@@ -213,25 +218,37 @@ bool TArchiveDB::RenameCurrDocumentFile(const QString& newFileName, bool confirm
     else
         m_queryDoc->Refresh();
 
+    // The rows of the document are stored; a version file that cannot follow stays where it
+    // is, its row naming it there.
     for (const QString& versionFile : std::as_const(versionFiles)) {
-        if (!fileExists(versionFile))
-            continue;
-        QString newVersionFile = followingVersionName(versionFile, oldFileName, newFileName);
-        if (newVersionFile == versionFile)
-            continue;
-        MakeFileNameUnique(newVersionFile);
-        if (!ShellMoveFile(versionFile, newVersionFile, true, true, false))
-            continue;
         try {
-            connection.ExecSQL(QStringLiteral("UPDATE docvers SET filename = :parNewVersFN WHERE filename = :parOldVersFN"),
-                               {newVersionFile, versionFile});
-        } catch (const EZeError& e) {
-            // A version row that keeps its old name keeps its file there too.
-            ShellMoveFile(newVersionFile, versionFile, false, true, false);
-            WriteErrorLog(QStringLiteral("TArchiveDB.RenameCurrDocumentFile: ") + e.message());
-            continue;
+            if (!fileExists(versionFile))
+                continue;
+            QString newVersionFile = followingVersionName(versionFile, oldFileName, newFileName);
+            if (SamePath(newVersionFile, versionFile))
+                continue;
+            MakeFileNameUnique(newVersionFile);
+            if (!ShellMoveFile(versionFile, newVersionFile, true, true, false))
+                continue;
+            try {
+                connection.ExecSQL(
+                    QStringLiteral("UPDATE docvers SET filename = :parNewVersFN WHERE filename = :parOldVersFN"),
+                    {newVersionFile, versionFile});
+            } catch (const EZeError& e) {
+                QString error = SafeFormat(LoadResString(rsRenameVersionRowFailed), {versionFile}) +
+                                QStringLiteral("\r\n") + e.message();
+                if (!ShellMoveFile(newVersionFile, versionFile, false, true, false))
+                    error += QStringLiteral("\r\n") +
+                             SafeFormat(LoadResString(rsRenameDocFileNotMovedBack), {newVersionFile, versionFile});
+                WriteErrorLog(QStringLiteral("TArchiveDB.RenameCurrDocumentFile: ") + error);
+                ShowErrorMessage(error);
+                continue;
+            }
+            RaiseDocumentFileMoved(*this, versionFile, newVersionFile, TMovedFileRole::VersionFile);
+        } catch (const std::exception& e) {
+            WriteErrorLog(QStringLiteral("TArchiveDB.RenameCurrDocumentFile: ") + versionFile + QStringLiteral(": ") +
+                          QString::fromUtf8(e.what()));
         }
-        raiseFileMoved(*this, versionFile, newVersionFile, kMovedVersionFile);
     }
     return true;
 }
@@ -294,7 +311,9 @@ bool TArchiveDB::OverwriteDocumentFile(const QString& srcFileName, bool confirm,
             throw EZeError(SafeFormat(LoadResString(rsOverwriteDocFileNoBackup), {docFileName}));
         m_currDocument->WriteProtocol(backup, jtFileBackup, true);
     }
-    if (!ShellCopyFile(srcFileName, docFileName, confirm, true))
+    // Declining to replace the file is no failure of the shell: only a file that now holds the
+    // source's bytes has been replaced.
+    if (!ShellCopyFile(srcFileName, docFileName, confirm, true) || !SameFileContent(srcFileName, docFileName))
         return false;
     m_currDocument->WriteProtocol(LoadResString(rsAuditTypeFileReplaced), jtFileModified, true, {},
                                   FileMD5Hex(srcFileName));

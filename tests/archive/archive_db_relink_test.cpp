@@ -252,6 +252,105 @@ TEST_F(Relink, RenameThatChangesNothing)
         EXPECT_EQ(history(docID), QStringList{entry(jtRenamedFrom, three + QStringLiteral("\r\n") + target)});
 }
 
+// From the trash view the rows of "document" naming the file follow as well; only the shown
+// rows get their entries.
+TEST_F(Relink, RenameFromTheTrashViewRenamesTheDocumentRowsToo)
+{
+    const QString oldName = file(QStringLiteral("Ablage/Brief.pdf"));
+    addDoc("document", 1, oldName);
+    addDoc("doctrash", 2, oldName);
+    show(dtsDocTrash, 2);
+    const QString newName = path(QStringLiteral("Neu/Brief.pdf"));
+
+    EXPECT_TRUE(archive->RenameCurrDocumentFile(newName, false));
+
+    EXPECT_TRUE(QFileInfo::exists(newName));
+    EXPECT_EQ(fileNames("document"), QStringList{newName});
+    EXPECT_EQ(fileNames("doctrash"), QStringList{newName});
+    EXPECT_EQ(history(2), QStringList{entry(jtRenamedFrom, oldName + QStringLiteral("\r\n") + newName)});
+    EXPECT_TRUE(history(1).isEmpty());
+}
+
+// A move that fails while the file is still there offers Retry until the user cancels; then
+// nothing has changed.
+TEST_F(Relink, RenameOffersRetryWhileTheMoveFails)
+{
+    const QString oldName = file(QStringLiteral("Ablage/Brief.pdf"), "Brief");
+    addDoc("document", 1, oldName);
+    show(dtsDocument, 1);
+    // The target's folder would have to be the document's file itself.
+    const QString target = oldName + QStringLiteral("/x.pdf");
+    place.ui.answer(mrRetry);
+    place.ui.answer(mrCancel);
+
+    EXPECT_FALSE(archive->RenameCurrDocumentFile(target, false));
+
+    ASSERT_EQ(place.ui.dialogs().size(), 2u) << "one warning per attempt, nothing else";
+    for (const TaskDialogRequest& dialog : place.ui.dialogs()) {
+        EXPECT_EQ(dialog.text, QStringLiteral("\"Brief.pdf\" konnte nicht umbenannt/verschoben werden.\r\nSchließen Sie "
+                                              "bitte die Datei, falls sie noch geöffnet ist. Klicken Sie anschließend "
+                                              "auf Wiederholen."));
+        EXPECT_EQ(dialog.type, TMsgDlgType::mtWarning);
+        EXPECT_EQ(dialog.buttons, (TMsgDlgButtons{TMsgDlgBtn::mbRetry, TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbHelp}));
+        EXPECT_EQ(dialog.helpContext, 90021);
+        EXPECT_EQ(dialog.defaultButton, TMsgDlgBtn::mbRetry);
+    }
+    EXPECT_EQ(content(oldName), "Brief");
+    EXPECT_EQ(fileNames("document"), QStringList{oldName});
+    EXPECT_TRUE(history(1).isEmpty());
+    EXPECT_TRUE(moved.empty());
+}
+
+// A script of the move event that fails sends the file back before any row changes, and the
+// way back is announced too. When the file cannot go back, the error names both names and goes
+// to the error log.
+TEST_F(Relink, RenameThatFailsInTheMoveEvent)
+{
+    const QString oldName = file(QStringLiteral("Ablage/Brief.pdf"), "Brief");
+    addDoc("document", 1, oldName);
+    show(dtsDocument, 1);
+    const QString newName = path(QStringLiteral("Neu/Brief.pdf"));
+    const QString notBack =
+        QStringLiteral("Die Datei \"%1\" konnte nicht wieder nach \"%2\" verschoben werden.").arg(newName, oldName);
+    bool blockWayBack = false;
+    archive->OnExecuteCommand = [&](TCustomZeDatabase*, bool scripting, const QString& name, const QVariantList& params,
+                                    bool&) {
+        if (!scripting || name != QLatin1String("OnDocumentFileMoved"))
+            return;
+        moved.push_back({params[0].toString(), params[1].toString(), params[2].toInt(), params[3].toInt()});
+        if (params[1].toString() != newName)
+            return;
+        if (blockWayBack) {
+            // A file where the old folder was leaves no folder to move back into.
+            const QString folder = QFileInfo(oldName).path();
+            QDir(folder).removeRecursively();
+            QFile blocker(folder);
+            blocker.open(QIODevice::WriteOnly);
+        }
+        throw EZeError(QStringLiteral("Skriptfehler"));
+    };
+
+    place.ui.answer(mrOk);
+    EXPECT_FALSE(archive->RenameCurrDocumentFile(newName, false));
+    ASSERT_EQ(place.ui.dialogs().size(), 1u);
+    EXPECT_EQ(place.ui.dialogs().back().text, QStringLiteral("Skriptfehler"));
+    EXPECT_EQ(content(oldName), "Brief");
+    EXPECT_FALSE(QFileInfo::exists(newName));
+    const std::vector<MovedEvent> thereAndBack{{oldName, newName, 1, 1}, {newName, oldName, 1, 1}};
+    EXPECT_EQ(moved, thereAndBack);
+
+    blockWayBack = true;
+    moved.clear();
+    place.ui.allowUnscripted();
+    EXPECT_FALSE(archive->RenameCurrDocumentFile(newName, false));
+    EXPECT_EQ(place.ui.dialogs().back().text, QStringLiteral("Skriptfehler\r\n") + notBack);
+    EXPECT_TRUE(place.ui.errorLogLines().join(u'\n').contains(notBack));
+    EXPECT_EQ(content(newName), "Brief");
+    EXPECT_EQ(fileNames("document"), QStringList{oldName});
+    EXPECT_TRUE(history(1).isEmpty());
+    EXPECT_EQ(moved.size(), 1u);
+}
+
 // The rows of the renamed file are written in one transaction: when one cannot be written, the
 // file goes back to its old name and no row or entry changes; the rename's own transaction ends
 // in a shown error and false, a caller's transaction gets the error raised.
@@ -299,11 +398,18 @@ TEST_P(RelinkOnEngine, RowsFollowTheFileOrTheFileGoesBack)
     const QStringList entriesBefore = history(1);
 
     refuseTrashUpdates();
+    // The old folder goes as empty with the move; the file going back brings it back.
+    place.config.DeleteOrphanedFolder = true;
+    moved.clear();
+    ignored.clear();
     place.ui.answer(mrOk);
     EXPECT_FALSE(archive->RenameCurrDocumentFile(newName, false));
     ASSERT_EQ(place.ui.dialogs().size(), 1u);
     EXPECT_TRUE(place.ui.dialogs().back().text.contains(QLatin1String("verweigert")));
     EXPECT_FALSE(connection.InTransaction());
+    const std::vector<MovedEvent> thereAndBack{{oldName, newName, 1, 1}, {newName, oldName, 1, 1}};
+    EXPECT_EQ(moved, thereAndBack);
+    EXPECT_EQ(ignored, (QStringList{newName, oldName}));
     EXPECT_TRUE(QFileInfo::exists(oldName));
     EXPECT_FALSE(QFileInfo::exists(newName));
     EXPECT_EQ(fileNames("document"), QStringList{oldName});
@@ -406,7 +512,14 @@ TEST_F(Relink, OverwriteDocumentFile)
     show(dtsDocument, 2);
     EXPECT_FALSE(archive->OverwriteDocumentFile(source, false, true));
 
+    // No to replacing the file replaces nothing and writes nothing.
     show(dtsDocument, 1);
+    place.ui.answer(mrNo);
+    EXPECT_FALSE(archive->OverwriteDocumentFile(source, true, false));
+    EXPECT_EQ(place.ui.dialogs().back().type, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(content(docName), "alt");
+    EXPECT_TRUE(history(1).isEmpty());
+
     ASSERT_TRUE(archive->OverwriteDocumentFile(source, false, true));
     const QString backup = path(QStringLiteral("Ablage/Brief_Copy.pdf"));
     EXPECT_EQ(content(backup), "alt");
@@ -425,6 +538,23 @@ TEST_F(Relink, OverwriteDocumentFile)
     EXPECT_EQ(fileNames("document").at(0), alias);
     EXPECT_EQ(history(1).size(), 2);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Ablage/Brief_Copy1.pdf"))));
+}
+
+// A state that locks only editing the file refuses replacing it, not linking to another one.
+TEST_F(Relink, StateLockingTheFileRefusesOnlyReplacing)
+{
+    place.config.LockedDocuments = {QStringLiteral("freigegeben=.acthiddendoceditfile.")};
+    const QString docName = file(QStringLiteral("Ablage/Brief.pdf"), "alt");
+    const QString source = file(QStringLiteral("Eingang/Scan.pdf"), "neu");
+    addDoc("document", 1, docName);
+    archive->Connection().ExecSQL(QStringLiteral("UPDATE document SET state='Freigegeben' WHERE docid=1"));
+    show(dtsDocument, 1);
+    place.ui.allowUnscripted();
+
+    EXPECT_FALSE(archive->OverwriteDocumentFile(source, false, false));
+    EXPECT_EQ(content(docName), "alt");
+    EXPECT_TRUE(archive->LinkCurrDocumentToNewFile(source, false));
+    EXPECT_EQ(fileNames("document"), QStringList{source});
 }
 
 }  // namespace
