@@ -392,15 +392,21 @@ public:
 
     // ---- archiving and recovering
 
-    // Archives the current document (docID) interactively: asks when to-dos are open, processes
-    // a changed file first, then moves file and row into "docarch".
+    // Archives the current document (docID) interactively: open to-dos are asked about (default
+    // No; anything but Yes ends), a changed file is processed first, then file and row move into
+    // "docarch" as MoveDocumentBetweenTables does with its dialogs.
     void ArchiveDocument(int docID);
-    // Moves the archived document back into "document" interactively.
+    // Moves the archived document back into "document" interactively (MoveDocumentBetweenTables
+    // with its dialogs).
     void RecoverArchivedDocument(int docID);
-    // Archives or recovers for macros and scripts: checks the permissions, every refusal raises.
+    // Archives or recovers for macros and scripts: raises "Der Dokumentdatensatz wurde nicht
+    // gefunden." with the key when the shown table lacks the docid and "Sie haben keine
+    // Berechtigung, dieses Dokument zu bearbeiten." without the permission (archiving: editing
+    // attributes and file; recovering: the recover permission); every later refusal raises too.
     void MacroArchiveOrRecoverDocument(int docID, bool archive);
-    // Moves the row from "doctrash" back into "document" and records it; the file stays where it
-    // is and the caller checks the permission.
+    // Moves the row from "doctrash" back into "document" and records it (an important entry
+    // without digest); the file stays where it is and the caller checks the permission. Errors of
+    // the row move pass on.
     void RecoverDocumentFromTrash(int docID);
 
     // ---- default folders and file names of document files
@@ -780,8 +786,13 @@ protected:
     quint8 ReadDBVersion() override;
 
 private:
-    // The common worker of archiving and recovering: refusals as dialogs (showMessages) or
-    // exceptions, then the file move and the row move, then the history entry.
+    // The common worker of archiving and recovering. Raises for a docid the shown table lacks and
+    // for a target equal to the shown table. Refusals of archiving (queued OCR tasks, a missing
+    // file, in audit-proof mode a file the audit trail does not vouch for) are an error dialog
+    // with showMessages, else an exception; with a file operation the target's default folder is
+    // determined (a failure asked about with showMessages: Yes archives without moving the file),
+    // then MoveDocumentFile (its failure shown or passed on; the row stays), the row move and an
+    // important history entry with the file's digest taken before the move.
     void MoveDocumentBetweenTables(int docID, TDocTableSource target, bool showMessages);
     // Writes the number of "doccombin" rows of the document into "combincnt" of its row in the
     // table and returns it (-1 when it could not be counted).

@@ -1,0 +1,394 @@
+// Units: archive_db_archiving (archiving documents, recovering them from the archive and the
+// trash)
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "archive/archive_db.h"
+#include "archive/archive_document.h"
+#include "database/application/appl_scheduler.h"
+#include "database/dataaccess/fd_connection.h"
+#include "database/dataaccess/sql_preprocessor.h"
+#include "foundation/common_helpers.h"
+#include "foundation/files/file_contents.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/platform/accounts.h"
+#include "foundation/ze_error.h"
+#include "tests/archive/archive_support.h"
+
+namespace zv {
+namespace {
+
+using test::Engine;
+
+const QString kNotArchived = QStringLiteral("Die Archivierung wird nicht durchgeführt.");
+const QString kContinueAnyway = QStringLiteral("Möchten Sie trotzdem fortfahren?");
+
+// An open archive with a connected application database, a documents folder "Dokumente" and an
+// archive-file folder "Archivdateien" in the place, and document 1 of the user: "Brief" with
+// its file "Dokumente/brief.txt", whose digest and time are stored (so it counts as unchanged).
+class Archiving : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(place.ready());
+        ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+        archive->Open();
+        place.openApplDB();
+        me = GetWinUserName();
+        ASSERT_FALSE(me.isEmpty());
+        documents = place.dir.filePath(QStringLiteral("Dokumente"));
+        archived = place.dir.filePath(QStringLiteral("Archivdateien"));
+        ASSERT_TRUE(QDir().mkpath(documents));
+        place.config.generalDocumentPath = documents + u'/';
+        place.config.generalArchFilePath = archived + u'/';
+        place.config.generalArchFileOperation = ifoNone;
+        letter = documents + QStringLiteral("/brief.txt");
+        writeFile(letter, "Sehr geehrte Damen und Herren");
+        addDocument("document", 1, letter);
+    }
+
+    void TearDown() override { AdminActive = m_adminActive; }
+
+    static void writeFile(const QString& fileName, const QByteArray& bytes)
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    void exec(const QString& sql, const QVariantList& values = {}) { archive->Connection().ExecSQL(sql, values); }
+
+    // A file document of the user; an existing file gets its digest and time stored.
+    void addDocument(const char* table, int docID, const QString& fileName, const QString& userName = {})
+    {
+        const QFileInfo info(fileName);
+        exec(QStringLiteral("INSERT INTO %1 (docid, applname, doctype, name, username, filename, filehashmd5, ftiupdate) "
+                            "VALUES (:parDocID, 'Brief', 'D', 'Brief', :parUserName, :parFileName, :parHash, :parTime)")
+                 .arg(QLatin1String(table)),
+             {docID, userName.isEmpty() ? me : userName, fileName,
+              info.exists() ? FileMD5Hex(fileName) : QString(),
+              info.exists() ? info.lastModified() : QDateTime()});
+    }
+
+    QList<int> idsIn(const char* table)
+    {
+        TFDQuery q(&archive->Connection());
+        q.Open(QStringLiteral("SELECT docid FROM %1 ORDER BY docid").arg(QLatin1String(table)));
+        QList<int> ids;
+        for (; !q.Eof(); q.Next())
+            ids << q.Fields(0).AsInteger();
+        return ids;
+    }
+
+    QString columnOf(const char* table, int docID, const char* column)
+    {
+        return archive->Connection()
+            .ExecSQLScalar(QStringLiteral("SELECT %1 FROM %2 WHERE docid=%3")
+                               .arg(QLatin1String(column), QLatin1String(table))
+                               .arg(docID))
+            .toString();
+    }
+
+    // The document's information entries as "text [hash]", sorted (entries of one second have no
+    // order).
+    QStringList infoEntries(int docID)
+    {
+        archive->SelectProtocol(docID);
+        QStringList entries;
+        TFDQuery& history = archive->QueryHistory();
+        for (history.First(); !history.Eof(); history.Next()) {
+            if (history.FieldByName(QStringLiteral("prtcltype")).AsInteger() != int(jtInfo))
+                continue;
+            entries << history.FieldByName(QStringLiteral("protocol")).AsString() + QStringLiteral(" [") +
+                           history.FieldByName(QStringLiteral("hash")).AsString() + u']';
+        }
+        entries.sort();
+        return entries;
+    }
+
+    void show(TDocTableSource source, int docID) { test::showDocumentRow(*archive, source, docID); }
+
+    test::ArchivePlace place{GetParam()};
+    std::unique_ptr<TArchiveDB> archive = place.archive();
+    QString me;
+    QString documents;
+    QString archived;
+    QString letter;
+
+private:
+    bool m_adminActive = AdminActive;
+};
+
+// Rows and history on every engine.
+class ArchivingOnEngine : public Archiving {};
+// Dialogs, refusals and folders; the engine plays no part.
+class ArchivingDialogs : public Archiving {};
+
+// ---------------------------------------------------------------- on every engine
+
+// Without a file operation only the row moves and the file stays where it is; each move leaves
+// its important entry with the digest of the file.
+TEST_P(ArchivingOnEngine, RowOnlyWithoutFileOperation)
+{
+    const QString hash = FileMD5Hex(letter);
+    show(dtsDocument, 1);
+    archive->MacroArchiveOrRecoverDocument(1, true);
+    EXPECT_TRUE(idsIn("document").isEmpty());
+    EXPECT_EQ(idsIn("docarch"), QList<int>{1});
+    EXPECT_EQ(columnOf("docarch", 1, "filename"), letter);
+    EXPECT_FALSE(QDir(archived).exists()) << "no folder is determined or made";
+    EXPECT_FALSE(archive->Connection().InTransaction());
+    EXPECT_EQ(infoEntries(1), QStringList{"Dokument archiviert [" + hash + ']'});
+
+    show(dtsDocArchive, 1);
+    archive->RecoverArchivedDocument(1);
+    EXPECT_EQ(idsIn("document"), QList<int>{1});
+    EXPECT_TRUE(idsIn("docarch").isEmpty());
+    EXPECT_EQ(columnOf("document", 1, "filename"), letter);
+    EXPECT_EQ(infoEntries(1), (QStringList{"Archiviertes Dokument wiederhergestellt [" + hash + ']',
+                                           "Dokument archiviert [" + hash + ']'}));
+    EXPECT_TRUE(place.ui.dialogs().empty());
+}
+
+// A document comes back from the trash as a row; its file is not touched and the entry has no
+// digest.
+TEST_P(ArchivingOnEngine, RecoverFromTrash)
+{
+    const QString trashed = documents + QStringLiteral("/alt.txt");
+    writeFile(trashed, "alt");
+    addDocument("doctrash", 5, trashed);
+    show(dtsDocument, 1);
+    archive->RecoverDocumentFromTrash(5);
+    EXPECT_EQ(idsIn("document"), (QList<int>{1, 5}));
+    EXPECT_TRUE(idsIn("doctrash").isEmpty());
+    EXPECT_EQ(columnOf("document", 5, "filename"), trashed);
+    EXPECT_TRUE(QFileInfo::exists(trashed));
+    EXPECT_FALSE(IsFileReadOnly(trashed));
+    EXPECT_EQ(infoEntries(5), QStringList{QStringLiteral("Gelöschtes Dokument wiederhergestellt []")});
+    EXPECT_FALSE(archive->Connection().InTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ArchivingOnEngine, ::testing::Values(Engine::SQLite, Engine::MariaDB, Engine::Firebird),
+                         [](const auto& info) { return test::engineName(info.param).toStdString(); });
+
+// ---------------------------------------------------------------- dialogs and refusals
+
+// Refusals in their order, as a dialog with its help context (ArchiveDocument) or as an
+// exception (the macro); either way the row stays and nothing is recorded.
+TEST_P(ArchivingDialogs, RefusalsOfArchiving)
+{
+    const QString missing = documents + QStringLiteral("/fehlt.txt");
+    addDocument("document", 2, missing);
+    addDocument("document", 3, missing);
+    const QString task = QStringLiteral(
+        "INSERT INTO tmpsystask (tblguid, docid, tasktype, trycount, ownername) VALUES (:parGuid, :parDocID, "
+        ":parTaskType, 0, 'meier')");
+    exec(task, {GuidToText(QUuid::createUuid()), 1, 1100});
+    exec(task, {GuidToText(QUuid::createUuid()), 1, 500});  // no OCR task: not counted
+    exec(task, {GuidToText(QUuid::createUuid()), 3, 1101});
+    const QString queued = QStringLiteral("1 Systemaufgabe(n) in Warteschleife");
+    const QString notFound = "Die Datei \"" + missing + "\" wurde nicht gefunden.";
+    const QString auditProof = QStringLiteral(
+        "Dokumentenänderung erkannt. Archivierung wurde wegen Verstoßes gegen Revisionssicherheit verweigert.");
+
+    struct Case {
+        const char* label;
+        bool auditProofMode;
+        int docID;
+        QString reason;
+        bool withClosing;
+        int helpContext;
+    };
+    const Case cases[] = {
+        {"queued OCR task", false, 1, queued, true, 90015},
+        {"missing file", false, 2, notFound, true, 2500},
+        {"queued OCR task before missing file", false, 3, queued, true, 90015},
+        // In audit-proof mode no audit row vouches for the file of document 1.
+        {"file not audited", true, 1, auditProof, false, 2310},
+        {"missing file before the audit", true, 2, notFound, true, 2500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.auditProofMode != archive->HasGoBDMode()) {
+            archive->WriteOption(QStringLiteral("WORM-Mode"), c.auditProofMode ? QStringLiteral("AuditProof") : QString());
+            archive->Close();
+            archive->Open();
+            ASSERT_EQ(archive->HasGoBDMode(), c.auditProofMode);
+            exec(QStringLiteral("DELETE FROM tmpsystask WHERE docid=1"));
+        }
+        show(dtsDocument, c.docID);
+        const size_t before = place.ui.dialogs().size();
+        place.ui.answer(mrOk);
+        archive->ArchiveDocument(c.docID);
+        ASSERT_EQ(place.ui.dialogs().size(), before + 1);
+        const TaskDialogRequest& shown = place.ui.dialogs().back();
+        EXPECT_EQ(shown.text, c.withClosing ? c.reason + "\r\n" + kNotArchived : c.reason);
+        EXPECT_EQ(shown.type, TMsgDlgType::mtError);
+        EXPECT_EQ(shown.buttons, (TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}));
+        EXPECT_EQ(shown.defaultButton, TMsgDlgBtn::mbOK);
+        EXPECT_EQ(shown.helpContext, c.helpContext);
+
+        show(dtsDocument, c.docID);
+        EXPECT_EQ(test::errorOf([&] { archive->MacroArchiveOrRecoverDocument(c.docID, true); }),
+                  c.withClosing ? c.reason + ' ' + kNotArchived : c.reason);
+        EXPECT_EQ(place.ui.dialogs().size(), before + 1);
+        EXPECT_EQ(idsIn("document"), (QList<int>{1, 2, 3}));
+        EXPECT_TRUE(infoEntries(c.docID).isEmpty());
+    }
+    EXPECT_FALSE(IsFileReadOnly(letter));
+}
+
+// The document is located first, then its table is compared with the target.
+TEST_P(ArchivingDialogs, DocumentMustBeFoundInTheShownTable)
+{
+    addDocument("docarch", 7, letter);
+    const QString notFound = QStringLiteral("Der Dokumentdatensatz wurde nicht gefunden.\r\nSchlüssel: %1");
+    struct Case {
+        const char* label;
+        TDocTableSource shown;
+        int docID;
+        std::function<void(TArchiveDB&)> call;
+        QString raised;
+    };
+    const Case cases[] = {
+        {"recovering from the documents table", dtsDocument, 1, [](TArchiveDB& a) { a.RecoverArchivedDocument(1); },
+         QStringLiteral("Invalid document table")},
+        {"archiving from the archive", dtsDocArchive, 7, [](TArchiveDB& a) { a.ArchiveDocument(7); },
+         QStringLiteral("Invalid document table")},
+        {"archived docid, documents shown", dtsDocument, 1, [](TArchiveDB& a) { a.RecoverArchivedDocument(7); },
+         notFound.arg(7)},
+        {"unknown docid, macro", dtsDocument, 1, [](TArchiveDB& a) { a.MacroArchiveOrRecoverDocument(99, true); },
+         notFound.arg(99)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        show(c.shown, c.docID);
+        EXPECT_EQ(test::errorOf([&] { c.call(*archive); }), c.raised);
+    }
+    EXPECT_EQ(idsIn("document"), QList<int>{1});
+    EXPECT_EQ(idsIn("docarch"), QList<int>{7});
+    EXPECT_TRUE(place.ui.dialogs().empty());
+}
+
+// The macro asks the permissions: archiving needs both the attributes and the file, recovering
+// the recover permission; a refusal changes nothing.
+TEST_P(ArchivingDialogs, MacroNeedsThePermission)
+{
+    AdminActive = false;
+    place.config.AllowEditAll = false;
+    place.config.LockedDocuments = {QStringLiteral("freigegeben=.acthiddendoceditfile.")};
+    addDocument("document", 2, letter, QStringLiteral("jemand"));
+    addDocument("document", 3, letter);
+    exec(QStringLiteral("UPDATE document SET state='Freigegeben' WHERE docid=3"));
+    addDocument("docarch", 4, letter, QStringLiteral("jemand"));
+    struct Case {
+        const char* label;
+        TDocTableSource shown;
+        int docID;
+        bool archiving;
+    };
+    const Case cases[] = {
+        {"another's document", dtsDocument, 2, true},
+        {"file locked by the state", dtsDocument, 3, true},
+        {"another's archived document", dtsDocArchive, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        show(c.shown, c.docID);
+        EXPECT_EQ(test::errorOf([&] { archive->MacroArchiveOrRecoverDocument(c.docID, c.archiving); }),
+                  QStringLiteral("Sie haben keine Berechtigung, dieses Dokument zu bearbeiten."));
+    }
+    EXPECT_EQ(idsIn("document"), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(idsIn("docarch"), QList<int>{4});
+    EXPECT_TRUE(infoEntries(2).isEmpty() && infoEntries(3).isEmpty() && infoEntries(4).isEmpty());
+}
+
+// Open to-dos are asked about first (default No); No leaves everything, even a changed file
+// unprocessed. Yes processes the changed file before it is archived.
+TEST_P(ArchivingDialogs, OpenTodosAreAskedAbout)
+{
+    TTodoArgs todo;
+    todo.dbGuid = archive->DBGuid();
+    todo.fkGuid = DocIDToGuid(1);
+    todo.caption = QStringLiteral("Anrufen");
+    todo.userName = me;
+    todo.start = QDateTime::currentDateTime();
+    place.applDB.AddTodo(todo);
+    const QString stored = columnOf("document", 1, "filehashmd5");
+    writeFile(letter, "Sehr geehrte Frau Meier");
+    exec(QStringLiteral("UPDATE document SET ftiupdate=:parTime WHERE docid=1"), {QDateTime(QDate(2000, 1, 1), QTime(0, 0))});
+    const QString changed = FileMD5Hex(letter);
+    ASSERT_NE(changed, stored);
+
+    show(dtsDocument, 1);
+    place.ui.answer(mrNo);
+    archive->ArchiveDocument(1);
+    ASSERT_EQ(place.ui.dialogs().size(), 1u);
+    const TaskDialogRequest& asked = place.ui.dialogs().front();
+    EXPECT_EQ(asked.text, "Das Dokument hat noch 1 unerledigte Aufgabe(n).\r\n" + kContinueAnyway);
+    EXPECT_EQ(asked.type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(asked.buttons, (TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbHelp}));
+    EXPECT_EQ(asked.defaultButton, TMsgDlgBtn::mbNo);
+    EXPECT_EQ(asked.helpContext, 7000);
+    EXPECT_EQ(idsIn("document"), QList<int>{1});
+    EXPECT_EQ(columnOf("document", 1, "filehashmd5"), stored);
+    EXPECT_TRUE(infoEntries(1).isEmpty());
+
+    show(dtsDocument, 1);
+    place.ui.answer(mrYes);
+    archive->ArchiveDocument(1);
+    EXPECT_EQ(idsIn("docarch"), QList<int>{1});
+    EXPECT_EQ(columnOf("docarch", 1, "filehashmd5"), changed);
+    EXPECT_EQ(infoEntries(1), QStringList{"Dokument archiviert [" + changed + ']'});
+}
+
+// A folder syntax that the project would lead out of its base is refused, and the refusal is a
+// failure of finding the target folder: asked about interactively (Yes archives the row and
+// leaves the file), raised for macros; nothing is made outside.
+TEST_P(ArchivingDialogs, ProjectCannotLeadOutOfTheArchiveFolder)
+{
+    place.config.generalArchFileOperation = ifoMove;
+    place.config.generalArchFilePath = QStringLiteral("{Doc:Project}/");
+    archive->OnConvertCmdStr = [this](TCustomZeDatabase*, const QString& src, QString& value) {
+        value = src;
+        value.replace(QLatin1String("{Doc:Project}"), archive->CurrDocument().GetFieldValue(QStringLiteral("project")));
+    };
+    exec(QStringLiteral("UPDATE document SET project=:parProject WHERE docid=1"), {QStringLiteral("..\\..\\etc")});
+    const QString refusal = QStringLiteral("Der Pfad \"/etc\" liegt außerhalb des Ordners \"");
+    const QString question = "Der Dateiname konnte nicht festgelegt werden.\r\n" + kContinueAnyway;
+
+    show(dtsDocument, 1);
+    EXPECT_TRUE(test::errorOf([&] { archive->MacroArchiveOrRecoverDocument(1, true); }).startsWith(refusal));
+    EXPECT_TRUE(place.ui.dialogs().empty());
+
+    show(dtsDocument, 1);
+    place.ui.answer(mrNo);
+    EXPECT_TRUE(test::errorOf([&] { archive->ArchiveDocument(1); }).startsWith(refusal));
+    ASSERT_EQ(place.ui.dialogs().size(), 1u);
+    EXPECT_EQ(place.ui.dialogs().back().text, question);
+    EXPECT_EQ(place.ui.dialogs().back().buttons, (TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}));
+    EXPECT_EQ(idsIn("document"), QList<int>{1});
+    EXPECT_TRUE(infoEntries(1).isEmpty());
+
+    show(dtsDocument, 1);
+    place.ui.answer(mrYes);
+    archive->ArchiveDocument(1);
+    ASSERT_EQ(place.ui.dialogs().size(), 2u);
+    EXPECT_EQ(place.ui.dialogs().back().text, question);
+    EXPECT_EQ(idsIn("docarch"), QList<int>{1});
+    EXPECT_EQ(columnOf("docarch", 1, "filename"), letter);
+    EXPECT_TRUE(QFileInfo::exists(letter));
+    EXPECT_EQ(infoEntries(1).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, ArchivingDialogs, ::testing::Values(Engine::SQLite),
+                         [](const auto& info) { return test::engineName(info.param).toStdString(); });
+
+}  // namespace
+}  // namespace zv
