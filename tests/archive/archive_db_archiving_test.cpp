@@ -348,6 +348,22 @@ TEST_P(ArchivingDialogs, OpenTodosAreAskedAbout)
     EXPECT_EQ(infoEntries(1), QStringList{"Dokument archiviert [" + changed + ']'});
 }
 
+// Under RDX WORM retention archiving needs the retention end, so an empty receipt date raises
+// before anything is asked or moved.
+TEST_P(ArchivingDialogs, RdxRetentionNeedsTheReceiptDate)
+{
+    archive->WriteOption(QStringLiteral("WORM-Mode"), QStringLiteral("RdxRetention"));
+    archive->Close();
+    archive->Open();
+    ASSERT_EQ(archive->WormMode(), wormRdxRetention);
+    show(dtsDocument, 1);
+    EXPECT_EQ(test::errorOf([&] { archive->ArchiveDocument(1); }),
+              QStringLiteral("Machen Sie bitte Angaben im Eingabefeld \"Belegdatum\"."));
+    EXPECT_TRUE(place.ui.dialogs().empty());
+    EXPECT_EQ(idsIn("document"), QList<int>{1});
+    EXPECT_TRUE(infoEntries(1).isEmpty());
+}
+
 // A folder syntax that the project would lead out of its base is refused, and the refusal is a
 // failure of finding the target folder: asked about interactively (Yes archives the row and
 // leaves the file), raised for macros; nothing is made outside.
