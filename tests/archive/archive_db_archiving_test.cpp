@@ -132,8 +132,9 @@ class ArchivingDialogs : public Archiving {};
 
 // ---------------------------------------------------------------- on every engine
 
-// Without a file operation only the row moves and the file stays where it is; each move leaves
-// its important entry with the digest of the file.
+// Without a file operation only the row moves: the file stays where it is, is write-protected in
+// the archive and writable again after recovering; each move leaves its important entry with the
+// digest of the file.
 TEST_P(ArchivingOnEngine, RowOnlyWithoutFileOperation)
 {
     const QString hash = FileMD5Hex(letter);
@@ -142,6 +143,7 @@ TEST_P(ArchivingOnEngine, RowOnlyWithoutFileOperation)
     EXPECT_TRUE(idsIn("document").isEmpty());
     EXPECT_EQ(idsIn("docarch"), QList<int>{1});
     EXPECT_EQ(columnOf("docarch", 1, "filename"), letter);
+    EXPECT_TRUE(IsFileReadOnly(letter));
     EXPECT_FALSE(QDir(archived).exists()) << "no folder is determined or made";
     EXPECT_FALSE(archive->Connection().InTransaction());
     EXPECT_EQ(infoEntries(1), QStringList{"Dokument archiviert [" + hash + ']'});
@@ -151,9 +153,36 @@ TEST_P(ArchivingOnEngine, RowOnlyWithoutFileOperation)
     EXPECT_EQ(idsIn("document"), QList<int>{1});
     EXPECT_TRUE(idsIn("docarch").isEmpty());
     EXPECT_EQ(columnOf("document", 1, "filename"), letter);
+    EXPECT_FALSE(IsFileReadOnly(letter));
     EXPECT_EQ(infoEntries(1), (QStringList{"Archiviertes Dokument wiederhergestellt [" + hash + ']',
                                            "Dokument archiviert [" + hash + ']'}));
     EXPECT_TRUE(place.ui.dialogs().empty());
+}
+
+// With the move operation the file goes into the archive-file folder and back into the
+// documents folder, and the row names it there.
+TEST_P(ArchivingOnEngine, FileMovesIntoTheArchiveFolderAndBack)
+{
+    place.config.generalArchFileOperation = ifoMove;
+    const QString hash = FileMD5Hex(letter);
+    const QString inArchive = archived + QStringLiteral("/brief.txt");
+    show(dtsDocument, 1);
+    archive->ArchiveDocument(1);
+    EXPECT_EQ(idsIn("docarch"), QList<int>{1});
+    EXPECT_EQ(columnOf("docarch", 1, "filename"), inArchive);
+    EXPECT_FALSE(QFileInfo::exists(letter));
+    EXPECT_TRUE(IsFileReadOnly(inArchive));
+    EXPECT_EQ(FileMD5Hex(inArchive), hash);
+
+    show(dtsDocArchive, 1);
+    archive->MacroArchiveOrRecoverDocument(1, false);
+    EXPECT_EQ(idsIn("document"), QList<int>{1});
+    EXPECT_EQ(columnOf("document", 1, "filename"), letter);
+    EXPECT_FALSE(QFileInfo::exists(inArchive));
+    EXPECT_FALSE(IsFileReadOnly(letter));
+    EXPECT_EQ(infoEntries(1), (QStringList{"Archiviertes Dokument wiederhergestellt [" + hash + ']',
+                                           "Dokument archiviert [" + hash + ']'}));
+    EXPECT_FALSE(archive->Connection().InTransaction());
 }
 
 // A document comes back from the trash as a row; its file is not touched and the entry has no
@@ -348,9 +377,10 @@ TEST_P(ArchivingDialogs, OpenTodosAreAskedAbout)
     EXPECT_EQ(infoEntries(1), QStringList{"Dokument archiviert [" + changed + ']'});
 }
 
-// Under RDX WORM retention archiving needs the retention end, so an empty receipt date raises
-// before anything is asked or moved.
-TEST_P(ArchivingDialogs, RdxRetentionNeedsTheReceiptDate)
+// Under RDX WORM retention archiving needs the retention end: an empty receipt date raises before
+// anything is asked or moved; with one the write-protected file carries the end as its
+// last-access time.
+TEST_P(ArchivingDialogs, RdxRetentionStampsTheRetentionEnd)
 {
     archive->WriteOption(QStringLiteral("WORM-Mode"), QStringLiteral("RdxRetention"));
     archive->Close();
@@ -362,6 +392,16 @@ TEST_P(ArchivingDialogs, RdxRetentionNeedsTheReceiptDate)
     EXPECT_TRUE(place.ui.dialogs().empty());
     EXPECT_EQ(idsIn("document"), QList<int>{1});
     EXPECT_TRUE(infoEntries(1).isEmpty());
+
+    exec(QStringLiteral("UPDATE document SET receiptdate=:parDate, category='Rechnung' WHERE docid=1"),
+         {QDateTime(QDate::currentDate(), QTime(0, 0))});
+    show(dtsDocument, 1);
+    const QDateTime retentionEnd = archive->CurrDocument().GetRetentionDate();
+    ASSERT_GT(retentionEnd, QDateTime::currentDateTime());
+    archive->ArchiveDocument(1);
+    EXPECT_EQ(idsIn("docarch"), QList<int>{1});
+    EXPECT_TRUE(IsFileReadOnly(letter));
+    EXPECT_EQ(GetFileLastAccessTime(letter), retentionEnd);
 }
 
 // A folder syntax that the project would lead out of its base is refused, and the refusal is a
@@ -400,7 +440,35 @@ TEST_P(ArchivingDialogs, ProjectCannotLeadOutOfTheArchiveFolder)
     EXPECT_EQ(idsIn("docarch"), QList<int>{1});
     EXPECT_EQ(columnOf("docarch", 1, "filename"), letter);
     EXPECT_TRUE(QFileInfo::exists(letter));
+    EXPECT_TRUE(IsFileReadOnly(letter));
     EXPECT_EQ(infoEntries(1).size(), 1);
+}
+
+// A file move that fails leaves the row and writes nothing: shown with the closing text after a
+// beep, raised unchanged for macros.
+TEST_P(ArchivingDialogs, FailedFileMoveLeavesTheRow)
+{
+    place.config.generalArchFileOperation = ifoMove;
+    const QString blocking = place.dir.filePath(QStringLiteral("keinordner"));
+    writeFile(blocking, "eine Datei, kein Ordner");
+    place.config.generalArchFilePath = blocking + QStringLiteral("/Archiv/");
+
+    show(dtsDocument, 1);
+    const QString raised = test::errorOf([&] { archive->MacroArchiveOrRecoverDocument(1, true); });
+    EXPECT_FALSE(raised.isEmpty());
+    EXPECT_FALSE(raised.contains(kNotArchived));
+
+    show(dtsDocument, 1);
+    place.ui.answer(mrOk);
+    archive->ArchiveDocument(1);
+    ASSERT_EQ(place.ui.dialogs().size(), 1u);
+    EXPECT_EQ(place.ui.dialogs().back().text, raised + "\r\n" + kNotArchived);
+    EXPECT_EQ(place.ui.dialogs().back().type, TMsgDlgType::mtError);
+    EXPECT_EQ(idsIn("document"), QList<int>{1});
+    EXPECT_TRUE(idsIn("docarch").isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(letter));
+    EXPECT_FALSE(IsFileReadOnly(letter));
+    EXPECT_TRUE(infoEntries(1).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, ArchivingDialogs, ::testing::Values(Engine::SQLite),
