@@ -7,6 +7,7 @@
 
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
+#include "foundation/confirmations.h"
 #include "foundation/exceptions.h"
 #include "foundation/files/file_errors.h"
 #include "foundation/files/file_paths.h"
@@ -19,8 +20,6 @@ namespace zv {
 
 ZV_RESTEXT(rsArchiveDocRecordNotFound, "Der Dokumentdatensatz wurde nicht gefunden.");
 ZV_RESTEXT(rsArchiveQueuedSysTasks, "%d Systemaufgabe(n) in Warteschleife");
-ZV_RESTEXT(rsArchiveAuditProofRefusal,
-           "Dokumentenänderung erkannt. %s wurde wegen Verstoßes gegen Revisionssicherheit verweigert.");
 ZV_RESTEXT(rsArchiveArchiving, "Archivierung");
 ZV_RESTEXT(rsArchiveNotArchived, "Die Archivierung wird nicht durchgeführt.");
 ZV_RESTEXT(rsArchiveNotRecovered, "Die Wiederherstellung wird nicht durchgeführt.");
@@ -30,7 +29,6 @@ ZV_RESTEXT(rsArchiveOpenTodos, "Das Dokument hat noch %d unerledigte Aufgabe(n).
 ZV_RESTEXT(rsArchiveDocArchived, "Dokument archiviert");
 ZV_RESTEXT(rsArchiveArchivedDocRecovered, "Archiviertes Dokument wiederhergestellt");
 ZV_RESTEXT(rsArchiveDeletedDocRecovered, "Gelöschtes Dokument wiederhergestellt");
-ZV_RESTEXT(rsArchiveNoEditPermission, "Sie haben keine Berechtigung, dieses Dokument zu bearbeiten.");
 
 namespace {
 
@@ -116,7 +114,7 @@ void TArchiveDB::MoveDocumentBetweenTables(int docID, TDocTableSource target, bo
         }
         if (HasGoBDMode() && !doc.FileHashSynchrone(fileHash)) {
             refuse(showMessages,
-                   SafeFormat(LoadResString(rsArchiveAuditProofRefusal), {LoadResString(rsArchiveArchiving)}),
+                   SafeFormat(LoadResString(rsDocModificationRefused), {LoadResString(rsArchiveArchiving)}),
                    QString(), kHelpAuditProofRefusal);
             return;
         }
@@ -206,7 +204,7 @@ void TArchiveDB::MacroArchiveOrRecoverDocument(int docID, bool archive)
     const bool allowed =
         archive ? AllowUserToEditCurrDocAttr() && AllowUserToEditCurrDocFile() : AllowUserToRecoverCurrDoc();
     if (!allowed)
-        throw EZeError(LoadResString(rsArchiveNoEditPermission));
+        throw EZeError(LoadResString(rsNoEditPermission));
     MoveDocumentBetweenTables(docID, archive ? dtsDocArchive : dtsDocument, false);
 }
 

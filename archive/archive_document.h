@@ -6,12 +6,17 @@
 
 #include "database/audit_types.h"
 #include "foundation/ixa_types.h"
+#include "foundation/res_text.h"
 
 namespace zv {
 
 class TArchiveDB;
 class TField;
 class TFDQueryDocument;
+
+// The refusal of a change that breaks audit-proof archiving; %s is what was refused.
+ZV_RESTEXT(rsDocModificationRefused,
+           "Dokumentenänderung erkannt. %s wurde wegen Verstoßes gegen Revisionssicherheit verweigert.");
 
 // The document on which an archive's document query currently stands, read at the moment it is
 // asked from whichever document table the query shows; it keeps no copy of the data. Each

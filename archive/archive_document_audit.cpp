@@ -28,8 +28,6 @@
 namespace zv {
 
 ZV_RESTEXT(rsRevisionFieldChange, "%0:s \"%1:s\"=>\"%2:s\"");
-ZV_RESTEXT(rsDocModificationRefused,
-           "Dokumentenänderung erkannt. %s wurde wegen Verstoßes gegen Revisionssicherheit verweigert.");
 ZV_RESTEXT(rsSettingFileAccessRights, "Setze Datei-Zugriffsrechte \"%s\"...");
 ZV_RESTEXT(rsAccessRightsCaption, "Zugriffsrechte");
 ZV_RESTEXT(rsEncryptedArchiveTitle, "Verschlüsseln");

@@ -50,7 +50,6 @@ ZV_RESTEXT(rsMacroFunctionLocked, "Die Makro-Funktion \"%0:s\" ist <a href=\"hel
 ZV_RESTEXT(rsNotAvailable, "nicht verfügbar");
 ZV_RESTEXT(rsNotIn64Bit, "%s ist in der 64 Bit-Version nicht verfügbar.");
 ZV_RESTEXT(rsFunction, "Funktion");
-ZV_RESTEXT(rsNoEditPermission, "Sie haben keine Berechtigung, dieses Dokument zu bearbeiten.");
 ZV_RESTEXT(rsRenameLocked, "Das Umbenennen von Dokumentdateien ist gesperrt.");
 ZV_RESTEXT(rsNotChangedNoRights,
            "%0:d von %1:d Dokumente wurde(n) nicht geändert, weil Ihnen die erforderlichen Berechtigungen fehlen.");
