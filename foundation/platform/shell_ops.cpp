@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -108,10 +109,38 @@ QString nameOf(const QString& path)
     return QFileInfo(path).fileName();
 }
 
+// Renames without ever replacing an existing target (EEXIST then), in one step where the file
+// system can; elsewhere a second hard link is made and the first removed, which fails just the
+// same for a taken name. Returns 0 or the errno.
+int renameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errnoOr(EIO);
+    if (::link(from.constData(), to.constData()) != 0)
+        return errnoOr(EIO);
+    if (::unlink(from.constData()) != 0) {
+        const int error = errnoOr(EIO);
+        ::unlink(to.constData());
+        return error;
+    }
+    return 0;
+}
+
+// Renames, replacing an existing target only when asked. Returns 0 or the errno.
+int renameEntry(const QByteArray& from, const QByteArray& to, bool replace)
+{
+    if (!replace)
+        return renameNoReplace(from, to);
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errnoOr(EIO);
+}
+
 // Copies one file's content under a temporary name beside the target and renames it into
-// place once complete, keeping the source's permissions and times. Returns 0 or the errno;
+// place once complete, keeping the source's permissions and times; without replace a target
+// that appeared meanwhile is kept and the copy fails with EEXIST. Returns 0 or the errno;
 // failedPath names the file the error concerns.
-int copyFileContent(const QString& source, const QString& target, QString& failedPath)
+int copyFileContent(const QString& source, const QString& target, QString& failedPath, bool replace = true)
 {
     failedPath = source;
     const int in = ::open(encoded(source).constData(), O_RDONLY | O_CLOEXEC);
@@ -170,8 +199,8 @@ int copyFileContent(const QString& source, const QString& target, QString& faile
     ::close(in);
     if (::close(out) != 0 && error == 0)
         error = errnoOr(EIO);
-    if (error == 0 && ::rename(temp.constData(), encoded(target).constData()) != 0)
-        error = errnoOr(EIO);
+    if (error == 0)
+        error = renameEntry(temp, encoded(target), replace);
     if (error != 0)
         ::unlink(temp.constData());
     return error;
@@ -250,15 +279,19 @@ int removeEntry(const QString& path, bool toTrash)
     return QDir(path).removeRecursively() ? 0 : errnoOr(EACCES);
 }
 
-// Moves by renaming, or across file systems by copying and removing the source.
-int moveEntry(const QString& source, const QString& target, QString& failedPath)
+// Moves by renaming, or across file systems by copying and removing the source. Without
+// replace an existing target is never replaced, not even one that appears while moving
+// (EEXIST).
+int moveEntry(const QString& source, const QString& target, QString& failedPath, bool replace)
 {
     failedPath = source;
-    if (::rename(encoded(source).constData(), encoded(target).constData()) == 0)
-        return 0;
-    if (errno != EXDEV)
-        return errnoOr(EIO);
-    const int error = copyEntry(source, target, failedPath);
+    const int renamed = renameEntry(encoded(source), encoded(target), replace);
+    if (renamed != EXDEV)
+        return renamed;
+    struct stat info {};
+    const bool plainFile = ::lstat(encoded(source).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    const int error = plainFile && !replace ? copyFileContent(source, target, failedPath, false)
+                                            : copyEntry(source, target, failedPath);
     if (error != 0)
         return error;
     failedPath = source;
@@ -344,7 +377,7 @@ public:
             return;
         }
         QString failedPath;
-        const int error = move ? moveEntry(source, target, failedPath)
+        const int error = move ? moveEntry(source, target, failedPath, true)
                                : copyEntry(source, target, failedPath);
         if (error != 0)
             fail(error, failedPath);
@@ -439,7 +472,7 @@ bool CopyFileShowError(const QString& source, const QString& target, bool overwr
         error = EISDIR;
         failedPath = source;
     } else {
-        error = copyFileContent(source, target, failedPath);
+        error = copyFileContent(source, target, failedPath, overwrite);
     }
     return reportOutcome(error, failedPath, showError);
 }
@@ -456,7 +489,7 @@ bool MoveFileShowError(const QString& source, const QString& target, bool showEr
         error = EEXIST;
         failedPath = target;
     } else {
-        error = moveEntry(source, target, failedPath);
+        error = moveEntry(source, target, failedPath, false);
     }
     return reportOutcome(error, failedPath, showError);
 }

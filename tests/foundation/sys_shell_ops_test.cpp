@@ -1,6 +1,13 @@
 // Units: shell_ops (opening, starting, files, locks, paths, folders), addresses (classification).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
@@ -76,6 +83,34 @@ TEST_F(SysShellFilesTest, CopyFileKeepsContentAndTimeAndRefusesToOverwriteWhenAs
     EXPECT_EQ(QFileInfo(target).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
     // Nothing of the temporary copy is left beside the target.
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A target that appears while the copy is running is kept as well: the copy reads a pipe
+// whose writer makes the target after the copy has looked for it and before it ends.
+TEST_F(SysShellFilesTest, CopyWithoutOverwriteKeepsATargetThatAppearsMeanwhile)
+{
+    const QString pipe = path(QStringLiteral("quelle"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString target = path(QStringLiteral("ziel.pdf"));
+    std::thread writer([&] {
+        int fd = -1;
+        for (int i = 0; i < 500 && fd < 0; ++i) {
+            fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        writeFile(target, "fremd");
+        if (fd >= 0) {
+            EXPECT_EQ(::write(fd, "neu", 3), 3);
+            ::close(fd);
+        }
+    });
+    EXPECT_FALSE(CopyFileShowError(pipe, target, false, false));
+    writer.join();
+    EXPECT_EQ(readAll(target), "fremd");
+    EXPECT_EQ(LastSystemErrorCode(), EEXIST);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ziel.pdf")})
+        << "no temporary copy is left";
 }
 
 TEST_F(SysShellFilesTest, FailuresShownNameTheFile)
