@@ -366,13 +366,16 @@ public:
     bool FileExistsForDefaultName(const QString& fileName);
     // Copies or moves the document's file and its version files into newPath (nothing moves with
     // an empty newPath, ifoNone or a file already there), one transaction per file (the caller's
-    // when one is open): the copy is made without overwriting, every row naming the file follows
-    // with a protocol entry and "OnDocumentFileMoved", and with ifoMove the old file is deleted
-    // once that is committed; a failure deletes only the new copy. Then read-only and compression
-    // are set, failures swallowed; retentionDate (invalid: none) is the retention stamp under RDX
-    // WORM retention. Raises for a missing row, an uncreatable folder, a missing main file (when
-    // asked, or cancelled) and a failed copy of the main file; missing or uncopyable version
-    // files are only reported.
+    // when one is open): newPath is cleaned as a path before it is made, each file keeps its own
+    // name cleaned as a name (made unique), the copy is made without overwriting, every row naming
+    // the file follows with a protocol entry and "OnDocumentFileMoved", and with ifoMove the old
+    // file is deleted once this call has committed its transaction; inside a caller's
+    // transaction the old files are kept, so that a rollback there finds them. A failure deletes
+    // only the new copy. Then read-only and compression are set, failures written to the error
+    // log; retentionDate is the retention stamp under RDX WORM retention (an invalid one counts as
+    // an end already reached: no protection, the hint). Raises for a missing row, an uncreatable
+    // folder, a missing main file (when asked, or cancelled) and a failed copy of the main file;
+    // missing or uncopyable version files are only reported.
     void MoveDocumentFile(const QString& fileName, const QString& newPath, TImpFileOperation fileOperation,
                           TBoolEx setReadOnly, TBoolEx setCompress, const QDateTime& retentionDate,
                           bool exceptOnMissingMainFile);

@@ -44,11 +44,11 @@ const QString kDocVers = QStringLiteral("docvers");
 const TDocTableSource kDocumentTables[] = {dtsDocument, dtsDocArchive, dtsDocTrash};
 
 // Under RDX retention a write-protected file carries its retention end as its last-access time.
-// An end already reached sets no protection and says why; a stamp that does not read back to
-// the millisecond raises and leaves the file writable.
+// An end already reached (or none at all) sets no protection and says why; a stamp that does
+// not read back to the millisecond raises and leaves the file writable.
 void protectUntilRetentionEnd(TArchiveDB& archive, const QString& fileName, const QDateTime& retentionEnd)
 {
-    if (retentionEnd < QDateTime::currentDateTime()) {
+    if (!retentionEnd.isValid() || retentionEnd < QDateTime::currentDateTime()) {
         if (archive.OnShowHintPopup)
             archive.OnShowHintPopup(&archive,
                                     SafeFormat(LoadResString(rsArchiveRetentionReached), {DateToText(retentionEnd.date())}));
@@ -105,6 +105,16 @@ QString versionText(const QString& text)
     return LoadResString(rsArchiveDocVersion) + u'\n' + text;
 }
 
+// A file's own name cleaned for its new folder: cleaned as the last part of a path, so that its
+// dots and extension stay, after the "\" a Linux name may hold is removed, so that it stays one
+// name inside the folder.
+QString cleanedFileName(QString name)
+{
+    name.remove(u'\\');
+    const QString cleaned = CleanFileName(name, false);
+    return cleaned.isEmpty() ? QStringLiteral("1") : cleaned;
+}
+
 }  // namespace
 
 void TArchiveDB::FileSetReadOnly(const QString& fileName, bool readOnly)
@@ -132,7 +142,8 @@ void TArchiveDB::MoveDocumentFile(const QString& fileName, const QString& newPat
         throw EZeError(LoadResString(rsArchiveDocRowNotFound) + u'\n' + LoadResString(rsArchiveFileNameCaption) +
                        QStringLiteral(": ") + fileName);
 
-    QString folder = newPath;
+    // The folder is cleaned once, before it is made: the folder made is the one the files go to.
+    QString folder = newPath.isEmpty() ? QString() : CleanFileName(newPath, false);
     if (!folder.isEmpty()) {
         if (!folder.endsWith(u'/'))
             folder += u'/';
@@ -187,13 +198,15 @@ void TArchiveDB::MoveDocumentFile(const QString& fileName, const QString& newPat
         const TImpFileOperation operation = stays ? ifoNone : fileOperation;
         QString target = file;
         if (operation != ifoNone) {
-            target = CleanFileName(folder + QFileInfo(file).fileName(), false);
+            target = folder + cleanedFileName(QFileInfo(file).fileName());
             MakeFileNameUnique(target);
 
             bool copied = false;
+            bool ownTransaction = false;
             try {
                 // The transaction of one file, rolled back when it was not committed.
                 OwnTransaction transaction(Connection(), QStringLiteral("TArchiveDB.MoveDocumentFile"));
+                ownTransaction = transaction.Own();
                 copied = CopyFileShowError(file, target, false, false) && QFileInfo::exists(target);
                 if (!copied) {
                     const QString error = SafeFormat(LoadResString(rsArchiveFileNotCopied), {file, target}) + u'\n' +
@@ -219,8 +232,10 @@ void TArchiveDB::MoveDocumentFile(const QString& fileName, const QString& newPat
                 throw;
             }
 
-            // The old file goes only once the rows name the new one for good.
-            if (copied && operation == ifoMove && QFileInfo::exists(target) && !SamePath(file, target)) {
+            // The old file goes only once the rows name the new one for good: inside a caller's
+            // transaction it stays, since a rollback there brings back rows naming it.
+            if (copied && ownTransaction && operation == ifoMove && QFileInfo::exists(target) &&
+                !SamePath(file, target)) {
                 try {
                     if (ForceDeleteFile(file)) {
                         if (config && config->DeleteOrphanedFolder)
@@ -237,14 +252,17 @@ void TArchiveDB::MoveDocumentFile(const QString& fileName, const QString& newPat
         if (!QFileInfo::exists(target))
             continue;
         try {
-            if (setReadOnly == bxTrue && m_wormMode == wormRdxRetention && retentionDate.isValid())
+            if (setReadOnly == bxTrue && m_wormMode == wormRdxRetention)
                 protectUntilRetentionEnd(*this, target, retentionDate);
             else if (setReadOnly != bxNone)
                 SetFileReadOnly(target, setReadOnly == bxTrue, true);
             if (setCompress != bxNone)
                 SetFileCompressed(target, setCompress == bxTrue);
-        } catch (const std::exception&) {
-            // The attributes are a courtesy to the file; the move itself has succeeded.
+        } catch (const std::exception& e) {
+            // The attributes do not undo the move, which has succeeded; a stamp or attribute
+            // that could not be set is written to the error log.
+            WriteErrorLog(QStringLiteral("TArchiveDB.MoveDocumentFile: ") + target + QStringLiteral(": ") +
+                          QString::fromUtf8(e.what()));
         }
     }
 

@@ -238,6 +238,41 @@ TEST_F(DocumentFiles, CopyReportsVersionsThatCannotGoAlong)
               (QStringList{QStringLiteral("Brief.odt"), QStringLiteral("Brief_Vers2.odt")}));
 }
 
+// The target folder is cleaned before it is made, and each file keeps its own name, cleaned as
+// a name with its dots: a "\" in it makes no subfolder, and brackets neither vanish from the
+// folder's name on the way nor leave a folder of the raw name behind.
+TEST_F(DocumentFiles, TargetFolderAndNameAreCleanedOnce)
+{
+    struct Case {
+        const char* name;
+        const char* folder;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"alt/a\\b.pdf", "neu", "neu/ab.pdf"},
+        {"alt/Rechnung 2024.01 [2].pdf", "neu", "neu/Rechnung 2024.01 2.pdf"},
+        {"alt/Brief.pdf", "Archiv [1]", "Archiv 1/Brief.pdf"},
+    };
+    int docID = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString doc = file(QString::fromUtf8(c.name));
+        addDoc("document", ++docID, doc);
+        test::showDocumentRow(*archive, dtsDocument, docID);
+
+        archive->MoveDocumentFile(doc, path(QString::fromUtf8(c.folder)), ifoMove, bxNone, bxNone, {}, true);
+
+        const QString target = path(QString::fromUtf8(c.target));
+        EXPECT_EQ(fileNameOf("document", docID), target);
+        EXPECT_TRUE(exists(target));
+        EXPECT_FALSE(exists(doc));
+    }
+    EXPECT_FALSE(exists(path(QStringLiteral("Archiv [1]"))));
+    QStringList moved = QDir(path(QStringLiteral("neu"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    moved.sort();
+    EXPECT_EQ(moved, (QStringList{QStringLiteral("Rechnung 2024.01 2.pdf"), QStringLiteral("ab.pdf")}));
+}
+
 // Into the folder it already lies in: no file and no row changes, no event, but read-only is
 // applied all the same.
 TEST_F(DocumentFiles, MoveIntoItsOwnFolderOnlySetsReadOnly)
@@ -350,6 +385,7 @@ TEST_F(DocumentFiles, RetentionStampUnderRdxRetention)
     const Case cases[] = {
         {"move, end ahead", true, now, future},
         {"move, end reached", true, now, past},
+        {"move, no end", true, now, QDateTime()},
         {"FileSetReadOnly, end ahead", false, future.addYears(-10), future},
         {"FileSetReadOnly, end reached", false, past.addYears(-10), past},
     };
@@ -406,6 +442,10 @@ TEST_F(DocumentFiles, RetentionStampUnderRdxRetention)
     EXPECT_FALSE(IsFileReadOnly(far));
     EXPECT_NO_THROW(move(far, ifoMove, bxTrue, farEnd));
     EXPECT_FALSE(IsFileReadOnly(far));
+    EXPECT_EQ(place.ui.errorLogLines(),
+              QStringList{QStringLiteral("TArchiveDB.MoveDocumentFile: %1: Archiviert bis (File Last Access) konnte "
+                                         "nicht gespeichert werden.")
+                              .arg(far)});
 }
 
 TEST_F(DocumentFiles, FileExistsForDefaultName)
@@ -426,16 +466,18 @@ protected:
 
 // One transaction per file: a failure after the rows of the document's file were written takes
 // them back and deletes only the new copy; a version whose step fails keeps its row while the
-// document's file has moved for good. Inside a caller's transaction nothing is committed.
+// document's file has moved for good. Inside a caller's transaction nothing is committed, and a
+// move keeps the old file for the caller's rollback. The name holds a "\" and a quote, which a
+// name written into the statement's text would not survive on every engine.
 TEST_P(DocumentFilesOnEngine, OneTransactionPerFile)
 {
-    const QString doc = file(QStringLiteral("alt/Brief.pdf"));
+    const QString doc = file(QStringLiteral("alt/Brief\\'s.pdf"));
     const QString vers = file(QStringLiteral("alt/Brief_Vers1.pdf"));
     addDoc("document", 1, doc);
     addDoc("docarch", 2, doc);
     addVersion(1, 1, vers);
     test::showDocumentRow(*archive, dtsDocument, 1);
-    const QString newDoc = path(QStringLiteral("neu/Brief.pdf"));
+    const QString newDoc = path(QStringLiteral("neu/Brief's.pdf"));
     const QString newVers = path(QStringLiteral("neu/Brief_Vers1.pdf"));
 
     failOnEvent = true;
@@ -464,15 +506,21 @@ TEST_P(DocumentFilesOnEngine, OneTransactionPerFile)
     EXPECT_TRUE(exists(vers) && !exists(newVers));
     EXPECT_FALSE(archive->Connection().InTransaction());
 
-    // Back inside a transaction of the caller, who rolls back: the rows stay, the file has moved.
+    // Back inside a transaction of the caller, who rolls back: the rows name the file again,
+    // which is still there after a move too.
     failOnEvent = false;
-    archive->Connection().StartTransaction();
-    archive->MoveDocumentFile(newDoc, path(QStringLiteral("alt")), ifoCopy, bxNone, bxNone, {}, true);
-    EXPECT_TRUE(archive->Connection().InTransaction());
-    EXPECT_EQ(fileNameOf("document", 1), doc);
-    archive->Connection().Rollback();
-    EXPECT_EQ(fileNameOf("document", 1), newDoc);
-    EXPECT_EQ(versionFileOf(1, 1), vers);
+    for (const auto& [operation, target] : {std::pair{ifoCopy, QStringLiteral("alt/Brief's.pdf")},
+                                            std::pair{ifoMove, QStringLiteral("alt/Brief's1.pdf")}}) {
+        SCOPED_TRACE(int(operation));
+        archive->Connection().StartTransaction();
+        archive->MoveDocumentFile(newDoc, path(QStringLiteral("alt")), operation, bxNone, bxNone, {}, true);
+        EXPECT_TRUE(archive->Connection().InTransaction());
+        EXPECT_EQ(fileNameOf("document", 1), path(target));
+        archive->Connection().Rollback();
+        EXPECT_EQ(fileNameOf("document", 1), newDoc);
+        EXPECT_EQ(versionFileOf(1, 1), vers);
+        EXPECT_TRUE(exists(newDoc));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DocumentFilesOnEngine,
