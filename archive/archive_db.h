@@ -41,6 +41,7 @@ ZV_RESTEXT(rsArchiveUnknownVersion,
            "Dieses Archiv wurde mit einer unbekannten (ev. neueren) Ixa-Version erstellt. Es ist möglich, dass die "
            "Daten nicht kompatibel sind. Schließen Sie das Archiv bitte! Datei:");
 ZV_RESTEXT(rsArchiveRestoreLastSearch, "Die letzte Suche wird wiederhergestellt.");
+ZV_RESTEXT(rsArchiveCannotBeSaved, "%s kann nicht gespeichert werden.");
 
 class TArchiveDB;
 
@@ -217,12 +218,17 @@ public:
     // unchanged for an empty list or a text without WHERE. Raises as DocIDsToSqlCondition.
     QString AddDocIDToCurrentWhere(const QString& docIDs);
     // The condition on "docid" for a comma list of docids: "docid=<id>" for one id, "docid IN
-    // (<list>)" for a list under 100 characters, "((docid >= <first>) AND (docid <= <last>))"
-    // for a longer run of ids each one above the one before, else the IN list; on Firebird an IN
-    // list of more than kFirebirdMaxInListKeys ids is split into lists joined by OR in one pair
-    // of brackets. Raises EZeError "Der Wert "<item>" ist für das Feld "docid" keine gültige
-    // Zahl." for an item that is no whole number, so that no other text reaches a statement.
+    // (<list>)" (the ids written anew) for a list under 100 characters, "((docid >= <first>) AND
+    // (docid <= <last>))" for a longer run of ids each one above the one before, else the IN
+    // list; on Firebird an IN list of more than kFirebirdMaxInListKeys ids is split into lists
+    // joined by OR in one pair of brackets. Raises EZeError "Der Wert "<item>" ist für das Feld
+    // "docid" keine gültige Zahl." for an item that is no whole number of the int range, so that
+    // no other text reaches a statement and no id is cut.
     QString DocIDsToSqlCondition(const QString& docIDs);
+    // The same for docids already read (not empty).
+    QString DocIDsToSqlCondition(const QList<int>& docIDs);
+    // The docids of the texts (each may be a comma list); raises as DocIDsToSqlCondition.
+    static QList<int> ParseDocIDs(const QStringList& docIDs);
     // Keeps documents in the current search: widens it by the docids (one trailing comma is
     // dropped; nothing for an empty list), goes to NewDocID and raises AfterAddDocsToSearch with
     // the list. With the configuration's AddNewDocidToSqlWhere off only the event is raised. An
@@ -508,8 +514,10 @@ public:
     bool SearchCombinedDocuments(int docID, bool addToCurrentSearch);
     // Puts the documents into the combination of the link id; a member already there is skipped
     // and keeps its count. The counts are rewritten in the shown table. Raises "Interner
-    // Fehler. LinkDocumentsTogether: ALinkName=""" for an empty link id. All in one transaction
-    // unless the caller has one open.
+    // Fehler. LinkDocumentsTogether: ALinkName=""" for an empty link id and ""<link id>" kann
+    // nicht gespeichert werden. Das Datenfeld linkid kann maximal 38 Zeichen aufnehmen." for a
+    // longer one, before any statement runs. All in one transaction unless the caller has one
+    // open.
     void CombineDocumentsTogether(const QStringList& docIDs, const QString& linkName);
     // Takes the documents out of the combination of the link id, or out of every combination
     // with an empty link id; unless deleteDocs their counts are rewritten in the shown table. A
@@ -798,7 +806,7 @@ private:
     // important history entry with the file's digest taken before the move.
     void MoveDocumentBetweenTables(int docID, TDocTableSource target, bool showMessages);
     // Writes the number of "doccombin" rows of the document into "combincnt" of its row in the
-    // table and returns it (-1 when it could not be counted).
+    // table and returns it; a count that fails raises the database error and writes nothing.
     int UpdateCombinationCount(int docID, const QString& tableName);
     // Brings an archive older than the current schema up to date; nothing yet.
     void ConvertOldDB(quint8 version);

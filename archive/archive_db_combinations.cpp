@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archive/archive_db.h"
+#include "archive/archive_schema.h"
 #include "database/custom_ze_database.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/doc_file_attributes.h"
@@ -83,7 +84,9 @@ QString dropLeadingWhere(const QString& sqlWhere)
 
 int TArchiveDB::UpdateCombinationCount(int docID, const QString& tableName)
 {
-    const int count = CountRecordsByKey(Connection(), kCombinationTable, {kDocID}, {docID});
+    // A count that fails raises: a counter written as -1 would pass for a change that succeeded.
+    const int count = GetTableRecordCount(kCombinationTable, QStringLiteral("WHERE docid=") + QString::number(docID),
+                                          Connection());
     Connection().ExecSQL(
         QStringLiteral("UPDATE %1 SET combincnt = %2 WHERE (docid = %3)").arg(tableName).arg(count).arg(docID));
     return count;
@@ -95,7 +98,7 @@ void TArchiveDB::GetCombinationLinkNames(QStringList& linkNames, const QStringLi
     if (docIDs) {
         if (docIDs->isEmpty())
             return;
-        sql += QStringLiteral(" WHERE ") + DocIDsToSqlCondition(docIDs->join(u','));
+        sql += QStringLiteral(" WHERE ") + DocIDsToSqlCondition(ParseDocIDs(*docIDs));
     }
     TFDQuery query(&Connection());
     query.Open(sql);
@@ -126,10 +129,7 @@ bool TArchiveDB::SearchCombinedDocuments(int docID, bool addToCurrentSearch)
             members << query.Fields(0).AsInteger();
         std::sort(members.begin(), members.end());
     }
-    QStringList ids;
-    for (const int id : members)
-        ids << QString::number(id);
-    const QString condition = DocIDsToSqlCondition(ids.join(u','));
+    const QString condition = DocIDsToSqlCondition(members);
     const QString where = addToCurrentSearch ? GetWhereClause(AppendOrToWhere(QueryDoc().SQL(), condition))
                                              : QStringLiteral("WHERE ") + condition;
     SearchDocuments(where);
@@ -140,13 +140,16 @@ void TArchiveDB::CombineDocumentsTogether(const QStringList& docIDs, const QStri
 {
     if (linkName.isEmpty())
         throw EZeError(LoadResString(rsDbInternalError) + QStringLiteral(" LinkDocumentsTogether: ALinkName=\"\""));
+    // SQLite would store a longer link id whole, the servers refuse it with their own text.
+    if (linkName.toUcs4().size() > kCombinationLinkIDSize)
+        throw EZeError(SafeFormat(LoadResString(rsArchiveCannotBeSaved), {u'"' + linkName + u'"'}) + u' ' +
+                       SafeFormat(LoadResString(rsDbFieldMaxChars), {kLinkID, kCombinationLinkIDSize}));
     if (docIDs.isEmpty())
         return;
     // The whole list is checked before the first statement.
-    DocIDsToSqlCondition(docIDs.join(u','));
+    const QList<int> ids = ParseDocIDs(docIDs);
     inTransaction(Connection(), QStringLiteral("CombineDocumentsTogether"), [&] {
-        for (const QString& item : docIDs) {
-            const int docID = item.trimmed().toInt();
+        for (const int docID : ids) {
             const int present = Connection()
                                     .ExecSQLScalar(QStringLiteral("SELECT COUNT(*) AS reccount FROM doccombin "
                                                                   "WHERE docid=:parDoc AND linkid=:parLink"),
@@ -165,7 +168,8 @@ void TArchiveDB::UncombineDocuments(const QStringList& docIDs, const QString& li
 {
     if (docIDs.isEmpty())
         return;
-    QString sql = QStringLiteral("DELETE FROM doccombin WHERE (") + DocIDsToSqlCondition(docIDs.join(u',')) + u')';
+    const QList<int> ids = ParseDocIDs(docIDs);
+    QString sql = QStringLiteral("DELETE FROM doccombin WHERE (") + DocIDsToSqlCondition(ids) + u')';
     QVariantList values;
     if (!linkName.isEmpty()) {
         sql += QStringLiteral(" AND (linkid=:parLink)");
@@ -174,8 +178,8 @@ void TArchiveDB::UncombineDocuments(const QStringList& docIDs, const QString& li
     inTransaction(Connection(), QStringLiteral("UncombineDocuments"), [&] {
         Connection().ExecSQL(sql, values);
         if (!deleteDocs)
-            for (const QString& item : docIDs)
-                UpdateCombinationCount(item.trimmed().toInt(), m_docTableName);
+            for (const int docID : ids)
+                UpdateCombinationCount(docID, m_docTableName);
         if (linkName.isEmpty())
             return;
         const int left =

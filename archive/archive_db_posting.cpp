@@ -25,7 +25,6 @@ namespace zv {
 
 ZV_RESTEXT(rsArchiveFieldsCut, "Entwickler: TArchiveDB.QueryDocBeforePost, Felder gekürzt:");
 ZV_RESTEXT(rsArchiveIdentError, "Fehler: %s=%d");
-ZV_RESTEXT(rsArchiveCannotBeSaved, "%s kann nicht gespeichert werden.");
 ZV_RESTEXT(rsArchiveDocumentRecord, "Dokumentdatensatz");
 ZV_RESTEXT(rsArchiveLockQuestion,
            "Mit dem Status \"%s\" sperren Sie den Datensatz. Sie haben aber keine Berechtigung, die Sperre "

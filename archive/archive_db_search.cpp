@@ -32,14 +32,14 @@ constexpr int kHelpMaxRecords = 1927;
 // Lists this long or longer are tested for a run of consecutive ids.
 constexpr int kShortDocIDList = 100;
 
-// The docids of a comma list. An item that is no whole number raises, so that the list, which
-// goes into statements as text, can hold nothing else.
-QList<qint64> parseDocIDs(const QString& docIDs)
+// The docids of a comma list. An item that is no whole number of the int range raises, so that
+// the list, which goes into statements as text, can hold nothing else and no id is cut.
+QList<int> parseDocIDs(const QString& docIDs)
 {
-    QList<qint64> ids;
+    QList<int> ids;
     for (const QString& item : docIDs.split(u',')) {
         bool ok = false;
-        const qint64 id = item.trimmed().toLongLong(&ok);
+        const int id = item.trimmed().toInt(&ok);
         if (!ok)
             throw EZeError(SafeFormat(LoadResString(rsSqlValueNoNumber), {item.trimmed(), kDocID}));
         ids << id;
@@ -47,7 +47,7 @@ QList<qint64> parseDocIDs(const QString& docIDs)
     return ids;
 }
 
-bool isConsecutiveRun(const QList<qint64>& ids)
+bool isConsecutiveRun(const QList<int>& ids)
 {
     for (qsizetype i = 1; i < ids.size(); ++i)
         if (ids[i] != ids[i - 1] + 1)
@@ -142,17 +142,27 @@ QString TArchiveDB::AddDocIDToCurrentWhere(const QString& docIDs)
 
 QString TArchiveDB::DocIDsToSqlCondition(const QString& docIDs)
 {
-    const QList<qint64> ids = parseDocIDs(docIDs);
-    if (ids.size() == 1)
-        return kDocID + u'=' + docIDs;
-    if (docIDs.size() >= kShortDocIDList && isConsecutiveRun(ids))
-        return QStringLiteral("((%1 >= %2) AND (%1 <= %3))").arg(kDocID).arg(ids.first()).arg(ids.last());
-    if (DBDriver() != dbdFBSrv || ids.size() <= kFirebirdMaxInListKeys)
-        return kDocID + QStringLiteral(" IN (") + docIDs + u')';
+    return DocIDsToSqlCondition(parseDocIDs(docIDs));
+}
+
+QString TArchiveDB::DocIDsToSqlCondition(const QList<int>& docIDs)
+{
     QStringList literals;
-    for (const qint64 id : ids)
+    for (const int id : docIDs)
         literals << QString::number(id);
+    const QString list = literals.join(u',');
+    if (docIDs.size() == 1)
+        return kDocID + u'=' + list;
+    if (list.size() >= kShortDocIDList && isConsecutiveRun(docIDs))
+        return QStringLiteral("((%1 >= %2) AND (%1 <= %3))").arg(kDocID).arg(docIDs.first()).arg(docIDs.last());
+    if (DBDriver() != dbdFBSrv || docIDs.size() <= kFirebirdMaxInListKeys)
+        return kDocID + QStringLiteral(" IN (") + list + u')';
     return u'(' + KeysInListCondition(kDocID, literals, DBDriver()) + u')';
+}
+
+QList<int> TArchiveDB::ParseDocIDs(const QStringList& docIDs)
+{
+    return parseDocIDs(docIDs.join(u','));
 }
 
 void TArchiveDB::AddDocsToCurrentSearch(const QString& docIDs)

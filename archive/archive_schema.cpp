@@ -119,7 +119,7 @@ constexpr Column kSysTask[] = {
     {"ownername", ftWideString, 254, false}, {"taskex", ftSmallint, 0, true},
     {"lockedby", ftWideString, 254, true},
 };
-constexpr Column kDocCombin[] = {{"docid", ftInteger, 0, false}, {"linkid", ftWideString, 38, false}};
+constexpr Column kDocCombin[] = {{"docid", ftInteger, 0, false}, {"linkid", ftWideString, kCombinationLinkIDSize, false}};
 constexpr Column kIdentNo[] = {{"idname", ftWideString, 50, false}, {"nextid", ftInteger, 0, false}};
 constexpr Column kLayout[] = {
     {"parent", ftWideString, 40, false},    {"postop", ftInteger, 0, false},

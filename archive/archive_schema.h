@@ -14,6 +14,9 @@ namespace zv {
 
 class TDataSet;
 
+// The number of characters of "doccombin.linkid", the link id of a combination.
+inline constexpr int kCombinationLinkIDSize = 38;
+
 // The tables an archive keeps beside its document tables.
 enum class TArchiveCompanionTable { DocVers, DocAudit, FtiWord, FtiWid, SysTask, DocCombin, IdentNo, Layout };
 

@@ -9,8 +9,10 @@
 #include <utility>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 
 #include "archive/archive_db.h"
 #include "database/dataaccess/fd_connection.h"
@@ -157,11 +159,18 @@ TEST_P(CombinationsOnEngine, CombineAndSeparate)
     EXPECT_FALSE(archive->Connection().InTransaction());
 }
 
-// The documents combined with one, alone or joined to the current search.
+// The documents combined with one, alone or joined to the current search. The link ids hold the
+// quote and the backslash (MariaDB's escape character) and fill the column.
 TEST_P(CombinationsOnEngine, SearchCombinedDocuments)
 {
-    archive->CombineDocumentsTogether({QStringLiteral("1"), QStringLiteral("2")}, QStringLiteral("it's"));
-    archive->CombineDocumentsTogether({QStringLiteral("2"), QStringLiteral("4")}, QStringLiteral("B"));
+    const QString quoted = QStringLiteral("C:\\Akten\\it's\\");
+    const QString fullWidth(38, u'\u00DF');
+    archive->CombineDocumentsTogether({QStringLiteral("1"), QStringLiteral("2")}, quoted);
+    archive->CombineDocumentsTogether({QStringLiteral("2"), QStringLiteral("4")}, fullWidth);
+    QStringList names;
+    archive->GetCombinationLinkNames(names, nullptr);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{quoted, fullWidth})) << "stored whole";
     const QString nameIs5 = QStringLiteral("SELECT * FROM document WHERE name='n5'");
     const struct {
         const char* label;
@@ -215,6 +224,37 @@ TEST_P(CombinationsOnEngine, AutoCreateDocCombinations)
     exec(QStringLiteral("DELETE FROM doccombin"));
     archive->AutoCreateDocCombinations(QStringLiteral("name"), QStringLiteral("where docid<>8 AND docid<>4"));
     EXPECT_EQ(combinations(), (QStringList{"1:" + linkA, "3:" + linkA}));
+}
+
+// Values of a date and of a number column are matched as what they are, not as their text.
+TEST_P(CombinationsOnEngine, AutoCreateOverDateAndNumber)
+{
+    const QDateTime leapDay(QDate(2024, 2, 29), QTime(10, 30));
+    const QDateTime newYearsEve(QDate(2023, 12, 31), QTime(0, 0));
+    const struct {
+        const char* field;
+        QVariantList values;  // of the documents 1 to 5
+        QList<QList<int>> combined;
+    } cases[] = {
+        {"receiptdate", {leapDay, newYearsEve, leapDay, newYearsEve, QVariant()}, {{1, 3}, {2, 4}}},
+        {"filepagecount", {7, 7, 12, 1234567, 1234567}, {{1, 2}, {4, 5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        exec(QStringLiteral("DELETE FROM doccombin"));
+        for (int docID = 1; docID <= 5; ++docID)
+            exec(QStringLiteral("UPDATE document SET %1=:parValue WHERE docid=:parID").arg(QLatin1String(c.field)),
+                 {c.values[docID - 1], docID});
+        archive->AutoCreateDocCombinations(QLatin1String(c.field), QString());
+        QMap<QString, QList<int>> byLink;
+        for (const QString& row : combinations())
+            byLink[row.section(u':', 1)] << row.section(u':', 0, 0).toInt();
+        QList<QList<int>> groups = byLink.values();
+        for (QList<int>& group : groups)
+            std::sort(group.begin(), group.end());
+        std::sort(groups.begin(), groups.end());
+        EXPECT_EQ(groups, c.combined);
+    }
 }
 
 // The docid lists go to Firebird as IN lists of at most its limit of items; the other engines take
@@ -295,6 +335,13 @@ TEST_F(Combinations, BadInputChangesNothing)
              archive->GetCombinationLinkNames(names, &withText);
          },
          QStringLiteral("Der Wert \"2) OR (1=1\" ist für das Feld \"docid\" keine gültige Zahl.")},
+        {"docid beyond the int range",
+         [&] { archive->CombineDocumentsTogether({QStringLiteral("1"), QStringLiteral("3000000000")}, QStringLiteral("A")); },
+         QStringLiteral("Der Wert \"3000000000\" ist für das Feld \"docid\" keine gültige Zahl.")},
+        {"link id longer than its column",
+         [&] { archive->CombineDocumentsTogether({QStringLiteral("1"), QStringLiteral("2")}, QString(39, u'x')); },
+         QStringLiteral("\"%1\" kann nicht gespeichert werden. Das Datenfeld linkid kann maximal 38 Zeichen aufnehmen.")
+             .arg(QString(39, u'x'))},
         {"field that is no column", [&] { archive->AutoCreateDocCombinations(QStringLiteral("name=name"), {}); },
          QStringLiteral("Das Datenbankfeld \"name=name\" wurde nicht gefunden.")},
         {"second statement in the restriction",
@@ -317,13 +364,17 @@ TEST_F(Combinations, CancelledAutomaticCombinations)
     const struct {
         int cancelAtCheck;  // the values p1 and p2 are read with a check each, then one per value
         int combinationRows;
-    } cases[] = {{1, 0}, {3, 2}, {0, 4}};
+        QStringList counts;  // the progress texts of the values combined, sorted
+    } cases[] = {{1, 0, {}}, {3, 2, {"0 von 2"}}, {0, 4, {"0 von 2", "1 von 2"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cancelAtCheck);
         exec(QStringLiteral("DELETE FROM doccombin"));
         place.ui.cancelProgressAtCheck(c.cancelAtCheck);
         archive->AutoCreateDocCombinations(QStringLiteral("project"), QString());
         EXPECT_EQ(rows("doccombin"), c.combinationRows);
+        QStringList counts = place.ui.progressWindows().back()->bottomLabels;
+        counts.sort();
+        EXPECT_EQ(counts, c.counts);
     }
 }
 

@@ -272,6 +272,7 @@ TEST_F(DocumentSearch, DocIDsToSqlCondition)
         {QStringLiteral("17; DROP TABLE document"), QStringLiteral("17; DROP TABLE document")},
         {QStringLiteral("1,,2"), QString()},
         {QStringLiteral("0x10"), QStringLiteral("0x10")},
+        {QStringLiteral("1,3000000000"), QStringLiteral("3000000000")},
     };
     for (const auto& h : hostile) {
         SCOPED_TRACE(h.ids.toStdString());
