@@ -558,14 +558,19 @@ public:
     // first, unless it is missing, shared by a clone group of two or more, named by another row
     // or kept by the script event "OnFileDelete" (which stops a data-protection deletion with
     // EZeError); a file the trash cannot take stays and is logged. False and nothing changed
-    // when the permission (AllowUserToDeleteCurrDoc, asking the time server) allows no deletion
-    // or only the trash without useTrash. A data-protection deletion without the administrator
+    // without a current row, or when the permission (AllowUserToDeleteCurrDoc, asking the time
+    // server) allows no deletion or only the trash without useTrash. Shown in the trash, a
+    // normal deletion ignores useTrash (for good or not at all), and a data-protection deletion
+    // replaces the trash row by its stub. A data-protection deletion without the administrator
     // level or without useTrash raises EZeError "Administrative Löschung: Löschen verweigert".
-    // The rows change in one transaction: an error rolls them back and passes on, the files
-    // deleted before stay in the trash.
+    // The rows change in one transaction: an error (also versions that cannot be read) rolls
+    // them back and passes on, the files deleted before stay in the trash. Once committed, the
+    // deletion stands: an error in handing its words to the index worker is only logged.
     bool DeleteCurrDocument(bool useTrash, bool deleteFiles, bool dsgvo, const QString& dsgvoReason);
     // Deletes the current row of the version query; with deleteFiles its file first goes to the
-    // desktop's trash unless the script event "OnFileDelete" keeps it (a failure is logged).
+    // desktop's trash unless the script event "OnFileDelete" keeps it or another row of
+    // "document", "docarch", "doctrash" or "docvers" names it too (a failure is logged). A
+    // version file that is already missing is passed over quietly: no event, no log line.
     // Database errors pass on.
     void DeleteCurrDocVersion(bool deleteFiles);
     // Gives the project oldPrj and every project below it ("<oldPrj>\...") the name newPrj in

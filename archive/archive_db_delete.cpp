@@ -1,6 +1,8 @@
 // Deleting documents and their versions, renaming projects.
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -32,6 +34,8 @@ ZV_RESTEXT(rsArchiveDocMovedToTrash, "Dokument gelöscht (Papierkorb)");
 ZV_RESTEXT(rsArchiveDocErased, "Dokument endgültig gelöscht");
 ZV_RESTEXT(rsArchiveDsgvoSuffix, " (DSGVO)");
 ZV_RESTEXT(rsArchiveDocDeletedLog, "Dokument \"%s\" gelöscht");
+ZV_RESTEXT(rsArchiveVersionsNotRead,
+           "Die Versionen des Dokuments %s konnten nicht gelesen werden. Das Dokument wurde nicht gelöscht.");
 
 namespace {
 
@@ -74,6 +78,18 @@ void deleteFileToTrash(const QString& fileName)
         RemoveFolderIfEmpty(QFileInfo(fileName).absolutePath() + u'/');
 }
 
+// Whether a row other than the one being deleted names the file: the rows of all four tables
+// that name it, the deleted row among them, are counted.
+bool namedByAnotherRow(TArchiveDB& archive, const QString& fileName)
+{
+    int inDocument = 0;
+    int inDocArch = 0;
+    int inTrash = 0;
+    int inVersions = 0;
+    archive.FileNameExistsInArchive(fileName, inDocument, inDocArch, inTrash, inVersions, true, true, true, true);
+    return inDocument + inDocArch + inTrash + inVersions > 1;
+}
+
 // Whether the document's words are to leave the program's own word index.
 bool removesIndexWords(TArchiveDB& archive, bool dsgvo)
 {
@@ -92,10 +108,48 @@ QString stubReason(TFDConnection& connection, const QString& reason)
     return reason;
 }
 
+// The stub columns of a trash row, with the types they were read with.
+struct TStubRow {
+    QVariantList values;
+    std::vector<TFieldType> types;
+};
+
+TStubRow readStubRow(TFDConnection& connection, int docID)
+{
+    TFDQuery row(&connection);
+    row.SetSQL(QStringLiteral("SELECT %1 FROM %2 WHERE %3=:parDocID").arg(kStubColumns, kDocTrash, kDocID));
+    row.ParamByName(QStringLiteral("parDocID")).SetAsInteger(docID);
+    row.Open();
+    TStubRow stub;
+    for (const QString& column : kStubColumns.split(u',')) {
+        const TField& field = row.FieldByName(column);
+        stub.values << field.Value();
+        stub.types.push_back(field.DataType());
+    }
+    return stub;
+}
+
+// Writes the stub of a data-protection deletion into the trash from values read before, every
+// value a bound parameter.
+void insertStubRow(TFDConnection& connection, TStubRow stub, const QString& reason)
+{
+    QStringList markers;
+    for (const QString& column : kStubColumns.split(u','))
+        markers << u':' + QStringLiteral("par") + column;
+    stub.values << QDateTime::currentDateTime() << stubReason(connection, reason) << kDataProtectionState;
+    stub.types.insert(stub.types.end(), {ftDateTime, ftWideString, ftWideString});
+    connection.ExecSQL(QStringLiteral("INSERT INTO %1 (%2,deletedate,name,state) VALUES (%3,:parNow,:parName,:parState)")
+                           .arg(kDocTrash, kStubColumns, markers.join(u',')),
+                       stub.values, stub.types);
+}
+
 }  // namespace
 
 bool TArchiveDB::DeleteCurrDocument(bool useTrash, bool deleteFiles, bool dsgvo, const QString& dsgvoReason)
 {
+    // Without a current row there is nothing to delete (docid 0 would stand for the whole archive).
+    if (!m_queryDoc->Active() || m_queryDoc->IsEmpty())
+        return false;
     TDocDeleteMode mode = ddmNone;
     if (dsgvo) {
         if (!AdminActive || !useTrash)
@@ -105,11 +159,20 @@ bool TArchiveDB::DeleteCurrDocument(bool useTrash, bool deleteFiles, bool dsgvo,
     } else {
         mode = AllowUserToDeleteCurrDoc(true);
     }
+    // A row of the trash has no further trash to go to: deleting it there is for good or not at all.
+    const bool fromTrash = m_docTableSource == dtsDocTrash;
+    if (fromTrash && !dsgvo)
+        useTrash = false;
     if (mode == ddmNone || (mode == ddmMoveToTrash && !useTrash))
         return false;
 
     TArchiveDocument& doc = *m_currDocument;
     const int docID = doc.DocID();
+    TFDConnection& connection = Connection();
+    // A data-protection stub of a trash row is written after the row is gone: its values are read now.
+    std::optional<TStubRow> trashStub;
+    if (dsgvo && fromTrash)
+        trashStub = readStubRow(connection, docID);
 
     // The file goes first, before any row changes: a rollback later does not bring it back.
     if (deleteFiles && doc.FileExists() && doc.CloneCount() < 2) {
@@ -118,14 +181,8 @@ bool TArchiveDB::DeleteCurrDocument(bool useTrash, bool deleteFiles, bool dsgvo,
             if (dsgvo)
                 throw EZeError(LoadResString(rsArchiveScriptKeepsFile));
             deleteFiles = false;
-        } else {
-            int inDocument = 0;
-            int inDocArch = 0;
-            int inTrash = 0;
-            int inVersions = 0;
-            FileNameExistsInArchive(fileName, inDocument, inDocArch, inTrash, inVersions, true, true, true, true);
-            if (inDocument + inDocArch + inTrash + inVersions > 1)
-                deleteFiles = false;
+        } else if (namedByAnotherRow(*this, fileName)) {
+            deleteFiles = false;
         }
         if (deleteFiles) {
             // Nothing of a document deleted for data protection may stay: the OCR's "~" copy goes too.
@@ -135,7 +192,6 @@ bool TArchiveDB::DeleteCurrDocument(bool useTrash, bool deleteFiles, bool dsgvo,
         }
     }
 
-    TFDConnection& connection = Connection();
     bool queueIndexRemoval = false;
     connection.StartTransaction();
     try {
@@ -145,7 +201,7 @@ bool TArchiveDB::DeleteCurrDocument(bool useTrash, bool deleteFiles, bool dsgvo,
             connection.ExecSQL(QStringLiteral("UPDATE %1 SET deletedate=:parNow WHERE %2=:parDocID").arg(kDocTrash, kDocID),
                                {QDateTime::currentDateTime(), docID});
         } else {
-            if (dsgvo) {
+            if (dsgvo && !trashStub) {
                 connection.ExecSQL(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE %4=%5")
                                        .arg(kDocTrash, kStubColumns, m_docTableName, kDocID)
                                        .arg(docID));
@@ -158,7 +214,10 @@ bool TArchiveDB::DeleteCurrDocument(bool useTrash, bool deleteFiles, bool dsgvo,
             // Version files go only where the document's file went (or never had to be asked).
             if (deleteFiles) {
                 SelectDocVersions(docID, nullptr);
-                while (m_queryDocVers->Active() && !m_queryDocVers->IsEmpty())
+                // The selection only logs its error: deleting on without the versions would leave their rows.
+                if (!m_queryDocVers->Active())
+                    throw EZeError(SafeFormat(LoadResString(rsArchiveVersionsNotRead), {QString::number(docID)}));
+                while (!m_queryDocVers->IsEmpty())
                     DeleteCurrDocVersion(true);
             } else {
                 DeleteRowsByIntKey(QStringLiteral("docvers"), kDocID, docID);
@@ -187,6 +246,8 @@ bool TArchiveDB::DeleteCurrDocument(bool useTrash, bool deleteFiles, bool dsgvo,
                                  {QVariant::fromValue(static_cast<TDataSet*>(m_queryDoc.get()))}, ignored);
             }
             m_queryDoc->Delete();
+            if (trashStub)
+                insertStubRow(connection, *trashStub, dsgvoReason);
         }
         connection.Commit();
     } catch (...) {
@@ -203,10 +264,15 @@ bool TArchiveDB::DeleteCurrDocument(bool useTrash, bool deleteFiles, bool dsgvo,
         }
         throw;
     }
-    // Only a committed deletion takes the words out: the worker cannot be called back.
+    // Only a committed deletion takes the words out: the worker cannot be called back. The
+    // deletion stands whatever happens here, so an error is only logged.
     if (queueIndexRemoval) {
-        FullTextRetrieval().UpdateFtiList().Add(std::make_unique<TUpdateFtiItem>(docID, false, QString(), ufmDelDoc));
-        FullTextRetrieval().ExecuteUpdateThread();
+        try {
+            FullTextRetrieval().UpdateFtiList().Add(std::make_unique<TUpdateFtiItem>(docID, false, QString(), ufmDelDoc));
+            FullTextRetrieval().ExecuteUpdateThread();
+        } catch (const EZeError& e) {
+            WriteErrorLog(QStringLiteral("TArchiveDB.DeleteCurrDocument: ") + e.message());
+        }
     }
     return true;
 }
@@ -216,7 +282,8 @@ void TArchiveDB::DeleteCurrDocVersion(bool deleteFiles)
     if (deleteFiles) {
         const QString fileName = CurrDocVersionFileName();
         if (!fileName.isEmpty() && QFileInfo::exists(fileName) &&
-            fileDeleteAllowedByScript(*this, kVersionFile, fileName, *m_queryDocVers))
+            fileDeleteAllowedByScript(*this, kVersionFile, fileName, *m_queryDocVers) &&
+            !namedByAnotherRow(*this, fileName))
             deleteFileToTrash(fileName);
     }
     m_queryDocVers->Delete();
@@ -228,10 +295,13 @@ void TArchiveDB::RenameProject(const QString& oldPrj, const QString& newPrj)
         return;
     const TDocTableSource savedSource = m_docTableSource;
     const QString savedSql = m_queryDoc->SQL();
+    // Switching the table forgets the user's last search: it comes back with the text.
+    const QString savedLastSearch = m_lastDocumentSearch;
     const auto restore = [&] {
         m_queryDoc->Close();
         ChangeDocTableSource(savedSource, false);
         m_queryDoc->SetSQL(savedSql);
+        m_lastDocumentSearch = savedLastSearch;
         if (!savedSql.isEmpty())
             m_queryDoc->Open();
     };

@@ -98,6 +98,18 @@ public:
         archive->WriteProtocol(docID, QStringLiteral("geändert"), jtDataModified, true);
     }
     void show(TDocTableSource source, int docID) { test::showDocumentRow(*archive, source, docID); }
+    // The tables holding the document's row; a data-protection stub in the trash is "stub".
+    QString whereIs(int docID)
+    {
+        QStringList tables;
+        for (const char* table : {"document", "docarch", "doctrash"})
+            if (rows(table, docID) > 0)
+                tables << QLatin1String(table);
+        if (count(QStringLiteral("SELECT COUNT(*) FROM doctrash WHERE docid=:p AND state='(*Data Protection*)'"),
+                  {docID}) > 0)
+            tables.replaceInStrings(QStringLiteral("doctrash"), QStringLiteral("stub"));
+        return tables.join(u',');
+    }
     int queuedDeletions() const
     {
         int deletions = 0;
@@ -191,6 +203,69 @@ TEST_F(DocumentDeletion, OnlyTheTrashAllowed)
     EXPECT_FALSE(archive->DeleteCurrDocument(false, true, false, {}));
     EXPECT_EQ(rows("document", 1), 1);
     EXPECT_TRUE(QFileInfo::exists(file));
+}
+
+// What a deletion does with the row, from the permission, the table shown, useTrash and the
+// data-protection flag; the file goes exactly when the deletion goes through.
+TEST_F(DocumentDeletion, DeleteModes)
+{
+    enum Situation { plain, noRow, readOnly };  // read-only is never left: it comes last
+    struct Case {
+        const char* label;
+        TDocTableSource shown;  // where the row stands
+        const char* state;
+        bool admin;
+        bool forGoodAllowed;  // AllowDeletePermanently
+        bool useTrash;
+        bool dsgvo;
+        const char* after;  // whereIs() afterwards; the call answers false when the row did not move
+        Situation situation = plain;
+    };
+    const Case cases[] = {
+        {"archived documents cannot be deleted", dtsDocArchive, "", false, true, true, false, "docarch"},
+        {"a state that locks deleting", dtsDocument, "Erledigt", true, true, true, false, "document"},
+        {"for good allowed, into the trash asked", dtsDocument, "", false, true, true, false, "doctrash"},
+        {"data protection despite a locking state", dtsDocument, "Erledigt", true, true, true, true, "stub"},
+        {"data protection of an archived document", dtsDocArchive, "", true, true, true, true, "stub"},
+        {"in the trash, only the trash allowed", dtsDocTrash, "", false, false, true, false, "doctrash"},
+        {"in the trash, for good allowed, useTrash set", dtsDocTrash, "", false, true, true, false, ""},
+        {"in the trash, for good allowed", dtsDocTrash, "", false, true, false, false, ""},
+        {"in the trash, data protection", dtsDocTrash, "Erledigt", true, true, true, true, "stub"},
+        {"no current row, data protection", dtsDocument, "", true, true, true, true, "", noRow},
+        {"read-only archive", dtsDocument, "", true, true, true, false, "document", readOnly},
+    };
+    place.config.LockedDocuments = {QStringLiteral("erledigt=.actdocdelete.")};
+    // The protocol of docid 0 belongs to the archive as a whole.
+    archive->WriteProtocol(0, QStringLiteral("Archiv"), jtInfo, true);
+    const QStringList archiveProtocol = protocol(0);
+    int docID = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ++docID;
+        const QString table = DocTableNameFromType(c.shown);
+        const QString file = makeFile(QStringLiteral("modus%1.txt").arg(docID));
+        if (c.situation != noRow) {
+            addDocument(table.toLatin1().constData(), docID, file);
+            exec(QStringLiteral("UPDATE %1 SET state=:parState WHERE docid=:parDocID").arg(table),
+                 {QString::fromUtf8(c.state), docID});
+        }
+        if (c.situation == readOnly) {
+            archive->WriteOption(QStringLiteral("ReadOnly"), QStringLiteral("T"));
+            archive->Close();
+            archive->Open();
+            ASSERT_TRUE(archive->ReadOnlyMode());
+        }
+        AdminActive = c.admin;
+        place.config.AllowDeletePermanently = c.forGoodAllowed;
+        show(c.shown, docID);
+
+        const bool deleted = archive->DeleteCurrDocument(c.useTrash, true, c.dsgvo, QStringLiteral("Grund"));
+        EXPECT_EQ(whereIs(docID), QLatin1String(c.after));
+        EXPECT_EQ(deleted, c.situation != noRow && table != QLatin1String(c.after));
+        EXPECT_EQ(QFileInfo::exists(file), !deleted);
+        EXPECT_FALSE(archive->Connection().InTransaction());
+        EXPECT_EQ(protocol(0), archiveProtocol);
+    }
 }
 
 // For good: file and version files to the trash, versions, to-dos, index words and protocol
@@ -417,23 +492,129 @@ TEST_F(DocumentDeletion, DeleteVersion)
     EXPECT_TRUE(QFileInfo::exists(files[2])) << "not asked to delete";
 }
 
+// A version's file that another row names too stays; only the version's row goes.
+TEST_F(DocumentDeletion, DeleteVersionKeepsASharedFile)
+{
+    const char* const cases[] = {"another document's file", "another version's file"};
+    int docID = 0;
+    for (const char* label : cases) {
+        SCOPED_TRACE(label);
+        ++docID;
+        const QString shared = makeFile(QStringLiteral("geteilt%1.txt").arg(docID));
+        addDocument("document", docID, makeFile(QStringLiteral("brief%1.txt").arg(docID)));
+        addVersion(docID, 1, shared);
+        if (docID == 1)
+            addDocument("docarch", 100 + docID, shared);
+        else
+            addVersion(docID, 2, shared);
+        archive->SelectDocVersions(docID, nullptr);
+        ASSERT_TRUE(archive->LocateDocVersion(docID, 1));
+        archive->DeleteCurrDocVersion(true);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docvers WHERE docid=:p AND docvers=1"), {docID}), 0);
+        EXPECT_TRUE(QFileInfo::exists(shared));
+    }
+}
+
+// Versions that cannot be read stop a deletion that is to take their files: nothing of the
+// document's rows changes (their rows would be left behind without it).
+TEST_F(DocumentDeletion, UnreadableVersionsStopTheDeletion)
+{
+    place.ui.allowUnscripted();
+    addDocument("document", 1, place.dir.filePath(QStringLiteral("Dokumente/fehlt.txt")));
+    writeCreationProtocol(1);
+    const QStringList protocolBefore = protocol(1);
+    exec(QStringLiteral("DROP TABLE docvers"));
+    show(dtsDocument, 1);
+    EXPECT_EQ(test::errorOf([&] { archive->DeleteCurrDocument(false, true, false, {}); }),
+              QStringLiteral("Die Versionen des Dokuments 1 konnten nicht gelesen werden. Das Dokument wurde nicht "
+                             "gelöscht."));
+    EXPECT_EQ(rows("document", 1), 1);
+    EXPECT_EQ(protocol(1), protocolBefore);
+    EXPECT_EQ(queuedDeletions(), 0);
+}
+
+// Once committed, a deletion stands: a failure to start the index worker afterwards is logged.
+TEST_F(DocumentDeletion, ErrorAfterTheCommitIsLogged)
+{
+    test::RestoreInstallPoints hooks{"UpdateFtiThreadFactory"};
+    InstallUpdateFtiThreadFactory([](TArchiveDB&, TFtiWorkerShared&) -> QThread* { throw EZeError(QStringLiteral("kein Arbeiter")); });
+    archive->FullTextRetrieval().EnableUpdateThread();
+    addDocument("document", 1, QString());
+    show(dtsDocument, 1);
+    EXPECT_TRUE(archive->DeleteCurrDocument(false, false, false, {}));
+    EXPECT_EQ(rows("document", 1), 0);
+    EXPECT_TRUE(place.ui.errorLogLines().contains(QStringLiteral("TArchiveDB.DeleteCurrDocument: kein Arbeiter")))
+        << place.ui.errorLogLines().join(u'\n').toStdString();
+}
+
+// With DeleteOrphanedFolder a folder that a deleted document's or version's file leaves empty
+// goes; a folder still holding a file stays.
+TEST_F(DocumentDeletion, OrphanedFoldersGo)
+{
+    place.config.DeleteOrphanedFolder = true;
+    for (const char* folder : {"Dokumente/A", "Dokumente/B", "Dokumente/C"})
+        QDir(place.dir.path()).mkpath(QLatin1String(folder));
+    addDocument("document", 1, makeFile(QStringLiteral("A/brief.txt")));
+    addVersion(1, 1, makeFile(QStringLiteral("B/brief_Vers1.txt")));
+    addVersion(1, 2, makeFile(QStringLiteral("C/brief_Vers2.txt")));
+    makeFile(QStringLiteral("C/fremd.txt"));
+    show(dtsDocument, 1);
+    ASSERT_TRUE(archive->DeleteCurrDocument(false, true, false, {}));
+    EXPECT_FALSE(QFileInfo::exists(place.dir.filePath(QStringLiteral("Dokumente/A"))));
+    EXPECT_FALSE(QFileInfo::exists(place.dir.filePath(QStringLiteral("Dokumente/B"))));
+    EXPECT_TRUE(QFileInfo::exists(place.dir.filePath(QStringLiteral("Dokumente/C/fremd.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(place.dir.filePath(QStringLiteral("Dokumente"))));
+}
+
 // ---- on every engine
 
 class DeleteOnEngine : public ::testing::TestWithParam<Engine>, public DeletePlace {
 protected:
     DeleteOnEngine() : DeletePlace(GetParam()) {}
     void SetUp() override { ASSERT_TRUE(open()); }
+    void TearDown() override { AdminActive = m_adminActive; }
+
+private:
+    bool m_adminActive = AdminActive;
 };
+
+// Into the trash with the deletion date, then out of the trash for data protection: the trash
+// row gives way to its stub, whose values travel as parameters of their own types.
+TEST_P(DeleteOnEngine, TrashAndStubRows)
+{
+    addDocument("document", 1, QString());
+    archive->Connection().ExecSQL(
+        QStringLiteral("UPDATE document SET name='Titel', notes='Notiz', docno='N-1', receiptdate=:parDate WHERE docid=1"),
+        {QDateTime(QDate(2020, 2, 29), QTime(10, 30))}, {ftDateTime});
+    show(dtsDocument, 1);
+    ASSERT_TRUE(archive->DeleteCurrDocument(true, false, false, {}));
+    EXPECT_EQ(whereIs(1), QStringLiteral("doctrash"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM doctrash WHERE docid=1 AND deletedate IS NOT NULL AND "
+                                   "notes='Notiz'")),
+              1);
+
+    AdminActive = true;
+    show(dtsDocTrash, 1);
+    ASSERT_TRUE(archive->DeleteCurrDocument(true, false, true, QStringLiteral("Auskunft")));
+    EXPECT_EQ(whereIs(1), QStringLiteral("stub"));
+    TFDQuery stub(&archive->Connection());
+    stub.Open(QStringLiteral("SELECT * FROM doctrash WHERE docid=1"));
+    EXPECT_EQ(stub.FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("Auskunft"));
+    EXPECT_EQ(stub.FieldByName(QStringLiteral("docno")).AsString(), QStringLiteral("N-1"));
+    EXPECT_EQ(stub.FieldByName(QStringLiteral("receiptdate")).AsDateTime(), QDateTime(QDate(2020, 2, 29), QTime(10, 30)));
+    EXPECT_EQ(stub.FieldByName(QStringLiteral("username")).AsString(), GetWinUserName());
+    EXPECT_TRUE(stub.FieldByName(QStringLiteral("category")).IsNull());
+    EXPECT_TRUE(stub.FieldByName(QStringLiteral("notes")).IsNull());
+    EXPECT_FALSE(stub.FieldByName(QStringLiteral("deletedate")).IsNull());
+}
 
 // A failing statement rolls every row change of the deletion back, and the index keeps the
 // document's words; the file deleted before the transaction stays in the trash.
 TEST_P(DeleteOnEngine, FailedDeletionRollsBack)
 {
     archive->FullTextRetrieval().SetFtiEngine(ftieClient);
-    const QString file = makeFile(QStringLiteral("brief.txt"));
-    const QString versionFile = makeFile(QStringLiteral("brief_Vers1.txt"));
-    addDocument("document", 1, file);
-    addVersion(1, 1, versionFile);
+    addDocument("document", 1, QString());
+    addVersion(1, 1, QString());
     addDocument("document", 2, QString());
     archive->CombineDocumentsTogether({QStringLiteral("1"), QStringLiteral("2")}, QStringLiteral("L"));
     writeCreationProtocol(1);
@@ -450,6 +631,11 @@ TEST_P(DeleteOnEngine, FailedDeletionRollsBack)
 
     for (const bool dsgvo : {false, true}) {
         SCOPED_TRACE(dsgvo ? "data protection" : "for good");
+        // Fresh files for each pass: the file step runs for both.
+        const QString file = makeFile(QStringLiteral("brief%1.txt").arg(int(dsgvo)));
+        const QString versionFile = makeFile(QStringLiteral("brief%1_Vers1.txt").arg(int(dsgvo)));
+        exec(QStringLiteral("UPDATE document SET filename=:parFile WHERE docid=1"), {file});
+        exec(QStringLiteral("UPDATE docvers SET filename=:parFile WHERE docid=1"), {versionFile});
         AdminActive = dsgvo;
         show(dtsDocument, 1);
         EXPECT_ANY_THROW(archive->DeleteCurrDocument(dsgvo, true, dsgvo, QStringLiteral("Grund")));
@@ -478,10 +664,13 @@ TEST_P(DeleteOnEngine, RenameProject)
         QVariant renamed;
     };
     const QString empty;
+    const bool caseBlind = GetParam() != Engine::Firebird;
     const Row rows[] = {
         {"document", "Alt", "Neu"},
         {"document", "Alt\\Sub", "Neu\\Sub"},
         {"document", "Alt\\Sub\\Alt", "Neu\\Sub\\Alt"},
+        // Found by the engine's own comparison (Firebird's heeds case), replaced without case.
+        {"document", "ALT\\Sub", caseBlind ? "Neu\\Sub" : "ALT\\Sub"},
         {"document", "AltX", "AltX"},
         {"document", "Alt Sub", "Alt Sub"},
         {"document", "X\\Alt", "X\\Alt"},
@@ -506,17 +695,20 @@ TEST_P(DeleteOnEngine, RenameProject)
              {++docID, row.project});
     int posts = 0;
     archive->AfterPostDocument = [&](TDataSet&) { ++posts; };
+    archive->ExecuteQueryDoc(QStringLiteral("SELECT * FROM document WHERE docid=1"), semOpen);
     archive->ExecuteQueryDoc(QStringLiteral("SELECT * FROM document WHERE docid=2"), semOpen);
     const QString shownSql = archive->QueryDoc().SQL();
+    ASSERT_FALSE(archive->LastDocumentSearch().isEmpty());
+    const QString lastSearch = archive->LastDocumentSearch();
 
     archive->RenameProject(QStringLiteral("Alt"), QStringLiteral("Alt"));
     EXPECT_EQ(posts, 0);
     archive->RenameProject(QStringLiteral("Alt"), QStringLiteral("Neu"));
-    EXPECT_EQ(posts, 4);
+    EXPECT_EQ(posts, 4 + caseBlind);
     archive->RenameProject(QStringLiteral("a!%_\\b"), QStringLiteral("c!%_\\b"));
-    EXPECT_EQ(posts, 6) << "rows that only a wildcard would meet are not touched";
+    EXPECT_EQ(posts, 6 + caseBlind) << "rows that only a wildcard would meet are not touched";
     archive->RenameProject(QString(), QStringLiteral("Leer"));
-    EXPECT_EQ(posts, 8);
+    EXPECT_EQ(posts, 8 + caseBlind);
 
     docID = 0;
     for (const Row& row : rows) {
@@ -529,6 +721,7 @@ TEST_P(DeleteOnEngine, RenameProject)
     }
     EXPECT_EQ(archive->DocTableSource(), dtsDocument);
     EXPECT_EQ(archive->QueryDoc().SQL(), shownSql);
+    EXPECT_EQ(archive->LastDocumentSearch(), lastSearch);
     EXPECT_TRUE(archive->QueryDoc().Active());
     EXPECT_EQ(archive->CurrDocID(), 2);
 }
@@ -541,8 +734,10 @@ TEST_P(DeleteOnEngine, RenameStopsAtAFailedPost)
         exec(QStringLiteral("INSERT INTO document (docid, applname, project) VALUES (:parDocID, 'Datei', 'Alt')"),
              {docID});
     archive->SetDocTableSource(dtsDocArchive);
+    archive->ExecuteQueryDoc(QStringLiteral("SELECT * FROM docarch WHERE docid=1"), semOpen);
     archive->ExecuteQueryDoc(QStringLiteral("SELECT * FROM docarch"), semOpen);
     const QString shownSql = archive->QueryDoc().SQL();
+    const QString lastSearch = archive->LastDocumentSearch();
     int posts = 0;
     archive->BeforePostDocument = [&](TDataSet&) {
         if (++posts == 2)
@@ -553,6 +748,7 @@ TEST_P(DeleteOnEngine, RenameStopsAtAFailedPost)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM document WHERE project='Neu'")), 1);
     EXPECT_EQ(archive->DocTableSource(), dtsDocArchive);
     EXPECT_EQ(archive->QueryDoc().SQL(), shownSql);
+    EXPECT_EQ(archive->LastDocumentSearch(), lastSearch);
     EXPECT_TRUE(archive->QueryDoc().Active());
     EXPECT_NE(archive->QueryDoc().State(), dsEdit);
 }
