@@ -135,7 +135,7 @@ void insertStubRow(TFDConnection& connection, TStubRow stub, const QString& reas
 {
     QStringList markers;
     for (const QString& column : kStubColumns.split(u','))
-        markers << u':' + QStringLiteral("par") + column;
+        markers << QStringLiteral(":par") + column;
     stub.values << QDateTime::currentDateTime() << stubReason(connection, reason) << kDataProtectionState;
     stub.types.insert(stub.types.end(), {ftDateTime, ftWideString, ftWideString});
     connection.ExecSQL(QStringLiteral("INSERT INTO %1 (%2,deletedate,name,state) VALUES (%3,:parNow,:parName,:parState)")
