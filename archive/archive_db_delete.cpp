@@ -147,8 +147,10 @@ void insertStubRow(TFDConnection& connection, TStubRow stub, const QString& reas
 
 bool TArchiveDB::DeleteCurrDocument(bool useTrash, bool deleteFiles, bool dsgvo, const QString& dsgvoReason)
 {
-    // Without a current row there is nothing to delete (docid 0 would stand for the whole archive).
-    if (!m_queryDoc->Active() || m_queryDoc->IsEmpty())
+    // Without a stored current row there is nothing to delete: a row being inserted has no docid
+    // yet, and docid 0 would stand for the whole archive (its protocol would be deleted).
+    if (!m_queryDoc->Active() || m_queryDoc->IsEmpty() || m_queryDoc->State() == dsInsert ||
+        m_currDocument->DocID() <= 0)
         return false;
     TDocDeleteMode mode = ddmNone;
     if (dsgvo) {

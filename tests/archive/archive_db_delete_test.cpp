@@ -209,7 +209,7 @@ TEST_F(DocumentDeletion, OnlyTheTrashAllowed)
 // data-protection flag; the file goes exactly when the deletion goes through.
 TEST_F(DocumentDeletion, DeleteModes)
 {
-    enum Situation { plain, noRow, readOnly };  // read-only is never left: it comes last
+    enum Situation { plain, noRow, inserting, readOnly };  // read-only is never left: it comes last
     struct Case {
         const char* label;
         TDocTableSource shown;  // where the row stands
@@ -232,6 +232,7 @@ TEST_F(DocumentDeletion, DeleteModes)
         {"in the trash, for good allowed", dtsDocTrash, "", false, true, false, false, ""},
         {"in the trash, data protection", dtsDocTrash, "Erledigt", true, true, true, true, "stub"},
         {"no current row, data protection", dtsDocument, "", true, true, true, true, "", noRow},
+        {"a row being inserted, data protection", dtsDocument, "", true, true, true, true, "document", inserting},
         {"read-only archive", dtsDocument, "", true, true, true, false, "document", readOnly},
     };
     place.config.LockedDocuments = {QStringLiteral("erledigt=.actdocdelete.")};
@@ -258,10 +259,14 @@ TEST_F(DocumentDeletion, DeleteModes)
         AdminActive = c.admin;
         place.config.AllowDeletePermanently = c.forGoodAllowed;
         show(c.shown, docID);
+        if (c.situation == inserting)
+            archive->QueryDoc().Append();
 
         const bool deleted = archive->DeleteCurrDocument(c.useTrash, true, c.dsgvo, QStringLiteral("Grund"));
+        if (c.situation == inserting)
+            archive->QueryDoc().Cancel();
         EXPECT_EQ(whereIs(docID), QLatin1String(c.after));
-        EXPECT_EQ(deleted, c.situation != noRow && table != QLatin1String(c.after));
+        EXPECT_EQ(deleted, c.situation == plain && table != QLatin1String(c.after));
         EXPECT_EQ(QFileInfo::exists(file), !deleted);
         EXPECT_FALSE(archive->Connection().InTransaction());
         EXPECT_EQ(protocol(0), archiveProtocol);
