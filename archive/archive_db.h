@@ -349,6 +349,23 @@ public:
     void EnablePreview() { --m_previewDisableCount; }
     bool PreviewEnabled() const { return m_previewDisableCount < 1; }
 
+    // ---- archive-specific options
+
+    // Whether the archive overrides general settings: one of the configuration's three group
+    // switches (document files, archived files, protected actions) or the file-security object's
+    // archive switch is on.
+    bool HasArchiveSpecificCfg() const;
+    // Reads the archive's own settings from "dboption" into the configuration and the
+    // file-security object: a switch is on only for "T"; the file operation is 0, 1 or 2, anything
+    // else counts as 2; folders get a trailing "/" (an empty folder stays empty); the "AS." rows
+    // replace the protected actions, the "FS." rows the archive's access definitions (none clear
+    // them). Raises EZeError when the archive is not connected; database errors pass on.
+    void LoadArchiveSpecificCfg();
+    // Writes the archive's own settings back into "dboption", the "AS." and "FS." rows deleted and
+    // rewritten, all in one transaction. Raises EZeError when the archive is not connected;
+    // database errors pass on, with nothing written.
+    void SaveArchiveSpecificCfg();
+
     // ---- write-once modes
 
     // Audit-proof mode (GoBD) is on. With showMessage and a true answer the user is told, in an
@@ -815,8 +832,6 @@ private:
     int UpdateCombinationCount(int docID, const QString& tableName);
     // Brings an archive older than the current schema up to date; nothing yet.
     void ConvertOldDB(quint8 version);
-    // Applies the archive's own settings over the general ones; nothing yet.
-    void LoadArchiveSpecificCfg();
     // Closes the connection and raises "Archivdatenbank wurde nicht vollständig konvertiert."
     // with `detail` on a line of its own when given.
     [[noreturn]] void closeNotConverted(const QString& detail);

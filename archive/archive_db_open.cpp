@@ -237,8 +237,6 @@ void TArchiveDB::ConvertOldDB(quint8 version)
     Q_UNUSED(version);
 }
 
-void TArchiveDB::LoadArchiveSpecificCfg() {}
-
 void TArchiveDB::readWormMode()
 {
     const QString mode = ReadOption(QStringLiteral("WORM-Mode"));
