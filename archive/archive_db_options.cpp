@@ -3,6 +3,7 @@
 // configuration and the file-security object and saved back.
 
 #include "archive/archive_db.h"
+#include "database/application/appl_upgrade.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/sql_helpers.h"
 #include "foundation/files/file_security.h"
@@ -12,8 +13,6 @@
 
 namespace zv {
 
-ZV_RESTEXT(rsNotDetermined, "%s konnte nicht ermittelt werden.");
-ZV_RESTEXT(rsArchiveCannotBeSaved, "%s kann nicht gespeichert werden.");
 ZV_RESTEXT(rsArchiveSpecificSetting, "Archivspezifische Einstellung");
 ZV_RESTEXT(rsDatabaseNotConnected, "Die Datenbank ist nicht verbunden.");
 
