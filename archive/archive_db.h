@@ -431,8 +431,9 @@ public:
     // attributes and file; recovering: the recover permission); every later refusal raises too.
     void MacroArchiveOrRecoverDocument(int docID, bool archive);
     // Moves the row from "doctrash" back into "document" and records it (an important entry
-    // without digest); the file stays where it is and the caller checks the permission. Errors of
-    // the row move pass on.
+    // without digest); the file stays where it is and the caller checks the permission. Raises
+    // "Der Dokumentdatensatz wurde nicht gefunden." with the key when the trash lacks the docid;
+    // errors of the row move pass on.
     void RecoverDocumentFromTrash(int docID);
 
     // ---- default folders and file names of document files
@@ -825,7 +826,10 @@ private:
     // with showMessages, else an exception; with a file operation the target's default folder is
     // determined (a failure asked about with showMessages: Yes archives without moving the file),
     // then MoveDocumentFile (its failure shown or passed on; the row stays), the row move and an
-    // important history entry with the file's digest taken before the move.
+    // important history entry with the file's digest taken before the move. A docid the target
+    // already holds is refused before anything moves; when the row move fails, a moved file goes
+    // back into its folder and the write protection is undone before the failure is shown (with
+    // the closing text) or raised.
     void MoveDocumentBetweenTables(int docID, TDocTableSource target, bool showMessages);
     // Writes the number of "doccombin" rows of the document into "combincnt" of its row in the
     // table and returns it; a count that fails raises the database error and writes nothing.

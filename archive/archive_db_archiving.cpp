@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFileInfo>
 
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
+#include "archive/document_file_events.h"
+#include "database/dataaccess/fd_connection.h"
 #include "foundation/confirmations.h"
 #include "foundation/exceptions.h"
 #include "foundation/files/file_errors.h"
@@ -19,6 +22,7 @@
 namespace zv {
 
 ZV_RESTEXT(rsArchiveDocRecordNotFound, "Der Dokumentdatensatz wurde nicht gefunden.");
+ZV_RESTEXT(rsArchiveDocRecordInTarget, "Der Dokumentdatensatz ist in der Tabelle \"%s\" bereits vorhanden.");
 ZV_RESTEXT(rsArchiveQueuedSysTasks, "%d Systemaufgabe(n) in Warteschleife");
 ZV_RESTEXT(rsArchiveArchiving, "Archivierung");
 ZV_RESTEXT(rsArchiveNotArchived, "Die Archivierung wird nicht durchgeführt.");
@@ -39,10 +43,21 @@ constexpr int kHelpOpenTodos = 7000;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// The text of a document row with the key on a line of its own.
+QString withKey(const QString& text, int docID)
+{
+    return text + kCrLf + FieldCaption(QStringLiteral("docid")) + QStringLiteral(": ") + QString::number(docID);
+}
+
 [[noreturn]] void raiseDocRecordNotFound(int docID)
 {
-    throw EZeError(LoadResString(rsArchiveDocRecordNotFound) + kCrLf + FieldCaption(QStringLiteral("docid")) +
-                   QStringLiteral(": ") + QString::number(docID));
+    throw EZeError(withKey(LoadResString(rsArchiveDocRecordNotFound), docID));
+}
+
+bool tableHoldsDocument(TFDConnection& connection, const QString& table, int docID)
+{
+    return connection.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE docid=:parDocID").arg(table), {docID})
+               .toInt() > 0;
 }
 
 // The reason with the closing text of the target after it: on a line of its own in a dialog,
@@ -62,10 +77,18 @@ void refuse(bool showMessages, const QString& reason, const QString& closing, in
                    {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, helpContext, TMsgDlgBtn::mbOK);
 }
 
-void beep()
+// A failure of moving the file or the row: it beeps and shows the message with the closing
+// text after it.
+void showFailure(const QString& message, const QString& closing)
 {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::beep();
+    MessageDlgText(nullptr, withClosing(message, closing, kCrLf), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+}
+
+TBoolEx opposite(TBoolEx value)
+{
+    return value == bxTrue ? bxFalse : value == bxFalse ? bxTrue : bxNone;
 }
 
 // What moving into the target does to the document's file.
@@ -128,6 +151,14 @@ void TArchiveDB::MoveDocumentBetweenTables(int docID, TDocTableSource target, bo
         break;
     }
 
+    // A row already in the target would make the row move fail after the file has moved.
+    const QString targetTable = DocTableNameFromType(target);
+    if (tableHoldsDocument(Connection(), targetTable, docID)) {
+        refuse(showMessages, withKey(SafeFormat(LoadResString(rsArchiveDocRecordInTarget), {targetTable}), docID),
+               settings.closing, 0);
+        return;
+    }
+
     QString folder;
     if (doc.FileExists() && fileOperation != ifoNone) {
         try {
@@ -161,15 +192,44 @@ void TArchiveDB::MoveDocumentBetweenTables(int docID, TDocTableSource target, bo
     } catch (const std::exception& e) {
         if (!showMessages)
             throw;
-        beep();
-        MessageDlgText(nullptr, withClosing(QString::fromUtf8(e.what()), settings.closing, kCrLf),
-                       TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        showFailure(QString::fromUtf8(e.what()), settings.closing);
         return;
     }
 
     // The docid, not the current row: a refresh after moving a shared file may have moved the
     // query to another row.
-    MoveDocumentRow(docID, DocTableSource(), target);
+    const TDocTableSource source = DocTableSource();
+    try {
+        MoveDocumentRow(docID, source, target);
+    } catch (const std::exception& e) {
+        // The row stays where it was: the file goes back to where the row expects it, with its
+        // write protection as before.
+        QString error = QString::fromUtf8(e.what());
+        QString movedTo;
+        bool moved = false;
+        try {
+            movedTo = Connection()
+                          .ExecSQLScalar(QStringLiteral("SELECT filename FROM %1 WHERE docid=:parDocID")
+                                             .arg(DocTableNameFromType(source)),
+                                         {docID})
+                          .toString();
+            moved = !movedTo.isEmpty() && movedTo != fileName;
+            if (moved || (settings.readOnly != bxNone && QFileInfo::exists(fileName)))
+                MoveDocumentFile(moved ? movedTo : fileName, moved ? QFileInfo(fileName).path() : QString(),
+                                 moved ? ifoMove : ifoNone, opposite(settings.readOnly), bxNone, QDateTime(), false);
+        } catch (const std::exception& backError) {
+            WriteErrorLog(QStringLiteral("TArchiveDB.MoveDocumentBetweenTables: ") + QString::fromUtf8(backError.what()));
+            if (moved)
+                error += kCrLf + SafeFormat(LoadResString(rsRenameDocFileNotMovedBack), {movedTo, fileName});
+        }
+        if (!showMessages) {
+            if (error == QString::fromUtf8(e.what()))
+                throw;
+            throw EZeError(error);
+        }
+        showFailure(error, settings.closing);
+        return;
+    }
     WriteProtocol(docID,
                   LoadResString(target == dtsDocArchive ? rsArchiveDocArchived : rsArchiveArchivedDocRecovered),
                   jtInfo, true, QString(), fileHash);
@@ -210,6 +270,8 @@ void TArchiveDB::MacroArchiveOrRecoverDocument(int docID, bool archive)
 
 void TArchiveDB::RecoverDocumentFromTrash(int docID)
 {
+    if (!tableHoldsDocument(Connection(), DocTableNameFromType(dtsDocTrash), docID))
+        raiseDocRecordNotFound(docID);
     MoveDocumentRow(docID, dtsDocTrash, dtsDocument);
     WriteProtocol(docID, LoadResString(rsArchiveDeletedDocRecovered), jtInfo, true);
 }

@@ -37,8 +37,6 @@ ZV_RESTEXT(rsLinkDocFileCloneRefused,
            "Diese Funktion ist für <a href=\"helpcontext:1040\">geklonte Dokumente</a> nicht zulässig.");
 ZV_RESTEXT(rsLinkDocFileSameExt, "Quell- und Zieldatei müssen die gleiche Dateiendung haben.");
 ZV_RESTEXT(rsLinkDocFileRelinked, "Das Dokument wurde mit einer neuen Datei verknüpft");
-ZV_RESTEXT(rsRenameDocFileNotMovedBack,
-           "Die Datei \"%0:s\" konnte nicht wieder nach \"%1:s\" verschoben werden.");
 ZV_RESTEXT(rsRenameVersionRowFailed,
            "Der Datensatz der Dokumentversion \"%s\" konnte nicht angepasst werden.");
 ZV_RESTEXT(rsOverwriteDocFileNoBackup, "Sicherungskopie für \"%s\" konnte nicht erstellt werden.");

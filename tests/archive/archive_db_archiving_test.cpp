@@ -27,6 +27,7 @@ namespace {
 using test::Engine;
 
 const QString kNotArchived = QStringLiteral("Die Archivierung wird nicht durchgeführt.");
+const QString kNotRecovered = QStringLiteral("Die Wiederherstellung wird nicht durchgeführt.");
 const QString kContinueAnyway = QStringLiteral("Möchten Sie trotzdem fortfahren?");
 
 // An open archive with a connected application database, a documents folder "Dokumente" and an
@@ -113,6 +114,18 @@ protected:
     }
 
     void show(TDocTableSource source, int docID) { test::showDocumentRow(*archive, source, docID); }
+
+    // Folder syntaxes expand "{Doc:Project}" to the current document's project, which is set to
+    // the value.
+    void expandProjectTo(const QString& project)
+    {
+        archive->OnConvertCmdStr = [this](TCustomZeDatabase*, const QString& src, QString& value) {
+            value = src;
+            value.replace(QLatin1String("{Doc:Project}"),
+                          archive->CurrDocument().GetFieldValue(QStringLiteral("project")));
+        };
+        exec(QStringLiteral("UPDATE document SET project=:parProject WHERE docid=1"), {project});
+    }
 
     test::ArchivePlace place{GetParam()};
     std::unique_ptr<TArchiveDB> archive = place.archive();
@@ -215,6 +228,8 @@ TEST_P(ArchivingDialogs, RefusalsOfArchiving)
     const QString missing = documents + QStringLiteral("/fehlt.txt");
     addDocument("document", 2, missing);
     addDocument("document", 3, missing);
+    addDocument("document", 4, letter);
+    addDocument("docarch", 4, letter);
     const QString task = QStringLiteral(
         "INSERT INTO tmpsystask (tblguid, docid, tasktype, trycount, ownername) VALUES (:parGuid, :parDocID, "
         ":parTaskType, 0, 'meier')");
@@ -238,6 +253,8 @@ TEST_P(ArchivingDialogs, RefusalsOfArchiving)
         {"queued OCR task", false, 1, queued, true, 90015},
         {"missing file", false, 2, notFound, true, 2500},
         {"queued OCR task before missing file", false, 3, queued, true, 90015},
+        {"docid already archived", false, 4,
+         QStringLiteral("Der Dokumentdatensatz ist in der Tabelle \"docarch\" bereits vorhanden.\r\nSchlüssel: 4"), true, 0},
         // In audit-proof mode no audit row vouches for the file of document 1.
         {"file not audited", true, 1, auditProof, false, 2310},
         {"missing file before the audit", true, 2, notFound, true, 2500},
@@ -267,7 +284,7 @@ TEST_P(ArchivingDialogs, RefusalsOfArchiving)
         EXPECT_EQ(test::errorOf([&] { archive->MacroArchiveOrRecoverDocument(c.docID, true); }),
                   c.withClosing ? c.reason + ' ' + kNotArchived : c.reason);
         EXPECT_EQ(place.ui.dialogs().size(), before + 1);
-        EXPECT_EQ(idsIn("document"), (QList<int>{1, 2, 3}));
+        EXPECT_EQ(idsIn("document"), (QList<int>{1, 2, 3, 4}));
         EXPECT_TRUE(infoEntries(c.docID).isEmpty());
     }
     EXPECT_FALSE(IsFileReadOnly(letter));
@@ -294,6 +311,8 @@ TEST_P(ArchivingDialogs, DocumentMustBeFoundInTheShownTable)
          notFound.arg(7)},
         {"unknown docid, macro", dtsDocument, 1, [](TArchiveDB& a) { a.MacroArchiveOrRecoverDocument(99, true); },
          notFound.arg(99)},
+        {"docid not in the trash", dtsDocument, 1, [](TArchiveDB& a) { a.RecoverDocumentFromTrash(1); },
+         notFound.arg(1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -302,6 +321,7 @@ TEST_P(ArchivingDialogs, DocumentMustBeFoundInTheShownTable)
     }
     EXPECT_EQ(idsIn("document"), QList<int>{1});
     EXPECT_EQ(idsIn("docarch"), QList<int>{7});
+    EXPECT_TRUE(infoEntries(1).isEmpty());
     EXPECT_TRUE(place.ui.dialogs().empty());
 }
 
@@ -411,11 +431,7 @@ TEST_P(ArchivingDialogs, ProjectCannotLeadOutOfTheArchiveFolder)
 {
     place.config.generalArchFileOperation = ifoMove;
     place.config.generalArchFilePath = QStringLiteral("{Doc:Project}/");
-    archive->OnConvertCmdStr = [this](TCustomZeDatabase*, const QString& src, QString& value) {
-        value = src;
-        value.replace(QLatin1String("{Doc:Project}"), archive->CurrDocument().GetFieldValue(QStringLiteral("project")));
-    };
-    exec(QStringLiteral("UPDATE document SET project=:parProject WHERE docid=1"), {QStringLiteral("..\\..\\etc")});
+    expandProjectTo(QStringLiteral("..\\..\\etc"));
     const QString refusal = QStringLiteral("Der Pfad \"/etc\" liegt außerhalb des Ordners \"");
     const QString question = "Der Dateiname konnte nicht festgelegt werden.\r\n" + kContinueAnyway;
 
@@ -469,6 +485,69 @@ TEST_P(ArchivingDialogs, FailedFileMoveLeavesTheRow)
     EXPECT_TRUE(QFileInfo::exists(letter));
     EXPECT_FALSE(IsFileReadOnly(letter));
     EXPECT_TRUE(infoEntries(1).isEmpty());
+}
+
+// When the row cannot move after the file has, the file goes back to where the row names it,
+// with its write protection as before; the failure is shown with the closing text or raised,
+// and nothing is recorded.
+TEST_P(ArchivingDialogs, FailedRowMoveSendsTheFileBack)
+{
+    const QString old = archived + QStringLiteral("/alt.txt");
+    ASSERT_TRUE(QDir().mkpath(archived));
+    writeFile(old, "alt");
+    addDocument("docarch", 2, old);
+    SetFileReadOnly(old, true, true);
+    for (const char* table : {"document", "docarch"})
+        exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'gesperrt'); END")
+                 .arg(QLatin1String(table)));
+
+    struct Case {
+        const char* label;
+        bool archiving;
+        TImpFileOperation operation;
+        bool interactive;
+    };
+    const Case cases[] = {
+        {"archiving, file moved, dialog", true, ifoMove, true},
+        {"archiving, file moved, macro", true, ifoMove, false},
+        {"archiving, file left in place", true, ifoNone, true},
+        {"recovering, file moved, dialog", false, ifoMove, true},
+        {"recovering, file left in place, macro", false, ifoNone, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        place.config.generalArchFileOperation = c.operation;
+        const TDocTableSource source = c.archiving ? dtsDocument : dtsDocArchive;
+        const int docID = c.archiving ? 1 : 2;
+        const QString file = c.archiving ? letter : old;
+        const QString closing = c.archiving ? kNotArchived : kNotRecovered;
+        const size_t before = place.ui.dialogs().size();
+        show(source, docID);
+        if (c.interactive) {
+            place.ui.answer(mrOk);
+            if (c.archiving)
+                archive->ArchiveDocument(docID);
+            else
+                archive->RecoverArchivedDocument(docID);
+            ASSERT_EQ(place.ui.dialogs().size(), before + 1);
+            const QString shown = place.ui.dialogs().back().text;
+            EXPECT_TRUE(shown.contains(QLatin1String("gesperrt")) && shown.endsWith("\r\n" + closing))
+                << shown.toStdString();
+        } else {
+            const QString raised =
+                test::errorOf([&] { archive->MacroArchiveOrRecoverDocument(docID, c.archiving); });
+            EXPECT_TRUE(raised.contains(QLatin1String("gesperrt"))) << raised.toStdString();
+            EXPECT_EQ(place.ui.dialogs().size(), before);
+        }
+        EXPECT_EQ(idsIn("document"), QList<int>{1});
+        EXPECT_EQ(idsIn("docarch"), QList<int>{2});
+        EXPECT_EQ(columnOf(c.archiving ? "document" : "docarch", docID, "filename"), file);
+        EXPECT_TRUE(QFileInfo::exists(file));
+        EXPECT_EQ(IsFileReadOnly(file), !c.archiving);
+        EXPECT_EQ(QDir(archived).entryList(QDir::Files), QStringList{QStringLiteral("alt.txt")});
+        EXPECT_EQ(QDir(documents).entryList(QDir::Files), QStringList{QStringLiteral("brief.txt")});
+        EXPECT_TRUE(infoEntries(docID).isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, ArchivingDialogs, ::testing::Values(Engine::SQLite),
