@@ -487,6 +487,68 @@ TEST_P(ArchivingDialogs, FailedFileMoveLeavesTheRow)
     EXPECT_TRUE(infoEntries(1).isEmpty());
 }
 
+// In audit-proof mode a file that the audit trail vouches for is archived, and the entry keeps
+// its digest.
+TEST_P(ArchivingDialogs, AuditProofArchivesAVouchedFile)
+{
+    place.config.generalArchFileOperation = ifoMove;
+    archive->WriteOption(QStringLiteral("WORM-Mode"), QStringLiteral("AuditProof"));
+    archive->Close();
+    archive->Open();
+    ASSERT_TRUE(archive->HasGoBDMode());
+    const QString hash = FileMD5Hex(letter);
+    show(dtsDocument, 1);
+    archive->CurrDocument().WriteAuditLog(adlExisting, hash, QString(), QString(), QString(), QString());
+
+    show(dtsDocument, 1);
+    archive->ArchiveDocument(1);
+    EXPECT_TRUE(place.ui.dialogs().empty());
+    EXPECT_EQ(idsIn("docarch"), QList<int>{1});
+    const QString inArchive = archived + QStringLiteral("/brief.txt");
+    EXPECT_EQ(columnOf("docarch", 1, "filename"), inArchive);
+    EXPECT_EQ(FileMD5Hex(inArchive), hash);
+    EXPECT_EQ(infoEntries(1), QStringList{"Dokument archiviert [" + hash + ']'});
+}
+
+// Below a configured archive folder a project such as "..\..\etc" cannot climb out: the file
+// lands inside the folder and the row names it there.
+TEST_P(ArchivingDialogs, ProjectStaysInsideTheConfiguredArchiveFolder)
+{
+    place.config.generalArchFileOperation = ifoMove;
+    place.config.generalArchFilePath = archived + QStringLiteral("/{Doc:Project}/");
+    expandProjectTo(QStringLiteral("..\\..\\etc"));
+
+    show(dtsDocument, 1);
+    archive->MacroArchiveOrRecoverDocument(1, true);
+    EXPECT_EQ(idsIn("docarch"), QList<int>{1});
+    const QString archivedFile = archived + QStringLiteral("/etc/brief.txt");
+    EXPECT_EQ(columnOf("docarch", 1, "filename"), archivedFile);
+    EXPECT_TRUE(QFileInfo::exists(archivedFile));
+    EXPECT_FALSE(QFileInfo::exists(letter));
+    EXPECT_FALSE(QFileInfo::exists(place.dir.filePath(QStringLiteral("etc"))));
+}
+
+// A recovery whose file is missing ends when the user cancels the question about it: the row
+// stays archived and the closing text says that nothing was recovered.
+TEST_P(ArchivingDialogs, CancelledRecoveryOfAMissingFile)
+{
+    const QString gone = archived + QStringLiteral("/weg.txt");
+    addDocument("docarch", 2, gone);
+    const QString notFound = "Die Datei \"" + gone + "\" wurde nicht gefunden.";
+
+    show(dtsDocArchive, 2);
+    place.ui.answer(mrCancel);
+    place.ui.answer(mrOk);
+    archive->RecoverArchivedDocument(2);
+    ASSERT_EQ(place.ui.dialogs().size(), 2u);
+    EXPECT_EQ(place.ui.dialogs()[0].dialogName, QStringLiteral("TArchiveDB.MoveDocumentFile-FileNotFound"));
+    EXPECT_EQ(place.ui.dialogs()[1].text, notFound + "\r\n" + kNotRecovered);
+    EXPECT_EQ(place.ui.dialogs()[1].type, TMsgDlgType::mtError);
+    EXPECT_EQ(idsIn("docarch"), QList<int>{2});
+    EXPECT_EQ(idsIn("document"), QList<int>{1});
+    EXPECT_TRUE(infoEntries(2).isEmpty());
+}
+
 // When the row cannot move after the file has, the file goes back to where the row names it,
 // with its write protection as before; the failure is shown with the closing text or raised,
 // and nothing is recorded.
