@@ -42,6 +42,7 @@ ZV_RESTEXT(rsArchiveUnknownVersion,
            "Daten nicht kompatibel sind. Schließen Sie das Archiv bitte! Datei:");
 ZV_RESTEXT(rsArchiveRestoreLastSearch, "Die letzte Suche wird wiederhergestellt.");
 ZV_RESTEXT(rsArchiveCannotBeSaved, "%s kann nicht gespeichert werden.");
+ZV_RESTEXT(rsArchiveDocRecordNotFound, "Der Dokumentdatensatz wurde nicht gefunden.");
 
 class TArchiveDB;
 

@@ -21,7 +21,6 @@
 
 namespace zv {
 
-ZV_RESTEXT(rsArchiveDocRecordNotFound, "Der Dokumentdatensatz wurde nicht gefunden.");
 ZV_RESTEXT(rsArchiveDocRecordInTarget, "Der Dokumentdatensatz ist in der Tabelle \"%s\" bereits vorhanden.");
 ZV_RESTEXT(rsArchiveQueuedSysTasks, "%d Systemaufgabe(n) in Warteschleife");
 ZV_RESTEXT(rsArchiveArchiving, "Archivierung");

@@ -25,7 +25,6 @@
 
 namespace zv {
 
-ZV_RESTEXT(rsArchiveDocRowNotFound, "Der Dokumentdatensatz wurde nicht gefunden.");
 ZV_RESTEXT(rsArchiveFileNameCaption, "Dateiname");
 ZV_RESTEXT(rsArchiveDocVersion, "Dokumentversion");
 ZV_RESTEXT(rsArchiveFileNotCopied, "\"%0:s\" konnte nicht nach \"%1:s\" kopiert werden.");
@@ -139,7 +138,7 @@ void TArchiveDB::MoveDocumentFile(const QString& fileName, const QString& newPat
     int counts[3] = {0, 0, 0};
     GetDocumentCount(kFileName, fileName, counts[0], counts[1], counts[2], true, true, true, false);
     if (counts[0] == 0 && counts[1] == 0)
-        throw EZeError(LoadResString(rsArchiveDocRowNotFound) + u'\n' + LoadResString(rsArchiveFileNameCaption) +
+        throw EZeError(LoadResString(rsArchiveDocRecordNotFound) + u'\n' + LoadResString(rsArchiveFileNameCaption) +
                        QStringLiteral(": ") + fileName);
 
     // The folder is cleaned once, before it is made: the folder made is the one the files go to.
