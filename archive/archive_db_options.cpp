@@ -108,8 +108,10 @@ void TArchiveDB::SaveArchiveSpecificCfg()
     TConfiguration* config = Configuration();
     TFileSecurity* security = FileSecurity();
     OwnTransaction transaction(Connection(), QStringLiteral("TArchiveDB.SaveArchiveSpecificCfg"));
-    const auto query = CreateFDQuery();
-    const auto write = [&](const QString& name, const QString& value) { WriteOption(name, value, query.get()); };
+    // Every row is collected and checked first: a value the column cannot hold would be cut (an
+    // access definition cut short changes rights), so nothing is written then.
+    QList<std::pair<QString, QString>> rows;
+    const auto write = [&](const QString& name, const QString& value) { rows.append({name, value}); };
     if (config) {
         const TConfiguration& c = *config;
         write(QStringLiteral("Doc-Opt"), boolText(c.ArchiveOpt_Document));
@@ -122,16 +124,26 @@ void TArchiveDB::SaveArchiveSpecificCfg()
         write(QStringLiteral("DocArch.FileCompress"), boolText(c.archiveArchFileCompress));
         write(QStringLiteral("DocArch.FileOperation"), QString::number(int(c.archiveArchFileOperation)));
         write(QStringLiteral("AS-Opt"), boolText(c.ArchiveOpt_ProtectedActions));
-        deletePrefixedRows(Connection(), kActionPrefix);
         for (const QString& line : c.archiveProtectedActions)
             write(kActionPrefix + line.section(u'=', 0, 0), line.section(u'=', 1));
     }
     if (security) {
         write(QStringLiteral("FS-Opt"), boolText(security->UseArchiveOpt()));
-        deletePrefixedRows(Connection(), kAccessPrefix);
         for (const QString& line : security->SaveToStrings_Archive())
             write(kAccessPrefix + line.section(u'=', 0, 0), line.section(u'=', 1));
     }
+    for (const auto& [name, value] : rows) {
+        if (value.size() > kOptionValueSize)
+            throw EZeError(SafeFormat(LoadResString(rsArchiveCannotBeSaved), {u'"' + name + u'"'}) + u' ' +
+                           SafeFormat(LoadResString(rsDbFieldMaxChars), {QStringLiteral("optvalue"), kOptionValueSize}));
+    }
+    if (config)
+        deletePrefixedRows(Connection(), kActionPrefix);
+    if (security)
+        deletePrefixedRows(Connection(), kAccessPrefix);
+    const auto query = CreateFDQuery();
+    for (const auto& [name, value] : rows)
+        WriteOption(name, value, query.get());
     transaction.Commit();
 }
 

@@ -43,6 +43,9 @@ ZV_RESTEXT(rsDbDriverPackage, "Unter Linux enthält ihn das Paket \"%s\".");
 ZV_RESTEXT(rsDbDriverLink, "<a href=\"%s\">Zur Download- und Supportseite</a>");
 ZV_RESTEXT(rsDbMissingDriver, "Fehlender Treiber");
 ZV_RESTEXT(rsDbErrorMessage, "Fehlermeldung");
+// The characters an option value ("optvalue" of "dboption") holds.
+inline constexpr int kOptionValueSize = 254;
+
 ZV_RESTEXT(rsDbValueNotSaved, "%s konnte nicht vollständig gespeichert werden.");
 ZV_RESTEXT(rsDbFieldMaxChars, "Das Datenfeld %0:s kann maximal %1:d Zeichen aufnehmen.");
 ZV_RESTEXT(rsDbFieldLengthFailed,

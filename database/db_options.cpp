@@ -16,7 +16,6 @@ namespace zv {
 namespace {
 
 constexpr int kOptNameSize = 100;
-constexpr int kOptValueSize = 254;
 constexpr int kOptValueExSize = 250;
 
 const QString kOptionTable = QStringLiteral("dboption");
@@ -85,7 +84,7 @@ void TCustomZeDatabase::writeOptionWith(TFDQuery& query, const QString& name, co
         query.Edit();
     TField& field = query.FieldByName(kOptValue);
     QString stored = value;
-    const int size = field.Size() > 0 ? field.Size() : kOptValueSize;
+    const int size = field.Size() > 0 ? field.Size() : kOptionValueSize;
     if (!IsMemoType(field.DataType()) && stored.size() > size) {
         ShowErrorMessage(SafeFormat(LoadResString(rsDbValueNotSaved), {u'\'' + value + u'\''}) + u' ' +
                          SafeFormat(LoadResString(rsDbFieldMaxChars), {kOptValue, size}));
@@ -121,7 +120,7 @@ void TCustomZeDatabase::CreateOptionTable(bool writeInfo)
 {
     const QString sql = QStringLiteral("CREATE TABLE ") + FullyQualifiedTableName(kOptionTable) + QStringLiteral(" (") +
                         SqlColumnDefinition(kOptName, ftWideString, kOptNameSize, false, m_driver) + u',' +
-                        SqlColumnDefinition(kOptValue, ftWideString, kOptValueSize, true, m_driver) + u',' +
+                        SqlColumnDefinition(kOptValue, ftWideString, kOptionValueSize, true, m_driver) + u',' +
                         SqlColumnDefinition(kOptValueEx, ftWideMemo, kOptValueExSize, true, m_driver) + u',' +
                         QStringLiteral("PRIMARY KEY (optname)") + u')';
     m_connection->ExecSQL(sql);

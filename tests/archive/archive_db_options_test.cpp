@@ -308,6 +308,28 @@ TEST_P(ArchiveOptionValues, AFailedSaveWritesNothing)
     EXPECT_EQ(listRows(), QStringList({"AS.actOld=1"}));
 }
 
+// An access definition longer than an option value would be stored cut short (and with it the
+// rights of the accounts at its end): the save is refused and the rows stay as they were.
+TEST_P(ArchiveOptionValues, AValueTooLongForItsRowWritesNothing)
+{
+    writeRows({{"Doc-Opt", "F"}, {"AS.actOld", "1"}});
+    config.ArchiveOpt_Document = true;
+    QStringList accounts;
+    for (int i = 0; i < 40; ++i)
+        accounts << QStringLiteral("benutzer%1=RW").arg(i);
+    security.LoadFromStrings_Archive({QStringLiteral("Lesen=") + accounts.join(u',')});
+
+    try {
+        archive->SaveArchiveSpecificCfg();
+        ADD_FAILURE() << "saved";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("\"FS.Lesen\" kann nicht gespeichert werden. "
+                                              "Das Datenfeld optvalue kann maximal 254 Zeichen aufnehmen."));
+    }
+    EXPECT_EQ(archive->ReadOption(QStringLiteral("Doc-Opt")), "F");
+    EXPECT_EQ(listRows(), QStringList({"AS.actOld=1"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(SQLite, ArchiveOptionValues, ::testing::Values(Engine::SQLite),
                          [](const auto& info) { return test::engineName(info.param).toStdString(); });
 
