@@ -1,5 +1,7 @@
 #include "database/history_writer.h"
 
+#include <utility>
+
 #include <QCryptographicHash>
 #include <QFileInfo>
 
@@ -47,6 +49,12 @@ void insertAt(QString& text, int pos, const QString& part)
         text.insert(pos, part);
 }
 
+TRowClock& rowClock()
+{
+    static TRowClock clock;
+    return clock;
+}
+
 QString guidText(const QUuid& guid)
 {
     return guid.toString(QUuid::WithBraces).toUpper();
@@ -81,9 +89,14 @@ QString THistoryWriter::ProtocolVersionText()
     return version.isEmpty() ? ProgramVersionText() : version;
 }
 
+TRowClock InstallRowClock(TRowClock clock)
+{
+    return std::exchange(rowClock(), std::move(clock));
+}
+
 QDateTime THistoryWriter::RowTimeNow()
 {
-    QDateTime now = QDateTime::currentDateTime();
+    QDateTime now = rowClock() ? rowClock()() : QDateTime::currentDateTime();
     now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
     return now;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDateTime>
 #include <QString>
 #include <QUuid>
@@ -13,6 +15,13 @@ namespace zv {
 
 class TCustomZeDatabase;
 class TFDConnection;
+
+// The clock of the protocol and revision rows; none installed: the system clock. Tests install
+// a fixed one to get rows and digests of a known time. Installed on the main thread while no
+// row is written.
+using TRowClock = std::function<QDateTime()>;
+// Installs the clock and returns the previous one.
+TRowClock InstallRowClock(TRowClock clock);
 
 ZV_RESTEXT(rsProtocolNotWritten, "Der Protokolleintrag konnte nicht erstellt werden.");
 ZV_RESTEXT(rsAuditRowNotWritten, "Der Revisionseintrag konnte nicht erstellt werden.");
@@ -66,8 +75,8 @@ public:
     // The program version written to "ixavers".
     static QString ProtocolVersionText();
 
-    // The time of a new row: now, to the whole second, so that the stored value and the one
-    // in its digest are the same.
+    // The time of a new row: now (the installed row clock's time, when there is one), to the
+    // whole second, so that the stored value and the one in its digest are the same.
     static QDateTime RowTimeNow();
 
 private:

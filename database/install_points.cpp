@@ -6,6 +6,7 @@
 #include "database/dmodul.h"
 #include "database/dmodul_services.h"
 #include "database/doc_file_attributes.h"
+#include "database/history_writer.h"
 #include "database/letter_codes.h"
 #include "database/main_window_ops.h"
 #include "database/module_hooks.h"
@@ -58,6 +59,7 @@ TInstallPointTable DatabaseInstallPoints()
         PointerInstallPoint("DModul", &DModul, &SetDModul),
         FunctionInstallPoint("DBConnectSettingsProvider", &InstallDBConnectSettingsProvider),
         FunctionInstallPoint("MacroLineExpander", &InstallMacroLineExpander),
+        FunctionInstallPoint("RowClock", &InstallRowClock),
         FunctionInstallPoint("OpenFileDialogHandler", &InstallOpenFileDialogHandler),
         FunctionInstallPoint("ContactListSource", &InstallContactListSource),
         ExchangedInstallPoint<QString>("ContactsFolder", &SetContactsFolder,
