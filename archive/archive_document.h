@@ -12,6 +12,7 @@ namespace zv {
 
 class TArchiveDB;
 class TField;
+class TFDQuery;
 class TFDQueryDocument;
 
 // The refusal of a change that breaks audit-proof archiving; %s is what was refused.
@@ -161,6 +162,22 @@ public:
     // attributes stored and posted, and a revision row of the kind with fileHashPrev; a revision
     // row that cannot be written is shown.
     bool ProcessFileIfModified(const QString& logFile, TAuditLogType auditLogType, const QString& fileHashPrev);
+
+    // ---- audit check
+
+    // Checks the document's revision trail in an audit-proof archive: every row's seal, the
+    // chain of file hashes, the stored versions the rows name, the single initial capture, the
+    // trail's completeness, and the file now on disk against the last state the trail vouched
+    // for. Appends one line per finding to output (a status symbol first where the finding has
+    // a status) and a closing verdict, and gives the worst status found: auditNone outside
+    // audit-proof mode and for a web address, auditViolation for a document the trail does
+    // not know. auditLog holds the document's "docaudit" rows in ascending "revid" order; the
+    // check may refresh and move it. An archived document whose file changed since it was
+    // archived (a PDF the program protected, or any file while the marker "repairgobd.fix" is
+    // in the common files folder) gets a revision row with the hash of its newest archiving
+    // entry when that entry agrees with the trail. Any error during the check ends it with a
+    // violation line carrying the message and auditUnknown, without a verdict.
+    TAuditStatus Auditing(QStringList& output, TFDQuery& auditLog);
 
 private:
     TArchiveDB& m_owner;
