@@ -32,6 +32,11 @@ public:
         m_record->bottomLabels << text;
     }
     void SetLabelBottomMinimize(const QString& fileName) override { SetLabelBottom(fileName); }
+    void Show() override
+    {
+        BasicProgressWindow::Show();
+        m_record->shown = true;
+    }
     void SetCaption(const QString& text) override
     {
         BasicProgressWindow::SetCaption(text);

@@ -22,6 +22,7 @@ struct ProgressRecord {
     QStringList bottomLabels;     // every bottom text set, in order
     QStringList captions;         // every window title set, in order
     int cancelChecks = 0;         // calls of CheckUserCancel
+    bool shown = false;           // Show was called
     bool closed = false;
 };
 
