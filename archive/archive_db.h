@@ -376,6 +376,42 @@ public:
     // Retention periods are in use: switched on in the configuration, or the archive is in RDX
     // WORM retention mode.
     bool UseRetentionPeriods() const;
+    // A standard field may not be deleted, nor "filelastaccess" (without case) under RDX WORM
+    // retention, where it holds the retention end of archived files.
+    bool AllowDeleteField(const QString& fieldName) override;
+    // Switches on RDX WORM retention: true when switched. Refusals are dialogs with false (already
+    // on, a pending edit that does not post, background work running, a wrong or cancelled
+    // administrator password); a "filelastaccess" that is no date-time column raises "Das
+    // Datenfeld "filelastaccess" ist bereits vorhanden.", all before anything is written. Adds
+    // "filelastaccess" ("Archiviert bis") when missing, else clears its dates and rewrites its
+    // definition, writes the option and the protocol entry. A failure rolls back what is not
+    // committed, reopens the document query and passes on.
+    bool ActivateRdxWormRetentionMode();
+    // Switches RDX WORM retention off (the field, its dates and read-only files stay): true when
+    // switched; false after a dialog when it is not on, or without the administrator password.
+    bool DeactivateRdxWormRetentionMode();
+    // Switches on audit-proof mode for good, giving every document of "document" and "docarch"
+    // its initial audit row: true when switched. Raises "Das Deaktivieren und erneute Aktivieren
+    // ist nicht zulässig." when "docaudit" has a row and "nicht möglich" outside wormNone; false
+    // after a dialog for queued system tasks, a mode already on, a wrong or cancelled
+    // administrator password or a declined confirmation, all before anything is written. A
+    // failure after the option was written leaves it written and passes on; the document query
+    // gets its table and text back in every case.
+    bool ActivateAuditProofMode();
+    // Writes the initial audit row (adlExisting) of the current document with its content
+    // digest, first bringing its file columns up to date outside audit-proof mode; the comment
+    // tells of an empty digest or of a stored digest that still differs. Leaves the archive in
+    // audit-proof mode, also when the update fails. Errors of the audit writer pass on.
+    void ActivateAuditProofMode_CurrDoc();
+    // Adds an index column to "document", "fldtempl", "docarch" and "doctrash" and its field
+    // definition (to the loaded field list, else only its row of the field table); true. In a
+    // transaction begun here unless the caller has one (MariaDB commits each ALTER TABLE by
+    // itself: the columns then stay when a later step fails). Raises "Der Feldname "<name>" ist
+    // ungültig." for a name that is no plain SQL name before any statement; engine errors roll
+    // back what was begun here and pass on.
+    bool AddDocumentField(const QString& fieldName, const QString& caption, TFieldType fieldType, int size,
+                          TDbEditStyle editStyle, const QString& secureVisible, const QString& secureEditable,
+                          bool showInSearchMenu);
 
     // ---- document files
 

@@ -1,19 +1,121 @@
 // What the archive answers about its write-once modes.
 
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+#include <QScopeGuard>
+
 #include "archive/archive_db.h"
+#include "archive/archive_document.h"
+#include "database/application/appl_upgrade.h"
+#include "database/dataaccess/fd_connection.h"
+#include "database/field_attrs.h"
+#include "database/sql_helpers.h"
 #include "foundation/confirmations.h"
+#include "foundation/files/zip_archive.h"
+#include "foundation/settings/admin_mode.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
+#include "foundation/ze_error.h"
 
 namespace zv {
 
 ZV_RESTEXT(rsWormFunctionNotPossible, "Diese Funktion ist in einem %s-Archiv nicht möglich.");
 ZV_RESTEXT(rsWormGoBD, "GoBD");
+ZV_RESTEXT(rsWormAlreadyActive, "%s ist bereits aktiviert.");
+ZV_RESTEXT(rsWormNotActive, "%s ist nicht aktiviert.");
+ZV_RESTEXT(rsWormRdxTitle, "RDX WORM");
+ZV_RESTEXT(rsWormRdxMode, "RDX WORM-Mode");
+ZV_RESTEXT(rsWormRdxProtocol, "RDX-WORM");
+ZV_RESTEXT(rsWormActivated, "%s wurde aktiviert.");
+ZV_RESTEXT(rsWormDeactivated, "%s wurde deaktiviert.");
+ZV_RESTEXT(rsWormFieldExists, "Das Datenfeld \"%s\" ist bereits vorhanden.");
+ZV_RESTEXT(rsWormArchivedUntil, "Archiviert bis");
+ZV_RESTEXT(rsWormReactivation, "Das Deaktivieren und erneute Aktivieren ist nicht zulässig.");
+ZV_RESTEXT(rsWormNotPossible, "nicht möglich");
+ZV_RESTEXT(rsWormQueuedSysTasks, "%d Systemaufgabe(n) in Warteschleife");
+ZV_RESTEXT(rsWormCannotRunNow, "Die Funktion \"%s\" kann jetzt nicht ausgeführt werden.");
+ZV_RESTEXT(rsWormGoBDMode, "GoBD-Modus");
+ZV_RESTEXT(rsWormConfirmHelp, "Klicken Sie bitte auf <a href=\"helpcontext:%d\">Hilfe</a> und beachten Sie die "
+                              "Funktionsweise für diesen Archivierungsmodus.");
+ZV_RESTEXT(rsWormIrreversible, "Diese Funktion kann nicht rückgängig gemacht werden.");
+ZV_RESTEXT(rsWormActivateForGood, "Unwiderruflich a&ktivieren");
+ZV_RESTEXT(rsWormActivateCaption, "%s aktivieren");
+ZV_RESTEXT(rsWormWriteOption, "Write option...");
+ZV_RESTEXT(rsWormWriteProtocol, "Write Protocol...");
+ZV_RESTEXT(rsWormUpdatingTable, "Aktualisiere %s...");
+ZV_RESTEXT(rsWormOpening, "Öffnen");
+ZV_RESTEXT(rsWormHashDiffers, "real file hash <> field %s (%s)");
+ZV_RESTEXT(rsWormDocFileNotFound, "Die Dokumentdatei \"%s\" wurde nicht gefunden.");
 
 namespace {
 
 constexpr int kHelpGoBDLocked = 2310;
+constexpr int kHelpRdxWorm = 1999;
+constexpr int kHelpGoBDMode = 2300;
+constexpr int kHelpQueuedSysTasks = 90015;
+// Option, progress and open steps beyond the rows of the two tables.
+constexpr int kAuditProofExtraSteps = 8;
+constexpr int kOpenSteps = 3;
+
+const QString kWormModeOption = QStringLiteral("WORM-Mode");
+const QString kRdxRetention = QStringLiteral("RdxRetention");
+const QString kAuditProof = QStringLiteral("AuditProof");
+const QString kFileLastAccess = QStringLiteral("filelastaccess");
+const QString kFileHash = QStringLiteral("filehashmd5");
+const QString kNobody = QStringLiteral("(Nobody)");
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool sameText(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString adminFooter()
+{
+    const TConfiguration* config = Configuration();
+    return config ? config->ErrorMessageEx : QString();
+}
+
+// An information dialog on the state of a mode, with the administrator's footer.
+void showModeState(const QString& title, const ResText& pattern, const QString& mode, int helpContext)
+{
+    MessageDlgFull(nullptr, title, SafeFormat(LoadResString(pattern), {mode}), {}, adminFooter(),
+                   TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp},
+                   TMsgDlgBtn::mbOK, helpContext);
+}
+
+QString quotedRdxMode()
+{
+    return u'"' + LoadResString(rsWormRdxMode) + u'"';
+}
+
+// The definition "filelastaccess" gets under RDX WORM retention: everyone sees it, nobody edits it.
+TFieldDefValues retentionEndDefinition()
+{
+    TFieldDefValues values;
+    values.FieldName = kFileLastAccess;
+    values.Caption = LoadResString(rsWormArchivedUntil);
+    values.EditStyle = dbesDate;
+    values.SecureEditable = kNobody;
+    return values;
+}
+
+// The type of the column of "document"; ftUnknown when there is none.
+TFieldType documentColumnType(TFDConnection& connection, const QString& columnName)
+{
+    TFDQuery query(&connection);
+    query.Open(QStringLiteral("SELECT * FROM document WHERE 1=0"));
+    const TField* field = query.FindField(columnName);
+    return field ? field->DataType() : ftUnknown;
+}
+
+bool isDateTimeType(TFieldType type)
+{
+    return type == ftDateTime || type == ftTimeStamp || type == ftTimeStampOffset;
+}
 
 }  // namespace
 
@@ -32,6 +134,204 @@ bool TArchiveDB::UseRetentionPeriods() const
 {
     const TConfiguration* config = Configuration();
     return (config && config->RetentionPeriod) || m_wormMode == wormRdxRetention;
+}
+
+bool TArchiveDB::AllowDeleteField(const QString& fieldName)
+{
+    if (!TAdaptableDatabase::AllowDeleteField(fieldName))
+        return false;
+    return !(m_wormMode == wormRdxRetention && sameText(fieldName, kFileLastAccess));
+}
+
+bool TArchiveDB::ActivateRdxWormRetentionMode()
+{
+    if (sameText(ReadOption(kWormModeOption), kRdxRetention)) {
+        showModeState(LoadResString(rsWormRdxTitle), rsWormAlreadyActive, quotedRdxMode(), kHelpRdxWorm);
+        return false;
+    }
+    if (!QueryDocCheckBrowseState(dsoPost))
+        return false;
+    if (!CanClose()) {
+        ShowFtiUpdateBusy(nullptr, false);
+        return false;
+    }
+    if (AdminPasswordRequired() && !AskAdminPassword(QString(), true))
+        return false;
+    // The table decides, not the query's select list, which may leave columns out.
+    TFDConnection& connection = Connection();
+    const TFieldType existingType = documentColumnType(connection, kFileLastAccess);
+    const bool fieldExists = existingType != ftUnknown;
+    if (fieldExists && !isDateTimeType(existingType))
+        throw EZeError(SafeFormat(LoadResString(rsWormFieldExists), {kFileLastAccess}));
+
+    const TFieldDefValues definition = retentionEndDefinition();
+    TFieldAttrs* fieldList = FieldAttrs();
+    const bool definedBefore = fieldList && fieldList->GetDBFieldByName(kFileLastAccess);
+    m_queryDoc->Close();
+    OwnTransaction transaction(connection, QStringLiteral("TArchiveDB.ActivateRdxWormRetentionMode"));
+    try {
+        if (!fieldExists)
+            AddDocumentField(kFileLastAccess, definition.Caption, ftDateTime, 0, definition.EditStyle,
+                             definition.SecureVisible, definition.SecureEditable, definition.ShowInSearchMenu);
+        WriteOption(kWormModeOption, kRdxRetention);
+        transaction.Commit();
+        m_wormMode = wormRdxRetention;
+        if (fieldExists) {
+            // Dates written before belong to no retention of this mode.
+            for (const char* table : {"document", "docarch"})
+                connection.ExecSQL(SafeFormat(QStringLiteral("UPDATE %s SET %s=NULL"),
+                                              {QString::fromLatin1(table), kFileLastAccess}));
+            const int index = fieldList ? fieldList->GetDBFieldIndex(kFileLastAccess) : -1;
+            if (index >= 0)
+                fieldList->EditDBField(index, definition, &connection);
+            else if (fieldList)
+                fieldList->AddDBField(definition, &connection);
+            else
+                TFieldAttrs::WriteFieldDefRecord(connection, FieldAttrsTableName(), {}, definition);
+        }
+        DBWriteProtocol(SafeFormat(LoadResString(rsWormActivated), {LoadResString(rsWormRdxProtocol)}), jtInfo);
+        m_queryDoc->Open();
+    } catch (...) {
+        if (connection.InTransaction() && transaction.Own())
+            connection.Rollback();
+        // A definition whose row went with the rollback does not stay in the list either.
+        if (fieldList && !definedBefore && m_wormMode != wormRdxRetention)
+            fieldList->DeleteDBField(kFileLastAccess, false);
+        // The caller gets the first error.
+        try {
+            m_queryDoc->Open();
+        } catch (const std::exception& error) {
+            WriteErrorLog(QStringLiteral("TArchiveDB.ActivateRdxWormRetentionMode: ") + QString::fromUtf8(error.what()));
+        }
+        throw;
+    }
+    return true;
+}
+
+bool TArchiveDB::DeactivateRdxWormRetentionMode()
+{
+    if (!sameText(ReadOption(kWormModeOption), kRdxRetention)) {
+        showModeState(LoadResString(rsWormRdxTitle), rsWormNotActive, quotedRdxMode(), kHelpRdxWorm);
+        return false;
+    }
+    if (AdminPasswordRequired() && !AskAdminPassword(QString(), true))
+        return false;
+    WriteOption(kWormModeOption, QString());
+    DBWriteProtocol(SafeFormat(LoadResString(rsWormDeactivated), {LoadResString(rsWormRdxProtocol)}), jtInfo);
+    m_wormMode = wormNone;
+    return true;
+}
+
+bool TArchiveDB::ActivateAuditProofMode()
+{
+    TFDConnection& connection = Connection();
+    if (connection.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM docaudit")).toInt() > 0)
+        throw EZeError(LoadResString(rsWormReactivation));
+    if (m_wormMode != wormNone)
+        throw EZeError(LoadResString(rsWormNotPossible));
+    const QString goBDMode = LoadResString(rsWormGoBDMode);
+    const int queued = SysTaskCount(0, false);
+    if (queued >= 1) {
+        MessageDlgText(nullptr,
+                       SafeFormat(LoadResString(rsWormQueuedSysTasks), {queued}) + kCrLf +
+                           SafeFormat(LoadResString(rsWormCannotRunNow), {goBDMode}),
+                       TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp},
+                       kHelpQueuedSysTasks);
+        return false;
+    }
+    if (sameText(ReadOption(kWormModeOption), kAuditProof)) {
+        showModeState(goBDMode, rsWormAlreadyActive, goBDMode, kHelpGoBDMode);
+        return false;
+    }
+    const bool adminRequired = AdminPasswordRequired();
+    if (adminRequired && !AskAdminPassword(QString(), true))
+        return false;
+    const QString question = SafeFormat(LoadResString(rsWormConfirmHelp), {kHelpGoBDMode}) + kCrLf +
+                             LoadResString(rsWormIrreversible);
+    const QString footer = adminRequired ? kCrLf + LoadResString(rsAdminRightsRequired) : QString();
+    if (ShowTaskMessageDlg(nullptr, goBDMode, question, {}, footer, TMsgDlgType::mtConfirmation,
+                           TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbHelp},
+                           {LoadResString(rsWormActivateForGood)}, TMsgDlgBtn::mbCancel, kHelpGoBDMode) != mrYes)
+        return false;
+
+    const int documents = std::max(DocCountTotal(), 0);
+    const int archived = std::max(DocArchCountTotal(), 0);
+    const QString keptSql = m_queryDoc->SQL();
+    const TDocTableSource keptSource = m_docTableSource;
+    const bool wasOpen = m_queryDoc->Active();
+    std::unique_ptr<IProgressWindow> progress =
+        CreateProgressWindow(QString(), QString(), documents + archived + kAuditProofExtraSteps, false, false);
+    progress->SetCaption(SafeFormat(LoadResString(rsWormActivateCaption), {goBDMode}));
+    if (documents + archived > 0)
+        progress->Show();
+    m_queryDoc->DisableControls();
+    const auto restore = qScopeGuard([&] {
+        m_queryDoc->EnableControls();
+        progress.reset();
+        if (m_docTableSource == keptSource && m_queryDoc->SQL() == keptSql)
+            return;
+        try {
+            m_queryDoc->Close();
+            ChangeDocTableSource(keptSource, false);
+            m_queryDoc->SetSQL(keptSql);
+            if (wasOpen && !keptSql.isEmpty())
+                m_queryDoc->Open();
+        } catch (const std::exception& error) {
+            WriteErrorLog(QStringLiteral("TArchiveDB.ActivateAuditProofMode: ") + QString::fromUtf8(error.what()));
+        }
+    });
+
+    progress->SetLabelTop(LoadResString(rsWormWriteOption));
+    WriteOption(kWormModeOption, kAuditProof);
+    progress->Step();
+    if (!sameText(ReadOption(kWormModeOption), kAuditProof))
+        return false;
+    progress->SetLabelTop(LoadResString(rsWormWriteProtocol));
+    DBWriteProtocol(SafeFormat(LoadResString(rsWormActivated), {goBDMode}), jtInfo);
+    progress->Step();
+
+    for (const TDocTableSource source : {dtsDocument, dtsDocArchive}) {
+        const QString table = DocTableNameFromType(source);
+        const int count = source == dtsDocument ? documents : archived;
+        progress->SetLabelTop(SafeFormat(LoadResString(rsWormUpdatingTable), {table}));
+        progress->SetLabelBottom(LoadResString(rsWormOpening));
+        m_queryDoc->Close();
+        ChangeDocTableSource(source, false);
+        m_queryDoc->SetSQL(SafeFormat(QStringLiteral("SELECT %s FROM %s"), {m_queryDoc->FieldNamesForSelect(), table}));
+        m_queryDoc->Open();
+        progress->Step(kOpenSteps);
+        int row = 0;
+        for (m_queryDoc->First(); !m_queryDoc->Eof(); m_queryDoc->Next()) {
+            progress->SetLabelBottom(SafeFormat(LoadResString(rsProgressCount), {++row, count}));
+            ActivateAuditProofMode_CurrDoc();
+            progress->Step();
+        }
+    }
+    m_wormMode = wormAuditProof;
+    return true;
+}
+
+void TArchiveDB::ActivateAuditProofMode_CurrDoc()
+{
+    TArchiveDocument& doc = CurrDocument();
+    const QString digest = doc.RealFileHash();
+    QString comment;
+    if (digest.isEmpty()) {
+        comment = SafeFormat(LoadResString(rsIsEmpty), {FieldCaption(QStringLiteral("filehash"))});
+        if (!doc.LinkOk())
+            comment += u' ' + SafeFormat(LoadResString(rsWormDocFileNotFound), {doc.FileName()});
+    } else {
+        // The update posts the row: outside audit-proof mode that post neither writes revision
+        // rows nor meets the refusals of the mode. The mode comes back whatever happens.
+        m_wormMode = wormNone;
+        const auto backToAuditProof = qScopeGuard([this] { m_wormMode = wormAuditProof; });
+        doc.UpdateAttributesFromFile(QStringLiteral("ActivateAuditProofMode"), false, digest, true);
+        const QString stored = doc.GetFieldValue(kFileHash);
+        if (stored != digest)
+            comment = SafeFormat(LoadResString(rsWormHashDiffers), {kFileHash, stored});
+    }
+    m_wormMode = wormAuditProof;
+    doc.WriteAuditLog(adlExisting, digest, {}, {}, comment, {});
 }
 
 }  // namespace zv

@@ -10,8 +10,6 @@ namespace zv {
 
 namespace {
 
-ZV_RESTEXT(rsStoreFieldBadName, "Der Feldname \"%s\" ist ungültig.");
-
 const QString kContentText = QStringLiteral("contenttext");
 
 QObject* checkedArchive(QObject* owner)

@@ -6,8 +6,12 @@
 
 #include "database/letter_codes.h"
 #include "database/query_master.h"
+#include "foundation/res_text.h"
 
 namespace zv {
+
+// The refusal of a field name that is no plain SQL name.
+ZV_RESTEXT(rsStoreFieldBadName, "Der Feldname \"%s\" ist ungültig.");
 
 // What the document query asks of the archive that owns it. The archive implements it; being
 // one is what makes an object an archive for the document query.
