@@ -103,18 +103,18 @@ TFieldDefValues retentionEndDefinition()
     return values;
 }
 
-// The type of the column of "document"; ftUnknown when there is none.
-TFieldType documentColumnType(TFDConnection& connection, const QString& columnName)
+// Whether "document" has the column, and whether it holds date and time.
+struct ColumnState {
+    bool exists = false;
+    bool dateTime = false;
+};
+
+ColumnState documentColumn(TFDConnection& connection, const QString& columnName)
 {
     TFDQuery query(&connection);
     query.Open(QStringLiteral("SELECT * FROM document WHERE 1=0"));
     const TField* field = query.FindField(columnName);
-    return field ? field->DataType() : ftUnknown;
-}
-
-bool isDateTimeType(TFieldType type)
-{
-    return type == ftDateTime || type == ftTimeStamp || type == ftTimeStampOffset;
+    return {field != nullptr, field && IsDateTimeField(*field)};
 }
 
 }  // namespace
@@ -159,9 +159,9 @@ bool TArchiveDB::ActivateRdxWormRetentionMode()
         return false;
     // The table decides, not the query's select list, which may leave columns out.
     TFDConnection& connection = Connection();
-    const TFieldType existingType = documentColumnType(connection, kFileLastAccess);
-    const bool fieldExists = existingType != ftUnknown;
-    if (fieldExists && !isDateTimeType(existingType))
+    const ColumnState column = documentColumn(connection, kFileLastAccess);
+    const bool fieldExists = column.exists;
+    if (fieldExists && !column.dateTime)
         throw EZeError(SafeFormat(LoadResString(rsWormFieldExists), {kFileLastAccess}));
 
     const TFieldDefValues definition = retentionEndDefinition();
@@ -169,12 +169,14 @@ bool TArchiveDB::ActivateRdxWormRetentionMode()
     const bool definedBefore = fieldList && fieldList->GetDBFieldByName(kFileLastAccess);
     m_queryDoc->Close();
     OwnTransaction transaction(connection, QStringLiteral("TArchiveDB.ActivateRdxWormRetentionMode"));
+    bool committed = false;
     try {
         if (!fieldExists)
             AddDocumentField(kFileLastAccess, definition.Caption, ftDateTime, 0, definition.EditStyle,
                              definition.SecureVisible, definition.SecureEditable, definition.ShowInSearchMenu);
         WriteOption(kWormModeOption, kRdxRetention);
         transaction.Commit();
+        committed = true;
         m_wormMode = wormRdxRetention;
         if (fieldExists) {
             // Dates written before belong to no retention of this mode.
@@ -195,7 +197,7 @@ bool TArchiveDB::ActivateRdxWormRetentionMode()
         if (connection.InTransaction() && transaction.Own())
             connection.Rollback();
         // A definition whose row went with the rollback does not stay in the list either.
-        if (fieldList && !definedBefore && m_wormMode != wormRdxRetention)
+        if (fieldList && !definedBefore && !committed)
             fieldList->DeleteDBField(kFileLastAccess, false);
         // The caller gets the first error.
         try {
