@@ -43,6 +43,7 @@ ZV_RESTEXT(rsArchiveUnknownVersion,
 ZV_RESTEXT(rsArchiveRestoreLastSearch, "Die letzte Suche wird wiederhergestellt.");
 ZV_RESTEXT(rsArchiveCannotBeSaved, "%s kann nicht gespeichert werden.");
 ZV_RESTEXT(rsArchiveDocRecordNotFound, "Der Dokumentdatensatz wurde nicht gefunden.");
+ZV_RESTEXT(rsArchiveQueuedSysTasks, "%d Systemaufgabe(n) in Warteschleife");
 
 class TArchiveDB;
 

@@ -22,7 +22,6 @@
 namespace zv {
 
 ZV_RESTEXT(rsArchiveDocRecordInTarget, "Der Dokumentdatensatz ist in der Tabelle \"%s\" bereits vorhanden.");
-ZV_RESTEXT(rsArchiveQueuedSysTasks, "%d Systemaufgabe(n) in Warteschleife");
 ZV_RESTEXT(rsArchiveArchiving, "Archivierung");
 ZV_RESTEXT(rsArchiveNotArchived, "Die Archivierung wird nicht durchgeführt.");
 ZV_RESTEXT(rsArchiveNotRecovered, "Die Wiederherstellung wird nicht durchgeführt.");

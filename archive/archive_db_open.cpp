@@ -237,17 +237,6 @@ void TArchiveDB::ConvertOldDB(quint8 version)
     Q_UNUSED(version);
 }
 
-void TArchiveDB::readWormMode()
-{
-    const QString mode = ReadOption(QStringLiteral("WORM-Mode"));
-    if (mode.compare(QLatin1String("RdxRetention"), Qt::CaseInsensitive) == 0)
-        m_wormMode = wormRdxRetention;
-    else if (mode.compare(QLatin1String("AuditProof"), Qt::CaseInsensitive) == 0)
-        m_wormMode = wormAuditProof;
-    else
-        m_wormMode = wormNone;
-}
-
 void TArchiveDB::readDocTableColumns()
 {
     // A query without rows gives the columns of the document table.

@@ -35,7 +35,6 @@ ZV_RESTEXT(rsWormFieldExists, "Das Datenfeld \"%s\" ist bereits vorhanden.");
 ZV_RESTEXT(rsWormArchivedUntil, "Archiviert bis");
 ZV_RESTEXT(rsWormReactivation, "Das Deaktivieren und erneute Aktivieren ist nicht zulässig.");
 ZV_RESTEXT(rsWormNotPossible, "nicht möglich");
-ZV_RESTEXT(rsWormQueuedSysTasks, "%d Systemaufgabe(n) in Warteschleife");
 ZV_RESTEXT(rsWormCannotRunNow, "Die Funktion \"%s\" kann jetzt nicht ausgeführt werden.");
 ZV_RESTEXT(rsWormGoBDMode, "GoBD-Modus");
 ZV_RESTEXT(rsWormConfirmHelp, "Klicken Sie bitte auf <a href=\"helpcontext:%d\">Hilfe</a> und beachten Sie die "
@@ -118,6 +117,17 @@ ColumnState documentColumn(TFDConnection& connection, const QString& columnName)
 }
 
 }  // namespace
+
+void TArchiveDB::readWormMode()
+{
+    const QString mode = ReadOption(kWormModeOption);
+    if (sameText(mode, kRdxRetention))
+        m_wormMode = wormRdxRetention;
+    else if (sameText(mode, kAuditProof))
+        m_wormMode = wormAuditProof;
+    else
+        m_wormMode = wormNone;
+}
 
 bool TArchiveDB::HasGoBDMode(bool showMessage)
 {
@@ -235,7 +245,7 @@ bool TArchiveDB::ActivateAuditProofMode()
     const int queued = SysTaskCount(0, false);
     if (queued >= 1) {
         MessageDlgText(nullptr,
-                       SafeFormat(LoadResString(rsWormQueuedSysTasks), {queued}) + kCrLf +
+                       SafeFormat(LoadResString(rsArchiveQueuedSysTasks), {queued}) + kCrLf +
                            SafeFormat(LoadResString(rsWormCannotRunNow), {goBDMode}),
                        TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp},
                        kHelpQueuedSysTasks);
