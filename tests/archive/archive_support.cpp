@@ -44,6 +44,8 @@ ArchivePlace::~ArchivePlace()
     if (m_ready && engine == Engine::MariaDB) {
         m_server.Open();
         cleanUp(engine, m_server);
+    } else if (m_ready && engine == Engine::Firebird) {
+        cleanUp(engine, m_server);
     }
     SetConfiguration(m_previousConfig);
     if (m_hadTmpDir)

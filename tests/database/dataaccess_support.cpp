@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QUuid>
 
 #include "tests/support/server_settings.h"
@@ -97,6 +98,14 @@ bool setUpConnection(Engine engine, const QTemporaryDir& dir, TFDConnection& c)
 
 void cleanUp(Engine engine, TFDConnection& connection)
 {
+    if (engine == Engine::Firebird) {
+        // The test's database file lies in the server's local data folder; a server still
+        // attached keeps its open file until it lets go.
+        const QString file = connection.Params().Database();
+        if (!qEnvironmentVariable("ZV_TEST_FIREBIRD_DATADIR").isEmpty() && file.endsWith(QLatin1String(".fdb")))
+            QFile::remove(file);
+        return;
+    }
     if (engine != Engine::MariaDB || !connection.Connected())
         return;
     const QString name = connection.Params().Database();
