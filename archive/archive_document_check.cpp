@@ -149,6 +149,13 @@ QString versionFileByNumber(TFDConnection& connection, int docID, int version)
         .toString();
 }
 
+// The caption of a stored row type; a number outside the known types gets the caption of an
+// undefined type.
+QString typeCaption(int revType)
+{
+    return AuditLogTypeCaption(revType >= adlNone && revType <= adlVersDiff ? TAuditLogType(revType) : adlNone);
+}
+
 bool fileIsThere(const QString& fileName)
 {
     return !fileName.isEmpty() && QFileInfo(fileName).isFile();
@@ -198,7 +205,7 @@ TAuditStatus TArchiveDocument::Auditing(QStringList& output, TFDQuery& auditLog)
         for (auditLog.First(); !auditLog.Eof(); auditLog.Next()) {
             const int revID = auditLog.FieldByName(kRevID).AsInteger();
             const int revType = auditLog.FieldByName(QStringLiteral("revtype")).AsInteger();
-            const QString caption = AuditLogTypeCaption(TAuditLogType(revType));
+            const QString caption = typeCaption(revType);
             const QString rowHash = fieldText(auditLog, kFileHash);
             const QString rowPrevHash = fieldText(auditLog, QStringLiteral("filehashprev"));
             if (!rowAuthentic(auditLog, docID))
@@ -235,8 +242,9 @@ TAuditStatus TArchiveDocument::Auditing(QStringList& output, TFDQuery& auditLog)
                 }
             } else if (revType == adlVersArch || revType == adlVersDiff) {
                 // The version file whose content the row recorded: by the row's hash, else by
-                // the version number the row carries.
-                QString versionFile = versionFileByHash(connection, docID, rowHash);
+                // the version number the row carries. A row without a hash goes by the number
+                // at once: an empty hash would find any version stored without one.
+                QString versionFile = rowHash.isEmpty() ? QString() : versionFileByHash(connection, docID, rowHash);
                 if (versionFile.isEmpty())
                     versionFile = versionFileByNumber(connection, docID,
                                                       auditLog.FieldByName(QStringLiteral("docvers")).AsInteger());
@@ -258,7 +266,9 @@ TAuditStatus TArchiveDocument::Auditing(QStringList& output, TFDQuery& auditLog)
             } else {
                 report.raise(auditHint);
             }
-            if (!rowHash.isEmpty())
+            // A version row records the version's file, not the document's: the document's
+            // file is the same before and after it.
+            if (!rowHash.isEmpty() && revType != adlVersArch && revType != adlVersDiff)
                 report.previousHash = rowHash;
         }
 
@@ -281,10 +291,10 @@ TAuditStatus TArchiveDocument::Auditing(QStringList& output, TFDQuery& auditLog)
                 throw EZeError(SafeFormat(LoadResString(rsAuditCheckRowNotFound), {report.lastValidRevID}));
             report.lastValidHash = fieldText(auditLog, kFileHash);
 
-            const bool repairable =
-                (IsPdfFile(fileName) && DocFileHooks().PdfIsProtected(fileName)) ||
-                (config && QFileInfo::exists(config->CommonFilesPath + kRepairMarker));
-            if (currentHash != report.lastValidHash && m_owner.DocTableSource() == dtsDocArchive && repairable) {
+            // Asking the PDF for its protection reads the file: only when a repair is in question.
+            if (currentHash != report.lastValidHash && m_owner.DocTableSource() == dtsDocArchive &&
+                ((config && QFileInfo::exists(config->CommonFilesPath + kRepairMarker)) ||
+                 (IsPdfFile(fileName) && DocFileHooks().PdfIsProtected(fileName)))) {
                 m_owner.SelectProtocol(docID);
                 TFDQuery& protocol = m_owner.QueryHistory();
                 for (protocol.First(); !protocol.Eof(); protocol.Next()) {
@@ -313,12 +323,12 @@ TAuditStatus TArchiveDocument::Auditing(QStringList& output, TFDQuery& auditLog)
                 const int standingType = auditLog.FieldByName(QStringLiteral("revtype")).AsInteger();
                 report.confirm(SafeFormat(
                     LoadResString(rsAuditCheckUnchangedSince),
-                    {AuditLogTypeCaption(TAuditLogType(standingType)),
+                    {typeCaption(standingType),
                      DateTimeToText(auditLog.FieldByName(QStringLiteral("createdate")).AsDateTime())}));
             }
-            const bool jbig2 =
-                IsJbig2File(fileName) || (IsPdfFile(fileName) && DocFileHooks().PdfApi.ContainsJBig2Image(fileName));
-            if (config && config->AuditJBig2Warning && jbig2)
+            if (config && config->AuditJBig2Warning &&
+                (IsJbig2File(fileName) ||
+                 (IsPdfFile(fileName) && DocFileHooks().PdfApi.ContainsJBig2Image(fileName))))
                 report.add(auditJBig2, LoadResString(rsAuditCheckJBig2));
         } else {
             report.violation(SafeFormat(LoadResString(rsAuditCheckFileNotFound), {fileNameOnly(fileName)}));

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <QCryptographicHash>
@@ -221,17 +222,21 @@ std::vector<TrailCase> trailCases()
              f.write(d.id, adlAttrMod, QString());
          },
          {"ⓘ Dokumentattribute wurden geändert."}, {kOkSinceNew}, kPassed, auditHint},
-        {"an imported file-change row", ".txt",
+        {"imported rows of a file change and of an unknown type", ".txt",
          [](F& f, const Doc& d) {
              f.write(d.id, adlNew, kA);
-             // The writer never writes this kind; a row taken over from elsewhere, sealed as it does.
-             const QString seal = THistoryWriter::ComputeAuditHash(kRowTime, QString(), kA, QStringLiteral("import"),
-                                                                   QStringLiteral("2"), adlFileMod, true);
-             f.connection().ExecSQL(
-                 QStringLiteral("INSERT INTO docaudit (docid,revid,docvers,revtype,createdate,username,ixavers,"
-                                "filehashmd5,filehashprev,attrhashmd5,audithash,filename,fileinfo) VALUES "
-                                "(:parDocID,2,0,10,:parDate,'import','1',:parHash,'','',:parSeal,'','')"),
-                 {d.id, kRowTime, kA, seal});
+             // The writer never writes these kinds; rows taken over from elsewhere, sealed as it does.
+             const std::pair<int, int> imported[] = {{2, adlFileMod}, {3, 99}};
+             for (const auto& [revID, type] : imported) {
+                 const QString seal = THistoryWriter::ComputeAuditHash(
+                     kRowTime, QString(), kA, QStringLiteral("import"), QString::number(revID), type, true);
+                 f.connection().ExecSQL(
+                     QStringLiteral("INSERT INTO docaudit (docid,revid,docvers,revtype,createdate,username,ixavers,"
+                                    "filehashmd5,filehashprev,attrhashmd5,audithash,filename,fileinfo) VALUES "
+                                    "(:parDocID,:parRevID,0,:parType,:parDate,'import','1',:parHash,'','',:parSeal,"
+                                    "'','')"),
+                     {d.id, revID, type, kRowTime, kA, seal});
+             }
          },
          {}, {kOkSinceNew}, kPassed, auditHint},
         {"a row missing from the numbering", ".txt",
@@ -269,7 +274,7 @@ std::vector<TrailCase> trailCases()
          },
          {"⚠ Authentizität des Logeintrags kann nicht bestätigt werden (1)."}, {kOkSinceNew}, kOneViolation,
          auditViolation},
-        {"a row of another document", ".txt",
+        {"a foreign row that breaks the chain", ".txt",
          [](F& f, const Doc& d) {
              f.write(d.id, adlNew, kA);
              f.write(900 + d.id, adlNew, kZ);
@@ -324,6 +329,34 @@ std::vector<TrailCase> trailCases()
          },
          {"⚠ Dokumentversion wurde verändert. Aktueller Hash: {C}, letzter gültiger Hash {A}"}, {kOkSinceNew},
          kOneViolation, auditViolation},
+        {"another file stored as a version, then OCR", ".txt",
+         [](F& f, const Doc& d) {
+             f.write(d.id, adlNew, kA);
+             f.addVersion(d.id, 1, "drei", kC);
+             f.write(d.id, adlVersDiff, kC, kA, 1);
+             setFile(d, "zwei");
+             f.write(d.id, adlOCR, kB, kA);
+         },
+         {"✔ Datei war vor Ausführung der Systemfunktion \"OCR-Texterkennung\" unverändert."},
+         {"✔ Die Dokumentdatei wurde seit dem Ereignis \"OCR-Texterkennung\" vom {when} nicht geändert."}, kPassed,
+         auditOk},
+        {"a version found by its hash before its number", ".txt",
+         [](F& f, const Doc& d) {
+             f.write(d.id, adlNew, kA);
+             f.addVersion(d.id, 1, "drei", kC);
+             f.addVersion(d.id, 2, "zwei", kB);
+             f.write(d.id, adlVersDiff, kC, kA, 2);
+         },
+         {}, {kOkSinceNew}, kPassed, auditOk},
+        {"a version row without a hash goes by its number", ".txt",
+         [](F& f, const Doc& d) {
+             f.write(d.id, adlNew, kA);
+             f.addVersion(d.id, 1, "drei", QString());
+             f.addVersion(d.id, 2, "zwei", kB);
+             f.write(d.id, adlVersDiff, QString(), kA, 2);
+         },
+         {"⚠ Dokumentversion wurde verändert. Aktueller Hash: {B}, letzter gültiger Hash "}, {kOkSinceNew},
+         kOneViolation, auditViolation},
         {"a version found by its number", ".txt",
          [](F& f, const Doc& d) {
              f.write(d.id, adlNew, kA);
@@ -339,10 +372,28 @@ std::vector<TrailCase> trailCases()
          },
          {"⚠ Dokumentversion. Die Datei \"v{id}-1.txt\" wurde nicht gefunden."}, {kOkSinceNew}, kOneViolation,
          auditViolation},
+        {"a version row without any stored version", ".txt",
+         [](F& f, const Doc& d) {
+             f.write(d.id, adlNew, kA);
+             THistoryWriter::WriteDocAuditRecord(f.connection(), wormAuditProof, d.id, adlVersArch,
+                                                 f.place.dir.filePath(QStringLiteral("Akte/alt.txt")), kA, kA, {}, {},
+                                                 {}, 1);
+         },
+         {"⚠ Dokumentversion. Die Datei \"alt.txt\" wurde nicht gefunden."}, {kOkSinceNew}, kOneViolation,
+         auditViolation},
         {"the document's file is gone", ".txt",
          [](F& f, const Doc& d) {
              f.write(d.id, adlNew, kA);
              QFile::remove(d.file);
+         },
+         {}, {"⚠ Die Dokumentdatei \"{name}\" wurde nicht gefunden."}, kOneViolation, auditViolation},
+        {"a link document naming a folder", "",
+         [](F& f, const Doc& d) {
+             QFile::remove(d.file);
+             QDir().mkpath(d.file);
+             f.connection().ExecSQL(QStringLiteral("UPDATE document SET doctype='W' WHERE docid=:parDocID"), {d.id});
+             f.show(d.id);
+             f.write(d.id, adlNew, kA);
          },
          {}, {"⚠ Die Dokumentdatei \"{name}\" wurde nicht gefunden."}, kOneViolation, auditViolation},
         {"no row vouches for a file state", ".txt",
@@ -376,6 +427,21 @@ std::vector<TrailCase> trailCases()
          kPassed, auditJBig2},
         {"JBIG2 without the warning", ".jb2", [](F& f, const Doc& d) { f.write(d.id, adlNew, kA); }, {},
          {kOkSinceNew}, kPassed, auditOk},
+        {"a PDF without the warning is not searched for JBIG2", ".pdf",
+         [](F& f, const Doc& d) {
+             DocFileHooks().PdfApi.ContainsJBig2Image = [](const QString&) {
+                 ADD_FAILURE() << "searched for JBIG2 with the warning off";
+                 return true;
+             };
+             f.write(d.id, adlNew, kA);
+         },
+         {}, {kOkSinceNew}, kPassed, auditOk},
+        {"a changed PDF outside the archive table", ".pdf",
+         [](F& f, const Doc& d) {
+             f.write(d.id, adlNew, kA);
+             setFile(d, "zwei");
+         },
+         {}, {kFileChanged}, kOneViolation, auditViolation},
         {"a blockchain transaction", ".txt",
          [](F& f, const Doc& d) {
              f.connection().ExecSQL(QStringLiteral("UPDATE document SET blockchain='0xabc' WHERE docid=:parDocID"),
@@ -411,6 +477,11 @@ TEST_P(AuditCheck, TrailsGiveTheirLinesAndStatus)
         SCOPED_TRACE(c.name);
         place.config.AuditJBig2Warning = false;
         DocFileHooks().PdfApi.ContainsJBig2Image = [](const QString&) { return false; };
+        // The protection is asked only for a changed file shown from the archive table.
+        DocFileHooks().PdfIsProtected = [](const QString&) {
+            ADD_FAILURE() << "asked for the protection outside a repair";
+            return true;
+        };
         const int docID = int(i) + 1;
         Doc d{docID, addDocument(docID, QString::fromLatin1(c.ext))};
         c.setUp(*this, d);
@@ -573,9 +644,16 @@ TEST_P(AuditRepair, ArchivedDocumentRepairedFromItsArchivingEntry)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Engines, AuditRepair,
+                         ::testing::Values(Engine::SQLite, Engine::MariaDB, Engine::Firebird),
+                         [](const auto& info) { return test::engineName(info.param).toStdString(); });
+
+// The repair with the audit table locked by a trigger (SQLite's form).
+class AuditRepairLocked : public AuditRepair {};
+
 // A repair row that cannot be written ends the check: the writer's message as a violation,
 // auditUnknown and no verdict.
-TEST_P(AuditRepair, UnwritableRepairRowEndsTheCheck)
+TEST_P(AuditRepairLocked, UnwritableRepairRowEndsTheCheck)
 {
     prepare({"marker", ".txt", dtsDocArchive, true, false, {{jtInfo, "Dokument archiviert", kA}}, true});
     connection().ExecSQL(
@@ -594,7 +672,7 @@ TEST_P(AuditRepair, UnwritableRepairRowEndsTheCheck)
               1);
 }
 
-INSTANTIATE_TEST_SUITE_P(SQLite, AuditRepair, ::testing::Values(Engine::SQLite),
+INSTANTIATE_TEST_SUITE_P(SQLite, AuditRepairLocked, ::testing::Values(Engine::SQLite),
                          [](const auto& info) { return test::engineName(info.param).toStdString(); });
 
 }  // namespace
