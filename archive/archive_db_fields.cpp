@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "archive/archive_db_fields.h"
+
 #include "archive/archive_db.h"
 #include "database/column_types.h"
 #include "database/dataaccess/fd_connection.h"
@@ -13,12 +15,24 @@
 
 namespace zv {
 
-namespace {
+const QStringList& DocumentColumnTables()
+{
+    static const QStringList tables{QStringLiteral("document"), QStringLiteral("fldtempl"),
+                                    QStringLiteral("docarch"), QStringLiteral("doctrash")};
+    return tables;
+}
 
-// Every table with the columns of "document", in the order the column is added.
-const char* const kDocumentShapedTables[] = {"document", "fldtempl", "docarch", "doctrash"};
-
-}  // namespace
+void AddDocumentColumns(TFDConnection& connection, TDBDriver driver, const QStringList& tables,
+                        const QString& columnName, int fieldType, int size)
+{
+    const QString typeText = SqlColumnType(fieldType, size, driver);
+    for (const QString& table : tables)
+        connection.ExecSQL(SqlAlterTableAdd(FullyQualifiedTableName(table, driver), columnName.toLower(), typeText));
+    if (driver == dbdMySQL && connection.InTransaction()) {
+        connection.Commit();
+        connection.StartTransaction();
+    }
+}
 
 bool TArchiveDB::AddDocumentField(const QString& fieldName, const QString& caption, TFieldType fieldType, int size,
                                   TDbEditStyle editStyle, const QString& secureVisible,
@@ -27,23 +41,17 @@ bool TArchiveDB::AddDocumentField(const QString& fieldName, const QString& capti
     // The name becomes part of the statements.
     if (!IsValidSqlName(fieldName))
         throw EZeError(SafeFormat(LoadResString(rsStoreFieldBadName), {fieldName}));
+    // Column names are lower case, whatever the caller wrote.
+    const QString columnName = fieldName.toLower();
     const WaitCursor wait;
     TFDConnection& connection = Connection();
     OwnTransaction transaction(connection, QStringLiteral("TArchiveDB.AddDocumentField"));
     TFieldAttrs* fieldList = FieldAttrs();
-    const bool definedBefore = fieldList && fieldList->GetDBFieldByName(fieldName);
+    const bool definedBefore = fieldList && fieldList->GetDBFieldByName(columnName);
     try {
-        const QString typeText = SqlColumnType(fieldType, size, DBDriver());
-        for (const char* table : kDocumentShapedTables)
-            connection.ExecSQL(SqlAlterTableAdd(QString::fromLatin1(table), fieldName, typeText));
-        // MariaDB commits before and after each ALTER TABLE and writes on outside any
-        // transaction: the definition below must again be undone with the caller's work.
-        if (DBDriver() == dbdMySQL && connection.InTransaction()) {
-            connection.Commit();
-            connection.StartTransaction();
-        }
+        AddDocumentColumns(connection, DBDriver(), DocumentColumnTables(), columnName, fieldType, size);
         TFieldDefValues values;
-        values.FieldName = fieldName;
+        values.FieldName = columnName;
         values.Caption = caption;
         values.ShowInSearchMenu = showInSearchMenu;
         values.EditStyle = editStyle;
@@ -52,12 +60,12 @@ bool TArchiveDB::AddDocumentField(const QString& fieldName, const QString& capti
         if (fieldList)
             fieldList->AddDBField(values, &connection);
         else
-            TFieldAttrs::WriteFieldDefRecord(connection, FieldAttrsTableName(), {}, values);
+            TFieldAttrs::WriteFieldDefRecord(connection, FullyQualifiedTableName(FieldAttrsTableName()), {}, values);
         transaction.Commit();
     } catch (...) {
         // A definition whose row goes with the rollback does not stay in the list either.
         if (transaction.Own() && fieldList && !definedBefore)
-            fieldList->DeleteDBField(fieldName, false);
+            fieldList->DeleteDBField(columnName, false);
         throw;
     }
     return true;

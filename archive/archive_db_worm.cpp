@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include <QScopeGuard>
 
 #include "archive/archive_db.h"
+#include "archive/archive_db_fields.h"
 #include "archive/archive_document.h"
 #include "database/application/appl_upgrade.h"
 #include "database/dataaccess/fd_connection.h"
@@ -102,18 +104,21 @@ TFieldDefValues retentionEndDefinition()
     return values;
 }
 
-// Whether "document" has the column, and whether it holds date and time.
-struct ColumnState {
-    bool exists = false;
-    bool dateTime = false;
-};
-
-ColumnState documentColumn(TFDConnection& connection, const QString& columnName)
+// The document-shaped tables that lack the date-time column. A column of the name that holds no
+// date and time, in any of them, is refused.
+QStringList tablesLackingDateTimeColumn(TFDConnection& connection, TDBDriver driver, const QString& columnName)
 {
-    TFDQuery query(&connection);
-    query.Open(QStringLiteral("SELECT * FROM document WHERE 1=0"));
-    const TField* field = query.FindField(columnName);
-    return {field != nullptr, field && IsDateTimeField(*field)};
+    QStringList lacking;
+    for (const QString& table : DocumentColumnTables()) {
+        TFDQuery query(&connection);
+        query.Open(SafeFormat(QStringLiteral("SELECT * FROM %s WHERE 1=0"), {FullyQualifiedTableName(table, driver)}));
+        const TField* field = query.FindField(columnName);
+        if (!field)
+            lacking << table;
+        else if (!IsDateTimeField(*field))
+            throw EZeError(SafeFormat(LoadResString(rsWormFieldExists), {columnName}));
+    }
+    return lacking;
 }
 
 }  // namespace
@@ -155,7 +160,14 @@ bool TArchiveDB::AllowDeleteField(const QString& fieldName)
 
 bool TArchiveDB::ActivateRdxWormRetentionMode()
 {
-    if (sameText(ReadOption(kWormModeOption), kRdxRetention)) {
+    const QString mode = ReadOption(kWormModeOption);
+    // Audit-proof mode is for good: its option is never overwritten. Another workstation may have
+    // switched it on since this one opened the archive.
+    if (sameText(mode, kAuditProof))
+        m_wormMode = wormAuditProof;
+    if (HasGoBDMode(true))
+        return false;
+    if (sameText(mode, kRdxRetention)) {
         showModeState(LoadResString(rsWormRdxTitle), rsWormAlreadyActive, quotedRdxMode(), kHelpRdxWorm);
         return false;
     }
@@ -167,25 +179,28 @@ bool TArchiveDB::ActivateRdxWormRetentionMode()
     }
     if (AdminPasswordRequired() && !AskAdminPassword(QString(), true))
         return false;
-    // The table decides, not the query's select list, which may leave columns out.
+    // The tables decide, not the query's select list, which may leave columns out.
     TFDConnection& connection = Connection();
-    const ColumnState column = documentColumn(connection, kFileLastAccess);
-    const bool fieldExists = column.exists;
-    if (fieldExists && !column.dateTime)
-        throw EZeError(SafeFormat(LoadResString(rsWormFieldExists), {kFileLastAccess}));
+    const QStringList lacking = tablesLackingDateTimeColumn(connection, DBDriver(), kFileLastAccess);
+    const bool fieldExists = lacking.size() < DocumentColumnTables().size();
 
     const TFieldDefValues definition = retentionEndDefinition();
     TFieldAttrs* fieldList = FieldAttrs();
     const bool definedBefore = fieldList && fieldList->GetDBFieldByName(kFileLastAccess);
-    m_queryDoc->Close();
-    OwnTransaction transaction(connection, QStringLiteral("TArchiveDB.ActivateRdxWormRetentionMode"));
+    std::optional<OwnTransaction> transaction;
     bool committed = false;
     try {
+        m_queryDoc->Close();
+        transaction.emplace(connection, QStringLiteral("TArchiveDB.ActivateRdxWormRetentionMode"));
         if (!fieldExists)
             AddDocumentField(kFileLastAccess, definition.Caption, ftDateTime, 0, definition.EditStyle,
                              definition.SecureVisible, definition.SecureEditable, definition.ShowInSearchMenu);
+        else if (!lacking.isEmpty())
+            // An earlier activation on MariaDB kept the columns it added before failing: the
+            // rest of them now, the definition with the existing field below.
+            AddDocumentColumns(connection, DBDriver(), lacking, kFileLastAccess, ftDateTime, 0);
         WriteOption(kWormModeOption, kRdxRetention);
-        transaction.Commit();
+        transaction->Commit();
         committed = true;
         m_wormMode = wormRdxRetention;
         if (fieldExists) {
@@ -199,12 +214,13 @@ bool TArchiveDB::ActivateRdxWormRetentionMode()
             else if (fieldList)
                 fieldList->AddDBField(definition, &connection);
             else
-                TFieldAttrs::WriteFieldDefRecord(connection, FieldAttrsTableName(), {}, definition);
+                TFieldAttrs::WriteFieldDefRecord(connection, FullyQualifiedTableName(FieldAttrsTableName()), {},
+                                                 definition);
         }
         DBWriteProtocol(SafeFormat(LoadResString(rsWormActivated), {LoadResString(rsWormRdxProtocol)}), jtInfo);
         m_queryDoc->Open();
     } catch (...) {
-        if (connection.InTransaction() && transaction.Own())
+        if (transaction && transaction->Own() && connection.InTransaction())
             connection.Rollback();
         // A definition whose row went with the rollback does not stay in the list either.
         if (fieldList && !definedBefore && !committed)
@@ -271,6 +287,11 @@ bool TArchiveDB::ActivateAuditProofMode()
     const QString keptSql = m_queryDoc->SQL();
     const TDocTableSource keptSource = m_docTableSource;
     const bool wasOpen = m_queryDoc->Active();
+    const bool keptIgnoreMaxRecords = m_ignoreMaxRecords;
+    // Once the option reads back as written the archive is audit-proof, whatever fails later.
+    bool modeWritten = false;
+    // The walk opens the query without the fetch limit and the row filter.
+    bool walked = false;
     std::unique_ptr<IProgressWindow> progress =
         CreateProgressWindow(QString(), QString(), documents + archived + kAuditProofExtraSteps, false, false);
     progress->SetCaption(SafeFormat(LoadResString(rsWormActivateCaption), {goBDMode}));
@@ -278,9 +299,12 @@ bool TArchiveDB::ActivateAuditProofMode()
         progress->Show();
     m_queryDoc->DisableControls();
     const auto restore = qScopeGuard([&] {
+        if (modeWritten)
+            m_wormMode = wormAuditProof;
+        m_ignoreMaxRecords = keptIgnoreMaxRecords;
         m_queryDoc->EnableControls();
         progress.reset();
-        if (m_docTableSource == keptSource && m_queryDoc->SQL() == keptSql)
+        if (!walked && m_docTableSource == keptSource && m_queryDoc->SQL() == keptSql)
             return;
         try {
             m_queryDoc->Close();
@@ -298,6 +322,7 @@ bool TArchiveDB::ActivateAuditProofMode()
     progress->Step();
     if (!sameText(ReadOption(kWormModeOption), kAuditProof))
         return false;
+    modeWritten = true;
     progress->SetLabelTop(LoadResString(rsWormWriteProtocol));
     DBWriteProtocol(SafeFormat(LoadResString(rsWormActivated), {goBDMode}), jtInfo);
     progress->Step();
@@ -310,7 +335,12 @@ bool TArchiveDB::ActivateAuditProofMode()
         m_queryDoc->Close();
         ChangeDocTableSource(source, false);
         m_queryDoc->SetSQL(SafeFormat(QStringLiteral("SELECT %s FROM %s"), {m_queryDoc->FieldNamesForSelect(), table}));
+        // Every document gets its row: none is left out by the fetch limit or the user's row
+        // access filter.
+        m_ignoreMaxRecords = true;
+        walked = true;
         m_queryDoc->Open();
+        m_queryDoc->SetFiltered(false);
         progress->Step(kOpenSteps);
         int row = 0;
         for (m_queryDoc->First(); !m_queryDoc->Eof(); m_queryDoc->Next()) {

@@ -7,11 +7,13 @@
 #include <functional>
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QUuid>
 
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
+#include "archive/systask_thread.h"
 #include "database/column_types.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/dataaccess/sql_preprocessor.h"
@@ -250,10 +252,17 @@ TEST_P(RdxWorm, RefusalsChangeNothing)
              t.place.ui.answerPassword(QString());
          },
          {}, false},
-        {"text field",
+        {"text column in docarch only",
          [](Worm& t) {
              t.place.config.SetAdminPass(QString());
-             for (const char* table : {"document", "fldtempl", "docarch", "doctrash"})
+             t.exec(SqlAlterTableAdd(QStringLiteral("docarch"), QStringLiteral("filelastaccess"),
+                                     SqlColumnType(ftString, 20, t.archive->DBDriver())));
+         },
+         kFieldExists, false},
+        {"text field",
+         [](Worm& t) {
+             // "docarch" has it from the case before.
+             for (const char* table : {"document", "fldtempl", "doctrash"})
                  t.exec(SqlAlterTableAdd(QString::fromLatin1(table), QStringLiteral("filelastaccess"),
                                          SqlColumnType(ftString, 20, t.archive->DBDriver())));
          },
@@ -311,6 +320,120 @@ TEST_P(RdxWorm, FailureAfterTheColumnsThenSecondActivation)
     EXPECT_NE(archive->FieldAttrs()->GetDBFieldByName(QStringLiteral("filelastaccess")), nullptr);
     for (const char* table : {"document", "fldtempl", "docarch", "doctrash"})
         EXPECT_TRUE(IsDateTimeType(columnType(table, "filelastaccess"))) << table;
+}
+
+// A task worker that is always busy with a task.
+class BusyTaskWorker : public TSysTaskThread {
+public:
+    void Wake() override {}
+    void Terminate() override {}
+    bool WaitFor(int) override { return true; }
+    bool ExecutingTask() const override { return true; }
+};
+
+// The archive cannot be changed now: the document query is closed or its pending edit fails to
+// post, or a system task is running. Nothing is changed.
+TEST_P(RdxWorm, NotNowChangesNothing)
+{
+    const QString busy = QStringLiteral("Eine Aktualisierung des Gesamtindex läuft noch im Hintergrund.");
+    TSysTaskThreadFactory previous;
+    struct Case {
+        const char* label;
+        std::function<void(Worm&)> arrange;
+        QString error;       // raised; empty: false is answered
+        QString dialogText;  // the one dialog shown; empty: none
+    };
+    const Case cases[] = {
+        {"query closed", [](Worm& t) { t.archive->QueryDoc().Close(); }, {}, {}},
+        {"edit fails to post",
+         [](Worm& t) {
+             t.addDocument("document", 1, QStringLiteral("/nirgends/a.txt"), {});
+             test::showDocumentRow(*t.archive, dtsDocument, 1);
+             t.archive->QueryDoc().Edit();
+             t.archive->QueryDoc().FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("geändert"));
+             t.archive->BeforePostDocument = [](TDataSet&) { throw EZeError(QStringLiteral("gesperrt")); };
+         },
+         QStringLiteral("gesperrt"), {}},
+        {"task running",
+         [&previous](Worm& t) {
+             t.archive->BeforePostDocument = nullptr;
+             t.archive->QueryDoc().Cancel();
+             t.archive->Close();
+             previous = InstallSysTaskThreadFactory([](TArchiveDB&) { return std::make_unique<BusyTaskWorker>(); });
+             t.archive->Open();
+             t.place.ui.answer(mrOk);
+         },
+         {}, busy},
+    };
+    const auto restoreWorker = qScopeGuard([&previous] { InstallSysTaskThreadFactory(previous); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.arrange(*this);
+        const size_t dialogsBefore = place.ui.dialogs().size();
+        if (c.error.isEmpty())
+            EXPECT_FALSE(archive->ActivateRdxWormRetentionMode());
+        else
+            EXPECT_EQ(test::errorOf([&] { archive->ActivateRdxWormRetentionMode(); }), c.error);
+        if (c.dialogText.isEmpty()) {
+            EXPECT_EQ(place.ui.dialogs().size(), dialogsBefore);
+        } else {
+            ASSERT_EQ(place.ui.dialogs().size(), dialogsBefore + 1);
+            EXPECT_EQ(place.ui.dialogs().back().title, "Beschäftigt");
+            EXPECT_EQ(place.ui.dialogs().back().text, c.dialogText);
+        }
+        EXPECT_EQ(archive->WormMode(), wormNone);
+        EXPECT_EQ(option(), "");
+        EXPECT_TRUE(protocol().isEmpty());
+        EXPECT_EQ(columnType("document", "filelastaccess"), ftUnknown);
+    }
+}
+
+// A column that only some of the tables got (MariaDB keeps each ALTER TABLE of a failed
+// activation) is added to the others; the field then gets its definition.
+TEST_P(RdxWorm, CompletesAColumnAddedToSomeTablesOnly)
+{
+    exec(SqlAlterTableAdd(QStringLiteral("document"), QStringLiteral("filelastaccess"),
+                          SqlColumnType(ftDateTime, 0, archive->DBDriver())));
+    archive->SearchDocuments({});
+
+    EXPECT_TRUE(archive->ActivateRdxWormRetentionMode());
+    EXPECT_EQ(option(), "RdxRetention");
+    for (const char* table : {"document", "fldtempl", "docarch", "doctrash"})
+        EXPECT_TRUE(IsDateTimeType(columnType(table, "filelastaccess"))) << table;
+    EXPECT_EQ(definitionRow("filelastaccess"), QStringLiteral("%1||(Nobody)|F").arg(int(dbesDate)));
+    EXPECT_EQ(storedCaption("filelastaccess"), "Archiviert bis");
+    EXPECT_EQ(protocol(), QStringList{"RDX-WORM wurde aktiviert."});
+    EXPECT_FALSE(connection().InTransaction());
+}
+
+// An audit-proof archive is never switched to RDX WORM retention, also by a workstation that
+// opened the archive before the mode was switched on elsewhere; switching off has nothing to undo.
+TEST_P(RdxWorm, RefusedInAnAuditProofArchive)
+{
+    std::unique_ptr<TArchiveDB> elsewhere = place.archive();
+    elsewhere->Open();
+    place.ui.answer(mrYes);
+    ASSERT_TRUE(archive->ActivateAuditProofMode());
+    ASSERT_EQ(elsewhere->WormMode(), wormNone);
+
+    for (TArchiveDB* db : {archive.get(), elsewhere.get()}) {
+        SCOPED_TRACE(db == archive.get() ? "here" : "elsewhere");
+        const size_t dialogsBefore = place.ui.dialogs().size();
+        place.ui.answer(mrOk);
+        EXPECT_FALSE(db->ActivateRdxWormRetentionMode());
+        ASSERT_EQ(place.ui.dialogs().size(), dialogsBefore + 1);
+        const TaskDialogRequest& locked = place.ui.dialogs().back();
+        EXPECT_EQ(locked.title, "Gesperrt");
+        EXPECT_EQ(locked.text, "Diese Funktion ist in einem GoBD-Archiv nicht möglich.");
+        EXPECT_EQ(locked.helpContext, 2310);
+        EXPECT_EQ(db->WormMode(), wormAuditProof);
+        place.ui.answer(mrOk);
+        EXPECT_FALSE(db->DeactivateRdxWormRetentionMode());
+        EXPECT_EQ(db->WormMode(), wormAuditProof);
+    }
+    EXPECT_EQ(option(), "AuditProof");
+    EXPECT_EQ(columnType("document", "filelastaccess"), ftUnknown);
+    EXPECT_EQ(protocol(), QStringList{"GoBD-Modus wurde aktiviert."});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RdxWorm, ::testing::Values(Engine::SQLite, Engine::MariaDB, Engine::Firebird),
@@ -395,6 +518,50 @@ TEST_P(AuditProof, EveryDocumentGetsItsInitialRowThenAgain)
     EXPECT_EQ(archive->WormMode(), wormAuditProof);
 
     EXPECT_EQ(test::errorOf([&] { archive->ActivateAuditProofMode(); }), kReactivation);
+}
+
+// The fetch limit leaves no document without its initial row;
+// the query gets its limit back.
+TEST_P(AuditProof, FetchLimitLeavesNoDocumentOut)
+{
+    AdminActive = false;
+    place.config.DocMaxRecords = 1;
+    for (int docID : {1, 2})
+        addDocument("document", docID, documents + QStringLiteral("/fehlt.txt"), {});
+    addDocument("docarch", 3, documents + QStringLiteral("/fehlt.txt"), {});
+    addDocument("docarch", 4, documents + QStringLiteral("/fehlt.txt"), {});
+    archive->SearchDocuments({});
+    ASSERT_EQ(archive->QueryDoc().RecordCount(), 1);
+
+    place.ui.answer(mrYes);
+    EXPECT_TRUE(archive->ActivateAuditProofMode());
+    EXPECT_EQ(auditRows().size(), 4);
+    EXPECT_FALSE(archive->IgnoreMaxRecords());
+    EXPECT_EQ(archive->QueryDoc().RecordCount(), 1);
+}
+
+// A failure while the documents are walked, after the option was written, leaves the archive in
+// audit-proof mode and the query restored.
+TEST_P(AuditProof, FailureInTheWalkKeepsTheMode)
+{
+    addDocument("document", 1, documents + QStringLiteral("/fehlt.txt"), {});
+    archive->SearchDocuments(QStringLiteral("WHERE docid=1"));
+    const QString search = archive->QueryDoc().SQL();
+    archive->AfterScrollQueryDoc = [this, search](TDataSet&) {
+        if (archive->QueryDoc().SQL() != search)
+            throw EZeError(QStringLiteral("gesperrt"));
+    };
+
+    place.ui.answer(mrYes);
+    EXPECT_EQ(test::errorOf([&] { archive->ActivateAuditProofMode(); }), "gesperrt");
+    archive->AfterScrollQueryDoc = nullptr;
+    EXPECT_EQ(archive->WormMode(), wormAuditProof);
+    EXPECT_EQ(option(), "AuditProof");
+    EXPECT_TRUE(auditRows().isEmpty());
+    EXPECT_EQ(archive->QueryDoc().SQL(), search);
+    EXPECT_TRUE(archive->QueryDoc().Active());
+    EXPECT_FALSE(archive->QueryDoc().ControlsDisabled());
+    EXPECT_TRUE(archive->HasGoBDMode());
 }
 
 // Refusals before anything is written, each from a fresh archive state.
@@ -495,7 +662,10 @@ TEST_P(AuditProof, CurrentDocumentWhenTheUpdateFails)
     archive->ActivateAuditProofMode_CurrDoc();
     EXPECT_EQ(archive->WormMode(), wormAuditProof);
     ASSERT_EQ(auditRows().size(), 1);
-    EXPECT_TRUE(auditRows()[0].contains(QStringLiteral(" real file hash <> field filehash"))) << auditRows()[0].toStdString();
+    // The audit row keeps the first 32 characters of a comment.
+    const QString comment = QStringLiteral("real file hash <> field filehashmd5 (%1)").arg(stale).left(32);
+    EXPECT_EQ(auditRows()[0].toStdString(),
+              QStringLiteral("1 %1 %2 %3").arg(QString::number(int(adlExisting)), FileMD5Hex(letter), comment).toStdString());
 
     struct Escaping {};
     exec(QStringLiteral("DELETE FROM docaudit"));
@@ -517,19 +687,20 @@ INSTANTIATE_TEST_SUITE_P(SQLite, AuditProof, ::testing::Values(Engine::SQLite),
 
 // ---------------------------------------------------------------- adding an index field
 
-// The column goes into every document-shaped table with its size capped, the definition into the
+// The column goes into every document-shaped table under its name in lower case (Firebird keeps
+// such names in upper case) with its size capped, the definition into the
 // field list and the field table. A failing ALTER TABLE (the column exists) leaves no definition
 // behind, and inside a caller's transaction leaves that transaction to the caller.
 TEST_P(DocumentField, AddsColumnsAndDefinition)
 {
     EXPECT_TRUE(archive->AddDocumentField(QStringLiteral("Betrag"), QStringLiteral("Betrag"), ftString, 300, dbesEdit,
                                           QString(), QStringLiteral("(Nobody)"), true));
+    const QString stored = GetParam() == Engine::Firebird ? QStringLiteral("BETRAG") : QStringLiteral("betrag");
     for (const char* table : {"document", "fldtempl", "docarch", "doctrash"}) {
         SCOPED_TRACE(table);
         const auto defs = connection().GetFieldDefs(QString::fromLatin1(table));
-        const auto def = std::find_if(defs.begin(), defs.end(), [](const TFDFieldDef& d) {
-            return d.Name.compare(QLatin1String("betrag"), Qt::CaseInsensitive) == 0;
-        });
+        const auto def =
+            std::find_if(defs.begin(), defs.end(), [&stored](const TFDFieldDef& d) { return d.Name == stored; });
         ASSERT_NE(def, defs.end());
         EXPECT_EQ(def->Size, 254);
     }
