@@ -5,6 +5,7 @@
 #include "app/session_end.h"
 #include "app/zevara_application.h"
 #include "archive/archive_db_module.h"
+#include "archive/contact_db_module.h"
 #include "database/contacts_source.h"
 #include "database/dmodul.h"
 #include "database/dmodul_services.h"
@@ -42,6 +43,7 @@ int main(int argc, char* argv[])
     zv::InstallOpenFileDialog();
     zv::InstallWindowsContactsSource();
     zv::InstallModuleArchiveFactory(&zv::CreateModuleArchive);
+    zv::InstallModuleContactDBFactory(&zv::CreateModuleContactDB);
     zv::QuitOnSessionEnd();
 
     zv::TDModImages images;

@@ -2,12 +2,42 @@
 // record before it is written, and the protocol, phrase index and lookup list after writing and
 // around deleting.
 
-#include "archive/contact_db.h"
+#include <QDateTime>
 
+#include "archive/contact_db.h"
 #include "database/application/appl_database.h"
-#include "foundation/ze_error.h"
+#include "foundation/common_helpers.h"
+#include "foundation/platform/shell_ops.h"
+#include "foundation/task_message_dlg.h"
+#include "foundation/text_helpers.h"
+#include "foundation/ui_seams.h"
+#include "foundation/web_helpers.h"
 
 namespace zv {
+
+namespace {
+
+// The text between the last `open` and the first `close` after it; the text unchanged when it
+// lacks either or has no `close` after its last `open`.
+QString textBetweenLast(const QString& text, QChar open, QChar close)
+{
+    if (!text.contains(open) || !text.contains(close))
+        return text;
+    const qsizetype from = text.lastIndexOf(open);
+    const qsizetype to = text.indexOf(close, from + 1);
+    return to < 0 ? text : text.mid(from + 1, to - from - 1);
+}
+
+// What remains of a stored e-mail value that is no valid address: nothing without "@" or ".",
+// else the address out of "Name <address>" and then out of "(address)".
+QString cleanedEmail(const QString& value)
+{
+    if (!value.contains(u'@') || !value.contains(u'.'))
+        return {};
+    return textBetweenLast(textBetweenLast(value, u'<', u'>'), u'(', u')');
+}
+
+}  // namespace
 
 void TContactDB::QueryContactAfterInsert(TDataSet& dataSet)
 {
@@ -26,22 +56,76 @@ void TContactDB::QueryContactAfterEdit(TDataSet& dataSet)
 
 void TContactDB::QueryContactBeforePost(TDataSet& dataSet)
 {
-    Q_UNUSED(dataSet);
+    TField& guid = dataSet.FieldByName(QStringLiteral("contactguid"));
+    if (guid.IsNull() || guid.AsString().isEmpty())
+        guid.SetAsString(NewGuidText(false));
+
+    NormalizeRecordValues(dataSet, true, true);
+
+    TField& email = dataSet.FieldByName(QStringLiteral("email"));
+    const QString oldEmail = email.AsString();
+    if (!IsValidEmailAddress(oldEmail)) {
+        const QString newEmail = cleanedEmail(oldEmail);
+        if (newEmail != oldEmail) {
+            if (!DBImportRunning()) {
+                const QString eMail = LoadResString(rsContactEMail);
+                MessageDlgShowAgain(nullptr, QStringLiteral("TContactDB.QueryContactBeforePost-EMail"), eMail,
+                                    SafeFormat(LoadResString(rsContactEMailCorrected), {eMail, oldEmail, newEmail}),
+                                    QString(), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0, true);
+            }
+            email.SetAsString(newEmail);
+        }
+    }
+
+    TField& recognition = dataSet.FieldByName(QStringLiteral("recognition"));
+    recognition.SetAsString(recognition.AsString().trimmed().toLower().remove(u' '));
+
+    TField& matchcode = dataSet.FieldByName(QStringLiteral("matchcode"));
+    if (matchcode.AsString().isEmpty())
+        matchcode.SetAsString(JoinNonEmpty(QStringLiteral(", "),
+                                           {dataSet.FieldByName(QStringLiteral("company")).AsString(),
+                                            dataSet.FieldByName(QStringLiteral("lastname")).AsString(),
+                                            dataSet.FieldByName(QStringLiteral("firstname")).AsString()}));
+
+    TField& createDate = dataSet.FieldByName(QStringLiteral("createdate"));
+    if (createDate.IsNull())
+        createDate.SetAsDateTime(QDateTime::currentDateTime());
+
+    UpdatePickListsFromRecord(dataSet);
 }
 
 void TContactDB::QueryContactAfterPost(TDataSet& dataSet)
 {
-    Q_UNUSED(dataSet);
+    const QUuid guid = CurrContactGuid();
+    if (m_contactIsNewRecord && !DBImportRunning())
+        WriteProtocol(guid, LoadResString(rsContactCreated), jtCreated, true);
+    const QString remark = dataSet.FieldByName(QStringLiteral("lastremark")).AsString();
+    if (!DBImportRunning() && remark != m_lastRemarkAfterEdit && !remark.isEmpty())
+        WriteProtocol(guid, LoadResString(rsContactLastEvents) + QStringLiteral(": ") + remark, jtComment, true);
+    if (GetContactRecognitionText(guid) != m_recognitionPhrasesAfterEdit) {
+        if (!m_contactIsNewRecord)
+            DeleteRecognitionIndex(guid);
+        AddRecognitionIndex(guid, nullptr);
+    }
+    if (!DBImportRunning() && m_queryContactLookup->Active())
+        m_queryContactLookup->Refresh();
 }
 
 void TContactDB::QueryContactBeforeDelete(TDataSet& dataSet)
 {
-    Q_UNUSED(dataSet);
+    const QUuid guid = dataSet.FieldByName(QStringLiteral("contactguid")).AsGuid();
+    HistoryWriter().DeleteProtocol(guid);
+    WriteProtocol(guid, LoadResString(rsContactErased), jtErased, true);
+    DeleteRecognitionIndex(guid);
+    if (m_applDB && m_applDB->GetConnected())
+        m_applDB->DeleteTodos(DBGuid(), guid);
 }
 
 void TContactDB::QueryContactAfterDelete(TDataSet& dataSet)
 {
     Q_UNUSED(dataSet);
+    if (!DBImportRunning() && m_queryContactLookup->Active())
+        m_queryContactLookup->Refresh();
 }
 
 }  // namespace zv

@@ -8,15 +8,6 @@
 
 namespace zv::test {
 
-namespace {
-
-struct Column {
-    const char* name;
-    TFieldType type;
-    int size;
-    bool allowNull;
-};
-
 void createTable(TFDConnection& connection, TDBDriver driver, const QString& table, std::initializer_list<Column> columns,
                  const QString& key)
 {
@@ -26,8 +17,6 @@ void createTable(TFDConnection& connection, TDBDriver driver, const QString& tab
     connection.ExecSQL(QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (") + definitions.join(u',') +
                        QStringLiteral(",PRIMARY KEY (") + key + QStringLiteral("))"));
 }
-
-}  // namespace
 
 TDBDriver driverOf(Engine engine)
 {
