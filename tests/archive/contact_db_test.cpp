@@ -11,6 +11,8 @@
 #include "database/dataaccess/fd_connection.h"
 #include "database/dataaccess/sql_preprocessor.h"
 #include "database/dmodul.h"
+#include "database/field_attr.h"
+#include "database/field_attrs.h"
 #include "database/main_window_ops.h"
 #include "foundation/platform/accounts.h"
 #include "tests/archive/contact_support.h"
@@ -331,6 +333,25 @@ TEST_F(ContactDBTest, EmptyMatchCodeIsMadeFromTheNames)
               {"matchcode", QLatin1String(c.matchcode)}});
         EXPECT_EQ(stored("matchcode"), QLatin1String(c.expected)) << c.company << '|' << c.lastname;
     }
+}
+
+TEST_F(ContactDBTest, PostingAddsToThePickListsThatAskForThem)
+{
+    for (const auto& [name, updateList] : {std::pair{"category", true}, std::pair{"city", false}}) {
+        TFieldDefValues values;
+        values.FieldName = QLatin1String(name);
+        values.EditStyle = dbesComboList;
+        values.UpdateList = updateList;
+        TFieldAttrs::WriteFieldDefRecord(db->Connection(), QStringLiteral("contactfld"), {}, values);
+    }
+    db->Close();
+    place.open(*db);
+    post({{"matchcode", QStringLiteral("Meier")}, {"category", QStringLiteral("Kunde")},
+          {"city", QStringLiteral("Bonn")}});
+    bool extended = false;
+    ASSERT_NE(db->GetPickListItems(QStringLiteral("category"), extended), nullptr);
+    EXPECT_EQ(db->GetPickListItems(QStringLiteral("category"), extended)->Texts(), QStringList{"Kunde"});
+    EXPECT_TRUE(db->GetPickListItems(QStringLiteral("city"), extended)->IsEmpty());
 }
 
 TEST_F(ContactDBTest, AnImportSkipsNoticeProtocolAndRefreshesUntilItsEnd)
