@@ -20,15 +20,6 @@ const QString kTable = QStringLiteral("itemrecognition");
 const QString kContactTable = QStringLiteral("recognition");
 constexpr int kHelpContextRecognition = 1960;
 
-// Adds the phrase to the sorted cache unless it is there already (without case).
-void addToCache(QStringList& cache, const QString& phrase)
-{
-    if (cache.contains(phrase, Qt::CaseInsensitive))
-        return;
-    cache << phrase;
-    SortStrings(cache);
-}
-
 // Appends every phrase of the table, unsorted.
 void loadPhrases(TAdaptableDatabase& database, const QString& table, QStringList& phrases)
 {
@@ -143,6 +134,17 @@ void CreateItemRecognitionTable(TAdaptableDatabase& database)
     database.Connection().ExecSQL(sql);
 }
 
+void AddToRecognitionPhrasesCache(TAdaptableDatabase& database, const QString& phrase)
+{
+    if (!database.RecognitionPhrasesLoaded())
+        return;
+    QStringList& cache = database.RecognitionPhrasesCache();
+    if (cache.contains(phrase, Qt::CaseInsensitive))
+        return;
+    cache << phrase;
+    SortStrings(cache);
+}
+
 const QStringList& RecognitionPhrases(TAdaptableDatabase& database)
 {
     QStringList& cache = database.RecognitionPhrasesCache();
@@ -190,8 +192,7 @@ void AddItemRecognitionIndex(TAdaptableDatabase& database, const QString& fieldN
             insert.ParamByName(QStringLiteral("parField")).SetAsString(fieldName);
             insert.ParamByName(QStringLiteral("parValue")).SetAsString(item);
             insert.Execute();
-            if (database.RecognitionPhrasesLoaded())
-                addToCache(database.RecognitionPhrasesCache(), phrase);
+            AddToRecognitionPhrasesCache(database, phrase);
         } catch (const EZeError& e) {
             MessageDlgFull(nullptr, LoadResString(rsRecognitionTitle),
                            SafeFormat(LoadResString(rsRecognitionNotSaved), {QLatin1Char('\'') + phrase + QLatin1Char('\'')}), e.message(),

@@ -40,6 +40,10 @@ void CreateItemRecognitionTable(TAdaptableDatabase& database);
 // Database errors pass on.
 const QStringList& RecognitionPhrases(TAdaptableDatabase& database);
 
+// Adds a newly stored phrase to the cache when it has been filled (once, without case); an
+// unfilled cache stays so, since it reads every phrase on first use.
+void AddToRecognitionPhrasesCache(TAdaptableDatabase& database, const QString& phrase);
+
 // The phrases of one field value, one per line (CR LF between them); empty for none.
 QString GetItemRecognitionPhrasesForField(TAdaptableDatabase& database, const QString& fieldName,
                                           const QString& item);
