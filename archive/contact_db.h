@@ -154,30 +154,42 @@ public:
 
     // ---- new contacts, recognition phrases, salutations
 
-    // Whether the new contact may be stored: no similar contact exists, or the user confirms
-    // the duplicate dialog. The city takes no part. Errors of the query pass on.
+    // Whether the new contact may be stored: no stored contact shares the phone, the e-mail
+    // address, company and last name, company and post code, or street and post code (as LIKE
+    // patterns, "str." and "straße"/"strasse" alike), or the user answers Yes to the dialog
+    // "Duplikat?" describing the first one. True without a query when no condition has its
+    // values. The city takes no part. Errors of the query pass on.
     bool VerifyNewContact(const QString& phone, const QString& email, const QString& company, const QString& lastname,
                           const QString& zip, const QString& city, const QString& street);
-    // Inserts one contact from plain values (cut to their columns) without the contact query's
-    // events and returns its GUID (a new one for an empty guidStr). An error of the insert
-    // passes on before index and protocol are touched.
+    // Inserts one contact from plain values (trimmed and cut to their columns, the e-mail
+    // address to 40) without the contact query's events, enters its phrases, writes "Kontakt
+    // erstellt" and returns its GUID (a new one for an empty guidStr). A guidStr that is no
+    // GUID, and an error of the insert (an existing GUID), raise before index and protocol are
+    // touched.
     QUuid AddContact(const QString& matchcode, const QString& lastName, const QString& middleName,
                      const QString& firstName, const QString& salut, const QString& honor, const QString& company,
                      const QString& url, const QString& country, const QString& region, const QString& street,
                      const QString& zip, const QString& city, const QString& mail, const QString& phone,
                      const QString& notes, const QString& recogn, const QString& guidStr);
-    // The contact's phrases, one a line, from "recognition" and "email" (the current row's
-    // unposted values when the contact query stands on it).
+    // The contact's phrases, one a line, from "recognition" and "email", each normalised (the
+    // current row's unposted values when the contact query stands on it); empty for a contact
+    // that does not exist.
     QString GetContactRecognitionText(const QUuid& contactGuid);
-    // Enters the contact's phrases into "recognition"; a phrase that cannot be entered is added
-    // to errorList when given, and the others are entered.
+    // Enters the contact's phrases into "recognition": each line once, lower case, cut to 64
+    // characters, lines under three characters skipped; the loaded phrase list takes them too.
+    // A phrase that cannot be entered (another contact owns it) is added to errorList when
+    // given, and the others are entered; nothing raises for a single phrase.
     void AddRecognitionIndex(const QUuid& contactGuid, QStringList* errorList);
     // Removes every phrase of the contact.
     void DeleteRecognitionIndex(const QUuid& contactGuid);
     // The contact owning the phrase (compared as given); the null GUID when none. Errors pass on.
     QUuid ContactFromRecognitionPhrase(const QString& phrase);
     // The greeting line or the name line of the contact at the dataset's current row (fields
-    // "salut", "honorific", "firstname", "middlename", "lastname").
+    // "salut", "honorific", "firstname", "middlename", "lastname"; raises naming a missing one).
+    // Greeting: "Sehr geehrter Herr"/"Sehr geehrte Frau" + honorific and last name for the
+    // salutation "Herr"/"Frau" (without case), else "Sehr geehrte Damen und Herren". Name line:
+    // honorific, first, middle and last name, with withSalut the salutation in front ("Herr"
+    // as "Herrn"), blanks collapsed and trimmed.
     static QString FormatSalutation(TDataSet& dataSet, bool greetingLine, bool withSalut);
 
     // ---- the data module's view
