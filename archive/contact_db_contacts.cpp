@@ -1,6 +1,8 @@
 // New contacts: the duplicate check, storing a contact from plain values, the phrase index and
 // the salutation texts.
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
 #include "archive/contact_db.h"
@@ -124,6 +126,7 @@ bool TContactDB::VerifyNewContact(const QString& phone, const QString& email, co
     query->FetchAll();
     if (query->IsEmpty())
         return true;
+    query->First();
 
     auto value = [&](const char* column) { return query->FieldByName(QLatin1String(column)).AsString(); };
     QString detail = QStringList{value("company"), value("lastname"), value("street"),
