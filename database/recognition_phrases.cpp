@@ -138,11 +138,7 @@ void AddToRecognitionPhrasesCache(TAdaptableDatabase& database, const QString& p
 {
     if (!database.RecognitionPhrasesLoaded())
         return;
-    QStringList& cache = database.RecognitionPhrasesCache();
-    if (cache.contains(phrase, Qt::CaseInsensitive))
-        return;
-    cache << phrase;
-    SortStrings(cache);
+    InsertSortedString(database.RecognitionPhrasesCache(), phrase);
 }
 
 const QStringList& RecognitionPhrases(TAdaptableDatabase& database)

@@ -1,5 +1,6 @@
 #include "foundation/common_helpers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -217,11 +218,34 @@ QStringList SplitToStringList(const QString& text, QChar separator, bool skipEmp
     return text.split(separator, skipEmpty ? Qt::SkipEmptyParts : Qt::KeepEmptyParts);
 }
 
-void SortStrings(QStringList& list)
+namespace {
+
+// The order of SortStrings: without case, by the user's locale.
+QCollator sortCollator()
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+}  // namespace
+
+void SortStrings(QStringList& list)
+{
+    const QCollator collator = sortCollator();
     std::stable_sort(list.begin(), list.end(), [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+}
+
+bool InsertSortedString(QStringList& list, const QString& text)
+{
+    const QCollator collator = sortCollator();
+    const auto less = [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; };
+    const auto first = std::lower_bound(list.begin(), list.end(), text, less);
+    const auto last = std::upper_bound(first, list.end(), text, less);
+    if (std::any_of(first, last, [&](const QString& entry) { return entry.compare(text, Qt::CaseInsensitive) == 0; }))
+        return false;
+    list.insert(last, text);
+    return true;
 }
 
 QWidget* FindControlByPath(const QString& path)

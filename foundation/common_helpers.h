@@ -76,6 +76,11 @@ QStringList SplitToStringList(const QString& text, QChar separator, bool skipEmp
 // Sorts the texts in place, without case, by the user's locale.
 void SortStrings(QStringList& list);
 
+// Puts the text into a list sorted by SortStrings where that order places it (after the
+// entries it sorts equal to), without sorting the list again; a text the list already holds
+// (without case) is not added. True when the text was added.
+bool InsertSortedString(QStringList& list, const QString& text);
+
 // A control found by its dotted path "Form.Panel.Edit" (names compared without case, blanks
 // separate too): the first top-level window of that name, then a direct child widget per further
 // part. Null when a part is not found.

@@ -136,6 +136,41 @@ TEST(CommonHelpersTest, ThousandsAndLocaleTexts)
     QLocale::setDefault(previous);
 }
 
+TEST(CommonHelpersTest, InsertedTextsKeepTheSortOrder)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Case {
+        const char* text;
+        bool added;
+        const char* expected;  // the list afterwards, joined by "|"
+    };
+    const Case cases[] = {
+        {"mitte", true, "mitte"},
+        {"Zentrale", true, "mitte|Zentrale"},
+        {"amt", true, "amt|mitte|Zentrale"},
+        {"Ärger", true, "amt|Ärger|mitte|Zentrale"},
+        {"arger", true, "amt|arger|Ärger|mitte|Zentrale"},
+        {"ZENTRALE", false, "amt|arger|Ärger|mitte|Zentrale"},
+        {"ärger", false, "amt|arger|Ärger|mitte|Zentrale"},
+        {"zz", true, "amt|arger|Ärger|mitte|Zentrale|zz"},
+        {"", true, "|amt|arger|Ärger|mitte|Zentrale|zz"},
+    };
+    QStringList list;
+    QStringList appended;
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(InsertSortedString(list, text), c.added) << c.text;
+        EXPECT_EQ(list.join(u'|'), QString::fromUtf8(c.expected)) << c.text;
+        if (c.added)
+            appended << text;
+        QStringList sorted = appended;
+        SortStrings(sorted);
+        EXPECT_EQ(list, sorted) << c.text;
+    }
+    QLocale::setDefault(previous);
+}
+
 TEST(CommonHelpersTest, StopwatchShowsItsSecondsThroughTheMessageSeam)
 {
     test::ScriptedSeams ui;
