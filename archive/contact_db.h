@@ -164,8 +164,8 @@ public:
     // Inserts one contact from plain values (trimmed and cut to their columns, the e-mail
     // address to 40) without the contact query's events, enters its phrases, writes "Kontakt
     // erstellt" and returns its GUID (a new one for an empty guidStr). A guidStr that is no
-    // GUID, and an error of the insert (an existing GUID), raise before index and protocol are
-    // touched.
+    // GUID, the null GUID (it stands for "no contact"), and an error of the insert (an
+    // existing GUID) raise before index and protocol are touched.
     QUuid AddContact(const QString& matchcode, const QString& lastName, const QString& middleName,
                      const QString& firstName, const QString& salut, const QString& honor, const QString& company,
                      const QString& url, const QString& country, const QString& region, const QString& street,

@@ -31,12 +31,13 @@ const QString kContactTable = QStringLiteral("contact");
 const QString kRecognitionTable = QStringLiteral("recognition");
 const QString kContactGuid = QStringLiteral("contactguid");
 
-// Replaces the first occurrence of `what` (without case) by `with`.
-void replaceFirst(QString& text, const QString& what, const QString& with)
+// Replaces the first occurrence of `what` (without case) by its own first three characters and
+// "%", so that the letters keep their case where LIKE compares with case.
+void shortenFirst(QString& text, const QString& what)
 {
     const qsizetype at = text.indexOf(what, 0, Qt::CaseInsensitive);
     if (at >= 0)
-        text.replace(at, what.size(), with);
+        text.replace(at, what.size(), text.mid(at, 3) + u'%');
 }
 
 // The lines of a text, split at CR LF, CR or LF.
@@ -65,14 +66,13 @@ QString cut(const QString& value, int width)
 }
 
 // The street as a LIKE pattern that finds it spelled with "str." as well as with "straße" or
-// "strasse": the first of each, without case, becomes "str%".
+// "strasse": the first of each, found without case, becomes its first three letters and "%".
 QString streetPattern(const QString& street)
 {
     QString pattern = street;
-    const QString wildcard = QStringLiteral("str%");
-    replaceFirst(pattern, QStringLiteral("str."), wildcard);
-    replaceFirst(pattern, QStringLiteral("straße"), wildcard);
-    replaceFirst(pattern, QStringLiteral("strasse"), wildcard);
+    shortenFirst(pattern, QStringLiteral("str."));
+    shortenFirst(pattern, QStringLiteral("straße"));
+    shortenFirst(pattern, QStringLiteral("strasse"));
     return pattern;
 }
 
@@ -150,13 +150,14 @@ QUuid TContactDB::AddContact(const QString& matchcode, const QString& lastName, 
     QUuid guid = QUuid::createUuid();
     if (!guidStr.isEmpty()) {
         guid = QUuid::fromString(guidStr.trimmed());
+        // The null GUID means "no contact" and is no key either.
         if (guid.isNull())
             throw EZeError(SafeFormat(LoadResString(rsDbNotAGuid), {guidStr}));
     }
 
     TFDCommand insert(&Connection());
-    insert.SetCommandText(QStringLiteral(
-        "INSERT INTO contact(contactguid,matchcode,createdate,lastname,middlename,firstname,salut,honorific,company,"
+    insert.SetCommandText(QStringLiteral("INSERT INTO ") + FullyQualifiedTableName(kContactTable) + QStringLiteral(
+        "(contactguid,matchcode,createdate,lastname,middlename,firstname,salut,honorific,company,"
         "url,country,region,street,zip,city,email,phone,notes,recognition) VALUES (:parGUID,:parMatch,"
         ":parCreatedate,:parLastName,:parMiddleName,:parFirstName,:parSalut,:parHonor,:parCompany,:parURL,"
         ":parCountry,:parRegion,:parStreet,:parZIP,:parCity,:parMail,:parPhone,:parNotes,:parRecogn)"));
@@ -191,7 +192,7 @@ QString TContactDB::GetContactRecognitionText(const QUuid& contactGuid)
     TFDQueryMaster& current = QueryContact();
     if (current.Active() && !current.IsEmpty()) {
         const TField& guidField = current.FieldByName(kContactGuid);
-        if (!guidField.IsNull() && QUuid::fromString(guidField.AsString()) == contactGuid)
+        if (!guidField.IsNull() && guidField.AsGuid() == contactGuid)
             return recognitionText(current.FieldByName(QStringLiteral("recognition")).AsString(),
                                    current.FieldByName(QStringLiteral("email")).AsString());
     }
@@ -258,7 +259,7 @@ QUuid TContactDB::ContactFromRecognitionPhrase(const QString& phrase)
     query.Open();
     if (query.IsEmpty())
         return {};
-    return QUuid::fromString(query.Fields(0).AsString());
+    return query.Fields(0).AsGuid();
 }
 
 QString TContactDB::FormatSalutation(TDataSet& dataSet, bool greetingLine, bool withSalut)

@@ -262,6 +262,7 @@ TEST_P(ContactsOnEngine, DuplicateDialogDescribesTheFirstMatchAndAnswersAsTheUse
     EXPECT_EQ(dialog.expandedText,
               QStringLiteral("Müller & Söhne\r\nMüller\r\nHauptstr. 5\r\n10115 Berlin\r\n030 1234\r\ninfo@mueller.de"));
     EXPECT_EQ(dialog.type, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(dialog.buttons, (TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}));
 
     // Empty values leave blank lines, each doubled break made single once.
     addContact(QStringLiteral("Nur Firma"), {}, {}, QStringLiteral("99999"), QStringLiteral("Ort"), {}, {});
@@ -278,6 +279,7 @@ TEST_P(ContactsOnEngine, DuplicateConditionsStreetsAndLikeValues)
     addContact(QStringLiteral("O'Neill GmbH"), QStringLiteral("O'Neill"), QStringLiteral("Lindenstraße 7"),
                QStringLiteral("20095"), QStringLiteral("Hamburg"), QStringLiteral("040 999"),
                QStringLiteral("post@oneill.de"));
+    addContact({}, {}, QStringLiteral("Str. des 17. Juni 5"), QStringLiteral("10557"), QStringLiteral("Berlin"), {}, {});
     struct Case {
         const char* phone;
         const char* email;
@@ -286,6 +288,7 @@ TEST_P(ContactsOnEngine, DuplicateConditionsStreetsAndLikeValues)
         const char* zip;
         const char* street;
         int found;  // 0: passes without a dialog
+        bool foundWithoutCaseOnly = false;  // Firebird's LIKE compares with case
     };
     const Case cases[] = {
         {"040 999", "", "", "", "", "", 1},
@@ -298,29 +301,37 @@ TEST_P(ContactsOnEngine, DuplicateConditionsStreetsAndLikeValues)
         // Streets: "str." stored, spelled out new, and the other way round; the post code decides.
         {"", "", "", "", "10115", "Hauptstrasse 5", 1},
         {"", "", "", "", "10115", "Hauptstraße 5", 1},
-        {"", "", "", "", "10115", "HauptSTRASSE 5", 1},
+        {"", "", "", "", "10115", "HauptSTRASSE 5", 1, true},
         {"", "", "", "", "10117", "Hauptstrasse 5", 0},
         {"", "", "", "", "20095", "Lindenstr. 7", 1},
         {"", "", "", "", "20095", "Lindenstr. 8", 0},
         {"", "", "", "", "", "Lindenstr. 7", 0},
+        // The pattern keeps the letters' case for engines whose LIKE compares with case.
+        {"", "", "", "", "10557", "Straße des 17. Juni 5", 1},
+        {"", "", "", "", "10557", "Strasse des 17. Juni 5", 1},
+        // Every value given: company and post code each take part in two conditions.
+        {"040 999", "post@oneill.de", "O'Neill GmbH", "O'Neill", "20095", "Lindenstr. 7", 1},
+        {"030 1234", "keiner@example.de", "O'Neill GmbH", "Meier", "20095", "Weg 1", 2},
+        {"040 998", "keiner@example.de", "Keine AG", "Keiner", "99999", "Weg 1", 0},
         // Values keep their LIKE meaning.
         {"030%", "", "", "", "", "", 1},
         {"", "%@%", "", "", "", "", 2},
-        {"", "", "%", "", "%", "", 2},
+        {"", "", "%", "", "%", "", 3},
     };
     for (const Case& c : cases) {
+        const int found = c.foundWithoutCaseOnly && GetParam() == Engine::Firebird ? 0 : c.found;
         const size_t before = ui.dialogs().size();
-        if (c.found > 0) {
+        if (found > 0) {
             ui.answer(mrNo);
         }
         EXPECT_EQ(db.VerifyNewContact(QString::fromUtf8(c.phone), QString::fromUtf8(c.email),
                                       QString::fromUtf8(c.company), QString::fromUtf8(c.lastName),
                                       QString::fromUtf8(c.zip), QStringLiteral("Hamburg"), QString::fromUtf8(c.street)),
-                  c.found == 0)
+                  found == 0)
             << c.phone << c.email << c.company << c.lastName << c.zip << c.street;
-        ASSERT_EQ(ui.dialogs().size(), before + (c.found > 0 ? 1 : 0)) << c.street;
-        if (c.found > 0) {
-            EXPECT_TRUE(ui.dialogs().back().text.startsWith(QString::number(c.found) + u' ')) << c.street;
+        ASSERT_EQ(ui.dialogs().size(), before + (found > 0 ? 1 : 0)) << c.street;
+        if (found > 0) {
+            EXPECT_TRUE(ui.dialogs().back().text.startsWith(QString::number(found) + u' ')) << c.street;
         }
     }
 }
@@ -379,10 +390,13 @@ TEST_P(ContactsOnEngine, AddContactKeysAndRefusals)
     EXPECT_EQ(phrasesOf(kFirstGuid), QStringList{QStringLiteral("alpha")});
     EXPECT_EQ(protocolOf(kFirstGuid).size(), 1);
 
-    // A key that is no GUID stores nothing.
-    EXPECT_THROW(db.AddContact({}, QStringLiteral("Schulz"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
-                               {}, QStringLiteral("{kein-guid}")),
-                 EZeError);
+    // A key that is no GUID, or the null GUID that means "no contact", stores nothing.
+    for (const QString& key : {QStringLiteral("{kein-guid}"), GuidToText(QUuid())}) {
+        EXPECT_THROW(db.AddContact({}, QStringLiteral("Schulz"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+                                   {}, {}, key),
+                     EZeError)
+            << key.toStdString();
+    }
     EXPECT_EQ(contactCount(), 2);
 }
 
@@ -418,6 +432,20 @@ TEST_P(ContactsOnEngine, RecognitionTextTakesUnpostedEditsOfTheCurrentRow)
     // Another contact is read from its row.
     EXPECT_EQ(db.GetContactRecognitionText(kSecondGuid), QStringLiteral("zweite"));
     db.QueryContact().Cancel();
+}
+
+TEST_P(ContactsOnEngine, RecognitionTextOfAnUnpostedNewRow)
+{
+    db.ExecuteQueryContact(QStringLiteral("SELECT * FROM contact"));
+    db.QueryContact().Append();
+    db.QueryContact().FieldByName(QStringLiteral("recognition")).SetAsString(QStringLiteral("Neue Firma"));
+    db.QueryContact().FieldByName(QStringLiteral("email")).SetAsString(QStringLiteral("neu@example.de"));
+    // Without its GUID the row is no contact, not even the null one.
+    EXPECT_EQ(db.GetContactRecognitionText(QUuid()), QString());
+    db.QueryContact().FieldByName(QStringLiteral("contactguid")).SetAsString(GuidToText(kFirstGuid));
+    EXPECT_EQ(db.GetContactRecognitionText(kFirstGuid), QStringLiteral("neuefirma\r\nneu@example.de"));
+    db.QueryContact().Cancel();
+    EXPECT_EQ(db.GetContactRecognitionText(kFirstGuid), QString());
 }
 
 TEST_P(ContactsOnEngine, PhrasesAreSortedDeduplicatedCutAndSkippedWhenShort)
