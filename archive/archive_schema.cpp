@@ -131,6 +131,31 @@ constexpr Column kLayout[] = {
     {"lookupfield", ftWideString, 20, true}, {"transparent", ftBoolean, 0, true},
 };
 
+struct ContactColumn {
+    const char* name;
+    TFieldType type;
+    int size;
+    bool allowNull;
+    bool noCase;
+};
+
+// Memo sizes are what the columns declare; the engines store memos without a limit.
+constexpr std::array<ContactColumn, 25> kContactColumns{{
+    {"contactguid", ftGuid, 0, false, false},      {"matchcode", ftWideString, 40, false, true},
+    {"createdate", ftDateTime, 0, true, false},    {"lastname", ftWideString, 40, true, true},
+    {"middlename", ftWideString, 20, true, true},  {"firstname", ftWideString, 20, true, true},
+    {"salut", ftWideString, 10, true, false},      {"honorific", ftWideString, 10, true, false},
+    {"category", ftWideString, 40, true, true},    {"company", ftWideString, 50, true, true},
+    {"companyex", ftWideString, 50, true, true},   {"department", ftWideString, 40, true, true},
+    {"url", ftWideString, 60, true, true},         {"country", ftWideString, 30, true, true},
+    {"region", ftWideString, 30, true, true},      {"street", ftWideString, 40, true, true},
+    {"zip", ftWideString, 10, true, false},        {"city", ftWideString, 30, true, true},
+    {"email", ftWideString, 80, true, true},       {"phone", ftWideString, 20, true, false},
+    {"phonemobile", ftWideString, 20, true, false}, {"fax", ftWideString, 20, true, false},
+    {"lastremark", ftWideString, 150, true, false}, {"recognition", ftWideMemo, 120, true, false},
+    {"notes", ftWideMemo, 20, true, false},
+}};
+
 const std::array<CompanionTable, 8> kCompanionTables{{
     {TArchiveCompanionTable::DocVers, "docvers", kDocVers, "docid,docvers"},
     {TArchiveCompanionTable::DocAudit, "docaudit", kDocAudit, "docid,revid"},
@@ -292,6 +317,35 @@ QString CompanionTableSql(TArchiveCompanionTable table, TDBDriver driver, bool f
         definitions << definition(c.name, type, c.size, c.allowNull, driver);
     }
     return createTable(QLatin1String(entry.name), driver, definitions, QLatin1String(entry.key));
+}
+
+QString ContactTableSql(TDBDriver driver)
+{
+    QStringList definitions;
+    for (const ContactColumn& c : kContactColumns)
+        definitions << definition(c.name, c.type, c.size, c.allowNull, driver) + (c.noCase ? SqlCollateNoCase(driver) : QString());
+    return createTable(QStringLiteral("contact"), driver, definitions, QStringLiteral("contactguid"));
+}
+
+QString ContactTableSqlFromTemplate(TDataSet& columnTemplate, TDBDriver driver)
+{
+    QStringList definitions{definition("contactguid", ftGuid, 0, false, driver)};
+    for (int i = 0; i < columnTemplate.FieldCount(); ++i) {
+        const TField& field = columnTemplate.Fields(i);
+        const QString& name = field.FieldName();
+        if (sameName(name, "contactguid"))
+            continue;
+        definitions << SqlColumnDefinition(plainColumnName(name), field.DataType(), field.Size(),
+                                           !sameName(name, "matchcode"), driver);
+    }
+    return createTable(QStringLiteral("contact"), driver, definitions, QStringLiteral("contactguid"));
+}
+
+QString RecognitionTableSql(TDBDriver driver)
+{
+    const QStringList definitions{definition("phrase", ftWideString, 64, false, driver) + SqlCollateNoCase(driver),
+                                  definition("contactguid", ftGuid, 0, false, driver)};
+    return createTable(QStringLiteral("recognition"), driver, definitions, QStringLiteral("phrase"));
 }
 
 QString FullTextTableScript(const QString& tableName, const QStringList& columns)

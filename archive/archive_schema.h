@@ -2,8 +2,8 @@
 
 // The statements that make the tables of an archive: the four document-shaped tables, the
 // archive's companion tables and, on SQLite, the full-text companion tables with their
-// triggers. Each function gives the text for one engine and needs no connection; TArchiveDB
-// runs them on its own.
+// triggers; and the two tables of its own a contact database has. Each function gives the text
+// for one engine and needs no connection; the database objects run them on their own.
 
 #include <QString>
 #include <QStringList>
@@ -51,5 +51,20 @@ QString CompanionTableSql(TArchiveCompanionTable table, TDBDriver driver, bool f
 // "TArchiveDB.CreateDocumentTable: FTS table name" for any other table, EDeveloperError for a
 // column that is no plain SQL name.
 QString FullTextTableScript(const QString& tableName, const QStringList& columns);
+
+// CREATE TABLE "contact" of a new contact database from the fixed column list: "contactguid" and
+// "matchcode" required, the name and address columns comparing without case on SQLite, the key
+// on "contactguid".
+QString ContactTableSql(TDBDriver driver);
+
+// CREATE TABLE "contact" whose columns follow the open template dataset: "contactguid" first,
+// then the dataset's other fields in order with their type and size, "matchcode" required and
+// every other column nullable, no collation. Raises EDeveloperError for a dataset column that is
+// no plain SQL name (IsValidSqlName).
+QString ContactTableSqlFromTemplate(TDataSet& columnTemplate, TDBDriver driver);
+
+// CREATE TABLE "recognition": the phrase (64 characters, without case on SQLite) as key and the
+// contact's GUID.
+QString RecognitionTableSql(TDBDriver driver);
 
 }  // namespace zv

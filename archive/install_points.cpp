@@ -1,5 +1,6 @@
 #include "archive/install_points.h"
 
+#include "archive/contact_owner_data.h"
 #include "archive/fulltext_retrieval.h"
 #include "archive/ocr_hooks.h"
 #include "archive/operation_undo.h"
@@ -19,6 +20,7 @@ TInstallPointTable ArchiveInstallPoints()
         FunctionInstallPoint("UpdateFtiThreadFactory", &InstallUpdateFtiThreadFactory),
         FunctionInstallPoint("DeleteTildeCopyHook", &InstallDeleteTildeCopyHook),
         FunctionInstallPoint("ExecuteOcrToFileHook", &InstallExecuteOcrToFileHook),
+        FunctionInstallPoint("ContactOwnerDataSource", &InstallContactOwnerDataSource),
         MakeInstallPoint<bool>("FtiSQLiteAutoInc", &FtiSQLiteAutoInc, &SetFtiSQLiteAutoInc,
                                [](bool on) { return std::string(on ? "1" : "0"); }),
     };

@@ -175,6 +175,7 @@ void TConfiguration::ApplyDefaults()
     static_cast<TComputerSettings&>(*this) = TComputerSettings{};
     static_cast<TUserSettings&>(*this) = TUserSettings{};
     static_cast<TArchiveSettings&>(*this) = TArchiveSettings{};
+    static_cast<TMakerSettings&>(*this) = TMakerSettings{};
     static_cast<TDetectedSettings&>(*this) = TDetectedSettings{};
     static_cast<TRunState&>(*this) = TRunState{};
     MenuCustomizing = true;

@@ -79,6 +79,9 @@ inline constexpr char kDefaultTimeServer[] = "pool.ntp.org";
 // The unpacked size an archive may reach when admin.ini [Secure] MaxUnzipSizeMB sets none.
 inline constexpr int kDefaultMaxUnzipSizeMB = 4096;
 
+// The program maker's firm unless the installation names another.
+inline constexpr char kDefaultMakerFirm[] = "Brevant";
+
 // Sets RegistryRoot and the keys derived from it.
 void SetRegistryRoot(const QString& root);
 
@@ -336,6 +339,24 @@ struct TArchiveSettings {
     QStringList archiveProtectedActions;
 };
 
+// The program maker's data, a setting of the installation: its firm and the addresses the
+// program shows or reaches it by. Every address is empty unless the installation sets it, so
+// that nothing opens a browser or asks a server on its own.
+struct TMakerSettings {
+    QString MakerFirm = QString::fromLatin1(kDefaultMakerFirm);
+    QString MakerWebAddress;
+    QString MakerEmail;
+    QString MakerPhone;
+    QString MakerIban;
+    QString MakerSupportPhone;
+    QString MakerWhitePaperUrl;
+    QString MakerBlogUrl;
+    QString MakerReadMeNotice;            // the notice line of the read-me
+    QString MakerWelcomePageUrl;
+    QString MakerUpdateHost;
+    QString MakerDownloadHelpUrl;
+};
+
 // Values detected at start.
 struct TDetectedSettings {
     bool SceyeExists = false;
@@ -365,6 +386,7 @@ class TConfiguration : public TComputerSettings,
                        public TAllUsersSettings,
                        public TUserSettings,
                        public TArchiveSettings,
+                       public TMakerSettings,
                        public TDetectedSettings,
                        public TRunState {
 public:
