@@ -29,73 +29,41 @@ namespace zv {
 
 namespace {
 
-const QString kNobody = QStringLiteral("(Nobody)");
-
-struct DefaultDocField {
-    const char* fieldName;
-    const char* caption;
-    TDbEditStyle editStyle;
-    bool allowEmpty;
-    bool showInSearchMenu;
-    bool updateList;
-    bool globalList;
-    bool hidden;       // secvisible "(Nobody)"
-    bool readOnly;     // seceditable "(Nobody)"
-    const char* valNew;
-    const char* syntax;  // column "filepath"
-};
-
 // The field definitions of the standard columns of a new archive. Captions in "{resstr:...}" are
 // shown with the standard column captions; "valnew" is a macro text expanded for each new record.
-constexpr std::array<DefaultDocField, 29> kDefaultDocFields{{
-    {"docid", "{resstr:rsdfcDocID}", dbesEdit, true, true, false, false, false, true, "", ""},
-    {"applname", "{resstr:rsdfcApplName}", dbesComboList, false, false, false, true, false, false, "", ""},
-    {"docno", "{resstr:rsdfcNumber}", dbesEdit, true, true, false, false, false, false, "{Doc:DocID}", ""},
-    {"name", "{resstr:rsdfcName}", dbesEdit, false, true, false, false, false, false, "", ""},
-    {"project", "{resstr:rsdfcProject}", dbesTreeCombo, true, true, true, false, false, false, "", ""},
-    {"category", "{resstr:rsdfcCategory}", dbesCombo, true, false, true, false, false, false, "", ""},
-    {"state", "{resstr:rsdfcState}", dbesCombo, true, false, true, false, false, false, "", ""},
-    {"receiptdate", "{resstr:rsdfcReceiptDate}", dbesDate, true, false, true, false, false, false, "{Doc:CreateDate}",
-     ""},
-    {"username", "{resstr:rsdfcUserName}", dbesComboList, true, false, false, false, false, true, "", ""},
-    {"template", "{resstr:rsdfcTemplate}", dbesCombo, true, false, false, false, false, false, "", ""},
-    {"storemode", "{resstr:rsdfcStoreMode}", dbesEdit, true, false, false, false, true, true, "", ""},
-    {"filename", "{resstr:rsdfcFileName}", dbesEdit, true, true, false, false, false, false, "", ""},
-    {"favorite", "{resstr:rsdfcFavorite}", dbesCheckBox, true, false, false, false, false, false, "", ""},
-    {"doctype", "Typ", dbesEdit, true, false, false, false, true, true, "", ""},
-    {"accessrights", "{resstr:rsdfcAccessRights}", dbesComboList, true, false, false, false, false, false, "", ""},
-    {"combincnt", "{resstr:rsdfcCombinCnt}", dbesEdit, true, false, false, false, false, true, "", ""},
-    {"docguid", "GUID", dbesEdit, true, false, false, false, true, true, "", ""},
-    {"contactguid", "{resstr:rsdfcContact}", dbesContacts, true, false, false, false, false, false, "", "matchcode"},
-    {"ftiwords", "{resstr:rsdfcKeyWords}", dbesEdit, true, false, false, false, false, false, "", ""},
-    {"fileprotected", "{resstr:rsdfcFileProtected}", dbesCheckBox, true, false, false, false, false, true, "", ""},
-    {"filepagecount", "{resstr:rsdfcFilePageCount}", dbesEdit, true, false, false, false, false, true, "", ""},
-    {"createdate", "{resstr:rsdfcCreateDate}", dbesDateTime, true, false, false, false, false, true, "", ""},
-    {"ftiupdate", "{resstr:rsdfcFtiUpdate}", dbesDateTime, true, false, false, false, true, false, "", ""},
-    {"filehashmd5", "{resstr:rsdfcFileHash}", dbesEdit, true, false, false, false, false, true, "", ""},
-    {"blockchain", "Blockchain", dbesEdit, true, false, false, false, false, true, "", ""},
-    {"lastremark", "{resstr:rsdfcLastRemark}", dbesEdit, true, false, false, false, false, false, "", ""},
-    {"notes", "{resstr:rsdfcNotes}", dbesMemo, true, false, false, false, false, false, "", ""},
-    {"rtftext", "{resstr:rsdfcRtfText}", dbesFmtMemo, true, false, false, false, false, false, "", ""},
-    {"contenttext", "{resstr:rsdfcContentText}", dbesMemo, true, false, false, false, true, true, "", ""},
+constexpr std::array<TStandardFieldDef, 29> kDefaultDocFields{{
+    {"docid", "{resstr:rsdfcDocID}", dbesEdit, true, true, false, false, false, false, true},
+    {"applname", "{resstr:rsdfcApplName}", dbesComboList, false, false, false, false, true, false, false},
+    {"docno", "{resstr:rsdfcNumber}", dbesEdit, true, true, false, false, false, false, false, "{Doc:DocID}"},
+    {"name", "{resstr:rsdfcName}", dbesEdit, false, true, false, false, false, false, false},
+    {"project", "{resstr:rsdfcProject}", dbesTreeCombo, true, true, false, true, false, false, false},
+    {"category", "{resstr:rsdfcCategory}", dbesCombo, true, false, false, true, false, false, false},
+    {"state", "{resstr:rsdfcState}", dbesCombo, true, false, false, true, false, false, false},
+    {"receiptdate", "{resstr:rsdfcReceiptDate}", dbesDate, true, false, false, true, false, false, false,
+     "{Doc:CreateDate}"},
+    {"username", "{resstr:rsdfcUserName}", dbesComboList, true, false, false, false, false, false, true},
+    {"template", "{resstr:rsdfcTemplate}", dbesCombo, true, false, false, false, false, false, false},
+    {"storemode", "{resstr:rsdfcStoreMode}", dbesEdit, true, false, false, false, false, true, true},
+    {"filename", "{resstr:rsdfcFileName}", dbesEdit, true, true, false, false, false, false, false},
+    {"favorite", "{resstr:rsdfcFavorite}", dbesCheckBox, true, false, false, false, false, false, false},
+    {"doctype", "Typ", dbesEdit, true, false, false, false, false, true, true},
+    {"accessrights", "{resstr:rsdfcAccessRights}", dbesComboList, true, false, false, false, false, false, false},
+    {"combincnt", "{resstr:rsdfcCombinCnt}", dbesEdit, true, false, false, false, false, false, true},
+    {"docguid", "GUID", dbesEdit, true, false, false, false, false, true, true},
+    {"contactguid", "{resstr:rsdfcContact}", dbesContacts, true, false, false, false, false, false, false, "",
+     "matchcode"},
+    {"ftiwords", "{resstr:rsdfcKeyWords}", dbesEdit, true, false, false, false, false, false, false},
+    {"fileprotected", "{resstr:rsdfcFileProtected}", dbesCheckBox, true, false, false, false, false, false, true},
+    {"filepagecount", "{resstr:rsdfcFilePageCount}", dbesEdit, true, false, false, false, false, false, true},
+    {"createdate", "{resstr:rsdfcCreateDate}", dbesDateTime, true, false, false, false, false, false, true},
+    {"ftiupdate", "{resstr:rsdfcFtiUpdate}", dbesDateTime, true, false, false, false, false, true, false},
+    {"filehashmd5", "{resstr:rsdfcFileHash}", dbesEdit, true, false, false, false, false, false, true},
+    {"blockchain", "Blockchain", dbesEdit, true, false, false, false, false, false, true},
+    {"lastremark", "{resstr:rsdfcLastRemark}", dbesEdit, true, false, false, false, false, false, false},
+    {"notes", "{resstr:rsdfcNotes}", dbesMemo, true, false, false, false, false, false, false},
+    {"rtftext", "{resstr:rsdfcRtfText}", dbesFmtMemo, true, false, false, false, false, false, false},
+    {"contenttext", "{resstr:rsdfcContentText}", dbesMemo, true, false, false, false, false, true, true},
 }};
-
-TFieldDefValues fieldDefValues(const DefaultDocField& row)
-{
-    TFieldDefValues v;
-    v.FieldName = QLatin1String(row.fieldName);
-    v.Caption = QString::fromUtf8(row.caption);
-    v.EditStyle = row.editStyle;
-    v.AllowEmpty = row.allowEmpty;
-    v.ShowInSearchMenu = row.showInSearchMenu;
-    v.UpdateList = row.updateList;
-    v.GlobalList = row.globalList;
-    v.SecureVisible = row.hidden ? kNobody : QString();
-    v.SecureEditable = row.readOnly ? kNobody : QString();
-    v.ValNew = QString::fromUtf8(row.valNew);
-    v.Syntax = QString::fromUtf8(row.syntax);
-    return v;
-}
 
 bool ftiUseAutoInc()
 {
@@ -258,14 +226,14 @@ void TArchiveDB::CreateOrAlterStoredProcedures(bool showMessage)
 void TArchiveDB::CreateDefaultDocFields(const QString& fieldName)
 {
     const bool contentTextNamed = fieldName.compare(QLatin1String("contenttext"), Qt::CaseInsensitive) == 0;
-    for (const DefaultDocField& row : kDefaultDocFields) {
+    for (const TStandardFieldDef& row : kDefaultDocFields) {
         const QString name = QLatin1String(row.fieldName);
         if (!fieldName.isEmpty() && fieldName.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (name == u"contenttext" && DBDriver() != dbdSQLite && !contentTextNamed)
             continue;
         TFieldAttrs::WriteFieldDefRecord(Connection(), FullyQualifiedTableName(FieldAttrsTableName()), {},
-                                         fieldDefValues(row));
+                                         StandardFieldDefValues(row));
     }
 }
 

@@ -297,6 +297,25 @@ void TFieldAttrs::DeleteDBField(const QString& fieldName, bool deleteFromDB)
     }
 }
 
+TFieldDefValues StandardFieldDefValues(const TStandardFieldDef& row)
+{
+    const QString nobody = QStringLiteral("(Nobody)");
+    TFieldDefValues v;
+    v.FieldName = QLatin1String(row.fieldName);
+    v.Caption = QString::fromUtf8(row.caption);
+    v.EditStyle = row.editStyle;
+    v.AllowEmpty = row.allowEmpty;
+    v.ShowInSearchMenu = row.showInSearchMenu;
+    v.UniqueVal = row.uniqueVal;
+    v.UpdateList = row.updateList;
+    v.GlobalList = row.globalList;
+    v.SecureVisible = row.hidden ? nobody : QString();
+    v.SecureEditable = row.readOnly ? nobody : QString();
+    v.ValNew = QString::fromUtf8(row.valNew);
+    v.Syntax = QString::fromUtf8(row.syntax);
+    return v;
+}
+
 void TFieldAttrs::WriteFieldDefRecord(TFDConnection& connection, const QString& tableName, const QString& oldFieldName,
                                       const TFieldDefValues& values)
 {

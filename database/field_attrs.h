@@ -43,6 +43,26 @@ struct TFieldDefValues {
     int CharCase = ecNormal;
 };
 
+// One row of a built-in table of standard field definitions (an archive's, a contact
+// database's): constant data that StandardFieldDefValues turns into the values of a row.
+struct TStandardFieldDef {
+    const char* fieldName;
+    const char* caption;
+    TDbEditStyle editStyle;
+    bool allowEmpty;
+    bool showInSearchMenu;
+    bool uniqueVal;
+    bool updateList;
+    bool globalList;
+    bool hidden;    // "secvisible" "(Nobody)": nobody sees the field
+    bool readOnly;  // "seceditable" "(Nobody)": nobody edits the field
+    const char* valNew = "";
+    const char* syntax = "";  // column "filepath"
+};
+
+// The row's values; the columns the row does not name are empty or false.
+TFieldDefValues StandardFieldDefValues(const TStandardFieldDef& row);
+
 // The field definitions of one adaptable database, in the order of its field table, with the
 // definitions added later at the end. Reads and writes the field table.
 class TFieldAttrs {
