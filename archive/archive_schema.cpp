@@ -322,8 +322,10 @@ QString CompanionTableSql(TArchiveCompanionTable table, TDBDriver driver, bool f
 QString ContactTableSql(TDBDriver driver)
 {
     QStringList definitions;
-    for (const ContactColumn& c : kContactColumns)
-        definitions << definition(c.name, c.type, c.size, c.allowNull, driver) + (c.noCase ? SqlCollateNoCase(driver) : QString());
+    for (const ContactColumn& c : kContactColumns) {
+        definitions << definition(c.name, c.type, c.size, c.allowNull, driver) +
+                           (c.noCase ? SqlCollateNoCase(driver) : QString());
+    }
     return createTable(QStringLiteral("contact"), driver, definitions, QStringLiteral("contactguid"));
 }
 

@@ -140,12 +140,18 @@ public:
     // ---- new database, seed records, import
 
     // Creates the database named by DBFileName with its six tables and the standard field
-    // definitions (or the template's columns and definitions), with examples the seed
-    // contacts; leaves it disconnected. False without a file name or when a step failed (shown).
-    // Raises "Datenbank %s versucht sich selbst zu überschreiben." when the template is the same
-    // file, before anything is made.
+    // definitions (or, when the template's contact query is open, its columns and definitions);
+    // with examples the own contact (when the installation has owner data) and the maker's
+    // supplier contact. The creation entry is written and the database disconnected also after
+    // a failed step, whose tables made before stay. False without a file name, when the empty
+    // database could not be made (shown), or when a step failed: "Fehler beim Erstellen der
+    // Tabelle "<step>".:" + line break + the cause is shown, nothing raised. Raises, before
+    // anything is made, "Datenbank %s versucht sich selbst zu überschreiben." when the template
+    // is the same file, "Der Feldname "<column>" der Vorlage <file> ist ungültig. …" for a
+    // template column that is no plain SQL name, and the refusal of an MS Access file.
     bool CreateNewDatabase(TContactDB* templateDB, bool examples);
-    // Appends the numbered sample contacts 1 to contactCount to the open database.
+    // Appends the numbered sample contacts 1 to contactCount to the open database (none for 0
+    // or less); they share one e-mail address, so only the first gets it as a phrase.
     void InsertTestData(int contactCount);
     // Copies every table but "dboption" and "contactfld" of the open source into this open
     // database, under a progress window whose cancel stops before the next table. Errors pass
@@ -202,7 +208,8 @@ protected:
     quint8 ReadDBVersion() override;
 
 private:
-    // Creation steps of a new database; engine errors pass on.
+    // Creation steps of a new database, each statement shown first in developer mode; engine
+    // errors pass on. The contact table follows the template query when it is open.
     void CreateContactTable(TDataSet* templateQuery);
     void CreateRecognitionTable();
     void CreateDefaultContactFields();
