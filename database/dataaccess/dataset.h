@@ -238,6 +238,9 @@ public:
     TNotifyEvent BeforeCancel, AfterCancel, BeforeDelete, AfterDelete;
     TNotifyEvent BeforeScroll, AfterScroll, OnNewRecord, OnCalcFields;
     TPostErrorEvent OnPostError;
+    // An engine error of Delete, once BeforeDelete has run: fail (raise), abort (EAbort) or retry
+    // (delete again). The row stays.
+    TPostErrorEvent OnDeleteError;
 
     // ---- opening ----
     // Fetches the rows (all, or the first row set on demand). Raises EDatabaseError (engine

@@ -10,6 +10,32 @@
 
 namespace zv {
 
+namespace {
+
+// Runs a write of the dataset; an engine error goes to the handler, which decides: fail (the
+// error passes on), abort (EAbort) or retry (the write runs again).
+template <typename Write>
+void writeWithErrorEvent(TDataSet& dataSet, const TDataSet::TPostErrorEvent& onError, Write write)
+{
+    for (;;) {
+        try {
+            write();
+            return;
+        } catch (EDatabaseError& e) {
+            TDataAction action = daFail;
+            if (onError)
+                onError(dataSet, e, action);
+            if (action == daRetry)
+                continue;
+            if (action == daAbort)
+                throw EAbort();
+            throw;
+        }
+    }
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- states
 
 void TDataSet::Private::setState(TDataSetState s)
@@ -150,21 +176,7 @@ void TDataSet::Post()
     // A handler may have cancelled the record.
     if (d->state != dsEdit && d->state != dsInsert)
         return;
-    for (;;) {
-        try {
-            d->writeRecord();
-            break;
-        } catch (EDatabaseError& e) {
-            TDataAction action = daFail;
-            if (OnPostError)
-                OnPostError(*this, e, action);
-            if (action == daRetry)
-                continue;
-            if (action == daAbort)
-                throw EAbort();
-            throw;
-        }
-    }
+    writeWithErrorEvent(*this, OnPostError, [this] { d->writeRecord(); });
     int row = d->cur;
     if (d->state == dsInsert) {
         const int storeAt = d->insertAt < d->viewCount() ? d->posOf(d->insertAt) : d->rows.count();
@@ -240,17 +252,20 @@ void TDataSet::Delete()
         raise(LoadResString(rsDaReadOnly).arg(d->name));
     if (BeforeDelete)
         BeforeDelete(*this);
-    const TDataSetUpdateInfo& ui = d->updateInfoFor();
-    if (ui.table.isEmpty())
-        raise(LoadResString(rsDaNotUpdatable).arg(d->name));
     const int pos = d->curPos();
-    std::vector<QVariant> values;
-    const QString where = d->whereClause(values, d->rows.values(pos), true);
-    const auto outcome = d->connection->Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(ui.table, where),
-                                                [&values](const QString& n) { return BoundValue(values, n); },
-                                                nullptr, ui.table);
-    if (outcome.rowsAffected == 0)
-        throw EDatabaseError(LoadResString(rsDaRecordChanged).arg(ui.table), EDatabaseError::Kind::RecordChanged);
+    writeWithErrorEvent(*this, OnDeleteError, [&] {
+        const TDataSetUpdateInfo& ui = d->updateInfoFor();
+        if (ui.table.isEmpty())
+            raise(LoadResString(rsDaNotUpdatable).arg(d->name));
+        std::vector<QVariant> values;
+        const QString where = d->whereClause(values, d->rows.values(pos), true);
+        const auto outcome = d->connection->Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(ui.table, where),
+                                                    [&values](const QString& n) { return BoundValue(values, n); },
+                                                    nullptr, ui.table);
+        if (outcome.rowsAffected == 0)
+            throw EDatabaseError(LoadResString(rsDaRecordChanged).arg(ui.table),
+                                 EDatabaseError::Kind::RecordChanged);
+    });
     if (d->cursor)
         d->cursor->rowDeleted();
     const int removed = d->cur;

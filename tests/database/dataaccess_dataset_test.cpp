@@ -231,6 +231,43 @@ TEST_P(DataAccessDataSet, PostErrorActionsFailAbortAndRetry)
     EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM docs WHERE docid = 10")).toInt(), 1);
 }
 
+// The row is gone behind the dataset's back, so its delete finds nothing to delete.
+TEST_P(DataAccessDataSet, DeleteErrorActionsFailAbortAndRetry)
+{
+    q.Open();
+    conn.ExecSQL(QStringLiteral("DELETE FROM docs WHERE docid = 1"));
+    struct Case {
+        TDataAction action;
+        bool expectAbort;
+    };
+    for (const Case c : {Case{daFail, false}, Case{daAbort, true}}) {
+        int calls = 0;
+        q.OnDeleteError = [&](TDataSet&, EDatabaseError& e, TDataAction& a) {
+            EXPECT_EQ(e.kind(), EDatabaseError::Kind::RecordChanged);
+            ++calls;
+            a = c.action;
+        };
+        if (c.expectAbort)
+            EXPECT_THROW(q.Delete(), EAbort);
+        else
+            EXPECT_THROW(q.Delete(), EDatabaseError);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(q.RecordCount(), 5);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("docid")).AsInteger(), 1);
+    }
+    // The handler puts the row back and the delete is repeated.
+    int afterDelete = 0;
+    q.AfterDelete = [&](TDataSet&) { ++afterDelete; };
+    q.OnDeleteError = [&](TDataSet&, EDatabaseError&, TDataAction& a) {
+        conn.ExecSQL(QStringLiteral("INSERT INTO docs (docid, name, project) VALUES (1, 'Angebot', 'Alpha')"));
+        a = daRetry;
+    };
+    q.Delete();
+    EXPECT_EQ(afterDelete, 1);
+    EXPECT_EQ(q.RecordCount(), 4);
+    EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM docs WHERE docid = 1")).toInt(), 0);
+}
+
 TEST_P(DataAccessDataSet, LocateOnOneOrSeveralFields)
 {
     q.Open();
