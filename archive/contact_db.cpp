@@ -76,6 +76,7 @@ TContactDB::TContactDB(QObject* owner)
     query.AfterPost = [this](TDataSet& d) { QueryContactAfterPost(d); };
     query.BeforeDelete = [this](TDataSet& d) { QueryContactBeforeDelete(d); };
     query.AfterDelete = [this](TDataSet& d) { QueryContactAfterDelete(d); };
+    query.OnDeleteError = [this](TDataSet&, EDatabaseError&, TDataAction&) { QueryContactDeleteError(); };
 
     m_queryContactLookup = CreateFDQuery();
     m_dataSourceLookup = std::make_unique<TDataSource>();
@@ -99,7 +100,7 @@ quint8 TContactDB::ReadDBVersion()
     const QString option = ReadOption(QStringLiteral("DBVersion"));
     bool ok = false;
     const int version = option.toInt(&ok);
-    if (!ok)
+    if (!ok || version < 0 || version > 255)
         throw EZeError(SafeFormat(LoadResString(rsContactNoInteger), {option}));
     return quint8(version);
 }
@@ -199,6 +200,7 @@ void TContactDB::SearchContacts(const QString& where)
 bool TContactDB::LocateContactByGuid(const QUuid& guid)
 {
     try {
+        // CurrContactGuid is the null GUID also when there is no current row.
         if (CurrContactGuid() == guid && !guid.isNull())
             return true;
         return m_queryContact->Locate(kContactGuid, GuidToText(guid));
@@ -244,12 +246,13 @@ void TContactDB::SetLookupFields(const QString& fields)
         if (list == m_lookupFields && m_queryContactLookup->Active())
             return;
         checkLookupFieldNames(list);
-        m_lookupFields = list;
+        QString lookupFields = list;
         const QString framed = u',' + list.toLower() + u',';
         if (!framed.contains(QStringLiteral(",contactguid,")))
-            m_lookupFields.prepend(QStringLiteral("contactguid,"));
+            lookupFields.prepend(QStringLiteral("contactguid,"));
         if (GetConnected())
-            m_queryContactLookup->Open(QStringLiteral("SELECT %1 FROM %2").arg(m_lookupFields, kContactTable));
+            m_queryContactLookup->Open(QStringLiteral("SELECT %1 FROM %2").arg(lookupFields, kContactTable));
+        m_lookupFields = lookupFields;
     } catch (const std::exception& e) {
         m_queryContactLookup->Close();
         MessageDlgTitled(nullptr, LoadResString(rsContactDataField) + u' ' + kContactGuid, messageOf(e),

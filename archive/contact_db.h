@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QDateTime>
 #include <QString>
@@ -53,7 +54,7 @@ public:
     // The current contact search, with pinned records.
     TFDQueryMaster& QueryContact() override { return *m_queryContact; }
     TDataSet* CurrentRecordDataSet() override { return m_queryContact.get(); }
-    // The lookup list of all contacts (the columns of LookupFields); automatic edit off.
+    // The lookup list of all contacts (the columns of LookupFields).
     TDataSource& DataSourceLookup() { return *m_dataSourceLookup; }
     // The comma list the lookup query selects, "contactguid," in front unless the list names the
     // key between two commas.
@@ -125,9 +126,10 @@ public:
     // Opens the lookup query on the columns (empty: "matchcode"), "contactguid," put in front
     // unless ",contactguid," occurs in the lower-cased list between commas; nothing when the
     // list is the stored one and the query is open. Every item must be a plain SQL name once
-    // trimmed: any other list, and any failure of the query, shows the error titled
-    // "Datenfeld contactguid" (help context 8000) and leaves the lookup query closed; nothing
-    // raises.
+    // trimmed. A list is stored only when it passes that check and its query opens (or the
+    // database is not connected): any other list, and any failure of the query, shows the error
+    // titled "Datenfeld contactguid" (help context 8000), keeps the list stored before and
+    // leaves the lookup query closed; nothing raises.
     void SetLookupFields(const QString& fields) override;
 
     // ---- protocol
@@ -204,7 +206,8 @@ public:
     TFDQuery& QueryHistory() override { return TAdaptableDatabase::QueryHistory(); }
 
 protected:
-    // The integer value of option "DBVersion"; raises the conversion error for any other text.
+    // The integer value of option "DBVersion"; raises the conversion error for any other text
+    // and for a number outside 0..255.
     quint8 ReadDBVersion() override;
 
 private:
@@ -222,6 +225,7 @@ private:
     void QueryContactAfterPost(TDataSet& dataSet);
     void QueryContactBeforeDelete(TDataSet& dataSet);
     void QueryContactAfterDelete(TDataSet& dataSet);
+    void QueryContactDeleteError();
     // -- private helpers of new contacts
 
     TApplDatabase* m_applDB = nullptr;
@@ -232,6 +236,10 @@ private:
     std::unique_ptr<TFDQuery> m_queryContactLookup;
     std::unique_ptr<TDataSource> m_dataSourceLookup;
     QString m_recognitionPhrasesAfterEdit;
+    // The transaction of a contact's delete, from BeforeDelete to AfterDelete or the delete's
+    // error, and the contact it deletes.
+    std::optional<OwnTransaction> m_deleteTransaction;
+    QUuid m_deletedContactGuid;
 };
 
 }  // namespace zv

@@ -3,6 +3,7 @@
 // around deleting.
 
 #include <QDateTime>
+#include <QLocale>
 
 #include "archive/contact_db.h"
 #include "database/application/appl_database.h"
@@ -78,8 +79,14 @@ void TContactDB::QueryContactBeforePost(TDataSet& dataSet)
     }
 
     TField& recognition = dataSet.FieldByName(QStringLiteral("recognition"));
-    recognition.SetAsString(recognition.AsString().trimmed().toLower().remove(u' '));
+    // Lower case as the phrase index has it; written only when it changes, so that a NULL column
+    // without phrases stays NULL.
+    const QString phrases = QLocale().toLower(recognition.AsString().trimmed()).remove(u' ');
+    if (phrases != recognition.AsString())
+        recognition.SetAsString(phrases);
 
+    // Written also when it stays empty: a NULL match code becomes the empty text that its NOT NULL
+    // column takes.
     TField& matchcode = dataSet.FieldByName(QStringLiteral("matchcode"));
     if (matchcode.AsString().isEmpty())
         matchcode.SetAsString(JoinNonEmpty(QStringLiteral(", "),
@@ -111,19 +118,44 @@ void TContactDB::QueryContactAfterPost(TDataSet& dataSet)
         m_queryContactLookup->Refresh();
 }
 
+// The protocol, the phrases and the row go in one transaction: it begins here, AfterDelete
+// commits it, and a failing delete rolls it back (QueryContactDeleteError), so the contact is
+// either gone with all of it or untouched.
 void TContactDB::QueryContactBeforeDelete(TDataSet& dataSet)
 {
     const QUuid guid = dataSet.FieldByName(QStringLiteral("contactguid")).AsGuid();
-    HistoryWriter().DeleteProtocol(guid);
-    WriteProtocol(guid, LoadResString(rsContactErased), jtErased, true);
-    DeleteRecognitionIndex(guid);
-    if (m_applDB && m_applDB->GetConnected())
-        m_applDB->DeleteTodos(DBGuid(), guid);
+    m_deleteTransaction.emplace(Connection(), QStringLiteral("TContactDB.QueryContactBeforeDelete"));
+    try {
+        HistoryWriter().DeleteProtocol(guid);
+        WriteProtocol(guid, LoadResString(rsContactErased), jtErased, true);
+        DeleteRecognitionIndex(guid);
+    } catch (...) {
+        m_deleteTransaction.reset();
+        throw;
+    }
+    m_deletedContactGuid = guid;
+}
+
+void TContactDB::QueryContactDeleteError()
+{
+    m_deleteTransaction.reset();
 }
 
 void TContactDB::QueryContactAfterDelete(TDataSet& dataSet)
 {
     Q_UNUSED(dataSet);
+    if (m_deleteTransaction) {
+        try {
+            m_deleteTransaction->Commit();
+        } catch (...) {
+            m_deleteTransaction.reset();
+            throw;
+        }
+        m_deleteTransaction.reset();
+    }
+    // The to-dos live in the application database: they go only once the contact is gone.
+    if (m_applDB && m_applDB->GetConnected())
+        m_applDB->DeleteTodos(DBGuid(), m_deletedContactGuid);
     if (!DBImportRunning() && m_queryContactLookup->Active())
         m_queryContactLookup->Refresh();
 }

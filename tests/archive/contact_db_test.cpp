@@ -102,6 +102,17 @@ public:
         lines.sort();
         return lines;
     }
+    // A to-do of the contact in the application database.
+    void addTodo(const QUuid& contact)
+    {
+        TTodoArgs todo;
+        todo.dbGuid = db->DBGuid();
+        todo.fkGuid = contact;
+        todo.caption = QStringLiteral("Anrufen");
+        todo.userName = QStringLiteral("meier");
+        todo.start = QDateTime::currentDateTime();
+        place->place.applDB.AddTodo(todo);
+    }
     static QString entry(TJournalType type, const QString& text)
     {
         return QStringLiteral("%1:%2").arg(int(type), 2, 10, QLatin1Char('0')).arg(text);
@@ -208,13 +219,7 @@ TEST_P(ContactDBOnEngine, DeletingKeepsCreationAndImportEntriesAndDropsTheTodos)
     db->WriteProtocol(guid, QStringLiteral("angelegt"), jtCreated, true);
     db->WriteProtocol(guid, QStringLiteral("importiert"), jtImportFrom, true);
     db->WriteProtocol(guid, QStringLiteral("Notiz"), jtComment, true);
-    TTodoArgs todo;
-    todo.dbGuid = db->DBGuid();
-    todo.fkGuid = guid;
-    todo.caption = QStringLiteral("Anrufen");
-    todo.userName = QStringLiteral("meier");
-    todo.start = QDateTime::currentDateTime();
-    place->place.applDB.AddTodo(todo);
+    addTodo(guid);
     ASSERT_EQ(place->place.applDB.GetActiveTodoCount(db->DBGuid(), guid), 1);
     db->SetLookupFields(QString());
     ASSERT_EQ(lookup().RecordCount(), 1);
@@ -227,6 +232,40 @@ TEST_P(ContactDBOnEngine, DeletingKeepsCreationAndImportEntriesAndDropsTheTodos)
     EXPECT_EQ(place->place.applDB.GetActiveTodoCount(db->DBGuid(), guid), 0);
     EXPECT_EQ(db->ContactCountTotal(), 0);
     EXPECT_EQ(lookup().RecordCount(), 0);
+}
+
+TEST_P(ContactDBOnEngine, AFailingDeleteChangesNothing)
+{
+    place->place.openApplDB();
+    const QUuid guid = place->insertContact(*db, QStringLiteral("Meier"), QStringLiteral("meier@firma.de"));
+    db->AddRecognitionIndex(guid, nullptr);
+    ASSERT_EQ(db->ContactFromRecognitionPhrase(QStringLiteral("meier@firma.de")), guid);
+    db->WriteProtocol(guid, QStringLiteral("Notiz"), jtComment, true);
+    addTodo(guid);
+    db->Connection().ExecSQLRaw(test::sqlFor(
+        GetParam(), {"CREATE TRIGGER contactkeep BEFORE DELETE ON contact BEGIN SELECT RAISE(ABORT, 'gesperrt'); END",
+                     "CREATE TRIGGER contactkeep BEFORE DELETE ON contact FOR EACH ROW "
+                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'gesperrt'",
+                     "CREATE TRIGGER contactkeep FOR contact BEFORE DELETE AS DECLARE VARIABLE x INTEGER; "
+                     "BEGIN x = 1 / 0; END"}));
+
+    ASSERT_TRUE(db->FindContactByGuid(guid, true));
+    EXPECT_THROW(db->QueryContact().Delete(), EDatabaseError);
+
+    EXPECT_FALSE(db->Connection().InTransaction());
+    EXPECT_EQ(db->ContactCountTotal(), 1);
+    EXPECT_EQ(db->CurrContactGuid(), guid);
+    EXPECT_EQ(protocol(guid), QStringList({entry(jtComment, "Notiz")}));
+    EXPECT_EQ(db->ContactFromRecognitionPhrase(QStringLiteral("meier@firma.de")), guid);
+    EXPECT_EQ(place->place.applDB.GetActiveTodoCount(db->DBGuid(), guid), 1);
+
+    // Once the delete may go through, it takes everything with it.
+    db->Connection().ExecSQLRaw(QStringLiteral("DROP TRIGGER contactkeep"));
+    db->QueryContact().Delete();
+    EXPECT_EQ(db->ContactCountTotal(), 0);
+    EXPECT_EQ(protocol(guid), QStringList({entry(jtErased, "Kontakt endgültig gelöscht")}));
+    EXPECT_TRUE(db->ContactFromRecognitionPhrase(QStringLiteral("meier@firma.de")).isNull());
+    EXPECT_EQ(place->place.applDB.GetActiveTodoCount(db->DBGuid(), guid), 0);
 }
 
 TEST_P(ContactDBOnEngine, AFailingSearchStillEndsItsBracket)
@@ -335,6 +374,58 @@ TEST_F(ContactDBTest, EmptyMatchCodeIsMadeFromTheNames)
     }
 }
 
+// The phrase index follows every post and delete, also during an import.
+TEST_F(ContactDBTest, PostingAndDeletingKeepThePhraseIndex)
+{
+    auto phrases = [&] {
+        TFDQuery query(&db->Connection());
+        query.Open(QStringLiteral("SELECT phrase FROM recognition ORDER BY phrase"));
+        QStringList list;
+        for (; !query.Eof(); query.Next())
+            list << query.Fields(0).AsString();
+        return list;
+    };
+    TDataSet& q = db->QueryContact();
+    post({{"matchcode", QStringLiteral("Meier")},
+          {"email", QStringLiteral("meier@firma.de")},
+          {"recognition", QStringLiteral("Firma GmbH\nÄrzte Haus")}});
+    const QUuid meier = db->CurrContactGuid();
+    EXPECT_EQ(phrases(), QStringList({"aerztehaus", "firmagmbh", "meier@firma.de"}));
+    EXPECT_EQ(db->ContactFromRecognitionPhrase(QStringLiteral("firmagmbh")), meier);
+
+    q.Edit();
+    q.FieldByName(QStringLiteral("recognition")).SetAsString(QStringLiteral("Firma GmbH\nLabor"));
+    q.Post();
+    EXPECT_EQ(phrases(), QStringList({"firmagmbh", "labor", "meier@firma.de"}));
+
+    db->BeginDBImport();
+    post({{"matchcode", QStringLiteral("Schulz")}, {"recognition", QStringLiteral("Schulz AG")}});
+    const QUuid schulz = db->CurrContactGuid();
+    db->EndDBImport();
+    EXPECT_EQ(phrases(), QStringList({"firmagmbh", "labor", "meier@firma.de", "schulzag"}));
+    EXPECT_EQ(db->ContactFromRecognitionPhrase(QStringLiteral("schulzag")), schulz);
+
+    ASSERT_TRUE(db->LocateContactByGuid(meier));
+    q.Delete();
+    EXPECT_EQ(phrases(), QStringList({"schulzag"}));
+}
+
+// Without phrases the phrase column stays NULL through every post; the match code, a NOT NULL
+// column, gets the empty text.
+TEST_F(ContactDBTest, PostingLeavesANullPhraseColumnNull)
+{
+    post({{"city", QStringLiteral("Bonn")}});
+    TDataSet& q = db->QueryContact();
+    q.Edit();
+    q.FieldByName(QStringLiteral("city")).SetAsString(QStringLiteral("Köln"));
+    q.Post();
+    EXPECT_EQ(db->Connection()
+                  .ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM contact WHERE recognition IS NULL AND "
+                                                "matchcode = '' AND city = 'Köln'"))
+                  .toInt(),
+              1);
+}
+
 TEST_F(ContactDBTest, PostingAddsToThePickListsThatAskForThem)
 {
     for (const auto& [name, updateList] : {std::pair{"category", true}, std::pair{"city", false}}) {
@@ -408,6 +499,7 @@ TEST_F(ContactDBTest, LookupList)
             continue;
         }
         EXPECT_FALSE(lookup().Active()) << c.given;
+        EXPECT_EQ(db->LookupFields(), QStringLiteral("contactguid,matchcode")) << c.given;
         ASSERT_EQ(ui().dialogs().size(), dialogsBefore + 1) << c.given;
         const TaskDialogRequest& dialog = ui().dialogs().back();
         EXPECT_EQ(dialog.title, QStringLiteral("Datenfeld contactguid"));
@@ -418,6 +510,13 @@ TEST_F(ContactDBTest, LookupList)
     }
     db->SearchContacts(QString());
     EXPECT_EQ(db->QueryContact().RecordCount(), 1);
+
+    // A refused list is not kept: the next Open uses the one before, without an error.
+    const size_t dialogsBefore = ui().dialogs().size();
+    db->Close();
+    place.open(*db);
+    EXPECT_TRUE(lookup().Active());
+    EXPECT_EQ(ui().dialogs().size(), dialogsBefore);
 }
 
 TEST_F(ContactDBTest, TheSameLookupListRunsNoQueryWhileOpen)
@@ -456,11 +555,26 @@ TEST_F(ContactDBTest, EditRightAsksTheActionProtection)
     }
 }
 
-TEST_F(ContactDBTest, ASchemaVersionThatIsNoNumberEndsOpen)
+TEST_F(ContactDBTest, ASchemaVersionThatIsNoNumberOfOneByteEndsOpen)
 {
-    db->WriteOption(QStringLiteral("DBVersion"), QStringLiteral("eins"));
-    db->Close();
-    EXPECT_EQ(test::errorOf([&] { db->Open(); }), QStringLiteral("\"eins\" ist kein gültiger Integerwert."));
+    struct Case {
+        const char* stored;
+        int version;  // -1: Open fails
+    };
+    const Case cases[] = {{"eins", -1}, {"256", -1}, {"-1", -1}, {"1.5", -1}, {"255", 255}, {"0", 0}, {"1", 1}};
+    for (const Case& c : cases) {
+        const QString stored = QLatin1String(c.stored);
+        if (!db->GetConnected())
+            place.connect(*db);
+        db->WriteOption(QStringLiteral("DBVersion"), stored);
+        db->Close();
+        if (c.version < 0) {
+            EXPECT_EQ(test::errorOf([&] { db->Open(); }), "\"" + stored + "\" ist kein gültiger Integerwert.");
+            continue;
+        }
+        place.open(*db);
+        EXPECT_EQ(db->DBVersion(), c.version) << c.stored;
+    }
 }
 
 TEST_F(ContactDBTest, LocatingAndMatchCodesNeverRaise)
