@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QDeadlineTimer>
 #include <QSemaphore>
 #include <QThread>
@@ -17,6 +18,7 @@
 #include "archive/systask_thread.h"
 #include "database/doc_file_attributes.h"
 #include "database/letter_codes.h"
+#include "database/dataaccess/db_errors.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/document_templates.h"
 #include "database/record_routines.h"
@@ -354,6 +356,46 @@ TEST(ArchiveOnFirebird, OpenAndClose)
     archive->Close();
     EXPECT_FALSE(archive->GetConnected());
     EXPECT_EQ(archive->WormMode(), wormUnknown);
+}
+
+// The encrypted place's archive is a file of ciphertext that opens only with its key: a wrong key
+// is refused (the archive asks again until the prompt is cancelled) and leaves it closed.
+TEST(ArchiveOnEncryptedSQLite, FileIsEncryptedAndOpensOnlyWithItsKey)
+{
+    test::ArchivePlace place{Engine::SQLiteEncrypted};
+    auto archive = place.archive();
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    ASSERT_FALSE(archive->GetConnected());
+
+    QFile file(place.fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray head = file.read(16);
+    file.close();
+    EXPECT_EQ(head.size(), 16);
+    EXPECT_NE(head, QByteArray("SQLite format 3\0", 16));
+
+    TFDConnection wrongKey;
+    wrongKey.Params().SetText(archive->Connection().Params().Text());
+    wrongKey.Params().SetValue(QStringLiteral("Password"), QStringLiteral("falsch"));
+    try {
+        wrongKey.Open();
+        ADD_FAILURE() << "opened with a wrong key";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.kind(), EDatabaseError::Kind::WrongKey) << e.message().toStdString();
+    }
+    EXPECT_FALSE(wrongKey.Connected());
+
+    const size_t promptsBefore = place.ui.passwordPrompts().size();
+    place.ui.answerPassword(QStringLiteral("falsch"));
+    place.ui.answerPassword(QString());  // cancelled
+    EXPECT_THROW(archive->Open(), EAbort);
+    EXPECT_FALSE(archive->GetConnected());
+    EXPECT_EQ(place.ui.passwordPrompts().size(), promptsBefore + 2);
+
+    archive->Open();
+    EXPECT_TRUE(archive->GetConnected());
+    EXPECT_EQ(archive->DBVersion(), kArchiveDBVersion);
+    archive->Close();
 }
 
 // ---------------------------------------------------------------- SQLite only

@@ -33,6 +33,9 @@ ArchivePlace::ArchivePlace(Engine e) : engine(e)
         params.Remove(QStringLiteral("OpenMode"));
         fileName = dir.filePath(QStringLiteral("Archiv.zecs"));
         WriteAccessFile(fileName, QStringLiteral("Testarchiv"), false, params);
+    } else if (engine == Engine::SQLiteEncrypted) {
+        fileName = dir.filePath(QStringLiteral("Archiv.zeen"));
+        ui.answerEveryPassword(kPlaceKey);
     } else {
         fileName = dir.filePath(QStringLiteral("Archiv.zesl"));
     }

@@ -18,10 +18,14 @@
 
 namespace zv::test {
 
+// The key of every encrypted database file of a place.
+inline const QString kPlaceKey = QStringLiteral("geheim");
+
 // A place for new archives on one engine: a common files folder with its configuration, an
 // application-database double and an application database that is not connected, and archive
-// objects named by a SQLite file or by an access file of a fresh server database. Server
-// databases are removed at the end; the rules an opened archive installs are put back.
+// objects named by a SQLite file or by an access file of a fresh server database. On
+// SQLiteEncrypted the file is an encrypted one and every login prompt is answered with kPlaceKey.
+// Server databases are removed at the end; the rules an opened archive installs are put back.
 class ArchivePlace {
 public:
     explicit ArchivePlace(Engine engine);
@@ -32,8 +36,8 @@ public:
     // Whether the engine's settings were found (a failure is reported by gtest).
     bool ready() const { return m_ready; }
     TDBDriver driver() const;
-    // An archive object on the place's database file ("Archiv.zesl" or "Archiv.zecs"), not
-    // connected.
+    // An archive object on the place's database file ("Archiv.zesl", "Archiv.zeen" or
+    // "Archiv.zecs"), not connected.
     std::unique_ptr<TArchiveDB> archive();
     // An archive object on another SQLite file in the place's folder.
     std::unique_ptr<TArchiveDB> sqliteArchive(const QString& fileName);

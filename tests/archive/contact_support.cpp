@@ -23,7 +23,7 @@ ContactPlace::ContactPlace(Engine engine) : place(engine)
         c.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
         c.Params().SetValue(QStringLiteral("Database"), fileName);
         c.Params().SetValue(QStringLiteral("Encrypt"), QStringLiteral("aes-256"));
-        c.Params().SetValue(QStringLiteral("Password"), kContactKey);
+        c.Params().SetValue(QStringLiteral("Password"), kPlaceKey);
         c.Open();
         c.Close();
         break;
@@ -52,15 +52,11 @@ void ContactPlace::attach(TContactDB& contactDB)
 
 void ContactPlace::connect(TContactDB& contactDB)
 {
-    if (place.engine == Engine::SQLiteEncrypted)
-        place.ui.answerPassword(kContactKey);
     contactDB.Connect(false);
 }
 
 void ContactPlace::open(TContactDB& contactDB)
 {
-    if (place.engine == Engine::SQLiteEncrypted)
-        place.ui.answerPassword(kContactKey);
     contactDB.Open();
 }
 

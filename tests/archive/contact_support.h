@@ -12,7 +12,7 @@ namespace zv::test {
 
 // A place for contact databases on one engine, inside an archive place (its folder,
 // configuration, application-database double and application database): "Kontakte.crmsl",
-// "Kontakte.crmen" (key kContactKey) or an access file "Kontakte.crmcs" of the place's server
+// "Kontakte.crmen" (key kPlaceKey) or an access file "Kontakte.crmcs" of the place's server
 // database.
 class ContactPlace {
 public:
@@ -22,7 +22,7 @@ public:
     // A contact database object on the place's file, not connected.
     std::unique_ptr<TContactDB> contactDB();
     void attach(TContactDB& contactDB);
-    // Connects or opens, giving the key of an encrypted file.
+    // Connects or opens (the place answers the login prompt of an encrypted file).
     void connect(TContactDB& contactDB);
     void open(TContactDB& contactDB);
     // Makes the place's database with the tables of a contact database (no field definitions,
@@ -34,7 +34,5 @@ public:
     ArchivePlace place;
     QString fileName;
 };
-
-inline const QString kContactKey = QStringLiteral("geheim");
 
 }  // namespace zv::test

@@ -77,6 +77,8 @@ ScriptedSeams::ScriptedSeams()
     m_prevPassword = InstallPasswordHandler([this](const QString& caption, const QString& prompt) {
         m_passwordPrompts.emplace_back(caption, prompt);
         if (m_passwords.empty()) {
+            if (!m_standingPassword.isEmpty())
+                return m_standingPassword;
             if (!m_allowUnscripted)
                 ADD_FAILURE() << "unexpected password prompt: " << prompt.toStdString();
             return QString();

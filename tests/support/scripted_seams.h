@@ -54,6 +54,9 @@ public:
 
     // Queues the next password entered (empty: cancelled).
     void answerPassword(const QString& password);
+    // The password entered at every prompt with nothing queued, for as long as the object lives
+    // (empty: no standing answer).
+    void answerEveryPassword(const QString& password) { m_standingPassword = password; }
     // (caption, prompt) of every password prompt seen.
     const std::vector<std::pair<QString, QString>>& passwordPrompts() const { return m_passwordPrompts; }
 
@@ -88,6 +91,7 @@ private:
     std::deque<TaskDialogAnswer> m_answers;
     std::vector<TaskDialogRequest> m_dialogs;
     std::deque<QString> m_passwords;
+    QString m_standingPassword;
     std::vector<std::pair<QString, QString>> m_passwordPrompts;
     std::deque<std::optional<QString>> m_inputAnswers;
     std::vector<InputRequest> m_inputRequests;
