@@ -686,7 +686,7 @@ TEST_P(PostingOnEngine, WriteRefusedForLackOfRights)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PostingOnEngine,
-    ::testing::Values(Engine::SQLite, Engine::MariaDB, Engine::Firebird),
+    ::testing::Values(Engine::SQLite, Engine::SQLiteEncrypted, Engine::MariaDB, Engine::Firebird),
     [](const auto& info) { return test::engineName(info.param).toStdString(); });
 
 } // namespace

@@ -150,7 +150,8 @@ QString ArchivePlace::readerAccessFile(TFDConnection& owner)
         params.SetValue(QStringLiteral("Password"), server->readerPassword);
     }
     const QString accessFile = dir.filePath(QStringLiteral("Leser.zecs"));
-    WriteAccessFile(accessFile, QStringLiteral("Testarchiv, nur lesend"), false, params);
+    // An encrypted file's key is not written down: the access file asks for it at login.
+    WriteAccessFile(accessFile, QStringLiteral("Testarchiv, nur lesend"), engine == Engine::SQLiteEncrypted, params);
     return accessFile;
 }
 

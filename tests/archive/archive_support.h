@@ -52,8 +52,9 @@ public:
     // Appends a document type to the opened applDB.
     void addDocumentType(const QString& name, const QString& fileExt, const char* docTypeLetter);
     // An access file "Leser.zecs" of the place's database for a user who may only read it: the
-    // SQLite file opened read-only, or the server's reader account, which is granted reading of
-    // every table through `owner` (a connection of the database's owner).
+    // SQLite file opened read-only (with a login prompt for an encrypted one), or the server's
+    // reader account, which is granted reading of every table through `owner` (a connection of
+    // the database's owner).
     QString readerAccessFile(TFDConnection& owner);
     // The layouts folder of the common files, made on first use.
     QString layoutFile(const QString& name) const;
