@@ -106,7 +106,7 @@ std::unique_ptr<TContactDB> contactDBAt(ContactPlace& cp, const QString& fileNam
 bool create(ContactPlace& cp, TContactDB& db, TContactDB* templateDB, bool examples)
 {
     if (db.IsEncrypted())
-        cp.place.ui.answerPassword(test::kContactKey);
+        cp.place.ui.answerPassword(test::kPlaceKey);
     return db.CreateNewDatabase(templateDB, examples);
 }
 
