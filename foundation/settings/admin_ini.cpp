@@ -518,6 +518,20 @@ const KeyDef kAdminIniKeys[] = {
 
     ZV_KEY_NUM("ScriptControl", "TimeOut", ScriptControlTimeOut, false),
     ZV_KEY_NUM("ScriptControl", "UseSafeSubset", ScriptControlUseSafe, false),
+
+    // The maker's data are set by the installation and never written by the program.
+    ZV_KEY_TEXT("Maker", "Firm", MakerFirm, false),
+    ZV_KEY_TEXT("Maker", "WebAddress", MakerWebAddress, false),
+    ZV_KEY_TEXT("Maker", "Email", MakerEmail, false),
+    ZV_KEY_TEXT("Maker", "Phone", MakerPhone, false),
+    ZV_KEY_TEXT("Maker", "Iban", MakerIban, false),
+    ZV_KEY_TEXT("Maker", "SupportPhone", MakerSupportPhone, false),
+    ZV_KEY_TEXT("Maker", "WhitePaperUrl", MakerWhitePaperUrl, false),
+    ZV_KEY_TEXT("Maker", "BlogUrl", MakerBlogUrl, false),
+    ZV_KEY_TEXT("Maker", "ReadMeNotice", MakerReadMeNotice, false),
+    ZV_KEY_TEXT("Maker", "WelcomePageUrl", MakerWelcomePageUrl, false),
+    ZV_KEY_TEXT("Maker", "UpdateHost", MakerUpdateHost, false),
+    ZV_KEY_TEXT("Maker", "DownloadHelpUrl", MakerDownloadHelpUrl, false),
 };
 
 // The order of the sections in a file that SaveGlobalCfgToIni creates.

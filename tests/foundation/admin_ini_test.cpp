@@ -206,6 +206,18 @@ const std::vector<KeyRow>& keyRows()
         NUM_ROW("WebUpdate", "LanUpdate", 'B', wuLanUpdate, cur, true),
         NUM_ROW("ScriptControl", "TimeOut", 'I', ScriptControlTimeOut, cur, false),
         NUM_ROW("ScriptControl", "UseSafeSubset", 'B', ScriptControlUseSafe, cur, false),
+        TEXT_ROW("Maker", "Firm", 'T', MakerFirm, cur, false),
+        TEXT_ROW("Maker", "WebAddress", 'T', MakerWebAddress, cur, false),
+        TEXT_ROW("Maker", "Email", 'T', MakerEmail, cur, false),
+        TEXT_ROW("Maker", "Phone", 'T', MakerPhone, cur, false),
+        TEXT_ROW("Maker", "Iban", 'T', MakerIban, cur, false),
+        TEXT_ROW("Maker", "SupportPhone", 'T', MakerSupportPhone, cur, false),
+        TEXT_ROW("Maker", "WhitePaperUrl", 'T', MakerWhitePaperUrl, cur, false),
+        TEXT_ROW("Maker", "BlogUrl", 'T', MakerBlogUrl, cur, false),
+        TEXT_ROW("Maker", "ReadMeNotice", 'T', MakerReadMeNotice, cur, false),
+        TEXT_ROW("Maker", "WelcomePageUrl", 'T', MakerWelcomePageUrl, cur, false),
+        TEXT_ROW("Maker", "UpdateHost", 'T', MakerUpdateHost, cur, false),
+        TEXT_ROW("Maker", "DownloadHelpUrl", 'T', MakerDownloadHelpUrl, cur, false),
     };
     return rows;
 }
