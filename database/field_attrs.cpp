@@ -7,6 +7,7 @@
 #include "database/dataaccess/data_types.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/fd_connection.h"
+#include "database/db_driver.h"
 #include "foundation/confirmations.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/files/file_paths.h"
@@ -358,9 +359,12 @@ void TFieldAttrs::WriteFieldDefRecord(TFDConnection& connection, const QString& 
                        args);
 }
 
-void TFieldAttrs::SaveToDBTable(TFDConnection& connection)
+void TFieldAttrs::SaveToDBTable(TFDConnection& connection, bool raiseErrors)
 {
-    const QString table = m_owner->FieldAttrsTableName();
+    // The connection may belong to another database than the owner: the table is the owner's,
+    // qualified for the connection's engine.
+    const QString table =
+        FullyQualifiedTableName(m_owner->FieldAttrsTableName(), DriverFromEngine(connection.Engine()));
     QString current;
     try {
         WaitCursor wait;
@@ -392,8 +396,11 @@ void TFieldAttrs::SaveToDBTable(TFDConnection& connection)
     } catch (const EZeError& e) {
         if (connection.InTransaction())
             connection.Rollback();
-        ShowErrorMessage(SafeFormat(LoadResString(rsFieldListSaveFailed), {current, table}) + QStringLiteral("(Pos 1)\n")
-                         + e.message());
+        const QString text = SafeFormat(LoadResString(rsFieldListSaveFailed), {current, table})
+                             + QStringLiteral("(Pos 1)\n") + e.message();
+        if (raiseErrors)
+            throw EZeError(text);
+        ShowErrorMessage(text);
     }
 }
 

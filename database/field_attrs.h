@@ -109,8 +109,9 @@ public:
     // local pick list (failures go to the error log).
     void DeleteDBField(const QString& fieldName, bool deleteFromDB);
     // Replaces the whole field table reached through the connection by the list, in one
-    // transaction; a failure rolls back and is shown.
-    void SaveToDBTable(TFDConnection& connection);
+    // transaction; a failure rolls back and is shown, or with raiseErrors passed on (as an
+    // EZeError with the same text) for a caller that must not go on without the table.
+    void SaveToDBTable(TFDConnection& connection, bool raiseErrors = false);
     // Applies the default, forced values and letter case of every definition to the current
     // record; failures are collected and shown once.
     void SetDefaultValues(TDataSet& dataSet, bool isNew);
