@@ -118,7 +118,11 @@ void TContactDB::Open()
 void TContactDB::EndDBImport()
 {
     TAdaptableDatabase::EndDBImport();
-    if (!DBImportRunning() && m_queryContactLookup->Active())
+    if (DBImportRunning())
+        return;
+    // The import wrote phrases past the cache: it is read again when next asked for.
+    SetRecognitionPhrasesLoaded(false);
+    if (m_queryContactLookup->Active())
         m_queryContactLookup->Refresh();
 }
 

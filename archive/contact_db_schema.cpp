@@ -30,6 +30,12 @@ ZV_RESTEXT(rsContactImportCounting, "Ermittle Datensatzanzahl der Quelle...");
 ZV_RESTEXT(rsContactImportCopying, "Daten kopieren");
 ZV_RESTEXT(rsOwnContactNotes, "Aus den Inhaberdaten dieser Installation übernommen.");
 ZV_RESTEXT(rsSupplierContactNotes, "Hersteller und Lieferant des Programms.");
+ZV_RESTEXT(rsContactImportIncomplete, "Der Import war nicht vollständig:");
+ZV_RESTEXT(rsContactImportRowsSkipped, "Tabelle \"%0:s\": übersprungene Datensätze: %1:s (%2:s)");
+ZV_RESTEXT(rsContactImportTableSkipped, "Tabelle \"%s\" übersprungen: kein gültiger Tabellenname");
+
+// How many first values of skipped rows the message names per table; the error log gets all.
+constexpr int kSkippedValuesShown = 10;
 
 // The own contact's key is fixed, so that a later run finds it again; the supplier contact has
 // its own fixed key.
@@ -164,7 +170,7 @@ bool TContactDB::CreateNewDatabase(TContactDB* templateDB, bool examples)
              if (columnTemplate) {
                  if (!templateDB->FieldAttrs())
                      templateDB->CreateFieldAttrs();
-                 templateDB->FieldAttrs()->SaveToDBTable(Connection());
+                 templateDB->FieldAttrs()->SaveToDBTable(Connection(), true);
              } else {
                  CreateDefaultContactFields();
              }
@@ -212,12 +218,22 @@ void TContactDB::InsertTestData(int contactCount)
 
 void TContactDB::ImportDatabase(TContactDB& fromContactDB)
 {
-    // The target keeps its own options and field definitions.
-    QStringList tables = GetTableNames();
-    tables.removeIf([](const QString& name) {
-        return name.compare(QLatin1String("dboption"), Qt::CaseInsensitive) == 0
-               || name.compare(QLatin1String("contactfld"), Qt::CaseInsensitive) == 0;
-    });
+    // The target keeps its own options and field definitions. A name from the catalog goes into
+    // SQL text only when it is a plain SQL name.
+    QStringList tables;
+    QStringList skipped;
+    QStringList logged;
+    for (const QString& name : GetTableNames()) {
+        if (name.compare(QLatin1String("dboption"), Qt::CaseInsensitive) == 0
+            || name.compare(QLatin1String("contactfld"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (IsValidSqlName(name)) {
+            tables << name;
+        } else {
+            skipped << SafeFormat(LoadResString(rsContactImportTableSkipped), {name});
+            logged << skipped.last();
+        }
+    }
     const auto target = CreateFDQuery();
     const auto source = fromContactDB.CreateFDQuery();
     std::unique_ptr<IProgressWindow> progress =
@@ -233,9 +249,21 @@ void TContactDB::ImportDatabase(TContactDB& fromContactDB)
             const QString sql = QStringLiteral("SELECT * FROM ") + table;
             target->Open(sql);
             source->Open(sql);
-            CopyTableRecords(*source, *target, progress.get(), nullptr, {});
+            // Rows the target refuses (a key it already has) are listed by their first value.
+            QStringList refused;
+            CopyTableRecords(*source, *target, progress.get(), &refused, {});
             target->Close();
             source->Close();
+            if (!refused.isEmpty()) {
+                const QString count = QString::number(refused.size());
+                QStringList shown = refused.mid(0, kSkippedValuesShown);
+                if (refused.size() > kSkippedValuesShown)
+                    shown << QStringLiteral("...");
+                skipped << SafeFormat(LoadResString(rsContactImportRowsSkipped),
+                                      {table, count, shown.join(QStringLiteral(", "))});
+                logged << SafeFormat(LoadResString(rsContactImportRowsSkipped),
+                                     {table, count, refused.join(QStringLiteral(", "))});
+            }
             if (progress->CheckUserCancel())
                 break;
         }
@@ -246,6 +274,13 @@ void TContactDB::ImportDatabase(TContactDB& fromContactDB)
     }
     progress.reset();
     EndDBImport();
+    if (!skipped.isEmpty()) {
+        const QString head = LoadResString(rsContactImportIncomplete) + QLatin1Char('\n');
+        // The log gets every skipped row; the message only the first few of each table.
+        WriteErrorLog(head + logged.join(QLatin1Char('\n')));
+        MessageDlgText(nullptr, head + skipped.join(QLatin1Char('\n')), TMsgDlgType::mtWarning,
+                       TMsgDlgButtons{TMsgDlgBtn::mbOK});
+    }
 }
 
 }  // namespace zv

@@ -53,11 +53,19 @@ TEST(ContactSchemaText, SqlServerTables)
 // Only SQLite gets the collation, and only on the columns that compare without case.
 TEST(ContactSchemaText, CollationOnSQLiteOnly)
 {
-    const QString sqlite = ContactTableSql(dbdSQLite);
-    for (const char* part :
-         {"(contactguid GUID NOT NULL,", ",matchcode TEXT(40) NOT NULL COLLATE NOCASE,", ",salut TEXT(10) NULL,",
-          ",email TEXT(80) NULL COLLATE NOCASE,", ",zip TEXT(10) NULL,", ",notes TEXT NULL,PRIMARY KEY (contactguid))"})
-        EXPECT_TRUE(sqlite.contains(QLatin1String(part))) << part;
+    EXPECT_EQ(ContactTableSql(dbdSQLite),
+              QStringLiteral(
+                  "CREATE TABLE contact (contactguid GUID NOT NULL,matchcode TEXT(40) NOT NULL COLLATE NOCASE,"
+                  "createdate DATETIME NULL,lastname TEXT(40) NULL COLLATE NOCASE,"
+                  "middlename TEXT(20) NULL COLLATE NOCASE,firstname TEXT(20) NULL COLLATE NOCASE,"
+                  "salut TEXT(10) NULL,honorific TEXT(10) NULL,category TEXT(40) NULL COLLATE NOCASE,"
+                  "company TEXT(50) NULL COLLATE NOCASE,companyex TEXT(50) NULL COLLATE NOCASE,"
+                  "department TEXT(40) NULL COLLATE NOCASE,url TEXT(60) NULL COLLATE NOCASE,"
+                  "country TEXT(30) NULL COLLATE NOCASE,region TEXT(30) NULL COLLATE NOCASE,"
+                  "street TEXT(40) NULL COLLATE NOCASE,zip TEXT(10) NULL,city TEXT(30) NULL COLLATE NOCASE,"
+                  "email TEXT(80) NULL COLLATE NOCASE,phone TEXT(20) NULL,phonemobile TEXT(20) NULL,"
+                  "fax TEXT(20) NULL,lastremark TEXT(150) NULL,recognition TEXT NULL,notes TEXT NULL,"
+                  "PRIMARY KEY (contactguid))"));
     EXPECT_EQ(RecognitionTableSql(dbdSQLite),
               QStringLiteral("CREATE TABLE recognition (phrase TEXT(64) NOT NULL COLLATE NOCASE,"
                              "contactguid GUID NOT NULL,PRIMARY KEY (phrase))"));
@@ -459,6 +467,22 @@ TEST_F(NewContactDB, FailingStepIsShownAndStillLoggedAndDisconnected)
     EXPECT_EQ(count(*db, QStringLiteral("contact")), 0);
 }
 
+// Owner data that cannot be read fail the step "Beispiele" after every table was made.
+TEST_F(NewContactDB, FailingOwnerDataFailTheExamplesStep)
+{
+    test::RestoreInstallPoints points{"ContactOwnerDataSource"};
+    InstallContactOwnerDataSource([]() -> TContactOwnerData { throw EZeError(QStringLiteral("Inhaberdaten fehlen")); });
+    cp.place.ui.answer(mrOk);
+    auto db = cp.contactDB();
+    EXPECT_FALSE(db->CreateNewDatabase(nullptr, true));
+    ASSERT_EQ(cp.place.ui.dialogs().size(), 1u);
+    EXPECT_EQ(cp.place.ui.dialogs()[0].text,
+              QStringLiteral("Fehler beim Erstellen der Tabelle \"Beispiele\".:\nInhaberdaten fehlen"));
+    db->Open();
+    EXPECT_EQ(db->FieldAttrs()->Count(), 25);
+    EXPECT_EQ(count(*db, QStringLiteral("contact")), 0);
+}
+
 // An MS Access file cannot be made here: the message says so and no file comes into being.
 // Without a file name nothing happens.
 TEST_F(NewContactDB, AccessFileAndMissingNameCreateNothing)
@@ -472,6 +496,35 @@ TEST_F(NewContactDB, AccessFileAndMissingNameCreateNothing)
     TContactDB unnamed;
     EXPECT_FALSE(unnamed.CreateNewDatabase(nullptr, true));
     EXPECT_FALSE(unnamed.GetConnected());
+}
+
+// A template definition that the new field table refuses (a name longer than the server's
+// column) fails the step "recognition": the database does not count as made with an empty field
+// table.
+TEST(NewContactDBOnServer, RefusedTemplateDefinitionFailsTheStep)
+{
+    ContactPlace cp{Engine::MariaDB};
+    ASSERT_TRUE(cp.ready());
+    auto templateDB = contactDBAt(cp, QStringLiteral("Vorlage.crmsl"));
+    ASSERT_TRUE(templateDB->CreateNewDatabase(nullptr, false));
+    templateDB->Open();
+    TFieldDefValues tooLong;
+    tooLong.FieldName = QStringLiteral("kundennummer_des_lieferanten_lang");
+    templateDB->FieldAttrs()->AddDBField(tooLong, nullptr);
+
+    cp.place.ui.answer(mrOk);
+    auto db = cp.contactDB();
+    EXPECT_FALSE(db->CreateNewDatabase(templateDB.get(), false));
+    EXPECT_FALSE(db->GetConnected());
+    ASSERT_EQ(cp.place.ui.dialogs().size(), 1u);
+    const QString text = cp.place.ui.dialogs()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Fehler beim Erstellen der Tabelle \"recognition\".:\nFehler beim "
+                                               "Speichern von \"kundennummer_des_lieferanten_lang\" in Tabelle "
+                                               "\"contactfld\".(Pos 1)\n")))
+        << text.toStdString();
+    cp.open(*db);
+    EXPECT_EQ(count(*db, QStringLiteral("contactfld")), 0);
+    db->Close();
 }
 
 // ---------------------------------------------------------------- import from SQLite into MariaDB
@@ -532,8 +585,15 @@ protected:
 // field definitions; the progress counts the source's rows and names each table.
 TEST_F(ContactImport, CopiesDataAndKeepsTargetOptionsAndDefinitions)
 {
+    int sourceRows = 0;
+    for (const QString& table : tables)
+        sourceRows += count(*source, table);
+    target->SetRecognitionPhrasesLoaded(true);
     target->ImportDatabase(*source);
     EXPECT_FALSE(target->DBImportRunning());
+    // The phrases written past the cache are read again when next needed.
+    EXPECT_FALSE(target->RecognitionPhrasesLoaded());
+    EXPECT_TRUE(cp.place.ui.dialogs().empty());
 
     EXPECT_EQ(rows(*target, QStringLiteral("SELECT contactguid, matchcode FROM contact ORDER BY matchcode")),
               (QStringList{GuidToText(alpha) + "|Alpha", GuidToText(beta) + "|Beta"}));
@@ -557,12 +617,40 @@ TEST_F(ContactImport, CopiesDataAndKeepsTargetOptionsAndDefinitions)
     const test::ProgressRecord& progress = *cp.place.ui.progressWindows()[0];
     EXPECT_EQ(progress.request.topText, QStringLiteral("Ermittle Datensatzanzahl der Quelle..."));
     EXPECT_TRUE(progress.request.showCancelButton);
+    EXPECT_EQ(progress.maximum, sourceRows);
     EXPECT_EQ(progress.topLabels, (QStringList{QStringLiteral("Ermittle Datensatzanzahl der Quelle..."),
                                                QStringLiteral("Daten kopieren")}));
     QStringList expectedBottom;
     for (const QString& table : tables)
         expectedBottom << QStringLiteral("Tabelle: ") + table;
     EXPECT_EQ(lowerSorted(progress.bottomLabels), lowerSorted(expectedBottom));
+}
+
+// Rows the target refuses and tables whose names are no plain SQL names are skipped; the rest
+// is copied, and one message names both, the skipped rows by their first value.
+TEST_F(ContactImport, SkippedRowsAndTablesAreReportedOnce)
+{
+    {
+        TFDQuery query(&target->Connection());
+        query.SetSQL(QStringLiteral("INSERT INTO contact (contactguid,matchcode) VALUES (:parGuid,'Vorhanden')"));
+        query.ParamByName(QStringLiteral("parGuid")).SetDataType(target->GuidType());
+        query.ParamByName(QStringLiteral("parGuid")).SetValue(GuidToText(alpha));
+        query.ExecSQL();
+    }
+    target->Connection().ExecSQL(QStringLiteral("CREATE TABLE `zu satz` (id INT)"));
+    cp.place.ui.answer(mrOk);
+    target->ImportDatabase(*source);
+
+    EXPECT_EQ(rows(*target, QStringLiteral("SELECT contactguid, matchcode FROM contact ORDER BY matchcode")),
+              (QStringList{GuidToText(beta) + "|Beta", GuidToText(alpha) + "|Vorhanden"}));
+    EXPECT_EQ(count(*target, QStringLiteral("recognition")), 1);
+    const QString expected = QStringLiteral("Der Import war nicht vollständig:\n"
+                                            "Tabelle \"zu satz\" übersprungen: kein gültiger Tabellenname\n"
+                                            "Tabelle \"contact\": übersprungene Datensätze: 1 (%1)")
+                                 .arg(GuidToText(alpha));
+    ASSERT_EQ(cp.place.ui.dialogs().size(), 1u);
+    EXPECT_EQ(cp.place.ui.dialogs()[0].text, expected);
+    EXPECT_TRUE(cp.place.ui.errorLogLines().join(u'\n').contains(GuidToText(alpha)));
 }
 
 // A cancel during the first table stops before the next one.

@@ -21,6 +21,11 @@ public:
         BasicProgressWindow::SetPosition(position);
         m_record->positions.push_back(position);
     }
+    void SetMaximum(int maximum) override
+    {
+        BasicProgressWindow::SetMaximum(maximum);
+        m_record->maximum = maximum;
+    }
     void SetLabelTop(const QString& text) override
     {
         BasicProgressWindow::SetLabelTop(text);

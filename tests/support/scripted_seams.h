@@ -18,6 +18,7 @@ namespace zv::test {
 struct ProgressRecord {
     ProgressWindowRequest request;
     std::vector<int> positions;   // every position set, in order
+    int maximum = 0;              // the last maximum set
     QStringList topLabels;        // every top text set, in order
     QStringList bottomLabels;     // every bottom text set, in order
     QStringList captions;         // every window title set, in order
