@@ -7,6 +7,8 @@
 #include <QTemporaryFile>
 
 #include "database/dataaccess/engine_backend.h"
+#include "foundation/res_text.h"
+#include "foundation/text_helpers.h"
 
 namespace zv {
 
@@ -53,9 +55,15 @@ QString declaredType(TFieldType type, int size)
     return QStringLiteral("TEXT");
 }
 
-[[noreturn]] void fileError(const QString& fileName, const QString& reason)
+ZV_RESTEXT(rsSavedFileNotReadable, "Die Datei \"%s\" kann nicht gelesen werden.");
+ZV_RESTEXT(rsSavedFileNotReadableBecause, "Die Datei \"%0:s\" kann nicht gelesen werden: %1:s");
+ZV_RESTEXT(rsSavedFileNoSQLite, "Die Datei \"%s\" ist keine SQLite-Datei.");
+ZV_RESTEXT(rsSavedFileNoTable, "Die Datei \"%s\" enthält keine Tabelle.");
+ZV_RESTEXT(rsSavedFileNotWritable, "Die Datei \"%0:s\" kann nicht geschrieben werden: %1:s");
+
+[[noreturn]] void fileError(const ResText& text, const QString& fileName, const QString& reason = {})
 {
-    throw EDatabaseError(QStringLiteral("Die Datei \"%1\" %2").arg(fileName, reason));
+    throw EDatabaseError(SafeFormat(LoadResString(text), {fileName, reason}));
 }
 
 void openMemory(TFDConnection& memory)
@@ -72,9 +80,9 @@ QString attachFile(TFDConnection& memory, const QString& fileName)
 {
     QFile file(fileName);
     if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
-        fileError(fileName, QStringLiteral("kann nicht gelesen werden."));
+        fileError(rsSavedFileNotReadable, fileName);
     if (file.read(16) != QByteArray("SQLite format 3", 16))
-        fileError(fileName, QStringLiteral("ist keine SQLite-Datei."));
+        fileError(rsSavedFileNoSQLite, fileName);
     file.close();
     QVariant table;
     try {
@@ -90,11 +98,11 @@ QString attachFile(TFDConnection& memory, const QString& fileName)
             throw;
         }
     } catch (const EDatabaseError& e) {
-        fileError(fileName, QStringLiteral("kann nicht gelesen werden: ") + e.message());
+        fileError(rsSavedFileNotReadableBecause, fileName, e.message());
     }
     if (table.isNull()) {
         memory.ExecSQL(QStringLiteral("DETACH DATABASE ") + kSource);
-        fileError(fileName, QStringLiteral("enthält keine Tabelle."));
+        fileError(rsSavedFileNoTable, fileName);
     }
     return table.toString();
 }
@@ -110,7 +118,7 @@ void SaveDataSetToFile(TDataSet& dataSet, const QString& fileName)
     QTemporaryFile reserved(target.absolutePath() + u'/' + target.fileName() + QStringLiteral(".XXXXXX.tmp"));
     reserved.setAutoRemove(false);
     if (!reserved.open())
-        fileError(fileName, QStringLiteral("kann nicht geschrieben werden: ") + reserved.errorString());
+        fileError(rsSavedFileNotWritable, fileName, reserved.errorString());
     const QString tempName = reserved.fileName();
     reserved.close();
     try {
@@ -144,7 +152,7 @@ void SaveDataSetToFile(TDataSet& dataSet, const QString& fileName)
         out.Close();
     } catch (const EDatabaseError& e) {
         QFile::remove(tempName);
-        fileError(fileName, QStringLiteral("kann nicht geschrieben werden: ") + e.message());
+        fileError(rsSavedFileNotWritable, fileName, e.message());
     } catch (...) {
         QFile::remove(tempName);
         throw;
@@ -154,7 +162,7 @@ void SaveDataSetToFile(TDataSet& dataSet, const QString& fileName)
     std::filesystem::rename(QFile::encodeName(tempName).toStdString(), QFile::encodeName(fileName).toStdString(), ec);
     if (ec) {
         QFile::remove(tempName);
-        fileError(fileName, QStringLiteral("kann nicht geschrieben werden: ") + QString::fromStdString(ec.message()));
+        fileError(rsSavedFileNotWritable, fileName, QString::fromStdString(ec.message()));
     }
 }
 
@@ -200,7 +208,7 @@ void TFDMemTable::LoadFromFile(const QString& fileName)
         m_memory->ExecSQL(QStringLiteral("DETACH DATABASE ") + kSource);
     } catch (const EDatabaseError& e) {
         m_memory->Close();
-        fileError(fileName, QStringLiteral("kann nicht gelesen werden: ") + e.message());
+        fileError(rsSavedFileNotReadableBecause, fileName, e.message());
     }
     Open();
 }
