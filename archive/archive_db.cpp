@@ -63,12 +63,6 @@ void TArchiveDB::WriteProtocol(int docID, const QString& text, TJournalType type
     HistoryWriter().WriteProtocol(DocIDToGuid(docID), entry, type, important, hash);
 }
 
-void TArchiveDB::SearchLayoutFile()
-{
-    // The search for the archive's layout file is not built yet: the panels use their default.
-    SetLayoutFileName({});
-}
-
 QString TArchiveDB::layoutFileOf(const QString& databaseFileName) const
 {
     return GetLayoutsDir() + QFileInfo(databaseFileName).completeBaseName() + QStringLiteral(".lay");

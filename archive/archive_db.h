@@ -595,6 +595,17 @@ public:
     // the database maintenance); true when the duplicates are shown.
     bool SearchDuplicateFiles();
 
+    // ---- field templates: rows of "fldtempl" under a kind and a name
+
+    // Opens QueryFldTempl on the row of the kind and the name; the kinds "SEARCHEX", "REPLACE" and
+    // "MAILMERGE" (without case) put their prefix before the name, and the stored name is cut to
+    // 40 characters. With canCreate a missing row is appended and posted. Raises "Datensatz
+    // <name> konnte in fldtempl nicht erstellt werden." when the query does not stand on the row.
+    void SelectFieldTemplate(const QString& templateType, const QString& templateName, bool canCreate);
+    // Sets every field of QueryFldTempl to NULL except the template-only columns; the caller has
+    // put the query into edit state and decides whether to post.
+    void ClearFieldTemplate();
+
     // ---- synchronised copies
 
     // The option "SyncSource": the database file of the archive this one is a synchronised copy
@@ -759,7 +770,10 @@ public:
     // resets the archive's configuration overrides and frees the templates. Errors of stopping
     // the task worker are swallowed.
     void Close() override;
-    // Finds the layout file of the field panels; none is found yet.
+    // Sets LayoutFileName to the first layout file that exists: the configuration's LayoutFile
+    // (unless automatic), the option "LayoutFile", its name in the layouts folder, the database
+    // file's name with ".lay" beside it and in the layouts folder, "Layout_<language>.lay" and
+    // "Layout.lay" in the layouts folder; else the program folder's "default.lay".
     void SearchLayoutFile() override;
 
     // ---- field classes: rules on a column name (compared without case) that need no archive
