@@ -20,7 +20,6 @@
 
 namespace zv {
 
-ZV_RESTEXT(rsContactNoInteger, "\"%s\" ist kein gültiger Integerwert.");
 
 namespace {
 
@@ -101,7 +100,7 @@ quint8 TContactDB::ReadDBVersion()
     bool ok = false;
     const int version = option.toInt(&ok);
     if (!ok || version < 0 || version > 255)
-        throw EZeError(SafeFormat(LoadResString(rsContactNoInteger), {option}));
+        throw EZeError(SafeFormat(LoadResString(rsNoInteger), {option}));
     return quint8(version);
 }
 

@@ -23,7 +23,6 @@ ZV_RESTEXT(rsPeriodDays, "Tage");
 ZV_RESTEXT(rsPeriodYear, "Jahr");
 ZV_RESTEXT(rsPeriodYears, "Jahre");
 ZV_RESTEXT(rsPeriodUnlimited, "unbefristet");
-ZV_RESTEXT(rsPeriodNoInteger, "\"%s\" ist kein gültiger Integerwert.");
 
 namespace {
 
@@ -121,7 +120,7 @@ void TRetentionPeriods::SaveToIni()
     for (const Entry& e : m_categories) {
         const std::optional<int> value = toPeriod(e.value);
         if (!value)
-            throw EZeError(SafeFormat(LoadResString(rsPeriodNoInteger), {e.value}));
+            throw EZeError(SafeFormat(LoadResString(rsNoInteger), {e.value}));
         if (*value != m_defaultPeriod)
             written.emplace_back(e.name, *value);
     }

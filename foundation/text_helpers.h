@@ -16,6 +16,8 @@ namespace zv {
 ZV_RESTEXT(rsResourceValidate, "untResStrResourceValidate");
 ZV_RESTEXT(rsLanguageCode2, "DE");
 ZV_RESTEXT(rsLanguageExt, "DEU");
+// A text that should have been a whole number.
+ZV_RESTEXT(rsNoInteger, "\"%s\" ist kein gültiger Integerwert.");
 ZV_RESTEXT(rsManualFileName, "Handbuch.pdf");
 ZV_RESTEXT(rsOcrEngineCredit,
            "Texterkennung mit <a href=\"https://github.com/tesseract-ocr/tesseract\">Tesseract OCR</a> "
