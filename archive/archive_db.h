@@ -44,6 +44,7 @@ ZV_RESTEXT(rsArchiveRestoreLastSearch, "Die letzte Suche wird wiederhergestellt.
 ZV_RESTEXT(rsArchiveCannotBeSaved, "%s kann nicht gespeichert werden.");
 ZV_RESTEXT(rsArchiveDocRecordNotFound, "Der Dokumentdatensatz wurde nicht gefunden.");
 ZV_RESTEXT(rsArchiveQueuedSysTasks, "%d Systemaufgabe(n) in Warteschleife");
+ZV_RESTEXT(rsBrokenFileLinks, "%d fehlerhafte Dateiverknüpfung(en)");
 
 class TArchiveDB;
 
@@ -605,6 +606,13 @@ public:
     // Sets every field of QueryFldTempl to NULL except the template-only columns; the caller has
     // put the query into edit state and decides whether to post.
     void ClearFieldTemplate();
+    // Checks the file links of the loaded result (a warning first when the fetch limit cut it):
+    // each document's link (LinkOk) and the file of each of its versions for the document's type,
+    // with a warning for every existing file in or below the user's temporary folder or the
+    // program's work folder. Bad versions count per version row. Ends with a report (help
+    // context 506); when links are broken, the affected documents become the result. True when
+    // all links are valid; cancel ends the walk and reports what was checked.
+    bool CheckFileLinks();
 
     // ---- synchronised copies
 
@@ -906,6 +914,8 @@ private:
     void checkEditedDocument(TDataSet& dataSet);
     void renameToDefaultName(TDataSet& dataSet);
     void warnOfTemporaryFile(TDataSet& dataSet);
+    // The warning that the file lies in a temporary folder.
+    static void showFileInTempFolder(const QString& fileName);
     void auditChangedAttributes();
     // The transaction that keeps the audit rows of a post with its record: begun when none is
     // open, committed after the write, rolled back when the write or the audit fails.

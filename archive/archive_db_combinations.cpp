@@ -32,7 +32,6 @@ ZV_RESTEXT(rsRunDataMaintenance,
            "Führen Sie bitte eine Datenaktualisierung durch: Menü \"Datei | Datenbank | Pflege | <a "
            "href=\"helpcontext:5500\">Datenbankpflege</a>\", markieren Sie \"Daten-Integrität sicherstellen\" und "
            "\"Dateiattribute aktualisieren\".");
-ZV_RESTEXT(rsBrokenFileLinks, "%d fehlerhafte Dateiverknüpfung(en)");
 
 namespace {
 

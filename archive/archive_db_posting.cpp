@@ -175,8 +175,13 @@ void TArchiveDB::warnOfTemporaryFile(TDataSet& dataSet)
 {
     const QString fileName = dataSet.FieldByName(kFileName).AsString();
     if (!fileName.isEmpty() && QFileInfo::exists(fileName) && IsFileInFolder(fileName, GetTempDir(), true))
-        MessageDlgText(nullptr, SafeFormat(LoadResString(rsArchiveFileInTempFolder), {fileName}),
-                       TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbOK});
+        showFileInTempFolder(fileName);
+}
+
+void TArchiveDB::showFileInTempFolder(const QString& fileName)
+{
+    MessageDlgText(nullptr, SafeFormat(LoadResString(rsArchiveFileInTempFolder), {fileName}), TMsgDlgType::mtWarning,
+                   TMsgDlgButtons{TMsgDlgBtn::mbOK});
 }
 
 void TArchiveDB::auditChangedAttributes()

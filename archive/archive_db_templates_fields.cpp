@@ -1,27 +1,45 @@
-// Field-template rows of "fldtempl" and the search for the layout file of the field panels.
+// Field-template rows of "fldtempl", the check of the file links of the loaded result and the
+// search for the layout file of the field panels.
 
 #include <array>
+#include <memory>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "archive/archive_db.h"
+#include "archive/archive_document.h"
+#include "database/doc_file_attributes.h"
 #include "database/dataaccess/dataset.h"
 #include "foundation/common_helpers.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/platform/shell_ops.h"
 #include "foundation/res_text.h"
 #include "foundation/platform/accounts.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
+#include "foundation/ui_seams.h"
+#include "foundation/wait_cursor.h"
 #include "foundation/ze_error.h"
 
 namespace zv {
 
 ZV_RESTEXT(rsFieldTemplateNotCreated, "Datensatz %0:s konnte in %1:s nicht erstellt werden.");
+ZV_RESTEXT(rsCheckingFileLinks, "Dateiverknüpfungen werden geprüft...");
+ZV_RESTEXT(rsDocRecordsChecked, "%d Dokumentdatensätze überprüft");
+ZV_RESTEXT(rsNoInvalidLinks, "Ok, keine ungültigen Verknüpfungen gefunden.");
+ZV_RESTEXT(rsDocsWithInvalidVersions, "%d Dokumente enthalten Versionen mit ungültiger Datei.");
+ZV_RESTEXT(rsAffectedDocsLoaded, "Die betroffenen Dokumente werden jetzt in die Tabelle geladen.");
+ZV_RESTEXT(rsOnlyInvalidVersions,
+           "Beachten Sie bitte, dass %d Dokumente nur ungültige Versionen beinhalten. Löschen Sie also nicht einfach "
+           "die betroffenen Datensätze!");
 
 namespace {
 
 constexpr qsizetype kTemplateNameLength = 40;
+constexpr int kHelpFileLinkCheck = 506;
 
 struct TemplateKind {
     QLatin1String type;
@@ -54,6 +72,14 @@ QString fieldTemplateName(const QString& templateType, const QString& templateNa
     return (templatePrefix(templateType) + templateName).left(kTemplateNameLength);
 }
 
+// An existing file in or below the user's temporary folder or the program's work folder (which
+// lies outside the former on Linux).
+bool isTemporaryFile(const QString& fileName)
+{
+    return !fileName.isEmpty() && QFileInfo::exists(fileName) &&
+           (IsFileInFolder(fileName, GetTempDir(), true) || IsFileInFolder(fileName, GetProgramTempDir(), true));
+}
+
 }  // namespace
 
 void TArchiveDB::SelectFieldTemplate(const QString& templateType, const QString& templateName, bool canCreate)
@@ -84,6 +110,77 @@ void TArchiveDB::ClearFieldTemplate()
         if (!IsSpecialFieldInTemplateTable(field.FieldName()))
             field.Clear();
     }
+}
+
+bool TArchiveDB::CheckFileLinks()
+{
+    MaxLoadedDocRecordsReached(true);
+    TFDQueryDocument& docs = QueryDoc();
+    TFDQuery& versions = QueryDocVers();
+    int checked = 0;
+    int badDocuments = 0;
+    int badVersions = 0;
+    QList<int> affected;
+    {
+        docs.DisableControls();
+        versions.DisableControls();
+        const auto enable = qScopeGuard([&] {
+            versions.EnableControls();
+            docs.EnableControls();
+        });
+        const WaitCursor wait;
+        const int maximum = docs.RecordCount();
+        const std::unique_ptr<IProgressWindow> progress =
+            CreateProgressWindow(QStringLiteral(" "), QStringLiteral(" "), maximum, true, true);
+        progress->SetCaption(LoadResString(rsCheckingFileLinks));
+        TArchiveDocument& document = CurrDocument();
+        for (docs.First(); !docs.Eof(); docs.Next()) {
+            ++checked;
+            progress->SetLabelTop(SafeFormat(LoadResString(rsProgressCount), {checked, maximum}));
+            progress->SetLabelBottom(SafeFormat(LoadResString(rsBrokenFileLinks), {badDocuments + badVersions}));
+            const int docID = document.DocID();
+            if (document.LinkOk()) {
+                if (isTemporaryFile(document.FileName()))
+                    showFileInTempFolder(document.FileName());
+                const TDocType docType = document.DocType();
+                SelectDocVersions(docID, nullptr);
+                if (versions.Active()) {
+                    for (versions.First(); !versions.Eof(); versions.Next()) {
+                        const QString versionFile = versions.FieldByName(QStringLiteral("filename")).AsString();
+                        if (DocFileExists(versionFile, docType)) {
+                            if (isTemporaryFile(versionFile))
+                                showFileInTempFolder(versionFile);
+                        } else {
+                            ++badVersions;
+                            affected << docID;
+                        }
+                    }
+                }
+            } else {
+                ++badDocuments;
+                affected << docID;
+            }
+            progress->Step();
+            if (progress->CheckUserCancel())
+                break;
+        }
+    }
+
+    const QString checkedText = SafeFormat(LoadResString(rsDocRecordsChecked), {checked});
+    const TMsgDlgButtons okHelp{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp};
+    if (affected.isEmpty()) {
+        MessageDlgText(nullptr, checkedText + u'\n' + LoadResString(rsNoInvalidLinks), TMsgDlgType::mtInformation,
+                       okHelp, kHelpFileLinkCheck);
+        return true;
+    }
+    QString report = checkedText + u'\n' + SafeFormat(LoadResString(rsBrokenFileLinks), {badDocuments}) + u'\n' +
+                     SafeFormat(LoadResString(rsDocsWithInvalidVersions), {badVersions}) + QStringLiteral("\n\n") +
+                     LoadResString(rsAffectedDocsLoaded);
+    if (badVersions > 0)
+        report += QStringLiteral("\n\n") + SafeFormat(LoadResString(rsOnlyInvalidVersions), {badVersions});
+    MessageDlgText(nullptr, report, TMsgDlgType::mtWarning, okHelp, kHelpFileLinkCheck);
+    SearchDocuments(QStringLiteral("WHERE ") + DocIDsToSqlCondition(affected));
+    return false;
 }
 
 void TArchiveDB::SearchLayoutFile()

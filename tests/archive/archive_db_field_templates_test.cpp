@@ -1,8 +1,11 @@
-// Units: archive_db_templates_fields (field-template rows and the layout file search).
+// Units: archive_db_templates_fields (field-template rows, the file-link check and the layout file
+// search).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +14,7 @@
 #include "archive/archive_db.h"
 #include "database/dataaccess/dataset.h"
 #include "foundation/platform/accounts.h"
+#include "foundation/ui_seams.h"
 #include "tests/archive/archive_support.h"
 
 namespace zv {
@@ -173,6 +177,171 @@ TEST(ArchiveLayoutFile, AutomaticMarkerIsNoFileName)
     archive->SearchLayoutFile();
     QFile::remove(QDir::current().filePath(place.config.LayoutFile));
     EXPECT_EQ(archive->LayoutFileName(), place.layoutFile(QStringLiteral("Layout.lay")));
+}
+
+// ---------------------------------------------------------------- file-link check
+
+enum class Link { Present, Missing, Temporary };
+
+struct LinkRow {
+    int docID;
+    int version;  // 0: the document's own file
+    Link link;
+};
+
+struct LinkCase {
+    const char* name;
+    std::vector<LinkRow> rows;
+    bool allValid;
+    QStringList warnings;  // the temporary-folder warnings: the files' names below the folder
+    QString report;
+    QList<int> shown;
+};
+
+// An open SQLite archive whose result holds the rows of the case, file documents whose files
+// exist, are missing or lie in the user's temporary folder.
+class FileLinkCheck : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(place.ready());
+        ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+        archive->Open();
+        place.ui.allowUnscripted();
+    }
+
+    // Each case's files in a folder of their own, so that no file of an earlier case is found.
+    QString fileFor(const LinkRow& row)
+    {
+        const QString name = QStringLiteral("%1_%2.txt").arg(row.docID).arg(row.version);
+        const QString folder = QStringLiteral("case%1/").arg(caseNo);
+        const QString fileName = row.link == Link::Temporary ? QDir(QDir::tempPath()).filePath(folder + name)
+                                                             : place.dir.filePath(folder + name);
+        if (row.link != Link::Missing) {
+            QDir().mkpath(QFileInfo(fileName).absolutePath());
+            QFile file(fileName);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("Inhalt");
+        }
+        return fileName;
+    }
+
+    void load(const std::vector<LinkRow>& rows)
+    {
+        for (const LinkRow& row : rows) {
+            const QString fileName = fileFor(row);
+            if (row.version == 0)
+                exec(QStringLiteral("INSERT INTO document (docid, applname, doctype, name, filename) "
+                                    "VALUES (:parID, 'Text', 'D', 'n', :parFile)"),
+                     {row.docID, fileName});
+            else
+                exec(QStringLiteral("INSERT INTO docvers (docid, docvers, filename) VALUES (:parID, :parVers, :parFile)"),
+                     {row.docID, row.version, fileName});
+        }
+        archive->ExecuteQueryDoc(QStringLiteral("SELECT * FROM document ORDER BY docid"), semOpen);
+    }
+
+    QList<int> shownDocIDs()
+    {
+        QList<int> ids;
+        TFDQueryDocument& query = archive->QueryDoc();
+        for (query.First(); !query.Eof(); query.Next())
+            ids << query.FieldByName(QStringLiteral("docid")).AsInteger();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    void exec(const QString& sql, const QVariantList& values) { archive->Connection().ExecSQL(sql, values); }
+
+    test::RestoreInstallPoints points{"WorkFolder"};
+    test::ArchivePlace place{Engine::SQLite};
+    std::unique_ptr<TArchiveDB> archive = place.archive();
+    int caseNo = 0;
+};
+
+const QString kAffected = QStringLiteral("\n\nDie betroffenen Dokumente werden jetzt in die Tabelle geladen.");
+
+// Each document's link and each of its versions' files are checked; bad versions count per
+// version row; files in the temporary folder are warned of but valid; the broken documents
+// become the result.
+TEST_F(FileLinkCheck, ReportsAndShowsTheBrokenLinks)
+{
+    const LinkCase cases[] = {
+        {"all good",
+         {{1, 0, Link::Present}, {1, 1, Link::Present}, {2, 0, Link::Present}},
+         true,
+         {},
+         QStringLiteral("2 Dokumentdatensätze überprüft\nOk, keine ungültigen Verknüpfungen gefunden."),
+         {1, 2}},
+        {"missing file (its versions unchecked)",
+         {{1, 0, Link::Present}, {2, 0, Link::Missing}, {2, 1, Link::Missing}, {3, 0, Link::Missing}},
+         false,
+         {},
+         QStringLiteral("3 Dokumentdatensätze überprüft\n2 fehlerhafte Dateiverknüpfung(en)\n"
+                        "0 Dokumente enthalten Versionen mit ungültiger Datei.") + kAffected,
+         {2, 3}},
+        {"missing versions",
+         {{1, 0, Link::Present}, {1, 1, Link::Missing}, {1, 2, Link::Present}, {1, 3, Link::Missing},
+          {2, 0, Link::Present}, {2, 1, Link::Present}},
+         false,
+         {},
+         QStringLiteral("2 Dokumentdatensätze überprüft\n0 fehlerhafte Dateiverknüpfung(en)\n"
+                        "2 Dokumente enthalten Versionen mit ungültiger Datei.") + kAffected +
+             QStringLiteral("\n\nBeachten Sie bitte, dass 2 Dokumente nur ungültige Versionen beinhalten. Löschen "
+                            "Sie also nicht einfach die betroffenen Datensätze!"),
+         {1}},
+        {"files in the temporary folder",
+         {{1, 0, Link::Temporary}, {2, 0, Link::Present}, {2, 1, Link::Temporary}},
+         true,
+         {QStringLiteral("1_0.txt"), QStringLiteral("2_1.txt")},
+         QStringLiteral("2 Dokumentdatensätze überprüft\nOk, keine ungültigen Verknüpfungen gefunden."),
+         {1, 2}},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++caseNo;
+        exec(QStringLiteral("DELETE FROM docvers"), {});
+        exec(QStringLiteral("DELETE FROM document"), {});
+        load(c.rows);
+        const size_t dialogsBefore = place.ui.dialogs().size();
+        const size_t progressBefore = place.ui.progressWindows().size();
+
+        EXPECT_EQ(archive->CheckFileLinks(), c.allValid);
+
+        const std::vector<TaskDialogRequest> dialogs(place.ui.dialogs().begin() + dialogsBefore,
+                                                     place.ui.dialogs().end());
+        ASSERT_EQ(dialogs.size(), static_cast<size_t>(c.warnings.size()) + 1);
+        for (qsizetype i = 0; i < c.warnings.size(); ++i)
+            EXPECT_EQ(dialogs[i].text, QStringLiteral("Datei \"%1\" befindet sich im temporären Verzeichnis!")
+                                           .arg(QDir(QDir::tempPath()).filePath(QStringLiteral("case%1/").arg(caseNo) + c.warnings[i])));
+        const TaskDialogRequest& report = dialogs.back();
+        EXPECT_EQ(report.text, c.report);
+        EXPECT_EQ(report.type, c.allValid ? TMsgDlgType::mtInformation : TMsgDlgType::mtWarning);
+        EXPECT_EQ(report.helpContext, 506);
+        EXPECT_TRUE(report.buttons.contains(TMsgDlgBtn::mbHelp));
+        EXPECT_EQ(shownDocIDs(), c.shown);
+
+        ASSERT_EQ(place.ui.progressWindows().size(), progressBefore + 1);
+        const test::ProgressRecord& progress = *place.ui.progressWindows().back();
+        EXPECT_EQ(progress.captions.value(0), QStringLiteral("Dateiverknüpfungen werden geprüft..."));
+        const int documents = static_cast<int>(std::count_if(c.rows.begin(), c.rows.end(),
+                                                             [](const LinkRow& r) { return r.version == 0; }));
+        EXPECT_EQ(progress.maximum, documents);
+        EXPECT_EQ(progress.topLabels.value(progress.topLabels.size() - 1),
+                  QStringLiteral("%1 von %1").arg(documents));
+    }
+}
+
+// Cancel ends the walk after the current row and reports what was checked so far.
+TEST_F(FileLinkCheck, CancelReportsTheRowsChecked)
+{
+    load({{1, 0, Link::Missing}, {2, 0, Link::Missing}, {3, 0, Link::Missing}});
+    place.ui.cancelProgressAtCheck(1);
+    EXPECT_FALSE(archive->CheckFileLinks());
+    ASSERT_FALSE(place.ui.dialogs().empty());
+    EXPECT_TRUE(place.ui.dialogs().back().text.startsWith(
+        QStringLiteral("1 Dokumentdatensätze überprüft\n1 fehlerhafte Dateiverknüpfung(en)\n")));
+    EXPECT_EQ(shownDocIDs(), QList<int>{1});
 }
 
 }  // namespace
