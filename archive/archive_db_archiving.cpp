@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -79,8 +78,7 @@ void refuse(bool showMessages, const QString& reason, const QString& closing, in
 // text after it.
 void showFailure(const QString& message, const QString& closing)
 {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QApplication::beep();
+    Beep();
     MessageDlgText(nullptr, withClosing(message, closing, kCrLf), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
 }
 

@@ -3,7 +3,6 @@
 // collision and the file hash of a version. Posting a document record comes with the posting of
 // document records.
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QVariant>
 
@@ -210,7 +209,7 @@ void TArchiveDB::QueryDocVersBeforePost(TDataSet& dataSet)
                 hashField->SetAsString(hash);
             }
         } catch (const std::exception&) {
-            QApplication::beep();
+            Beep();
         }
     }
     if (dataSet.State() != dsInsert || !HasGoBDMode(false))

@@ -2,12 +2,10 @@
 
 #include <limits>
 
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include "database/dataaccess/dataset.h"
 #include "database/history_writer.h"
@@ -197,8 +195,7 @@ void updateHash(RowUpdater& row, TDataSet& dataSet, const QString& fileName, con
         row.setText(*hashField, hash);
     } catch (const EZeError&) {
         // The OCR task runs this on its worker, where no window may be touched.
-        if (qApp && QThread::currentThread() == qApp->thread())
-            QApplication::beep();
+        Beep();
     }
 }
 

@@ -75,12 +75,6 @@ bool onMainThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-void beep()
-{
-    if (onMainThread() && qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QApplication::beep();
-}
-
 QString logStamp()
 {
     const LogStampProvider provider = currentSeam(&Seams::stamp);
@@ -201,6 +195,12 @@ SelectStringAnswer runSelectString(const SelectStringRequest& request)
 }
 
 }  // namespace
+
+void Beep()
+{
+    if (onMainThread() && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::beep();
+}
 
 // ---------------------------------------------------------------- message dialogs
 
@@ -473,7 +473,7 @@ void WriteErrorLog(const QString& text, const QString& fileName)
     if (target.isEmpty())
         return;
     if (!appendLogLine(target, text))
-        beep();
+        Beep();
 }
 
 void WriteErrorLogFmt(const QString& pattern, const FormatArgs& args)
@@ -515,7 +515,7 @@ void ShowErrorMessage(const QString& text, const QString& title, int helpContext
     const TCfgParams* params = CfgParams();
     const QString redirect = params ? params->WriteErrorsToFile : QString();
     if (!redirect.isEmpty()) {
-        beep();
+        Beep();
         if (redirect.compare(QLatin1String("EventLog"), Qt::CaseInsensitive) == 0) {
             writeSystemLog(text);
             return;

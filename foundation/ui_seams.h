@@ -295,6 +295,9 @@ ProgressWindowFactory InstallProgressWindowFactory(ProgressWindowFactory factory
 
 // ---------------------------------------------------------------- error log and error routine
 
+// The system's warning sound; nothing off the main thread or without a window system.
+void Beep();
+
 // Appends "<stamp>: <text>" and CR LF to `fileName`, or to the error log when it is empty
 // (nothing when there is no error log yet). A new file is UTF-8 with byte-order mark; an existing
 // one is appended in the encoding its byte-order mark announces (none: Windows-1252). Appends

@@ -77,15 +77,7 @@ protected:
               info.exists() ? info.lastModified() : QDateTime()});
     }
 
-    QList<int> idsIn(const char* table)
-    {
-        TFDQuery q(&archive->Connection());
-        q.Open(QStringLiteral("SELECT docid FROM %1 ORDER BY docid").arg(QLatin1String(table)));
-        QList<int> ids;
-        for (; !q.Eof(); q.Next())
-            ids << q.Fields(0).AsInteger();
-        return ids;
-    }
+    QList<int> idsIn(const char* table) { return test::DocIDsIn(archive->Connection(), table); }
 
     QString columnOf(const char* table, int docID, const char* column)
     {

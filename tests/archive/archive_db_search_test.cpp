@@ -665,15 +665,7 @@ protected:
 
     void exec(const QString& sql, const QVariantList& values = {}) { archive->Connection().ExecSQL(sql, values); }
     // Docids of a table, ascending.
-    QList<int> idsIn(const char* table)
-    {
-        TFDQuery q(&archive->Connection());
-        q.Open(QStringLiteral("SELECT docid FROM %1 ORDER BY docid").arg(QLatin1String(table)));
-        QList<int> ids;
-        for (; !q.Eof(); q.Next())
-            ids << q.Fields(0).AsInteger();
-        return ids;
-    }
+    QList<int> idsIn(const char* table) { return test::DocIDsIn(archive->Connection(), table); }
 
     test::ArchivePlace place{GetParam()};
     std::unique_ptr<TArchiveDB> archive = place.archive();

@@ -42,6 +42,16 @@ ArchivePlace::ArchivePlace(Engine e) : engine(e)
     m_ready = true;
 }
 
+QList<int> DocIDsIn(TFDConnection& connection, const char* table)
+{
+    TFDQuery q(&connection);
+    q.Open(QStringLiteral("SELECT docid FROM %1 ORDER BY docid").arg(QLatin1String(table)));
+    QList<int> ids;
+    for (; !q.Eof(); q.Next())
+        ids << q.Fields(0).AsInteger();
+    return ids;
+}
+
 ArchivePlace::~ArchivePlace()
 {
     if (m_ready && engine == Engine::MariaDB) {

@@ -26,6 +26,9 @@ inline const QString kPlaceKey = QStringLiteral("geheim");
 // objects named by a SQLite file or by an access file of a fresh server database. On
 // SQLiteEncrypted the file is an encrypted one and every login prompt is answered with kPlaceKey.
 // Server databases are removed at the end; the rules an opened archive installs are put back.
+// The docids of a table of the connection, ascending.
+QList<int> DocIDsIn(TFDConnection& connection, const char* table);
+
 class ArchivePlace {
 public:
     explicit ArchivePlace(Engine engine);
