@@ -613,6 +613,13 @@ public:
     // context 506); when links are broken, the affected documents become the result. True when
     // all links are valid; cancel ends the walk and reports what was checked.
     bool CheckFileLinks();
+    // Imports the rows of a saved-dataset file (".adb") as new documents after asking (help
+    // context 5001), with progress and cancel after the current row: each row's fields by name
+    // except docid, a file name holding "{" expanded through OnConvertDataStr, posted under the
+    // import mark. Writes the number of imported rows to the protocol however the loop ended.
+    // Never raises: errors are shown as "Fehler beim Import." and the reason; rows posted before
+    // an error stay stored.
+    void ImportDataFile(const QString& fileName);
 
     // ---- synchronised copies
 

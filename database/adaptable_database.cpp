@@ -249,6 +249,16 @@ bool TAdaptableDatabase::ExpandFieldMacros(const QString& value, QString& expand
     return true;
 }
 
+bool TAdaptableDatabase::ExpandRecordText(const QString& value, QString& expanded)
+{
+    if (!DBImportRunning())
+        return ExpandFieldMacros(value, expanded);
+    if (!OnConvertDataStr)
+        return false;
+    OnConvertDataStr(this, value, expanded);
+    return true;
+}
+
 void TAdaptableDatabase::FieldPickListChanged(TFieldAttr* field)
 {
     if (AfterPickListChanged)

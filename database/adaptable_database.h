@@ -141,6 +141,7 @@ public:
         return FullyQualifiedTableName(tableName);
     }
     bool ExpandFieldMacros(const QString& value, QString& expanded) override;
+    bool ExpandRecordText(const QString& value, QString& expanded) override;
     void FieldPickListChanged(TFieldAttr* field) override;
     TAdaptableDatabase* AdaptableDatabase() override { return this; }
     // The dataset holding the current record (the archive's document query, the contact

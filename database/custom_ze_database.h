@@ -232,6 +232,9 @@ public:
     TExecuteQueryNotifyEvent AfterExecuteQuery;
     TZeDBExecuteCommandEvent OnExecuteCommand;
     TGetValueExNotifyEvent OnConvertCmdStr;
+    // Expands a text that came from outside (a value of an imported file): it may read values
+    // and paths but never run anything.
+    TGetValueExNotifyEvent OnConvertDataStr;
     TGetBoolValueExNotifyEvent OnGetActionProtect;
     TZeDBNotifyEvent OnWriteStatusBar;
     TZeDBNotifyEvent OnShowHintPopup;

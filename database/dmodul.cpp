@@ -257,6 +257,7 @@ void TDModul::CreateDatabases()
     appl.OnGetActionProtect = handler(this, &TDModul::GetActionProtect);
     appl.OnExecuteCommand = handler(this, &TDModul::ZeDBExecuteCommand);
     appl.OnConvertCmdStr = handler(this, &TDModul::ZeDBConvertCmdStr);
+    appl.OnConvertDataStr = handler(this, &TDModul::ZeDBConvertDataStr);
     appl.OnShowHintPopup = handler(this, &TDModul::ZeDBShowHintPopup);
     // Also raised by TableAppl's after-delete handler, which keeps the detail queries in step
     // with the row that became current.
@@ -279,6 +280,7 @@ void TDModul::CreateDatabases()
         archive.AfterPickListChanged = handler(this, &TDModul::AdaptableDBAfterPickListChanged);
         archive.BeforeExecuteQuery = handler(this, &TDModul::DocArchiveBeforeExecuteQuery);
         archive.OnConvertCmdStr = handler(this, &TDModul::ZeDBConvertCmdStr);
+        archive.OnConvertDataStr = handler(this, &TDModul::ZeDBConvertDataStr);
         archive.OnExecuteCommand = handler(this, &TDModul::ZeDBExecuteCommand);
         archive.OnGetActionProtect = handler(this, &TDModul::GetActionProtect);
         archive.OnShowHintPopup = handler(this, &TDModul::ZeDBShowHintPopup);

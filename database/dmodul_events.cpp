@@ -41,6 +41,11 @@ void TDModul::ZeDBConvertCmdStr(TCustomZeDatabase*, const QString& src, QString&
     value = ExecuteZeMacroLine(src);
 }
 
+void TDModul::ZeDBConvertDataStr(TCustomZeDatabase*, const QString& src, QString& value)
+{
+    value = ExpandZeDataLine(src);
+}
+
 void TDModul::ZeDBExecuteCommand(TCustomZeDatabase* sender, bool isEventScripting, const QString& eventOrCmd,
                                  const QVariantList& params, bool& scriptResult)
 {

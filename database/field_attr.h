@@ -34,6 +34,10 @@ public:
     // Expands the macro tokens of a default value or list syntax; false (result untouched) without
     // an expander.
     virtual bool ExpandFieldMacros(const QString& value, QString& expanded) = 0;
+    // Expands the tokens of a record's own text. While a database import runs the text came from
+    // outside and only the expander of outside texts, which never runs anything, may see it;
+    // false (result untouched) without that expander.
+    virtual bool ExpandRecordText(const QString& value, QString& expanded) = 0;
     // Raises the owner's event after a definition's pick list changed.
     virtual void FieldPickListChanged(TFieldAttr* field) = 0;
     // The database itself, for the pick-list code that works with its tables and events.

@@ -434,7 +434,8 @@ void TFieldAttrs::SetDefaultValues(TDataSet& dataSet, bool isNew)
             // only the texts of the other fields are expanded.
             QString expanded;
             if (hasValue && !IsBlobType(field->DataType()) && value.contains(u'{')
-                && m_owner->ExpandFieldMacros(value, expanded)) {
+                && (ownText ? m_owner->ExpandRecordText(value, expanded)
+                            : m_owner->ExpandFieldMacros(value, expanded))) {
                 ownText = ownText && expanded == value;
                 value = expanded;
             }

@@ -59,6 +59,7 @@ TInstallPointTable DatabaseInstallPoints()
         PointerInstallPoint("DModul", &DModul, &SetDModul),
         FunctionInstallPoint("DBConnectSettingsProvider", &InstallDBConnectSettingsProvider),
         FunctionInstallPoint("MacroLineExpander", &InstallMacroLineExpander),
+        FunctionInstallPoint("DataLineExpander", &InstallDataLineExpander),
         FunctionInstallPoint("RowClock", &InstallRowClock),
         FunctionInstallPoint("OpenFileDialogHandler", &InstallOpenFileDialogHandler),
         FunctionInstallPoint("ContactListSource", &InstallContactListSource),

@@ -10,6 +10,12 @@ TMacroLineExpander& macroLineExpander()
     static TMacroLineExpander expander;
     return expander;
 }
+
+TMacroLineExpander& dataLineExpander()
+{
+    static TMacroLineExpander expander;
+    return expander;
+}
 }  // namespace
 
 TMacroLineExpander InstallMacroLineExpander(TMacroLineExpander expander)
@@ -21,6 +27,17 @@ QString ExecuteZeMacroLine(const QString& line)
 {
     const TMacroLineExpander& expander = macroLineExpander();
     return expander ? expander(line) : line;
+}
+
+TMacroLineExpander InstallDataLineExpander(TMacroLineExpander expander)
+{
+    return std::exchange(dataLineExpander(), std::move(expander));
+}
+
+QString ExpandZeDataLine(const QString& text)
+{
+    const TMacroLineExpander& expander = dataLineExpander();
+    return expander ? expander(text) : text;
 }
 
 }  // namespace zv

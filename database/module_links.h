@@ -57,4 +57,11 @@ using TMacroLineExpander = std::function<QString(const QString& line)>;
 TMacroLineExpander InstallMacroLineExpander(TMacroLineExpander expander);
 QString ExecuteZeMacroLine(const QString& line);
 
+// Expands the tokens of a text that came from outside, such as a value of an imported file: only
+// tokens that read values or paths, never one that runs a program, a script, SQL or a file
+// operation, since the text must not act with the user's rights. The script host installs it at
+// start-up; without one a text is returned as it stands.
+TMacroLineExpander InstallDataLineExpander(TMacroLineExpander expander);
+QString ExpandZeDataLine(const QString& text);
+
 }  // namespace zv

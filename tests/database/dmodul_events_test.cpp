@@ -48,6 +48,7 @@ public:
         });
         m_ignore = InstallDirWatchIgnoreFileHook([this](const QString& file) { main.calls << "IgnoreFile(" + file + ")"; });
         m_expander = InstallMacroLineExpander([](const QString& line) { return "<" + line + ">"; });
+        m_dataExpander = InstallDataLineExpander([](const QString& text) { return "[" + text + "]"; });
         module = env.create(true);
         ASSERT_NE(env.archive(), nullptr);
 
@@ -72,6 +73,7 @@ public:
         InstallEventScriptCaller(m_scripts);
         InstallDirWatchIgnoreFileHook(m_ignore);
         InstallMacroLineExpander(m_expander);
+        InstallDataLineExpander(m_dataExpander);
         NoteTextModified = false;
     }
 
@@ -94,6 +96,7 @@ private:
     TEventScriptCaller m_scripts;
     TDirWatchIgnoreFileHook m_ignore;
     TMacroLineExpander m_expander;
+    TMacroLineExpander m_dataExpander;
     IMainWindowOps* m_previousMain = nullptr;
 };
 
@@ -131,6 +134,13 @@ const std::vector<HandlerCase>& handlerCases()
              f.main.calls << "value=" + value;
          },
          {"value=<{Doc:Name}>"}, false},
+        {"outside text goes to the data expander, never to the macro one",
+         [](DModulEvents& f) {
+             QString value = "alt";
+             f.module->ZeDBConvertDataStr(f.archiveDb(), "{Doc:Name}", value);
+             f.main.calls << "value=" + value;
+         },
+         {"value=[{Doc:Name}]"}, false},
         {"command of the archive runs as document-type command",
          [](DModulEvents& f) { executeCommand(f, f.archiveDb(), false, true, "print"); },
          {"Execute(print|0|0)", "result=1"}, false},
