@@ -13,6 +13,8 @@
 
 #include "archive/archive_db.h"
 #include "database/dataaccess/dataset.h"
+#include "database/dataaccess/fd_connection.h"
+#include "database/query_master.h"
 #include "foundation/platform/accounts.h"
 #include "foundation/ui_seams.h"
 #include "tests/archive/archive_support.h"
@@ -342,6 +344,40 @@ TEST_F(FileLinkCheck, CancelReportsTheRowsChecked)
     EXPECT_TRUE(place.ui.dialogs().back().text.startsWith(
         QStringLiteral("1 Dokumentdatensätze überprüft\n1 fehlerhafte Dateiverknüpfung(en)\n")));
     EXPECT_EQ(shownDocIDs(), QList<int>{1});
+}
+
+
+// A result cut at the fetch limit is checked as loaded, after a warning; more broken documents
+// than Firebird takes in one IN list are still searched and shown.
+TEST(FileLinkCheckFirebird, ManyBrokenLinksCutAtTheFetchLimit)
+{
+    test::ArchivePlace place(Engine::Firebird);
+    ASSERT_TRUE(place.ready());
+    auto archive = place.archive();
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    archive->Open();
+    place.ui.allowUnscripted();
+    const int loaded = kFirebirdMaxInListKeys + 100;
+    TFDConnection& connection = archive->Connection();
+    connection.StartTransaction();
+    // Every second docid, so that the ids form no range.
+    for (int id = 2; id <= 2 * (loaded + 50); id += 2)
+        connection.ExecSQL(QStringLiteral("INSERT INTO document (docid, applname, doctype, name, filename) "
+                                          "VALUES (:parID, 'Text', 'D', 'n', :parFile)"),
+                           {id, place.dir.filePath(QStringLiteral("fehlt/%1.txt").arg(id))});
+    connection.Commit();
+    place.config.DocMaxRecords = loaded;
+    archive->ExecuteQueryDoc(QStringLiteral("SELECT * FROM document ORDER BY docid"), semOpen);
+
+    EXPECT_FALSE(archive->CheckFileLinks());
+
+    const std::vector<TaskDialogRequest>& dialogs = place.ui.dialogs();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_TRUE(dialogs.front().text.startsWith(QStringLiteral("Die maximal zu ladende Datensatzanzahl wurde erreicht.")));
+    EXPECT_TRUE(dialogs.back().text.startsWith(QStringLiteral("%1 Dokumentdatensätze überprüft\n%1 fehlerhafte "
+                                                              "Dateiverknüpfung(en)\n").arg(loaded)));
+    EXPECT_TRUE(archive->QueryDoc().SQL().contains(QStringLiteral(" OR docid IN (")));
+    EXPECT_EQ(archive->QueryDoc().RecordCount(), loaded);
 }
 
 }  // namespace

@@ -51,8 +51,10 @@ TEST(FixedRecordsText, FirebirdListsAreSplitAt1500Keys)
     EXPECT_EQ(firebird.count(QStringLiteral(" IN (")), 3);
     EXPECT_TRUE(firebird.contains(QStringLiteral(",1500) OR docid IN (1501,")));
     EXPECT_TRUE(firebird.endsWith(QStringLiteral(" OR docid IN (3001)")));
-    const QString mariadb = AddKeysToWhere(QStringLiteral("WHERE a=1"), QStringLiteral("docid"), keys, dbdMySQL);
-    EXPECT_EQ(mariadb.count(QStringLiteral(" IN (")), 1);
+    for (TDBDriver driver : {dbdMySQL, dbdMSSQL})
+        EXPECT_EQ(AddKeysToWhere(QStringLiteral("WHERE a=1"), QStringLiteral("docid"), keys, driver)
+                      .count(QStringLiteral(" IN (")),
+                  1);
 }
 
 class TestDb : public TCustomZeDatabase {
