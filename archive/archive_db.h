@@ -881,6 +881,18 @@ public:
     // rewrites the same rows. Engine errors pass on.
     void CreateDefaultDocFields(const QString& fieldName = {});
 
+    // ---- schema upgrade
+
+    // Brings an archive older than the current schema up to date; nothing yet.
+    void ConvertOldDB(quint8 version);
+    // Copies the protocol rows of the old table "docprtcl" into "history"; nothing yet.
+    void CopyDocprtclToHistory(bool deleteBadRecords);
+
+    // ---- SQL Server full-text search
+
+    // Prepares the archive for the server's own full-text search; nothing yet.
+    bool ActivateMsSqlFulltextIndex(bool inExistingArchive);
+
 protected:
     // The schema version from option "DBVersion", else from the program version that last wrote
     // the archive; an unknown or newer version is shown as a warning.
@@ -901,8 +913,6 @@ private:
     // Writes the number of "doccombin" rows of the document into "combincnt" of its row in the
     // table and returns it; a count that fails raises the database error and writes nothing.
     int UpdateCombinationCount(int docID, const QString& tableName);
-    // Brings an archive older than the current schema up to date; nothing yet.
-    void ConvertOldDB(quint8 version);
     // Closes the connection and raises "Archivdatenbank wurde nicht vollständig konvertiert."
     // with `detail` on a line of its own when given.
     [[noreturn]] void closeNotConverted(const QString& detail);
