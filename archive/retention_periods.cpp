@@ -5,7 +5,9 @@
 #include <optional>
 #include <utility>
 
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QLocale>
 #include <QStringList>
 #include <QStringView>
@@ -14,6 +16,7 @@
 #include "foundation/res_text.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/text_helpers.h"
+#include "foundation/ui_seams.h"
 
 namespace zv {
 
@@ -72,6 +75,13 @@ void TRetentionPeriods::LoadIniFile()
     const QFileInfo info(m_iniFileName);
     if (!info.exists())
         return;
+    // A file that is there but cannot be read would load as empty and drop every period: keep
+    // what is loaded and the remembered time, so that the next refresh tries again.
+    if (QFile file(m_iniFileName); !info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        WriteErrorLog(QStringLiteral("TRetentionPeriods.LoadIniFile: Die Datei \"%1\" kann nicht gelesen werden.")
+                          .arg(m_iniFileName));
+        return;
+    }
     m_iniDate = info.lastModified();
     const TMemIniFile ini(m_iniFileName);
     m_defaultPeriod = ini.ReadInteger(kSectionDefault, kKeyDefault, 10);
@@ -151,13 +161,13 @@ void TRetentionPeriods::AddOrEditPeriod(const QString& category, int years)
 
 void TRetentionPeriods::RenamePeriod(const QString& oldCategory, const QString& newCategory)
 {
+    const auto sortAgain = qScopeGuard([this] { Sort(); });
     for (auto it = m_categories.rbegin(); it != m_categories.rend(); ++it) {
         if (!IsSameOrBelow(*it, oldCategory))
             continue;
         it->name = newCategory + it->name.mid(oldCategory.size());
         m_modified = true;
     }
-    Sort();
 }
 
 void TRetentionPeriods::DeletePeriod(const QString& category)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -15,7 +16,8 @@ namespace {
 // after its receipt.
 TEST(RetentionPeriods, DefaultPeriodEndsWithTheYear)
 {
-    const TRetentionPeriods periods(QStringLiteral("/tmp/retention-period.ini"));
+    const QTemporaryDir dir;
+    const TRetentionPeriods periods(dir.filePath(QStringLiteral("retention-period.ini")));
     EXPECT_EQ(periods.DefaultPeriod(), 10);
     const QDateTime end(QDate(2034, 12, 31), QTime(23, 59, 59, 999));
     for (const char* categories : {"", "Steuer", "Steuer\\Belege; Verträge"}) {
@@ -227,6 +229,7 @@ TEST_F(RetentionFile, EditsRenamesAndDeletesInMemory)
 TEST_F(RetentionFile, SaveWritesOnlyOwnPeriodsAndKeepsOtherSections)
 {
     write("; Perioden\n[Andere]\nX=1\n[category]\nAlt=3\nBleibt=4\n");
+    setModified(QDateTime(QDate(2024, 1, 10), QTime(12, 0)));
     TRetentionPeriods periods(path());
     periods.DeletePeriod(QStringLiteral("Alt"));
     periods.AddOrEditPeriod(QStringLiteral("zehn"), 10);  // the default: not written
@@ -241,7 +244,9 @@ TEST_F(RetentionFile, SaveWritesOnlyOwnPeriodsAndKeepsOtherSections)
     EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("category")),
               (QStringList{QStringLiteral("Ab\\C=-1000000"), QStringLiteral("Bleibt=4")}));
 
-    // Unchanged since the save: no reload, so an entry equal to the default stays in memory.
+    // The save's own time is remembered: no reload, so an entry equal to the default stays in
+    // memory.
+    periods.RefreshData(false);
     periods.AddOrEditPeriod(QStringLiteral("zehn"), 10);
     EXPECT_FALSE(periods.Modified());
     periods.RefreshData(true);
@@ -271,9 +276,30 @@ TEST_F(RetentionFile, RefreshReloadsOnlyAChangedFile)
     periods.RefreshData(true);
     EXPECT_EQ(periods.PeriodValue(QStringLiteral("A")), 4);
     write("[category]\nA=5\n");
+    setModified(stamp.addSecs(1));
+    periods.RefreshData(false);
+    EXPECT_EQ(periods.PeriodValue(QStringLiteral("A")), 4);
     setModified(stamp);
     periods.RefreshData(false);
     EXPECT_EQ(periods.PeriodValue(QStringLiteral("A")), 5);
+
+    // A file that cannot be read drops nothing either.
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QDir().mkdir(path()));
+    periods.RefreshData(true);
+    EXPECT_EQ(periods.PeriodValue(QStringLiteral("A")), 5);
+}
+
+// The list stays sorted without case after a rename, so the file's lines come out in order.
+TEST_F(RetentionFile, RenamedEntriesAreSortedWithoutCase)
+{
+    write("[category]\nA=3\nA\\Unter=6\nM=4\nb=5\n");
+    TRetentionPeriods periods(path());
+    periods.RenamePeriod(QStringLiteral("A"), QStringLiteral("Z"));
+    periods.SaveToIni();
+    EXPECT_EQ(TMemIniFile(path()).ReadSectionValues(QStringLiteral("category")),
+              (QStringList{QStringLiteral("b=5"), QStringLiteral("M=4"), QStringLiteral("Z=3"),
+                           QStringLiteral("Z\\Unter=6")}));
 }
 
 TEST_F(RetentionFile, BadEntriesStopTheSaveAndLeaveTheFile)
