@@ -933,6 +933,11 @@ private:
     void warnOfTemporaryFile(TDataSet& dataSet);
     // The warning that the file lies in a temporary folder.
     static void showFileInTempFolder(const QString& fileName);
+    // The folders whose files count as temporary: the user's temporary folder and the program's
+    // work folder (which lies outside it on Linux). Asked once per run of a check.
+    static QStringList temporaryFolders();
+    // An existing file in or below one of the folders.
+    static bool isTemporaryFile(const QString& fileName, const QStringList& folders);
     void auditChangedAttributes();
     // The transaction that keeps the audit rows of a post with its record: begun when none is
     // open, committed after the write, rolled back when the write or the audit fails.

@@ -84,8 +84,12 @@ void TArchiveDB::ImportDataFile(const QString& fileName)
         } catch (...) {
             failure = std::current_exception();
             // The row that failed is dropped; the rows posted before it stay stored.
-            if (docs.State() == TDataSetState::dsInsert)
-                docs.Cancel();
+            try {
+                if (docs.State() == TDataSetState::dsInsert)
+                    docs.Cancel();
+            } catch (...) {
+                // The import mark must end below whatever happened here.
+            }
         }
         EndDBImport();
         docs.EnableControls();

@@ -4,6 +4,8 @@
 // temporary-folder warning and the audit of changed revision fields, with the transaction that
 // keeps an audit row and its record together.
 
+#include <algorithm>
+
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
 #include "database/application/appl_database.h"
@@ -18,6 +20,7 @@
 #include "foundation/platform/accounts.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/settings/configuration.h"
+#include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 
@@ -174,8 +177,20 @@ void TArchiveDB::renameToDefaultName(TDataSet& dataSet)
 void TArchiveDB::warnOfTemporaryFile(TDataSet& dataSet)
 {
     const QString fileName = dataSet.FieldByName(kFileName).AsString();
-    if (!fileName.isEmpty() && QFileInfo::exists(fileName) && IsFileInFolder(fileName, GetTempDir(), true))
+    if (isTemporaryFile(fileName, temporaryFolders()))
         showFileInTempFolder(fileName);
+}
+
+QStringList TArchiveDB::temporaryFolders()
+{
+    return {GetTempDir(), GetProgramTempDir()};
+}
+
+bool TArchiveDB::isTemporaryFile(const QString& fileName, const QStringList& folders)
+{
+    return !fileName.isEmpty() && QFileInfo::exists(fileName) &&
+           std::any_of(folders.begin(), folders.end(),
+                       [&fileName](const QString& folder) { return IsFileInFolder(fileName, folder, true); });
 }
 
 void TArchiveDB::showFileInTempFolder(const QString& fileName)

@@ -69,15 +69,11 @@ bool sameText(const QString& a, const QString& b)
 // The stored name: the kind's prefix before the name, cut to the column's key length.
 QString fieldTemplateName(const QString& templateType, const QString& templateName)
 {
-    return (templatePrefix(templateType) + templateName).left(kTemplateNameLength);
-}
-
-// An existing file in or below the user's temporary folder or the program's work folder (which
-// lies outside the former on Linux).
-bool isTemporaryFile(const QString& fileName)
-{
-    return !fileName.isEmpty() && QFileInfo::exists(fileName) &&
-           (IsFileInFolder(fileName, GetTempDir(), true) || IsFileInFolder(fileName, GetProgramTempDir(), true));
+    QString name = (templatePrefix(templateType) + templateName).left(kTemplateNameLength);
+    // Never half a character.
+    if (!name.isEmpty() && name.back().isHighSurrogate())
+        name.chop(1);
+    return name;
 }
 
 }  // namespace
@@ -95,7 +91,12 @@ void TArchiveDB::SelectFieldTemplate(const QString& templateType, const QString&
         query.Append();
         query.FieldByName(QStringLiteral("templatetype")).SetValue(templateType);
         query.FieldByName(QStringLiteral("templatename")).SetValue(name);
-        query.Post();
+        try {
+            query.Post();
+        } catch (...) {
+            query.Cancel();
+            throw;
+        }
     }
     if (query.IsEmpty() || !sameText(query.FieldByName(QStringLiteral("templatename")).AsString(), name) ||
         !sameText(query.FieldByName(QStringLiteral("templatetype")).AsString(), templateType))
@@ -134,13 +135,14 @@ bool TArchiveDB::CheckFileLinks()
             CreateProgressWindow(QStringLiteral(" "), QStringLiteral(" "), maximum, true, true);
         progress->SetCaption(LoadResString(rsCheckingFileLinks));
         TArchiveDocument& document = CurrDocument();
+        const QStringList tempFolders = temporaryFolders();
         for (docs.First(); !docs.Eof(); docs.Next()) {
             ++checked;
             progress->SetLabelTop(SafeFormat(LoadResString(rsProgressCount), {checked, maximum}));
             progress->SetLabelBottom(SafeFormat(LoadResString(rsBrokenFileLinks), {badDocuments + badVersions}));
             const int docID = document.DocID();
             if (document.LinkOk()) {
-                if (isTemporaryFile(document.FileName()))
+                if (isTemporaryFile(document.FileName(), tempFolders))
                     showFileInTempFolder(document.FileName());
                 const TDocType docType = document.DocType();
                 SelectDocVersions(docID, nullptr);
@@ -148,7 +150,7 @@ bool TArchiveDB::CheckFileLinks()
                     for (versions.First(); !versions.Eof(); versions.Next()) {
                         const QString versionFile = versions.FieldByName(QStringLiteral("filename")).AsString();
                         if (DocFileExists(versionFile, docType)) {
-                            if (isTemporaryFile(versionFile))
+                            if (isTemporaryFile(versionFile, tempFolders))
                                 showFileInTempFolder(versionFile);
                         } else {
                             ++badVersions;

@@ -8,6 +8,7 @@
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/db_driver.h"
+#include "foundation/exceptions.h"
 #include "foundation/confirmations.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/files/file_paths.h"
@@ -455,6 +456,8 @@ void TFieldAttrs::SetDefaultValues(TDataSet& dataSet, bool isNew)
                 else if (fieldAttr->CharCase() == ecLowerCase)
                     field->SetAsString(QLocale().toLower(field->AsString()));
             }
+        } catch (const EAbort&) {
+            throw;
         } catch (const EZeError& e) {
             errors.append(SafeFormat(LoadResString(rsFieldListFieldError), {fieldAttr->FieldName, e.message()}));
         }

@@ -157,6 +157,12 @@ void SaveDataSetToFile(TDataSet& dataSet, const QString& fileName)
         QFile::remove(tempName);
         throw;
     }
+    // The reserved name is private to the user; the saved file gets the rights of the file it
+    // replaces, or the usual ones of a new file.
+    QFile::setPermissions(tempName, QFile::exists(fileName)
+                                        ? QFile::permissions(fileName)
+                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                              QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     // Replaces an existing file in one step.
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(tempName).toStdString(), QFile::encodeName(fileName).toStdString(), ec);

@@ -43,6 +43,8 @@ protected:
         archive->OnConvertDataStr = [this](TCustomZeDatabase*, const QString& src, QString& value) {
             if (src.contains(QStringLiteral("{Fehler}")))
                 throw EZeError(QStringLiteral("Ausdruck nicht lesbar"));
+            if (src.contains(QStringLiteral("{Abbruch}")))
+                Abort();
             value = QString(src).replace(QStringLiteral("{Ablage}"), place.dir.path());
         };
     }
@@ -105,7 +107,8 @@ protected:
     void TearDown() override
     {
         for (const QString& text : macroTexts)
-            EXPECT_FALSE(text.contains(QStringLiteral("{Ablage}")) || text.contains(QStringLiteral("{Fehler}")))
+            EXPECT_FALSE(text.contains(QStringLiteral("{Ablage}")) || text.contains(QStringLiteral("{Fehler}")) ||
+                         text.contains(QStringLiteral("{Abbruch}")))
                 << text.toStdString();
     }
 
@@ -178,6 +181,19 @@ TEST_P(DataFileImport, RowsBeforeCancelOrErrorStay)
     EXPECT_EQ(place.ui.dialogs().back().text, QStringLiteral("Fehler beim Import.\nAusdruck nicht lesbar"));
     EXPECT_NE(archive->QueryDoc().State(), dsInsert);
     EXPECT_FALSE(archive->DBImportRunning());
+    EXPECT_FALSE(archive->QueryDoc().ControlsDisabled());
+
+    // A silent abort ends the import the same way, without a message.
+    const QString stopped = importFile(QStringLiteral("halt"), {{1, "G", "{Abbruch}"}});
+    const size_t dialogs = place.ui.dialogs().size() + 1;
+    place.ui.answer(mrYes);
+    archive->ImportDataFile(stopped);
+    EXPECT_EQ(place.ui.dialogs().size(), dialogs);
+    EXPECT_EQ(documents().size(), 2);
+    EXPECT_EQ(protocol().size(), 3);
+    EXPECT_NE(archive->QueryDoc().State(), dsInsert);
+    EXPECT_FALSE(archive->DBImportRunning());
+    EXPECT_FALSE(archive->QueryDoc().ControlsDisabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataFileImport,

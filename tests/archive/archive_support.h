@@ -75,7 +75,7 @@ private:
     // document files do not count as temporary ones.
     QByteArray m_previousTmpDir;
     bool m_hadTmpDir = false;
-    RestoreInstallPoints m_archiveRules{"TemplateFieldPredicate", "SpecialFieldHook", "DocFileHooks"};
+    RestoreInstallPoints m_archiveRules{"TemplateFieldPredicate", "SpecialFieldHook", "DocFileHooks", "WorkFolder"};
     TConfiguration* m_previousConfig = nullptr;
     TFDConnection m_server;
     bool m_ready = false;

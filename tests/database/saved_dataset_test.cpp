@@ -199,5 +199,42 @@ TEST(SavedDataSetMemTable, UnusableFilesAreRefusedWithTheReason)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing.adb"))));
 }
 
+
+// A save that fails leaves the file it would replace as it was; a save that succeeds keeps that
+// file's rights.
+TEST(SavedDataSetFile, FailedSaveKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("alt.adb"));
+    TFDConnection c;
+    c.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
+    c.Params().SetValue(QStringLiteral("Database"), dir.filePath(QStringLiteral("src.db")));
+    c.Open();
+    c.ExecSQL(QStringLiteral("CREATE TABLE t (a VARCHAR(10))"));
+    c.ExecSQL(QStringLiteral("INSERT INTO t VALUES ('eins')"));
+    TFDQuery good(&c);
+    good.Open(QStringLiteral("SELECT * FROM t"));
+    SaveDataSetToFile(good, path);
+    const QFileDevice::Permissions shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                            QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+    ASSERT_TRUE(QFile::setPermissions(path, shared));
+    QFile before(path);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+
+    // Two columns of one name cannot become one table.
+    TFDQuery twice(&c);
+    twice.Open(QStringLiteral("SELECT a, a FROM t"));
+    EXPECT_THROW(SaveDataSetToFile(twice, path), EDatabaseError);
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
+
+    SaveDataSetToFile(good, path);
+    EXPECT_EQ(QFile::permissions(path), shared);
+}
+
 }  // namespace
 }  // namespace zv
