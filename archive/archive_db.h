@@ -848,10 +848,14 @@ public:
     // exists), one error-log line and nothing is inserted; never raises for that.
     void CreateIdentTable();
 
-    // Writes the procedures that hand out counter values and add a full-text word on
-    // MariaDB/MySQL, Firebird and SQL Server (replacing existing ones), then the option
-    // StoredProzedureVersion "1" on every engine. Raises "CreateOrAlterStoredProcedures: Archive not connected" on a closed
-    // connection; an engine error passes on and writes no option.
+    // Writes the procedures procGetNextIdent (counter values) and procFtiAddWord (a full-text
+    // word) on MariaDB/MySQL, Firebird and SQL Server, replacing existing ones (SQL Server: ALTER
+    // where OBJECT_ID finds the procedure, else CREATE), each text sent as it stands through the
+    // server statements (server_statements.h); notes whether "ftiword.wordid" is auto-increment.
+    // With showMessage the user reads "Stored procedure(s) "<engine>" erstellt." or, on an engine
+    // without procedures, "In <engine> werden keine gespeicherten Prozeduren installiert.". Then
+    // the option StoredProzedureVersion "1" on every engine. Raises "CreateOrAlterStoredProcedures:
+    // Archive not connected" on a closed connection; an engine error passes on and writes no option.
     void CreateOrAlterStoredProcedures(bool showMessage);
     // Whether "ftiword.wordid" was an auto-increment column when the procedures were last
     // written.

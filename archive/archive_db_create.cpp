@@ -8,8 +8,10 @@
 
 #include "archive/archive_db.h"
 #include "archive/archive_schema.h"
+#include "archive/server_statements.h"
 #include "database/dataaccess/db_errors.h"
 #include "database/dataaccess/fd_connection.h"
+#include "database/db_engines.h"
 #include "database/db_files.h"
 #include "database/field_attrs.h"
 #include "database/history_writer.h"
@@ -26,6 +28,10 @@
 #include "foundation/ze_error.h"
 
 namespace zv {
+
+ZV_RESTEXT(rsArchiveProceduresCreated, "%0:s \"%1:s\" erstellt.");
+ZV_RESTEXT(rsArchiveStoredProcedures, "Stored procedure(s)");
+ZV_RESTEXT(rsArchiveNoStoredProcedures, "In %s werden keine gespeicherten Prozeduren installiert.");
 
 namespace {
 
@@ -187,37 +193,41 @@ void TArchiveDB::CreateIdentTable()
 
 void TArchiveDB::CreateOrAlterStoredProcedures(bool showMessage)
 {
-    // The messages of a manual run are not shown yet.
-    Q_UNUSED(showMessage);
     if (!GetConnected())
         throw EZeError(QStringLiteral("CreateOrAlterStoredProcedures: Archive not connected"));
+    const std::unique_ptr<IServerStatements> server = CreateServerStatements(Connection(), DBDriver());
+    const TDBDriver driver = server->Driver();
 
-    {
-        const auto query = CreateFDQuery();
-        query->Open(QStringLiteral("SELECT * FROM ftiword WHERE wordid=0"));
-        m_ftiWordIdAutoInc = query->FieldByName(QStringLiteral("wordid")).DataType() == ftAutoInc;
+    m_ftiWordIdAutoInc = false;
+    for (const TFDFieldDef& column : server->Columns(QStringLiteral("SELECT * FROM ftiword WHERE wordid=0"))) {
+        if (column.Name.compare(QLatin1String("wordid"), Qt::CaseInsensitive) == 0)
+            m_ftiWordIdAutoInc = column.DataType == ftAutoInc;
     }
 
-    bool alter = false;
-    bool alterFtiAddWord = false;
-    switch (DBDriver()) {
-    case dbdMSSQL:
-        alter = !Connection().ExecSQLScalar(QStringLiteral("SELECT OBJECT_ID('dbo.procGetNextIdent', 'p')")).isNull();
-        alterFtiAddWord =
-            !Connection().ExecSQLScalar(QStringLiteral("SELECT OBJECT_ID('dbo.procFtiAddWord', 'p')")).isNull();
-        break;
-    case dbdMySQL:
-    case dbdFBSrv:
-    case dbdUnknown:
-    case dbdAccess:
-    case dbdSQLite:
-    case dbdOther: break;
+    int written = 0;
+    // Each text goes to the engine as written: its local variables carry ":" on Firebird, and
+    // a procedure body is one statement whatever ";" it holds.
+    const auto write = [&](const QString& name, const std::function<QStringList(bool)>& texts) {
+        // SQL Server: an existing procedure is altered, a missing one created.
+        const bool exists = driver == dbdMSSQL &&
+                            !server->Scalar(QStringLiteral("SELECT OBJECT_ID('dbo.%1', 'p')").arg(name)).isNull();
+        for (const QString& sql : texts(exists)) {
+            server->Execute(sql);
+            ++written;
+        }
+    };
+    write(QStringLiteral("procGetNextIdent"), [driver](bool alter) { return GetNextIdentProcedureSql(driver, alter); });
+    write(QStringLiteral("procFtiAddWord"),
+          [this, driver](bool alter) { return FtiAddWordProcedureSql(driver, m_ftiWordIdAutoInc, alter); });
+
+    if (showMessage) {
+        const QString engine = FriendlyDriverName(driver, false);
+        MessageDlgText(nullptr,
+                       written > 0 ? SafeFormat(LoadResString(rsArchiveProceduresCreated),
+                                                {LoadResString(rsArchiveStoredProcedures), engine})
+                                   : SafeFormat(LoadResString(rsArchiveNoStoredProcedures), {engine}),
+                       TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK});
     }
-    for (const QString& sql : GetNextIdentProcedureSql(DBDriver(), alter))
-        Connection().ExecSQL(sql);
-    // Its body names local variables with ":" on Firebird: it goes to the engine as written.
-    for (const QString& sql : FtiAddWordProcedureSql(DBDriver(), m_ftiWordIdAutoInc, alterFtiAddWord))
-        Connection().ExecSQLRaw(sql);
     WriteOption(QStringLiteral("StoredProzedureVersion"), QStringLiteral("1"));
 }
 

@@ -4,6 +4,7 @@
 #include "archive/fulltext_retrieval.h"
 #include "archive/ocr_hooks.h"
 #include "archive/operation_undo.h"
+#include "archive/server_statements.h"
 #include "archive/systask_thread.h"
 #include "archive/update_fti_thread.h"
 #include "database/install_points.h"
@@ -21,6 +22,7 @@ TInstallPointTable ArchiveInstallPoints()
         FunctionInstallPoint("DeleteTildeCopyHook", &InstallDeleteTildeCopyHook),
         FunctionInstallPoint("ExecuteOcrToFileHook", &InstallExecuteOcrToFileHook),
         FunctionInstallPoint("ContactOwnerDataSource", &InstallContactOwnerDataSource),
+        FunctionInstallPoint("ServerStatementsFactory", &InstallServerStatementsFactory),
         MakeInstallPoint<bool>("FtiSQLiteAutoInc", &FtiSQLiteAutoInc, &SetFtiSQLiteAutoInc,
                                [](bool on) { return std::string(on ? "1" : "0"); }),
     };

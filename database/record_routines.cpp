@@ -498,8 +498,8 @@ QStringList GetNextIdentProcedureSql(TDBDriver driver, bool alter)
     case dbdMySQL:
         // The counter is raised first and its new value read back through LAST_INSERT_ID of
         // this session: reading before the update would let two sessions read the same value.
-        lines << QStringLiteral("CREATE PROCEDURE procGetNextIdent(IN AIDName ") + nameType + u')'
-              << QStringLiteral("BEGIN") << header << QStringLiteral("  DECLARE LNewID INTEGER;")
+        lines << header << QStringLiteral("CREATE PROCEDURE procGetNextIdent(IN AIDName ") + nameType + u')'
+              << QStringLiteral("BEGIN") << QStringLiteral("  DECLARE LNewID INTEGER;")
               << QStringLiteral("  /* TESTEN, WENN idname NOCH NICHT VORHANDEN */")
               << QStringLiteral("  INSERT IGNORE INTO identno (idname, nextid) VALUES (AIDName, 1);")
               << QStringLiteral("  UPDATE identno SET nextid = LAST_INSERT_ID(nextid + 1) WHERE idname = AIDName;")
@@ -511,19 +511,16 @@ QStringList GetNextIdentProcedureSql(TDBDriver driver, bool alter)
         // Firebird refuses an update that waited for another transaction's update of the same
         // row. Each step therefore runs in an autonomous transaction of its own, which starts
         // afresh after such a refusal and sees the other's value; 100 times at the most.
-        // The parameter is written as :"AIDNAME" (its stored upper-case name, quoted): the
-        // data-access layer reads a plain ":name" in a command text as a parameter of its own.
-        // Until a step succeeds, NewID counts the refused ones downwards from 0 (a variable of its
-        // own would need a declaration, which the layer's statement splitter cuts off).
-        lines << QStringLiteral("CREATE OR ALTER PROCEDURE procGetNextIdent (AIDName ") + nameType + u')'
+        // Until a step succeeds, NewID counts the refused ones downwards from 0.
+        lines << header << QStringLiteral("CREATE OR ALTER PROCEDURE procGetNextIdent (AIDName ") + nameType + u')'
               << QStringLiteral("RETURNS (NewID INTEGER)") << QStringLiteral("AS") << QStringLiteral("BEGIN")
-              << header << QStringLiteral("  NewID = 0;") << QStringLiteral("  WHILE (NewID <= 0) DO")
+              << QStringLiteral("  NewID = 0;") << QStringLiteral("  WHILE (NewID <= 0) DO")
               << QStringLiteral("  BEGIN") << QStringLiteral("    IN AUTONOMOUS TRANSACTION DO")
               << QStringLiteral("    BEGIN")
-              << QStringLiteral("      UPDATE identno SET nextid = nextid + 1 WHERE idname = :\"AIDNAME\"")
-              << QStringLiteral("        RETURNING nextid INTO NewID;")
+              << QStringLiteral("      UPDATE identno SET nextid = nextid + 1 WHERE idname = :AIDName")
+              << QStringLiteral("        RETURNING nextid INTO :NewID;")
               << QStringLiteral("      IF (ROW_COUNT = 0) THEN") << QStringLiteral("      BEGIN")
-              << QStringLiteral("        INSERT INTO identno (idname, nextid) VALUES (:\"AIDNAME\", 2);")
+              << QStringLiteral("        INSERT INTO identno (idname, nextid) VALUES (:AIDName, 2);")
               << QStringLiteral("        NewID = 2;") << QStringLiteral("      END") << QStringLiteral("    END")
               << QStringLiteral("    WHEN GDSCODE update_conflict, GDSCODE deadlock, GDSCODE unique_key_violation DO")
               << QStringLiteral("    BEGIN") << QStringLiteral("      NewID = COALESCE(NewID, 0) - 1;")
@@ -575,8 +572,8 @@ QStringList FtiAddWordProcedureSql(TDBDriver driver, bool wordIdAutoInc, bool al
         // A duplicate key of the word's insert (another session entered it first) is noted and
         // the word's id read again; the counter is raised first and its new value read back
         // through LAST_INSERT_ID of this session.
-        lines << QStringLiteral("CREATE PROCEDURE procFtiAddWord(IN ADocID INTEGER, IN AFtiWord ") + wordType + u')'
-              << QStringLiteral("BEGIN") << header << QStringLiteral("  DECLARE LWordID INTEGER DEFAULT NULL;")
+        lines << header << QStringLiteral("CREATE PROCEDURE procFtiAddWord(IN ADocID INTEGER, IN AFtiWord ") + wordType + u')'
+              << QStringLiteral("BEGIN") << QStringLiteral("  DECLARE LWordID INTEGER DEFAULT NULL;")
               << QStringLiteral("  DECLARE LCountForDoc INTEGER DEFAULT 0;")
               << QStringLiteral("  DECLARE LDuplicate INTEGER DEFAULT 0;")
               << QStringLiteral("  DECLARE CONTINUE HANDLER FOR 1062 SET LDuplicate = 1;") << QStringLiteral("  ") + findWord
@@ -611,9 +608,9 @@ QStringList FtiAddWordProcedureSql(TDBDriver driver, bool wordIdAutoInc, bool al
         // transaction entered it first) reads the word's id again, in a transaction of its own:
         // the caller's snapshot does not show the other's row. When the word is still not to be
         // seen, the error stands.
-        lines << QStringLiteral("CREATE OR ALTER PROCEDURE procFtiAddWord (ADocID INTEGER, AFtiWord ") + wordType + u')'
+        lines << header << QStringLiteral("CREATE OR ALTER PROCEDURE procFtiAddWord (ADocID INTEGER, AFtiWord ") + wordType + u')'
               << QStringLiteral("AS") << QStringLiteral("DECLARE VARIABLE LWordID INTEGER;")
-              << QStringLiteral("DECLARE VARIABLE LCountForDoc INTEGER;") << QStringLiteral("BEGIN") << header
+              << QStringLiteral("DECLARE VARIABLE LCountForDoc INTEGER;") << QStringLiteral("BEGIN")
               << QStringLiteral("  ") + findWord << QStringLiteral("  LWordID = NULL;")
               << QStringLiteral("  LCountForDoc = 0;")
               << QStringLiteral("  SELECT wordid FROM ftiword WHERE word = :AFtiWord INTO :LWordID;")

@@ -89,7 +89,9 @@ int InsertRecordsIntoTable(TFDQuery& source, TFDConnection& destConnection, cons
 int GetNextIdentValue(const QString& idName, TDBDriver driver, TFDConnection& connection);
 
 // The statements that install the counter's stored procedure "procGetNextIdent" on a server
-// engine (for SQL Server `alter` chooses ALTER over CREATE); none for other engines.
+// engine (for SQL Server `alter` chooses ALTER over CREATE); none for other engines. Each goes
+// to the engine as written (TFDConnection::ExecSQLRaw); a procedure's text begins with its
+// comment line and joins its lines with CRLF.
 QStringList GetNextIdentProcedureSql(TDBDriver driver, bool alter = false);
 
 // The statements that install the stored procedure "procFtiAddWord" (a word of a document into

@@ -7,9 +7,11 @@
 #include "archive/archive_db.h"
 #include "database/dataaccess/db_errors.h"
 #include "database/dataaccess/fd_connection.h"
+#include "database/record_routines.h"
 #include "foundation/exceptions.h"
 #include "foundation/settings/configuration.h"
 #include "tests/archive/archive_support.h"
+#include "tests/archive/fake_server_statements.h"
 #include "tests/database/base_support.h"
 #include "tests/support/install_point_guard.h"
 
@@ -18,6 +20,11 @@ namespace {
 
 using test::ArchivePlace;
 using test::Engine;
+
+int count(TFDConnection& c, const char* sql)
+{
+    return c.ExecSQLScalar(QString::fromLatin1(sql)).toInt();
+}
 
 QStringList entries(const QString& folder)
 {
@@ -209,6 +216,130 @@ TEST_F(ArchiveCreation, FailingProcedureStepWritesNoOption)
     EXPECT_THROW(archive->CreateOrAlterStoredProcedures(false), EDatabaseError);
     EXPECT_TRUE(archive->ReadOption(QStringLiteral("StoredProzedureVersion")).isEmpty());
 }
+
+
+// Without procedures on the engine the option is written all the same, and the user reads why.
+TEST_F(ArchiveCreation, NoProceduresOnSQLiteButTheOption)
+{
+    auto archive = place.archive();
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    archive->Connect(true);
+    archive->WriteOption(QStringLiteral("StoredProzedureVersion"), QStringLiteral("0"));
+    place.ui.answer(mrOk);
+    archive->CreateOrAlterStoredProcedures(true);
+    EXPECT_EQ(archive->ReadOption(QStringLiteral("StoredProzedureVersion")), QStringLiteral("1"));
+    EXPECT_TRUE(archive->GetStoredProcedureNames().isEmpty());
+    ASSERT_EQ(place.ui.dialogs().size(), 1u);
+    EXPECT_EQ(place.ui.dialogs()[0].text, QStringLiteral("In SQLite werden keine gespeicherten Prozeduren installiert."));
+    EXPECT_EQ(place.ui.dialogs()[0].type, TMsgDlgType::mtInformation);
+}
+
+// On SQL Server OBJECT_ID decides for each procedure between CREATE and ALTER; every text goes
+// to the server whole, and the option follows the procedures.
+TEST_F(ArchiveCreation, SqlServerCreatesOrAltersEachProcedure)
+{
+    auto archive = place.archive();
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    archive->Connect(true);
+    test::FakeServerInstalled fake;
+    test::FakeServer& server = *fake.server;
+    const QString askGetNextIdent = QStringLiteral("SELECT OBJECT_ID('dbo.procGetNextIdent', 'p')");
+    const QString askFtiAddWord = QStringLiteral("SELECT OBJECT_ID('dbo.procFtiAddWord', 'p')");
+    struct Case {
+        const char* label;
+        bool getNextIdentExists;
+        bool ftiAddWordExists;
+        const char* getNextIdentVerb;
+        const char* ftiAddWordVerb;
+    };
+    const Case cases[] = {
+        {"first call", false, false, "CREATE", "CREATE"},
+        {"second call", true, true, "ALTER", "ALTER"},
+        {"one dropped by hand", true, false, "ALTER", "CREATE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        server.log.clear();
+        server.executed.clear();
+        server.scalars.clear();
+        if (c.getNextIdentExists)
+            server.scalars[askGetNextIdent] = 581577110;
+        if (c.ftiAddWordExists)
+            server.scalars[askFtiAddWord] = 613577224;
+        archive->WriteOption(QStringLiteral("StoredProzedureVersion"), QStringLiteral("0"));
+        const size_t shown = place.ui.dialogs().size();
+        place.ui.answer(mrOk);
+        archive->CreateOrAlterStoredProcedures(true);
+
+        // The statement's second line: the first is the procedure's comment.
+        QStringList requests;
+        for (const QString& entry : server.log)
+            requests << (entry.startsWith(u"exec: ") ? entry.section(QStringLiteral("\r\n"), 1, 1) : entry);
+        EXPECT_EQ(requests,
+                  (QStringList{QStringLiteral("columns: SELECT * FROM ftiword WHERE wordid=0"),
+                               QStringLiteral("scalar: ") + askGetNextIdent,
+                               QLatin1String(c.getNextIdentVerb) +
+                                   QStringLiteral(" PROCEDURE dbo.procGetNextIdent @IDName VARCHAR(50)"),
+                               QStringLiteral("scalar: ") + askFtiAddWord,
+                               QLatin1String(c.ftiAddWordVerb) +
+                                   QStringLiteral(" PROCEDURE dbo.procFtiAddWord @docid INTEGER, @ftiword VARCHAR(30)")}));
+        ASSERT_EQ(server.executed.size(), 2);
+        EXPECT_EQ(server.executed[0], GetNextIdentProcedureSql(dbdMSSQL, c.getNextIdentExists).value(0));
+        EXPECT_EQ(server.executed[1], FtiAddWordProcedureSql(dbdMSSQL, false, c.ftiAddWordExists).value(0));
+        EXPECT_EQ(archive->ReadOption(QStringLiteral("StoredProzedureVersion")), QStringLiteral("1"));
+        ASSERT_EQ(place.ui.dialogs().size(), shown + 1);
+        EXPECT_EQ(place.ui.dialogs().back().text, QStringLiteral("Stored procedure(s) \"Microsoft SQL Server\" erstellt."));
+    }
+
+    // A procedure the server refuses leaves the option for the next opening to try again.
+    server.failingPrefix = QStringLiteral("/* FtiAddWord");
+    archive->WriteOption(QStringLiteral("StoredProzedureVersion"), QStringLiteral("0"));
+    EXPECT_THROW(archive->CreateOrAlterStoredProcedures(true), EDatabaseError);
+    EXPECT_EQ(archive->ReadOption(QStringLiteral("StoredProzedureVersion")), QStringLiteral("0"));
+}
+
+class ProceduresOnServer : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override { ASSERT_TRUE(place.ready()); }
+
+    ArchivePlace place{GetParam()};
+};
+
+// A second call replaces both procedures (one of them dropped meanwhile) and both still work.
+TEST_P(ProceduresOnServer, SecondCallReplacesBothAndTheyStillWork)
+{
+    auto archive = place.archive();
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    archive->Connect(true);
+    TFDConnection& c = archive->Connection();
+    c.ExecSQL(QStringLiteral("DROP PROCEDURE procFtiAddWord"));
+    place.ui.answer(mrOk);
+    archive->CreateOrAlterStoredProcedures(true);
+    ASSERT_EQ(place.ui.dialogs().size(), 1u);
+    EXPECT_EQ(place.ui.dialogs()[0].text, QStringLiteral("Stored procedure(s) \"%1\" erstellt.")
+                                              .arg(GetParam() == Engine::MariaDB ? QStringLiteral("MySQL")
+                                                                                 : QStringLiteral("Firebird Server")));
+    const QStringList names = archive->GetStoredProcedureNames();
+    for (const char* name : {"procGetNextIdent", "procFtiAddWord"})
+        EXPECT_TRUE(names.contains(QLatin1String(name), Qt::CaseInsensitive)) << name;
+
+    EXPECT_EQ(GetNextIdentValue(QStringLiteral("Rechnung"), place.driver(), c), 1);
+    EXPECT_EQ(GetNextIdentValue(QStringLiteral("Rechnung"), place.driver(), c), 2);
+    const QString addWord = GetParam() == Engine::MariaDB
+                                ? QStringLiteral("CALL procFtiAddWord(:parDocID, :parFtiWord)")
+                                : QStringLiteral("EXECUTE PROCEDURE procFtiAddWord(:parDocID, :parFtiWord)");
+    for (int i = 0; i < 2; ++i)
+        c.ExecSQL(addWord, {7, QStringLiteral("angebot")});
+    c.ExecSQL(addWord, {8, QStringLiteral("angebot")});
+    EXPECT_EQ(count(c, "SELECT COUNT(*) FROM ftiword WHERE word='angebot'"), 1);
+    EXPECT_EQ(count(c, "SELECT COUNT(*) FROM ftiwid w JOIN ftiword f ON f.wordid=w.wordid WHERE f.word='angebot'"), 2);
+    EXPECT_EQ(count(c, "SELECT COUNT(*) FROM ftiwid w JOIN ftiword f ON f.wordid=w.wordid "
+                       "WHERE f.word='angebot' AND w.docid=7"),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ProceduresOnServer, ::testing::Values(Engine::MariaDB, Engine::Firebird),
+                         [](const auto& info) { return test::engineName(info.param).toStdString(); });
 
 }  // namespace
 }  // namespace zv

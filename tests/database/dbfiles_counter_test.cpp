@@ -226,5 +226,78 @@ TEST(IdentCounterProcedures, TextsPerEngine)
         EXPECT_TRUE(GetNextIdentProcedureSql(d).last().contains(u"/* GetNextIdent: ID aus IDENTNO holen und erhöhen */"));
 }
 
+
+// Each procedure is one text of CRLF lines that begins with its comment line, in its engine's
+// form: its creation line, names, variables and comment lines. MySQL drops it first.
+TEST(IdentCounterProcedures, ProcedureTextsFollowTheirEngineForm)
+{
+    const char* getNextIdent = "/* GetNextIdent: ID aus IDENTNO holen und erhöhen */";
+    const char* ftiAddWord = "/* FtiAddWord: neues Wort in ZE-FTI eintragen */";
+    const char* findWord = "/* WordID ermitteln, Word neu eintragen, wenn noch nicht vorhanden */";
+    const char* testPair = "/* wenn Word bereits vorhanden war, prüfen, ob es für DocID vorhanden ist */";
+    const char* writePair = "/* WordID und DocID in FTIWID eintragen */";
+    const char* handOver = "/* die ermittelte ID an Dataset geben */";
+    struct Case {
+        const char* label;
+        QStringList statements;
+        const char* drop;  // the statement before the text; none: one text
+        const char* comment;
+        const char* creation;
+        std::vector<const char*> lines;  // lines of the text, without their indentation
+    };
+    const Case cases[] = {
+        {"GetNextIdent SQL Server", GetNextIdentProcedureSql(dbdMSSQL, false), nullptr, getNextIdent,
+         "CREATE PROCEDURE dbo.procGetNextIdent @IDName VARCHAR(50)",
+         {"DECLARE @NewID INTEGER;", handOver, "SELECT @NewID;"}},
+        {"GetNextIdent SQL Server again", GetNextIdentProcedureSql(dbdMSSQL, true), nullptr, getNextIdent,
+         "ALTER PROCEDURE dbo.procGetNextIdent @IDName VARCHAR(50)", {"SELECT @NewID;"}},
+        {"GetNextIdent MySQL", GetNextIdentProcedureSql(dbdMySQL), "DROP PROCEDURE IF EXISTS procGetNextIdent",
+         getNextIdent, "CREATE PROCEDURE procGetNextIdent(IN AIDName VARCHAR(50))",
+         {"DECLARE LNewID INTEGER;", "/* TESTEN, WENN idname NOCH NICHT VORHANDEN */", handOver, "SELECT LNewID;"}},
+        {"GetNextIdent Firebird", GetNextIdentProcedureSql(dbdFBSrv), nullptr, getNextIdent,
+         "CREATE OR ALTER PROCEDURE procGetNextIdent (AIDName VARCHAR(50))",
+         {"RETURNS (NewID INTEGER)", "UPDATE identno SET nextid = nextid + 1 WHERE idname = :AIDName",
+          "RETURNING nextid INTO :NewID;", "INSERT INTO identno (idname, nextid) VALUES (:AIDName, 2);"}},
+        {"FtiAddWord SQL Server", FtiAddWordProcedureSql(dbdMSSQL, true, false), nullptr, ftiAddWord,
+         "CREATE PROCEDURE dbo.procFtiAddWord @docid INTEGER, @ftiword VARCHAR(30)",
+         {"DECLARE @LWordID INTEGER;", findWord, "INSERT INTO ftiword (word) VALUES (@ftiword);", testPair}},
+        {"FtiAddWord SQL Server again", FtiAddWordProcedureSql(dbdMSSQL, false, true), nullptr, ftiAddWord,
+         "ALTER PROCEDURE dbo.procFtiAddWord @docid INTEGER, @ftiword VARCHAR(30)",
+         {"INSERT INTO ftiword (word, wordid) VALUES (@ftiword, @LWordID);"}},
+        {"FtiAddWord MySQL", FtiAddWordProcedureSql(dbdMySQL, true), "DROP PROCEDURE IF EXISTS procFtiAddWord",
+         ftiAddWord, "CREATE PROCEDURE procFtiAddWord(IN ADocID INTEGER, IN AFtiWord VARCHAR(30))",
+         {"DECLARE LWordID INTEGER DEFAULT NULL;", "DECLARE LCountForDoc INTEGER DEFAULT 0;", findWord,
+          "INSERT INTO ftiword (word) VALUES (AFtiWord);", testPair, writePair}},
+        {"FtiAddWord Firebird", FtiAddWordProcedureSql(dbdFBSrv, true), nullptr, ftiAddWord,
+         "CREATE OR ALTER PROCEDURE procFtiAddWord (ADocID INTEGER, AFtiWord VARCHAR(30))",
+         {"DECLARE VARIABLE LWordID INTEGER;", "DECLARE VARIABLE LCountForDoc INTEGER;", findWord,
+          "INSERT INTO ftiword (word, wordid) VALUES (:AFtiWord, :LWordID);", testPair, writePair}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(c.statements.size(), c.drop ? 2 : 1);
+        if (c.drop) {
+            EXPECT_EQ(c.statements[0], QLatin1String(c.drop));
+        }
+        const QString& text = c.statements.last();
+        EXPECT_EQ(text.count(u'\n'), text.count(QStringLiteral("\r\n")));
+        QStringList lines;
+        for (const QString& line : text.split(QStringLiteral("\r\n")))
+            lines << line.trimmed();
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[0].toStdString(), c.comment);
+        EXPECT_EQ(lines[1].toStdString(), c.creation);
+        for (const char* line : c.lines)
+            EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
+    }
+    // The handed-out id goes to the caller right after its comment.
+    for (TDBDriver driver : {dbdMSSQL, dbdMySQL}) {
+        const QStringList lines = GetNextIdentProcedureSql(driver).last().split(QStringLiteral("\r\n"));
+        EXPECT_EQ(lines.at(lines.size() - 3).trimmed().toStdString(), handOver) << driver;
+    }
+    for (TDBDriver driver : {dbdSQLite, dbdAccess, dbdOther, dbdUnknown})
+        EXPECT_TRUE(FtiAddWordProcedureSql(driver, false).isEmpty()) << driver;
+}
+
 }  // namespace
 }  // namespace zv

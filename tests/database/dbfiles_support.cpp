@@ -49,7 +49,7 @@ void createIdentTable(TFDConnection& connection, TDBDriver driver)
                 {{"idname", ftWideString, 50, false}, {"nextid", ftInteger, 0, false}}, QStringLiteral("idname"));
     connection.ExecSQL(QStringLiteral("INSERT INTO identno (idname,nextid) VALUES ('docid',1)"));
     for (const QString& sql : GetNextIdentProcedureSql(driver))
-        connection.ExecSQL(sql);
+        connection.ExecSQLRaw(sql);
 }
 
 }  // namespace zv::test
