@@ -894,7 +894,20 @@ public:
 
     // ---- SQL Server full-text search
 
-    // Prepares the archive for the server's own full-text search; nothing yet.
+    // Prepares an archive on SQL Server for the server's own full-text search, through the
+    // server statements (server_statements.h): adds "contenttext" to the document tables where
+    // "document" lacks it (AddDocumentField, the document query then knows the column), creates
+    // the catalog FtiDocument and, on "document", "docarch" and "doctrash", a full-text index over
+    // the table's full-text columns on its primary-key index. With inExistingArchive it asks
+    // first: the administrator login and password where one is required, the confirmation (a task
+    // dialog with help and web links under the German texts, else "SQL Server Volltextindex
+    // aktivieren?") and, when "contenttext" exists, whether to go on; without it nothing is asked.
+    // True when done, false when the user declined (nothing changed). Raises "Diese Funktion
+    // erfordert Microsoft SQL Server" on any other engine before any question, "Datenbank konnte
+    // nicht ermittelt werden." without a database name, "SQL Server Fulltext Component ist nicht
+    // installiert.", "Zugriff auf die Administrator-Ebene verweigert!" for a wrong password, the
+    // missing or empty key-index name, and the server's errors; what was done before a failure
+    // stays.
     bool ActivateMsSqlFulltextIndex(bool inExistingArchive);
 
 protected:
