@@ -198,11 +198,12 @@ void TArchiveDB::CreateOrAlterStoredProcedures(bool showMessage)
     const std::unique_ptr<IServerStatements> server = CreateServerStatements(Connection(), DBDriver());
     const TDBDriver driver = server->Driver();
 
-    m_ftiWordIdAutoInc = false;
+    bool wordIdAutoInc = false;
     for (const TFDFieldDef& column : server->Columns(QStringLiteral("SELECT * FROM ftiword WHERE wordid=0"))) {
         if (column.Name.compare(QLatin1String("wordid"), Qt::CaseInsensitive) == 0)
-            m_ftiWordIdAutoInc = column.DataType == ftAutoInc;
+            wordIdAutoInc = column.DataType == ftAutoInc;
     }
+    m_ftiWordIdAutoInc = wordIdAutoInc;
 
     int written = 0;
     // Each text goes to the engine as written: its local variables carry ":" on Firebird, and
@@ -218,7 +219,7 @@ void TArchiveDB::CreateOrAlterStoredProcedures(bool showMessage)
     };
     write(QStringLiteral("procGetNextIdent"), [driver](bool alter) { return GetNextIdentProcedureSql(driver, alter); });
     write(QStringLiteral("procFtiAddWord"),
-          [this, driver](bool alter) { return FtiAddWordProcedureSql(driver, m_ftiWordIdAutoInc, alter); });
+          [driver, wordIdAutoInc](bool alter) { return FtiAddWordProcedureSql(driver, wordIdAutoInc, alter); });
 
     if (showMessage) {
         const QString engine = FriendlyDriverName(driver, false);
