@@ -37,6 +37,11 @@ ZV_RESTEXT(rsArchiveTemplateBadFieldName, "Der Feldname \"%s\" der Vorlage %s is
 ZV_RESTEXT(rsArchiveHasDocumentTable,
            "Das neue Archiv beinhaltet bereits die Dokumenttabelle, es werden keine Tabellen erzeugt.");
 ZV_RESTEXT(rsArchiveDatabase, "Archivdatenbank");
+// Asks for the maintenance run that fills the file attributes of the documents.
+ZV_RESTEXT(rsRunDataMaintenance,
+           "Führen Sie bitte eine Datenaktualisierung durch: Menü \"Datei | Datenbank | Pflege | <a "
+           "href=\"helpcontext:5500\">Datenbankpflege</a>\", markieren Sie \"Daten-Integrität sicherstellen\" und "
+           "\"Dateiattribute aktualisieren\".");
 ZV_RESTEXT(rsArchiveUnknownVersion,
            "Dieses Archiv wurde mit einer unbekannten (ev. neueren) Ixa-Version erstellt. Es ist möglich, dass die "
            "Daten nicht kompatibel sind. Schließen Sie das Archiv bitte! Datei:");
@@ -887,7 +892,15 @@ public:
 
     // ---- schema upgrade
 
-    // Brings an archive older than the current schema up to date; nothing yet.
+    // Converts the open archive of an old schema version (5 to 15) to the current one after the
+    // user agreed (with the administrator password where one is required): every step of the
+    // version and the later ones, in one transaction except on MS Access and Firebird, then the
+    // protocol entry, the fill-in of the new receipt dates and a reconnect. Raises "Datenbank
+    // "<file>" hat veraltetes Format." when the user declines, "Anwendungsdatenbank: Die
+    // Datenbank ist nicht verbunden." without an application database of version 10 or higher,
+    // "TArchiveDB.ConvertOldDB invalid OldDBVersion" for another version, and the error of a
+    // failing step (the transaction rolled back) unless the user let a tolerant one pass. Returns
+    // without converting when the user does not go on past the old note documents ("docblobs").
     void ConvertOldDB(quint8 version);
     // Copies the protocol rows of the old table "docprtcl" into "history"; nothing yet.
     void CopyDocprtclToHistory(bool deleteBadRecords);

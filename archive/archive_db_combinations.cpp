@@ -28,10 +28,6 @@ ZV_RESTEXT(rsDuplicatesProgress, "Aktuelle Datei-Checksummen ermitteln");
 ZV_RESTEXT(rsDuplicatesFound, "%d Dokument-Dublette(n) gefunden");
 ZV_RESTEXT(rsDuplicatesDone, "Fertig");
 ZV_RESTEXT(rsDbValueOutdated, "Der Datenbankwert von \"%s\" ist veraltet.");
-ZV_RESTEXT(rsRunDataMaintenance,
-           "Führen Sie bitte eine Datenaktualisierung durch: Menü \"Datei | Datenbank | Pflege | <a "
-           "href=\"helpcontext:5500\">Datenbankpflege</a>\", markieren Sie \"Daten-Integrität sicherstellen\" und "
-           "\"Dateiattribute aktualisieren\".");
 
 namespace {
 

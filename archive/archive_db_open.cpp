@@ -232,11 +232,6 @@ void TArchiveDB::closeNotConverted(const QString& detail)
     throw EZeError(text);
 }
 
-void TArchiveDB::ConvertOldDB(quint8 version)
-{
-    Q_UNUSED(version);
-}
-
 void TArchiveDB::readDocTableColumns()
 {
     // A query without rows gives the columns of the document table.

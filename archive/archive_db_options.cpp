@@ -14,7 +14,6 @@
 namespace zv {
 
 ZV_RESTEXT(rsArchiveSpecificSetting, "Archivspezifische Einstellung");
-ZV_RESTEXT(rsDatabaseNotConnected, "Die Datenbank ist nicht verbunden.");
 
 namespace {
 

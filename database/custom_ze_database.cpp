@@ -358,6 +358,16 @@ void TCustomZeDatabase::Disconnect()
         AfterCloseConnection(this);
 }
 
+void TCustomZeDatabase::Reconnect()
+{
+    const QString user = LoginUserName();
+    const QString key = LoginPassword();
+    m_connection->Close();
+    if (!key.isEmpty())
+        m_connection->SetLoginValues(user, key);
+    m_connection->Open();
+}
+
 void TCustomZeDatabase::Open()
 {
     m_driverMissing = false;

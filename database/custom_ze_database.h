@@ -30,6 +30,7 @@ ZV_RESTEXT(rsDbAccessFileNoConversion,
 ZV_RESTEXT(rsDbAccessFileConverted,
            "Die Zugriffsdatei für SQL-Server (*.zecs oder *.aplcs) wurde in das neue Format konvertiert.");
 ZV_RESTEXT(rsDbUpdate, "Update");
+ZV_RESTEXT(rsDatabaseNotConnected, "Die Datenbank ist nicht verbunden.");
 ZV_RESTEXT(rsDbOSAuthentFailed,
            "Die Anmeldung mit dem Benutzerkonto des Betriebssystems (OSAuthent=Yes) ist hier nur mit Kerberos "
            "über FreeTDS möglich: es wird ein gültiges Kerberos-Ticket (kinit) für den SQL-Server benötigt. "
@@ -149,6 +150,9 @@ public:
     void Connect(bool checkFileExists);
     // Disconnects; fires AfterCloseConnection.
     void Disconnect();
+    // Closes the connection and opens it again with the same login, so that it sees a changed
+    // layout; an encrypted file keeps the key it was opened with. Connection errors pass on.
+    void Reconnect();
 
     void BeginDBImport() { m_importRunning = true; }
     virtual void EndDBImport() { m_importRunning = false; }

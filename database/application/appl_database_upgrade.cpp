@@ -6,11 +6,8 @@
 #include "database/application/appl_scheduler.h"
 #include "database/application/appl_upgrade.h"
 #include "database/dataaccess/fd_connection.h"
-#include "foundation/platform/accounts.h"
-#include "foundation/settings/admin_mode.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/files/file_contents.h"
-#include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 #include "foundation/wait_cursor.h"
@@ -59,16 +56,7 @@ quint8 TApplDatabase::ReadDBVersion()
 
 void TApplDatabase::ConvertOldDB(quint8 version)
 {
-    const bool adminRequired = AdminPasswordRequired();
-    const TConfiguration* config = Configuration();
-    const int answer = ShowTaskMessageDlg(
-        nullptr, LoadResString(rsConvertOldDBTitle),
-        ConvertOldDBQuestionText(DBFileName(), ProcessIdentity().ProgramVersionShort, adminRequired), QString(),
-        config ? config->ErrorMessageEx : QString(), adminRequired ? TMsgDlgType::mtCustom : TMsgDlgType::mtWarning,
-        {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbHelp},
-        {StripAccelerators(LoadResString(rsUpdateButton))}, TMsgDlgBtn::mbCancel, kConvertOldDBHelpContext);
-    if (answer != mrOk || (adminRequired && !AskAdminPassword(QString(), true)))
-        throw EZeError(SafeFormat(LoadResString(rserrOutdatedDBFormat), {DBFileName()}));
+    ConfirmConvertOldDB(LoadResString(rsApplDatabase), DBFileName());
     runUpgrade(version);
 }
 
@@ -120,13 +108,7 @@ void TApplDatabase::runUpgrade(quint8 version)
     };
     RunApplUpgradeSteps(Connection(), DBDriver(), version, DBFileName(), hooks);
 
-    // A new connection sees the new layout; an encrypted file keeps the key it was opened with.
-    const QString user = LoginUserName();
-    const QString key = LoginPassword();
-    Connection().Close();
-    if (!key.isEmpty())
-        Connection().SetLoginValues(user, key);
-    Connection().Open();
+    Reconnect();
     m_tableAppl->Open();
     syncDetails();
     step();

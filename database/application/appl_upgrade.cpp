@@ -9,6 +9,9 @@
 #include "database/dataaccess/sqlite_backup.h"
 #include "database/dataaccess/data_types.h"
 #include "foundation/common_helpers.h"
+#include "foundation/platform/accounts.h"
+#include "foundation/settings/admin_mode.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 #include "foundation/task_message_dlg.h"
@@ -117,16 +120,31 @@ QString UnknownApplDBVersionWarning(const QString& fileName, bool germanResource
     return text + QLatin1Char('\n') + fileName;
 }
 
-QString ConvertOldDBQuestionText(const QString& fileName, const QString& programVersionShort,
-                                 bool adminPasswordRequired)
+QString ConvertOldDBQuestionText(const QString& databaseKind, const QString& fileName,
+                                 const QString& programVersionShort, bool adminPasswordRequired)
 {
     QString text = SafeFormat(LoadResString(rsConvertOldDBQuestion),
-                              {LoadResString(rsApplDatabase), fileName, programVersionShort,
+                              {databaseKind, fileName, programVersionShort,
                                StripAccelerators(LoadResString(rsUpdateButton)),
                                StripAccelerators(LoadResString(rsMsgDlgCancel))});
     if (adminPasswordRequired)
         text += QLatin1Char('\n') + LoadResString(rsAdminRightsRequired);
     return text;
+}
+
+void ConfirmConvertOldDB(const QString& databaseKind, const QString& fileName)
+{
+    const bool adminRequired = AdminPasswordRequired();
+    const TConfiguration* config = Configuration();
+    const int answer = ShowTaskMessageDlg(
+        nullptr, LoadResString(rsConvertOldDBTitle),
+        ConvertOldDBQuestionText(databaseKind, fileName, ProcessIdentity().ProgramVersionShort, adminRequired),
+        QString(), config ? config->ErrorMessageEx : QString(),
+        adminRequired ? TMsgDlgType::mtCustom : TMsgDlgType::mtWarning,
+        {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbHelp},
+        {StripAccelerators(LoadResString(rsUpdateButton))}, TMsgDlgBtn::mbCancel, kConvertOldDBHelpContext);
+    if (answer != mrOk || (adminRequired && !AskAdminPassword(QString(), true)))
+        throw EZeError(SafeFormat(LoadResString(rserrOutdatedDBFormat), {fileName}));
 }
 
 int ConvertOldDBProgressMax(int oldVersion)

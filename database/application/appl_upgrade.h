@@ -70,10 +70,18 @@ bool IsUnknownApplDBVersion(int version);
 // file name.
 QString UnknownApplDBVersionWarning(const QString& fileName, bool germanResources);
 
-// The text of the conversion question for the file (the administrator line appended when an
-// administrator password is required).
-QString ConvertOldDBQuestionText(const QString& fileName, const QString& programVersionShort,
-                                 bool adminPasswordRequired);
+// The text of the conversion question for the file of the kind of database ("Anwendungsdatenbank",
+// "Archivdatenbank"), the administrator line appended when an administrator password is required.
+QString ConvertOldDBQuestionText(const QString& databaseKind, const QString& fileName,
+                                 const QString& programVersionShort, bool adminPasswordRequired);
+
+// Asks whether the file of the kind of database may be converted now ("Neues Datenbankformat.",
+// OK captioned "Update", Cancel the default, help 501; the shield icon and the administrator
+// line when an administrator password is required, else the warning icon; the administrator's
+// extra error text as footer) and, where required, for the administrator password. Raises
+// EZeError "Datenbank "<file>" hat veraltetes Format." unless the user agreed with the right
+// password.
+void ConfirmConvertOldDB(const QString& databaseKind, const QString& fileName);
 
 // The maximum of the conversion's progress window for an old version (25, 16, 10, 7, 7 for 6
 // to 10). Raises EZeError "TApplDatabase.ConvertOldDB invalid OldDBVersion" for any other.

@@ -42,14 +42,16 @@ TEST(ApplUpgradeVersion, OptionValueAndUnknownVersions)
 
 TEST(ApplUpgradeQuestion, ThreeSentencesWithCarriageReturnsAndAdminLine)
 {
-    const QString text = ConvertOldDBQuestionText(QStringLiteral("/d/appl.aplsl"), QStringLiteral("23.0"), false);
+    const QString text = ConvertOldDBQuestionText(QStringLiteral("Anwendungsdatenbank"),
+                                                  QStringLiteral("/d/appl.aplsl"), QStringLiteral("23.0"), false);
     EXPECT_EQ(text, QStringLiteral("Die Anwendungsdatenbank \"/d/appl.aplsl\" wird jetzt in das neue Format der "
                                    "Version 23.0 konvertiert.\rKlicken Sie bitte auf Update, um fortzufahren oder "
                                    "auf Abbrechen, wenn Sie die Datenbank jetzt nicht konvertieren möchten.\r\r"
                                    "Erstellen Sie vorher bitte eine Sicherungskopie der Datenbank, falls dies noch "
                                    "nicht geschehen ist."));
     EXPECT_FALSE(text.contains(QLatin1Char('\n')));
-    const QString admin = ConvertOldDBQuestionText(QStringLiteral("x"), QStringLiteral("23.0"), true);
+    const QString admin =
+        ConvertOldDBQuestionText(QStringLiteral("Anwendungsdatenbank"), QStringLiteral("x"), QStringLiteral("23.0"), true);
     EXPECT_TRUE(admin.endsWith(QStringLiteral("\nFür diese Funktion benötigen Sie Administrator-Rechte.")));
 }
 
