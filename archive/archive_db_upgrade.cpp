@@ -133,7 +133,7 @@ public:
 private:
     enum class Mode { Plain, Tolerant };
 
-    bool from(int last) const { return m_oldVersion <= last; }
+    bool upTo(int last) const { return m_oldVersion <= last; }
     void step(int by = 1) { m_progress.Step(by); }
 
     // A statement whose error ends the conversion.
@@ -227,26 +227,26 @@ void SchemaUpgrade::Run(const DocumentColumnsProbe& probe)
 {
     if (m_oldVersion == 5)
         version5FieldTable();
-    if (from(10))
+    if (upTo(10))
         versions5To10FieldTable();
     if (m_oldVersion == 5)
         version5Templates();
-    if (from(6))
+    if (upTo(6))
         versions5To6();
-    if (from(7))
+    if (upTo(7))
         versions5To7();
     if (m_oldVersion == 7 || m_oldVersion == 8)
         addTolerant(QStringLiteral("tmpsystask"), "lockedby", ftWideString, 254);
-    if (from(8)) {
+    if (upTo(8)) {
         addTolerant(kDocPrtcl, "ixavers", ftWideString, 20);
         m_db.UpgradeOptionTable(&m_progress);
     }
-    if (from(9)) {
+    if (upTo(9)) {
         for (const QString& table : {kDocument, kDocArch, kFldTempl})
             addTolerant(table, "filehashmd5", ftWideString, 32);
         standardFieldRow("filehashmd5");
     }
-    if (from(10)) {
+    if (upTo(10)) {
         if (probe.receiptDate) {
             step(4);
         } else {
@@ -259,18 +259,18 @@ void SchemaUpgrade::Run(const DocumentColumnsProbe& probe)
         }
         addTolerant(kDocVers, "filehashmd5", ftWideString, 32);
     }
-    if (from(11))
+    if (upTo(11))
         versions5To11();
-    if (from(12))
+    if (upTo(12))
         versions5To12(probe);
-    if (from(13)) {
+    if (upTo(13)) {
         if (probe.blockchain)
             addTolerant(kDocVers, "blockchain", ftString, 80, false);
         step();
         if (m_oldVersion == 13)
             addTolerant(CompanionTableName(TArchiveCompanionTable::DocAudit), "attrchange", ftString, 250);
     }
-    if (from(14))
+    if (upTo(14))
         versions5To14(probe);
     CreateItemRecognitionTable(m_db);
     step();

@@ -185,5 +185,247 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{Engine::MariaDB, 13, 36}, ConversionCase{Engine::Firebird, 6, 91},
                       ConversionCase{Engine::Firebird, 12, 42}));
 
+// ---------------------------------------------------------------- refusals and failures
+
+// SQLite drops no column and changes no column type: version 5 fails at its first drop, version 6
+// at the retype of the old protocol, after many columns were added; the transaction takes every
+// step back and the archive stays closed.
+TEST(ArchiveConversionOnSQLite, DropAndRetypeFailAndRollBack)
+{
+    struct Case {
+        int version;
+        const char* error;
+    } const cases[] = {
+        {5, "In SQLite können keine Felder gelöscht werden (SQL \"DROP COLUMN\")."},
+        {6, "\"ALTER TABLE docprtcl ALTER COLUMN userna"},
+    };
+    for (const Case& c : cases) {
+        UpgradePlace p(Engine::SQLite);
+        ASSERT_TRUE(p.make({c.version}));
+        const QStringList fieldsBefore = p.columns("docfld");
+        const QStringList documentBefore = p.columns("document");
+        p.place.ui.answer(mrOk);
+        const QString error = p.open();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
+        EXPECT_FALSE(p.archive->GetConnected());
+        EXPECT_EQ(p.storedVersion(), QString::number(c.version));
+        EXPECT_EQ(p.columns("docfld"), fieldsBefore);
+        EXPECT_EQ(p.columns("document"), documentBefore);
+        EXPECT_FALSE(p.hasTable("tmpsystask"));
+        EXPECT_FALSE(p.columns("dboption").contains(QStringLiteral("optvalueex")));
+    }
+}
+
+// Nothing changes when the user declines, enters a wrong administrator password or no
+// application database of version 10 or higher is connected; a version below 5 is refused after
+// the checks, the empty note table dropped by then.
+TEST(ArchiveConversionRefused, BeforeAnyStep)
+{
+    {
+        UpgradePlace p(Engine::SQLite);
+        ASSERT_TRUE(p.make({13}));
+        p.place.ui.answer(mrCancel);
+        EXPECT_EQ(p.open(), QStringLiteral("Datenbank \"%1\" hat veraltetes Format.").arg(p.place.fileName));
+        EXPECT_EQ(p.storedVersion(), QStringLiteral("13"));
+        EXPECT_TRUE(p.place.ui.progressWindows().empty());
+    }
+    {
+        UpgradePlace p(Engine::SQLite);
+        ASSERT_TRUE(p.make({13}));
+        p.place.config.SetAdminPass(QStringLiteral("Chef1"));
+        p.place.ui.answer(mrOk);
+        p.place.ui.answerPassword(QStringLiteral("falsch"));
+        p.place.ui.answer(mrOk);  // access denied
+        EXPECT_EQ(p.open(), QStringLiteral("Datenbank \"%1\" hat veraltetes Format.").arg(p.place.fileName));
+        const TaskDialogRequest& question = p.place.ui.dialogs().at(0);
+        EXPECT_EQ(question.type, TMsgDlgType::mtCustom);
+        EXPECT_TRUE(question.text.endsWith(QStringLiteral("\nFür diese Funktion benötigen Sie Administrator-Rechte.")));
+        EXPECT_EQ(p.storedVersion(), QStringLiteral("13"));
+        EXPECT_TRUE(p.hasTable("docprtcl"));
+
+        // The right password, compared without case, lets the conversion run.
+        p.place.ui.answer(mrOk);
+        p.place.ui.answerPassword(QStringLiteral("chef1"));
+        EXPECT_EQ(p.open(), QString());
+        EXPECT_EQ(p.archive->DBVersion(), kArchiveDBVersion);
+    }
+    {
+        UpgradePlace p(Engine::SQLite, false);
+        ASSERT_TRUE(p.make({13}));
+        p.place.ui.answer(mrOk);
+        EXPECT_EQ(p.open(), QStringLiteral("Anwendungsdatenbank: Die Datenbank ist nicht verbunden."));
+        EXPECT_EQ(p.storedVersion(), QStringLiteral("13"));
+    }
+    {
+        UpgradePlace p(Engine::SQLite);
+        ASSERT_TRUE(p.make({4, false, false, 0}));
+        const QStringList documentBefore = p.columns("document");
+        p.place.ui.answer(mrOk);
+        EXPECT_EQ(p.open(), QStringLiteral("TArchiveDB.ConvertOldDB invalid OldDBVersion"));
+        EXPECT_FALSE(p.hasTable("docblobs"));
+        EXPECT_EQ(p.columns("document"), documentBefore);
+        EXPECT_EQ(p.storedVersion(), QStringLiteral("4"));
+    }
+}
+
+// Note documents of the old table are no longer supported: only Ignore goes on (the table
+// stays), any other answer leaves the archive unconverted and closed.
+TEST(ArchiveConversionNoteDocuments, OnlyIgnoreGoesOn)
+{
+    for (const int answer : {mrCancel, mrIgnore}) {
+        UpgradePlace p(Engine::SQLite);
+        ASSERT_TRUE(p.make({15, false, false, 2}));
+        p.place.config.MakerSupportPhone = QStringLiteral("+49 30 1234567");
+        p.place.ui.answer(mrOk);
+        p.place.ui.answer(answer);
+        const QString error = p.open();
+        const TaskDialogRequest& warning = p.place.ui.dialogs().at(1);
+        EXPECT_EQ(warning.title, QStringLiteral("Inkompatibilität"));
+        EXPECT_EQ(warning.text,
+                  QStringLiteral("Das Archiv beinhaltet 2 Notiz-Dokumente, die in der Tabelle docblobs gespeichert "
+                                 "sind.\nDiese Tabelle wird nicht mehr unterstützt. Die Daten müssen in die "
+                                 "Haupttabelle übertragen werden.\nRufen Sie bitte den Support unter +49 30 1234567 "
+                                 "an."));
+        EXPECT_EQ(warning.type, TMsgDlgType::mtWarning);
+        EXPECT_EQ(warning.defaultButton, TMsgDlgBtn::mbCancel);
+        EXPECT_EQ(warning.helpContext, 9);
+        EXPECT_TRUE(p.hasTable("docblobs"));
+        if (answer == mrIgnore) {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(p.archive->DBVersion(), kArchiveDBVersion);
+        } else {
+            EXPECT_EQ(error, QStringLiteral("Archivdatenbank wurde nicht vollständig konvertiert."));
+            EXPECT_TRUE(p.place.ui.progressWindows().empty());
+            EXPECT_EQ(p.storedVersion(), QStringLiteral("15"));
+        }
+    }
+}
+
+// An archive whose users had made a date column "receiptdate" keeps it: no column is added and
+// no receipt date filled in, while the bar still ends at its maximum.
+TEST(ArchiveConversionReceiptDate, ExistingColumnIsLeftAsItIs)
+{
+    UpgradePlace p(Engine::SQLite);
+    ASSERT_TRUE(p.make({10, true}));
+    p.place.ui.answer(mrOk);
+    p.place.ui.answer(mrOk);
+    ASSERT_EQ(p.open(), QString());
+    EXPECT_EQ(p.place.ui.dialogs().size(), 2u);
+    EXPECT_EQ(p.place.ui.progressWindows().at(0)->positions.back(), 63);
+    p.archive->Close();
+    EXPECT_EQ(p.value(QStringLiteral("SELECT COUNT(*) FROM document WHERE receiptdate IS NULL")), QStringLiteral("2"));
+    EXPECT_EQ(p.value(QStringLiteral("SELECT COUNT(*) FROM docarch WHERE receiptdate IS NULL")), QStringLiteral("1"));
+}
+
+// A "receiptdate" that holds no date and time is pointed out; the conversion goes on around it.
+TEST(ArchiveConversionReceiptDate, ColumnOfAnotherTypeIsPointedOut)
+{
+    UpgradePlace p(Engine::MariaDB);
+    ASSERT_TRUE(p.make({10, true}));
+    p.exec(QStringLiteral("ALTER TABLE document MODIFY receiptdate VARCHAR(20)"));
+    p.place.ui.answer(mrOk);
+    p.place.ui.answer(mrOk);
+    p.place.ui.answer(mrOk);
+    ASSERT_EQ(p.open(), QString());
+    ASSERT_EQ(p.place.ui.dialogs().size(), 3u);
+    const TaskDialogRequest& warning = p.place.ui.dialogs()[1];
+    EXPECT_EQ(warning.title, QStringLiteral("Update"));
+    EXPECT_EQ(warning.text, QStringLiteral("Im Archiv ist bereits ein Datenfeld receiptdate vorhanden. Dieses muss vom "
+                                           "Typ \"Datum und Zeit\" sein.\nBitte korrigieren Sie das Feld."));
+    EXPECT_EQ(warning.type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(warning.buttons, (TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}));
+    EXPECT_EQ(warning.helpContext, 8000);
+    EXPECT_EQ(p.archive->DBVersion(), kArchiveDBVersion);
+}
+
+// A column an earlier, broken run added makes its tolerant step fail: the error dialog offers
+// Cancel, which takes the SQLite transaction back, and Ignore, which goes on without the step.
+TEST(ArchiveConversionTolerantSteps, CancelRollsBackIgnoreGoesOn)
+{
+    for (const int answer : {mrCancel, mrIgnore}) {
+        UpgradePlace p(Engine::SQLite);
+        ASSERT_TRUE(p.make({13}));
+        p.exec(QStringLiteral("ALTER TABLE fldtempl ADD contactguid VARCHAR(38)"));
+        p.place.ui.answer(mrOk);
+        p.place.ui.answer(answer);
+        const QString error = p.open();
+        const TaskDialogRequest& dialog = p.place.ui.dialogs().at(1);
+        EXPECT_TRUE(dialog.text.startsWith(QStringLiteral("Fehler beim Ausführen von \"ALTER TABLE fldtempl ADD")));
+        EXPECT_TRUE(dialog.text.endsWith(QStringLiteral("\n\n") + kIncomplete));
+        EXPECT_EQ(dialog.type, TMsgDlgType::mtError);
+        EXPECT_EQ(dialog.buttons, (TMsgDlgButtons{TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbIgnore}));
+        if (answer == mrCancel) {
+            EXPECT_EQ(error, dialog.text.left(dialog.text.indexOf(QStringLiteral("\n\n"))));
+            EXPECT_EQ(p.storedVersion(), QStringLiteral("13"));
+            EXPECT_FALSE(p.columns("document").contains(QStringLiteral("contactguid")));
+            EXPECT_FALSE(p.columns("docaudit").contains(QStringLiteral("attrchange")));
+        } else {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(p.storedVersion(), QStringLiteral("16"));
+            EXPECT_TRUE(p.columns("doctrash").contains(QStringLiteral("contactguid")));
+        }
+    }
+}
+
+// MariaDB commits each schema statement: a run cancelled at a tolerant step keeps the columns
+// added before it, and the next run passes those with Ignore.
+TEST(ArchiveConversionTolerantSteps, MariaDBSecondRunPassesWithIgnore)
+{
+    UpgradePlace p(Engine::MariaDB);
+    ASSERT_TRUE(p.make({13}));
+    p.exec(QStringLiteral("ALTER TABLE fldtempl ADD contactguid CHAR(38)"));
+    p.place.ui.answer(mrOk);
+    p.place.ui.answer(mrCancel);
+    EXPECT_NE(p.open(), QString());
+    EXPECT_EQ(p.storedVersion(), QStringLiteral("13"));
+    EXPECT_TRUE(p.columns("document").contains(QStringLiteral("contactguid")));
+    EXPECT_TRUE(p.columns("docaudit").contains(QStringLiteral("attrchange")));
+
+    p.place.ui.answer(mrOk);
+    for (int i = 0; i < 4; ++i)  // docaudit.attrchange, then contactguid of document, docarch, fldtempl
+        p.place.ui.answer(mrIgnore);
+    EXPECT_EQ(p.open(), QString());
+    EXPECT_EQ(p.place.ui.dialogs().size(), 7u);
+    EXPECT_EQ(p.archive->DBVersion(), kArchiveDBVersion);
+    p.archive->Close();
+    EXPECT_TRUE(p.columns("doctrash").contains(QStringLiteral("contactguid")));
+}
+
+// The receipt dates are filled in after the commit: a statement the database refuses is shown
+// with its text, the next one is skipped and the archive stays converted.
+TEST(ArchiveConversionReceiptDate, FailingFillInIsShownAndTheVersionStays)
+{
+    UpgradePlace p(Engine::SQLite);
+    ASSERT_TRUE(p.make({10}));
+    p.exec(QStringLiteral("CREATE TRIGGER docarch_receipt BEFORE UPDATE ON docarch WHEN NEW.receiptdate IS NOT NULL "
+                          "BEGIN SELECT RAISE(ABORT, 'Eingangsdatum gesperrt'); END"));
+    p.place.ui.answer(mrOk);
+    p.place.ui.answer(mrOk);  // the error
+    p.place.ui.answer(mrOk);  // the notice
+    ASSERT_EQ(p.open(), QString());
+    ASSERT_EQ(p.place.ui.dialogs().size(), 3u);
+    const QString shown = p.place.ui.dialogs()[1].text;
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("UPDATE docarch SET receiptdate=createdate WHERE receiptdate IS NULL\n")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Eingangsdatum gesperrt")));
+    EXPECT_EQ(p.archive->DBVersion(), kArchiveDBVersion);
+    p.archive->Close();
+    EXPECT_EQ(p.storedVersion(), QStringLiteral("16"));
+    EXPECT_EQ(p.value(QStringLiteral("SELECT COUNT(*) FROM document WHERE receiptdate IS NULL")), QStringLiteral("0"));
+    EXPECT_EQ(p.value(QStringLiteral("SELECT COUNT(*) FROM docarch WHERE receiptdate IS NULL")), QStringLiteral("1"));
+}
+
+// The notice on file attributes is German only.
+TEST(ArchiveConversionNotice, OnlyWithGermanTexts)
+{
+    UpgradePlace p(Engine::SQLite);
+    ASSERT_TRUE(p.make({9}));
+    SetLanguageTexts({{QStringLiteral("rsLanguageCode2"), QStringLiteral("EN")}});
+    p.place.ui.answer(mrOk);
+    const QString error = p.open();
+    SetLanguageTexts({});
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(p.place.ui.dialogs().size(), 1u);
+}
+
 }  // namespace
 }  // namespace zv

@@ -213,8 +213,8 @@ TEST_P(ArchiveOnEngine, WormModeIsReadWithoutCase)
     }
 }
 
-// An archive that cannot be brought up to date is closed again with the conversion error; the
-// procedures are needed only on the servers.
+// An archive that is not brought up to date (the conversion declined: the question's default)
+// is closed again with the conversion's error; the procedures are needed only on the servers.
 TEST_P(ArchiveOnEngine, ArchiveThatCannotBeConvertedIsClosed)
 {
     place.ui.allowUnscripted();
@@ -223,7 +223,7 @@ TEST_P(ArchiveOnEngine, ArchiveThatCannotBeConvertedIsClosed)
         archive->Open();
         ADD_FAILURE() << "an old archive opened";
     } catch (const EZeError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Archivdatenbank wurde nicht vollständig konvertiert."));
+        EXPECT_EQ(e.message(), QStringLiteral("Datenbank \"%1\" hat veraltetes Format.").arg(place.fileName));
     }
     EXPECT_FALSE(archive->GetConnected());
     EXPECT_EQ(archive->WormMode(), wormUnknown);
