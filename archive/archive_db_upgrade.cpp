@@ -410,9 +410,8 @@ void SchemaUpgrade::versions5To14(const DocumentColumnsProbe& probe)
     }
     try {
         m_db.HistoryWriter().CreateTable(m_db);
-    } catch (const EZeError& e) {
+    } catch (const EZeError&) {
         // A protocol table of an earlier, broken run is used as it is.
-        Q_UNUSED(e);
     }
     step();
     m_db.CopyDocprtclToHistory(false);
