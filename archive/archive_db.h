@@ -902,7 +902,15 @@ public:
     // failing step (the transaction rolled back) unless the user let a tolerant one pass. Returns
     // without converting when the user does not go on past the old note documents ("docblobs").
     void ConvertOldDB(quint8 version);
-    // Copies the protocol rows of the old table "docprtcl" into "history"; nothing yet.
+    // Copies every row of the old protocol table "docprtcl" into "history" (key: the GUID form of
+    // its docid; its text, type, date, program version and user), whether or not protocolling is
+    // on, in one transaction of its own unless the caller's is open. With deleteBadRecords (the
+    // repair of a converted archive) it first asks for the administrator password where one is
+    // required (a wrong or cancelled entry ends it), finds the upgrade's own protocol entry,
+    // asks, and deletes the entries from before the upgrade; "No" ends it unchanged. Raises
+    // EZeError "Update-Datensatz in history nicht gefunden, SQL:" with the statement, before
+    // deleting anything, unless there is exactly one upgrade entry; database errors pass on and
+    // roll back what it began.
     void CopyDocprtclToHistory(bool deleteBadRecords);
 
     // ---- SQL Server full-text search

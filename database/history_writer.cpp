@@ -134,6 +134,15 @@ void THistoryWriter::WriteProtocol(const QUuid& foreignKey, const QString& text,
     const TConfiguration* cfg = Configuration();
     if (!important && !(cfg && cfg->CreateProtocol))
         return;
+    WriteProtocolRegardless(foreignKey, text, type, hash, date, programVersion, revision, userName);
+}
+
+void THistoryWriter::WriteProtocolRegardless(const QUuid& foreignKey, const QString& text, TJournalType type,
+                                             const QString& hash, const QDateTime& date,
+                                             const QString& programVersion, const QString& revision,
+                                             const QString& userName)
+{
+    checkGuidType();
     try {
         const QString version = programVersion.isEmpty() ? ProtocolVersionText() : programVersion;
         const QString user = userName.isEmpty() ? ProcessIdentity().ShortUserAtComputer : userName;

@@ -51,6 +51,12 @@ public:
     void WriteProtocol(const QUuid& foreignKey, const QString& text, TJournalType type, bool important,
                        const QString& hash = {}, const QDateTime& date = {}, const QString& programVersion = {},
                        const QString& revision = {}, const QString& userName = {});
+    // Writes one entry as WriteProtocol does, whether or not protocolling is on: for entries
+    // that are not important but must not be lost (the copy of an old archive's protocol).
+    void WriteProtocolRegardless(const QUuid& foreignKey, const QString& text, TJournalType type,
+                                 const QString& hash = {}, const QDateTime& date = {},
+                                 const QString& programVersion = {}, const QString& revision = {},
+                                 const QString& userName = {});
 
     // Deletes a record's entries except those of types jtCreated and jtImportFrom. Raises
     // EZeError while the GUID type is unknown; database errors pass on.

@@ -144,6 +144,13 @@ TEST_P(ProtocolOnEngine, EntriesFollowTheSwitchAndCarryTheirDigest)
     EXPECT_EQ(q.FieldByName(QStringLiteral("revision")).AsString(),
               THistoryWriter::ComputeAuditHash(date, record.toString(QUuid::WithBraces).toUpper(),
                                                QStringLiteral("HASH1"), user, stored, jtComment, false));
+
+    // The copy of old protocol rows writes with the switch off, without being important.
+    config.CreateProtocol = false;
+    writer->WriteProtocolRegardless(record, QStringLiteral("alt"), jtInfo);
+    writer->WriteProtocol(record, QStringLiteral("unwichtig"), jtInfo, false);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM history WHERE protocol='alt'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM history")), 3);
 }
 
 TEST_P(ProtocolOnEngine, DeleteKeepsCreatedAndImportedEntries)
