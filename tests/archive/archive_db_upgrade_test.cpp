@@ -122,7 +122,14 @@ TEST_P(ArchiveConversion, ReachesTheCurrentLayout)
     } else {
         EXPECT_EQ(ui.dialogs().size(), 1u);
     }
-    ASSERT_EQ(ui.progressWindows().size(), 1u);
+    // Archives up to version 14 copy their old protocol with a window of its own.
+    ASSERT_EQ(ui.progressWindows().size(), c.version <= 14 ? 2u : 1u);
+    if (c.version <= 14) {
+        const auto& copy = *ui.progressWindows()[1];
+        EXPECT_EQ(copy.request.topText, QStringLiteral("Protokoll verschieben"));
+        EXPECT_EQ(copy.request.bottomText, QStringLiteral("docprtcl => history"));
+        EXPECT_EQ(copy.maximum, 2);
+    }
     const auto& progress = *ui.progressWindows()[0];
     EXPECT_EQ(progress.request.maximum, c.maximum);
     EXPECT_EQ(progress.positions.back(), c.maximum);
@@ -173,6 +180,13 @@ TEST_P(ArchiveConversion, ReachesTheCurrentLayout)
     const QString filled = c.version <= 10 ? QStringLiteral("2") : QStringLiteral("0");
     EXPECT_EQ(p.value(receiptDates.arg(QStringLiteral("document"))), filled);
     EXPECT_EQ(p.value(receiptDates.arg(QStringLiteral("docarch"))), c.version <= 10 ? QStringLiteral("1") : QString("0"));
+    // The old protocol's rows with their users and dates.
+    const QString copied = QStringLiteral("SELECT COUNT(*) FROM history WHERE (username='meier' AND createdate=:d1) "
+                                          "OR (username='huber' AND createdate=:d2)");
+    const int copiedRows = p.onDatabase([&copied](TFDConnection& db) {
+        return db.ExecSQLScalar(copied, QVariantList{test::kOldCreateDate, test::kOldCreateDate.addDays(1)}).toInt();
+    });
+    EXPECT_EQ(copiedRows, c.version <= 14 ? 2 : 0);
     const int todos = p.place.applDB.Connection().ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM scheduler")).toInt();
     EXPECT_EQ(todos, c.version <= 14 ? 1 : 0);
 }
