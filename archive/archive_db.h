@@ -931,6 +931,13 @@ public:
     // stays.
     bool ActivateMsSqlFulltextIndex(bool inExistingArchive);
 
+    // ---- exchange package and comma-text import
+
+    // Writes the exchange package of the current result; nothing yet.
+    void CreateArchiveExchange(const QString& fileName, const QString& comment);
+    // Imports a comma text file with its map file as new documents; nothing yet.
+    void ImportCommaText(const QString& fileName);
+
 protected:
     // The schema version from option "DBVersion", else from the program version that last wrote
     // the archive; an unknown or newer version is shown as a warning.
