@@ -79,7 +79,7 @@ QString onlineHelpText()
     const auto webLine = [&lines](const ResText& lead, const QString& address, const ResText& caption) {
         if (!address.isEmpty())
             lines << LoadResString(lead) +
-                         SafeFormat(QStringLiteral("<a href=\"%s\">%s</a>"), {address, LoadResString(caption)});
+                         SafeFormat(QStringLiteral("<a href=\"%s\">%s</a>"), {address.toHtmlEscaped(), LoadResString(caption)});
     };
     webLine(rsMsSqlWhitePaper, maker.MakerWhitePaperUrl, rsMsSqlManualActivation);
     webLine(rsMsSqlBlog, maker.MakerBlogUrl, rsMsSqlUseFulltext);
@@ -96,6 +96,14 @@ bool confirmActivation()
                           LoadResString(rsMsSqlActivateQuestion) + kCrLf + LoadResString(rsMsSqlCatalogNotice),
                           onlineHelpText(), {}, TMsgDlgType::mtConfirmation, buttons, TMsgDlgBtn::mbNo, kHelpSetup,
                           LoadResString(rsMsSqlOnlineHelp)) == mrYes;
+}
+
+// A name the server gives goes into a statement as a name, whatever characters it holds.
+QString serverName(const QString& name)
+{
+    if (IsValidSqlName(name))
+        return name;
+    return u'[' + QString(name).replace(u']', QStringLiteral("]]")) + u']';
 }
 
 bool hasColumn(const std::vector<TFDFieldDef>& columns, const QString& name)
@@ -116,7 +124,7 @@ QString fullTextColumns(IServerStatements& server, const QString& table)
     for (size_t i = 0; i < columns.size(); ++i) {
         const TFDFieldDef& column = columns[i];
         if (IsFullTextField(TField(nullptr, int(i), column.Name, column.DataType, column.Size, fkData)))
-            names << column.Name;
+            names << serverName(column.Name);
     }
     return names.join(u',');
 }
@@ -135,10 +143,7 @@ QString keyIndexName(IServerStatements& server, const QString& databaseName, con
     const QString name = row.values.value(column).toString();
     if (name.isEmpty())
         throw EZeError(SafeFormat(LoadResString(rsMsSqlIsEmpty), {kConstraintName}));
-    // A name the server gives goes into the statement as a name, whatever characters it holds.
-    if (IsValidSqlName(name))
-        return name;
-    return u'[' + QString(name).replace(u']', QStringLiteral("]]")) + u']';
+    return serverName(name);
 }
 
 }  // namespace
@@ -178,9 +183,10 @@ bool TArchiveDB::ActivateMsSqlFulltextIndex(bool inExistingArchive)
         if (!AddDocumentField(kContentText, QStringLiteral("{resstr:rsdfcContentText}"), ftWideMemo, 0, dbesMemo,
                               QStringLiteral("(Nobody)"), QStringLiteral("(Nobody)"), false))
             throw EZeError(SafeFormat(LoadResString(rsMsSqlFieldNotAdded), {kContentText}));
+        // A query that has not read its columns yet finds the new one when the archive opens.
         const QString allFieldNames = m_queryDoc->AllFieldNames();
-        m_queryDoc->SetDocTableColumns(true, allFieldNames.isEmpty() ? allFieldNames : allFieldNames + u',' + kContentText,
-                                       m_queryDoc->SelectFieldNames());
+        if (!allFieldNames.isEmpty())
+            m_queryDoc->SetDocTableColumns(true, allFieldNames + u',' + kContentText, m_queryDoc->SelectFieldNames());
     }
 
     server->Execute(QStringLiteral("CREATE FULLTEXT CATALOG FtiDocument"));

@@ -332,6 +332,10 @@ TEST_P(ProceduresOnServer, SecondCallReplacesBothAndTheyStillWork)
         c.ExecSQL(addWord, {7, QStringLiteral("angebot")});
     c.ExecSQL(addWord, {8, QStringLiteral("angebot")});
     EXPECT_EQ(count(c, "SELECT COUNT(*) FROM ftiword WHERE word='angebot'"), 1);
+    // Both servers make the word id an auto-increment column; MariaDB lets the table draw it,
+    // Firebird always takes it from the counter.
+    EXPECT_TRUE(archive->FtiWordIdIsAutoInc());
+    EXPECT_EQ(count(c, "SELECT COUNT(*) FROM identno WHERE idname='ftiwordid'"), GetParam() == Engine::MariaDB ? 0 : 1);
     EXPECT_EQ(count(c, "SELECT COUNT(*) FROM ftiwid w JOIN ftiword f ON f.wordid=w.wordid WHERE f.word='angebot'"), 2);
     EXPECT_EQ(count(c, "SELECT COUNT(*) FROM ftiwid w JOIN ftiword f ON f.wordid=w.wordid "
                        "WHERE f.word='angebot' AND w.docid=7"),

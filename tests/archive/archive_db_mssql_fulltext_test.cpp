@@ -101,8 +101,10 @@ using MsSqlFulltextOnServer = MsSqlFulltext;
 // table as parameters) and the index.
 TEST_P(MsSqlFulltextOnSQLite, NewDatabaseAsksNothingAndIndexesEachTable)
 {
-    // A user field of "document" alone is in no other table's index.
+    // A user field of "document" alone is in no other table's index; a column name made outside
+    // the program goes into the statement as a name.
     archive->Connection().ExecSQL(QStringLiteral("ALTER TABLE document ADD kunde VARCHAR(40)"));
+    archive->Connection().ExecSQL(QStringLiteral("ALTER TABLE document ADD \"x) ON y;--\" VARCHAR(40)"));
     const int definitions = docFieldRows();
     ASSERT_TRUE(archive->ActivateMsSqlFulltextIndex(false));
     EXPECT_TRUE(place.ui.dialogs().empty());
@@ -130,7 +132,7 @@ TEST_P(MsSqlFulltextOnSQLite, NewDatabaseAsksNothingAndIndexesEachTable)
                        "ftiwords,blockchain,lastremark,notes");
     EXPECT_EQ(indexStatement(QStringLiteral("document")),
               QStringLiteral("CREATE FULLTEXT INDEX ON document (") + fullTextColumns +
-                  QStringLiteral(",contenttext,kunde) KEY INDEX PK_document ON FtiDocument WITH CHANGE_TRACKING AUTO"));
+                  QStringLiteral(",contenttext,kunde,[x) ON y;--]) KEY INDEX PK_document ON FtiDocument WITH CHANGE_TRACKING AUTO"));
     EXPECT_EQ(indexStatement(QStringLiteral("doctrash")),
               QStringLiteral("CREATE FULLTEXT INDEX ON doctrash (") + fullTextColumns +
                   QStringLiteral(",contenttext) KEY INDEX PK_doctrash ON FtiDocument WITH CHANGE_TRACKING AUTO"));
