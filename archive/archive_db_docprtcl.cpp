@@ -143,9 +143,12 @@ void TArchiveDB::CopyDocprtclToHistory(bool deleteBadRecords)
     for (query.First(); !query.Eof(); query.Next()) {
         // Old entries keep their date, program version and user; the writer seals each row
         // with a digest of its own over the file hash of the time.
-        writer.WriteProtocolRegardless(DocIDToGuid(docID.AsInteger()), text.AsString(),
-                                       static_cast<TJournalType>(type.AsInteger()), fileHash.AsString(),
-                                       date.AsDateTime(), version.AsString(), QString(), userName.AsString());
+        // A repair deleted the entries these rows replace: a row that cannot be written takes the
+        // deletion back. The upgrade deleted nothing and logs such a row.
+        const auto write = deleteBadRecords ? &THistoryWriter::WriteProtocolOrRaise
+                                            : &THistoryWriter::WriteProtocolRegardless;
+        (writer.*write)(DocIDToGuid(docID.AsInteger()), text.AsString(), static_cast<TJournalType>(type.AsInteger()),
+                        fileHash.AsString(), date.AsDateTime(), version.AsString(), QString(), userName.AsString());
         progress->Step();
     }
     query.Close();

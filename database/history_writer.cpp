@@ -144,6 +144,19 @@ void THistoryWriter::WriteProtocolRegardless(const QUuid& foreignKey, const QStr
 {
     checkGuidType();
     try {
+        WriteProtocolOrRaise(foreignKey, text, type, hash, date, programVersion, revision, userName);
+    } catch (const std::exception& e) {
+        WriteErrorLog(LoadResString(rsProtocolNotWritten) + QStringLiteral(" (, Text=") + text +
+                      QStringLiteral("), Fehler=") + QString::fromUtf8(e.what()));
+    }
+}
+
+void THistoryWriter::WriteProtocolOrRaise(const QUuid& foreignKey, const QString& text, TJournalType type,
+                                          const QString& hash, const QDateTime& date, const QString& programVersion,
+                                          const QString& revision, const QString& userName)
+{
+    checkGuidType();
+    {
         const QString version = programVersion.isEmpty() ? ProtocolVersionText() : programVersion;
         const QString user = userName.isEmpty() ? ProcessIdentity().ShortUserAtComputer : userName;
         QDateTime when = date.isValid() ? date : RowTimeNow();
@@ -169,9 +182,6 @@ void THistoryWriter::WriteProtocolRegardless(const QUuid& foreignKey, const QStr
         query.ParamByName(QStringLiteral("parHash")).SetAsWideString(hash);
         query.ParamByName(QStringLiteral("parRev")).SetAsWideString(rev);
         query.ExecSQL();
-    } catch (const std::exception& e) {
-        WriteErrorLog(LoadResString(rsProtocolNotWritten) + QStringLiteral(" (, Text=") + text +
-                      QStringLiteral("), Fehler=") + QString::fromUtf8(e.what()));
     }
 }
 

@@ -57,6 +57,11 @@ public:
                                  const QString& hash = {}, const QDateTime& date = {},
                                  const QString& programVersion = {}, const QString& revision = {},
                                  const QString& userName = {});
+    // WriteProtocolRegardless that passes a failure to write the row on (EZeError or the
+    // engine's error) instead of logging it: for a caller that deleted entries it must replace.
+    void WriteProtocolOrRaise(const QUuid& foreignKey, const QString& text, TJournalType type,
+                              const QString& hash = {}, const QDateTime& date = {}, const QString& programVersion = {},
+                              const QString& revision = {}, const QString& userName = {});
 
     // Deletes a record's entries except those of types jtCreated and jtImportFrom. Raises
     // EZeError while the GUID type is unknown; database errors pass on.

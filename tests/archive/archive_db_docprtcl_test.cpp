@@ -323,6 +323,23 @@ TEST_P(Docprtcl, FailedRepairKeepsTheDeletedEntries)
     EXPECT_EQ(allHistory(), before);
 }
 
+// A row that cannot be written half-way through a repair gives back every deleted entry.
+TEST_P(Docprtcl, RowThatCannotBeWrittenTakesTheRepairBack)
+{
+    if (GetParam() != Engine::SQLite)
+        GTEST_SKIP() << "the failing row is made by an SQLite trigger";
+    archive->CopyDocprtclToHistory(false);
+    writeEntry(QUuid(), kUpgradeEntry, jtDataModified, kUpgraded);
+    connection().ExecSQL(QStringLiteral("CREATE TRIGGER stopcopy BEFORE INSERT ON history "
+                                        "WHEN new.protocol='Datei geändert' BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
+    const QStringList before = allHistory();
+
+    place.ui.answer(mrYes);
+    place.ui.answer(mrOk);
+    EXPECT_THROW(archive->CopyDocprtclToHistory(true), std::exception);
+    EXPECT_EQ(allHistory(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Docprtcl,
                          ::testing::Values(Engine::SQLite, Engine::SQLiteEncrypted, Engine::MariaDB, Engine::Firebird),
                          [](const auto& info) { return test::engineName(info.param).toStdString(); });
