@@ -179,6 +179,33 @@ public:
     // violation line carrying the message and auditUnknown, without a verdict.
     TAuditStatus Auditing(QStringList& output, TFDQuery& auditLog);
 
+    // ---- export of the document's content
+
+    // Writes the content to dstFileName: the file of a file or mail document (and the stored
+    // shortcut file of a web address) by the shell copy, which shows its errors and replaces an
+    // existing target; a note's "rtftext" in Windows-1252; a web address as an Internet shortcut.
+    // With confirmExisting an existing target is only replaced when the user agrees to overwrite
+    // it. False when declined, when there is nothing to write (a missing file, an unknown type,
+    // a web address document that names neither a file nor an address) or when writing fails.
+    bool SaveFileAs(const QString& dstFileName, bool confirmExisting);
+    // Writes the content into the folder dstPath (a text with "{" expanded through the archive's
+    // OnConvertCmdStr) under the name the expanded dstFileNameSyntax gives (no name without a
+    // handler), else the file's base name (the docid when it has none) or, without a file, the
+    // document name cleaned as a file name. The file's own extension is always appended; without
+    // a file a note gets ".rtf" and a web address ".url". Every name is kept inside the folder
+    // ("." and ".." levels dropped); a name of which nothing is left counts as no name. The
+    // file's folder is made and the name made unique. Returns the full name written; empty when
+    // a file or mail document's file is missing (no folder is made) or SaveFileAs fails. Raises
+    // EZeError when the folder is empty or cannot be made; errors of the expansion and of
+    // MakeFileNameUnique pass on.
+    QString CopyFileTo(const QString& dstPath, const QString& dstFileNameSyntax);
+    // A file that stands for the document: its own file when that exists; for a note (".rtf")
+    // or a web address (".url") a file in the program's work folder named tempName (empty: the
+    // document name cleaned as a file name; kept inside the work folder), numbered when
+    // changeToNotExisting and it exists, written (replacing) without a check of the result;
+    // otherwise the missing file's name.
+    QString GetDocumentAsExternalFile(const QString& tempName, bool changeToNotExisting);
+
 private:
     TArchiveDB& m_owner;
     TFDQueryDocument& m_query;
