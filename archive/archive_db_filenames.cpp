@@ -28,30 +28,12 @@ QString expandSyntax(TArchiveDB& archive, const QString& syntax)
     return value;
 }
 
-// The folder that a syntax's expansion must stay in: the syntax's text before its first token
-// that reads the document ("{Doc", which "{DocVers" begins with too), cut back after its last
-// level separator, expanded and cleaned on its own. Empty when nothing is left of it. Field
-// values enter only through those tokens, so whatever stands before them is the
-// administrator's choice and the values below it may not climb out of it.
-QString syntaxBase(TArchiveDB& archive, const QString& syntax)
-{
-    const qsizetype firstDocToken = syntax.indexOf(QLatin1String("{Doc"), 0, Qt::CaseInsensitive);
-    QString head = firstDocToken < 0 ? syntax : syntax.left(firstDocToken);
-    head.truncate(std::max(head.lastIndexOf(QLatin1Char('/')), head.lastIndexOf(QLatin1Char('\\'))) + 1);
-    if (head.isEmpty())
-        return {};
-    return CleanFileName(expandSyntax(archive, head), false);
-}
-
 // The syntax expanded, cleaned as a path and kept inside its base, or inside `fallbackBase` when
 // the syntax has none of its own.
 QString confinedPathOf(TArchiveDB& archive, const QString& syntax, const QString& fallbackBase)
 {
-    const QString path = CleanFileName(expandSyntax(archive, syntax), false);
-    const QString base = syntaxBase(archive, syntax);
-    // The fallback is cleaned like the path it is compared with, so that a folder whose name the
-    // cleaning changes still holds its own files.
-    return ConfinePathToFolder(path, base.isEmpty() ? CleanFileName(fallbackBase, false) : base);
+    return ConfinedSyntaxPath(
+        syntax, [&archive](const QString& text) { return expandSyntax(archive, text); }, fallbackBase);
 }
 
 QString folderSyntaxOf(TDocTableSource table)

@@ -120,9 +120,17 @@ QString TArchiveDocument::CopyFileTo(const QString& dstPath, const QString& dstF
         return {};
     const QString ext = fileExists ? FileExt() : contentExtension(type);
 
+    // Field values in an expanded folder stay below the folder its text names before them.
     QString folder = dstPath;
-    if (dstPath.contains(QLatin1Char('{')) && m_owner.ExpandFieldMacros(dstPath, folder))
-        folder = CleanFileName(folder, false);
+    if (dstPath.contains(QLatin1Char('{')) && m_owner.OnConvertCmdStr) {
+        const TSyntaxExpander expand = [this](const QString& text) {
+            QString value = text;
+            m_owner.ExpandFieldMacros(text, value);
+            return value;
+        };
+        folder = SyntaxBaseFolder(dstPath, expand).isEmpty() ? CleanFileName(expand(dstPath), false)
+                                                             : ConfinedSyntaxPath(dstPath, expand, {});
+    }
     // An empty folder would put the file at the root.
     if (folder.trimmed().isEmpty())
         throw EZeError(SafeFormat(LoadResString(rsFolderNotCreated), {folder}));

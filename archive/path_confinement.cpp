@@ -2,8 +2,11 @@
 
 #include "archive/path_confinement.h"
 
+#include <algorithm>
+
 #include <QStringList>
 
+#include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"
 
@@ -36,6 +39,25 @@ QString ConfinePathToFolder(const QString& path, const QString& folder)
     if (!inside)
         throw EZeError(SafeFormat(LoadResString(rsPathOutsideFolder), {reducedPath, reducedFolder}));
     return reducedPath;
+}
+
+QString SyntaxBaseFolder(const QString& syntax, const TSyntaxExpander& expand)
+{
+    const qsizetype firstDocToken = syntax.indexOf(QLatin1String("{Doc"), 0, Qt::CaseInsensitive);
+    QString head = firstDocToken < 0 ? syntax : syntax.left(firstDocToken);
+    head.truncate(std::max(head.lastIndexOf(QLatin1Char('/')), head.lastIndexOf(QLatin1Char('\\'))) + 1);
+    if (head.isEmpty())
+        return {};
+    return CleanFileName(expand(head), false);
+}
+
+QString ConfinedSyntaxPath(const QString& syntax, const TSyntaxExpander& expand, const QString& fallbackBase)
+{
+    const QString path = CleanFileName(expand(syntax), false);
+    const QString base = SyntaxBaseFolder(syntax, expand);
+    // The fallback is cleaned like the path it is compared with, so that a folder whose name the
+    // cleaning changes still holds its own files.
+    return ConfinePathToFolder(path, base.isEmpty() ? CleanFileName(fallbackBase, false) : base);
 }
 
 }  // namespace zv

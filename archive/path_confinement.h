@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "foundation/res_text.h"
@@ -17,5 +19,20 @@ ZV_RESTEXT(rsPathOutsideFolder, "Der Pfad \"%0:s\" liegt außerhalb des Ordners 
 // "Der Pfad "<path>" liegt außerhalb des Ordners "<folder>"." with both reduced texts. An empty
 // folder holds nothing. Any thread.
 QString ConfinePathToFolder(const QString& path, const QString& folder);
+
+// Expands the tokens of a folder or file-name syntax.
+using TSyntaxExpander = std::function<QString(const QString& syntax)>;
+
+// The folder that a syntax's expansion must stay in: the syntax's text before its first token
+// that reads the document ("{Doc", which "{DocVers" begins with too), cut back after its last
+// level separator, expanded and cleaned on its own. Empty when nothing is left of it. Field
+// values enter only through those tokens, so whatever stands before them is the
+// administrator's choice and the values below it may not climb out of it.
+QString SyntaxBaseFolder(const QString& syntax, const TSyntaxExpander& expand);
+
+// The syntax expanded, cleaned as a path and kept inside its base folder, or inside
+// `fallbackBase` (cleaned the same way) when the syntax has none of its own. Raises like
+// ConfinePathToFolder (an empty folder holds nothing).
+QString ConfinedSyntaxPath(const QString& syntax, const TSyntaxExpander& expand, const QString& fallbackBase);
 
 }  // namespace zv

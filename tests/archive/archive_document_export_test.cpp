@@ -135,6 +135,8 @@ TEST_F(DocumentExport, CopyFileToNamesTheCopy)
         {"value of only dots counts as no name", kNote, "..", "", "{Doc:Project}", true, "Notiz ab.rtf"},
         {"value of only levels counts as no name", kPdf, "/../", "", "{Doc:Project}/", true, "rechnung.pdf"},
         {"folder from its syntax", kNote, "", "{Out}/Kunden {Doc:DocID}", "{Doc:DocID}", true, "Kunden 9/9.rtf"},
+        {"folder value climbing up stays inside", kNote, "../../etc", "{Out}/{Doc:Project}", "", true,
+         "etc/Notiz ab.rtf"},
     };
     int n = 0;
     for (const Case& c : cases) {
