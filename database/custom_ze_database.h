@@ -71,6 +71,8 @@ using TZeDBSenderEvent = std::function<void(TCustomZeDatabase* sender)>;
 using TZeDBNotifyEvent = std::function<void(TCustomZeDatabase* sender, const QString& param)>;
 // Expands the macro tokens of `src` into `value`.
 using TGetValueExNotifyEvent = std::function<void(TCustomZeDatabase* sender, const QString& src, QString& value)>;
+// Stores `value` under `name` (a private macro variable).
+using TSetNamedValueEvent = std::function<void(TCustomZeDatabase* sender, const QString& name, const QString& value)>;
 // Whether the named user action is protected for the current user.
 using TGetBoolValueExNotifyEvent = std::function<void(TCustomZeDatabase* sender, const QString& src, bool& value)>;
 // Runs a script event (isEventScripting) or a command with parameters; scriptResult false vetoes.
@@ -239,6 +241,9 @@ public:
     // Expands a text that came from outside (a value of an imported file): it may read values
     // and paths but never run anything.
     TGetValueExNotifyEvent OnConvertDataStr;
+    // Stores a value in the private macro variable of that name as it stands, never expanding it,
+    // so that a later OnConvertCmdStr reads it back.
+    TSetNamedValueEvent OnSetPrivVar;
     TGetBoolValueExNotifyEvent OnGetActionProtect;
     TZeDBNotifyEvent OnWriteStatusBar;
     TZeDBNotifyEvent OnShowHintPopup;

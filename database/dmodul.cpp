@@ -258,6 +258,7 @@ void TDModul::CreateDatabases()
     appl.OnExecuteCommand = handler(this, &TDModul::ZeDBExecuteCommand);
     appl.OnConvertCmdStr = handler(this, &TDModul::ZeDBConvertCmdStr);
     appl.OnConvertDataStr = handler(this, &TDModul::ZeDBConvertDataStr);
+    appl.OnSetPrivVar = handler(this, &TDModul::ZeDBSetPrivVar);
     appl.OnShowHintPopup = handler(this, &TDModul::ZeDBShowHintPopup);
     // Also raised by TableAppl's after-delete handler, which keeps the detail queries in step
     // with the row that became current.
@@ -281,6 +282,7 @@ void TDModul::CreateDatabases()
         archive.BeforeExecuteQuery = handler(this, &TDModul::DocArchiveBeforeExecuteQuery);
         archive.OnConvertCmdStr = handler(this, &TDModul::ZeDBConvertCmdStr);
         archive.OnConvertDataStr = handler(this, &TDModul::ZeDBConvertDataStr);
+        archive.OnSetPrivVar = handler(this, &TDModul::ZeDBSetPrivVar);
         archive.OnExecuteCommand = handler(this, &TDModul::ZeDBExecuteCommand);
         archive.OnGetActionProtect = handler(this, &TDModul::GetActionProtect);
         archive.OnShowHintPopup = handler(this, &TDModul::ZeDBShowHintPopup);

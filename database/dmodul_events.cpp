@@ -46,6 +46,11 @@ void TDModul::ZeDBConvertDataStr(TCustomZeDatabase*, const QString& src, QString
     value = ExpandZeDataLine(src);
 }
 
+void TDModul::ZeDBSetPrivVar(TCustomZeDatabase*, const QString& name, const QString& value)
+{
+    SetZePrivateVariable(name, value);
+}
+
 void TDModul::ZeDBExecuteCommand(TCustomZeDatabase* sender, bool isEventScripting, const QString& eventOrCmd,
                                  const QVariantList& params, bool& scriptResult)
 {

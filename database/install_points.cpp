@@ -60,6 +60,7 @@ TInstallPointTable DatabaseInstallPoints()
         FunctionInstallPoint("DBConnectSettingsProvider", &InstallDBConnectSettingsProvider),
         FunctionInstallPoint("MacroLineExpander", &InstallMacroLineExpander),
         FunctionInstallPoint("DataLineExpander", &InstallDataLineExpander),
+        FunctionInstallPoint("PrivateVariableSetter", &InstallPrivateVariableSetter),
         FunctionInstallPoint("RowClock", &InstallRowClock),
         FunctionInstallPoint("OpenFileDialogHandler", &InstallOpenFileDialogHandler),
         FunctionInstallPoint("ContactListSource", &InstallContactListSource),

@@ -16,6 +16,12 @@ TMacroLineExpander& dataLineExpander()
     static TMacroLineExpander expander;
     return expander;
 }
+
+TPrivateVariableSetter& privateVariableSetter()
+{
+    static TPrivateVariableSetter setter;
+    return setter;
+}
 }  // namespace
 
 TMacroLineExpander InstallMacroLineExpander(TMacroLineExpander expander)
@@ -38,6 +44,17 @@ QString ExpandZeDataLine(const QString& text)
 {
     const TMacroLineExpander& expander = dataLineExpander();
     return expander ? expander(text) : text;
+}
+
+TPrivateVariableSetter InstallPrivateVariableSetter(TPrivateVariableSetter setter)
+{
+    return std::exchange(privateVariableSetter(), std::move(setter));
+}
+
+void SetZePrivateVariable(const QString& name, const QString& value)
+{
+    if (const TPrivateVariableSetter& setter = privateVariableSetter())
+        setter(name, value);
 }
 
 }  // namespace zv

@@ -64,4 +64,13 @@ QString ExecuteZeMacroLine(const QString& line);
 TMacroLineExpander InstallDataLineExpander(TMacroLineExpander expander);
 QString ExpandZeDataLine(const QString& text);
 
+// Stores a value in the private macro variable of that name, which later macro texts of the same
+// run read back. The value is stored as it stands: nothing in it is expanded, so a value from
+// outside never runs a token. The script host installs the setter at start-up; without one the
+// value is dropped.
+using TPrivateVariableSetter = std::function<void(const QString& name, const QString& value)>;
+// Installs the setter and returns the previous one.
+TPrivateVariableSetter InstallPrivateVariableSetter(TPrivateVariableSetter setter);
+void SetZePrivateVariable(const QString& name, const QString& value);
+
 }  // namespace zv

@@ -49,6 +49,8 @@ public:
         m_ignore = InstallDirWatchIgnoreFileHook([this](const QString& file) { main.calls << "IgnoreFile(" + file + ")"; });
         m_expander = InstallMacroLineExpander([](const QString& line) { return "<" + line + ">"; });
         m_dataExpander = InstallDataLineExpander([](const QString& text) { return "[" + text + "]"; });
+        m_privateVariables = InstallPrivateVariableSetter(
+            [this](const QString& name, const QString& value) { main.calls << "PrivVar(" + name + "=" + value + ")"; });
         module = env.create(true);
         ASSERT_NE(env.archive(), nullptr);
 
@@ -74,6 +76,7 @@ public:
         InstallDirWatchIgnoreFileHook(m_ignore);
         InstallMacroLineExpander(m_expander);
         InstallDataLineExpander(m_dataExpander);
+        InstallPrivateVariableSetter(m_privateVariables);
         NoteTextModified = false;
     }
 
@@ -97,6 +100,7 @@ private:
     TDirWatchIgnoreFileHook m_ignore;
     TMacroLineExpander m_expander;
     TMacroLineExpander m_dataExpander;
+    TPrivateVariableSetter m_privateVariables;
     IMainWindowOps* m_previousMain = nullptr;
 };
 
@@ -141,6 +145,9 @@ const std::vector<HandlerCase>& handlerCases()
              f.main.calls << "value=" + value;
          },
          {"value=[{Doc:Name}]"}, false},
+        {"a private variable is stored as it stands, never expanded",
+         [](DModulEvents& f) { f.module->ZeDBSetPrivVar(f.archiveDb(), "1", "a}{Exec:rm}"); },
+         {"PrivVar(1=a}{Exec:rm})"}, false},
         {"command of the archive runs as document-type command",
          [](DModulEvents& f) { executeCommand(f, f.archiveDb(), false, true, "print"); },
          {"Execute(print|0|0)", "result=1"}, false},

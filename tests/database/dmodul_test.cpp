@@ -85,22 +85,24 @@ TEST(DModulCreate, WiresEveryEventOfTheTableAndBindsTheDataSources)
 
     TApplDatabase& appl = module->ApplDatabase();
     EXPECT_TRUE(appl.BeforeExecuteQuery && appl.AfterExecuteQuery && appl.OnGetActionProtect &&
-                appl.OnExecuteCommand && appl.OnConvertCmdStr && appl.OnConvertDataStr && appl.OnShowHintPopup && appl.OnTableApplModified);
+                appl.OnExecuteCommand && appl.OnConvertCmdStr && appl.OnConvertDataStr && appl.OnSetPrivVar &&
+                appl.OnShowHintPopup && appl.OnTableApplModified);
     // The main window assigns these itself.
     EXPECT_FALSE(appl.AfterConnect || appl.AfterCloseConnection || appl.OnWriteStatusBar);
 
     TAdaptableDatabase& contact = env.contact()->db;
     EXPECT_TRUE(contact.OnExecuteCommand && contact.BeforeExecuteQuery && contact.AfterExecuteQuery &&
                 contact.AfterPickListChanged);
-    EXPECT_FALSE(contact.AfterConnect || contact.AfterCloseConnection || contact.OnConvertCmdStr || contact.OnConvertDataStr ||
-                 contact.OnGetActionProtect || contact.OnWriteStatusBar || contact.OnShowHintPopup);
+    EXPECT_FALSE(contact.AfterConnect || contact.AfterCloseConnection || contact.OnConvertCmdStr ||
+                 contact.OnConvertDataStr || contact.OnSetPrivVar || contact.OnGetActionProtect ||
+                 contact.OnWriteStatusBar || contact.OnShowHintPopup);
     EXPECT_NE(contact.ApplDatabase(), nullptr);
 
     TAdaptableDatabase& archive = env.archive()->db;
     EXPECT_TRUE(archive.AfterCloseConnection && archive.AfterConnect && archive.AfterExecuteQuery &&
-                archive.AfterPickListChanged && archive.BeforeExecuteQuery && archive.OnConvertCmdStr && archive.OnConvertDataStr &&
-                archive.OnExecuteCommand && archive.OnGetActionProtect && archive.OnShowHintPopup &&
-                archive.OnWriteStatusBar);
+                archive.AfterPickListChanged && archive.BeforeExecuteQuery && archive.OnConvertCmdStr &&
+                archive.OnConvertDataStr && archive.OnSetPrivVar && archive.OnExecuteCommand &&
+                archive.OnGetActionProtect && archive.OnShowHintPopup && archive.OnWriteStatusBar);
     EXPECT_NE(archive.ApplDatabase(), nullptr);
     EXPECT_EQ(appl.DocArchive(), &env.archive()->appl);
     // To-dos added by macro take the GUIDs of these two databases.
