@@ -935,7 +935,15 @@ public:
 
     // Writes the exchange package of the current result; nothing yet.
     void CreateArchiveExchange(const QString& fileName, const QString& comment);
-    // Imports a comma text file with its map file as new documents; nothing yet.
+    // Imports the comma text file as new records of "document", one per line, in two passes: a
+    // check that warns about values too long for their fields and columns that nothing takes,
+    // then the import of the values into the fields the map file beside it (the same name with
+    // ".map") names, by column number or by a macro expression that reads the values as private
+    // variables (OnSetPrivVar, then OnConvertCmdStr). Warnings offer OK and Cancel; Cancel there
+    // or in the progress window stops, and the records posted before stay. A line that cannot be
+    // stored is reported and left out. Runs under the import mark. Raises the file error when
+    // either file is missing or unreadable, nothing imported; without OnConvertCmdStr or
+    // OnSetPrivVar a map expression shows an internal error and stops the import.
     void ImportCommaText(const QString& fileName);
 
 protected:
