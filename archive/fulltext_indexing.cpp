@@ -20,7 +20,6 @@
 #include "database/query_document.h"
 #include "foundation/common_helpers.h"
 #include "foundation/files/file_kinds.h"
-#include "foundation/files/text_encoding.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
@@ -152,15 +151,9 @@ void TFullTextRetrieval::GetFilePropertiesText(const QString& fileName, QString&
 void TFullTextRetrieval::AddSidecarWords(const QString& fileName, QString& wordList)
 {
     const QString sidecar = ExtractedTextFileName(fileName, false);
-    QFile file(sidecar);
-    if (!file.open(QIODevice::ReadOnly))
+    QString words;
+    if (!LoadExtractedText(sidecar, words))
         return;
-    const QByteArray bytes = file.readAll();
-    file.close();
-    // Written in Windows-1252; a byte-order mark says otherwise.
-    const std::optional<TTextEncoding> marked = EncodingByMark(bytes);
-    const QString words = marked ? DecodeText(QByteArrayView(bytes).sliced(ByteOrderMark(*marked).size()), *marked)
-                                 : DecodeText(bytes, TTextEncoding::Ansi);
     const TConfiguration* config = Configuration();
     if ((!config || config->FtiDeleteZeftiFile) && !QFile::remove(sidecar))
         WriteErrorLog(SafeFormat(LoadResString(rsFtiFileNotDeleted), {sidecar}));

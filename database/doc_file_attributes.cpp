@@ -18,6 +18,7 @@
 #include "foundation/files/file_contents.h"
 #include "foundation/files/file_kinds.h"
 #include "foundation/files/file_paths.h"
+#include "foundation/files/text_encoding.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
@@ -355,13 +356,33 @@ QString ExtractedTextFileName(const QString& fileName, bool createFolder)
     const QString root = config ? config->FtiZeftiPath : QString();
     if (root.isEmpty())
         return fileName + ext;
-    QString path = QFileInfo(fileName).absoluteFilePath();
-    while (path.startsWith(u'/'))
-        path.remove(0, 1);
-    const QString result = (root.endsWith(u'/') ? root : root + u'/') + path + ext;
+    // The file's path becomes levels below the root: cleaning leaves ".." only at the top of an
+    // absolute path, and no level may climb out of the root.
+    QStringList levels = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath()).split(u'/', Qt::SkipEmptyParts);
+    levels.removeIf([](const QString& level) { return level == u"." || level == u".."; });
+    const QString result = (root.endsWith(u'/') ? root : root + u'/') + levels.join(u'/') + ext;
     if (createFolder)
         QDir().mkpath(QFileInfo(result).absolutePath());
     return result;
+}
+
+bool LoadExtractedText(const QString& sidecarFileName, QString& text)
+{
+    text.clear();
+    QFile file(sidecarFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    // Written in Windows-1252; a byte-order mark says otherwise.
+    const std::optional<TTextEncoding> marked = EncodingByMark(bytes);
+    text = marked ? DecodeText(QByteArrayView(bytes).sliced(ByteOrderMark(*marked).size()), *marked)
+                  : DecodeText(bytes, TTextEncoding::Ansi);
+    return true;
+}
+
+void SaveExtractedText(const QString& fileName, const QString& wordList)
+{
+    SaveTextToFileAnsi(wordList, ExtractedTextFileName(fileName, true), true);
 }
 
 }  // namespace zv

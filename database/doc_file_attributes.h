@@ -138,8 +138,15 @@ bool DocFileExists(const QString& fileName, TDocType docType);
 
 // Where the extracted text of a file is kept (".zefti"): for internal documents, names beginning
 // with "{" and web addresses in the work folder under a file-safe name; with the configuration's
-// FtiZeftiPath set, below it under the file's absolute path (the folder created when
-// createFolder); else beside the file.
+// FtiZeftiPath set, below it under the file's absolute path, cleaned and without any "." or
+// ".." level, so that it never leaves that folder (the folder created when createFolder); else
+// beside the file.
 QString ExtractedTextFileName(const QString& fileName, bool createFolder);
+// Reads the text of a sidecar file: Windows-1252 unless a byte-order mark names another
+// encoding. False, with an empty text, when it is missing or cannot be read.
+bool LoadExtractedText(const QString& sidecarFileName, QString& text);
+// Saves the word list as the sidecar of the file, in Windows-1252, replacing one that exists
+// (folders made); a failure to write is not reported.
+void SaveExtractedText(const QString& fileName, const QString& wordList);
 
 }  // namespace zv

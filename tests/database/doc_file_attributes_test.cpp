@@ -434,6 +434,10 @@ TEST_F(DocAttributes, ExtractedTextSidecarPaths)
     EXPECT_FALSE(QFileInfo(QFileInfo(expected).path()).isDir());
     EXPECT_EQ(ExtractedTextFileName(file, true), expected);
     EXPECT_TRUE(QFileInfo(QFileInfo(expected).path()).isDir()) << "the folder is made on request";
+    // No level of the file's path climbs out of the sidecar folder.
+    for (const QString& name : {QStringLiteral("/a/../../etc/x.pdf"), QStringLiteral("/../../etc/x.pdf")})
+        EXPECT_EQ(ExtractedTextFileName(name, false), m_config.FtiZeftiPath + QStringLiteral("/etc/x.pdf.zefti"))
+            << name.toStdString();
 
     for (const QString& name : {QStringLiteral("(internes Dokument)"), QStringLiteral("{1234}"),
                                 QStringLiteral("https://example.org/x/y.html")}) {
