@@ -198,6 +198,34 @@ public:
     // Adds the words of the file's text (an internal note's plain text) to the word list.
     void AddFileWords(const QString& fileName, QString& wordList);
 
+    // ---- rebuild, statistics and sidecar files
+
+    // Deletes and rebuilds the index of the open archive under a progress window with cancel:
+    // the word tables emptied (Firebird) or dropped and made again (a failure to make them is
+    // logged and the rebuild goes on), "filewordcount" and "ftiupdate" reset, the counter
+    // "ftiwordid" set to 1, then every row of "docarch" and of "document" indexed (the shown
+    // table is restored). A protocol entry marks start and end; a user log "FtiRebuild" lists
+    // the files. A cancel leaves the index incomplete and is logged and shown. False, after the
+    // busy message, only while a worker runs; database errors pass on.
+    bool RebuildIndex();
+    // The statistic of the index: "<links> Einträge für <words> Wörter" for the word tables
+    // ("keine Statistik möglich" on any error), else which engine indexes.
+    QString GetInfo();
+    // The words linked to the document, or "Das Dokument ist nicht indexiert"; empty while a
+    // worker runs. An error of reading is shown and ends the list.
+    QString GetInfoForDoc(int docID);
+    // Whether "ftiword.wordid" is numbered by the database (no row is fetched). Database errors
+    // pass on.
+    bool HasAutoIncFTIWORD();
+    // Word number `wordNumber` (1 the first) of the file's word list; empty for 0, past the
+    // last word and for a missing file. The list comes from the file's sidecar, which is
+    // written from the file's text when it does not exist yet.
+    QString ImpGetWord(const QString& fileName, int wordNumber);
+    // The first word of the file's word list (in its order) that is an entry of the list
+    // ".Entry1.Entry2." compared without case; the entry as written there. Empty without a
+    // match, for an empty list and for a missing file. Reads or writes the sidecar as ImpGetWord.
+    QString ImpGetFirstCorrespondingWord(const QString& fileName, const QString& correspondingWords);
+
     // ---- full-text search
 
     // The condition on docid for the search text typed in the main window, joined there with
@@ -241,6 +269,9 @@ private:
     void queueItem(int docID, bool newDocument, const QString& word, TUpdateFtiMode mode);
     // The back-pressure wait while a running worker has a full queue.
     void waitForShorterQueue();
+    // The word list of an existing file: its sidecar's text, else the words of its text, which
+    // are then saved as its sidecar.
+    QString fileWordList(const QString& fileName);
 
     // The worker has ended: its statistic is taken over and the object released.
     void updateThreadFinished();
