@@ -203,8 +203,8 @@ public:
     // Deletes and rebuilds the index of the open archive under a progress window with cancel:
     // the word tables emptied (Firebird) or dropped and made again (a failure to make them is
     // logged and the rebuild goes on), "filewordcount" and "ftiupdate" reset, the counter
-    // "ftiwordid" set to 1, then every row of "docarch" and of "document" indexed (the shown
-    // table is restored). A protocol entry marks start and end; a user log "FtiRebuild" lists
+    // "ftiwordid" set to 1, then every row of "docarch" and of "document" indexed, whatever
+    // fetch limit the document query has otherwise (the shown table is restored). A protocol entry marks start and end; a user log "FtiRebuild" lists
     // the files. A cancel leaves the index incomplete and is logged and shown. False, after the
     // busy message, only while a worker runs; database errors pass on.
     bool RebuildIndex();
