@@ -383,6 +383,9 @@ public:
             fail(error, failedPath);
     }
 
+    // Counts a failure that was already reported.
+    void noteFailure() { m_failed = true; }
+
     bool failed() const { return m_failed; }
     bool aborted() const { return m_aborted; }
     bool succeeded() const { return !m_failed && !m_aborted; }
@@ -990,6 +993,25 @@ int GetPathDriveType(const QString& path)
         }
     }
     return DRIVE_FIXED;
+}
+
+// ---------------------------------------------------------------- copy pairs
+
+bool ShellCopyFilePairs(const std::vector<std::pair<QString, QString>>& pairs)
+{
+    ShellOperation operation(rsProgressCopyFiles, false, true, false);
+    operation.start(int(pairs.size()));
+    for (const auto& [source, target] : pairs) {
+        if (!operation.step(source))
+            break;
+        if (!QDir().mkpath(folderOf(target))) {
+            operation.fail(errnoOr(EACCES), folderOf(target));
+            continue;
+        }
+        if (!CopyFileShowError(source, target, false, true))
+            operation.noteFailure();
+    }
+    return operation.succeeded();
 }
 
 }  // namespace zv

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <QString>
 
 namespace zv {
@@ -184,5 +187,14 @@ bool IsFileLocked(const QString& file, bool forWriting);
 // network file systems, DRIVE_CDROM for optical media, DRIVE_RAMDISK for memory file systems,
 // DRIVE_FIXED otherwise; DRIVE_UNKNOWN when nothing of the path exists.
 int GetPathDriveType(const QString& path);
+
+// ---------------------------------------------------------------- copy pairs
+
+// Copies every source to the target paired with it, each with CopyFileShowError, under one
+// progress window "Dokumentdateien kopieren" with a cancel button. A target's folder is created
+// with its parents without asking. An existing target is never replaced or merged: that file's
+// copy fails. A failure is shown and the batch goes on with the next pair; a cancel stops it
+// before the next file. True when every file was copied and the batch was not cancelled.
+bool ShellCopyFilePairs(const std::vector<std::pair<QString, QString>>& pairs);
 
 }  // namespace zv

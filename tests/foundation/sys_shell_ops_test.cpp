@@ -186,6 +186,40 @@ TEST_F(SysShellFilesTest, ShellCopyFilesCopiesAListWithFoldersIntoANewFolder)
     EXPECT_EQ(m_ui.progressWindows().at(0)->request.topText, QStringLiteral("Dokumentdateien kopieren"));
 }
 
+// Each file goes to its own target name, folders made on the way; a taken target or a missing
+// source fails that pair only (shown, the rest copied, no question), a cancel stops the batch.
+TEST_F(SysShellFilesTest, ShellCopyFilePairsCopiesEachFileToItsTarget)
+{
+    const QString a = make(QStringLiteral("quelle/a.pdf"), "a");
+    const QString b = make(QStringLiteral("quelle/b.pdf"), "b");
+    const QString taken = make(QStringLiteral("ziel/belegt.pdf"), "alt");
+    EXPECT_TRUE(ShellCopyFilePairs({{a, path(QStringLiteral("ziel/x/1-a.pdf"))}, {b, path(QStringLiteral("ziel/2-b.pdf"))}}));
+    EXPECT_EQ(readAll(path(QStringLiteral("ziel/x/1-a.pdf"))), "a");
+    EXPECT_EQ(readAll(path(QStringLiteral("ziel/2-b.pdf"))), "b");
+    ASSERT_EQ(m_ui.progressWindows().size(), 1u);
+    EXPECT_EQ(m_ui.progressWindows().at(0)->request.topText, QStringLiteral("Dokumentdateien kopieren"));
+    EXPECT_EQ(m_ui.progressWindows().at(0)->maximum, 2);
+    EXPECT_TRUE(m_ui.progressWindows().at(0)->request.showCancelButton);
+    EXPECT_TRUE(m_ui.dialogs().empty());
+
+    m_ui.answer(mrOk);
+    m_ui.answer(mrOk);
+    EXPECT_FALSE(ShellCopyFilePairs({{a, taken},
+                                     {path(QStringLiteral("quelle/fehlt.pdf")), path(QStringLiteral("ziel/f.pdf"))},
+                                     {b, path(QStringLiteral("ziel/y/3-b.pdf"))}}));
+    EXPECT_EQ(readAll(taken), "alt");
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("ziel/f.pdf"))));
+    EXPECT_EQ(readAll(path(QStringLiteral("ziel/y/3-b.pdf"))), "b");
+    ASSERT_EQ(m_ui.dialogs().size(), 2u);
+    EXPECT_TRUE(m_ui.dialogs().at(0).text.contains(taken));
+    EXPECT_TRUE(m_ui.dialogs().at(1).text.contains(QStringLiteral("fehlt.pdf")));
+
+    m_ui.cancelProgressAtCheck(2);
+    EXPECT_FALSE(ShellCopyFilePairs({{a, path(QStringLiteral("abbruch/a.pdf"))}, {b, path(QStringLiteral("abbruch/b.pdf"))}}));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("abbruch/a.pdf"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("abbruch/b.pdf"))));
+}
+
 TEST_F(SysShellFilesTest, ShellMoveFileRenamesOrMoves)
 {
     struct Case {
