@@ -933,7 +933,15 @@ public:
 
     // ---- exchange package and comma-text import
 
-    // Writes the exchange package of the current result; nothing yet.
+    // Writes the exchange package (a ZIP file, ".zeexc") of the document query's rows: the rows
+    // as "Document.adb" with each file name rewritten to "{temppath}/<path in Document>" (empty
+    // for a missing file of a type that needs one), the files as "<docid>-<name>" below
+    // "Document/<project>/", "Export.ini", "Error.log" and "Readme.txt". An empty comment is asked
+    // for. The package is assembled in a work folder, which is removed in every case; it replaces
+    // an existing file only once complete. Missing files and copy failures are asked about (No:
+    // EUserCancel). Raises "Datei "<file>" konnte nicht erstellt werden." or "Verzeichnis
+    // "<folder>" konnte nicht erstellt werden.", EUserCancel on a cancel, and passes on failures
+    // of saving and packing; a package file this call created is then deleted again.
     void CreateArchiveExchange(const QString& fileName, const QString& comment);
     // Imports the comma text file as new records of "document", one per line, in two passes: a
     // check that warns about values too long for their fields and columns that nothing takes,

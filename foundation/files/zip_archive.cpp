@@ -43,7 +43,6 @@ ZV_RESTEXT(rsRepeatPasswordPrompt, "Neues Passwort wiederholen:");
 ZV_RESTEXT(rsPasswordWord, "Passwort");
 ZV_RESTEXT(rsPasswordRepeatInvalid, "Passwortwiederholung ist ungültig.");
 ZV_RESTEXT(rsEntryAlreadyInArchive, "\"%0:s\" ist in \"%1:s\" bereits vorhanden.");
-ZV_RESTEXT(rsCouldNotOverwrite, "\"%s\" konnte nicht überschrieben werden.");
 ZV_RESTEXT(rsArchiveNotReadable, "Das Archiv \"%0:s\" konnte nicht gelesen werden: %1:s");
 ZV_RESTEXT(rsArchiveNotWritable, "Das Archiv \"%0:s\" konnte nicht geschrieben werden: %1:s");
 ZV_RESTEXT(rsArchiveEntryOutside,

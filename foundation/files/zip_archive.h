@@ -13,6 +13,7 @@ class TConfiguration;
 
 ZV_RESTEXT(rsEncryptCaption, "Verschlüsseln");
 ZV_RESTEXT(rsIsEmpty, "\"%s\" ist leer");
+ZV_RESTEXT(rsCouldNotOverwrite, "\"%s\" konnte nicht überschrieben werden.");
 
 // Progress of an archive operation in percent; returning true aborts it (EUserCancel).
 // IProgressWindow::OnAbArchiveProgressEvent fits.
