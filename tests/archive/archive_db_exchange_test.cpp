@@ -221,8 +221,11 @@ protected:
 // The package's entries, files, information and texts, with a German locale.
 TEST_F(ExchangeOnSQLite, PackageHoldsFilesInformationAndTexts)
 {
-    const QLocale previousLocale;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct GermanLocale {
+        QLocale previous;
+        GermanLocale() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+        ~GermanLocale() { QLocale::setDefault(previous); }
+    } german;
     place.config.MakerWebAddress = QStringLiteral("https://www.example.org");
     place.config.MakerReadMeNotice = QStringLiteral("Alle Rechte vorbehalten.");
     addDocuments(kMixedDocuments);
@@ -230,7 +233,6 @@ TEST_F(ExchangeOnSQLite, PackageHoldsFilesInformationAndTexts)
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     archive->CreateArchiveExchange(target(), QStringLiteral("Für den Steuerberater"));
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
-    QLocale::setDefault(previousLocale);
 
     const QString root = unpack(target());
     EXPECT_EQ(filesBelow(root), QStringList({QStringLiteral("Document.adb"), QStringLiteral("Document/5-Rechnung.pdf"),
