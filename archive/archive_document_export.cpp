@@ -128,8 +128,8 @@ QString TArchiveDocument::CopyFileTo(const QString& dstPath, const QString& dstF
             m_owner.ExpandFieldMacros(text, value);
             return value;
         };
-        folder = SyntaxBaseFolder(dstPath, expand).isEmpty() ? CleanFileName(expand(dstPath), false)
-                                                             : ConfinedSyntaxPath(dstPath, expand, {});
+        // A folder that begins with a value has nothing to hold it: refused.
+        folder = ConfinedSyntaxPath(dstPath, expand, {});
     }
     // An empty folder would put the file at the root.
     if (folder.trimmed().isEmpty())

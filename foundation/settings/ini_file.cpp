@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -748,16 +749,24 @@ QString ReadUrlShortcut(const QString& fileName)
 
 bool WriteUrlShortcut(const QString& fileName, const QString& url)
 {
-    if (QFileInfo::exists(fileName) && !QFile::remove(fileName))
-        return false;
+    // The shortcut replaces a file of that name whole, and only once it is written: a refused
+    // address leaves the old file as it was.
+    const QString written = fileName + QStringLiteral(".~url");
+    QFile::remove(written);
     try {
-        TMemIniFile ini(fileName);
+        TMemIniFile ini(written);
         ini.WriteString(QStringLiteral("InternetShortcut"), QStringLiteral("URL"), url);
         ini.UpdateFile();
     } catch (const EZeError& e) {
+        QFile::remove(written);
         WriteErrorLog(e.message());
+        return false;
     }
-    return QFileInfo::exists(fileName);
+    if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(fileName).constData()) != 0) {
+        QFile::remove(written);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace zv

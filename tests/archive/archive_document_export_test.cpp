@@ -204,6 +204,10 @@ TEST_F(DocumentExport, CopyFileToWithoutContent)
     writeFile(blocked, "kein Ordner");
     EXPECT_EQ(test::errorOf([&] { doc().CopyFileTo(blocked + QStringLiteral("/unten"), QString()); }),
               QStringLiteral("Verzeichnis \"%1/unten/\" konnte nicht erstellt werden.").arg(blocked));
+    // A folder that begins with a value could be anywhere: refused before anything is written.
+    show(kNote, QStringLiteral("..\\..\\..\\tmp\\weg"));
+    EXPECT_TRUE(test::errorOf([&] { doc().CopyFileTo(QStringLiteral("{Doc:Project}/x"), QString()); })
+                    .startsWith(QStringLiteral("Der Pfad ")));
     EXPECT_TRUE(place.ui.dialogs().empty());
 }
 

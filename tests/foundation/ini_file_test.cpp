@@ -428,6 +428,10 @@ TEST_F(IniFileTest, UrlShortcuts)
     EXPECT_EQ(ReadUrlShortcut(path(QStringLiteral("Seite"))), QStringLiteral("https://example.org/a?b=c"));
     EXPECT_EQ(ReadUrlShortcut(path(QStringLiteral("fehlt.url"))), QString());
     EXPECT_FALSE(WriteUrlShortcut(path(QStringLiteral("kein/ordner.url")), QStringLiteral("https://x")));
+    // A refused address leaves the old shortcut as it was.
+    const QByteArray before = readBytes(file);
+    EXPECT_FALSE(WriteUrlShortcut(file, QStringLiteral("https://x\nzweite Zeile")));
+    EXPECT_EQ(readBytes(file), before);
 }
 
 }  // namespace
