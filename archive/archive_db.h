@@ -954,6 +954,13 @@ public:
     // OnSetPrivVar a map expression shows an internal error and stops the import.
     void ImportCommaText(const QString& fileName);
 
+    // ---- importing another archive, synchronous and auditor archives
+
+    // Copies every table of the source archive into this one; nothing yet.
+    void ImportDocArchive(TArchiveDB& source, QStringList* log);
+    // Creates a synchronous copy or an auditor archive of this archive; nothing yet.
+    int CreateSynchronArchive(const QString& syncDatabaseName, bool auditorArchive);
+
 protected:
     // The schema version from option "DBVersion", else from the program version that last wrote
     // the archive; an unknown or newer version is shown as a warning.
