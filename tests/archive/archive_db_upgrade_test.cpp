@@ -6,6 +6,7 @@
 
 #include "archive/archive_db.h"
 #include "database/application/appl_database.h"
+#include "database/dataaccess/dataset.h"
 #include "database/dataaccess/fd_connection.h"
 #include "foundation/res_text.h"
 #include "tests/archive/archive_support.h"
@@ -66,6 +67,27 @@ public:
     {
         return onDatabase([&sql](TFDConnection& c) { return c.ExecSQLScalar(sql).toString(); });
     }
+    // The first column of every row, as stored.
+    QStringList texts(const QString& sql)
+    {
+        return onDatabase([&sql](TFDConnection& c) {
+            TFDQuery query(&c);
+            QStringList values;
+            for (query.Open(sql); !query.Eof(); query.Next())
+                values << query.Fields(0).AsString();
+            return values;
+        });
+    }
+    int columnSize(const char* table, const char* column)
+    {
+        return onDatabase([table, column](TFDConnection& c) {
+            for (const TFDFieldDef& def : c.GetFieldDefs(QLatin1String(table))) {
+                if (def.Name.compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+                    return def.Size;
+            }
+            return -1;
+        });
+    }
     QString storedVersion() { return value(QStringLiteral("SELECT optvalue FROM dboption WHERE optname='DBVersion'")); }
     void exec(const QString& sql)
     {
@@ -80,13 +102,19 @@ public:
 
 struct ConversionCase {
     Engine engine;
-    int version;
+    OldArchiveLayout layout;
     int maximum;
 };
 
 void PrintTo(const ConversionCase& c, std::ostream* os)
 {
-    *os << test::engineName(c.engine).toStdString() << " version " << c.version;
+    *os << test::engineName(c.engine).toStdString() << " version " << c.layout.version;
+    if (c.layout.blockchain)
+        *os << " with blockchain";
+    if (c.layout.rtfText)
+        *os << " with rtftext";
+    if (!c.layout.docArch)
+        *os << " without docarch";
 }
 
 class ArchiveConversion : public ::testing::TestWithParam<ConversionCase> {};
@@ -97,10 +125,11 @@ class ArchiveConversion : public ::testing::TestWithParam<ConversionCase> {};
 TEST_P(ArchiveConversion, ReachesTheCurrentLayout)
 {
     const ConversionCase& c = GetParam();
+    const int version = c.layout.version;
     UpgradePlace p(c.engine);
-    ASSERT_TRUE(p.make({c.version}));
+    ASSERT_TRUE(p.make(c.layout));
     p.place.ui.answer(mrOk);
-    if (c.version <= 10)
+    if (version <= 10)
         p.place.ui.answer(mrOk);  // the notice on file attributes
     ASSERT_EQ(p.open().toStdString(), "");
 
@@ -113,7 +142,7 @@ TEST_P(ArchiveConversion, ReachesTheCurrentLayout)
     EXPECT_EQ(question.defaultButton, TMsgDlgBtn::mbCancel);
     EXPECT_EQ(question.helpContext, 501);
     EXPECT_EQ(question.customCaptions, QStringList{QStringLiteral("Update")});
-    if (c.version <= 10) {
+    if (version <= 10) {
         ASSERT_EQ(ui.dialogs().size(), 2u);
         EXPECT_EQ(ui.dialogs()[1].title, QStringLiteral("Dateiattribute aktualisieren"));
         EXPECT_TRUE(ui.dialogs()[1].text.startsWith(QStringLiteral("Die Datei-Cheksumme ermöglicht")));
@@ -123,8 +152,8 @@ TEST_P(ArchiveConversion, ReachesTheCurrentLayout)
         EXPECT_EQ(ui.dialogs().size(), 1u);
     }
     // Archives up to version 14 copy their old protocol with a window of its own.
-    ASSERT_EQ(ui.progressWindows().size(), c.version <= 14 ? 2u : 1u);
-    if (c.version <= 14) {
+    ASSERT_EQ(ui.progressWindows().size(), version <= 14 ? 2u : 1u);
+    if (version <= 14) {
         const auto& copy = *ui.progressWindows()[1];
         EXPECT_EQ(copy.request.topText, QStringLiteral("Protokoll verschieben"));
         EXPECT_EQ(copy.request.bottomText, QStringLiteral("docprtcl => history"));
@@ -159,7 +188,7 @@ TEST_P(ArchiveConversion, ReachesTheCurrentLayout)
     for (const char* table : {"doccombin", "history", "itemrecognition"})
         EXPECT_TRUE(p.hasTable(table)) << table;
 
-    const bool keyAdded = c.engine != Engine::SQLite || c.version > 11;
+    const bool keyAdded = c.engine != Engine::SQLite || version > 11;
     const QStringList key =
         p.onDatabase([](TFDConnection& db) { return db.GetKeyFieldNames(QStringLiteral("docvers")); });
     EXPECT_EQ(key.contains(QStringLiteral("docid"), Qt::CaseInsensitive), keyAdded);
@@ -168,36 +197,95 @@ TEST_P(ArchiveConversion, ReachesTheCurrentLayout)
 
     EXPECT_EQ(p.value(QStringLiteral("SELECT COUNT(*) FROM history WHERE protocol='Neues Datenbankformat. DBVersion "
                                      "%1 -> 16'")
-                          .arg(c.version)),
+                          .arg(version)),
               QStringLiteral("1"));
-    if (c.version <= 12) {
+    const int archived = c.layout.docArch ? 1 : 0;
+    if (version <= 12) {
         EXPECT_EQ(p.value(QStringLiteral("SELECT storemode FROM document WHERE docid=1")), QStringLiteral("D"));
         EXPECT_EQ(p.value(QStringLiteral("SELECT storemode FROM document WHERE docid=2")), QStringLiteral("L"));
-        EXPECT_EQ(p.value(QStringLiteral("SELECT storemode FROM docarch WHERE docid=3")), QStringLiteral("L"));
+        EXPECT_EQ(p.texts(QStringLiteral("SELECT storemode FROM docarch")), QStringList(archived, QStringLiteral("L")));
     }
     const QString receiptDates =
         QStringLiteral("SELECT COUNT(*) FROM %1 WHERE receiptdate IS NOT NULL AND receiptdate=createdate");
-    const QString filled = c.version <= 10 ? QStringLiteral("2") : QStringLiteral("0");
-    EXPECT_EQ(p.value(receiptDates.arg(QStringLiteral("document"))), filled);
-    EXPECT_EQ(p.value(receiptDates.arg(QStringLiteral("docarch"))), c.version <= 10 ? QStringLiteral("1") : QString("0"));
+    EXPECT_EQ(p.value(receiptDates.arg(QStringLiteral("document"))), QString::number(version <= 10 ? 2 : 0));
+    EXPECT_EQ(p.value(receiptDates.arg(QStringLiteral("docarch"))), QString::number(version <= 10 ? archived : 0));
+    if (!archived) {
+        // Made from the document columns of the time; on SQLite its full-text companion follows it.
+        EXPECT_TRUE(p.columns("docarch").contains(QStringLiteral("applname")));
+        if (c.engine == Engine::SQLite) {
+            p.exec(QStringLiteral("INSERT INTO docarch (docid, applname, name) VALUES (4, 'Word', 'Angebot')"));
+            EXPECT_EQ(p.value(QStringLiteral("SELECT docid FROM docarchfts WHERE docarchfts MATCH 'Angebot'")),
+                      QStringLiteral("4"));
+        }
+    }
+
+    // The field rows of the added columns, and the old data brought to the current rules.
+    const QStringList fieldNames = p.texts(QStringLiteral("SELECT fieldname FROM docfld"));
+    for (const char* field : {"combincnt", "filehashmd5", "receiptdate", "storemode", "contactguid", "blockchain"})
+        EXPECT_TRUE(fieldNames.contains(QLatin1String(field))) << field;
+    const auto fieldValue = [&p](const char* column, const char* field) {
+        return p.value(QStringLiteral("SELECT %1 FROM docfld WHERE fieldname='%2'")
+                           .arg(QLatin1String(column), QLatin1String(field)));
+    };
+    if (version <= 12) {
+        EXPECT_TRUE(fieldNames.contains(QStringLiteral("applname")) && !fieldNames.contains(QStringLiteral("ApplName")))
+            << fieldNames.join(u' ').toStdString();
+        const QStringList idNames = p.texts(QStringLiteral("SELECT idname FROM identno"));
+        EXPECT_TRUE(idNames.contains(QStringLiteral("docid")) && !idNames.contains(QStringLiteral("DocID")));
+        EXPECT_EQ(p.texts(QStringLiteral("SELECT itmname FROM itemlists")), QStringList{QStringLiteral("ablage")});
+    }
+    if (version <= 10) {
+        EXPECT_EQ(fieldValue("caption", "lastremark"), QStringLiteral("{resstr:rsdfcFileHash}"));
+        EXPECT_EQ(fieldValue("uniqueval", "name"), QStringLiteral("F"));
+    }
+    if (version == 5) {
+        for (const char* column : {"dbedittabsh", "accessrights", "visible"})
+            EXPECT_FALSE(p.columns("docfld").contains(QLatin1String(column))) << column;
+        EXPECT_EQ(fieldValue("zecase", "name"), QStringLiteral("0"));
+        EXPECT_EQ(fieldValue("secvisible", "template"), QStringLiteral("(Nobody)"));
+        EXPECT_EQ(fieldValue("secvisible", "name"), QString());
+        EXPECT_EQ(fieldValue("seceditable", "docid"), QStringLiteral("(Nobody)"));
+        EXPECT_EQ(fieldValue("seceditable", "name"), QString());
+        const std::pair<const char*, const char*> templates[] = {
+            {"SearchEx.Rechnungen", "SEARCHEX"}, {"ReplaceValues.Kunde", "REPLACE"}, {"Standard", "DOC"}, {"Eigene", ""}};
+        for (const auto& [name, type] : templates)
+            EXPECT_EQ(p.texts(QStringLiteral("SELECT templatetype FROM fldtempl WHERE templatename='%1'").arg(QLatin1String(name))),
+                      QStringList{QLatin1String(type)})
+                << name;
+        EXPECT_EQ(p.value(QStringLiteral("SELECT COUNT(*) FROM fldtempl WHERE templatename='Default'")),
+                  QStringLiteral("0"));
+    }
+    EXPECT_FALSE(p.hasTable("INDEXER"));
+    if (version <= 14) {
+        for (const char* column : {"groupguid", "prtcltype", "ixavers", "filehashmd5", "revision"})
+            EXPECT_TRUE(p.columns("docprtcl").contains(QLatin1String(column))) << column;
+        EXPECT_EQ(p.columnSize("docprtcl", "username"), 60);
+        EXPECT_EQ(p.columnSize("docprtcl", "protocol"), 254);
+    }
     // The old protocol's rows with their users and dates.
     const QString copied = QStringLiteral("SELECT COUNT(*) FROM history WHERE (username='meier' AND createdate=:d1) "
                                           "OR (username='huber' AND createdate=:d2)");
     const int copiedRows = p.onDatabase([&copied](TFDConnection& db) {
         return db.ExecSQLScalar(copied, QVariantList{test::kOldCreateDate, test::kOldCreateDate.addDays(1)}).toInt();
     });
-    EXPECT_EQ(copiedRows, c.version <= 14 ? 2 : 0);
+    EXPECT_EQ(copiedRows, version <= 14 ? 2 : 0);
     const int todos = p.place.applDB.Connection().ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM scheduler")).toInt();
-    EXPECT_EQ(todos, c.version <= 14 ? 1 : 0);
+    EXPECT_EQ(todos, version <= 14 ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Versions, ArchiveConversion,
-    ::testing::Values(ConversionCase{Engine::SQLite, 7, 83}, ConversionCase{Engine::SQLite, 11, 45},
-                      ConversionCase{Engine::SQLite, 13, 36}, ConversionCase{Engine::SQLite, 15, 1},
-                      ConversionCase{Engine::MariaDB, 5, 108}, ConversionCase{Engine::MariaDB, 8, 74},
-                      ConversionCase{Engine::MariaDB, 13, 36}, ConversionCase{Engine::Firebird, 6, 91},
-                      ConversionCase{Engine::Firebird, 12, 42}));
+    ::testing::Values(ConversionCase{Engine::SQLite, {7}, 83}, ConversionCase{Engine::SQLite, {9}, 67},
+                      ConversionCase{Engine::SQLite, {10}, 63}, ConversionCase{Engine::SQLite, {11}, 45},
+                      ConversionCase{Engine::SQLite, {13}, 36}, ConversionCase{Engine::SQLite, {15}, 1},
+                      ConversionCase{Engine::SQLite, {.version = 7, .docArch = false}, 83},
+                      ConversionCase{Engine::SQLite, {.version = 12, .blockchain = true}, 42},
+                      ConversionCase{Engine::SQLite, {.version = 12, .rtfText = true}, 42},
+                      ConversionCase{Engine::MariaDB, {5}, 108}, ConversionCase{Engine::MariaDB, {8}, 74},
+                      ConversionCase{Engine::MariaDB, {13}, 36},
+                      ConversionCase{Engine::MariaDB, {.version = 13, .blockchain = true}, 36},
+                      ConversionCase{Engine::MariaDB, {14}, 27}, ConversionCase{Engine::Firebird, {6}, 91},
+                      ConversionCase{Engine::Firebird, {12}, 42}));
 
 // ---------------------------------------------------------------- refusals and failures
 
@@ -218,6 +306,7 @@ TEST(ArchiveConversionOnSQLite, DropAndRetypeFailAndRollBack)
         ASSERT_TRUE(p.make({c.version}));
         const QStringList fieldsBefore = p.columns("docfld");
         const QStringList documentBefore = p.columns("document");
+        const QStringList protocolBefore = p.columns("docprtcl");
         p.place.ui.answer(mrOk);
         const QString error = p.open();
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
@@ -225,6 +314,7 @@ TEST(ArchiveConversionOnSQLite, DropAndRetypeFailAndRollBack)
         EXPECT_EQ(p.storedVersion(), QString::number(c.version));
         EXPECT_EQ(p.columns("docfld"), fieldsBefore);
         EXPECT_EQ(p.columns("document"), documentBefore);
+        EXPECT_EQ(p.columns("docprtcl"), protocolBefore);
         EXPECT_FALSE(p.hasTable("tmpsystask"));
         EXPECT_FALSE(p.columns("dboption").contains(QStringLiteral("optvalueex")));
     }

@@ -118,7 +118,7 @@ private:
     TDBDriver m_driver;
 };
 
-void insertDocuments(TFDConnection& c)
+void insertDocuments(TFDConnection& c, bool docArch)
 {
     const QString insert =
         QStringLiteral("INSERT INTO %1 (docid, applname, name, doctype, createdate) VALUES (:parID, :parAppl, :parName, "
@@ -129,8 +129,26 @@ void insertDocuments(TFDConnection& c)
                                                       kOldCreateDate});
     c.ExecSQL(insert.arg(QStringLiteral("document")), {2, QStringLiteral("Word"), QStringLiteral("Brief"), file,
                                                       kOldCreateDate});
-    c.ExecSQL(insert.arg(QStringLiteral("docarch")), {3, QStringLiteral("Word"), QStringLiteral("Vertrag"), file,
-                                                     kOldCreateDate});
+    if (docArch)
+        c.ExecSQL(insert.arg(QStringLiteral("docarch")), {3, QStringLiteral("Word"), QStringLiteral("Vertrag"), file,
+                                                         kOldCreateDate});
+}
+
+// The data of an old archive that its conversion rewrites.
+void writeOldData(TFDConnection& c, int v)
+{
+    if (v <= 12) {
+        c.ExecSQL(QStringLiteral("UPDATE docfld SET fieldname='ApplName' WHERE fieldname='applname'"));
+        c.ExecSQL(QStringLiteral("UPDATE identno SET idname='DocID' WHERE idname='docid'"));
+        c.ExecSQL(QStringLiteral("INSERT INTO itemlists (itmname, itmlist) VALUES ('Ablage', 'Rechnungen')"));
+    }
+    if (v <= 10)
+        c.ExecSQL(QStringLiteral("UPDATE docfld SET caption='{resstr:rsdfcHashSum}' WHERE fieldname='lastremark'"));
+    if (v == 5) {
+        c.ExecSQL(QStringLiteral("UPDATE docfld SET visible='F' WHERE fieldname='template'"));
+        for (const char* name : {"SearchEx.Rechnungen", "ReplaceValues.Kunde", "Default", "Eigene"})
+            c.ExecSQL(QStringLiteral("INSERT INTO fldtempl (templatename) VALUES (:parName)"), {QLatin1String(name)});
+    }
 }
 
 }  // namespace
@@ -147,7 +165,7 @@ void MakeOldArchive(ArchivePlace& place, const OldArchiveLayout& layout)
     archive->Connect(true);
     OldLayoutWriter w(archive->Connection(), driver);
     TFDConnection& c = w.c;
-    insertDocuments(c);
+    insertDocuments(c, layout.docArch);
 
     if (driver == dbdSQLite) {
         // Old archives had no full-text companions; their triggers would name dropped columns.
@@ -157,6 +175,8 @@ void MakeOldArchive(ArchivePlace& place, const OldArchiveLayout& layout)
             c.ExecSQL(QStringLiteral("DROP TABLE %1fts").arg(QLatin1String(table)));
         }
     }
+    if (!layout.docArch)
+        c.ExecSQL(QStringLiteral("DROP TABLE docarch"));
 
     // The document-shaped tables: what each version's conversion adds goes.
     QStringList documentDrops;
@@ -167,8 +187,10 @@ void MakeOldArchive(ArchivePlace& place, const OldArchiveLayout& layout)
         documentDrops << QStringLiteral("filehashmd5");
     if (v <= 10 && !layout.receiptDate)
         documentDrops << QStringLiteral("receiptdate");
+    if (v <= 12 && !layout.rtfText)
+        documentDrops << QStringLiteral("rtftext");
     if (v <= 12)
-        documentDrops << QStringLiteral("rtftext") << QStringLiteral("storemode");
+        documentDrops << QStringLiteral("storemode");
     if (v <= 14) {
         documentDrops << QStringLiteral("contactguid");
         if (!layout.blockchain)
@@ -179,8 +201,9 @@ void MakeOldArchive(ArchivePlace& place, const OldArchiveLayout& layout)
                       << QStringLiteral("mcbeforepost") << QStringLiteral("mcafterpost");
     if (v == 5)
         templateDrops << QStringLiteral("templatetype") << QStringLiteral("secvisible") << QStringLiteral("showdlg");
-    for (const char* table : {"document", "docarch"})
-        w.dropColumns(QLatin1String(table), documentDrops);
+    w.dropColumns(QStringLiteral("document"), documentDrops);
+    if (layout.docArch)
+        w.dropColumns(QStringLiteral("docarch"), documentDrops);
     w.dropColumns(QStringLiteral("fldtempl"), documentDrops + templateDrops);
     if (v <= 11)
         c.ExecSQL(QStringLiteral("DROP TABLE doctrash"));
@@ -198,6 +221,9 @@ void MakeOldArchive(ArchivePlace& place, const OldArchiveLayout& layout)
     if (v <= 10)
         fieldDrops << QStringLiteral("uniqueval") << QStringLiteral("styleex") << QStringLiteral("comment");
     w.dropColumns(QStringLiteral("docfld"), fieldDrops);
+    for (const QString& column : documentDrops)
+        c.ExecSQL(QStringLiteral("DELETE FROM docfld WHERE fieldname=:parName"), {column});
+    writeOldData(c, v);
 
     // The companion tables.
     QStringList versionDrops;
