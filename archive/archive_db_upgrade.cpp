@@ -81,9 +81,12 @@ bool noteDocumentsAccepted(TArchiveDB& db)
         return true;
     }
     const TConfiguration* config = Configuration();
-    const QString text = SafeFormat(LoadResString(rsUpgradeNoteDocuments), {rows}) + u'\n' +
-                         LoadResString(rsUpgradeNoteTableUnsupported) + u'\n' +
-                         SafeFormat(LoadResString(rsUpgradeCallSupport), {config ? config->MakerSupportPhone : QString()});
+    const QString phone = config ? config->MakerSupportPhone.trimmed() : QString();
+    QString text = SafeFormat(LoadResString(rsUpgradeNoteDocuments), {rows}) + u'\n' +
+                   LoadResString(rsUpgradeNoteTableUnsupported);
+    // Without a support number the request to call has nothing to say.
+    if (!phone.isEmpty())
+        text += u'\n' + SafeFormat(LoadResString(rsUpgradeCallSupport), {phone});
     return MessageDlgTitled(nullptr, LoadResString(rsUpgradeIncompatible), text, TMsgDlgType::mtWarning,
                             TMsgDlgButtons{TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbIgnore, TMsgDlgBtn::mbHelp},
                             kHelpNoteDocuments, TMsgDlgBtn::mbCancel) == mrIgnore;

@@ -373,13 +373,22 @@ TEST(ArchiveConversionRefused, BeforeAnyStep)
 }
 
 // Note documents of the old table are no longer supported: only Ignore goes on (the table
-// stays), any other answer leaves the archive unconverted and closed.
+// stays), any other answer leaves the archive unconverted and closed. The request to call the
+// support is left out while no number is set.
 TEST(ArchiveConversionNoteDocuments, OnlyIgnoreGoesOn)
 {
-    for (const int answer : {mrCancel, mrIgnore}) {
+    struct Case {
+        int answer;
+        const char* phone;
+        const char* request;
+    } const cases[] = {
+        {mrCancel, "+49 30 1234567", "\nRufen Sie bitte den Support unter +49 30 1234567 an."},
+        {mrIgnore, "", ""},
+    };
+    for (const auto& [answer, phone, request] : cases) {
         UpgradePlace p(Engine::SQLite);
         ASSERT_TRUE(p.make({15, false, false, 2}));
-        p.place.config.MakerSupportPhone = QStringLiteral("+49 30 1234567");
+        p.place.config.MakerSupportPhone = QString::fromUtf8(phone);
         p.place.ui.answer(mrOk);
         p.place.ui.answer(answer);
         const QString error = p.open();
@@ -388,8 +397,8 @@ TEST(ArchiveConversionNoteDocuments, OnlyIgnoreGoesOn)
         EXPECT_EQ(warning.text,
                   QStringLiteral("Das Archiv beinhaltet 2 Notiz-Dokumente, die in der Tabelle docblobs gespeichert "
                                  "sind.\nDiese Tabelle wird nicht mehr unterstützt. Die Daten müssen in die "
-                                 "Haupttabelle übertragen werden.\nRufen Sie bitte den Support unter +49 30 1234567 "
-                                 "an."));
+                                 "Haupttabelle übertragen werden.") +
+                      QString::fromUtf8(request));
         EXPECT_EQ(warning.type, TMsgDlgType::mtWarning);
         EXPECT_EQ(warning.defaultButton, TMsgDlgBtn::mbCancel);
         EXPECT_EQ(warning.helpContext, 9);
