@@ -504,12 +504,21 @@ TEST(ArchiveConversionTolerantSteps, MariaDBSecondRunPassesWithIgnore)
     EXPECT_TRUE(p.columns("doctrash").contains(QStringLiteral("contactguid")));
 }
 
-// The receipt dates are filled in after the commit: a statement the database refuses is shown
-// with its text, the next one is skipped and the archive stays converted.
-TEST(ArchiveConversionReceiptDate, FailingFillInIsShownAndTheVersionStays)
+// After the commit the protocol entry is written and the receipt dates are filled in: an entry
+// the database refuses is logged and the fill-in goes on; a fill-in statement it refuses is
+// shown with its text, the next one is skipped and the archive stays converted.
+TEST(ArchiveConversionAfterCommit, FailuresAreReportedAndTheVersionStays)
 {
     UpgradePlace p(Engine::SQLite);
     ASSERT_TRUE(p.make({10}));
+    {
+        // A protocol table of an earlier run, which the conversion keeps.
+        const auto db = p.place.archive();
+        db->Connect(true);
+        db->HistoryWriter().CreateTable(*db);
+    }
+    p.exec(QStringLiteral("CREATE TRIGGER history_refused BEFORE INSERT ON history WHEN NEW.protocol LIKE "
+                          "'Neues Datenbankformat.%' BEGIN SELECT RAISE(ABORT, 'Protokoll gesperrt'); END"));
     p.exec(QStringLiteral("CREATE TRIGGER docarch_receipt BEFORE UPDATE ON docarch WHEN NEW.receiptdate IS NOT NULL "
                           "BEGIN SELECT RAISE(ABORT, 'Eingangsdatum gesperrt'); END"));
     p.place.ui.answer(mrOk);
@@ -520,6 +529,10 @@ TEST(ArchiveConversionReceiptDate, FailingFillInIsShownAndTheVersionStays)
     const QString shown = p.place.ui.dialogs()[1].text;
     EXPECT_TRUE(shown.startsWith(QStringLiteral("UPDATE docarch SET receiptdate=createdate WHERE receiptdate IS NULL\n")));
     EXPECT_TRUE(shown.contains(QStringLiteral("Eingangsdatum gesperrt")));
+    const QStringList refused =
+        p.place.ui.errorLogLines().filter(QStringLiteral("Text=Neues Datenbankformat. DBVersion 10 -> 16"));
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].contains(QStringLiteral("Protokoll gesperrt")));
     EXPECT_EQ(p.archive->DBVersion(), kArchiveDBVersion);
     p.archive->Close();
     EXPECT_EQ(p.storedVersion(), QStringLiteral("16"));
