@@ -140,9 +140,11 @@ void TArchiveDB::CreateArchiveExchange(const QString& fileName, const QString& c
     }
     QString workFolder;
     try {
-        const QString info = comment.isEmpty() ? InputBox(LoadResString(rsExchangeCommentCaption),
-                                                          LoadResString(rsExchangeCommentPrompt), QString())
-                                                : comment;
+        // The comment is one INI value: a line break in it becomes a blank.
+        QString info = comment.isEmpty() ? InputBox(LoadResString(rsExchangeCommentCaption),
+                                                    LoadResString(rsExchangeCommentPrompt), QString())
+                                          : comment;
+        info.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
         QString folder = QDir::cleanPath(GetProgramTempDir() + QStringLiteral("zeexc"));
         MakeFileNameUnique(folder);
         if (!CreateFolderPath(folder))

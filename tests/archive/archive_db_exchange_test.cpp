@@ -231,7 +231,7 @@ TEST_F(ExchangeOnSQLite, PackageHoldsFilesInformationAndTexts)
     addDocuments(kMixedDocuments);
     place.ui.answer(mrYes);
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    archive->CreateArchiveExchange(target(), QStringLiteral("Für den Steuerberater"));
+    archive->CreateArchiveExchange(target(), QStringLiteral("Für den\r\nSteuerberater"));
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
 
     const QString root = unpack(target());
@@ -263,7 +263,7 @@ TEST_F(ExchangeOnSQLite, PackageHoldsFilesInformationAndTexts)
         {"DocErrCnt", QStringLiteral("1")},
         {"UserName", GetWinUserName()},
         {"SourceFile", place.fileName},
-        {"Comment", QStringLiteral("Für den Steuerberater")},
+        {"Comment", QStringLiteral("Für den Steuerberater")},  // its line break becomes a blank
         {"WebSite", QStringLiteral("https://www.example.org")},
     };
     for (const auto& v : values)
