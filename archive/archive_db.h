@@ -956,7 +956,19 @@ public:
 
     // ---- importing another archive, synchronous and auditor archives
 
-    // Copies every table of the source archive into this one; nothing yet.
+    // Copies the content of the open source archive into this archive (normally a new, empty
+    // one), connected for the run and under the import mark, both undone on every way out. The
+    // rows keep their keys: the three document tables (by field copy, only the target's columns,
+    // when the source has an engine index and the target its own word tables), versions,
+    // combinations, the audit trail (audit-proof target only), protocol, the word tables (both
+    // archives with their own word tables and a target word id not numbered by the engine), pick
+    // lists, field templates, layouts, options (the source's GUID included; the information
+    // options and "WORM-Mode" stay this archive's) and counters, then repaired. Tables are read
+    // forward in row sets of 1,000. A row that cannot be written is listed by its first column in
+    // `log` (may be null), document rows also in the dialog "Fehlende Daten"; a table that fails
+    // as a whole is shown and skipped. Asks for a new index where it was not copied. Raises
+    // Connect's error (a missing file among them) before anything is copied; other errors pass
+    // on after the clean-up, and the rows copied stay.
     void ImportDocArchive(TArchiveDB& source, QStringList* log);
     // Creates a synchronous copy or an auditor archive of this archive; nothing yet.
     int CreateSynchronArchive(const QString& syncDatabaseName, bool auditorArchive);
