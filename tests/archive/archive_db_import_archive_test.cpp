@@ -384,6 +384,31 @@ TEST_F(ImportFromSqlite, TargetTakesSourceOptionsButKeepsInformationAndWormMode)
     target->Disconnect();
 }
 
+// An error outside the copying of one table ends the run: it reaches the caller after the
+// import mark and the connection are undone, and the rows already copied stay. Here the
+// target's counter table is gone, so its copy is shown and skipped and the repair of the
+// counters fails.
+TEST_F(ImportFromSqlite, AnErrorAfterTheTablesPassesOnAfterTheCleanUp)
+{
+    auto target = place.archive();
+    ASSERT_TRUE(target->CreateNewDatabase(source.get()));
+    target->Connect(true);
+    target->Connection().ExecSQL(QStringLiteral("DROP TABLE identno"));
+    target->Disconnect();
+
+    place.ui.answer(mrOk);
+    const QString error = test::errorOf([&] { target->ImportDocArchive(*source, nullptr); });
+
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_EQ(place.ui.dialogs().size(), 1u);
+    EXPECT_TRUE(place.ui.dialogs()[0].text.endsWith(QStringLiteral("\r\nTabelle: identno")));
+    EXPECT_FALSE(target->GetConnected());
+    EXPECT_FALSE(target->DBImportRunning());
+    target->Connect(true);
+    EXPECT_EQ(DocIDsIn(target->Connection(), "document"), (QList<int>{5, 17, 23}));
+    target->Disconnect();
+}
+
 // A target whose file does not exist raises the connection's error before anything is copied:
 // no file is made, no progress shown, nothing logged, and no import mark is left behind.
 TEST_F(ImportFromSqlite, MissingTargetFileRaisesBeforeCopying)
