@@ -50,6 +50,10 @@ ZV_RESTEXT(rsArchiveCannotBeSaved, "%s kann nicht gespeichert werden.");
 ZV_RESTEXT(rsArchiveDocRecordNotFound, "Der Dokumentdatensatz wurde nicht gefunden.");
 ZV_RESTEXT(rsArchiveQueuedSysTasks, "%d Systemaufgabe(n) in Warteschleife");
 ZV_RESTEXT(rsBrokenFileLinks, "%d fehlerhafte Dateiverknüpfung(en)");
+ZV_RESTEXT(rsWormUpdatingTable, "Aktualisiere %s...");
+ZV_RESTEXT(rsArchiveProceduresCreated, "%0:s \"%1:s\" erstellt.");
+ZV_RESTEXT(rsAuditCheckNoGoBD, "GoBD-Modus nicht aktiviert.");
+ZV_RESTEXT(rsExchangeCopyIncomplete, "Der Kopiervorgang wurde abgebrochen oder ist unvollständig.");
 
 class TArchiveDB;
 

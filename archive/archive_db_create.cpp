@@ -29,7 +29,6 @@
 
 namespace zv {
 
-ZV_RESTEXT(rsArchiveProceduresCreated, "%0:s \"%1:s\" erstellt.");
 ZV_RESTEXT(rsArchiveStoredProcedures, "Stored procedure(s)");
 ZV_RESTEXT(rsArchiveNoStoredProcedures, "In %s werden keine gespeicherten Prozeduren installiert.");
 

@@ -49,7 +49,6 @@ ZV_RESTEXT(rsExchangeCopying, "%s kopieren");
 ZV_RESTEXT(rsExchangeFiles, "Dateien");
 ZV_RESTEXT(rsExchangeMarqueeHint, "(Hinweis: Fortschrittsbalken bewegt sich länger nicht)");
 ZV_RESTEXT(rsExchangeContinueTitle, "Fortfahren?");
-ZV_RESTEXT(rsExchangeCopyIncomplete, "Der Kopiervorgang wurde abgebrochen oder ist unvollständig.");
 ZV_RESTEXT(rsExchangeDocsWithoutFile, "%d Dokument(e) ohne verknüpfte Datei");
 ZV_RESTEXT(rsExchangeContinueAnyway, "Möchten Sie trotzdem fortfahren?");
 ZV_RESTEXT(rsExchangeCompress, "komprimieren");
@@ -65,24 +64,6 @@ const QString kExchangeExt = QStringLiteral(".zeexc");
 const QString kTempPathToken = QStringLiteral("{temppath}");
 const QString kInfoSection = QStringLiteral("Info");
 const QString kLineEnd = QStringLiteral("\r\n");
-
-// The place of a document's file inside the package's document folder (no trailing "/"):
-// "<docid>-<name>" (a name that already begins so keeps it), below the project, whose tree
-// levels become folders. The values are cleaned as a path below the folder and may not climb
-// out of it; a taken name or one too long is numbered.
-QString exchangeTarget(const QString& docFolder, int docID, const QString& project, const QString& storedFileName)
-{
-    QString name = QFileInfo(storedFileName).fileName();
-    const QString prefix = QString::number(docID) + u'-';
-    if (!name.startsWith(prefix))
-        name.prepend(prefix);
-    // A "\" in a Linux file name would become a level in the path cleaning: the name stays one.
-    name.remove(u'\\');
-    const QString value = project.isEmpty() ? name : project + u'\\' + name;
-    QString target = ConfinePathToFolder(docFolder + u'/' + CleanFileName(value, false), docFolder);
-    MakeFileNameUnique(target);
-    return target;
-}
 
 // Writes the lines, each ended by CR LF, as UTF-8 with byte-order mark.
 void saveLinesUtf8(const QStringList& lines, const QString& fileName)
@@ -180,7 +161,8 @@ void TArchiveDB::CreateArchiveExchange(const QString& fileName, const QString& c
             const int docID = docIDField.AsInteger();
             if (QFileInfo(stored).isFile()) {
                 const QString target =
-                    exchangeTarget(docFolder, docID, projectField ? projectField->AsString() : QString(), stored);
+                    DocumentCopyTarget(docFolder, QString::number(docID) + u'-',
+                                       projectField ? projectField->AsString() : QString(), stored);
                 if (!listedTargets.contains(target)) {
                     listedTargets.insert(target);
                     copies.emplace_back(stored, target);

@@ -46,7 +46,6 @@ ZV_RESTEXT(rsWormActivateForGood, "Unwiderruflich a&ktivieren");
 ZV_RESTEXT(rsWormActivateCaption, "%s aktivieren");
 ZV_RESTEXT(rsWormWriteOption, "Write option...");
 ZV_RESTEXT(rsWormWriteProtocol, "Write Protocol...");
-ZV_RESTEXT(rsWormUpdatingTable, "Aktualisiere %s...");
 ZV_RESTEXT(rsWormOpening, "Öffnen");
 ZV_RESTEXT(rsWormHashDiffers, "real file hash <> field %s (%s)");
 ZV_RESTEXT(rsWormDocFileNotFound, "Die Dokumentdatei \"%s\" wurde nicht gefunden.");

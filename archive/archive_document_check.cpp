@@ -27,7 +27,6 @@
 
 namespace zv {
 
-ZV_RESTEXT(rsAuditCheckNoGoBD, "GoBD-Modus nicht aktiviert.");
 ZV_RESTEXT(rsAuditCheckUrl, "Für einen Internetlink (URL %s) ist keine Revision möglich.");
 ZV_RESTEXT(rsAuditCheckNotLogged, "Das Dokument wurde im Revisions-Log nicht erfasst.");
 ZV_RESTEXT(rsAuditCheckNotConfirmable,

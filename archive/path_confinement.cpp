@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
 #include <QStringList>
 
+#include "foundation/files/file_paths.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"
@@ -58,6 +60,20 @@ QString ConfinedSyntaxPath(const QString& syntax, const TSyntaxExpander& expand,
     // The fallback is cleaned like the path it is compared with, so that a folder whose name the
     // cleaning changes still holds its own files.
     return ConfinePathToFolder(path, base.isEmpty() ? CleanFileName(fallbackBase, false) : base);
+}
+
+QString DocumentCopyTarget(const QString& docFolder, const QString& prefix, const QString& project,
+                           const QString& storedFileName)
+{
+    QString name = QFileInfo(storedFileName).fileName();
+    if (!name.startsWith(prefix))
+        name.prepend(prefix);
+    // A "\" in a Linux file name would become a level in the path cleaning: the name stays one.
+    name.remove(u'\\');
+    const QString value = project.isEmpty() ? name : project + u'\\' + name;
+    QString target = ConfinePathToFolder(docFolder + u'/' + CleanFileName(value, false), docFolder);
+    MakeFileNameUnique(target);
+    return target;
 }
 
 }  // namespace zv

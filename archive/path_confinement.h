@@ -35,4 +35,13 @@ QString SyntaxBaseFolder(const QString& syntax, const TSyntaxExpander& expand);
 // ConfinePathToFolder (an empty folder holds nothing).
 QString ConfinedSyntaxPath(const QString& syntax, const TSyntaxExpander& expand, const QString& fallbackBase);
 
+// Where a copy of a document's file goes below the folder (no trailing "/"): the file's name
+// with the prefix in front (a name that already begins with it keeps it; "<docid>-" for a
+// document, "<docid>v<version>-" for a version), below the project, whose tree levels become
+// folders. The project and the name are cleaned as a path below the folder and may not climb out
+// of it; a name that is taken on disk or too long is numbered (MakeFileNameUnique). Raises like
+// ConfinePathToFolder and MakeFileNameUnique.
+QString DocumentCopyTarget(const QString& docFolder, const QString& prefix, const QString& project,
+                           const QString& storedFileName);
+
 }  // namespace zv

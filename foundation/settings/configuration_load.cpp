@@ -18,7 +18,6 @@ namespace zv {
 namespace {
 
 ZV_RESTEXT(rsReadOptionsError, "Fehler beim Lesen der Programmoptionen.");
-ZV_RESTEXT(rsSynchronArchive, "Synchronarchiv");
 ZV_RESTEXT(rsLocalDataUsed, "Die lokalen (synchronen) Daten %s werden verwendet.");
 ZV_RESTEXT(rsChooseFolder, "%s wählen");
 ZV_RESTEXT(rsCommonFiles, "Gemeinsame Dateien");

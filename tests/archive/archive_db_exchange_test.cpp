@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -29,7 +28,9 @@
 namespace zv {
 namespace {
 
+using test::bytesOf;
 using test::Engine;
+using test::filesBelow;
 
 const QByteArray kBom("\xEF\xBB\xBF");
 const QString kAllDocuments = QStringLiteral("SELECT * FROM document ORDER BY docid");
@@ -43,23 +44,6 @@ struct Doc {
     const char* fileName;
     const char* content;  // null: the file does not exist
 };
-
-QByteArray bytesOf(const QString& fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-}
-
-// The files below the folder, relative to it, sorted.
-QStringList filesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
 
 // An open new archive on the engine, with its work folder and a folder for the packages.
 class ExchangeFixture {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 
 #include "database/application/appl_scheduler.h"
 #include "database/dataaccess/fd_connection.h"
@@ -181,6 +183,22 @@ QString errorOf(const std::function<void()>& call)
         return e.message();
     }
     return {};
+}
+
+QByteArray bytesOf(const QString& fileName)
+{
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+}
+
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
 }
 
 }  // namespace zv::test

@@ -3,7 +3,9 @@
 #include <functional>
 #include <memory>
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -83,6 +85,11 @@ private:
 
 // Switches the archive to the table and opens its document query on the row of the docid.
 void showDocumentRow(TArchiveDB& archive, TDocTableSource source, int docID);
+
+// The bytes of the file; "<fehlt>" when it cannot be read.
+QByteArray bytesOf(const QString& fileName);
+// The files below the folder, relative to it, sorted.
+QStringList filesBelow(const QString& folder);
 
 // The message of the EZeError that `call` raises; empty when it raises nothing.
 QString errorOf(const std::function<void()>& call);
