@@ -974,7 +974,21 @@ public:
     // Connect's error (a missing file among them) before anything is copied; other errors pass
     // on after the clean-up, and the rows copied stay.
     void ImportDocArchive(TArchiveDB& source, QStringList* log);
-    // Creates a synchronous copy or an auditor archive of this archive; nothing yet.
+    // Creates the archive syncDatabaseName (a file, or the access file of a server database) as
+    // a synchronous copy of this archive, or with auditorArchive as an auditor archive of an
+    // audit-proof one: a new database with this archive as template (plain word ids), the rows of
+    // the current search's condition in "document" (auditor archive also "docarch", "doctrash",
+    // their versions and audit rows) with their combinations, word links where both archives keep
+    // word tables, the pick lists (the auditor archive's project list only from its documents),
+    // protocol entries and the options "SyncSource"/"LastSyncDB-<computer>" or "WORM-Mode",
+    // "AuditSyncSource" and "ReadOnly". Files that exist are copied in one batch below the local
+    // common files' "Dokumente/<copy's base name>/<project>/" as "<docid>-<name>" or
+    // "<docid>v<version>-<name>"; a missing one keeps its name. Returns the number of missing
+    // files of file and e-mail documents; -1 after the dialogs "Ansicht wechseln" (the archived
+    // view is shown) and "Quelle und Ziel verweisen auf dieselbe Datei.". Raises "GoBD-Modus nicht
+    // aktiviert.", "Standardarchiv ohne GoBD-Modus" (both before anything is made), "Datenbank
+    // konnte nicht erstellt werden." and "Das Archiv "<file>" beinhaltet bereits Daten."; any
+    // other error passes on, and what was copied stays.
     int CreateSynchronArchive(const QString& syncDatabaseName, bool auditorArchive);
 
 protected:
