@@ -954,8 +954,9 @@ public:
     // variables (OnSetPrivVar, then OnConvertCmdStr). Warnings offer OK and Cancel; Cancel there
     // or in the progress window stops, and the records posted before stay. A line that cannot be
     // stored is reported and left out. Runs under the import mark. Raises the file error when
-    // either file is missing or unreadable, nothing imported; without OnConvertCmdStr or
-    // OnSetPrivVar a map expression shows an internal error and stops the import.
+    // either file is missing or unreadable, nothing imported; without OnConvertCmdStr, or
+    // without an OnSetPrivVar that stores the values, a map expression shows an internal error
+    // and stops the import.
     void ImportCommaText(const QString& fileName);
 
     // ---- importing another archive, synchronous and auditor archives

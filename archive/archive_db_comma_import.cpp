@@ -133,6 +133,13 @@ void discardRecord(TDataSet& docs)
     }
 }
 
+// Shows the internal error of a handler the import cannot do without and stops the import.
+[[noreturn]] void stopForMissingHandler(const QString& handler)
+{
+    ShowErrorMessage(LoadResString(rsDbInternalError) + handler);
+    throw ImportStopped();
+}
+
 QString recordNumberLine(int lineNumber)
 {
     return kCrLf + LoadResString(rsCommaRecordNumber) + QString::number(lineNumber);
@@ -223,15 +230,17 @@ void TArchiveDB::ImportCommaText(const QString& fileName)
                     }
                     // The map file's expression runs as macro; the values it reads are handed
                     // over as private variables, stored as they stand, so that a value from the
-                    // comma text never runs a token of its own.
-                    if (!OnConvertCmdStr || !OnSetPrivVar) {
-                        ShowErrorMessage(LoadResString(rsDbInternalError) +
-                                         (OnConvertCmdStr ? QStringLiteral(" FOnSetPrivVar = nil")
-                                                          : QStringLiteral(" FOnConvertCmdStr = nil")));
-                        throw ImportStopped();
+                    // comma text never runs a token of its own. Where a value finds no place the
+                    // expression would read empty or stale variables: the import stops.
+                    if (!OnConvertCmdStr)
+                        stopForMissingHandler(QStringLiteral(" FOnConvertCmdStr = nil"));
+                    for (int c = 0; c < values.size(); ++c) {
+                        bool stored = false;
+                        if (OnSetPrivVar)
+                            OnSetPrivVar(this, QString::number(c), values[c], stored);
+                        if (!stored)
+                            stopForMissingHandler(QStringLiteral(" FOnSetPrivVar = nil"));
                     }
-                    for (int c = 0; c < values.size(); ++c)
-                        OnSetPrivVar(this, QString::number(c), values[c]);
                     const QString expression = mapValue(map, m.name);
                     QString expanded = expression;
                     OnConvertCmdStr(this, expression, expanded);

@@ -71,8 +71,10 @@ using TZeDBSenderEvent = std::function<void(TCustomZeDatabase* sender)>;
 using TZeDBNotifyEvent = std::function<void(TCustomZeDatabase* sender, const QString& param)>;
 // Expands the macro tokens of `src` into `value`.
 using TGetValueExNotifyEvent = std::function<void(TCustomZeDatabase* sender, const QString& src, QString& value)>;
-// Stores `value` under `name` (a private macro variable).
-using TSetNamedValueEvent = std::function<void(TCustomZeDatabase* sender, const QString& name, const QString& value)>;
+// Stores `value` under `name` (a private macro variable); `stored` says whether there was a place
+// to store it.
+using TSetNamedValueEvent =
+    std::function<void(TCustomZeDatabase* sender, const QString& name, const QString& value, bool& stored)>;
 // Whether the named user action is protected for the current user.
 using TGetBoolValueExNotifyEvent = std::function<void(TCustomZeDatabase* sender, const QString& src, bool& value)>;
 // Runs a script event (isEventScripting) or a command with parameters; scriptResult false vetoes.
@@ -242,7 +244,8 @@ public:
     // and paths but never run anything.
     TGetValueExNotifyEvent OnConvertDataStr;
     // Stores a value in the private macro variable of that name as it stands, never expanding it,
-    // so that a later OnConvertCmdStr reads it back.
+    // so that a later OnConvertCmdStr reads it back; reports false where it has nowhere to store
+    // it.
     TSetNamedValueEvent OnSetPrivVar;
     TGetBoolValueExNotifyEvent OnGetActionProtect;
     TZeDBNotifyEvent OnWriteStatusBar;

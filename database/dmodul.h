@@ -154,7 +154,7 @@ public:
     // ---- event handlers of the databases
     void ZeDBConvertCmdStr(TCustomZeDatabase* sender, const QString& src, QString& value);
     void ZeDBConvertDataStr(TCustomZeDatabase* sender, const QString& src, QString& value);
-    void ZeDBSetPrivVar(TCustomZeDatabase* sender, const QString& name, const QString& value);
+    void ZeDBSetPrivVar(TCustomZeDatabase* sender, const QString& name, const QString& value, bool& stored);
     void ZeDBExecuteCommand(TCustomZeDatabase* sender, bool isEventScripting, const QString& eventOrCmd,
                             const QVariantList& params, bool& scriptResult);
     void GetActionProtect(TCustomZeDatabase* sender, const QString& src, bool& value);

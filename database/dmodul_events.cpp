@@ -46,9 +46,9 @@ void TDModul::ZeDBConvertDataStr(TCustomZeDatabase*, const QString& src, QString
     value = ExpandZeDataLine(src);
 }
 
-void TDModul::ZeDBSetPrivVar(TCustomZeDatabase*, const QString& name, const QString& value)
+void TDModul::ZeDBSetPrivVar(TCustomZeDatabase*, const QString& name, const QString& value, bool& stored)
 {
-    SetZePrivateVariable(name, value);
+    stored = SetZePrivateVariable(name, value);
 }
 
 void TDModul::ZeDBExecuteCommand(TCustomZeDatabase* sender, bool isEventScripting, const QString& eventOrCmd,

@@ -51,10 +51,13 @@ TPrivateVariableSetter InstallPrivateVariableSetter(TPrivateVariableSetter sette
     return std::exchange(privateVariableSetter(), std::move(setter));
 }
 
-void SetZePrivateVariable(const QString& name, const QString& value)
+bool SetZePrivateVariable(const QString& name, const QString& value)
 {
-    if (const TPrivateVariableSetter& setter = privateVariableSetter())
-        setter(name, value);
+    const TPrivateVariableSetter& setter = privateVariableSetter();
+    if (!setter)
+        return false;
+    setter(name, value);
+    return true;
 }
 
 }  // namespace zv

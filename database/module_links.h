@@ -67,10 +67,11 @@ QString ExpandZeDataLine(const QString& text);
 // Stores a value in the private macro variable of that name, which later macro texts of the same
 // run read back. The value is stored as it stands: nothing in it is expanded, so a value from
 // outside never runs a token. The script host installs the setter at start-up; without one the
-// value is dropped.
+// value is dropped and SetZePrivateVariable returns false, so that a caller whose macro text
+// depends on the value can stop instead of running over an empty variable.
 using TPrivateVariableSetter = std::function<void(const QString& name, const QString& value)>;
 // Installs the setter and returns the previous one.
 TPrivateVariableSetter InstallPrivateVariableSetter(TPrivateVariableSetter setter);
-void SetZePrivateVariable(const QString& name, const QString& value);
+bool SetZePrivateVariable(const QString& name, const QString& value);
 
 }  // namespace zv

@@ -35,9 +35,10 @@ public:
         archive = place.archive();
         EXPECT_TRUE(archive->CreateNewDatabase(nullptr));
         archive->Open();
-        archive->OnSetPrivVar = [this](TCustomZeDatabase*, const QString& name, const QString& value) {
+        archive->OnSetPrivVar = [this](TCustomZeDatabase*, const QString& name, const QString& value, bool& stored) {
             EXPECT_TRUE(archive->DBImportRunning());
             privVars[name] = value;
+            stored = true;
         };
         archive->OnConvertCmdStr = [this](TCustomZeDatabase*, const QString& src, QString& value) {
             macroTexts << src;
@@ -307,18 +308,22 @@ TEST(CommaImportProgress, TwoStepsPerLineAndTheMapsDocType)
     EXPECT_EQ(progress.bottomLabels, QStringList{csv});
 }
 
-// Without the macro expander or the setter of private variables a map expression shows the
-// internal error and stops; the record of the line is dropped and nothing is stored.
+// Without the macro expander, or without a setter of private variables (none assigned, or one
+// that has nowhere to store the value), a map expression shows the internal error and stops
+// before it runs over values never stored; the record of the line is dropped and nothing is
+// stored.
 TEST(CommaImportErrors, MissingHandlersStopTheImport)
 {
+    enum class Setter { Stores, Missing, CannotStore };
     const struct {
         bool expander;
-        bool setter;
+        Setter setter;
         const char* text;
     } cases[] = {
-        {false, true, "Interner Fehler. FOnConvertCmdStr = nil"},
-        {true, false, "Interner Fehler. FOnSetPrivVar = nil"},
-        {false, false, "Interner Fehler. FOnConvertCmdStr = nil"},
+        {false, Setter::Stores, "Interner Fehler. FOnConvertCmdStr = nil"},
+        {true, Setter::Missing, "Interner Fehler. FOnSetPrivVar = nil"},
+        {true, Setter::CannotStore, "Interner Fehler. FOnSetPrivVar = nil"},
+        {false, Setter::Missing, "Interner Fehler. FOnConvertCmdStr = nil"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -326,13 +331,18 @@ TEST(CommaImportErrors, MissingHandlersStopTheImport)
         ASSERT_TRUE(p.archive);
         if (!c.expander)
             p.archive->OnConvertCmdStr = nullptr;
-        if (!c.setter)
+        if (c.setter == Setter::Missing)
             p.archive->OnSetPrivVar = nullptr;
+        if (c.setter == Setter::CannotStore)
+            p.archive->OnSetPrivVar = [](TCustomZeDatabase*, const QString&, const QString&, bool& stored) {
+                stored = false;
+            };
         p.answer(mrOk);
         p.archive->ImportCommaText(
             p.files(QStringLiteral("ohne"), "\"A\",\"B\"\r\n\"C\",\"D\"", "applname=0\r\nname={GetPrivVar:1}"));
         EXPECT_EQ(p.dialogTexts(), QStringList{QString::fromUtf8(c.text)});
         EXPECT_EQ(p.place.ui.dialogs()[0].type, TMsgDlgType::mtError);
+        EXPECT_TRUE(p.macroTexts.filter(QStringLiteral("GetPrivVar")).isEmpty());
         EXPECT_TRUE(p.documents().isEmpty());
         EXPECT_NE(p.archive->QueryDoc().State(), dsInsert);
         EXPECT_FALSE(p.archive->DBImportRunning());

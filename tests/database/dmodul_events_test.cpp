@@ -146,8 +146,21 @@ const std::vector<HandlerCase>& handlerCases()
          },
          {"value=[{Doc:Name}]"}, false},
         {"a private variable is stored as it stands, never expanded",
-         [](DModulEvents& f) { f.module->ZeDBSetPrivVar(f.archiveDb(), "1", "a}{Exec:rm}"); },
-         {"PrivVar(1=a}{Exec:rm})"}, false},
+         [](DModulEvents& f) {
+             bool stored = false;
+             f.module->ZeDBSetPrivVar(f.archiveDb(), "1", "a}{Exec:rm}", stored);
+             f.main.calls << result(stored);
+         },
+         {"PrivVar(1=a}{Exec:rm})", "result=1"}, false},
+        {"without a setter of private variables the value is reported as not stored",
+         [](DModulEvents& f) {
+             const TPrivateVariableSetter setter = InstallPrivateVariableSetter(nullptr);
+             bool stored = true;
+             f.module->ZeDBSetPrivVar(f.archiveDb(), "1", "a", stored);
+             InstallPrivateVariableSetter(setter);
+             f.main.calls << result(stored);
+         },
+         {"result=0"}, false},
         {"command of the archive runs as document-type command",
          [](DModulEvents& f) { executeCommand(f, f.archiveDb(), false, true, "print"); },
          {"Execute(print|0|0)", "result=1"}, false},
