@@ -23,6 +23,18 @@ using test::Engine;
 
 const QString kCheckText = QStringLiteral("überprüfe: fehlen Felder, sind Felder groß genug?");
 
+// An archive that notes, each time its import mark ends, whether the mark was on.
+class MarkedArchive : public TArchiveDB {
+public:
+    void EndDBImport() override
+    {
+        importEnds << DBImportRunning();
+        TArchiveDB::EndDBImport();
+    }
+
+    QList<bool> importEnds;
+};
+
 // An open new archive on the engine with a stand-in for the macro language: private variables
 // are kept by name and "{GetPrivVar:<name>}" reads them back; every text handed to the
 // expander (the field defaults' too) is recorded, so a test sees what would have run.
@@ -32,7 +44,8 @@ public:
     {
         if (!place.ready())
             return;
-        archive = place.archive();
+        archive = std::make_unique<MarkedArchive>();
+        place.attach(*archive);
         EXPECT_TRUE(archive->CreateNewDatabase(nullptr));
         archive->Open();
         archive->OnSetPrivVar = [this](TCustomZeDatabase*, const QString& name, const QString& value, bool& stored) {
@@ -100,7 +113,7 @@ public:
     }
 
     test::ArchivePlace place;
-    std::unique_ptr<TArchiveDB> archive;
+    std::unique_ptr<MarkedArchive> archive;
     QMap<QString, QString> privVars;
     QStringList macroTexts;
 };
@@ -117,13 +130,13 @@ TEST_P(CommaImport, ImportsEveryLineThroughTheMap)
     ASSERT_TRUE(p.archive);
     const QByteArray hostile = "x}{Exec:rm -rf ~}{y";
     const QString csv = p.files(QStringLiteral("daten"),
-                                "\"Rechnung\",\"M\x81ller\",\"Kunden\",\"" + hostile + "\"\r\n"
+                                "\"Rechnung\",\"M\x81ller\",\"K\x94ln\",\"" + hostile + "\"\r\n"
                                 "\"Brief\",\"\",\"Lieferanten\",\"Notiz\"\r\n",
                                 "applname=0\r\nname=1\r\nproject={GetPrivVar:2}/{GetPrivVar:3}\r\nnotes=3\r\n");
     p.archive->ImportCommaText(csv);
 
     const QString stored = QString::fromLatin1(hostile);
-    EXPECT_EQ(p.documents(), QStringList({QStringLiteral("Rechnung|Müller|Kunden/%1|%1|D").arg(stored),
+    EXPECT_EQ(p.documents(), QStringList({QStringLiteral("Rechnung|Müller|Köln/%1|%1|D").arg(stored),
                                           QStringLiteral("Brief||Lieferanten/Notiz|Notiz|D")}));
     EXPECT_EQ(p.macroTexts.filter(QStringLiteral("GetPrivVar")),
               QStringList(2, QStringLiteral("{GetPrivVar:2}/{GetPrivVar:3}")));
@@ -262,6 +275,7 @@ TEST(CommaImportReading, EncodingsSplittingAndLineBreaks)
 {
     const std::vector<ReadingCase> cases = {
         {"Windows-1252", "\"Gr\xfc\xdf" "e\",\"x\"", {QStringLiteral("Grüße|x")}},
+        {"UTF-8 without mark is read as Windows-1252", "\"Gr\xc3\xbc\",\"x\"", {QStringLiteral("GrÃ¼|x")}},
         {"OEM umlauts", "\"M\x81ller \x84\x94\xe1 \x8e\x99\x9a\",\"x\"", {QStringLiteral("Müller äöß ÄÖÜ|x")}},
         {"UTF-8 with mark", "\xef\xbb\xbf\"Gr\xc3\xbc\xc3\x9f" "e\",\"x\"", {QStringLiteral("Grüße|x")}},
         {"UTF-16 with mark",
@@ -350,7 +364,8 @@ TEST(CommaImportErrors, MissingHandlersStopTheImport)
 }
 
 // A comma text or map file that is missing or cannot be read raises the file error after the
-// import mark ended; nothing is imported and nothing is asked.
+// import mark ended, the mark having been set before the files were read; nothing is imported
+// and nothing is asked.
 TEST(CommaImportErrors, UnreadableFilesRaise)
 {
     CommaPlace p(Engine::SQLite);
@@ -372,7 +387,9 @@ TEST(CommaImportErrors, UnreadableFilesRaise)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
+        p.archive->importEnds.clear();
         EXPECT_EQ(test::errorOf([&] { p.archive->ImportCommaText(c.file); }), c.error);
+        EXPECT_EQ(p.archive->importEnds, QList<bool>{true});
         EXPECT_FALSE(p.archive->DBImportRunning());
     }
     EXPECT_TRUE(p.documents().isEmpty());
