@@ -97,11 +97,14 @@ QString mapValue(const std::vector<MapLine>& map, const QString& name)
     return {};
 }
 
-// The column a map value names; -1 when it is no number.
+// The column a map value names; -1 when it is no number. Blanks around the digits make it no
+// number, as they make it no column number in the textual test of the check pass.
 int columnNumber(const QString& value)
 {
+    if (value != value.trimmed())
+        return -1;
     bool ok = false;
-    const int column = value.trimmed().toInt(&ok);
+    const int column = value.toInt(&ok);
     return ok ? column : -1;
 }
 
@@ -172,11 +175,12 @@ void TArchiveDB::ImportCommaText(const QString& fileName)
             const QStringList values = splitValues(lines[i]);
             for (int j = 0; j < values.size(); ++j) {
                 // The column counts as mapped only where a map value is its number as written
-                // here: "03" does not name column 3 in this pass.
+                // here: "03" does not name column 3 in this pass. The first line with that
+                // value decides, whether its name is a field or not.
                 const QString column = QString::number(j);
                 TField* field = nullptr;
                 for (const MapLine& m : map) {
-                    if (!m.name.isEmpty() && m.value == column) {
+                    if (m.value == column) {
                         field = docs.FindField(m.name);
                         break;
                     }

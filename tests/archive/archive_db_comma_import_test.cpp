@@ -233,6 +233,12 @@ TEST(CommaImportWarnings, CheckAndImportPassWarnAsTheMapSays)
          {notTaken.arg(0).arg("a").arg(1), QStringLiteral("Daten in Quelle nicht gefunden.\r\nDatensatz-Nr.: 1"),
           QStringLiteral("Daten in Quelle nicht gefunden."), QStringLiteral("Daten in Quelle nicht gefunden.")},
          {QString()}},
+        {"the first map line with the column's number decides, even one without a name", "\"a\",\"b\"",
+         "=1\r\nname=1", {notTaken.arg(0).arg("a").arg(1), notTaken.arg(1).arg("b").arg(1)}, {QStringLiteral("b")}},
+        {"blanks around a column number make it no column in either pass", "\"a\",\"b\"", "applname=0 \r\nname= 1",
+         {notTaken.arg(0).arg("a").arg(1), notTaken.arg(1).arg("b").arg(1),
+          QStringLiteral("Daten in Quelle nicht gefunden."), QStringLiteral("Daten in Quelle nicht gefunden.")},
+         {QString()}},
     };
     for (const WarningCase& c : cases) {
         SCOPED_TRACE(c.what);
