@@ -5,6 +5,7 @@
 #include "archive/ocr_hooks.h"
 #include "archive/operation_undo.h"
 #include "archive/server_statements.h"
+#include "archive/sync_file_choice.h"
 #include "archive/systask_thread.h"
 #include "archive/update_fti_thread.h"
 #include "database/install_points.h"
@@ -23,6 +24,7 @@ TInstallPointTable ArchiveInstallPoints()
         FunctionInstallPoint("ExecuteOcrToFileHook", &InstallExecuteOcrToFileHook),
         FunctionInstallPoint("ContactOwnerDataSource", &InstallContactOwnerDataSource),
         FunctionInstallPoint("ServerStatementsFactory", &InstallServerStatementsFactory),
+        FunctionInstallPoint("SyncFileChoiceFactory", &InstallSyncFileChoiceFactory),
         MakeInstallPoint<bool>("FtiSQLiteAutoInc", &FtiSQLiteAutoInc, &SetFtiSQLiteAutoInc,
                                [](bool on) { return std::string(on ? "1" : "0"); }),
     };
