@@ -373,7 +373,7 @@ bool LoadExtractedText(const QString& sidecarFileName, QString& text)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = file.readAll();
-    // Written in Windows-1252; a byte-order mark says otherwise.
+    // Written in Windows-1252 unless a byte-order mark says otherwise.
     const std::optional<TTextEncoding> marked = EncodingByMark(bytes);
     text = marked ? DecodeText(QByteArrayView(bytes).sliced(ByteOrderMark(*marked).size()), *marked)
                   : DecodeText(bytes, TTextEncoding::Ansi);
@@ -382,7 +382,11 @@ bool LoadExtractedText(const QString& sidecarFileName, QString& text)
 
 void SaveExtractedText(const QString& fileName, const QString& wordList)
 {
-    SaveTextToFileAnsi(wordList, ExtractedTextFileName(fileName, true), true);
+    try {
+        WriteAnsiStringToFile(EncodeAnsiOrMarkedUtf8(wordList), ExtractedTextFileName(fileName, true), true);
+    } catch (const EZeError&) {
+        // The words are read from the file again next time.
+    }
 }
 
 }  // namespace zv

@@ -145,8 +145,9 @@ QString ExtractedTextFileName(const QString& fileName, bool createFolder);
 // Reads the text of a sidecar file: Windows-1252 unless a byte-order mark names another
 // encoding. False, with an empty text, when it is missing or cannot be read.
 bool LoadExtractedText(const QString& sidecarFileName, QString& text);
-// Saves the word list as the sidecar of the file, in Windows-1252, replacing one that exists
-// (folders made); a failure to write is not reported.
+// Saves the word list as the sidecar of the file, replacing one that exists (folders made): in
+// Windows-1252, or as UTF-8 with byte-order mark when a word does not fit it. A failure to write
+// is not reported.
 void SaveExtractedText(const QString& fileName, const QString& wordList);
 
 }  // namespace zv

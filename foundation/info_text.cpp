@@ -4,8 +4,8 @@
 
 #include <QSaveFile>
 
-#include "foundation/ansi_codec.h"
 #include "foundation/files/file_errors.h"
+#include "foundation/files/text_encoding.h"
 
 namespace zv {
 
@@ -32,10 +32,7 @@ void SaveInfoLines(const QString& fileName, const QStringList& lines)
     QString text;
     for (const QString& line : lines)
         text += line + QStringLiteral("\r\n");
-    // A text that Windows-1252 cannot hold is written as UTF-8 rather than losing characters.
-    QByteArray bytes = toAnsi(text);
-    if (fromAnsi(bytes) != text)
-        bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    const QByteArray bytes = EncodeAnsiOrMarkedUtf8(text);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         raiseFileError(sFileNotWritable, fileName);

@@ -97,6 +97,14 @@ QByteArray EncodeText(const QString& text, TTextEncoding encoding)
     return {};
 }
 
+QByteArray EncodeAnsiOrMarkedUtf8(const QString& text)
+{
+    const QByteArray ansi = toAnsi(text);
+    if (fromAnsi(ansi) == text)
+        return ansi;
+    return ByteOrderMark(TTextEncoding::Utf8) + text.toUtf8();
+}
+
 QString DecodeTextFile(QByteArrayView bytes, TTextEncoding* encoding)
 {
     const TTextEncoding detected = DetectTextEncoding(bytes);

@@ -32,6 +32,10 @@ QString DecodeText(QByteArrayView bytes, TTextEncoding encoding);
 // becomes "?".
 QByteArray EncodeText(const QString& text, TTextEncoding encoding);
 
+// The bytes of a text for a file that readers decode by DetectTextEncoding: Windows-1252 when
+// every character fits, else UTF-8 with its byte-order mark, so that no character is lost.
+QByteArray EncodeAnsiOrMarkedUtf8(const QString& text);
+
 // The text of a whole file's bytes: the encoding decided by DetectTextEncoding, the mark left
 // out. `encoding`, when given, receives the decision.
 QString DecodeTextFile(QByteArrayView bytes, TTextEncoding* encoding = nullptr);

@@ -449,5 +449,29 @@ TEST_F(DocAttributes, ExtractedTextSidecarPaths)
     WorkFolder = previousWork;
 }
 
+// A word list that Windows-1252 holds is written in it; any other is written as UTF-8 with its
+// mark, so that no word is lost. Either way it reads back as written, and a new list replaces the
+// old one.
+TEST_F(DocAttributes, SidecarKeepsEveryWord)
+{
+    const QString file = m_dir.filePath(QStringLiteral("scan.pdf"));
+    const struct {
+        QString words;
+        QByteArray bytes;
+    } cases[] = {
+        {QStringLiteral(".rechnung.café.€."), QByteArray(".rechnung.caf\xe9.\x80.")},
+        {QStringLiteral(".łódź.café."), QByteArray("\xef\xbb\xbf.\xc5\x82\xc3\xb3" "d\xc5\xba.caf\xc3\xa9.")},
+    };
+    for (const auto& c : cases) {
+        SaveExtractedText(file, c.words);
+        QFile sidecar(ExtractedTextFileName(file, false));
+        ASSERT_TRUE(sidecar.open(QIODevice::ReadOnly));
+        EXPECT_EQ(sidecar.readAll(), c.bytes) << c.words.toStdString();
+        QString read;
+        EXPECT_TRUE(LoadExtractedText(sidecar.fileName(), read));
+        EXPECT_EQ(read, c.words);
+    }
+}
+
 }  // namespace
 }  // namespace zv
