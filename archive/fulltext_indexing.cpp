@@ -56,17 +56,12 @@ const QUuid kPropertySets[] = {
 TFtiCreateMode ftiMode()
 {
     const TConfiguration* config = Configuration();
-    return config ? config->FtiMode : fcmDbFile;
+    return config ? config->FtiMode : kDefaultFtiMode;
 }
 
 bool readsFileProperties(TFtiCreateMode mode)
 {
     return mode == fcmDbFile || mode == fcmDbAttr;
-}
-
-QString errorText(const std::exception& error)
-{
-    return QString::fromUtf8(error.what());
 }
 
 // The words of a word list (".w1.w2." or without its leading ".") in order.
@@ -76,6 +71,11 @@ QStringList wordsOf(const QString& wordList)
 }
 
 }  // namespace
+
+QString TFullTextRetrieval::errorText(const std::exception& error)
+{
+    return QString::fromUtf8(error.what());
+}
 
 void TFullTextRetrieval::KeepFieldValue(const QString& fieldName, const QString& value)
 {

@@ -36,6 +36,7 @@ ZV_RESTEXT(rsFtiDocumentWords, "Wörter des aktuellen Dokuments");
 ZV_RESTEXT(rsFtiWords, "Wörter");
 ZV_RESTEXT(rsFtiDocumentNotIndexed, "Das Dokument ist nicht indexiert");
 ZV_RESTEXT(rsFtiWordListFailed, "Fehler beim Erstellen der Wortliste");
+ZV_RESTEXT(rsFtiTableKept, "Die Tabelle \"%s\" konnte nicht gelöscht werden und wird geleert.");
 
 namespace {
 
@@ -49,11 +50,6 @@ const QString kDots = QStringLiteral("...");
 constexpr int kRebuildSteps = 29;
 constexpr int kWordCountSteps = 2;
 
-QString messageOf(const std::exception& error)
-{
-    return QString::fromUtf8(error.what());
-}
-
 // Appends a line to the rebuild's user log; nothing without one (an empty name would mean the
 // error log).
 void writeUserLog(const QString& logFileName, const QString& text)
@@ -63,11 +59,16 @@ void writeUserLog(const QString& logFileName, const QString& text)
 }
 
 // The list "<prefix>w1.w2." without its first `count` words: each time everything up to and
-// including the first "." goes. Then the text up to the next "." (all of it when none is left).
+// including the first "." goes (nothing more once no "." is left). Then the text up to the next
+// "." (all of it when none is left).
 QString wordAt(QString list, int count)
 {
-    for (int i = 0; i < count; ++i)
-        list.remove(0, list.indexOf(u'.') + 1);
+    for (int i = 0; i < count; ++i) {
+        const qsizetype dot = list.indexOf(u'.');
+        if (dot < 0)
+            break;
+        list.remove(0, dot + 1);
+    }
     const qsizetype end = list.indexOf(u'.');
     return end < 0 ? list : list.left(end);
 }
@@ -93,54 +94,102 @@ bool TFullTextRetrieval::RebuildIndex()
     m_owner.DBWriteProtocol(LoadResString(rsFtiRebuildStart), jtInfo);
 
     // Firebird's word procedure depends on the word tables: they are emptied, never dropped.
-    if (firebird) {
-        progress->SetLabelTop(LoadResString(rsFtiDeletingRecords) + kDots);
-        m_connection.ExecSQL(QStringLiteral("DELETE FROM ftiword"));
-        progress->Step(5);
-        m_connection.ExecSQL(QStringLiteral("DELETE FROM ftiwid"));
-    } else {
-        progress->SetLabelTop(LoadResString(rsFtiDeletingTables) + kDots);
-        m_owner.DropTable(kFtiWord);
-        progress->Step(5);
-        m_owner.DropTable(kFtiWid);
-    }
-    progress->Step(5);
-
-    const auto resetColumn = [&](const QString& column, const QString& value) {
-        progress->SetLabelTop(SafeFormat(LoadResString(rsFtiDeletingColumn), {column}) + kDots);
-        for (const char* table : {"docarch", "document"}) {
-            m_connection.ExecSQL(QStringLiteral("UPDATE %1 SET %2=%3").arg(QLatin1String(table), column, value));
-            progress->Step(1);
-        }
+    // Elsewhere a table the engine refuses to drop is emptied as well; when that is the word
+    // table, the links stay beside it and are emptied too, and nothing is made again.
+    QStringList keptTables;
+    const auto dropOrEmpty = [&](const QString& table) {
+        if (m_owner.DropTable(table) || !m_owner.TableExists(table))
+            return;
+        keptTables << table;
+        m_connection.ExecSQL(QStringLiteral("DELETE FROM ") + table);
     };
-    if (wordCounts)
-        resetColumn(QStringLiteral("filewordcount"), QStringLiteral("0"));
-    resetColumn(QStringLiteral("ftiupdate"), QStringLiteral("NULL"));
-
-    const QString userLog = config ? config->GetUserLogFileName(QStringLiteral("FtiRebuild"), true) : QString();
-    const QString startLine = LoadResString(rsFtiRebuildLogLine) + QStringLiteral(", Mode ") +
-                              QString::number(int(config ? config->FtiMode : TConfiguration().FtiMode)) +
-                              QStringLiteral(", ") + LoadResString(rsFtiArchive) + u' ' + m_owner.DBFileName();
-    WriteErrorLog(startLine);
-    writeUserLog(userLog, startLine);
-
-    progress->SetLabelTop(QStringLiteral("ftiwordid = 1") + kDots);
-    m_owner.WriteIdentValue(QStringLiteral("ftiwordid"), 1);
-    progress->Step(1);
-
-    if (!firebird) {
-        writeUserLog(userLog, LoadResString(rsFtiCreatingTable));
-        progress->SetLabelTop(LoadResString(rsFtiCreatingTable));
+    bool wordTablesGone = false;
+    // Makes the word tables again, then the word procedure for the word id column they have now;
+    // gives what failed.
+    const auto remakeWordTables = [&] {
+        wordTablesGone = false;
+        QStringList failures;
         try {
             m_owner.CreateFtiTables();
         } catch (const std::exception& error) {
-            const QString text = SafeFormat(LoadResString(rsArchiveCreateTableFailed), {kFtiWord + u',' + kFtiWid}) +
-                                 QStringLiteral(":\n") + messageOf(error);
+            failures << SafeFormat(LoadResString(rsArchiveCreateTableFailed), {kFtiWord + u',' + kFtiWid}) +
+                            QStringLiteral(":\n") + errorText(error);
+        }
+        try {
+            if (m_owner.TableExists(kFtiWord))
+                m_owner.CreateOrAlterStoredProcedures(false);
+        } catch (const std::exception& error) {
+            failures << QStringLiteral("TFullTextRetrieval.RebuildIndex: CreateOrAlterStoredProcedures: ") +
+                            errorText(error);
+        }
+        return failures;
+    };
+    const QString userLog = config ? config->GetUserLogFileName(QStringLiteral("FtiRebuild"), true) : QString();
+    try {
+        if (firebird) {
+            progress->SetLabelTop(LoadResString(rsFtiDeletingRecords) + kDots);
+            m_connection.ExecSQL(QStringLiteral("DELETE FROM ftiword"));
+            progress->Step(5);
+            m_connection.ExecSQL(QStringLiteral("DELETE FROM ftiwid"));
+        } else {
+            progress->SetLabelTop(LoadResString(rsFtiDeletingTables) + kDots);
+            dropOrEmpty(kFtiWord);
+            wordTablesGone = keptTables.isEmpty();
+            progress->Step(5);
+            if (wordTablesGone)
+                dropOrEmpty(kFtiWid);
+            else
+                m_connection.ExecSQL(QStringLiteral("DELETE FROM ftiwid"));
+        }
+        progress->Step(5);
+
+        const auto resetColumn = [&](const QString& column, const QString& value) {
+            progress->SetLabelTop(SafeFormat(LoadResString(rsFtiDeletingColumn), {column}) + kDots);
+            for (const char* table : {"docarch", "document"}) {
+                m_connection.ExecSQL(
+                    QStringLiteral("UPDATE %1 SET %2=%3").arg(QLatin1String(table), column, value));
+                progress->Step(1);
+            }
+        };
+        if (wordCounts)
+            resetColumn(QStringLiteral("filewordcount"), QStringLiteral("0"));
+        resetColumn(QStringLiteral("ftiupdate"), QStringLiteral("NULL"));
+
+        const QString startLine = LoadResString(rsFtiRebuildLogLine) + QStringLiteral(", Mode ") +
+                                  QString::number(int(config ? config->FtiMode : kDefaultFtiMode)) +
+                                  QStringLiteral(", ") + LoadResString(rsFtiArchive) + u' ' + m_owner.DBFileName();
+        WriteErrorLog(startLine);
+        writeUserLog(userLog, startLine);
+        for (const QString& table : keptTables) {
+            const QString text = SafeFormat(LoadResString(rsFtiTableKept), {table});
             WriteErrorLog(text);
             writeUserLog(userLog, text);
         }
+
+        progress->SetLabelTop(QStringLiteral("ftiwordid = 1") + kDots);
+        m_owner.WriteIdentValue(QStringLiteral("ftiwordid"), 1);
+        progress->Step(1);
+
+        if (wordTablesGone) {
+            writeUserLog(userLog, LoadResString(rsFtiCreatingTable));
+            progress->SetLabelTop(LoadResString(rsFtiCreatingTable));
+            for (const QString& failure : remakeWordTables()) {
+                WriteErrorLog(failure);
+                writeUserLog(userLog, failure);
+            }
+        }
+        progress->Step(6);
+    } catch (...) {
+        // The archive is not left without its word tables.
+        if (wordTablesGone) {
+            try {
+                remakeWordTables();
+            } catch (...) {
+                // The first failure is the one to report.
+            }
+        }
+        throw;
     }
-    progress->Step(6);
 
     progress->SetLabelTop(QString());
     progress->SetLabelBottom(QString());
@@ -224,7 +273,7 @@ QString TFullTextRetrieval::GetInfoForDoc(int docID)
         for (query.First(); !query.Eof(); query.Next())
             result += query.Fields(0).AsString() + QStringLiteral(", ");
     } catch (const std::exception& error) {
-        ShowErrorMessage(LoadResString(rsFtiWordListFailed) + QStringLiteral(": ") + messageOf(error));
+        ShowErrorMessage(LoadResString(rsFtiWordListFailed) + QStringLiteral(": ") + errorText(error));
     }
     return result;
 }

@@ -201,12 +201,14 @@ public:
     // ---- rebuild, statistics and sidecar files
 
     // Deletes and rebuilds the index of the open archive under a progress window with cancel:
-    // the word tables emptied (Firebird) or dropped and made again (a failure to make them is
-    // logged and the rebuild goes on), "filewordcount" and "ftiupdate" reset, the counter
-    // "ftiwordid" set to 1, then every row of "docarch" and of "document" indexed, whatever
-    // fetch limit the document query has otherwise (the shown table is restored). A protocol entry marks start and end; a user log "FtiRebuild" lists
-    // the files. A cancel leaves the index incomplete and is logged and shown. False, after the
-    // busy message, only while a worker runs; database errors pass on.
+    // the word tables emptied (Firebird, or a word table the engine refuses to drop, which is
+    // logged) or dropped and made again with the word procedure that fits them (a failure to
+    // make them is logged and the rebuild goes on), "filewordcount" and "ftiupdate" reset, the
+    // counter "ftiwordid" set to 1, then every row of "docarch" and of "document" indexed,
+    // whatever fetch limit the document query has otherwise (the shown table is restored). A
+    // protocol entry marks start and end; a user log "FtiRebuild" lists the files. A cancel
+    // leaves the index incomplete and is logged and shown. False, after the busy message, only
+    // while a worker runs; database errors pass on, dropped word tables made again first.
     bool RebuildIndex();
     // The statistic of the index: "<links> Einträge für <words> Wörter" for the word tables
     // ("keine Statistik möglich" on any error), else which engine indexes.
@@ -257,6 +259,8 @@ public:
     QString ThreadRunningInfo;
 
 private:
+    // The message of a failure, for the logs and the messages of the index.
+    static QString errorText(const std::exception& error);
     // AddDocument's work.
     void indexDocument(int docID, bool newDocument);
     // The text of the current document's file (an internal note's plain text); files over

@@ -83,6 +83,10 @@ inline constexpr int kDefaultMaxUnzipSizeMB = 4096;
 // The program maker's firm unless the installation names another.
 inline constexpr char kDefaultMakerFirm[] = "Brevant";
 
+// How the full-text index takes a document when admin.ini [FullTextIndex] CreateMode sets nothing:
+// its fields, its file's properties and its file's text.
+inline constexpr TFtiCreateMode kDefaultFtiMode = fcmDbFile;
+
 // Sets RegistryRoot and the keys derived from it.
 void SetRegistryRoot(const QString& root);
 
@@ -161,7 +165,7 @@ struct TAllUsersSettings {
     int SysThreadInterval = 60000;
     int SearchTimerInterval = 700;
     bool AddNewDocidToSqlWhere = true;
-    TFtiCreateMode FtiMode = fcmDbFile;
+    TFtiCreateMode FtiMode = kDefaultFtiMode;
     int FtiIgnoreLength = 2;
     QString FtiFileTypes = QStringLiteral(
         ".cab.doc.dxf.emf.eml.enex.epub.gz.htm.html.jar.jpg.jpeg.mht.mhtml.msg.pdf.png.qrp.tar.tgz.rtf.odf.odg.odp."

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
+#include <ostream>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,15 +125,27 @@ protected:
     std::unique_ptr<TArchiveDB> archive;
 };
 
-// An engine and whether the word ids are numbered by the database.
+// An engine and whether the word ids are numbered by the database when the archive is made and
+// when its index is rebuilt.
 struct RebuildCase {
     Engine engine;
     bool autoInc;
+    bool autoIncAtRebuild;
 };
+
+void PrintTo(const RebuildCase& c, std::ostream* os)
+{
+    *os << test::engineName(c.engine).toStdString() << (c.autoInc ? " auto-increment" : " counter")
+        << (c.autoIncAtRebuild ? ", rebuilt with auto-increment" : ", rebuilt with counter");
+}
 
 std::string caseName(const ::testing::TestParamInfo<RebuildCase>& info)
 {
-    return test::engineName(info.param.engine).toStdString() + (info.param.autoInc ? "AutoInc" : "Counter");
+    const auto numbering = [](bool autoInc) { return autoInc ? std::string("AutoInc") : std::string("Counter"); };
+    std::string name = test::engineName(info.param.engine).toStdString() + numbering(info.param.autoInc);
+    if (info.param.autoIncAtRebuild != info.param.autoInc)
+        name += "To" + numbering(info.param.autoIncAtRebuild);
+    return name;
 }
 
 class FtiRebuild : public FtiRebuildBase, public ::testing::TestWithParam<RebuildCase> {
@@ -153,10 +167,12 @@ protected:
 
 // The whole index is made anew: the old words and links go, the word ids start at 1 again, the
 // archived documents come first, and the protocol, the logs, the progress and the shown table
-// tell of it. Firebird keeps its word tables and empties them; the others make them again.
+// tell of it. Firebird keeps its word tables and empties them; the others make them again, with
+// the numbering set now, and the words still reach them.
 TEST_P(FtiRebuild, TheWholeIndexIsMadeAnew)
 {
     const bool firebird = GetParam().engine == Engine::Firebird;
+    const bool server = GetParam().engine == Engine::MariaDB || firebird;
     addRow("document", 1, QStringLiteral("Rechnung Mai"), QStringLiteral("a.txt"));
     addRow("document", 2, QStringLiteral("Angebot"), QStringLiteral("b.txt"));
     addRow("docarch", 3, QStringLiteral("Mahnung"), QStringLiteral("c.txt"));
@@ -166,6 +182,7 @@ TEST_P(FtiRebuild, TheWholeIndexIsMadeAnew)
     ASSERT_TRUE(archive->WriteIdentValue(QStringLiteral("ftiwordid"), 500));
     archive->SetDocTableSource(dtsDocArchive);
     archive->SearchDocuments(QStringLiteral("WHERE docid=3"));
+    place.config.FtiUseAutoInc = GetParam().autoIncAtRebuild;
 
     ASSERT_TRUE(fti().RebuildIndex());
     EXPECT_EQ(archive->DocTableSource(), dtsDocArchive);
@@ -179,7 +196,9 @@ TEST_P(FtiRebuild, TheWholeIndexIsMadeAnew)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ftiword")).toInt(), 6);
     EXPECT_EQ(archive->FieldExists(QStringLiteral("ftiword"), QStringLiteral("extra")), firebird)
         << "dropped and made again everywhere but on Firebird";
-    EXPECT_EQ(fti().HasAutoIncFTIWORD(), GetParam().autoInc && GetParam().engine == Engine::MariaDB);
+    const bool autoInc = server && (firebird ? GetParam().autoInc : GetParam().autoIncAtRebuild);
+    EXPECT_EQ(fti().HasAutoIncFTIWORD(), autoInc);
+    EXPECT_EQ(archive->FtiWordIdIsAutoInc(), autoInc) << "the word procedure follows the table";
 
     EXPECT_EQ(protocol(), (QStringList{kProtocolDone, kProtocolStart})) << protocol().join(u'|').toStdString();
     EXPECT_TRUE(place.ui.errorLogLines().contains(startLine())) << place.ui.errorLogLines().join(u'\n').toStdString();
@@ -210,10 +229,43 @@ TEST_P(FtiRebuild, TheWholeIndexIsMadeAnew)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FtiRebuild,
-                         ::testing::Values(RebuildCase{Engine::SQLite, false}, RebuildCase{Engine::SQLiteEncrypted, false},
-                                           RebuildCase{Engine::MariaDB, true}, RebuildCase{Engine::MariaDB, false},
-                                           RebuildCase{Engine::Firebird, false}),
+                         ::testing::Values(RebuildCase{Engine::SQLite, false, false},
+                                           RebuildCase{Engine::SQLiteEncrypted, false, false},
+                                           RebuildCase{Engine::MariaDB, true, true}, RebuildCase{Engine::MariaDB, false, false},
+                                           RebuildCase{Engine::MariaDB, true, false}, RebuildCase{Engine::MariaDB, false, true},
+                                           RebuildCase{Engine::Firebird, false, false},
+                                           RebuildCase{Engine::Firebird, true, true}),
                          caseName);
+
+class FtiRebuildOnMariaDB : public FtiRebuildBase, public ::testing::Test {
+protected:
+    FtiRebuildOnMariaDB() : FtiRebuildBase(Engine::MariaDB) {}
+};
+
+// A word table the server refuses to drop (another table refers to it) is emptied instead, and
+// its partner with it: no old word or link stays behind and the new word ids start at 1 again.
+TEST_F(FtiRebuildOnMariaDB, AWordTableThatCannotBeDroppedIsEmptied)
+{
+    place.config.FtiUseAutoInc = false;
+    open();
+    addRow("document", 1, QStringLiteral("Rechnung"), QStringLiteral("a.txt"));
+    db().ExecSQL(QStringLiteral("INSERT INTO ftiword (word, wordid) VALUES ('alt', 41)"));
+    db().ExecSQL(QStringLiteral("INSERT INTO ftiwid (wordid, docid) VALUES (41, 1)"));
+    db().ExecSQL(QStringLiteral("CREATE TABLE wordref AS SELECT word FROM ftiword WHERE 1=0"));
+    db().ExecSQL(QStringLiteral("ALTER TABLE wordref ADD FOREIGN KEY (word) REFERENCES ftiword (word)"));
+    ASSERT_TRUE(archive->WriteIdentValue(QStringLiteral("ftiwordid"), 500));
+
+    ASSERT_TRUE(fti().RebuildIndex());
+    drainQueue();
+
+    EXPECT_EQ(links(), (QStringList{"datei:1", "rechnung:1", "txt:1"})) << place.ui.errorLogLines().join(u'|').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MIN(wordid) FROM ftiword")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MAX(wordid) FROM ftiword")).toInt(), 3);
+    const QString kept = QStringLiteral("Die Tabelle \"ftiword\" konnte nicht gelöscht werden und wird geleert.");
+    EXPECT_TRUE(place.ui.errorLogLines().contains(kept)) << place.ui.errorLogLines().join(u'|').toStdString();
+    EXPECT_TRUE(userLogLines().contains(kept));
+    EXPECT_FALSE(userLogLines().contains(QStringLiteral("Erstelle Tabelle..."))) << "nothing to make again";
+}
 
 // SQLite archives with the program's own word tables; no worker runs, so the queue shows what the
 // rebuild handed over. The file text comes from a stub that counts its reads.
@@ -335,6 +387,33 @@ TEST_F(FtiMaintenance, ATableThatCannotBeMadeAgainIsLogged)
     EXPECT_EQ(protocol(), (QStringList{kProtocolDone, kProtocolStart}));
 }
 
+// A database error after the word tables were dropped passes on, and the archive keeps its word
+// tables all the same.
+TEST_F(FtiMaintenance, AnErrorAfterTheDropLeavesTheWordTablesInPlace)
+{
+    addRow("document", 1, QStringLiteral("Rechnung"), QStringLiteral("a.txt"));
+    db().ExecSQL(QStringLiteral("CREATE TRIGGER gesperrt BEFORE UPDATE ON document BEGIN "
+                                "SELECT RAISE(ABORT, 'gesperrt'); END"));
+
+    EXPECT_THROW(fti().RebuildIndex(), std::exception);
+    EXPECT_TRUE(archive->TableExists(QStringLiteral("ftiword")));
+    EXPECT_TRUE(archive->TableExists(QStringLiteral("ftiwid")));
+    EXPECT_EQ(links(), QStringList());
+}
+
+// Every row is indexed, whatever fetch limit the document list has otherwise.
+TEST_F(FtiMaintenance, TheFetchLimitIsSetAside)
+{
+    place.config.DocMaxRecords = 1;
+    for (int docID : {1, 2, 3})
+        addRow("document", docID, QStringLiteral("Rechnung"), QStringLiteral("a.txt"));
+    archive->SelectAllDocumentsAndFields();
+    ASSERT_EQ(archive->QueryDoc().RecordCount(), 1) << "the limit holds for the document list";
+
+    ASSERT_TRUE(fti().RebuildIndex());
+    EXPECT_EQ(queuedDocIDs(), (QList<int>{1, 2, 3}));
+}
+
 // While a worker runs, the rebuild is refused (no ignore choice) and the word list of a document
 // is empty; nothing is changed.
 TEST_F(FtiMaintenance, WhileAWorkerRuns)
@@ -436,11 +515,15 @@ TEST_F(FtiMaintenance, AnExistingSidecarIsReadInItsEncoding)
     };
     for (const Case& c : cases) {
         writeBytes(sidecar, c.bytes);
+        QElapsedTimer timer;
+        timer.start();
         const QStringList words{fti().ImpGetWord(file, 0), fti().ImpGetWord(file, 1), fti().ImpGetWord(file, 2),
-                                fti().ImpGetWord(file, 3), fti().ImpGetWord(file, 4)};
+                                fti().ImpGetWord(file, 3), fti().ImpGetWord(file, 4),
+                                fti().ImpGetWord(file, std::numeric_limits<int>::max())};
         EXPECT_EQ(words, (QStringList{QString(), QStringLiteral("rechnung"), QStringLiteral("mai"),
-                                      QStringLiteral("größe"), QString()}))
+                                      QStringLiteral("größe"), QString(), QString()}))
             << c.name;
+        EXPECT_LT(timer.elapsed(), 2000) << "a number past the last word stops at the list's end";
         EXPECT_EQ(fti().ImpGetFirstCorrespondingWord(file, QStringLiteral(".MAI.Größe.")), QStringLiteral("MAI"))
             << c.name;
     }
