@@ -2,10 +2,12 @@
 
 #include <QMainWindow>
 
+#include "admin/db_match_confirm_file.h"
 #include "app/session_end.h"
 #include "app/zevara_application.h"
 #include "archive/archive_db_module.h"
 #include "archive/contact_db_module.h"
+#include "archive/sync_file_choice.h"
 #include "database/contacts_source.h"
 #include "database/dmodul.h"
 #include "database/dmodul_services.h"
@@ -44,6 +46,7 @@ int main(int argc, char* argv[])
     zv::InstallWindowsContactsSource();
     zv::InstallModuleArchiveFactory(&zv::CreateModuleArchive);
     zv::InstallModuleContactDBFactory(&zv::CreateModuleContactDB);
+    zv::InstallSyncFileChoiceFactory(&zv::CreateDBMatchConfirmFile);
     zv::QuitOnSessionEnd();
 
     zv::TDModImages images;
