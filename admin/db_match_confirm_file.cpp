@@ -127,6 +127,7 @@ TFormDBMatchConfirmFile::TFormDBMatchConfirmFile(QWidget* owner) : QDialog(owner
     buttons->addWidget(BtnAll);
     buttons->addWidget(BtnCancel);
     auto* outer = new QVBoxLayout(this);
+    outer->setSizeConstraint(QLayout::SetFixedSize);  // a dialog frame the user does not resize
     outer->setContentsMargins(0, 0, 0, 8);
     outer->addWidget(PanelMain);
     outer->addLayout(buttons);
