@@ -156,7 +156,9 @@ quint8 TFormDBMatchConfirmFile::Execute(const QString& fileOpenedDB, const QStri
         showFileName(EditSyncDB, FFileSyncDB);
         exec();
     }
-    if (result() == mrCancel)
+    // Only an answer counts as a choice: a dialog ended any other way (cancelled, or closed with the
+    // session) copies nothing.
+    if (result() != mrOk && result() != mrAll)
         return 0;
     const std::pair<const QRadioButton*, quint8> choices[] = {
         {RBOpenedDB, 1}, {RBSyncDB, 2}, {RBNewFile, 3}, {RBDontCopy, 4}};

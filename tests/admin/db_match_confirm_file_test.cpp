@@ -165,6 +165,20 @@ TEST(DBMatchConfirmFileTest, OkReturnsTheCheckedChoice)
     }
 }
 
+// A dialog that ends without an answer (closed with the session) copies nothing, now or later.
+TEST(DBMatchConfirmFileTest, EndedWithoutAnswerIsNoChoice)
+{
+    test::ScriptedSeams ui;  // no question may come
+    Form form;
+    const quint8 result = executeWith(form, [](Form& f) {
+        f.RBSyncDB->click();
+        f.done(QDialog::Rejected);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(executeWith(form, [](Form& f) { f.done(QDialog::Rejected); }), 0);
+    EXPECT_TRUE(ui.dialogs().empty());
+}
+
 TEST(DBMatchConfirmFileTest, AllWithYesKeepsTheChoiceForTheRestOfTheRun)
 {
     test::ScriptedSeams ui;
