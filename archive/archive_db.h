@@ -971,10 +971,19 @@ public:
     // options and "WORM-Mode" stay this archive's) and counters, then repaired. Tables are read
     // forward in row sets of 1,000. A row that cannot be written is listed by its first column in
     // `log` (may be null), document rows also in the dialog "Fehlende Daten"; a table that fails
-    // as a whole is shown and skipped. Asks for a new index where it was not copied. Raises
-    // Connect's error (a missing file among them) before anything is copied; other errors pass
-    // on after the clean-up, and the rows copied stay.
+    // as a whole is shown and skipped, with the rows it wrote so far in the log. A confirmed
+    // cancel in the progress window stops each copy by fields (pick lists, field templates,
+    // options, counters, and the document tables copied by fields) after its current row, noted
+    // in the log. Asks for a new index where it was not copied. Raises Connect's error (a
+    // missing file among them) before anything is copied; other errors pass on after the
+    // clean-up, and the rows copied stay.
     void ImportDocArchive(TArchiveDB& source, QStringList* log);
+    // Sees the two copying queries of ImportDocArchive each time the source rows of a table are
+    // open, before any row is copied (tests watch how the rows are fetched); empty: none. Main
+    // thread only.
+    using TImportTableHook = std::function<void(const QString& table, TFDQuery& source, TFDQuery& target)>;
+    // Installs the hook and returns the previous one.
+    static TImportTableHook InstallImportTableHook(TImportTableHook hook);
     // Creates the archive syncDatabaseName (a file, or the access file of a server database) as
     // a synchronous copy of this archive, or with auditorArchive as an auditor archive of an
     // audit-proof one: a new database with this archive as template (plain word ids), the rows of

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -30,6 +31,7 @@ ZV_RESTEXT(rsImpArcCopying, "Daten kopieren");
 ZV_RESTEXT(rsImpArcTableLog, "Daten übernehmen, Tabelle %s...");
 ZV_RESTEXT(rsImpArcRowsNotTaken, "Tabelle %s. Datensätze, die nicht übernommen wurden:");
 ZV_RESTEXT(rsImpArcRowsDone, "%d Datensätze bearbeitet");
+ZV_RESTEXT(rsImpArcTableCancelled, "Kopieren der Tabelle %s abgebrochen.");
 ZV_RESTEXT(rsImpArcErrorLog, "TArchiveDB.ImportDocArchive (%s bis %s): Quelle \"%s\", Ziel \"%s\"");
 ZV_RESTEXT(rsImpArcMissingTitle, "Fehlende Daten");
 ZV_RESTEXT(rsImpArcMissingText, "Folgende Dokumentdatensätze konnten nicht kopiert werden (docid): %s");
@@ -47,6 +49,12 @@ constexpr int kHelpRebuildIndex = 4528;
 // Rows per fetch of the copying queries: a forward-only query keeps one such row set in memory.
 constexpr int kCopyRowsetSize = 1000;
 const QString kCrLf = QStringLiteral("\r\n");
+
+TArchiveDB::TImportTableHook& importTableHook()
+{
+    static TArchiveDB::TImportTableHook hook;
+    return hook;
+}
 
 // How the word index and the document tables travel, by the index techniques of source and
 // target (see fullTextCopyMode).
@@ -128,17 +136,25 @@ public:
     void copy(const QString& table, const QString& keyField, bool insertAllowed)
     {
         addLog(SafeFormat(LoadResString(rsImpArcTableLog), {table}));
-        int written = 0;
+        // Both copy routines step the progress once per row, written or refused: the rows
+        // written when a table fails part-way are the steps taken less the rows refused.
+        const int startPosition = m_progress.Position();
+        QStringList failed;
         try {
             m_sourceQuery.Open(QStringLiteral("SELECT * FROM ") + m_source.FullyQualifiedTableName(table));
             m_progress.SetLabelBottom(tableLabel(table));
-            QStringList failed;
+            if (importTableHook())
+                importTableHook()(table, m_sourceQuery, m_targetQuery);
+            int written = 0;
             if (insertAllowed && keyField.isEmpty()) {
                 written = InsertRecordsIntoTable(m_sourceQuery, m_target.Connection(),
                                                  m_target.FullyQualifiedTableName(table), &m_progress, &failed);
             } else {
                 m_targetQuery.Open(QStringLiteral("SELECT * FROM ") + m_target.FullyQualifiedTableName(table));
                 written = CopyTableRecords(m_sourceQuery, m_targetQuery, &m_progress, &failed, keyField);
+                // The field copy stops at a confirmed cancel, and so does every later one.
+                if (m_progress.CheckUserCancel() && rowsLeft())
+                    addLog(SafeFormat(LoadResString(rsImpArcTableCancelled), {table}));
             }
             if (!failed.isEmpty()) {
                 const QString firstColumn =
@@ -155,7 +171,8 @@ public:
             addLog(SafeFormat(LoadResString(rsImpArcRowsDone), {written}));
         } catch (const std::exception& error) {
             ShowErrorMessage(messageOf(error) + kCrLf + tableLabel(table));
-            addLog(SafeFormat(LoadResString(rsImpArcRowsDone), {written}));
+            const int writtenSoFar = m_progress.Position() - startPosition - static_cast<int>(failed.size());
+            addLog(SafeFormat(LoadResString(rsImpArcRowsDone), {std::max(writtenSoFar, 0)}));
         }
         m_sourceQuery.Close();
         m_targetQuery.Close();
@@ -165,6 +182,14 @@ public:
     const QString& missingDocuments() const { return m_missingDocuments; }
 
 private:
+    // Whether the source query holds rows after the one the copy stopped at.
+    bool rowsLeft()
+    {
+        if (!m_sourceQuery.Active() || m_sourceQuery.Eof())
+            return false;
+        m_sourceQuery.Next();
+        return !m_sourceQuery.Eof();
+    }
     void addLog(const QString& line)
     {
         if (m_log)
@@ -207,6 +232,11 @@ void showIndexNotCopied()
 }
 
 }  // namespace
+
+TArchiveDB::TImportTableHook TArchiveDB::InstallImportTableHook(TImportTableHook hook)
+{
+    return std::exchange(importTableHook(), std::move(hook));
+}
 
 void TArchiveDB::ImportDocArchive(TArchiveDB& source, QStringList* log)
 {

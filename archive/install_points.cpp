@@ -1,5 +1,6 @@
 #include "archive/install_points.h"
 
+#include "archive/archive_db.h"
 #include "archive/contact_owner_data.h"
 #include "archive/fulltext_retrieval.h"
 #include "archive/ocr_hooks.h"
@@ -25,6 +26,7 @@ TInstallPointTable ArchiveInstallPoints()
         FunctionInstallPoint("ContactOwnerDataSource", &InstallContactOwnerDataSource),
         FunctionInstallPoint("ServerStatementsFactory", &InstallServerStatementsFactory),
         FunctionInstallPoint("SyncFileChoiceFactory", &InstallSyncFileChoiceFactory),
+        FunctionInstallPoint("ImportTableHook", &TArchiveDB::InstallImportTableHook),
         MakeInstallPoint<bool>("FtiSQLiteAutoInc", &FtiSQLiteAutoInc, &SetFtiSQLiteAutoInc,
                                [](bool on) { return std::string(on ? "1" : "0"); }),
     };

@@ -19,6 +19,7 @@
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/fd_connection.h"
 #include "foundation/ui_seams.h"
+#include "foundation/ze_error.h"
 #include "tests/archive/archive_support.h"
 #include "tests/archive/fake_server_statements.h"
 
@@ -34,8 +35,7 @@ const QString kIndexNote = QStringLiteral(
     "Siehe Menü \"Datei | Optionen | Einstellungen\", Seite \"Volltextindex\".");
 const QString kTableLine = QStringLiteral("Daten übernehmen, Tabelle ");
 
-// The rowguid of protocol row number n of the large table: ascending with n, so that every
-// engine reads the rows in the order they were written.
+// The rowguid of protocol row number n of the large table.
 QString rowGuid(int n)
 {
     return QStringLiteral("{%1-0000-0000-0000-000000000000}").arg(n, 8, 16, QLatin1Char('0')).toUpper();
@@ -86,13 +86,13 @@ bool isIndexNote(const TaskDialogRequest& d)
     return d.title == QStringLiteral("Bitte beachten");
 }
 
-// Replaces the progress window of every import while it lives; `onBottomText` sees each text
-// set below the bar.
+// Replaces the progress window of every import while it lives; `onStep` sees the text below
+// the bar each time the position moves on, and may raise as a failing read would.
 class ProgressHook {
 public:
-    explicit ProgressHook(std::function<void(const QString&)> onBottomText)
+    explicit ProgressHook(std::function<void(const QString& bottomText)> onStep)
     {
-        InstallProgressWindowFactory([f = std::move(onBottomText)](const ProgressWindowRequest&) {
+        InstallProgressWindowFactory([f = std::move(onStep)](const ProgressWindowRequest&) {
             return std::unique_ptr<IProgressWindow>(std::make_unique<Window>(f));
         });
     }
@@ -101,10 +101,10 @@ private:
     class Window : public BasicProgressWindow {
     public:
         explicit Window(std::function<void(const QString&)> f) : m_f(std::move(f)) {}
-        void SetLabelBottom(const QString& text) override
+        void SetPosition(int position) override
         {
-            BasicProgressWindow::SetLabelBottom(text);
-            m_f(text);
+            BasicProgressWindow::SetPosition(position);
+            m_f(LabelBottom());
         }
 
     private:
@@ -113,13 +113,24 @@ private:
     test::RestoreInstallPoints m_restore{"ProgressWindowFactory"};
 };
 
+// Lets `onTable` see the two copying queries of each table of an import while it lives.
+class TableHook {
+public:
+    explicit TableHook(TArchiveDB::TImportTableHook onTable)
+    {
+        TArchiveDB::InstallImportTableHook(std::move(onTable));
+    }
+
+private:
+    test::RestoreInstallPoints m_restore{"ImportTableHook"};
+};
+
 // SQLite keeps its index in its own full-text tables, a Firebird archive in the word tables:
 // the document tables go over field by field into the target's columns ("contenttext" stays
-// behind), the index is not copied and the user is asked to build it anew. A document the
-// target already holds is refused, listed by its docid and never overwritten; "docarch" of a
-// source without archived documents is left alone. The protocol, 2,500 rows, is read in row
-// sets of 1,000 while it is copied: a change to rows 1,000 and 1,001 made once the copy has
-// begun reaches the target only for the row of the second set.
+// behind), the index is not copied and the user is asked to build it anew. Documents the
+// target already holds are refused, listed by their docids (those of both tables in one list)
+// and never overwritten; "docarch" of a source without archived documents is left alone. The
+// protocol, 2,500 rows, is read while it is copied, one row set of 1,000 at a time.
 TEST(ImportDocArchive, SqliteIntoFirebirdCopiesFieldByFieldAndReadsRowSetsOnDemand)
 {
     ArchivePlace place(Engine::Firebird);
@@ -141,14 +152,19 @@ TEST(ImportDocArchive, SqliteIntoFirebirdCopiesFieldByFieldAndReadsRowSetsOnDema
     target->Connect(true);
     addDocument(target->Connection(), "document", 17, "Eigenes");
     addDocument(target->Connection(), "docarch", 99, "Archiviert");
+    addDocument(target->Connection(), "doctrash", 40, "Eigener Entwurf");
     const int targetOwnHistory = count(target->Connection(), QStringLiteral("history"));
     target->Disconnect();
 
-    ProgressHook hook([&](const QString& bottomText) {
-        if (bottomText != QStringLiteral("Tabelle: history"))
-            return;
-        src.ExecSQL(QStringLiteral("UPDATE history SET protocol='geändert' WHERE rowguid IN (:parA, :parB)"),
-                    {rowGuid(1000), rowGuid(1001)}, {source->GuidType(), source->GuidType()});
+    // The rows fetched from the protocol when each of its rows has been copied.
+    TFDQuery* historySource = nullptr;
+    TableHook tables([&](const QString& table, TFDQuery& sourceQuery, TFDQuery&) {
+        historySource = table == QStringLiteral("history") ? &sourceQuery : nullptr;
+    });
+    std::vector<int> fetchedAtRow;
+    ProgressHook hook([&](const QString&) {
+        if (historySource)
+            fetchedAtRow.push_back(historySource->RecordCount());
     });
     place.ui.answer(mrOk);
     place.ui.answer(mrOk);
@@ -159,15 +175,20 @@ TEST(ImportDocArchive, SqliteIntoFirebirdCopiesFieldByFieldAndReadsRowSetsOnDema
     EXPECT_FALSE(target->DBImportRunning());
     EXPECT_EQ(tablesCopied(log), (QStringList{"document", "doctrash", "docvers", "doccombin", "history", "itemlists",
                                               "fldtempl", "layout", "dboption", "identno"}));
-    EXPECT_EQ(log.mid(0, 5), (QStringList{"Daten übernehmen, Tabelle document...",
+    EXPECT_EQ(log.mid(0, 9), (QStringList{"Daten übernehmen, Tabelle document...",
                                           "Tabelle document. Datensätze, die nicht übernommen wurden: (docid)", "17",
-                                          "2 Datensätze bearbeitet", "Daten übernehmen, Tabelle doctrash..."}));
+                                          "2 Datensätze bearbeitet", "Daten übernehmen, Tabelle doctrash...",
+                                          "Tabelle doctrash. Datensätze, die nicht übernommen wurden: (docid)", "40",
+                                          "0 Datensätze bearbeitet", "Daten übernehmen, Tabelle docvers..."}));
     EXPECT_TRUE(log.contains(QStringLiteral("2500 Datensätze bearbeitet")));
+    ASSERT_EQ(fetchedAtRow.size(), 2500u);
+    for (const auto& [row, fetched] : {std::pair{1, 1000}, {1000, 1000}, {1001, 2000}, {2000, 2000}, {2001, 2500}})
+        EXPECT_EQ(fetchedAtRow[row - 1], fetched) << "row " << row;
 
     ASSERT_EQ(place.ui.dialogs().size(), 2u);
     const TaskDialogRequest& missing = place.ui.dialogs()[0];
     EXPECT_EQ(missing.title, QStringLiteral("Fehlende Daten"));
-    EXPECT_EQ(missing.text, QStringLiteral("Folgende Dokumentdatensätze konnten nicht kopiert werden (docid): 17"));
+    EXPECT_EQ(missing.text, QStringLiteral("Folgende Dokumentdatensätze konnten nicht kopiert werden (docid): 17,40"));
     EXPECT_EQ(missing.type, TMsgDlgType::mtWarning);
     EXPECT_EQ(missing.buttons, (TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}));
     EXPECT_EQ(missing.helpContext, 90023);
@@ -195,17 +216,16 @@ TEST(ImportDocArchive, SqliteIntoFirebirdCopiesFieldByFieldAndReadsRowSetsOnDema
               QStringLiteral("Vertrag"));
     EXPECT_EQ(DocIDsIn(t, "docarch"), (QList<int>{99}));
     EXPECT_EQ(DocIDsIn(t, "doctrash"), (QList<int>{40}));
+    EXPECT_EQ(t.ExecSQLScalar(QStringLiteral("SELECT name FROM doctrash WHERE docid=40")).toString(),
+              QStringLiteral("Eigener Entwurf"));
     EXPECT_EQ(count(t, QStringLiteral("docvers WHERE docid=5")), 1);
     EXPECT_EQ(count(t, QStringLiteral("doccombin WHERE docid=5")), 1);
     EXPECT_EQ(count(t, QStringLiteral("ftiword")), 0);
     EXPECT_EQ(count(t, QStringLiteral("history")), targetOwnHistory + 2500);
-    const auto protocolOf = [&](int n) {
-        // Firebird keeps GUIDs as text.
-        return t.ExecSQLScalar(QStringLiteral("SELECT protocol FROM history WHERE rowguid=:parRow"), {rowGuid(n)})
-            .toString();
-    };
-    EXPECT_EQ(protocolOf(1000), QStringLiteral("Eintrag 1000"));
-    EXPECT_EQ(protocolOf(1001), QStringLiteral("geändert"));
+    // Firebird keeps GUIDs as text.
+    EXPECT_EQ(t.ExecSQLScalar(QStringLiteral("SELECT protocol FROM history WHERE rowguid=:parRow"), {rowGuid(2500)})
+                  .toString(),
+              QStringLiteral("Eintrag 2500"));
     EXPECT_EQ(t.ExecSQLScalar(QStringLiteral("SELECT nextid FROM identno WHERE idname='docid'")).toInt(), 100);
     target->Disconnect();
 }
@@ -214,7 +234,8 @@ TEST(ImportDocArchive, SqliteIntoFirebirdCopiesFieldByFieldAndReadsRowSetsOnDema
 // number, the words and links follow the protocol and the counter "ftiwordid" ends above the
 // copied ids; with an engine-numbered word id they stay behind and the user is asked to build
 // the index. An audit-proof target receives the audit trail and archived documents, and stays
-// audit-proof whatever the source's options say.
+// audit-proof whatever the source's options say. The progress bar runs over the source's rows
+// of every table copied, the word tables only when they are copied, once each.
 struct WordTableCase {
     const char* label;
     bool targetAutoInc;
@@ -249,10 +270,24 @@ TEST_P(ImportFromMariaDB, IntoAuditProofFirebird)
     target->WriteOption(QStringLiteral("WORM-Mode"), QStringLiteral("AuditProof"));
     target->Disconnect();
 
+    int sourceRows = 0;
+    for (const char* table : {"document", "docarch", "doctrash", "docvers", "doccombin", "docaudit", "history",
+                              "itemlists", "fldtempl", "layout", "dboption", "identno"})
+        sourceRows += count(src, QString::fromUtf8(table));
+    if (c.wordsCopied)
+        sourceRows += count(src, QStringLiteral("ftiword")) + count(src, QStringLiteral("ftiwid"));
+
     if (!c.wordsCopied)
         targetPlace.ui.answer(mrOk);
+    const size_t windowsBefore = targetPlace.ui.progressWindows().size();
     QStringList log;
     target->ImportDocArchive(*source, &log);
+
+    ASSERT_EQ(targetPlace.ui.progressWindows().size(), windowsBefore + 1);
+    const test::ProgressRecord& progress = *targetPlace.ui.progressWindows().back();
+    EXPECT_EQ(progress.maximum, sourceRows);
+    ASSERT_FALSE(progress.positions.empty());
+    EXPECT_EQ(progress.positions.back(), sourceRows);
 
     QStringList expected{"document", "docarch", "doctrash", "docvers", "doccombin", "docaudit", "history"};
     if (c.wordsCopied)
@@ -338,7 +373,8 @@ TEST_F(ImportFromSqlite, SqlServerTargetIndexesByContentText)
 
 // The target ends with the source's options by name, its GUID among them, so that what names
 // the source by its GUID finds the documents here; the information options and "WORM-Mode"
-// are the target's own, and an option only the target has stays. A table missing in the source
+// are the target's own, and an option only the target has stays. Options the target holds in
+// another order than the source are found by name all the same. A table missing in the source
 // is shown with its name and skipped; the tables after it are still copied.
 TEST_F(ImportFromSqlite, TargetTakesSourceOptionsButKeepsInformationAndWormMode)
 {
@@ -346,14 +382,22 @@ TEST_F(ImportFromSqlite, TargetTakesSourceOptionsButKeepsInformationAndWormMode)
     ASSERT_TRUE(target->CreateNewDatabase(source.get()));
     target->Connect(true);
     target->WriteOption(QStringLiteral("Nur im Ziel"), QStringLiteral("bleibt"));
+    target->WriteOption(QStringLiteral("Zweite"), QStringLiteral("aus dem Ziel"));
+    target->WriteOption(QStringLiteral("Erste"), QStringLiteral("aus dem Ziel"));
     target->Disconnect();
     const QUuid sourceGuid = TCustomZeDatabase::GetDBGuid(source->DBFileName());
     ASSERT_NE(TCustomZeDatabase::GetDBGuid(target->DBFileName()), sourceGuid);
     const struct {
         const char* name;
         const char* value;
-    } sourceOptions[] = {{"Doc-Opt", "aus der Quelle"}, {"ProgramName", "Altprogramm"}, {"VersionLong", "1.0"},
-                         {"TableCreated", "01.02.2001 08:00:00"}, {"DBVersion", "15"}, {"WORM-Mode", "AuditProof"}};
+    } sourceOptions[] = {{"Doc-Opt", "aus der Quelle"},
+                         {"Erste", "aus der Quelle"},
+                         {"Zweite", "aus der Quelle"},
+                         {"ProgramName", "Altprogramm"},
+                         {"VersionLong", "1.0"},
+                         {"TableCreated", "01.02.2001 08:00:00"},
+                         {"DBVersion", "15"},
+                         {"WORM-Mode", "AuditProof"}};
     for (const auto& o : sourceOptions)
         source->WriteOption(QString::fromUtf8(o.name), QString::fromUtf8(o.value));
     source->Connection().ExecSQL(QStringLiteral("DROP TABLE layout"));
@@ -373,7 +417,8 @@ TEST_F(ImportFromSqlite, TargetTakesSourceOptionsButKeepsInformationAndWormMode)
 
     EXPECT_EQ(TCustomZeDatabase::GetDBGuid(target->DBFileName()), sourceGuid);
     target->Connect(true);
-    EXPECT_EQ(target->ReadOption(QStringLiteral("Doc-Opt")), QStringLiteral("aus der Quelle"));
+    for (const char* name : {"Doc-Opt", "Erste", "Zweite"})
+        EXPECT_EQ(target->ReadOption(QString::fromUtf8(name)), QStringLiteral("aus der Quelle")) << name;
     EXPECT_EQ(target->ReadOption(QStringLiteral("Nur im Ziel")), QStringLiteral("bleibt"));
     EXPECT_EQ(target->ReadOption(QStringLiteral("ProgramName")), QStringLiteral("Zevara"));
     EXPECT_NE(target->ReadOption(QStringLiteral("VersionLong")), QStringLiteral("1.0"));
@@ -381,6 +426,98 @@ TEST_F(ImportFromSqlite, TargetTakesSourceOptionsButKeepsInformationAndWormMode)
     EXPECT_EQ(target->ReadOption(QStringLiteral("DBVersion")), QStringLiteral("16"));
     EXPECT_EQ(target->ReadOption(QStringLiteral("WORM-Mode")), QString());
     EXPECT_EQ(count(target->Connection(), QStringLiteral("docaudit")), 0);
+    target->Disconnect();
+}
+
+// The tables up to the protocol are read forward only, so that a table of any size keeps one
+// row set of 1,000 in memory, fetched on demand and counted as fetched; from the pick lists on
+// the keyed copies look their rows up in the target, and both queries may move back.
+TEST_F(ImportFromSqlite, TablesAreReadForwardOnlyUntilTheKeyedCopies)
+{
+    auto target = place.archive();
+    ASSERT_TRUE(target->CreateNewDatabase(source.get()));
+    QStringList forwardOnly;
+    QStringList scrollable;
+    TableHook tables([&](const QString& table, TFDQuery& sourceQuery, TFDQuery& targetQuery) {
+        for (TFDQuery* query : {&sourceQuery, &targetQuery}) {
+            const TFDFetchOptions& fetch = query->FetchOptions();
+            EXPECT_EQ(fetch.Mode, fmOnDemand) << table.toStdString();
+            EXPECT_EQ(fetch.RowsetSize, 1000) << table.toStdString();
+            EXPECT_EQ(fetch.RecordCountMode, cmFetched) << table.toStdString();
+            EXPECT_TRUE(fetch.Blobs) << table.toStdString();
+        }
+        EXPECT_EQ(sourceQuery.FetchOptions().Unidirectional, targetQuery.FetchOptions().Unidirectional)
+            << table.toStdString();
+        (sourceQuery.FetchOptions().Unidirectional ? forwardOnly : scrollable) << table;
+    });
+
+    target->ImportDocArchive(*source, nullptr);
+
+    EXPECT_EQ(forwardOnly, (QStringList{"document", "doctrash", "docvers", "doccombin", "history"}));
+    EXPECT_EQ(scrollable, (QStringList{"itemlists", "fldtempl", "layout", "dboption", "identno"}));
+}
+
+// A table that fails part-way is shown with its name and skipped, and the log counts the rows
+// it wrote until then, not those refused: the target already holds document 5, and reading on
+// after document 23 fails.
+TEST_F(ImportFromSqlite, ATableFailingPartWayLogsTheRowsWrittenSoFar)
+{
+    auto target = place.archive();
+    ASSERT_TRUE(target->CreateNewDatabase(source.get()));
+    target->Connect(true);
+    addDocument(target->Connection(), "document", 5, "Eigenes");
+    target->Disconnect();
+    int documentRows = 0;
+    ProgressHook hook([&](const QString& bottomText) {
+        if (bottomText == QStringLiteral("Tabelle: document") && ++documentRows == 3)
+            throw EZeError(QStringLiteral("Lesefehler"));
+    });
+
+    place.ui.answer(mrOk);
+    QStringList log;
+    target->ImportDocArchive(*source, &log);
+
+    ASSERT_EQ(place.ui.dialogs().size(), 1u);
+    EXPECT_EQ(place.ui.dialogs()[0].text, QStringLiteral("Lesefehler\r\nTabelle: document"));
+    EXPECT_EQ(log.mid(0, 3), (QStringList{"Daten übernehmen, Tabelle document...", "2 Datensätze bearbeitet",
+                                          "Daten übernehmen, Tabelle doctrash..."}));
+    target->Connect(true);
+    EXPECT_EQ(DocIDsIn(target->Connection(), "document"), (QList<int>{5, 17, 23}));
+    EXPECT_EQ(DocIDsIn(target->Connection(), "doctrash"), (QList<int>{40}));
+    target->Disconnect();
+}
+
+// A confirmed cancel stops the copy by fields after its current row, and every later copy by
+// fields too, each noted in the log where rows were left behind (not for the one counter row of
+// a SQLite archive); the tables inserted row by row before are whole.
+TEST_F(ImportFromSqlite, ACancelStopsEachLaterFieldCopyWithALogLine)
+{
+    source->Connection().ExecSQL(QStringLiteral("INSERT INTO itemlists (itmname, itmlist) VALUES ('status', 'offen')"));
+    auto target = place.archive();
+    ASSERT_TRUE(target->CreateNewDatabase(source.get()));
+
+    place.ui.cancelProgressAtCheck(1);
+    QStringList log;
+    target->ImportDocArchive(*source, &log);
+
+    const qsizetype pickLists = log.indexOf(QStringLiteral("Daten übernehmen, Tabelle itemlists..."));
+    ASSERT_GE(pickLists, 0);
+    EXPECT_EQ(log.mid(pickLists, 3),
+              (QStringList{"Daten übernehmen, Tabelle itemlists...", "Kopieren der Tabelle itemlists abgebrochen.",
+                           "1 Datensätze bearbeitet"}));
+    QStringList cancelled;
+    for (const QString& line : log) {
+        if (line.endsWith(QStringLiteral(" abgebrochen.")))
+            cancelled << line;
+    }
+    EXPECT_EQ(cancelled, (QStringList{"Kopieren der Tabelle itemlists abgebrochen.",
+                                      "Kopieren der Tabelle dboption abgebrochen."}))
+        << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.mid(0, 2), (QStringList{"Daten übernehmen, Tabelle document...", "3 Datensätze bearbeitet"}));
+    EXPECT_EQ(log.mid(log.size() - 2),
+              (QStringList{"Daten übernehmen, Tabelle identno...", "1 Datensätze bearbeitet"}));
+    target->Connect(true);
+    EXPECT_EQ(DocIDsIn(target->Connection(), "document"), (QList<int>{5, 17, 23}));
     target->Disconnect();
 }
 
