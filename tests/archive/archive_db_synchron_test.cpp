@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include "archive/archive_db.h"
+#include "archive/fulltext_retrieval.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/field_attr.h"
 #include "database/field_attrs.h"
@@ -291,8 +292,35 @@ TEST_P(SynchronFromEngine, AuditorArchiveTakesEveryDocumentTable)
               1);
 }
 
+// Calls back with every top text a progress window shows.
+class TopTextHook {
+public:
+    explicit TopTextHook(std::function<void(const QString&)> onTopText)
+    {
+        InstallProgressWindowFactory([f = std::move(onTopText)](const ProgressWindowRequest&) {
+            return std::unique_ptr<IProgressWindow>(std::make_unique<Window>(f));
+        });
+    }
+
+private:
+    class Window : public BasicProgressWindow {
+    public:
+        explicit Window(std::function<void(const QString&)> f) : m_f(std::move(f)) {}
+        void SetLabelTop(const QString& text) override
+        {
+            BasicProgressWindow::SetLabelTop(text);
+            m_f(text);
+        }
+
+    private:
+        std::function<void(const QString&)> m_f;
+    };
+    test::RestoreInstallPoints m_restore{"ProgressWindowFactory"};
+};
+
 // The documents are read in row sets of 1,000 while each is written into the copy and protocolled
-// on the archive's own connection: the rows after the first set arrive too.
+// on the archive's own connection: the rows after the first set arrive too, and a change made by
+// another connection once the copy has begun reaches the copy only for the row of the second set.
 TEST_P(SynchronFromEngine, MoreDocumentsThanOneRowSet)
 {
     constexpr int kCount = 1005;
@@ -302,16 +330,70 @@ TEST_P(SynchronFromEngine, MoreDocumentsThanOneRowSet)
     exec(QStringLiteral("INSERT INTO doccombin (docid, linkid) VALUES (%1, 'A')").arg(kCount));
     archive->ExecuteQueryDoc(QStringLiteral("SELECT * FROM document ORDER BY docid"), semOpen);
 
+    // A server reads one statement as one consistent result; SQLite reads each row set with a
+    // statement of its own, so there a change between the sets shows.
+    const bool changeBetweenSets = place.engine == Engine::SQLite;
+    auto other = place.archive();
+    other->Connect(true);
+    const TopTextHook hook([&](const QString& text) {
+        if (changeBetweenSets && text == QStringLiteral("Kopiere Dokumentdatensätze, 1 von %1...").arg(kCount))
+            other->Connection().ExecSQL(QString::fromUtf8("UPDATE document SET name='geändert' WHERE docid IN (1000, 1001)"));
+    });
     EXPECT_EQ(archive->CreateSynchronArchive(copyName, false), 0);
+    other->Disconnect();
 
     const auto copy = openCopy();
-    const QList<int> copied = test::DocIDsIn(copy->Connection(), "document");
+    TFDConnection& c = copy->Connection();
+    const QList<int> copied = test::DocIDsIn(c, "document");
     ASSERT_EQ(copied.size(), kCount);
     EXPECT_EQ(copied.back(), kCount);
-    EXPECT_EQ(test::DocIDsIn(copy->Connection(), "doccombin"), QList<int>({kCount}));
+    EXPECT_EQ(c.ExecSQLScalar(QStringLiteral("SELECT name FROM document WHERE docid=1000")).toString(), "Notiz");
+    EXPECT_EQ(c.ExecSQLScalar(QStringLiteral("SELECT name FROM document WHERE docid=1001")).toString(),
+              changeBetweenSets ? QString::fromUtf8("geändert") : QStringLiteral("Notiz"));
+    EXPECT_EQ(test::DocIDsIn(c, "doccombin"), QList<int>({kCount}));
     EXPECT_EQ(countOf(archive->Connection(), QStringLiteral("SELECT COUNT(*) FROM history WHERE protocol=:parText"),
                       {QStringLiteral("Dokument in Synchrondatenbank \"Kopie.zesl\" kopiert")}),
               kCount);
+}
+
+// Between two archives that keep their own word tables the words of the whole archive and the
+// word links of the copied documents arrive with their ids; the copy numbers its word ids itself,
+// and the word-id setting is put back afterwards.
+TEST(SynchronWordTables, MariaDBCopyTakesWordsWithTheirIds)
+{
+    test::ArchivePlace sourcePlace(Engine::MariaDB);
+    test::ArchivePlace copyPlace(Engine::MariaDB);
+    ASSERT_TRUE(sourcePlace.ready() && copyPlace.ready());
+    const test::ScopedEnv dataHome{"XDG_DATA_HOME", copyPlace.dir.filePath(QStringLiteral("data"))};
+    copyPlace.config.FtiUseAutoInc = true;
+    auto archive = sourcePlace.archive();
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    archive->Open();
+    ASSERT_EQ(archive->FullTextRetrieval().FtiEngine(), ftieClient);
+    TFDConnection& s = archive->Connection();
+    s.ExecSQL(QStringLiteral("INSERT INTO document (docid, applname, doctype, name, project) VALUES "
+                             "(1, 'Datei', 'O', 'Eins', 'A'), (2, 'Datei', 'O', 'Zwei', 'B')"));
+    s.ExecSQL(QStringLiteral("INSERT INTO ftiword (word, wordid) VALUES ('angebot', 7), ('rechnung', 9)"));
+    s.ExecSQL(QStringLiteral("INSERT INTO ftiwid (wordid, docid) VALUES (7, 1), (9, 1), (9, 2)"));
+    archive->ExecuteQueryDoc(QStringLiteral("SELECT * FROM document WHERE project='A'"), semOpen);
+
+    auto copy = copyPlace.archive();
+    EXPECT_EQ(archive->CreateSynchronArchive(copy->DBFileName(), false), 0);
+    EXPECT_TRUE(copyPlace.config.FtiUseAutoInc);
+
+    copy->Open();
+    TFDConnection& c = copy->Connection();
+    EXPECT_FALSE(copy->FullTextRetrieval().HasAutoIncFTIWORD());
+    TFDQuery words(&c);
+    words.Open(QStringLiteral("SELECT wordid, word FROM ftiword ORDER BY wordid"));
+    QStringList wordRows;
+    for (; !words.Eof(); words.Next())
+        wordRows << words.Fields(0).AsString() + u'|' + words.Fields(1).AsString();
+    EXPECT_EQ(wordRows, QStringList({QStringLiteral("7|angebot"), QStringLiteral("9|rechnung")}));
+    EXPECT_EQ(countOf(c, QStringLiteral("SELECT COUNT(*) FROM ftiwid WHERE docid=1 AND wordid IN (7, 9)")), 2);
+    EXPECT_EQ(countOf(c, QStringLiteral("SELECT COUNT(*) FROM ftiwid")), 2);
+    EXPECT_EQ(c.ExecSQLScalar(QStringLiteral("SELECT nextid FROM identno WHERE idname='ftiwordid'")).toInt(), 10);
+    copy->Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SynchronFromEngine, ::testing::Values(Engine::SQLite, Engine::MariaDB),
@@ -343,11 +425,12 @@ TEST_F(SynchronRefusals, RefusedBeforeAnythingIsMade)
         int helpContext;
     };
     const Case cases[] = {
-        {"Prüfungsarchiv eines Standardarchivs", false, true, false, "Kopie.zesl", "GoBD-Modus nicht aktiviert.", "",
+        // The archive's own file as target: each of these refusals comes before the same-file test.
+        {"Prüfungsarchiv eines Standardarchivs", false, true, false, "Archiv.zesl", "GoBD-Modus nicht aktiviert.", "",
          "", 0},
-        {"Synchronarchiv eines GoBD-Archivs", true, false, true, "Kopie.zesl", "Standardarchiv ohne GoBD-Modus", "", "",
-         0},
-        {"Ansicht archivierter Dokumente", false, false, true, "Kopie.zesl", "", "Ansicht wechseln",
+        {"Synchronarchiv eines GoBD-Archivs", true, false, true, "Archiv.zesl", "Standardarchiv ohne GoBD-Modus", "",
+         "", 0},
+        {"Ansicht archivierter Dokumente", false, false, true, "Archiv.zesl", "", "Ansicht wechseln",
          "Synchronisierung ist nicht möglich, weil die Ansicht \"Archivierte Dokumente\" geöffnet ist.", 2510},
         {"eigene Datei", false, false, false, "./quellen/../Archiv.zesl", "", "",
          "Quelle und Ziel verweisen auf dieselbe Datei.\r\n(%1)", 0},
@@ -378,6 +461,22 @@ TEST_F(SynchronRefusals, RefusedBeforeAnythingIsMade)
         EXPECT_FALSE(QFileInfo::exists(copyName));
         EXPECT_FALSE(QFileInfo::exists(place.dir.filePath(QStringLiteral("data"))));
     }
+}
+
+// The archived view stops only a synchronous copy: an auditor archive made from it takes the
+// rows of every document table.
+TEST_F(SynchronRefusals, AuditorArchiveFromTheArchivedView)
+{
+    makeAuditProof();
+    addDocuments({{"docarch", 2, "O", "", "", nullptr}});
+    archive->ChangeDocTableSource(dtsDocArchive, false);
+    archive->ExecuteQueryDoc(QStringLiteral("SELECT * FROM docarch WHERE docid > 0 ORDER BY docid"), semOpen);
+    ASSERT_EQ(archive->DocTableSource(), dtsDocArchive);
+    EXPECT_EQ(archive->CreateSynchronArchive(copyName, true), 0);
+    const auto copy = openCopy();
+    EXPECT_EQ(test::DocIDsIn(copy->Connection(), "document"), QList<int>({1}));
+    EXPECT_EQ(test::DocIDsIn(copy->Connection(), "docarch"), QList<int>({2}));
+    EXPECT_EQ(copy->ReadOption(QStringLiteral("WORM-Mode")), "AuditProof");
 }
 
 // A copy onto an archive that holds documents is refused once it is open; its rows stay.
