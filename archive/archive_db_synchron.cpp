@@ -155,6 +155,17 @@ void reopen(TFDQuery& query, const QString& sql)
     query.Open();
 }
 
+// Copies the rows of source into target; the first columns of rows that could not be written
+// go into the error log under the table's name.
+void copyRowsLogged(TFDQuery& source, TFDQuery& target, IProgressWindow* progress, const QString& table)
+{
+    QStringList failures;
+    CopyTableRecords(source, target, progress, &failures, QString());
+    if (!failures.isEmpty())
+        WriteErrorLog(QStringLiteral("TArchiveDB.CreateSynchronArchive: Tabelle %1, nicht kopiert: %2")
+                          .arg(table, failures.join(QStringLiteral(", "))));
+}
+
 int countRows(TFDConnection& connection, const QString& table)
 {
     return connection.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
@@ -244,7 +255,7 @@ int TArchiveDB::CreateSynchronArchive(const QString& syncDatabaseName, bool audi
         progress->SetLabelTop(SafeFormat(LoadResString(rsSynchronCopyingWordTable), {QStringLiteral("ftiword")}));
         source->SetSQL(QStringLiteral("SELECT * FROM ftiword"));
         reopen(*target, QStringLiteral("SELECT * FROM ftiword"));
-        CopyTableRecords(*source, *target, progress.get(), nullptr, QString());
+        copyRowsLogged(*source, *target, progress.get(), QStringLiteral("ftiword"));
         source->Close();
     }
 
@@ -254,7 +265,7 @@ int TArchiveDB::CreateSynchronArchive(const QString& syncDatabaseName, bool audi
     source->SetSQL(auditorArchive ? QStringLiteral("SELECT * FROM itemlists\r\nWHERE NOT itmname LIKE {s project}")
                                   : QStringLiteral("SELECT * FROM itemlists"));
     reopen(*target, QStringLiteral("SELECT * FROM itemlists"));
-    CopyTableRecords(*source, *target, progress.get(), nullptr, QString());
+    copyRowsLogged(*source, *target, progress.get(), QStringLiteral("itemlists"));
     source->Close();
     progress->Step();
 
@@ -271,7 +282,7 @@ int TArchiveDB::CreateSynchronArchive(const QString& syncDatabaseName, bool audi
         const QString sql = SafeFormat(QStringLiteral("SELECT * FROM %s WHERE docid="), {table}) + QString::number(docID);
         companion->SetSQL(sql);
         reopen(*target, sql);
-        CopyTableRecords(*companion, *target, nullptr, nullptr, QString());
+        copyRowsLogged(*companion, *target, nullptr, table);
         companion->Close();
     };
 

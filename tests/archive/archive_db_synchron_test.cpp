@@ -499,6 +499,31 @@ TEST_F(SynchronRefusals, TargetThatHoldsDocuments)
     EXPECT_FALSE(archive->QueryDoc().ControlsDisabled());
 }
 
+// A combination the copy refuses is left out and named with its docid in the error log; the
+// document itself arrives.
+TEST_F(SynchronRefusals, RowThatCannotBeWrittenIsLogged)
+{
+    {
+        auto empty = place.sqliteArchive(QStringLiteral("Kopie.zesl"));
+        ASSERT_TRUE(empty->CreateNewDatabase(nullptr));
+        empty->Open();
+        empty->Connection().ExecSQL(QStringLiteral(
+            "CREATE TRIGGER refuse_combin BEFORE INSERT ON doccombin BEGIN SELECT RAISE(ABORT, 'nein'); END"));
+        empty->Close();
+    }
+    exec(QStringLiteral("INSERT INTO doccombin (docid, linkid) VALUES (1, 'A')"));
+    archive->ExecuteQueryDoc(QStringLiteral("SELECT * FROM document"), semOpen);
+    // The creation says that the tables are there already.
+    place.ui.answer(mrOk);
+    EXPECT_EQ(archive->CreateSynchronArchive(copyName, false), 0);
+    EXPECT_TRUE(place.ui.errorLogLines().contains(
+        QStringLiteral("TArchiveDB.CreateSynchronArchive: Tabelle doccombin, nicht kopiert: 1")))
+        << place.ui.errorLogLines().join(u'\n').toStdString();
+    const auto copy = openCopy();
+    EXPECT_EQ(test::DocIDsIn(copy->Connection(), "document"), QList<int>({1}));
+    EXPECT_EQ(test::DocIDsIn(copy->Connection(), "doccombin"), QList<int>());
+}
+
 // A creation that gives false, or fails, raises with the word-id setting put back.
 TEST_F(SynchronRefusals, DatabaseThatCannotBeCreated)
 {
