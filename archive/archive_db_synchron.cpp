@@ -48,6 +48,7 @@ ZV_RESTEXT(rsSynchronDocumentCopied, "Dokument in Synchrondatenbank \"%s\" kopie
 ZV_RESTEXT(rsAuditorDocumentCopied, "Dokument in Prüfungsarchiv \"%s\" kopiert");
 ZV_RESTEXT(rsAuditorArchive, "Archiv zur Prüfungsvorlage");
 ZV_RESTEXT(rsSynchronSavingOptions, "Speichere DB-Optionen...");
+ZV_RESTEXT(rsSynchronCopyingFiles, "Kopiere Dokumentdateien...");
 
 namespace {
 
@@ -271,7 +272,7 @@ int TArchiveDB::CreateSynchronArchive(const QString& syncDatabaseName, bool audi
 
     const QString syncFileName = QFileInfo(syncDB->DBFileName()).fileName();
     const QString docFolder = GetSyncCommonFilesPath() + QStringLiteral("Dokumente/") +
-                              QFileInfo(syncDatabaseName).completeBaseName();
+                              CleanFileName(QFileInfo(syncDatabaseName).completeBaseName(), true);
     const QString copiedText =
         SafeFormat(LoadResString(auditorArchive ? rsAuditorDocumentCopied : rsSynchronDocumentCopied), {syncFileName});
     TFieldAttr* projectList =
@@ -371,7 +372,7 @@ int TArchiveDB::CreateSynchronArchive(const QString& syncDatabaseName, bool audi
 
     if (!files.pairs.empty()) {
         const WaitCursor copying;
-        if (!ShellCopyFilePairs(files.pairs))
+        if (!ShellCopyFilePairs(files.pairs, rsSynchronCopyingFiles))
             MessageDlgText(nullptr, LoadResString(rsExchangeCopyIncomplete), TMsgDlgType::mtInformation,
                            {TMsgDlgBtn::mbOK});
     }

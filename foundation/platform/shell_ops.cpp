@@ -49,7 +49,6 @@ extern char** environ;
 namespace zv {
 
 ZV_RESTEXT(rsProgressCopyFile, "Dokumentdatei kopieren");
-ZV_RESTEXT(rsProgressCopyFiles, "Dokumentdateien kopieren");
 ZV_RESTEXT(rsProgressMoveFile, "Dokumentdatei verschieben");
 ZV_RESTEXT(rsProgressDeleteFiles, "Dateien löschen");
 ZV_RESTEXT(rsStartFailed, "Fehler %0:d beim Ausführen von \"%1:s\".");
@@ -997,9 +996,9 @@ int GetPathDriveType(const QString& path)
 
 // ---------------------------------------------------------------- copy pairs
 
-bool ShellCopyFilePairs(const std::vector<std::pair<QString, QString>>& pairs)
+bool ShellCopyFilePairs(const std::vector<std::pair<QString, QString>>& pairs, const ResText& title)
 {
-    ShellOperation operation(rsProgressCopyFiles, false, true, false);
+    ShellOperation operation(title, false, true, false);
     operation.start(int(pairs.size()));
     for (const auto& [source, target] : pairs) {
         if (!operation.step(source))

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "foundation/res_text.h"
+
 namespace zv {
 
 // Show commands the callers pass with a program start. Programs here choose their own window
@@ -190,11 +192,14 @@ int GetPathDriveType(const QString& path);
 
 // ---------------------------------------------------------------- copy pairs
 
+ZV_RESTEXT(rsProgressCopyFiles, "Dokumentdateien kopieren");
+
 // Copies every source to the target paired with it, each with CopyFileShowError, under one
-// progress window "Dokumentdateien kopieren" with a cancel button. A target's folder is created
+// progress window with the title and a cancel button. A target's folder is created
 // with its parents without asking. An existing target is never replaced or merged: that file's
 // copy fails. A failure is shown and the batch goes on with the next pair; a cancel stops it
 // before the next file. True when every file was copied and the batch was not cancelled.
-bool ShellCopyFilePairs(const std::vector<std::pair<QString, QString>>& pairs);
+bool ShellCopyFilePairs(const std::vector<std::pair<QString, QString>>& pairs,
+                        const ResText& title = rsProgressCopyFiles);
 
 }  // namespace zv

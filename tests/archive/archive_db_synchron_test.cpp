@@ -171,8 +171,23 @@ TEST_P(SynchronFromEngine, SynchronousCopyOfTheCurrentSearch)
     writeFile(syncFolder + QStringLiteral("retention-period.ini"), "veraltet");
     archive->ExecuteQueryDoc(QStringLiteral("SELECT * FROM document WHERE docid <> 4 ORDER BY docid"), semOpen);
     place.config.FtiUseAutoInc = true;
+    const int pickLists = countOf(archive->Connection(), QStringLiteral("SELECT COUNT(*) FROM itemlists"));
+    const size_t windowsBefore = place.ui.progressWindows().size();
 
     EXPECT_EQ(archive->CreateSynchronArchive(copyName, false), 2);
+
+    // One window for the records, one for the files.
+    const auto& windows = place.ui.progressWindows();
+    ASSERT_EQ(windows.size(), windowsBefore + 2);
+    const test::ProgressRecord& records = *windows[windowsBefore];
+    EXPECT_EQ(records.maximum, pickLists + 20 * 6 + 40);
+    EXPECT_TRUE(records.bottomLabels.contains(copyName));
+    for (const char* text : {"Ermittle Datensatzanzahl...", "Erstelle Datenbank...", "Datenbank wird geöffnet",
+                             "Kopiere Auswahllisten...", "Kopiere Dokumentdatensätze, 6 von 6...",
+                             "Aktualisiere identno...", "Speichere DB-Optionen..."})
+        EXPECT_TRUE(records.topLabels.contains(u8(text))) << text;
+    EXPECT_TRUE(records.closed);
+    EXPECT_EQ(windows[windowsBefore + 1]->request.topText, u8("Kopiere Dokumentdateien..."));
 
     EXPECT_TRUE(place.config.FtiUseAutoInc);
     EXPECT_EQ(filesBelow(place.dir.filePath(QStringLiteral("data"))),
@@ -522,6 +537,14 @@ TEST_F(SynchronRefusals, RowThatCannotBeWrittenIsLogged)
     const auto copy = openCopy();
     EXPECT_EQ(test::DocIDsIn(copy->Connection(), "document"), QList<int>({1}));
     EXPECT_EQ(test::DocIDsIn(copy->Connection(), "doccombin"), QList<int>());
+}
+
+// The copy's document folder is named after the copy's file, cleaned of what a name may not hold.
+TEST_F(SynchronRefusals, DocumentFolderNamedAfterTheCleanedCopy)
+{
+    archive->ExecuteQueryDoc(QStringLiteral("SELECT * FROM document"), semOpen);
+    EXPECT_EQ(archive->CreateSynchronArchive(place.dir.filePath(QStringLiteral("Kopie [2024].zesl")), false), 0);
+    EXPECT_EQ(filesBelow(syncFolder + QStringLiteral("Dokumente")), QStringList({QStringLiteral("Kopie 2024/1-Brief.pdf")}));
 }
 
 // A creation that gives false, or fails, raises with the word-id setting put back.
