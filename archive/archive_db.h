@@ -9,6 +9,7 @@
 
 #include "archive/operation_undo.h"
 #include "archive/retention_periods.h"
+#include "archive/sync_progress.h"
 #include "database/adaptable_database.h"
 #include "database/application/appl_archive.h"
 #include "database/audit_types.h"
@@ -1000,6 +1001,14 @@ public:
     // konnte nicht erstellt werden." and "Das Archiv "<file>" beinhaltet bereits Daten."; any
     // other error passes on, and what was copied stays.
     int CreateSynchronArchive(const QString& syncDatabaseName, bool auditorArchive);
+    // Synchronises this archive (open, its current search) with its synchronous copy (open) by
+    // the documents' GUIDs: pairs compared and aligned by SyncDataPriority and SyncFilePriority,
+    // documents of one side only appended to the other through its document query, with their
+    // files; changes go to both protocols and SyncLog. Raises "Synchronisierung ist nicht
+    // möglich, weil die Ansicht "Archivierte Dokumente" geöffnet ist." before anything changes;
+    // an error with one document is offered with Cancel, Retry and Ignore. A run that ends
+    // without cancel writes "LastSyncDB-<computer>". progress may be null.
+    void Synchronize(TArchiveDB& synchronArchive, ISyncProgress* progress);
 
 protected:
     // The schema version from option "DBVersion", else from the program version that last wrote
