@@ -68,6 +68,10 @@ const QStringList& skippedInCopy()
 
 bool sameValue(const TField& a, const TField& b)
 {
+    // Memo values travel as text (a synchronous copy holds an empty memo as empty text), so
+    // they are compared as text.
+    if (IsMemoType(a.DataType()) || IsMemoType(b.DataType()))
+        return a.AsString() == b.AsString();
     if (a.IsNull() || b.IsNull())
         return a.IsNull() == b.IsNull();
     const QVariant va = a.Value();

@@ -38,6 +38,7 @@ void writeFile(const QString& fileName, const QByteArray& bytes, const QDateTime
     QFile f(fileName);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+    f.flush();
     if (modified.isValid()) {
         ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
     }
@@ -89,7 +90,7 @@ private:
 // A main archive on the engine with protocolling on and every user allowed to edit, a local
 // copy of the common files of its own, and its synchronous copy "Kopie.zesl".
 class SyncFixture {
-protected:
+public:
     explicit SyncFixture(Engine engine) : place(engine)
     {
         previousChoice = InstallSyncFileChoiceFactory([this] { return std::make_unique<ScriptedChoice>(choice); });
@@ -145,6 +146,8 @@ protected:
         copy = place.sqliteArchive(QStringLiteral("Kopie.zesl"));
         copy->Open();
         withReceiptDate(*copy);
+        // Making the copy noted it; a run notes it again only when it is complete.
+        archive->WriteOption(QStringLiteral("LastSyncDB-") + GetWinComputerName(), QStringLiteral("vorher"));
     }
 
     void run()
@@ -225,9 +228,6 @@ TEST_P(SynchronizeOnEngine, DataAndNewDocumentsTravelBothWays)
     EXPECT_EQ(bytesOf(newMainFile), "neu in der Kopie");
     EXPECT_EQ(archive->SyncLog.join(u'\n').toStdString(),
               QStringList({kGuid1 + QStringLiteral(": Synchronisierung: Daten aus Hauptarchiv übernommen"),
-                           // The copy holds the empty memo as text where the main archive holds
-                           // NULL, and NULL counts as a value.
-                           kGuid2 + QStringLiteral(": Synchronisierung: Daten aus Hauptarchiv übernommen"),
                            kGuid3 + QStringLiteral(": Datei \"") + place.dir.filePath(QStringLiteral("quellen/c.pdf")) +
                                QStringLiteral("\" nach \"") + newCopyFile + QStringLiteral("\" kopiert"),
                            kGuid3 + QStringLiteral(": Synchronisierung: neues Dokument aus Hauptarchiv übernommen"),
@@ -238,7 +238,7 @@ TEST_P(SynchronizeOnEngine, DataAndNewDocumentsTravelBothWays)
                   .toStdString());
     EXPECT_EQ(valueOf(*copy, QStringLiteral("SELECT COUNT(*) FROM history WHERE protocol LIKE 'Synchronisierung:%'"))
                   .toInt(),
-              3);
+              2);
     EXPECT_EQ(valueOf(*archive, QStringLiteral("SELECT COUNT(*) FROM history WHERE protocol LIKE 'Synchronisierung:%'"))
                   .toInt(),
               1);
@@ -250,6 +250,312 @@ TEST_P(SynchronizeOnEngine, DataAndNewDocumentsTravelBothWays)
 
 INSTANTIATE_TEST_SUITE_P(Engines, SynchronizeOnEngine, ::testing::Values(Engine::SQLite, Engine::MariaDB),
                          [](const auto& info) { return test::engineName(info.param).toStdString(); });
+
+
+// One situation after the copy of document 1 ("quellen/a.pdf", "haupt") was made; the run
+// follows with the case's priorities.
+struct EdgeCase {
+    const char* name;
+    std::function<void(SyncFixture&)> arrange;
+    std::function<void(SyncFixture&)> check;
+};
+
+QString mainFileA(SyncFixture& f) { return f.place.dir.filePath(QStringLiteral("quellen/a.pdf")); }
+QString copyFileA(SyncFixture& f) { return f.docFolder + QStringLiteral("1-a.pdf"); }
+
+// The copy's file of document 1 with new content, modified `seconds` after the main file.
+void changeCopyFile(SyncFixture& f, int seconds)
+{
+    writeFile(copyFileA(f), "kopie", f.stamp.addSecs(seconds));
+}
+
+// Main document 1 in a state that locks the action for every user.
+void lockMainDocument(SyncFixture& f, const char* action)
+{
+    f.place.config.AllowEditAll = true;
+    f.place.config.LockedDocuments = {QStringLiteral("fest=.") + QLatin1String(action) + u'.'};
+    f.execMain(QStringLiteral("UPDATE document SET state='fest' WHERE docid=1"));
+    f.execCopy(QStringLiteral("UPDATE document SET state='fest' WHERE docid=1"));
+    f.search();
+}
+
+QString log(SyncFixture& f) { return f.archive->SyncLog.join(u'\n'); }
+
+QString copiedLine(const QString& guid, const QString& source, const QString& target)
+{
+    return guid + QStringLiteral(": Datei \"") + source + QStringLiteral("\" nach \"") + target + QStringLiteral("\" kopiert");
+}
+
+const std::vector<EdgeCase> kEdgeCases = {
+    {"UnchangedPairStaysAlone", [](SyncFixture&) {},
+     [](SyncFixture& f) {
+         // The file copied with the copy kept its time.
+         EXPECT_EQ(log(f), QString());
+         EXPECT_EQ(f.lastSync(), f.copyName);
+     }},
+    {"FieldsOfTheFileAreNoDifference",
+     [](SyncFixture& f) {
+         f.execCopy(QStringLiteral("UPDATE document SET contenttext='x', createdate=NULL WHERE docid=1"));
+     },
+     [](SyncFixture& f) { EXPECT_EQ(log(f), QString()); }},
+    {"OutsideTheSearchNeitherComparedNorCopied",
+     [](SyncFixture& f) {
+         f.addDoc("document", 2, kGuid2, QString(), QString());
+         f.execCopy(QStringLiteral("INSERT INTO document (docid, docguid, applname, doctype, name) "
+                                   "VALUES (2, :parGuid, 'Datei', 'O', 'Kopie')"),
+                    {kGuid2});
+         f.copy->UpdateIdentTable();
+         f.archive->SyncDataPriority = sdpSyncDB;
+         f.search(QStringLiteral("WHERE docid=1"));
+     },
+     [](SyncFixture& f) {
+         EXPECT_EQ(SyncFixture::countOf(*f.archive, "document", kGuid2), 1);
+         EXPECT_EQ(SyncFixture::fieldOf(*f.archive, "document", kGuid2, "name"), "Dokument 2");
+         EXPECT_EQ(log(f), QString());
+     }},
+    {"MovedToDocarchNotCopiedBack",
+     [](SyncFixture& f) {
+         f.archive->MoveDocumentRow(1, dtsDocument, dtsDocArchive);
+         f.search();
+     },
+     [](SyncFixture& f) {
+         EXPECT_EQ(SyncFixture::countOf(*f.archive, "document", kGuid1), 0);
+         EXPECT_EQ(log(f), QString());
+     }},
+    {"OnlyInTrashCopiedBackAsNew",
+     [](SyncFixture& f) {
+         f.archive->MoveDocumentRow(1, dtsDocument, dtsDocTrash);
+         f.search();
+     },
+     [](SyncFixture& f) {
+         EXPECT_EQ(SyncFixture::countOf(*f.archive, "document", kGuid1), 1);
+         EXPECT_EQ(SyncFixture::fieldOf(*f.archive, "document", kGuid1, "docid"), "2");
+         const QString target = f.place.dir.filePath(QStringLiteral("ablage/Eingang.pdf"));
+         EXPECT_EQ(bytesOf(target), "haupt");
+         EXPECT_EQ(log(f), QStringList({copiedLine(kGuid1, copyFileA(f), target),
+                                        kGuid1 + QStringLiteral(": Synchronisierung: neues Dokument aus "
+                                                                "Synchronarchiv übernommen")})
+                               .join(u'\n'));
+     }},
+    {"CopyHoldsItOnlyInTrash",
+     [](SyncFixture& f) {
+         f.copy->MoveDocumentRow(1, dtsDocument, dtsDocTrash);
+         QFile::remove(copyFileA(f));
+     },
+     [](SyncFixture& f) {
+         EXPECT_EQ(SyncFixture::fieldOf(*f.copy, "document", kGuid1, "docid"), "2");
+         EXPECT_EQ(SyncFixture::fieldOf(*f.copy, "document", kGuid1, "filename"), copyFileA(f));
+         EXPECT_EQ(bytesOf(copyFileA(f)), "haupt");
+     }},
+    {"HourApartCountsAsEqual",
+     [](SyncFixture& f) {
+         changeCopyFile(f, 3600);
+         f.archive->SyncFilePriority = sfpNewest;
+     },
+     [](SyncFixture& f) {
+         EXPECT_EQ(bytesOf(mainFileA(f)), "haupt");
+         EXPECT_EQ(log(f), QString());
+     }},
+    {"SixSecondsApartNewerWins",
+     [](SyncFixture& f) {
+         changeCopyFile(f, 6);
+         f.archive->SyncFilePriority = sfpNewest;
+     },
+     [](SyncFixture& f) {
+         EXPECT_EQ(bytesOf(mainFileA(f)), "kopie");
+         EXPECT_FALSE(QFileInfo::exists(f.place.dir.filePath(QStringLiteral("quellen/a.~pdf"))));
+         EXPECT_EQ(log(f), copiedLine(kGuid1, copyFileA(f), mainFileA(f)));
+     }},
+    {"MainPriorityOverwritesTheNewerCopy",
+     [](SyncFixture& f) {
+         changeCopyFile(f, 60);
+         f.archive->SyncFilePriority = sfpMainDB;
+     },
+     [](SyncFixture& f) {
+         EXPECT_EQ(bytesOf(copyFileA(f)), "haupt");
+         EXPECT_EQ(log(f), copiedLine(kGuid1, mainFileA(f), copyFileA(f)));
+     }},
+    {"BackupBeforeOverwriting",
+     [](SyncFixture& f) {
+         changeCopyFile(f, -60);
+         f.archive->SyncFilePriority = sfpSyncDB;
+         f.archive->SyncCreateBackup = true;
+     },
+     [](SyncFixture& f) {
+         const QString backup = f.place.dir.filePath(QStringLiteral("quellen/a.~pdf"));
+         EXPECT_EQ(bytesOf(backup), "haupt");
+         EXPECT_EQ(bytesOf(mainFileA(f)), "kopie");
+         EXPECT_EQ(log(f), QStringList({kGuid1 + QStringLiteral(": Sicherungskopie von ") + mainFileA(f) +
+                                            QStringLiteral(" erstellt"),
+                                        copiedLine(kGuid1, copyFileA(f), mainFileA(f))})
+                               .join(u'\n'));
+     }},
+    {"MainFileLockedNewerCopyRefused",
+     [](SyncFixture& f) {
+         lockMainDocument(f, "acthiddendoceditfile");
+         changeCopyFile(f, 60);
+         f.archive->SyncFilePriority = sfpNewest;
+     },
+     [](SyncFixture& f) {
+         EXPECT_EQ(bytesOf(mainFileA(f)), "haupt");
+         EXPECT_EQ(log(f), kGuid1 + QStringLiteral(": Dokumentkopie ins Hauptarchiv verweigert"));
+         EXPECT_EQ(f.lastSync(), f.copyName);
+     }},
+    {"MainFileLockedAndMissingRefused",
+     [](SyncFixture& f) {
+         lockMainDocument(f, "acthiddendoceditfile");
+         QFile::remove(mainFileA(f));
+     },
+     [](SyncFixture& f) {
+         EXPECT_FALSE(QFileInfo::exists(mainFileA(f)));
+         EXPECT_EQ(log(f), kGuid1 + QStringLiteral(": Dokumentkopie ins Hauptarchiv verweigert"));
+     }},
+    {"MainFileMissingTakenFromTheCopy", [](SyncFixture& f) { QFile::remove(mainFileA(f)); },
+     [](SyncFixture& f) {
+         EXPECT_EQ(bytesOf(mainFileA(f)), "haupt");
+         EXPECT_EQ(log(f), copiedLine(kGuid1, copyFileA(f), mainFileA(f)));
+     }},
+    {"ProjectCannotLeadOutOfTheCopysFolder",
+     [](SyncFixture& f) {
+         f.addDoc("document", 2, kGuid2, QStringLiteral("..\\..\\etc"), QStringLiteral("quellen/passwd"), "geheim");
+         f.search();
+     },
+     [](SyncFixture& f) {
+         const QString target = f.docFolder + QStringLiteral("etc/2-passwd");
+         EXPECT_EQ(SyncFixture::fieldOf(*f.copy, "document", kGuid2, "filename"), target);
+         EXPECT_EQ(bytesOf(target), "geheim");
+     }},
+    {"DataOfTheCopyTaken",
+     [](SyncFixture& f) {
+         f.execCopy(QStringLiteral("UPDATE document SET name='Aus der Kopie' WHERE docid=1"));
+         f.archive->SyncDataPriority = sdpSyncDB;
+     },
+     [](SyncFixture& f) {
+         EXPECT_EQ(SyncFixture::fieldOf(*f.archive, "document", kGuid1, "name"), "Aus der Kopie");
+         EXPECT_EQ(log(f), kGuid1 + QStringLiteral(": Synchronisierung: Daten aus Synchronarchiv übernommen"));
+     }},
+    {"RecordLockedWarningCancelStopsTheRun",
+     [](SyncFixture& f) {
+         lockMainDocument(f, "acthiddendoceditatt");
+         f.execCopy(QStringLiteral("UPDATE document SET name='Aus der Kopie' WHERE docid=1"));
+         f.addDoc("document", 2, kGuid2, QString(), QString());
+         f.search();
+         f.archive->SyncDataPriority = sdpSyncDB;
+         f.place.ui.answer(mrCancel);
+     },
+     [](SyncFixture& f) {
+         const QString refused = kGuid1 + QStringLiteral(": Datensatzänderung im Hauptarchiv verweigert");
+         ASSERT_EQ(f.place.ui.dialogs().size(), 1u);
+         EXPECT_EQ(f.place.ui.dialogs()[0].text, refused);
+         EXPECT_EQ(f.place.ui.dialogs()[0].type, TMsgDlgType::mtWarning);
+         EXPECT_EQ(f.place.ui.dialogs()[0].helpContext, 16901);
+         EXPECT_EQ(SyncFixture::fieldOf(*f.archive, "document", kGuid1, "name"), "Dokument 1");
+         EXPECT_EQ(SyncFixture::countOf(*f.copy, "document", kGuid2), 0);
+         EXPECT_EQ(log(f), refused + QStringLiteral("\n**** Abbruch durch Benutzer ****"));
+         EXPECT_EQ(f.lastSync(), QStringLiteral("vorher"));
+     }},
+    {"DifferentExtensionsIgnoredRunGoesOn",
+     [](SyncFixture& f) {
+         QFile::rename(copyFileA(f), f.docFolder + QStringLiteral("1-a.txt"));
+         f.execCopy(QStringLiteral("UPDATE document SET filename=:parFile WHERE docid=1"),
+                    {f.docFolder + QStringLiteral("1-a.txt")});
+         setModified(f.docFolder + QStringLiteral("1-a.txt"), f.stamp.addSecs(60));
+         f.addDoc("document", 2, kGuid2, QString(), QString());
+         f.search();
+         f.archive->SyncFilePriority = sfpNewest;
+         f.place.ui.answer(mrIgnore);
+     },
+     [](SyncFixture& f) {
+         const QString error = QStringLiteral("Fehler beim Synchronisieren von Dokument \"Dokument 1\" der "
+                                              "Hauptdatenbank:\r\nKopieren der Datei \"") +
+                               f.docFolder + QStringLiteral("1-a.txt\" nach \"") + mainFileA(f) +
+                               QStringLiteral("\" wegen unterschiedlicher Dateiendung verweigert.");
+         ASSERT_EQ(f.place.ui.dialogs().size(), 1u);
+         const TaskDialogRequest& dialog = f.place.ui.dialogs()[0];
+         EXPECT_EQ(dialog.text, error);
+         EXPECT_EQ(dialog.helpContext, 5640);
+         EXPECT_EQ(dialog.defaultButton, TMsgDlgBtn::mbIgnore);
+         EXPECT_EQ(dialog.buttons, TMsgDlgButtons({TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbRetry, TMsgDlgBtn::mbIgnore,
+                                                   TMsgDlgBtn::mbHelp}));
+         // The error log keeps the text's two lines.
+         EXPECT_EQ(f.place.ui.errorLogLines().join(QStringLiteral("\r\n")), error);
+         EXPECT_EQ(bytesOf(mainFileA(f)), "haupt");
+         EXPECT_EQ(SyncFixture::countOf(*f.copy, "document", kGuid2), 1);
+         EXPECT_EQ(log(f), QStringList({kGuid1 + QStringLiteral(": ") + error,
+                                        kGuid2 + QStringLiteral(": Synchronisierung: neues Dokument aus Hauptarchiv "
+                                                                "übernommen")})
+                               .join(u'\n'));
+         EXPECT_EQ(f.lastSync(), f.copyName);
+     }},
+    {"CancelInTheErrorDialogLeavesAtOnce",
+     [](SyncFixture& f) {
+         f.execCopy(QStringLiteral("UPDATE document SET filename=:parFile WHERE docid=1"),
+                    {f.docFolder + QStringLiteral("1-a.txt")});
+         writeFile(f.docFolder + QStringLiteral("1-a.txt"), "text");
+         f.addDoc("document", 2, kGuid2, QString(), QString());
+         f.search();
+         f.archive->SyncFilePriority = sfpUserDlg;
+         f.choice.answers = {1};
+         f.place.ui.answer(mrCancel);
+     },
+     [](SyncFixture& f) {
+         EXPECT_EQ(f.place.ui.dialogs().size(), 1u);
+         EXPECT_EQ(SyncFixture::countOf(*f.copy, "document", kGuid2), 0);
+         EXPECT_FALSE(log(f).contains(QStringLiteral("Abbruch durch Benutzer")));
+         EXPECT_EQ(f.lastSync(), QStringLiteral("vorher"));
+         EXPECT_EQ(f.choice.made, 1);
+         EXPECT_EQ(f.choice.freed, 1);
+     }},
+    {"CancelInTheFileChoice",
+     [](SyncFixture& f) {
+         changeCopyFile(f, 60);
+         f.addDoc("document", 2, kGuid2, QString(), QString());
+         f.search();
+         f.choice.answers = {0};
+     },
+     [](SyncFixture& f) {
+         EXPECT_EQ(f.choice.asked, QStringList({QStringLiteral("a.pdf|1-a.pdf")}));
+         EXPECT_EQ(f.choice.freed, 1);
+         EXPECT_EQ(SyncFixture::countOf(*f.copy, "document", kGuid2), 0);
+         EXPECT_EQ(log(f), QStringLiteral("**** Abbruch durch Benutzer ****"));
+         EXPECT_EQ(f.lastSync(), QStringLiteral("vorher"));
+     }},
+    {"FileChoiceAnswers",
+     [](SyncFixture& f) {
+         changeCopyFile(f, 60);
+         f.addDoc("document", 2, kGuid2, QString(), QStringLiteral("quellen/b.pdf"), "haupt b");
+         f.search();
+         QFile::remove(f.docFolder + QStringLiteral("2-b.pdf"));
+         f.choice.answers = {2};
+     },
+     [](SyncFixture& f) {
+         // One dialog serves the run; a file of one side only asks nothing.
+         EXPECT_EQ(f.choice.made, 1);
+         EXPECT_EQ(f.choice.freed, 1);
+         EXPECT_EQ(f.choice.asked.size(), 1);
+         EXPECT_EQ(bytesOf(mainFileA(f)), "kopie");
+         EXPECT_EQ(f.lastSync(), f.copyName);
+     }},
+};
+
+class SynchronizeEdges : public SyncFixture, public ::testing::TestWithParam<EdgeCase> {
+public:
+    SynchronizeEdges() : SyncFixture(Engine::SQLite) {}
+};
+
+TEST_P(SynchronizeEdges, Case)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    addDoc("document", 1, kGuid1, QString(), QStringLiteral("quellen/a.pdf"), "haupt");
+    search();
+    ASSERT_NO_FATAL_FAILURE(makeCopy());
+    GetParam().arrange(*this);
+    run();
+    GetParam().check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SynchronizeEdges, ::testing::ValuesIn(kEdgeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zv
