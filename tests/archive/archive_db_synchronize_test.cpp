@@ -487,6 +487,36 @@ const std::vector<EdgeCase> kEdgeCases = {
                                .join(u'\n'));
          EXPECT_EQ(f.lastSync(), f.copyName);
      }},
+    {"RetryTreatsTheSameDocumentAgain",
+     [](SyncFixture& f) {
+         QFile::rename(copyFileA(f), f.docFolder + QStringLiteral("1-a.txt"));
+         f.execCopy(QStringLiteral("UPDATE document SET filename=:parFile WHERE docid=1"),
+                    {f.docFolder + QStringLiteral("1-a.txt")});
+         setModified(f.docFolder + QStringLiteral("1-a.txt"), f.stamp.addSecs(60));
+         f.archive->SyncFilePriority = sfpNewest;
+         f.place.ui.answer(mrRetry);
+         f.place.ui.answer(mrIgnore);
+     },
+     [](SyncFixture& f) {
+         EXPECT_EQ(f.place.ui.dialogs().size(), 2u);
+         EXPECT_EQ(f.archive->SyncLog.size(), 2);
+         EXPECT_EQ(f.lastSync(), f.copyName);
+     }},
+    {"NewMainDocumentNeverReplacesAFile",
+     [](SyncFixture& f) {
+         writeFile(f.docFolder + QStringLiteral("d.pdf"), "neu in der Kopie");
+         f.execCopy(QStringLiteral("INSERT INTO document (docid, docguid, applname, doctype, name, filename) "
+                                   "VALUES (2, :parGuid, 'Datei', 'D', 'Aus der Kopie', :parFile)"),
+                    {kGuid2, f.docFolder + QStringLiteral("d.pdf")});
+         f.copy->UpdateIdentTable();
+         writeFile(f.place.dir.filePath(QStringLiteral("ablage/Eingang.pdf")), "schon da");
+     },
+     [](SyncFixture& f) {
+         const QString mainName = SyncFixture::fieldOf(*f.archive, "document", kGuid2, "filename");
+         EXPECT_NE(mainName, f.place.dir.filePath(QStringLiteral("ablage/Eingang.pdf")));
+         EXPECT_EQ(bytesOf(f.place.dir.filePath(QStringLiteral("ablage/Eingang.pdf"))), "schon da");
+         EXPECT_EQ(bytesOf(mainName), "neu in der Kopie");
+     }},
     {"CancelInTheErrorDialogLeavesAtOnce",
      [](SyncFixture& f) {
          f.execCopy(QStringLiteral("UPDATE document SET filename=:parFile WHERE docid=1"),
@@ -552,6 +582,27 @@ TEST_P(SynchronizeEdges, Case)
     GetParam().arrange(*this);
     run();
     GetParam().check(*this);
+}
+
+// The archived documents shown: the run is refused before anything changes.
+TEST(SynchronizeRefusal, ArchivedViewShown)
+{
+    struct Place : SyncFixture {
+        Place() : SyncFixture(Engine::SQLite) {}
+    } f;
+    ASSERT_NO_FATAL_FAILURE(f.open());
+    f.addDoc("document", 1, kGuid1, QString(), QStringLiteral("quellen/a.pdf"), "haupt");
+    f.search();
+    ASSERT_NO_FATAL_FAILURE(f.makeCopy());
+    f.execCopy(QStringLiteral("UPDATE document SET name='Kopie' WHERE docid=1"));
+    f.archive->SetDocTableSource(dtsDocArchive);
+    f.archive->SyncCancel = true;
+    EXPECT_EQ(test::errorOf([&] { f.run(); }),
+              "Synchronisierung ist nicht möglich, weil die Ansicht \"Archivierte Dokumente\" geöffnet ist.");
+    EXPECT_FALSE(f.archive->SyncCancel);
+    EXPECT_EQ(SyncFixture::fieldOf(*f.archive, "document", kGuid1, "name"), "Dokument 1");
+    EXPECT_EQ(SyncFixture::fieldOf(*f.copy, "document", kGuid1, "name"), "Kopie");
+    EXPECT_EQ(f.lastSync(), "vorher");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SynchronizeEdges, ::testing::ValuesIn(kEdgeCases),
