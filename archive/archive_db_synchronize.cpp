@@ -161,6 +161,9 @@ private:
     // Treats each row of the pass from the first on, the row's GUID in m_guid; an error with one
     // row is offered with Cancel (false: leave the run), Retry and Ignore.
     bool eachRow(TDataSet& rows, const ResText& errorPattern, bool advanceOnError, const std::function<void()>& treat);
+    // A record left in edit or insert by a failed post is given up, so that moving on does not
+    // post it again.
+    void dropPendingEdits();
     Answer documentFailed(const ResText& pattern, const QString& name, const QString& error);
     void advance()
     {
@@ -208,6 +211,7 @@ bool SyncRun::eachRow(TDataSet& rows, const ResText& errorPattern, bool advanceO
         } catch (const EAbort&) {
             throw;
         } catch (const std::exception& e) {
+            dropPendingEdits();
             if (advanceOnError)
                 advance();
             const Answer answer = documentFailed(errorPattern, name, errorText(e));
@@ -227,6 +231,18 @@ bool SyncRun::eachRow(TDataSet& rows, const ResText& errorPattern, bool advanceO
             break;
     }
     return true;
+}
+
+void SyncRun::dropPendingEdits()
+{
+    for (TDataSet* query : {static_cast<TDataSet*>(&m_main.QueryDoc()), static_cast<TDataSet*>(&m_sync.QueryDoc())}) {
+        try {
+            if (query->State() == dsEdit || query->State() == dsInsert)
+                query->Cancel();
+        } catch (const std::exception& e) {
+            WriteErrorLog(errorText(e));
+        }
+    }
 }
 
 SyncRun::Answer SyncRun::documentFailed(const ResText& pattern, const QString& name, const QString& error)
