@@ -55,6 +55,8 @@ ZV_RESTEXT(rsWormUpdatingTable, "Aktualisiere %s...");
 ZV_RESTEXT(rsArchiveProceduresCreated, "%0:s \"%1:s\" erstellt.");
 ZV_RESTEXT(rsAuditCheckNoGoBD, "GoBD-Modus nicht aktiviert.");
 ZV_RESTEXT(rsExchangeCopyIncomplete, "Der Kopiervorgang wurde abgebrochen oder ist unvollständig.");
+ZV_RESTEXT(rsSynchronArchivedViewOpen,
+           "Synchronisierung ist nicht möglich, weil die Ansicht \"Archivierte Dokumente\" geöffnet ist.");
 
 class TArchiveDB;
 

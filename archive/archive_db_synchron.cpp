@@ -32,8 +32,6 @@ namespace zv {
 
 ZV_RESTEXT(rsSynchronNeedsStandardArchive, "Standardarchiv ohne GoBD-Modus");
 ZV_RESTEXT(rsSynchronChangeViewTitle, "Ansicht wechseln");
-ZV_RESTEXT(rsSynchronArchivedViewOpen,
-           "Synchronisierung ist nicht möglich, weil die Ansicht \"Archivierte Dokumente\" geöffnet ist.");
 ZV_RESTEXT(rsSynchronSameFile, "Quelle und Ziel verweisen auf dieselbe Datei.");
 ZV_RESTEXT(rsSynchronCountingRecords, "Ermittle Datensatzanzahl...");
 ZV_RESTEXT(rsSynchronCreatingDatabase, "Erstelle Datenbank...");
@@ -271,8 +269,7 @@ int TArchiveDB::CreateSynchronArchive(const QString& syncDatabaseName, bool audi
     progress->Step();
 
     const QString syncFileName = QFileInfo(syncDB->DBFileName()).fileName();
-    const QString docFolder = GetSyncCommonFilesPath() + QStringLiteral("Dokumente/") +
-                              CleanFileName(QFileInfo(syncDatabaseName).completeBaseName(), true);
+    const QString docFolder = SyncDocumentFolder(syncDatabaseName);
     const QString copiedText =
         SafeFormat(LoadResString(auditorArchive ? rsAuditorDocumentCopied : rsSynchronDocumentCopied), {syncFileName});
     TFieldAttr* projectList =

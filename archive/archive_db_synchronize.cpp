@@ -26,8 +26,6 @@
 
 namespace zv {
 
-ZV_RESTEXT(rsSynchronArchivedViewOpen,
-           "Synchronisierung ist nicht möglich, weil die Ansicht \"Archivierte Dokumente\" geöffnet ist.");
 ZV_RESTEXT(rsSyncMainArchive, "Hauptarchiv");
 ZV_RESTEXT(rsSyncDifferentRecords, "Abgleich verweigert, unterschiedliche Datensätze.");
 ZV_RESTEXT(rsSyncDataTaken, "Synchronisierung: Daten aus %s übernommen");
@@ -193,7 +191,10 @@ bool SyncRun::secondPass()
 {
     m_sync.SelectAllDocumentsAndFields();
     return eachRow(m_sync.QueryDoc(), rsSyncCopyDocumentError, false, [this] {
+        // A lookup that failed (its error shown) must not add a second main document.
         if (!m_main.SelectDocByGuid(m_guid) &&
+            m_main.GetRecordCountForValue(QStringLiteral("document"), QStringLiteral("docguid"), m_guid, ftGuid) ==
+                0 &&
             m_main.GetRecordCountForValue(QStringLiteral("docarch"), QStringLiteral("docguid"), m_guid, ftGuid) == 0)
             synchronizePair(Mode::NewInCopy);
     });
@@ -204,8 +205,9 @@ bool SyncRun::eachRow(TDataSet& rows, const ResText& errorPattern, bool advanceO
 {
     rows.First();
     while (!rows.Eof()) {
-        const QString name = rows.FieldByName(QStringLiteral("name")).AsString();
+        QString name;
         try {
+            name = rows.FieldByName(QStringLiteral("name")).AsString();
             m_guid = rows.FieldByName(QStringLiteral("docguid")).AsString();
             treat();
         } catch (const EAbort&) {
@@ -312,8 +314,7 @@ void SyncRun::newInMain()
     const bool withFile = fileExists(mainFile);
     QString target = mainFile;
     if (withFile) {
-        const QString docFolder = GetSyncCommonFilesPath() + QStringLiteral("Dokumente/") +
-                                  QFileInfo(m_sync.DBFileName()).completeBaseName();
+        const QString docFolder = SyncDocumentFolder(m_sync.DBFileName());
         target = DocumentCopyTarget(docFolder, QString::number(m_main.CurrDocID()) + u'-',
                                     mainQuery.FieldByName(QStringLiteral("project")).AsString(), mainFile);
     }

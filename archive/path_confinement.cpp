@@ -76,4 +76,10 @@ QString DocumentCopyTarget(const QString& docFolder, const QString& prefix, cons
     return target;
 }
 
+QString SyncDocumentFolder(const QString& copyFileName)
+{
+    return GetSyncCommonFilesPath() + QStringLiteral("Dokumente/") +
+           CleanFileName(QFileInfo(copyFileName).completeBaseName(), true);
+}
+
 }  // namespace zv

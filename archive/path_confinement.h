@@ -44,4 +44,8 @@ QString ConfinedSyntaxPath(const QString& syntax, const TSyntaxExpander& expand,
 QString DocumentCopyTarget(const QString& docFolder, const QString& prefix, const QString& project,
                            const QString& storedFileName);
 
+// The folder of a synchronous copy's document files: "Dokumente/" in the synchronous common files,
+// then the copy's file name without folder and extension, cleaned like any name.
+QString SyncDocumentFolder(const QString& copyFileName);
+
 }  // namespace zv

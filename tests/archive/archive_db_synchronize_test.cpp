@@ -536,6 +536,16 @@ const std::vector<EdgeCase> kEdgeCases = {
          EXPECT_EQ(f.choice.made, 1);
          EXPECT_EQ(f.choice.freed, 1);
      }},
+    {"WithoutAFileChoiceNothingIsCopied",
+     [](SyncFixture& f) {
+         changeCopyFile(f, 60);
+         InstallSyncFileChoiceFactory({});
+     },
+     [](SyncFixture& f) {
+         EXPECT_EQ(bytesOf(mainFileA(f)), "haupt");
+         EXPECT_EQ(bytesOf(copyFileA(f)), "kopie");
+         EXPECT_EQ(f.lastSync(), f.copyName);
+     }},
     {"CancelInTheFileChoice",
      [](SyncFixture& f) {
          changeCopyFile(f, 60);
