@@ -1012,6 +1012,16 @@ public:
     // without cancel writes "LastSyncDB-<computer>". progress may be null.
     void Synchronize(TArchiveDB& synchronArchive, ISyncProgress* progress);
 
+    // ---- bookkeeping synchronisation
+
+    // True when the document query has "receiptdate", "amount", "costcentre1", "postingtxt" and
+    // "bcsyncdate". With canCreate and a missing field the user is asked (OK, Cancel); on OK the
+    // missing ones are made through AddDocumentField in the order "postingtxt", "receiptdate",
+    // "amount", "costcentre1", "bcsyncdate" and the result is true (the archive must be reopened
+    // to show them); Cancel gives false. Raises "Eine Aktualisierung des Gesamtindex läuft noch im
+    // Hintergrund." before anything is made when the archive cannot close now.
+    bool BookkeepingFieldsExists(bool canCreate);
+
 protected:
     // The schema version from option "DBVersion", else from the program version that last wrote
     // the archive; an unknown or newer version is shown as a warning.

@@ -39,7 +39,6 @@ ZV_RESTEXT(rsOpenManyDocuments,
 ZV_RESTEXT(rsAdminRightsNeeded, "Administrator-Rechte erforderlich.");
 ZV_RESTEXT(rsAdminLoginQuestion, "Möchten Sie sich als Administrator anmelden?");
 ZV_RESTEXT(rsBusy, "beschäftigt");
-ZV_RESTEXT(rsFtiUpdateRunning, "Eine Aktualisierung des Gesamtindex läuft noch im Hintergrund.");
 ZV_RESTEXT(rsKeyValueNotFound, "Der Schlüsselwert für \"%s\" konnte nicht ermittelt werden.");
 ZV_RESTEXT(rsCopyMoveFailed, "\"%s\" konnte nicht kopiert/verschoben werden.");
 ZV_RESTEXT(rsNamedLockedByAdmin, "\"%0:s\" wurde vom Administrator <a href=\"helpcontext:%1:d\">gesperrt</a>.");

@@ -17,6 +17,8 @@ ZV_RESTEXT(rsLocked, "gesperrt");
 // The closing question of warnings and the hint to close a file that is in use.
 ZV_RESTEXT(rsContinueQuestion, "Möchten Sie fortfahren?");
 ZV_RESTEXT(rsCloseFileIfOpen, "Schließen Sie bitte die Datei, falls sie noch geöffnet ist.");
+// The full-text index is still being updated in the background.
+ZV_RESTEXT(rsFtiUpdateRunning, "Eine Aktualisierung des Gesamtindex läuft noch im Hintergrund.");
 // The refusal to edit a document the user has no right to.
 ZV_RESTEXT(rsNoEditPermission, "Sie haben keine Berechtigung, dieses Dokument zu bearbeiten.");
 
