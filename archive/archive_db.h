@@ -1021,6 +1021,23 @@ public:
     // to show them); Cancel gives false. Raises "Eine Aktualisierung des Gesamtindex läuft noch im
     // Hintergrund." before anything is made when the archive cannot close now.
     bool BookkeepingFieldsExists(bool canCreate);
+    // The bookkeeping program whose export is read; only Lexware's split postings are handled
+    // apart.
+    enum TBookkeepingSoftware { bksOther, bksDatev, bksLexware };
+    // Takes the postings of the export sourceFileName back into the receipts of one posting year,
+    // as the mapping INI iniFileName describes (sourceDescription names the program in texts,
+    // idFieldName is the field holding the voucher number). The mapping INI is iniFileName itself
+    // when it exists and holds a "/", else the file of that name beside the export, else in the
+    // common files folder. The posting year is picked from the project field's pick list; Cancel
+    // ends without a change. While it runs the flag of the running synchronisation is set; the
+    // flag, the document query's SQL text, its controls and its open state are restored on every
+    // way out. Raises "Synchronisierung ist nicht möglich, weil die Ansicht "Archivierte
+    // Dokumente" geöffnet ist." in the archived view and "Die Datei "<name>" wurde nicht
+    // gefunden." without a mapping INI, both before anything changes.
+    // Reads the options so far; the export is not processed yet.
+    void SynchronizeWithBookkeeping(TBookkeepingSoftware bookSoftware, const QString& sourceFileName,
+                                    const QString& iniFileName, const QString& sourceDescription,
+                                    const QString& idFieldName);
 
 protected:
     // The schema version from option "DBVersion", else from the program version that last wrote

@@ -3,11 +3,21 @@
 #include <algorithm>
 #include <array>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+
 #include "archive/archive_db.h"
 #include "database/dataaccess/data_types.h"
+#include "database/field_attrs.h"
+#include "database/query_document.h"
+#include "database/sql_helpers.h"
 #include "foundation/confirmations.h"
+#include "foundation/files/file_errors.h"
 #include "foundation/ixa_types.h"
 #include "foundation/res_text.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/settings/ini_file.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
@@ -16,6 +26,8 @@ namespace zv {
 
 ZV_RESTEXT(rsBookkeepingFieldsCreate, "Das Datenbankfeld \"%s\" wurde nicht gefunden. Es wird jetzt neu erstellt.");
 ZV_RESTEXT(rsArchiveReopensAfterwards, "Das Archiv wird anschließend neu geöffnet.");
+ZV_RESTEXT(rsPostingYear, "Buchungsjahr");
+ZV_RESTEXT(rsChoosePattern, "%s wählen");
 
 namespace {
 
@@ -39,6 +51,65 @@ constexpr std::array<BookkeepingField, 5> kBookkeepingFields{{
     {"costcentre1", "Kostenstelle 1", ftWideString, 20, dbesComboList, false},
     {"bcsyncdate", "Buchungs-Synchr.", ftDateTime, 0, dbesDateTime, true},
 }};
+
+// The [Options] of a mapping INI.
+struct BookkeepingOptions {
+    bool commaSeparatedVoucherNo = false;
+    bool trim = false;
+    bool extractQuotedStr = false;
+    bool overwriteName = false;
+    bool confirmDatasetEdit = true;
+    QString toggleAccountField;
+    QString toggleAccountValue;
+    QChar separator = u'\t';
+    QString defaultCurrency;
+    QString debitCreditField;
+    int debitCreditStartValue = 10000;
+    bool fieldNamesIn1Row = false;
+    QString checkFieldsRow;
+    QString fieldNames;
+    bool fieldNameFormatZE = false;
+};
+
+BookkeepingOptions readOptions(const TCustomIniFile& ini, bool idFieldIsText)
+{
+    const QString section = QStringLiteral("Options");
+    BookkeepingOptions o;
+    o.commaSeparatedVoucherNo = idFieldIsText && ini.ReadBool(section, QStringLiteral("CommaSeparatedVoucherNo"), false);
+    o.trim = ini.ReadBool(section, QStringLiteral("Trim"), false);
+    o.extractQuotedStr = ini.ReadBool(section, QStringLiteral("ExtractQuotedStr"), false);
+    o.overwriteName = ini.ReadBool(section, QStringLiteral("OverwriteName"), false);
+    o.confirmDatasetEdit = ini.ReadBool(section, QStringLiteral("ConfirmDatasetEdit"), true);
+    o.toggleAccountField = ini.ReadString(section, QStringLiteral("ToggleAccountField"), QString());
+    o.toggleAccountValue = ini.ReadString(section, QStringLiteral("ToggleAccountValue"), QString());
+    // "#9" and an empty value both mean the tab.
+    const QString separator = ini.ReadString(section, QStringLiteral("Separator"), QStringLiteral("#9"));
+    o.separator = separator.isEmpty() || separator == QStringLiteral("#9") ? QChar(u'\t') : separator.at(0);
+    o.defaultCurrency = ini.ReadString(section, QStringLiteral("DefaultCurrency"), QStringLiteral("EUR"));
+    o.debitCreditField = ini.ReadString(section, QStringLiteral("DebitCreditField"), QString());
+    o.debitCreditStartValue = ini.ReadInteger(section, QStringLiteral("DebitCreditStartValue"), 10000);
+    o.fieldNamesIn1Row = ini.ReadBool(section, QStringLiteral("FieldNamesIn1Row"), false);
+    o.checkFieldsRow = ini.ReadString(section, QStringLiteral("CheckFieldsRow"), QString());
+    o.fieldNames = ini.ReadString(section, QStringLiteral("FieldNames"), QString());
+    o.fieldNameFormatZE = ini.ReadBool(section, QStringLiteral("FieldNameFormatZE"), false);
+    return o;
+}
+
+// The mapping INI: the name itself when it is a path to a file, else the file beside the export,
+// else the one in the common files folder. Raises the file error when none exists.
+QString findMappingIni(const QString& iniFileName, const QString& sourceFileName)
+{
+    if (iniFileName.contains(u'/') && QFileInfo::exists(iniFileName))
+        return iniFileName;
+    const QString beside = QFileInfo(sourceFileName).dir().filePath(iniFileName);
+    if (QFileInfo::exists(beside))
+        return beside;
+    const TConfiguration* config = Configuration();
+    const QString common = (config ? config->CommonFilesPath : QString()) + iniFileName;
+    if (config && QFileInfo::exists(common))
+        return common;
+    raiseFileError(rsFileNotFound, iniFileName);
+}
 
 } // namespace
 
@@ -66,6 +137,46 @@ bool TArchiveDB::BookkeepingFieldsExists(bool canCreate)
                              field.editStyle, QString(), field.nobodyEdits ? kNobody : QString(), false);
     }
     return true;
+}
+
+void TArchiveDB::SynchronizeWithBookkeeping(TBookkeepingSoftware bookSoftware, const QString& sourceFileName,
+                                            const QString& iniFileName, const QString& sourceDescription,
+                                            const QString& idFieldName)
+{
+    Q_UNUSED(bookSoftware);
+    Q_UNUSED(sourceDescription);
+    if (DocTableSource() != dtsDocument)
+        throw EZeError(LoadResString(rsSynchronArchivedViewOpen));
+    const QString iniPath = findMappingIni(iniFileName, sourceFileName);
+
+    const TFieldAttrs* fieldList = FieldAttrs();
+    const TFieldAttr* projectField = fieldList ? fieldList->ProjectField() : nullptr;
+    const QStringList years = projectField ? projectField->PickItems.Texts() : QStringList();
+    QString project;
+    if (!SelectStringFromList(years, SafeFormat(LoadResString(rsChoosePattern), {LoadResString(rsPostingYear)}), project,
+                              false, false))
+        return;
+
+    const TMemIniFile ini(iniPath);
+    TFDQueryDocument& query = QueryDoc();
+    const QString savedSql = query.SQL();
+    query.Close();
+    query.DisableControls();
+    m_synchronizeWithBookkeepingRunning = true;
+    const auto restore = qScopeGuard([&] {
+        m_synchronizeWithBookkeepingRunning = false;
+        query.Close();
+        query.SetSQL(savedSql);
+        query.EnableControls();
+        if (!savedSql.isEmpty())
+            query.Open();
+    });
+    if (!savedSql.isEmpty())
+        query.Open();
+
+    const TField* idField = query.FindField(idFieldName);
+    const BookkeepingOptions options = readOptions(ini, idField && IsTextField(*idField));
+    Q_UNUSED(options);
 }
 
 } // namespace zv

@@ -4,6 +4,9 @@
 
 #include <functional>
 
+#include <QDir>
+#include <QFile>
+
 #include <QStringList>
 
 #include "archive/archive_db.h"
@@ -11,6 +14,7 @@
 #include "database/dataaccess/data_types.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/field_attrs.h"
+#include "database/query_document.h"
 #include "foundation/ixa_types.h"
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
@@ -177,6 +181,98 @@ TEST_P(BookkeepingFields, BusyArchiveMakesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Engines, BookkeepingFields, ::testing::Values(Engine::SQLite, Engine::Firebird),
                          [](const auto& info) { return test::engineName(info.param).toStdString(); });
+
+// ---------------------------------------------------------------- the synchronisation
+
+// An open archive on SQLite whose project pick list holds two posting years; an export folder
+// apart from the common files folder.
+class BookkeepingSync : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(place.ready());
+        ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+        archive->Open();
+        TFieldAttr* project = archive->FieldAttrs()->ProjectField();
+        ASSERT_NE(project, nullptr);
+        project->PickItems.Clear();
+        project->PickItems.Add(QStringLiteral("2023"));
+        project->PickItems.Add(QStringLiteral("2024"));
+        exportDir = place.dir.filePath(QStringLiteral("Export"));
+        ASSERT_TRUE(QDir().mkpath(exportDir));
+        exportFile = exportDir + QStringLiteral("/buchungen.txt");
+        write(exportFile, "Belegfeld 1\tBuchungstext\r\n");
+    }
+    static void write(const QString& fileName, const QByteArray& bytes)
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void synchronize(const QString& iniName = QStringLiteral("DATEV.ini"))
+    {
+        archive->SynchronizeWithBookkeeping(TArchiveDB::bksDatev, exportFile, iniName, QStringLiteral("DATEV"),
+                                            QStringLiteral("docno"));
+    }
+    QString raised(const std::function<void()>& run)
+    {
+        try {
+            run();
+        } catch (const EZeError& e) {
+            return e.message();
+        }
+        return {};
+    }
+
+    test::ArchivePlace place{Engine::SQLite};
+    std::unique_ptr<TArchiveDB> archive = place.archive();
+    QString exportDir;
+    QString exportFile;
+};
+
+// The archived view and a mapping INI found nowhere are refused before the year is asked.
+TEST_F(BookkeepingSync, RefusedBeforeTheYearIsAsked)
+{
+    EXPECT_EQ(raised([this] { synchronize(); }), QStringLiteral("Die Datei \"DATEV.ini\" wurde nicht gefunden."));
+    write(exportDir + QStringLiteral("/DATEV.ini"), "[Options]\r\n");
+    archive->ChangeDocTableSource(dtsDocArchive, false);
+    EXPECT_EQ(raised([this] { synchronize(); }),
+              QStringLiteral("Synchronisierung ist nicht möglich, weil die Ansicht \"Archivierte Dokumente\" "
+                             "geöffnet ist."));
+    EXPECT_TRUE(place.ui.selectRequests().empty());
+}
+
+// The mapping INI is found as a path, beside the export or in the common files folder; each time
+// the year is then picked from the project pick list, one item and no free text. A cancelled
+// choice and a run leave the document query as it was.
+TEST_F(BookkeepingSync, FindsTheMappingIniAndAsksTheYear)
+{
+    const QString common = place.config.CommonFilesPath + QStringLiteral("LxBuchhalter.ini");
+    write(common, "[Options]\r\n");
+    const QString elsewhere = place.dir.filePath(QStringLiteral("eigene.ini"));
+    write(elsewhere, "[Options]\r\n");
+    const QString sqlBefore = archive->QueryDoc().SQL();
+    const bool activeBefore = archive->QueryDoc().Active();
+
+    for (const QString& iniName : {QStringLiteral("LxBuchhalter.ini"), elsewhere}) {
+        SCOPED_TRACE(iniName.toStdString());
+        place.ui.answerSelect(SelectStringAnswer{false, {}, -1});
+        EXPECT_EQ(raised([&] { synchronize(iniName); }), QString());
+    }
+    write(exportDir + QStringLiteral("/DATEV.ini"), "[Options]\r\n");
+    place.ui.answerSelect(SelectStringAnswer{true, QStringLiteral("2024"), -1});
+    EXPECT_EQ(raised([this] { synchronize(); }), QString());
+
+    ASSERT_EQ(place.ui.selectRequests().size(), 3u);
+    for (const SelectStringRequest& request : place.ui.selectRequests()) {
+        EXPECT_EQ(request.strings, (QStringList{"2023", "2024"}));
+        EXPECT_EQ(request.title, QStringLiteral("Buchungsjahr wählen"));
+        EXPECT_FALSE(request.allowFreeEdit);
+        EXPECT_FALSE(request.multiSelect);
+    }
+    EXPECT_EQ(archive->QueryDoc().SQL(), sqlBefore);
+    EXPECT_EQ(archive->QueryDoc().Active(), activeBefore);
+}
 
 } // namespace
 } // namespace zv
