@@ -1033,8 +1033,12 @@ public:
     // flag, the document query's SQL text, its controls and its open state are restored on every
     // way out. Raises "Synchronisierung ist nicht möglich, weil die Ansicht "Archivierte
     // Dokumente" geöffnet ist." in the archived view and "Die Datei "<name>" wurde nicht
-    // gefunden." without a mapping INI, both before anything changes.
-    // Reads the options so far; the export is not processed yet.
+    // gefunden." without a mapping INI, both before anything changes. The export is read whole
+    // (a byte-order mark, else Windows-1252); raises ""<export>" ist keine gültige
+    // <sourceDescription>-Datei." + CR LF + "Exportieren Sie die Datei bitte mit dem Zevara-Profil."
+    // when its first line is not CheckFieldsRow, and "Das Datenbankfeld "<idFieldName>" wurde nicht
+    // gefunden." when the mapping lacks the voucher number's field. So far the run ends after the
+    // mapping: no receipt is changed yet.
     void SynchronizeWithBookkeeping(TBookkeepingSoftware bookSoftware, const QString& sourceFileName,
                                     const QString& iniFileName, const QString& sourceDescription,
                                     const QString& idFieldName);

@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 
 #include "archive/archive_db.h"
+#include "archive/text_file_lines.h"
 #include "database/dataaccess/data_types.h"
 #include "database/field_attrs.h"
 #include "database/query_document.h"
@@ -28,6 +29,8 @@ ZV_RESTEXT(rsBookkeepingFieldsCreate, "Das Datenbankfeld \"%s\" wurde nicht gefu
 ZV_RESTEXT(rsArchiveReopensAfterwards, "Das Archiv wird anschließend neu geöffnet.");
 ZV_RESTEXT(rsPostingYear, "Buchungsjahr");
 ZV_RESTEXT(rsChoosePattern, "%s wählen");
+ZV_RESTEXT(rsNotAValidExport, "\"%0:s\" ist keine gültige %1:s-Datei.");
+ZV_RESTEXT(rsExportWithProfile, "Exportieren Sie die Datei bitte mit dem Zevara-Profil.");
 
 namespace {
 
@@ -144,7 +147,6 @@ void TArchiveDB::SynchronizeWithBookkeeping(TBookkeepingSoftware bookSoftware, c
                                             const QString& idFieldName)
 {
     Q_UNUSED(bookSoftware);
-    Q_UNUSED(sourceDescription);
     if (DocTableSource() != dtsDocument)
         throw EZeError(LoadResString(rsSynchronArchivedViewOpen));
     const QString iniPath = findMappingIni(iniFileName, sourceFileName);
@@ -176,7 +178,45 @@ void TArchiveDB::SynchronizeWithBookkeeping(TBookkeepingSoftware bookSoftware, c
 
     const TField* idField = query.FindField(idFieldName);
     const BookkeepingOptions options = readOptions(ini, idField && IsTextField(*idField));
-    Q_UNUSED(options);
+
+    QStringList lines = ReadAnsiTextLines(sourceFileName);
+    QStringList columnNames;
+    if (options.fieldNamesIn1Row) {
+        const QString firstLine = lines.value(0);
+        if (!options.checkFieldsRow.isEmpty() &&
+            firstLine != QString(options.checkFieldsRow).replace(QStringLiteral("#9"), QStringLiteral("\t")))
+            throw EZeError(SafeFormat(LoadResString(rsNotAValidExport), {sourceFileName, sourceDescription}) + kCrLf +
+                           LoadResString(rsExportWithProfile));
+        columnNames = firstLine.split(options.separator);
+        if (!lines.isEmpty())
+            lines.removeFirst();
+    } else {
+        columnNames = options.fieldNames.split(u',');
+    }
+
+    // The mapping: each archive field with the numbers of its source columns (-1 for an unknown
+    // column).
+    QList<QPair<QString, QList<int>>> mapping;
+    if (options.fieldNameFormatZE) {
+        for (int i = 0; i < columnNames.size(); ++i)
+            if (query.FindField(columnNames.at(i)))
+                mapping.append({columnNames.at(i), {i}});
+    } else {
+        for (const QString& line : ini.ReadSectionValues(QStringLiteral("Mapping"))) {
+            const qsizetype equals = line.indexOf(u'=');
+            if (equals < 0)
+                continue;
+            QList<int> columns;
+            for (const QString& source : line.left(equals).split(u'+'))
+                columns.append(columnNames.indexOf(source));
+            mapping.append({line.mid(equals + 1), columns});
+        }
+    }
+    const bool idMapped = std::any_of(mapping.begin(), mapping.end(), [&idFieldName](const auto& entry) {
+        return entry.first.compare(idFieldName, Qt::CaseInsensitive) == 0;
+    });
+    if (!idMapped)
+        throw EZeError(SafeFormat(LoadResString(rsDbFieldNotFound), {idFieldName}));
 }
 
 } // namespace zv

@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 
 #include "archive/archive_db.h"
+#include "archive/text_file_lines.h"
 #include "database/letter_codes.h"
 #include "database/sql_helpers.h"
 #include "foundation/files/file_errors.h"
@@ -44,29 +45,6 @@ struct MapLine {
     QString name;
     QString value;
 };
-
-// The lines of a whole text file. A byte-order mark chooses the encoding; a file without one is
-// Windows-1252, as the programs that write comma texts store them. Raises the file error.
-QStringList readTextLines(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.exists())
-        raiseFileError(rsFileNotFound, fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        raiseFileError(sFileNotReadable, fileName);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        raiseFileError(sFileNotReadable, fileName);
-    const std::optional<TTextEncoding> marked = EncodingByMark(bytes);
-    const QString text = marked ? DecodeText(QByteArrayView(bytes).sliced(ByteOrderMark(*marked).size()), *marked)
-                                : DecodeText(bytes, TTextEncoding::Ansi);
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(lineBreak);
-    // A line break at the end closes the last line; it starts no empty one.
-    if (!lines.isEmpty() && lines.constLast().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 QString mapFileName(const QString& fileName)
 {
@@ -157,8 +135,8 @@ void TArchiveDB::ImportCommaText(const QString& fileName)
     BeginDBImport();
     const auto endImport = qScopeGuard([this] { EndDBImport(); });
 
-    const QStringList lines = readTextLines(fileName);
-    const QStringList mapLines = readTextLines(mapFileName(fileName));
+    const QStringList lines = ReadAnsiTextLines(fileName);
+    const QStringList mapLines = ReadAnsiTextLines(mapFileName(fileName));
     const std::vector<MapLine> map = parseMap(mapLines);
     const QString mapText = mapLines.join(kCrLf);
     progress->SetMaximum(2 * static_cast<int>(lines.size()));

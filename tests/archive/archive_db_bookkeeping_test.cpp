@@ -224,6 +224,10 @@ public:
         return {};
     }
 
+    // Voucher numbers from the first of the named columns.
+    static constexpr const char* kMappedIni = "[Options]\r\nFieldNames=Belegfeld 1,Buchungstext\r\n[Mapping]\r\n"
+                                              "Belegfeld 1=docno\r\n";
+
     test::ArchivePlace place{Engine::SQLite};
     std::unique_ptr<TArchiveDB> archive = place.archive();
     QString exportDir;
@@ -248,9 +252,9 @@ TEST_F(BookkeepingSync, RefusedBeforeTheYearIsAsked)
 TEST_F(BookkeepingSync, FindsTheMappingIniAndAsksTheYear)
 {
     const QString common = place.config.CommonFilesPath + QStringLiteral("LxBuchhalter.ini");
-    write(common, "[Options]\r\n");
+    write(common, kMappedIni);
     const QString elsewhere = place.dir.filePath(QStringLiteral("eigene.ini"));
-    write(elsewhere, "[Options]\r\n");
+    write(elsewhere, kMappedIni);
     const QString sqlBefore = archive->QueryDoc().SQL();
     const bool activeBefore = archive->QueryDoc().Active();
 
@@ -259,7 +263,7 @@ TEST_F(BookkeepingSync, FindsTheMappingIniAndAsksTheYear)
         place.ui.answerSelect(SelectStringAnswer{false, {}, -1});
         EXPECT_EQ(raised([&] { synchronize(iniName); }), QString());
     }
-    write(exportDir + QStringLiteral("/DATEV.ini"), "[Options]\r\n");
+    write(exportDir + QStringLiteral("/DATEV.ini"), kMappedIni);
     place.ui.answerSelect(SelectStringAnswer{true, QStringLiteral("2024"), -1});
     EXPECT_EQ(raised([this] { synchronize(); }), QString());
 
@@ -272,6 +276,46 @@ TEST_F(BookkeepingSync, FindsTheMappingIniAndAsksTheYear)
     }
     EXPECT_EQ(archive->QueryDoc().SQL(), sqlBefore);
     EXPECT_EQ(archive->QueryDoc().Active(), activeBefore);
+}
+
+// The export's first line is checked against CheckFieldsRow ("#9" a tab), the column names come
+// from it or from FieldNames, and the voucher number's field must be mapped, by [Mapping] or by a
+// column named after it with FieldNameFormatZE. Each refusal leaves the document query as it was.
+TEST_F(BookkeepingSync, HeaderAndIdMappingAreChecked)
+{
+    const QString notValid = QStringLiteral("\"%1\" ist keine gültige DATEV-Datei.\r\nExportieren Sie die Datei bitte "
+                                            "mit dem Zevara-Profil.")
+                                 .arg(exportFile);
+    const QString noId = QStringLiteral("Das Datenbankfeld \"docno\" wurde nicht gefunden.");
+    const struct {
+        const char* header;
+        const char* ini;
+        QString error;
+    } cases[] = {
+        {"Belegfeld 1\tBuchungstext", "FieldNamesIn1Row=1\r\nCheckFieldsRow=Belegfeld 1#9Buchungstext#9Betrag\r\n"
+                                      "[Mapping]\r\nBelegfeld 1=docno", notValid},
+        {"Belegfeld 1;Buchungstext", "FieldNamesIn1Row=1\r\nCheckFieldsRow=Belegfeld 1#9Buchungstext\r\n"
+                                     "[Mapping]\r\nBelegfeld 1=docno", notValid},
+        {"Belegfeld 1\tBuchungstext", "FieldNamesIn1Row=1\r\nCheckFieldsRow=Belegfeld 1#9Buchungstext\r\n"
+                                      "[Mapping]\r\nBuchungstext=name", noId},
+        {"Belegfeld 1\tBuchungstext", "FieldNamesIn1Row=1\r\nCheckFieldsRow=Belegfeld 1#9Buchungstext\r\n"
+                                      "[Mapping]\r\nBelegfeld 1=docno", QString()},
+        {"Belegfeld 1;Buchungstext", "FieldNamesIn1Row=1\r\nSeparator=;\r\n[Mapping]\r\nBelegfeld 1+Buchungstext=docno",
+         QString()},
+        {"docno\tname", "FieldNamesIn1Row=1\r\nFieldNameFormatZE=1\r\n[Mapping]\r\nname=docno", QString()},
+        {"Belegfeld 1\tname", "FieldNamesIn1Row=1\r\nFieldNameFormatZE=1\r\n[Mapping]\r\nBelegfeld 1=docno", noId},
+        {"1\tMiete", "FieldNames=Belegfeld 1,Buchungstext\r\n[Mapping]\r\nBelegfeld 1=docno", QString()},
+    };
+    const QString sqlBefore = archive->QueryDoc().SQL();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini);
+        write(exportFile, QByteArray(c.header) + "\r\n1\tMiete\r\n");
+        write(exportDir + QStringLiteral("/DATEV.ini"), QByteArray("[Options]\r\n") + c.ini + "\r\n");
+        place.ui.answerSelect(SelectStringAnswer{true, QStringLiteral("2024"), -1});
+        EXPECT_EQ(raised([this] { synchronize(); }), c.error);
+        EXPECT_EQ(archive->QueryDoc().SQL(), sqlBefore);
+        EXPECT_TRUE(archive->QueryDoc().Active());
+    }
 }
 
 } // namespace
