@@ -1,7 +1,5 @@
 #include "archive/text_file_lines.h"
 
-#include <optional>
-
 #include <QFile>
 #include <QRegularExpression>
 
@@ -20,9 +18,7 @@ QStringList ReadAnsiTextLines(const QString& fileName)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         raiseFileError(sFileNotReadable, fileName);
-    const std::optional<TTextEncoding> marked = EncodingByMark(bytes);
-    const QString text = marked ? DecodeText(QByteArrayView(bytes).sliced(ByteOrderMark(*marked).size()), *marked)
-                                : DecodeText(bytes, TTextEncoding::Ansi);
+    const QString text = DecodeMarkedOrAnsi(bytes);
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     QStringList lines = text.split(lineBreak);
     // A line break at the end closes the last line; it starts no empty one.

@@ -374,9 +374,7 @@ bool LoadExtractedText(const QString& sidecarFileName, QString& text)
         return false;
     const QByteArray bytes = file.readAll();
     // Written in Windows-1252 unless a byte-order mark says otherwise.
-    const std::optional<TTextEncoding> marked = EncodingByMark(bytes);
-    text = marked ? DecodeText(QByteArrayView(bytes).sliced(ByteOrderMark(*marked).size()), *marked)
-                  : DecodeText(bytes, TTextEncoding::Ansi);
+    text = DecodeMarkedOrAnsi(bytes);
     return true;
 }
 

@@ -105,6 +105,13 @@ QByteArray EncodeAnsiOrMarkedUtf8(const QString& text)
     return ByteOrderMark(TTextEncoding::Utf8) + text.toUtf8();
 }
 
+QString DecodeMarkedOrAnsi(QByteArrayView bytes)
+{
+    const std::optional<TTextEncoding> marked = EncodingByMark(bytes);
+    return marked ? DecodeText(bytes.sliced(ByteOrderMark(*marked).size()), *marked)
+                  : DecodeText(bytes, TTextEncoding::Ansi);
+}
+
 QString DecodeTextFile(QByteArrayView bytes, TTextEncoding* encoding)
 {
     const TTextEncoding detected = DetectTextEncoding(bytes);

@@ -36,6 +36,10 @@ QByteArray EncodeText(const QString& text, TTextEncoding encoding);
 // every character fits, else UTF-8 with its byte-order mark, so that no character is lost.
 QByteArray EncodeAnsiOrMarkedUtf8(const QString& text);
 
+// The text of bytes written by EncodeAnsiOrMarkedUtf8 or in Windows-1252: the encoding of a
+// byte-order mark (the mark left out), else Windows-1252 — never guessed from the bytes.
+QString DecodeMarkedOrAnsi(QByteArrayView bytes);
+
 // The text of a whole file's bytes: the encoding decided by DetectTextEncoding, the mark left
 // out. `encoding`, when given, receives the decision.
 QString DecodeTextFile(QByteArrayView bytes, TTextEncoding* encoding = nullptr);
