@@ -1037,8 +1037,17 @@ public:
     // (a byte-order mark, else Windows-1252); raises ""<export>" ist keine gültige
     // <sourceDescription>-Datei." + CR LF + "Exportieren Sie die Datei bitte mit dem Zevara-Profil."
     // when its first line is not CheckFieldsRow, and "Das Datenbankfeld "<idFieldName>" wurde nicht
-    // gefunden." when the mapping lacks the voucher number's field. So far the run ends after the
-    // mapping: no receipt is changed yet.
+    // gefunden." when the mapping lacks the voucher number's field.
+    // Each export line's receipts (project = the year, the voucher number's field = the number,
+    // with CommaSeparatedVoucherNo also inside a comma list; both bound as values) get the mapped
+    // fields, the posting text, the personal account and "bcsyncdate", shown for confirmation
+    // unless switched off, and are posted one by one with a protocol entry; a summary follows
+    // and the lines not found go to the user's log, which the desktop opens. Fields that decide
+    // the file, type, owner or rights and the read-only ones are never written (one error-log
+    // line each); a receipt the user may not edit is passed over after a warning. A short line,
+    // a date or number that does not convert, and a continuation line after a plain posting
+    // ("Interner Fehler. splitNone") raise after the restore, the receipts posted before kept;
+    // the user's cancel ends without summary.
     void SynchronizeWithBookkeeping(TBookkeepingSoftware bookSoftware, const QString& sourceFileName,
                                     const QString& iniFileName, const QString& sourceDescription,
                                     const QString& idFieldName);

@@ -201,7 +201,7 @@ void TArchiveDB::showFileInTempFolder(const QString& fileName)
 
 void TArchiveDB::auditChangedAttributes()
 {
-    if (m_lastPostedDocIsNewDoc || m_synchronizeWithBookkeepingRunning || DocRecentlyAdded(-1) || !HasGoBDMode(false))
+    if (m_lastPostedDocIsNewDoc || DocRecentlyAdded(-1) || !HasGoBDMode(false))
         return;
     QStringList changes;
     if (!m_currDocument->RevisionFieldModified(false, &changes) || changes.isEmpty())

@@ -7,6 +7,7 @@
 #include "database/column_types.h"
 #include "database/field_attr.h"
 #include "database/field_attrs.h"
+#include "database/sql_helpers.h"
 #include "foundation/common_helpers.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
@@ -111,14 +112,7 @@ QString CleanRegocnitionText(const QString& text)
 
 QString TreePathLikePattern(const QString& path, TDBDriver driver)
 {
-    QString pattern;
-    pattern.reserve(path.size() + 4);
-    for (const QChar c : path) {
-        if (c == u'!' || c == u'%' || c == u'_' || (c == u'[' && driver == dbdMSSQL))
-            pattern += u'!';
-        pattern += c;
-    }
-    return pattern + QStringLiteral("\\%");
+    return LikeLiteral(path, driver) + QStringLiteral("\\%");
 }
 
 void CreateItemRecognitionTable(TAdaptableDatabase& database)

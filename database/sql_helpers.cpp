@@ -148,6 +148,18 @@ QString QuotedSqlStr(const QString& text, TDBDriver driver)
     return quote + s + quote;
 }
 
+QString LikeLiteral(const QString& text, TDBDriver driver)
+{
+    QString pattern;
+    pattern.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == u'!' || c == u'%' || c == u'_' || (c == u'[' && driver == dbdMSSQL))
+            pattern += u'!';
+        pattern += c;
+    }
+    return pattern;
+}
+
 void EscapeSqlLiteral(QString& text, bool isLike, TDBDriver driver)
 {
     if (!isLike)

@@ -28,6 +28,10 @@ QString QuotedSqlStr(const QString& text, TDBDriver driver);
 // A plain comparison value is left as it is: QuotedSqlStr does the literal's own escaping.
 void EscapeSqlLiteral(QString& text, bool isLike, TDBDriver driver);
 
+// The text as a part of a LIKE pattern that matches it literally under "ESCAPE '!'": "!", "%"
+// and "_" (on SQL Server "[" too) get a "!" in front. The pattern travels as a parameter.
+QString LikeLiteral(const QString& text, TDBDriver driver);
+
 // A condition on one field with its value as a parameter: text "name=:parname" or
 // "name LIKE :parname", and the value to bind to `paramName`, typed as the field.
 struct TFieldCondition {
