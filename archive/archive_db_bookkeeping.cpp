@@ -23,6 +23,7 @@
 #include "database/field_attrs.h"
 #include "database/query_document.h"
 #include "database/sql_helpers.h"
+#include "foundation/comma_text.h"
 #include "foundation/common_helpers.h"
 #include "foundation/confirmations.h"
 #include "foundation/files/file_errors.h"
@@ -190,10 +191,11 @@ bool isProtectedField(const QString& fieldName)
     return TArchiveDB::FieldClass::IsReadonlyField(fieldName) || kProtected.contains(fieldName, Qt::CaseInsensitive);
 }
 
-// An eight-character date "DDMMYYYY" as "DD.MM.YYYY"; any other value unchanged.
+// An eight-digit date "DDMMYYYY" as "DD.MM.YYYY"; any other value unchanged, so that a date
+// written with separators ("05.03.24") stays readable.
 QString postingDateText(const QString& value)
 {
-    if (value.size() != 8)
+    if (value.size() != 8 || !std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return value;
     return value.left(2) + u'.' + value.mid(2, 2) + u'.' + value.mid(4);
 }
@@ -332,7 +334,7 @@ void BookkeepingRun::readExport()
         if (!m_lines.isEmpty())
             m_lines.removeFirst();
     } else {
-        m_columnNames = m_options.fieldNames.split(u',');
+        m_columnNames = SplitCommaText(m_options.fieldNames);
     }
     developerShows(m_columnNames.join(kCrLf));
 }
@@ -597,7 +599,8 @@ QString BookkeepingRun::column(const QStringList& values, int column, int index)
     if (column < 0)
         return {};
     if (column >= values.size())
-        throw EZeError(SafeFormat(LoadResString(rsExportLineTooShort), {index + 1, m_sourceFileName, column + 1}));
+        throw EZeError(SafeFormat(LoadResString(rsExportLineTooShort),
+                                  {index + (m_options.fieldNamesIn1Row ? 2 : 1), m_sourceFileName, column + 1}));
     return values.at(column);
 }
 
@@ -805,22 +808,32 @@ void TArchiveDB::SynchronizeWithBookkeeping(TBookkeepingSoftware bookSoftware, c
     query.Close();
     query.DisableControls();
     m_synchronizeWithBookkeepingRunning = true;
-    const auto restore = qScopeGuard([&] {
+    const auto restore = [&] {
         m_synchronizeWithBookkeepingRunning = false;
+        const auto enable = qScopeGuard([&query] { query.EnableControls(); });
         query.Close();
         query.SetSQL(savedSql);
-        query.EnableControls();
         if (!savedSql.isEmpty())
             query.Open();
-    });
-    if (!savedSql.isEmpty())
-        query.Open();
-
-    BookkeepingRun run(*this, bookSoftware, sourceFileName, sourceDescription, idFieldName, project, ini);
+    };
     try {
-        run.Run();
-    } catch (const RunCancelled&) {
+        if (!savedSql.isEmpty())
+            query.Open();
+        BookkeepingRun run(*this, bookSoftware, sourceFileName, sourceDescription, idFieldName, project, ini);
+        try {
+            run.Run();
+        } catch (const RunCancelled&) {
+        }
+    } catch (...) {
+        // The caller gets the first error.
+        try {
+            restore();
+        } catch (const EZeError& e) {
+            WriteErrorLog(QStringLiteral("TArchiveDB.SynchronizeWithBookkeeping: ") + e.message());
+        }
+        throw;
     }
+    restore();
 }
 
 } // namespace zv

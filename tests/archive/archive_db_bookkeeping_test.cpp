@@ -325,7 +325,7 @@ public:
     }
 
     // Voucher numbers from the first of the named columns.
-    static constexpr const char* kMappedIni = "[Options]\r\nFieldNames=Belegfeld 1,Buchungstext\r\n[Mapping]\r\n"
+    static constexpr const char* kMappedIni = "[Options]\r\nFieldNames=\"Belegfeld 1\",Buchungstext\r\n[Mapping]\r\n"
                                               "Belegfeld 1=docno\r\n";
     // A posting export as the bookkeeping program writes it, and its mapping.
     static constexpr const char* kHeader =
@@ -389,6 +389,8 @@ TEST_F(BookkeepingSync, FindsTheMappingIniAndAsksTheYear)
                                                                    QStringLiteral("DATEV"), QStringLiteral("docno")); }),
                   QString());
     }
+    // Beside the export before the common files folder, whose file would lack the voucher number.
+    write(place.config.CommonFilesPath + QStringLiteral("DATEV.ini"), "[Options]\r\n[Mapping]\r\nBuchungstext=name\r\n");
     writeIni(kMappedIni);
     EXPECT_EQ(raised([this] { synchronize(); }), QString());
 
@@ -431,7 +433,7 @@ TEST_F(BookkeepingSync, HeaderAndIdMappingAreChecked)
          QString(), "1;Miete"},
         {"docno\tname", "FieldNamesIn1Row=1\r\nFieldNameFormatZE=1\r\n[Mapping]\r\nname=docno", QString()},
         {"Belegfeld 1\tname", "FieldNamesIn1Row=1\r\nFieldNameFormatZE=1\r\n[Mapping]\r\nBelegfeld 1=docno", noId},
-        {"1\tMiete", "FieldNames=Belegfeld 1,Buchungstext\r\n[Mapping]\r\nBelegfeld 1=docno", QString()},
+        {"1\tMiete", "FieldNames=\"Belegfeld 1\",Buchungstext\r\n[Mapping]\r\nBelegfeld 1=docno", QString()},
     };
     const QString sqlBefore = archive->QueryDoc().SQL();
     for (const auto& c : cases) {
@@ -505,6 +507,13 @@ TEST_F(BookkeepingSync, TakesThePostingsIntoTheReceipts)
                                             QString(), QStringLiteral("Folgende Belege wurden im Archiv nicht gefunden:"),
                                             QStringLiteral("R-9\t08032024\tFehlt\t4910\t1200\t1,00\t")}));
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(log)});
+
+    // No to the question changes nothing and shows no summary.
+    place.ui.answer(mrNo);
+    EXPECT_EQ(raised([this] { synchronize(); }), QString());
+    EXPECT_EQ(place.ui.dialogs().size(), 4u);
+    EXPECT_DOUBLE_EQ(amount(1), 5.0);
+    EXPECT_TRUE(cell(1, "postingtxt").startsWith(QStringLiteral("05.03.2024")));
 }
 
 // Split postings: the head line names the split partner; for Lexware the following lines without
@@ -544,6 +553,7 @@ TEST_F(BookkeepingSync, SplitPostingsAndToggledAccounts)
                                                     "07.03.2024 Teil C:\r\n    1200 an 4400  70,00 EUR"));
 
     write(exportFile, QByteArray(kHeader).replace("ü", "\xfc") + "\tSH\r\n" +
+                          "L-2\t10032024\tMiete\t4930\t1200\t20,00\t\t\r\n" +
                           "L-4\t08032024\tBar\t4930\t1000\t10,00\t\t\r\n\t08032024\tFalsch\t4930\t\t10,00\t\t\r\n" +
                           "L-1\t09032024\tSammel\t0\t1200\t300,00\t\t\r\n");
     const size_t before = place.ui.dialogs().size();
@@ -551,6 +561,7 @@ TEST_F(BookkeepingSync, SplitPostingsAndToggledAccounts)
     EXPECT_EQ(raised([this] { synchronize(QStringLiteral("DATEV.ini"), TArchiveDB::bksLexware); }),
               QStringLiteral("Interner Fehler. splitNone"));
     EXPECT_EQ(place.ui.dialogs().size(), before + 1);
+    EXPECT_EQ(cell(2, "postingtxt"), QStringLiteral("10.03.2024 Miete:\r\n    4930 an 1200  20,00 EUR"));
     EXPECT_TRUE(cell(4, "postingtxt").isEmpty());
     EXPECT_TRUE(cell(1, "postingtxt").isEmpty());
 }
@@ -667,6 +678,20 @@ TEST_F(BookkeepingSync, ProtectedFieldsAndForeignReceiptsStayUnchanged)
     EXPECT_EQ(cell(1, "filename"), QStringLiteral("/akte/a.pdf"));
     EXPECT_EQ(cell(1, "doctype"), QStringLiteral("D"));
     EXPECT_EQ(place.ui.errorLogLines().size(), 6);
+
+    // Emptying the old posting texts passes over the foreign receipt; Cancel at its warning ends
+    // the run without summary.
+    setCell(2, "postingtxt", QStringLiteral("vorher"));
+    writeIni(kPostingIni);
+    writeExport(QString::fromUtf8(kHeader), {QStringLiteral("R-2\t05032024\tMiete\t4930\t1200\t9,00\t")});
+    place.ui.answer(mrYes);
+    place.ui.answer(mrCancel);
+    EXPECT_EQ(raised([this] { synchronize(); }), QString());
+    EXPECT_EQ(place.ui.dialogs().size(), 6u);
+    EXPECT_EQ(place.ui.dialogs().back().text,
+              QStringLiteral("Sie haben keine Berechtigung, dieses Dokument zu bearbeiten.\r\nR-2"));
+    EXPECT_EQ(cell(2, "postingtxt"), QStringLiteral("vorher"));
+    EXPECT_TRUE(isNull(2, "amount"));
 }
 
 // Bad values end the run with an error after the restore, the receipts before changed; the
@@ -681,9 +706,10 @@ TEST_F(BookkeepingSync, BadValuesAndCancelEndTheRun)
         const char* secondLine;
         QString error;
     } cases[] = {
-        {"R-2\t06032024", QStringLiteral("Die Zeile 2 der Datei \"%1\" hat keine Spalte 3.").arg(exportFile)},
+        {"R-2\t06032024", QStringLiteral("Die Zeile 3 der Datei \"%1\" hat keine Spalte 3.").arg(exportFile)},
         {"R-2\t31022024\t1,00", QStringLiteral("\"31.02.2024\" ist kein gültiges Datum.")},
-        {"R-2\t06032024\tviel", QString()},
+        {"R-2\t06032024\tviel",
+         QStringLiteral("Der Wert \"viel\" des Feldes \"amount\" kann nicht in eine Zahl umgewandelt werden.")},
     };
     const QString sqlBefore = archive->QueryDoc().SQL();
     for (const auto& c : cases) {
@@ -693,11 +719,7 @@ TEST_F(BookkeepingSync, BadValuesAndCancelEndTheRun)
         writeExport(QStringLiteral("Beleg\tDatum\tBetrag"),
                     {QStringLiteral("R-1\t05032024\t7,00"), QString::fromLatin1(c.secondLine)});
         const size_t before = place.ui.dialogs().size();
-        const QString error = raised([this] { synchronize(); });
-        if (c.error.isEmpty())
-            EXPECT_FALSE(error.isEmpty());
-        else
-            EXPECT_EQ(error, c.error);
+        EXPECT_EQ(raised([this] { synchronize(); }), c.error);
         EXPECT_EQ(place.ui.dialogs().size(), before);
         EXPECT_DOUBLE_EQ(amount(1), 7.0);
         EXPECT_DOUBLE_EQ(amount(2), 2.0);
@@ -705,18 +727,33 @@ TEST_F(BookkeepingSync, BadValuesAndCancelEndTheRun)
         EXPECT_TRUE(archive->QueryDoc().Active());
     }
 
+    // Cancelled in the check for multiple postings nothing changes; after the first posting line
+    // that receipt keeps its change.
     setCell(1, "amount", QVariant());
-    writeExport(QStringLiteral("Beleg\tDatum\tBetrag"), {QStringLiteral("R-1\t05032024\t7,00")});
-    place.ui.cancelProgressAtCheck(1);
+    setCell(2, "amount", QVariant());
+    writeExport(QStringLiteral("Beleg\tDatum\tBetrag"),
+                {QStringLiteral("R-1\t05032024\t7,00"), QStringLiteral("R-2\t05032024\t8,00")});
     const size_t before = place.ui.dialogs().size();
+    place.ui.cancelProgressAtCheck(1);
     EXPECT_EQ(raised([this] { synchronize(); }), QString());
-    EXPECT_EQ(place.ui.dialogs().size(), before);
     EXPECT_TRUE(isNull(1, "amount"));
+    place.ui.cancelProgressAtCheck(3);
+    EXPECT_EQ(raised([this] { synchronize(); }), QString());
+    EXPECT_DOUBLE_EQ(amount(1), 7.0);
+    EXPECT_TRUE(isNull(2, "amount"));
+    EXPECT_EQ(place.ui.dialogs().size(), before);
     ASSERT_FALSE(place.ui.progressWindows().empty());
     const test::ProgressRecord& progress = *place.ui.progressWindows().back();
     EXPECT_EQ(progress.request.topText, QStringLiteral("Datensynchronisierung DATEV \"2024\""));
     EXPECT_EQ(progress.request.bottomText, QStringLiteral("buchungen.txt öffnen"));
     EXPECT_TRUE(progress.request.showCancelButton);
+
+    // A search that cannot be opened again is reported, not fatal.
+    archive->QueryDoc().Close();
+    archive->QueryDoc().SetSQL(QStringLiteral("SELECT * FROM fehlt"));
+    place.ui.cancelProgressAtCheck(0);
+    EXPECT_FALSE(raised([this] { synchronize(); }).isEmpty());
+    EXPECT_EQ(archive->QueryDoc().SQL(), QStringLiteral("SELECT * FROM fehlt"));
 }
 
 // In an audit-proof archive a mapped revision field is written with its audit row; the receipt
