@@ -700,6 +700,22 @@ QString DecryptSetting(const QString& text, const QString& fileName, const QStri
     return plain;
 }
 
+namespace {
+const QLatin1String kEncipheredMarker("ENC:");
+}  // namespace
+
+QString EncipherMarked(const QString& text)
+{
+    return text.isEmpty() ? QString() : kEncipheredMarker + EncryptText(text);
+}
+
+QString DecipherMarkedSetting(const QString& value, const QString& fileName, const QString& key)
+{
+    if (!value.startsWith(kEncipheredMarker))
+        return value;
+    return DecryptSetting(value.mid(kEncipheredMarker.size()), fileName, key);
+}
+
 QString MD5HexOfFile(const QString& fileName)
 {
     TLbMD5 md5;

@@ -157,6 +157,16 @@ QString DecryptText(const QString& text, const QString& passPhrase = {}, bool ba
 // the key and the file, never the value.
 QString DecryptSetting(const QString& text, const QString& fileName, const QString& key);
 
+// A setting that older files hold in the clear and newer ones enciphered: EncryptText under the
+// default pass phrase behind the marker "ENC:", so that a reader tells the two forms apart. An
+// empty text stays empty (nothing to hide, and an empty value reads as empty either way).
+QString EncipherMarked(const QString& text);
+
+// The clear text of a setting written by EncipherMarked: a marked value is deciphered as
+// DecryptSetting does (raises ECipherException naming the key and the file, never the value);
+// a value without the marker is an older clear one and returned as it stands.
+QString DecipherMarkedSetting(const QString& value, const QString& fileName, const QString& key);
+
 // The MD5 digest of a file's bytes as 32 upper-case hexadecimal digits; raises EZeError naming
 // the file when it cannot be read.
 QString MD5HexOfFile(const QString& fileName);
