@@ -140,6 +140,20 @@ void TCustomImportSetting::ReadFromIni(const TCustomIniFile& ini, const QString&
 
 void TCustomImportSetting::WriteToIni(TCustomIniFile& ini, const QString& section) const
 {
+    QList<std::pair<QString, QString>> fields;
+    for (const QString& line : DefaultFields())
+        fields.append({kFieldPrefix + NameOfValueLine(line), ValueOfValueLine(line)});
+    // Every text is checked before the first write, so that a refused one never leaves the
+    // section half-written with its old default fields already deleted.
+    const QList<std::pair<QString, QString>> texts{
+        {kUsers, m_users}, {kComputer, m_computer}, {kArchive, m_archive},
+        {kMacroBeforeAppend, MacroBeforeAppend()}, {kMacroAfterAppend, MacroAfterAppend()},
+        {kMacroBeforePost, MacroBeforePost()}, {kMacroAfterPost, MacroAfterPost()},
+        {kBarcode, StackScan.Barcode}, {kStackMacro, StackScan.Macro}, {kStackMacroRes, StackScan.MacroRes},
+        {kAzureUrl, m_azureApiUrl}};
+    for (const auto& [key, value] : texts + fields)
+        CheckIniEntryWritable(section, key, value);
+
     ini.WriteBool(section, kShowDlg, ShowDlg());
     ini.WriteString(section, kUsers, m_users);
     ini.WriteString(section, kComputer, m_computer);
@@ -164,8 +178,8 @@ void TCustomImportSetting::WriteToIni(TCustomIniFile& ini, const QString& sectio
         if (isFieldKey(key))
             ini.DeleteKey(section, key);
     }
-    for (const QString& line : DefaultFields())
-        ini.WriteString(section, kFieldPrefix + NameOfValueLine(line), ValueOfValueLine(line));
+    for (const auto& [key, value] : fields)
+        ini.WriteString(section, key, value);
 }
 
 }  // namespace zv

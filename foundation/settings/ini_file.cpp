@@ -463,14 +463,17 @@ bool hasLineBreak(const QString& s)
     return s.contains(u'\n') || s.contains(u'\r');
 }
 
-// Names and values that would split the line or read back as something else are refused.
-void checkWritable(const QString& section, const QString& ident, const QString& value)
+}  // namespace
+
+void CheckIniEntryWritable(const QString& section, const QString& ident, const QString& value)
 {
     const QString key = ident.trimmed();
     const bool badKey = key.isEmpty() || key.contains(u'=') || key.startsWith(u';') || key.startsWith(u'[');
     if (badKey || section.trimmed().isEmpty() || hasLineBreak(section) || hasLineBreak(ident) || hasLineBreak(value))
         throw EIniFileError(SafeFormat(LoadResString(rsIniInvalidEntry), {section, ident}));
 }
+
+namespace {
 
 // A writer holds the lock file of a write-through file while it re-reads and saves, so that
 // writers in other objects or processes follow one after the other.
@@ -568,7 +571,7 @@ QDate TCustomIniFile::ReadDate(const QString& section, const QString& ident, con
 
 void TCustomIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
-    checkWritable(section, ident, value);
+    CheckIniEntryWritable(section, ident, value);
     IniWriteLock lock(d->fileName, d->mode == Mode::WriteThrough);
     d->refreshIfChanged();
 

@@ -17,6 +17,11 @@ public:
     using EZeError::EZeError;
 };
 
+// Raises EIniFileError ("Ungültiger Eintrag …") for a name or value that a write would refuse: an
+// empty section or key, a key with "=" or beginning with ";" or "[", a line break anywhere. Lets a
+// caller check a group of entries before it writes the first.
+void CheckIniEntryWritable(const QString& section, const QString& ident, const QString& value);
+
 // Text encoding of an INI file, detected as for every outside text file (DetectTextEncoding).
 using TIniEncoding = TTextEncoding;
 

@@ -304,6 +304,14 @@ TEST_F(CustomImportSetting, FieldKeys)
     const QStringList lines = ini->GetStrings();
     EXPECT_EQ(lines.filter(QRegularExpression("^(Field|Scanner)", QRegularExpression::CaseInsensitiveOption)),
               (QStringList{"Fieldx=1", "Scanner=WIA", "Field_Amount=10", "Field_betrag=2", "Field_Datum={Date}"}));
+
+    // A value the file cannot hold is refused before anything is written: the stored default
+    // fields stay.
+    const QStringList before = ini->GetStrings();
+    s.SetDefaultFieldValue("Notiz", "zwei\nZeilen");
+    s.SetMacroAfterPost("{Other}");
+    EXPECT_THROW(s.WriteToIni(*ini, kSection), EIniFileError);
+    EXPECT_EQ(ini->GetStrings(), before);
 }
 
 // The service key is stored enciphered behind its marker; a clear key of an older file is read
