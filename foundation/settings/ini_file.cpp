@@ -209,6 +209,7 @@ struct TCustomIniFile::Private {
     void insertLine(int index, const QString& text);
     void removeLines(int first, int count);
     void noteText(const QString& text);
+    void reencode(TIniEncoding to);
     void changed();
     QByteArray serialize() const;
 };
@@ -409,11 +410,18 @@ void TCustomIniFile::Private::noteText(const QString& text)
     if (encoding != TIniEncoding::Ansi || fitsAnsi(text))
         return;
     // The value does not fit Windows-1252: the whole file becomes UTF-8 with byte-order mark.
-    encoding = TIniEncoding::Utf8;
+    reencode(TIniEncoding::Utf8);
+}
+
+// Every line is written again from its text; the stray byte of a UTF-16 file goes.
+void TCustomIniFile::Private::reencode(TIniEncoding to)
+{
+    encoding = to;
     for (Line& l : lines) {
         l.raw.clear();
         l.hasRaw = false;
     }
+    oddTrailingByte.clear();
 }
 
 void TCustomIniFile::Private::setLineText(int index, const QString& text)
@@ -522,6 +530,16 @@ const QString& TCustomIniFile::FileName() const
 TIniEncoding TCustomIniFile::Encoding() const
 {
     return d->encoding;
+}
+
+void TCustomIniFile::SetEncoding(TIniEncoding encoding)
+{
+    IniWriteLock lock(d->fileName, d->mode == Mode::WriteThrough);
+    d->refreshIfChanged();
+    if (d->encoding == encoding)
+        return;
+    d->reencode(encoding);
+    d->changed();
 }
 
 bool TCustomIniFile::SectionExists(const QString& section) const

@@ -50,6 +50,9 @@ public:
     const QString& FileName() const;
     // The encoding the next save writes.
     TIniEncoding Encoding() const;
+    // Makes the next save write the whole file in `encoding` (a file some program must find in
+    // one encoding). Nothing changes when the file is in it already.
+    void SetEncoding(TIniEncoding encoding);
 
     // Whether the section exists.
     bool SectionExists(const QString& section) const;

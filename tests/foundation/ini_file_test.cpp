@@ -134,6 +134,25 @@ TEST_F(IniFileTest, AnsiFileBecomesUtf8OnlyWhenAValueDoesNotFit)
     EXPECT_EQ(TMemIniFile(file).ReadString(QStringLiteral("S"), QStringLiteral("A"), {}), QStringLiteral("ä€"));
 }
 
+// A file that must be UTF-8 is rewritten whole in it, untouched lines included; a file already
+// in the encoding is not written at all.
+TEST_F(IniFileTest, SetEncodingRewritesEveryLine)
+{
+    const QString file = path(QStringLiteral("status.ini"));
+    writeBytes(file, "[S]\r\nA=\xE4\r\n;K\xF6ln\r\n");
+    TMemIniFile ini(file);
+    ini.SetEncoding(TIniEncoding::Utf8);
+    ini.UpdateFile();
+    EXPECT_EQ(readBytes(file), QByteArray("\xEF\xBB\xBF") + QByteArray("[S]\r\nA=ä\r\n;Köln\r\n"));
+
+    writeBytes(file, "[S]\nA=\xC3\xA4\n");
+    TMemIniFile same(file);
+    same.SetEncoding(TIniEncoding::Utf8NoMark);
+    QFile::remove(file);
+    same.UpdateFile();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
 // What Linux editors write: UTF-8 without mark. It reads as UTF-8, and a save keeps the untouched
 // lines' bytes and writes the changed ones as UTF-8 again, without a mark, however often it runs.
 TEST_F(IniFileTest, Utf8WithoutMarkIsReadAndKeptAsUtf8)
