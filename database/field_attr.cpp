@@ -88,10 +88,10 @@ const QString kResStrPrefix = QStringLiteral("{resstr:");
 
 QString EditStyleDescription(TDbEditStyle style)
 {
-    const EditStyleInfo& info = styleInfo(style);
-    if (!info.description)
-        throw EZeError(SafeFormat(LoadResString(rsEditStyleNoDescription), {static_cast<int>(style)}));
-    return LoadResString(*info.description);
+    const auto ordinal = static_cast<size_t>(style);
+    if (ordinal >= kEditStyles.size() || !kEditStyles[ordinal].description)
+        throw EZeError(LoadResString(rsInvalidEditStyle));
+    return LoadResString(*kEditStyles[ordinal].description);
 }
 
 bool HasPickListStyle(TDbEditStyle style)

@@ -62,15 +62,16 @@ ZV_RESTEXT(rsPickListNotWritten, "Die Auswahlliste \"%s\" konnte nicht gespeiche
 ZV_RESTEXT(rsPickListIndexOutOfRange, "Listenindex überschreitet das Maximum (%d).");
 ZV_RESTEXT(rsOutlookNotAvailable, "Outlook ist auf diesem System nicht verfügbar.");
 ZV_RESTEXT(rsContactSourceMissing, "Die Kontaktquelle ist auf diesem System nicht verfügbar.");
-ZV_RESTEXT(rsEditStyleNoDescription, "Interner Fehler: die Feldart %d hat keine Beschreibung.");
+ZV_RESTEXT(rsInvalidEditStyle, "Enwickler: Invalid TDbEditStyle in zelayout.GetEditStyleDescription");
 
 // Letter case a field forces on its values (the ordinal is stored in "zecase").
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 // The letter case of a stored ordinal; ecNormal for an unknown one.
 TEditCharCase CharCaseFromOrdinal(int ordinal);
 
-// The description of an edit style ("Eingabefeld mit Liste"). Raises EZeError for a style that
-// has none (dbesContactsEx).
+// The description of an edit style ("Eingabefeld mit Liste"). Raises EZeError
+// "Enwickler: Invalid TDbEditStyle in zelayout.GetEditStyleDescription" for a style that has
+// none (dbesContactsEx) and for a value outside the enumeration.
 QString EditStyleDescription(TDbEditStyle style);
 
 // Styles that show a pick list, and those whose pick list is a tree.

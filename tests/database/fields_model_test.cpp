@@ -113,7 +113,14 @@ TEST_F(FieldsModel, EditStylesAndMacroAttributes)
 {
     EXPECT_EQ(EditStyleDescription(dbesTreeComboList), QStringLiteral("Nur Auswahl aus strukturierter Liste"));
     EXPECT_EQ(EditStyleDescription(dbesCalcEdit), QStringLiteral("Eingabefeld mit Rechner"));
-    EXPECT_THROW(EditStyleDescription(dbesContactsEx), EZeError);
+    for (const int style : {int(dbesContactsEx), int(dbesCalcEdit) + 1}) {
+        try {
+            EditStyleDescription(static_cast<TDbEditStyle>(style));
+            ADD_FAILURE() << style;
+        } catch (const EZeError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Enwickler: Invalid TDbEditStyle in zelayout.GetEditStyleDescription"));
+        }
+    }
     for (int s = dbesEdit; s <= dbesCalcEdit; ++s) {
         const auto style = static_cast<TDbEditStyle>(s);
         const bool pick = s == dbesCombo || s == dbesComboList || s == dbesTreeCombo || s == dbesTreeComboList
