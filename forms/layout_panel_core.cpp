@@ -10,11 +10,14 @@
 #include "forms/ze_lay_control.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/platform/accounts.h"
+#include "foundation/res_text.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
 
 namespace zv {
+
+ZV_RESTEXT(rsLayoutInvalidType, "ungültiger Typ \"%s\"");
 
 namespace {
 

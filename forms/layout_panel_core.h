@@ -23,7 +23,6 @@
 #include <QString>
 
 #include "foundation/colour_text.h"
-#include "foundation/res_text.h"
 #include "foundation/ui/form_settings.h"
 
 namespace zv {
@@ -31,8 +30,6 @@ namespace zv {
 class TCustomIniFile;
 class TDataSource;
 class TZeLayControl;
-
-ZV_RESTEXT(rsLayoutInvalidType, "ungültiger Typ \"%s\"");
 
 // Whose fields a panel shows.
 enum TLayoutDataSource { ldsDocument, ldsContact };

@@ -54,7 +54,7 @@ protected:
 // values. The file is UTF-8 afterwards, whatever it was before.
 TEST_F(SearchValuesTest, ValuesSurvivePerDatabase)
 {
-    const QString ini = dir.filePath(QStringLiteral("dbstatus.ini"));
+    const QString ini = dir.filePath(QLatin1String(kSearchValuesFileName));
     writeBytes(ini, "[Archiv2.zvdb]\r\nproject_SearchFields_10_1=Alt\xE4\r\n"
                     "[Archiv1.zvdb]\r\nname_SearchFields_10_2=alt\r\n");
     const TSearchValueLocation first{ini, QStringLiteral("/daten/Archiv1.zvdb"), QStringLiteral("Software\\Zevara"), false};
