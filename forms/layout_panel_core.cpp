@@ -111,6 +111,14 @@ auto saveOrder(const TLayoutControlEntry& c)
 TLayoutPanelCore::TLayoutPanelCore() = default;
 TLayoutPanelCore::~TLayoutPanelCore() = default;
 
+bool TLayoutPanelCore::CompleteFieldDescription(TZeLayControl& control)
+{
+    if (!OnGetControlProperties)
+        return false;
+    OnGetControlProperties(*this, control);
+    return true;
+}
+
 int TLayoutPanelCore::ScaleToMonitor(int value, int designPixelsPerInch) const
 {
     const int design = designPixelsPerInch != 0 ? designPixelsPerInch : PixelsPerInch;

@@ -22,6 +22,7 @@
 #include <QSize>
 #include <QString>
 
+#include "forms/ze_lay_control.h"
 #include "foundation/colour_text.h"
 #include "foundation/ui/form_settings.h"
 
@@ -29,7 +30,6 @@ namespace zv {
 
 class TCustomIniFile;
 class TDataSource;
-class TZeLayControl;
 
 // Whose fields a panel shows.
 enum TLayoutDataSource { ldsDocument, ldsContact };
@@ -73,7 +73,7 @@ struct TLayoutSectionContent {
     QList<std::pair<QString, QString>> controlLines;
 };
 
-class TLayoutPanelCore {
+class TLayoutPanelCore : public TLayoutContainer {
 public:
     using TPanelEvent = std::function<void(TLayoutPanelCore& sender)>;
     using TFileNameEvent = std::function<void(TLayoutPanelCore& sender, QString& layoutFileName)>;
@@ -130,6 +130,9 @@ public:
     // The value at the design resolution (PixelsPerInch when `designPixelsPerInch` is 0) in
     // pixels of the monitor, rounded to the nearest integer.
     int ScaleToMonitor(int value, int designPixelsPerInch = 0) const;
+    int ScaleDesignToMonitor(int value) const override { return ScaleToMonitor(value); }
+    // Asks OnGetControlProperties; false without a handler.
+    bool CompleteFieldDescription(TZeLayControl& control) override;
 
     // The data source a source word stands for ("doc", "appl", "contact", without case); null
     // for any other word.

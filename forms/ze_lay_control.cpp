@@ -4,7 +4,6 @@
 #include <QObject>
 
 #include "forms/layout_line.h"
-#include "forms/layout_panel_core.h"
 
 namespace zv {
 
@@ -20,11 +19,11 @@ int positionInt(const QString& text, int def)
 
 }  // namespace
 
-TZeLayControl::TZeLayControl(TLayoutPanelCore* parentContainer) : m_parentContainer(parentContainer) {}
+TZeLayControl::TZeLayControl(TLayoutContainer* parentContainer) : m_parentContainer(parentContainer) {}
 
 void TZeLayControl::reset()
 {
-    TLayoutPanelCore* panel = m_parentContainer;
+    TLayoutContainer* panel = m_parentContainer;
     *this = TZeLayControl(panel);
 }
 
@@ -43,10 +42,10 @@ void TZeLayControl::ParseLayoutLine(const QString& line)
     m_iniTop = at(4);
     m_iniWidth = at(5);
     m_iniHeight = at(6);
-    m_left = m_parentContainer->ScaleToMonitor(positionInt(m_iniLeft, 0));
-    m_top = m_parentContainer->ScaleToMonitor(positionInt(m_iniTop, 0));
-    m_width = m_parentContainer->ScaleToMonitor(positionInt(m_iniWidth, 0));
-    m_height = m_parentContainer->ScaleToMonitor(positionInt(m_iniHeight, 0));
+    m_left = m_parentContainer->ScaleDesignToMonitor(positionInt(m_iniLeft, 0));
+    m_top = m_parentContainer->ScaleDesignToMonitor(positionInt(m_iniTop, 0));
+    m_width = m_parentContainer->ScaleDesignToMonitor(positionInt(m_iniWidth, 0));
+    m_height = m_parentContainer->ScaleDesignToMonitor(positionInt(m_iniHeight, 0));
     if (m_iniLeft == QLatin1String("-1"))
         m_align = alClient;
     m_text = at(7);
@@ -60,9 +59,7 @@ void TZeLayControl::ParseLayoutLine(const QString& line)
     m_fieldMissing = false;
     if (m_dbField.isEmpty())
         return;
-    if (m_parentContainer->OnGetControlProperties)
-        m_parentContainer->OnGetControlProperties(*m_parentContainer, *this);
-    else
+    if (!m_parentContainer->CompleteFieldDescription(*this))
         m_fieldMissing = true;
 }
 

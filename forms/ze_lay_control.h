@@ -17,6 +17,18 @@ class QObject;
 namespace zv {
 
 class TLayoutPanelCore;
+class TZeLayControl;
+
+// What a description asks of the panel it belongs to: the scaling of its coordinates to the
+// monitor and the owner's word on its field.
+class TLayoutContainer {
+public:
+    virtual ~TLayoutContainer() = default;
+    // A coordinate of the layout file at the monitor's resolution.
+    virtual int ScaleDesignToMonitor(int value) const = 0;
+    // Lets the owner complete the description of a field line; false when nobody answers.
+    virtual bool CompleteFieldDescription(TZeLayControl& control) = 0;
+};
 
 // Alignment of a layout control in its panel: none, stacked from the top, or filling the rest.
 enum TLayoutAlign { alNone, alTop, alClient };
@@ -27,7 +39,7 @@ inline constexpr char kLayoutComponentPrefix[] = "ZeLayCompo_";
 class TZeLayControl {
 public:
     // A description for the panel; without a panel it parses nothing.
-    explicit TZeLayControl(TLayoutPanelCore* parentContainer);
+    explicit TZeLayControl(TLayoutContainer* parentContainer);
 
     // Resets every field to its default (texts empty, tag 501, numbers 0, no alignment, Visible
     // and AllowEdit true, every other flag false, edit style dbesEdit), then stores positions
@@ -41,7 +53,7 @@ public:
     // True when the owner does not know the field or hides it.
     bool InactiveInDesigner() const { return m_fieldMissing || !m_visible; }
 
-    TLayoutPanelCore* ParentContainer() const { return m_parentContainer; }
+    TLayoutContainer* ParentContainer() const { return m_parentContainer; }
 
     // Positions of the line.
     const QString& CompoType() const { return m_compoType; }
@@ -91,7 +103,7 @@ private:
     friend class TLayoutPanelCore;  // hands the owner a description of one field
     void reset();
 
-    TLayoutPanelCore* m_parentContainer;
+    TLayoutContainer* m_parentContainer;
     QString m_compoType;
     int m_compoTypeNo = 501;
     int m_left = 0;
