@@ -269,9 +269,9 @@ void TLayoutPanelCore::UpdateLayoutSource()
         const int tag = description.CompoTypeNo();
         if (tag == kTagOwnerComponent || tag > 199 || !IsKnownLayoutTag(tag))
             continue;
-        const QString coords = QStringList{description.IniLeft(), description.IniTop(), description.IniWidth(),
-                                           description.IniHeight()}
-                                   .join(QLatin1Char(','));
+        // Joined by the line's own rules, so a hand-quoted coordinate keeps its quotes.
+        const QString coords = JoinLayoutValues(
+            {description.IniLeft(), description.IniTop(), description.IniWidth(), description.IniHeight()});
         const QString line = CreateIniProperties(tag, description.DBFieldName(), coords, description.Transparent(),
                                                  description.GroupHeader());
         if (!line.isEmpty())
@@ -317,18 +317,24 @@ bool TLayoutPanelCore::LoadFormProperties(QSize& ownerSize)
         return false;
     ReadLayoutOptions(ini);
     const int formPixelsPerInch = ini.ReadInteger(kDesignedPixelsPerInch, OwnerName, kDefaultPixelsPerInch);
+    // A stored resolution of 0 or below leaves the size as stored.
+    const auto scaled = [&](int value) {
+        return formPixelsPerInch > 0 ? ScaleToMonitor(value, formPixelsPerInch) : value;
+    };
     const QSize before = ownerSize;
     const int width = ini.ReadInteger(OwnerName, QStringLiteral("Width"), 0);
     if (width > 0)
-        ownerSize.setWidth(ScaleToMonitor(width, formPixelsPerInch));
+        ownerSize.setWidth(scaled(width));
     const int height = ini.ReadInteger(OwnerName, QStringLiteral("Height"), 0);
     if (height > 0)
-        ownerSize.setHeight(ScaleToMonitor(height, formPixelsPerInch));
+        ownerSize.setHeight(scaled(height));
     return ownerSize != before;
 }
 
 TLayoutSectionContent TLayoutPanelCore::ReadLayout()
 {
+    if (LayoutSource == lsDatabase)
+        return {};
     CheckFileExists(LayoutFileName);
     const TMemIniFile ini(LayoutFileName);
     ReadLayoutOptions(ini);

@@ -180,7 +180,7 @@ public:
 
     // The file half of loading: the options, AutoAlign (the section's "AutoAlign", the current
     // value as default) and the section. Raises EZeError "Die Datei "%s" wurde nicht gefunden."
-    // when the layout file does not exist.
+    // when the layout file does not exist. Nothing (an empty section) for lsDatabase.
     TLayoutSectionContent ReadLayout();
 
     // The steps of loading and saving: "Options", the design resolution and the build number

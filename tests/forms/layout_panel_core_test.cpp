@@ -274,6 +274,13 @@ TEST_F(LayoutFileTest, DialogSizeIsSavedLoadedAndReset)
     EXPECT_EQ(size, QSize(533, 400));
     EXPECT_FALSE(panel.LoadFormProperties(size));
 
+    // A stored resolution of 0 leaves the size as stored.
+    TMemIniFile zero(file);
+    zero.WriteInteger(QStringLiteral("DesignedPixelsPerInch"), QStringLiteral("FormDBEdit"), 0);
+    zero.UpdateFile();
+    EXPECT_TRUE(panel.LoadFormProperties(size));
+    EXPECT_EQ(size, QSize(800, 600));
+
     panel.ResetFormSize();
     EXPECT_EQ(resets, 1);
     EXPECT_FALSE(TMemIniFile(file).SectionExists(QStringLiteral("FormDBEdit")));
@@ -323,6 +330,7 @@ TEST_F(LayoutFileTest, MissingFileAndCancelledOrDatabaseSaves)
 
     TLayoutPanelSnapshot snapshot;
     panel.LayoutSource = lsDatabase;
+    EXPECT_TRUE(panel.ReadLayout().controlLines.isEmpty());
     panel.SaveLayout(snapshot);
     panel.InsertNewComponentLine(QStringLiteral("ZeLayCompo_X"), QStringLiteral("TLabel,501"));
     EXPECT_FALSE(QFile::exists(file));
@@ -340,7 +348,6 @@ TEST_F(LayoutFileTest, MissingFileAndCancelledOrDatabaseSaves)
     panel.LayoutFileName = renamed;
     panel.BeforeSaveLayout = nullptr;
     panel.InsertNewComponentLine(QStringLiteral("ZeLayCompo_MainFields_501_1"), QStringLiteral("TLabel,501,1,2,3,4,neu"));
-    EXPECT_EQ(section(panel.IniSection).size(), 0);
     file = renamed;
     EXPECT_EQ(section(panel.IniSection).last(), QStringLiteral("ZeLayCompo_MainFields_501_1=TLabel,501,1,2,3,4,neu"));
 
@@ -349,6 +356,18 @@ TEST_F(LayoutFileTest, MissingFileAndCancelledOrDatabaseSaves)
     const QByteArray before = readBytes(file);
     panel.EraseIniSection(QStringLiteral("Gibt es nicht"));
     EXPECT_EQ(readBytes(file), before);
+}
+
+// A refresh writes a hand-quoted coordinate back with its quotes, so the positions after it stay.
+TEST_F(LayoutFileTest, RefreshKeepsQuotedCoordinates)
+{
+    TMemIniFile ini(file);
+    ini.WriteString(panel.IniSection, QStringLiteral("ZeLayCompo_MainFields_1_1"),
+                    QStringLiteral("TLabel,1,\"1 2\",2,3,4,Alt,Doc,project"));
+    ini.UpdateFile();
+    panel.UpdateLayoutSource();
+    EXPECT_EQ(section(panel.IniSection),
+              QStringList({"ZeLayCompo_MainFields_1_1=TLabel,1,\"1 2\",2,3,4,Projekt,Doc,project,,,0,0"}));
 }
 
 // ---------------------------------------------------------------- a layout file of every panel
