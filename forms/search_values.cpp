@@ -26,7 +26,8 @@ void storeInFile(const TSearchValueLocation& location, const std::vector<TSearch
 {
     TMemIniFile ini(location.iniFileName);
     const QString section = QFileInfo(location.dbFileName).fileName();
-    for (auto it = values.begin(); it != values.end(); ++it) {
+    // Last control first, as the panel hands its children over while it frees them.
+    for (auto it = values.rbegin(); it != values.rend(); ++it) {
         if (!IsLayoutComponent(it->componentName))
             continue;
         const QString key = StoredValueKey(it->fieldName, it->componentName);
@@ -58,7 +59,8 @@ void storeInRegistry(const TSearchValueLocation& location, const std::vector<TSe
     TZeRegistry reg(HKEY_CURRENT_USER, true);
     if (!reg.OpenKey(location.registryPath, true))
         return;
-    for (auto it = values.begin(); it != values.end(); ++it) {
+    // Last control first, as the panel hands its children over while it frees them.
+    for (auto it = values.rbegin(); it != values.rend(); ++it) {
         if (!IsLayoutComponent(it->componentName))
             continue;
         const QString name = StoredValueKey(it->fieldName, it->componentName);
