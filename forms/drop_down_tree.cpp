@@ -67,10 +67,7 @@ void TDropDownTree::Reset()
 
 void TDropDownTree::LoadItems(const QString& fileName)
 {
-    const QStringList lines = ReadAnsiTextLines(fileName);
-    OriItems.Clear();
-    for (const QString& line : lines)
-        OriItems.Add(line);
+    OriItems.Assign(ReadAnsiTextLines(fileName));
     OriItems.Sort(slsoAscend);
     Reset();
 }

@@ -30,6 +30,14 @@ int TPickLines::IndexOf(const QString& text) const
     return -1;
 }
 
+void TPickLines::Assign(const QStringList& texts)
+{
+    m_entries.clear();
+    m_entries.reserve(size_t(texts.size()));
+    for (const QString& text : texts)
+        m_entries.push_back({text, nullptr});
+}
+
 QStringList TPickLines::Texts() const
 {
     QStringList texts;

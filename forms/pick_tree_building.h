@@ -27,6 +27,8 @@ public:
     TPickItemEx* Objects(int index) const { return m_entries.at(size_t(index)).item; }
     void Add(const QString& line, TPickItemEx* item = nullptr) { m_entries.push_back({line, item}); }
     void Clear() { m_entries.clear(); }
+    // Replaces the lines by the texts, without items.
+    void Assign(const QStringList& texts);
     // The first line equal to the text without case; -1 when there is none.
     int IndexOf(const QString& text) const;
     // All lines in order.

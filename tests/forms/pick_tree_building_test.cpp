@@ -7,14 +7,6 @@
 namespace zv {
 namespace {
 
-TPickLines linesOf(const QStringList& texts)
-{
-    TPickLines lines;
-    for (const QString& text : texts)
-        lines.Add(text);
-    return lines;
-}
-
 // The tree as text: siblings joined by ",", children in parentheses ("A(B,D),E").
 QString shape(const TPickTree& tree, int parent = -1)
 {
@@ -77,7 +69,9 @@ TEST(PickTreeBuilding, StructureFollowsTheOrderAndDepthOfTheLines)
     };
     for (const StructureCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const TPickTree tree = BuildPickTree(linesOf(c.lines), c.options);
+        TPickLines lines;
+        lines.Assign(c.lines);
+        const TPickTree tree = BuildPickTree(lines, c.options);
         EXPECT_EQ(shape(tree).toStdString(), c.expected.toStdString());
         EXPECT_EQ(tree.InvalidLevel, c.invalidLevel);
         // Node i in tree order shows line i, after the first node when there is one.
