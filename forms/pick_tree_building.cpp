@@ -13,6 +13,8 @@ int countDelimiters(const QString& line, const QString& delimiter)
 {
     if (delimiter.isEmpty())
         return 0;
+    if (delimiter.size() == 1)
+        return int(line.count(delimiter.front()));
     int count = 0;
     for (qsizetype at = line.indexOf(delimiter); at >= 0; at = line.indexOf(delimiter, at + delimiter.size()))
         ++count;

@@ -30,11 +30,11 @@ TPickTreeItem* TPickTreeItem::Of(QTreeWidgetItem* item)
 TPickTree FillPickTree(QTreeWidget& widget, const TPickLines& lines, const TPickTreeOptions& options,
                        const TSvgImageList* images, bool checkBoxes, std::vector<TPickTreeItem*>& nodes)
 {
-    TPickTree tree = BuildPickTree(lines, options);
     const bool updates = widget.updatesEnabled();
     widget.setUpdatesEnabled(false);
     widget.clear();
     nodes.clear();
+    TPickTree tree = BuildPickTree(lines, options);
     nodes.reserve(tree.Nodes.size());
     const bool withImages = tree.HasImage && images;
     QList<QTreeWidgetItem*> topLevel;
