@@ -6,14 +6,13 @@
 
 #include "archive/text_file_lines.h"
 #include "forms/pick_tree_items.h"
-#include "forms/tree_combo_box.h"
 #include "forms/tree_combo_keys.h"
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
 
 namespace zv {
 
-TDropDownTree::TDropDownTree(TCustomTreeComboBox* box) : QTreeWidget(box), m_box(box)
+TDropDownTree::TDropDownTree(TTreeComboHost* box) : QTreeWidget(box->HostWidget()), m_box(box)
 {
     // A window of its own above the others that never takes the focus from the box.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
@@ -34,7 +33,7 @@ TDropDownTree::TDropDownTree(TCustomTreeComboBox* box) : QTreeWidget(box), m_box
         colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
     setPalette(colours);
     m_delegate = new TPickItemDelegate(this);
-    resize(box->width(), 240);
+    resize(box->HostWidget()->width(), 240);
     setEnabled(false);
 }
 
@@ -60,7 +59,7 @@ void TDropDownTree::Reset()
     try {
         FillPickTree(*this, OriItems, options, ImagesEx, checkBoxes, m_nodes);
     } catch (const EZeError&) {
-        m_box->update();
+        m_box->HostWidget()->update();
         throw;
     }
 }
@@ -119,8 +118,9 @@ void TDropDownTree::Open()
 {
     const int rowHeight = topLevelItemCount() > 0 ? sizeHintForRow(0) : 0;
     const int clientHeight = DropDownClientHeight(OriItems.Count(), m_dropDownCount, rowHeight);
-    const QPoint corner = m_box->mapToGlobal(QPoint(0, m_box->height()));
-    setGeometry(corner.x(), corner.y(), m_box->width(), clientHeight + 2 * frameWidth());
+    const QWidget* box = m_box->HostWidget();
+    const QPoint corner = box->mapToGlobal(QPoint(0, box->height()));
+    setGeometry(corner.x(), corner.y(), box->width(), clientHeight + 2 * frameWidth());
     setEnabled(true);
     show();
     // Every press outside the tree closes it, as long as it is open.
@@ -231,8 +231,9 @@ void TDropDownTree::mousePressEvent(QMouseEvent* event)
         m_box->CloseTree();
         return;
     }
-    if (!m_box->hasFocus() && m_box->isEnabled() && m_box->isVisible())
-        m_box->setFocus(Qt::MouseFocusReason);
+    QWidget* box = m_box->HostWidget();
+    if (!box->hasFocus() && box->isEnabled() && box->isVisible())
+        box->setFocus(Qt::MouseFocusReason);
     try {
         QTreeWidgetItem* hit = nullptr;
         switch (hitArea(pos, &hit)) {
@@ -245,7 +246,7 @@ void TDropDownTree::mousePressEvent(QMouseEvent* event)
         case HitArea::CheckBox:
             hit->setCheckState(0, hit->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
             setCurrentItem(hit);
-            m_box->pick(hit, this);
+            m_box->PickFromTree(hit, this);
             return;
         case HitArea::Item:
             break;
@@ -254,13 +255,13 @@ void TDropDownTree::mousePressEvent(QMouseEvent* event)
             if (hit->checkState(0) != Qt::Checked)
                 hit->setCheckState(0, Qt::Checked);
             setCurrentItem(hit);
-            m_box->pick(hit, this);
+            m_box->PickFromTree(hit, this);
             m_box->CloseTree();
             return;
         }
         m_basePress = true;
         QTreeWidget::mousePressEvent(event);
-        m_box->pick(hit, this);
+        m_box->PickFromTree(hit, this);
         if (!(m_multiSelect && event->modifiers().testFlag(Qt::ControlModifier)))
             m_box->CloseTree();
     } catch (const EZeError& e) {

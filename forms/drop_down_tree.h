@@ -10,10 +10,19 @@
 
 namespace zv {
 
-class TCustomTreeComboBox;
 class TPickItemDelegate;
 class TPickTreeItem;
 class TSvgImageList;
+
+// What the drop-down tree needs of the box that owns it: the box as a widget (placement, focus,
+// repaint), closing, and taking a node the user clicked.
+class TTreeComboHost {
+public:
+    virtual ~TTreeComboHost() = default;
+    virtual QWidget* HostWidget() = 0;
+    virtual void CloseTree() = 0;
+    virtual void PickFromTree(QTreeWidgetItem* node, QObject* sender) = 0;
+};
 
 // The pop-up tree of a tree combo box. A separate top-level window that stays above the others
 // and never takes the keyboard focus: keys stay with the box. Closed it is hidden and disabled.
@@ -22,7 +31,7 @@ class TDropDownTree : public QTreeWidget {
     Q_OBJECT
 public:
     // The tree of the box; the box owns it.
-    explicit TDropDownTree(TCustomTreeComboBox* box);
+    explicit TDropDownTree(TTreeComboHost* box);
     ~TDropDownTree() override;
 
     // The pick list's lines, with the items of an extended list (owned by the list's owner).
@@ -97,7 +106,7 @@ private:
     enum class HitArea { None, Branch, CheckBox, Item };
     HitArea hitArea(const QPoint& viewportPos, QTreeWidgetItem** hit) const;
 
-    TCustomTreeComboBox* m_box;
+    TTreeComboHost* m_box;
     TPickItemDelegate* m_delegate = nullptr;
     QString m_delimiter = QStringLiteral("\\");
     QString m_separator = QStringLiteral("; ");

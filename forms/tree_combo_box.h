@@ -62,7 +62,7 @@ using TItemChangeEvent = std::function<void(QObject* sender, const QString& sele
 using TKeyDownEvent = std::function<void(int& key, Qt::KeyboardModifiers modifiers)>;
 
 // What both tree combo boxes share.
-class TCustomTreeComboBox : public QLineEdit {
+class TCustomTreeComboBox : public QLineEdit, private TTreeComboHost {
     Q_OBJECT
 public:
     ~TCustomTreeComboBox() override;
@@ -101,7 +101,7 @@ public:
     // focuses the box first when it can take the focus.
     void ToggleTree();
     // Closes an open tree.
-    void CloseTree();
+    void CloseTree() override;
     bool IsTreeOpen() const { return m_tree->IsOpen(); }
 
     // The clock of the csDropDownList search (tests give their own).
@@ -122,7 +122,8 @@ protected:
     void setEditedText(const QString& text);
 
 private:
-    friend class TDropDownTree;
+    QWidget* HostWidget() override { return this; }
+    void PickFromTree(QTreeWidgetItem* node, QObject* sender) override { pick(node, sender); }
 
     // Makes the node current (selected alone in row multi-selection) and picks it.
     void pickNode(QTreeWidgetItem* node, QObject* sender);
