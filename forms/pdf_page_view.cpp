@@ -148,6 +148,27 @@ void PdfPageView::SetContent(Content content)
     if (m_images.contains(0))
         emit PageShown(0);
     scheduleRender();
+    if (!m_content.pageSizesExact)
+        readPageSizes();
+}
+
+void PdfPageView::readPageSizes()
+{
+    std::shared_ptr<PdfDocument> document = m_content.document;
+    auto* watcher = new QFutureWatcher<QList<QSizeF>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, document] {
+        watcher->deleteLater();
+        if (document != m_content.document)
+            return;
+        m_content.pageSizesExact = true;
+        const QList<QSizeF> sizes = watcher->result();
+        if (sizes == m_content.pageSizes)
+            return;
+        m_content.pageSizes = sizes;
+        relayout();
+        scheduleRender();
+    });
+    watcher->setFuture(QtConcurrent::run([document] { return document->PageSizes(); }));
 }
 
 void PdfPageView::Clear()

@@ -42,10 +42,13 @@ public:
     };
 
     // A document ready to show: its page sizes (points) and, when made beforehand, its first
-    // page rendered at `firstPageScale` pixels per point.
+    // page rendered at `firstPageScale` pixels per point. Sizes that are not exact (every page
+    // taken to be as large as the first, so that the first page shows without reading them
+    // all) are read on a worker and the pages laid out again.
     struct Content {
         std::shared_ptr<PdfDocument> document;
         QList<QSizeF> pageSizes;
+        bool pageSizesExact = true;
         QImage firstPage;
         double firstPageScale = 0.0;
     };
@@ -128,6 +131,7 @@ private:
     void takeRendering(int page, bool rendered, const RenderResult& result);
     QList<int> visiblePages() const;
     void scheduleRender();
+    void readPageSizes();
     const PdfPageLink* linkAt(const QPoint& at, int* page) const;
     QRectF toViewport(const PdfPageRect& place) const;
     void placeFindPanel();

@@ -683,7 +683,8 @@ void TFrameZePreview::loadPdfIntoViewer(const QByteArray& password)
             result.pdf = PdfDocument::Load(file, password, result.load);
             if (!result.pdf)
                 return result;
-            result.pageSizes = result.pdf->PageSizes();
+            // The other pages' sizes are read once the first page shows.
+            result.pageSizes = QList<QSizeF>(result.pdf->PageCount(), result.pdf->PageSize(0));
             result.scale = PdfPageView::ScaleFor(input, result.pageSizes);
             result.image = result.pdf->RenderPage(0, PdfPageView::RenderDpi(input, result.scale));
             result.ok = true;
@@ -693,7 +694,7 @@ void TFrameZePreview::loadPdfIntoViewer(const QByteArray& password)
             switch (result.load) {
             case PdfDocument::LoadResult::Loaded:
                 d->askUserForPassword = false;
-                m_pdfView->SetContent({result.pdf, result.pageSizes, result.image, result.scale});
+                m_pdfView->SetContent({result.pdf, result.pageSizes, false, result.image, result.scale});
                 ContainerPDFDocumentLoaded();
                 return;
             case PdfDocument::LoadResult::Locked: {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QDockWidget>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -365,6 +366,28 @@ TEST_F(PreviewFrameTest, ThePdfViewerHighlightsMatchesOnTheFirstTwoPages)
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->Highlights().isEmpty());
+}
+
+TEST_F(PreviewFrameTest, ThePdfViewerFollowsItsHostAndItsUser)
+{
+    preview(pdf);
+    EXPECT_EQ(frame->PdfView()->CurrentFindPanelDisplay(), PdfPageView::FindPanelDisplay::Never);
+    QDockWidget dock;
+    dock.setWidget(frame.get());
+    dock.setFloating(true);
+    dock.show();
+    preview(pdf);
+    EXPECT_EQ(frame->PdfView()->CurrentFindPanelDisplay(), PdfPageView::FindPanelDisplay::Manual);
+
+    // A zoom of the user's own counts as the original size and stays as he chose it.
+    QWheelEvent event(QPointF(10, 10), QPointF(10, 10), {}, QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    const int factor = frame->PdfView()->ZoomFactor();
+    QCoreApplication::sendEvent(frame->PdfView()->viewport(), &event);
+    EXPECT_EQ(frame->ZoomMode(), zmFull);
+    EXPECT_TRUE(menuItem("MPopupZoomFull")->isChecked());
+    EXPECT_EQ(frame->PdfView()->ZoomFactor(), factor - 10);
+    frame->setParent(nullptr);  // the fixture frees the frame
 }
 
 TEST_F(PreviewFrameTest, APdfLinkGoesToTheAddressRoutine)

@@ -12,19 +12,26 @@
 
 namespace zv::test {
 
-QString MakePdf(const QString& fileName, const QStringList& pageTexts, const QString& linkUrl)
+QString MakePdf(const QString& fileName, const QStringList& pageTexts, const QString& linkUrl,
+                const QList<QSizeF>& pageSizes)
 {
+    const auto sizeOf = [&](int page) {
+        return page < pageSizes.size() ? QPageSize(pageSizes.at(page), QPageSize::Point) : QPageSize(QPageSize::A4);
+    };
     {
         QPdfWriter writer(fileName);
-        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageSize(sizeOf(0));
+        writer.setPageMargins({});
         writer.setResolution(72);
         QPainter painter(&writer);
         QFont font = painter.font();
         font.setPointSize(20);
         painter.setFont(font);
         for (int i = 0; i < pageTexts.size(); ++i) {
-            if (i > 0)
+            if (i > 0) {
+                writer.setPageSize(sizeOf(i));
                 writer.newPage();
+            }
             painter.drawText(60, 80, pageTexts.at(i));
         }
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -9,9 +11,11 @@ namespace zv::test {
 
 // Files the preview tests show, made in the test's own folder.
 
-// An A4 PDF with one page per text, each text written near the top of its page. With a link
-// address, the whole first page links to it.
-QString MakePdf(const QString& fileName, const QStringList& pageTexts, const QString& linkUrl = {});
+// A PDF with one page per text, each text written near the top of its page; the pages are A4
+// unless `pageSizes` gives a size (points) per page. With a link address, the whole first page
+// links to it.
+QString MakePdf(const QString& fileName, const QStringList& pageTexts, const QString& linkUrl = {},
+                const QList<QSizeF>& pageSizes = {});
 // The PDF encrypted with the user password (AES-256), written to encryptedName.
 QString EncryptPdf(const QString& source, const QString& encryptedName, const QString& password);
 // A PNG of the size, one colour, written under the name given (a ".jpg" name included).
