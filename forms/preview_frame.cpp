@@ -154,16 +154,12 @@ struct TFrameZePreview::Private {
     bool pdfLibraryCurrent = false;
     CurrentDocumentSource currentDocument = archiveCurrentDocument;
 
-    QAction* properties = nullptr;
-    QAction* startServer = nullptr;
-    QAction* asIcon = nullptr;
     QMenu* pageMenu = nullptr;
     QAction* pageFirst = nullptr;
     QAction* pagePrevious = nullptr;
     QAction* pageNext = nullptr;
     QAction* pageLast = nullptr;
     QAction* zoom[std::size(kZoomItems)] = {};
-    QAction* help = nullptr;
 
     // The previewed file is the current document's own, so its picture may go under the
     // document's GUID.
@@ -226,12 +222,13 @@ void TFrameZePreview::createPopupMenu()
             action->setToolTip(LoadResString(*hint));
         return action;
     };
-    // The OLE items stay hidden: this system has no OLE view.
-    d->properties = addItem(m_popupMenu, "MPopupProperties", rsPrevMenuProperties, &rsPrevMenuPropertiesHint);
-    d->startServer = addItem(m_popupMenu, "MPopupSartServer", rsPrevMenuStartServer, &rsPrevMenuStartServerHint);
-    d->startServer->setVisible(false);
-    d->asIcon = addItem(m_popupMenu, "MPopupIcon", rsPrevMenuIcon, &rsPrevMenuIconHint);
-    d->asIcon->setCheckable(true);
+    // The items of OLE objects never show: this system has no OLE view. They keep their places
+    // for hosts that insert items by position.
+    addItem(m_popupMenu, "MPopupProperties", rsPrevMenuProperties, &rsPrevMenuPropertiesHint)->setVisible(false);
+    addItem(m_popupMenu, "MPopupSartServer", rsPrevMenuStartServer, &rsPrevMenuStartServerHint)->setVisible(false);
+    QAction* asIcon = addItem(m_popupMenu, "MPopupIcon", rsPrevMenuIcon, &rsPrevMenuIconHint);
+    asIcon->setCheckable(true);
+    asIcon->setVisible(false);
     m_popupMenu->addSeparator();
 
     d->pageMenu = m_popupMenu->addMenu(LoadResString(rsPrevMenuPage));
@@ -259,8 +256,7 @@ void TFrameZePreview::createPopupMenu()
     }
     d->zoom[0]->setChecked(true);
     m_popupMenu->addSeparator();
-    d->help = addItem(m_popupMenu, "MPopupHelp", rsPrevMenuHelp, &rsPrevMenuHelpHint);
-    connect(d->help, &QAction::triggered, this, [] { ShowHelpContext(kPreviewHelpContext); });
+    connect(addItem(m_popupMenu, "MPopupHelp", rsPrevMenuHelp, &rsPrevMenuHelpHint), &QAction::triggered, this, [] { ShowHelpContext(kPreviewHelpContext); });
     connect(m_popupMenu, &QMenu::aboutToShow, this, [this] { PopupMenuPopup(); });
 }
 
@@ -341,8 +337,7 @@ void TFrameZePreview::LabelErrorClick()
     ClearPreview();
     d->askUserForPassword = true;
     ShowPdfViewer();
-    if (!d->busy)
-        emit previewFinished();
+    finishPreview();
 }
 
 bool TFrameZePreview::eventFilter(QObject* watched, QEvent* event)
@@ -417,7 +412,6 @@ void TFrameZePreview::continuePreview()
     const bool webAddress = m_currDocType == dctUrl && IsWebUrl(m_currFileName);
     if (!QFileInfo::exists(m_currFileName) && !webAddress && !IsInternalDocumentMarker(m_currFileName)) {
         m_statusInfo = LoadResString(rsPrevNotFound);
-        UpdateOleScrollBars();
         return;
     }
     if (m_currPreviewType == pvtAuto)
@@ -427,7 +421,6 @@ void TFrameZePreview::continuePreview()
     } catch (const EZeError& error) {
         m_statusInfo = error.message();
     }
-    UpdateOleScrollBars();
 }
 
 void TFrameZePreview::runViewer()
@@ -500,6 +493,9 @@ void TFrameZePreview::runJob(std::function<JobResult()> work, std::function<void
             apply(result);
         } catch (const EZeError& error) {
             m_statusInfo = error.message();
+        } catch (const std::exception& error) {
+            // No exception leaves the event loop's hands: the central error routine shows it.
+            ShowErrorMessage(QString::fromUtf8(error.what()));
         }
         if (!background)
             finishPreview();
@@ -554,8 +550,7 @@ bool TFrameZePreview::ShowCachedPreview()
         },
         [this](JobResult& result) {
             if (result.ok) {
-                m_imageView->SetImage(result.image);
-                AutoScaleOle();
+                showInImageView(result.image);
                 return;
             }
             // A cache file that cannot be read gives way to the file's own viewer.
@@ -578,7 +573,6 @@ bool TFrameZePreview::ShowFileIcon()
     QIcon icon;
     if (GetShellFileIcon(m_currFileName, true, icon))
         m_imageView->SetImage(icon.pixmap(kLargeIconSize).toImage());
-    AutoScaleOle();
     return true;
 }
 
@@ -605,10 +599,7 @@ bool TFrameZePreview::ShowImage()
                 ShowFileIcon();
                 return;
             }
-            m_imageView->SetImage(result.image);
-            if (m_zoomMode == zmWidth)
-                m_imageView->FitToWidth();
-            AutoScaleOle();
+            showInImageView(result.image);
         });
     return true;
 }
@@ -633,12 +624,10 @@ bool TFrameZePreview::ShowThumbnail()
                 ShowFileIcon();
                 return;
             }
-            m_imageView->SetImage(result.image);
+            showInImageView(result.image);
             if (m_isOnFormDBEdit && wideAndLow()) {
                 DoZoomFull();
                 m_imageView->ScrollToTop();
-            } else {
-                AutoScaleOle();
             }
         });
     return true;
@@ -828,18 +817,20 @@ bool TFrameZePreview::ShowPdfPageImage(bool keepZoom)
 
 void TFrameZePreview::showPageImage(const QImage& image, bool keepZoom)
 {
-    m_imageView->SetImage(image);
-    if (keepZoom) {
-        if (m_zoomMode == zmWidth)
-            m_imageView->FitToWidth();
-        return;
-    }
-    if (m_isOnFormDBEdit && wideAndLow()) {
+    showInImageView(image);
+    if (!keepZoom && m_isOnFormDBEdit && wideAndLow()) {
         DoZoomWidth();
         m_imageView->ScrollToTop();
-    } else {
-        AutoScaleOle();
     }
+}
+
+// A picture fitted to the width is fitted again: the zoom that fitted the last one does not
+// fit a picture of another width.
+void TFrameZePreview::showInImageView(const QImage& image)
+{
+    m_imageView->SetImage(image);
+    if (m_zoomMode == zmWidth)
+        m_imageView->FitToWidth();
 }
 
 int TFrameZePreview::GetPdfPageCount() const
@@ -926,17 +917,6 @@ bool TFrameZePreview::ShowShellFilePreview()
 
 // ---------------------------------------------------------------- zoom and the context menu
 
-// Without an OLE view nothing is ever shown scaled as an object.
-void TFrameZePreview::AutoScaleOle()
-{
-    if (d->zoom[0]->isChecked())
-        m_scaledPrev = false;
-}
-
-void TFrameZePreview::UpdateOleScrollBars()
-{
-}
-
 void TFrameZePreview::SetZoomMode(TZoomMode mode)
 {
     switch (mode) {
@@ -975,13 +955,11 @@ void TFrameZePreview::DoZoomAuto()
     m_imageView->SetAutoFit(false);
     m_imageView->SetAutoShrink(true);
     m_imageView->SetZoom(100);
-    AutoScaleOle();
 }
 
 void TFrameZePreview::DoZoomFull()
 {
     m_zoomMode = zmFull;
-    m_scaledPrev = false;
     m_pdfView->SetZoomFactor(100);
     m_imageView->SetInteraction(PreviewImageView::Interaction::Scroll);
     m_imageView->SetAutoFit(false);
@@ -993,7 +971,6 @@ void TFrameZePreview::DoZoomFull()
 void TFrameZePreview::DoZoomScaled()
 {
     m_zoomMode = zmScaled;
-    m_scaledPrev = true;
     m_pdfView->SetZoom(PdfPageView::Zoom::WholePages);
     m_imageView->setUpdatesEnabled(false);
     m_imageView->SetInteraction(PreviewImageView::Interaction::Scroll);
@@ -1006,7 +983,6 @@ void TFrameZePreview::DoZoomScaled()
 void TFrameZePreview::DoZoomWidth()
 {
     m_zoomMode = zmWidth;
-    m_scaledPrev = true;
     m_pdfView->SetZoom(PdfPageView::Zoom::PageWidth);
     m_imageView->SetInteraction(PreviewImageView::Interaction::Scroll);
     m_imageView->SetAutoFit(false);
@@ -1018,7 +994,6 @@ void TFrameZePreview::DoZoomWidth()
 void TFrameZePreview::DoZoomMouse()
 {
     m_zoomMode = zmMouse;
-    m_scaledPrev = true;
     m_pdfView->SetZoom(PdfPageView::Zoom::PageWidth);
     m_imageView->SetInteraction(PreviewImageView::Interaction::SelectZoom);
     m_imageView->SetAutoFit(false);
@@ -1028,9 +1003,6 @@ void TFrameZePreview::DoZoomMouse()
 
 void TFrameZePreview::PopupMenuPopup()
 {
-    // Without an OLE view the OLE items never show.
-    d->properties->setVisible(false);
-    d->asIcon->setVisible(false);
     d->zoom[std::size(kZoomItems) - 1]->setVisible(!m_imageView->isHidden());
     d->pageMenu->menuAction()->setVisible(m_currPreviewType == pvtIntPDF);
 }

@@ -156,12 +156,10 @@ private:
     void ContainerPDFZoomFactorChanged();
     void HighlightText(const QString& text);
     void showPageImage(const QImage& image, bool keepZoom);
-    void showThumbnailImage(const QImage& image);
+    void showInImageView(const QImage& image);
     bool wideAndLow() const;
     bool hostIsFloating() const;
 
-    void AutoScaleOle();
-    void UpdateOleScrollBars();
     void DoZoomAuto();
     void DoZoomFull();
     void DoZoomScaled();
@@ -187,7 +185,6 @@ private:
     QString m_statusInfo;
     QString m_highlightText;
     TZoomMode m_zoomMode = zmAuto;
-    bool m_scaledPrev = false;
     int m_currPage = 1;
     int m_getPasswordCnt = 0;
     int m_updateCount = 0;
