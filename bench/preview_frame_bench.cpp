@@ -1,9 +1,12 @@
 // The first page of a 300-page PDF shown by the preview frame (offscreen, from DoPreview until
 // the page is in the PDF viewer), against poppler loading the file and rendering page 1 at the
 // same size (the floor). Prints "ratio first page <n>" (frame / poppler; goal <= 1.5).
+// Without arguments both are run in repetitions interleaved at random and compared by their
+// medians, so that a change in the machine's load does not fall on one of them only.
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -109,8 +112,8 @@ void BM_PopplerFirstPage(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_FrameFirstPage)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_PopplerFirstPage)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_FrameFirstPage)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
+BENCHMARK(BM_PopplerFirstPage)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
 
 }  // namespace
 
@@ -127,7 +130,14 @@ int main(int argc, char** argv)
     frame.show();
     frame.InitializeFrame();
     framePointer() = &frame;
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=9";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    if (argc == 1)
+        args.insert(args.end(), {repetitions, interleaving, aggregates});
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     zv::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double shownByFrame = reporter.times["BM_FrameFirstPage"];
