@@ -29,7 +29,6 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "bench/ratio_reporter.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/dataset_model.h"
 #include "database/dataaccess/sql_preprocessor.h"
@@ -197,6 +196,23 @@ BENCHMARK(BM_Direct)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_FirstPage)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_DirectFirstPage)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
+// Keeps the real time per iteration of each benchmark for the ratio line; with repetitions
+// (--benchmark_repetitions) the median of the runs, never the mean or spread.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.iterations <= 0 || r.error_occurred)
+                continue;
+            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
+                times[r.run_name.function_name] = r.GetAdjustedRealTime();
+        }
+    }
+    std::map<std::string, double> times;
+};
+
 // The argument that makes the program measure one peak-memory run: kPeakArg <run> <database>.
 constexpr const char* kPeakArg = "--zv-peak-run";
 
@@ -271,7 +287,7 @@ int main(int argc, char** argv)
     databasePath() = dir.filePath(QStringLiteral("bench.zesl"));
     createTable(databasePath());
     benchmark::Initialize(&argc, argv);
-    zv::bench::RatioReporter reporter;
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double dataset = reporter.times["BM_DataSet"];
     const double direct = reporter.times["BM_Direct"];

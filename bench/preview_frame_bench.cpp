@@ -4,7 +4,6 @@
 // Without arguments both are run in repetitions interleaved at random and compared by their
 // medians, so that a change in the machine's load does not fall on one of them only.
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -140,12 +139,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     zv::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double shownByFrame = reporter.times["BM_FrameFirstPage"];
-    const double poppler = reporter.times["BM_PopplerFirstPage"];
-    if (poppler > 0) {
-        std::printf("frame %.1f ms, poppler %.1f ms at %.0f dpi\n", shownByFrame, poppler, frameDpi());
-        std::printf("ratio first page %.2f\n", shownByFrame / poppler);
-    }
+    reporter.printRatio("first page", "BM_FrameFirstPage", "frame", "BM_PopplerFirstPage", "poppler", "ms");
     frame.FinalizeFrame();
     QThreadPool::globalInstance()->waitForDone();
     benchmark::Shutdown();

@@ -1,5 +1,8 @@
 #pragma once
 
+// The reporter of the benchmark programs that print a ratio of two benchmarks.
+
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,8 +11,7 @@
 
 namespace zv::bench {
 
-// Prints the runs as the console reporter does and keeps the real time per iteration of each
-// benchmark, for the ratio lines a program prints at its end; with repetitions
+// Keeps the real time per iteration of each benchmark for the ratio line; with repetitions
 // (--benchmark_repetitions) the median of the runs, never the mean or spread.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -23,6 +25,20 @@ public:
                 times[r.run_name.function_name] = r.GetAdjustedRealTime();
         }
     }
+
+    // Prints "<shown> <time> <unit>, <baseShown> <time> <unit>" and "ratio <label> <n>" of a
+    // benchmark against its baseline; nothing when the baseline did not run.
+    void printRatio(const char* label, const char* benchmark, const char* shown, const char* baseline,
+                    const char* baseShown, const char* unit)
+    {
+        const double time = times[benchmark];
+        const double baseTime = times[baseline];
+        if (baseTime <= 0)
+            return;
+        std::printf("%s %.1f %s, %s %.1f %s\n", shown, time, unit, baseShown, baseTime, unit);
+        std::printf("ratio %s %.2f\n", label, time / baseTime);
+    }
+
     std::map<std::string, double> times;
 };
 
