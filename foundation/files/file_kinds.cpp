@@ -24,14 +24,6 @@ bool hasExtension(const QString& fileName, std::initializer_list<const char*> ex
     return false;
 }
 
-// The extension, lower-cased and followed by ".", occurs in the dotted list. A name ending with
-// a dot has the extension "." and never matches.
-bool extensionInList(const QString& fileName, const char* dottedList)
-{
-    const QString extension = fileExtension(fileName).toLower();
-    return extension.size() > 1 && QLatin1String(dottedList).contains(extension + QLatin1Char('.'));
-}
-
 struct ArchiveReadDeleter {
     void operator()(archive* a) const { archive_read_free(a); }
 };
@@ -133,19 +125,25 @@ bool IsWinmailDat(const QString& fileName)
 
 bool IsOfficeOpenXmlFile(const QString& fileName)
 {
-    return extensionInList(fileName, ".docx.docm.dotx.dotm.xlsx.xlsm.pptx.ppsx.");
+    return ExtensionInDottedList(fileName, QStringLiteral(".docx.docm.dotx.dotm.xlsx.xlsm.pptx.ppsx."));
 }
 
 bool IsOpenDocumentFile(const QString& fileName)
 {
-    return extensionInList(fileName, ".odf.odg.odp.ods.odt.sxc.sxd.sxi.sxw.");
+    return ExtensionInDottedList(fileName, QStringLiteral(".odf.odg.odp.ods.odt.sxc.sxd.sxi.sxw."));
+}
+
+bool ExtensionInDottedList(const QString& fileName, const QString& dottedList)
+{
+    const QString extension = fileExtension(fileName).toLower();
+    return extension.size() > 1 && dottedList.contains(extension + QLatin1Char('.'));
 }
 
 bool IsCadFile(const QString& fileName)
 {
-    return extensionInList(fileName,
-                           ".cgm.dwf.dwfx.dwg.dwt.dxf.dxt.gp2.pcl.plt.hgl.hpg.plo.hpgl.hpgl2.sat.iges.igs."
-                           "step.stp.stpz.brep.stl.svg.svgz.svgm.sldprt.x_t.x_b.");
+    return ExtensionInDottedList(
+        fileName, QStringLiteral(".cgm.dwf.dwfx.dwg.dwt.dxf.dxt.gp2.pcl.plt.hgl.hpg.plo.hpgl.hpgl2.sat.iges.igs."
+                                 "step.stp.stpz.brep.stl.svg.svgz.svgm.sldprt.x_t.x_b."));
 }
 
 bool IsHtmlFile(const QString& fileName)

@@ -26,6 +26,9 @@ bool IsWinmailDat(const QString& fileName);
 bool IsOfficeOpenXmlFile(const QString& fileName);
 bool IsOpenDocumentFile(const QString& fileName);
 bool IsCadFile(const QString& fileName);
+// The extension, lower-cased and followed by ".", occurs in a list of extensions each written
+// with a leading and a trailing dot (".psd.ai."); a name without extension never matches.
+bool ExtensionInDottedList(const QString& fileName, const QString& dottedList);
 // The MIME database gives the name the type text/html.
 bool IsHtmlFile(const QString& fileName);
 // The text begins (without case) with "http://", "https://", "ftp://" or "ftps://".

@@ -1,0 +1,1028 @@
+#include "forms/preview_frame.h"
+
+#include <algorithm>
+
+#include <QActionGroup>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "archive/archive_db.h"
+#include "database/dmodul.h"
+#include "database/module_hooks.h"
+#include "forms/file_thumbnails.h"
+#include "forms/pdf_document.h"
+#include "forms/pdf_page_view.h"
+#include "forms/preview_cache.h"
+#include "forms/preview_image_view.h"
+#include "foundation/common_helpers.h"
+#include "foundation/files/file_kinds.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/platform/file_types.h"
+#include "foundation/platform/shell_ops.h"
+#include "foundation/res_text.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/task_message_dlg.h"
+#include "foundation/text_helpers.h"
+#include "foundation/ui/menu_layout.h"
+#include "foundation/ui_seams.h"
+#include "foundation/ze_error.h"
+
+namespace zv {
+
+namespace {
+
+ZV_RESTEXT(rsPrevBlocked, "Diese Funktion wurde vom Administrator gesperrt.");
+ZV_RESTEXT(rsPrevNotFound, "nicht gefunden");
+ZV_RESTEXT(rsPrevSymbol, "Symbol");
+ZV_RESTEXT(rsPrevImageViewer, "Grafik-Viewer");
+ZV_RESTEXT(rsPrevThumbnail, "Thumbnail");
+ZV_RESTEXT(rsPrevThumbnailJti, " (JTI)");
+ZV_RESTEXT(rsPrevThumbnailShell, " (Shell)");
+ZV_RESTEXT(rsPrevQuickPdf, "QuickPDF...");
+ZV_RESTEXT(rsPrevExpressPdf, "Express PDF-Viewer");
+ZV_RESTEXT(rsPrevCached, "Gecachete Vorschau");
+ZV_RESTEXT(rsPrevNoPreview, "Keine Vorschau");
+ZV_RESTEXT(rsPrevOpenHint, "Öffnen");
+ZV_RESTEXT(rsPrevHelpHint, "Hilfe");
+ZV_RESTEXT(rsPrevPasswordProtected, "Passwortgeschützt");
+ZV_RESTEXT(rsPrevPasswordPrompt, "Passwort für \"%s\":");
+ZV_RESTEXT(rsPrevNotFoundFmt, "%s wurde nicht gefunden.");
+ZV_RESTEXT(rsPrevAcrobatReader64, "Acrobat Reader 64 Bit");
+ZV_RESTEXT(rsPrevOr, "oder");
+ZV_RESTEXT(rsPrevNotPresent, "nicht vorhanden");
+
+ZV_RESTEXT(rsPrevMenuProperties, "Eigenschaften...");
+ZV_RESTEXT(rsPrevMenuPropertiesHint, "Eigenschaften-Dialog des OLE-Servers öffnen");
+ZV_RESTEXT(rsPrevMenuStartServer, "Dokument bearbeiten");
+ZV_RESTEXT(rsPrevMenuStartServerHint, "Startet den OLE-Server mit dem Dokument");
+ZV_RESTEXT(rsPrevMenuIcon, "Als Symbol");
+ZV_RESTEXT(rsPrevMenuIconHint, "Als Symbol (Icon) darstellen");
+ZV_RESTEXT(rsPrevMenuPage, "Seite");
+ZV_RESTEXT(rsPrevMenuFirst, "Erste");
+ZV_RESTEXT(rsPrevMenuPrevious, "Vorherige");
+ZV_RESTEXT(rsPrevMenuNext, "Nächste");
+ZV_RESTEXT(rsPrevMenuLast, "Letzte");
+ZV_RESTEXT(rsPrevMenuLastCount, "Letzte (%d)");
+ZV_RESTEXT(rsPrevMenuZoomAuto, "Automatisch");
+ZV_RESTEXT(rsPrevMenuZoomAutoHint, "Originalgröße oder auf Fenstergröße verkleinert");
+ZV_RESTEXT(rsPrevMenuZoomFull, "Originalgröße");
+ZV_RESTEXT(rsPrevMenuZoomFullHint, "Vorschau in Originalgröße (1:1) darstellen");
+ZV_RESTEXT(rsPrevMenuZoomScaled, "Skaliert");
+ZV_RESTEXT(rsPrevMenuZoomScaledHint, "Größe wird dem Fenster angepasst");
+ZV_RESTEXT(rsPrevMenuZoomWidth, "Seitenbreite");
+ZV_RESTEXT(rsPrevMenuZoomWidthHint, "Zoom auf volle Seitenbreite");
+ZV_RESTEXT(rsPrevMenuZoomMouse, "Direktzoom");
+ZV_RESTEXT(rsPrevMenuZoomMouseHint, "Ausschnitt mit der Maus wählen");
+ZV_RESTEXT(rsPrevMenuHelp, "Hilfe");
+ZV_RESTEXT(rsPrevMenuHelpHint, "Hilfe zum integrierten Viewer");
+
+constexpr int kPreviewHelpContext = 13000;
+// The script host's type code of a string result.
+constexpr quint16 kScriptStringType = 256;
+// A wide preview at most this high (the properties dialog's) shows pages and thumbnails at their
+// width from the top.
+constexpr int kLowPreviewHeight = 449;
+// The size of a file's icon in the preview.
+constexpr int kLargeIconSize = 32;
+const QString kDxfExtension = QStringLiteral(".dxf.");
+
+// The menu items of the zoom commands, in the order of the menu.
+struct ZoomItem {
+    TZoomMode mode;
+    const char* name;
+    const ResText& caption;
+    const ResText& hint;
+};
+const ZoomItem kZoomItems[] = {
+    {zmAuto, "MPopupZoomAuto", rsPrevMenuZoomAuto, rsPrevMenuZoomAutoHint},
+    {zmFull, "MPopupZoomFull", rsPrevMenuZoomFull, rsPrevMenuZoomFullHint},
+    {zmScaled, "MPopupZoomScaled", rsPrevMenuZoomScaled, rsPrevMenuZoomScaledHint},
+    {zmWidth, "MPopupZoomWidth", rsPrevMenuZoomWidth, rsPrevMenuZoomWidthHint},
+    {zmMouse, "MPopupZoomMouse", rsPrevMenuZoomMouse, rsPrevMenuZoomMouseHint},
+};
+
+const TConfiguration& config()
+{
+    static const TConfiguration defaults;
+    const TConfiguration* current = Configuration();
+    return current ? *current : defaults;
+}
+
+// The archive's current document, read from the run's archive; nothing while none is open.
+TPreviewDocument archiveCurrentDocument()
+{
+    TDModul* module = DModul();
+    auto* archive = module ? dynamic_cast<TArchiveDB*>(module->DocArchive()) : nullptr;
+    if (!archive)
+        return {};
+    try {
+        return {archive->CurrDocGUID(), archive->CurrentDocFileName()};
+    } catch (const EZeError&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+// What a worker hands back; each viewer reads the parts it asked for.
+struct TFrameZePreview::JobResult {
+    bool ok = false;
+    QImage image;
+    std::shared_ptr<PdfDocument> pdf;
+    PdfDocument::LoadResult load = PdfDocument::LoadResult::Failed;
+    QList<QSizeF> pageSizes;
+    double scale = 0.0;
+    QList<PdfPageRect> matches;
+};
+
+struct TFrameZePreview::Private {
+    quint64 job = 0;   // the latest job; a finished job with another number is dropped
+    bool busy = false;
+    int labelHelpContext = 0;
+    bool askUserForPassword = false;
+    // The page renderer's document and the file it was loaded for in this preview.
+    std::shared_ptr<PdfDocument> pdfLibrary;
+    bool pdfLibraryCurrent = false;
+    CurrentDocumentSource currentDocument = archiveCurrentDocument;
+
+    QMenu* pageMenu = nullptr;
+    QAction* pageFirst = nullptr;
+    QAction* pagePrevious = nullptr;
+    QAction* pageNext = nullptr;
+    QAction* pageLast = nullptr;
+    QAction* zoom[std::size(kZoomItems)] = {};
+
+    // The previewed file is the current document's own, so its picture may go under the
+    // document's GUID.
+    bool cacheAllowed(const QString& fileName, TPreviewDocument& doc) const
+    {
+        if (config().PreviewCachePath.isEmpty() || fileName.isEmpty())
+            return false;
+        doc = currentDocument ? currentDocument() : TPreviewDocument{};
+        return !doc.guid.isEmpty() && !doc.fileName.isEmpty() && SamePath(doc.fileName, fileName);
+    }
+};
+
+TFrameZePreview::TFrameZePreview(QWidget* parent)
+    : QWidget(parent)
+    , d(std::make_unique<Private>())
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_labelError = new QLabel(this);
+    m_labelError->setObjectName(QStringLiteral("LabelError"));
+    m_labelError->setWordWrap(true);
+    m_labelError->installEventFilter(this);
+    m_labelError->hide();
+    layout->addWidget(m_labelError, 0, Qt::AlignLeft | Qt::AlignTop);
+
+    m_imageView = new PreviewImageView(this);
+    m_imageView->setObjectName(QStringLiteral("ContainerImageEx"));
+    m_imageView->installEventFilter(this);
+    m_imageView->viewport()->installEventFilter(this);
+    m_imageView->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(m_imageView, 1);
+
+    m_pdfView = new PdfPageView(this);
+    m_pdfView->setObjectName(QStringLiteral("ContainerPDF"));
+    connect(m_pdfView, &PdfPageView::LinkClicked, this, [](const QString& url) { ShellOpenFile(url, true); });
+    connect(m_pdfView, &PdfPageView::UserZoomChanged, this, [this] { ContainerPDFZoomFactorChanged(); });
+    layout->addWidget(m_pdfView, 1);
+
+    createPopupMenu();
+    connect(m_imageView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_popupMenu->popup(m_imageView->mapToGlobal(at)); });
+
+    m_imageView->hide();
+    m_pdfView->hide();
+}
+
+TFrameZePreview::~TFrameZePreview() = default;
+
+void TFrameZePreview::createPopupMenu()
+{
+    m_popupMenu = new QMenu(this);
+    m_popupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    m_popupMenu->setToolTipsVisible(true);
+    const auto addItem = [this](QMenu* menu, const char* name, const ResText& caption, const ResText* hint) {
+        QAction* action = menu->addAction(LoadResString(caption));
+        action->setObjectName(QLatin1String(name));
+        if (hint)
+            action->setToolTip(LoadResString(*hint));
+        return action;
+    };
+    // The items of OLE objects never show: this system has no OLE view. They keep their places
+    // for hosts that insert items by position.
+    addItem(m_popupMenu, "MPopupProperties", rsPrevMenuProperties, &rsPrevMenuPropertiesHint)->setVisible(false);
+    addItem(m_popupMenu, "MPopupSartServer", rsPrevMenuStartServer, &rsPrevMenuStartServerHint)->setVisible(false);
+    QAction* asIcon = addItem(m_popupMenu, "MPopupIcon", rsPrevMenuIcon, &rsPrevMenuIconHint);
+    asIcon->setCheckable(true);
+    asIcon->setVisible(false);
+    m_popupMenu->addSeparator();
+
+    d->pageMenu = m_popupMenu->addMenu(LoadResString(rsPrevMenuPage));
+    d->pageMenu->menuAction()->setObjectName(QStringLiteral("MPopupPageSub"));
+    d->pageFirst = addItem(d->pageMenu, "MPopupPageFirst", rsPrevMenuFirst, nullptr);
+    d->pagePrevious = addItem(d->pageMenu, "MPopupPagePrev", rsPrevMenuPrevious, nullptr);
+    d->pageMenu->addSeparator();
+    d->pageNext = addItem(d->pageMenu, "MPopupPageNext", rsPrevMenuNext, nullptr);
+    d->pageLast = addItem(d->pageMenu, "MPopupPageLast", rsPrevMenuLast, nullptr);
+    connect(d->pageFirst, &QAction::triggered, this, [this] { showPdfPage(1); });
+    connect(d->pagePrevious, &QAction::triggered, this, [this] { showPdfPage(m_currPage - 1); });
+    connect(d->pageNext, &QAction::triggered, this, [this] { showPdfPage(m_currPage + 1); });
+    connect(d->pageLast, &QAction::triggered, this, [this] { showPdfPage(GetPdfPageCount()); });
+    connect(d->pageMenu, &QMenu::aboutToShow, this, [this] { PageSubMenuPopup(); });
+
+    auto* zoomGroup = new QActionGroup(this);
+    zoomGroup->setExclusive(true);
+    for (size_t i = 0; i < std::size(kZoomItems); ++i) {
+        const ZoomItem& item = kZoomItems[i];
+        QAction* action = addItem(m_popupMenu, item.name, item.caption, &item.hint);
+        action->setCheckable(true);
+        zoomGroup->addAction(action);
+        d->zoom[i] = action;
+        connect(action, &QAction::triggered, this, [this, mode = item.mode] { SetZoomMode(mode); });
+    }
+    d->zoom[0]->setChecked(true);
+    m_popupMenu->addSeparator();
+    connect(addItem(m_popupMenu, "MPopupHelp", rsPrevMenuHelp, &rsPrevMenuHelpHint), &QAction::triggered, this, [] { ShowHelpContext(kPreviewHelpContext); });
+    connect(m_popupMenu, &QMenu::aboutToShow, this, [this] { PopupMenuPopup(); });
+}
+
+// ---------------------------------------------------------------- set-up and the empty preview
+
+void TFrameZePreview::InitializeFrame()
+{
+    m_updateCount = 0;
+    m_labelError->hide();
+    m_isOnFormDBEdit = false;
+    SetZoomMode(zmAuto);
+    ClearPreview();
+}
+
+void TFrameZePreview::FinalizeFrame()
+{
+    ++d->job;
+    setBusy(false);
+    d->pdfLibrary.reset();
+    d->pdfLibraryCurrent = false;
+}
+
+void TFrameZePreview::BeginUpdate()
+{
+    if (++m_updateCount == 1)
+        ClearPreview();
+}
+
+void TFrameZePreview::EndUpdate()
+{
+    m_updateCount = std::max(0, m_updateCount - 1);
+}
+
+void TFrameZePreview::HideContainers()
+{
+    m_imageView->hide();
+    m_imageView->Clear();
+    m_pdfView->hide();
+    m_pdfView->Clear();
+}
+
+void TFrameZePreview::ClearPreview(const QString& msg, int helpContext)
+{
+    ++d->job;
+    setBusy(false);
+    HideContainers();
+    d->labelHelpContext = helpContext;
+    m_labelError->setText(msg);
+    QFont font = m_labelError->font();
+    font.setUnderline(helpContext != 0);
+    m_labelError->setFont(font);
+    if (helpContext == 0) {
+        m_labelError->setToolTip({});
+        m_labelError->unsetCursor();
+        m_labelError->setPalette(QPalette());
+    } else {
+        m_labelError->setToolTip(LoadResString(helpContext == -1 ? rsPrevOpenHint : rsPrevHelpHint));
+        m_labelError->setCursor(helpContext == -1 ? Qt::PointingHandCursor : Qt::WhatsThisCursor);
+        QPalette palette = m_labelError->palette();
+        palette.setColor(QPalette::WindowText, Qt::blue);
+        m_labelError->setPalette(palette);
+    }
+    m_labelError->setVisible(!msg.isEmpty());
+}
+
+void TFrameZePreview::LabelErrorClick()
+{
+    const int helpContext = d->labelHelpContext;
+    if (helpContext == 0)
+        return;
+    if (helpContext != -1) {
+        ShowHelpContext(helpContext);
+        return;
+    }
+    if (m_currPreviewType != pvtIntPDF)
+        return;
+    // The user is asked for the password this time (the script had its chance).
+    ClearPreview();
+    d->askUserForPassword = true;
+    ShowPdfViewer();
+    finishPreview();
+}
+
+bool TFrameZePreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_labelError && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        LabelErrorClick();
+        return true;
+    }
+    if (m_currPreviewType != pvtIntPDF)
+        return QWidget::eventFilter(watched, event);
+    if (watched == m_imageView && event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_PageUp)
+            MovePdfPage(-1);
+        else if (key == Qt::Key_PageDown)
+            MovePdfPage(1);
+    }
+    // The wheel turns pages only while the page fits the view; otherwise it scrolls.
+    if (watched == m_imageView->viewport() && event->type() == QEvent::Wheel && !m_imageView->HasVerticalScrollBar()) {
+        const int delta = -(static_cast<QWheelEvent*>(event)->angleDelta().y() / 120);
+        if (MovePdfPage(delta))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- previewing a file
+
+void TFrameZePreview::DoPreview(const QString& fileName, TPreviewType prevType, TDocType docType, bool allowPreview,
+                                const QString& highlightText)
+{
+    m_highlightText = highlightText;
+    if (m_updateCount >= 1)
+        return;
+    ClearPreview();
+    m_currPage = 1;
+    m_currFileName = fileName;
+    m_currPreviewType = prevType;
+    m_currDocType = docType;
+    m_getPasswordCnt = 0;
+    d->askUserForPassword = false;
+    d->pdfLibraryCurrent = false;
+    if (!allowPreview)
+        ClearPreview(LoadResString(rsPrevBlocked), 0);
+    else if (!ShowCachedPreview())
+        continuePreview();
+    finishPreview();
+}
+
+void TFrameZePreview::DoPreview(TDataSet*, bool allowPreview, TZeMainDatasource)
+{
+    m_highlightText.clear();
+    if (!allowPreview) {
+        ClearPreview(LoadResString(rsPrevBlocked), 0);
+        finishPreview();
+        return;
+    }
+    ClearPreview();
+    m_currPage = 1;
+    m_currFileName.clear();
+    m_currPreviewType = pvtAuto;
+    m_currDocType = dctUnknown;
+    m_getPasswordCnt = 0;
+    ShowFileIcon();
+    finishPreview();
+}
+
+// The steps after the cache: the existence check, the choice of viewer and the viewer.
+void TFrameZePreview::continuePreview()
+{
+    const bool webAddress = m_currDocType == dctUrl && IsWebUrl(m_currFileName);
+    if (!QFileInfo::exists(m_currFileName) && !webAddress && !IsInternalDocumentMarker(m_currFileName)) {
+        m_statusInfo = LoadResString(rsPrevNotFound);
+        return;
+    }
+    if (m_currPreviewType == pvtAuto)
+        m_currPreviewType = GetPreviewTypeByExt(m_currFileName, m_currDocType);
+    try {
+        runViewer();
+    } catch (const EZeError& error) {
+        m_statusInfo = error.message();
+    }
+}
+
+void TFrameZePreview::runViewer()
+{
+    switch (m_currPreviewType) {
+    case pvtUnknown:
+    case pvtNone:
+        ShowFileIcon();
+        return;
+    case pvtCOM:
+        ShowOle();
+        return;
+    case pvtImage:
+        if (ExtensionInDottedList(m_currFileName, kDxfExtension))
+            ShowVector();
+        else
+            ShowImage();
+        return;
+    case pvtCAD:
+        ShowCad();
+        return;
+    case pvtThumbnail:
+        ShowThumbnail();
+        return;
+    case pvtHtml:
+        ShowHtml();
+        return;
+    case pvtEMail:
+        ShowTextOrMail();
+        return;
+    case pvtIntPDF:
+        if (config().UseQuickPDF)
+            ShowPdfPageImage(false);
+        else
+            ShowPdfViewer();
+        return;
+    case pvtAcroPDF:
+        ShowAcrobatPdf();
+        return;
+    case pvtJFP:
+        ShowShellFilePreview();
+        return;
+    case pvtAuto:
+        return;
+    }
+}
+
+void TFrameZePreview::finishPreview()
+{
+    if (!d->busy)
+        emit previewFinished();
+}
+
+// ---------------------------------------------------------------- work on a worker
+
+void TFrameZePreview::runJob(std::function<JobResult()> work, std::function<void(JobResult&)> apply, bool background)
+{
+    const quint64 job = ++d->job;
+    if (!background)
+        setBusy(true);
+    auto* watcher = new QFutureWatcher<JobResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, job, apply = std::move(apply), background] {
+        watcher->deleteLater();
+        if (job != d->job)
+            return;
+        if (!background)
+            setBusy(false);
+        JobResult result = watcher->result();
+        try {
+            apply(result);
+        } catch (const EZeError& error) {
+            m_statusInfo = error.message();
+        } catch (const std::exception& error) {
+            // No exception leaves the event loop's hands: the central error routine shows it.
+            ShowErrorMessage(QString::fromUtf8(error.what()));
+        }
+        if (!background)
+            finishPreview();
+    });
+    watcher->setFuture(QtConcurrent::run([work = std::move(work)] {
+        try {
+            return work();
+        } catch (...) {
+            return JobResult{};
+        }
+    }));
+}
+
+void TFrameZePreview::setBusy(bool busy)
+{
+    if (busy == d->busy)
+        return;
+    d->busy = busy;
+    if (busy)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+bool TFrameZePreview::IsBusy() const
+{
+    return d->busy;
+}
+
+void TFrameZePreview::SetCurrentDocumentSource(CurrentDocumentSource source)
+{
+    d->currentDocument = source ? std::move(source) : CurrentDocumentSource(archiveCurrentDocument);
+}
+
+// ---------------------------------------------------------------- cache, icon, image, thumbnail
+
+bool TFrameZePreview::ShowCachedPreview()
+{
+    TPreviewDocument doc;
+    if (!d->cacheAllowed(m_currFileName, doc))
+        return false;
+    const QString cacheFile = UsableCachedPreview(config().PreviewCachePath, doc.guid, doc.fileName);
+    if (cacheFile.isEmpty())
+        return false;
+    m_statusInfo = LoadResString(rsPrevCached);
+    m_imageView->show();
+    runJob(
+        [cacheFile] {
+            JobResult result;
+            result.ok = LoadCachedPreview(cacheFile, result.image);
+            return result;
+        },
+        [this](JobResult& result) {
+            if (result.ok) {
+                showInImageView(result.image);
+                return;
+            }
+            // A cache file that cannot be read gives way to the file's own viewer.
+            m_statusInfo = LoadResString(rsPrevNoPreview);
+            HideContainers();
+            continuePreview();
+        });
+    return true;
+}
+
+bool TFrameZePreview::ShowFileIcon()
+{
+    HideContainers();
+    m_imageView->show();
+    if (!QFileInfo::exists(m_currFileName)) {
+        m_statusInfo = LoadResString(rsPrevNotFound);
+        return false;
+    }
+    m_statusInfo = LoadResString(rsPrevSymbol);
+    QIcon icon;
+    if (GetShellFileIcon(m_currFileName, true, icon))
+        m_imageView->SetImage(icon.pixmap(kLargeIconSize).toImage());
+    return true;
+}
+
+bool TFrameZePreview::ShowImage()
+{
+    m_statusInfo = LoadResString(rsPrevImageViewer);
+    m_imageView->show();
+    if (!QFileInfo::exists(m_currFileName))
+        return ShowFileIcon();
+    TPreviewDocument doc;
+    const bool cache = d->cacheAllowed(m_currFileName, doc);
+    runJob(
+        [file = m_currFileName, cachePath = config().PreviewCachePath, guid = doc.guid, cache] {
+            JobResult result;
+            result.ok = ReadImageFile(file, result.image);
+            if (result.ok && cache)
+                StorePreviewInCache(result.image, cachePath, guid);
+            return result;
+        },
+        [this](JobResult& result) {
+            if (!result.ok) {
+                m_statusInfo = LoadResString(rsPrevNoPreview);
+                m_imageView->Clear();
+                ShowFileIcon();
+                return;
+            }
+            showInImageView(result.image);
+        });
+    return true;
+}
+
+bool TFrameZePreview::ShowThumbnail()
+{
+    HideContainers();
+    const bool shellWay = UsesImageExtraction(m_currFileName, config().PrevAltThumbnail);
+    m_statusInfo = LoadResString(rsPrevThumbnail) + LoadResString(shellWay ? rsPrevThumbnailShell : rsPrevThumbnailJti);
+    m_imageView->show();
+    const QSize size = this->size();
+    runJob(
+        [file = m_currFileName, size, shellWay, landscape = m_isOnFormDBEdit] {
+            JobResult result;
+            result.ok = shellWay ? ExtractImageThumbnail(file, result.image, size.width(), size.height(), landscape)
+                                 : ShellBrowserThumbnail(file, result.image, size.width(), size.height(), false);
+            result.ok = result.ok && result.image.width() > 0;
+            return result;
+        },
+        [this](JobResult& result) {
+            if (!result.ok) {
+                ShowFileIcon();
+                return;
+            }
+            showInImageView(result.image);
+            if (m_isOnFormDBEdit && wideAndLow()) {
+                DoZoomFull();
+                m_imageView->ScrollToTop();
+            }
+        });
+    return true;
+}
+
+bool TFrameZePreview::wideAndLow() const
+{
+    return width() > height() && height() <= kLowPreviewHeight;
+}
+
+// ---------------------------------------------------------------- PDF
+
+bool TFrameZePreview::hostIsFloating() const
+{
+    const auto* dock = qobject_cast<const QDockWidget*>(window());
+    return dock && dock->isFloating();
+}
+
+bool TFrameZePreview::ShowPdfViewer()
+{
+    HideContainers();
+    m_pdfView->show();
+    m_statusInfo = LoadResString(rsPrevExpressPdf);
+    m_pdfView->SetFindPanelDisplay(hostIsFloating() ? PdfPageView::FindPanelDisplay::Manual
+                                                    : PdfPageView::FindPanelDisplay::Never);
+    if (!QFileInfo::exists(m_currFileName))
+        return ShowFileIcon();
+    if (m_isOnFormDBEdit && wideAndLow())
+        DoZoomWidth();
+    loadPdfIntoViewer({});
+    return true;
+}
+
+void TFrameZePreview::loadPdfIntoViewer(const QByteArray& password)
+{
+    // The viewer may have been hidden until now: its size is the one it gets in the frame.
+    layout()->activate();
+    const PdfPageView::ZoomInput input = m_pdfView->CurrentZoomInput();
+    runJob(
+        [file = m_currFileName, password, input] {
+            JobResult result;
+            result.pdf = PdfDocument::Load(file, password, result.load);
+            if (!result.pdf)
+                return result;
+            // The other pages' sizes are read once the first page shows.
+            result.pageSizes = QList<QSizeF>(result.pdf->PageCount(), result.pdf->PageSize(0));
+            result.scale = PdfPageView::ScaleFor(input, result.pageSizes);
+            result.image = result.pdf->RenderPage(0, PdfPageView::RenderDpi(input, result.scale));
+            result.ok = true;
+            return result;
+        },
+        [this](JobResult& result) {
+            switch (result.load) {
+            case PdfDocument::LoadResult::Loaded:
+                d->askUserForPassword = false;
+                m_pdfView->SetContent({result.pdf, result.pageSizes, false, result.image, result.scale});
+                ContainerPDFDocumentLoaded();
+                return;
+            case PdfDocument::LoadResult::Locked: {
+                QByteArray given;
+                if (ContainerPDFGetPassword(given))
+                    loadPdfIntoViewer(given);
+                return;
+            }
+            case PdfDocument::LoadResult::Failed:
+                d->askUserForPassword = false;
+                ShowFileIcon();
+                return;
+            }
+        });
+}
+
+// The viewer met an encrypted file: the event script may give the password once per preview;
+// after the link was clicked the user is asked as long as he gives one.
+bool TFrameZePreview::ContainerPDFGetPassword(QByteArray& password)
+{
+    if (d->askUserForPassword) {
+        const QString given = InputPassword(LoadResString(rsPrevPasswordProtected),
+                                            SafeFormat(LoadResString(rsPrevPasswordPrompt), {m_currFileName}));
+        if (!given.isEmpty()) {
+            password = given.toUtf8();
+            return true;
+        }
+        d->askUserForPassword = false;
+        ClearPreview(LoadResString(rsPrevPasswordProtected), -1);
+        return false;
+    }
+    ++m_getPasswordCnt;
+    if (config().AllowEventScripting && m_getPasswordCnt == 1) {
+        const TEventScriptResult script =
+            CallEventScript(QStringLiteral("DocumentGetPassword"), {QStringLiteral("Preview"), m_currFileName});
+        if (script.FunctExists && script.ResultType == kScriptStringType && !script.FunctResult.toString().isEmpty()) {
+            password = script.FunctResult.toString().toUtf8();
+            return true;
+        }
+    }
+    ClearPreview(LoadResString(rsPrevPasswordProtected), -1);
+    return false;
+}
+
+void TFrameZePreview::ContainerPDFDocumentLoaded()
+{
+    HighlightText(m_highlightText);
+}
+
+// The viewer's zoom changed by the user's hand: the frame follows its mode. A factor of the
+// user's own counts as the original size, and is kept.
+void TFrameZePreview::ContainerPDFZoomFactorChanged()
+{
+    switch (m_pdfView->CurrentZoom()) {
+    case PdfPageView::Zoom::PageWidth:
+        SetZoomMode(zmWidth);
+        return;
+    case PdfPageView::Zoom::WholePages:
+        SetZoomMode(zmScaled);
+        return;
+    case PdfPageView::Zoom::None:
+        m_zoomMode = zmFull;
+        checkZoomItem(zmFull);
+        return;
+    }
+}
+
+void TFrameZePreview::HighlightText(const QString& text)
+{
+    if (!config().PreviewSelFtiSearch || m_pdfView->isHidden() || !m_pdfView->HasDocument())
+        return;
+    if (text.isEmpty()) {
+        m_pdfView->SetHighlightsVisible(false);
+        return;
+    }
+    m_pdfView->SetHighlights({});
+    runJob(
+        [document = m_pdfView->Document(), text] {
+            // Matches are marked on the first two pages only.
+            JobResult result;
+            for (int page = 0; page < std::min(2, document->PageCount()); ++page) {
+                for (const QRectF& rect : document->Search(page, text))
+                    result.matches.append({page, rect});
+            }
+            result.ok = true;
+            return result;
+        },
+        [this](JobResult& result) {
+            m_pdfView->SetHighlights(result.matches);
+            m_pdfView->SetHighlightsVisible(true);
+        },
+        true);
+}
+
+bool TFrameZePreview::ShowPdfPageImage(bool keepZoom)
+{
+    HideContainers();
+    m_imageView->show();
+    m_statusInfo = LoadResString(rsPrevQuickPdf);
+    if (!QFileInfo::exists(m_currFileName))
+        return ShowFileIcon();
+    std::shared_ptr<PdfDocument> library = d->pdfLibraryCurrent ? d->pdfLibrary : nullptr;
+    runJob(
+        [file = m_currFileName, library, page = m_currPage, dpi = config().QuickPdfDpi] {
+            JobResult result;
+            result.pdf = library;
+            if (!result.pdf) {
+                result.pdf = PdfDocument::Load(file, {}, result.load);
+                if (!result.pdf)
+                    return result;
+            }
+            result.image = result.pdf->RenderPage(page - 1, dpi);
+            result.ok = !result.image.isNull();
+            return result;
+        },
+        [this, keepZoom](JobResult& result) {
+            if (result.pdf) {
+                d->pdfLibrary = result.pdf;
+                d->pdfLibraryCurrent = true;
+            }
+            try {
+                if (!result.ok)
+                    throw EZeError(SafeFormat(LoadResString(rsFileReadError), {m_currFileName}));
+                showPageImage(result.image, keepZoom);
+            } catch (const EZeError&) {
+                ShowFileIcon();
+            }
+        });
+    return true;
+}
+
+void TFrameZePreview::showPageImage(const QImage& image, bool keepZoom)
+{
+    showInImageView(image);
+    if (!keepZoom && m_isOnFormDBEdit && wideAndLow()) {
+        DoZoomWidth();
+        m_imageView->ScrollToTop();
+    }
+}
+
+// A picture fitted to the width is fitted again: the zoom that fitted the last one does not
+// fit a picture of another width.
+void TFrameZePreview::showInImageView(const QImage& image)
+{
+    m_imageView->SetImage(image);
+    if (m_zoomMode == zmWidth)
+        m_imageView->FitToWidth();
+}
+
+int TFrameZePreview::GetPdfPageCount() const
+{
+    return d->pdfLibrary ? d->pdfLibrary->PageCount() : 0;
+}
+
+bool TFrameZePreview::MovePdfPage(int delta)
+{
+    if (delta == 0 || m_currPreviewType != pvtIntPDF || GetPdfPageCount() < 1)
+        return false;
+    const int page = std::clamp(m_currPage + delta, 1, GetPdfPageCount());
+    if (page == m_currPage)
+        return true;
+    m_currPage = page;
+    ShowPdfPageImage(true);
+    m_imageView->setFocus();
+    return true;
+}
+
+void TFrameZePreview::DoPageUp()
+{
+    if (m_currPage < 2)
+        Beep();
+    else
+        MovePdfPage(-1);
+}
+
+void TFrameZePreview::DoPageDown()
+{
+    if (m_currPage < GetPdfPageCount())
+        MovePdfPage(1);
+    else
+        Beep();
+}
+
+void TFrameZePreview::showPdfPage(int page)
+{
+    m_currPage = page;
+    ShowPdfPageImage(false);
+}
+
+bool TFrameZePreview::ShowAcrobatPdf()
+{
+    // There is no Acrobat control on this system: the preview says so, without the icon.
+    m_statusInfo = SafeFormat(LoadResString(rsPrevNotFoundFmt), {LoadResString(rsPrevAcrobatReader64)});
+    ClearPreview(QStringLiteral("Adobe Acrobat ") + LoadResString(rsPrevOr) + QStringLiteral(" Reader\n64 Bit ") +
+                     LoadResString(rsPrevNotPresent),
+                 0);
+    return false;
+}
+
+// ---------------------------------------------------------------- kinds not previewed yet
+
+bool TFrameZePreview::ShowVector()
+{
+    return ShowFileIcon();
+}
+
+bool TFrameZePreview::ShowOle()
+{
+    return ShowFileIcon();
+}
+
+bool TFrameZePreview::ShowCad()
+{
+    return ShowFileIcon();
+}
+
+bool TFrameZePreview::ShowHtml()
+{
+    return ShowFileIcon();
+}
+
+bool TFrameZePreview::ShowTextOrMail()
+{
+    return ShowFileIcon();
+}
+
+bool TFrameZePreview::ShowShellFilePreview()
+{
+    return ShowFileIcon();
+}
+
+// ---------------------------------------------------------------- zoom and the context menu
+
+void TFrameZePreview::SetZoomMode(TZoomMode mode)
+{
+    switch (mode) {
+    case zmFull:
+        DoZoomFull();
+        return;
+    case zmScaled:
+        DoZoomScaled();
+        return;
+    case zmWidth:
+        DoZoomWidth();
+        return;
+    case zmMouse:
+        DoZoomMouse();
+        return;
+    case zmUnknown:
+    case zmAuto:
+        DoZoomAuto();
+        return;
+    }
+}
+
+void TFrameZePreview::checkZoomItem(TZoomMode mode)
+{
+    for (size_t i = 0; i < std::size(kZoomItems); ++i) {
+        if (kZoomItems[i].mode == mode)
+            d->zoom[i]->setChecked(true);
+    }
+}
+
+void TFrameZePreview::DoZoomAuto()
+{
+    m_zoomMode = zmAuto;
+    m_pdfView->SetZoom(PdfPageView::Zoom::PageWidth);
+    m_imageView->SetInteraction(PreviewImageView::Interaction::Scroll);
+    m_imageView->SetAutoFit(false);
+    m_imageView->SetAutoShrink(true);
+    m_imageView->SetZoom(100);
+}
+
+void TFrameZePreview::DoZoomFull()
+{
+    m_zoomMode = zmFull;
+    m_pdfView->SetZoomFactor(100);
+    m_imageView->SetInteraction(PreviewImageView::Interaction::Scroll);
+    m_imageView->SetAutoFit(false);
+    m_imageView->SetAutoShrink(false);
+    m_imageView->SetZoom(100);
+    checkZoomItem(zmFull);
+}
+
+void TFrameZePreview::DoZoomScaled()
+{
+    m_zoomMode = zmScaled;
+    m_pdfView->SetZoom(PdfPageView::Zoom::WholePages);
+    m_imageView->setUpdatesEnabled(false);
+    m_imageView->SetInteraction(PreviewImageView::Interaction::Scroll);
+    m_imageView->SetAutoShrink(false);
+    m_imageView->SetAutoFit(true);
+    m_imageView->setUpdatesEnabled(true);
+    checkZoomItem(zmScaled);
+}
+
+void TFrameZePreview::DoZoomWidth()
+{
+    m_zoomMode = zmWidth;
+    m_pdfView->SetZoom(PdfPageView::Zoom::PageWidth);
+    m_imageView->SetInteraction(PreviewImageView::Interaction::Scroll);
+    m_imageView->SetAutoFit(false);
+    m_imageView->SetAutoShrink(false);
+    m_imageView->FitToWidth();
+    checkZoomItem(zmWidth);
+}
+
+void TFrameZePreview::DoZoomMouse()
+{
+    m_zoomMode = zmMouse;
+    m_pdfView->SetZoom(PdfPageView::Zoom::PageWidth);
+    m_imageView->SetInteraction(PreviewImageView::Interaction::SelectZoom);
+    m_imageView->SetAutoFit(false);
+    m_imageView->SetAutoShrink(false);
+    checkZoomItem(zmMouse);
+}
+
+void TFrameZePreview::PopupMenuPopup()
+{
+    d->zoom[std::size(kZoomItems) - 1]->setVisible(!m_imageView->isHidden());
+    d->pageMenu->menuAction()->setVisible(m_currPreviewType == pvtIntPDF);
+}
+
+void TFrameZePreview::PageSubMenuPopup()
+{
+    const int count = GetPdfPageCount();
+    d->pageNext->setEnabled(m_currPage < count);
+    d->pageLast->setEnabled(m_currPage < count);
+    d->pagePrevious->setEnabled(m_currPage > 1);
+    d->pageFirst->setEnabled(m_currPage > 1);
+    d->pageLast->setText(SafeFormat(LoadResString(rsPrevMenuLastCount), {count}));
+}
+
+QAction* TFrameZePreview::CreatePopupMenuItem(int position)
+{
+    auto* action = new QAction(m_popupMenu);
+    const QList<QAction*> actions = m_popupMenu->actions();
+    m_popupMenu->insertAction(position >= 0 && position < actions.size() ? actions.at(position) : nullptr, action);
+    return action;
+}
+
+}  // namespace zv

@@ -1,0 +1,669 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDateTime>
+#include <QDockWidget>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+#include <QWheelEvent>
+
+#include "database/module_hooks.h"
+#include "forms/file_thumbnails.h"
+#include "forms/pdf_page_view.h"
+#include "forms/preview_cache.h"
+#include "forms/preview_frame.h"
+#include "forms/preview_image_view.h"
+#include "foundation/addresses.h"
+#include "foundation/settings/configuration.h"
+#include "tests/forms/preview_support.h"
+#include "tests/support/scripted_seams.h"
+
+namespace zv {
+namespace {
+
+const QString kGuid = QStringLiteral("{C0FFEE00-1234-4000-8000-0000000000AB}");
+const QString kPassword = QStringLiteral("geheim");
+constexpr quint16 kStringResult = 256;
+constexpr quint16 kIntegerResult = 3;
+
+struct ScriptCall {
+    QString name;
+    QVariantList params;
+};
+
+class PreviewFrameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previousConfig = SetConfiguration(&config);
+        m_previousScripts = InstallEventScriptCaller([this](const QString& name, const QVariantList& params) {
+            scriptCalls.append({name, params});
+            return scriptResult;
+        });
+        frame = std::make_unique<TFrameZePreview>();
+        frame->resize(600, 400);
+        frame->show();
+        frame->InitializeFrame();
+        frame->SetCurrentDocumentSource([this] { return currentDocument; });
+        pdf = test::MakePdf(path("drei.pdf"), {"Seite eins Vertrag", "Seite zwei Vertrag", "Seite drei Vertrag"});
+    }
+
+    void TearDown() override
+    {
+        frame->FinalizeFrame();
+        frame.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        InstallEventScriptCaller(m_previousScripts);
+        SetConfiguration(m_previousConfig);
+    }
+
+    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    // Waits until the preview came to rest.
+    void settle()
+    {
+        if (!frame->IsBusy())
+            return;
+        QSignalSpy finished(frame.get(), &TFrameZePreview::previewFinished);
+        ASSERT_TRUE(finished.wait(10000));
+        EXPECT_FALSE(frame->IsBusy());
+    }
+
+    void preview(const QString& file, TPreviewType type = pvtAuto, TDocType docType = dctFile,
+                 const QString& highlight = {}, bool allow = true)
+    {
+        frame->DoPreview(file, type, docType, allow, highlight);
+        settle();
+    }
+
+    // The views shown, by name.
+    QStringList shown() const
+    {
+        QStringList names;
+        for (QWidget* view : {static_cast<QWidget*>(frame->LabelError()), static_cast<QWidget*>(frame->ImageView()),
+                              static_cast<QWidget*>(frame->PdfView())}) {
+            if (view->isVisible())
+                names << view->objectName();
+        }
+        return names;
+    }
+
+    QAction* menuItem(const char* name) const
+    {
+        return frame->PopupMenu()->findChild<QAction*>(QString::fromUtf8(name));
+    }
+
+    QTemporaryDir dir;
+    TConfiguration config;
+    test::ScriptedSeams ui;
+    QList<ScriptCall> scriptCalls;
+    TEventScriptResult scriptResult;
+    TPreviewDocument currentDocument;
+    std::unique_ptr<TFrameZePreview> frame;
+    QString pdf;
+
+private:
+    TConfiguration* m_previousConfig = nullptr;
+    TEventScriptCaller m_previousScripts;
+};
+
+// ---------------------------------------------------------------- the steps of DoPreview
+
+TEST_F(PreviewFrameTest, APreviewNotAllowedOrOfAMissingFileShowsNoView)
+{
+    preview(pdf, pvtAuto, dctFile, {}, false);
+    EXPECT_EQ(shown(), QStringList{"LabelError"});
+    EXPECT_EQ(frame->LabelError()->text(), "Diese Funktion wurde vom Administrator gesperrt.");
+    EXPECT_FALSE(frame->LabelError()->font().underline());
+
+    preview(path("fehlt.png"));
+    EXPECT_EQ(frame->StatusInfo(), "nicht gefunden");
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(frame->CurrPreviewType(), pvtAuto);  // no viewer was chosen
+}
+
+TEST_F(PreviewFrameTest, BetweenBeginAndEndUpdateNothingIsPreviewed)
+{
+    const QString png = test::MakePng(path("bild.png"), {40, 20});
+    preview(png);
+    ASSERT_EQ(shown(), QStringList{"ContainerImageEx"});
+    frame->BeginUpdate();
+    EXPECT_TRUE(shown().isEmpty());
+    frame->BeginUpdate();
+    preview(pdf);
+    frame->EndUpdate();
+    frame->EndUpdate();
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(frame->CurrFileName(), png);
+    preview(png);
+    EXPECT_EQ(shown(), QStringList{"ContainerImageEx"});
+}
+
+TEST_F(PreviewFrameTest, KindsWithoutAViewerEndInTheFileIcon)
+{
+    const QString dxf = test::MakeFile(path("plan.DXF"), "0\nSECTION\n");
+    const QString unknown = test::MakeFile(path("notiz.xyz"), "kein Bild");
+    const QString docx = test::MakeFile(path("brief.docx"), "PK");
+    struct Case {
+        QString file;
+        TPreviewType type;
+        TDocType docType;
+        TPreviewType inForce;
+        const char* status;
+    };
+    const Case cases[] = {
+        {dxf, pvtImage, dctFile, pvtImage, "Symbol"},  // the vector viewer
+        {dxf, pvtAuto, dctFile, pvtCAD, "Symbol"},
+        {unknown, pvtAuto, dctFile, pvtThumbnail, "Symbol"},  // no thumbnail of it
+        {unknown, pvtNone, dctFile, pvtNone, "Symbol"},
+        {unknown, pvtUnknown, dctFile, pvtUnknown, "Symbol"},
+        {unknown, pvtCOM, dctFile, pvtCOM, "Symbol"},
+        {unknown, pvtJFP, dctFile, pvtJFP, "Symbol"},
+        {unknown, pvtEMail, dctFile, pvtEMail, "Symbol"},
+        {docx, pvtAuto, dctUrl, pvtHtml, "Symbol"},
+        {QStringLiteral("https://example.org/vertrag"), pvtAuto, dctUrl, pvtHtml, "nicht gefunden"},
+        {QStringLiteral("https://example.org/vertrag"), pvtAuto, dctFile, pvtAuto, "nicht gefunden"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file.toStdString() << " " << c.type);
+        preview(c.file, c.type, c.docType);
+        EXPECT_EQ(frame->CurrPreviewType(), c.inForce);
+        EXPECT_EQ(frame->StatusInfo(), c.status);
+        if (QString::fromUtf8(c.status) == "Symbol") {
+            EXPECT_EQ(shown(), QStringList{"ContainerImageEx"});
+        }
+    }
+}
+
+TEST_F(PreviewFrameTest, PicturesAreReadByTheirContent)
+{
+    struct Case {
+        QString file;
+        const char* status;
+        QSize size;
+    };
+    const Case cases[] = {
+        {test::MakePng(path("foto.jpg"), {40, 20}), "Grafik-Viewer", {40, 20}},
+        {test::MakeFile(path("kaputt.png"), "kein Bild"), "Symbol", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        frame->DoPreview(c.file, pvtAuto, dctFile, true, {});
+        EXPECT_EQ(frame->StatusInfo(), "Grafik-Viewer");  // at once, before the picture is read
+        settle();
+        EXPECT_EQ(frame->StatusInfo(), c.status);
+        EXPECT_EQ(shown(), QStringList{"ContainerImageEx"});
+        if (c.size.isValid()) {
+            EXPECT_EQ(frame->ImageView()->Image().size(), c.size);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the cache
+
+TEST_F(PreviewFrameTest, TheCacheServesOnlyTheCurrentDocumentsOwnFile)
+{
+    const QString cachePath = path("cache/");
+    ASSERT_TRUE(QDir().mkpath(cachePath));
+    config.PreviewCachePath = cachePath;
+    const QString png = test::MakePng(path("foto.png"), {40, 20});
+    const QString other = test::MakePng(path("anlage.png"), {10, 10});
+    const QString cacheFile = GetPreviewCacheFileName(cachePath, kGuid, false);
+    QFile file(png);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    file.close();
+
+    currentDocument = {kGuid.mid(1, 36), png};  // a GUID of 36 characters: no cache
+    preview(png);
+    EXPECT_TRUE(QDir(cachePath).isEmpty());
+
+    currentDocument = {kGuid, png};
+    preview(other);  // not the document's own file
+    EXPECT_TRUE(QDir(cachePath).isEmpty());
+
+    preview(png);
+    EXPECT_EQ(frame->StatusInfo(), "Grafik-Viewer");
+    ASSERT_TRUE(QFileInfo::exists(cacheFile));
+    preview(png);
+    EXPECT_EQ(frame->StatusInfo(), "Gecachete Vorschau");
+    EXPECT_EQ(frame->ImageView()->Image().size(), QSize(40, 20));
+
+    // The document changed after its picture was cached: the picture is made again.
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    file.close();
+    preview(png);
+    EXPECT_EQ(frame->StatusInfo(), "Grafik-Viewer");
+    EXPECT_TRUE(QFileInfo::exists(cacheFile));
+
+    // A cache file that cannot be read gives way to the viewer.
+    QFile::remove(cacheFile);
+    test::MakeFile(cacheFile, "kaputt");
+    preview(png);
+    EXPECT_EQ(frame->StatusInfo(), "Grafik-Viewer");
+    EXPECT_EQ(frame->ImageView()->Image().size(), QSize(40, 20));
+}
+
+// ---------------------------------------------------------------- work on the worker
+
+// A thumbnailer that waits until the test releases it.
+class HeldThumbnailer {
+public:
+    HeldThumbnailer()
+    {
+        m_previous = InstallFileThumbnailer([this](const QString&, const QSize& size, QImage& image) {
+            m_started.release();
+            m_release.acquire();
+            image = QImage(size.width() / 2, size.height() / 2, QImage::Format_RGB32);
+            return true;
+        });
+    }
+    ~HeldThumbnailer() { InstallFileThumbnailer(m_previous); }
+
+    bool waitStarted() { return m_started.tryAcquire(1, 5000); }
+    void release() { m_release.release(); }
+
+private:
+    QSemaphore m_started;
+    QSemaphore m_release;
+    FileThumbnailer m_previous;
+};
+
+TEST_F(PreviewFrameTest, DoPreviewReturnsBeforeTheThumbnailIsMade)
+{
+    const QString unknown = test::MakeFile(path("notiz.xyz"), "x");
+    HeldThumbnailer thumbnailer;
+    QSignalSpy finished(frame.get(), &TFrameZePreview::previewFinished);
+    frame->DoPreview(unknown, pvtAuto, dctFile, true, {});
+    ASSERT_TRUE(thumbnailer.waitStarted());
+    EXPECT_EQ(frame->StatusInfo(), "Thumbnail (JTI)");
+    EXPECT_TRUE(frame->IsBusy());
+    EXPECT_EQ(frame->cursor().shape(), Qt::BusyCursor);
+    EXPECT_TRUE(frame->ImageView()->Image().isNull());
+    EXPECT_EQ(finished.count(), 0);
+
+    thumbnailer.release();
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(frame->StatusInfo(), "Thumbnail (JTI)");
+    EXPECT_EQ(frame->ImageView()->Image().size(), QSize(300, 200));
+    EXPECT_NE(frame->cursor().shape(), Qt::BusyCursor);
+}
+
+TEST_F(PreviewFrameTest, AResultOfAReplacedOrClearedPreviewIsDropped)
+{
+    const QString unknown = test::MakeFile(path("notiz.xyz"), "x");
+    const QString png = test::MakePng(path("bild.png"), {40, 20});
+    for (const bool replaced : {true, false}) {
+        SCOPED_TRACE(replaced ? "replaced" : "cleared");
+        HeldThumbnailer thumbnailer;
+        frame->DoPreview(unknown, pvtAuto, dctFile, true, {});
+        ASSERT_TRUE(thumbnailer.waitStarted());
+        if (replaced)
+            preview(png);
+        else
+            frame->ClearPreview();
+        thumbnailer.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frame->ImageView()->Image().size(), replaced ? QSize(40, 20) : QSize(0, 0));
+        EXPECT_EQ(frame->StatusInfo(), replaced ? "Grafik-Viewer" : "Thumbnail (JTI)");
+        EXPECT_FALSE(frame->IsBusy());
+    }
+}
+
+TEST_F(PreviewFrameTest, AThumbnailInAWideLowPropertiesDialogIsShownFullSizeFromItsTop)
+{
+    config.PrevAltThumbnail = QStringLiteral(".xyz.");
+    const QString unknown = test::MakeFile(path("notiz.xyz"), "x");
+    QList<QSize> asked;
+    const FileThumbnailer previous = InstallFileThumbnailer([&](const QString&, const QSize& size, QImage& image) {
+        asked.append(size);
+        image = QImage(size, QImage::Format_RGB32);
+        return true;
+    });
+    frame->resize(600, 300);
+    frame->SetIsOnFormDBEdit(true);
+    preview(unknown);
+    InstallFileThumbnailer(previous);
+    EXPECT_EQ(frame->StatusInfo(), "Thumbnail (Shell)");
+    EXPECT_EQ(asked, QList<QSize>{QSize(600, 450)});
+    EXPECT_EQ(frame->ZoomMode(), zmFull);
+    EXPECT_DOUBLE_EQ(frame->ImageView()->EffectiveZoom(), 100.0);
+    EXPECT_TRUE(frame->ImageView()->HasVerticalScrollBar());
+    EXPECT_EQ(frame->ImageView()->verticalScrollBar()->value(), 0);
+}
+
+// ---------------------------------------------------------------- PDF
+
+TEST_F(PreviewFrameTest, ThePdfViewerHighlightsMatchesOnTheFirstTwoPages)
+{
+    preview(pdf, pvtAuto, dctFile, QStringLiteral("VERTRAG"));
+    EXPECT_EQ(frame->CurrPreviewType(), pvtIntPDF);
+    EXPECT_EQ(frame->StatusInfo(), "Express PDF-Viewer");
+    EXPECT_EQ(shown(), QStringList{"ContainerPDF"});
+    PdfPageView* view = frame->PdfView();
+    ASSERT_TRUE(view->HasDocument());
+    EXPECT_EQ(view->Document()->PageCount(), 3);
+    EXPECT_TRUE(view->IsPageShown(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->Highlights().isEmpty(); }, 5000));
+    QList<int> pages;
+    for (const PdfPageRect& highlight : view->Highlights())
+        pages << highlight.page;
+    EXPECT_EQ(pages, QList<int>({0, 1}));
+    EXPECT_TRUE(view->HighlightsVisible());
+
+    config.PreviewSelFtiSearch = false;
+    preview(pdf, pvtAuto, dctFile, QStringLiteral("Vertrag"));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->Highlights().isEmpty());
+}
+
+TEST_F(PreviewFrameTest, ThePdfViewerFollowsItsHostAndItsUser)
+{
+    preview(pdf);
+    EXPECT_EQ(frame->PdfView()->CurrentFindPanelDisplay(), PdfPageView::FindPanelDisplay::Never);
+    QDockWidget dock;
+    dock.setWidget(frame.get());
+    dock.setFloating(true);
+    dock.show();
+    preview(pdf);
+    EXPECT_EQ(frame->PdfView()->CurrentFindPanelDisplay(), PdfPageView::FindPanelDisplay::Manual);
+
+    // A zoom of the user's own counts as the original size and stays as he chose it.
+    QWheelEvent event(QPointF(10, 10), QPointF(10, 10), {}, QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    const int factor = frame->PdfView()->ZoomFactor();
+    QCoreApplication::sendEvent(frame->PdfView()->viewport(), &event);
+    EXPECT_EQ(frame->ZoomMode(), zmFull);
+    EXPECT_TRUE(menuItem("MPopupZoomFull")->isChecked());
+    EXPECT_EQ(frame->PdfView()->ZoomFactor(), factor - 10);
+    frame->setParent(nullptr);  // the fixture frees the frame
+}
+
+TEST_F(PreviewFrameTest, APdfLinkGoesToTheAddressRoutine)
+{
+    const QString linked = test::MakePdf(path("link.pdf"), {"Mehr im Netz"}, QStringLiteral("https://example.org/agb"));
+    QList<QUrl> opened;
+    const DesktopUrlOpener previous = InstallDesktopUrlOpener([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    preview(linked);
+    PdfPageView* view = frame->PdfView();
+    const QPoint onPage = view->PageRect(0).center();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, onPage);
+            return !opened.isEmpty();
+        },
+        5000));
+    InstallDesktopUrlOpener(previous);
+    EXPECT_EQ(opened.first(), QUrl(QStringLiteral("https://example.org/agb")));
+}
+
+TEST_F(PreviewFrameTest, TheEventScriptMayGiveTheFirstPasswordRequestItsAnswer)
+{
+    const QString locked = test::EncryptPdf(pdf, path("geheim.pdf"), kPassword);
+    struct Case {
+        const char* name;
+        bool scripting;
+        QVariant result;
+        quint16 resultType;
+        bool loaded;
+        int requests;
+        int scriptCalls;
+    };
+    const Case cases[] = {
+        {"scripting off", false, kPassword, kStringResult, false, 1, 0},
+        {"empty text", true, QString(), kStringResult, false, 1, 1},
+        {"no text", true, 5, kIntegerResult, false, 1, 1},
+        {"right password", true, kPassword, kStringResult, true, 1, 1},
+        {"wrong password", true, QStringLiteral("falsch"), kStringResult, false, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        config.AllowEventScripting = c.scripting;
+        scriptResult = {true, c.result, c.resultType, false};
+        scriptCalls.clear();
+        preview(locked);
+        EXPECT_EQ(frame->PdfView()->HasDocument(), c.loaded);
+        EXPECT_EQ(frame->PasswordRequestCount(), c.requests);
+        ASSERT_EQ(scriptCalls.size(), c.scriptCalls);
+        if (c.scriptCalls > 0) {
+            EXPECT_EQ(scriptCalls.first().name, "DocumentGetPassword");
+            EXPECT_EQ(scriptCalls.first().params, QVariantList({QStringLiteral("Preview"), locked}));
+        }
+        if (c.loaded) {
+            EXPECT_EQ(shown(), QStringList{"ContainerPDF"});
+            continue;
+        }
+        EXPECT_EQ(shown(), QStringList{"LabelError"});
+        EXPECT_EQ(frame->LabelError()->text(), "Passwortgeschützt");
+        EXPECT_EQ(frame->LabelError()->toolTip(), "Öffnen");
+        EXPECT_EQ(frame->StatusInfo(), "Express PDF-Viewer");
+    }
+}
+
+TEST_F(PreviewFrameTest, ClickingPasswortgeschuetztAsksTheUser)
+{
+    const QString locked = test::EncryptPdf(pdf, path("geheim.pdf"), kPassword);
+    preview(locked);
+    ASSERT_EQ(frame->LabelError()->text(), "Passwortgeschützt");
+
+    ui.answerPassword(QString());  // cancelled: the link stays
+    QTest::mouseClick(frame->LabelError(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(shown(), QStringList{"LabelError"});
+
+    ui.answerPassword(QStringLiteral("falsch"));  // asked again after a wrong one
+    ui.answerPassword(kPassword);
+    QTest::mouseClick(frame->LabelError(), Qt::LeftButton);
+    settle();
+    settle();
+    EXPECT_EQ(shown(), QStringList{"ContainerPDF"});
+    EXPECT_TRUE(frame->PdfView()->HasDocument());
+    ASSERT_EQ(ui.passwordPrompts().size(), 3u);
+    EXPECT_EQ(ui.passwordPrompts().at(0).second, QStringLiteral("Passwort für \"%1\":").arg(locked));
+}
+
+TEST_F(PreviewFrameTest, TheAcrobatKindSaysThatThereIsNoAcrobat)
+{
+    preview(pdf, pvtAcroPDF);
+    EXPECT_EQ(frame->StatusInfo(), "Acrobat Reader 64 Bit wurde nicht gefunden.");
+    EXPECT_EQ(shown(), QStringList{"LabelError"});
+    EXPECT_EQ(frame->LabelError()->text(), "Adobe Acrobat oder Reader\n64 Bit nicht vorhanden");
+}
+
+TEST_F(PreviewFrameTest, ThePageRendererTurnsPagesWithinTheDocument)
+{
+    frame->DoPageDown();  // no renderer yet: page count 0, a beep
+    EXPECT_EQ(frame->CurrPage(), 1);
+    config.UseQuickPDF = true;
+    config.QuickPdfDpi = 50;
+    preview(pdf);
+    EXPECT_EQ(frame->StatusInfo(), "QuickPDF...");
+    EXPECT_EQ(frame->GetPdfPageCount(), 3);
+    const QImage first = frame->ImageView()->Image();
+    EXPECT_EQ(first.width(), 413);  // A4 at 50 dots per inch
+
+    const auto pageAfter = [&](const std::function<void()>& command) {
+        command();
+        settle();
+        return frame->CurrPage();
+    };
+    EXPECT_EQ(pageAfter([&] { frame->DoPageUp(); }), 1);  // a beep on the first page
+    EXPECT_EQ(pageAfter([&] { frame->DoPageDown(); }), 2);
+    EXPECT_NE(frame->ImageView()->Image(), first);
+    EXPECT_FALSE(frame->MovePdfPage(0));
+    EXPECT_TRUE(frame->MovePdfPage(5));
+    settle();
+    EXPECT_EQ(frame->CurrPage(), 3);
+    EXPECT_EQ(pageAfter([&] { frame->DoPageDown(); }), 3);  // a beep on the last page
+    EXPECT_EQ(pageAfter([&] { QTest::keyRelease(frame->ImageView(), Qt::Key_PageUp); }), 2);
+    ASSERT_FALSE(frame->ImageView()->HasVerticalScrollBar());
+    const auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(frame->ImageView()->viewport(), &event);
+    };
+    EXPECT_EQ(pageAfter([&] { wheel(-120); }), 3);  // one notch down: the next page
+    EXPECT_EQ(pageAfter([&] { wheel(240); }), 1);
+
+    emit frame->PopupMenu()->aboutToShow();
+    ASSERT_TRUE(menuItem("MPopupPageSub")->isVisible());
+    emit menuItem("MPopupPageSub")->menu()->aboutToShow();
+    EXPECT_EQ(menuItem("MPopupPageLast")->text(), "Letzte (3)");
+    EXPECT_TRUE(menuItem("MPopupPageNext")->isEnabled());
+    EXPECT_FALSE(menuItem("MPopupPagePrev")->isEnabled());
+    EXPECT_FALSE(menuItem("MPopupPageFirst")->isEnabled());
+    EXPECT_EQ(pageAfter([&] { menuItem("MPopupPageLast")->trigger(); }), 3);
+
+    preview(test::MakeFile(path("kaputt.pdf"), "%PDF-1.4 kaputt"));
+    EXPECT_EQ(frame->StatusInfo(), "Symbol");
+}
+
+TEST_F(PreviewFrameTest, AWideLowPropertiesDialogOpensPdfPagesAtTheirWidthFromTheTop)
+{
+    struct Case {
+        const char* name;
+        bool quickPdf;
+        bool onFormDBEdit;
+        TZoomMode expected;
+    };
+    const Case cases[] = {
+        {"page renderer in the dialog", true, true, zmWidth},
+        {"viewer in the dialog", false, true, zmWidth},
+        {"viewer elsewhere", false, false, zmScaled},
+    };
+    frame->resize(600, 300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        config.UseQuickPDF = c.quickPdf;
+        frame->SetIsOnFormDBEdit(c.onFormDBEdit);
+        frame->SetZoomMode(zmScaled);
+        preview(pdf);
+        EXPECT_EQ(frame->ZoomMode(), c.expected);
+        if (!c.quickPdf) {
+            EXPECT_EQ(frame->PdfView()->CurrentZoom(),
+                      c.expected == zmWidth ? PdfPageView::Zoom::PageWidth : PdfPageView::Zoom::WholePages);
+            continue;
+        }
+        PreviewImageView* view = frame->ImageView();
+        QCoreApplication::processEvents();  // the scroll bar takes its place
+        const double zoom = view->EffectiveZoom();
+        EXPECT_NEAR(view->Image().width() * zoom / 100.0, view->viewport()->width(), 1.0);
+        EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+        frame->DoPageDown();
+        settle();
+        EXPECT_EQ(frame->CurrPage(), 2);
+        EXPECT_DOUBLE_EQ(view->EffectiveZoom(), zoom);  // paging keeps the zoom
+    }
+}
+
+// ---------------------------------------------------------------- message line, zoom, menu
+
+TEST_F(PreviewFrameTest, TheMessageLineIsALinkForPasswordsAndHelp)
+{
+    QList<int> helpOpened;
+    const HelpContextOpener previous = InstallHelpContextOpener([&](int context) {
+        helpOpened.append(context);
+        return true;
+    });
+    struct Case {
+        int helpContext;
+        const char* hint;
+        bool underlined;
+        Qt::CursorShape cursor;
+    };
+    const Case cases[] = {
+        {-1, "Öffnen", true, Qt::PointingHandCursor},
+        {1120, "Hilfe", true, Qt::WhatsThisCursor},
+        {0, "", false, Qt::ArrowCursor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.helpContext);
+        frame->ClearPreview(QStringLiteral("Meldung"), c.helpContext);
+        QLabel* label = frame->LabelError();
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->toolTip(), c.hint);
+        EXPECT_EQ(label->font().underline(), c.underlined);
+        EXPECT_EQ(label->cursor().shape(), c.cursor);
+        QTest::mouseClick(label, Qt::LeftButton);
+    }
+    InstallHelpContextOpener(previous);
+    EXPECT_EQ(helpOpened, QList<int>{1120});
+    frame->ClearPreview();
+    EXPECT_FALSE(frame->LabelError()->isVisible());
+}
+
+TEST_F(PreviewFrameTest, EveryZoomModeRunsItsCommand)
+{
+    using Interaction = PreviewImageView::Interaction;
+    struct Case {
+        TZoomMode mode;
+        TZoomMode expected;
+        bool autoShrink;
+        bool autoFit;
+        Interaction interaction;
+        PdfPageView::Zoom pdfZoom;
+        const char* checkedItem;
+    };
+    const Case cases[] = {
+        {zmFull, zmFull, false, false, Interaction::Scroll, PdfPageView::Zoom::None, "MPopupZoomFull"},
+        {zmScaled, zmScaled, false, true, Interaction::Scroll, PdfPageView::Zoom::WholePages, "MPopupZoomScaled"},
+        {zmWidth, zmWidth, false, false, Interaction::Scroll, PdfPageView::Zoom::PageWidth, "MPopupZoomWidth"},
+        {zmMouse, zmMouse, false, false, Interaction::SelectZoom, PdfPageView::Zoom::PageWidth, "MPopupZoomMouse"},
+        {zmUnknown, zmAuto, true, false, Interaction::Scroll, PdfPageView::Zoom::PageWidth, "MPopupZoomMouse"},
+        {zmAuto, zmAuto, true, false, Interaction::Scroll, PdfPageView::Zoom::PageWidth, "MPopupZoomMouse"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        frame->SetZoomMode(c.mode);
+        EXPECT_EQ(frame->ZoomMode(), c.expected);
+        EXPECT_EQ(frame->ImageView()->AutoShrink(), c.autoShrink);
+        EXPECT_EQ(frame->ImageView()->AutoFit(), c.autoFit);
+        EXPECT_EQ(frame->ImageView()->CurrentInteraction(), c.interaction);
+        EXPECT_EQ(frame->PdfView()->CurrentZoom(), c.pdfZoom);
+        EXPECT_TRUE(menuItem(c.checkedItem)->isChecked());  // the automatic command checks nothing
+    }
+    menuItem("MPopupZoomAuto")->trigger();  // a click checks the item itself
+    EXPECT_EQ(frame->ZoomMode(), zmAuto);
+    EXPECT_TRUE(menuItem("MPopupZoomAuto")->isChecked());
+}
+
+TEST_F(PreviewFrameTest, TheContextMenuShowsWhatSuitsTheView)
+{
+    const QString png = test::MakePng(path("bild.png"), {40, 20});
+    struct Case {
+        QString file;
+        bool directZoom;
+        bool pageMenu;
+    };
+    const Case cases[] = {{png, true, false}, {pdf, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        preview(c.file);
+        emit frame->PopupMenu()->aboutToShow();
+        EXPECT_EQ(menuItem("MPopupZoomMouse")->isVisible(), c.directZoom);
+        EXPECT_EQ(menuItem("MPopupPageSub")->isVisible(), c.pageMenu);
+        EXPECT_FALSE(menuItem("MPopupProperties")->isVisible());
+        EXPECT_FALSE(menuItem("MPopupIcon")->isVisible());
+        EXPECT_FALSE(menuItem("MPopupSartServer")->isVisible());
+    }
+    QAction* added = frame->CreatePopupMenuItem(0);
+    EXPECT_EQ(frame->PopupMenu()->actions().first(), added);
+    EXPECT_EQ(added->parent(), frame->PopupMenu());
+}
+
+}  // namespace
+}  // namespace zv
