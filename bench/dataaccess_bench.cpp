@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -29,6 +28,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "bench/ratio_reporter.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/dataset_model.h"
 #include "database/dataaccess/sql_preprocessor.h"
@@ -196,23 +196,6 @@ BENCHMARK(BM_Direct)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_FirstPage)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_DirectFirstPage)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// Keeps the real time per iteration of each benchmark for the ratio line; with repetitions
-// (--benchmark_repetitions) the median of the runs, never the mean or spread.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.iterations <= 0 || r.error_occurred)
-                continue;
-            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 // The argument that makes the program measure one peak-memory run: kPeakArg <run> <database>.
 constexpr const char* kPeakArg = "--zv-peak-run";
 
@@ -287,20 +270,10 @@ int main(int argc, char** argv)
     databasePath() = dir.filePath(QStringLiteral("bench.zesl"));
     createTable(databasePath());
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    zv::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double dataset = reporter.times["BM_DataSet"];
-    const double direct = reporter.times["BM_Direct"];
-    if (direct > 0) {
-        std::printf("dataset %.1f ms, direct %.1f ms\n", dataset, direct);
-        std::printf("ratio all %.2f\n", dataset / direct);
-    }
-    const double firstPage = reporter.times["BM_FirstPage"];
-    const double directFirstPage = reporter.times["BM_DirectFirstPage"];
-    if (directFirstPage > 0) {
-        std::printf("first page %.1f us, direct %.1f us\n", firstPage, directFirstPage);
-        std::printf("ratio first page %.2f\n", firstPage / directFirstPage);
-    }
+    reporter.printRatio("all", "BM_DataSet", "dataset", "BM_Direct", "direct", "ms");
+    reporter.printRatio("first page", "BM_FirstPage", "first page", "BM_DirectFirstPage", "direct", "us");
     for (const char* run : {"all", "unidirectional"}) {
         if (const std::optional<double> mib = peakInOwnProcess(argv[0], run))
             std::printf("peak MiB %s %.1f\n", run, *mib);

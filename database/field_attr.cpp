@@ -178,10 +178,8 @@ TPickItems TPickItems::Clone() const
 void TPickItems::Sort(bool pathOrder)
 {
     if (pathOrder) {
-        // The path comparison of the shared sorting helper, applied to the texts.
-        std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
-            return ComparePathItemsAscend({a.text, b.text}, 0, 1) < 0;
-        });
+        std::stable_sort(m_entries.begin(), m_entries.end(),
+                         [](const Entry& a, const Entry& b) { return ComparePathTexts(a.text, b.text) < 0; });
         return;
     }
     QCollator collator;

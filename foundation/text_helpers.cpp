@@ -565,6 +565,11 @@ QString FieldCaption(const QString& columnName)
     return UpperFirstChar(lower);
 }
 
+int ComparePathTexts(const QString& a, const QString& b)
+{
+    return comparePathTexts(a, b);
+}
+
 int ComparePathItemsAscend(const QStringList& list, int index1, int index2)
 {
     return comparePathTexts(list.at(index1), list.at(index2));

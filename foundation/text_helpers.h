@@ -137,6 +137,8 @@ QString FieldCaption(const QString& columnName);
 // by the user's locale, so that a parent sorts right before its children.
 int ComparePathItemsAscend(const QStringList& list, int index1, int index2);
 int ComparePathItemsDescend(const QStringList& list, int index1, int index2);
+// The same comparison of two texts (ascending).
+int ComparePathTexts(const QString& a, const QString& b);
 
 // Sorts a list of path-like items in place by the comparisons above.
 void SortPathItems(QStringList& list, TStringListSortOrder order = slsoAscend);

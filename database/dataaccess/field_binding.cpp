@@ -53,10 +53,11 @@ void TFieldBinding::load()
     if (!m_widget)
         return;
     m_loading = true;
-    const TField* f = field();
+    TField* f = field();
     if (auto* w = qobject_cast<QLineEdit*>(m_widget)) {
         w->setText(f ? f->DisplayText() : QString());
-        w->setReadOnly(!f || f->ReadOnly());
+        if (!m_fieldShown)
+            w->setReadOnly(!f || f->ReadOnly());
     } else if (auto* w = qobject_cast<QPlainTextEdit*>(m_widget)) {
         w->setPlainText(f ? f->AsString() : QString());
     } else if (auto* w = qobject_cast<QTextEdit*>(m_widget)) {
@@ -71,6 +72,15 @@ void TFieldBinding::load()
         w->setCurrentText(f ? f->AsString() : QString());
     }
     m_loading = false;
+    if (m_fieldShown)
+        m_fieldShown(f);
+}
+
+void TFieldBinding::setFieldShownHandler(std::function<void(TField* field)> handler)
+{
+    m_fieldShown = std::move(handler);
+    if (m_fieldShown)
+        m_fieldShown(field());
 }
 
 void TFieldBinding::edited()

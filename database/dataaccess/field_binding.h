@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -24,18 +26,27 @@ public:
     void load();
     // The message of the last value the field refused (the widget keeps what the user typed).
     const QString& lastError() const { return m_lastError; }
+    // The bound dataset; null once it was destroyed.
+    TDataSet* dataSet() const { return m_ds; }
+    // The bound field of the open dataset; null while the dataset is closed.
+    TField* field() const;
+
+    // For a line edit that decides its read-only state itself (a box that lets the user only
+    // pick a value): called after every load with the field (null while the dataset is closed),
+    // and the binding leaves the line edit's read-only state alone. Called once when set.
+    void setFieldShownHandler(std::function<void(TField* field)> handler);
 
 private:
     void dataEvent(Event event) override;
     void dataSetDestroyed() override;
     void edited();
-    TField* field() const;
 
     TDataSet* m_ds;
     QString m_fieldName;
     QPointer<QWidget> m_widget;
     bool m_loading = false;
     QString m_lastError;
+    std::function<void(TField* field)> m_fieldShown;
 };
 
 }  // namespace zv

@@ -1,0 +1,45 @@
+#pragma once
+
+// The reporter of the benchmark programs that print a ratio of two benchmarks.
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+namespace zv::bench {
+
+// Keeps the real time per iteration of each benchmark for the ratio line; with repetitions
+// (--benchmark_repetitions) the median of the runs, never the mean or spread.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.iterations <= 0 || r.error_occurred)
+                continue;
+            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
+                times[r.run_name.function_name] = r.GetAdjustedRealTime();
+        }
+    }
+
+    // Prints "<shown> <time> <unit>, <baseShown> <time> <unit>" and "ratio <label> <n>" of a
+    // benchmark against its baseline; nothing when the baseline did not run.
+    void printRatio(const char* label, const char* benchmark, const char* shown, const char* baseline,
+                    const char* baseShown, const char* unit)
+    {
+        const double time = times[benchmark];
+        const double baseTime = times[baseline];
+        if (baseTime <= 0)
+            return;
+        std::printf("%s %.1f %s, %s %.1f %s\n", shown, time, unit, baseShown, baseTime, unit);
+        std::printf("ratio %s %.2f\n", label, time / baseTime);
+    }
+
+    std::map<std::string, double> times;
+};
+
+}  // namespace zv::bench

@@ -1,0 +1,89 @@
+#pragma once
+
+// Building a tree of pick-list nodes from the lines of a list, without widgets. Every tree
+// control that shows a pick list (the drop-down tree of the tree combo boxes, the pick-item tree
+// view) builds its nodes by BuildPickTree, so that node i in tree order shows line i of the list.
+
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "foundation/text_helpers.h"
+
+namespace zv {
+
+class TPickItemEx;
+
+// The lines of a pick list as a tree control keeps them: each line's text and, for a list with
+// display properties, the item of the line. The items belong to the list's owner (the field
+// model), never to this list. Texts compare without case.
+class TPickLines {
+public:
+    int Count() const { return int(m_entries.size()); }
+    bool IsEmpty() const { return m_entries.empty(); }
+    const QString& Strings(int index) const { return m_entries.at(size_t(index)).text; }
+    // The line's item; null for a line without one.
+    TPickItemEx* Objects(int index) const { return m_entries.at(size_t(index)).item; }
+    void Add(const QString& line, TPickItemEx* item = nullptr) { m_entries.push_back({line, item}); }
+    void Clear() { m_entries.clear(); }
+    // Replaces the lines by the texts, without items.
+    void Assign(const QStringList& texts);
+    // The first line equal to the text without case; -1 when there is none.
+    int IndexOf(const QString& text) const;
+    // All lines in order.
+    QStringList Texts() const;
+    // Sorts the lines in path order (a path right before its descendants), ascending or
+    // descending; equal lines keep their order and every line keeps its item.
+    void Sort(TStringListSortOrder order);
+
+private:
+    struct Entry {
+        QString text;
+        TPickItemEx* item;
+    };
+    std::vector<Entry> m_entries;
+};
+
+// How the lines become nodes.
+struct TPickTreeOptions {
+    QString Delimiter = QStringLiteral("\\");
+    // Every line is one top-level node with its whole text.
+    bool SimpleList = false;
+    // Nodes of lines with an item show the item's image and keep the item.
+    bool ExtendedItems = false;
+    // A top-level node before the lines that stands for all items or for none.
+    bool FirstNode = false;
+    QString FirstNodeText;
+};
+
+// One node of a built tree.
+struct TPickTreeNode {
+    QString Text;
+    int Parent = -1;               // index of the parent node; -1 at the top level
+    int Line = -1;                 // the line shown; -1 for the first node
+    TPickItemEx* Item = nullptr;   // the line's item (extended items only)
+    int ImageIndex = -1;
+};
+
+// A built tree: its nodes in tree order (parents before their children, depth first).
+struct TPickTree {
+    std::vector<TPickTreeNode> Nodes;
+    bool HasImage = false;   // a node shows an image
+    bool HasHint = false;    // a node's item has a hint
+    // A line was more than one level deeper than the line before it; Nodes holds the nodes of
+    // the lines before it.
+    bool InvalidLevel = false;
+};
+
+// The text of the error a tree control raises for TPickTree::InvalidLevel.
+QString InvalidTreeNodeLevelText();
+
+// Builds the nodes of the lines. A line's level is the number of delimiters in it and its node
+// text what follows the last one; the structure comes from the order and the levels of the lines
+// alone (ancestor texts are not compared), so a list in path order gives the tree of its paths.
+// Stops at the first line more than one level deeper than the one before it (a first line of
+// level 2 or more included), keeping the nodes built so far.
+TPickTree BuildPickTree(const TPickLines& lines, const TPickTreeOptions& options);
+
+}  // namespace zv

@@ -1,0 +1,68 @@
+#pragma once
+
+// The nodes of a pick list in a Qt tree widget: filling the widget from a built tree, the node
+// behind a widget item, and the drawing of items with display properties in their colours and
+// font styles. Shared by every tree control that shows a pick list.
+
+#include <QStyledItemDelegate>
+#include <QTreeWidgetItem>
+
+#include "forms/pick_tree_building.h"
+
+class QTreeWidget;
+
+namespace zv {
+
+class TSvgImageList;
+class TPickTreeItem;
+
+// A node of a pick-list tree: the line it shows and the item of that line.
+class TPickTreeItem : public QTreeWidgetItem {
+public:
+    static constexpr int kType = QTreeWidgetItem::UserType + 42;
+    // Data role that gives the node's TPickItemEx (as void*), null without one.
+    static constexpr int kPickItemRole = Qt::UserRole + 1;
+
+    explicit TPickTreeItem(const TPickTreeNode& node);
+
+    int Line() const { return m_line; }
+    TPickItemEx* Item() const { return m_item; }
+    int ImageIndex() const { return m_imageIndex; }
+
+    QVariant data(int column, int role) const override;
+
+    // The node behind a widget item; null for any other item.
+    static TPickTreeItem* Of(QTreeWidgetItem* item);
+
+private:
+    int m_line;
+    TPickItemEx* m_item;
+    int m_imageIndex;
+};
+
+// Rebuilds the widget's items from the lines: builds the tree (BuildPickTree), replaces every
+// item of the widget with its nodes, gives the nodes their images from `images` when any node
+// has one (the widget shows no images otherwise), and, with `checkBoxes`, an unchecked check box.
+// Repainting is suspended meanwhile. `nodes` receives the widget's nodes in tree order. Raises
+// EZeError "Invalid TreeNode Level" after showing the nodes built before a line that was too deep.
+TPickTree FillPickTree(QTreeWidget& widget, const TPickLines& lines, const TPickTreeOptions& options,
+                       const TSvgImageList* images, bool checkBoxes, std::vector<TPickTreeItem*>& nodes);
+
+// Draws the nodes whose item has display properties: an item's font and background colours when
+// the node is not selected and the colour is not the default one, bold, italic and strike-out
+// always. A failure while drawing switches the custom drawing off for good.
+class TPickItemDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool CustomDrawing() const { return m_customDrawing; }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    mutable bool m_customDrawing = true;
+};
+
+}  // namespace zv

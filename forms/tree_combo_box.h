@@ -1,0 +1,189 @@
+#pragma once
+
+// Tree combo boxes: a line edit with an arrow button at its right end that drops down a tree of
+// a field's pick list. TTreeComboBox edits a value without a data binding (search panels, the
+// project search field); TDBTreeComboBox is bound to a field of a dataset (properties and
+// contact dialogs). Both are TCustomTreeComboBox: qobject_cast to it tells a tree combo box.
+//
+// The owner sets the style, drop-down count, multi-selection and separator, fills
+// Tree->OriItems with the field's lines (with their items when the list is extended), sets
+// Tree->SetExtendedItems and Tree->ImagesEx, and calls Tree->Reset(). The box's text is the
+// value: one line of the list, or several lines joined by the separator.
+//
+// Main thread only.
+
+#include <functional>
+#include <memory>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+#include "foundation/enum_set.h"
+#include "forms/drop_down_tree.h"
+#include "forms/tree_combo_keys.h"
+#include "forms/tree_combo_text.h"
+
+namespace zv {
+
+class TDataSet;
+class TField;
+class TFieldBinding;
+
+enum class TTreeComboButtonState { bsNormal, bsHot, bsPressed, bsDisabled };
+using TTreeComboButtonStates = EnumSet<TTreeComboButtonState>;
+
+// The arrow button at the right end of a tree combo box: a square of the box's client height.
+// Its click opens or closes the tree; it follows the box's enabled state.
+class TTreeComboButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit TTreeComboButton(QWidget* box);
+
+    TTreeComboButtonStates ButtonStates() const { return m_states; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    TTreeComboButtonStates m_states{TTreeComboButtonState::bsNormal};
+};
+
+// Raised after an item was picked and the box's text set: the sender is the box for a pick by
+// keyboard or wheel, the drop-down tree for a pick with the mouse.
+using TItemChangeEvent = std::function<void(QObject* sender, const QString& selectedItem)>;
+// Raised by the edit's own handling of a key that the box does not handle itself; a handler
+// that sets the key to 0 keeps it from the text field.
+using TKeyDownEvent = std::function<void(int& key, Qt::KeyboardModifiers modifiers)>;
+
+// What both tree combo boxes share.
+class TCustomTreeComboBox : public QLineEdit {
+    Q_OBJECT
+public:
+    ~TCustomTreeComboBox() override;
+
+    TTreeComboButton* Btn() const { return m_btn; }
+    TDropDownTree* Tree() const { return m_tree; }
+    // The image index of the last item picked; -1 for none.
+    int ImageIndex() const { return m_imageIndex; }
+
+    TComboBoxStyle Style() const { return m_style; }
+    // Stores the style; the box refuses typed text exactly when it is csDropDownList.
+    void SetStyle(TComboBoxStyle style);
+    // "tcsDropDown", "tcsSimple", "tcsDropDownList" (exact case); any other text is ignored.
+    void SetStyleByName(const QString& styleName);
+    QString GetStyleName() const;
+
+    // Whether the user may type into the box (the value can still be picked from the tree).
+    virtual bool ReadOnly() const { return isReadOnly(); }
+    virtual void SetReadOnly(bool on) { setReadOnly(on); }
+
+    bool AutoComplete() const { return m_autoComplete; }
+    void SetAutoComplete(bool on) { m_autoComplete = on; }
+    int TreeHeight() const;
+    void SetTreeHeight(int height);
+    int DropDownCount() const { return m_tree->DropDownCount(); }
+    void SetDropDownCount(int count) { m_tree->SetDropDownCount(count); }
+    bool MultiSelect() const { return m_tree->MultiSelect(); }
+    void SetMultiSelect(bool on) { m_tree->SetMultiSelect(on); }
+    const QString& MultiSelectSeparator() const { return m_tree->MultiSelectSeparator(); }
+    void SetMultiSelectSeparator(const QString& separator) { m_tree->SetMultiSelectSeparator(separator); }
+    const QString& TreeDelimeter() const { return m_tree->TreeDelimeter(); }
+    void SetTreeDelimeter(const QString& delimiter) { m_tree->SetTreeDelimeter(delimiter); }
+
+    // Opens a closed tree below the box (marking the lines of the text) or closes an open one;
+    // focuses the box first when it can take the focus.
+    void ToggleTree();
+    // Closes an open tree.
+    void CloseTree();
+    bool IsTreeOpen() const { return m_tree->IsOpen(); }
+
+    // The clock of the csDropDownList search (tests give their own).
+    void SetSearchClock(TTreeComboSearch::Clock clock);
+
+    TItemChangeEvent OnItemChange;
+    TKeyDownEvent OnKeyDown;
+
+protected:
+    explicit TCustomTreeComboBox(QWidget* parent);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    // Sets the text as the user's edit (textEdited follows, so that a binding takes it).
+    void setEditedText(const QString& text);
+
+private:
+    friend class TDropDownTree;
+
+    // Makes the node current (selected alone in row multi-selection) and picks it.
+    void pickNode(QTreeWidgetItem* node, QObject* sender);
+    // Sets the text of the selection (within the maximum length, a beep for each line left out),
+    // keeps the node's image index and raises OnItemChange.
+    void pick(QTreeWidgetItem* node, QObject* sender);
+    void runCommand(TTreeComboCommand command);
+    // The tree's current node when it is selected; null otherwise.
+    QTreeWidgetItem* selectedNode() const;
+    QTreeWidgetItem* previousItem() const;
+    QTreeWidgetItem* nextItem() const;
+    // Opens the category field's "Buchhaltung" node as the tree opens.
+    void expandBookkeeping();
+    // The typing step of a key with a character; true when the search consumed it.
+    bool typed(QKeyEvent* event);
+    void layoutButton();
+
+    TTreeComboButton* m_btn;
+    TDropDownTree* m_tree;  // a window of its own, owned by the box
+    TComboBoxStyle m_style = csDropDown;
+    bool m_autoComplete = true;
+    int m_imageIndex = -1;
+    TTreeComboSearch m_search;
+};
+
+// The unbound box.
+class TTreeComboBox : public TCustomTreeComboBox {
+    Q_OBJECT
+public:
+    explicit TTreeComboBox(QWidget* parent = nullptr);
+};
+
+// The box bound to a field: it shows the field of the current record, and typing or picking
+// sets the field (putting the dataset into edit state). Its maximum length is the field's size.
+// It refuses typed text when ReadOnly is set (csDropDownList sets it) or the field is read-only.
+class TDBTreeComboBox : public TCustomTreeComboBox {
+    Q_OBJECT
+public:
+    explicit TDBTreeComboBox(QWidget* parent = nullptr);
+    ~TDBTreeComboBox() override;
+
+    // Binds the box to the field of the dataset (null dataset: unbound).
+    void SetDataField(TDataSet* dataSet, const QString& fieldName);
+    // The bound dataset; null while unbound or once the dataset was destroyed.
+    TDataSet* DataSet() const;
+    const QString& DataField() const { return m_fieldName; }
+    // The bound field of the open dataset; null while unbound or closed.
+    TField* Field() const;
+
+    bool ReadOnly() const override { return m_readOnly; }
+    void SetReadOnly(bool on) override;
+
+    // Empties the text and the bound field (the dataset goes into edit state). Raises
+    // EDatabaseError when the dataset or field refuses.
+    void ClearField();
+
+private:
+    void applyReadOnly();
+
+    std::unique_ptr<TFieldBinding> m_binding;
+    QString m_fieldName;
+    bool m_readOnly = false;
+    bool m_fieldReadOnly = true;
+};
+
+}  // namespace zv
