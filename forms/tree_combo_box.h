@@ -8,7 +8,8 @@
 // The owner sets the style, drop-down count, multi-selection and separator, fills
 // Tree->OriItems with the field's lines (with their items when the list is extended), sets
 // Tree->SetExtendedItems and Tree->ImagesEx, and calls Tree->Reset(). The box's text is the
-// value: one line of the list, or several lines joined by the separator.
+// value: one line of the list, or several lines joined by the separator. The box's hint is its
+// tool tip: the layout panels put the field name before its first "|".
 //
 // Main thread only.
 
@@ -78,7 +79,8 @@ public:
     void SetStyleByName(const QString& styleName);
     QString GetStyleName() const;
 
-    // Whether the user may type into the box (the value can still be picked from the tree).
+    // The box's own setting that the user may not type into it (the value can still be picked
+    // from the tree); isReadOnly() tells whether typing is refused for any reason.
     virtual bool ReadOnly() const { return isReadOnly(); }
     virtual void SetReadOnly(bool on) { setReadOnly(on); }
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <array>
-
-#include <QElapsedTimer>
+#include <chrono>
 
 #include "forms/pick_tree_building.h"
 
@@ -22,14 +21,11 @@ constexpr std::array<StyleName, 3> kStyleNames{{
     {csDropDownList, u"tcsDropDownList"},
 }};
 
+// Milliseconds since the system started, as the monotonic clock counts them.
 quint32 systemMilliseconds()
 {
-    static QElapsedTimer sinceStart = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return quint32(sinceStart.elapsed());
+    using namespace std::chrono;
+    return quint32(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 }  // namespace

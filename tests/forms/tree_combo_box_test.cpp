@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -362,6 +363,57 @@ TEST_F(TreeComboBox, StylesByName)
         box->SetStyleByName(QStringLiteral("csDropDownList"));
         EXPECT_EQ(box->GetStyleName().toStdString(), name);
     }
+}
+
+TEST_F(TreeComboBox, TheButtonIsASquareAtTheRightEndAndFollowsTheMouseAndTheBox)
+{
+    box->resize(200, 30);
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    const QRect client = box->rect().adjusted(frame, frame, -frame, -frame);
+    const QRect button = box->Btn()->geometry();
+    EXPECT_EQ(button.width(), button.height());
+    EXPECT_EQ(button.right(), client.right());
+    EXPECT_EQ(button.top(), client.top());
+    EXPECT_EQ(button.height(), client.height());
+
+    using enum TTreeComboButtonState;
+    TTreeComboButton* btn = box->Btn();
+    const QPointF inside(2, 2);
+    const auto send = [&](QEvent::Type type) {
+        if (type == QEvent::Enter) {
+            QEnterEvent enter(inside, inside, btn->mapToGlobal(inside));
+            QApplication::sendEvent(btn, &enter);
+        } else if (type == QEvent::Leave) {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(btn, &leave);
+        } else {
+            QMouseEvent mouse(type, inside, btn->mapToGlobal(inside), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(btn, &mouse);
+        }
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        TTreeComboButtonStates states;
+    } steps[] = {
+        {"new", [] {}, {bsNormal}},
+        {"enter", [&] { send(QEvent::Enter); }, {bsHot}},
+        {"press", [&] { send(QEvent::MouseButtonPress); }, {bsHot, bsPressed}},
+        {"leave", [&] { send(QEvent::Leave); }, {bsNormal}},
+        {"enter", [&] { send(QEvent::Enter); }, {bsHot}},
+        {"release", [&] { send(QEvent::MouseButtonRelease); }, {bsHot}},
+        {"disable the box", [&] { box->setEnabled(false); }, {bsHot, bsDisabled}},
+        {"leave", [&] { send(QEvent::Leave); }, {bsDisabled}},
+        {"enter", [&] { send(QEvent::Enter); }, {bsDisabled}},
+        {"enable the box", [&] { box->setEnabled(true); }, {bsNormal}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(btn->ButtonStates().bits(), step.states.bits());
+    }
+    box->CloseTree();
 }
 
 // The box bound to the category field of a one-row table.
