@@ -276,15 +276,17 @@ void TLayoutPopupMenu::Assign(QWidget* control)
 {
     control->setProperty(kPopupMenuProperty, QVariant::fromValue<QObject*>(this));
     control->installEventFilter(this);
+    // Pop-up windows of the control (the tree of a tree combo box) keep their own clicks.
     for (QWidget* part : control->findChildren<QWidget*>())
-        part->installEventFilter(this);
+        if (part->window() == control->window())
+            part->installEventFilter(this);
 }
 
 bool TLayoutPopupMenu::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::ContextMenu)
         return QMenu::eventFilter(watched, event);
-    for (auto* w = qobject_cast<QWidget*>(watched); w; w = w->parentWidget()) {
+    for (auto* w = qobject_cast<QWidget*>(watched); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         if (w->property(kPopupMenuProperty).value<QObject*>() != this)
             continue;
         SetPopupComponent(w);
@@ -346,8 +348,9 @@ TLayoutEditContextMenu::TLayoutEditContextMenu(QWidget* owner, TLayoutPanelAcces
         addItem("FItemListEdit", LoadResString(rsLayEditListEdit), LoadResString(rsLayEditListEditHint), 1904, 145);
 
     const std::pair<QAction*, TEditMenuCommand> commands[] = {
-        {FItemUndo, TEditMenuCommand::Undo},   {FItemCut, TEditMenuCommand::Cut},           {FItemCopy, TEditMenuCommand::Copy},
-        {FItemPaste, TEditMenuCommand::Paste}, {FItemDel, TEditMenuCommand::Delete}, {FItemSelectAll, TEditMenuCommand::SelectAll},
+        {FItemUndo, TEditMenuCommand::Undo},   {FItemCut, TEditMenuCommand::Cut},
+        {FItemCopy, TEditMenuCommand::Copy},   {FItemPaste, TEditMenuCommand::Paste},
+        {FItemDel, TEditMenuCommand::Delete},  {FItemSelectAll, TEditMenuCommand::SelectAll},
     };
     for (const auto& [item, command] : commands)
         connect(item, &QAction::triggered, this, [this, command = command] { runCommand(command); });

@@ -436,6 +436,16 @@ TEST_F(EditContextMenu, ARightClickOnAnAssignedControlOrItsEditShowsTheMenuForTh
     EXPECT_EQ(menu.PopupComponent(), box);
     EXPECT_TRUE(menu.isVisible());
     EXPECT_TRUE(item(menu, "FItemListEdit")->isVisible());
+    menu.hide();
+
+    // The dropped-down tree of a tree combo box is a window of its own, not a part of the box.
+    auto* tree = new TTreeComboBox(&panel);
+    menu.Assign(tree);
+    QWidget* treeView = tree->Tree()->viewport();
+    QContextMenuEvent treeClick(QContextMenuEvent::Mouse, QPoint(2, 2), treeView->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(treeView, &treeClick);
+    EXPECT_EQ(menu.PopupComponent(), box);
+    EXPECT_FALSE(menu.isVisible());
 }
 
 // ---------------------------------------------------------------- date menu
