@@ -462,12 +462,8 @@ void TDBTreeComboBox::applyReadOnly()
 void TDBTreeComboBox::ClearField()
 {
     clear();
-    TField* field = Field();
-    if (!field)
-        return;
-    if (field->DataSet().State() == dsBrowse)
-        field->DataSet().Edit();
-    field->Clear();
+    if (m_binding)
+        m_binding->clearField();
 }
 
 }  // namespace zv

@@ -502,6 +502,17 @@ void ReplaceNullChars(QString& text, QChar replacement)
     text.replace(QChar(u'\0'), replacement);
 }
 
+QString GetShortHint(const QString& hint)
+{
+    return hint.section(u'|', 0, 0);
+}
+
+QString GetLongHint(const QString& hint)
+{
+    const qsizetype bar = hint.indexOf(u'|');
+    return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
 QString StripAccelerators(const QString& caption)
 {
     qsizetype begin = 0;

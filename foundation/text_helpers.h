@@ -114,6 +114,11 @@ void ReplaceNullChars(QString& text, QChar replacement);
 // "&" removed, then the first "..." removed.
 QString StripAccelerators(const QString& caption);
 
+// The short part of a "short|long" hint: up to the first "|", or the whole hint without one.
+QString GetShortHint(const QString& hint);
+// The long part of a "short|long" hint: after the first "|", or the whole hint without one.
+QString GetLongHint(const QString& hint);
+
 // The caption with "&" in front of the first occurrence of key (case-sensitive), or in front of
 // the whole caption when key does not occur.
 QString InsertAccelerator(const QString& caption, const QString& key);

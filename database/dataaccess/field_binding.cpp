@@ -10,10 +10,18 @@
 
 namespace zv {
 
+namespace {
+
+// The widget's property that points back to its binding.
+constexpr char kBindingProperty[] = "zvFieldBinding";
+
+}  // namespace
+
 TFieldBinding::TFieldBinding(TDataSet* dataSet, const QString& fieldName, QWidget* widget, QObject* parent)
     : QObject(parent), m_ds(dataSet), m_fieldName(fieldName), m_widget(widget)
 {
     m_ds->AddDataLink(this);
+    widget->setProperty(kBindingProperty, QVariant::fromValue<QObject*>(this));
     if (auto* w = qobject_cast<QLineEdit*>(widget))
         connect(w, &QLineEdit::textEdited, this, &TFieldBinding::edited);
     else if (auto* w = qobject_cast<QPlainTextEdit*>(widget))
@@ -35,6 +43,23 @@ TFieldBinding::~TFieldBinding()
 {
     if (m_ds)
         m_ds->RemoveDataLink(this);
+    if (m_widget && m_widget->property(kBindingProperty).value<QObject*>() == this)
+        m_widget->setProperty(kBindingProperty, QVariant());
+}
+
+TFieldBinding* TFieldBinding::bindingOf(const QWidget* widget)
+{
+    return widget ? qobject_cast<TFieldBinding*>(widget->property(kBindingProperty).value<QObject*>()) : nullptr;
+}
+
+void TFieldBinding::clearField()
+{
+    TField* f = field();
+    if (!f)
+        return;
+    if (f->DataSet().State() == dsBrowse)
+        f->DataSet().Edit();
+    f->Clear();
 }
 
 TField* TFieldBinding::field() const

@@ -28,8 +28,17 @@ public:
     const QString& lastError() const { return m_lastError; }
     // The bound dataset; null once it was destroyed.
     TDataSet* dataSet() const { return m_ds; }
+    const QString& fieldName() const { return m_fieldName; }
     // The bound field of the open dataset; null while the dataset is closed.
     TField* field() const;
+
+    // Empties the field of the current record (the dataset goes into edit state first) and so
+    // the widget; nothing while the dataset is closed or has no such field. Raises
+    // EDatabaseError when the dataset or the field refuses.
+    void clearField();
+
+    // The binding of a widget; null for a widget that is not bound.
+    static TFieldBinding* bindingOf(const QWidget* widget);
 
     // For a line edit that decides its read-only state itself (a box that lets the user only
     // pick a value): called after every load with the field (null while the dataset is closed),

@@ -9,6 +9,7 @@
 #include <QToolBar>
 
 #include "foundation/settings/ini_file.h"
+#include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"
 
 namespace zv {
@@ -37,13 +38,6 @@ void setBarCaption(QWidget* bar, const QString& caption)
         menu->setTitle(caption);
     else
         bar->setWindowTitle(caption);
-}
-
-// The short part of a hint: up to the first "|".
-QString shortHint(const QString& hint)
-{
-    const int bar = hint.indexOf(QLatin1Char('|'));
-    return bar < 0 ? hint : hint.left(bar);
 }
 
 struct BarDesign {
@@ -230,7 +224,7 @@ QString TBarManager::ItemHint(const QAction* item)
 void TBarManager::SetItemHint(QAction* item, const QString& hint)
 {
     item->setProperty(kHintProperty, hint);
-    QString tip = shortHint(hint);
+    QString tip = GetShortHint(hint);
     if (d->shortCutsInHint && !item->shortcut().isEmpty())
         tip += QStringLiteral(" (") + item->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')');
     item->setToolTip(tip);

@@ -35,17 +35,19 @@ public:
 
 }  // namespace
 
-void SetHelpContext(QWidget* control, int helpContext)
+void SetHelpContext(QObject* control, int helpContext)
 {
     control->setProperty(kHelpContextProperty, helpContext);
 }
 
-int HelpContextOf(const QWidget* control)
+int HelpContextOf(const QObject* control)
 {
-    for (const QWidget* w = control; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
-        const int helpContext = w->property(kHelpContextProperty).toInt();
+    for (const QObject* o = control; o;) {
+        const int helpContext = o->property(kHelpContextProperty).toInt();
         if (helpContext > 0)
             return helpContext;
+        auto* w = qobject_cast<const QWidget*>(o);
+        o = w && !w->isWindow() ? w->parentWidget() : nullptr;
     }
     return 0;
 }

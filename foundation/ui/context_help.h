@@ -7,16 +7,17 @@
 //
 // Thread rule: main thread only.
 
+class QObject;
 class QWidget;
 
 namespace zv {
 
-// Gives the control its help context (0: none of its own).
-void SetHelpContext(QWidget* control, int helpContext);
+// Gives the control, or a menu item, its help context (0: none of its own).
+void SetHelpContext(QObject* control, int helpContext);
 
-// The control's help context, else that of its nearest parent within its window; 0 when none
-// has one.
-int HelpContextOf(const QWidget* control);
+// The control's help context, else that of its nearest parent within its window; a menu item's
+// own. 0 when none has one.
+int HelpContextOf(const QObject* control);
 
 // Puts the help button into the form's title bar and opens the help page of a control's context
 // for a click in help mode and for F1. Call once, after the form's controls exist.

@@ -296,9 +296,7 @@ void SetBarItemDescriptionsFromHints(TBarManager& manager)
     for (QAction* item : manager.Items()) {
         if (german && !item->statusTip().isEmpty())
             continue;
-        const QString hint = TBarManager::ItemHint(item);
-        const int bar = hint.indexOf(QLatin1Char('|'));
-        item->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+        item->setStatusTip(GetLongHint(TBarManager::ItemHint(item)));
     }
     manager.SetModified(modified);
 }

@@ -103,6 +103,15 @@ TEST_F(DataAccessModel, BindingFollowsTheRecordAndEditsTheField)
     q.Post();
     EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT name || done FROM t WHERE id = 2")).toString(),
               QStringLiteral("neuT"));
+
+    // A widget knows its binding while the binding lives; clearing empties field and widget.
+    EXPECT_EQ(TFieldBinding::bindingOf(&edit), &nameBinding);
+    nameBinding.clearField();
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("name")).IsNull());
+    EXPECT_TRUE(edit.text().isEmpty());
+    QLineEdit other;
+    std::make_unique<TFieldBinding>(&q, QStringLiteral("name"), &other).reset();
+    EXPECT_EQ(TFieldBinding::bindingOf(&other), nullptr);
 }
 
 

@@ -122,6 +122,10 @@ TEST(TextHelpersTest, QuestionsCapitalsAndAccelerators)
     EXPECT_EQ(StripAccelerators(QStringLiteral("  Ö&ffnen...\t")), QStringLiteral("Öffnen"));
     EXPECT_EQ(StripAccelerators(QStringLiteral("Drag&&Drop")), QStringLiteral("DragDrop"));
     EXPECT_EQ(StripAccelerators(QStringLiteral("a...b...")), QStringLiteral("ab..."));
+    EXPECT_EQ(GetShortHint(QStringLiteral("project|Suche nach|Projekt")), QStringLiteral("project"));
+    EXPECT_EQ(GetLongHint(QStringLiteral("project|Suche nach|Projekt")), QStringLiteral("Suche nach|Projekt"));
+    EXPECT_EQ(GetShortHint(QStringLiteral("Hilfe")), QStringLiteral("Hilfe"));
+    EXPECT_EQ(GetLongHint(QStringLiteral("Hilfe")), QStringLiteral("Hilfe"));
     EXPECT_EQ(InsertAccelerator(QStringLiteral("Drucken"), QStringLiteral("k")), QStringLiteral("Druc&ken"));
     EXPECT_EQ(InsertAccelerator(QStringLiteral("Drucken"), QStringLiteral("K")), QStringLiteral("&Drucken"));
 
