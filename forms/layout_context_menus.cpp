@@ -391,18 +391,26 @@ void TLayoutEditContextMenu::runCommand(TEditMenuCommand command)
         auto* listBox = qobject_cast<QComboBox*>(control);
         if (listBox && listBox->isEditable())
             listBox = nullptr;
-        if (listBox && command == TEditMenuCommand::Copy)
+        auto* treeBox = qobject_cast<TCustomTreeComboBox*>(control);
+        const bool choiceOnlyTree = treeBox && treeBox->Style() == csDropDownList;
+        TFieldBinding* binding =
+            command == TEditMenuCommand::Delete && (listBox || choiceOnlyTree) ? TFieldBinding::bindingOf(control) : nullptr;
+        if (listBox && command == TEditMenuCommand::Copy) {
             QGuiApplication::clipboard()->setText(listBox->currentText());
-        else if (listBox && command == TEditMenuCommand::Delete)
+        } else if (listBox && command == TEditMenuCommand::Delete) {
+            // The box's own change writes an empty text; the field then becomes empty.
             listBox->setCurrentIndex(-1);
-        else
-            runEditCommand(control, command);
-
-        // A bound combo box or tree combo box empties its field too.
-        if (command == TEditMenuCommand::Delete &&
-            (qobject_cast<QComboBox*>(control) || qobject_cast<TCustomTreeComboBox*>(control)))
-            if (TFieldBinding* binding = TFieldBinding::bindingOf(control))
+            if (binding)
                 binding->clearField();
+        } else if (choiceOnlyTree && command == TEditMenuCommand::Delete) {
+            // A box that offers only a choice loses its whole value, never a part of a path.
+            if (binding)
+                binding->clearField();
+            treeBox->clear();
+        } else {
+            // Editable boxes lose the selected text only, which their binding takes as an edit.
+            runEditCommand(control, command);
+        }
     } catch (const EZeError& e) {
         ShowErrorMessage(e.message());
     }
@@ -428,7 +436,8 @@ void TLayoutEditContextMenu::raiseListEvent(bool edit)
 TLayoutDateSearchEditContextMenu::TLayoutDateSearchEditContextMenu(QWidget* owner, TLayoutPanelAccess* parentPanel)
     : TLayoutPopupMenu(owner), FParentPanel(parentPanel)
 {
-    QAction* clear = addItem("FItemClearEdits", LoadResString(rsLayDateAll), LoadResString(rsLayDateAllHint), 0, 57);
+    QAction* clear = addItem("FItemClearEdits", LoadResString(rsLayDateAll), LoadResString(rsLayDateAllHint),
+                             kDatePeriodHelpContext, 57);
     clear->setData(kTagClearEdits);
     addSeparatorItem("FSeparator1");
     for (const DatePeriodItem& period : kDatePeriodItems) {

@@ -57,9 +57,17 @@ void TFieldBinding::clearField()
     TField* f = field();
     if (!f)
         return;
-    if (f->DataSet().State() == dsBrowse)
+    const bool startsEdit = f->DataSet().State() == dsBrowse;
+    if (startsEdit)
         f->DataSet().Edit();
-    f->Clear();
+    try {
+        f->Clear();
+    } catch (...) {
+        // A refused clear leaves the dataset as it found it.
+        if (startsEdit)
+            f->DataSet().Cancel();
+        throw;
+    }
 }
 
 TField* TFieldBinding::field() const

@@ -372,13 +372,45 @@ TEST_F(BoundEditContextMenu, DeleteOnABoundComboOrTreeComboBoxClearsItsField)
     EXPECT_EQ(listBox->currentIndex(), -1);
     EXPECT_TRUE(field("status").IsNull());
 
-    // A bound edit loses only the selected text.
+    // A bound edit, an editable combo box and an editable tree combo box lose only the selected
+    // text, which their field takes as an edit.
     auto* edit = new QLineEdit(&panel);
     TFieldBinding subject(&query, QStringLiteral("subject"), edit);
     edit->setSelection(0, 2);
     popupOn(edit);
     choose("FItemDel");
     EXPECT_EQ(field("subject").AsString(), QStringLiteral("ete"));
+
+    auto* editableBox = new QComboBox(&panel);
+    editableBox->setEditable(true);
+    TFieldBinding editableStatus(&query, QStringLiteral("status"), editableBox);
+    editableBox->setEditText(QStringLiteral("Rechnung 2024"));
+    editableBox->lineEdit()->setSelection(9, 4);
+    popupOn(editableBox);
+    choose("FItemDel");
+    EXPECT_EQ(editableBox->currentText(), QStringLiteral("Rechnung "));
+    EXPECT_FALSE(field("status").IsNull());
+}
+
+// A box that offers only a choice loses its whole value by Delete, with or without a selection
+// and whether bound or not.
+TEST_F(BoundEditContextMenu, DeleteEmptiesAChoiceOnlyTreeComboBoxWhole)
+{
+    auto* tree = new TTreeComboBox(&panel);
+    tree->SetStyle(csDropDownList);
+    tree->setText(QStringLiteral("Projekt A\\Teil 1"));
+    popupOn(tree);
+    choose("FItemDel");
+    EXPECT_TRUE(tree->text().isEmpty());
+
+    auto* bound = new TDBTreeComboBox(&panel);
+    bound->SetDataField(&query, QStringLiteral("category"));
+    bound->SetStyle(csDropDownList);
+    bound->setSelection(0, 3);
+    popupOn(bound);
+    choose("FItemDel");
+    EXPECT_TRUE(bound->text().isEmpty());
+    EXPECT_TRUE(field("category").IsNull());
 }
 
 TEST_F(BoundEditContextMenu, ListCommandsAskThePanelForTheFieldOfTheControl)
@@ -505,7 +537,7 @@ TEST_F(DateSearchMenu, ItemsCarryTheirCaptionsTagsHintsAndHelp)
     expectItems(menu, panel,
                 {
                     {"FItemClearEdits", "&Alle", "Leert die Suchfelder des Datums", "Leert die Suchfelder des Datums",
-                     0, 57},
+                     1556, 57},
                     {"FSeparator1", {}, {}, {}, 0, -1},
                     period("FItemToday", "&Heute", "Heute"),
                     period("FItemYesterday", "&Gestern", "Gestern"),
