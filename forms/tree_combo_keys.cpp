@@ -66,11 +66,11 @@ TWheelStep WheelStep(int rotation, bool multiSelect, const QString& text, const 
     return notches < 0 ? TWheelStep::PickNext : TWheelStep::PickPrevious;
 }
 
-int DropDownClientHeight(int lineCount, int dropDownCount, int rowHeight)
+int DropDownClientHeight(int nodeCount, int dropDownCount, int rowHeight)
 {
-    if (lineCount == 0)
+    if (nodeCount == 0)
         return kEmptyTreeRowHeight;
-    return rowHeight * std::max(1, std::min(lineCount, dropDownCount));
+    return rowHeight * std::max(1, std::min(nodeCount, dropDownCount));
 }
 
 }  // namespace zv

@@ -53,7 +53,7 @@ enum class TWheelStep { Beep, PickNext, PickPrevious };
 TWheelStep WheelStep(int rotation, bool multiSelect, const QString& text, const QString& separator);
 
 // The client height of the open tree: rows as high as the first node (20 pixels without nodes),
-// as many as the list has lines, at most dropDownCount and at least one.
-int DropDownClientHeight(int lineCount, int dropDownCount, int rowHeight);
+// as many as the tree has nodes, at most dropDownCount and at least one.
+int DropDownClientHeight(int nodeCount, int dropDownCount, int rowHeight);
 
 }  // namespace zv

@@ -166,14 +166,25 @@ TEST_F(TreeComboBox, CtrlKeepsTheTreeOpenInRowMultiSelection)
     box->SetMultiSelect(true);
     setLines({"A", "B", "C"});
     box->ToggleTree();
-    pressTree(textOf(node(0)), Qt::ControlModifier);
-    pressTree(textOf(node(2)), Qt::ControlModifier);
-    EXPECT_TRUE(box->IsTreeOpen());
-    EXPECT_EQ(box->text(), QStringLiteral("A; C"));
-    pressTree(textOf(node(1)));
-    EXPECT_FALSE(box->IsTreeOpen());
-    EXPECT_EQ(box->text(), QStringLiteral("B"));
+    const auto click = [&](int line, Qt::KeyboardModifiers modifiers, const char* text, bool open) {
+        SCOPED_TRACE(testing::Message() << "line " << line << " to " << text);
+        pressTree(textOf(node(line)), modifiers);
+        EXPECT_EQ(box->text().toStdString(), text);
+        EXPECT_EQ(box->IsTreeOpen(), open);
+    };
+    click(0, Qt::ControlModifier, "A", true);
+    click(2, Qt::ControlModifier, "A; C", true);
+    click(2, Qt::ControlModifier, "A", true);     // unselected again: the one left
+    click(2, Qt::ControlModifier, "A; C", true);
+    click(1, Qt::NoModifier, "B", false);
+
+    // A plain click on a row of the selection takes that row alone.
+    box->setText(QStringLiteral("A; C"));
+    box->ToggleTree();
+    click(2, Qt::NoModifier, "C", false);
+    EXPECT_FALSE(node(0)->isSelected());
 }
+
 
 TEST_F(TreeComboBox, HotTrackingSelectsTheItemUnderTheMouse)
 {
