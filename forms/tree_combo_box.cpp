@@ -362,7 +362,9 @@ void TCustomTreeComboBox::wheelEvent(QWheelEvent* event)
     event->accept();
     try {
         QTreeWidgetItem* node = nullptr;
-        switch (WheelStep(event->angleDelta().y(), MultiSelect(), text(), MultiSelectSeparator())) {
+        switch (m_wheel.Turn(event->angleDelta().y(), MultiSelect(), text(), MultiSelectSeparator())) {
+        case TWheelStep::None:
+            return;
         case TWheelStep::Beep:
             Beep();
             return;

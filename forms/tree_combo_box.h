@@ -147,6 +147,7 @@ private:
     bool m_autoComplete = true;
     int m_imageIndex = -1;
     TTreeComboSearch m_search;
+    TWheelTurns m_wheel;
 };
 
 // The unbound box.

@@ -314,12 +314,31 @@ TEST_F(TreeComboBox, WheelPicksTheNextItemTowardsTheUser)
     ASSERT_EQ(changes.size(), 4u);
     EXPECT_EQ(changes.back().sender, box);
 
+    // No vertical turn picks nothing; small steps add up to a notch.
+    const auto wheel = [&](QPoint angle, Qt::ScrollPhase phase) {
+        QWheelEvent event(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(), angle, Qt::NoButton,
+                          Qt::NoModifier, phase, false);
+        QApplication::sendEvent(box, &event);
+    };
+    wheel(QPoint(120, 0), Qt::NoScrollPhase);
+    wheel(QPoint(0, 0), Qt::ScrollBegin);
+    for (int i = 0; i < 3; ++i)
+        wheel(QPoint(0, -30), Qt::ScrollUpdate);
+    wheel(QPoint(0, 0), Qt::ScrollEnd);
+    EXPECT_EQ(box->text(), QStringLiteral("A"));
+    EXPECT_EQ(changes.size(), 4u);
+    turnWheel(box, -30);
+    EXPECT_EQ(box->text(), QStringLiteral("B"));
+    ASSERT_EQ(changes.size(), 5u);
+    turnWheel(box, 120);
+    EXPECT_EQ(box->text(), QStringLiteral("A"));
+
     // Several values: nothing happens.
     box->SetMultiSelect(true);
     box->setText(QStringLiteral("A; B"));
     turnWheel(box, -120);
     EXPECT_EQ(box->text(), QStringLiteral("A; B"));
-    EXPECT_EQ(changes.size(), 4u);
+    EXPECT_EQ(changes.size(), 6u);
 }
 
 TEST_F(TreeComboBox, TypingCompletesFromTheList)
