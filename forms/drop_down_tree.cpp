@@ -246,11 +246,15 @@ void TDropDownTree::mousePressEvent(QMouseEvent* event)
             QTreeWidget::mousePressEvent(event);
             return;
         case HitArea::CheckBox:
+            if (m_box->RefusesPick())
+                return;
             hit->setCheckState(0, hit->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
             setCurrentItem(hit);
             m_box->PickFromTree(hit, this);
             return;
         case HitArea::Item:
+            if (m_box->RefusesPick())
+                return;
             break;
         }
         if (Mode() == TTreeSelectMode::CheckBoxes) {

@@ -15,12 +15,14 @@ class TPickTreeItem;
 class TSvgImageList;
 
 // What the drop-down tree needs of the box that owns it: the box as a widget (placement, focus,
-// repaint), closing, and taking a node the user clicked.
+// repaint), closing, whether it takes a pick now, and taking a node the user clicked.
 class TTreeComboHost {
 public:
     virtual ~TTreeComboHost() = default;
     virtual QWidget* HostWidget() = 0;
     virtual void CloseTree() = 0;
+    // True, after a beep, when the box takes no pick now (its field is missing or read-only).
+    virtual bool RefusesPick() = 0;
     virtual void PickFromTree(QTreeWidgetItem* node, QObject* sender) = 0;
 };
 
