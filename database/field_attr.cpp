@@ -139,15 +139,6 @@ bool IsRevisionField(const QString& fieldName)
 
 // ---------------------------------------------------------------- TPickItems
 
-int TPickItems::IndexOf(const QString& text) const
-{
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].text.compare(text, Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 void TPickItems::Add(const QString& text, std::unique_ptr<TPickItemEx> item)
 {
     m_entries.push_back({text, std::move(item)});
@@ -156,15 +147,6 @@ void TPickItems::Add(const QString& text, std::unique_ptr<TPickItemEx> item)
 void TPickItems::Insert(int index, const QString& text, std::unique_ptr<TPickItemEx> item)
 {
     m_entries.insert(m_entries.begin() + index, Entry{text, std::move(item)});
-}
-
-QStringList TPickItems::Texts() const
-{
-    QStringList texts;
-    texts.reserve(Count());
-    for (const Entry& e : m_entries)
-        texts.append(e.text);
-    return texts;
 }
 
 TPickItems TPickItems::Clone() const
@@ -178,8 +160,7 @@ TPickItems TPickItems::Clone() const
 void TPickItems::Sort(bool pathOrder)
 {
     if (pathOrder) {
-        std::stable_sort(m_entries.begin(), m_entries.end(),
-                         [](const Entry& a, const Entry& b) { return ComparePathTexts(a.text, b.text) < 0; });
+        SortByPath(slsoAscend);
         return;
     }
     QCollator collator;

@@ -87,40 +87,20 @@ QString ResolveResStrCaption(const QString& caption);
 QString StandardCaptionToken(const QString& caption);
 
 // The entries of a pick list, each the line's text and, for an entry with display properties,
-// its item. Texts compare without case.
-class TPickItems {
+// its item, which the list owns. Texts compare without case.
+class TPickItems : public TPickEntryList<std::unique_ptr<TPickItemEx>> {
 public:
-    struct Entry {
-        QString text;
-        std::unique_ptr<TPickItemEx> item;
-    };
-
-    int Count() const { return static_cast<int>(m_entries.size()); }
-    bool IsEmpty() const { return m_entries.empty(); }
-    const QString& Strings(int index) const { return m_entries.at(static_cast<size_t>(index)).text; }
     void SetString(int index, const QString& text) { m_entries.at(static_cast<size_t>(index)).text = text; }
-    TPickItemEx* Objects(int index) const { return m_entries.at(static_cast<size_t>(index)).item.get(); }
     void SetObject(int index, std::unique_ptr<TPickItemEx> item)
     {
         m_entries.at(static_cast<size_t>(index)).item = std::move(item);
     }
-    // Position of the text without case; -1 when absent.
-    int IndexOf(const QString& text) const;
     void Add(const QString& text, std::unique_ptr<TPickItemEx> item = {});
     void Insert(int index, const QString& text, std::unique_ptr<TPickItemEx> item = {});
-    void Clear() { m_entries.clear(); }
-    // All texts in order.
-    QStringList Texts() const;
     // A deep copy (items copied).
     TPickItems Clone() const;
     // Sorts by the locale without case, or in path order (parents before their children).
     void Sort(bool pathOrder);
-
-    std::vector<Entry>& entries() { return m_entries; }
-    const std::vector<Entry>& entries() const { return m_entries; }
-
-private:
-    std::vector<Entry> m_entries;
 };
 
 // The definition of one index field of an adaptable database: one row of its field table, with

@@ -1,9 +1,16 @@
 #pragma once
 
+#include <algorithm>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
 #include <QString>
+#include <QStringList>
 
 #include "foundation/colour_text.h"
 #include "foundation/res_text.h"
+#include "foundation/text_helpers.h"
 
 namespace zv {
 
@@ -55,5 +62,65 @@ public:
 
 // The part of a path up to and including its last "\"; empty without one.
 QString TreePathParent(const QString& path);
+
+// The lines of a pick list, each with its item beside its text (null for a line without
+// display properties): the base of the field model's lists, which own their items
+// (ItemRef = std::unique_ptr<TPickItemEx>), and of the lists the tree controls keep, which
+// borrow them (ItemRef = TPickItemEx*). Texts compare without case.
+template <typename ItemRef>
+class TPickEntryList {
+public:
+    struct Entry {
+        QString text;
+        ItemRef item;
+    };
+
+    int Count() const { return static_cast<int>(m_entries.size()); }
+    bool IsEmpty() const { return m_entries.empty(); }
+    const QString& Strings(int index) const { return m_entries.at(static_cast<size_t>(index)).text; }
+    // The line's item; null for a line without one.
+    TPickItemEx* Objects(int index) const
+    {
+        const ItemRef& item = m_entries.at(static_cast<size_t>(index)).item;
+        if constexpr (std::is_pointer_v<ItemRef>)
+            return item;
+        else
+            return item.get();
+    }
+    void Clear() { m_entries.clear(); }
+    // The first line equal to the text without case; -1 when there is none.
+    int IndexOf(const QString& text) const
+    {
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].text.compare(text, Qt::CaseInsensitive) == 0)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+    // All texts in order.
+    QStringList Texts() const
+    {
+        QStringList texts;
+        texts.reserve(Count());
+        for (const Entry& e : m_entries)
+            texts.append(e.text);
+        return texts;
+    }
+
+    std::vector<Entry>& entries() { return m_entries; }
+    const std::vector<Entry>& entries() const { return m_entries; }
+
+protected:
+    // Sorts the lines in path order (a path right before its descendants), ascending or
+    // descending; equal lines keep their order and every line keeps its item.
+    void SortByPath(TStringListSortOrder order)
+    {
+        std::stable_sort(m_entries.begin(), m_entries.end(), [order](const Entry& a, const Entry& b) {
+            return order == slsoAscend ? ComparePathTexts(a.text, b.text) < 0 : ComparePathTexts(b.text, a.text) < 0;
+        });
+    }
+
+    std::vector<Entry> m_entries;
+};
 
 }  // namespace zv

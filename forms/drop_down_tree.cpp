@@ -116,14 +116,16 @@ bool TDropDownTree::CustomDrawing() const
 
 void TDropDownTree::Open()
 {
-    const int rowHeight = topLevelItemCount() > 0 ? sizeHintForRow(0) : 0;
-    const int clientHeight = DropDownClientHeight(OriItems.Count(), m_dropDownCount, rowHeight);
+    // A list that could not be built wholly shows the nodes built before the faulty line.
+    const int rowHeight = m_nodes.empty() ? 0 : sizeHintForRow(0);
+    const int clientHeight = DropDownClientHeight(int(m_nodes.size()), m_dropDownCount, rowHeight);
     const QWidget* box = m_box->HostWidget();
     const QPoint corner = box->mapToGlobal(QPoint(0, box->height()));
     setGeometry(corner.x(), corner.y(), box->width(), clientHeight + 2 * frameWidth());
     setEnabled(true);
     show();
-    // Every press outside the tree closes it, as long as it is open.
+    // Every press outside the tree closes it, as long as it is open, and so does a move or
+    // resize of the box's window, which would leave the tree apart from the box.
     qApp->installEventFilter(this);
 }
 
@@ -151,7 +153,7 @@ QStringList TDropDownTree::SelectionLines() const
 {
     QStringList lines;
     const TTreeSelectMode mode = Mode();
-    if (mode == TTreeSelectMode::CheckBoxes || (mode == TTreeSelectMode::Rows && selectedItems().size() > 1)) {
+    if (mode != TTreeSelectMode::Single) {
         for (TPickTreeItem* node : m_nodes) {
             if (mode == TTreeSelectMode::CheckBoxes ? node->checkState(0) == Qt::Checked : node->isSelected())
                 lines.append(LineOf(node));
@@ -244,11 +246,15 @@ void TDropDownTree::mousePressEvent(QMouseEvent* event)
             QTreeWidget::mousePressEvent(event);
             return;
         case HitArea::CheckBox:
+            if (m_box->RefusesPick())
+                return;
             hit->setCheckState(0, hit->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
             setCurrentItem(hit);
             m_box->PickFromTree(hit, this);
             return;
         case HitArea::Item:
+            if (m_box->RefusesPick())
+                return;
             break;
         }
         if (Mode() == TTreeSelectMode::CheckBoxes) {
@@ -261,8 +267,13 @@ void TDropDownTree::mousePressEvent(QMouseEvent* event)
         }
         m_basePress = true;
         QTreeWidget::mousePressEvent(event);
+        const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+        // A plain press on a row of a selection reaches the selection only with the release,
+        // after the pick: the row is selected alone now.
+        if (Mode() == TTreeSelectMode::Rows && !ctrl && !event->modifiers().testFlag(Qt::ShiftModifier))
+            setCurrentItem(hit, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         m_box->PickFromTree(hit, this);
-        if (!(m_multiSelect && event->modifiers().testFlag(Qt::ControlModifier)))
+        if (!(m_multiSelect && ctrl))
             m_box->CloseTree();
     } catch (const EZeError& e) {
         ShowErrorMessage(e.message());
@@ -302,6 +313,11 @@ void TDropDownTree::mouseMoveEvent(QMouseEvent* event)
 
 bool TDropDownTree::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+        if (IsOpen() && watched == m_box->HostWidget()->window())
+            m_box->CloseTree();
+        return false;
+    }
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);

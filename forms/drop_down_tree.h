@@ -15,12 +15,14 @@ class TPickTreeItem;
 class TSvgImageList;
 
 // What the drop-down tree needs of the box that owns it: the box as a widget (placement, focus,
-// repaint), closing, and taking a node the user clicked.
+// repaint), closing, whether it takes a pick now, and taking a node the user clicked.
 class TTreeComboHost {
 public:
     virtual ~TTreeComboHost() = default;
     virtual QWidget* HostWidget() = 0;
     virtual void CloseTree() = 0;
+    // True, after a beep, when the box takes no pick now (its field is missing or read-only).
+    virtual bool RefusesPick() = 0;
     virtual void PickFromTree(QTreeWidgetItem* node, QObject* sender) = 0;
 };
 
@@ -77,7 +79,8 @@ public:
     // The tree is open (shown and enabled).
     bool IsOpen() const { return isEnabled(); }
     // Shows the tree at the box's lower left corner with the box's width, as many rows high as
-    // the list has lines (at most DropDownCount, at least one), and enables it.
+    // the tree has nodes (at most DropDownCount, at least one), and enables it. A press outside
+    // the tree, and a move or resize of the box's window, close it again.
     void Open();
     // Hides and disables the tree.
     void Close();
@@ -86,9 +89,9 @@ public:
     TPickTreeItem* NodeOfLine(int line) const;
     // The line a node shows; empty for no node or the first node.
     QString LineOf(QTreeWidgetItem* node) const;
-    // The lines of the selection: with check boxes those of the checked nodes, with rows and more
-    // than one selected node those of the selected nodes, both in tree order; else the line of
-    // the current node.
+    // The lines of the selection: with check boxes those of the checked nodes, with rows those
+    // of the selected nodes, both in tree order; in single selection the line of the current
+    // node when it is selected.
     QStringList SelectionLines() const;
     // Marks the lines of the text as the tree opens: checks exactly them with check boxes,
     // selects them with rows, makes the one line current in single selection; each is scrolled

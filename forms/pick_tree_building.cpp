@@ -1,9 +1,5 @@
 #include "forms/pick_tree_building.h"
 
-#include <algorithm>
-
-#include "database/pick_item_ex.h"
-
 namespace zv {
 
 namespace {
@@ -23,37 +19,12 @@ int countDelimiters(const QString& line, const QString& delimiter)
 
 }  // namespace
 
-int TPickLines::IndexOf(const QString& text) const
-{
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].text.compare(text, Qt::CaseInsensitive) == 0)
-            return int(i);
-    }
-    return -1;
-}
-
 void TPickLines::Assign(const QStringList& texts)
 {
     m_entries.clear();
     m_entries.reserve(size_t(texts.size()));
     for (const QString& text : texts)
         m_entries.push_back({text, nullptr});
-}
-
-QStringList TPickLines::Texts() const
-{
-    QStringList texts;
-    texts.reserve(Count());
-    for (const Entry& e : m_entries)
-        texts.append(e.text);
-    return texts;
-}
-
-void TPickLines::Sort(TStringListSortOrder order)
-{
-    std::stable_sort(m_entries.begin(), m_entries.end(), [order](const Entry& a, const Entry& b) {
-        return order == slsoAscend ? ComparePathTexts(a.text, b.text) < 0 : ComparePathTexts(b.text, a.text) < 0;
-    });
 }
 
 QString InvalidTreeNodeLevelText()

@@ -9,40 +9,20 @@
 #include <QString>
 #include <QStringList>
 
-#include "foundation/text_helpers.h"
+#include "database/pick_item_ex.h"
 
 namespace zv {
-
-class TPickItemEx;
 
 // The lines of a pick list as a tree control keeps them: each line's text and, for a list with
 // display properties, the item of the line. The items belong to the list's owner (the field
 // model), never to this list. Texts compare without case.
-class TPickLines {
+class TPickLines : public TPickEntryList<TPickItemEx*> {
 public:
-    int Count() const { return int(m_entries.size()); }
-    bool IsEmpty() const { return m_entries.empty(); }
-    const QString& Strings(int index) const { return m_entries.at(size_t(index)).text; }
-    // The line's item; null for a line without one.
-    TPickItemEx* Objects(int index) const { return m_entries.at(size_t(index)).item; }
     void Add(const QString& line, TPickItemEx* item = nullptr) { m_entries.push_back({line, item}); }
-    void Clear() { m_entries.clear(); }
     // Replaces the lines by the texts, without items.
     void Assign(const QStringList& texts);
-    // The first line equal to the text without case; -1 when there is none.
-    int IndexOf(const QString& text) const;
-    // All lines in order.
-    QStringList Texts() const;
-    // Sorts the lines in path order (a path right before its descendants), ascending or
-    // descending; equal lines keep their order and every line keeps its item.
-    void Sort(TStringListSortOrder order);
-
-private:
-    struct Entry {
-        QString text;
-        TPickItemEx* item;
-    };
-    std::vector<Entry> m_entries;
+    // Sorts the lines in path order, ascending or descending (see SortByPath).
+    void Sort(TStringListSortOrder order) { SortByPath(order); }
 };
 
 // How the lines become nodes.

@@ -1,10 +1,13 @@
 #include "forms/tree_combo_box.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTreeWidgetItemIterator>
+#include <QValidator>
 #include <QWheelEvent>
 
 #include "database/dataaccess/dataset.h"
@@ -18,9 +21,6 @@ namespace zv {
 namespace {
 
 using enum TTreeComboButtonState;
-
-// QLineEdit's own maximum: no limit of ours.
-constexpr int kNoMaxLength = 32767;
 
 // The field name that the layout panels put before the first "|" of a control's hint.
 QString shortHint(const QWidget& widget)
@@ -117,10 +117,38 @@ void TTreeComboButton::changeEvent(QEvent* event)
 
 // ---------------------------------------------------------------- TCustomTreeComboBox
 
+// Refuses an edit of the user (typing, pasting, dropping) that makes the text longer than the
+// box's maximum length, and notes the refusal so that a key can beep for it. The line edit asks
+// it about the text the program sets too, but keeps that text whole.
+class TCustomTreeComboBox::LengthValidator : public QValidator {
+public:
+    explicit LengthValidator(TCustomTreeComboBox* box) : QValidator(box), m_box(box) {}
+
+    State validate(QString& input, int&) const override
+    {
+        const int maxLength = m_box->MaxLength();
+        if (maxLength <= 0 || input.size() <= maxLength)
+            return Acceptable;
+        m_refused = true;
+        return Invalid;
+    }
+
+    // Whether an edit was refused since the last call.
+    bool TakeRefusal() { return std::exchange(m_refused, false); }
+
+private:
+    TCustomTreeComboBox* m_box;
+    mutable bool m_refused = false;
+};
+
 TCustomTreeComboBox::TCustomTreeComboBox(QWidget* parent)
-    : QLineEdit(parent), m_btn(new TTreeComboButton(this)), m_tree(new TDropDownTree(this))
+    : QLineEdit(parent),
+      m_btn(new TTreeComboButton(this)),
+      m_tree(new TDropDownTree(this)),
+      m_lengthValidator(new LengthValidator(this))
 {
     resize(216, 21);
+    setValidator(m_lengthValidator);
     connect(m_btn, &QAbstractButton::clicked, this, &TCustomTreeComboBox::ToggleTree);
 }
 
@@ -128,10 +156,27 @@ TCustomTreeComboBox::~TCustomTreeComboBox() = default;
 
 void TCustomTreeComboBox::SetStyle(TComboBoxStyle style)
 {
-    if (style == m_style)
-        return;
     m_style = style;
-    SetReadOnly(style == csDropDownList);
+    applyReadOnly();
+}
+
+void TCustomTreeComboBox::SetReadOnly(bool on)
+{
+    m_readOnly = on;
+    applyReadOnly();
+}
+
+void TCustomTreeComboBox::applyReadOnly()
+{
+    setReadOnly(m_readOnly || m_style == csDropDownList || fieldRefuses());
+}
+
+bool TCustomTreeComboBox::RefusesPick()
+{
+    if (!fieldRefuses())
+        return false;
+    Beep();
+    return true;
 }
 
 void TCustomTreeComboBox::SetStyleByName(const QString& styleName)
@@ -189,29 +234,42 @@ void TCustomTreeComboBox::expandBookkeeping()
         node->setExpanded(true);
 }
 
-void TCustomTreeComboBox::setEditedText(const QString& text)
+bool TCustomTreeComboBox::setEditedText(const QString& text)
 {
     setText(text);
     emit textEdited(this->text());
+    return true;
 }
 
-void TCustomTreeComboBox::pick(QTreeWidgetItem* node, QObject* sender)
+void TCustomTreeComboBox::takeLines(const QStringList& lines, QTreeWidgetItem* node, QObject* sender)
 {
-    if (const TPickTreeItem* picked = TPickTreeItem::Of(node))
-        m_imageIndex = picked->ImageIndex();
-    const TSelectionText selection = JoinSelectionLines(m_tree->SelectionLines(), MultiSelectSeparator(), maxLength());
+    const TSelectionText selection = JoinSelectionLines(lines, MultiSelectSeparator(), m_maxLength);
     for (int i = 0; i < selection.LeftOut; ++i)
         Beep();
-    setEditedText(selection.Text);
+    if (selection.LeftOut > 0 && selection.Text.isEmpty())
+        return;
+    if (!setEditedText(selection.Text))
+        return;
+    if (const TPickTreeItem* picked = TPickTreeItem::Of(node))
+        m_imageIndex = picked->ImageIndex();
     if (OnItemChange)
         OnItemChange(sender, text());
 }
 
+void TCustomTreeComboBox::pick(QTreeWidgetItem* node, QObject* sender)
+{
+    if (RefusesPick())
+        return;
+    takeLines(m_tree->SelectionLines(), node, sender);
+}
+
 void TCustomTreeComboBox::pickNode(QTreeWidgetItem* node, QObject* sender)
 {
+    if (RefusesPick())
+        return;
     m_tree->setCurrentItem(node);
     m_tree->scrollToItem(node);
-    pick(node, sender);
+    takeLines(m_tree->SelectionLines(), node, sender);
 }
 
 QTreeWidgetItem* TCustomTreeComboBox::selectedNode() const
@@ -264,10 +322,10 @@ void TCustomTreeComboBox::runCommand(TTreeComboCommand command)
             pick(selected, this);
         return;
     case TTreeComboCommand::ToggleCheckAndPick:
-        if (!selected)
+        if (!selected || RefusesPick())
             return;
         selected->setCheckState(0, selected->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-        pick(selected, this);
+        takeLines(m_tree->SelectionLines(), selected, this);
         return;
     case TTreeComboCommand::CollapseOrParent:
         if (!selected)
@@ -323,7 +381,11 @@ void TCustomTreeComboBox::keyPressEvent(QKeyEvent* event)
         ShowErrorMessage(e.message());
         return;
     }
+    m_lengthValidator->TakeRefusal();
+    const QString before = text();
     QLineEdit::keyPressEvent(event);
+    if (m_lengthValidator->TakeRefusal() && text() == before)
+        Beep();
 }
 
 bool TCustomTreeComboBox::typed(QKeyEvent* event)
@@ -340,16 +402,26 @@ bool TCustomTreeComboBox::typed(QKeyEvent* event)
     const std::optional<QString> candidate = m_search.Candidate(m_style, text(), selectionStart(), selectionEnd(), ch);
     if (!candidate)
         return false;
+    if (RefusesPick())
+        return true;
+    // No line fits a candidate that is too long itself: typing refuses the character.
+    if (m_maxLength > 0 && candidate->size() > m_maxLength)
+        return false;
     if (m_style != csDropDownList)
         m_tree->clearSelection();
-    const std::optional<TAutoSelection> found = AutoSelectItem(*candidate, m_tree->OriItems, m_style);
-    if (!found)
+    const std::optional<TAutoSelection> found = AutoSelectItem(*candidate, m_tree->OriItems, m_style, m_maxLength);
+    if (!found) {
+        // Lines begin with it, but none fits: the character is typed as it is.
+        if (m_maxLength > 0 && AutoSelectItem(*candidate, m_tree->OriItems, m_style))
+            Beep();
         return false;
+    }
     if (QTreeWidgetItem* node = m_tree->NodeOfLine(found->Line)) {
         m_tree->scrollToItem(node);
         m_tree->setCurrentItem(node);
     }
-    setEditedText(found->Text);
+    if (!setEditedText(found->Text))
+        return true;
     if (m_style == csDropDownList)
         m_search.KeepPrefix(*candidate);
     else
@@ -362,7 +434,9 @@ void TCustomTreeComboBox::wheelEvent(QWheelEvent* event)
     event->accept();
     try {
         QTreeWidgetItem* node = nullptr;
-        switch (WheelStep(event->angleDelta().y(), MultiSelect(), text(), MultiSelectSeparator())) {
+        switch (m_wheel.Turn(event->angleDelta().y(), MultiSelect(), text(), MultiSelectSeparator())) {
+        case TWheelStep::None:
+            return;
         case TWheelStep::Beep:
             Beep();
             return;
@@ -373,15 +447,12 @@ void TCustomTreeComboBox::wheelEvent(QWheelEvent* event)
             node = previousItem();
             break;
         }
-        if (!node)
+        if (!node || RefusesPick())
             return;
         m_tree->setCurrentItem(node);
         m_tree->scrollToItem(node);
-        if (const TPickTreeItem* picked = TPickTreeItem::Of(node))
-            m_imageIndex = picked->ImageIndex();
-        setEditedText(m_tree->LineOf(node));
-        if (OnItemChange)
-            OnItemChange(this, text());
+        // The item's own line, also when check boxes hold other lines.
+        takeLines({m_tree->LineOf(node)}, node, this);
     } catch (...) {
         // A wheel turn is a convenience; what fails in it is passed over.
     }
@@ -426,14 +497,14 @@ void TDBTreeComboBox::SetDataField(TDataSet* dataSet, const QString& fieldName)
 {
     m_binding.reset();
     m_fieldName = fieldName;
-    m_fieldReadOnly = true;
     if (dataSet) {
         m_binding = std::make_unique<TFieldBinding>(dataSet, fieldName, this);
         m_binding->setFieldShownHandler([this](TField* field) {
-            m_fieldReadOnly = !field || field->ReadOnly();
-            setMaxLength(field && field->Size() > 0 ? field->Size() : kNoMaxLength);
+            SetMaxLength(field ? field->Size() : 0);
             applyReadOnly();
         });
+        // After the binding's own handler, which stores the text in the field.
+        connect(this, &QLineEdit::textEdited, m_binding.get(), [this] { checkStored(); });
     }
     applyReadOnly();
 }
@@ -448,15 +519,25 @@ TField* TDBTreeComboBox::Field() const
     return m_binding ? m_binding->field() : nullptr;
 }
 
-void TDBTreeComboBox::SetReadOnly(bool on)
+bool TDBTreeComboBox::fieldRefuses() const
 {
-    m_readOnly = on;
-    applyReadOnly();
+    const TField* field = Field();
+    return !field || field->ReadOnly();
 }
 
-void TDBTreeComboBox::applyReadOnly()
+bool TDBTreeComboBox::setEditedText(const QString& text)
 {
-    setReadOnly(m_readOnly || m_fieldReadOnly);
+    TCustomTreeComboBox::setEditedText(text);
+    return m_binding && m_binding->lastError().isEmpty();
+}
+
+void TDBTreeComboBox::checkStored()
+{
+    const QString error = m_binding->lastError();
+    if (error.isEmpty())
+        return;
+    ShowErrorMessage(error);
+    m_binding->load();
 }
 
 void TDBTreeComboBox::ClearField()

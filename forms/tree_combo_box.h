@@ -73,16 +73,24 @@ public:
     int ImageIndex() const { return m_imageIndex; }
 
     TComboBoxStyle Style() const { return m_style; }
-    // Stores the style; the box refuses typed text exactly when it is csDropDownList.
+    // Stores the style; csDropDownList refuses typed text (see isReadOnly).
     void SetStyle(TComboBoxStyle style);
     // "tcsDropDown", "tcsSimple", "tcsDropDownList" (exact case); any other text is ignored.
     void SetStyleByName(const QString& styleName);
     QString GetStyleName() const;
 
     // The box's own setting that the user may not type into it (the value can still be picked
-    // from the tree); isReadOnly() tells whether typing is refused for any reason.
-    virtual bool ReadOnly() const { return isReadOnly(); }
-    virtual void SetReadOnly(bool on) { setReadOnly(on); }
+    // from the tree). isReadOnly() tells whether typing is refused for any reason: this setting,
+    // the style csDropDownList, or a bound field that is missing or read-only.
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool on);
+
+    // The most characters the text takes from a pick, the wheel, completion and typing; 0 for
+    // no limit. A line that does not fit is left out with a beep and typing beyond it is refused
+    // with a beep; a longer text set by the program (a field's value) is shown whole. The line
+    // edit's own maximum stays unlimited, since it would cut such a text without a word.
+    int MaxLength() const { return m_maxLength; }
+    void SetMaxLength(int length) { m_maxLength = length; }
 
     bool AutoComplete() const { return m_autoComplete; }
     void SetAutoComplete(bool on) { m_autoComplete = on; }
@@ -118,18 +126,27 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-    // Sets the text as the user's edit (textEdited follows, so that a binding takes it).
-    void setEditedText(const QString& text);
+    // Sets the text as the user's edit (textEdited follows, so that a binding takes it); false
+    // when the value was refused (the box then shows the value it holds again).
+    virtual bool setEditedText(const QString& text);
+    // A bound field that is missing or read-only: the box takes no pick, wheel turn or search.
+    virtual bool fieldRefuses() const { return false; }
+    // Sets the line edit's read-only state from ReadOnly, the style and the field.
+    void applyReadOnly();
 
 private:
     QWidget* HostWidget() override { return this; }
+    bool RefusesPick() override;
     void PickFromTree(QTreeWidgetItem* node, QObject* sender) override { pick(node, sender); }
 
     // Makes the node current (selected alone in row multi-selection) and picks it.
     void pickNode(QTreeWidgetItem* node, QObject* sender);
-    // Sets the text of the selection (within the maximum length, a beep for each line left out),
-    // keeps the node's image index and raises OnItemChange.
+    // Picks the selection of the tree (nothing, after a beep, while the box refuses picks).
     void pick(QTreeWidgetItem* node, QObject* sender);
+    // Sets the text of the lines within the maximum length, a beep for each line left out; when
+    // no line fits, text and field keep what they hold. Once the text is taken, keeps the node's
+    // image index and raises OnItemChange.
+    void takeLines(const QStringList& lines, QTreeWidgetItem* node, QObject* sender);
     void runCommand(TTreeComboCommand command);
     // The tree's current node when it is selected; null otherwise.
     QTreeWidgetItem* selectedNode() const;
@@ -143,10 +160,15 @@ private:
 
     TTreeComboButton* m_btn;
     TDropDownTree* m_tree;  // a window of its own, owned by the box
+    class LengthValidator;
+    LengthValidator* m_lengthValidator;
     TComboBoxStyle m_style = csDropDown;
+    bool m_readOnly = false;
+    int m_maxLength = 0;
     bool m_autoComplete = true;
     int m_imageIndex = -1;
     TTreeComboSearch m_search;
+    TWheelTurns m_wheel;
 };
 
 // The unbound box.
@@ -158,7 +180,9 @@ public:
 
 // The box bound to a field: it shows the field of the current record, and typing or picking
 // sets the field (putting the dataset into edit state). Its maximum length is the field's size.
-// It refuses typed text when ReadOnly is set (csDropDownList sets it) or the field is read-only.
+// While the field is missing or read-only it refuses typing, and picks, wheel turns and searches
+// with a beep. A value the dataset refuses is shown by the central error routine and the box
+// shows the field's value again.
 class TDBTreeComboBox : public TCustomTreeComboBox {
     Q_OBJECT
 public:
@@ -173,20 +197,18 @@ public:
     // The bound field of the open dataset; null while unbound or closed.
     TField* Field() const;
 
-    bool ReadOnly() const override { return m_readOnly; }
-    void SetReadOnly(bool on) override;
-
     // Empties the text and the bound field (the dataset goes into edit state). Raises
     // EDatabaseError when the dataset or field refuses.
     void ClearField();
 
 private:
-    void applyReadOnly();
+    bool setEditedText(const QString& text) override;
+    bool fieldRefuses() const override;
+    // Shows the error of a value the binding could not store and the field's value again.
+    void checkStored();
 
     std::unique_ptr<TFieldBinding> m_binding;
     QString m_fieldName;
-    bool m_readOnly = false;
-    bool m_fieldReadOnly = true;
 };
 
 }  // namespace zv

@@ -1,7 +1,7 @@
 #include "forms/tree_combo_keys.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 
 namespace zv {
 
@@ -11,6 +11,8 @@ constexpr Qt::KeyboardModifiers kModifierKeys =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
 constexpr int kEmptyTreeRowHeight = 20;
+// The rotation of one notch of a mouse wheel.
+constexpr int kNotch = 120;
 
 TTreeComboKeyResult consumed(TTreeComboCommand command)
 {
@@ -58,19 +60,27 @@ TTreeComboKeyResult TreeComboKeyCommand(const TTreeComboKey& key)
     return {TTreeComboCommand::None, TKeyRoute::Platform};
 }
 
-TWheelStep WheelStep(int rotation, bool multiSelect, const QString& text, const QString& separator)
+TWheelStep TWheelTurns::Turn(int rotation, bool multiSelect, const QString& text, const QString& separator)
 {
+    if (rotation == 0)
+        return TWheelStep::None;
+    if ((rotation < 0) != (m_rotation < 0))
+        m_rotation = 0;
+    m_rotation += rotation;
+    if (std::abs(m_rotation) < kNotch)
+        return TWheelStep::None;
+    const bool towardsUser = m_rotation < 0;
+    m_rotation %= kNotch;
     if (multiSelect && !separator.isEmpty() && text.contains(separator))
         return TWheelStep::Beep;
-    const long notches = std::lround(rotation / 120.0);
-    return notches < 0 ? TWheelStep::PickNext : TWheelStep::PickPrevious;
+    return towardsUser ? TWheelStep::PickNext : TWheelStep::PickPrevious;
 }
 
-int DropDownClientHeight(int lineCount, int dropDownCount, int rowHeight)
+int DropDownClientHeight(int nodeCount, int dropDownCount, int rowHeight)
 {
-    if (lineCount == 0)
+    if (nodeCount == 0)
         return kEmptyTreeRowHeight;
-    return rowHeight * std::max(1, std::min(lineCount, dropDownCount));
+    return rowHeight * std::max(1, std::min(nodeCount, dropDownCount));
 }
 
 }  // namespace zv

@@ -46,14 +46,25 @@ struct TTreeComboKey {
 TTreeComboKeyResult TreeComboKeyCommand(const TTreeComboKey& key);
 
 // What a turn of the wheel over the box does.
-enum class TWheelStep { Beep, PickNext, PickPrevious };
-// A beep when several values are shown (multi-selection and the separator in the text);
-// otherwise the rotation in notches of 120, rounded: a turn towards the user (below zero) picks
-// the next item, any other the previous one.
-TWheelStep WheelStep(int rotation, bool multiSelect, const QString& text, const QString& separator);
+enum class TWheelStep { None, Beep, PickNext, PickPrevious };
+
+// The turns of the wheel over one box. A wheel sends a notch of 120 at once; a touchpad sends
+// small steps, and events without a vertical turn (a sideways scroll, the start and end of a
+// gesture). Steps add up until they make a notch; a step the other way starts afresh.
+class TWheelTurns {
+public:
+    // Nothing for a turn without vertical rotation or while the steps make no notch yet. Once
+    // they do: a beep when several values are shown (multi-selection and the separator in the
+    // text); otherwise a turn towards the user (below zero) picks the next item, one away from
+    // the user the previous one. What goes beyond the notch is kept for the next.
+    TWheelStep Turn(int rotation, bool multiSelect, const QString& text, const QString& separator);
+
+private:
+    int m_rotation = 0;
+};
 
 // The client height of the open tree: rows as high as the first node (20 pixels without nodes),
-// as many as the list has lines, at most dropDownCount and at least one.
-int DropDownClientHeight(int lineCount, int dropDownCount, int rowHeight);
+// as many as the tree has nodes, at most dropDownCount and at least one.
+int DropDownClientHeight(int nodeCount, int dropDownCount, int rowHeight);
 
 }  // namespace zv

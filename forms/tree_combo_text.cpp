@@ -98,11 +98,12 @@ std::vector<int> LinesOfText(const TPickLines& lines, const QString& text, const
     return marked;
 }
 
-std::optional<TAutoSelection> AutoSelectItem(const QString& candidate, const TPickLines& lines, TComboBoxStyle style)
+std::optional<TAutoSelection> AutoSelectItem(const QString& candidate, const TPickLines& lines, TComboBoxStyle style,
+                                             int maxLength)
 {
     for (int i = 0; i < lines.Count(); ++i) {
         const QString& line = lines.Strings(i);
-        if (!line.startsWith(candidate, Qt::CaseInsensitive))
+        if (!line.startsWith(candidate, Qt::CaseInsensitive) || (maxLength > 0 && line.size() > maxLength))
             continue;
         if (style == csDropDownList)
             return TAutoSelection{i, line, 0, 0};

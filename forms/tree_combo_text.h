@@ -49,10 +49,12 @@ struct TAutoSelection {
     int SelStart = 0;
     int SelLength = 0;
 };
-// The first line that begins with the candidate (without case). The box shows the whole line in
-// csDropDownList; otherwise the candidate followed by the rest of the line, the rest selected so
-// that typing on replaces it. nullopt when no line begins with it.
-std::optional<TAutoSelection> AutoSelectItem(const QString& candidate, const TPickLines& lines, TComboBoxStyle style);
+// The first line that begins with the candidate (without case) and, with a maximum length above
+// 0, is no longer than it: a line that would not fit in the box is left out. The box shows the
+// whole line in csDropDownList; otherwise the candidate followed by the rest of the line, the rest
+// selected so that typing on replaces it. nullopt when no such line is found.
+std::optional<TAutoSelection> AutoSelectItem(const QString& candidate, const TPickLines& lines, TComboBoxStyle style,
+                                             int maxLength = 0);
 
 // The typed prefix of a box's search. csDropDown and csSimple search the box's text; csDropDownList
 // searches the characters typed within a pause shorter than the delay, since its text is always a

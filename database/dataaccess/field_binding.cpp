@@ -120,10 +120,10 @@ void TFieldBinding::edited()
 {
     if (m_loading || !m_widget)
         return;
+    m_lastError.clear();
     TField* f = field();
     if (!f)
         return;
-    m_lastError.clear();
     m_loading = true;
     try {
         if (f->DataSet().State() == dsBrowse)

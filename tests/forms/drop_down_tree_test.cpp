@@ -1,6 +1,8 @@
 // Unit: drop_down_tree (the pop-up tree of a tree combo box).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QTemporaryDir>
 
 #include "foundation/ze_error.h"
@@ -95,6 +97,43 @@ TEST_F(DropDownTree, OpensBelowTheBoxAsManyRowsHighAsItHasLines)
     setLines({});
     box->ToggleTree();
     EXPECT_EQ(clientHeight(), 20);
+    box->CloseTree();
+
+    // After a list that could not be built: the nodes built so far.
+    struct Case {
+        QStringList lines;
+        int height;
+    } cases[] = {
+        {{"A\\B\\C"}, 20},
+        {{"A", "B\\C\\D", "E"}, row},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.join(u' ').toStdString());
+        EXPECT_THROW(setLines(c.lines), EZeError);
+        box->ToggleTree();
+        EXPECT_EQ(clientHeight(), c.height);
+        box->CloseTree();
+    }
+}
+
+TEST_F(DropDownTree, ClosesWhenTheBoxsWindowMovesOrResizes)
+{
+    setLines({"A", "B"});
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"move", [&] { window.move(window.pos() + QPoint(30, 30)); }},
+        {"resize", [&] { window.resize(window.size() + QSize(30, 30)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        box->ToggleTree();
+        ASSERT_TRUE(box->IsTreeOpen());
+        c.act();
+        QApplication::processEvents();
+        EXPECT_FALSE(box->IsTreeOpen());
+    }
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <QWheelEvent>
 
 #include "database/dataaccess/dataset.h"
+#include "database/dataaccess/db_errors.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/pick_item_ex.h"
 #include "tests/forms/tree_combo_fixture.h"
+#include "tests/support/scripted_seams.h"
 
 namespace zv {
 namespace {
@@ -22,6 +24,35 @@ void turnWheel(QWidget* widget, int rotation)
     QWheelEvent wheel(QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, rotation),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &wheel);
+}
+
+// The box refuses typing while it is set read-only or takes only a choice, whatever the order of
+// the setters.
+void expectReadOnlyWhateverTheOrder(TCustomTreeComboBox& box)
+{
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool readOnly;
+    } steps[] = {
+        {"choice only", [&] { box.SetStyle(csDropDownList); }, true},
+        {"own setting off", [&] { box.SetReadOnly(false); }, true},
+        {"own setting on", [&] { box.SetReadOnly(true); }, true},
+        {"editable style", [&] { box.SetStyle(csSimple); }, true},
+        {"own setting off again", [&] { box.SetReadOnly(false); }, false},
+        {"choice only by name", [&] { box.SetStyleByName(QStringLiteral("tcsDropDownList")); }, true},
+        {"editable style again", [&] { box.SetStyle(csDropDown); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(box.isReadOnly(), step.readOnly);
+    }
+}
+
+TEST_F(TreeComboBox, ReadOnlyWhateverTheOrderOfStyleAndSetting)
+{
+    expectReadOnlyWhateverTheOrder(*box);
 }
 
 TEST_F(TreeComboBox, OpensAndClosesByButtonAltDownAndF4)
@@ -152,12 +183,12 @@ TEST_F(TreeComboBox, CheckBoxPressKeepsTheTreeOpenATextPressChecksAndCloses)
     EXPECT_EQ(box->text(), QStringLiteral("AAA; BBB"));
     EXPECT_EQ(changes.size(), 4u);
 
-    // A line that would make the text too long is left out.
-    box->setMaxLength(5);
-    EXPECT_EQ(box->text(), QStringLiteral("AAA; "));
+    // A line that would make the text too long is left out; the text shown is not cut.
+    box->SetMaxLength(5);
+    EXPECT_EQ(box->text(), QStringLiteral("AAA; BBB"));
     box->ToggleTree();
     pressTree(checkBoxOf(node(2)));
-    EXPECT_EQ(checkedLines(), QStringList({"AAA", "CCC"}));
+    EXPECT_EQ(checkedLines(), QStringList({"AAA", "BBB", "CCC"}));
     EXPECT_EQ(box->text(), QStringLiteral("AAA"));
 }
 
@@ -166,13 +197,23 @@ TEST_F(TreeComboBox, CtrlKeepsTheTreeOpenInRowMultiSelection)
     box->SetMultiSelect(true);
     setLines({"A", "B", "C"});
     box->ToggleTree();
-    pressTree(textOf(node(0)), Qt::ControlModifier);
-    pressTree(textOf(node(2)), Qt::ControlModifier);
-    EXPECT_TRUE(box->IsTreeOpen());
-    EXPECT_EQ(box->text(), QStringLiteral("A; C"));
-    pressTree(textOf(node(1)));
-    EXPECT_FALSE(box->IsTreeOpen());
-    EXPECT_EQ(box->text(), QStringLiteral("B"));
+    const auto click = [&](int line, Qt::KeyboardModifiers modifiers, const char* text, bool open) {
+        SCOPED_TRACE(testing::Message() << "line " << line << " to " << text);
+        pressTree(textOf(node(line)), modifiers);
+        EXPECT_EQ(box->text().toStdString(), text);
+        EXPECT_EQ(box->IsTreeOpen(), open);
+    };
+    click(0, Qt::ControlModifier, "A", true);
+    click(2, Qt::ControlModifier, "A; C", true);
+    click(2, Qt::ControlModifier, "A", true);     // unselected again: the one left
+    click(2, Qt::ControlModifier, "A; C", true);
+    click(1, Qt::NoModifier, "B", false);
+
+    // A plain click on a row of the selection takes that row alone.
+    box->setText(QStringLiteral("A; C"));
+    box->ToggleTree();
+    click(2, Qt::NoModifier, "C", false);
+    EXPECT_FALSE(node(0)->isSelected());
 }
 
 TEST_F(TreeComboBox, HotTrackingSelectsTheItemUnderTheMouse)
@@ -303,12 +344,31 @@ TEST_F(TreeComboBox, WheelPicksTheNextItemTowardsTheUser)
     ASSERT_EQ(changes.size(), 4u);
     EXPECT_EQ(changes.back().sender, box);
 
+    // No vertical turn picks nothing; small steps add up to a notch.
+    const auto wheel = [&](QPoint angle, Qt::ScrollPhase phase) {
+        QWheelEvent event(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(), angle, Qt::NoButton,
+                          Qt::NoModifier, phase, false);
+        QApplication::sendEvent(box, &event);
+    };
+    wheel(QPoint(120, 0), Qt::NoScrollPhase);
+    wheel(QPoint(0, 0), Qt::ScrollBegin);
+    for (int i = 0; i < 3; ++i)
+        wheel(QPoint(0, -30), Qt::ScrollUpdate);
+    wheel(QPoint(0, 0), Qt::ScrollEnd);
+    EXPECT_EQ(box->text(), QStringLiteral("A"));
+    EXPECT_EQ(changes.size(), 4u);
+    turnWheel(box, -30);
+    EXPECT_EQ(box->text(), QStringLiteral("B"));
+    ASSERT_EQ(changes.size(), 5u);
+    turnWheel(box, 120);
+    EXPECT_EQ(box->text(), QStringLiteral("A"));
+
     // Several values: nothing happens.
     box->SetMultiSelect(true);
     box->setText(QStringLiteral("A; B"));
     turnWheel(box, -120);
     EXPECT_EQ(box->text(), QStringLiteral("A; B"));
-    EXPECT_EQ(changes.size(), 4u);
+    EXPECT_EQ(changes.size(), 6u);
 }
 
 TEST_F(TreeComboBox, TypingCompletesFromTheList)
@@ -443,7 +503,7 @@ protected:
 TEST_F(DBTreeComboBox, AChoiceOnlyBoxRefusesTypedTextAndStillSetsTheFieldByPicking)
 {
     EXPECT_EQ(box->text(), QStringLiteral("Vertrag"));
-    EXPECT_EQ(box->maxLength(), 12);
+    EXPECT_EQ(box->MaxLength(), 12);
     EXPECT_FALSE(box->isReadOnly());
 
     box->SetStyle(csDropDownList);
@@ -465,16 +525,95 @@ TEST_F(DBTreeComboBox, AChoiceOnlyBoxRefusesTypedTextAndStillSetsTheFieldByPicki
     QTest::keyClicks(box, QStringLiteral("!"));
     EXPECT_EQ(category(), QStringLiteral("Buchhaltung!"));
 
-    // A line longer than the field is left out of the selection text.
+    // A line longer than the field is left out: nothing fits, so text and field stay.
     box->ToggleTree();
     node(0)->setExpanded(true);
     pressTree(textOf(node(1)));
-    EXPECT_TRUE(box->text().isEmpty());
-    EXPECT_TRUE(category().isEmpty());
+    EXPECT_EQ(box->text(), QStringLiteral("Buchhaltung!"));
+    EXPECT_EQ(category(), QStringLiteral("Buchhaltung!"));
 
     box->ClearField();
     EXPECT_TRUE(box->text().isEmpty());
     EXPECT_TRUE(query.FieldByName(QStringLiteral("category")).IsNull());
+}
+
+TEST_F(DBTreeComboBox, TheFieldSizeLimitsWheelCompletionAndTypingWithoutCuttingTheText)
+{
+    conn.ExecSQL(QStringLiteral("INSERT INTO document VALUES (2, 'Rechnungseingang')"));
+    query.Refresh();
+    query.Last();
+    EXPECT_EQ(box->text(), QStringLiteral("Rechnungseingang"));
+    query.First();
+    setLines({"Belegsammlung 2024", "Belege", "Vertrag"});
+
+    // The wheel passes over a line that does not fit.
+    turnWheel(box, -120);
+    EXPECT_EQ(box->text(), QStringLiteral("Vertrag"));
+    EXPECT_EQ(query.State(), dsBrowse);
+    EXPECT_TRUE(changes.empty());
+    turnWheel(box, -120);
+    EXPECT_EQ(box->text(), QStringLiteral("Belege"));
+    EXPECT_EQ(category(), QStringLiteral("Belege"));
+    turnWheel(box, -120);
+    EXPECT_EQ(box->text(), QStringLiteral("Vertrag"));
+
+    // Completion takes the first line that fits.
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("B"));
+    EXPECT_EQ(box->text(), QStringLiteral("Belege"));
+    EXPECT_EQ(box->selectedText(), QStringLiteral("elege"));
+
+    box->end(false);
+    QTest::keyClicks(box, QStringLiteral("1234567"));
+    EXPECT_EQ(box->text(), QStringLiteral("Belege123456"));
+    EXPECT_EQ(category(), QStringLiteral("Belege123456"));
+}
+
+TEST_F(DBTreeComboBox, AMissingOrReadOnlyFieldTakesNoPickWheelOrSearch)
+{
+    box->SetStyle(csDropDownList);
+    struct Case {
+        const char* what;
+        std::function<void()> refuse;
+        const char* text;
+    } cases[] = {
+        {"read-only field", [&] { query.FieldByName(QStringLiteral("category")).SetReadOnly(true); }, "Vertrag"},
+        {"closed dataset", [&] { query.Close(); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.refuse();
+        box->ToggleTree();
+        pressTree(textOf(node(0)));
+        box->CloseTree();
+        key(Qt::Key_Down);
+        turnWheel(box, -120);
+        QTest::keyClicks(box, QStringLiteral("B"));
+        EXPECT_EQ(box->text().toStdString(), c.text);
+        EXPECT_NE(query.State(), dsEdit);
+        EXPECT_TRUE(changes.empty());
+    }
+}
+
+TEST_F(DBTreeComboBox, AValueTheDatasetRefusesIsShownAndTheFieldShownAgain)
+{
+    test::ScriptedSeams ui;
+    query.BeforeEdit = [](TDataSet&) { throw EDatabaseError(QStringLiteral("Der Datensatz ist gesperrt.")); };
+    ui.answer(mrOk);
+    turnWheel(box, -120);
+    ui.answer(mrOk);
+    box->end(false);
+    QTest::keyClicks(box, QStringLiteral("x"));
+    ASSERT_EQ(ui.dialogs().size(), 2u);
+    for (const TaskDialogRequest& dialog : ui.dialogs())
+        EXPECT_EQ(dialog.text, QStringLiteral("Der Datensatz ist gesperrt."));
+    EXPECT_EQ(box->text(), QStringLiteral("Vertrag"));
+    EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(DBTreeComboBox, ReadOnlyWhateverTheOrderOfStyleAndSetting)
+{
+    expectReadOnlyWhateverTheOrder(*box);
 }
 
 TEST_F(DBTreeComboBox, AReadOnlyFieldTakesNoTyping)

@@ -1,6 +1,8 @@
 // Unit: tree_combo_keys (the key table, the wheel and the open tree's height).
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "forms/tree_combo_keys.h"
 
 namespace zv {
@@ -67,26 +69,33 @@ TEST(TreeComboKeys, KeyTable)
     }
 }
 
-TEST(TreeComboKeys, WheelStep)
+TEST(TreeComboKeys, WheelTurns)
 {
     const QString separator = QStringLiteral("; ");
+    using enum TWheelStep;
     struct Case {
-        int rotation;
+        const char* what;
+        std::vector<int> rotations;
         bool multiSelect;
         const char* text;
-        TWheelStep step;
+        std::vector<TWheelStep> steps;
     } cases[] = {
-        {-120, false, "A", TWheelStep::PickNext},
-        {-240, false, "A", TWheelStep::PickNext},
-        {120, false, "A", TWheelStep::PickPrevious},
-        {-30, false, "A", TWheelStep::PickPrevious},  // less than half a notch: no turn towards the user
-        {-120, true, "A; B", TWheelStep::Beep},
-        {-120, true, "A", TWheelStep::PickNext},
-        {120, false, "A; B", TWheelStep::PickPrevious},
+        {"notches", {-120, -240, 120}, false, "A", {PickNext, PickNext, PickPrevious}},
+        {"no vertical turn", {0, 0}, false, "A", {None, None}},
+        {"small steps", {-30, -30, -30, -30, -30}, false, "A", {None, None, None, PickNext, None}},
+        {"the rest kept", {-150, -90}, false, "A", {PickNext, PickNext}},
+        {"a step back starts afresh", {60, -60, -60}, false, "A", {None, None, PickNext}},
+        {"several values", {-30, -90, 120}, true, "A; B", {None, Beep, Beep}},
+        {"one value", {-120}, true, "A", {PickNext}},
+        {"separator without multi-selection", {120}, false, "A; B", {PickPrevious}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.rotation << " " << c.text);
-        EXPECT_EQ(WheelStep(c.rotation, c.multiSelect, QString::fromUtf8(c.text), separator), c.step);
+        SCOPED_TRACE(c.what);
+        TWheelTurns turns;
+        std::vector<TWheelStep> steps;
+        for (const int rotation : c.rotations)
+            steps.push_back(turns.Turn(rotation, c.multiSelect, QString::fromUtf8(c.text), separator));
+        EXPECT_EQ(steps, c.steps);
     }
 }
 

@@ -79,6 +79,13 @@ TEST(TreeComboText, AutoSelectItemCompletesFromTheFirstMatchingLine)
     EXPECT_EQ(found->SelLength, 0);
 
     EXPECT_FALSE(AutoSelectItem(QStringLiteral("X"), lines, csSimple));
+
+    // A line longer than the box takes is passed over.
+    lines.Assign({"Kunden\\Nord", "Kunden"});
+    found = AutoSelectItem(QStringLiteral("k"), lines, csDropDownList, 6);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Line, 1);
+    EXPECT_FALSE(AutoSelectItem(QStringLiteral("kunden\\"), lines, csDropDown, 6));
 }
 
 // The csDropDownList search collects characters typed within 500 ms of each other; the other
