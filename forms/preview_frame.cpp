@@ -5,7 +5,6 @@
 #include <QActionGroup>
 #include <QDockWidget>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,7 +13,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "archive/archive_db.h"
 #include "database/dmodul.h"
@@ -35,6 +33,7 @@
 #include "foundation/text_helpers.h"
 #include "foundation/ui/menu_layout.h"
 #include "foundation/ui_seams.h"
+#include "foundation/worker_job.h"
 #include "foundation/ze_error.h"
 
 namespace zv {
@@ -481,14 +480,11 @@ void TFrameZePreview::runJob(std::function<JobResult()> work, std::function<void
     const quint64 job = ++d->job;
     if (!background)
         setBusy(true);
-    auto* watcher = new QFutureWatcher<JobResult>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, job, apply = std::move(apply), background] {
-        watcher->deleteLater();
+    RunOnWorker(this, std::move(work), [this, job, apply = std::move(apply), background](JobResult& result) {
         if (job != d->job)
             return;
         if (!background)
             setBusy(false);
-        JobResult result = watcher->result();
         try {
             apply(result);
         } catch (const EZeError& error) {
@@ -500,13 +496,6 @@ void TFrameZePreview::runJob(std::function<JobResult()> work, std::function<void
         if (!background)
             finishPreview();
     });
-    watcher->setFuture(QtConcurrent::run([work = std::move(work)] {
-        try {
-            return work();
-        } catch (...) {
-            return JobResult{};
-        }
-    }));
 }
 
 void TFrameZePreview::setBusy(bool busy)
