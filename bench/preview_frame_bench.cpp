@@ -1,9 +1,12 @@
 // The first page of a 300-page PDF shown by the preview frame (offscreen, from DoPreview until
 // the page is in the PDF viewer), against poppler loading the file and rendering page 1 at the
-// same size (the floor). Prints "ratio first page <n>" (frame / poppler; goal <= 1.5).
+// same size (the floor). Prints "ratio first page <n>" (frame / poppler; goal <= 1.5). One
+// preview before the runs finds the resolution the frame renders page 1 at, so that the floor
+// renders at it whichever benchmark runs first.
 // Without arguments both are run in repetitions interleaved at random and compared by their
 // medians, so that a change in the machine's load does not fall on one of them only.
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -34,7 +37,7 @@ QString& pdfPath()
     return path;
 }
 
-// Resolution page 1 is rendered at in the frame, found by the first frame run.
+// Resolution page 1 is rendered at in the frame, found by the preview before the runs.
 double& frameDpi()
 {
     static double dpi = 0.0;
@@ -71,31 +74,43 @@ zv::TFrameZePreview*& framePointer()
     return frame;
 }
 
+// Previews the file and waits until page 1 is in the PDF viewer; false when it did not come
+// within ten seconds.
+bool showFirstPage(zv::TFrameZePreview& preview)
+{
+    zv::PdfPageView* view = preview.PdfView();
+    QEventLoop loop;
+    const QMetaObject::Connection shown =
+        QObject::connect(view, &zv::PdfPageView::PageShown, &loop, [&loop](int page) {
+            if (page == 0)
+                loop.quit();
+        });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    preview.DoPreview(pdfPath(), zv::pvtAuto, zv::dctFile, true, {});
+    if (!view->IsPageShown(0))
+        loop.exec();
+    QObject::disconnect(shown);
+    return view->IsPageShown(0);
+}
+
+// Empties the preview and lets its remaining work end.
+void clearPreview(zv::TFrameZePreview& preview)
+{
+    preview.ClearPreview();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+}
+
 void BM_FrameFirstPage(benchmark::State& state)
 {
     zv::TFrameZePreview& preview = *framePointer();
-    zv::PdfPageView* view = preview.PdfView();
     for (auto _ : state) {
-        QEventLoop loop;
-        const QMetaObject::Connection shown =
-            QObject::connect(view, &zv::PdfPageView::PageShown, &loop, [&loop](int page) {
-                if (page == 0)
-                    loop.quit();
-            });
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        preview.DoPreview(pdfPath(), zv::pvtAuto, zv::dctFile, true, {});
-        if (!view->IsPageShown(0))
-            loop.exec();
-        QObject::disconnect(shown);
-        if (!view->IsPageShown(0)) {
+        if (!showFirstPage(preview)) {
             state.SkipWithError("page 1 was not shown");
             break;
         }
         state.PauseTiming();
-        frameDpi() = zv::PdfPageView::RenderDpi(view->CurrentZoomInput(), view->Scale());
-        preview.ClearPreview();
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
+        clearPreview(preview);
         state.ResumeTiming();
     }
 }
@@ -128,6 +143,12 @@ int main(int argc, char** argv)
     frame.resize(800, 600);
     frame.show();
     frame.InitializeFrame();
+    if (!showFirstPage(frame)) {
+        std::fprintf(stderr, "page 1 was not shown\n");
+        return 1;
+    }
+    frameDpi() = zv::PdfPageView::RenderDpi(frame.PdfView()->CurrentZoomInput(), frame.PdfView()->Scale());
+    clearPreview(frame);
     framePointer() = &frame;
     std::vector<char*> args(argv, argv + argc);
     char repetitions[] = "--benchmark_repetitions=9";

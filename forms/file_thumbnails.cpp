@@ -9,8 +9,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include <poppler-qt6.h>
-
+#include "forms/pdf_document.h"
 #include "foundation/files/file_kinds.h"
 #include "foundation/settings/configuration.h"
 
@@ -59,19 +58,15 @@ bool readWith(QImageReader& reader, const QSize& fitInto, QImage& image)
 // open or that needs a password.
 bool renderFirstPdfPage(const QString& fileName, const QSize& box, QImage& image)
 {
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(fileName);
-    if (!document || document->isLocked() || document->numPages() < 1)
+    PdfDocument::LoadResult loaded;
+    const std::shared_ptr<PdfDocument> document = PdfDocument::Load(fileName, {}, loaded);
+    if (!document)
         return false;
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    const std::unique_ptr<Poppler::Page> page = document->page(0);
-    if (!page)
-        return false;
-    const QSizeF points = page->pageSizeF();
+    const QSizeF points = document->PageSize(0);
     if (points.isEmpty())
         return false;
     const double scale = std::min(box.width() / points.width(), box.height() / points.height());
-    QImage result = page->renderToImage(72.0 * scale, 72.0 * scale);
+    QImage result = document->RenderPage(0, 72.0 * scale);
     if (result.isNull())
         return false;
     image = std::move(result);

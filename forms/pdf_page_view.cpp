@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QFrame>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,10 +13,10 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QWheelEvent>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "foundation/res_text.h"
 #include "foundation/ui_seams.h"
+#include "foundation/worker_job.h"
 
 namespace zv {
 
@@ -155,20 +154,19 @@ void PdfPageView::SetContent(Content content)
 void PdfPageView::readPageSizes()
 {
     std::shared_ptr<PdfDocument> document = m_content.document;
-    auto* watcher = new QFutureWatcher<QList<QSizeF>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, document] {
-        watcher->deleteLater();
-        if (document != m_content.document)
-            return;
-        m_content.pageSizesExact = true;
-        const QList<QSizeF> sizes = watcher->result();
-        if (sizes == m_content.pageSizes)
-            return;
-        m_content.pageSizes = sizes;
-        relayout();
-        scheduleRender();
-    });
-    watcher->setFuture(QtConcurrent::run([document] { return document->PageSizes(); }));
+    RunOnWorker(
+        this, [document] { return document->PageSizes(); },
+        [this, document](const QList<QSizeF>& sizes) {
+            if (document != m_content.document)
+                return;
+            m_content.pageSizesExact = true;
+            // No sizes (the worker failed): the pages keep the first page's size.
+            if (sizes.isEmpty() || sizes == m_content.pageSizes)
+                return;
+            m_content.pageSizes = sizes;
+            relayout();
+            scheduleRender();
+        });
 }
 
 void PdfPageView::Clear()
@@ -292,24 +290,25 @@ void PdfPageView::scheduleRender()
     const quint64 generation = m_generation;
     std::shared_ptr<PdfDocument> document = m_content.document;
     m_rendering = true;
-    auto* watcher = new QFutureWatcher<RenderResult>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, page, generation, needImage] {
-        watcher->deleteLater();
-        m_rendering = false;
-        if (generation == m_generation)
-            takeRendering(page, needImage, watcher->result());
-        scheduleRender();
-    });
-    watcher->setFuture(QtConcurrent::run([document, page, dpi, ratio, needImage, needLinks] {
-        RenderResult result;
-        if (needImage) {
-            result.image = document->RenderPage(page, dpi);
-            result.image.setDevicePixelRatio(ratio);
-        }
-        if (needLinks)
-            result.links = document->Links(page);
-        return result;
-    }));
+    // A failed worker gives an empty result: the page shows blank, without links.
+    RunOnWorker(
+        this,
+        [document, page, dpi, ratio, needImage, needLinks] {
+            RenderResult result;
+            if (needImage) {
+                result.image = document->RenderPage(page, dpi);
+                result.image.setDevicePixelRatio(ratio);
+            }
+            if (needLinks)
+                result.links = document->Links(page);
+            return result;
+        },
+        [this, page, generation, needImage](const RenderResult& result) {
+            m_rendering = false;
+            if (generation == m_generation)
+                takeRendering(page, needImage, result);
+            scheduleRender();
+        });
 }
 
 void PdfPageView::takeRendering(int page, bool rendered, const RenderResult& result)
@@ -395,25 +394,23 @@ void PdfPageView::FindText(const QString& text, bool backwards)
     const quint64 request = ++m_findRequest;
     std::shared_ptr<PdfDocument> document = m_content.document;
     const PdfPageRect from = m_findMatch;
-    auto* watcher = new QFutureWatcher<PdfPageRect>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request, document] {
-        watcher->deleteLater();
-        if (request != m_findRequest || document != m_content.document)
-            return;
-        const PdfPageRect found = watcher->result();
-        if (found.page < 0) {
-            Beep();
-            return;
-        }
-        m_findMatch = found;
-        const QRectF place = toViewport(found);
-        if (place.top() < 0 || place.bottom() > viewport()->height())
-            verticalScrollBar()->setValue(verticalScrollBar()->value() + int(place.top()) - viewport()->height() / 3);
-        viewport()->update();
-    });
-    watcher->setFuture(QtConcurrent::run([document, text, from, backwards] {
-        return document->FindNext(text, from, backwards);
-    }));
+    // A failed worker finds nothing, which beeps.
+    RunOnWorker(
+        this, [document, text, from, backwards] { return document->FindNext(text, from, backwards); },
+        [this, request, document](const PdfPageRect& found) {
+            if (request != m_findRequest || document != m_content.document)
+                return;
+            if (found.page < 0) {
+                Beep();
+                return;
+            }
+            m_findMatch = found;
+            const QRectF place = toViewport(found);
+            if (place.top() < 0 || place.bottom() > viewport()->height())
+                verticalScrollBar()->setValue(
+                    verticalScrollBar()->value() + int(place.top()) - viewport()->height() / 3);
+            viewport()->update();
+        });
 }
 
 const PdfPageLink* PdfPageView::linkAt(const QPoint& at, int* page) const

@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSaveFile>
+#include <QUuid>
 
 #include "foundation/files/file_paths.h"
 
@@ -15,11 +16,19 @@ namespace {
 
 constexpr int kGuidLength = 38;  // "{" + 36 characters + "}"
 
+// The GUID comes from a table column: only "{8-4-4-4-12 hex digits}" names a file, so that no
+// text leads out of the cache folder.
+bool isCacheableGuid(const QString& guid)
+{
+    return guid.size() == kGuidLength && guid.startsWith(u'{') && guid.endsWith(u'}') &&
+           !QUuid::fromString(guid).isNull();
+}
+
 }  // namespace
 
 QString GetPreviewCacheFileName(const QString& cachePath, const QString& guid, bool createFolders)
 {
-    if (cachePath.isEmpty() || guid.size() != kGuidLength)
+    if (cachePath.isEmpty() || !isCacheableGuid(guid))
         return {};
     const QString bare = guid.mid(1, kGuidLength - 2);
     QString folder = cachePath.endsWith(u'/') ? cachePath : cachePath + u'/';

@@ -13,8 +13,9 @@ namespace zv {
 
 // The cache file of the document with the GUID: cachePath + c1/c2/c3/c4/ + the GUID without
 // braces + ".jpeg", c1 to c4 being the first four characters of the GUID without braces. Empty
-// for an empty cache path and for a GUID that is not 38 characters long. With createFolders the
-// four folders are made (a failure shows only when the file is written).
+// for an empty cache path and for anything but a GUID in braces of hex digits that is not the
+// null GUID (38 characters). With createFolders the four folders are made (a failure shows only
+// when the file is written).
 QString GetPreviewCacheFileName(const QString& cachePath, const QString& guid, bool createFolders);
 
 // The document's cache file when it can be shown: empty when there is no cache, no such file,

@@ -5,15 +5,14 @@
 #include <QActionGroup>
 #include <QDockWidget>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "archive/archive_db.h"
 #include "database/dmodul.h"
@@ -34,6 +33,7 @@
 #include "foundation/text_helpers.h"
 #include "foundation/ui/menu_layout.h"
 #include "foundation/ui_seams.h"
+#include "foundation/worker_job.h"
 #include "foundation/ze_error.h"
 
 namespace zv {
@@ -149,9 +149,9 @@ struct TFrameZePreview::Private {
     bool busy = false;
     int labelHelpContext = 0;
     bool askUserForPassword = false;
-    // The page renderer's document and the file it was loaded for in this preview.
+    // The page renderer's document, loaded for the file of this preview; none after a failed
+    // load and in an empty preview.
     std::shared_ptr<PdfDocument> pdfLibrary;
-    bool pdfLibraryCurrent = false;
     CurrentDocumentSource currentDocument = archiveCurrentDocument;
 
     QMenu* pageMenu = nullptr;
@@ -276,7 +276,6 @@ void TFrameZePreview::FinalizeFrame()
     ++d->job;
     setBusy(false);
     d->pdfLibrary.reset();
-    d->pdfLibraryCurrent = false;
 }
 
 void TFrameZePreview::BeginUpdate()
@@ -303,6 +302,7 @@ void TFrameZePreview::ClearPreview(const QString& msg, int helpContext)
     ++d->job;
     setBusy(false);
     HideContainers();
+    d->pdfLibrary.reset();
     d->labelHelpContext = helpContext;
     m_labelError->setText(msg);
     QFont font = m_labelError->font();
@@ -380,7 +380,6 @@ void TFrameZePreview::DoPreview(const QString& fileName, TPreviewType prevType, 
     m_currDocType = docType;
     m_getPasswordCnt = 0;
     d->askUserForPassword = false;
-    d->pdfLibraryCurrent = false;
     if (!allowPreview)
         ClearPreview(LoadResString(rsPrevBlocked), 0);
     else if (!ShowCachedPreview())
@@ -481,14 +480,11 @@ void TFrameZePreview::runJob(std::function<JobResult()> work, std::function<void
     const quint64 job = ++d->job;
     if (!background)
         setBusy(true);
-    auto* watcher = new QFutureWatcher<JobResult>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, job, apply = std::move(apply), background] {
-        watcher->deleteLater();
+    RunOnWorker(this, std::move(work), [this, job, apply = std::move(apply), background](JobResult& result) {
         if (job != d->job)
             return;
         if (!background)
             setBusy(false);
-        JobResult result = watcher->result();
         try {
             apply(result);
         } catch (const EZeError& error) {
@@ -500,13 +496,6 @@ void TFrameZePreview::runJob(std::function<JobResult()> work, std::function<void
         if (!background)
             finishPreview();
     });
-    watcher->setFuture(QtConcurrent::run([work = std::move(work)] {
-        try {
-            return work();
-        } catch (...) {
-            return JobResult{};
-        }
-    }));
 }
 
 void TFrameZePreview::setBusy(bool busy)
@@ -570,9 +559,11 @@ bool TFrameZePreview::ShowFileIcon()
         return false;
     }
     m_statusInfo = LoadResString(rsPrevSymbol);
+    // A desktop whose icon theme has no icon for the file's type gets the generic file icon.
     QIcon icon;
-    if (GetShellFileIcon(m_currFileName, true, icon))
-        m_imageView->SetImage(icon.pixmap(kLargeIconSize).toImage());
+    if (!GetShellFileIcon(m_currFileName, true, icon))
+        icon = style()->standardIcon(QStyle::SP_FileIcon);
+    m_imageView->SetImage(icon.pixmap(kLargeIconSize).toImage());
     return true;
 }
 
@@ -704,9 +695,16 @@ void TFrameZePreview::loadPdfIntoViewer(const QByteArray& password)
 // after the link was clicked the user is asked as long as he gives one.
 bool TFrameZePreview::ContainerPDFGetPassword(QByteArray& password)
 {
+    // The prompt and the script may run an event loop of their own, in which the host can start
+    // another preview: then the answer belongs to a file no longer shown and is not used.
+    const quint64 job = d->job;
+    const QString file = m_currFileName;
+    const auto previewMovedOn = [&] { return d->job != job || m_currFileName != file; };
     if (d->askUserForPassword) {
         const QString given = InputPassword(LoadResString(rsPrevPasswordProtected),
                                             SafeFormat(LoadResString(rsPrevPasswordPrompt), {m_currFileName}));
+        if (previewMovedOn())
+            return false;
         if (!given.isEmpty()) {
             password = given.toUtf8();
             return true;
@@ -719,6 +717,8 @@ bool TFrameZePreview::ContainerPDFGetPassword(QByteArray& password)
     if (config().AllowEventScripting && m_getPasswordCnt == 1) {
         const TEventScriptResult script =
             CallEventScript(QStringLiteral("DocumentGetPassword"), {QStringLiteral("Preview"), m_currFileName});
+        if (previewMovedOn())
+            return false;
         if (script.FunctExists && script.ResultType == kScriptStringType && !script.FunctResult.toString().isEmpty()) {
             password = script.FunctResult.toString().toUtf8();
             return true;
@@ -785,9 +785,8 @@ bool TFrameZePreview::ShowPdfPageImage(bool keepZoom)
     m_statusInfo = LoadResString(rsPrevQuickPdf);
     if (!QFileInfo::exists(m_currFileName))
         return ShowFileIcon();
-    std::shared_ptr<PdfDocument> library = d->pdfLibraryCurrent ? d->pdfLibrary : nullptr;
     runJob(
-        [file = m_currFileName, library, page = m_currPage, dpi = config().QuickPdfDpi] {
+        [file = m_currFileName, library = d->pdfLibrary, page = m_currPage, dpi = config().QuickPdfDpi] {
             JobResult result;
             result.pdf = library;
             if (!result.pdf) {
@@ -800,10 +799,7 @@ bool TFrameZePreview::ShowPdfPageImage(bool keepZoom)
             return result;
         },
         [this, keepZoom](JobResult& result) {
-            if (result.pdf) {
-                d->pdfLibrary = result.pdf;
-                d->pdfLibraryCurrent = true;
-            }
+            d->pdfLibrary = result.pdf;
             try {
                 if (!result.ok)
                     throw EZeError(SafeFormat(LoadResString(rsFileReadError), {m_currFileName}));

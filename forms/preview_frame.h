@@ -64,9 +64,10 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
-    // Empties every view and drops pending results; shows `msg` (when not empty) on the message
-    // line: helpContext -1 makes it a link with the hint "Öffnen" (the PDF's password request),
-    // another non-zero number a link to that help topic ("Hilfe"), 0 a plain text.
+    // Empties every view and drops pending results and the page renderer's document; shows
+    // `msg` (when not empty) on the message line: helpContext -1 makes it a link with the hint
+    // "Öffnen" (the PDF's password request), another non-zero number a link to that help topic
+    // ("Hilfe"), 0 a plain text.
     void ClearPreview(const QString& msg = {}, int helpContext = 0);
 
     // Previews a file (or a web address of a URL record) with the viewer of prevType, pvtAuto

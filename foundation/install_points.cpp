@@ -105,6 +105,7 @@ TInstallPointTable FoundationInstallPoints()
         FunctionInstallPoint("ErrorLogFileNameProvider", &InstallErrorLogFileNameProvider),
         FunctionInstallPoint("LogStampProvider", &InstallLogStampProvider),
         FunctionInstallPoint("ErrorFooterProvider", &InstallErrorFooterProvider),
+        FunctionInstallPoint("BeepHandler", &InstallBeepHandler),
         FunctionInstallPoint("FolderDialogHandler", &InstallFolderDialogHandler),
         FunctionInstallPoint("DesktopUrlOpener", &InstallDesktopUrlOpener),
         FunctionInstallPoint("HelpContextOpener", &InstallHelpContextOpener),

@@ -6,7 +6,7 @@
 // registered point before a test and names each one the test did not put back.
 //
 // Foundation's points: the seams of ui_seams.h (task dialog, password, pick-a-string, progress
-// window, deferred messages, error-log name, log stamp, error footer), the main window's event
+// window, deferred messages, error-log name, log stamp, error footer, beep), the main window's event
 // target, the folder dialog, the desktop URL and help-context openers, the form environment and
 // the forms' script hook, the form platform, the service manager, the admin-server factory, the
 // thread lists' pause, the default and the macro pass phrase, the language texts, the process

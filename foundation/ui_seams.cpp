@@ -45,6 +45,7 @@ struct Seams {
     ErrorLogFileNameProvider errorLogName;
     LogStampProvider stamp;
     ErrorFooterProvider footer;
+    BeepHandler beep;
 };
 
 Seams& seams()
@@ -198,8 +199,17 @@ SelectStringAnswer runSelectString(const SelectStringRequest& request)
 
 void Beep()
 {
+    if (const BeepHandler handler = currentSeam(&Seams::beep)) {
+        handler();
+        return;
+    }
     if (onMainThread() && qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::beep();
+}
+
+BeepHandler InstallBeepHandler(BeepHandler handler)
+{
+    return exchangeSeam(&Seams::beep, std::move(handler));
 }
 
 // ---------------------------------------------------------------- message dialogs

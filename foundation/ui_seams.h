@@ -1,13 +1,13 @@
 #pragma once
 
 // Seams through which logic code shows messages, asks questions, asks for a password or a line
-// of text, lets the user pick a string, drives a progress window, and reports errors — without knowing about
+// of text, lets the user pick a string, drives a progress window, beeps, and reports errors — without knowing about
 // widgets. Each seam has a headless default (the default answer and a line in the error log)
 // until the start-up code installs the real dialogs; tests install the scripted doubles of
 // tests/support/scripted_seams.h.
 //
 // Thread rule: the dialog, password, input-box, pick-a-string and progress seams run on the main thread
-// only. WriteErrorLog, WriteErrorLogFmt, WriteStartLog and ShowErrorMessage with deferred = true
+// only. Beep, WriteErrorLog, WriteErrorLogFmt, WriteStartLog and ShowErrorMessage with deferred = true
 // may run on any thread.
 
 #include <functional>
@@ -295,8 +295,15 @@ ProgressWindowFactory InstallProgressWindowFactory(ProgressWindowFactory factory
 
 // ---------------------------------------------------------------- error log and error routine
 
-// The system's warning sound; nothing off the main thread or without a window system.
+// The warning sound, through the installed beep handler; without one the system's sound, which
+// sounds only on the main thread and with a window system. May be called on any thread.
 void Beep();
+
+// Sounds the warning; called on whichever thread beeps.
+using BeepHandler = std::function<void()>;
+
+// Installs the beep handler and returns the previous one; an empty handler restores the default.
+BeepHandler InstallBeepHandler(BeepHandler handler);
 
 // Appends "<stamp>: <text>" and CR LF to `fileName`, or to the error log when it is empty
 // (nothing when there is no error log yet). A new file is UTF-8 with byte-order mark; an existing

@@ -11,6 +11,7 @@
 #include "forms/pdf_document.h"
 #include "forms/pdf_page_view.h"
 #include "tests/forms/preview_support.h"
+#include "tests/support/scripted_seams.h"
 
 namespace zv {
 namespace {
@@ -109,6 +110,10 @@ TEST_F(PdfPageViewTest, FindGoesFromPlaceToPlaceRoundTheEnd)
     EXPECT_EQ(find(false), first);  // round the end
     EXPECT_EQ(find(true), third);
     EXPECT_GT(view.verticalScrollBar()->value(), 0);  // the place found is scrolled into view
+    test::ScriptedSeams ui;
+    view.FindText(QStringLiteral("Rechnung"), false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.beeps() == 1; }, 5000));  // not in the document
+    EXPECT_EQ(view.FindMatch(), third);
 
     view.SetFindPanelDisplay(PdfPageView::FindPanelDisplay::Never);
     view.ShowFindPanel();

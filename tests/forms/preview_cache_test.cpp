@@ -26,6 +26,11 @@ TEST(PreviewCache, FileNameBelowFourOneCharacterFolders)
         {QStringLiteral("/cache"), kGuid, QStringLiteral("/cache/A/1/B/2/A1B2C3D4-0000-4000-8000-00000000ABCD.jpeg")},
         {QStringLiteral("/cache/"), kGuid.mid(1, 36), {}},  // without braces: 36 characters
         {QStringLiteral("/cache/"), kGuid + u' ', {}},
+        // Only a real GUID names a file: no way out of the cache, no null GUID.
+        {QStringLiteral("/cache/"), QStringLiteral("{../../../../../home/u/.bashrc-xxxxxx}"), {}},
+        {QStringLiteral("/cache/"), QStringLiteral("{A1B2C3D4-0000-4000-8000-00000000ABC/}"), {}},
+        {QStringLiteral("/cache/"), QStringLiteral("{A1B2C3D4-0000-4000-8000-00000000ABCD)"), {}},
+        {QStringLiteral("/cache/"), QStringLiteral("{00000000-0000-0000-0000-000000000000}"), {}},
         {QStringLiteral("/cache/"), {}, {}},
         {{}, kGuid, {}},
     };
@@ -70,6 +75,27 @@ TEST(PreviewCache, StoredPictureIsUsableUntilTheDocumentChanges)
     doc.close();
     EXPECT_TRUE(UsableCachedPreview(cachePath, kGuid, document).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(cacheFile));  // the stale picture is gone
+}
+
+TEST(PreviewCache, AHostileGuidNeitherWritesNorDeletesOutsideTheCache)
+{
+    QTemporaryDir dir;
+    const QString cachePath = dir.filePath(QStringLiteral("sub/cache/"));
+    ASSERT_TRUE(QDir().mkpath(cachePath));
+    // Taken as a name below the cache, the GUID leads to the file beside "sub".
+    const QString hostile = QStringLiteral("{../../victim-00000000000000000000000}");
+    const QString victim = test::MakeFile(dir.filePath(QStringLiteral("victim-00000000000000000000000.jpeg")), "x");
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    file.close();
+    const QString document = test::MakeFile(dir.filePath(QStringLiteral("bild.png")), "x");
+
+    EXPECT_TRUE(UsableCachedPreview(cachePath, hostile, document).isEmpty());
+    EXPECT_FALSE(StorePreviewInCache(QImage(4, 4, QImage::Format_RGB32), cachePath, hostile));
+    QFile kept(victim);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "x");
 }
 
 TEST(PreviewCache, AFileThatIsNoJpegDoesNotLoad)

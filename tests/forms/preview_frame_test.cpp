@@ -179,6 +179,7 @@ TEST_F(PreviewFrameTest, KindsWithoutAViewerEndInTheFileIcon)
         EXPECT_EQ(frame->StatusInfo(), c.status);
         if (QString::fromUtf8(c.status) == "Symbol") {
             EXPECT_EQ(shown(), QStringList{"ContainerImageEx"});
+            EXPECT_FALSE(frame->ImageView()->Image().isNull());  // the file's icon
         }
     }
 }
@@ -203,6 +204,8 @@ TEST_F(PreviewFrameTest, PicturesAreReadByTheirContent)
         EXPECT_EQ(shown(), QStringList{"ContainerImageEx"});
         if (c.size.isValid()) {
             EXPECT_EQ(frame->ImageView()->Image().size(), c.size);
+        } else {
+            EXPECT_FALSE(frame->ImageView()->Image().isNull());  // the file's icon
         }
     }
 }
@@ -476,6 +479,32 @@ TEST_F(PreviewFrameTest, ClickingPasswortgeschuetztAsksTheUser)
     EXPECT_EQ(ui.passwordPrompts().at(0).second, QStringLiteral("Passwort für \"%1\":").arg(locked));
 }
 
+TEST_F(PreviewFrameTest, APasswordTypedForOneFileIsNotTriedOnTheFilePreviewedMeanwhile)
+{
+    const QString locked = test::EncryptPdf(pdf, path("geheim.pdf"), kPassword);
+    const QString other = test::EncryptPdf(pdf, path("anderes.pdf"), kPassword);
+    preview(locked);
+    ASSERT_EQ(frame->LabelError()->text(), "Passwortgeschützt");
+
+    // While the user types, the host previews another file.
+    int prompts = 0;
+    const PasswordHandler previous = InstallPasswordHandler([&](const QString&, const QString&) {
+        ++prompts;
+        frame->DoPreview(other, pvtAuto, dctFile, true, {});
+        return kPassword;
+    });
+    QTest::mouseClick(frame->LabelError(), Qt::LeftButton);
+    settle();
+    settle();
+    InstallPasswordHandler(previous);
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(frame->CurrFileName(), other);
+    EXPECT_FALSE(frame->PdfView()->HasDocument());
+    EXPECT_EQ(shown(), QStringList{"LabelError"});
+    EXPECT_EQ(frame->LabelError()->text(), "Passwortgeschützt");
+    EXPECT_EQ(frame->PasswordRequestCount(), 1);  // the other file's own request
+}
+
 TEST_F(PreviewFrameTest, TheAcrobatKindSaysThatThereIsNoAcrobat)
 {
     preview(pdf, pvtAcroPDF);
@@ -488,6 +517,7 @@ TEST_F(PreviewFrameTest, ThePageRendererTurnsPagesWithinTheDocument)
 {
     frame->DoPageDown();  // no renderer yet: page count 0, a beep
     EXPECT_EQ(frame->CurrPage(), 1);
+    EXPECT_EQ(ui.beeps(), 1);
     config.UseQuickPDF = true;
     config.QuickPdfDpi = 50;
     preview(pdf);
@@ -496,40 +526,82 @@ TEST_F(PreviewFrameTest, ThePageRendererTurnsPagesWithinTheDocument)
     const QImage first = frame->ImageView()->Image();
     EXPECT_EQ(first.width(), 413);  // A4 at 50 dots per inch
 
-    const auto pageAfter = [&](const std::function<void()>& command) {
-        command();
-        settle();
-        return frame->CurrPage();
-    };
-    EXPECT_EQ(pageAfter([&] { frame->DoPageUp(); }), 1);  // a beep on the first page
-    EXPECT_EQ(pageAfter([&] { frame->DoPageDown(); }), 2);
-    EXPECT_NE(frame->ImageView()->Image(), first);
-    EXPECT_FALSE(frame->MovePdfPage(0));
-    EXPECT_TRUE(frame->MovePdfPage(5));
-    settle();
-    EXPECT_EQ(frame->CurrPage(), 3);
-    EXPECT_EQ(pageAfter([&] { frame->DoPageDown(); }), 3);  // a beep on the last page
-    EXPECT_EQ(pageAfter([&] { QTest::keyRelease(frame->ImageView(), Qt::Key_PageUp); }), 2);
-    ASSERT_FALSE(frame->ImageView()->HasVerticalScrollBar());
     const auto wheel = [&](int delta) {
         QWheelEvent event(QPointF(10, 10), QPointF(10, 10), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(frame->ImageView()->viewport(), &event);
     };
-    EXPECT_EQ(pageAfter([&] { wheel(-120); }), 3);  // one notch down: the next page
-    EXPECT_EQ(pageAfter([&] { wheel(240); }), 1);
+    struct Step {
+        const char* name;
+        std::function<void()> command;
+        int page;
+        int beeps;
+    };
+    // Only the two page commands beep at either end; keys, wheel and menu stay silent.
+    const Step steps[] = {
+        {"DoPageUp on the first page", [&] { frame->DoPageUp(); }, 1, 1},
+        {"DoPageDown", [&] { frame->DoPageDown(); }, 2, 0},
+        {"MovePdfPage beyond the end", [&] { EXPECT_TRUE(frame->MovePdfPage(5)); }, 3, 0},
+        {"DoPageDown on the last page", [&] { frame->DoPageDown(); }, 3, 1},
+        {"Page Down on the last page", [&] { QTest::keyRelease(frame->ImageView(), Qt::Key_PageDown); }, 3, 0},
+        {"Page Up", [&] { QTest::keyRelease(frame->ImageView(), Qt::Key_PageUp); }, 2, 0},
+        {"one notch down: the next page", [&] { wheel(-120); }, 3, 0},
+        {"two notches up", [&] { wheel(240); }, 1, 0},
+        {"a notch up on the first page", [&] { wheel(120); }, 1, 0},
+        {"DoPageUp on the first page again", [&] { frame->DoPageUp(); }, 1, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_FALSE(frame->ImageView()->HasVerticalScrollBar());
+        const int beeps = ui.beeps();
+        step.command();
+        settle();
+        EXPECT_EQ(frame->CurrPage(), step.page);
+        EXPECT_EQ(ui.beeps() - beeps, step.beeps);
+        EXPECT_EQ(frame->ImageView()->Image() == first, step.page == 1);
+    }
+    EXPECT_FALSE(frame->MovePdfPage(0));
 
-    emit frame->PopupMenu()->aboutToShow();
-    ASSERT_TRUE(menuItem("MPopupPageSub")->isVisible());
-    emit menuItem("MPopupPageSub")->menu()->aboutToShow();
-    EXPECT_EQ(menuItem("MPopupPageLast")->text(), "Letzte (3)");
+    const auto pageMenu = [&] {
+        emit frame->PopupMenu()->aboutToShow();
+        EXPECT_TRUE(menuItem("MPopupPageSub")->isVisible());
+        emit menuItem("MPopupPageSub")->menu()->aboutToShow();
+        return menuItem("MPopupPageLast")->text();
+    };
+    EXPECT_EQ(pageMenu(), "Letzte (3)");
     EXPECT_TRUE(menuItem("MPopupPageNext")->isEnabled());
     EXPECT_FALSE(menuItem("MPopupPagePrev")->isEnabled());
     EXPECT_FALSE(menuItem("MPopupPageFirst")->isEnabled());
-    EXPECT_EQ(pageAfter([&] { menuItem("MPopupPageLast")->trigger(); }), 3);
+    menuItem("MPopupPageLast")->trigger();
+    settle();
+    EXPECT_EQ(frame->CurrPage(), 3);
 
+    // A file the renderer cannot load leaves no pages of the one before.
     preview(test::MakeFile(path("kaputt.pdf"), "%PDF-1.4 kaputt"));
     EXPECT_EQ(frame->StatusInfo(), "Symbol");
+    EXPECT_EQ(frame->GetPdfPageCount(), 0);
+    const int beeps = ui.beeps();
+    frame->DoPageDown();
+    settle();
+    EXPECT_EQ(frame->CurrPage(), 1);
+    EXPECT_EQ(ui.beeps() - beeps, 1);
+    EXPECT_EQ(frame->StatusInfo(), "Symbol");
+    EXPECT_EQ(pageMenu(), "Letzte (0)");
+    EXPECT_FALSE(menuItem("MPopupPageNext")->isEnabled());
+}
+
+TEST_F(PreviewFrameTest, AnUnreadablePdfEndsInItsIconWithEitherWayOfShowingIt)
+{
+    const QString broken = test::MakeFile(path("kaputt.pdf"), "%PDF-1.4 kaputt");
+    for (const bool quickPdf : {false, true}) {
+        SCOPED_TRACE(quickPdf ? "page renderer" : "viewer");
+        config.UseQuickPDF = quickPdf;
+        preview(broken);
+        EXPECT_EQ(frame->StatusInfo(), "Symbol");
+        EXPECT_EQ(shown(), QStringList{"ContainerImageEx"});
+        EXPECT_FALSE(frame->ImageView()->Image().isNull());  // the file's icon
+        EXPECT_FALSE(frame->PdfView()->HasDocument());
+    }
 }
 
 TEST_F(PreviewFrameTest, AWideLowPropertiesDialogOpensPdfPagesAtTheirWidthFromTheTop)

@@ -64,10 +64,12 @@ TEST(ErrorLogTest, FailuresAreSwallowedAndNoLogMeansNothing)
 {
     test::ScriptedSeams ui;
     WriteErrorLog(QStringLiteral("x"), QStringLiteral("/nonexistent-folder/sub/fehler.log"));
+    EXPECT_EQ(ui.beeps(), 1);  // a failure only beeps
     const auto previous = InstallErrorLogFileNameProvider({});
     WriteErrorLog(QStringLiteral("nirgends"));
     InstallErrorLogFileNameProvider(previous);
     EXPECT_TRUE(ui.errorLogLines().isEmpty());
+    EXPECT_EQ(ui.beeps(), 1);
 }
 
 TEST(ErrorLogTest, AppendsFromManyThreadsNeverInterleave)
@@ -139,6 +141,7 @@ TEST(ErrorMessageTest, RedirectedMessagesGoToTheFileUnindentedAndShowNoDialog)
     CommandLine cl({QStringLiteral("/WriteErrorsToFile=") + target});
     ShowErrorMessage(QStringLiteral("eins\r\nzwei"));
     EXPECT_TRUE(ui.dialogs().empty());
+    EXPECT_EQ(ui.beeps(), 1);
     EXPECT_TRUE(readAll(target).endsWith("[Test]: eins\r\nzwei\r\n"));
     EXPECT_EQ(ui.errorLogLines(), (QStringList{QStringLiteral("eins"), QStringLiteral("    zwei")}));
 }

@@ -133,6 +133,7 @@ ScriptedSeams::ScriptedSeams()
     const QString logName = errorLogFileName();
     m_prevErrorLog = InstallErrorLogFileNameProvider([logName] { return logName; });
     m_prevStamp = InstallLogStampProvider([] { return QStringLiteral("[Test]"); });
+    m_prevBeep = InstallBeepHandler([this] { ++m_beeps; });
 }
 
 ScriptedSeams::~ScriptedSeams()
@@ -147,6 +148,7 @@ ScriptedSeams::~ScriptedSeams()
     InstallDeferredMessageReceiver(std::move(m_prevDeferred));
     InstallErrorLogFileNameProvider(std::move(m_prevErrorLog));
     InstallLogStampProvider(std::move(m_prevStamp));
+    InstallBeepHandler(std::move(m_prevBeep));
 }
 
 void ScriptedSeams::answer(int modalResult, bool verificationChecked)

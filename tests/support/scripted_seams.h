@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -80,6 +81,9 @@ public:
     void cancelProgressAtCheck(int n) { m_cancelAtCheck = n; }
     const std::vector<std::shared_ptr<ProgressRecord>>& progressWindows() const { return m_progress; }
 
+    // Beeps heard, from any thread.
+    int beeps() const { return m_beeps; }
+
     // Deferred messages received; processes pending events first, since they arrive queued.
     QStringList deferredMessages();
 
@@ -101,6 +105,7 @@ private:
     int m_cancelAtCheck = 0;
     std::vector<std::shared_ptr<ProgressRecord>> m_progress;
     QStringList m_deferred;
+    std::atomic<int> m_beeps = 0;
     QTemporaryDir m_dir;
 
     TaskDialogHandler m_prevDialog;
@@ -111,6 +116,7 @@ private:
     DeferredMessageReceiver m_prevDeferred;
     ErrorLogFileNameProvider m_prevErrorLog;
     LogStampProvider m_prevStamp;
+    BeepHandler m_prevBeep;
 };
 
 }  // namespace zv::test
