@@ -1,8 +1,10 @@
 #include "foundation/ui/context_help.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QKeySequence>
 #include <QShortcut>
+#include <QToolButton>
 #include <QWidget>
 
 #include "foundation/task_message_dlg.h"
@@ -40,10 +42,22 @@ void SetHelpContext(QWidget* control, int helpContext)
     control->setProperty(kHelpContextProperty, helpContext);
 }
 
+void SetHelpContext(QAction* item, int helpContext)
+{
+    item->setProperty(kHelpContextProperty, helpContext);
+}
+
+int HelpContextOf(const QAction* item)
+{
+    return item ? item->property(kHelpContextProperty).toInt() : 0;
+}
+
 int HelpContextOf(const QWidget* control)
 {
     for (const QWidget* w = control; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
-        const int helpContext = w->property(kHelpContextProperty).toInt();
+        int helpContext = w->property(kHelpContextProperty).toInt();
+        if (const auto* button = qobject_cast<const QToolButton*>(w); button && helpContext <= 0)
+            helpContext = HelpContextOf(button->defaultAction());
         if (helpContext > 0)
             return helpContext;
     }
