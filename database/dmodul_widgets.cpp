@@ -17,14 +17,17 @@ void InstallOpenFileDialog()
     InstallOpenFileDialogHandler([](const TOpenFileDialogRequest& request) {
         QFileDialog dialog(request.owner, request.title, request.initialDir);
         const QStringList filters = toQtFileFilter(request.filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
-        dialog.setNameFilters(filters);
+        if (!filters.isEmpty())
+            dialog.setNameFilters(filters);
         dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         if (request.save) {
             // The dialog appends the suffix before it asks about replacing a file, so the
             // question names the file that will be written.
             const auto followFilter = [&dialog, &request, &filters](const QString& chosen) {
-                dialog.setDefaultSuffix(GetFilterExt(request.filter, int(filters.indexOf(chosen)) + 1));
+                const QString extension = GetFilterExt(request.filter, int(filters.indexOf(chosen)) + 1);
+                const bool wildcard = extension.contains(u'*') || extension.contains(u'?');
+                dialog.setDefaultSuffix(wildcard ? QString() : extension);
             };
             QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
             followFilter(filters.value(request.filterIndex - 1));
@@ -35,7 +38,8 @@ void InstallOpenFileDialog()
             dialog.selectFile(request.fileName);
         if (dialog.exec() != QDialog::Accepted)
             return TFileDialogAnswer();
-        return TFileDialogAnswer(dialog.selectedFiles().value(0), int(filters.indexOf(dialog.selectedNameFilter())) + 1);
+        const int chosenFilter = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+        return TFileDialogAnswer(dialog.selectedFiles().value(0), std::max(chosenFilter, 1));
     });
 }
 

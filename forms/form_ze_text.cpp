@@ -62,9 +62,13 @@ namespace zv {
 
 namespace {
 
+ZV_RESTEXT(rsZeTextCaption, "Zevara Textverarbeitung");
+ZV_RESTEXT(rsZeTextPostFailed, "Daten konnten nicht gespeichert werden! Fenster trotzdem schließen?");
+ZV_RESTEXT(rsZeTextAuditProof,
+           "GoBD-Modus aktiv, Text ist schreibgeschützt. <a href=\"add\">Klicken Sie hier</a>, um einen Hinweis an der "
+           "Cursor-Position hinzuzufügen. <a href=\"help\">Hilfe öffnen</a>.");
 ZV_RESTEXT(rsZeTextAppButton, "Datei");
 ZV_RESTEXT(rsZeTextQuickAccess, "Symbolleiste für den Schnellzugriff");
-ZV_RESTEXT(rsZeTextTabStart, "Start");
 ZV_RESTEXT(rsZeTextGroupClipboard, "Zwischenablage");
 ZV_RESTEXT(rsZeTextGroupFormat, "Format");
 ZV_RESTEXT(rsZeTextGroupHelp, "Hilfe");
@@ -146,6 +150,8 @@ constexpr double kBulletRoom = 24;
 constexpr int kMarkerWidth = 11;
 constexpr int kRulerHeight = 26;
 constexpr QRgb kRemarkColour = qRgb(128, 0, 0);
+constexpr int kZeTextHelpContext = 6000;
+constexpr int kRemarkHelpContext = 6005;
 constexpr int kSaveFontHelpContext = 6033;
 
 // One bar item of the editor.
@@ -255,7 +261,8 @@ std::optional<QFont> chooseFontInDialog(const QFont& initial, QWidget* parent)
     return ok ? std::optional<QFont>(font) : std::nullopt;
 }
 
-QString stripMarkup(const QString& header, const QString& description)
+// A screen tip as the status bar shows it: its header and its description.
+QString screenTip(const QString& header, const QString& description)
 {
     return header + QLatin1String(": ") + description;
 }
@@ -428,6 +435,11 @@ TFormZeText::TFormZeText(QWidget* owner) : QMainWindow(owner), d(std::make_uniqu
 
 TFormZeText::~TFormZeText()
 {
+    // The controls go after this part of the window: nothing they signal may reach it.
+    Editor->disconnect(this);
+    Editor->document()->disconnect(this);
+    d->link->disconnect(this);
+    Ruler->disconnect(this);
     watchClipboard(false);
     setAcceptDrops(false);
     // A window that was never shown has no position worth keeping.
@@ -450,17 +462,17 @@ void TFormZeText::createActions()
         BarManager->SetItemHint(action, hint);
         if (*item.shortcut)
             action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
-        SetHelpContext(action, item.helpContext);
+        SetItemHelpContext(action, item.helpContext);
         action->setCheckable(item.checkable);
         action->setIcon(QIcon::fromTheme(QString::fromLatin1(item.icon)));
     }
     ClipboardWatch->setText(InsertAccelerator(LoadResString(rsZeTextWatch), QStringLiteral("w")));
     const QString topic = LoadResString(rsZeTextHelpTopic);
     BarManager->SetItemHint(HelpToRTF, SafeFormat(LoadResString(rsZeTextHelpHint), {topic}));
-    const QString helpTip = stripMarkup(topic, SafeFormat(LoadResString(rsZeTextHelpTip), {topic}));
-    FileExitItem->setStatusTip(stripMarkup(StripAccelerators(FileExitItem->text()), LoadResString(rsZeTextExitTip)));
-    FilePost->setStatusTip(stripMarkup(StripAccelerators(FilePost->text()), LoadResString(rsZeTextFilePostTip)));
-    ClipboardWatch->setStatusTip(stripMarkup(LoadResString(rsZeTextWatch), LoadResString(rsZeTextWatchTip)));
+    const QString helpTip = screenTip(topic, SafeFormat(LoadResString(rsZeTextHelpTip), {topic}));
+    FileExitItem->setStatusTip(screenTip(StripAccelerators(FileExitItem->text()), LoadResString(rsZeTextExitTip)));
+    FilePost->setStatusTip(screenTip(StripAccelerators(FilePost->text()), LoadResString(rsZeTextFilePostTip)));
+    ClipboardWatch->setStatusTip(screenTip(LoadResString(rsZeTextWatch), LoadResString(rsZeTextWatchTip)));
     HelpToRTF->setStatusTip(helpTip);
     HelpContextPopup->setStatusTip(helpTip);
 
@@ -477,7 +489,7 @@ void TFormZeText::createActions()
     FontName->setInsertPolicy(QComboBox::NoInsert);
     FontNameItem = captionedItem(this, "FontName", LoadResString(rsZeTextFontName), FontName);
     BarManager->SetItemHint(FontNameItem, LoadResString(rsZeTextFontNameHint));
-    SetHelpContext(FontNameItem, 6031);
+    SetItemHelpContext(FontNameItem, 6031);
     SetHelpContext(FontName, 6031);
 
     FontSize = new QComboBox(this);
@@ -488,7 +500,7 @@ void TFormZeText::createActions()
         FontSize->addItem(QString::fromLatin1(size));
     FontSizeItem = captionedItem(this, "FontSize", LoadResString(rsZeTextFontSize), FontSize);
     BarManager->SetItemHint(FontSizeItem, LoadResString(rsZeTextFontSizeHint));
-    SetHelpContext(FontSizeItem, 6032);
+    SetItemHelpContext(FontSizeItem, 6032);
     SetHelpContext(FontSize, 6032);
 }
 
@@ -511,8 +523,7 @@ void TFormZeText::createBars()
     QuickAccessToolbar->setIconSize(QSize(16, 16));
     QuickAccessToolbar->addActions({FileExitItem, FilePost, UndoBtn, EditAllUndo, HelpContextPopup});
     addToolBarBreak();
-    // The tab "Start": one tool bar per group.
-    const QString tab = LoadResString(rsZeTextTabStart);
+    // The tab "Start": one tool bar per group, as each group of a ribbon tab is a bar of its own.
     GroupClipboard = bar("RibbonTabStartClipboard", LoadResString(rsZeTextGroupClipboard));
     GroupClipboard->addActions({PasteBtn, CopyBtn, CutBtn, DelBtn, ClipboardWatch, SelectAllBtn, UndoBtn, EditAllUndo});
     GroupFormat = bar("RibbonTabStartFormat", LoadResString(rsZeTextGroupFormat));
@@ -520,8 +531,6 @@ void TFormZeText::createBars()
                              CenterAlign, RightAlign, BulletsButton, FormatFont, SaveFontSettings});
     GroupHelp = bar("RibbonTabStartHelp", LoadResString(rsZeTextGroupHelp));
     GroupHelp->addActions({HelpToRTF, HelpContextPopup});
-    for (QToolBar* group : {GroupClipboard, GroupFormat, GroupHelp})
-        group->setProperty("zvTab", tab);
 
     PopupMenuEditor = new QMenu(this);
     PopupMenuEditor->setObjectName(QStringLiteral("PopupMenuEditor"));
@@ -603,6 +612,10 @@ void TFormZeText::connectActions()
     connect(Editor, &QTextEdit::currentCharFormatChanged, this, &TFormZeText::UpdateControls);
     connect(Editor->document(), &QTextDocument::contentsChanged, this, &TFormZeText::editorChanged);
     connect(Editor->document(), &QTextDocument::modificationChanged, this, &TFormZeText::editorChanged);
+    connect(d->link, &TNoteTextLink::loaded, this, [this] {
+        editorChanged();
+        UpdateControls();
+    });
     connect(Editor, &TZeRichEdit::filesDropped, this, [this](const QStringList& files) {
         if (!files.isEmpty())
             loadDroppedFile(files.constFirst());
@@ -688,6 +701,8 @@ bool TFormZeText::ensureEditing()
 
 void TFormZeText::editorChanged()
 {
+    if (d->link->Loading())
+        return;
     QTextDocument* document = Editor->document();
     SetChangedIndicator(document->isModified());
     const bool canUndo = document->isUndoAvailable();
@@ -778,9 +793,9 @@ void TFormZeText::applyAlignment(QAction* button)
         return;
     }
     switch (button->data().toInt()) {
-    case kAlignRight: Editor->setAlignment(Qt::AlignRight | Qt::AlignAbsolute); break;
+    case kAlignRight: Editor->setAlignment(Qt::AlignRight); break;
     case kAlignCenter: Editor->setAlignment(Qt::AlignHCenter); break;
-    default: Editor->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); break;
+    default: Editor->setAlignment(Qt::AlignLeft); break;
     }
 }
 
@@ -1147,7 +1162,7 @@ void TFormZeText::loadDroppedFile(const QString& fileName)
     if (IsRtfText(QByteArrayView(bytes)))
         ReadRtf(QByteArrayView(bytes), *Editor->document());
     else
-        Editor->document()->setPlainText(DecodeTextFile(bytes));
+        Editor->document()->setPlainText(DecodeTextFile(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     Editor->setFocus();
     Editor->document()->setModified(true);
     SetChangedIndicator(true);
@@ -1160,7 +1175,7 @@ void TFormZeText::linkActivated(const QString& link)
     if (link == QLatin1String("add") && d->goBDMode)
         insertRemark();
     else
-        ShowHelpContext(kZeTextRemarkHelpContext);
+        ShowHelpContext(kRemarkHelpContext);
 }
 
 void TFormZeText::insertRemark()

@@ -22,8 +22,6 @@
 #include <QString>
 #include <QTextEdit>
 
-#include "foundation/res_text.h"
-
 class QAction;
 class QComboBox;
 class QFontComboBox;
@@ -36,16 +34,6 @@ namespace zv {
 class TBarManager;
 class TDataSet;
 class TNoteTextLink;
-
-ZV_RESTEXT(rsZeTextCaption, "Zevara Textverarbeitung");
-ZV_RESTEXT(rsZeTextPostFailed, "Daten konnten nicht gespeichert werden! Fenster trotzdem schließen?");
-ZV_RESTEXT(rsZeTextAuditProof,
-           "GoBD-Modus aktiv, Text ist schreibgeschützt. <a href=\"add\">Klicken Sie hier</a>, um einen Hinweis an der "
-           "Cursor-Position hinzuzufügen. <a href=\"help\">Hilfe öffnen</a>.");
-
-// The help topics of the editor.
-inline constexpr int kZeTextHelpContext = 6000;
-inline constexpr int kZeTextRemarkHelpContext = 6005;
 
 // The editor control: a rich-text edit that hands dropped files to its window instead of
 // inserting their names, and tells when it puts text on the clipboard itself.
@@ -60,13 +48,16 @@ public:
     void CopyToClipboard();
     void CutToClipboard();
 
+    // Dropped or pasted data: local files go to filesDropped (nothing on a read-only control),
+    // anything else is inserted as the text edit inserts it.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
 signals:
     // Local files were dropped on the (writable) control.
     void filesDropped(const QStringList& fileNames);
 
 protected:
-    bool canInsertFromMimeData(const QMimeData* source) const override;
-    void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -65,6 +65,7 @@ void TNoteTextLink::Load()
     m_document->setUndoRedoEnabled(true);
     m_document->setModified(false);
     m_loading = false;
+    emit loaded();
 }
 
 void TNoteTextLink::Edit()

@@ -36,6 +36,9 @@ public:
     // has no undo history.
     void Load();
 
+    // True while Load replaces the document's text.
+    bool Loading() const { return m_loading; }
+
     // Puts the dataset into edit state when it is browsing. Database errors pass on.
     void Edit();
 
@@ -51,6 +54,10 @@ public:
     // Called (with the message) when a change of the document could not put the dataset into
     // edit state; the default shows the error.
     std::function<void(const QString& message)> OnEditError;
+
+signals:
+    // Load replaced the document's text.
+    void loaded();
 
 private:
     void documentChanged();

@@ -1,5 +1,6 @@
 #include "forms/rtf_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -471,25 +472,26 @@ void RtfParser::controlWord(QStringView word, bool hasParam, int param, qsizetyp
 
 bool RtfParser::destinationWord(QStringView word)
 {
-    GroupState& s = state();
-    if (word == u"fonttbl") {
-        s.dest = Dest::FontTable;
-    } else if (word == u"colortbl") {
-        s.dest = Dest::ColourTable;
+    struct Entry {
+        const char16_t* word;
+        Dest dest;
+    };
+    static constexpr Entry kDestinations[] = {
+        {u"fonttbl", Dest::FontTable},   {u"colortbl", Dest::ColourTable}, {u"pntext", Dest::ListText},
+        {u"listtext", Dest::ListText},   {u"pn", Dest::Pn},                {u"listtable", Dest::ListTable},
+        {u"listoverridetable", Dest::ListOverrideTable},
+    };
+    Dest dest = Dest::Skip;
+    const auto known = std::find_if(std::begin(kDestinations), std::end(kDestinations),
+                                    [word](const Entry& e) { return word == QStringView(e.word); });
+    if (known != std::end(kDestinations))
+        dest = known->dest;
+    else if (!isSkippedDestination(word))
+        return false;
+    state().dest = dest;
+    if (dest == Dest::ColourTable) {
         m_colours.clear();
         m_rgb = {-1, -1, -1};
-    } else if (word == u"pntext" || word == u"listtext") {
-        s.dest = Dest::ListText;
-    } else if (word == u"pn") {
-        s.dest = Dest::Pn;
-    } else if (word == u"listtable") {
-        s.dest = Dest::ListTable;
-    } else if (word == u"listoverridetable") {
-        s.dest = Dest::ListOverrideTable;
-    } else if (isSkippedDestination(word)) {
-        s.dest = Dest::Skip;
-    } else {
-        return false;
     }
     return true;
 }

@@ -42,12 +42,12 @@ void SetHelpContext(QWidget* control, int helpContext)
     control->setProperty(kHelpContextProperty, helpContext);
 }
 
-void SetHelpContext(QAction* item, int helpContext)
+void SetItemHelpContext(QAction* item, int helpContext)
 {
     item->setProperty(kHelpContextProperty, helpContext);
 }
 
-int HelpContextOf(const QAction* item)
+int ItemHelpContext(const QAction* item)
 {
     return item ? item->property(kHelpContextProperty).toInt() : 0;
 }
@@ -57,7 +57,7 @@ int HelpContextOf(const QWidget* control)
     for (const QWidget* w = control; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         int helpContext = w->property(kHelpContextProperty).toInt();
         if (const auto* button = qobject_cast<const QToolButton*>(w); button && helpContext <= 0)
-            helpContext = HelpContextOf(button->defaultAction());
+            helpContext = ItemHelpContext(button->defaultAction());
         if (helpContext > 0)
             return helpContext;
     }

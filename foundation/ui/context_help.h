@@ -20,10 +20,10 @@ void SetHelpContext(QWidget* control, int helpContext);
 int HelpContextOf(const QWidget* control);
 
 // Gives a bar item its help context (0: none); a tool button showing the item uses it.
-void SetHelpContext(QAction* item, int helpContext);
+void SetItemHelpContext(QAction* item, int helpContext);
 
 // The bar item's help context; 0 when it has none.
-int HelpContextOf(const QAction* item);
+int ItemHelpContext(const QAction* item);
 
 // Puts the help button into the form's title bar and opens the help page of a control's context
 // for a click in help mode and for F1. Call once, after the form's controls exist.

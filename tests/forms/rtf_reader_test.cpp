@@ -139,8 +139,8 @@ TEST(RtfReader, Bullets)
         R"({\*\listtable{\list\listtemplateid1{\listlevel\levelnfc23{\leveltext\'01\u-3913 ?;}\fi-360\li720}\listid7})"
         R"({\list\listtemplateid2{\listlevel\levelnfc0{\leveltext\'02\'00.;}}\listid8}})"
         R"({\*\listoverridetable{\listoverride\listid7\listoverridecount0\ls1}{\listoverride\listid8\listoverridecount0\ls2}})";
-    const std::string word = std::string("{\\rtf1\\ansi") + listTable +
-                             R"(\pard{\listtext\'b7\tab}\ls1 Punkt\par{\listtext 1.\tab}\ls2 Erstens\par\pard Ende\par})";
+    const QByteArray word = QByteArray("{\\rtf1\\ansi") + listTable +
+                            R"(\pard{\listtext\'b7\tab}\ls1 Punkt\par{\listtext 1.\tab}\ls2 Erstens\par\pard Ende\par})";
     const BulletCase cases[] = {
         {"rich-edit bullets",
          R"({\rtf1\ansi{\pntext\f0\'B7\tab}{\*\pn\pnlvlblt\pnf0\pnindent0{\pntxtb\'B7}}\fi-360\li720 Eins\par)"
@@ -148,7 +148,7 @@ TEST(RtfReader, Bullets)
          u"Eins\nZwei\nDrei", {true, true, false}},
         {"numbered rich-edit paragraphs", R"({\rtf1{\pntext 1.\tab}{\*\pn\pnlvlbody\pndec}Eins\par})", u"1.\tEins",
          {false}},
-        {"word-processor lists", word.c_str(), u"Punkt\n1.\tErstens\nEnde", {true, false, false}},
+        {"word-processor lists", word.constData(), u"Punkt\n1.\tErstens\nEnde", {true, false, false}},
     };
     for (const BulletCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,8 +161,9 @@ TEST(RtfReader, Bullets)
         for (int i = 0; i < document.blockCount(); ++i) {
             const QTextList* list = document.findBlockByNumber(i).textList();
             EXPECT_EQ(list != nullptr, c.bullets[size_t(i)]) << "paragraph " << i;
-            if (list)
+            if (list) {
                 EXPECT_EQ(list->format().style(), QTextListFormat::ListDisc);
+            }
         }
     }
     // Consecutive bullet paragraphs share one list.
