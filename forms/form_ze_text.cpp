@@ -1110,6 +1110,9 @@ bool TFormZeText::PrintText(const QString& jobTitle, bool withDialog)
     return true;
 }
 
+// The clipboard's change signal stands in for the viewer chain. Under Wayland the compositor
+// tells only the focused window of clipboard changes, so text copied elsewhere arrives when the
+// editor has the focus again.
 void TFormZeText::watchClipboard(bool on)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
