@@ -221,10 +221,15 @@ QString CreateDocExecuteMacro(const TCustomCreateDocSetting* setting, int macroN
 
 // ---------------------------------------------------------------- file dialog
 
-QString ExecuteOpenFileDialog(const TOpenFileDialogRequest& request)
+TFileDialogAnswer ExecuteFileDialog(const TOpenFileDialogRequest& request)
 {
     const OpenFileDialogHandler& handler = openFileDialogHandler();
-    return handler ? handler(request) : QString();
+    return handler ? handler(request) : TFileDialogAnswer();
+}
+
+QString ExecuteOpenFileDialog(const TOpenFileDialogRequest& request)
+{
+    return ExecuteFileDialog(request).fileName;
 }
 
 OpenFileDialogHandler InstallOpenFileDialogHandler(OpenFileDialogHandler handler)

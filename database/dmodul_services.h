@@ -7,6 +7,7 @@
 // checker's word list of macro commands. Main thread only.
 
 #include <functional>
+#include <utility>
 
 #include <QString>
 
@@ -62,7 +63,7 @@ QString CreateDocExecuteMacro(const TCustomCreateDocSetting* setting, int macroN
 
 // ---------------------------------------------------------------- file dialog
 
-// What the program's file-open dialog shows.
+// What the program's file dialog shows.
 struct TOpenFileDialogRequest {
     QWidget* owner = nullptr;  // parent window; null: the active window
     QString title;
@@ -70,12 +71,29 @@ struct TOpenFileDialogRequest {
     QString initialDir;        // with trailing "/"
     QString fileName;          // preselected name in initialDir; may be empty
     bool fileMustExist = false;
+    // A save dialog: it asks before an existing file is replaced, and a name typed without
+    // extension gets the chosen filter entry's extension (GetFilterExt).
+    bool save = false;
+    int filterIndex = 1;       // the filter entry (from 1) chosen at the start
 };
 
-// Returns the full name of the chosen file, or an empty text when the user cancelled.
-using OpenFileDialogHandler = std::function<QString(const TOpenFileDialogRequest& request)>;
+// What the user chose: the file's full name (empty when cancelled) and the filter entry (from 1)
+// selected when the dialog closed.
+struct TFileDialogAnswer {
+    TFileDialogAnswer(QString chosenFileName = {}, int chosenFilterIndex = 1)
+        : fileName(std::move(chosenFileName)), filterIndex(chosenFilterIndex)
+    {
+    }
+    QString fileName;
+    int filterIndex = 1;
+};
 
-// Runs the file-open dialog modally; the chosen file's full name, empty when cancelled.
+using OpenFileDialogHandler = std::function<TFileDialogAnswer(const TOpenFileDialogRequest& request)>;
+
+// Runs the file dialog modally and returns what the user chose.
+TFileDialogAnswer ExecuteFileDialog(const TOpenFileDialogRequest& request);
+
+// Runs the file dialog modally; the chosen file's full name, empty when cancelled.
 QString ExecuteOpenFileDialog(const TOpenFileDialogRequest& request);
 
 // Installs the handler and returns the previous one; an empty handler restores the headless

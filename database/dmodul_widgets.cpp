@@ -15,14 +15,31 @@ namespace zv {
 void InstallOpenFileDialog()
 {
     InstallOpenFileDialogHandler([](const TOpenFileDialogRequest& request) {
-        QFileDialog dialog(request.owner, request.title, request.initialDir, toQtFileFilter(request.filter));
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        QFileDialog dialog(request.owner, request.title, request.initialDir);
+        const QStringList filters = toQtFileFilter(request.filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+        if (!filters.isEmpty())
+            dialog.setNameFilters(filters);
+        dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        if (request.save) {
+            // The dialog appends the suffix before it asks about replacing a file, so the
+            // question names the file that will be written.
+            const auto followFilter = [&dialog, &request, &filters](const QString& chosen) {
+                const QString extension = GetFilterExt(request.filter, int(filters.indexOf(chosen)) + 1);
+                const bool wildcard = extension.contains(u'*') || extension.contains(u'?');
+                dialog.setDefaultSuffix(wildcard ? QString() : extension);
+            };
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+            followFilter(filters.value(request.filterIndex - 1));
+        }
+        if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+            dialog.selectNameFilter(filters.at(request.filterIndex - 1));
         if (!request.fileName.isEmpty())
             dialog.selectFile(request.fileName);
         if (dialog.exec() != QDialog::Accepted)
-            return QString();
-        return dialog.selectedFiles().value(0);
+            return TFileDialogAnswer();
+        const int chosenFilter = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+        return TFileDialogAnswer(dialog.selectedFiles().value(0), std::max(chosenFilter, 1));
     });
 }
 

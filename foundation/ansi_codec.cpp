@@ -29,20 +29,23 @@ const QHash<char16_t, char>& highControlBytes()
 
 }  // namespace
 
+int AnsiByteOf(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    const auto& high = highControlBytes();
+    const auto it = high.constFind(c);
+    return it == high.constEnd() ? -1 : static_cast<unsigned char>(*it);
+}
+
 QByteArray toAnsi(QStringView text)
 {
     QByteArray result;
     result.reserve(text.size());
-    const auto& high = highControlBytes();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            result.append(static_cast<char>(c));
-            continue;
-        }
-        const auto it = high.constFind(c);
-        if (it != high.constEnd()) {
-            result.append(*it);
+        if (const int byte = AnsiByteOf(c); byte >= 0) {
+            result.append(static_cast<char>(byte));
             continue;
         }
         // One replacement per character: a surrogate pair is one character.

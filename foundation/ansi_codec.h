@@ -10,6 +10,9 @@ namespace zv {
 // "ANSI" texts are Windows-1252 everywhere, independent of the workstation's locale: cipher
 // input, digests of texts and files written or read without a byte-order mark.
 
+// The Windows-1252 byte of a character (0 to 255); -1 when the code page cannot hold it.
+int AnsiByteOf(char16_t c);
+
 // The Windows-1252 bytes of a text; a character the code page cannot hold becomes "?" (one
 // per character, also for characters outside the basic plane).
 QByteArray toAnsi(QStringView text);

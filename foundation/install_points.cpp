@@ -18,6 +18,7 @@
 #include "foundation/ui/form_settings.h"
 #include "foundation/ui/image_lists.h"
 #include "foundation/ui/menu_layout.h"
+#include "foundation/ui/printer_setup.h"
 #include "foundation/res_text.h"
 #include "foundation/sql_quote_char.h"
 #include "foundation/platform/system_info.h"
@@ -107,6 +108,7 @@ TInstallPointTable FoundationInstallPoints()
         FunctionInstallPoint("ErrorFooterProvider", &InstallErrorFooterProvider),
         FunctionInstallPoint("BeepHandler", &InstallBeepHandler),
         FunctionInstallPoint("FolderDialogHandler", &InstallFolderDialogHandler),
+        FunctionInstallPoint("PrinterSetupHandler", &InstallPrinterSetupHandler),
         FunctionInstallPoint("DesktopUrlOpener", &InstallDesktopUrlOpener),
         FunctionInstallPoint("HelpContextOpener", &InstallHelpContextOpener),
         FunctionInstallPoint("FormEnvironmentProvider", &InstallFormEnvironmentProvider),

@@ -8,6 +8,8 @@
 #include <QCollator>
 #include <QLocale>
 
+#include "foundation/ze_error.h"
+
 namespace zv {
 
 namespace {
@@ -564,6 +566,20 @@ QString FormatCountText(qint64 count, const QString& singularPattern, const QStr
             return result;
     }
     return SafeFormat(pluralPattern, {count});
+}
+
+int StrToInt(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype digitsFrom = trimmed.startsWith(u'+') || trimmed.startsWith(u'-') ? 1 : 0;
+    const bool digitsOnly = trimmed.size() > digitsFrom &&
+                            std::all_of(trimmed.cbegin() + digitsFrom, trimmed.cend(),
+                                        [](QChar c) { return c >= u'0' && c <= u'9'; });
+    bool ok = false;
+    const int value = digitsOnly ? trimmed.toInt(&ok) : 0;
+    if (!ok)
+        throw EZeError(SafeFormat(LoadResString(rsNoInteger), {text}));
+    return value;
 }
 
 QString FieldCaption(const QString& columnName)

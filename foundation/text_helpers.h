@@ -126,6 +126,11 @@ QString InsertAccelerator(const QString& caption, const QString& key);
 // "<count> <noun>": the singular noun for 1 and -1, the plural noun for every other count.
 QString CountWithNoun(int count, const QString& singular, const QString& plural);
 
+// The whole number of a text, as the program reads numbers the user typed: blanks around it
+// ignored, an optional sign, then decimal digits. Raises EZeError ""<text>" ist kein gültiger
+// Integerwert." for anything else, also for a number beyond the range of int.
+int StrToInt(const QString& text);
+
 // The number with the locale's thousands separators and no decimals ("1.234.567").
 QString FormatThousands(qint64 value);
 

@@ -585,7 +585,9 @@ QString toQtFileFilter(const QString& filter)
     QStringList entries;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString masks = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
-        entries.append(parts[i] + QLatin1String(" (") + masks + QLatin1Char(')'));
+        const QString shown = QLatin1String(" (") + masks + QLatin1Char(')');
+        // A description that already shows its masks ("Text (*.txt)") keeps them once.
+        entries.append(parts[i].endsWith(shown) ? parts[i] : parts[i] + shown);
     }
     return entries.join(QLatin1String(";;"));
 }

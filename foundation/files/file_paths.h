@@ -180,7 +180,8 @@ QString GetFilterExt(const QString& filter, int index);
 // substring); -1 when none or for an empty extension.
 int FindFilterIndex(const QString& filter, const QString& extension);
 
-// The filter in the form of Qt's file dialogs: "description (*.a *.b);;description (*.c)".
+// The filter in the form of Qt's file dialogs: "description (*.a *.b);;description (*.c)"; a
+// description that already ends with its masks in that form is taken as it stands.
 QString toQtFileFilter(const QString& filter);
 
 // ---- Listing and wildcards

@@ -1,8 +1,10 @@
 #include "foundation/ui/context_help.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QKeySequence>
 #include <QShortcut>
+#include <QToolButton>
 #include <QWidget>
 
 #include "foundation/task_message_dlg.h"
@@ -43,7 +45,9 @@ void SetHelpContext(QObject* control, int helpContext)
 int HelpContextOf(const QObject* control)
 {
     for (const QObject* o = control; o;) {
-        const int helpContext = o->property(kHelpContextProperty).toInt();
+        int helpContext = o->property(kHelpContextProperty).toInt();
+        if (const auto* button = qobject_cast<const QToolButton*>(o); button && helpContext <= 0)
+            helpContext = HelpContextOf(button->defaultAction());
         if (helpContext > 0)
             return helpContext;
         auto* w = qobject_cast<const QWidget*>(o);

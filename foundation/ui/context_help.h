@@ -15,8 +15,8 @@ namespace zv {
 // Gives the control, or a menu item, its help context (0: none of its own).
 void SetHelpContext(QObject* control, int helpContext);
 
-// The control's help context, else that of its nearest parent within its window; a menu item's
-// own. 0 when none has one.
+// The control's help context (for a tool button without one: that of the item it shows), else
+// that of its nearest parent within its window; a menu or bar item's own. 0 when none has one.
 int HelpContextOf(const QObject* control);
 
 // Puts the help button into the form's title bar and opens the help page of a control's context

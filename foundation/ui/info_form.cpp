@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QStyle>
@@ -22,6 +21,7 @@
 #include "foundation/ui/bar_manager.h"
 #include "foundation/confirmations.h"
 #include "foundation/ui/form_settings.h"
+#include "foundation/ui/printer_setup.h"
 #include "foundation/info_text.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
@@ -61,8 +61,7 @@ QString defaultSaveFile(QWidget* parent)
 
 bool defaultPrinterChoice(QPrinter& printer, QWidget* parent)
 {
-    QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    return SetupPrinter(printer, parent, true);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "foundation/settings/configuration.h"
 #include "tests/database/dataaccess_support.h"
 #include "tests/support/scripted_seams.h"
+#include "tests/support/test_files.h"
 
 namespace zv::test {
 
@@ -87,9 +88,5 @@ private:
 
 // A definition's row values with a name, style and caption; everything else default.
 TFieldDefValues fieldValues(const QString& name, TDbEditStyle style = dbesEdit, const QString& caption = {});
-
-// Writes bytes as a file.
-void writeBytes(const QString& fileName, const QByteArray& bytes);
-QByteArray readBytes(const QString& fileName);
 
 }  // namespace zv::test

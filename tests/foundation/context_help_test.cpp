@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -7,6 +8,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "foundation/addresses.h"
@@ -75,6 +77,20 @@ TEST_F(ContextHelpTest, HelpModeClickAndF1OpenTheControlsContext)
     m_check->setFocus();
     QTest::keyClick(m_check, Qt::Key_F1);
     EXPECT_EQ(m_opened, (std::vector<int>{300, 200, 200, 300}));
+}
+
+// A tool button without a context of its own has its item's.
+TEST_F(ContextHelpTest, ToolButtonsUseTheirItemsContext)
+{
+    QAction item(QStringLiteral("Fett"));
+    SetHelpContext(&item, 6035);
+    EXPECT_EQ(HelpContextOf(&item), 6035);
+    QToolButton button(m_box);
+    button.setDefaultAction(&item);
+    EXPECT_EQ(HelpContextOf(&button), 6035);
+    SetHelpContext(&item, 0);
+    EXPECT_EQ(HelpContextOf(&button), 200);
+    EXPECT_EQ(HelpContextOf(nullptr), 0);
 }
 
 TEST_F(ContextHelpTest, NothingOpensWithoutAContext)

@@ -482,6 +482,8 @@ TEST(FilesPathTexts, DialogFilters)
     EXPECT_EQ(FindFilterIndex(QStringLiteral("Bilder|*.png|Text .txt hier|*.txt"), QStringLiteral("txt")), 2);
     EXPECT_EQ(FindFilterIndex(QStringLiteral("X|*.pdfx"), QStringLiteral("pdf")), 1);  // a substring test
     EXPECT_EQ(toQtFileFilter(filter), QStringLiteral("PDF-Dateien (*.pdf *.fdf);;Alle Dateien (*.*)"));
+    EXPECT_EQ(toQtFileFilter(QStringLiteral("Rich Text Format (*.rtf)|*.rtf|Text (*.txt)|*.txt")),
+              QStringLiteral("Rich Text Format (*.rtf);;Text (*.txt)"));
 }
 
 TEST_F(FilesPaths, ListingFollowsTheAttributeFilter)

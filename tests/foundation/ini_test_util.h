@@ -6,13 +6,9 @@
 #include <QString>
 
 #include "tests/support/scoped_env.h"
+#include "tests/support/test_files.h"
 
 namespace zv::test {
-
-// The whole content of a file (empty when it cannot be read).
-QByteArray readBytes(const QString& fileName);
-// Writes the bytes as the file's whole content.
-void writeBytes(const QString& fileName, const QByteArray& bytes);
 
 // Runs `body` on a thread whose file-permission checks apply even when the tests run as root
 // (the override capabilities are dropped for that thread only). Exceptions are passed on.

@@ -201,5 +201,22 @@ TEST(TextHelpersTest, LanguageCodes)
     EXPECT_EQ(LanguageNameFromCode(QStringLiteral("XYZ"), QStringLiteral("keine")), QStringLiteral("keine"));
 }
 
+// What the user types as a number: a whole decimal number with blanks around it; anything else
+// is the German conversion error naming the text.
+TEST(TextHelpersTest, StrToIntReadsWholeNumbersOnly)
+{
+    const std::pair<const char*, int> numbers[] = {{"12", 12}, {" -7 ", -7}, {"+3", 3}, {"2147483647", 2147483647}};
+    for (const auto& [text, value] : numbers)
+        EXPECT_EQ(StrToInt(QString::fromUtf8(text)), value) << text;
+    for (const char* bad : {"zwölf", "", "1,5", "12a", "- 1", "2147483648", "0x10"}) {
+        try {
+            StrToInt(QString::fromUtf8(bad));
+            ADD_FAILURE() << "no error for " << bad;
+        } catch (const EZeError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("\"%1\" ist kein gültiger Integerwert.").arg(QString::fromUtf8(bad)));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zv

@@ -1,0 +1,27 @@
+#pragma once
+
+// The seam through which every print job gets its printer. The default lets the user choose and
+// set up the printer in the print dialog, or takes the default printer as it is when no dialog is
+// wanted; tests install a handler that sends the job to a PDF file.
+//
+// Thread rule: main thread only.
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+namespace zv {
+
+// Sets the printer up for one job; false when the user cancelled. `withDialog` false: no dialog
+// may be shown (a job printed without asking).
+using PrinterSetupHandler = std::function<bool(QPrinter& printer, QWidget* parent, bool withDialog)>;
+
+// Prepares the printer for a job through the installed handler: with the print dialog when
+// withDialog (false when the user cancelled it), else the default printer without asking (true).
+bool SetupPrinter(QPrinter& printer, QWidget* parent, bool withDialog);
+
+// Installs the handler and returns the previous one; an empty handler restores the default.
+PrinterSetupHandler InstallPrinterSetupHandler(PrinterSetupHandler handler);
+
+}  // namespace zv

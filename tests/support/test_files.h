@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace zv::test {
+
+// The whole content of a file (empty when it cannot be read).
+QByteArray readBytes(const QString& fileName);
+// Writes the bytes as the file's whole content; raises std::runtime_error when it cannot.
+void writeBytes(const QString& fileName, const QByteArray& bytes);
+
+}  // namespace zv::test
