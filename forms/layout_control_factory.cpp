@@ -202,7 +202,7 @@ QWidget* TLayoutControlFactory::createKind(bool search, bool readOnly, const TSe
     case 110:
     case 111: {
         const bool calc = tag == 11 || tag == 111;
-        const bool bound = tag >= 110;
+        const bool bound = tag == 110 || tag == 111;
         QLineEdit* edit = calc ? new TCalcEdit(&panel) : new QLineEdit(&panel);
         SetLayoutControlKind(edit, calc ? TLayoutControlKind::CalcEdit : TLayoutControlKind::TextEdit);
         m_editAutoSize = panel.EditAutoSize;

@@ -10,6 +10,7 @@
 #include "database/field_attrs.h"
 #include "foundation/settings/configuration.h"
 #include "tests/database/dataaccess_support.h"
+#include "tests/foundation/ini_test_util.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv::test {
@@ -88,8 +89,5 @@ private:
 // A definition's row values with a name, style and caption; everything else default.
 TFieldDefValues fieldValues(const QString& name, TDbEditStyle style = dbesEdit, const QString& caption = {});
 
-// Writes bytes as a file.
-void writeBytes(const QString& fileName, const QByteArray& bytes);
-QByteArray readBytes(const QString& fileName);
 
 }  // namespace zv::test
