@@ -168,8 +168,8 @@ QWidget* TLayoutControlFactory::RunTime(const QString& name, const QString& line
         d.SetTransparent(!IsLabelOnBevelLine(control));
         SetTransparent(control, d.Transparent());
     }
-    if (!d.Visible())
-        control->setHidden(true);
+    // A control made on a panel that shows already must be shown itself.
+    control->setVisible(d.Visible());
 
     QString hint = control->toolTip();
     if (tag < 200)
@@ -407,20 +407,17 @@ TLookupComboBox* TLayoutControlFactory::createLookup(bool contacts, bool bound, 
     if (bound)
         lookup->setEnabled(!readOnly);
     // A lookup list tells its change when it closes up, a contact lookup at once.
+    TLayoutPanel* owner = &panel;
+    const auto changed = [owner, lookup] {
+        guarded([&] {
+            if (owner->OnEditChange)
+                owner->OnEditChange(lookup);
+        });
+    };
     if (contacts)
-        QObject::connect(lookup, &QComboBox::currentIndexChanged, lookup, [this, lookup] {
-            guarded([&] {
-                if (panel.OnEditChange)
-                    panel.OnEditChange(lookup);
-            });
-        });
+        QObject::connect(lookup, &QComboBox::currentIndexChanged, lookup, changed);
     else
-        QObject::connect(lookup, &QComboBox::activated, lookup, [this, lookup] {
-            guarded([&] {
-                if (panel.OnEditChange)
-                    panel.OnEditChange(lookup);
-            });
-        });
+        QObject::connect(lookup, &QComboBox::activated, lookup, changed);
     addWiring(lookup, lcwExit | lcwKeys);
     if (bound)
         bindField(
@@ -493,13 +490,15 @@ QWidget* TLayoutControlFactory::createDatePicker(bool search, const TSearchValue
         panel.m_dateSearchEditContextMenu->Assign(picker);
         extraHint += LocalMenuHint();
     }
-    picker->OnChange = [this](QObject* sender) {
-        if (panel.OnEditChange)
-            panel.OnEditChange(sender);
+    // The picker outlives this factory: its handlers hold the panel.
+    TLayoutPanel* owner = &panel;
+    picker->OnChange = [owner](QObject* sender) {
+        if (owner->OnEditChange)
+            owner->OnEditChange(sender);
     };
-    picker->OnDropDown = [this](QObject* sender) {
-        if (panel.OnDatePickerDropDown)
-            panel.OnDatePickerDropDown(sender);
+    picker->OnDropDown = [owner](QObject* sender) {
+        if (owner->OnDatePickerDropDown)
+            owner->OnDatePickerDropDown(sender);
     };
     addWiring(picker, lcwExit | lcwKeys);
     return picker;
@@ -693,6 +692,7 @@ QWidget* TLayoutControlFactory::Designer(const QString& line)
     place(control, !(LayoutControlKind(control) == TLayoutControlKind::Label && panel.LabelAutoSize));
     SetLayoutAlign(control, d.Align());
     SetShowsHint(control, true);
+    control->show();
     PaintDesignerControl(control, true, false, d.InactiveInDesigner());
     control->setToolTip(DesignerHint(d, d.AssignedToField()) + u'|' + kindText);
     panel.adoptControl(control);

@@ -35,6 +35,14 @@ namespace {
 
 constexpr int kDefaultPixelsPerInch = 96;
 
+// The part of a control that takes its keys: the end of its chain of focus proxies.
+const QObject* keyReceiver(const QWidget* control)
+{
+    while (control->focusProxy())
+        control = control->focusProxy();
+    return control;
+}
+
 bool isWindowed(const QWidget* control)
 {
     return IsWindowedKind(LayoutControlKind(control));
@@ -773,13 +781,12 @@ bool TLayoutPanel::eventFilter(QObject* watched, QEvent* event)
         if ((wiring & lcwClick) && watched == control && OnEditChange)
             OnEditChange(control);
         break;
-    case QEvent::KeyPress: {
-        auto* keyEvent = static_cast<QKeyEvent*>(event);
-        // A key the watched part passes on reaches the control again: it counts once.
-        if (!static_cast<QWidget*>(watched)->hasFocus())
+    case QEvent::KeyPress:
+        // Keys count where the control takes them; a key passed on to a parent part would
+        // count twice.
+        if (watched != keyReceiver(control))
             break;
-        return controlKeyPress(control, wiring, *keyEvent);
-    }
+        return controlKeyPress(control, wiring, *static_cast<QKeyEvent*>(event));
     default:
         break;
     }
