@@ -311,7 +311,8 @@ void DrawPickListItem(QPainter& painter, const QStyleOptionViewItem& option, con
     int textLeft = r.left() + kItemTextIndent;
     if (item && images && item->ImageIndex >= 0) {
         const QRect square(r.left(), r.top(), r.height(), r.height());
-        images->Icon(item->ImageIndex).paint(&painter, square);
+        // Scaled to the square, whatever sizes the image comes in.
+        painter.drawPixmap(square, images->Icon(item->ImageIndex).pixmap(square.size()));
         textLeft = r.left() + r.height() + kItemImageGap;
     }
     painter.setFont(style.font);
