@@ -18,7 +18,6 @@
 #include <vector>
 
 #include <QFrame>
-#include <QKeyEvent>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -27,6 +26,8 @@
 #include "forms/layout_panel_access.h"
 #include "forms/layout_panel_core.h"
 #include "forms/pick_tree_building.h"
+
+class QKeyEvent;
 
 namespace zv {
 

@@ -159,7 +159,7 @@ LayoutPanelTest::LayoutPanelTest()
     connection.ExecSQL(QStringLiteral(
         "CREATE TABLE docs (docid INTEGER PRIMARY KEY, subject VARCHAR(80), amount VARCHAR(20), notes TEXT, "
         "kind VARCHAR(40), status VARCHAR(40), template VARCHAR(40), kontakt VARCHAR(40), project VARCHAR(200), "
-        "category VARCHAR(200), favorite VARCHAR(1), username VARCHAR(40), docdate DATE, doctime VARCHAR(8), "
+        "category VARCHAR(200), favorite VARCHAR(1), username VARCHAR(40), docdate DATE, doctime TIMESTAMP, "
         "created TIMESTAMP, picture BLOB, secret VARCHAR(40), fixed VARCHAR(40), fixednotes TEXT, "
         "fixedcat VARCHAR(40))"));
     connection.ExecSQL(QStringLiteral("INSERT INTO docs (docid, subject, notes, kind, status, kontakt, project, "
@@ -269,9 +269,9 @@ void LayoutPanelTest::writeSection(const LayoutSection& section)
     ini.UpdateFile();
 }
 
-TLayoutPanel& LayoutPanelTest::makePanel(const QString& section)
+TLayoutPanel& LayoutPanelTest::makePanel(const QString& section, QWidget* ownerForm)
 {
-    auto* panel = new TLayoutPanel(&form);
+    auto* panel = new TLayoutPanel(ownerForm ? ownerForm : &form);
     panel->setObjectName(section.section(u'.', 1));
     panel->resize(700, 450);
     panel->IniSection = section;

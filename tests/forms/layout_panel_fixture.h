@@ -54,9 +54,9 @@ protected:
     // Adds or replaces one section of the layout file.
     void writeSection(const LayoutSection& section);
 
-    // A panel of the form for the section, with the settings its owner form gives it and the
-    // owner's answers installed.
-    TLayoutPanel& makePanel(const QString& section);
+    // A panel of the form (or of another owner form) for the section, with the settings its
+    // owner form gives it and the owner's answers installed.
+    TLayoutPanel& makePanel(const QString& section, QWidget* ownerForm = nullptr);
     // Loads the layout for the database file name (pictures looked for in the layout folder).
     void load(TLayoutPanel& panel, const QString& dbFileName = QStringLiteral("Archiv.zesl"),
               bool terminalServer = false);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "forms/tree_combo_box.h"
 #include "foundation/date_text.h"
 #include "foundation/settings/ini_file.h"
+#include "foundation/ui/form_settings.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"
 #include "layout_panel_fixture.h"
@@ -607,13 +609,32 @@ TEST_F(SearchPanelTest, EventsReachTheOwner)
             key = 0;
     };
     panel.OnExecuteMacro = [&events](TLayoutPanel&, const QString& macro, QString&, int&) { events << macro; };
+    panel.OnEditExit = [&events](QObject* sender) { events << "exit " + sender->objectName(); };
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     auto* subject = control<QLineEdit>("10_1");
+    subject->setFocus();
     QTest::keyClicks(subject, "axb");
     EXPECT_EQ(subject->text(), "ab");
     control<QCheckBox>("70_1")->click();
     control<QPushButton>("602_2")->click();
+    // Moving within a control is no exit; leaving it is.
+    auto* picker = control<TDateTimePicker>("90_1");
+    picker->setFocus();
+    picker->CheckBox()->setFocus();
+    control<QLineEdit>("11_1")->setFocus();
     EXPECT_EQ(events, QStringList({"change ZeLayCompo_SearchFields_10_1", "change ZeLayCompo_SearchFields_10_1",
-                                   "change ZeLayCompo_SearchFields_70_1", "{Doc:Print}"}));
+                                   "change ZeLayCompo_SearchFields_70_1", "{Doc:Print}",
+                                   "exit ZeLayCompo_SearchFields_10_1", "exit ZeLayCompo_SearchFields_90_1"}));
+
+    // Enter in a search memo is no line break.
+    auto* memo = control<QPlainTextEdit>("20_1");
+    memo->setFocus();
+    QTest::keyClicks(memo, "a");
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(memo->toPlainText(), "a");
+    // The handlers' list goes before the form.
+    panel.OnEditExit = nullptr;
 }
 
 TEST_F(LayoutPanelTest, OldSearchLayoutsDropTheirHelpButton)
@@ -654,6 +675,15 @@ TEST_F(LayoutPanelTest, BoundControlsFollowTheirSourceToAnotherDataset)
     second.Cancel();
     docSource.SetDataSet(&docs);
     EXPECT_EQ(subject->text(), "Miete");
+
+    // A bound check box stores "T" and "F"; Ctrl+Del empties a time.
+    child<QCheckBox>(panel, "ZeLayCompo_PanelMainFields_170_1")->click();
+    EXPECT_EQ(docs.FieldByName("favorite").AsString(), "F");
+    docs.Edit();
+    docs.FieldByName("doctime").SetAsDateTime(QDateTime(QDate(2026, 1, 1), QTime(12, 30)));
+    QTest::keyClick(child(panel, "ZeLayCompo_PanelMainFields_191_1"), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(docs.FieldByName("doctime").IsNull());
+    docs.Cancel();
 }
 
 // ---------------------------------------------------------------- design mode
@@ -741,6 +771,34 @@ TEST_F(LayoutPanelTest, InsertNewComponentMakesTheControlAndWritesItsLine)
     panel.OnSaveMenu = [&savedMenuFor](TLayoutPanel&, QString& fileName) { savedMenuFor = fileName; };
     EXPECT_TRUE(panel.SaveMenu());
     EXPECT_EQ(savedMenuFor, layoutFile);
+}
+
+TEST_F(LayoutPanelTest, TheDialogSizeIsStoredAndAppliedForTheOwnerDialog)
+{
+    QDialog dialog;
+    dialog.setObjectName("FormDBEdit");
+    dialog.resize(300, 200);
+    TLayoutPanel& panel = makePanel("FormDBEdit.PanelMainFields", &dialog);
+    {
+        TMemIniFile ini(layoutFile);
+        ini.WriteInteger("FormDBEdit", "Width", 500);
+        ini.WriteInteger("FormDBEdit", "Height", 400);
+        ini.UpdateFile();
+    }
+    const int ppi = panel.CurrentMonitorPixelsPerInch();
+    EXPECT_TRUE(panel.LoadFormProperties());
+    EXPECT_EQ(dialog.size(), QSize(ScaleByPPI(500, ppi, 96), ScaleByPPI(400, ppi, 96)));
+
+    panel.OnGetIsFormResized = [](TLayoutPanelCore&, bool& resized) { resized = true; };
+    dialog.resize(640, 480);
+    panel.SaveLayout();
+    const TMemIniFile saved(layoutFile);
+    EXPECT_EQ(saved.ReadInteger("FormDBEdit", "Width", 0), 640);
+    EXPECT_EQ(saved.ReadInteger("FormDBEdit", "Height", 0), 480);
+
+    panel.ResetFormSize();
+    EXPECT_FALSE(TMemIniFile(layoutFile).SectionExists("FormDBEdit"));
+    EXPECT_FALSE(panel.LoadFormProperties());
 }
 
 }  // namespace
