@@ -339,7 +339,20 @@ TLayoutSectionContent TLayoutPanelCore::ReadLayout()
     const TMemIniFile ini(LayoutFileName);
     ReadLayoutOptions(ini);
     AutoAlign = ini.ReadBool(IniSection, kAutoAlign, AutoAlign);
+    return readSection(ini);
+}
 
+TLayoutSectionContent TLayoutPanelCore::ReadDesignerLayout()
+{
+    if (LayoutSource == lsDatabase || LayoutFileName.isEmpty())
+        return {};
+    const TMemIniFile ini(LayoutFileName);
+    ReadLayoutOptions(ini);
+    return readSection(ini);
+}
+
+TLayoutSectionContent TLayoutPanelCore::readSection(const TCustomIniFile& ini) const
+{
     TLayoutSectionContent content;
     for (const QString& key : ini.ReadSection(IniSection)) {
         const QString value = ini.ReadString(IniSection, key, QString());

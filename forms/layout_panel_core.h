@@ -182,6 +182,9 @@ public:
     // value as default) and the section. Raises EZeError "Die Datei "%s" wurde nicht gefunden."
     // when the layout file does not exist. Nothing (an empty section) for lsDatabase.
     TLayoutSectionContent ReadLayout();
+    // The file half of loading the designer's placeholders: the options and the section; empty
+    // without a layout file name, for a file that does not exist, or for lsDatabase.
+    TLayoutSectionContent ReadDesignerLayout();
 
     // The steps of loading and saving: "Options", the design resolution and the build number
     // read; "Options" and the design resolution written; "Info" written; the dialog size
@@ -190,6 +193,9 @@ public:
     void WriteLayoutOptions(TCustomIniFile& ini) const;
     void WriteLayoutInfo(TCustomIniFile& ini) const;
     void WriteDialogSize(TCustomIniFile& ini, const std::optional<TStoredFormSize>& dialogSize);
+
+private:
+    TLayoutSectionContent readSection(const TCustomIniFile& ini) const;
 };
 
 // The build number of a "ProgramVersion" text: its fourth dot-separated part; 0 when there are

@@ -59,6 +59,22 @@ TPickTree FillPickTree(QTreeWidget& widget, const TPickLines& lines, const TPick
     return tree;
 }
 
+void ApplyPickItemStyle(QStyleOptionViewItem& option, const TPickItemEx& item)
+{
+    if (!option.state.testFlag(QStyle::State_Selected)) {
+        if (item.FontColor != clWindowText)
+            option.palette.setColor(QPalette::Text, ColorToQColor(item.FontColor, option.palette));
+        if (item.BackColor != clWindow) {
+            const QColor back = ColorToQColor(item.BackColor, option.palette);
+            if (back.isValid())
+                option.backgroundBrush = back;
+        }
+    }
+    option.font.setBold(option.font.bold() || item.Bold);
+    option.font.setItalic(option.font.italic() || item.Italic);
+    option.font.setStrikeOut(option.font.strikeOut() || item.StrikeOut);
+}
+
 void TPickItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
@@ -66,20 +82,8 @@ void TPickItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QMod
         return;
     try {
         const auto* item = static_cast<const TPickItemEx*>(index.data(TPickTreeItem::kPickItemRole).value<void*>());
-        if (!item)
-            return;
-        if (!option->state.testFlag(QStyle::State_Selected)) {
-            if (item->FontColor != clWindowText)
-                option->palette.setColor(QPalette::Text, ColorToQColor(item->FontColor, option->palette));
-            if (item->BackColor != clWindow) {
-                const QColor back = ColorToQColor(item->BackColor, option->palette);
-                if (back.isValid())
-                    option->backgroundBrush = back;
-            }
-        }
-        option->font.setBold(option->font.bold() || item->Bold);
-        option->font.setItalic(option->font.italic() || item->Italic);
-        option->font.setStrikeOut(option->font.strikeOut() || item->StrikeOut);
+        if (item)
+            ApplyPickItemStyle(*option, *item);
     } catch (...) {
         // The item cannot be drawn in its own style: draw every item plainly from now on, as a
         // tree that fails once would fail on every repaint.

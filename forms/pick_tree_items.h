@@ -48,6 +48,11 @@ private:
 TPickTree FillPickTree(QTreeWidget& widget, const TPickLines& lines, const TPickTreeOptions& options,
                        const TSvgImageList* images, bool checkBoxes, std::vector<TPickTreeItem*>& nodes);
 
+// The look of one row of an item with display properties: the item's font and background
+// colours when the row is not selected and the colour is not the default one; bold, italic and
+// strike-out always.
+void ApplyPickItemStyle(QStyleOptionViewItem& option, const TPickItemEx& item);
+
 // Draws the nodes whose item has display properties: an item's font and background colours when
 // the node is not selected and the colour is not the default one, bold, italic and strike-out
 // always. A failure while drawing switches the custom drawing off for good.

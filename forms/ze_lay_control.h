@@ -72,7 +72,9 @@ public:
     const QString& DBFieldName() const { return m_dbField; }
     const QString& LookupDB() const { return m_lookupDB; }
     const QString& LookupField() const { return m_lookupField; }
+    // Position 12; a free text's transparency as its creation judged it.
     bool Transparent() const { return m_transparent; }
+    void SetTransparent(bool on) { m_transparent = on; }
 
     // Position 7; for a field line the owner puts the field's caption here.
     const QString& Text() const { return m_text; }

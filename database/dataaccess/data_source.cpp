@@ -1,5 +1,7 @@
 #include "database/dataaccess/data_source.h"
 
+#include <algorithm>
+
 #include "database/dataaccess/dataset.h"
 
 namespace zv {
@@ -48,6 +50,8 @@ TDataSource::TDataSource() : m_link(std::make_unique<Link>(*this)) {}
 
 TDataSource::~TDataSource()
 {
+    tellClients(&TDataSourceClient::dataSourceDestroyed);
+    m_clients.clear();
     SetDataSet(nullptr);
 }
 
@@ -60,6 +64,27 @@ void TDataSource::SetDataSet(TDataSet* dataSet)
     m_dataSet = dataSet;
     if (m_dataSet)
         m_dataSet->AddDataLink(m_link.get());
+    tellClients(&TDataSourceClient::dataSetReplaced);
+}
+
+void TDataSource::tellClients(void (TDataSourceClient::*event)(TDataSource&))
+{
+    // A client may remove itself, or another, while it is told.
+    const std::vector<TDataSourceClient*> clients = m_clients;
+    for (TDataSourceClient* client : clients)
+        if (std::find(m_clients.begin(), m_clients.end(), client) != m_clients.end())
+            (client->*event)(*this);
+}
+
+void TDataSource::AddClient(TDataSourceClient* client)
+{
+    if (client && std::find(m_clients.begin(), m_clients.end(), client) == m_clients.end())
+        m_clients.push_back(client);
+}
+
+void TDataSource::RemoveClient(TDataSourceClient* client)
+{
+    m_clients.erase(std::remove(m_clients.begin(), m_clients.end(), client), m_clients.end());
 }
 
 TDataSetState TDataSource::State() const

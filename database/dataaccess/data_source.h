@@ -2,13 +2,28 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "database/dataaccess/data_types.h"
 
 namespace zv {
 
 class TDataSet;
+class TDataSource;
 class TField;
+
+// Something that binds widgets through a data source (a field panel's bound controls): the
+// source tells it when it was bound to another dataset, and when the source itself goes.
+class TDataSourceClient {
+public:
+    // The source is bound to another dataset now (null: unbound).
+    virtual void dataSetReplaced(TDataSource& source) = 0;
+    // The source is being destroyed; it forgets the client afterwards.
+    virtual void dataSourceDestroyed(TDataSource& source) = 0;
+
+protected:
+    ~TDataSourceClient() = default;
+};
 
 // What grids and forms bind to: a link to one dataset that reports its changes. Its data-change
 // event tells a change of the whole record (opening, scrolling, refreshing, posting: no field)
@@ -37,10 +52,17 @@ public:
     // Raised when the dataset opens, closes or changes between browse, edit and insert.
     TNotifyEvent OnStateChange;
 
+    // Registers a client (once); it is told of every other dataset the source is bound to.
+    void AddClient(TDataSourceClient* client);
+    // Forgets a client; nothing for one that is not registered.
+    void RemoveClient(TDataSourceClient* client);
+
 private:
     class Link;
+    void tellClients(void (TDataSourceClient::*event)(TDataSource&));
     TDataSet* m_dataSet = nullptr;
     std::unique_ptr<Link> m_link;
+    std::vector<TDataSourceClient*> m_clients;
 };
 
 }  // namespace zv

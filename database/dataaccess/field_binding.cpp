@@ -87,7 +87,10 @@ void TFieldBinding::load()
         return;
     m_loading = true;
     TField* f = field();
-    if (auto* w = qobject_cast<QLineEdit*>(m_widget)) {
+    if (m_customAccess) {
+        if (m_show)
+            m_show(f);
+    } else if (auto* w = qobject_cast<QLineEdit*>(m_widget)) {
         w->setText(f ? f->DisplayText() : QString());
         if (!m_fieldShown)
             w->setReadOnly(!f || f->ReadOnly());
@@ -116,19 +119,29 @@ void TFieldBinding::setFieldShownHandler(std::function<void(TField* field)> hand
         m_fieldShown(field());
 }
 
+void TFieldBinding::setFieldAccess(std::function<void(TField* field)> show, std::function<void(TField& field)> store)
+{
+    m_customAccess = true;
+    m_show = std::move(show);
+    m_store = std::move(store);
+    load();
+}
+
 void TFieldBinding::edited()
 {
     if (m_loading || !m_widget)
         return;
     m_lastError.clear();
     TField* f = field();
-    if (!f)
+    if (!f || (m_customAccess && !m_store))
         return;
     m_loading = true;
     try {
         if (f->DataSet().State() == dsBrowse)
             f->DataSet().Edit();
-        if (auto* w = qobject_cast<QLineEdit*>(m_widget))
+        if (m_customAccess)
+            m_store(*f);
+        else if (auto* w = qobject_cast<QLineEdit*>(m_widget))
             f->SetAsString(w->text());
         else if (auto* w = qobject_cast<QPlainTextEdit*>(m_widget))
             f->SetAsString(w->toPlainText());

@@ -14,7 +14,8 @@ namespace zv {
 // Keeps one widget and one field of a dataset in step for forms: the widget shows the field of
 // the current record, and a change in the widget puts the dataset into edit state and sets the
 // field. Works with QLineEdit, QPlainTextEdit, QTextEdit (plain text), QCheckBox (Boolean),
-// QSpinBox (integer), QDateTimeEdit/QDateEdit (date-time) and QComboBox (text).
+// QSpinBox (integer), QDateTimeEdit/QDateEdit (date-time) and QComboBox (text); any other widget
+// through setFieldAccess.
 class TFieldBinding : public QObject, private TDataLink {
     Q_OBJECT
 public:
@@ -45,6 +46,14 @@ public:
     // and the binding leaves the line edit's read-only state alone. Called once when set.
     void setFieldShownHandler(std::function<void(TField* field)> handler);
 
+    // For a widget whose value is not what its class shows (a label or picture of a field, a
+    // list that shows another column than the key it stands for): `show` replaces the class's
+    // own showing on every load, with the field (null while the dataset is closed); `store`
+    // replaces the class's own storing after the widget signalled a change, with the field of
+    // the record, which is in edit state. Either may be empty: a widget without `store` is
+    // never stored. Shows the field at once.
+    void setFieldAccess(std::function<void(TField* field)> show, std::function<void(TField& field)> store);
+
 private:
     void dataEvent(Event event) override;
     void dataSetDestroyed() override;
@@ -56,6 +65,9 @@ private:
     bool m_loading = false;
     QString m_lastError;
     std::function<void(TField* field)> m_fieldShown;
+    bool m_customAccess = false;
+    std::function<void(TField* field)> m_show;
+    std::function<void(TField& field)> m_store;
 };
 
 }  // namespace zv

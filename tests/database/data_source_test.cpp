@@ -86,5 +86,38 @@ TEST_F(DModulDataSource, ReportsStateChangesAndNothingOnceUnbound)
     EXPECT_TRUE(events.isEmpty());
 }
 
+// A client hears of every other dataset its source is bound to, and of the source's end; it may
+// leave while it is told.
+TEST_F(DModulDataSource, ClientsFollowTheDatasetAndTheSourcesEnd)
+{
+    struct Client : TDataSourceClient {
+        void dataSetReplaced(TDataSource& s) override
+        {
+            told << (s.DataSet() ? QStringLiteral("dataset") : QStringLiteral("none"));
+            if (leave)
+                s.RemoveClient(this);
+        }
+        void dataSourceDestroyed(TDataSource&) override { told << QStringLiteral("gone"); }
+        QStringList told;
+        bool leave = false;
+    };
+    Client stays;
+    Client leaves;
+    leaves.leave = true;
+    TFDQuery other;
+    {
+        TDataSource own;
+        own.AddClient(&stays);
+        own.AddClient(&stays);
+        own.AddClient(&leaves);
+        own.SetDataSet(&query);
+        own.SetDataSet(&query);
+        own.SetDataSet(&other);
+        own.SetDataSet(nullptr);
+    }
+    EXPECT_EQ(stays.told, QStringList({"dataset", "dataset", "none", "gone"}));
+    EXPECT_EQ(leaves.told, QStringList({"dataset"}));
+}
+
 }  // namespace
 }  // namespace zv

@@ -3,6 +3,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -112,6 +113,32 @@ TEST_F(DataAccessModel, BindingFollowsTheRecordAndEditsTheField)
     QLineEdit other;
     std::make_unique<TFieldBinding>(&q, QStringLiteral("name"), &other).reset();
     EXPECT_EQ(TFieldBinding::bindingOf(&other), nullptr);
+}
+
+
+// A widget whose value is not what its class shows goes through the binding's own showing and
+// storing: a combo box that shows a caption and stands for a key.
+TEST_F(DataAccessModel, BindingShowsAndStoresThroughCustomAccess)
+{
+    q.Open();
+    QComboBox box;
+    box.addItem(QStringLiteral("Eins"), QStringLiteral("eins"));
+    box.addItem(QStringLiteral("Zwei"), QStringLiteral("zwei"));
+    TFieldBinding binding(&q, QStringLiteral("name"), &box);
+    binding.setFieldAccess([&box](TField* f) { box.setCurrentIndex(f ? box.findData(f->AsString()) : -1); },
+                           [&box](TField& f) { f.SetAsString(box.currentData().toString()); });
+    EXPECT_EQ(box.currentText(), QStringLiteral("Eins"));
+    q.Next();
+    EXPECT_EQ(box.currentText(), QStringLiteral("Zwei"));
+    box.setCurrentIndex(0);
+    EXPECT_EQ(q.State(), dsEdit);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("eins"));
+    q.Cancel();
+
+    // Without storing, the widget's changes stay in the widget.
+    binding.setFieldAccess([&box](TField*) { box.setCurrentIndex(1); }, {});
+    box.setCurrentIndex(0);
+    EXPECT_EQ(q.State(), dsBrowse);
 }
 
 
