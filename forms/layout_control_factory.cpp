@@ -1,4 +1,4 @@
-#include "forms/layout_control_factory.h"
+#include "forms/layout_panel.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -22,7 +22,6 @@
 #include "forms/layout_control_rules.h"
 #include "forms/layout_controls.h"
 #include "forms/layout_line.h"
-#include "forms/layout_panel.h"
 #include "forms/layout_widgets.h"
 #include "forms/search_values.h"
 #include "forms/tree_combo_box.h"

@@ -15,7 +15,6 @@
 #include "database/dataaccess/field_binding.h"
 #include "forms/checked_date_edit.h"
 #include "forms/layout_context_menus.h"
-#include "forms/layout_control_factory.h"
 #include "forms/layout_control_rules.h"
 #include "forms/layout_controls.h"
 #include "forms/layout_line.h"
