@@ -54,6 +54,15 @@ const QString kFaxNotFromIni = QStringLiteral(" TImportFaxSetting kann nicht aus
 
 const QString kTrace = QStringLiteral("TImportProfiles.FindItemForFile ");
 
+// Keys that writing a section replaces as a whole (numbered folders and masks, default fields)
+// or drops: a full rewrite does not bring their old forms back.
+bool isRewrittenKey(const QString& key)
+{
+    return key.startsWith(kPathPrefix, Qt::CaseInsensitive) || key.startsWith(kFilterPrefix, Qt::CaseInsensitive) ||
+           key.startsWith(QLatin1String("Field_"), Qt::CaseInsensitive) ||
+           key.compare(kSplitBarCode, Qt::CaseInsensitive) == 0;
+}
+
 QString lowerLocale(const QString& text)
 {
     return QLocale().toLower(text);
@@ -159,15 +168,15 @@ void TImportProfile::ReadFromIni(const TCustomIniFile& ini)
     m_filterDefs.clear();
     m_sectionLines = ini.ReadSectionValues(section);
     for (const QString& line : std::as_const(m_sectionLines)) {
-        const QString key = NameOfValueLine(line).toLower();
+        const QString key = NameOfValueLine(line);
         const QString value = ValueOfValueLine(line);
-        if (key.startsWith(kPathPrefix.toLower())) {
+        if (key.startsWith(kPathPrefix, Qt::CaseInsensitive)) {
             if (m_importSourceType == istMacroPathList) {
                 m_pathListMacro.append(value);
             } else if (const QString folder = folderOf(value); !folder.isEmpty()) {
                 m_pathList.append(folder);
             }
-        } else if (key.startsWith(kFilterPrefix.toLower())) {
+        } else if (key.startsWith(kFilterPrefix, Qt::CaseInsensitive)) {
             m_filterDefs.append(lowerLocale(value));
         }
     }
@@ -208,8 +217,7 @@ void TImportProfile::WriteToIni(TCustomIniFile& ini)
     ini.WriteBool(section, kFieldsFromGrouping, m_fieldsFromGrouping);
     ini.DeleteKey(section, kSplitBarCode);
     for (const QString& key : ini.ReadSection(section)) {
-        const QString lower = key.toLower();
-        if (lower.startsWith(kFilterPrefix.toLower()) || lower.startsWith(kPathPrefix.toLower()))
+        if (key.startsWith(kFilterPrefix, Qt::CaseInsensitive) || key.startsWith(kPathPrefix, Qt::CaseInsensitive))
             ini.DeleteKey(section, key);
     }
     for (int i = 0; i < folders.size(); ++i)
@@ -508,10 +516,13 @@ void TImportProfiles::UpdateINI(TImportProfile* item)
             }
             ini.SetStrings({});
             for (TImportProfile* profile : order) {
-                // The keys this program does not know go back into the section as they were read.
-                for (const QString& line : std::as_const(profile->m_sectionLines))
-                    ini.WriteString(profile->Name(), NameOfValueLine(line), ValueOfValueLine(line));
                 profile->WriteToIni(ini);
+                // The keys this program does not know follow, as they were read.
+                for (const QString& line : std::as_const(profile->m_sectionLines)) {
+                    const QString key = NameOfValueLine(line);
+                    if (!isRewrittenKey(key) && !ini.ValueExists(profile->Name(), key))
+                        ini.WriteString(profile->Name(), key, ValueOfValueLine(line));
+                }
             }
         }
         ini.UpdateFile();

@@ -273,7 +273,9 @@ public:
     // EIniFileError when a built-in profile cannot be written (the list then holds it anyway).
     void Reload();
     // Writes one profile's section, or with none every profile into an emptied file (the
-    // built-in profiles first) and clears Modified. import.ini is first copied to import.~ini.
+    // built-in profiles first, each section's keys in their order followed by the keys this
+    // program does not know as they were read) and clears Modified. import.ini is first copied
+    // to import.~ini.
     // Raises EIniFileError when the file cannot be written; the list keeps its profiles and the
     // file stays as it was.
     void UpdateINI(TImportProfile* item = nullptr);
