@@ -8,8 +8,9 @@
 // claims) and "[E-Mail]" (e-mail files handed over by a mail program).
 //
 // Thread rule: a list and its profiles belong to the thread that uses them; lists are never
-// shared. The program-wide list belongs to the main thread; a background import thread makes a
-// list of its own (on the main thread, with a configuration snapshot) and then uses it alone.
+// shared. The program-wide list belongs to the main thread. A background import thread has a
+// list of its own, made on the main thread with a configuration snapshot (reading expands macro
+// folder texts, which only the main thread may), and then matches files with it alone.
 
 #include <functional>
 #include <memory>
@@ -269,8 +270,9 @@ public:
     // nicht gelöscht werden. (nicht vorhanden)") and a built-in profile ("... darf nicht gelöscht
     // werden.").
     void Delete(const QString& name);
-    // Reads import.ini again and creates and writes each missing built-in profile. Raises
-    // EIniFileError when a built-in profile cannot be written (the list then holds it anyway).
+    // Reads import.ini again and creates and writes each missing built-in profile (main
+    // thread). Raises EIniFileError when a built-in profile cannot be written (the list then
+    // holds it anyway).
     void Reload();
     // Writes one profile's section, or with none every profile into an emptied file (the
     // built-in profiles first, each section's keys in their order followed by the keys this
