@@ -48,6 +48,7 @@ TInstallPointTable DatabaseInstallPoints()
     return {
         FunctionInstallPoint("EventScriptCaller", &InstallEventScriptCaller),
         FunctionInstallPoint("DirWatchIgnoreFileHook", &InstallDirWatchIgnoreFileHook),
+        FunctionInstallPoint("InfoLogLineHook", &InstallInfoLogLineHook),
         FunctionInstallPoint("ZeApplicationFactory", &InstallZeApplicationFactory),
         PointerInstallPoint("ZeApplication", &ZeApplication, &SetZeApplication),
         PointerInstallPoint("MainWindowOps", &MainWindowOps, &InstallMainWindowOps),

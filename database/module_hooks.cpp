@@ -11,6 +11,7 @@ namespace {
 struct Hooks {
     TEventScriptCaller eventScripts;
     TDirWatchIgnoreFileHook dirWatchIgnore;
+    TInfoLogLineHook infoLogLine;
     TZeApplicationFactory zeApplicationFactory;
     TZeApplication* zeApplication = nullptr;
     IMainWindowOps* mainWindow = nullptr;
@@ -44,6 +45,17 @@ void AddDirWatchIgnoreFile(const QString& fileName)
 {
     if (const TDirWatchIgnoreFileHook& hook = hooks().dirWatchIgnore)
         hook(fileName);
+}
+
+TInfoLogLineHook InstallInfoLogLineHook(TInfoLogLineHook hook)
+{
+    return std::exchange(hooks().infoLogLine, std::move(hook));
+}
+
+void AddInfoLogLine(const QString& text)
+{
+    if (const TInfoLogLineHook& hook = hooks().infoLogLine)
+        hook(text);
 }
 
 TZeApplicationFactory InstallZeApplicationFactory(TZeApplicationFactory factory)

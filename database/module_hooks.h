@@ -2,9 +2,10 @@
 
 // What the central data module reaches in the higher subsystems through hooks they install at
 // start-up: the event scripts of the script host, the folder watch of the importer and the
-// runner of document-type commands. Without an installed hook each does nothing.
+// runner of document-type commands, the info log. Without an installed hook each does nothing.
 //
-// Thread rule: main thread only.
+// Thread rule: main thread only, except AddInfoLogLine (any thread). Hooks are installed on the
+// main thread before any worker runs.
 
 #include <functional>
 #include <memory>
@@ -44,6 +45,16 @@ using TDirWatchIgnoreFileHook = std::function<void(const QString& fileName)>;
 TDirWatchIgnoreFileHook InstallDirWatchIgnoreFileHook(TDirWatchIgnoreFileHook hook);
 // Nothing without a hook.
 void AddDirWatchIgnoreFile(const QString& fileName);
+
+// ---------------------------------------------------------------- the info log
+
+// Appends the time and the text as a line to the developer's info window. The installed hook
+// takes lines from any thread and touches the window only on the main thread.
+using TInfoLogLineHook = std::function<void(const QString& text)>;
+// Installs the script host's hook and returns the previous one.
+TInfoLogLineHook InstallInfoLogLineHook(TInfoLogLineHook hook);
+// Nothing without a hook. May be called from any thread.
+void AddInfoLogLine(const QString& text);
 
 // ---------------------------------------------------------------- document-type commands
 

@@ -1,0 +1,19 @@
+#pragma once
+
+// The capture folder's install points (see foundation/install_points.h): the import's drive-type
+// probe, the registrar of unknown file types and the program-wide list of import profiles.
+//
+// Thread rule: main thread only, while no worker reads the points (between tests).
+
+#include "foundation/install_points.h"
+
+namespace zv {
+
+// The capture folder's table.
+TInstallPointTable CaptureInstallPoints();
+
+// Adds the table, and those of the folders below, to the registry (once; a second call does
+// nothing).
+void RegisterCaptureInstallPoints();
+
+}  // namespace zv

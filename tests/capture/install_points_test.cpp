@@ -1,0 +1,56 @@
+// Covers capture/install_points and registers its table for every test of this program.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "capture/import/import_profiles.h"
+#include "capture/import/importable_file.h"
+#include "capture/install_points.h"
+#include "tests/capture/capture_support.h"
+
+namespace zv {
+namespace {
+
+// Before main, so that the guard of test_main watches the capture points from the first test.
+const bool kCapturePointsRegistered = (RegisterCaptureInstallPoints(), true);
+
+class CaptureInstallPoints : public test::CaptureTest {};
+
+TEST_F(CaptureInstallPoints, RegisteredAndRoundTrip)
+{
+    ASSERT_TRUE(kCapturePointsRegistered);
+    test::ExpectInstallPointsRoundTrip();
+    test::ExpectGuardNamesAndRestores({
+        {"ImportProfiles", [] { SetImportProfiles(std::make_unique<TImportProfiles>()); },
+         [] { return ExistingImportProfiles() == nullptr; }},
+        {"ImportDriveTypeProbe", [] { InstallImportDriveTypeProbe([](const QString&) { return 5; }); },
+         [] {
+             const TImportDriveTypeProbe probe = InstallImportDriveTypeProbe({});
+             InstallImportDriveTypeProbe(probe);
+             return !probe;
+         }},
+        {"ImportFileTypeRegistrar",
+         [] { InstallImportFileTypeRegistrar([](const QString&, const QString&) { return true; }); },
+         [] {
+             const TImportFileTypeRegistrar registrar = InstallImportFileTypeRegistrar({});
+             InstallImportFileTypeRegistrar(registrar);
+             return !registrar;
+         }},
+    });
+}
+
+// The program-wide list is made and read on first use and lives until it is freed.
+TEST_F(CaptureInstallPoints, ProgramWideListMadeOnFirstUse)
+{
+    ASSERT_EQ(ExistingImportProfiles(), nullptr);
+    TImportProfiles& profiles = ImportProfiles();
+    EXPECT_EQ(&ImportProfiles(), &profiles);
+    EXPECT_EQ(profiles.IniFileName(), importIni());
+    EXPECT_EQ(profiles.Count(), 2);
+    SetImportProfiles(nullptr);
+    EXPECT_EQ(ExistingImportProfiles(), nullptr);
+}
+
+}  // namespace
+}  // namespace zv
