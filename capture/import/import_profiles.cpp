@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QCollator>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -16,6 +17,7 @@
 #include "database/module_links.h"
 #include "foundation/common_helpers.h"
 #include "foundation/files/file_contents.h"
+#include "foundation/files/file_errors.h"
 #include "foundation/files/file_kinds.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/files/file_security.h"
@@ -577,16 +579,24 @@ QString TImportProfiles::OpenedArchiveFileName() const
 
 void TImportProfiles::read()
 {
-    Clear();
+    // The profiles are read into a list of their own and replace those held only when the whole
+    // file was read: a file that cannot be read must not look empty, or the next full rewrite
+    // would leave only the built-in profiles in it.
+    std::vector<std::unique_ptr<TImportProfile>> items;
     if (QFileInfo::exists(d->iniFileName)) {
+        if (QFile file(d->iniFileName); !file.open(QIODevice::ReadOnly))
+            throw EIniFileError(SafeFormat(LoadResString(sFileNotReadable), {d->iniFileName}));
         const TMemIniFile ini(d->iniFileName);
         for (const QString& section : ini.ReadSections()) {
             auto profile = std::make_unique<TImportProfile>(section, &ini);
             profile->m_owner = this;
-            noteBuiltIn(profile.get());
-            d->items.push_back(std::move(profile));
+            items.push_back(std::move(profile));
         }
     }
+    Clear();
+    d->items = std::move(items);
+    for (const auto& profile : d->items)
+        noteBuiltIn(profile.get());
     rebuildPathList();
     d->modified = false;
 }

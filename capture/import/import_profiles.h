@@ -223,7 +223,8 @@ public:
     // writes each missing built-in profile. Made on the main thread. `config`: the snapshot that
     // a list for a worker thread reads, which also keeps the open archive's name of this moment;
     // none: the run's configuration and archive (a list of the main thread). Raises
-    // EIniFileError when a built-in profile cannot be written.
+    // EIniFileError when import.ini exists but cannot be read ("Die Datei "%s" konnte nicht
+    // gelesen werden.") and when a built-in profile cannot be written.
     explicit TImportProfiles(TConfigurationSnapshot config = {});
     ~TImportProfiles();
     TImportProfiles(const TImportProfiles&) = delete;
@@ -271,8 +272,9 @@ public:
     // werden.").
     void Delete(const QString& name);
     // Reads import.ini again and creates and writes each missing built-in profile (main
-    // thread). Raises EIniFileError when a built-in profile cannot be written (the list then
-    // holds it anyway).
+    // thread). Raises EIniFileError when import.ini exists but cannot be read (the list keeps
+    // the profiles it held) and when a built-in profile cannot be written (the list then holds
+    // both built-in profiles anyway).
     void Reload();
     // Writes one profile's section, or with none every profile into an emptied file (the
     // built-in profiles first, each section's keys in their order followed by the keys this

@@ -109,6 +109,29 @@ TEST_F(ImportProfilesTest, MissingFileGetsStandardThenEMailWritten)
     EXPECT_EQ(names, (QStringList{"A", "[E-Mail]", "B", "[Standard]"}));
 }
 
+// An import.ini that exists but cannot be read raises, naming the file, and the list keeps its
+// profiles, so that a later full rewrite loses none.
+TEST_F(ImportProfilesTest, UnreadableFileRaisesAndKeepsTheList)
+{
+    writeImportIni({kStandardSection, kEMailSection, {QStringLiteral("[Scan]"), QStringLiteral("Mode=1")}});
+    TImportProfiles profiles;
+    const QByteArray file = QFile::encodeName(importIni());
+    ASSERT_EQ(::chmod(file.constData(), 0), 0);
+    test::runWithFilePermissions([&] {
+        try {
+            profiles.Reload();
+            ADD_FAILURE() << "Reload read an unreadable file";
+        } catch (const EIniFileError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Die Datei \"%1\" konnte nicht gelesen werden.").arg(importIni()));
+        }
+        EXPECT_THROW(TImportProfiles(), EIniFileError);
+    });
+    ASSERT_EQ(::chmod(file.constData(), 0644), 0);
+    EXPECT_EQ(profiles.Count(), 3);
+    profiles.UpdateINI();
+    EXPECT_EQ(TMemIniFile(importIni()).ReadSections(), (QStringList{"[Standard]", "[E-Mail]", "Scan"}));
+}
+
 // Reading a section: the defaults of the file against those of a new profile, the modes that
 // force a file operation, the masks that decide the filter mode, folders in file order.
 TEST_F(ImportProfilesTest, ReadingASection)
