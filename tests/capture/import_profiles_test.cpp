@@ -102,11 +102,14 @@ TEST_F(ImportProfilesTest, MissingFileGetsStandardThenEMailWritten)
     // Built-in profiles that are missing join an existing list: the standard one at the end, the
     // e-mail one at the second place.
     writeImportIni({{QStringLiteral("[A]"), QStringLiteral("Mode=1")}, {QStringLiteral("[B]"), QStringLiteral("Mode=1")}});
-    const TImportProfiles reread;
+    TImportProfiles reread;
     QStringList names;
     for (int i = 0; i < reread.Count(); ++i)
         names << reread.Items(i).Name();
     EXPECT_EQ(names, (QStringList{"A", "[E-Mail]", "B", "[Standard]"}));
+    // The full rewrite puts the built-in profiles first, the others in list order.
+    reread.UpdateINI();
+    EXPECT_EQ(TMemIniFile(importIni()).ReadSections(), (QStringList{"[Standard]", "[E-Mail]", "A", "B"}));
 }
 
 // An import.ini that exists but cannot be read raises, naming the file, and the list keeps its
@@ -130,6 +133,21 @@ TEST_F(ImportProfilesTest, UnreadableFileRaisesAndKeepsTheList)
     EXPECT_EQ(profiles.Count(), 3);
     profiles.UpdateINI();
     EXPECT_EQ(TMemIniFile(importIni()).ReadSections(), (QStringList{"[Standard]", "[E-Mail]", "Scan"}));
+}
+
+// The full rewrite writes the default field values held in memory: one removed there is gone
+// from the file, the others stay.
+TEST_F(ImportProfilesTest, FullRewriteLeavesOutARemovedDefaultField)
+{
+    writeImportIni({kStandardSection, kEMailSection,
+                    {QStringLiteral("[Scan]"), QStringLiteral("Mode=1"), QStringLiteral("Field_Ort=Bonn"),
+                     QStringLiteral("Field_Betrag=1")}});
+    TImportProfiles profiles;
+    profiles.Items(2).SetDefaultFieldValue(QStringLiteral("Ort"), QString());
+    profiles.UpdateINI();
+    const TMemIniFile ini(importIni());
+    EXPECT_FALSE(ini.ValueExists(kScan, QStringLiteral("Field_Ort")));
+    EXPECT_EQ(ini.ReadString(kScan, QStringLiteral("Field_Betrag"), {}), QStringLiteral("1"));
 }
 
 // Reading a section: the defaults of the file against those of a new profile, the modes that
