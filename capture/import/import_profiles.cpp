@@ -603,8 +603,9 @@ void TImportProfiles::read()
 
 void TImportProfiles::addMissingBuiltIns(bool created)
 {
-    // Each missing built-in profile joins the list before it is written, so that the list
+    // Both missing built-in profiles join the list before either is written, so that the list
     // holds both even when the file cannot be written.
+    std::vector<TImportProfile*> missing;
     if (!d->standardItem) {
         auto profile = std::make_unique<TImportProfile>(QLatin1String(kStandardProfileName));
         profile->m_owner = this;
@@ -612,7 +613,7 @@ void TImportProfiles::addMissingBuiltIns(bool created)
         profile->SetImpFileMove(ifoCopy);
         d->standardItem = profile.get();
         d->items.push_back(std::move(profile));
-        UpdateINI(d->standardItem);
+        missing.push_back(d->standardItem);
     }
     if (!d->emailItem) {
         auto profile = std::make_unique<TImportProfile>(QLatin1String(kEMailProfileName));
@@ -622,10 +623,12 @@ void TImportProfiles::addMissingBuiltIns(bool created)
         d->emailItem = profile.get();
         const auto at = d->items.size() > 1 ? d->items.begin() + 1 : d->items.end();
         d->items.insert(at, std::move(profile));
-        UpdateINI(d->emailItem);
+        missing.push_back(d->emailItem);
     }
     if (created)
         d->emailItem->SetDialogCaption(LoadResString(rsImpDlgCaptionEMail));
+    for (TImportProfile* profile : missing)
+        UpdateINI(profile);
 }
 
 void TImportProfiles::rebuildPathList()

@@ -112,6 +112,25 @@ TEST_F(ImportProfilesTest, MissingFileGetsStandardThenEMailWritten)
     EXPECT_EQ(TMemIniFile(importIni()).ReadSections(), (QStringList{"[Standard]", "[E-Mail]", "A", "B"}));
 }
 
+// A built-in profile that cannot be written still joins the list, and so does the other one.
+TEST_F(ImportProfilesTest, BuiltInsJoinTheListWhenTheyCannotBeWritten)
+{
+    TImportProfiles profiles;
+    writeImportIni({{QStringLiteral("[A]"), QStringLiteral("Mode=1")}});
+    ui.allowUnscripted();  // the backup copy's failure is shown
+    const QByteArray folder = QFile::encodeName(config.CommonFilesPath);
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(importIni()).constData(), 0444), 0);
+    test::runWithFilePermissions([&] { EXPECT_THROW(profiles.Reload(), EIniFileError); });
+    ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
+    QStringList names;
+    for (int i = 0; i < profiles.Count(); ++i)
+        names << profiles.Items(i).Name();
+    EXPECT_EQ(names, (QStringList{"A", "[E-Mail]", "[Standard]"}));
+    EXPECT_EQ(profiles.StandardItem(), &profiles.Items(2));
+    EXPECT_EQ(profiles.EMailItem(), &profiles.Items(1));
+}
+
 // An import.ini that exists but cannot be read raises, naming the file, and the list keeps its
 // profiles, so that a later full rewrite loses none.
 TEST_F(ImportProfilesTest, UnreadableFileRaisesAndKeepsTheList)
