@@ -465,6 +465,9 @@ TImportProfile& TImportProfiles::Duplicate(const QString& srcName)
     QString name = SafeFormat(LoadResString(rsImpProfileCopyOf), {srcName});
     for (int n = 2; Exists(name); ++n)
         name = SafeFormat(LoadResString(rsImpProfileCopyNOf), {n, srcName});
+    // The file may still hold a section of that name (left by Delete or a rename): the copy
+    // takes nothing from it.
+    ini.EraseSection(name);
     for (const QString& line : ini.ReadSectionValues(srcName))
         ini.WriteString(name, NameOfValueLine(line), ValueOfValueLine(line));
     auto profile = std::make_unique<TImportProfile>(name, &ini);

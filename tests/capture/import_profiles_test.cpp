@@ -447,6 +447,23 @@ TEST_F(ImportProfilesTest, DuplicateAndDelete)
     EXPECT_EQ(ini.ReadString(QStringLiteral("Kopie von Scan"), QStringLiteral("Scanner"), {}), QStringLiteral("fi-7160"));
 }
 
+// A section the file still holds under the copy's name (left by Delete or a rename) takes no
+// part in the copy.
+TEST_F(ImportProfilesTest, DuplicateIgnoresALeftoverSection)
+{
+    const QString copyName = QStringLiteral("Kopie von Scan");
+    writeImportIni({kStandardSection, kEMailSection, {QStringLiteral("[Scan]"), QStringLiteral("Mode=2")},
+                    {QStringLiteral("[Kopie von Scan]"), QStringLiteral("Users=Buchhaltung"), QStringLiteral("Alt=1")}});
+    TImportProfiles profiles;
+    profiles.Delete(copyName);
+    const TImportProfile& copy = profiles.Duplicate(kScan);
+    EXPECT_EQ(copy.Name(), copyName);
+    EXPECT_EQ(copy.Users(), QString());
+    EXPECT_EQ(copy.Mode(), imAuto);
+    profiles.UpdateINI();
+    EXPECT_FALSE(TMemIniFile(importIni()).ValueExists(copyName, QStringLiteral("Alt")));
+}
+
 // The checksum counts the file operations and sums the text of import.ini as a wrapping signed
 // 32-bit number.
 TEST_F(ImportProfilesTest, ChecksumInfo)
