@@ -484,8 +484,11 @@ void TImportProfiles::Delete(const QString& name)
                        LoadResString(rsDbNotPresent) + u')');
     }
     const TImportProfile* profile = d->items[size_t(index)].get();
-    if (profile == d->standardItem || profile == d->emailItem)
-        throw EZeError(SafeFormat(LoadResString(rsImpProfileBuiltIn), {profile->Name()}));
+    // Named as built in, whatever spelling the file gives the section.
+    if (profile == d->standardItem)
+        throw EZeError(SafeFormat(LoadResString(rsImpProfileBuiltIn), {QLatin1String(kStandardProfileName)}));
+    if (profile == d->emailItem)
+        throw EZeError(SafeFormat(LoadResString(rsImpProfileBuiltIn), {QLatin1String(kEMailProfileName)}));
     d->items.erase(d->items.begin() + index);
     d->modified = true;
     rebuildPathList();

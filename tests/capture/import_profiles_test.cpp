@@ -402,7 +402,10 @@ TEST_F(ImportProfilesTest, FindItemForFileOverAFolderTree)
 // built-in and absent profiles with the list unchanged.
 TEST_F(ImportProfilesTest, DuplicateAndDelete)
 {
-    writeImportIni({kStandardSection, kEMailSection,
+    // The file spells the standard profile in lower case; refusals name it as it is built in.
+    QStringList standard = kStandardSection;
+    standard[0] = QStringLiteral("[[standard]]");
+    writeImportIni({standard, kEMailSection,
                     {QStringLiteral("[Scan]"), QStringLiteral("Mode=2"), QStringLiteral("DialogCaption=Vom Scanner"),
                      QStringLiteral("Scanner=fi-7160")}});
     const QByteArray before = importIniBytes();
@@ -443,7 +446,7 @@ TEST_F(ImportProfilesTest, DuplicateAndDelete)
     EXPECT_TRUE(TMemIniFile(importIni()).SectionExists(kScan));
     profiles.UpdateINI();
     const TMemIniFile ini(importIni());
-    EXPECT_EQ(ini.ReadSections(), (QStringList{"[Standard]", "[E-Mail]", "Kopie von Scan", "Kopie (2) von Scan"}));
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"[standard]", "[E-Mail]", "Kopie von Scan", "Kopie (2) von Scan"}));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Kopie von Scan"), QStringLiteral("Scanner"), {}), QStringLiteral("fi-7160"));
 }
 
