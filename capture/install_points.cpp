@@ -1,7 +1,5 @@
 #include "capture/install_points.h"
 
-#include <memory>
-
 #include "capture/import/import_profiles.h"
 #include "capture/import/importable_file.h"
 #include "forms/preview_install_points.h"
@@ -13,12 +11,14 @@ TInstallPointTable CaptureInstallPoints()
     return {
         FunctionInstallPoint("ImportDriveTypeProbe", &InstallImportDriveTypeProbe),
         FunctionInstallPoint("ImportFileTypeRegistrar", &InstallImportFileTypeRegistrar),
-        // Putting a list back adopts it; putting back none frees the one a test left.
+        // The program-wide list owns its object, so a saved pointer is never taken back: one
+        // that a test replaced has been freed. Putting back none frees the list a test left;
+        // putting back another list changes nothing, and the guard names the point.
         MakeInstallPoint<TImportProfiles*>(
             "ImportProfiles", &ExistingImportProfiles,
             [](TImportProfiles* profiles) {
-                if (profiles != ExistingImportProfiles())
-                    SetImportProfiles(std::unique_ptr<TImportProfiles>(profiles));
+                if (!profiles)
+                    SetImportProfiles(nullptr);
             },
             [](TImportProfiles* profiles) { return PointerFingerprint(profiles); }),
     };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <any>
 #include <memory>
 
 #include "capture/import/import_profiles.h"
@@ -38,6 +40,25 @@ TEST_F(CaptureInstallPoints, RegisteredAndRoundTrip)
              return !registrar;
          }},
     });
+}
+
+// Putting back a list that the test has since replaced, and so freed, never adopts it.
+TEST_F(CaptureInstallPoints, RestoreNeverAdoptsAFreedList)
+{
+    const auto point = std::find_if(InstallPoints().begin(), InstallPoints().end(),
+                                    [](const TInstallPoint& p) { return p.name == "ImportProfiles"; });
+    ASSERT_NE(point, InstallPoints().end());
+    SetImportProfiles(std::make_unique<TImportProfiles>());
+    const std::any saved = point->save();
+    auto replacement = std::make_unique<TImportProfiles>();  // made first: its address is new
+    TImportProfiles* current = replacement.get();
+    SetImportProfiles(std::move(replacement));  // frees the saved list
+    point->restore(saved);
+    EXPECT_EQ(ExistingImportProfiles(), current);
+    // Putting back none frees the list.
+    point->restore(point->save());
+    point->restore(std::any(static_cast<TImportProfiles*>(nullptr)));
+    EXPECT_EQ(ExistingImportProfiles(), nullptr);
 }
 
 // The program-wide list is made and read on first use and lives until it is freed.
