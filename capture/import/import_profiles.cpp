@@ -5,9 +5,11 @@
 #include <vector>
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QThread>
 
 #include "capture/import/importable_file.h"
 #include "database/adaptable_database.h"
@@ -663,6 +665,8 @@ void TImportProfiles::noteBuiltIn(TImportProfile* profile)
 
 TImportProfiles& ImportProfiles()
 {
+    // The list belongs to the main thread: a worker makes its own from a snapshot.
+    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
     std::unique_ptr<TImportProfiles>& list = programList();
     if (!list)
         list = std::make_unique<TImportProfiles>();

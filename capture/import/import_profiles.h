@@ -307,7 +307,7 @@ private:
 };
 
 // The program-wide list of the main thread, created and read on first call. Raises what
-// creating raises (and tries again at the next call).
+// creating raises (and tries again at the next call). Main thread only (asserted).
 TImportProfiles& ImportProfiles();
 // The program-wide list, or null while none exists.
 TImportProfiles* ExistingImportProfiles();
