@@ -67,7 +67,8 @@ int errNoOf(int error, const QString& program)
     switch (error) {
     case ENOENT: {
         // A program named with a path whose folder is missing, or a name not found at all.
-        const bool folderMissing = program.contains(QLatin1Char('/')) && !QFileInfo(QFileInfo(program).absolutePath()).isDir();
+        const bool folderMissing =
+            program.contains(QLatin1Char('/')) && !QFileInfo(QFileInfo(program).absolutePath()).isDir();
         return folderMissing ? 3 : 2;
     }
     case ENOTDIR:
@@ -178,10 +179,14 @@ void TAppExec::Execute()
     QString folder;
     if (m_changeDir && !m_exePath.isEmpty()) {
         const QFileInfo info(m_exePath);
-        const int error = !info.exists() ? ENOENT : !info.isDir() ? ENOTDIR : !info.isExecutable() ? EACCES : 0;
-        if (error != 0)
-            throw EAppExecChDir(SafeFormat(LoadResString(rsApplChangeDirFailed), {m_exePath}) + QLatin1Char(' ') +
-                                GetSystemErrorText(error));
+        const int error = !info.exists()         ? ENOENT
+                          : !info.isDir()        ? ENOTDIR
+                          : !info.isExecutable() ? EACCES
+                                                 : 0;
+        if (error != 0) {
+            const QString folder = SafeFormat(LoadResString(rsApplChangeDirFailed), {m_exePath});
+            throw EAppExecChDir(folder + QLatin1Char(' ') + GetSystemErrorText(error));
+        }
         folder = m_exePath;
     }
     TProcessInformation started;

@@ -187,7 +187,8 @@ void TZeApplicationRunner::Execute(const QString& cmdName, bool readOnly, bool a
     }
 }
 
-void TZeApplicationRunner::ExecuteDocVersion(int docVersion, const QString& cmdName, bool readOnly, bool auditProof)
+void TZeApplicationRunner::ExecuteDocVersion(int docVersion, const QString& cmdName, bool readOnly,
+                                             bool auditProof)
 {
     m_execInfo = QStringLiteral("Locate Version ") + stepTime();
     TArchiveDocument& document = m_archive.CurrDocument();
@@ -196,8 +197,8 @@ void TZeApplicationRunner::ExecuteDocVersion(int docVersion, const QString& cmdN
     m_readOnly = readOnly;
     m_auditProof = auditProof;
     addExecInfo("Write Journal ");
-    document.WriteProtocol(SafeFormat(LoadResString(rsZeApplDocVersionOpened), {docVersion, cmdName}), jtFileExecute,
-                           false);
+    const QString entry = SafeFormat(LoadResString(rsZeApplDocVersionOpened), {docVersion, cmdName});
+    document.WriteProtocol(entry, jtFileExecute, false);
     commonRoad(cmdName, m_archive.CurrDocVersionFileName());
 }
 
@@ -206,8 +207,8 @@ void TZeApplicationRunner::ExecuteAssociatedFile(const QString& cmdName, const Q
 {
     m_readOnly = readOnly;
     m_auditProof = auditProof;
-    m_archive.CurrDocument().WriteProtocol(SafeFormat(LoadResString(rsZeApplAssociatedFileOpened), {fileName, cmdName}),
-                                           jtFileExecute, false);
+    const QString entry = SafeFormat(LoadResString(rsZeApplAssociatedFileOpened), {fileName, cmdName});
+    m_archive.CurrDocument().WriteProtocol(entry, jtFileExecute, false);
     commonRoad(cmdName, fileName);
 }
 
@@ -218,8 +219,8 @@ void TZeApplicationRunner::commonRoad(const QString& cmdName, const QString& fil
     // Until the type is located the run is about the document's own kind (Execute reads it).
     m_docType = document.DocType();
     if (!locateDocType() || !m_applDB.LocateCmd(cmdName)) {
-        ShowErrorMessageFmt(LoadResString(rsZeApplCmdNotRegistered),
-                            {m_archive.CurrentDocApplName() + QLatin1Char('.') + cmdName}, {}, kHelpCmdNotRegistered);
+        const QString command = m_archive.CurrentDocApplName() + QLatin1Char('.') + cmdName;
+        ShowErrorMessageFmt(LoadResString(rsZeApplCmdNotRegistered), {command}, {}, kHelpCmdNotRegistered);
         return;
     }
     m_cmdName = cmdName;
@@ -273,9 +274,9 @@ bool TZeApplicationRunner::locateDocType()
     }
     if (m_applDB.AutoRegistDocType(document.FileName(), true, applName))
         return true;
-    document.WriteProtocol(SafeFormat(LoadResString(rsZeApplCouldNotOpen), {LoadResString(rsZeApplDocument)}) +
-                               QLatin1Char(' ') + SafeFormat(LoadResString(rsZeApplDocTypeNotRegistered), {applName}),
-                           jtError, false);
+    const QString entry = SafeFormat(LoadResString(rsZeApplCouldNotOpen), {LoadResString(rsZeApplDocument)}) +
+                          QLatin1Char(' ') + SafeFormat(LoadResString(rsZeApplDocTypeNotRegistered), {applName});
+    document.WriteProtocol(entry, jtError, false);
     return false;
 }
 
@@ -336,10 +337,11 @@ void TZeApplicationRunner::prepareReadOnlyFile()
     case dtsDocument: {
         const TConfiguration* config = Configuration();
         if (!config || config->MsgBeforeOpenLocalCopy) {
-            const int answer = MessageDlgText(
-                nullptr, LoadResString(rsNoEditPermission) + QLatin1Char('\n') + LoadResString(rsZeApplOpenReadOnlyCopy),
-                TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbHelp},
-                kHelpReadOnlyCopy, TMsgDlgBtn::mbYes);
+            const QString question =
+                LoadResString(rsNoEditPermission) + QLatin1Char('\n') + LoadResString(rsZeApplOpenReadOnlyCopy);
+            const int answer = MessageDlgText(nullptr, question, TMsgDlgType::mtConfirmation,
+                                              {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbHelp},
+                                              kHelpReadOnlyCopy, TMsgDlgBtn::mbYes);
             if (answer != mrYes)
                 throw EUserCancel();
         }
@@ -377,7 +379,7 @@ void TZeApplicationRunner::openNote()
         readOnly = readOnly || !commentsAllowed;
     }
     openNoteEditor(queryDoc, m_cmdName, readOnly, commentsAllowed);
-    m_archive.CurrDocument().ProcessFileIfModified(QString(), adlComment, m_archive.HasGoBDMode() ? hash : QString());
+    m_archive.CurrDocument().ProcessFileIfModified(QString(), adlComment, hash);
 }
 
 void TZeApplicationRunner::OpenExternalDocument()
@@ -487,9 +489,11 @@ void TZeApplicationRunner::ExecuteZeMacro()
                 !InputQuery(LoadResString(rsZeApplMacroPrompt), LoadResString(rsZeApplMacroPromptLine), line))
                 continue;
             const QString result = ExecuteZeMacroLine(line);
-            if (DevActive && !result.isEmpty())
-                MessageDlgText(nullptr, SafeFormat(LoadResString(rsZeApplMacroLineNotEmpty), {i}) + QLatin1Char('\r') + result,
-                               TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+            if (DevActive && !result.isEmpty()) {
+                const QString notice = SafeFormat(LoadResString(rsZeApplMacroLineNotEmpty), {i});
+                MessageDlgText(nullptr, notice + QLatin1Char('\r') + result, TMsgDlgType::mtInformation,
+                               {TMsgDlgBtn::mbOK});
+            }
         }
     } else if (IsZePascalLanguage(language)) {
         ExecutePascalMacro(text, QString(), false);

@@ -372,8 +372,9 @@ TEST(SysStartTest, ArgumentsFollowTheDoubleQuoteRuleAndKeepMacroTokensWhole)
     for (const Case& c : cases) {
         const QString text = QString::fromUtf8(c.text);
         EXPECT_EQ(SplitCommandArguments(text, c.keepTokens), c.expected) << c.text;
-        if (!c.keepTokens)
+        if (!c.keepTokens) {
             EXPECT_EQ(SplitCommandArguments(text, false), QProcess::splitCommand(text)) << c.text;
+        }
     }
 }
 

@@ -16,8 +16,8 @@ LocalHttpServer::LocalHttpServer()
     });
 }
 
-void LocalHttpServer::route(const QByteArray& path, int status, const QByteArray& body, const QByteArray& contentType,
-                            const QByteArray& location)
+void LocalHttpServer::route(const QByteArray& path, int status, const QByteArray& body,
+                            const QByteArray& contentType, const QByteArray& location)
 {
     m_routes[path] = Answer{status, body, contentType, location};
 }

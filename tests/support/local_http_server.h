@@ -17,8 +17,8 @@ public:
     LocalHttpServer();
 
     // The answer for a path (with its query, as the request line has it).
-    void route(const QByteArray& path, int status, const QByteArray& body, const QByteArray& contentType = "text/plain",
-               const QByteArray& location = {});
+    void route(const QByteArray& path, int status, const QByteArray& body,
+               const QByteArray& contentType = "text/plain", const QByteArray& location = {});
     // "http://127.0.0.1:<port><path>".
     QString url(const QString& path) const;
     // Every request received, head and all.
