@@ -12,6 +12,8 @@
 #include "database/dmodul.h"
 #include "database/dmodul_services.h"
 #include "database/dmodul_widgets.h"
+#include "database/module_hooks.h"
+#include "forms/ze_application.h"
 #include "foundation/ui/folder_dialog.h"
 #include "foundation/ui/image_lists.h"
 #include "foundation/ui/install_dialogs.h"
@@ -46,6 +48,7 @@ int main(int argc, char* argv[])
     zv::InstallWindowsContactsSource();
     zv::InstallModuleArchiveFactory(&zv::CreateModuleArchive);
     zv::InstallModuleContactDBFactory(&zv::CreateModuleContactDB);
+    zv::InstallZeApplicationFactory(&zv::CreateZeApplicationRunner);
     zv::InstallSyncFileChoiceFactory(&zv::CreateDBMatchConfirmFile);
     zv::QuitOnSessionEnd();
 

@@ -45,12 +45,27 @@ std::string docFileHooksFingerprint(const TDocFileHooks& hooks)
 
 TInstallPointTable DatabaseInstallPoints()
 {
+    const auto text = [](const QString& value) { return TextFingerprint(value); };
+    const auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
     return {
         FunctionInstallPoint("EventScriptCaller", &InstallEventScriptCaller),
         FunctionInstallPoint("DirWatchIgnoreFileHook", &InstallDirWatchIgnoreFileHook),
         FunctionInstallPoint("InfoLogLineHook", &InstallInfoLogLineHook),
         FunctionInstallPoint("ZeApplicationFactory", &InstallZeApplicationFactory),
         PointerInstallPoint("ZeApplication", &ZeApplication, &SetZeApplication),
+        VariableInstallPoint("DocExecuted", DocExecuted, flag),
+        VariableInstallPoint("DocExecutedTime", DocExecutedTime,
+                             [](const QDateTime& time) { return TextFingerprint(time.toString(Qt::ISODateWithMs)); }),
+        FunctionInstallPoint("MacroLinesPreparer", &InstallMacroLinesPreparer),
+        FunctionInstallPoint("PascalMacroRunner", &InstallPascalMacroRunner),
+        FunctionInstallPoint("ScriptHostUnavailableReporter", &InstallScriptHostUnavailableReporter),
+        VariableInstallPoint("MacroFailed", MacroFailed, flag),
+        VariableInstallPoint("MacroAppAlreadyRunning", MacroAppAlreadyRunning, flag),
+        VariableInstallPoint("MacroCurrFileName", MacroCurrFileName, text),
+        VariableInstallPoint("MacroStepMode", MacroStepMode, flag),
+        VariableInstallPoint("MacroLocalVars", MacroLocalVars,
+                             [](const QStringList& lines) { return TextFingerprint(lines.join(QChar(0))); }),
+        VariableInstallPoint("DdeExeParam", DdeExeParam, text),
         PointerInstallPoint("MainWindowOps", &MainWindowOps, &InstallMainWindowOps),
         FunctionInstallPoint("TemplateFieldPredicate", &InstallTemplateFieldPredicate),
         FunctionInstallPoint("SpecialFieldHook", &InstallSpecialFieldHook),

@@ -1,8 +1,9 @@
 #pragma once
 
 // The database folder's install points (see foundation/install_points.h): the hooks of
-// module_hooks.h (event-script caller, folder-watch ignore hook, info-log hook, document-command
-// runner factory) and the run's runner, the main-window operations, the template-field rule, the
+// module_hooks.h (event-script caller, folder-watch ignore hook, document-command runner
+// factory, the macro interpreter's hooks and state, the info-log hook) and the run's runner with its flags
+// DocExecuted and DocExecutedTime, the main-window operations, the template-field rule, the
 // special-field hook, the module's archive and contact-database factories and its language
 // validator, the run's data module, the connect-settings provider, the macro-line expander,
 // the open-file dialog, the contact list source, the contacts folder, the document-file hooks

@@ -3,13 +3,27 @@
 #include <utility>
 
 #include "database/main_window_ops.h"
+#include "foundation/confirmations.h"
 
 namespace zv {
+
+bool DocExecuted = false;
+QDateTime DocExecutedTime;
+
+bool MacroFailed = false;
+bool MacroAppAlreadyRunning = false;
+QString MacroCurrFileName;
+bool MacroStepMode = false;
+QStringList MacroLocalVars;
+QString DdeExeParam;
 
 namespace {
 
 struct Hooks {
     TEventScriptCaller eventScripts;
+    TMacroLinesPreparer macroLinesPreparer;
+    TPascalMacroRunner pascalMacroRunner;
+    TScriptHostUnavailableReporter scriptHostUnavailable;
     TDirWatchIgnoreFileHook dirWatchIgnore;
     TInfoLogLineHook infoLogLine;
     TZeApplicationFactory zeApplicationFactory;
@@ -87,6 +101,53 @@ IMainWindowOps* MainWindowOps()
 IMainWindowOps* InstallMainWindowOps(IMainWindowOps* ops)
 {
     return std::exchange(hooks().mainWindow, ops);
+}
+
+bool IsZeApiLanguage(const QString& language)
+{
+    return language.compare(QLatin1String("ZeAPI"), Qt::CaseInsensitive) == 0;
+}
+
+bool IsZePascalLanguage(const QString& language)
+{
+    return language.compare(QLatin1String("ZePascal"), Qt::CaseInsensitive) == 0;
+}
+
+TMacroLinesPreparer InstallMacroLinesPreparer(TMacroLinesPreparer preparer)
+{
+    return std::exchange(hooks().macroLinesPreparer, std::move(preparer));
+}
+
+void PrepareMacroLines(QStringList& lines)
+{
+    if (const TMacroLinesPreparer& preparer = hooks().macroLinesPreparer)
+        preparer(lines);
+}
+
+TPascalMacroRunner InstallPascalMacroRunner(TPascalMacroRunner runner)
+{
+    return std::exchange(hooks().pascalMacroRunner, std::move(runner));
+}
+
+QVariant ExecutePascalMacro(const QString& text, const QString& functionName, bool compileOnly)
+{
+    if (const TPascalMacroRunner& runner = hooks().pascalMacroRunner)
+        return runner(text, functionName, compileOnly);
+    ReportScriptHostUnavailable(QStringLiteral("ZePascal"));
+    return {};
+}
+
+TScriptHostUnavailableReporter InstallScriptHostUnavailableReporter(TScriptHostUnavailableReporter reporter)
+{
+    return std::exchange(hooks().scriptHostUnavailable, std::move(reporter));
+}
+
+void ReportScriptHostUnavailable(const QString& language)
+{
+    if (const TScriptHostUnavailableReporter& reporter = hooks().scriptHostUnavailable)
+        reporter(language);
+    else
+        ShowNotIn64Bit(nullptr, language);
 }
 
 }  // namespace zv

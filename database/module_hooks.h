@@ -1,8 +1,9 @@
 #pragma once
 
-// What the central data module reaches in the higher subsystems through hooks they install at
-// start-up: the event scripts of the script host, the folder watch of the importer and the
-// runner of document-type commands, the info log. Without an installed hook each does nothing.
+// What the central data module and the lower subsystems reach in the higher ones through hooks
+// they install at start-up: the event scripts and the macro interpreter of the script host, the
+// folder watch of the importer and the runner of document-type commands, the info log. Without an
+// installed hook each does nothing, or reports that it is not available.
 //
 // Thread rule: main thread only, except AddInfoLogLine (any thread). Hooks are installed on the
 // main thread before any worker runs.
@@ -10,7 +11,9 @@
 #include <functional>
 #include <memory>
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -63,10 +66,25 @@ void AddInfoLogLine(const QString& text);
 class TZeApplication {
 public:
     virtual ~TZeApplication() = default;
-    // Runs the named command of the current document's type and writes its journal entry.
-    // Failures pass to the caller.
+    // Runs the named command of the current document's type on the document's file and writes
+    // its journal entry. Failures are shown, or raised to the caller (EUserCancel when the user
+    // declined a read-only copy).
     virtual void Execute(const QString& cmdName, bool readOnly, bool auditProof) = 0;
+    // The same on the file of one version of the current document; nothing at all when the
+    // document has no such version.
+    virtual void ExecuteDocVersion(int docVersion, const QString& cmdName, bool readOnly, bool auditProof) = 0;
+    // The same on a file associated with the current document.
+    virtual void ExecuteAssociatedFile(const QString& cmdName, const QString& fileName, bool readOnly,
+                                       bool auditProof) = 0;
+    // The time-stamped steps of the last run, one per line.
+    virtual QString ExecInfo() const = 0;
 };
+
+// Set after every Execute of a document that is not a note, with the time: the main window
+// re-reads the document's file when the user comes back after an outside program had it.
+// False and an invalid time until then.
+extern bool DocExecuted;
+extern QDateTime DocExecutedTime;
 
 // Creates the runner on the application database and the archive (which may be null).
 using TZeApplicationFactory =
@@ -80,5 +98,48 @@ std::unique_ptr<TZeApplication> CreateZeApplication(TApplDatabase& applDatabase,
 TZeApplication* ZeApplication();
 // Makes `runner` the run's one (not owned; null clears it); returns the previous one.
 TZeApplication* SetZeApplication(TZeApplication* runner);
+
+// ---------------------------------------------------------------- the macro interpreter
+
+// The macro interpreter's state. It lives here so that the document-type commands below the
+// script host can set and read it; the interpreter works on the same variables.
+// A macro command failed: the rest of a macro run is skipped.
+extern bool MacroFailed;
+// Behind the macro condition "alreadyrunning".
+extern bool MacroAppAlreadyRunning;
+// The file behind the macro condition "fileexists".
+extern QString MacroCurrFileName;
+// Each macro line is offered for editing before it runs (developer menu "Makro
+// Eingabeaufforderung").
+extern bool MacroStepMode;
+// The name=value list of the local variables of a macro run.
+extern QStringList MacroLocalVars;
+// The program parameter set by the macro command "ddesetexeparam".
+extern QString DdeExeParam;
+
+// True for "ZeAPI", respectively "ZePascal", in any case.
+bool IsZeApiLanguage(const QString& language);
+bool IsZePascalLanguage(const QString& language);
+
+// In place: strips comments and empty lines, splices included macro files in and resolves
+// conditional blocks. The script host installs it; without one the lines stay as they are.
+using TMacroLinesPreparer = std::function<void(QStringList& lines)>;
+TMacroLinesPreparer InstallMacroLinesPreparer(TMacroLinesPreparer preparer);
+void PrepareMacroLines(QStringList& lines);
+
+// Runs Pascal macro text in the script host (the named function, or the main block when empty;
+// with compileOnly it is only compiled) and returns its result. Without a script host the
+// language is reported as unavailable and the result is empty.
+using TPascalMacroRunner =
+    std::function<QVariant(const QString& text, const QString& functionName, bool compileOnly)>;
+TPascalMacroRunner InstallPascalMacroRunner(TPascalMacroRunner runner);
+QVariant ExecutePascalMacro(const QString& text, const QString& functionName, bool compileOnly);
+
+// Tells the user that a script language is not available in this build. The script host
+// installs its own notice; without it the notice "<language> ist in der 64 Bit-Version nicht
+// verfügbar." is shown.
+using TScriptHostUnavailableReporter = std::function<void(const QString& language)>;
+TScriptHostUnavailableReporter InstallScriptHostUnavailableReporter(TScriptHostUnavailableReporter reporter);
+void ReportScriptHostUnavailable(const QString& language);
 
 }  // namespace zv

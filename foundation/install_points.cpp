@@ -8,6 +8,7 @@
 
 #include "foundation/platform/accounts.h"
 #include "foundation/platform/app_event.h"
+#include "foundation/platform/file_printing.h"
 #include "foundation/addresses.h"
 #include "foundation/settings/cfg_params.h"
 #include "foundation/files/ciphers.h"
@@ -109,6 +110,7 @@ TInstallPointTable FoundationInstallPoints()
         FunctionInstallPoint("BeepHandler", &InstallBeepHandler),
         FunctionInstallPoint("FolderDialogHandler", &InstallFolderDialogHandler),
         FunctionInstallPoint("PrinterSetupHandler", &InstallPrinterSetupHandler),
+        FunctionInstallPoint("FilePrinter", &InstallFilePrinter),
         FunctionInstallPoint("DesktopUrlOpener", &InstallDesktopUrlOpener),
         FunctionInstallPoint("HelpContextOpener", &InstallHelpContextOpener),
         FunctionInstallPoint("FormEnvironmentProvider", &InstallFormEnvironmentProvider),

@@ -36,6 +36,7 @@
 #include "foundation/platform/accounts.h"
 #include "foundation/addresses.h"
 #include "foundation/platform/desktop_entry.h"
+#include "foundation/platform/file_printing.h"
 #include "foundation/files/file_errors.h"
 #include "foundation/platform/mount_table.h"
 #include "foundation/res_text.h"
@@ -638,6 +639,32 @@ bool ShellExecuteShowError(const QString& verb, const QString& file, const QStri
     return false;
 }
 
+bool ShellRunDocumentVerb(const QString& verb, const QString& file, bool showErrorDialog)
+{
+    const QString action = verb.trimmed().toLower();
+    if (action.isEmpty() || action == QLatin1String("open"))
+        return ShellOpenFile(file, showErrorDialog);
+    QString text;
+    if (action == QLatin1String("print")) {
+        if (!QFileInfo(file).isFile()) {
+            text = SafeFormat(LoadResString(rsFileNotFound), {file});
+        } else if (const QString mimeType = PrintableMimeType(file); mimeType.isEmpty()) {
+            text = SafeFormat(LoadResString(rsVerbNotAvailable), {verb, file});
+        } else {
+            const QString reason = PrintDocumentFile(file, mimeType);
+            if (reason.isEmpty())
+                return true;
+            text = SafeFormat(LoadResString(rsFileError), {file, reason});
+        }
+    } else {
+        text = SafeFormat(LoadResString(rsVerbNotAvailable), {verb, file});
+    }
+    WriteErrorLog(text);
+    if (showErrorDialog)
+        showError(text);
+    return false;
+}
+
 bool ShellOpenFile(const QString& fileOrUrl, bool showErrorDialog)
 {
     if (OpenAddress(fileOrUrl))
@@ -676,12 +703,52 @@ bool ShowOpenWithDialog(const QString& file)
     return bus.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
 }
 
-TProcessInformation StartProcess(const QString& commandLine, int /*showCmd*/, bool wait)
+QStringList SplitCommandArguments(const QString& commandLine, bool keepMacroTokens)
 {
-    const QStringList arguments = QProcess::splitCommand(commandLine);
-    if (arguments.isEmpty())
-        throw EZeError(SafeFormat(LoadResString(rsStartFailed), {ENOENT, commandLine}));
+    QStringList arguments;
+    QString current;
+    int quoteCount = 0;
+    bool inQuote = false;
+    int braceDepth = 0;
+    for (const QChar c : commandLine) {
+        if (braceDepth > 0) {
+            current += c;
+            if (c == u'{')
+                ++braceDepth;
+            else if (c == u'}')
+                --braceDepth;
+            continue;
+        }
+        if (c == u'"') {
+            if (++quoteCount == 3) {
+                quoteCount = 0;
+                current += c;
+            }
+            continue;
+        }
+        if (quoteCount == 1)
+            inQuote = !inQuote;
+        quoteCount = 0;
+        if (!inQuote && c.isSpace()) {
+            if (!current.isEmpty())
+                arguments << current;
+            current.clear();
+            continue;
+        }
+        if (keepMacroTokens && !inQuote && c == u'{')
+            braceDepth = 1;
+        current += c;
+    }
+    if (!current.isEmpty())
+        arguments << current;
+    return arguments;
+}
 
+int SpawnProgram(const QStringList& arguments, const QString& workingFolder, bool wait,
+                 TProcessInformation& info)
+{
+    if (arguments.isEmpty() || arguments.first().isEmpty())
+        return ENOENT;
     std::vector<QByteArray> bytes;
     bytes.reserve(size_t(arguments.size()));
     for (const QString& argument : arguments)
@@ -705,11 +772,19 @@ TProcessInformation StartProcess(const QString& commandLine, int /*showCmd*/, bo
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes,
                              POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // The folder change happens in the new process only: this process's current folder, which
+    // relative paths of every thread depend on, stays where it is.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray folder = encoded(workingFolder);
+    if (!workingFolder.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+    const int error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (error != 0)
-        throw EZeError(SafeFormat(LoadResString(rsStartFailed), {error, commandLine}));
+        return error;
 
     if (wait) {
         while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -721,7 +796,17 @@ TProcessInformation StartProcess(const QString& commandLine, int /*showCmd*/, bo
             }
         }).detach();
     }
-    return {pid, pid};
+    info = {pid, pid};
+    return 0;
+}
+
+TProcessInformation StartProcess(const QString& commandLine, int /*showCmd*/, bool wait)
+{
+    TProcessInformation info;
+    const int error = SpawnProgram(SplitCommandArguments(commandLine, false), QString(), wait, info);
+    if (error != 0)
+        throw EZeError(SafeFormat(LoadResString(rsStartFailed), {error, commandLine}));
+    return info;
 }
 
 QString ProgramCommandLine(const QString& programFile, const QString& parameters)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "foundation/res_text.h"
 
@@ -106,6 +107,13 @@ void CopyFileListToClipboard(const QString& names);
 bool ShellExecuteShowError(const QString& verb, const QString& file, const QString& parameters,
                            int showCmd, bool showError);
 
+// Hands a document file or address to the desktop with a verb: no verb or "open" opens it with
+// the desktop's default program for its type (OpenAddress; never started as a program), "print"
+// prints a file as it stands on the default printer through the print spooler
+// (foundation/platform/file_printing.h; PDF, PostScript, text and images), any other verb fails.
+// On failure with showError an error dialog names the file. True on success.
+bool ShellRunDocumentVerb(const QString& verb, const QString& file, bool showError);
+
 // Opens a file, folder or address with the desktop (OpenAddress); never starts a program.
 // On failure with showError an error dialog names it.
 bool ShellOpenFile(const QString& fileOrUrl, bool showError);
@@ -119,6 +127,21 @@ bool ShowFileProperties(const QString& file);
 
 // Asks the desktop to let the user choose a program for the file; false when it cannot.
 bool ShowOpenWithDialog(const QString& file);
+
+// Splits a command-line text into arguments by the double-quote rule (that of
+// QProcess::splitCommand): blanks separate, double quotes group and are dropped, three in a row
+// stand for one literal quote. With keepMacroTokens a macro token in braces outside quotes stays
+// whole and as written (blanks and quotes in it included), so that a token such as
+// "{recordcount:doc,WHERE docid > 100}" is one argument that is expanded afterwards.
+QStringList SplitCommandArguments(const QString& commandLine, bool keepMacroTokens);
+
+// Starts the program arguments[0] (a name without "/" is looked up on PATH) with the further
+// arguments, each passed as it stands, directly (never through a shell) and in a session of its
+// own; with a workingFolder the program starts in it while this process keeps its own current
+// folder. With wait, waits for its end. Returns 0 with info filled, or the errno of the failed
+// start (ENOENT for an empty list).
+int SpawnProgram(const QStringList& arguments, const QString& workingFolder, bool wait,
+                 TProcessInformation& info);
 
 // Starts a program from a command line, split by the double-quote rule and started directly
 // (never through a shell), in a session of its own; with wait, waits for its end. Raises

@@ -4,9 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QMap>
 #include <QPixmap>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include "database/application/appl_database.h"
@@ -15,23 +13,13 @@
 #include "foundation/settings/configuration.h"
 #include "foundation/ui/image_lists.h"
 #include "tests/database/applx_support.h"
+#include "tests/database/fake_file_types.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
 namespace {
 
-// The desktop's file types as a test sets them.
-class FakeFileTypes : public TFileTypeProvider {
-public:
-    QString FriendlyTypeName(const QString& ext) const override { return names.value(ext); }
-    QString AssociatedProgram(const QString& ext) const override { return programs.value(ext); }
-    bool KnowsExtension(const QString& ext) const override { return known.contains(ext); }
-    QPixmap TypeIcon(const QString&) const override { return {}; }
-
-    QMap<QString, QString> names;
-    QMap<QString, QString> programs;
-    QSet<QString> known;
-};
+using test::FakeFileTypes;
 
 QIcon colourIcon(Qt::GlobalColor colour)
 {

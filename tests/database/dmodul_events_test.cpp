@@ -29,6 +29,15 @@ public:
     {
         m_calls << QStringLiteral("Execute(%1|%2|%3)").arg(cmdName).arg(readOnly).arg(auditProof);
     }
+    void ExecuteDocVersion(int, const QString& cmdName, bool, bool) override
+    {
+        m_calls << QStringLiteral("ExecuteDocVersion(%1)").arg(cmdName);
+    }
+    void ExecuteAssociatedFile(const QString& cmdName, const QString&, bool, bool) override
+    {
+        m_calls << QStringLiteral("ExecuteAssociatedFile(%1)").arg(cmdName);
+    }
+    QString ExecInfo() const override { return {}; }
 
 private:
     QStringList& m_calls;

@@ -21,6 +21,7 @@
 #include <QThread>
 
 #include "foundation/addresses.h"
+#include "foundation/platform/file_printing.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/ze_error.h"
 #include "tests/foundation/ini_test_util.h"
@@ -350,6 +351,54 @@ TEST(SysStartTest, CommandLineIsSplitAndStartedWithoutAShell)
     EXPECT_GT(started.processId, 0);
 }
 
+TEST(SysStartTest, ArgumentsFollowTheDoubleQuoteRuleAndKeepMacroTokensWhole)
+{
+    struct Case {
+        const char* text;
+        bool keepTokens;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"a  b\tc", false, {"a", "b", "c"}},
+        {"\"Mein Ordner/x.pdf\" -p", false, {"Mein Ordner/x.pdf", "-p"}},
+        {"ein\"zwei drei\"vier", false, {"einzwei dreivier"}},
+        {"\"\"\"zitiert\"\"\"", false, {"\"zitiert\""}},
+        {"\"\" x", false, {"x"}},
+        {"{recordcount:doc,WHERE docid > 100} -n", false, {"{recordcount:doc,WHERE", "docid", ">", "100}", "-n"}},
+        {"{recordcount:doc,WHERE docid > 100} -n", true, {"{recordcount:doc,WHERE docid > 100}", "-n"}},
+        {"-f={Doc:Name} {If:{a b},\"c d\"}x", true, {"-f={Doc:Name}", "{If:{a b},\"c d\"}x"}},
+        {"\"{a b}\" {c", true, {"{a b}", "{c"}},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(SplitCommandArguments(text, c.keepTokens), c.expected) << c.text;
+        if (!c.keepTokens) {
+            EXPECT_EQ(SplitCommandArguments(text, false), QProcess::splitCommand(text)) << c.text;
+        }
+    }
+}
+
+TEST(SysStartTest, SpawnedProgramGetsItsArgumentsAndWorkingFolderAsTheyStand)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Ordner mit Blank"));
+    QDir().mkpath(folder);
+    const QString record = dir.filePath(QStringLiteral("aufruf.txt"));
+    const QString ownFolder = QDir::currentPath();
+    TProcessInformation info;
+    EXPECT_EQ(SpawnProgram({QStringLiteral("sh"), QStringLiteral("-c"),
+                            QStringLiteral("pwd > \"$0\"; printf '%s\\n' \"$@\" >> \"$0\""), record,
+                            QStringLiteral("a b"), QStringLiteral("\"; rm -rf x")},
+                           folder, true, info),
+              0);
+    EXPECT_GT(info.processId, 0);
+    EXPECT_EQ(readAll(record), (QFileInfo(folder).canonicalFilePath() + QStringLiteral("\na b\n\"; rm -rf x\n")).toUtf8());
+    EXPECT_EQ(QDir::currentPath(), ownFolder) << "this process keeps its folder";
+
+    EXPECT_EQ(SpawnProgram({QStringLiteral("zv-no-such-program")}, QString(), false, info), ENOENT);
+    EXPECT_EQ(SpawnProgram({}, QString(), false, info), ENOENT);
+}
+
 // Opening goes to the desktop through a recorder; programs are started for real.
 class SysShellOpenTest : public ::testing::Test {
 protected:
@@ -431,6 +480,86 @@ TEST_F(SysShellOpenTest, RefusedTargetsAndVerbsFailWithAMessage)
     EXPECT_FALSE(ShellOpenFile(QStringLiteral("ftp://example.org/a"), false));
     EXPECT_EQ(m_ui.dialogs().size(), size_t(dialogs));
     EXPECT_TRUE(m_ui.errorLogLines().last().contains(QStringLiteral("ftp://example.org/a")));
+}
+
+TEST(SysPrintTest, PrintableKindsByContentAndName)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QByteArray content;
+        const char* mimeType;
+    };
+    const Case cases[] = {
+        {"a.pdf", "%PDF-1.4\n", "application/pdf"},
+        {"ohne_endung", "%PDF-1.4\n", "application/pdf"},
+        {"b.ps", "%!PS-Adobe-3.0\n", "application/postscript"},
+        {"c.txt", "Hallo\n", "text/plain"},
+        {"d.csv", "a;b\n", "text/plain"},
+        {"e.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "image/png"},
+        {"f.jpg", QByteArray("\xff\xd8\xff\xe0\0\x10JFIF", 10), "image/jpeg"},
+        {"g.zip", QByteArray("PK\x03\x04\x14\0\0\0", 8), ""},
+        {"h.odt", QByteArray("PK\x03\x04\x14\0\0\0", 8), ""},
+    };
+    for (const Case& c : cases) {
+        const QString file = dir.filePath(QString::fromUtf8(c.name));
+        writeFile(file, c.content);
+        EXPECT_EQ(PrintableMimeType(file), QString::fromUtf8(c.mimeType)) << c.name;
+    }
+}
+
+TEST_F(SysShellOpenTest, DocumentVerbsOpenOnTheDesktopPrintThroughTheSpoolerAndRefuseTheRest)
+{
+    struct Job {
+        QString file;
+        QString mimeType;
+        QString title;
+    };
+    std::vector<Job> jobs;
+    QString spoolerAnswer;
+    const TFilePrinter previous = InstallFilePrinter([&](const QString& file, const QString& mimeType, const QString& title) {
+        jobs.push_back({file, mimeType, title});
+        return spoolerAnswer;
+    });
+    const QString pdf = m_dir.filePath(QStringLiteral("Brief an Meier.pdf"));
+    writeFile(pdf, "%PDF-1.4\n");
+    const QString program = script(QStringLiteral("run.sh"), true);
+    const QString archive = m_dir.filePath(QStringLiteral("paket.zip"));
+    writeFile(archive, QByteArray("PK\x03\x04\x14\0\0\0", 8));
+
+    EXPECT_TRUE(ShellRunDocumentVerb(QString(), program, true));
+    EXPECT_TRUE(ShellRunDocumentVerb(QStringLiteral("Open"), pdf, true));
+    EXPECT_EQ(m_opened, (QList<QUrl>{QUrl::fromLocalFile(program), QUrl::fromLocalFile(pdf)}))
+        << "a program is opened as a document, never started";
+    EXPECT_TRUE(ShellRunDocumentVerb(QStringLiteral("print"), pdf, true));
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].file, pdf);
+    EXPECT_EQ(jobs[0].mimeType, QStringLiteral("application/pdf"));
+    EXPECT_EQ(jobs[0].title, QStringLiteral("Brief an Meier.pdf"));
+    EXPECT_TRUE(m_ui.dialogs().empty());
+
+    spoolerAnswer = QStringLiteral("Es ist kein Standarddrucker eingerichtet.");
+    const struct {
+        const char* verb;
+        QString file;
+        QString message;
+    } failures[] = {
+        {"print", pdf, QStringLiteral("\"%1\": Es ist kein Standarddrucker eingerichtet.").arg(pdf)},
+        {"print", archive, QStringLiteral("Der Befehl \"print\" ist für \"%1\" nicht verfügbar.").arg(archive)},
+        {"print", m_dir.filePath(QStringLiteral("fehlt.pdf")),
+         QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(m_dir.filePath(QStringLiteral("fehlt.pdf")))},
+        {"edit", pdf, QStringLiteral("Der Befehl \"edit\" ist für \"%1\" nicht verfügbar.").arg(pdf)},
+        {"properties", pdf, QStringLiteral("Der Befehl \"properties\" ist für \"%1\" nicht verfügbar.").arg(pdf)},
+    };
+    for (const auto& f : failures) {
+        m_ui.answer(mrOk);
+        EXPECT_FALSE(ShellRunDocumentVerb(QString::fromUtf8(f.verb), f.file, true)) << f.verb;
+        ASSERT_FALSE(m_ui.dialogs().empty());
+        EXPECT_EQ(m_ui.dialogs().back().text, f.message);
+        EXPECT_EQ(m_ui.errorLogLines().last(), f.message);
+    }
+    EXPECT_EQ(jobs.size(), 2u) << "only the printable file reached the spooler";
+    InstallFilePrinter(previous);
 }
 
 TEST_F(SysShellOpenTest, PropertiesOfAMissingFile)

@@ -2,14 +2,12 @@
 
 #include <atomic>
 #include <functional>
-#include <map>
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -18,6 +16,7 @@
 #include "foundation/settings/ini_file.h"
 #include "foundation/web_helpers.h"
 #include "tests/foundation/ini_test_util.h"
+#include "tests/support/local_http_server.h"
 #include "tests/support/sntp_responder.h"
 #include "tests/support/scripted_seams.h"
 
@@ -26,64 +25,7 @@ namespace {
 
 constexpr qint32 kFailure = -2146697208;  // 0x800C0008 as a signed number
 
-struct HttpAnswer {
-    int status = 200;
-    QByteArray body;
-    QByteArray contentType = "text/plain";
-    QByteArray location;  // for redirects
-};
-
-// A tiny HTTP/1.0 server on loopback, answering from a table of paths. It runs on the test's
-// thread: the blocking download helpers spin an event loop that serves it.
-class LocalHttpServer {
-public:
-    LocalHttpServer()
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection())
-                serve(socket);
-        });
-    }
-
-    void route(const QByteArray& path, int status, const QByteArray& body, const QByteArray& contentType = "text/plain",
-               const QByteArray& location = {})
-    {
-        m_routes[path] = HttpAnswer{status, body, contentType, location};
-    }
-    QString url(const QString& path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
-    }
-    const QList<QByteArray>& requests() const { return m_requests; }
-
-private:
-    void serve(QTcpSocket* socket)
-    {
-        auto buffer = std::make_shared<QByteArray>();
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-            *buffer += socket->readAll();
-            if (!buffer->contains("\r\n\r\n"))
-                return;
-            m_requests << *buffer;
-            const QByteArray path = buffer->split(' ').value(1);
-            const auto it = m_routes.find(path);
-            const HttpAnswer answer = it != m_routes.end() ? it->second : HttpAnswer{404, "nicht da", "text/plain", {}};
-            QByteArray head = "HTTP/1.0 " + QByteArray::number(answer.status) + " X\r\n";
-            head += "Content-Type: " + answer.contentType + "\r\n";
-            head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
-            if (!answer.location.isEmpty())
-                head += "Location: " + answer.location + "\r\n";
-            socket->write(head + "\r\n" + answer.body);
-            socket->disconnectFromHost();
-        });
-    }
-
-    QTcpServer m_server;
-    std::map<QByteArray, HttpAnswer> m_routes;
-    QList<QByteArray> m_requests;
-};
+using test::LocalHttpServer;
 
 QString errorOf(const std::function<void()>& call)
 {

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "forms/app_exec.h"
+
+namespace zv {
+namespace {
+
+// A temporary folder with a program "Mein Programm/zeige" (a script) that writes its working
+// folder and then each argument on a line of its own to "aufruf.txt".
+class AppExecTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("Mein Programm")));
+        QDir().mkpath(dir.filePath(QStringLiteral("Arbeit")));
+        program = writeScript(QStringLiteral("Mein Programm/zeige"),
+                              "#!/bin/sh\npwd > \"" + record().toUtf8() +
+                                  "\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" + record().toUtf8() +
+                                  "\"; done\n");
+    }
+
+    QString writeScript(const QString& name, const QByteArray& text, bool executable = true)
+    {
+        const QString file = dir.filePath(name);
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        if (executable)
+            f.setPermissions(f.permissions() | QFile::ExeOwner);
+        return file;
+    }
+
+    QString record() const { return dir.filePath(QStringLiteral("aufruf.txt")); }
+
+    // The lines the program wrote: its folder, then its arguments.
+    QStringList recorded() const
+    {
+        QFile f(record());
+        if (!f.open(QIODevice::ReadOnly))
+            return {QStringLiteral("<nicht gestartet>")};
+        QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        lines.removeLast();
+        return lines;
+    }
+
+    QTemporaryDir dir;
+    QString program;
+};
+
+TEST_F(AppExecTest, DefaultsSettersAndClear)
+{
+    TAppExec runner;
+    EXPECT_EQ(runner.ErrNo(), -1);
+    EXPECT_EQ(runner.Mode(), 1);
+    EXPECT_TRUE(runner.ChangeDir());
+    EXPECT_FALSE(runner.Wait());
+    EXPECT_TRUE(runner.ExeParams().isEmpty());
+
+    const struct {
+        TWindowState state;
+        int mode;
+    } states[] = {{TWindowState::wsMaximized, 3}, {TWindowState::wsMinimized, 2}, {TWindowState::wsNormal, 1}};
+    for (const auto& s : states) {
+        runner.SetWindowState(s.state);
+        EXPECT_EQ(runner.Mode(), s.mode);
+    }
+
+    const struct {
+        const char* path;
+        const char* stored;
+    } paths[] = {{"/opt/programme/", "/opt/programme"}, {"/opt/programme", "/opt/programme"}, {"/", "/"}, {"", ""}};
+    for (const auto& p : paths) {
+        runner.SetExePath(QString::fromUtf8(p.path));
+        EXPECT_EQ(runner.ExePath(), QString::fromUtf8(p.stored)) << p.path;
+    }
+
+    runner.SetExeName(QStringLiteral("x"));
+    runner.SetExePath(QStringLiteral("/tmp"));
+    runner.SetExeParams({QStringLiteral("-a")});
+    runner.Clear();
+    EXPECT_EQ(runner.ExeName(), QString());
+    EXPECT_EQ(runner.ExePath(), QString());
+    EXPECT_TRUE(runner.ExeParams().isEmpty());
+    EXPECT_EQ(runner.ErrNo(), -1);
+}
+
+// Unquoted entries with blanks give several arguments, quoted ones one, and an argument added as
+// it stands reaches the program unchanged; no shell sees any of it.
+TEST_F(AppExecTest, ArgumentsReachTheProgramAsBuilt)
+{
+    TAppExec runner;
+    runner.SetExeName(program);
+    runner.SetWait(true);
+    runner.SetExeParams({QStringLiteral("-a b"), QStringLiteral("\"c d\""), QStringLiteral("$(touch x);")});
+    runner.AddExeArgument(QStringLiteral("Datei mit \"Blank\".pdf"));
+    runner.Execute();
+    EXPECT_EQ(runner.ErrNo(), 0);
+    EXPECT_EQ(recorded().mid(1), (QStringList{"-a", "b", "c d", "$(touch", "x);", "Datei mit \"Blank\".pdf"}));
+    EXPECT_EQ(runner.ExeParams(), (QStringList{"-a b", "\"c d\"", "$(touch x);", "Datei mit \"Blank\".pdf"}));
+    EXPECT_GT(runner.ProcessInfo().processId, 0);
+}
+
+TEST_F(AppExecTest, WorkingFolderIsTheProgramsOnly)
+{
+    const QString ownFolder = QDir::currentPath();
+    TAppExec runner;
+    runner.SetExeName(program);
+    runner.SetWait(true);
+    runner.SetExePath(dir.filePath(QStringLiteral("Arbeit/")));
+    runner.Execute();
+    EXPECT_EQ(recorded().value(0), QFileInfo(dir.filePath(QStringLiteral("Arbeit"))).canonicalFilePath());
+    EXPECT_EQ(QDir::currentPath(), ownFolder);
+
+    QFile::remove(record());
+    runner.SetChangeDir(false);
+    runner.Execute();
+    EXPECT_EQ(recorded().value(0), ownFolder) << "without ChangeDir the program starts where this one is";
+}
+
+TEST_F(AppExecTest, AFolderThatCannotBeUsedStartsNothing)
+{
+    const QString notAFolder = writeScript(QStringLiteral("datei"), "x", false);
+    for (const QString& path : {dir.filePath(QStringLiteral("fehlt")), notAFolder}) {
+        TAppExec runner;
+        runner.SetExeName(program);
+        runner.SetExePath(path);
+        try {
+            runner.Execute();
+            ADD_FAILURE() << "no EAppExecChDir for " << path.toStdString();
+        } catch (const EAppExecChDir& error) {
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Der Ordner \"%1\" kann nicht").arg(path)))
+                << error.message().toStdString();
+        }
+        EXPECT_EQ(runner.ErrNo(), -1);
+        EXPECT_FALSE(QFileInfo::exists(record()));
+    }
+}
+
+TEST_F(AppExecTest, StartFailuresGiveTheTablesNumbersAndTexts)
+{
+    const QString notExecutable = writeScript(QStringLiteral("nur_lesbar"), "#!/bin/sh\n", false);
+    const QString missingFolder = dir.filePath(QStringLiteral("fehlt/zeige"));
+    const struct {
+        QString program;
+        int errNo;
+        QString text;
+    } cases[] = {
+        {QStringLiteral("zv-kein-solches-programm"), 2,
+         QStringLiteral("Anwendung nicht vorhanden: zv-kein-solches-programm")},
+        {dir.filePath(QStringLiteral("Mein Programm/fehlt")), 2,
+         QStringLiteral("Anwendung nicht vorhanden: ") + dir.filePath(QStringLiteral("Mein Programm/fehlt"))},
+        {missingFolder, 3, QStringLiteral("Verzeichnis der Anwendung nicht vorhanden: ") + missingFolder},
+        {notExecutable, 5,
+         QStringLiteral("Es wurde versucht auf nicht verbundene Anwendung zuzugreifen oder Netzwerkrechte nicht "
+                        "ausreichend")},
+        {QString(), 2, QStringLiteral("Anwendung nicht vorhanden: ")},
+    };
+    for (const auto& c : cases) {
+        TAppExec runner;
+        runner.SetExeName(c.program);
+        try {
+            runner.Execute();
+            ADD_FAILURE() << "started: " << c.program.toStdString();
+        } catch (const EAppExecWinExec& error) {
+            EXPECT_EQ(error.message(), c.text);
+        }
+        EXPECT_EQ(runner.ErrNo(), c.errNo) << c.program.toStdString();
+    }
+}
+
+TEST_F(AppExecTest, WithoutWaitErrNoKeepsItsValue)
+{
+    TAppExec runner;
+    runner.SetExeName(program);
+    runner.Execute();
+    EXPECT_EQ(runner.ErrNo(), -1);
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(record()) && timer.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_TRUE(QFileInfo::exists(record())) << "the program ran";
+}
+
+TEST(AppExecErrorTexts, ByNumber)
+{
+    const struct {
+        int errNo;
+        const char* text;
+    } cases[] = {
+        {-1, "No execution"},
+        {0, "Ungenügender Speicher, Anwendung defekt oder nicht vorhanden"},
+        {3, "Verzeichnis der Anwendung nicht vorhanden: /opt/x"},
+        {13, "Anwendung ist eine MS-DOS 4.0-Anwendung"},
+        {21, "Application requires 32-bit extensions"},
+        {7, ""},
+        {32, "kein Fehler"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AppExecErrorText(c.errNo, QStringLiteral("/opt/x")), QString::fromUtf8(c.text)) << c.errNo;
+}
+
+}  // namespace
+}  // namespace zv
