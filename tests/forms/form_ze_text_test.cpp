@@ -263,7 +263,7 @@ TEST_F(FormZeTextTest, FormattingCommandsOnTheSelection)
     ui.answer(mrOk);
     QTest::keyClick(form->FontSize, Qt::Key_Return);
     ASSERT_EQ(ui.dialogs().size(), 1U);
-    EXPECT_EQ(ui.dialogs().at(0).text, QStringLiteral("\"zwölf\" ist kein gültiger Integerwert."));
+    EXPECT_EQ(ui.dialogs().at(0).text, QStringLiteral("'zwölf' ist kein gültiger Integerwert"));
     EXPECT_EQ(formatOf(QStringLiteral("Erste")).fontPointSize(), 10.0);
     form->FontSize->setEditText(QStringLiteral("13"));
     QTest::keyClick(form->FontSize, Qt::Key_Return);
