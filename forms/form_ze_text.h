@@ -107,8 +107,8 @@ public:
     TDataSet* DataSet() const;
 
     // Saves the text: ".rtf" (any case) as rich text, any other extension as Windows-1252 plain
-    // text, replacing an existing file. Raises EZeError naming the file when rich text cannot
-    // be written.
+    // text, replacing an existing file. Raises EZeError naming the file when it cannot be
+    // written.
     void SaveAsTextFile(const QString& fileName);
 
     // The export dialog; on OK the file is written (the chosen filter's extension appended to a
@@ -228,7 +228,7 @@ private:
 // Exports the note of the dataset's current record without showing a window: with fileName
 // empty through the export dialog (true and fileName set to the file written when confirmed,
 // else false), otherwise to fileName (true when the file exists afterwards). Raises EZeError
-// naming the file when rich text cannot be written.
+// naming the file when it cannot be written.
 bool SendNoteToFile(TDataSet& dataSet, QString& fileName);
 
 }  // namespace zv
