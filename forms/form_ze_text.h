@@ -36,7 +36,8 @@ class TDataSet;
 class TNoteTextLink;
 
 // The editor control: a rich-text edit that hands dropped files to its window instead of
-// inserting their names, and tells when it puts text on the clipboard itself.
+// inserting their names, and tells when it puts text on the clipboard itself. Pasting inserts
+// the text on the clipboard or nothing, never a file copied in a file manager.
 class TZeRichEdit : public QTextEdit {
     Q_OBJECT
 public:
@@ -48,9 +49,7 @@ public:
     void CopyToClipboard();
     void CutToClipboard();
 
-    // Dropped or pasted data: local files go to filesDropped (nothing on a read-only control),
-    // anything else is inserted as the text edit inserts it.
-    bool canInsertFromMimeData(const QMimeData* source) const override;
+    // A paste of files copied in a file manager inserts only the text that comes with them.
     void insertFromMimeData(const QMimeData* source) override;
 
 signals:
@@ -59,6 +58,11 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Dropped local files go to filesDropped (nothing on a read-only control); anything else is
+    // dropped as the text edit drops it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     bool m_settingClipboard = false;
