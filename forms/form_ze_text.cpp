@@ -267,6 +267,18 @@ QString screenTip(const QString& header, const QString& description)
     return header + QLatin1String(": ") + description;
 }
 
+// The local files of dragged data whose first item is a local file; empty otherwise.
+QStringList draggedFiles(const QMimeData* source)
+{
+    QStringList files;
+    if (!source->hasUrls() || source->urls().isEmpty() || !source->urls().constFirst().isLocalFile())
+        return files;
+    for (const QUrl& url : source->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    return files;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TZeRichEdit
@@ -292,25 +304,41 @@ void TZeRichEdit::CutToClipboard()
     cut();
 }
 
-bool TZeRichEdit::canInsertFromMimeData(const QMimeData* source) const
-{
-    if (source->hasUrls() && !source->urls().isEmpty() && source->urls().constFirst().isLocalFile())
-        return !isReadOnly();
-    return QTextEdit::canInsertFromMimeData(source);
-}
-
 void TZeRichEdit::insertFromMimeData(const QMimeData* source)
 {
-    if (source->hasUrls() && !source->urls().isEmpty() && source->urls().constFirst().isLocalFile()) {
-        QStringList files;
-        for (const QUrl& url : source->urls())
-            if (url.isLocalFile())
-                files << url.toLocalFile();
-        if (!isReadOnly())
-            emit filesDropped(files);
+    // Without a text of their own, Qt offers the files' addresses as the text.
+    if (!draggedFiles(source).isEmpty() && !source->hasHtml() && !source->formats().contains(QLatin1String("text/plain")))
+        return;
+    QTextEdit::insertFromMimeData(source);
+}
+
+void TZeRichEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (draggedFiles(event->mimeData()).isEmpty())
+        QTextEdit::dragEnterEvent(event);
+    else if (!isReadOnly())
+        event->acceptProposedAction();
+}
+
+void TZeRichEdit::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (draggedFiles(event->mimeData()).isEmpty())
+        QTextEdit::dragMoveEvent(event);
+    else if (!isReadOnly())
+        event->acceptProposedAction();
+}
+
+void TZeRichEdit::dropEvent(QDropEvent* event)
+{
+    const QStringList files = draggedFiles(event->mimeData());
+    if (files.isEmpty()) {
+        QTextEdit::dropEvent(event);
         return;
     }
-    QTextEdit::insertFromMimeData(source);
+    if (isReadOnly())
+        return;
+    event->acceptProposedAction();
+    emit filesDropped(files);
 }
 
 void TZeRichEdit::keyPressEvent(QKeyEvent* event)
@@ -556,7 +584,10 @@ void TFormZeText::connectActions()
         }
     });
     connect(FileExitItem, &QAction::triggered, this, &QWidget::close);
-    connect(UndoBtn, &QAction::triggered, Editor, &QTextEdit::undo);
+    connect(UndoBtn, &QAction::triggered, this, [this] {
+        if (editable())
+            Editor->undo();
+    });
     connect(EditAllUndo, &QAction::triggered, this, &TFormZeText::undoAll);
     connect(CutBtn, &QAction::triggered, this, [this] {
         if (editable())
@@ -706,7 +737,8 @@ void TFormZeText::editorChanged()
     QTextDocument* document = Editor->document();
     SetChangedIndicator(document->isModified());
     const bool canUndo = document->isUndoAvailable();
-    UndoBtn->setEnabled(canUndo);
+    // A read-only editor takes back nothing, not even what it was given (a remark).
+    UndoBtn->setEnabled(canUndo && editable());
     EditAllUndo->setEnabled(canUndo);
     FilePost->setEnabled(canUndo);
 }
@@ -723,6 +755,9 @@ void TFormZeText::save()
         return;
     }
     Editor->document()->setModified(false);
+    // What is saved on a read-only editor (audit-proof remarks) stays.
+    if (!editable())
+        Editor->document()->clearUndoRedoStacks();
     EditAllUndo->setEnabled(false);
     FilePost->setEnabled(false);
     SetChangedIndicator(false);
@@ -1128,9 +1163,11 @@ void TFormZeText::watchClipboard(bool on)
 
 void TFormZeText::clipboardChanged()
 {
-    if (!editable() || Editor->SettingClipboard())
+    // The editor's own copies may be announced only after the copy call, on X11 and Wayland.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!editable() || Editor->SettingClipboard() || clipboard->ownsClipboard())
         return;
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    const QMimeData* mime = clipboard->mimeData();
     if (!mime || !mime->hasText() || !ensureEditing())
         return;
     Editor->insertPlainText(mime->text());
@@ -1144,11 +1181,11 @@ void TFormZeText::dragEnterEvent(QDragEnterEvent* event)
 
 void TFormZeText::dropEvent(QDropEvent* event)
 {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (!editable() || urls.isEmpty() || !urls.constFirst().isLocalFile())
+    const QStringList files = draggedFiles(event->mimeData());
+    if (!editable() || files.isEmpty())
         return;
     event->acceptProposedAction();
-    loadDroppedFile(urls.constFirst().toLocalFile());
+    loadDroppedFile(files.constFirst());
 }
 
 void TFormZeText::loadDroppedFile(const QString& fileName)
@@ -1162,10 +1199,19 @@ void TFormZeText::loadDroppedFile(const QString& fileName)
     }
     if (!ensureEditing())
         return;
-    if (IsRtfText(QByteArrayView(bytes)))
+    if (IsRtfText(QByteArrayView(bytes))) {
         ReadRtf(QByteArrayView(bytes), *Editor->document());
-    else
-        Editor->document()->setPlainText(DecodeTextFile(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    } else {
+        // One step to undo, so that Save and Undo follow as after typing.
+        QTextCursor cursor(Editor->document());
+        cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        cursor.setBlockFormat(QTextBlockFormat());
+        cursor.setBlockCharFormat(d->defaultChars);
+        cursor.insertText(DecodeTextFile(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n")), d->defaultChars);
+        cursor.endEditBlock();
+    }
     Editor->setFocus();
     Editor->document()->setModified(true);
     SetChangedIndicator(true);

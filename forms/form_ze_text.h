@@ -36,7 +36,8 @@ class TDataSet;
 class TNoteTextLink;
 
 // The editor control: a rich-text edit that hands dropped files to its window instead of
-// inserting their names, and tells when it puts text on the clipboard itself.
+// inserting their names, and tells when it puts text on the clipboard itself. Pasting inserts
+// the text on the clipboard or nothing, never a file copied in a file manager.
 class TZeRichEdit : public QTextEdit {
     Q_OBJECT
 public:
@@ -48,9 +49,7 @@ public:
     void CopyToClipboard();
     void CutToClipboard();
 
-    // Dropped or pasted data: local files go to filesDropped (nothing on a read-only control),
-    // anything else is inserted as the text edit inserts it.
-    bool canInsertFromMimeData(const QMimeData* source) const override;
+    // A paste of files copied in a file manager inserts only the text that comes with them.
     void insertFromMimeData(const QMimeData* source) override;
 
 signals:
@@ -59,6 +58,11 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Dropped local files go to filesDropped (nothing on a read-only control); anything else is
+    // dropped as the text edit drops it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     bool m_settingClipboard = false;
@@ -107,8 +111,8 @@ public:
     TDataSet* DataSet() const;
 
     // Saves the text: ".rtf" (any case) as rich text, any other extension as Windows-1252 plain
-    // text, replacing an existing file. Raises EZeError naming the file when rich text cannot
-    // be written.
+    // text, replacing an existing file. Raises EZeError naming the file when it cannot be
+    // written.
     void SaveAsTextFile(const QString& fileName);
 
     // The export dialog; on OK the file is written (the chosen filter's extension appended to a
@@ -228,7 +232,7 @@ private:
 // Exports the note of the dataset's current record without showing a window: with fileName
 // empty through the export dialog (true and fileName set to the file written when confirmed,
 // else false), otherwise to fileName (true when the file exists afterwards). Raises EZeError
-// naming the file when rich text cannot be written.
+// naming the file when it cannot be written.
 bool SendNoteToFile(TDataSet& dataSet, QString& fileName);
 
 }  // namespace zv

@@ -59,7 +59,7 @@ struct TLayoutButtonText {
     QString hintText;     // empty: the button shows no hint of its own
 };
 
-// Splits a button's text. Raises EZeError ""<part>" ist kein gültiger Integerwert." when the
+// Splits a button's text. Raises EZeError "'<part>' ist kein gültiger Integerwert" when the
 // part before the comma (or the whole part in braces) is no integer.
 TLayoutButtonText ParseButtonText(const QString& text);
 

@@ -278,8 +278,8 @@ int LayoutControlWiring(const QWidget* control);
 // empty line, a field the owner does not know, a tag of no control kind (and tag 80, which
 // shows nothing), a picture in a search panel for a field (tag 180), a picture file found
 // nowhere or on a terminal server, and the help button of old search layouts. `values` gives
-// search panels their remembered values (null: none stored). Raises EZeError ""<part>" ist kein
-// gültiger Integerwert." for a button whose image part is no number.
+// search panels their remembered values (null: none stored). Raises EZeError "'<part>' ist kein
+// gültiger Integerwert" for a button whose image part is no number.
 QWidget* CreateLayoutControl(TZeLayControl& description, const QString& name, const QString& line,
                              TLayoutPanel& panel, const TSearchValueReader* values);
 

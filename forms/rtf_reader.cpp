@@ -49,7 +49,9 @@ size_t qHash(const CharProps& p, size_t seed = 0)
 
 enum class Align { Left, Centre, Right, Justify };
 
-// The paragraph properties in force; "\pard" resets them.
+// The paragraph properties in force; "\pard" resets them. Like the character properties they
+// belong to the group, so the "{\listtext\pard\plain ...}" in front of a list paragraph resets
+// only the marker's own group.
 struct ParaProps {
     Align align = Align::Left;
     int leftTwips = 0;
@@ -82,6 +84,7 @@ enum class Dest { Text, ListText, Skip, FontTable, ColourTable, Pn, ListTable, L
 
 struct GroupState {
     CharProps chars;
+    ParaProps para;
     Dest dest = Dest::Text;
     int uc = 1;             // fallback characters after "\u"
 };
@@ -217,7 +220,6 @@ private:
     int m_listFormat = -1;
     int m_overrideListId = 0;
 
-    ParaProps m_para;
     Paragraph m_current;
     int m_paragraphs = 0;
     std::map<int, std::unique_ptr<QStringDecoder>> m_decoders;
@@ -319,6 +321,9 @@ void RtfParser::popGroup()
     }
     if (m_depth == 0)
         return;
+    // A "\pn" group describes the numbering of the paragraph it stands in.
+    if (state().dest == Dest::Pn && m_stack[m_stack.size() - 2].dest != Dest::Pn)
+        m_stack[m_stack.size() - 2].para.pnBullet = state().para.pnBullet;
     m_stack.pop_back();
     --m_depth;
     m_skip = 0;
@@ -436,9 +441,9 @@ void RtfParser::controlWord(QStringView word, bool hasParam, int param, qsizetyp
         return;
     case Dest::Pn:
         if (word == u"pnlvlblt")
-            m_para.pnBullet = true;
+            state().para.pnBullet = true;
         else if (word == u"pnlvlbody" || word == u"pnlvlcont" || word == u"pndec" || word == u"pnlvl")
-            m_para.pnBullet = false;
+            state().para.pnBullet = false;
         return;
     case Dest::ListTable:
     case Dest::ListOverrideTable:
@@ -528,24 +533,25 @@ bool RtfParser::characterWord(QStringView word, bool hasParam, int param)
 
 bool RtfParser::paragraphWord(QStringView word, bool hasParam, int param)
 {
+    ParaProps& para = state().para;
     if (word == u"pard") {
-        m_para = ParaProps{};
+        para = ParaProps{};
     } else if (word == u"ql") {
-        m_para.align = Align::Left;
+        para.align = Align::Left;
     } else if (word == u"qc") {
-        m_para.align = Align::Centre;
+        para.align = Align::Centre;
     } else if (word == u"qr") {
-        m_para.align = Align::Right;
+        para.align = Align::Right;
     } else if (word == u"qj") {
-        m_para.align = Align::Justify;
+        para.align = Align::Justify;
     } else if ((word == u"li" || word == u"lin") && hasParam) {
-        m_para.leftTwips = param;
+        para.leftTwips = param;
     } else if ((word == u"ri" || word == u"rin") && hasParam) {
-        m_para.rightTwips = param;
+        para.rightTwips = param;
     } else if (word == u"fi" && hasParam) {
-        m_para.firstTwips = param;
+        para.firstTwips = param;
     } else if (word == u"ls" && hasParam) {
-        m_para.listOverride = param;
+        para.listOverride = param;
     } else {
         return false;
     }
@@ -650,10 +656,11 @@ void RtfParser::addText(const QString& text)
 
 void RtfParser::endParagraph()
 {
-    m_current.para = m_para;
+    const ParaProps& para = state().para;
+    m_current.para = para;
     m_current.endProps = state().chars;
-    const int list = m_para.listOverride > 0 ? m_overrideList.value(m_para.listOverride, 0) : 0;
-    m_current.bullet = m_para.pnBullet || (list != 0 && m_listIsBullet.value(list, false));
+    const int list = para.listOverride > 0 ? m_overrideList.value(para.listOverride, 0) : 0;
+    m_current.bullet = para.pnBullet || (list != 0 && m_listIsBullet.value(list, false));
     if (m_current.bullet)
         std::erase_if(m_current.runs, [](const Run& r) { return r.listText; });
     m_sink(m_current, *this);
@@ -669,8 +676,11 @@ void RtfParser::finish()
     const bool hasText = std::any_of(m_current.runs.cbegin(), m_current.runs.cend(),
                                      [](const Run& r) { return !r.text.isEmpty(); });
     if (hasText || m_paragraphs == 0) {
+        // A damaged text may end inside groups: the paragraph keeps the settings it had there.
+        const ParaProps para = state().para;
         m_stack.resize(1);
         m_stack.back().dest = Dest::Text;
+        m_stack.back().para = para;
         endParagraph();
     }
 }

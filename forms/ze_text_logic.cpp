@@ -7,6 +7,7 @@
 #include <QTextDocument>
 
 #include "forms/rtf_writer.h"
+#include "foundation/ansi_codec.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/text_helpers.h"
@@ -113,7 +114,7 @@ void SaveDocumentAsTextFile(const QTextDocument& document, const QString& fileNa
     }
     QString text = document.toPlainText();
     text.replace(u'\n', QLatin1String("\r\n"));
-    SaveTextToFileAnsi(text, fileName, true);
+    WriteAnsiStringToFile(toAnsi(text), fileName, true);
 }
 
 QString RemarkText(const QString& saveStamp, const QString& text)

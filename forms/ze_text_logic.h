@@ -63,9 +63,8 @@ QString ZeTextExportFilter();
 QString ExportFileName(const QString& chosenFileName, const QString& filter, int filterIndex);
 
 // Saves the document as a file: with the extension ".rtf" (any case) as rich text, otherwise its
-// plain text in Windows-1252 with CR LF line ends, replacing an existing file. Raises EZeError
-// naming the file when rich text cannot be written; a plain-text file that cannot be written is
-// not reported (the caller checks whether the file exists).
+// plain text in Windows-1252 with CR LF line ends, replacing an existing file only once the new
+// contents are complete. Raises EZeError naming the file when it cannot be written.
 void SaveDocumentAsTextFile(const QTextDocument& document, const QString& fileName);
 
 // The remark audit-proof mode inserts: a blank, the save stamp ("[<date time> <user> an

@@ -17,7 +17,7 @@ ZV_RESTEXT(rsResourceValidate, "untResStrResourceValidate");
 ZV_RESTEXT(rsLanguageCode2, "DE");
 ZV_RESTEXT(rsLanguageExt, "DEU");
 // A text that should have been a whole number.
-ZV_RESTEXT(rsNoInteger, "\"%s\" ist kein gültiger Integerwert.");
+ZV_RESTEXT(rsNoInteger, "'%s' ist kein gültiger Integerwert");
 ZV_RESTEXT(rsManualFileName, "Handbuch.pdf");
 ZV_RESTEXT(rsOcrEngineCredit,
            "Texterkennung mit <a href=\"https://github.com/tesseract-ocr/tesseract\">Tesseract OCR</a> "
@@ -127,8 +127,8 @@ QString InsertAccelerator(const QString& caption, const QString& key);
 QString CountWithNoun(int count, const QString& singular, const QString& plural);
 
 // The whole number of a text, as the program reads numbers the user typed: blanks around it
-// ignored, an optional sign, then decimal digits. Raises EZeError ""<text>" ist kein gültiger
-// Integerwert." for anything else, also for a number beyond the range of int.
+// ignored, an optional sign, then decimal digits. Raises EZeError "'<text>' ist kein gültiger
+// Integerwert" for anything else, also for a number beyond the range of int.
 int StrToInt(const QString& text);
 
 // The number with the locale's thousands separators and no decimals ("1.234.567").

@@ -569,7 +569,7 @@ TEST_F(ContactDBTest, ASchemaVersionThatIsNoNumberOfOneByteEndsOpen)
         db->WriteOption(QStringLiteral("DBVersion"), stored);
         db->Close();
         if (c.version < 0) {
-            EXPECT_EQ(test::errorOf([&] { db->Open(); }), "\"" + stored + "\" ist kein gültiger Integerwert.");
+            EXPECT_EQ(test::errorOf([&] { db->Open(); }), "'" + stored + "' ist kein gültiger Integerwert");
             continue;
         }
         place.open(*db);

@@ -315,7 +315,7 @@ TEST_F(RetentionFile, BadEntriesStopTheSaveAndLeaveTheFile)
             periods.SaveToIni();
             FAIL() << "saved";
         } catch (const EZeError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("\"drei\" ist kein gültiger Integerwert."));
+            EXPECT_EQ(e.message(), QStringLiteral("'drei' ist kein gültiger Integerwert"));
         }
         EXPECT_EQ(bytes(), withBad);
         EXPECT_TRUE(periods.Modified());

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFontComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -101,18 +102,22 @@ protected:
         form->Editor->setTextCursor(cursor);
     }
 
-    // Drags the files onto the window and drops them.
-    void dropFiles(const QStringList& files)
+    // Drags the files onto the target (the window when none) and drops them.
+    void dropFiles(const QStringList& files, QWidget* target = nullptr)
     {
+        if (!target)
+            target = form.get();
         QMimeData mime;
         QList<QUrl> urls;
         for (const QString& file : files)
             urls << QUrl::fromLocalFile(file);
         mime.setUrls(urls);
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form.get(), &enter);
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form.get(), &drop);
+        QApplication::sendEvent(target, &drop);
     }
 
     QTextCharFormat formatOf(const QString& word)
@@ -263,7 +268,7 @@ TEST_F(FormZeTextTest, FormattingCommandsOnTheSelection)
     ui.answer(mrOk);
     QTest::keyClick(form->FontSize, Qt::Key_Return);
     ASSERT_EQ(ui.dialogs().size(), 1U);
-    EXPECT_EQ(ui.dialogs().at(0).text, QStringLiteral("\"zwölf\" ist kein gültiger Integerwert."));
+    EXPECT_EQ(ui.dialogs().at(0).text, QStringLiteral("'zwölf' ist kein gültiger Integerwert"));
     EXPECT_EQ(formatOf(QStringLiteral("Erste")).fontPointSize(), 10.0);
     form->FontSize->setEditText(QStringLiteral("13"));
     QTest::keyClick(form->FontSize, Qt::Key_Return);
@@ -453,12 +458,27 @@ TEST_F(FormZeTextTest, DroppedFileReplacesTheText)
     EXPECT_EQ(form->StatusChanged->text(), QStringLiteral("Geändert"));
     EXPECT_EQ(query.State(), dsEdit);
 
+    EXPECT_TRUE(form->FilePost->isEnabled());
+
+    // A plain-text file dropped on the editor is one step to save or undo.
     const QString plain = dir.filePath(QStringLiteral("notiz.txt"));
     test::writeBytes(plain, "Gr\xfc\xdf" "e\r\nzwei");
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(plain)});
-    form->Editor->insertFromMimeData(&mime);
+    dropFiles({plain}, form->Editor->viewport());
     EXPECT_EQ(text().toPlainText(), QStringLiteral("Grüße\nzwei"));
+    EXPECT_EQ(form->StatusChanged->text(), QStringLiteral("Geändert"));
+    EXPECT_TRUE(form->FilePost->isEnabled());
+    ASSERT_TRUE(form->UndoBtn->isEnabled());
+    form->UndoBtn->trigger();
+    EXPECT_EQ(text().toPlainText(), QStringLiteral("Grüße aus der Datei"));
+
+    // A file copied in a file manager and pasted is no drop: the text stays.
+    auto* copied = new QMimeData;
+    copied->setUrls({QUrl::fromLocalFile(plain)});
+    QGuiApplication::clipboard()->setMimeData(copied);
+    form->PasteBtn->trigger();
+    form->Editor->setFocus();
+    QTest::keyClick(form->Editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text().toPlainText(), QStringLiteral("Grüße aus der Datei"));
 }
 
 // A value that is not rich text shows as plain text, and what nobody changed is not written.
@@ -564,6 +584,28 @@ TEST_F(OpenInternalTextDocumentTest, RemarkInAuditProofMode)
     EXPECT_EQ(helpOpened, (std::vector<int>{6005, 6005}));
 }
 
+// In audit-proof mode a saved remark stays: Undo is off on the read-only editor, by button and
+// by Ctrl+Z alike.
+TEST_F(OpenInternalTextDocumentTest, SavedRemarkCannotBeUndone)
+{
+    ui.answerInput(QStringLiteral("geprüft"));
+    QTimer::singleShot(0, [&] {
+        TFormZeText* window = openWindow();
+        ASSERT_NE(window, nullptr);
+        emit window->LinkLabelAudiProof->linkActivated(QStringLiteral("add"));
+        EXPECT_FALSE(window->UndoBtn->isEnabled());
+        window->FilePost->trigger();
+        EXPECT_FALSE(window->UndoBtn->isEnabled());
+        EXPECT_FALSE(window->Editor->document()->isUndoAvailable());
+        window->UndoBtn->trigger();
+        window->Editor->setFocus();
+        QTest::keyClick(window->Editor, Qt::Key_Z, Qt::ControlModifier);
+        window->close();
+    });
+    TFormZeText::OpenInternalTextDocument(query, QStringLiteral("open"), false, true);
+    EXPECT_TRUE(RtfToPlainText(stored()).contains(QStringLiteral("geprüft")));
+}
+
 TEST_F(OpenInternalTextDocumentTest, PrintCommandPrintsWithoutWindow)
 {
     const QString pdf = dir.filePath(QStringLiteral("druck.pdf"));
@@ -659,8 +701,9 @@ TEST_F(FormZeTextTest, SendNoteToFileByDialogAndByName)
     EXPECT_TRUE(SendNoteToFile(query, named));
     EXPECT_EQ(named, dir.filePath(QStringLiteral("direkt.rtf")));
     EXPECT_TRUE(IsRtfText(QByteArrayView(test::readBytes(named))));
-    QString unwritable = dir.filePath(QStringLiteral("fehlt/direkt.txt"));
-    EXPECT_FALSE(SendNoteToFile(query, unwritable));
+    QString unwritable = dir.filePath(QStringLiteral("ordner.txt"));
+    ASSERT_TRUE(QDir().mkpath(unwritable));
+    EXPECT_THROW(SendNoteToFile(query, unwritable), EZeError);
     EXPECT_EQ(query.State(), dsBrowse);
 }
 

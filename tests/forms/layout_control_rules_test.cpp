@@ -50,7 +50,7 @@ TEST(LayoutControlRules, ButtonTexts)
             ParseButtonText(QString::fromUtf8(bad));
             ADD_FAILURE() << bad;
         } catch (const EZeError& e) {
-            EXPECT_TRUE(e.message().endsWith("ist kein gültiger Integerwert.")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().endsWith("ist kein gültiger Integerwert")) << e.message().toStdString();
         }
     }
 

@@ -265,7 +265,7 @@ TEST_F(LayoutPanelTest, AButtonImagePartThatIsNoNumberEndsTheLoadKeepingTheContr
         load(panel);
         ADD_FAILURE() << "no error";
     } catch (const EZeError& e) {
-        EXPECT_EQ(e.message(), "\"x2\" ist kein gültiger Integerwert.");
+        EXPECT_EQ(e.message(), "'x2' ist kein gültiger Integerwert");
     }
     EXPECT_NE(child(panel, "ZeLayCompo_TabShOther_110_1"), nullptr);
     EXPECT_EQ(child(panel, "ZeLayCompo_TabShOther_602_1"), nullptr);

@@ -172,5 +172,67 @@ TEST(RtfReader, Bullets)
     EXPECT_EQ(document.findBlockByNumber(0).textList(), document.findBlockByNumber(1).textList());
 }
 
+struct ListParagraphCase {
+    const char* name;
+    const char* rtf;
+    std::vector<Qt::Alignment> alignments;  // per paragraph; the list paragraphs have a bullet
+};
+
+// Word and LibreOffice open every list paragraph's marker group with "\pard\plain"; that resets
+// only the marker's own group, so the list paragraphs keep their list, indents and alignment.
+TEST(RtfReader, ListParagraphsOfWordProcessors)
+{
+    const ListParagraphCase cases[] = {
+        {"word",
+         R"({\rtf1\ansi\ansicpg1252\uc1\deff0{\fonttbl{\f0\froman\fcharset0 Times New Roman;})"
+         R"({\f3\fbidi \froman\fcharset2\fprq2 Symbol;}}{\*\listtable{\list\listtemplateid-1\listhybrid)"
+         R"({\listlevel\levelnfc23\levelnfcn23\leveljc0\leveljcn0\levelfollow0\levelstartat1\levelspace0\levelindent0)"
+         R"({\leveltext\leveltemplateid67567617\'01\u-3913 ?;}{\levelnumbers;}\f3\fbias0 \fi-360\li720\lin720 })"
+         R"({\listname ;}\listid1001}}{\*\listoverridetable{\listoverride\listid1001\listoverridecount0\ls1}})"
+         R"({\listtext\pard\plain\ltrpar \rtlch\fcs1 \af0 \ltrch\fcs0 \f3\fs24\insrsid1 \loch\af3\dbch\af0\hich\f3 \'b7\tab})"
+         R"(\pard\plain \ltrpar\ql \fi-360\li720\ri0\widctlpar\jclisttab\tx720\wrapdefault\aspalpha\aspnum\faauto)"
+         R"(\ls1\adjustright\rin0\lin720\itap0 \rtlch\fcs1 \af0\afs24 \ltrch\fcs0 \fs24\lang1031 {\insrsid1 Erster Punkt)"
+         "\r\n\\par }"
+         R"({\listtext\pard\plain\ltrpar \rtlch\fcs1 \af0 \ltrch\fcs0 \f3\fs24\insrsid1 \loch\af3\dbch\af0\hich\f3 \'b7\tab})"
+         "{\\insrsid1 Zweiter Punkt\r\n\\par }"
+         R"(\pard\plain \ltrpar\ql \li0\ri0\widctlpar\wrapdefault\aspalpha\aspnum\faauto\adjustright\rin0\lin0\itap0 )"
+         "{\\insrsid1 Ende\r\n\\par }}",
+         {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft}},
+        {"libreoffice",
+         R"({\rtf1\ansi\deff4\adeflang1025{\fonttbl{\f0\froman\fprq2\fcharset0 Times New Roman;})"
+         R"({\f4\fswiss\fprq2\fcharset0 Liberation Sans;}{\f5\fnil\fprq2\fcharset2 OpenSymbol;}})"
+         R"({\*\listtable{\list\listtemplateid1{\listlevel\levelnfc23\leveljc0\levelstartat1\levelfollow0)"
+         R"({\leveltext \'01\u8226 ?;}{\levelnumbers;}\f5\fi-360\li720}\listid1}})"
+         R"({\*\listoverridetable{\listoverride\listid1\listoverridecount0\ls1}})"
+         R"(\pard\plain \s0\widctlpar\hyphpar0\ltrpar\cf0\kerning1\loch\f4\hich\af4\fs24\lang1031\ilvl0\ls1)"
+         R"(\li720\ri0\lin720\rin0\fi-360\qc{\listtext\pard\plain \u8226\'95\tab}{\loch)"
+         "\nErster Punkt}\n\\par "
+         R"(\pard\plain \s0\widctlpar\hyphpar0\ltrpar\cf0\kerning1\loch\f4\hich\af4\fs24\lang1031\ilvl0\ls1)"
+         R"(\li720\ri0\lin720\rin0\fi-360\qc{\listtext\pard\plain \u8226\'95\tab}{\loch)"
+         "\nZweiter Punkt}\n\\par "
+         R"(\pard\plain \s0\widctlpar\hyphpar0\ltrpar\cf0\kerning1\loch\f4\hich\af4\fs24\lang1031\ql{\loch)"
+         "\nEnde}\n\\par }",
+         {Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignLeft}},
+    };
+    for (const ListParagraphCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray rtf(c.rtf);
+        QTextDocument document;
+        ReadRtf(QByteArrayView(rtf), document);
+        EXPECT_EQ(document.toPlainText(), QStringLiteral("Erster Punkt\nZweiter Punkt\nEnde"));
+        ASSERT_EQ(document.blockCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const QTextBlock block = document.findBlockByNumber(i);
+            const bool listed = i < 2;
+            EXPECT_EQ(block.textList() != nullptr, listed);
+            EXPECT_EQ(block.blockFormat().alignment(), c.alignments[size_t(i)]);
+            EXPECT_EQ(block.blockFormat().leftMargin(), listed ? 48.0 : 0.0);
+            EXPECT_EQ(block.blockFormat().textIndent(), listed ? -24.0 : 0.0);
+        }
+        EXPECT_EQ(document.findBlockByNumber(0).textList(), document.findBlockByNumber(1).textList());
+    }
+}
+
 }  // namespace
 }  // namespace zv

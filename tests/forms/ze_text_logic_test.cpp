@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextBlockFormat>
@@ -7,6 +8,7 @@
 
 #include "forms/rtf_reader.h"
 #include "forms/ze_text_logic.h"
+#include "foundation/ze_error.h"
 
 namespace zv {
 namespace {
@@ -101,6 +103,27 @@ TEST(ZeTextExport, RichTextOnlyForRtf)
     txtFile.close();
     ASSERT_TRUE(txtFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(txtFile.readAll(), QByteArray("neu"));
+}
+
+// A file that cannot be written raises the same error for rich and for plain text.
+TEST(ZeTextExport, UnwritableFileRaisesAnError)
+{
+    QTemporaryDir dir;
+    QTextDocument note;
+    note.setPlainText(QStringLiteral("Text"));
+    for (const char* name : {"ordner.rtf", "ordner.txt", "fehlt/a.txt"}) {
+        SCOPED_TRACE(name);
+        const QString fileName = dir.filePath(QString::fromLatin1(name));
+        if (!fileName.contains(QLatin1String("fehlt"))) {
+            ASSERT_TRUE(QDir().mkpath(fileName));
+        }
+        try {
+            SaveDocumentAsTextFile(note, fileName);
+            ADD_FAILURE() << "no error";
+        } catch (const EZeError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(fileName));
+        }
+    }
 }
 
 TEST(ZeTextRemark, StampBecomesTheOpeningOfTheRemark)

@@ -213,7 +213,7 @@ TEST(TextHelpersTest, StrToIntReadsWholeNumbersOnly)
             StrToInt(QString::fromUtf8(bad));
             ADD_FAILURE() << "no error for " << bad;
         } catch (const EZeError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("\"%1\" ist kein gültiger Integerwert.").arg(QString::fromUtf8(bad)));
+            EXPECT_EQ(e.message(), QStringLiteral("'%1' ist kein gültiger Integerwert").arg(QString::fromUtf8(bad)));
         }
     }
 }
