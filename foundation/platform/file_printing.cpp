@@ -19,6 +19,10 @@ namespace {
 // The image types the spooler's filters read.
 constexpr const char* kPrintableImageTypes[] = {"image/png", "image/jpeg", "image/gif", "image/tiff"};
 
+// Text kinds the spooler prints as they stand. Markup (HTML, RTF, SVG, XML) and mail messages also
+// derive from text/plain, but printed as text they would come out as their source.
+constexpr const char* kPlainTextTypes[] = {"text/plain", "text/csv", "text/x-log"};
+
 QString spoolerMessage()
 {
     return QString::fromUtf8(cupsLastErrorString());
@@ -81,8 +85,10 @@ QString PrintableMimeType(const QString& fileName)
         if (type.inherits(QLatin1String(name)))
             return QLatin1String(name);
     }
-    if (type.inherits(QStringLiteral("text/plain")))
-        return QStringLiteral("text/plain");
+    for (const char* name : kPlainTextTypes) {
+        if (type.name() == QLatin1String(name))
+            return QStringLiteral("text/plain");
+    }
     return {};
 }
 
