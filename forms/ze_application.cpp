@@ -449,10 +449,11 @@ bool TZeApplicationRunner::ExecuteCreateProcess()
         wait.emplace();
     if (cmdFlag(m_applDB, "fileasparam"))
         runner.AddExeArgument(m_fileName);
-    // Split first, then expand: a value put in by a token stays one argument.
-    for (const QString& part : SplitCommandArguments(cmdText(m_applDB, "params"), true)) {
-        const QString argument = ExecuteZeMacroLine(part);
-        if (!argument.isEmpty())
+    // Split first, then expand: a value put in by a token stays one argument. A quoted part keeps
+    // its place even when it expands to nothing, so that later arguments do not move up.
+    for (const TCommandPart& part : SplitCommandParts(cmdText(m_applDB, "params"), true)) {
+        const QString argument = ExecuteZeMacroLine(part.text);
+        if (!argument.isEmpty() || part.quoted)
             runner.AddExeArgument(argument);
     }
     MacroAppAlreadyRunning = false;

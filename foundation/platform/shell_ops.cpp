@@ -703,16 +703,16 @@ bool ShowOpenWithDialog(const QString& file)
     return bus.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
 }
 
-QStringList SplitCommandArguments(const QString& commandLine, bool keepMacroTokens)
+QList<TCommandPart> SplitCommandParts(const QString& commandLine, bool keepMacroTokens)
 {
-    QStringList arguments;
-    QString current;
+    QList<TCommandPart> parts;
+    TCommandPart current;
     int quoteCount = 0;
     bool inQuote = false;
     int braceDepth = 0;
     for (const QChar c : commandLine) {
         if (braceDepth > 0) {
-            current += c;
+            current.text += c;
             if (c == u'{')
                 ++braceDepth;
             else if (c == u'}')
@@ -720,9 +720,10 @@ QStringList SplitCommandArguments(const QString& commandLine, bool keepMacroToke
             continue;
         }
         if (c == u'"') {
+            current.quoted = true;
             if (++quoteCount == 3) {
                 quoteCount = 0;
-                current += c;
+                current.text += c;
             }
             continue;
         }
@@ -730,17 +731,27 @@ QStringList SplitCommandArguments(const QString& commandLine, bool keepMacroToke
             inQuote = !inQuote;
         quoteCount = 0;
         if (!inQuote && c.isSpace()) {
-            if (!current.isEmpty())
-                arguments << current;
-            current.clear();
+            if (!current.text.isEmpty() || current.quoted)
+                parts << current;
+            current = {};
             continue;
         }
         if (keepMacroTokens && !inQuote && c == u'{')
             braceDepth = 1;
-        current += c;
+        current.text += c;
     }
-    if (!current.isEmpty())
-        arguments << current;
+    if (!current.text.isEmpty() || current.quoted)
+        parts << current;
+    return parts;
+}
+
+QStringList SplitCommandArguments(const QString& commandLine, bool keepMacroTokens)
+{
+    QStringList arguments;
+    for (const TCommandPart& part : SplitCommandParts(commandLine, keepMacroTokens)) {
+        if (!part.text.isEmpty())
+            arguments << part.text;
+    }
     return arguments;
 }
 

@@ -133,7 +133,18 @@ bool ShowOpenWithDialog(const QString& file);
 // stand for one literal quote. With keepMacroTokens a macro token in braces outside quotes stays
 // whole and as written (blanks and quotes in it included), so that a token such as
 // "{recordcount:doc,WHERE docid > 100}" is one argument that is expanded afterwards.
+// Drops empty arguments, as QProcess::splitCommand does ("" gives nothing).
 QStringList SplitCommandArguments(const QString& commandLine, bool keepMacroTokens);
+
+// One part of a split command line; quoted tells that double quotes stood in it, so that an
+// argument written as "" or as a quoted token that expands to nothing can be kept empty.
+struct TCommandPart {
+    QString text;
+    bool quoted = false;
+};
+
+// As SplitCommandArguments, but keeps the quoted empty parts and marks quoted parts.
+QList<TCommandPart> SplitCommandParts(const QString& commandLine, bool keepMacroTokens);
 
 // Starts the program arguments[0] (a name without "/" is looked up on PATH) with the further
 // arguments, each passed as it stands, directly (never through a shell) and in a session of its

@@ -423,17 +423,20 @@ TEST_F(ZeApplicationTest, AuditProofRunsWriteProtectOpenAndPrintOnly)
 TEST_F(ZeApplicationTest, ProgramStartsWithArgumentsOfItsOwn)
 {
     Command command = programCommand(program);
-    command.params = QStringLiteral("-n {Doc:Name} \"fest mit Blank\" {recordcount:doc,WHERE docid > 100} {Doc:Leer}");
+    command.params = QStringLiteral("-n {Doc:Name} \"fest mit Blank\" {recordcount:doc,WHERE docid > 100} {Doc:Leer} "
+                                    "\"{Doc:Titel}\" \"{Doc:Autor}\"");
     command.fileAsParam = true;
     command.changeDir = true;
     setCommand(QStringLiteral("Text"), QStringLiteral("zeigen"), command);
     tokens = {{QStringLiteral("{Doc:Name}"), QStringLiteral("Brief an \"Meier\"; rm x")},
               {QStringLiteral("{recordcount:doc,WHERE docid > 100}"), QStringLiteral("7")},
-              {QStringLiteral("{Doc:Leer}"), QString()}};
+              {QStringLiteral("{Doc:Leer}"), QString()},
+              {QStringLiteral("{Doc:Titel}"), QString()},
+              {QStringLiteral("{Doc:Autor}"), QStringLiteral("Meier")}};
     MacroAppAlreadyRunning = true;
     runner.Execute(QStringLiteral("zeigen"), false, false);
     EXPECT_EQ(recorded(), (QStringList{QFileInfo(program).canonicalPath(), file, "-n", "Brief an \"Meier\"; rm x",
-                                       "fest mit Blank", "7"}));
+                                       "fest mit Blank", "7", "", "Meier"}));
     EXPECT_FALSE(MacroAppAlreadyRunning);
     EXPECT_EQ(infoLog.mid(2), (QStringList{"Ausführung beendet", QString(34, u'=')}));
     EXPECT_TRUE(place.ui.dialogs().empty());

@@ -376,6 +376,13 @@ TEST(SysStartTest, ArgumentsFollowTheDoubleQuoteRuleAndKeepMacroTokensWhole)
             EXPECT_EQ(SplitCommandArguments(text, false), QProcess::splitCommand(text)) << c.text;
         }
     }
+    // The parts keep quoted empties and tell which parts were quoted.
+    const QList<TCommandPart> parts = SplitCommandParts(QStringLiteral("\"\" {a b} \"{c}\" d"), true);
+    ASSERT_EQ(parts.size(), 4);
+    EXPECT_TRUE(parts[0].text.isEmpty() && parts[0].quoted);
+    EXPECT_TRUE(parts[1].text == "{a b}" && !parts[1].quoted);
+    EXPECT_TRUE(parts[2].text == "{c}" && parts[2].quoted);
+    EXPECT_TRUE(parts[3].text == "d" && !parts[3].quoted);
 }
 
 TEST(SysStartTest, SpawnedProgramGetsItsArgumentsAndWorkingFolderAsTheyStand)
