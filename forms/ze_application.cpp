@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
@@ -47,6 +48,8 @@ ZV_RESTEXT(rsZeApplOpenReadOnlyCopy, "Möchten Sie eine schreibgeschützte Kopie
 ZV_RESTEXT(rsZeApplReadOnlyCopyFailed,
            "Datei \"%0:s\" kann nicht schreibgeschützt geöffnet werden. Fehler beim Kopieren nach \"%1:s\".");
 ZV_RESTEXT(rsZeApplNoUrl, "\"%s\" ist keine URL.");
+ZV_RESTEXT(rsZeApplZipNameHasMask,
+           "Der Dateiname \"%s\" der Adresse enthält Platzhalterzeichen (*, ?, [, ;) und kann nicht entpackt werden.");
 ZV_RESTEXT(rsZeApplMacroPrompt, "Makro-Eingabeaufforderung");
 ZV_RESTEXT(rsZeApplMacroPromptLine, "Zeile");
 ZV_RESTEXT(rsZeApplMacroLineNotEmpty, "Entwickler: Zeile %d des Makros ist nach ConvertCmdString nicht leer:");
@@ -114,6 +117,18 @@ QString withoutExtension(const QString& fileName)
 
 // The file a web address is saved to in the folder: the page's file name reduced to a plain
 // name, so that no folder part or ".." of the address leads out of the folder.
+// The name of the file a downloaded "x.zip" holds: "x". It is the mask the archive is unpacked
+// with, so a name holding mask characters (or blanks at its ends, which the mask loses) is
+// refused rather than let it pick other entries.
+QString zipMemberName(const QString& zipFile)
+{
+    const QString name = QFileInfo(withoutExtension(zipFile)).fileName();
+    static const QRegularExpression maskCharacters(QStringLiteral("[*?\\[;]"));
+    if (name.contains(maskCharacters) || name != name.trimmed())
+        throw EZeError(SafeFormat(LoadResString(rsZeApplZipNameHasMask), {name}));
+    return name;
+}
+
 QString webTargetIn(const QString& folder, const QString& url)
 {
     QString name = UrlToPageFileName(url, true).section(QLatin1Char('/'), -1);
@@ -126,8 +141,15 @@ QString webTargetIn(const QString& folder, const QString& url)
 // Moves the work folder's leftovers of a download to the trash; a failure leaves them there.
 void discardWorkFiles(const QStringList& files)
 {
+    QStringList present;
+    for (const QString& file : files) {
+        if (QFileInfo::exists(file))
+            present << file;
+    }
+    if (present.isEmpty())
+        return;
     try {
-        ShellDeleteFiles(files.join(QChar(0)), false, true, false);
+        ShellDeleteFiles(present.join(QChar(0)), false, true, false);
     } catch (const std::exception&) {
     }
 }
@@ -295,13 +317,14 @@ QString TZeApplicationRunner::fetchWebFile(const QString& url)
         if (isZipFile(target)) {
             const QString workFolder = GetProgramTempDir();
             const QString zipName = QFileInfo(target).fileName();
-            const QString inner = withoutExtension(zipName);
+            const QString inner = zipMemberName(zipName);
             target = withoutExtension(target);
             MakeFileNameUnique(target);
+            // The download and what came out of it go, whether the unpacking works or fails.
+            const auto discard = qScopeGuard([&] { discardWorkFiles({workFolder + inner, workFolder + zipName}); });
             CopyUrlToFile(url, workFolder + zipName);
             UnzipFiles(workFolder + zipName, workFolder, inner, false, false, config);
             const bool copied = ShellCopyFile(workFolder + inner, target, true, true);
-            discardWorkFiles({workFolder + inner, workFolder + zipName});
             // The record keeps its address until there is a file to point it to.
             if (!copied)
                 Abort();
@@ -314,15 +337,16 @@ QString TZeApplicationRunner::fetchWebFile(const QString& url)
     }
     case wfhUseTempFile: {
         const QString workFolder = GetProgramTempDir();
-        QString target = webTargetIn(workFolder, url);
-        CopyUrlToFile(url, target);
-        if (isZipFile(target)) {
-            const QString inner = withoutExtension(target);
-            UnzipFiles(target, workFolder, QFileInfo(inner).fileName(), false, false, config);
-            discardWorkFiles({target});
-            target = inner;
+        const QString download = webTargetIn(workFolder, url);
+        if (!isZipFile(download)) {
+            CopyUrlToFile(url, download);
+            return download;
         }
-        return target;
+        const QString inner = zipMemberName(download);
+        const auto discard = qScopeGuard([&] { discardWorkFiles({download}); });
+        CopyUrlToFile(url, download);
+        UnzipFiles(download, workFolder, inner, false, false, config);
+        return workFolder + inner;
     }
     case wfhUnknown:
     case wfhUseUrl:

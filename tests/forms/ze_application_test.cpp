@@ -700,5 +700,26 @@ TEST_F(ZeApplicationWebTest, WorkFolderAddressOrFailure)
     EXPECT_EQ(journal().last(), QStringLiteral("Ausgeführt: Dokument geöffnet (open)"));
 }
 
+// A zip that cannot be unpacked leaves nothing in the work folder; a name holding mask
+// characters is refused before anything is fetched, so no other entry can be picked.
+TEST_F(ZeApplicationWebTest, ZipThatCannotBeUnpackedLeavesNothing)
+{
+    server.route("/paket/kaputt.txt.zip", 200, "kein Archiv");
+    for (const TWebFileHandling handling : {wfhCopyToDocpath, wfhUseTempFile}) {
+        place.config.WebFileHandling = handling;
+        EXPECT_FALSE(test::errorOf([this] { openAddress(QStringLiteral("/paket/kaputt.txt.zip")); }).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(WorkFolder + QStringLiteral("kaputt.txt.zip"))) << handling;
+        EXPECT_EQ(storedFileName(), server.url(QStringLiteral("/paket/kaputt.txt.zip")));
+
+        const qsizetype requests = server.requests().size();
+        EXPECT_EQ(test::errorOf([this] { openAddress(QStringLiteral("/paket/b%2A.txt.zip")); }),
+                  QStringLiteral("Der Dateiname \"b*.txt\" der Adresse enthält Platzhalterzeichen (*, ?, [, ;) und "
+                                 "kann nicht entpackt werden."))
+            << handling;
+        EXPECT_EQ(server.requests().size(), requests);
+    }
+    EXPECT_TRUE(opened.isEmpty());
+}
+
 }  // namespace
 }  // namespace zv
