@@ -52,13 +52,21 @@ QString printWithCups(const QString& fileName, const QString& mimeType, const QS
         cupsCancelJob2(CUPS_HTTP_DEFAULT, dest->name, jobId, 0);
     } else {
         bool written = true;
+        QString readError;
         while (written && !file.atEnd()) {
             const QByteArray chunk = file.read(64 * 1024);
+            // A read that brings nothing before the end is an error; going on would loop for ever.
+            if (chunk.isEmpty()) {
+                readError = file.errorString();
+                break;
+            }
             written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, chunk.constData(), size_t(chunk.size())) ==
                       HTTP_STATUS_CONTINUE;
         }
-        if (cupsFinishDocument(CUPS_HTTP_DEFAULT, dest->name) != IPP_STATUS_OK || !written) {
-            reason = spoolerMessage();
+        // The request is closed in every case; a job that did not get all of its data is cancelled.
+        const bool finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, dest->name) == IPP_STATUS_OK;
+        if (!readError.isEmpty() || !finished || !written) {
+            reason = readError.isEmpty() ? spoolerMessage() : readError;
             cupsCancelJob2(CUPS_HTTP_DEFAULT, dest->name, jobId, 0);
         }
     }
