@@ -184,8 +184,8 @@ void TAppExec::Execute()
                           : !info.isExecutable() ? EACCES
                                                  : 0;
         if (error != 0) {
-            const QString folder = SafeFormat(LoadResString(rsApplChangeDirFailed), {m_exePath});
-            throw EAppExecChDir(folder + QLatin1Char(' ') + GetSystemErrorText(error));
+            const QString message = SafeFormat(LoadResString(rsApplChangeDirFailed), {m_exePath});
+            throw EAppExecChDir(message + QLatin1Char(' ') + GetSystemErrorText(error));
         }
         folder = m_exePath;
     }
