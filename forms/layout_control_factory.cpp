@@ -403,7 +403,8 @@ TLookupComboBox* TLayoutControlFactory::createLookup(bool contacts, bool bound, 
     } else {
         lookup->SetListSource(panel.GetDataSourceByName(d.LookupDB()), d.LookupField(), {}, false);
     }
-    if (bound)
+    // A contact lookup is read only in a read-only panel whether bound or not.
+    if (bound || contacts)
         lookup->setEnabled(!readOnly);
     // A lookup list tells its change when it closes up, a contact lookup at once.
     TLayoutPanel* owner = &panel;

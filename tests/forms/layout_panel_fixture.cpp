@@ -82,6 +82,7 @@ QList<std::pair<QString, QString>> fieldPanelLines(const QString& prefix)
         {"130_1", "TDBComboBox,130,96,216,150,21,,Doc,kind"},
         {"131_1", "TDBComboBox,131,96,240,150,21,,Doc,status"},
         {"141_1", "TDBLookUpComboBox,141,96,264,150,21,Vorlage,Doc,template,TEMPLATE,TEMPLATENAME"},
+        {"45_1", "TcxLookupComboBox,45,300,264,150,21,,Doc,kontakt"},
         {"145_1", "TcxDBLookupComboBox,145,96,288,150,21,,Doc,kontakt"},
         {"150_1", "TDBTreeComboBox,150,96,312,150,21,,Doc,project"},
         {"151_1", "TDBTreeComboBox,151,96,336,150,21,,Doc,fixedcat"},

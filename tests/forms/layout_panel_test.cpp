@@ -149,6 +149,8 @@ TEST_F(LayoutPanelTest, EditAndShowPanelsMakeBoundControlsReadOnlyByTheirRules)
         {"130_1", Kind::ComboBox, State::Editable, State::Disabled},
         {"131_1", Kind::ComboBox, State::Editable, State::Disabled},
         {"141_1", Kind::LookupComboBox, State::Editable, State::Disabled},
+        // Read only whether bound or not.
+        {"45_1", Kind::ContactLookup, State::Editable, State::Disabled},
         {"145_1", Kind::ContactLookup, State::Editable, State::Disabled},
         {"150_1", Kind::TreeComboBox, State::Editable, State::ReadOnly},
         {"151_1", Kind::TreeComboBox, State::ReadOnly, State::ReadOnly},
