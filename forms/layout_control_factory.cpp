@@ -28,7 +28,6 @@
 #include "foundation/ui/image_lists.h"
 #include "foundation/ui/menu_layout.h"
 #include "foundation/ui_seams.h"
-#include "foundation/ze_error.h"
 
 namespace zv {
 
@@ -39,17 +38,6 @@ constexpr char kWiringProperty[] = "zvLayoutWiring";
 void addWiring(QWidget* control, int bits)
 {
     control->setProperty(kWiringProperty, LayoutControlWiring(control) | bits);
-}
-
-// Runs a handler of a control's signal: an error is shown, never let out of Qt's hands.
-template <typename Handler>
-void guarded(Handler handler)
-{
-    try {
-        handler();
-    } catch (const EZeError& e) {
-        ShowErrorMessage(e.message());
-    }
 }
 
 bool isLineTag(int tag)
@@ -104,6 +92,16 @@ void showFieldPicture(QLabel* view, TField* field)
 int LayoutControlWiring(const QWidget* control)
 {
     return control ? control->property(kWiringProperty).toInt() : 0;
+}
+
+void RunControlHandler(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        // An EZeError's what() is its German message.
+        ShowErrorMessage(QString::fromUtf8(e.what()));
+    }
 }
 
 // Makes the controls of one description for its panel; a friend of the panel.
@@ -409,7 +407,7 @@ TLookupComboBox* TLayoutControlFactory::createLookup(bool contacts, bool bound, 
     // A lookup list tells its change when it closes up, a contact lookup at once.
     TLayoutPanel* owner = &panel;
     const auto changed = [owner, lookup] {
-        guarded([&] {
+        RunControlHandler([&] {
             if (owner->OnEditChange)
                 owner->OnEditChange(lookup);
         });
@@ -493,12 +491,16 @@ QWidget* TLayoutControlFactory::createDatePicker(bool search, const TSearchValue
     // The picker outlives this factory: its handlers hold the panel.
     TLayoutPanel* owner = &panel;
     picker->OnChange = [owner](QObject* sender) {
-        if (owner->OnEditChange)
-            owner->OnEditChange(sender);
+        RunControlHandler([&] {
+            if (owner->OnEditChange)
+                owner->OnEditChange(sender);
+        });
     };
     picker->OnDropDown = [owner](QObject* sender) {
-        if (owner->OnDatePickerDropDown)
-            owner->OnDatePickerDropDown(sender);
+        RunControlHandler([&] {
+            if (owner->OnDatePickerDropDown)
+                owner->OnDatePickerDropDown(sender);
+        });
     };
     addWiring(picker, lcwExit | lcwKeys);
     return picker;
@@ -522,7 +524,7 @@ QWidget* TLayoutControlFactory::createButton(bool search)
     TLayoutPanel* owner = &panel;
     QObject::connect(button, &QPushButton::clicked, button, [owner, button] {
         // LayoutButtonClick: the owner runs the macro; what it leaves in the variables is not used.
-        guarded([&] {
+        RunControlHandler([&] {
             if (!owner->OnExecuteMacro)
                 return;
             QString text;
@@ -556,7 +558,7 @@ void TLayoutControlFactory::wireEvents(QWidget* control)
 {
     TLayoutPanel* owner = &panel;
     const auto changed = [owner, control] {
-        guarded([&] {
+        RunControlHandler([&] {
             if (owner->OnEditChange)
                 owner->OnEditChange(control);
         });
@@ -576,7 +578,7 @@ void TLayoutControlFactory::wireClickEvents(QAbstractButton* control)
 {
     TLayoutPanel* owner = &panel;
     QObject::connect(control, &QAbstractButton::clicked, control, [owner, control] {
-        guarded([&] {
+        RunControlHandler([&] {
             if (owner->OnEditChange)
                 owner->OnEditChange(control);
         });

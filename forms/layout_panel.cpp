@@ -773,12 +773,12 @@ bool TLayoutPanel::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut: {
         const QWidget* focus = QApplication::focusWidget();
         if ((wiring & lcwExit) && OnEditExit && !(focus && (focus == control || control->isAncestorOf(focus))))
-            OnEditExit(control);
+            RunControlHandler([&] { OnEditExit(control); });
         break;
     }
     case QEvent::MouseButtonRelease:
         if ((wiring & lcwClick) && watched == control && OnEditChange)
-            OnEditChange(control);
+            RunControlHandler([&] { OnEditChange(control); });
         break;
     case QEvent::KeyPress:
         // Keys count where the control takes them; a key passed on to a parent part would
@@ -797,13 +797,13 @@ bool TLayoutPanel::controlKeyPress(QWidget* control, int wiring, QKeyEvent& even
     if (wiring & lcwKeys) {
         int key = event.key();
         if (OnEditKeyDown) {
-            OnEditKeyDown(control, key, event.modifiers());
+            RunControlHandler([&] { OnEditKeyDown(control, key, event.modifiers()); });
             if (key == 0)
                 return true;
         }
         if (OnEditKeyPress && !event.text().isEmpty()) {
             QChar character = event.text().at(0);
-            OnEditKeyPress(control, character);
+            RunControlHandler([&] { OnEditKeyPress(control, character); });
             if (character.isNull())
                 return true;
         }
@@ -820,13 +820,8 @@ bool TLayoutPanel::controlKeyPress(QWidget* control, int wiring, QKeyEvent& even
         return true;
     }
     if ((wiring & lcwCtrlDelClears) && event.key() == Qt::Key_Delete && event.modifiers() == Qt::ControlModifier) {
-        if (TFieldBinding* binding = TFieldBinding::bindingOf(control)) {
-            try {
-                binding->clearField();
-            } catch (const EZeError& e) {
-                ShowErrorMessage(e.message());
-            }
-        }
+        if (TFieldBinding* binding = TFieldBinding::bindingOf(control))
+            RunControlHandler([binding] { binding->clearField(); });
         return true;
     }
     return false;

@@ -274,6 +274,10 @@ enum TLayoutControlWiring : int {
 // The wiring bits of a control; 0 for one that no layout made.
 int LayoutControlWiring(const QWidget* control);
 
+// Runs an owner's handler of a control's signal or event: whatever it raises is shown with
+// ShowErrorMessage and goes no further, since no exception may pass through Qt's event handling.
+void RunControlHandler(const std::function<void()>& handler);
+
 // The run-time control of a layout line, a child of the panel named `name`, or null: for an
 // empty line, a field the owner does not know, a tag of no control kind (and tag 80, which
 // shows nothing), a picture in a search panel for a field (tag 180), a picture file found

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -25,6 +28,7 @@
 #include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"
 #include "layout_panel_fixture.h"
+#include "tests/support/scripted_seams.h"
 
 namespace zv {
 namespace {
@@ -636,6 +640,38 @@ TEST_F(SearchPanelTest, EventsReachTheOwner)
     QTest::keyClick(memo, Qt::Key_Return);
     EXPECT_EQ(memo->toPlainText(), "a");
     // The handlers' list goes before the form.
+    panel.OnEditExit = nullptr;
+}
+
+// An owner's handler that fails, with any exception, shows its error; nothing reaches Qt.
+TEST_F(SearchPanelTest, AFailingHandlerIsShownAndNeverLeavesTheControl)
+{
+    test::ScriptedSeams ui;
+    ui.allowUnscripted();
+    const auto fail = [](auto&&...) { throw std::runtime_error("Ablage voll"); };
+    panel.OnEditChange = fail;
+    panel.OnEditExit = fail;
+    panel.OnEditKeyDown = fail;
+    panel.OnExecuteMacro = fail;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // Each action shows the failure of each handler it raises.
+    const auto shown = [&ui](const std::function<void()>& action) {
+        const size_t before = ui.dialogs().size();
+        EXPECT_NO_THROW(action());
+        for (size_t i = before; i < ui.dialogs().size(); ++i)
+            EXPECT_EQ(ui.dialogs().at(i).text, "Ablage voll");
+        return ui.dialogs().size() - before;
+    };
+    auto* subject = control<QLineEdit>("10_1");
+    subject->setFocus();
+    // The key goes on to the edit after its failed handler, and changes the text.
+    EXPECT_EQ(shown([&] { QTest::keyClick(subject, Qt::Key_A); }), 2u);
+    EXPECT_EQ(subject->text(), "a");
+    EXPECT_EQ(shown([&] { subject->setText("Miete"); }), 1u);
+    EXPECT_EQ(shown([&] { control<QLineEdit>("11_1")->setFocus(); }), 1u);
+    EXPECT_EQ(shown([&] { control<TDateTimePicker>("90_1")->CheckBox()->click(); }), 1u);
+    EXPECT_EQ(shown([&] { control<QPushButton>("602_2")->click(); }), 1u);
     panel.OnEditExit = nullptr;
 }
 
