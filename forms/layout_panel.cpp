@@ -47,6 +47,14 @@ bool isWindowed(const QWidget* control)
     return IsWindowedKind(LayoutControlKind(control));
 }
 
+// The panel no longer watches the control and its parts.
+void unwatchControl(QWidget* control, QObject* panel)
+{
+    control->removeEventFilter(panel);
+    for (QWidget* part : control->findChildren<QWidget*>())
+        part->removeEventFilter(panel);
+}
+
 // Takes a control out of its panel at once (it is no child any more, so no name search finds it)
 // and frees it once control returns to the event loop, as it may be the sender of the running
 // handler.
@@ -318,10 +326,13 @@ void TLayoutPanel::DestroyLayout()
         // Remembering search values never stands in the way of removing the layout.
     }
     m_controlList.reset();
-    const QList<QWidget*> controls = Controls();
+    QList<QWidget*> controls = Controls();
+    controls.removeIf([](const QWidget* control) { return !IsLayoutComponent(control); });
+    // Hiding a control moves the focus to the next one: the owner must not take that for the
+    // user leaving a control, so the panel stops watching them all before the first goes.
+    for (QWidget* control : controls)
+        unwatchControl(control, this);
     for (auto it = controls.crbegin(); it != controls.crend(); ++it) {
-        if (!IsLayoutComponent(*it))
-            continue;
         try {
             removeControl(*it);
         } catch (...) {

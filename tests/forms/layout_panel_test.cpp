@@ -675,6 +675,21 @@ TEST_F(SearchPanelTest, AFailingHandlerIsShownAndNeverLeavesTheControl)
     panel.OnEditExit = nullptr;
 }
 
+// Removing the controls moves no focus out of a control in the owner's eyes.
+TEST_F(SearchPanelTest, DestroyLayoutRaisesNoExit)
+{
+    QStringList exits;
+    panel.OnEditExit = [&exits](QObject* sender) { exits << sender->objectName(); };
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    control("91_1")->setFocus();
+    ASSERT_TRUE(control("91_1")->hasFocus());
+    exits.clear();
+    panel.DestroyLayout();
+    EXPECT_TRUE(exits.isEmpty()) << exits.join(u' ').toStdString();
+    panel.OnEditExit = nullptr;
+}
+
 TEST_F(LayoutPanelTest, OldSearchLayoutsDropTheirHelpButton)
 {
     writeLayout(nineSections(), 567);
