@@ -314,6 +314,8 @@ QWidget* TLayoutControlFactory::createKind(bool search, bool readOnly, const TSe
             editor->setCalendarPopup(true);
             editor->calendarWidget()->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
         }
+        // The editor's minimum is an empty field: it shows blank.
+        editor->setSpecialValueText(QStringLiteral(" "));
         editor->setEnabled(!readOnly);
         m_editAutoSize = panel.EditAutoSize;
         bindField(editor);

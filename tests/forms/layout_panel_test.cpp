@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -737,6 +738,36 @@ TEST_F(LayoutPanelTest, BoundControlsFollowTheirSourceToAnotherDataset)
     QTest::keyClick(child(panel, "ZeLayCompo_PanelMainFields_191_1"), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_TRUE(docs.FieldByName("doctime").IsNull());
     docs.Cancel();
+}
+
+// An empty date or time field shows blank and reads as "", and each way of emptying the editor
+// empties the field.
+TEST_F(LayoutPanelTest, BoundDateAndTimeEditorsShowAndStoreAnEmptyField)
+{
+    TLayoutPanel& panel = makePanel("FormDBEdit.PanelMainFields");
+    load(panel);
+    const QDateTime value(QDate(2026, 3, 4), QTime(12, 30));
+    const std::function<void(TLayoutPanel&, QDateTimeEdit&, const QString&)> empties[] = {
+        [](TLayoutPanel& p, QDateTimeEdit&, const QString& field) { EXPECT_TRUE(p.SetEditText(field, "")); },
+        [](TLayoutPanel&, QDateTimeEdit& editor, const QString&) { ClearControlText(&editor); },
+        [](TLayoutPanel&, QDateTimeEdit& editor, const QString&) { editor.setDateTime(editor.minimumDateTime()); },
+    };
+    for (const char* key : {"190_1", "191_1", "192_1"}) {
+        auto* editor = child<QDateTimeEdit>(panel, QStringLiteral("ZeLayCompo_PanelMainFields_") + QLatin1String(key));
+        ASSERT_NE(editor, nullptr) << key;
+        const QString field = ControlShortHint(editor);
+        EXPECT_EQ(editor->text().trimmed(), "") << key;
+        EXPECT_EQ(panel.GetEditText(field), "") << key;
+        for (const auto& empty : empties) {
+            docs.Edit();
+            docs.FieldByName(field).SetAsDateTime(value);
+            EXPECT_NE(panel.GetEditText(field), "") << key;
+            empty(panel, *editor, field);
+            EXPECT_TRUE(docs.FieldByName(field).IsNull()) << key;
+            EXPECT_EQ(GetControlText(editor), "") << key;
+            docs.Cancel();
+        }
+    }
 }
 
 // ---------------------------------------------------------------- design mode
