@@ -74,8 +74,9 @@ public:
     using TKeyPressEvent = std::function<void(QObject* sender, QChar& key)>;
     using TExecuteMacroEvent =
         std::function<void(TLayoutPanel& sender, const QString& macro, QString& text, int& number)>;
-    // Fills `items` with the field's pick list; says whether its items are extended (with display
-    // properties) and which images they refer to.
+    // Fills `items` with the field's pick list, sharing the items of the field model; says
+    // whether its items are extended (with display properties) and which images they refer to
+    // (a list that outlives the panel, see TSvgImageList).
     using TGetPickListEvent = std::function<void(TLayoutPanel& sender, const QString& fieldName, TPickLines& items,
                                                  bool& extendedItems, const TSvgImageList*& images)>;
     using TSaveMenuEvent = std::function<void(TLayoutPanel& sender, QString& layoutFileName)>;
@@ -97,7 +98,8 @@ public:
     // Hide the panel when a load leaves it without controls.
     bool UnvisibleIfEmpty = false;
 
-    // Images of the layout buttons and of the context menus; not owned.
+    // Images of the layout buttons and of the context menus; not owned, outlive the panel (see
+    // TSvgImageList).
     const TSvgImageList* ButtonImages() const override { return m_buttonImages; }
     void SetButtonImages(const TSvgImageList* images) { m_buttonImages = images; }
 

@@ -94,7 +94,7 @@ private:
     QSortFilterProxyModel* m_sorted = nullptr;
 };
 
-// Data role of a combo box item that gives the item's TPickItemEx (as void*), null without one;
+// Data role of a combo box item that gives the item's pick item (PickItemOf), null without one;
 // the role the pick-list trees use.
 int PickItemRole();
 

@@ -128,7 +128,7 @@ void FieldListOwner::attach(TLayoutPanel& panel)
         if (!field)
             return;
         for (const TPickItems::Entry& entry : field->PickItems.entries())
-            items.Add(entry.text, entry.item.get());
+            items.Add(entry.text, entry.item);
         extendedItems = field->ExtendedItems;
         pickImages = &images;
     };
@@ -151,7 +151,8 @@ LayoutPanelTest::LayoutPanelTest()
     fields.addLocalList(QStringLiteral("kind"), QStringLiteral("Brief\r\nRechnung"));
     fields.addLocalList(QStringLiteral("status"),
                         QStringLiteral("neu=2,clWindowText,clYellow,1,0,,0,0\r\nalt=-1,clRed,clWindow,0,0,,0,0"));
-    fields.addLocalList(QStringLiteral("project"), QStringLiteral("Bau\r\nBau\\Nord\r\nBau\\Süd\r\nVerwaltung"));
+    fields.addLocalList(QStringLiteral("project"),
+                        QStringLiteral("Bau\r\nBau\\Nord=3,clRed,clWindow,1,0,,0,0\r\nBau\\Süd\r\nVerwaltung"));
     fields.addLocalList(QStringLiteral("category"), QStringLiteral("Ausgang\r\nEingang"));
     fields.addLocalList(QStringLiteral("fixedcat"), QStringLiteral("A\r\nB"));
     fields.open();

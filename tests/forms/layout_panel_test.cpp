@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include <QCheckBox>
@@ -17,11 +18,13 @@
 #include <QTest>
 
 #include "database/dataaccess/field_binding.h"
+#include "database/field_attr.h"
 #include "forms/checked_date_edit.h"
 #include "forms/layout_control_rules.h"
 #include "forms/layout_controls.h"
 #include "forms/layout_panel.h"
 #include "forms/layout_widgets.h"
+#include "forms/pick_tree_items.h"
 #include "forms/tree_combo_box.h"
 #include "foundation/date_text.h"
 #include "foundation/settings/ini_file.h"
@@ -558,7 +561,7 @@ TEST_F(SearchPanelTest, PickListsOfComboAndTreeComboBoxes)
     auto* drawing = qobject_cast<TPickListItemDelegate*>(status->itemDelegate());
     ASSERT_NE(drawing, nullptr);
     EXPECT_EQ(drawing->Images(), &owner->images);
-    EXPECT_NE(status->itemData(0, PickItemRole()).value<void*>(), nullptr);
+    EXPECT_NE(PickItemOf(status->model()->index(0, 0)), nullptr);
     EXPECT_EQ(qobject_cast<TPickListItemDelegate*>(control<QComboBox>("30_1")->itemDelegate()), nullptr);
 
     auto* project = control<TTreeComboBox>("50_1");
@@ -577,6 +580,41 @@ TEST_F(SearchPanelTest, PickListsOfComboAndTreeComboBoxes)
     panel.UpdateComboBoxItemLists("project", lines, false);
     EXPECT_EQ(project->Tree()->topLevelItemCount(), 1);
     EXPECT_EQ(project->Tree()->topLevelItem(0)->childCount(), 1);
+}
+
+// The field model replaces its items whenever it reads or changes its list; the controls that
+// show the list keep and draw the items they were given until they get another list.
+TEST_F(SearchPanelTest, ControlsKeepTheItemsOfTheirListWhenTheFieldsListChanges)
+{
+    auto* status = control<QComboBox>("31_1");
+    auto* project = control<TTreeComboBox>("50_1");
+    const std::weak_ptr<const TPickItemEx> statusItem = PickItemOf(status->model()->index(0, 0));
+    const std::weak_ptr<const TPickItemEx> projectItem = project->Tree()->OriItems.SharedItem(1);
+    ASSERT_FALSE(statusItem.expired());
+    ASSERT_FALSE(projectItem.expired());
+
+    TFieldAttrs& attrs = *fields.db->FieldAttrs();
+    attrs.GetDBFieldByName("status")->LoadPickItems();
+    ASSERT_TRUE(attrs.GetDBFieldByName("project")->PickListAddItem("Bau\\Ost", true, nullptr, false));
+    EXPECT_NE(attrs.GetDBFieldByName("status")->PickItems.Objects(0), statusItem.lock().get());
+    status->view()->grab();
+    project->Tree()->grab();
+    ASSERT_FALSE(statusItem.expired());
+    EXPECT_TRUE(statusItem.lock()->Bold);
+    EXPECT_EQ(project->Tree()->NodeOfLine(1)->data(0, PickItemRole()).value<TPickLines::ItemRef>(),
+              projectItem.lock());
+
+    // With the field's new list, the old items go.
+    for (const char* field : {"status", "project"}) {
+        TPickLines lines;
+        bool extended = false;
+        const TSvgImageList* images = nullptr;
+        panel.OnGetPickList(panel, field, lines, extended, images);
+        panel.UpdateComboBoxItemLists(field, lines, extended);
+    }
+    EXPECT_TRUE(statusItem.expired());
+    EXPECT_TRUE(projectItem.expired());
+    EXPECT_EQ(project->Tree()->OriItems.Count(), 5);
 }
 
 TEST_F(SearchPanelTest, ContactLookupShowsItsColumnsSortedUnderTheirCaptions)
