@@ -415,9 +415,9 @@ TLookupComboBox* TLayoutControlFactory::createLookup(bool contacts, bool bound, 
         });
     };
     if (contacts)
-        QObject::connect(lookup, &QComboBox::currentIndexChanged, lookup, changed);
+        QObject::connect(lookup, &QComboBox::currentIndexChanged, owner, changed);
     else
-        QObject::connect(lookup, &QComboBox::activated, lookup, changed);
+        QObject::connect(lookup, &QComboBox::activated, owner, changed);
     addWiring(lookup, lcwExit | lcwKeys);
     if (bound)
         bindField(
@@ -524,7 +524,7 @@ QWidget* TLayoutControlFactory::createButton(bool search)
     SetShowsHint(button, showHint);
     button->setToolTip(ButtonHint(macro, text.hintText, showHint));
     TLayoutPanel* owner = &panel;
-    QObject::connect(button, &QPushButton::clicked, button, [owner, button] {
+    QObject::connect(button, &QPushButton::clicked, owner, [owner, button] {
         // LayoutButtonClick: the owner runs the macro; what it leaves in the variables is not used.
         RunControlHandler([&] {
             if (!owner->OnExecuteMacro)
@@ -556,6 +556,8 @@ void TLayoutControlFactory::applyReadOnlyLook(QWidget* control)
     SetControlColors(control, panel.ReadOnlyColor, panel.ReadOnlyFontColor);
 }
 
+// The handlers of a control's signals run in the panel's context: they go with the panel, and
+// the panel cuts them when it removes the control (DestroyLayout).
 void TLayoutControlFactory::wireEvents(QWidget* control)
 {
     TLayoutPanel* owner = &panel;
@@ -566,20 +568,20 @@ void TLayoutControlFactory::wireEvents(QWidget* control)
         });
     };
     if (auto* edit = qobject_cast<QLineEdit*>(control))
-        QObject::connect(edit, &QLineEdit::textChanged, control, changed);
+        QObject::connect(edit, &QLineEdit::textChanged, owner, changed);
     else if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
-        QObject::connect(memo, &QPlainTextEdit::textChanged, control, changed);
+        QObject::connect(memo, &QPlainTextEdit::textChanged, owner, changed);
     else if (auto* box = qobject_cast<QComboBox*>(control))
-        QObject::connect(box, &QComboBox::currentTextChanged, control, changed);
+        QObject::connect(box, &QComboBox::currentTextChanged, owner, changed);
     else if (auto* editor = qobject_cast<QDateTimeEdit*>(control))
-        QObject::connect(editor, &QDateTimeEdit::dateTimeChanged, control, changed);
+        QObject::connect(editor, &QDateTimeEdit::dateTimeChanged, owner, changed);
     addWiring(control, lcwExit | lcwKeys);
 }
 
 void TLayoutControlFactory::wireClickEvents(QAbstractButton* control)
 {
     TLayoutPanel* owner = &panel;
-    QObject::connect(control, &QAbstractButton::clicked, control, [owner, control] {
+    QObject::connect(control, &QAbstractButton::clicked, owner, [owner, control] {
         RunControlHandler([&] {
             if (owner->OnEditChange)
                 owner->OnEditChange(control);

@@ -47,12 +47,19 @@ bool isWindowed(const QWidget* control)
     return IsWindowedKind(LayoutControlKind(control));
 }
 
-// The panel no longer watches the control and its parts.
-void unwatchControl(QWidget* control, QObject* panel)
+// The panel no longer watches the control and its parts, and the control's signals and picker
+// events no longer reach the panel's handlers: a removed control may live on until the event
+// loop frees it, and the panel may be gone by then.
+void detachControl(QWidget* control, QObject* panel)
 {
     control->removeEventFilter(panel);
     for (QWidget* part : control->findChildren<QWidget*>())
         part->removeEventFilter(panel);
+    QObject::disconnect(control, nullptr, panel, nullptr);
+    if (auto* picker = qobject_cast<TDateTimePicker*>(control)) {
+        picker->OnChange = nullptr;
+        picker->OnDropDown = nullptr;
+    }
 }
 
 // Takes a control out of its panel at once (it is no child any more, so no name search finds it)
@@ -329,9 +336,9 @@ void TLayoutPanel::DestroyLayout()
     QList<QWidget*> controls = Controls();
     controls.removeIf([](const QWidget* control) { return !IsLayoutComponent(control); });
     // Hiding a control moves the focus to the next one: the owner must not take that for the
-    // user leaving a control, so the panel stops watching them all before the first goes.
+    // user leaving a control, so the panel lets go of them all before the first goes.
     for (QWidget* control : controls)
-        unwatchControl(control, this);
+        detachControl(control, this);
     for (auto it = controls.crbegin(); it != controls.crend(); ++it) {
         try {
             removeControl(*it);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -727,6 +728,34 @@ TEST_F(SearchPanelTest, DestroyLayoutRaisesNoExit)
     panel.DestroyLayout();
     EXPECT_TRUE(exits.isEmpty()) << exits.join(u' ').toStdString();
     panel.OnEditExit = nullptr;
+}
+
+// A removed control waits to be freed until the event loop runs again; meanwhile it raises none
+// of the panel's events, and it never reaches a panel that is gone.
+TEST_F(SearchPanelTest, RemovedControlsRaiseNoEvents)
+{
+    QStringList events;
+    panel.OnEditChange = [&events](QObject* sender) { events << sender->objectName(); };
+    panel.OnExecuteMacro = [&events](TLayoutPanel&, const QString& macro, QString&, int&) { events << macro; };
+    const QPointer<QLineEdit> subject = control<QLineEdit>("10_1");
+    const QPointer<QCheckBox> favorite = control<QCheckBox>("70_1");
+    const QPointer<TDateTimePicker> picker = control<TDateTimePicker>("90_1");
+    const QPointer<QPushButton> button = control<QPushButton>("602_2");
+    const QPointer<TLookupComboBox> lookup = control<TLookupComboBox>("45_1");
+    panel.DestroyLayout();
+    ASSERT_TRUE(subject && favorite && picker && button && lookup);
+    subject->setText("Miete");
+    favorite->click();
+    picker->CheckBox()->click();
+    button->click();
+    lookup->setCurrentIndex(1);
+    EXPECT_TRUE(events.isEmpty()) << events.join(u' ').toStdString();
+
+    delete &panel;
+    panels.removeAll(&panel);
+    subject->setText("Gas");
+    lookup->setCurrentIndex(2);
+    EXPECT_TRUE(events.isEmpty()) << events.join(u' ').toStdString();
 }
 
 TEST_F(LayoutPanelTest, OldSearchLayoutsDropTheirHelpButton)
