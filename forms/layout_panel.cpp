@@ -289,7 +289,7 @@ void TLayoutPanel::loadLayoutFromFile()
         if (control && isWindowed(control))
             previousTabOrder = TabOrderOf(control);
         if (AutoAlign && control)
-            SetLayoutAlign(control, i == count - 1 ? alClient : alTop);
+            SetLayoutAlign(control, i == count - 1 && content.endsWithControlLine ? alClient : alTop);
     }
 }
 

@@ -345,6 +345,17 @@ TEST_F(LayoutPanelTest, SectionKeysAutoAlignAndScaling)
               QRect(0, 50 * scale, panel.width(), panel.height() - 50 * scale));
     panel.resize(panel.width() + 40, panel.height() + 10);
     EXPECT_EQ(child(panel, "ZeLayCompo_C")->width(), panel.width());
+
+    // Only the control of the section's last key fills the rest: after a last "PanelHeight",
+    // none does.
+    writeSection({"FormDBEdit.PanelMainFields",
+                  {{"AutoAlign", "1"},
+                   {"ZeLayCompo_A", "TDBEdit,110,8,8,150,20,,Doc,subject"},
+                   {"ZeLayCompo_C", "TDBMemo,120,8,80,150,40,,Doc,notes"},
+                   {"PanelHeight", "150"}}});
+    panel.DestroyLayout();
+    load(panel);
+    EXPECT_EQ(child(panel, "ZeLayCompo_C")->geometry(), QRect(0, 20 * scale, panel.width(), 40 * scale));
 }
 
 TEST_F(LayoutPanelTest, APanelWithoutControlLinesHidesItselfWhenAsked)
