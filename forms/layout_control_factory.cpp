@@ -61,7 +61,7 @@ QString findPictureFile(const QString& fileName, const QString& layoutPath)
 // A picture from a file that sizes itself to its image.
 QLabel* createPicture(QWidget* parent, const QString& fileName, bool transparent)
 {
-    auto* picture = new QLabel(parent);
+    auto* picture = new TImage(parent);
     SetLayoutControlKind(picture, TLayoutControlKind::Picture);
     picture->setPixmap(QPixmap(fileName));
     SetTransparent(picture, transparent);

@@ -46,6 +46,8 @@ TLayoutControlKind kindOfClass(const QWidget* w)
         return TLayoutControlKind::PlainComboBox;
     if (qobject_cast<const QCheckBox*>(w))
         return TLayoutControlKind::CheckBox;
+    if (qobject_cast<const TImage*>(w))
+        return TLayoutControlKind::Picture;
     if (qobject_cast<const QLabel*>(w))
         return TLayoutControlKind::Label;
     if (qobject_cast<const QGroupBox*>(w))

@@ -137,7 +137,7 @@ public:
     const TLayoutLoadArguments& LastLoad() const { return m_lastLoad; }
 
     // Applies a line to a component of the owner form: position and size (a label that sizes
-    // itself keeps its size) scaled to the monitor, a label made transparent, a picture's
+    // itself keeps its size) scaled to the monitor, a label made transparent, a picture's (TImage)
     // transparency. Nothing for an empty line or a component that is no control.
     void ApplyLayoutLine(QObject* component, const QString& line);
 

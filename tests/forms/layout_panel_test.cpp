@@ -400,6 +400,15 @@ TEST_F(LayoutPanelTest, OwnerComponentsAreMovedInsteadOfCreatedAndJoinTheTabOrde
     EXPECT_EQ(caption->pos(), QPoint(7, 9));
     EXPECT_EQ(caption->size(), caption->sizeHint());
     EXPECT_FALSE(caption->autoFillBackground());
+
+    // An owner's picture takes its transparency from the line, and keeps its size.
+    auto* logo = new TImage(&panel);
+    for (const char* flag : {"1", "0"}) {
+        panel.ApplyLayoutLine(logo, QStringLiteral("(default),0,7,9,64,32,,,,,,") + QLatin1String(flag));
+        EXPECT_EQ(IsTransparent(logo), *flag == '1') << flag;
+        EXPECT_EQ(IsControlTransparent(logo), *flag == '1') << flag;
+        EXPECT_EQ(logo->size(), QSize(64, 32));
+    }
 }
 
 TEST_F(LayoutPanelTest, AFreeTextOnTheEdgeOfAFrameIsOpaque)
