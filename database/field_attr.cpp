@@ -139,12 +139,12 @@ bool IsRevisionField(const QString& fieldName)
 
 // ---------------------------------------------------------------- TPickItems
 
-void TPickItems::Add(const QString& text, std::unique_ptr<TPickItemEx> item)
+void TPickItems::Add(const QString& text, std::shared_ptr<TPickItemEx> item)
 {
     m_entries.push_back({text, std::move(item)});
 }
 
-void TPickItems::Insert(int index, const QString& text, std::unique_ptr<TPickItemEx> item)
+void TPickItems::Insert(int index, const QString& text, std::shared_ptr<TPickItemEx> item)
 {
     m_entries.insert(m_entries.begin() + index, Entry{text, std::move(item)});
 }
@@ -153,7 +153,7 @@ TPickItems TPickItems::Clone() const
 {
     TPickItems copy;
     for (const Entry& e : m_entries)
-        copy.Add(e.text, e.item ? std::make_unique<TPickItemEx>(e.item.get()) : nullptr);
+        copy.Add(e.text, e.item ? std::make_shared<TPickItemEx>(e.item.get()) : nullptr);
     return copy;
 }
 

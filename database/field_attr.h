@@ -87,16 +87,18 @@ QString ResolveResStrCaption(const QString& caption);
 QString StandardCaptionToken(const QString& caption);
 
 // The entries of a pick list, each the line's text and, for an entry with display properties,
-// its item, which the list owns. Texts compare without case.
-class TPickItems : public TPickEntryList<std::unique_ptr<TPickItemEx>> {
+// its item. The list changes its items; the controls that show the list share them (see
+// TPickEntryList), so an item outlives the list's changes until no control shows it any more.
+// Texts compare without case.
+class TPickItems : public TPickEntryList<TPickItemEx> {
 public:
     void SetString(int index, const QString& text) { m_entries.at(static_cast<size_t>(index)).text = text; }
-    void SetObject(int index, std::unique_ptr<TPickItemEx> item)
+    void SetObject(int index, std::shared_ptr<TPickItemEx> item)
     {
         m_entries.at(static_cast<size_t>(index)).item = std::move(item);
     }
-    void Add(const QString& text, std::unique_ptr<TPickItemEx> item = {});
-    void Insert(int index, const QString& text, std::unique_ptr<TPickItemEx> item = {});
+    void Add(const QString& text, std::shared_ptr<TPickItemEx> item = {});
+    void Insert(int index, const QString& text, std::shared_ptr<TPickItemEx> item = {});
     // A deep copy (items copied).
     TPickItems Clone() const;
     // Sorts by the locale without case, or in path order (parents before their children).

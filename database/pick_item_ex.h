@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #include <QString>
@@ -64,12 +63,15 @@ public:
 QString TreePathParent(const QString& path);
 
 // The lines of a pick list, each with its item beside its text (null for a line without
-// display properties): the base of the field model's lists, which own their items
-// (ItemRef = std::unique_ptr<TPickItemEx>), and of the lists the tree controls keep, which
-// borrow them (ItemRef = TPickItemEx*). Texts compare without case.
-template <typename ItemRef>
+// display properties). The items are shared: the field model's list (TPickItems, Item =
+// TPickItemEx) reads, changes and replaces its items, while a control that shows the list keeps
+// the items it was given (TPickLines, Item = const TPickItemEx) alive for as long as it shows
+// them, whatever the field model did with its list meanwhile. Texts compare without case.
+template <typename Item>
 class TPickEntryList {
 public:
+    using ItemRef = std::shared_ptr<Item>;
+
     struct Entry {
         QString text;
         ItemRef item;
@@ -79,14 +81,9 @@ public:
     bool IsEmpty() const { return m_entries.empty(); }
     const QString& Strings(int index) const { return m_entries.at(static_cast<size_t>(index)).text; }
     // The line's item; null for a line without one.
-    TPickItemEx* Objects(int index) const
-    {
-        const ItemRef& item = m_entries.at(static_cast<size_t>(index)).item;
-        if constexpr (std::is_pointer_v<ItemRef>)
-            return item;
-        else
-            return item.get();
-    }
+    Item* Objects(int index) const { return m_entries.at(static_cast<size_t>(index)).item.get(); }
+    // The line's item to keep beside the list; null for a line without one.
+    const ItemRef& SharedItem(int index) const { return m_entries.at(static_cast<size_t>(index)).item; }
     void Clear() { m_entries.clear(); }
     // The first line equal to the text without case; -1 when there is none.
     int IndexOf(const QString& text) const

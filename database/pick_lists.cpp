@@ -177,7 +177,7 @@ void TFieldAttr::parseLines(const QStringList& lines)
             continue;
         }
         try {
-            auto item = std::make_unique<TPickItemEx>(line);
+            auto item = std::make_shared<TPickItemEx>(line);
             const QString path = item->FullPath;
             PickItems.Add(path, std::move(item));
             ExtendedItems = true;
@@ -425,7 +425,7 @@ bool TFieldAttr::PickListAddItem(const QString& item, bool updateChanges, const 
         position = copy.Count() - 1;
     }
     if (position >= 0 && itemExTemplate && itemExTemplate->HasExtendedProperties()) {
-        auto itemEx = std::make_unique<TPickItemEx>(itemExTemplate);
+        auto itemEx = std::make_shared<TPickItemEx>(itemExTemplate);
         itemEx->FullPath = entry;
         copy.SetObject(position, std::move(itemEx));
         ExtendedItems = true;
@@ -458,7 +458,7 @@ void TFieldAttr::PickListEditItem(int absoluteIndex, const QString& newText, boo
         TPickItems unsaved;
         for (const TPickItems::Entry& e : PickItems.entries()) {
             if (!m_storedTexts.contains(e.text.toCaseFolded()))
-                unsaved.Add(e.text, e.item ? std::make_unique<TPickItemEx>(e.item.get()) : nullptr);
+                unsaved.Add(e.text, e.item ? std::make_shared<TPickItemEx>(e.item.get()) : nullptr);
         }
         LoadPickItems();
         reapplyUnsaved(std::move(unsaved));

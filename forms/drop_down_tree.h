@@ -36,9 +36,10 @@ public:
     explicit TDropDownTree(TTreeComboHost* box);
     ~TDropDownTree() override;
 
-    // The pick list's lines, with the items of an extended list (owned by the list's owner).
+    // The pick list's lines, with the items of an extended list (shared with the list's owner).
     TPickLines OriItems;
-    // The images of extended items (the document-type images); not owned.
+    // The images of extended items (the document-type images); not owned, outlive the tree
+    // (see TSvgImageList).
     const TSvgImageList* ImagesEx = nullptr;
 
     // Rebuilds the nodes from OriItems (levels by delimiters, structure by the order of the

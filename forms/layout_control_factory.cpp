@@ -28,7 +28,6 @@
 #include "foundation/ui/image_lists.h"
 #include "foundation/ui/menu_layout.h"
 #include "foundation/ui_seams.h"
-#include "foundation/ze_error.h"
 
 namespace zv {
 
@@ -39,17 +38,6 @@ constexpr char kWiringProperty[] = "zvLayoutWiring";
 void addWiring(QWidget* control, int bits)
 {
     control->setProperty(kWiringProperty, LayoutControlWiring(control) | bits);
-}
-
-// Runs a handler of a control's signal: an error is shown, never let out of Qt's hands.
-template <typename Handler>
-void guarded(Handler handler)
-{
-    try {
-        handler();
-    } catch (const EZeError& e) {
-        ShowErrorMessage(e.message());
-    }
 }
 
 bool isLineTag(int tag)
@@ -73,7 +61,7 @@ QString findPictureFile(const QString& fileName, const QString& layoutPath)
 // A picture from a file that sizes itself to its image.
 QLabel* createPicture(QWidget* parent, const QString& fileName, bool transparent)
 {
-    auto* picture = new QLabel(parent);
+    auto* picture = new TImage(parent);
     SetLayoutControlKind(picture, TLayoutControlKind::Picture);
     picture->setPixmap(QPixmap(fileName));
     SetTransparent(picture, transparent);
@@ -104,6 +92,16 @@ void showFieldPicture(QLabel* view, TField* field)
 int LayoutControlWiring(const QWidget* control)
 {
     return control ? control->property(kWiringProperty).toInt() : 0;
+}
+
+void RunControlHandler(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        // An EZeError's what() is its German message.
+        ShowErrorMessage(QString::fromUtf8(e.what()));
+    }
 }
 
 // Makes the controls of one description for its panel; a friend of the panel.
@@ -316,6 +314,8 @@ QWidget* TLayoutControlFactory::createKind(bool search, bool readOnly, const TSe
             editor->setCalendarPopup(true);
             editor->calendarWidget()->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
         }
+        // The editor's minimum is an empty field: it shows blank.
+        editor->setSpecialValueText(QStringLiteral(" "));
         editor->setEnabled(!readOnly);
         m_editAutoSize = panel.EditAutoSize;
         bindField(editor);
@@ -403,20 +403,21 @@ TLookupComboBox* TLayoutControlFactory::createLookup(bool contacts, bool bound, 
     } else {
         lookup->SetListSource(panel.GetDataSourceByName(d.LookupDB()), d.LookupField(), {}, false);
     }
-    if (bound)
+    // A contact lookup is read only in a read-only panel whether bound or not.
+    if (bound || contacts)
         lookup->setEnabled(!readOnly);
     // A lookup list tells its change when it closes up, a contact lookup at once.
     TLayoutPanel* owner = &panel;
     const auto changed = [owner, lookup] {
-        guarded([&] {
+        RunControlHandler([&] {
             if (owner->OnEditChange)
                 owner->OnEditChange(lookup);
         });
     };
     if (contacts)
-        QObject::connect(lookup, &QComboBox::currentIndexChanged, lookup, changed);
+        QObject::connect(lookup, &QComboBox::currentIndexChanged, owner, changed);
     else
-        QObject::connect(lookup, &QComboBox::activated, lookup, changed);
+        QObject::connect(lookup, &QComboBox::activated, owner, changed);
     addWiring(lookup, lcwExit | lcwKeys);
     if (bound)
         bindField(
@@ -492,12 +493,16 @@ QWidget* TLayoutControlFactory::createDatePicker(bool search, const TSearchValue
     // The picker outlives this factory: its handlers hold the panel.
     TLayoutPanel* owner = &panel;
     picker->OnChange = [owner](QObject* sender) {
-        if (owner->OnEditChange)
-            owner->OnEditChange(sender);
+        RunControlHandler([&] {
+            if (owner->OnEditChange)
+                owner->OnEditChange(sender);
+        });
     };
     picker->OnDropDown = [owner](QObject* sender) {
-        if (owner->OnDatePickerDropDown)
-            owner->OnDatePickerDropDown(sender);
+        RunControlHandler([&] {
+            if (owner->OnDatePickerDropDown)
+                owner->OnDatePickerDropDown(sender);
+        });
     };
     addWiring(picker, lcwExit | lcwKeys);
     return picker;
@@ -519,9 +524,9 @@ QWidget* TLayoutControlFactory::createButton(bool search)
     SetShowsHint(button, showHint);
     button->setToolTip(ButtonHint(macro, text.hintText, showHint));
     TLayoutPanel* owner = &panel;
-    QObject::connect(button, &QPushButton::clicked, button, [owner, button] {
+    QObject::connect(button, &QPushButton::clicked, owner, [owner, button] {
         // LayoutButtonClick: the owner runs the macro; what it leaves in the variables is not used.
-        guarded([&] {
+        RunControlHandler([&] {
             if (!owner->OnExecuteMacro)
                 return;
             QString text;
@@ -551,31 +556,33 @@ void TLayoutControlFactory::applyReadOnlyLook(QWidget* control)
     SetControlColors(control, panel.ReadOnlyColor, panel.ReadOnlyFontColor);
 }
 
+// The handlers of a control's signals run in the panel's context: they go with the panel, and
+// the panel cuts them when it removes the control (DestroyLayout).
 void TLayoutControlFactory::wireEvents(QWidget* control)
 {
     TLayoutPanel* owner = &panel;
     const auto changed = [owner, control] {
-        guarded([&] {
+        RunControlHandler([&] {
             if (owner->OnEditChange)
                 owner->OnEditChange(control);
         });
     };
     if (auto* edit = qobject_cast<QLineEdit*>(control))
-        QObject::connect(edit, &QLineEdit::textChanged, control, changed);
+        QObject::connect(edit, &QLineEdit::textChanged, owner, changed);
     else if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
-        QObject::connect(memo, &QPlainTextEdit::textChanged, control, changed);
+        QObject::connect(memo, &QPlainTextEdit::textChanged, owner, changed);
     else if (auto* box = qobject_cast<QComboBox*>(control))
-        QObject::connect(box, &QComboBox::currentTextChanged, control, changed);
+        QObject::connect(box, &QComboBox::currentTextChanged, owner, changed);
     else if (auto* editor = qobject_cast<QDateTimeEdit*>(control))
-        QObject::connect(editor, &QDateTimeEdit::dateTimeChanged, control, changed);
+        QObject::connect(editor, &QDateTimeEdit::dateTimeChanged, owner, changed);
     addWiring(control, lcwExit | lcwKeys);
 }
 
 void TLayoutControlFactory::wireClickEvents(QAbstractButton* control)
 {
     TLayoutPanel* owner = &panel;
-    QObject::connect(control, &QAbstractButton::clicked, control, [owner, control] {
-        guarded([&] {
+    QObject::connect(control, &QAbstractButton::clicked, owner, [owner, control] {
+        RunControlHandler([&] {
             if (owner->OnEditChange)
                 owner->OnEditChange(control);
         });

@@ -46,6 +46,8 @@ TLayoutControlKind kindOfClass(const QWidget* w)
         return TLayoutControlKind::PlainComboBox;
     if (qobject_cast<const QCheckBox*>(w))
         return TLayoutControlKind::CheckBox;
+    if (qobject_cast<const TImage*>(w))
+        return TLayoutControlKind::Picture;
     if (qobject_cast<const QLabel*>(w))
         return TLayoutControlKind::Label;
     if (qobject_cast<const QGroupBox*>(w))
@@ -55,6 +57,12 @@ TLayoutControlKind kindOfClass(const QWidget* w)
     if (qobject_cast<const TBevel*>(w))
         return TLayoutControlKind::Line;
     return TLayoutControlKind::Other;
+}
+
+// A date or time editor at its minimum shows an empty field.
+bool isEmptyDateTime(const QDateTimeEdit& editor)
+{
+    return editor.dateTime() == editor.minimumDateTime();
 }
 
 // The text a widget shows or holds, by its Qt class.
@@ -68,6 +76,8 @@ QString widgetText(const QWidget* w)
         return edit->toPlainText();
     if (auto* box = qobject_cast<const QComboBox*>(w))
         return box->currentText();
+    if (auto* editor = qobject_cast<const QDateTimeEdit*>(w); editor && isEmptyDateTime(*editor))
+        return {};
     if (auto* editor = qobject_cast<const QAbstractSpinBox*>(w))
         return editor->text();
     if (auto* label = qobject_cast<const QLabel*>(w))
@@ -90,8 +100,11 @@ void setWidgetText(QWidget* w, const QString& value)
     } else if (auto* box = qobject_cast<QComboBox*>(w)) {
         box->setCurrentText(value);
     } else if (auto* editor = qobject_cast<QDateTimeEdit*>(w)) {
-        // A date text in the user's format; a time editor also takes a time alone.
-        if (const std::optional<QDateTime> value2 = TryTextToDateTime(value))
+        // A date text in the user's format; a time editor also takes a time alone; an empty
+        // text empties it.
+        if (value.isEmpty())
+            editor->setDateTime(editor->minimumDateTime());
+        else if (const std::optional<QDateTime> value2 = TryTextToDateTime(value))
             editor->setDateTime(*value2);
         else if (const QTime time = QTime::fromString(value, QStringLiteral("H:mm:ss")); time.isValid())
             editor->setTime(time);
@@ -266,8 +279,6 @@ void ClearControlText(QWidget* control)
         box->setCurrentIndex(-1);
         if (box->isEditable())
             box->clearEditText();
-    } else if (auto* editor = qobject_cast<QDateTimeEdit*>(control)) {
-        editor->setDateTime(editor->minimumDateTime());
     } else {
         setWidgetText(control, QString());
     }

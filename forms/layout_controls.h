@@ -38,14 +38,15 @@ enum class TLayoutControlKind {
     Image,           // picture of a field (tag 180)
     Line,            // line or frame (tags 520 to 524)
     GroupBox,        // box with a heading (tag 540)
-    Picture,         // picture from a file (tag 550)
+    Picture,         // picture from a file (tag 550), an owner's TImage
     Button,          // button that runs a macro (tag 602)
     Edit,            // a plain line edit: the design placeholders of editors, an owner's edit
     PlainComboBox,   // a plain combo box of an owner form
 };
 
-// The kind of a control: the one a layout gave it, else the kind of its Qt class (a label, line
-// edit, combo box, check box, date picker, button or group box of an owner form); Other for null.
+// The kind of a control: the one a layout gave it, else the kind of its Qt class (a label,
+// picture (TImage), line edit, combo box, check box, date picker, button or group box of an
+// owner form); Other for null.
 TLayoutControlKind LayoutControlKind(const QWidget* control);
 void SetLayoutControlKind(QWidget* control, TLayoutControlKind kind);
 

@@ -47,6 +47,21 @@ bool isWindowed(const QWidget* control)
     return IsWindowedKind(LayoutControlKind(control));
 }
 
+// The panel no longer watches the control and its parts, and the control's signals and picker
+// events no longer reach the panel's handlers: a removed control may live on until the event
+// loop frees it, and the panel may be gone by then.
+void detachControl(QWidget* control, QObject* panel)
+{
+    control->removeEventFilter(panel);
+    for (QWidget* part : control->findChildren<QWidget*>())
+        part->removeEventFilter(panel);
+    QObject::disconnect(control, nullptr, panel, nullptr);
+    if (auto* picker = qobject_cast<TDateTimePicker*>(control)) {
+        picker->OnChange = nullptr;
+        picker->OnDropDown = nullptr;
+    }
+}
+
 // Takes a control out of its panel at once (it is no child any more, so no name search finds it)
 // and frees it once control returns to the event loop, as it may be the sender of the running
 // handler.
@@ -274,7 +289,7 @@ void TLayoutPanel::loadLayoutFromFile()
         if (control && isWindowed(control))
             previousTabOrder = TabOrderOf(control);
         if (AutoAlign && control)
-            SetLayoutAlign(control, i == count - 1 ? alClient : alTop);
+            SetLayoutAlign(control, i == count - 1 && content.endsWithControlLine ? alClient : alTop);
     }
 }
 
@@ -318,10 +333,13 @@ void TLayoutPanel::DestroyLayout()
         // Remembering search values never stands in the way of removing the layout.
     }
     m_controlList.reset();
-    const QList<QWidget*> controls = Controls();
+    QList<QWidget*> controls = Controls();
+    controls.removeIf([](const QWidget* control) { return !IsLayoutComponent(control); });
+    // Hiding a control moves the focus to the next one: the owner must not take that for the
+    // user leaving a control, so the panel lets go of them all before the first goes.
+    for (QWidget* control : controls)
+        detachControl(control, this);
     for (auto it = controls.crbegin(); it != controls.crend(); ++it) {
-        if (!IsLayoutComponent(*it))
-            continue;
         try {
             removeControl(*it);
         } catch (...) {
@@ -773,12 +791,12 @@ bool TLayoutPanel::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut: {
         const QWidget* focus = QApplication::focusWidget();
         if ((wiring & lcwExit) && OnEditExit && !(focus && (focus == control || control->isAncestorOf(focus))))
-            OnEditExit(control);
+            RunControlHandler([&] { OnEditExit(control); });
         break;
     }
     case QEvent::MouseButtonRelease:
         if ((wiring & lcwClick) && watched == control && OnEditChange)
-            OnEditChange(control);
+            RunControlHandler([&] { OnEditChange(control); });
         break;
     case QEvent::KeyPress:
         // Keys count where the control takes them; a key passed on to a parent part would
@@ -797,13 +815,13 @@ bool TLayoutPanel::controlKeyPress(QWidget* control, int wiring, QKeyEvent& even
     if (wiring & lcwKeys) {
         int key = event.key();
         if (OnEditKeyDown) {
-            OnEditKeyDown(control, key, event.modifiers());
+            RunControlHandler([&] { OnEditKeyDown(control, key, event.modifiers()); });
             if (key == 0)
                 return true;
         }
         if (OnEditKeyPress && !event.text().isEmpty()) {
             QChar character = event.text().at(0);
-            OnEditKeyPress(control, character);
+            RunControlHandler([&] { OnEditKeyPress(control, character); });
             if (character.isNull())
                 return true;
         }
@@ -820,13 +838,8 @@ bool TLayoutPanel::controlKeyPress(QWidget* control, int wiring, QKeyEvent& even
         return true;
     }
     if ((wiring & lcwCtrlDelClears) && event.key() == Qt::Key_Delete && event.modifiers() == Qt::ControlModifier) {
-        if (TFieldBinding* binding = TFieldBinding::bindingOf(control)) {
-            try {
-                binding->clearField();
-            } catch (const EZeError& e) {
-                ShowErrorMessage(e.message());
-            }
-        }
+        if (TFieldBinding* binding = TFieldBinding::bindingOf(control))
+            RunControlHandler([binding] { binding->clearField(); });
         return true;
     }
     return false;

@@ -74,8 +74,9 @@ public:
     using TKeyPressEvent = std::function<void(QObject* sender, QChar& key)>;
     using TExecuteMacroEvent =
         std::function<void(TLayoutPanel& sender, const QString& macro, QString& text, int& number)>;
-    // Fills `items` with the field's pick list; says whether its items are extended (with display
-    // properties) and which images they refer to.
+    // Fills `items` with the field's pick list, sharing the items of the field model; says
+    // whether its items are extended (with display properties) and which images they refer to
+    // (a list that outlives the panel, see TSvgImageList).
     using TGetPickListEvent = std::function<void(TLayoutPanel& sender, const QString& fieldName, TPickLines& items,
                                                  bool& extendedItems, const TSvgImageList*& images)>;
     using TSaveMenuEvent = std::function<void(TLayoutPanel& sender, QString& layoutFileName)>;
@@ -97,7 +98,8 @@ public:
     // Hide the panel when a load leaves it without controls.
     bool UnvisibleIfEmpty = false;
 
-    // Images of the layout buttons and of the context menus; not owned.
+    // Images of the layout buttons and of the context menus; not owned, outlive the panel (see
+    // TSvgImageList).
     const TSvgImageList* ButtonImages() const override { return m_buttonImages; }
     void SetButtonImages(const TSvgImageList* images) { m_buttonImages = images; }
 
@@ -135,7 +137,7 @@ public:
     const TLayoutLoadArguments& LastLoad() const { return m_lastLoad; }
 
     // Applies a line to a component of the owner form: position and size (a label that sizes
-    // itself keeps its size) scaled to the monitor, a label made transparent, a picture's
+    // itself keeps its size) scaled to the monitor, a label made transparent, a picture's (TImage)
     // transparency. Nothing for an empty line or a component that is no control.
     void ApplyLayoutLine(QObject* component, const QString& line);
 
@@ -273,6 +275,10 @@ enum TLayoutControlWiring : int {
 
 // The wiring bits of a control; 0 for one that no layout made.
 int LayoutControlWiring(const QWidget* control);
+
+// Runs an owner's handler of a control's signal or event: whatever it raises is shown with
+// ShowErrorMessage and goes no further, since no exception may pass through Qt's event handling.
+void RunControlHandler(const std::function<void()>& handler);
 
 // The run-time control of a layout line, a child of the panel named `name`, or null: for an
 // empty line, a field the owner does not know, a tag of no control kind (and tag 80, which

@@ -356,6 +356,7 @@ TLayoutSectionContent TLayoutPanelCore::readSection(const TCustomIniFile& ini) c
     TLayoutSectionContent content;
     for (const QString& key : ini.ReadSection(IniSection)) {
         const QString value = ini.ReadString(IniSection, key, QString());
+        content.endsWithControlLine = false;
         if (key.compare(kColor, Qt::CaseInsensitive) == 0) {
             TColor color = clBtnFace;
             TryStringToColor(value, color);
@@ -366,6 +367,7 @@ TLayoutSectionContent TLayoutPanelCore::readSection(const TCustomIniFile& ini) c
                 content.panelHeight = ScaleToMonitor(height);
         } else if (key.compare(kAutoAlign, Qt::CaseInsensitive) != 0) {
             content.controlLines.append({key, value});
+            content.endsWithControlLine = true;
         }
     }
     return content;

@@ -71,6 +71,9 @@ struct TLayoutSectionContent {
     std::optional<int> panelHeight;        // scaled to the monitor; only when stored and above 0
     // Every other key with its line, in file order.
     QList<std::pair<QString, QString>> controlLines;
+    // The section's last key is the last control line, not "Color", "PanelHeight" or
+    // "AutoAlign" (the control of the last key fills the rest of an AutoAlign panel).
+    bool endsWithControlLine = false;
 };
 
 class TLayoutPanelCore : public TLayoutContainer {

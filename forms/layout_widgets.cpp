@@ -19,6 +19,10 @@
 #include "foundation/text_helpers.h"
 #include "foundation/ui/image_lists.h"
 
+// A combo box keeps the images of its pick list beside it; the list outlives the box (see
+// TSvgImageList).
+Q_DECLARE_METATYPE(const zv::TSvgImageList*)
+
 namespace zv {
 
 namespace {
@@ -262,8 +266,8 @@ void SetComboItems(QComboBox& box, const TPickLines& lines)
         box.clear();
         for (int i = 0; i < lines.Count(); ++i) {
             box.addItem(lines.Strings(i));
-            if (TPickItemEx* item = lines.Objects(i))
-                box.setItemData(i, QVariant::fromValue(static_cast<void*>(item)), PickItemRole());
+            if (const TPickLines::ItemRef& item = lines.SharedItem(i))
+                box.setItemData(i, PickItemData(item), PickItemRole());
         }
         box.setCurrentIndex(-1);
     }
@@ -277,7 +281,7 @@ void SetComboItems(QComboBox& box, const TPickLines& lines)
 void SetComboPickList(QComboBox& box, const TPickLines& lines, bool extendedItems, const TSvgImageList* images)
 {
     SetComboItems(box, lines);
-    box.setProperty(kPickImagesProperty, QVariant::fromValue(static_cast<const void*>(images)));
+    box.setProperty(kPickImagesProperty, QVariant::fromValue(images));
     QAbstractItemDelegate* previous = box.itemDelegate();
     if (extendedItems)
         box.setItemDelegate(new TPickListItemDelegate(images, &box));
@@ -290,14 +294,14 @@ void SetComboPickList(QComboBox& box, const TPickLines& lines, bool extendedItem
 
 const TSvgImageList* ComboPickImages(const QComboBox& box)
 {
-    return static_cast<const TSvgImageList*>(box.property(kPickImagesProperty).value<const void*>());
+    return box.property(kPickImagesProperty).value<const TSvgImageList*>();
 }
 
 void DrawPickListItem(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                       const TSvgImageList* images)
 {
     QStyleOptionViewItem style = option;
-    const auto* item = static_cast<const TPickItemEx*>(index.data(PickItemRole()).value<void*>());
+    const TPickLines::ItemRef item = PickItemOf(index);
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     QBrush background = selected ? option.palette.highlight() : option.palette.base();
     if (item) {

@@ -7,6 +7,7 @@
 // Main thread only.
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
 #include <QStyledItemDelegate>
@@ -41,6 +42,14 @@ protected:
 
 private:
     TBevelShape m_shape = bsFrame;
+};
+
+// A picture: a layout's picture from a file, and the class an owner form gives its own pictures,
+// so that the panel tells them from text labels (a layout line sets a picture's transparency).
+class TImage : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
 };
 
 // A line edit that computes: an arithmetic text ("12*3+4") becomes its result when the user
@@ -94,7 +103,7 @@ private:
     QSortFilterProxyModel* m_sorted = nullptr;
 };
 
-// Data role of a combo box item that gives the item's TPickItemEx (as void*), null without one;
+// Data role of a combo box item that gives the item's pick item (PickItemOf), null without one;
 // the role the pick-list trees use.
 int PickItemRole();
 

@@ -62,7 +62,7 @@ TPickTree BuildPickTree(const TPickLines& lines, const TPickTreeOptions& options
 
         TPickTreeNode node{std::move(nodeText), parent, line, nullptr, -1};
         if (options.ExtendedItems) {
-            if (TPickItemEx* item = lines.Objects(line)) {
+            if (const TPickLines::ItemRef& item = lines.SharedItem(line)) {
                 node.Item = item;
                 node.ImageIndex = item->ImageIndex;
                 tree.HasHint = tree.HasHint || !item->Hint.isEmpty();

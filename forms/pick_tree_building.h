@@ -4,6 +4,7 @@
 // control that shows a pick list (the drop-down tree of the tree combo boxes, the pick-item tree
 // view) builds its nodes by BuildPickTree, so that node i in tree order shows line i of the list.
 
+#include <memory>
 #include <vector>
 
 #include <QString>
@@ -13,12 +14,12 @@
 
 namespace zv {
 
-// The lines of a pick list as a tree control keeps them: each line's text and, for a list with
-// display properties, the item of the line. The items belong to the list's owner (the field
-// model), never to this list. Texts compare without case.
-class TPickLines : public TPickEntryList<TPickItemEx*> {
+// The lines of a pick list as a control keeps them: each line's text and, for a list with
+// display properties, the item of the line, shared with the list's owner (the field model) and
+// kept alive by this list while the owner changes or reloads its own. Texts compare without case.
+class TPickLines : public TPickEntryList<const TPickItemEx> {
 public:
-    void Add(const QString& line, TPickItemEx* item = nullptr) { m_entries.push_back({line, item}); }
+    void Add(const QString& line, ItemRef item = {}) { m_entries.push_back({line, std::move(item)}); }
     // Replaces the lines by the texts, without items.
     void Assign(const QStringList& texts);
     // Sorts the lines in path order, ascending or descending (see SortByPath).
@@ -42,7 +43,7 @@ struct TPickTreeNode {
     QString Text;
     int Parent = -1;               // index of the parent node; -1 at the top level
     int Line = -1;                 // the line shown; -1 for the first node
-    TPickItemEx* Item = nullptr;   // the line's item (extended items only)
+    TPickLines::ItemRef Item;      // the line's item (extended items only)
     int ImageIndex = -1;
 };
 

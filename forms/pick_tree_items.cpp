@@ -18,8 +18,18 @@ TPickTreeItem::TPickTreeItem(const TPickTreeNode& node)
 QVariant TPickTreeItem::data(int column, int role) const
 {
     if (role == kPickItemRole)
-        return QVariant::fromValue(static_cast<void*>(m_item));
+        return PickItemData(m_item);
     return QTreeWidgetItem::data(column, role);
+}
+
+TPickLines::ItemRef PickItemOf(const QModelIndex& index)
+{
+    return index.data(TPickTreeItem::kPickItemRole).value<TPickLines::ItemRef>();
+}
+
+QVariant PickItemData(const TPickLines::ItemRef& item)
+{
+    return QVariant::fromValue(item);
 }
 
 TPickTreeItem* TPickTreeItem::Of(QTreeWidgetItem* item)
@@ -81,8 +91,7 @@ void TPickItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QMod
     if (!m_customDrawing)
         return;
     try {
-        const auto* item = static_cast<const TPickItemEx*>(index.data(TPickTreeItem::kPickItemRole).value<void*>());
-        if (item)
+        if (const TPickLines::ItemRef item = PickItemOf(index))
             ApplyPickItemStyle(*option, *item);
     } catch (...) {
         // The item cannot be drawn in its own style: draw every item plainly from now on, as a

@@ -11,22 +11,26 @@
 
 class QTreeWidget;
 
+// Pick items travel in item data as the shared item itself.
+Q_DECLARE_METATYPE(zv::TPickLines::ItemRef)
+
 namespace zv {
 
 class TSvgImageList;
 class TPickTreeItem;
 
-// A node of a pick-list tree: the line it shows and the item of that line.
+// A node of a pick-list tree: the line it shows and the item of that line, which it keeps.
 class TPickTreeItem : public QTreeWidgetItem {
 public:
     static constexpr int kType = QTreeWidgetItem::UserType + 42;
-    // Data role that gives the node's TPickItemEx (as void*), null without one.
+    // Data role that gives the node's item (a TPickLines::ItemRef, see PickItemOf), null without
+    // one; combo boxes with a pick list give their items' under the same role.
     static constexpr int kPickItemRole = Qt::UserRole + 1;
 
     explicit TPickTreeItem(const TPickTreeNode& node);
 
     int Line() const { return m_line; }
-    TPickItemEx* Item() const { return m_item; }
+    const TPickItemEx* Item() const { return m_item.get(); }
     int ImageIndex() const { return m_imageIndex; }
 
     QVariant data(int column, int role) const override;
@@ -36,9 +40,15 @@ public:
 
 private:
     int m_line;
-    TPickItemEx* m_item;
+    TPickLines::ItemRef m_item;
     int m_imageIndex;
 };
+
+// The pick item of a row of a tree or combo box (its kPickItemRole data); null for a row
+// without one.
+TPickLines::ItemRef PickItemOf(const QModelIndex& index);
+// The data of kPickItemRole for an item.
+QVariant PickItemData(const TPickLines::ItemRef& item);
 
 // Rebuilds the widget's items from the lines: builds the tree (BuildPickTree), replaces every
 // item of the widget with its nodes, gives the nodes their images from `images` when any node

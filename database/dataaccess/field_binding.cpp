@@ -151,7 +151,9 @@ void TFieldBinding::edited()
             f->SetAsBoolean(w->isChecked());
         else if (auto* w = qobject_cast<QSpinBox*>(m_widget))
             f->SetAsInteger(w->value());
-        else if (auto* w = qobject_cast<QDateTimeEdit*>(m_widget))
+        else if (auto* w = qobject_cast<QDateTimeEdit*>(m_widget); w && w->dateTime() == w->minimumDateTime())
+            f->Clear();
+        else if (w)
             f->SetAsDateTime(w->dateTime());
         else if (auto* w = qobject_cast<QComboBox*>(m_widget))
             f->SetAsString(w->currentText());

@@ -14,8 +14,9 @@ namespace zv {
 // Keeps one widget and one field of a dataset in step for forms: the widget shows the field of
 // the current record, and a change in the widget puts the dataset into edit state and sets the
 // field. Works with QLineEdit, QPlainTextEdit, QTextEdit (plain text), QCheckBox (Boolean),
-// QSpinBox (integer), QDateTimeEdit/QDateEdit (date-time) and QComboBox (text); any other widget
-// through setFieldAccess.
+// QSpinBox (integer), QDateTimeEdit/QDateEdit/QTimeEdit (date-time; the editor's minimum stands
+// for an empty field both ways, so it is what a special value text shows) and QComboBox (text);
+// any other widget through setFieldAccess.
 class TFieldBinding : public QObject, private TDataLink {
     Q_OBJECT
 public:

@@ -24,7 +24,10 @@ namespace zv {
 
 ZV_RESTEXT(rserrImageNotLoaded, "Die Grafik \"%s\" kann nicht geladen werden.");
 
-// Images of one size, referred to by index.
+// Images of one size, referred to by index. Controls that show a list's images (buttons, pick
+// lists, trees) refer to it by a plain pointer and never own it: a list outlives every control
+// that shows it. The program's lists belong to TDModImages, made before the first window and
+// freed after the last; a form's own list is a member of the form.
 class TSvgImageList {
 public:
     explicit TSvgImageList(int size) : m_size(size) {}

@@ -20,6 +20,7 @@
 #include "forms/checked_date_edit.h"
 #include "forms/layout_controls.h"
 #include "forms/layout_widgets.h"
+#include "forms/pick_tree_items.h"
 #include "forms/tree_combo_box.h"
 #include "foundation/ui/image_lists.h"
 
@@ -211,13 +212,13 @@ TEST(LayoutControls, ExtendedPickItemsAreDrawnInTheirColoursWithTheirImage)
     red.fill(Qt::red);
     images.Add(QIcon());
     images.Add(QIcon(red));
-    TPickItemEx yellow;
-    yellow.BackColor = clYellow;
-    yellow.ImageIndex = 1;
-    yellow.Bold = true;
+    auto yellow = std::make_shared<TPickItemEx>();
+    yellow->BackColor = clYellow;
+    yellow->ImageIndex = 1;
+    yellow->Bold = true;
     QStandardItemModel model;
     model.appendRow(new QStandardItem("neu"));
-    model.setData(model.index(0, 0), QVariant::fromValue(static_cast<void*>(&yellow)), PickItemRole());
+    model.setData(model.index(0, 0), PickItemData(yellow), PickItemRole());
     model.appendRow(new QStandardItem("alt"));
 
     const QImage item = drawItem(model, 0, &images, false);

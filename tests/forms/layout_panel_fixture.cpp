@@ -82,6 +82,7 @@ QList<std::pair<QString, QString>> fieldPanelLines(const QString& prefix)
         {"130_1", "TDBComboBox,130,96,216,150,21,,Doc,kind"},
         {"131_1", "TDBComboBox,131,96,240,150,21,,Doc,status"},
         {"141_1", "TDBLookUpComboBox,141,96,264,150,21,Vorlage,Doc,template,TEMPLATE,TEMPLATENAME"},
+        {"45_1", "TcxLookupComboBox,45,300,264,150,21,,Doc,kontakt"},
         {"145_1", "TcxDBLookupComboBox,145,96,288,150,21,,Doc,kontakt"},
         {"150_1", "TDBTreeComboBox,150,96,312,150,21,,Doc,project"},
         {"151_1", "TDBTreeComboBox,151,96,336,150,21,,Doc,fixedcat"},
@@ -127,7 +128,7 @@ void FieldListOwner::attach(TLayoutPanel& panel)
         if (!field)
             return;
         for (const TPickItems::Entry& entry : field->PickItems.entries())
-            items.Add(entry.text, entry.item.get());
+            items.Add(entry.text, entry.item);
         extendedItems = field->ExtendedItems;
         pickImages = &images;
     };
@@ -150,7 +151,8 @@ LayoutPanelTest::LayoutPanelTest()
     fields.addLocalList(QStringLiteral("kind"), QStringLiteral("Brief\r\nRechnung"));
     fields.addLocalList(QStringLiteral("status"),
                         QStringLiteral("neu=2,clWindowText,clYellow,1,0,,0,0\r\nalt=-1,clRed,clWindow,0,0,,0,0"));
-    fields.addLocalList(QStringLiteral("project"), QStringLiteral("Bau\r\nBau\\Nord\r\nBau\\Süd\r\nVerwaltung"));
+    fields.addLocalList(QStringLiteral("project"),
+                        QStringLiteral("Bau\r\nBau\\Nord=3,clRed,clWindow,1,0,,0,0\r\nBau\\Süd\r\nVerwaltung"));
     fields.addLocalList(QStringLiteral("category"), QStringLiteral("Ausgang\r\nEingang"));
     fields.addLocalList(QStringLiteral("fixedcat"), QStringLiteral("A\r\nB"));
     fields.open();

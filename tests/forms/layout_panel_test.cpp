@@ -1,23 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
 #include "database/dataaccess/field_binding.h"
+#include "database/field_attr.h"
 #include "forms/checked_date_edit.h"
 #include "forms/layout_control_rules.h"
 #include "forms/layout_controls.h"
 #include "forms/layout_panel.h"
 #include "forms/layout_widgets.h"
+#include "forms/pick_tree_items.h"
 #include "forms/tree_combo_box.h"
 #include "foundation/date_text.h"
 #include "foundation/settings/ini_file.h"
@@ -25,6 +33,7 @@
 #include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"
 #include "layout_panel_fixture.h"
+#include "tests/support/scripted_seams.h"
 
 namespace zv {
 namespace {
@@ -149,6 +158,8 @@ TEST_F(LayoutPanelTest, EditAndShowPanelsMakeBoundControlsReadOnlyByTheirRules)
         {"130_1", Kind::ComboBox, State::Editable, State::Disabled},
         {"131_1", Kind::ComboBox, State::Editable, State::Disabled},
         {"141_1", Kind::LookupComboBox, State::Editable, State::Disabled},
+        // Read only whether bound or not.
+        {"45_1", Kind::ContactLookup, State::Editable, State::Disabled},
         {"145_1", Kind::ContactLookup, State::Editable, State::Disabled},
         {"150_1", Kind::TreeComboBox, State::Editable, State::ReadOnly},
         {"151_1", Kind::TreeComboBox, State::ReadOnly, State::ReadOnly},
@@ -334,6 +345,17 @@ TEST_F(LayoutPanelTest, SectionKeysAutoAlignAndScaling)
               QRect(0, 50 * scale, panel.width(), panel.height() - 50 * scale));
     panel.resize(panel.width() + 40, panel.height() + 10);
     EXPECT_EQ(child(panel, "ZeLayCompo_C")->width(), panel.width());
+
+    // Only the control of the section's last key fills the rest: after a last "PanelHeight",
+    // none does.
+    writeSection({"FormDBEdit.PanelMainFields",
+                  {{"AutoAlign", "1"},
+                   {"ZeLayCompo_A", "TDBEdit,110,8,8,150,20,,Doc,subject"},
+                   {"ZeLayCompo_C", "TDBMemo,120,8,80,150,40,,Doc,notes"},
+                   {"PanelHeight", "150"}}});
+    panel.DestroyLayout();
+    load(panel);
+    EXPECT_EQ(child(panel, "ZeLayCompo_C")->geometry(), QRect(0, 20 * scale, panel.width(), 40 * scale));
 }
 
 TEST_F(LayoutPanelTest, APanelWithoutControlLinesHidesItselfWhenAsked)
@@ -378,6 +400,15 @@ TEST_F(LayoutPanelTest, OwnerComponentsAreMovedInsteadOfCreatedAndJoinTheTabOrde
     EXPECT_EQ(caption->pos(), QPoint(7, 9));
     EXPECT_EQ(caption->size(), caption->sizeHint());
     EXPECT_FALSE(caption->autoFillBackground());
+
+    // An owner's picture takes its transparency from the line, and keeps its size.
+    auto* logo = new TImage(&panel);
+    for (const char* flag : {"1", "0"}) {
+        panel.ApplyLayoutLine(logo, QStringLiteral("(default),0,7,9,64,32,,,,,,") + QLatin1String(flag));
+        EXPECT_EQ(IsTransparent(logo), *flag == '1') << flag;
+        EXPECT_EQ(IsControlTransparent(logo), *flag == '1') << flag;
+        EXPECT_EQ(logo->size(), QSize(64, 32));
+    }
 }
 
 TEST_F(LayoutPanelTest, AFreeTextOnTheEdgeOfAFrameIsOpaque)
@@ -551,7 +582,7 @@ TEST_F(SearchPanelTest, PickListsOfComboAndTreeComboBoxes)
     auto* drawing = qobject_cast<TPickListItemDelegate*>(status->itemDelegate());
     ASSERT_NE(drawing, nullptr);
     EXPECT_EQ(drawing->Images(), &owner->images);
-    EXPECT_NE(status->itemData(0, PickItemRole()).value<void*>(), nullptr);
+    EXPECT_NE(PickItemOf(status->model()->index(0, 0)), nullptr);
     EXPECT_EQ(qobject_cast<TPickListItemDelegate*>(control<QComboBox>("30_1")->itemDelegate()), nullptr);
 
     auto* project = control<TTreeComboBox>("50_1");
@@ -570,6 +601,41 @@ TEST_F(SearchPanelTest, PickListsOfComboAndTreeComboBoxes)
     panel.UpdateComboBoxItemLists("project", lines, false);
     EXPECT_EQ(project->Tree()->topLevelItemCount(), 1);
     EXPECT_EQ(project->Tree()->topLevelItem(0)->childCount(), 1);
+}
+
+// The field model replaces its items whenever it reads or changes its list; the controls that
+// show the list keep and draw the items they were given until they get another list.
+TEST_F(SearchPanelTest, ControlsKeepTheItemsOfTheirListWhenTheFieldsListChanges)
+{
+    auto* status = control<QComboBox>("31_1");
+    auto* project = control<TTreeComboBox>("50_1");
+    const std::weak_ptr<const TPickItemEx> statusItem = PickItemOf(status->model()->index(0, 0));
+    const std::weak_ptr<const TPickItemEx> projectItem = project->Tree()->OriItems.SharedItem(1);
+    ASSERT_FALSE(statusItem.expired());
+    ASSERT_FALSE(projectItem.expired());
+
+    TFieldAttrs& attrs = *fields.db->FieldAttrs();
+    attrs.GetDBFieldByName("status")->LoadPickItems();
+    ASSERT_TRUE(attrs.GetDBFieldByName("project")->PickListAddItem("Bau\\Ost", true, nullptr, false));
+    EXPECT_NE(attrs.GetDBFieldByName("status")->PickItems.Objects(0), statusItem.lock().get());
+    status->view()->grab();
+    project->Tree()->grab();
+    ASSERT_FALSE(statusItem.expired());
+    EXPECT_TRUE(statusItem.lock()->Bold);
+    EXPECT_EQ(project->Tree()->NodeOfLine(1)->data(0, PickItemRole()).value<TPickLines::ItemRef>(),
+              projectItem.lock());
+
+    // With the field's new list, the old items go.
+    for (const char* field : {"status", "project"}) {
+        TPickLines lines;
+        bool extended = false;
+        const TSvgImageList* images = nullptr;
+        panel.OnGetPickList(panel, field, lines, extended, images);
+        panel.UpdateComboBoxItemLists(field, lines, extended);
+    }
+    EXPECT_TRUE(statusItem.expired());
+    EXPECT_TRUE(projectItem.expired());
+    EXPECT_EQ(project->Tree()->OriItems.Count(), 5);
 }
 
 TEST_F(SearchPanelTest, ContactLookupShowsItsColumnsSortedUnderTheirCaptions)
@@ -637,6 +703,81 @@ TEST_F(SearchPanelTest, EventsReachTheOwner)
     panel.OnEditExit = nullptr;
 }
 
+// An owner's handler that fails, with any exception, shows its error; nothing reaches Qt.
+TEST_F(SearchPanelTest, AFailingHandlerIsShownAndNeverLeavesTheControl)
+{
+    test::ScriptedSeams ui;
+    ui.allowUnscripted();
+    const auto fail = [](auto&&...) { throw std::runtime_error("Ablage voll"); };
+    panel.OnEditChange = fail;
+    panel.OnEditExit = fail;
+    panel.OnEditKeyDown = fail;
+    panel.OnExecuteMacro = fail;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // Each action shows the failure of each handler it raises.
+    const auto shown = [&ui](const std::function<void()>& action) {
+        const size_t before = ui.dialogs().size();
+        EXPECT_NO_THROW(action());
+        for (size_t i = before; i < ui.dialogs().size(); ++i)
+            EXPECT_EQ(ui.dialogs().at(i).text, "Ablage voll");
+        return ui.dialogs().size() - before;
+    };
+    auto* subject = control<QLineEdit>("10_1");
+    subject->setFocus();
+    // The key goes on to the edit after its failed handler, and changes the text.
+    EXPECT_EQ(shown([&] { QTest::keyClick(subject, Qt::Key_A); }), 2u);
+    EXPECT_EQ(subject->text(), "a");
+    EXPECT_EQ(shown([&] { subject->setText("Miete"); }), 1u);
+    EXPECT_EQ(shown([&] { control<QLineEdit>("11_1")->setFocus(); }), 1u);
+    EXPECT_EQ(shown([&] { control<TDateTimePicker>("90_1")->CheckBox()->click(); }), 1u);
+    EXPECT_EQ(shown([&] { control<QPushButton>("602_2")->click(); }), 1u);
+    panel.OnEditExit = nullptr;
+}
+
+// Removing the controls moves no focus out of a control in the owner's eyes.
+TEST_F(SearchPanelTest, DestroyLayoutRaisesNoExit)
+{
+    QStringList exits;
+    panel.OnEditExit = [&exits](QObject* sender) { exits << sender->objectName(); };
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    control("91_1")->setFocus();
+    ASSERT_TRUE(control("91_1")->hasFocus());
+    exits.clear();
+    panel.DestroyLayout();
+    EXPECT_TRUE(exits.isEmpty()) << exits.join(u' ').toStdString();
+    panel.OnEditExit = nullptr;
+}
+
+// A removed control waits to be freed until the event loop runs again; meanwhile it raises none
+// of the panel's events, and it never reaches a panel that is gone.
+TEST_F(SearchPanelTest, RemovedControlsRaiseNoEvents)
+{
+    QStringList events;
+    panel.OnEditChange = [&events](QObject* sender) { events << sender->objectName(); };
+    panel.OnExecuteMacro = [&events](TLayoutPanel&, const QString& macro, QString&, int&) { events << macro; };
+    const QPointer<QLineEdit> subject = control<QLineEdit>("10_1");
+    const QPointer<QCheckBox> favorite = control<QCheckBox>("70_1");
+    const QPointer<TDateTimePicker> picker = control<TDateTimePicker>("90_1");
+    const QPointer<QPushButton> button = control<QPushButton>("602_2");
+    const QPointer<TLookupComboBox> lookup = control<TLookupComboBox>("45_1");
+    panel.DestroyLayout();
+    ASSERT_TRUE(subject && favorite && picker && button && lookup);
+    subject->setText("Miete");
+    favorite->click();
+    picker->CheckBox()->click();
+    button->click();
+    lookup->setCurrentIndex(1);
+    EXPECT_TRUE(events.isEmpty()) << events.join(u' ').toStdString();
+
+    delete &panel;
+    panels.removeAll(&panel);
+    subject->setText("Gas");
+    lookup->setCurrentIndex(2);
+    EXPECT_TRUE(events.isEmpty()) << events.join(u' ').toStdString();
+}
+
 TEST_F(LayoutPanelTest, OldSearchLayoutsDropTheirHelpButton)
 {
     writeLayout(nineSections(), 567);
@@ -684,6 +825,36 @@ TEST_F(LayoutPanelTest, BoundControlsFollowTheirSourceToAnotherDataset)
     QTest::keyClick(child(panel, "ZeLayCompo_PanelMainFields_191_1"), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_TRUE(docs.FieldByName("doctime").IsNull());
     docs.Cancel();
+}
+
+// An empty date or time field shows blank and reads as "", and each way of emptying the editor
+// empties the field.
+TEST_F(LayoutPanelTest, BoundDateAndTimeEditorsShowAndStoreAnEmptyField)
+{
+    TLayoutPanel& panel = makePanel("FormDBEdit.PanelMainFields");
+    load(panel);
+    const QDateTime value(QDate(2026, 3, 4), QTime(12, 30));
+    const std::function<void(TLayoutPanel&, QDateTimeEdit&, const QString&)> empties[] = {
+        [](TLayoutPanel& p, QDateTimeEdit&, const QString& field) { EXPECT_TRUE(p.SetEditText(field, "")); },
+        [](TLayoutPanel&, QDateTimeEdit& editor, const QString&) { ClearControlText(&editor); },
+        [](TLayoutPanel&, QDateTimeEdit& editor, const QString&) { editor.setDateTime(editor.minimumDateTime()); },
+    };
+    for (const char* key : {"190_1", "191_1", "192_1"}) {
+        auto* editor = child<QDateTimeEdit>(panel, QStringLiteral("ZeLayCompo_PanelMainFields_") + QLatin1String(key));
+        ASSERT_NE(editor, nullptr) << key;
+        const QString field = ControlShortHint(editor);
+        EXPECT_EQ(editor->text().trimmed(), "") << key;
+        EXPECT_EQ(panel.GetEditText(field), "") << key;
+        for (const auto& empty : empties) {
+            docs.Edit();
+            docs.FieldByName(field).SetAsDateTime(value);
+            EXPECT_NE(panel.GetEditText(field), "") << key;
+            empty(panel, *editor, field);
+            EXPECT_TRUE(docs.FieldByName(field).IsNull()) << key;
+            EXPECT_EQ(GetControlText(editor), "") << key;
+            docs.Cancel();
+        }
+    }
 }
 
 // ---------------------------------------------------------------- design mode

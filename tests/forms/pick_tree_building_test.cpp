@@ -83,15 +83,15 @@ TEST(PickTreeBuilding, StructureFollowsTheOrderAndDepthOfTheLines)
 
 TEST(PickTreeBuilding, ExtendedItemsGiveImagesAndFlagsOnlyWhenShown)
 {
-    TPickItemEx withImage;
-    withImage.ImageIndex = 3;
-    TPickItemEx withHint;
-    withHint.Hint = QStringLiteral("Frist");
-    TPickItemEx afterFailure;
-    afterFailure.ImageIndex = 5;
+    auto withImage = std::make_shared<TPickItemEx>();
+    withImage->ImageIndex = 3;
+    auto withHint = std::make_shared<TPickItemEx>();
+    withHint->Hint = QStringLiteral("Frist");
+    auto afterFailure = std::make_shared<TPickItemEx>();
+    afterFailure->ImageIndex = 5;
     TPickLines lines;
-    lines.Add(QStringLiteral("A"), &withImage);
-    lines.Add(QStringLiteral("A\\B"), &withHint);
+    lines.Add(QStringLiteral("A"), withImage);
+    lines.Add(QStringLiteral("A\\B"), withHint);
     lines.Add(QStringLiteral("C"));
 
     TPickTreeOptions options;
@@ -100,9 +100,9 @@ TEST(PickTreeBuilding, ExtendedItemsGiveImagesAndFlagsOnlyWhenShown)
     EXPECT_TRUE(tree.HasImage);
     EXPECT_TRUE(tree.HasHint);
     EXPECT_EQ(tree.Nodes[0].ImageIndex, 3);
-    EXPECT_EQ(tree.Nodes[0].Item, &withImage);
+    EXPECT_EQ(tree.Nodes[0].Item, withImage);
     EXPECT_EQ(tree.Nodes[1].ImageIndex, -1);
-    EXPECT_EQ(tree.Nodes[1].Item, &withHint);
+    EXPECT_EQ(tree.Nodes[1].Item, withHint);
     EXPECT_EQ(tree.Nodes[2].Item, nullptr);
 
     options.ExtendedItems = false;
@@ -115,7 +115,7 @@ TEST(PickTreeBuilding, ExtendedItemsGiveImagesAndFlagsOnlyWhenShown)
     // An item behind the line that stopped the building shows nothing.
     TPickLines stopped;
     stopped.Add(QStringLiteral("A"));
-    stopped.Add(QStringLiteral("A\\B\\C"), &afterFailure);
+    stopped.Add(QStringLiteral("A\\B\\C"), afterFailure);
     options.ExtendedItems = true;
     tree = BuildPickTree(stopped, options);
     EXPECT_TRUE(tree.InvalidLevel);
@@ -124,19 +124,19 @@ TEST(PickTreeBuilding, ExtendedItemsGiveImagesAndFlagsOnlyWhenShown)
 
 TEST(PickTreeBuilding, SortingInPathOrderKeepsEachLinesItem)
 {
-    TPickItemEx itemB;
+    auto itemB = std::make_shared<TPickItemEx>();
     TPickLines lines;
-    lines.Add(QStringLiteral("B"), &itemB);
+    lines.Add(QStringLiteral("B"), itemB);
     lines.Add(QStringLiteral("a\\C"));
     lines.Add(QStringLiteral("A"));
     lines.Add(QStringLiteral("A\\b"));
 
     lines.Sort(slsoAscend);
     EXPECT_EQ(lines.Texts(), QStringList({"A", "A\\b", "a\\C", "B"}));
-    EXPECT_EQ(lines.Objects(3), &itemB);
+    EXPECT_EQ(lines.Objects(3), itemB.get());
     lines.Sort(slsoDescend);
     EXPECT_EQ(lines.Texts(), QStringList({"B", "a\\C", "A\\b", "A"}));
-    EXPECT_EQ(lines.Objects(0), &itemB);
+    EXPECT_EQ(lines.Objects(0), itemB.get());
 }
 
 }  // namespace

@@ -41,21 +41,21 @@ protected:
 
 TEST_F(PickTreeItems, ImagesOnlyWhenAShownItemHasOne)
 {
-    TPickItemEx hintOnly;
-    hintOnly.Hint = QStringLiteral("Frist");
-    lines.Add(QStringLiteral("A"), &hintOnly);
+    auto hintOnly = std::make_shared<TPickItemEx>();
+    hintOnly->Hint = QStringLiteral("Frist");
+    lines.Add(QStringLiteral("A"), hintOnly);
     lines.Add(QStringLiteral("A\\B"));
     fill();
     ASSERT_EQ(nodes.size(), 2u);
     EXPECT_EQ(widget.topLevelItem(0), nodes[0]);
     EXPECT_EQ(nodes[0]->child(0), nodes[1]);
     EXPECT_TRUE(nodes[0]->icon(0).isNull());
-    EXPECT_EQ(nodes[0]->Item(), &hintOnly);
+    EXPECT_EQ(nodes[0]->Item(), hintOnly.get());
     EXPECT_FALSE(nodes[0]->data(0, Qt::CheckStateRole).isValid());
 
-    TPickItemEx withImage;
-    withImage.ImageIndex = 2;
-    lines.Add(QStringLiteral("C"), &withImage);
+    auto withImage = std::make_shared<TPickItemEx>();
+    withImage->ImageIndex = 2;
+    lines.Add(QStringLiteral("C"), withImage);
     fill(true);
     ASSERT_EQ(nodes.size(), 3u);
     EXPECT_EQ(widget.topLevelItemCount(), 2);
@@ -97,15 +97,15 @@ public:
 
 TEST_F(PickTreeItems, ExtendedItemsAreDrawnInTheirColoursAndFontStyles)
 {
-    TPickItemEx red;
-    red.FontColor = clRed;
-    red.BackColor = clYellow;
-    red.Bold = true;
-    red.StrikeOut = true;
-    TPickItemEx italicOnly;
-    italicOnly.Italic = true;
-    lines.Add(QStringLiteral("Rot"), &red);
-    lines.Add(QStringLiteral("Kursiv"), &italicOnly);
+    auto red = std::make_shared<TPickItemEx>();
+    red->FontColor = clRed;
+    red->BackColor = clYellow;
+    red->Bold = true;
+    red->StrikeOut = true;
+    auto italicOnly = std::make_shared<TPickItemEx>();
+    italicOnly->Italic = true;
+    lines.Add(QStringLiteral("Rot"), red);
+    lines.Add(QStringLiteral("Kursiv"), italicOnly);
     lines.Add(QStringLiteral("Schlicht"));
     fill();
     StyleProbe probe;

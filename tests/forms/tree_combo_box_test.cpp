@@ -129,11 +129,11 @@ TEST_F(TreeComboBox, TheCategoryFieldOpensWithBookkeepingExpanded)
 
 TEST_F(TreeComboBox, PickingWithTheMouseInSingleSelection)
 {
-    TPickItemEx imaged;
-    imaged.ImageIndex = 4;
+    auto imaged = std::make_shared<TPickItemEx>();
+    imaged->ImageIndex = 4;
     tree()->OriItems.Add(QStringLiteral("Kunden"));
     tree()->OriItems.Add(QStringLiteral("Kunden\\Nord"));
-    tree()->OriItems.Add(QStringLiteral("Lieferanten"), &imaged);
+    tree()->OriItems.Add(QStringLiteral("Lieferanten"), imaged);
     tree()->SetExtendedItems(true);
     tree()->Reset();
     box->ToggleTree();
