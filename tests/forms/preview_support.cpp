@@ -46,7 +46,9 @@ QString MakePdf(const QString& fileName, const QStringList& pageTexts, const QSt
     annots.appendItem(pdf.makeIndirectObject(QPDFObjectHandle::parse(annotation)));
     page.replaceKey("/Annots", annots);
     const QString linked = fileName + QStringLiteral(".tmp");
-    QPDFWriter out(pdf, linked.toStdString().c_str());
+    // The writer keeps the name it is given until it is done.
+    const std::string linkedName = linked.toStdString();
+    QPDFWriter out(pdf, linkedName.c_str());
     out.write();
     QFile::remove(fileName);
     EXPECT_TRUE(QFile::rename(linked, fileName));
@@ -57,7 +59,8 @@ QString EncryptPdf(const QString& source, const QString& encryptedName, const QS
 {
     QPDF pdf;
     pdf.processFile(source.toStdString().c_str());
-    QPDFWriter out(pdf, encryptedName.toStdString().c_str());
+    const std::string outputName = encryptedName.toStdString();
+    QPDFWriter out(pdf, outputName.c_str());
     const std::string user = password.toStdString();
     out.setR6EncryptionParameters(user.c_str(), "besitzer", true, true, true, true, true, true, qpdf_r3p_full, true);
     out.write();
