@@ -253,7 +253,10 @@ private:
     bool hasField(const QString& name) const { return m_query.FindField(name) != nullptr; }
     QString postingLine(const QStringList& values, int index, TSplitKind& kind, QString& partner) const;
     QString continuationLine(int index, TSplitKind kind, const QString& partner) const;
-    QString withTaxCode(QString text, const QStringList& values, int index) const;
+    // One line of posting text: the split head's form or the plain posting from debit to credit,
+    // with the tax code.
+    QString postingText(const QStringList& values, int index, const QString& debit, const QString& credit,
+                        bool splitHead) const;
     void progressStep();
     void developerShows(const QString& text) const;
 
@@ -675,17 +678,7 @@ QString BookkeepingRun::postingLine(const QStringList& values, int index, TSplit
         kind = splitDebitPartner;
         partner = debit;
     }
-    const QString date = postingDateText(column(values, m_columns.postingDate, index));
-    const QString text = column(values, m_columns.postingText, index);
-    const QString amount = column(values, m_columns.amount, index);
-    const QString currency =
-        m_columns.currency >= 0 ? column(values, m_columns.currency, index) : m_options.defaultCurrency;
-    const QString line =
-        kind == splitNone
-            ? SafeFormat(QStringLiteral("%s %s:\r\n    %s ") + LoadResString(rsPostingTo) + QStringLiteral(" %s  %s %s"),
-                         {date, text, debit, credit, amount, currency})
-            : SafeFormat(QStringLiteral("%s %s: Splittbuchung  %s %s"), {date, text, amount, currency});
-    return withTaxCode(line, values, index);
+    return postingText(values, index, debit, credit, kind != splitNone);
 }
 
 QString BookkeepingRun::continuationLine(int index, TSplitKind kind, const QString& partner) const
@@ -694,25 +687,27 @@ QString BookkeepingRun::continuationLine(int index, TSplitKind kind, const QStri
         throw EZeError(LoadResString(rsDbInternalError) + QStringLiteral(" splitNone"));
     // The line's values as they stand in the export.
     const QStringList values = splitLine(index);
-    const QString date = postingDateText(column(values, m_columns.postingDate, index));
-    const QString text = column(values, m_columns.postingText, index);
     const QString debit = kind == splitCreditPartner ? column(values, m_columns.debitAccount, index) : partner;
     const QString credit = kind == splitCreditPartner ? partner : column(values, m_columns.creditAccount, index);
+    return postingText(values, index, debit, credit, false);
+}
+
+QString BookkeepingRun::postingText(const QStringList& values, int index, const QString& debit, const QString& credit,
+                                    bool splitHead) const
+{
+    const QString date = postingDateText(column(values, m_columns.postingDate, index));
+    const QString text = column(values, m_columns.postingText, index);
     const QString amount = column(values, m_columns.amount, index);
     const QString currency =
         m_columns.currency >= 0 ? column(values, m_columns.currency, index) : m_options.defaultCurrency;
-    return withTaxCode(
-        SafeFormat(QStringLiteral("%s %s:\r\n    %s ") + LoadResString(rsPostingTo) + QStringLiteral(" %s  %s %s"),
-                   {date, text, debit, credit, amount, currency}),
-        values, index);
-}
-
-QString BookkeepingRun::withTaxCode(QString text, const QStringList& values, int index) const
-{
+    QString line =
+        splitHead ? SafeFormat(QStringLiteral("%s %s: Splittbuchung  %s %s"), {date, text, amount, currency})
+                  : SafeFormat(QStringLiteral("%s %s:\r\n    %s ") + LoadResString(rsPostingTo) + QStringLiteral(" %s  %s %s"),
+                               {date, text, debit, credit, amount, currency});
     const QString taxCode = column(values, m_columns.taxCode, index);
     if (!isNoAccount(taxCode))
-        text += QStringLiteral(" USt ") + taxCode;
-    return text;
+        line += QStringLiteral(" USt ") + taxCode;
+    return line;
 }
 
 void BookkeepingRun::progressStep()
