@@ -192,6 +192,7 @@ struct TFormLayoutDesigner::Private {
     QPointer<QWidget> selectedControl;
     QPointer<QWidget> oldControl;
     int stepToGrid = 1;
+    QString stepText;  // the step list's text the step was last taken from
     bool firstShow = true;
     bool closing = false;
     // The property box is being filled: its change handlers do nothing.
@@ -338,8 +339,11 @@ void TFormLayoutDesigner::createControls()
     connect(BtnHelp, &QToolButton::clicked, this, [] { ShowHelpContext(kHelpDesigner); });
     connect(BtnContextHelp, &QToolButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
     connect(ComboBoxStepToGrid, &QComboBox::currentIndexChanged, this, &TFormLayoutDesigner::ComboBoxStepToGridChange);
-    connect(ComboBoxStepToGrid->lineEdit(), &QLineEdit::editingFinished, this,
-            &TFormLayoutDesigner::ComboBoxStepToGridChange);
+    // A typed step counts once, however often the edit reports that it was left.
+    connect(ComboBoxStepToGrid->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (ComboBoxStepToGrid->currentText() != d->stepText)
+            ComboBoxStepToGridChange();
+    });
     layout->addWidget(ToolBarHelp);
 
     PropertyBox = new QGroupBox(LoadResString(rsLayDesProperties), this);
@@ -591,6 +595,12 @@ void TFormLayoutDesigner::FormShow()
 
 void TFormLayoutDesigner::placeBesideOwner()
 {
+    // Before its first showing the window has its size only when its settings gave it one; it
+    // grows when it shows more (the developer button).
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
+    else
+        resize(size().expandedTo(sizeHint()));
     const QWidget* owner = CurrLayoutPanel->window();
     const QRect ownerFrame = owner->frameGeometry();
     int left = ownerFrame.left() + ownerFrame.width();
@@ -861,6 +871,7 @@ void TFormLayoutDesigner::UpdatePropertyBox()
             EditText->setEnabled(true);
             EditMacro->setEnabled(true);
             EditMacro->show();
+            EditMacro->setText(HelpKeyword(control));
             refreshHint(CBFields->currentText(), {});
         } else {
             CBFields->show();
@@ -1077,7 +1088,8 @@ void TFormLayoutDesigner::SetStepToGrid(int step)
 
 void TFormLayoutDesigner::ComboBoxStepToGridChange()
 {
-    const std::optional<int> step = DesignerGridStep(ComboBoxStepToGrid->currentText());
+    d->stepText = ComboBoxStepToGrid->currentText();
+    const std::optional<int> step = DesignerGridStep(d->stepText);
     if (step) {
         SetStepToGrid(*step);
         return;
@@ -1158,11 +1170,17 @@ bool TFormLayoutDesigner::DesignerAppMessage(QObject* receiver, QEvent* event)
         RunControlHandler([&] { handled = designerKeyDown(*static_cast<QKeyEvent*>(event)); });
         return handled;
     }
+    auto& mouse = *static_cast<QMouseEvent*>(event);
     if (!onDesignSurface(widget)) {
-        d->status->clear();
+        // What the surface's controls leave unused travels on to the panel's parents: that is
+        // no pointer over another window.
+        const TLayoutPanel* panel = CurrLayoutPanel;
+        const bool passedOn = widget->isAncestorOf(panel)
+            && panel->rect().contains(panel->mapFromGlobal(mouse.globalPosition().toPoint()));
+        if (!passedOn)
+            d->status->clear();
         return false;
     }
-    auto& mouse = *static_cast<QMouseEvent*>(event);
     switch (type) {
     case QEvent::MouseMove:
         RunControlHandler([&] { designerMouseMove(mouse, handled); });
