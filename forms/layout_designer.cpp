@@ -39,6 +39,7 @@
 #include "foundation/settings/ini_file.h"
 #include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
+#include "foundation/ui/context_help.h"
 #include "foundation/ui/form_settings.h"
 #include "foundation/ui/image_lists.h"
 #include "foundation/ui_seams.h"
@@ -165,6 +166,19 @@ int boxValue(const QLineEdit* box, int fallback)
     return ok ? value : fallback;
 }
 
+// Runs a block with the property box's change handlers held back.
+class UpdatingGuard {
+public:
+    explicit UpdatingGuard(bool& flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
+    ~UpdatingGuard() { m_flag = m_previous; }
+    UpdatingGuard(const UpdatingGuard&) = delete;
+    UpdatingGuard& operator=(const UpdatingGuard&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_previous;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- state
@@ -208,19 +222,6 @@ struct TFormLayoutDesigner::Private {
     QList<QPointer<QWidget>> tracked;
 };
 
-// Runs a block with the property box's change handlers held back.
-class UpdatingGuard {
-public:
-    explicit UpdatingGuard(bool& flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
-    ~UpdatingGuard() { m_flag = m_previous; }
-    UpdatingGuard(const UpdatingGuard&) = delete;
-    UpdatingGuard& operator=(const UpdatingGuard&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_previous;
-};
-
 // ---------------------------------------------------------------- creating
 
 TFormLayoutDesigner::TFormLayoutDesigner(QWidget* parent)
@@ -237,6 +238,10 @@ TFormLayoutDesigner::TFormLayoutDesigner(QWidget* parent)
         CBFields->setMaxVisibleItems(config->DropDownCount);
     SetStepToGrid(DesignerGridStep(ComboBoxStepToGrid->currentText()).value_or(1));
     UpdatePropertyBox();
+    // Help mode and F1 open the designer's topic; the window keeps its caption without buttons.
+    SetHelpContext(this, kHelpDesigner);
+    InstallContextHelp(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
 TFormLayoutDesigner::~TFormLayoutDesigner()

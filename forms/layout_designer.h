@@ -96,11 +96,20 @@ public:
     // Leaving a coordinate box: a negative or unreadable value beeps and shows the control's
     // values again, any other applies the four boxes.
     void EditCoordinatesExit(QLineEdit* box);
+    // The text box: the caption of a label, box or button; a picture's file, loaded when it
+    // exists.
     void EditTextChange();
+    // The field list, shape list and macro box: a line's shape and type number, a button's
+    // macro, an edit's or label's field.
     void EditExChange();
+    // The flag box: a label's heading style, a picture's transparency, a button's flat look.
     void CBTransparentClick();
+    // The picture dialog on the file in the text box; a chosen file goes into the text box.
     void BtnFileDlgClick();
+    // Enables resetting the window size as the panel's owner answers, deleting the main menu's
+    // layout when its file exists.
     void PopupOptionsPopup();
+    // Shows the names and texts of the panel's controls.
     void BtnDevGetControlNamesClick();
 
     // ---- the window's controls

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,6 +204,7 @@ TEST_F(LayoutDesignerTest, OneToolWindowShownBesideThePanelsFormAndKeptOnScreen)
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
     EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowContextHelpButtonHint));
     EXPECT_EQ(designer.frameGeometry().topLeft(),
               QPoint(form.frameGeometry().x() + form.frameGeometry().width(), form.frameGeometry().y()));
 
@@ -834,7 +836,9 @@ TEST_F(LayoutDesignerTest, TheOptionsMenuFollowsThePanel)
 
     designer.MPopupOptHelp->trigger();
     designer.BtnHelp->click();
-    EXPECT_EQ(helpTopics, QList<int>({5067, 5062}));
+    QHelpEvent whatsThis(QEvent::WhatsThis, {1, 1}, designer.EditLeft->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(designer.EditLeft, &whatsThis);
+    EXPECT_EQ(helpTopics, QList<int>({5067, 5062, 5062}));
 }
 
 TEST_F(LayoutDesignerTest, ASearchPanelOffersTheAutomaticHeight)
