@@ -9,7 +9,7 @@
 #include <QThread>
 
 #include "archive/ocr_hooks.h"
-#include "capture/text/file_converter_p.h"
+#include "capture/text/converter_state.h"
 #include "capture/text/file_metadata.h"
 #include "foundation/ansi_codec.h"
 #include "foundation/files/file_contents.h"
@@ -44,7 +44,7 @@ bool onMainThread()
 // ---------------------------------------------------------------- dispatch
 
 using KindTest = bool (*)(const QString& fileName, const QString& extLw);
-using KindRoutine = bool (*)(TFileConverter::Private& d, QStringList& nested);
+using KindRoutine = bool (*)(TConverterState& d, QStringList& nested);
 
 struct KindRow {
     KindTest test;
@@ -66,53 +66,53 @@ bool extIs(const QString& extLw, std::initializer_list<const char*> extensions)
 const KindRow kKindRows[] = {
     {[](const QString&, const QString& ext) { return ext.isEmpty(); }, "", nullptr, false},
     {[](const QString& f, const QString&) { return IsTextFile(f); }, "ConvertTxt2Txt",
-     [](TFileConverter::Private& d, QStringList&) { return d.ConvertTxt2Txt(); }, false},
+     [](TConverterState& d, QStringList&) { return d.ConvertTxt2Txt(); }, false},
     {[](const QString& f, const QString&) { return IsPdfFile(f); }, "ConvertPdf2Txt",
-     [](TFileConverter::Private& d, QStringList& nested) { return d.ConvertPdf2Txt(nested); }, true},
+     [](TConverterState& d, QStringList& nested) { return d.ConvertPdf2Txt(nested); }, true},
     {[](const QString& f, const QString&) { return IsHtmlFile(f); }, "ConvertHtml2Txt",
-     [](TFileConverter::Private& d, QStringList&) { return d.ConvertHtml2Txt(); }, false},
+     [](TConverterState& d, QStringList&) { return d.ConvertHtml2Txt(); }, false},
     {[](const QString&, const QString& ext) { return extIs(ext, {".xml", ".enex"}); }, "ConvertXml2Txt",
-     [](TFileConverter::Private& d, QStringList&) { return d.ConvertXml2Txt(); }, false},
+     [](TConverterState& d, QStringList&) { return d.ConvertXml2Txt(); }, false},
     {[](const QString& f, const QString&) { return IsMhtFile(f); }, "ConvertMht2Txt",
-     [](TFileConverter::Private& d, QStringList& nested) { return d.ConvertMht2Txt(nested); }, false},
+     [](TConverterState& d, QStringList& nested) { return d.ConvertMht2Txt(nested); }, false},
     {[](const QString& f, const QString&) { return IsOfficeOpenXmlFile(f); }, "ConvertOpenXml2Txt",
-     [](TFileConverter::Private& d, QStringList&) { return d.ConvertOpenXml2Txt(); }, false},
+     [](TConverterState& d, QStringList&) { return d.ConvertOpenXml2Txt(); }, false},
     {[](const QString&, const QString& ext) { return extIs(ext, {".doc"}); }, "ConvertDoc2Txt",
-     [](TFileConverter::Private& d, QStringList&) { return d.ConvertDoc2Txt(); }, false},
+     [](TConverterState& d, QStringList&) { return d.ConvertDoc2Txt(); }, false},
     {[](const QString&, const QString& ext) { return extIs(ext, {".wpd"}); }, "ConvertWordPerfect2Txt",
-     [](TFileConverter::Private& d, QStringList&) { return d.ConvertWordPerfect2Txt(); }, false},
+     [](TConverterState& d, QStringList&) { return d.ConvertWordPerfect2Txt(); }, false},
     {[](const QString&, const QString& ext) { return extIs(ext, {".eml"}); }, "ConvertEml2Txt",
-     [](TFileConverter::Private& d, QStringList& nested) { return d.ConvertEml2Txt(nested); }, false},
+     [](TConverterState& d, QStringList& nested) { return d.ConvertEml2Txt(nested); }, false},
     {[](const QString&, const QString& ext) { return extIs(ext, {".rtf"}); }, "ConvertRtf2Txt",
-     [](TFileConverter::Private& d, QStringList&) { return d.ConvertRtf2Txt(); }, false},
+     [](TConverterState& d, QStringList&) { return d.ConvertRtf2Txt(); }, false},
     {[](const QString&, const QString& ext) { return extIs(ext, {".xls"}); }, "ConvertXls2Txt",
-     [](TFileConverter::Private& d, QStringList&) { return d.ConvertXls2Txt(); }, false},
+     [](TConverterState& d, QStringList&) { return d.ConvertXls2Txt(); }, false},
     {[](const QString&, const QString& ext) { return extIs(ext, {".msg"}); }, "ConvertMsg2Txt",
-     [](TFileConverter::Private& d, QStringList& nested) { return d.ConvertMsg2Txt(nested); }, false},
+     [](TConverterState& d, QStringList& nested) { return d.ConvertMsg2Txt(nested); }, false},
     {[](const QString& f, const QString&) { return IsOpenDocumentFile(f); }, "ConvertOpenXml2Txt",
-     [](TFileConverter::Private& d, QStringList&) { return d.ConvertOpenXml2Txt(); }, false},
+     [](TConverterState& d, QStringList&) { return d.ConvertOpenXml2Txt(); }, false},
     {[](const QString&, const QString& ext) { return extIs(ext, {".xps", ".oxps"}); }, "ConvertXps2Txt",
-     [](TFileConverter::Private& d, QStringList&) { return d.ConvertXps2Txt(); }, false},
+     [](TConverterState& d, QStringList&) { return d.ConvertXps2Txt(); }, false},
     {[](const QString& f, const QString&) { return HasArchiveExt(f); }, "ConvertArchive2Txt",
-     [](TFileConverter::Private& d, QStringList& nested) { return d.ConvertArchive2Txt(nested); }, false},
+     [](TConverterState& d, QStringList& nested) { return d.ConvertArchive2Txt(nested); }, false},
     {[](const QString& f, const QString&) { return IsWinmailDat(f); }, "ConvertWinmailDat2Txt",
-     [](TFileConverter::Private& d, QStringList& nested) { return d.ConvertWinmailDat2Txt(nested); }, false},
+     [](TConverterState& d, QStringList& nested) { return d.ConvertWinmailDat2Txt(nested); }, false},
     {[](const QString&, const QString& ext) { return extIs(ext, {".dwg"}); }, "ExtractTxtFromDwg",
-     [](TFileConverter::Private& d, QStringList&) { return d.ExtractTxtFromDwg(); }, false},
+     [](TConverterState& d, QStringList&) { return d.ExtractTxtFromDwg(); }, false},
     {[](const QString&, const QString& ext) { return extIs(ext, {".dxf"}); }, "ConvertDxf2Txt",
-     [](TFileConverter::Private& d, QStringList&) { return d.ConvertDxf2Txt(); }, false},
+     [](TConverterState& d, QStringList&) { return d.ConvertDxf2Txt(); }, false},
     {[](const QString& f, const QString&) { return IsJpegFile(f); }, "ConvertJpeg2Txt",
-     [](TFileConverter::Private& d, QStringList&) { return d.ConvertJpeg2Txt(); }, false},
+     [](TConverterState& d, QStringList&) { return d.ConvertJpeg2Txt(); }, false},
     {[](const QString&, const QString& ext) { return extIs(ext, {".tif", ".tiff"}); }, "ConvertTiff2Txt",
-     [](TFileConverter::Private& d, QStringList&) { return d.ConvertTiff2Txt(); }, true},
+     [](TConverterState& d, QStringList&) { return d.ConvertTiff2Txt(); }, true},
     {[](const QString&, const QString& ext) { return extIs(ext, {".emf", ".wmf"}); }, "ConvertEmf2Txt",
-     [](TFileConverter::Private& d, QStringList&) { return d.ConvertEmf2Txt(); }, false},
+     [](TConverterState& d, QStringList&) { return d.ConvertEmf2Txt(); }, false},
     {[](const QString&, const QString& ext) { return extIs(ext, {".qrp"}); }, "ConvertQrp2Txt",
-     [](TFileConverter::Private& d, QStringList&) { return d.ConvertQrp2Txt(); }, false},
+     [](TConverterState& d, QStringList&) { return d.ConvertQrp2Txt(); }, false},
     {[](const QString&, const QString& ext) { return extIs(ext, {".epub"}); }, "ConvertEPubToTxt",
-     [](TFileConverter::Private& d, QStringList&) { return d.ConvertEPubToTxt(); }, false},
+     [](TConverterState& d, QStringList&) { return d.ConvertEPubToTxt(); }, false},
     {[](const QString&, const QString&) { return true; }, "ConvertUnknown2Txt",
-     [](TFileConverter::Private& d, QStringList&) { return d.ConvertUnknown2Txt(); }, false},
+     [](TConverterState& d, QStringList&) { return d.ConvertUnknown2Txt(); }, false},
 };
 
 const KindRow& kindRowOf(const QString& fileName)
@@ -140,13 +140,14 @@ bool ExtractWinmailAttachments(const QString& /*fileName*/, const QString& /*des
 
 }  // namespace
 
-// ---------------------------------------------------------------- Private
+// ---------------------------------------------------------------- the converter's inside
 
-TFileConverter::Private::Private(TFileConverter& owner, const QString& srcFile, IProgressWindow* formPrgrs,
+TConverterState::TConverterState(TFileConverter& owner, const QString& srcFile, IProgressWindow* formPrgrs,
                                  const TConfiguration* givenSettings)
     : q(owner), FSrcFile(srcFile), FSrcExtLw(fileExtension(srcFile).toLower()), FFormPrgrs(formPrgrs),
-      FCalledFromThread(!onMainThread()), settings(givenSettings)
+      FCalledFromThread(!onMainThread()), settings(givenSettings), run(std::make_shared<TConversionRun>())
 {
+    run->topLevelFile = srcFile;
     if (!settings && !FCalledFromThread)
         settings = Configuration();
     if (!settings) {
@@ -155,7 +156,7 @@ TFileConverter::Private::Private(TFileConverter& owner, const QString& srcFile, 
     }
 }
 
-void TFileConverter::Private::StepProgress(int stepBy)
+void TConverterState::StepProgress(int stepBy)
 {
     if (FFormPrgrs)
         FFormPrgrs->Step(stepBy);
@@ -163,13 +164,13 @@ void TFileConverter::Private::StepProgress(int stepBy)
         QCoreApplication::processEvents();
 }
 
-void TFileConverter::Private::SetProgress(int position)
+void TConverterState::SetProgress(int position)
 {
     if (FFormPrgrs)
         FFormPrgrs->SetPosition(position);
 }
 
-QString TFileConverter::Private::workFolder() const
+QString TConverterState::workFolder() const
 {
     // GetProgramTempDir may report a folder it cannot make, which only the main thread may do;
     // a worker finds the folder set long before it runs.
@@ -178,7 +179,7 @@ QString TFileConverter::Private::workFolder() const
     return GetProgramTempDir();
 }
 
-QString TFileConverter::Private::GetTempTextFileName() const
+QString TConverterState::GetTempTextFileName() const
 {
     QString base = QFileInfo(FSrcFile).completeBaseName();
     if (base.size() > 15)
@@ -188,7 +189,7 @@ QString TFileConverter::Private::GetTempTextFileName() const
     return fileName;
 }
 
-QString TFileConverter::Private::NestedFileName(const QString& embeddedName) const
+QString TConverterState::NestedFileName(const QString& embeddedName) const
 {
     // The name comes from inside the document: cleaned, it can only name a file in the work
     // folder. Base and extension are cleaned apart, since a cleaned name keeps no dot.
@@ -202,7 +203,7 @@ QString TFileConverter::Private::NestedFileName(const QString& embeddedName) con
     return fileName;
 }
 
-bool TFileConverter::Private::runKindRoutine(QStringList& nested, bool isAttachmentConverter)
+bool TConverterState::runKindRoutine(QStringList& nested, bool isAttachmentConverter)
 {
     const KindRow& row = kindRowOf(FSrcFile);
     if (!row.routine)
@@ -213,7 +214,7 @@ bool TFileConverter::Private::runKindRoutine(QStringList& nested, bool isAttachm
     return row.routine(*this, nested);
 }
 
-int TFileConverter::Private::convertNestedFiles(const QStringList& nested, bool onlySupported)
+int TConverterState::convertNestedFiles(const QStringList& nested, bool onlySupported)
 {
     const QString fileTypes = settings->FtiFileTypes.toLower();
     const qint64 limit = qint64(settings->FtiMaxFileSize) * kMiB;
@@ -224,18 +225,18 @@ int TFileConverter::Private::convertNestedFiles(const QStringList& nested, bool 
         const QString& entry = nested.at(j);
         try {
             if (ExtensionInDottedList(entry, fileTypes) || IsWinmailDat(entry)) {
-                if (run->unpackedBytes >= kMaxUnpackedBytes && (HasArchiveExt(entry) || IsWinmailDat(entry))) {
+                if (run->unpackedBytes >= q.Setup.MaxUnpackedBytes && (HasArchiveExt(entry) || IsWinmailDat(entry))) {
                     reachUnpackLimit();
-                } else if (depth + 1 > kMaxNestingDepth) {
+                } else if (depth + 1 > q.Setup.MaxNestingDepth) {
                     // Containers nested without end would never finish.
                     if (!run->nestingLimitLogged) {
                         run->nestingLimitLogged = true;
-                        WriteErrorLog(SafeFormat(LoadResString(rsNestingTooDeep), {FSrcFile, kMaxNestingDepth, entry}));
+                        WriteErrorLog(SafeFormat(LoadResString(rsNestingTooDeep), {run->topLevelFile, q.Setup.MaxNestingDepth, entry}));
                     }
                 } else {
                     TFileConverter converter(entry, nullptr, settings);
                     converter.pZugferdDocument = q.pZugferdDocument;
-                    converter.PdfExtractor = q.PdfExtractor;
+                    converter.Setup = q.Setup;
                     converter.d->depth = depth + 1;
                     converter.d->run = run;
                     if (converter.Execute(onlySupported, true))
@@ -258,12 +259,12 @@ int TFileConverter::Private::convertNestedFiles(const QStringList& nested, bool 
 
 // ---------------------------------------------------------------- routines of this unit
 
-bool TFileConverter::Private::ConvertTxt2Txt()
+bool TConverterState::ConvertTxt2Txt()
 {
     return LoadTextFromFile(FSrcFile, FDocumentText);
 }
 
-bool TFileConverter::Private::ConvertHtml2Txt()
+bool TConverterState::ConvertHtml2Txt()
 {
     QString html;
     const bool loaded = LoadTextFromFile(FSrcFile, html);
@@ -274,7 +275,7 @@ bool TFileConverter::Private::ConvertHtml2Txt()
     return loaded;
 }
 
-bool TFileConverter::Private::ConvertXml2Txt()
+bool TConverterState::ConvertXml2Txt()
 {
     QByteArray bytes;
     const bool read = ReadFilePartToAnsiString(FSrcFile, bytes, 1);
@@ -286,16 +287,16 @@ bool TFileConverter::Private::ConvertXml2Txt()
     return read;
 }
 
-bool TFileConverter::Private::ConvertUnknown2Txt()
+bool TConverterState::ConvertUnknown2Txt()
 {
     return LoadTextFromFile(FSrcFile, FDocumentText);
 }
 
-bool TFileConverter::Private::ConvertArchive2Txt(QStringList& nested)
+bool TConverterState::ConvertArchive2Txt(QStringList& nested)
 {
     FCreatedTmpPath = workFolder() + NewGuidText(false).mid(1, 36) + u'/';
     // What one conversion unpacks is bounded, however deep its archives are nested.
-    const qint64 left = kMaxUnpackedBytes - run->unpackedBytes;
+    const qint64 left = q.Setup.MaxUnpackedBytes - run->unpackedBytes;
     const qint64 settingsLimit =
         qint64(settings->MaxUnzipSizeMB >= 1 ? settings->MaxUnzipSizeMB : kDefaultMaxUnzipSizeMB) * kMiB;
     try {
@@ -322,16 +323,16 @@ bool TFileConverter::Private::ConvertArchive2Txt(QStringList& nested)
     return nested.size() > first;
 }
 
-void TFileConverter::Private::reachUnpackLimit()
+void TConverterState::reachUnpackLimit()
 {
-    run->unpackedBytes = kMaxUnpackedBytes;
+    run->unpackedBytes = q.Setup.MaxUnpackedBytes;
     if (run->unpackLimitLogged)
         return;
     run->unpackLimitLogged = true;
-    WriteErrorLog(SafeFormat(LoadResString(rsUnpackLimitReached), {FSrcFile, int(kMaxUnpackedBytes / kMiB)}));
+    WriteErrorLog(SafeFormat(LoadResString(rsUnpackLimitReached), {run->topLevelFile, int((q.Setup.MaxUnpackedBytes + kMiB - 1) / kMiB)}));
 }
 
-bool TFileConverter::Private::ConvertWinmailDat2Txt(QStringList& nested)
+bool TConverterState::ConvertWinmailDat2Txt(QStringList& nested)
 {
     try {
         FCreatedTmpPath = workFolder() + NewGuidText(false).mid(1, 36) + u'/';
@@ -347,13 +348,13 @@ bool TFileConverter::Private::ConvertWinmailDat2Txt(QStringList& nested)
     }
 }
 
-bool TFileConverter::Private::ConvertJpeg2Txt()
+bool TConverterState::ConvertJpeg2Txt()
 {
     FDocumentText = GetImageMetaText(FSrcFile);
     return true;
 }
 
-bool TFileConverter::Private::ConvertTiff2Txt()
+bool TConverterState::ConvertTiff2Txt()
 {
     try {
         FDocumentText = u' ' + GetTiffTagText(FSrcFile);
@@ -366,34 +367,34 @@ bool TFileConverter::Private::ConvertTiff2Txt()
 
 // The routines of the office, e-mail and drawing kinds are not built yet: their files are not
 // read, and the failure is logged like any other.
-bool TFileConverter::Private::ConvertMht2Txt(QStringList&) { return false; }
-bool TFileConverter::Private::ConvertOpenXml2Txt() { return false; }
-bool TFileConverter::Private::ConvertDoc2Txt() { return false; }
-bool TFileConverter::Private::ConvertWordPerfect2Txt() { return false; }
-bool TFileConverter::Private::ConvertEml2Txt(QStringList&) { return false; }
-bool TFileConverter::Private::ConvertRtf2Txt() { return false; }
-bool TFileConverter::Private::ConvertXls2Txt() { return false; }
-bool TFileConverter::Private::ConvertMsg2Txt(QStringList&) { return false; }
-bool TFileConverter::Private::ConvertXps2Txt() { return false; }
-bool TFileConverter::Private::ExtractTxtFromDwg() { return false; }
-bool TFileConverter::Private::ConvertDxf2Txt() { return false; }
-bool TFileConverter::Private::ConvertEmf2Txt() { return false; }
-bool TFileConverter::Private::ConvertQrp2Txt() { return false; }
-bool TFileConverter::Private::ConvertEPubToTxt() { return false; }
+bool TConverterState::ConvertMht2Txt(QStringList&) { return false; }
+bool TConverterState::ConvertOpenXml2Txt() { return false; }
+bool TConverterState::ConvertDoc2Txt() { return false; }
+bool TConverterState::ConvertWordPerfect2Txt() { return false; }
+bool TConverterState::ConvertEml2Txt(QStringList&) { return false; }
+bool TConverterState::ConvertRtf2Txt() { return false; }
+bool TConverterState::ConvertXls2Txt() { return false; }
+bool TConverterState::ConvertMsg2Txt(QStringList&) { return false; }
+bool TConverterState::ConvertXps2Txt() { return false; }
+bool TConverterState::ExtractTxtFromDwg() { return false; }
+bool TConverterState::ConvertDxf2Txt() { return false; }
+bool TConverterState::ConvertEmf2Txt() { return false; }
+bool TConverterState::ConvertQrp2Txt() { return false; }
+bool TConverterState::ConvertEPubToTxt() { return false; }
 
 // ---------------------------------------------------------------- TFileConverter
 
 TFileConverter::TFileConverter(const QString& srcFile, IProgressWindow* formPrgrs, const TConfiguration* settings)
-    : d(std::make_unique<Private>(*this, srcFile, formPrgrs, settings))
+    : d(std::make_unique<TConverterState>(*this, srcFile, formPrgrs, settings))
 {
-    PdfExtractor.ProgramFolder = QCoreApplication::applicationDirPath() + u'/';
+    Setup.ProgramFolder = QCoreApplication::applicationDirPath() + u'/';
 }
 
 TFileConverter::~TFileConverter() = default;
 
 bool TFileConverter::Supports(const QString& fileName)
 {
-    if (fileExtension(fileName).size() < 2)
+    if (fileExtension(fileName).isEmpty())
         return false;
     return ExtensionInDottedList(fileName, kSupportedExtensions) || IsTextFile(fileName)
            || IsOfficeOpenXmlFile(fileName) || IsOpenDocumentFile(fileName) || IsHtmlFile(fileName)

@@ -22,6 +22,7 @@ namespace zv {
 
 class IProgressWindow;
 class TZugferdDocument;
+struct TConverterState;
 
 ZV_RESTEXT(rsNotConvertedForIndex, "%s konnte zur Indexierung nicht in Textdatei konvertiert werden");
 ZV_RESTEXT(rsConvAttachment, "Anlage");
@@ -31,20 +32,18 @@ ZV_RESTEXT(rsUnpackLimitReached, "%0:s: Mehr als %1:d MB entpackt, die übrigen 
 ZV_RESTEXT(rsPdfExtractorTimedOut,
            "%0:s: Das Programm \"%1:s\" wurde nach %2:d Sekunden beendet; der Text wird selbst gelesen.");
 
-// Nested converters below this many levels under the top-level one are not run.
-inline constexpr int kMaxNestingDepth = 5;
-// The most one top-level conversion unpacks from archives, in bytes.
-inline constexpr qint64 kMaxUnpackedBytes = 256LL * 1024 * 1024;
-// The longest wait for the outside PDF text extractor, in milliseconds.
-inline constexpr int kPdfExtractorTimeoutMs = 300 * 1000;
-
-// Where the outside PDF text extractor and its settings are looked for, and how long it may run.
-// Nested converters take their parent's.
-struct TPdfExtractorSetup {
+// Bounds and outside programs of one conversion; nested converters take their parent's.
+struct TConverterSetup {
     // The program folder (with trailing "/"): "pdftotext" and "pdftotext.ini" beside the program.
     // Without a "pdftotext" there, the one on the search path is used.
     QString ProgramFolder;
-    int TimeoutMs = kPdfExtractorTimeoutMs;
+    // The longest wait for the outside PDF text extractor, in milliseconds.
+    int ExtractorTimeoutMs = 300 * 1000;
+    // Nested converters more levels below the top-level one are not run: containers inside
+    // containers could otherwise go on without end.
+    int MaxNestingDepth = 5;
+    // The most one top-level conversion unpacks from its archives, nested ones included.
+    qint64 MaxUnpackedBytes = 256LL * 1024 * 1024;
 };
 
 class TFileConverter {
@@ -84,13 +83,12 @@ public:
     // The invoice reader the PDF routine hands an embedded "ZUGFeRD-invoice.xml" to; not owned,
     // null for none. Nested converters receive it.
     TZugferdDocument* pZugferdDocument = nullptr;
-    // The outside PDF text extractor; the program's own folder and 300 seconds unless changed.
-    TPdfExtractorSetup PdfExtractor;
-
-    struct Private;
+    // The program's own folder, 300 seconds, 5 levels and 256 MiB unless changed.
+    TConverterSetup Setup;
 
 private:
-    std::unique_ptr<Private> d;
+    friend struct TConverterState;
+    std::unique_ptr<TConverterState> d;
 };
 
 // Appends the text of the file to `text` (a converter with onlySupported). Above 1,000,000 bytes a

@@ -17,7 +17,8 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
-#include "capture/text/file_converter_p.h"
+#include "capture/text/converter_state.h"
+#include "capture/text/file_converter.h"
 #include "capture/text/pdf_api.h"
 #include "capture/text/zugferd_document.h"
 #include "forms/app_exec.h"
@@ -136,12 +137,12 @@ QString extractorProgram(const QString& programFolder)
 
 // ---------------------------------------------------------------- the routine
 
-bool TFileConverter::Private::ConvertPdf2Txt(QStringList& nested)
+bool TConverterState::ConvertPdf2Txt(QStringList& nested)
 {
     return settings->testNewPDF ? ConvertPdf2TxtByDocument(nested) : ConvertPdf2TxtByExtractor(nested);
 }
 
-void TFileConverter::Private::SaveEmbeddedFile(const QString& name, const QByteArray& data, QStringList& nested)
+void TConverterState::SaveEmbeddedFile(const QString& name, const QByteArray& data, QStringList& nested)
 {
     const QString target = NestedFileName(name);
     if (!TFileConverter::Supports(target))
@@ -160,7 +161,7 @@ void TFileConverter::Private::SaveEmbeddedFile(const QString& name, const QByteA
     }
 }
 
-bool TFileConverter::Private::ConvertPdf2TxtByDocument(QStringList& nested)
+bool TConverterState::ConvertPdf2TxtByDocument(QStringList& nested)
 {
     try {
         const PdfDocument document = loadDocument(FSrcFile);
@@ -191,7 +192,7 @@ bool TFileConverter::Private::ConvertPdf2TxtByDocument(QStringList& nested)
     }
 }
 
-bool TFileConverter::Private::ConvertPdf2TxtByExtractor(QStringList& nested)
+bool TConverterState::ConvertPdf2TxtByExtractor(QStringList& nested)
 {
     QString producer;
     if (const PdfDocument document = loadDocument(FSrcFile)) {
@@ -203,19 +204,20 @@ bool TFileConverter::Private::ConvertPdf2TxtByExtractor(QStringList& nested)
     const int pageCount = PdfApi::GetPageCount(FSrcFile);
     QString annotations;
     try {
-        annotations = annotationText(FSrcFile, pageCount);
+        if (pageCount > 0)
+            annotations = annotationText(FSrcFile, pageCount);
     } catch (const std::exception& error) {
         WriteErrorLog(QStringLiteral("TFileConverter.ConvertPdf2Txt Extract Annotations: ") +
                       QString::fromUtf8(error.what()));
     }
 
     bool extracted = false;
-    const QString program = extractorProgram(q.PdfExtractor.ProgramFolder);
+    const QString program = extractorProgram(q.Setup.ProgramFolder);
     if (!program.isEmpty() && producer != kOwnProducer) {
         const QString output = GetTempTextFileName();
         bool utf8 = true;
         QString extraParams;
-        const QString iniFileName = q.PdfExtractor.ProgramFolder + kExtractorName + QStringLiteral(".ini");
+        const QString iniFileName = q.Setup.ProgramFolder + kExtractorName + QStringLiteral(".ini");
         if (QFileInfo::exists(iniFileName)) {
             const TMemIniFile ini(iniFileName);
             extraParams = ini.ReadString(QStringLiteral("Appl"), QStringLiteral("ParamsEx"), QString());
@@ -226,7 +228,7 @@ bool TFileConverter::Private::ConvertPdf2TxtByExtractor(QStringList& nested)
         runner.SetExePath(QFileInfo(program).absolutePath());
         runner.SetWait(true);
         // A PDF that makes the extractor hang must not stop every later conversion.
-        runner.SetWaitTimeout(q.PdfExtractor.TimeoutMs);
+        runner.SetWaitTimeout(q.Setup.ExtractorTimeoutMs);
         runner.SetWindowState(TWindowState::wsMinimized);
         runner.AddExeParam(QStringLiteral("-eol dos"));
         runner.AddExeParam(QStringLiteral("-q"));
@@ -240,7 +242,7 @@ bool TFileConverter::Private::ConvertPdf2TxtByExtractor(QStringList& nested)
         if (runner.TimedOut()) {
             QFile::remove(output);
             WriteErrorLog(SafeFormat(LoadResString(rsPdfExtractorTimedOut),
-                                     {FSrcFile, program, q.PdfExtractor.TimeoutMs / 1000}));
+                                     {FSrcFile, program, q.Setup.ExtractorTimeoutMs / 1000}));
         } else if (QFileInfo::exists(output)) {
             if (utf8) {
                 QByteArray bytes;

@@ -8,18 +8,22 @@
 #include <QString>
 #include <QStringList>
 
-#include "capture/text/file_converter.h"
+#include "foundation/settings/configuration.h"
 
 namespace zv {
 
+class IProgressWindow;
+class TFileConverter;
+
 // What one top-level conversion and all its nested converters share.
 struct TConversionRun {
+    QString topLevelFile;
     qint64 unpackedBytes = 0;
     bool unpackLimitLogged = false;
     bool nestingLimitLogged = false;
 };
 
-struct TFileConverter::Private {
+struct TConverterState {
     TFileConverter& q;
     QString FDocumentText;
     QString FSrcFile;
@@ -30,9 +34,9 @@ struct TFileConverter::Private {
     const TConfiguration* settings = nullptr;
     std::unique_ptr<TConfiguration> defaults;  // when no settings could be read
     int depth = 0;                             // 0: the top-level converter
-    std::shared_ptr<TConversionRun> run = std::make_shared<TConversionRun>();
+    std::shared_ptr<TConversionRun> run;
 
-    Private(TFileConverter& owner, const QString& srcFile, IProgressWindow* formPrgrs,
+    TConverterState(TFileConverter& owner, const QString& srcFile, IProgressWindow* formPrgrs,
             const TConfiguration* givenSettings);
 
     // Advances the progress window, or on the main thread without one processes pending events.
