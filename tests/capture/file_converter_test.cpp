@@ -206,26 +206,33 @@ TEST_F(FileConverterTest, UnpackingStopsAtTheConversionsBound)
     EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
 }
 
-// An archive entry that would leave its folder is refused before anything is unpacked: the
-// archive's text is not read and the log names the entry.
-TEST_F(FileConverterTest, ArchiveWithAnEntryLeavingItsFolderIsNotRead)
+// A damaged archive, or one with an entry that would leave its folder, is not read: false, the
+// reason and the file's line in the log, nothing unpacked.
+TEST_F(FileConverterTest, DamagedOrUnsafeArchiveIsNotRead)
 {
     const QString staging = makeFile(QStringLiteral("quelle/boese.txt"), "geheim");
-    const QString zip = path(QStringLiteral("boese.zip"));
-    ZipFiles(zip, {staging}, 2, false, QString());
+    const QString unsafe = path(QStringLiteral("boese.zip"));
+    ZipFiles(unsafe, {staging}, 2, false, QString());
     // The stored path made to climb out: same length, so the archive stays sound.
-    QByteArray bytes = test::readBytes(zip);
+    QByteArray bytes = test::readBytes(unsafe);
     const QByteArray stored = QFileInfo(staging).absoluteFilePath().mid(1).toUtf8();
     QByteArray climbing = stored;
     climbing.replace(0, 3, "../");
     bytes.replace(stored, climbing);
-    test::writeBytes(zip, bytes);
+    test::writeBytes(unsafe, bytes);
+    const QString damaged = makeFile(QStringLiteral("kaputt.zip"), "PK\x03\x04 abgeschnitten");
 
-    auto conv = converter(zip);
-    EXPECT_FALSE(conv->Execute(true, false));
-    EXPECT_FALSE(conv->DocumentText().contains(QStringLiteral("geheim")));
-    EXPECT_EQ(notConvertedLines(), QStringList{zip + kNotConverted});
-    EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
+    for (const QString& zip : {unsafe, damaged}) {
+        const int logged = int(ui.errorLogLines().size());
+        auto conv = converter(zip);
+        EXPECT_FALSE(conv->Execute(true, false));
+        EXPECT_FALSE(conv->DocumentText().contains(QStringLiteral("geheim")));
+        const QStringList lines = ui.errorLogLines().mid(logged);
+        ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(lines.at(0).contains(zip)) << "the reason names the archive";
+        EXPECT_EQ(lines.at(1), zip + kNotConverted);
+        EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
+    }
 }
 
 // The top-level text is cut at FtiMaxFileSize units of 1,048,576 characters; the text of a
