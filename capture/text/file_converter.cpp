@@ -193,7 +193,8 @@ QString TConverterState::NestedFileName(const QString& embeddedName) const
 {
     // The name comes from inside the document: cleaned, it can only name a file in the work
     // folder. Base and extension are cleaned apart, since a cleaned name keeps no dot.
-    const QString name = embeddedName.mid(std::max(embeddedName.lastIndexOf(u'/'), embeddedName.lastIndexOf(u'\\')) + 1);
+    const qsizetype folderEnd = std::max(embeddedName.lastIndexOf(u'/'), embeddedName.lastIndexOf(u'\\'));
+    const QString name = embeddedName.mid(folderEnd + 1);
     const qsizetype dot = name.lastIndexOf(u'.');
     QString cleaned = CleanFileName(dot < 0 ? name : name.left(dot), true);
     if (dot >= 0 && dot + 1 < name.size())
@@ -231,7 +232,8 @@ int TConverterState::convertNestedFiles(const QStringList& nested, bool onlySupp
                     // Containers nested without end would never finish.
                     if (!run->nestingLimitLogged) {
                         run->nestingLimitLogged = true;
-                        WriteErrorLog(SafeFormat(LoadResString(rsNestingTooDeep), {run->topLevelFile, q.Setup.MaxNestingDepth, entry}));
+                        WriteErrorLog(SafeFormat(LoadResString(rsNestingTooDeep),
+                                                 {run->topLevelFile, q.Setup.MaxNestingDepth, entry}));
                     }
                 } else {
                     TFileConverter converter(entry, nullptr, settings);
@@ -329,7 +331,8 @@ void TConverterState::reachUnpackLimit()
     if (run->unpackLimitLogged)
         return;
     run->unpackLimitLogged = true;
-    WriteErrorLog(SafeFormat(LoadResString(rsUnpackLimitReached), {run->topLevelFile, int((q.Setup.MaxUnpackedBytes + kMiB - 1) / kMiB)}));
+    const int megabytes = int((q.Setup.MaxUnpackedBytes + kMiB - 1) / kMiB);
+    WriteErrorLog(SafeFormat(LoadResString(rsUnpackLimitReached), {run->topLevelFile, megabytes}));
 }
 
 bool TConverterState::ConvertWinmailDat2Txt(QStringList& nested)

@@ -144,8 +144,8 @@ int GetDocumentPageCount(const QString& fileName)
         if (!olePropertyValue)
             return -1;
         bool ok = false;
-        const int pages =
-            olePropertyValue(fileName, QStringLiteral("Number of Pages"), kSummaryInformationFmtId).trimmed().toInt(&ok);
+        const QString value = olePropertyValue(fileName, QStringLiteral("Number of Pages"), kSummaryInformationFmtId);
+        const int pages = value.trimmed().toInt(&ok);
         return ok ? pages : -1;
     } catch (...) {
         return -1;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -161,8 +163,9 @@ TEST_F(FileConverterTest, NestedArchivesAreExpandedDownToFiveLevels)
     QString inner = makeZip(QStringLiteral("z5.zip"), {{"t5.txt", "Ebene sechs"}});
     for (int level = 4; level >= 0; --level) {
         const QString name = QStringLiteral("z%1.zip").arg(level);
+        const QByteArray text = QStringLiteral("Ebene %1").arg(level + 1).toUtf8();
         inner = makeZip(name, {{QFileInfo(inner).fileName(), test::readBytes(inner)},
-                               {QStringLiteral("t%1.txt").arg(level), QStringLiteral("Ebene %1").arg(level + 1).toUtf8()}});
+                               {QStringLiteral("t%1.txt").arg(level), text}});
     }
     auto conv = converter(inner);
     ASSERT_TRUE(conv->Execute(true, false));
@@ -334,6 +337,19 @@ TEST_F(FileConverterTest, GetDocumentFileTextProgressAndWordCount)
     QString other;
     GetDocumentFileText(makeFile(QStringLiteral("andere.txt"), "x y z"), other, true);
     EXPECT_EQ(ConvertedFileInfo().WordCount, 2) << "not remembered without SaveWordCount";
+}
+
+// On a worker thread no window shows, and the run's configuration is not read (its text limit
+// of one unit would cut this text): the converter works with the built-in settings.
+TEST_F(FileConverterTest, OnAWorkerThreadNothingShows)
+{
+    config.FtiMaxFileSize = 1;
+    const QString file = makeFile(QStringLiteral("gross.txt"), QByteArray(1100000, 'w'));
+    QString text;
+    std::thread worker([&file, &text] { GetDocumentFileText(file, text, false); });
+    worker.join();
+    EXPECT_EQ(text.size(), 1100000);
+    EXPECT_TRUE(ui.progressWindows().empty());
 }
 
 TEST(CountTextWords, RunsOfLettersAndDigits)

@@ -92,7 +92,8 @@ TEST_F(FileMetadataTest, DocumentPageCounts)
         } else {
             DocFileHooks().GetOlePropertyValue = {};
         }
-        EXPECT_EQ(GetDocumentPageCount(c.file), c.pages) << c.file.toStdString() << " " << (c.olePages ? c.olePages : "");
+        EXPECT_EQ(GetDocumentPageCount(c.file), c.pages)
+            << c.file.toStdString() << " " << (c.olePages ? c.olePages : "");
     }
     EXPECT_EQ(GetTiffPageCount(tiff), 2);
     EXPECT_EQ(PdfApi::GetPageCount(path(QStringLiteral("fehlt.pdf"))), -1);

@@ -66,7 +66,8 @@ protected:
     {
         const QByteArray record = path(QStringLiteral("aufruf.txt")).toUtf8();
         makeScript(QStringLiteral("pdftotext"),
-                   "pwd > '" + record + "'\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + record + "'; done\n" + then,
+                   "pwd > '" + record + "'\n" +
+                       "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + record + "'; done\n" + then,
                    executable);
     }
 };
@@ -113,8 +114,9 @@ TEST_F(PdfTextTest, BrokenInvoiceIsLoggedAndTheTextStillComes)
     conv->pZugferdDocument = &invoice;
     ASSERT_TRUE(conv->Execute(true, false));
     EXPECT_TRUE(conv->DocumentText().startsWith(kDocumentText));
-    EXPECT_EQ(ui.errorLogLines(), (QStringList{QStringLiteral("TFileConverter.ConvertPdf2Txt: Invalid ZUGFeRD-invoice.xml."),
-                                               pdf, QStringLiteral("Keine Rechnung")}));
+    const QStringList expected{QStringLiteral("TFileConverter.ConvertPdf2Txt: Invalid ZUGFeRD-invoice.xml."), pdf,
+                               QStringLiteral("Keine Rechnung")};
+    EXPECT_EQ(ui.errorLogLines(), expected);
 }
 
 // Ligature glyphs of the page text come out as the letters a user types.

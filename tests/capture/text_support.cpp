@@ -45,7 +45,8 @@ QString TextTest::makeScript(const QString& name, const QByteArray& body, bool e
     const QString fileName = makeFile(QStringLiteral("Programm/") + name, "#!/bin/sh\n" + body);
     const QFile::Permissions execute = QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
     const QFile::Permissions permissions = QFile::permissions(fileName);
-    QFile::setPermissions(fileName, executable ? permissions | QFile::ExeOwner | QFile::ExeUser : permissions & ~execute);
+    QFile::setPermissions(fileName,
+                          executable ? permissions | QFile::ExeOwner | QFile::ExeUser : permissions & ~execute);
     return fileName;
 }
 
