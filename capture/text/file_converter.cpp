@@ -301,11 +301,14 @@ bool TConverterState::ConvertArchive2Txt(QStringList& nested)
     const qint64 left = q.Setup.MaxUnpackedBytes - run->unpackedBytes;
     const qint64 settingsLimit =
         qint64(settings->MaxUnzipSizeMB >= 1 ? settings->MaxUnzipSizeMB : kDefaultMaxUnzipSizeMB) * kMiB;
+    if (left <= 0) {
+        reachUnpackLimit();
+        return false;
+    }
     try {
-        if (left <= 0)
-            throw EArchiveTooLarge(QString());
         UnzipFiles(FSrcFile, FCreatedTmpPath, QStringLiteral("*.*"), true, false, settings, {}, {}, left);
     } catch (const EArchiveTooLarge& error) {
+        // Refused by the conversion's bound rather than by the archive's own limit?
         if (left < settingsLimit)
             reachUnpackLimit();
         else

@@ -66,7 +66,7 @@ QString textEntry(QPDFObjectHandle dictionary, const char* key)
     return value.isString() ? QString::fromStdString(value.getUTF8Value()) : QString();
 }
 
-// The file a launch action starts: its Windows file name, else its file specification's.
+// The file a launch action starts: its Windows file name, else the name of its file entry.
 QString launchFile(QPDFObjectHandle action)
 {
     const QString windowsFile = textEntry(action.getKey("/Win"), "/F");
@@ -232,7 +232,8 @@ bool TConverterState::ConvertPdf2TxtByExtractor(QStringList& nested)
         runner.SetWindowState(TWindowState::wsMinimized);
         runner.AddExeParam(QStringLiteral("-eol dos"));
         runner.AddExeParam(QStringLiteral("-q"));
-        runner.AddExeArgument(FSrcFile);
+        // The extractor runs in its own folder: a relative name would miss the file there.
+        runner.AddExeArgument(QFileInfo(FSrcFile).absoluteFilePath());
         runner.AddExeArgument(output);
         if (utf8)
             runner.AddExeParam(QStringLiteral("-enc \"UTF-8\""));
