@@ -512,7 +512,7 @@ bool TSqlCommandSysTask::ExecuteItem()
     } catch (const EZeError& refusal) {
         m_lastError = refusal.message();
         m_maxTryCount = 0;
-        WriteErrorLog(QStringLiteral("TSqlCommandSysTask.ExecuteItem ") + m_guid + QStringLiteral(": ") + m_lastError);
+        WriteErrorLog(QStringLiteral("TSqlCommandSysTask.ExecuteItem: ") + m_lastError);
         return false;
     }
     try {
