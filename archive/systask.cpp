@@ -312,54 +312,9 @@ bool TOcrSysTask::ExecuteItem()
 
     const QString fileName = query.FieldByName(kFileName).AsString();
     const bool auditProof = m_archive.WormMode() == wormAuditProof;
-    const QString refusal = SafeFormat(LoadResString(rsDocModificationRefused), {QStringLiteral("OCR")});
     // The content hash when the audit trail was asked (in an audit-proof archive only).
     QString auditHash;
-    const auto auditVouches = [&] {
-        auditHash = GetDocContentHash(query, false);
-        return auditHash == query.FieldByName(QStringLiteral("filehashmd5")).AsString() &&
-               auditHash == NewestFileStateAuditHash(m_connection, m_docID);
-    };
-    const auto postOcrNotice = [&fileName](const QString& message) {
-        PostNotice(SafeFormat(LoadResString(rsFtiCouldNotRun), {QStringLiteral("{icon:2}\"OCR: ") + fileName + u'"'}) +
-                   kCrLf + message);
-    };
-
-    bool goOn = false;
-    bool auditRefused = false;
-    QString message;
-    if (QFileInfo(fileName).isFile()) {
-        if (IsFileReadOnly(fileName)) {
-            message = SafeFormat(LoadResString(rsSysTaskFileReadOnly), {QFileInfo(fileName).fileName()});
-            if (m_tryCount > 0)
-                m_maxTryCount = 0;
-        } else if (IsFileLocked(fileName, true)) {
-            message = LoadResString(rsCloseFileIfOpen);
-        } else if (auditProof && !auditVouches()) {
-            auditRefused = true;
-            m_maxTryCount = 0;
-            message = refusal;
-        } else {
-            goOn = true;
-        }
-    } else if (m_tryCount == 1) {
-        message = SafeFormat(LoadResString(rsSysTaskNotFound), {LoadResString(rsSysTaskFile)});
-    }
-    if (!goOn && !message.isEmpty()) {
-        postOcrNotice(message);
-        environment.Clock->PostLater(kAppMsgHideBalloon, 0, kSysTaskNoticeMs);
-        // A second look: the user may have closed or brought back the file meanwhile. The
-        // first look did not get as far as the audit trail then, so it is asked now.
-        if (!auditRefused && fileIsFree(fileName)) {
-            if (auditProof && !auditVouches()) {
-                m_maxTryCount = 0;
-                postOcrNotice(refusal);
-            } else {
-                goOn = true;
-            }
-        }
-    }
-    if (!goOn)
+    if (!fileMayBeRecognised(query, fileName, auditHash))
         return false;
 
     const TConfiguration& settings = *environment.Settings;
@@ -371,14 +326,18 @@ bool TOcrSysTask::ExecuteItem()
         done = result >= kOcrDone && result <= kOcrLastDone;
         changed = result == kOcrDone || result == kOcrPartlyDone;
         QString newHash;
+        // Protocol and audit rows are keyed by the document's number: a row without one gets none.
+        const bool numbered = m_docID > 0;
         if (changed) {
             newHash = FileMD5Hex(fileName);
-            THistoryWriter writer(&m_connection, dbcatDocument);
-            writer.SetGuidType(environment.GuidType);
-            writer.WriteProtocolRegardless(DocIDToGuid(m_docID),
-                                           LoadResString(rsSysTaskOcrDone) + QStringLiteral(" (SysTask)"),
-                                           jtFileModified, newHash);
-            if (auditProof)
+            if (numbered) {
+                THistoryWriter writer(&m_connection, dbcatDocument);
+                writer.SetGuidType(environment.GuidType);
+                writer.WriteProtocolRegardless(DocIDToGuid(m_docID),
+                                               LoadResString(rsSysTaskOcrDone) + QStringLiteral(" (SysTask)"),
+                                               jtFileModified, newHash);
+            }
+            if (auditProof && numbered)
                 THistoryWriter::WriteDocAuditRecord(m_connection, wormAuditProof, m_docID, adlOCR, fileName, newHash,
                                                     auditHash, QString(), QString(), QString(), 0);
             addDocToFTI(query, !protects);
@@ -387,7 +346,7 @@ bool TOcrSysTask::ExecuteItem()
             if (newHash.isEmpty())
                 newHash = FileMD5Hex(fileName);
             if (protectFile(fileName)) {
-                if (auditProof)
+                if (auditProof && numbered)
                     THistoryWriter::WriteDocAuditRecord(m_connection, wormAuditProof, m_docID,
                                                         m_protectPDF == dpmSign ? adlSign : adlCrypt, fileName,
                                                         FileMD5Hex(fileName), newHash, QString(), QString(),
@@ -412,6 +371,55 @@ bool TOcrSysTask::ExecuteItem()
     }
     m_ftiWordList.clear();
     return done;
+}
+
+bool TOcrSysTask::fileMayBeRecognised(TFDQueryDocument& query, const QString& fileName, QString& auditHash)
+{
+    const bool auditProof = m_archive.WormMode() == wormAuditProof;
+    const QString refusal = SafeFormat(LoadResString(rsDocModificationRefused), {QStringLiteral("OCR")});
+    const auto auditVouches = [&] {
+        auditHash = GetDocContentHash(query, false);
+        return auditHash == query.FieldByName(QStringLiteral("filehashmd5")).AsString() &&
+               auditHash == NewestFileStateAuditHash(m_connection, m_docID);
+    };
+    const auto postOcrNotice = [&fileName](const QString& message) {
+        PostNotice(SafeFormat(LoadResString(rsFtiCouldNotRun), {QStringLiteral("{icon:2}\"OCR: ") + fileName + u'"'}) +
+                   kCrLf + message);
+    };
+
+    bool auditRefused = false;
+    QString message;
+    if (QFileInfo(fileName).isFile()) {
+        if (IsFileReadOnly(fileName)) {
+            message = SafeFormat(LoadResString(rsSysTaskFileReadOnly), {QFileInfo(fileName).fileName()});
+            if (m_tryCount > 0)
+                m_maxTryCount = 0;
+        } else if (IsFileLocked(fileName, true)) {
+            message = LoadResString(rsCloseFileIfOpen);
+        } else if (auditProof && !auditVouches()) {
+            auditRefused = true;
+            m_maxTryCount = 0;
+            message = refusal;
+        } else {
+            return true;
+        }
+    } else if (m_tryCount == 1) {
+        message = SafeFormat(LoadResString(rsSysTaskNotFound), {LoadResString(rsSysTaskFile)});
+    }
+    if (message.isEmpty())
+        return false;
+    postOcrNotice(message);
+    Environment().Clock->PostLater(kAppMsgHideBalloon, 0, kSysTaskNoticeMs);
+    // A second look: the user may have closed or brought back the file meanwhile. The first look
+    // did not get as far as the audit trail then, so it is asked now.
+    if (auditRefused || !fileIsFree(fileName))
+        return false;
+    if (auditProof && !auditVouches()) {
+        m_maxTryCount = 0;
+        postOcrNotice(refusal);
+        return false;
+    }
+    return true;
 }
 
 bool TOcrSysTask::protectFile(const QString& fileName)

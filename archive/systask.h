@@ -194,6 +194,11 @@ public:
     void AddToTaskList() override;
 
 private:
+    // Whether the OCR may run on the file: it exists, is writable, is not open elsewhere and, in
+    // an audit-proof archive, is vouched for by the audit trail (its hash left in auditHash).
+    // Otherwise posts the notice the case has, first looks at the file once more, and marks
+    // the cases that get no further run.
+    bool fileMayBeRecognised(TFDQueryDocument& query, const QString& fileName, QString& auditHash);
     // The words of the document for the index: word items for the program's own word tables,
     // else the content text stored on the task's connection.
     void addDocToFTI(TFDQueryDocument& query, bool updateAttributes);

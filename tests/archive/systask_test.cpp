@@ -211,6 +211,19 @@ TEST_F(SysTaskKinds, OcrOfAVanishedDocumentIsDone)
     EXPECT_TRUE(ocrCalls.isEmpty());
 }
 
+// A document row without a number gets no content text: the central error message says so,
+// deferred since it comes from the task thread.
+TEST_F(SysTaskKinds, DocumentWithoutNumberIsAnInternalError)
+{
+    t.connection.ExecSQL(QStringLiteral("UPDATE document SET docid=0 WHERE docid=1"));
+    TOcrSysTask task(t.connection, *t.archive, &t.environment);
+    task.SetDocID(0);
+    EXPECT_TRUE(task.ExecuteItem());
+    EXPECT_EQ(t.place.ui.deferredMessages(), QStringList{QStringLiteral("Interner Fehler. docid=0")});
+    EXPECT_TRUE(t.stored("contenttext", 0).toString().isEmpty());
+    EXPECT_TRUE(ocrEntries().empty());
+}
+
 // The program's own word tables: the words of the fields and of the recognised text are handed
 // to the full-text queue after one item that takes out the document's old words; the runner
 // then has the main thread start the worker.
