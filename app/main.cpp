@@ -8,6 +8,7 @@
 #include "archive/archive_db_module.h"
 #include "archive/contact_db_module.h"
 #include "archive/sync_file_choice.h"
+#include "archive/systask_worker.h"
 #include "capture/text/text_hooks.h"
 #include "database/contacts_source.h"
 #include "database/dmodul.h"
@@ -52,6 +53,7 @@ int main(int argc, char* argv[])
     zv::InstallZeApplicationFactory(&zv::CreateZeApplicationRunner);
     zv::InstallSyncFileChoiceFactory(&zv::CreateDBMatchConfirmFile);
     zv::InstallTextExtractionHooks();
+    zv::InstallSysTasks();
     zv::QuitOnSessionEnd();
 
     zv::TDModImages images;

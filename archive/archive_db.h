@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -54,6 +55,8 @@ ZV_RESTEXT(rsBrokenFileLinks, "%d fehlerhafte Dateiverknüpfung(en)");
 ZV_RESTEXT(rsWormUpdatingTable, "Aktualisiere %s...");
 ZV_RESTEXT(rsArchiveProceduresCreated, "%0:s \"%1:s\" erstellt.");
 ZV_RESTEXT(rsAuditCheckNoGoBD, "GoBD-Modus nicht aktiviert.");
+// The name of audit-proof mode in user texts.
+ZV_RESTEXT(rsWormGoBD, "GoBD");
 ZV_RESTEXT(rsExchangeCopyIncomplete, "Der Kopiervorgang wurde abgebrochen oder ist unvollständig.");
 ZV_RESTEXT(rsSynchronArchivedViewOpen,
            "Synchronisierung ist nicht möglich, weil die Ansicht \"Archivierte Dokumente\" geöffnet ist.");
@@ -119,7 +122,7 @@ public:
 
     // ---- state of the open archive
 
-    // Write-once mode: wormUnknown while closed.
+    // Write-once mode: wormUnknown while closed. Also read by the task thread.
     TWormMode WormMode() const { return m_wormMode; }
     // Row access rights are in force (set by Open).
     bool DefineAccessRights() const { return m_defineAccessRights; }
@@ -143,7 +146,7 @@ public:
     // While set the document query may neither move nor post.
     bool QueryDocDisallowScroll() const { return m_queryDocDisallowScroll; }
     void SetQueryDocDisallowScroll(bool value) { m_queryDocDisallowScroll = value; }
-    // Read by the task worker before it runs tasks; true after creation.
+    // Read by the task worker before it runs tasks (any thread); true after creation.
     bool SysTaskThreadAllowExec() const { return m_sysTaskThreadAllowExec; }
     void SetSysTaskThreadAllowExec(bool value) { m_sysTaskThreadAllowExec = value; }
     // Whether the task worker object exists.
@@ -1143,8 +1146,9 @@ private:
     QString m_docTableName = QStringLiteral("document");
     std::unique_ptr<TOperationUndoList> m_operationUndoList;
     std::unique_ptr<TSysTaskThread> m_sysTaskThread;
-    bool m_sysTaskThreadAllowExec = true;
-    TWormMode m_wormMode = wormUnknown;
+    // Both are read by the task thread without a lock.
+    std::atomic<bool> m_sysTaskThreadAllowExec = true;
+    std::atomic<TWormMode> m_wormMode = wormUnknown;
     bool m_defineAccessRights = false;
     QString m_accessRightOld;
     bool m_ignoreMaxRecords = false;

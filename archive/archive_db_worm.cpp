@@ -25,7 +25,6 @@
 namespace zv {
 
 ZV_RESTEXT(rsWormFunctionNotPossible, "Diese Funktion ist in einem %s-Archiv nicht möglich.");
-ZV_RESTEXT(rsWormGoBD, "GoBD");
 ZV_RESTEXT(rsWormAlreadyActive, "%s ist bereits aktiviert.");
 ZV_RESTEXT(rsWormNotActive, "%s ist nicht aktiviert.");
 ZV_RESTEXT(rsWormRdxTitle, "RDX WORM");

@@ -11,6 +11,7 @@
 namespace zv {
 
 class TArchiveDB;
+class TFDConnection;
 class TField;
 class TFDQuery;
 class TFDQueryDocument;
@@ -18,6 +19,11 @@ class TFDQueryDocument;
 // The refusal of a change that breaks audit-proof archiving; %s is what was refused.
 ZV_RESTEXT(rsDocModificationRefused,
            "Dokumentenänderung erkannt. %s wurde wegen Verstoßes gegen Revisionssicherheit verweigert.");
+
+// The file hash of the document's newest revision row that records a state of its file; empty
+// when it has none. Works on the connection it is given (the task thread passes its own).
+// Database errors pass on.
+QString NewestFileStateAuditHash(TFDConnection& connection, int docID);
 
 // The document on which an archive's document query currently stands, read at the moment it is
 // asked from whichever document table the query shows; it keeps no copy of the data. Each

@@ -152,17 +152,20 @@ bool TArchiveDocument::FileHashSynchrone(const QString& currentFileHash)
     }
     if (!result || m_owner.WormMode() != wormAuditProof)
         return result;
+    return hash == NewestFileStateAuditHash(connection, docID);
+}
+
+QString NewestFileStateAuditHash(TFDConnection& connection, int docID)
+{
     QStringList types;
     for (const TAuditLogType type : kFileStateTypes)
         types << QString::number(int(type));
-    const QString audited =
-        connection
-            .ExecSQLScalar(SafeFormat(QStringLiteral("SELECT %0:s FROM %1:s WHERE %3:s=%4:d AND %2:s=(SELECT "
-                                                     "MAX(%2:s) FROM %1:s WHERE %3:s=%4:d AND revtype IN (%5:s) )"),
-                                      {kFileHash, QStringLiteral("docaudit"), QStringLiteral("revid"), kDocID, docID,
-                                       types.join(u',')}))
-            .toString();
-    return hash == audited;
+    return connection
+        .ExecSQLScalar(SafeFormat(QStringLiteral("SELECT %0:s FROM %1:s WHERE %3:s=%4:d AND %2:s=(SELECT "
+                                                 "MAX(%2:s) FROM %1:s WHERE %3:s=%4:d AND revtype IN (%5:s) )"),
+                                  {kFileHash, QStringLiteral("docaudit"), QStringLiteral("revid"), kDocID, docID,
+                                   types.join(u',')}))
+        .toString();
 }
 
 bool TArchiveDocument::AuditAllowFileModification(TAuditLogType type, QString& currFileHash, bool raiseException)

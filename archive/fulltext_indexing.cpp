@@ -99,7 +99,7 @@ QString TFullTextRetrieval::KeptFieldValue(const QString& fieldName) const
     return {};
 }
 
-bool TFullTextRetrieval::IgnoreDocFile(const QString& fileName)
+bool TFullTextRetrieval::IgnoreDocFile(const QString& fileName, const TFtiWordSettings& settings)
 {
     if (IsInternalDocumentMarker(fileName))
         return false;
@@ -109,14 +109,12 @@ bool TFullTextRetrieval::IgnoreDocFile(const QString& fileName)
     const QString suffix = info.suffix();
     if (suffix.isEmpty())
         return false;
-    const TConfiguration* config = Configuration();
-    const QString fileTypes = config ? config->FtiFileTypes : TConfiguration().FtiFileTypes;
-    return !fileTypes.contains(u'.' + suffix + u'.', Qt::CaseInsensitive);
+    return !settings.FileTypes.contains(u'.' + suffix + u'.', Qt::CaseInsensitive);
 }
 
 // ---------------------------------------------------------------- word sources
 
-void TFullTextRetrieval::AddFieldWords(TDataSet& query, QString& wordList)
+void TFullTextRetrieval::AddFieldWords(TDataSet& query, QString& wordList, const TFtiWordSettings& settings)
 {
     for (int i = 0; i < query.FieldCount(); ++i) {
         const TField& field = query.Fields(i);
@@ -124,11 +122,12 @@ void TFullTextRetrieval::AddFieldWords(TDataSet& query, QString& wordList)
             continue;
         const QString text = field.AsString();
         if (!text.isEmpty())
-            GetKeyWordsFromString(text, wordList, kwuUpdate);
+            GetKeyWordsFromString(text, wordList, kwuUpdate, nullptr, settings);
     }
 }
 
-void TFullTextRetrieval::GetFilePropertiesText(const QString& fileName, QString& text, bool asWords)
+void TFullTextRetrieval::GetFilePropertiesText(const QString& fileName, QString& text, bool asWords,
+                                               const TFtiWordSettings& settings)
 {
     const TDocFileHooks& hooks = DocFileHooks();
     QStringList values;
@@ -143,19 +142,18 @@ void TFullTextRetrieval::GetFilePropertiesText(const QString& fileName, QString&
     QString lines = values.join(kCrLf);
     ReplaceNullChars(lines, u' ');
     if (asWords)
-        GetKeyWordsFromString(lines, text, kwuUpdate);
+        GetKeyWordsFromString(lines, text, kwuUpdate, nullptr, settings);
     else
         text = lines;
 }
 
-void TFullTextRetrieval::AddSidecarWords(const QString& fileName, QString& wordList)
+void TFullTextRetrieval::AddSidecarWords(const QString& fileName, QString& wordList, const TFtiWordSettings& settings)
 {
     const QString sidecar = ExtractedTextFileName(fileName, false);
     QString words;
     if (!LoadExtractedText(sidecar, words))
         return;
-    const TConfiguration* config = Configuration();
-    if ((!config || config->FtiDeleteZeftiFile) && !QFile::remove(sidecar))
+    if (settings.DeleteSidecar && !QFile::remove(sidecar))
         WriteErrorLog(SafeFormat(LoadResString(rsFtiFileNotDeleted), {sidecar}));
     if (words.trimmed().isEmpty())
         return;
@@ -164,7 +162,7 @@ void TFullTextRetrieval::AddSidecarWords(const QString& fileName, QString& wordL
         merged.prepend(u'.');
     if (!merged.endsWith(u'.'))
         merged.append(u'.');
-    GetKeyWordsFromString(wordList, merged, kwuUpdate);
+    GetKeyWordsFromString(wordList, merged, kwuUpdate, nullptr, settings);
     wordList = merged;
 }
 

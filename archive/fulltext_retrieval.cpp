@@ -55,14 +55,23 @@ QString normalisedWord(const QString& raw)
 
 TFtiWordSettings TFtiWordSettings::Current()
 {
+    return Of(Configuration());
+}
+
+TFtiWordSettings TFtiWordSettings::Of(const TConfiguration* cfg)
+{
     TFtiWordSettings settings;
-    if (const TConfiguration* cfg = Configuration()) {
+    if (cfg) {
         settings.IgnoreDigits = cfg->FtiIgnoreDigits;
         settings.IgnoreLength = cfg->FtiIgnoreLength;
         settings.CharSetEx = cfg->FtiCharSetEx;
         settings.SearchLike = cfg->FtiSearchLike;
         settings.UseSearchWords = cfg->FtiUseSearchwords;
         settings.StopWords = cfg->FtiStopWordsStr.isEmpty() ? QStringLiteral(".") : cfg->FtiStopWordsStr;
+        settings.FileTypes = cfg->FtiFileTypes;
+        settings.DeleteSidecar = cfg->FtiDeleteZeftiFile;
+    } else {
+        settings.FileTypes = TConfiguration().FtiFileTypes;
     }
     // The separators of a word list never belong to a word.
     settings.CharSetEx.reset(u'.');

@@ -19,6 +19,7 @@ namespace zv {
 
 class IProgressWindow;
 class TArchiveDB;
+class TConfiguration;
 class TDataSet;
 class TFDConnection;
 class TFDQueryDocument;
@@ -54,7 +55,8 @@ enum TFtiEngine { ftieClient, ftieSQLite, ftieSqlEngine };
 // Whose words are split: a document's for the index, or those of a search.
 enum TFtiKeyWordsUse { kwuUpdate, kwuSearch };
 
-// The settings of the word model (admin.ini section FullTextIndex and the stop-word list).
+// The settings of the word model and of the word sources (admin.ini section FullTextIndex and
+// the stop-word list).
 struct TFtiWordSettings {
     bool IgnoreDigits = false;
     int IgnoreLength = 2;
@@ -64,9 +66,15 @@ struct TFtiWordSettings {
     bool UseSearchWords = false;
     // "." + each line of the stop-word (or search-word) list + ".".
     QString StopWords = QStringLiteral(".");
+    // The extensions of the files whose text is indexed (".ext1.ext2.").
+    QString FileTypes;
+    // A sidecar is deleted once its words were taken.
+    bool DeleteSidecar = true;
 
     // Those of the running configuration; the defaults without one. Main thread.
     static TFtiWordSettings Current();
+    // Those of a configuration (a worker's snapshot); the defaults for null. Any thread.
+    static TFtiWordSettings Of(const TConfiguration* config);
 };
 
 // Takes the place of AddDocument while installed (tests watch the documents the file processing
@@ -135,7 +143,7 @@ public:
     // Whether a document file is not to be read for the index: never an internal note; always a
     // missing file; otherwise when FtiFileTypes lacks the file's extension (".ext." without
     // case). A file without extension is never left out for its type.
-    static bool IgnoreDocFile(const QString& fileName);
+    static bool IgnoreDocFile(const QString& fileName, const TFtiWordSettings& settings = TFtiWordSettings::Current());
 
     // ---- the update queue and its worker
 
@@ -186,15 +194,20 @@ public:
 
     // ---- word sources (also for the OCR task)
 
+    // The word sources read no setting but those in `settings`, so that the task thread can
+    // pass its snapshot's.
     // Adds the words of the query's full-text fields to the word list.
-    static void AddFieldWords(TDataSet& query, QString& wordList);
+    static void AddFieldWords(TDataSet& query, QString& wordList,
+                              const TFtiWordSettings& settings = TFtiWordSettings::Current());
     // The property values of the file (a PDF's document properties, else the three OLE
     // property sets), one a line: split into the word list (asWords) or replacing the text.
     // Nothing when the file has none.
-    static void GetFilePropertiesText(const QString& fileName, QString& text, bool asWords);
-    // The words of the file's sidecar (deleted afterwards with FtiDeleteZeftiFile) followed by
-    // those of the list that it lacks; the list unchanged when the sidecar holds no text.
-    static void AddSidecarWords(const QString& fileName, QString& wordList);
+    static void GetFilePropertiesText(const QString& fileName, QString& text, bool asWords,
+                                      const TFtiWordSettings& settings = TFtiWordSettings::Current());
+    // The words of the file's sidecar (deleted afterwards with DeleteSidecar) followed by those
+    // of the list that it lacks; the list unchanged when the sidecar holds no text.
+    static void AddSidecarWords(const QString& fileName, QString& wordList,
+                                const TFtiWordSettings& settings = TFtiWordSettings::Current());
     // Adds the words of the file's text (an internal note's plain text) to the word list.
     void AddFileWords(const QString& fileName, QString& wordList);
 

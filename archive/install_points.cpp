@@ -1,6 +1,7 @@
 #include "archive/install_points.h"
 
 #include "archive/archive_db.h"
+#include "archive/blockchain_sender.h"
 #include "archive/contact_owner_data.h"
 #include "archive/fulltext_retrieval.h"
 #include "archive/ocr_hooks.h"
@@ -19,6 +20,7 @@ TInstallPointTable ArchiveInstallPoints()
         FunctionInstallPoint("OperationUndoListFactory", &InstallOperationUndoListFactory),
         FunctionInstallPoint("SysTaskThreadFactory", &InstallSysTaskThreadFactory),
         FunctionInstallPoint("SysTaskQueueWriter", &InstallSysTaskQueueWriter),
+        FunctionInstallPoint("BlockchainSender", &InstallBlockchainSender),
         FunctionInstallPoint("FtiAddDocumentHook", &InstallFtiAddDocumentHook),
         FunctionInstallPoint("UpdateFtiThreadFactory", &InstallUpdateFtiThreadFactory),
         FunctionInstallPoint("DeleteTildeCopyHook", &InstallDeleteTildeCopyHook),

@@ -43,8 +43,6 @@ ZV_RESTEXT(rsKeyValueNotFound, "Der Schlüsselwert für \"%s\" konnte nicht ermi
 ZV_RESTEXT(rsCopyMoveFailed, "\"%s\" konnte nicht kopiert/verschoben werden.");
 ZV_RESTEXT(rsNamedLockedByAdmin, "\"%0:s\" wurde vom Administrator <a href=\"helpcontext:%1:d\">gesperrt</a>.");
 ZV_RESTEXT(rsFunctionLockedByAdmin, "Diese Funktion wurde vom Administrator <a href=\"helpcontext:%d\">gesperrt</a>.");
-ZV_RESTEXT(rsNotAllowedInArchiveView,
-           "Diese Funktion ist in der Ansicht \"Archivierte Dokumente\" nicht erlaubt.");
 ZV_RESTEXT(rsMacroFunctionLocked, "Die Makro-Funktion \"%0:s\" ist <a href=\"helpcontext:%1:d\">gesperrt</a>.");
 ZV_RESTEXT(rsNotAvailable, "nicht verfügbar");
 ZV_RESTEXT(rsNotIn64Bit, "%s ist in der 64 Bit-Version nicht verfügbar.");

@@ -19,6 +19,10 @@ ZV_RESTEXT(rsContinueQuestion, "Möchten Sie fortfahren?");
 ZV_RESTEXT(rsCloseFileIfOpen, "Schließen Sie bitte die Datei, falls sie noch geöffnet ist.");
 // The full-text index is still being updated in the background.
 ZV_RESTEXT(rsFtiUpdateRunning, "Eine Aktualisierung des Gesamtindex läuft noch im Hintergrund.");
+// The refusal of a function in the archived documents' view; the macro language and the SQL
+// command task refuse a DROP with it too.
+ZV_RESTEXT(rsNotAllowedInArchiveView,
+           "Diese Funktion ist in der Ansicht \"Archivierte Dokumente\" nicht erlaubt.");
 // The refusal to edit a document the user has no right to.
 ZV_RESTEXT(rsNoEditPermission, "Sie haben keine Berechtigung, dieses Dokument zu bearbeiten.");
 

@@ -49,6 +49,13 @@ void PostAppEvent(int code, int value)
         QCoreApplication::postEvent(receiver, new TZeAppEvent(code, {}, value));
 }
 
+void PostAppEvent(int code, const QString& text)
+{
+    std::lock_guard lock(targetMutex());
+    if (QObject* receiver = target().data())
+        QCoreApplication::postEvent(receiver, new TZeAppEvent(code, text));
+}
+
 QEvent::Type TZeAppEvent::eventType()
 {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());

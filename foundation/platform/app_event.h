@@ -47,6 +47,8 @@ QObject* SetAppEventTarget(QObject* target);
 // Posts a TZeAppEvent with the code and the value to the target; dropped without one. Any
 // thread: the event is handled on the target's thread.
 void PostAppEvent(int code, int value);
+// The same with an owned text (a deferred message's marked text) in place of the number.
+void PostAppEvent(int code, const QString& text);
 
 // A deferred message taken apart: the icon digit (default 3, error), the title (default the
 // product name) and the message without its markers.

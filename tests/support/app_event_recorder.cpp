@@ -28,12 +28,23 @@ std::vector<int> AppEventRecorder::values(int code)
     return result;
 }
 
+std::vector<QString> AppEventRecorder::texts(int code)
+{
+    std::vector<QString> result;
+    const std::vector<Post>& all = posts();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].first == code)
+            result.push_back(m_texts[i]);
+    return result;
+}
+
 bool AppEventRecorder::event(QEvent* event)
 {
     if (event->type() != TZeAppEvent::eventType())
         return QObject::event(event);
     const auto* appEvent = static_cast<TZeAppEvent*>(event);
     m_posts.emplace_back(appEvent->code(), appEvent->value());
+    m_texts.push_back(appEvent->text());
     return true;
 }
 

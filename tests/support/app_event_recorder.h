@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QObject>
+#include <QString>
 
 namespace zv::test {
 
@@ -20,6 +21,8 @@ public:
     const std::vector<Post>& posts();
     // Only the posts of one code, their values in order.
     std::vector<int> values(int code);
+    // Only the posts of one code, their texts in order.
+    std::vector<QString> texts(int code);
 
 protected:
     bool event(QEvent* event) override;
@@ -27,6 +30,7 @@ protected:
 private:
     QObject* m_previous;
     std::vector<Post> m_posts;
+    std::vector<QString> m_texts;
 };
 
 }  // namespace zv::test
