@@ -8,6 +8,7 @@
 #include "archive/archive_db_module.h"
 #include "archive/contact_db_module.h"
 #include "archive/sync_file_choice.h"
+#include "capture/import/importer.h"
 #include "database/contacts_source.h"
 #include "database/dmodul.h"
 #include "database/dmodul_services.h"
@@ -74,5 +75,6 @@ int main(int argc, char* argv[])
     }
     dataModule.reset();
     zv::SetDModImages(nullptr);
+    zv::FinalizeImport();
     return result;
 }
