@@ -51,6 +51,7 @@ int main(int argc, char* argv[])
     zv::InstallModuleContactDBFactory(&zv::CreateModuleContactDB);
     zv::InstallZeApplicationFactory(&zv::CreateZeApplicationRunner);
     zv::InstallSyncFileChoiceFactory(&zv::CreateDBMatchConfirmFile);
+    zv::InstallDirWatchIgnoreFileHook(&zv::AddDirWatchIgnoreFileOfImporter);
     zv::QuitOnSessionEnd();
 
     zv::TDModImages images;

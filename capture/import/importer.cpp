@@ -280,6 +280,11 @@ TImportNote* TImporter::AddNote(TImpSource impSource, const QStringList* fieldVa
     return append(std::make_unique<TImportNote>(*this, impSource, given));
 }
 
+TCustomImportItem* TImporter::AppendItem(std::unique_ptr<TCustomImportItem> item)
+{
+    return append(std::move(item));
+}
+
 TCustomImportItem* TImporter::AddURL(const QString& sourceName, TImpSource impSource, const QStringList* fieldValues,
                                      int& lastPopupItemTag)
 {
@@ -799,15 +804,13 @@ void SetImporter(std::unique_ptr<TImporter> importer)
         return;
     std::unique_ptr<TImporter> previous = std::exchange(current, std::move(importer));
     InstallProgramImporterAccess(current.get());
-    if (current) {
-        InstallDirWatchIgnoreFileHook([](const QString& fileName) {
-            if (TImporter* importer = ExistingImporter())
-                importer->AddDirWatchIgnoreFile(fileName);
-        });
-    } else {
-        InstallDirWatchIgnoreFileHook({});
-    }
     previous.reset();
+}
+
+void AddDirWatchIgnoreFileOfImporter(const QString& fileName)
+{
+    if (TImporter* importer = ExistingImporter())
+        importer->AddDirWatchIgnoreFile(fileName);
 }
 
 void FinalizeImport()

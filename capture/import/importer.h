@@ -107,6 +107,8 @@ public:
                               int& lastPopupItemTag);
     // A new internal note.
     TImportNote* AddNote(TImpSource impSource, const QStringList* fieldValues);
+    // Appends an item made elsewhere (the parts of a split stack), without the admission test.
+    TCustomImportItem* AppendItem(std::unique_ptr<TCustomImportItem> item);
     // Queues names of files, folders and shortcuts: shortcuts resolved, each folder through the
     // folder choice (asked once), web shortcuts through the address choice (asked once), e-mail
     // files as e-mail items, everything else as files; names that are neither files nor folders
@@ -248,9 +250,11 @@ TImporter& Importer();
 // The program-wide importer, or null while none exists.
 TImporter* ExistingImporter();
 // Makes `importer` the program-wide one and frees the one before; it becomes the properties
-// dialog's importer and receives the archive's files for the directory watch's ignore list
-// (null uninstalls both).
+// dialog's importer (null uninstalls it).
 void SetImporter(std::unique_ptr<TImporter> importer);
+// The program-wide importer's AddDirWatchIgnoreFile, nothing while there is none: the program
+// installs it as the hook through which the archive announces the files it writes.
+void AddDirWatchIgnoreFileOfImporter(const QString& fileName);
 // Program end: frees the program-wide importer, then the program-wide import profiles; an error
 // there only beeps.
 void FinalizeImport();

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -30,11 +29,6 @@ QString placed(ImportPlace& p, const QString& text)
     return result.replace(QLatin1String("$Q"), p.place.dir.filePath(QStringLiteral("Quelle")))
         .replace(QLatin1String("$A"), p.documentFolder().chopped(1))
         .replace(QLatin1String("$W"), p.workFolder().chopped(1));
-}
-
-QString md5(const QByteArray& bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper());
 }
 
 QString duplicateQuestion(const char* file)
@@ -107,7 +101,7 @@ TEST_P(PipelineCases, Cases)
              EXPECT_TRUE(QFileInfo::exists(placed(p, QStringLiteral("$Q/Rechnung.pdf"))));
              EXPECT_EQ(test::bytesOf(placed(p, QStringLiteral("$A/Rechnung.pdf"))), QByteArray("eins"));
              EXPECT_TRUE(p.history(doc).contains(
-                 placed(p, QStringLiteral("9|Datei importiert von: $Q/Rechnung.pdf|")) + md5("eins")))
+                 placed(p, QStringLiteral("9|Datei importiert von: $Q/Rechnung.pdf|")) + test::md5Hex("eins")))
                  << p.history(doc).join(u'\n').toStdString();
          }},
         {"file deleted before the run: nothing, no message",

@@ -1,5 +1,6 @@
 #include "tests/capture/import_support.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,11 @@
 #include "foundation/settings/configuration.h"
 
 namespace zv::test {
+
+QString md5Hex(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper());
+}
 
 int RecordingImportDialog::ShowForImport(TImportDialogRequest& request)
 {
@@ -48,6 +54,7 @@ ImportPlace::ImportPlace(Engine engine)
 {
     if (!place.ready())
         return;
+    QDir().mkpath(place.dir.filePath(QStringLiteral("Daten")));
     WorkFolder = place.dir.filePath(QStringLiteral("Arbeit")) + u'/';
     QDir().mkpath(WorkFolder);
     QDir().mkpath(documentFolder());
@@ -62,8 +69,8 @@ ImportPlace::ImportPlace(Engine engine)
     place.openApplDB();
     place.addDocumentType(QStringLiteral("PDF"), QStringLiteral("pdf"), "D");
     place.addDocumentType(QStringLiteral("Text"), QStringLiteral("txt"), "D");
-    place.addDocumentType(QStringLiteral("Mail"), QStringLiteral("eml"), "E");
-    place.addDocumentType(QStringLiteral("Link"), QString(), "U");
+    place.addDocumentType(QStringLiteral("Mail"), QStringLiteral("eml"), "M");
+    place.addDocumentType(QStringLiteral("Link"), QString(), "W");
     place.addDocumentType(QStringLiteral("Notiz"), QString(), "O");
     // New documents are named by "{Doc:<column>}" of the record being posted.
     archive->OnConvertCmdStr = [this](TCustomZeDatabase*, const QString& src, QString& value) {
@@ -104,7 +111,7 @@ ImportPlace::ImportPlace(Engine engine)
         events << name + u'(' + args.join(QStringLiteral(", ")) + u')';
         TEventScriptResult result;
         result.FunctExists = true;
-        result.CancelAct = refusingEvents.contains(name);
+        result.CancelAct = refusingEvents.contains(name) || refusingEvents.contains(name + u':' + args.value(0));
         return result;
     });
     InstallInfoLogLineHook([this](const QString& text) { infoLines << text; });

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include <QString>
@@ -17,7 +18,16 @@
 #include "tests/support/install_point_guard.h"
 #include "tests/support/scoped_env.h"
 
+// Readable failure messages for the texts and lists these tests compare.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace zv::test {
+
+// The MD5 of the bytes in upper-case hex, as the archive stores it.
+QString md5Hex(const QByteArray& bytes);
 
 // The document properties dialog of the import: records what each showing was given (and the
 // record's "name" at that moment) and answers from a queue (1 when it is empty).
@@ -106,7 +116,8 @@ public:
     QString watchedSource;
     // Every script event raised: "<name>(<arguments, field lists as their lines joined by ;>)".
     QStringList events;
-    // Script events whose function returns false.
+    // Script events whose function returns false: "<name>" always, "<name>:<first argument>" for
+    // that argument.
     QStringList refusingEvents;
     QStringList infoLines;
 
