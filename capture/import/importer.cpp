@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -326,8 +327,10 @@ TCustomImportItem* TImporter::AddURL(const QString& sourceName, TImpSource impSo
         } else {
             CopyUrlToFile(address, target);
         }
-        if (QFileInfo(target).size() < 1)
+        if (QFileInfo(target).size() < 1) {
+            QFile::remove(target);
             return nullptr;
+        }
         if (ValueOfName(values, QStringLiteral("name")).isEmpty()) {
             const QString sourceFile = QFileInfo(sourceName).fileName();
             QString name = QFileInfo(sourceName).completeBaseName();
@@ -471,9 +474,10 @@ int TImporter::Execute(TCustomImportItem* item, TImpOptionMode showDlgMode, TImp
                        const TImpProgressEvent& onProgress)
 {
     AddInfoLogLine(QStringLiteral("TImporter.Execute begin"));
-    m_modifiedFields.clear();
+    // A call from within a running Execute leaves that run's stored fields alone.
     if (m_executing)
         return 0;
+    m_modifiedFields.clear();
     if (m_paused) {
         ExecuteAsSoonAsReady();
         return 0;

@@ -207,6 +207,7 @@ TEST(ImportURL, LocalCopy)
         if (c.copy.isEmpty()) {
             EXPECT_EQ(item, nullptr);
             EXPECT_EQ(p.importer->ItemCount(), 0);
+            EXPECT_TRUE(test::filesBelow(p.workFolder()).isEmpty()) << "no empty copy is left behind";
             continue;
         }
         ASSERT_NE(item, nullptr);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include "capture/import/import_item.h"
+#include "database/application/appl_database.h"
 #include "database/doc_file_attributes.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/platform/shell_ops.h"
@@ -81,12 +82,17 @@ class PipelineCases : public ::testing::TestWithParam<Engine> {};
 TEST_P(PipelineCases, Cases)
 {
     const QDateTime fileTime(QDate(2020, 1, 2), QTime(10, 30));
+    const QString registerQuestion =
+        QStringLiteral("Dem Dokumenttyp \"PDF\" sind keine Dateien mit der Endung \"txt\" zugeordnet. Soll der "
+                       "Dateityp \"txt\" jetzt für \"PDF\" registriert werden?");
     const PipelineCase cases[] = {
         {"dropped file: shown, copied, named after the file, dated by the file, history with its hash",
          [&](ImportPlace& p) {
              QFile file(p.sourceFile(QStringLiteral("Rechnung.pdf"), "eins"));
              ASSERT_TRUE(file.open(QIODevice::ReadWrite));
              ASSERT_TRUE(file.setFileTime(fileTime, QFileDevice::FileModificationTime));
+             p.sourceFile(QStringLiteral("Rechnung.pdf.zefti"), "eins.");
+             p.place.config.FtiDeleteZeftiFile = false;  // the indexing would use it up
              p.importer->AddFile(file.fileName(), ipsFilePaste, nullptr);
          },
          iomItem, iomItem, 1, 1,
@@ -100,6 +106,10 @@ TEST_P(PipelineCases, Cases)
              EXPECT_EQ(p.storedDate(doc, QStringLiteral("createdate")), fileTime);
              EXPECT_TRUE(QFileInfo::exists(placed(p, QStringLiteral("$Q/Rechnung.pdf"))));
              EXPECT_EQ(test::bytesOf(placed(p, QStringLiteral("$A/Rechnung.pdf"))), QByteArray("eins"));
+             EXPECT_EQ(test::bytesOf(placed(p, QStringLiteral("$A/Rechnung.pdf.zefti"))), QByteArray("eins."));
+             EXPECT_TRUE(p.events.contains(
+                 placed(p, QStringLiteral("OnDocumentFileMoved($Q/Rechnung.pdf, $A/Rechnung.pdf, 1, 2)"))))
+                 << p.events.join(u'\n').toStdString();
              EXPECT_TRUE(p.history(doc).contains(
                  placed(p, QStringLiteral("9|Datei importiert von: $Q/Rechnung.pdf|")) + test::md5Hex("eins")))
                  << p.history(doc).join(u'\n').toStdString();
@@ -318,6 +328,33 @@ TEST_P(PipelineCases, Cases)
              EXPECT_EQ(test::bytesOf(placed(p, QStringLiteral("$Q/Eingang/Brief.pdf"))), QByteArray("Brief"));
              EXPECT_EQ(test::bytesOf(placed(p, QStringLiteral("$A/Brief.pdf"))), QByteArray("belegt"));
          }},
+        {"named type without the file's extension, Ignore: imported under the named type",
+         [](ImportPlace& p) {
+             const QStringList given{QStringLiteral("applname=PDF")};
+             p.importer->AddFile(p.sourceFile(QStringLiteral("Liste.txt")), ipsFilePaste, &given);
+             p.place.ui.answer(mrIgnore);
+         },
+         iomNever, iomItem, 1, 1, {{"applname", "PDF"}}, {registerQuestion},
+         [](ImportPlace& p) {
+             EXPECT_EQ(p.place.applDB.ApplicationHasExtension(QStringLiteral("PDF"), QStringLiteral("txt")), extNone);
+         }},
+        {"named type without the file's extension, Yes: the extension is registered for it",
+         [](ImportPlace& p) {
+             const QStringList given{QStringLiteral("applname=PDF")};
+             p.importer->AddFile(p.sourceFile(QStringLiteral("Liste.txt")), ipsFilePaste, &given);
+             p.place.ui.answer(mrYes);
+         },
+         iomNever, iomItem, 1, 1, {{"applname", "PDF"}}, {registerQuestion},
+         [](ImportPlace& p) {
+             EXPECT_NE(p.place.applDB.ApplicationHasExtension(QStringLiteral("PDF"), QStringLiteral("txt")), extNone);
+         }},
+        {"named type without the file's extension, No: the type of the extension",
+         [](ImportPlace& p) {
+             const QStringList given{QStringLiteral("applname=PDF")};
+             p.importer->AddFile(p.sourceFile(QStringLiteral("Liste.txt")), ipsFilePaste, &given);
+             p.place.ui.answer(mrNo);
+         },
+         iomNever, iomItem, 1, 1, {{"applname", "Text"}}, {registerQuestion}, {}},
         {"no document type for a dropped file: the message",
          [](ImportPlace& p) {
              p.importer->AddFile(p.sourceFile(QStringLiteral("Daten.zvunbekannt")), ipsFilePaste, nullptr);
