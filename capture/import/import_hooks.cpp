@@ -29,7 +29,7 @@ Hooks& hooks()
     return h;
 }
 
-}  // namespace
+} // namespace
 
 TImportMainWindow* ImportMainWindow()
 {
@@ -119,4 +119,4 @@ bool SplitImportItemByStackScan(TCustomImportItem& item)
     return splitter && splitter(item);
 }
 
-}  // namespace zv
+} // namespace zv

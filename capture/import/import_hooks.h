@@ -133,7 +133,8 @@ public:
 
 // Makes the capture of a file (TCustomAutoCapture.CreateWithFile); null: nothing to capture.
 // Raises when the capture cannot be made.
-using TAutoCaptureFactory = std::function<std::unique_ptr<TCustomAutoCapture>(const TAutoCaptureRequest& request)>;
+using TAutoCaptureFactory
+    = std::function<std::unique_ptr<TCustomAutoCapture>(const TAutoCaptureRequest& request)>;
 // Installs the factory and returns the previous one; without one no capture is made.
 TAutoCaptureFactory InstallAutoCaptureFactory(TAutoCaptureFactory factory);
 std::unique_ptr<TCustomAutoCapture> CreateAutoCapture(const TAutoCaptureRequest& request);
@@ -152,4 +153,4 @@ using TStackScanSplitter = std::function<bool(TCustomImportItem& item)>;
 TStackScanSplitter InstallStackScanSplitter(TStackScanSplitter splitter);
 bool SplitImportItemByStackScan(TCustomImportItem& item);
 
-}  // namespace zv
+} // namespace zv

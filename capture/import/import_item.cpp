@@ -59,13 +59,12 @@ void assignFieldValue(TDataSet& record, const QString& name, const QString& valu
         if (field->AsString().compare(LoadResString(rsSearchEmptyWord), Qt::CaseInsensitive) == 0)
             field->Clear();
     } catch (const std::exception&) {
-        WriteErrorLog(SafeFormat(LoadResString(rsImpFieldValueFailed), {name, value}));
+        WriteErrorLog(SafeFormat(LoadResString(rsImpFieldValueFailed), { name, value }));
     }
 }
 
 // Runs the steps inside an import bracket of the archive, closed whatever happens.
-template <typename Steps>
-void insideImportBracket(TArchiveDB& db, Steps steps)
+template <typename Steps> void insideImportBracket(TArchiveDB& db, Steps steps)
 {
     db.BeginDocImport();
     try {
@@ -86,7 +85,7 @@ int resultCode(bool showDlg, int modalResult, bool posted)
     return posted ? 1 : 0;
 }
 
-}  // namespace
+} // namespace
 
 QString ImportErrorMessage(const std::exception& error)
 {
@@ -103,9 +102,13 @@ bool IsTemporaryImportFile(const QString& fileName)
 // ---------------------------------------------------------------- TCustomImportItem
 
 TCustomImportItem::TCustomImportItem(TImporter& owner, const QString& sourceName, TImpSource impSource,
-                                     TDocType docType, TCustomImportSetting* setting, const QStringList* fieldValues)
-    : m_owner(owner), m_sourceName(sourceName), m_docType(docType), m_showDlg(setting ? setting->ShowDlg() : true),
-      m_impSource(impSource), m_setting(setting)
+    TDocType docType, TCustomImportSetting* setting, const QStringList* fieldValues)
+    : m_owner(owner)
+    , m_sourceName(sourceName)
+    , m_docType(docType)
+    , m_showDlg(setting ? setting->ShowDlg() : true)
+    , m_impSource(impSource)
+    , m_setting(setting)
 {
     if (fieldValues)
         m_fieldValues = *fieldValues;
@@ -166,12 +169,11 @@ bool TCustomImportItem::ShouldImportFile()
             int countTrash = 0;
             int countVersion = 0;
             bool onlySameMessageID = false;
-            const bool duplicate =
-                config.ImpFindDuplicateByFileName
-                    ? archive().FileNameExistsInArchive(m_sourceName, countDocument, countDocArch, countTrash,
-                                                        countVersion, true, true, false, true)
-                    : archive().FileExistsInArchive(m_sourceName, countDocument, countDocArch, countVersion,
-                                                    onlySameMessageID);
+            const bool duplicate = config.ImpFindDuplicateByFileName
+                ? archive().FileNameExistsInArchive(m_sourceName, countDocument, countDocArch, countTrash,
+                    countVersion, true, true, false, true)
+                : archive().FileExistsInArchive(
+                    m_sourceName, countDocument, countDocArch, countVersion, onlySameMessageID);
             if (duplicate) {
                 const QString kindMark = u'.' + QString::number(int(m_impSource)) + u'.';
                 if (m_owner.Silent()) {
@@ -188,17 +190,18 @@ bool TCustomImportItem::ShouldImportFile()
             }
         }
         AddInfoLogLine(QStringLiteral("TCustomImportFile.ShouldImportFile 3"));
-        if (result && !m_owner.Silent() && ShouldShowMessageDlg(QString::fromLatin1(kJBig2ImportWarning), true)
+        if (result && !m_owner.Silent()
+            && ShouldShowMessageDlg(QString::fromLatin1(kJBig2ImportWarning), true)
             && (IsJbig2File(m_sourceName)
                 || (IsPdfFile(m_sourceName) && DocFileHooks().PdfApi.ContainsJBig2Image(m_sourceName)))) {
             AddInfoLogLine(QStringLiteral("TCustomImportFile.ShouldImportFile 4"));
             bringMainWindowToFront();
-            const QString text = SafeFormat(LoadResString(rsImpJBig2File), {QFileInfo(m_sourceName).fileName()})
-                                 + kCrLf + LoadResString(rsImpJBig2Unsuitable) + kCrLf + kCrLf
-                                 + LoadResString(rsImpJBig2Continue);
-            const int answer = MessageDlgShowAgain(
-                nullptr, QString::fromLatin1(kJBig2ImportWarning), LoadResString(rsImpJBig2Title), text, {},
-                TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbHelp}, mrYes, 2312, true);
+            const QString text
+                = SafeFormat(LoadResString(rsImpJBig2File), { QFileInfo(m_sourceName).fileName() }) + kCrLf
+                + LoadResString(rsImpJBig2Unsuitable) + kCrLf + kCrLf + LoadResString(rsImpJBig2Continue);
+            const int answer = MessageDlgShowAgain(nullptr, QString::fromLatin1(kJBig2ImportWarning),
+                LoadResString(rsImpJBig2Title), text, {}, TMsgDlgType::mtWarning,
+                { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbHelp }, mrYes, 2312, true);
             result = answer != mrNo;
         }
     }
@@ -206,18 +209,20 @@ bool TCustomImportItem::ShouldImportFile()
     return result;
 }
 
-bool TCustomImportItem::askDuplicate(bool onlySameMessageID, int countDocument, int countDocArch, int countVersion)
+bool TCustomImportItem::askDuplicate(
+    bool onlySameMessageID, int countDocument, int countDocArch, int countVersion)
 {
     bringMainWindowToFront();
     QString text;
     if (onlySameMessageID)
         text = LoadResString(rsImpDuplicateMessageID) + kCrLf;
-    text += SafeFormat(LoadResString(rsImpDuplicateQuestion), {m_sourceName, countDocument, countDocArch, countVersion});
-    TMsgDlgButtons buttons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbHelp};
+    text += SafeFormat(
+        LoadResString(rsImpDuplicateQuestion), { m_sourceName, countDocument, countDocArch, countVersion });
+    TMsgDlgButtons buttons { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbHelp };
     if (m_owner.ItemCount() > 1)
         buttons.insert(TMsgDlgBtn::mbNoToAll);
-    const int answer =
-        MessageDlgText(nullptr, text, TMsgDlgType::mtConfirmation, buttons, 4003, TMsgDlgBtn::mbYes);
+    const int answer
+        = MessageDlgText(nullptr, text, TMsgDlgType::mtConfirmation, buttons, 4003, TMsgDlgBtn::mbYes);
     if (answer == mrNoToAll)
         m_owner.SetOnlyNewFilesMode(iomAlways);
     return answer == mrYes;
@@ -228,7 +233,8 @@ bool TCustomImportItem::ImportAborted()
     if (!m_setting)
         return false;
     try {
-        return CreateDocExecuteMacro(m_setting, 1).contains(QLatin1String(kImportAbortToken), Qt::CaseInsensitive);
+        return CreateDocExecuteMacro(m_setting, 1)
+            .contains(QLatin1String(kImportAbortToken), Qt::CaseInsensitive);
     } catch (const std::exception&) {
         return false;
     }
@@ -268,7 +274,8 @@ void TCustomImportItem::PrepareFieldValues()
                 capture->CaptDefault(result);
             } catch (const std::exception& error) {
                 if (!m_owner.Silent() && m_impSource != ipsDirWatch && m_impSource != ipsImpPath)
-                    MessageDlgText(nullptr, ImportErrorMessage(error), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+                    MessageDlgText(
+                        nullptr, ImportErrorMessage(error), TMsgDlgType::mtError, { TMsgDlgBtn::mbOK });
             }
         }
         if (m_setting) {
@@ -276,7 +283,8 @@ void TCustomImportItem::PrepareFieldValues()
                 for (const QString& line : m_setting->DefaultFields()) {
                     const QString name = NameOfValueLine(line);
                     const QString value = ValueOfValueLine(line);
-                    if (value.isEmpty() || !archive().HasDocField(name) || !ValueOfName(m_fieldValues, name).isEmpty())
+                    if (value.isEmpty() || !archive().HasDocField(name)
+                        || !ValueOfName(m_fieldValues, name).isEmpty())
                         continue;
                     const QString expanded = ExecuteZeMacroLine(value);
                     if (!expanded.isEmpty())
@@ -299,9 +307,12 @@ void TCustomImportItem::PrepareFieldValues()
 bool TCustomImportItem::ShowDialogForItem() const
 {
     switch (m_owner.ShowDlgMode()) {
-    case iomNever: return false;
-    case iomAlways: return true;
-    case iomItem: break;
+    case iomNever:
+        return false;
+    case iomAlways:
+        return true;
+    case iomItem:
+        break;
     }
     if (m_impSource == ipsDirWatch && ImportConfiguration().ImpDlgDirWatch)
         return true;
@@ -403,7 +414,7 @@ void TCustomImportItem::CopyOrMoveSourceFile(TImpFileOperation operation)
                     ShellCopyFile(sourceText, targetText, false, true);
             }
             if (ImportConfiguration().AllowEventScripting)
-                CallEventScript(QStringLiteral("OnDocumentFileMoved"), {m_sourceName, target, 1, 2});
+                CallEventScript(QStringLiteral("OnDocumentFileMoved"), { m_sourceName, target, 1, 2 });
             return;
         }
         if (ShowCopyMoveFailed(m_sourceName) == mrCancel) {
@@ -426,8 +437,8 @@ void TCustomImportItem::ShowNoDocTypeError()
 {
     bringMainWindowToFront();
     MessageDlgText(nullptr,
-                   SafeFormat(LoadResString(rsImpNotImported), {m_sourceName}) + kCrLf + LoadResString(rsImpNoDocType),
-                   TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, 1100, TMsgDlgBtn::mbOK);
+        SafeFormat(LoadResString(rsImpNotImported), { m_sourceName }) + kCrLf + LoadResString(rsImpNoDocType),
+        TMsgDlgType::mtInformation, { TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp }, 1100, TMsgDlgBtn::mbOK);
 }
 
 bool TCustomImportItem::IsOnlyNewFiles() const
@@ -545,8 +556,8 @@ int TCustomImportFile::ImportDocument()
         if (found != 0) {
             TImpFileOperation operation = ChooseFileOperation();
             SetValueOfName(FieldValues(), kFileName,
-                           operation == ifoNone ? SourceName()
-                                                : LoadResString(rsAutomatic) + fileExtension(SourceName()));
+                operation == ifoNone ? SourceName()
+                                     : LoadResString(rsAutomatic) + fileExtension(SourceName()));
             AddInfoLogLine(QStringLiteral("TCustomImportFile.ImportDocument 4"));
             m_fileOperation = operation;
             posted = PostDocument(showDlg, modalResult);
@@ -567,8 +578,8 @@ int TCustomImportFile::ImportDocument()
     AddInfoLogLine(QStringLiteral("TCustomImportFile.ImportDocument 6"));
     if (posted) {
         TArchiveDocument& document = db.CurrDocument();
-        document.WriteProtocol(SafeFormat(LoadResString(rsImpFileImportedFrom), {SourceName()}), jtImportFrom, true,
-                               {}, document.GetFieldValue(QStringLiteral("filehashmd5")));
+        document.WriteProtocol(SafeFormat(LoadResString(rsImpFileImportedFrom), { SourceName() }),
+            jtImportFrom, true, {}, document.GetFieldValue(QStringLiteral("filehashmd5")));
     }
     const QString soundFile = ImportConfiguration().ImpSoundFile;
     if (posted && !showDlg && !soundFile.isEmpty() && QFileInfo::exists(soundFile)
@@ -581,7 +592,7 @@ int TCustomImportFile::ImportDocument()
 // ---------------------------------------------------------------- TImportFile
 
 TImportFile::TImportFile(TImporter& owner, const QString& sourceName, TImpSource impSource,
-                         TCustomImportSetting* setting, const QStringList* fieldValues)
+    TCustomImportSetting* setting, const QStringList* fieldValues)
     : TCustomImportFile(owner, sourceName, impSource, dctFile, setting, fieldValues)
 {
 }
@@ -600,10 +611,10 @@ int TImportFile::FindApplication(QString& applName)
     } else {
         found = appl.CurrApplLocateExtension(ext);
         if (found == extNone) {
-            const int answer = MessageDlgText(
-                nullptr, SafeFormat(LoadResString(rsImpRegisterExtension), {applName, ext}),
+            const int answer = MessageDlgText(nullptr,
+                SafeFormat(LoadResString(rsImpRegisterExtension), { applName, ext }),
                 TMsgDlgType::mtConfirmation,
-                {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbIgnore, TMsgDlgBtn::mbHelp}, 1130,
+                { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbIgnore, TMsgDlgBtn::mbHelp }, 1130,
                 TMsgDlgBtn::mbYes);
             if (answer == mrIgnore)
                 found = extAdditional;
@@ -617,4 +628,4 @@ int TImportFile::FindApplication(QString& applName)
     return found;
 }
 
-}  // namespace zv
+} // namespace zv

@@ -30,21 +30,22 @@ class TImporter;
 
 ZV_RESTEXT(rsImpDuplicateMessageID, "Mail mit derselben Message-ID.");
 ZV_RESTEXT(rsImpDuplicateQuestion,
-           "Das Dokument \"%0:s\" ist bereits im Archiv enthalten (%1:d aktive, %2:d archivierte und %3:d "
-           "Versionen).\r\nMöchten Sie das Dokument trotzdem importieren?");
+    "Das Dokument \"%0:s\" ist bereits im Archiv enthalten (%1:d aktive, %2:d archivierte und %3:d "
+    "Versionen).\r\nMöchten Sie das Dokument trotzdem importieren?");
 ZV_RESTEXT(rsImpJBig2Title, "Ungeeignete Bildkompression");
 ZV_RESTEXT(rsImpJBig2File, "Die Datei \"%s\" enthält JBIG2-komprimierte Bilder (Scans).");
-ZV_RESTEXT(rsImpJBig2Unsuitable, "Das JBIG2-Komprimierungsverfahren ist für die Dokumentenarchivierung ungeeignet.");
+ZV_RESTEXT(
+    rsImpJBig2Unsuitable, "Das JBIG2-Komprimierungsverfahren ist für die Dokumentenarchivierung ungeeignet.");
 ZV_RESTEXT(rsImpJBig2Continue, "Möchten Sie trotzdem fortfahren?");
 ZV_RESTEXT(rsImpFieldValueFailed,
-           "TCustomImportItem.PostDocument 1: Exception beim Versuch dem Datenfeld \"%s\" den Wert \"%s\" "
-           "zuzuweisen.");
+    "TCustomImportItem.PostDocument 1: Exception beim Versuch dem Datenfeld \"%s\" den Wert \"%s\" "
+    "zuzuweisen.");
 ZV_RESTEXT(rsImpDefaultValuesFailed, "Fehler beim Belegen der Import-Feldstandardwerte für ");
 ZV_RESTEXT(rsImpNotImported, "\"%s\" konnte nicht importiert werden.");
 ZV_RESTEXT(rsImpNoDocType, "Es ist kein geeigneter Dokumenttyp registriert.");
 ZV_RESTEXT(rsImpRegisterExtension,
-           "Dem Dokumenttyp \"%0:s\" sind keine Dateien mit der Endung \"%1:s\" zugeordnet. Soll der Dateityp "
-           "\"%1:s\" jetzt für \"%0:s\" registriert werden?");
+    "Dem Dokumenttyp \"%0:s\" sind keine Dateien mit der Endung \"%1:s\" zugeordnet. Soll der Dateityp "
+    "\"%1:s\" jetzt für \"%0:s\" registriert werden?");
 ZV_RESTEXT(rsImpFileImportedFrom, "Datei importiert von: %s");
 ZV_RESTEXT(rsImpDocumentImported, "Dokument importiert");
 
@@ -67,7 +68,7 @@ public:
     // none), whose show-dialog switch becomes ShowDlg (true without one). `fieldValues`: the
     // name=value lines given (copied; null for none).
     TCustomImportItem(TImporter& owner, const QString& sourceName, TImpSource impSource, TDocType docType,
-                      TCustomImportSetting* setting, const QStringList* fieldValues);
+        TCustomImportSetting* setting, const QStringList* fieldValues);
     virtual ~TCustomImportItem();
     TCustomImportItem(const TCustomImportItem&) = delete;
     TCustomImportItem& operator=(const TCustomImportItem&) = delete;
@@ -192,8 +193,8 @@ public:
 // An ordinary file; its document type comes from its extension.
 class TImportFile : public TCustomImportFile {
 public:
-    TImportFile(TImporter& owner, const QString& sourceName, TImpSource impSource, TCustomImportSetting* setting,
-                const QStringList* fieldValues);
+    TImportFile(TImporter& owner, const QString& sourceName, TImpSource impSource,
+        TCustomImportSetting* setting, const QStringList* fieldValues);
 
     // The named type when it has the file's extension (or the file has none); otherwise the
     // type of the extension, one registered for it after a question, or the named type after
@@ -201,4 +202,4 @@ public:
     int FindApplication(QString& applName) override;
 };
 
-}  // namespace zv
+} // namespace zv

@@ -22,7 +22,7 @@ QString webAddressOf(const QString& sourceName)
 {
     const QString address = IsUrlFile(sourceName) ? ReadUrlShortcut(sourceName) : sourceName;
     if (!IsWebUrl(address))
-        throw EZeError(SafeFormat(LoadResString(rsImpNoUrl), {address}));
+        throw EZeError(SafeFormat(LoadResString(rsImpNoUrl), { address }));
     return address;
 }
 
@@ -32,21 +32,21 @@ QString webAddressOf(const QString& sourceName)
 int findSpecialDocType(TApplDatabase& appl, QString& applName, TDocType kind)
 {
     const bool found = (!applName.isEmpty() && appl.LocateApplication(applName) && appl.CurrDocType() == kind)
-                       || appl.LocateApplicationByType(kind) || appl.AutoRegistSpecialDocType(kind, false, QString());
+        || appl.LocateApplicationByType(kind) || appl.AutoRegistSpecialDocType(kind, false, QString());
     if (!found)
         return 0;
     applName = appl.CurrApplName();
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- TImportEMail
 
 TImportEMail::TImportEMail(TImporter& owner, const QString& sourceName, TImpSource impSource,
-                           TCustomImportSetting* setting, const QStringList* fieldValues)
-    : TCustomImportFile(owner, sourceName, impSource == ipsFileContens ? ipsEMailPaste : impSource, dctEMail, setting,
-                        fieldValues)
+    TCustomImportSetting* setting, const QStringList* fieldValues)
+    : TCustomImportFile(owner, sourceName, impSource == ipsFileContens ? ipsEMailPaste : impSource, dctEMail,
+        setting, fieldValues)
 {
     SetIsTempFile(SamePath(QFileInfo(sourceName).absolutePath(), GetProgramTempDir()));
 }
@@ -74,9 +74,9 @@ int TImportEMail::FindApplication(QString& applName)
 // ---------------------------------------------------------------- TImportURL
 
 TImportURL::TImportURL(TImporter& owner, const QString& sourceName, TImpSource impSource,
-                       TCustomImportSetting* setting, const QStringList* fieldValues)
-    : TCustomImportItem(owner, webAddressOf(sourceName), impSource, dctUrl, setting, fieldValues),
-      m_macroSource(sourceName)
+    TCustomImportSetting* setting, const QStringList* fieldValues)
+    : TCustomImportItem(owner, webAddressOf(sourceName), impSource, dctUrl, setting, fieldValues)
+    , m_macroSource(sourceName)
 {
     if (!setting)
         setShowDlg(ImportConfiguration().ImpDlgCaptureUrl);
@@ -130,4 +130,4 @@ int TImportNote::ImportDocument()
     return importWithoutFile();
 }
 
-}  // namespace zv
+} // namespace zv

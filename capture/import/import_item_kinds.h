@@ -22,8 +22,8 @@ class TImportEMail : public TCustomImportFile {
 public:
     // The source kind ipsFileContens becomes ipsEMailPaste; the item is temporary when the file
     // lies directly in the work folder.
-    TImportEMail(TImporter& owner, const QString& sourceName, TImpSource impSource, TCustomImportSetting* setting,
-                 const QStringList* fieldValues);
+    TImportEMail(TImporter& owner, const QString& sourceName, TImpSource impSource,
+        TCustomImportSetting* setting, const QStringList* fieldValues);
 
     // The named type when it is an e-mail type or a file type with the file's extension; else
     // the first e-mail type with the extension; else the type of the extension; else the
@@ -37,8 +37,8 @@ public:
     // The source name becomes the address (the one stored in a shortcut file). Raises EZeError
     // ""<address>" ist keine URL." when it is no web address. Without a profile the dialog
     // follows the configuration's ImpDlgCaptureUrl.
-    TImportURL(TImporter& owner, const QString& sourceName, TImpSource impSource, TCustomImportSetting* setting,
-               const QStringList* fieldValues);
+    TImportURL(TImporter& owner, const QString& sourceName, TImpSource impSource,
+        TCustomImportSetting* setting, const QStringList* fieldValues);
 
     // The name the item was made from: the address or the shortcut file.
     const QString& MacroSourceName() const { return m_macroSource; }
@@ -69,4 +69,4 @@ public:
     int ImportDocument() override;
 };
 
-}  // namespace zv
+} // namespace zv

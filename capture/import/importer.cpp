@@ -56,13 +56,15 @@ ZV_RESTEXT(rsImpFolderSubfoldersHint, "Auch die Dateien aus allen Unterverzeichn
 ZV_RESTEXT(rsImpFolderAsFolder, "Verzeichnisse als Ordner verwalten");
 ZV_RESTEXT(rsImpFolderAsFolderHint, "Das gesamte Verzeichnis wird in einem Dokumentdatensatz verwaltet");
 ZV_RESTEXT(rsImpFolderAsZip, "Verzeichnisse als ZIP-Archiv importieren");
-ZV_RESTEXT(rsImpFolderAsZipHint, "Alle Dateien des Verzeichnisses in eine ZIP-Datei packen und diese importieren");
+ZV_RESTEXT(
+    rsImpFolderAsZipHint, "Alle Dateien des Verzeichnisses in eine ZIP-Datei packen und diese importieren");
 ZV_RESTEXT(rsImpFolderIgnore, "Verzeichnisse ignorieren");
 ZV_RESTEXT(rsImpFolderIgnoreHint, "Die Verzeichnisse werden nicht importiert");
 ZV_RESTEXT(rsImpUrlLink, "Internetlink verwalten");
 ZV_RESTEXT(rsImpUrlLinkHint, "Online: das Dokument wird immer im Internet geöffnet");
 ZV_RESTEXT(rsImpUrlCopy, "Lokale Kopie speichern");
-ZV_RESTEXT(rsImpUrlCopyHint, "Offline: das Dokument wird jetzt geladen und im Dokumentenverzeichnis abgelegt");
+ZV_RESTEXT(
+    rsImpUrlCopyHint, "Offline: das Dokument wird jetzt geladen und im Dokumentenverzeichnis abgelegt");
 ZV_RESTEXT(rsImpMenuHelp, "&Hilfe");
 ZV_RESTEXT(rsImpMenuHelpHint, "Hilfe öffnen und Import abbrechen");
 ZV_RESTEXT(rsImpMenuCancel, "Abbrechen");
@@ -76,7 +78,15 @@ constexpr int kHelpDroppedURL = 519;
 constexpr int kHelpDroppedFolder = 521;
 
 // The tags of the choice menus' entries (their positions, separators counted).
-enum TFolderChoice { fchFiles = 1, fchSubfolders = 2, fchAsFolder = 3, fchAsZip = 4, fchIgnore = 5, fchHelp = 7, fchCancel = 8 };
+enum TFolderChoice {
+    fchFiles = 1,
+    fchSubfolders = 2,
+    fchAsFolder = 3,
+    fchAsZip = 4,
+    fchIgnore = 5,
+    fchHelp = 7,
+    fchCancel = 8
+};
 enum TUrlChoice { uchLink = 1, uchLocalCopy = 2, uchHelp = 4, uchCancel = 5 };
 
 struct SourceText {
@@ -85,20 +95,20 @@ struct SourceText {
 };
 
 constexpr SourceText kSourceTexts[] = {
-    {ipsNone, rsImpSrcNone},
-    {ipsFilePaste, rsImpSrcFilePaste},
-    {ipsFileContens, rsImpSrcFileContens},
-    {ipsEMailPaste, rsImpSrcEMailPaste},
-    {ipsCaptureURL, rsImpSrcCaptureURL},
-    {ipsMacro, rsImpSrcMacro},
-    {ipsScanProfile, rsImpSrcScanProfile},
-    {ipsAutoImpDir, rsImpSrcAutoImpDir},
-    {ipsFax, rsImpSrcFax},
-    {ipsDirWatch, rsImpSrcDirWatch},
-    {ipsImpPath, rsImpSrcImpPath},
-    {ipsZeExc, rsImpSrcZeExc},
-    {ipsEloOffice, rsImpSrcEloOffice},
-    {ipsInternal, rsImpSrcInternal},
+    { ipsNone, rsImpSrcNone },
+    { ipsFilePaste, rsImpSrcFilePaste },
+    { ipsFileContens, rsImpSrcFileContens },
+    { ipsEMailPaste, rsImpSrcEMailPaste },
+    { ipsCaptureURL, rsImpSrcCaptureURL },
+    { ipsMacro, rsImpSrcMacro },
+    { ipsScanProfile, rsImpSrcScanProfile },
+    { ipsAutoImpDir, rsImpSrcAutoImpDir },
+    { ipsFax, rsImpSrcFax },
+    { ipsDirWatch, rsImpSrcDirWatch },
+    { ipsImpPath, rsImpSrcImpPath },
+    { ipsZeExc, rsImpSrcZeExc },
+    { ipsEloOffice, rsImpSrcEloOffice },
+    { ipsInternal, rsImpSrcInternal },
 };
 
 // One line of an item list.
@@ -136,7 +146,7 @@ std::unique_ptr<TImporter>& programImporter()
     return importer;
 }
 
-}  // namespace
+} // namespace
 
 QString ImpSourceText(TImpSource source)
 {
@@ -149,7 +159,8 @@ QString ImpSourceText(TImpSource source)
 
 // ---------------------------------------------------------------- lifecycle
 
-TImporter::TImporter() : m_execTimer(std::make_unique<QTimer>())
+TImporter::TImporter()
+    : m_execTimer(std::make_unique<QTimer>())
 {
     m_execTimer->setInterval(1000);
     QObject::connect(m_execTimer.get(), &QTimer::timeout, [this] { ExecTimerTimer(); });
@@ -172,8 +183,10 @@ void TImporter::buildMenus()
     m_popupDroppedFolder = std::make_unique<TDynamicPopupMenu>();
     TDynamicPopupMenu& folder = *m_popupDroppedFolder;
     folder.AddItem(LoadResString(rsImpFolderFiles), LoadResString(rsImpFolderFilesHint), true);
-    folder.AddItem(LoadResString(rsImpFolderSubfolders), LoadResString(rsImpFolderSubfoldersHint))->setVisible(false);
-    folder.AddItem(LoadResString(rsImpFolderAsFolder), LoadResString(rsImpFolderAsFolderHint))->setVisible(false);
+    folder.AddItem(LoadResString(rsImpFolderSubfolders), LoadResString(rsImpFolderSubfoldersHint))
+        ->setVisible(false);
+    folder.AddItem(LoadResString(rsImpFolderAsFolder), LoadResString(rsImpFolderAsFolderHint))
+        ->setVisible(false);
     folder.AddItem(LoadResString(rsImpFolderAsZip), LoadResString(rsImpFolderAsZipHint));
     folder.AddItem(LoadResString(rsImpFolderIgnore), LoadResString(rsImpFolderIgnoreHint));
     folder.AddSeparator();
@@ -187,7 +200,7 @@ void TImporter::buildMenus()
     url.AddSeparator();
     url.AddItem(LoadResString(rsImpMenuHelp), LoadResString(rsImpMenuHelpHint));
     url.AddItem(LoadResString(rsImpMenuCancel),
-                SafeFormat(LoadResString(rsImpCancelPattern), {LoadResString(rsImpImport)}));
+        SafeFormat(LoadResString(rsImpCancelPattern), { LoadResString(rsImpImport) }));
 }
 
 TArchiveDB* TImporter::Archive() const
@@ -208,17 +221,17 @@ TApplDatabase* TImporter::ApplDatabase() const
 
 // ---------------------------------------------------------------- adding items
 
-bool TImporter::DoImporterAddItemEvent(const QString& sourceName, TImpSource impSource, QStringList* fieldValues)
+bool TImporter::DoImporterAddItemEvent(
+    const QString& sourceName, TImpSource impSource, QStringList* fieldValues)
 {
     if (!ImportConfiguration().AllowEventScripting)
         return true;
-    const TEventScriptResult result = CallEventScript(
-        QStringLiteral("OnImporterAddItem"), {sourceName, int(impSource), QVariant::fromValue(fieldValues)});
+    const TEventScriptResult result = CallEventScript(QStringLiteral("OnImporterAddItem"),
+        { sourceName, int(impSource), QVariant::fromValue(fieldValues) });
     return !result.CancelAct;
 }
 
-template <typename Item>
-Item* TImporter::append(std::unique_ptr<Item> item)
+template <typename Item> Item* TImporter::append(std::unique_ptr<Item> item)
 {
     Item* added = item.get();
     m_items.push_back(std::move(item));
@@ -231,8 +244,8 @@ TImportFile* TImporter::AddFile(const QString& fileName, TImpSource impSource, c
     QStringList* given = fieldValues ? &values : nullptr;
     if (!DoImporterAddItemEvent(fileName, impSource, given))
         return nullptr;
-    return append(
-        std::make_unique<TImportFile>(*this, fileName, impSource, ImportProfiles().FindItemForFile(fileName), given));
+    return append(std::make_unique<TImportFile>(
+        *this, fileName, impSource, ImportProfiles().FindItemForFile(fileName), given));
 }
 
 TImportFile* TImporter::AddMailMerge(const QString& fileName, TImportProfile* profile)
@@ -252,7 +265,8 @@ TImportFile* TImporter::AddFax(const QString& fileName, const QStringList* field
     return append(std::make_unique<TImportFile>(*this, fileName, ipsFax, &ImportProfiles().FaxItem(), given));
 }
 
-TImportEMail* TImporter::AddEMail(const QString& fileName, TImpSource impSource, const QStringList* fieldValues)
+TImportEMail* TImporter::AddEMail(
+    const QString& fileName, TImpSource impSource, const QStringList* fieldValues)
 {
     TImportProfile* profile = ImportProfiles().FindItemForFile(fileName);
     QStringList values = fieldValues ? *fieldValues : QStringList();
@@ -262,8 +276,8 @@ TImportEMail* TImporter::AddEMail(const QString& fileName, TImpSource impSource,
     return append(std::make_unique<TImportEMail>(*this, fileName, impSource, profile, given));
 }
 
-TCustomImportItem* TImporter::AddScanProfile(const QString& tmpFileName, TImpSource, const QStringList* fieldValues,
-                                             std::unique_ptr<TCustomImportSetting>)
+TCustomImportItem* TImporter::AddScanProfile(const QString& tmpFileName, TImpSource,
+    const QStringList* fieldValues, std::unique_ptr<TCustomImportSetting>)
 {
     QStringList values = fieldValues ? *fieldValues : QStringList();
     DoImporterAddItemEvent(tmpFileName, ipsScanProfile, fieldValues ? &values : nullptr);
@@ -286,8 +300,8 @@ TCustomImportItem* TImporter::AppendItem(std::unique_ptr<TCustomImportItem> item
     return append(std::move(item));
 }
 
-TCustomImportItem* TImporter::AddURL(const QString& sourceName, TImpSource impSource, const QStringList* fieldValues,
-                                     int& lastPopupItemTag)
+TCustomImportItem* TImporter::AddURL(
+    const QString& sourceName, TImpSource impSource, const QStringList* fieldValues, int& lastPopupItemTag)
 {
     QStringList values = fieldValues ? *fieldValues : QStringList();
     QStringList* given = fieldValues ? &values : nullptr;
@@ -295,14 +309,14 @@ TCustomImportItem* TImporter::AddURL(const QString& sourceName, TImpSource impSo
         return nullptr;
     const bool isShortcut = IsUrlFile(sourceName);
     const QString address = isShortcut ? ReadUrlShortcut(sourceName) : sourceName;
-    TImportProfile* profile =
-        isShortcut ? ImportProfiles().FindItemForFile(sourceName) : ImportProfiles().StandardItem();
+    TImportProfile* profile
+        = isShortcut ? ImportProfiles().FindItemForFile(sourceName) : ImportProfiles().StandardItem();
     if ((impSource == ipsDirWatch || impSource == ipsImpPath) && !IsWebUrl(address))
         return nullptr;
 
     int choice = uchLink;
-    const bool folderRun =
-        impSource == ipsDirWatch || impSource == ipsImpPath || impSource == ipsZeExc || impSource == ipsEloOffice;
+    const bool folderRun = impSource == ipsDirWatch || impSource == ipsImpPath || impSource == ipsZeExc
+        || impSource == ipsEloOffice;
     if (!folderRun) {
         const QString page = UrlToPageFileName(address, true);
         TApplDatabase* appl = ApplDatabase();
@@ -340,8 +354,8 @@ TCustomImportItem* TImporter::AddURL(const QString& sourceName, TImpSource impSo
         }
         const QString notes = ValueOfName(values, QStringLiteral("notes"));
         SetValueOfName(values, QStringLiteral("notes"),
-                       (notes.isEmpty() ? QString() : notes + QStringLiteral("\r\n")) + LoadResString(rsImpUrlSource)
-                           + address);
+            (notes.isEmpty() ? QString() : notes + QStringLiteral("\r\n")) + LoadResString(rsImpUrlSource)
+                + address);
         TImportFile* item = AddFile(target, impSource, &values);
         if (item && isShortcut)
             item->SetImpSetting(ImportProfiles().FindItemForFile(sourceName));
@@ -390,7 +404,7 @@ void TImporter::AddFolder(const QString& folder, QStringList& files, int& lastPo
 }
 
 void TImporter::AddItems(QStringList& fileNames, TImpSource impSource, const QStringList* fieldValues,
-                         const TImpProgressEvent& onProgress)
+    const TImpProgressEvent& onProgress)
 {
     AddInfoLogLine(QStringLiteral("TImporter.AddItems begin"));
     m_executedCount = 0;
@@ -471,7 +485,7 @@ void TImporter::deleteTempFilesOfQueue()
 }
 
 int TImporter::Execute(TCustomImportItem* item, TImpOptionMode showDlgMode, TImpOptionMode onlyNewFilesMode,
-                       const TImpProgressEvent& onProgress)
+    const TImpProgressEvent& onProgress)
 {
     AddInfoLogLine(QStringLiteral("TImporter.Execute begin"));
     // A call from within a running Execute leaves that run's stored fields alone.
@@ -484,7 +498,7 @@ int TImporter::Execute(TCustomImportItem* item, TImpOptionMode showDlgMode, TImp
     }
     AddInfoLogLine(QStringLiteral("TImporter.Execute 2"));
     if (ImportConfiguration().AllowEventScripting
-        && CallEventScript(QStringLiteral("OnImporterExecute"), {ItemCount()}).CancelAct)
+        && CallEventScript(QStringLiteral("OnImporterExecute"), { ItemCount() }).CancelAct)
         return 0;
     m_execItemNum = 0;
     m_executedCount = 0;
@@ -514,7 +528,7 @@ int TImporter::Execute(TCustomImportItem* item, TImpOptionMode showDlgMode, TImp
             archive.EndDocImport();
             AddInfoLogLine(QStringLiteral("TImporter.Execute end"));
         }
-    } endOfRun{*this, *archive};
+    } endOfRun { *this, *archive };
 
     while (!m_items.empty()) {
         ++m_execItemNum;
@@ -523,7 +537,8 @@ int TImporter::Execute(TCustomImportItem* item, TImpOptionMode showDlgMode, TImp
         if (m_formPrgrs && m_formPrgrsVisible)
             m_formPrgrs->SetLabelBottom(current->ItemDisplayName());
         if (onProgress) {
-            onProgress(*this, current->ItemDisplayName(), ItemCount() + int(m_execItemNum) - 1, int(m_execItemNum));
+            onProgress(
+                *this, current->ItemDisplayName(), ItemCount() + int(m_execItemNum) - 1, int(m_execItemNum));
             QCoreApplication::processEvents();
             if (m_userCancel)
                 break;
@@ -543,8 +558,9 @@ int TImporter::Execute(TCustomImportItem* item, TImpOptionMode showDlgMode, TImp
                 break;
             case 7:
                 if (current->ImpSource() == ipsAutoImpDir && QFileInfo::exists(current->SourceName())) {
-                    if (ConfirmDelete(nullptr, SafeFormat(LoadResString(rsImpConfirmDeleteFile), {current->SourceName()}),
-                                      TMsgDlgType::mtConfirmation, 0, true))
+                    if (ConfirmDelete(nullptr,
+                            SafeFormat(LoadResString(rsImpConfirmDeleteFile), { current->SourceName() }),
+                            TMsgDlgType::mtConfirmation, 0, true))
                         ShellDeleteFiles(current->SourceName(), false, true, true);
                 } else {
                     deleteTempFile(*current);
@@ -568,7 +584,8 @@ int TImporter::Execute(TCustomImportItem* item, TImpOptionMode showDlgMode, TImp
         } catch (const std::exception& error) {
             Beep();
             const QString message = ImportErrorMessage(error);
-            if (MessageDlgText(nullptr, message, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbRetry})
+            if (MessageDlgText(
+                    nullptr, message, TMsgDlgType::mtError, { TMsgDlgBtn::mbOK, TMsgDlgBtn::mbRetry })
                 == mrRetry)
                 retry = true;
             else
@@ -643,7 +660,7 @@ void TImporter::ExecTimerTimer()
             if (!importer.m_items.empty())
                 importer.m_execTimer->start();
         }
-    } rearm{*this};
+    } rearm { *this };
 
     if (!m_items.empty()) {
         if (CanExecuteNow())
@@ -656,7 +673,7 @@ void TImporter::ExecTimerTimer()
         struct Unlock {
             TThreadStringList<TCustomImportItem>& list;
             ~Unlock() { list.UnlockList(); }
-        } unlock{m_itemWaitList};
+        } unlock { m_itemWaitList };
         AddInfoLogLine(QStringLiteral("TImporter-Timer: verschiebe aus FItemWaitList nach FItemList..."));
         while (!entries->empty()) {
             const QString name = entries->front().text;
@@ -669,9 +686,11 @@ void TImporter::ExecTimerTimer()
                 accepted = false;
                 AddInfoLogLine(QStringLiteral("  ignoriert, weil nicht vorhanden: ") + name);
             }
-            if (!DoImporterAddItemEvent(waiting->SourceName(), waiting->ImpSource(), &waiting->FieldValues())) {
+            if (!DoImporterAddItemEvent(
+                    waiting->SourceName(), waiting->ImpSource(), &waiting->FieldValues())) {
                 accepted = false;
-                AddInfoLogLine(QStringLiteral("  ignoriert, EventScripting OnImporterAddItem=false: ") + name);
+                AddInfoLogLine(
+                    QStringLiteral("  ignoriert, EventScripting OnImporterAddItem=false: ") + name);
             }
             if (accepted) {
                 m_items.push_back(std::move(waiting));
@@ -708,7 +727,7 @@ void TImporter::DeleteItem(TCustomImportItem* item)
             return;
         }
     }
-    throw EZeError(SafeFormat(LoadResString(rsImpItemNotFound), {LoadResString(rsImpEntry)}));
+    throw EZeError(SafeFormat(LoadResString(rsImpItemNotFound), { LoadResString(rsImpEntry) }));
 }
 
 void TImporter::ClearItemList()
@@ -729,7 +748,7 @@ void TImporter::GetItemWaitList(QStringList& list, bool infoEx)
     list.clear();
     auto* entries = m_itemWaitList.TryLockList();
     if (!entries) {
-        list << SafeFormat(LoadResString(rsImpCannotLock), {LoadResString(rsImpWaitList)});
+        list << SafeFormat(LoadResString(rsImpCannotLock), { LoadResString(rsImpWaitList) });
         return;
     }
     for (const auto& entry : *entries)
@@ -765,9 +784,9 @@ void TImporter::ConfigurationChanged(bool restartThreads)
 
 // The directory watch and the folder polling threads are not part of this program yet: starting
 // and stopping them changes nothing, and no file is ever waiting to be ignored.
-void TImporter::BackgrdImpStart() {}
+void TImporter::BackgrdImpStart() { }
 
-void TImporter::BackgrdImpStop() {}
+void TImporter::BackgrdImpStop() { }
 
 void TImporter::BackgrdImpSuspend()
 {
@@ -780,7 +799,7 @@ void TImporter::BackgrdImpResume()
         --m_backgrdImpPaused;
 }
 
-void TImporter::AddDirWatchIgnoreFile(const QString&) {}
+void TImporter::AddDirWatchIgnoreFile(const QString&) { }
 
 bool TImporter::DirWatchActive() const
 {
@@ -827,4 +846,4 @@ void FinalizeImport()
     }
 }
 
-}  // namespace zv
+} // namespace zv

@@ -97,14 +97,14 @@ public:
     // built yet: after the admission test nothing is queued, null is returned and the file stays
     // where it is.
     TCustomImportItem* AddScanProfile(const QString& tmpFileName, TImpSource impSource,
-                                      const QStringList* fieldValues, std::unique_ptr<TCustomImportSetting> profile);
+        const QStringList* fieldValues, std::unique_ptr<TCustomImportSetting> profile);
     // A web address or Internet shortcut file. Unless the source is a folder run, the user
     // chooses (once per `lastPopupItemTag`, -1 = not yet asked) between managing the link
     // (a web-address item) and a local copy in the work folder (queued by AddFile, named after
     // the page; nothing for an empty page). Help or cancel raise EUserCancel. A link that is no
     // web address raises ""%s" ist keine URL."; download failures raise.
     TCustomImportItem* AddURL(const QString& sourceName, TImpSource impSource, const QStringList* fieldValues,
-                              int& lastPopupItemTag);
+        int& lastPopupItemTag);
     // A new internal note.
     TImportNote* AddNote(TImpSource impSource, const QStringList* fieldValues);
     // Appends an item made elsewhere (the parts of a split stack), without the admission test.
@@ -115,7 +115,7 @@ public:
     // are dropped. `fileNames` is rewritten with the expanded names. EUserCancel (a choice's help
     // or cancel) empties the whole queue and ends quietly; other errors raise.
     void AddItems(QStringList& fileNames, TImpSource impSource, const QStringList* fieldValues,
-                  const TImpProgressEvent& onProgress);
+        const TImpProgressEvent& onProgress);
 
     // ---- running
 
@@ -125,7 +125,7 @@ public:
     // is silent; any other error beeps and offers OK (logged with the source) or Retry (the item
     // runs again). Returns 0 at once without an archive.
     int Execute(TCustomImportItem* item, TImpOptionMode showDlgMode, TImpOptionMode onlyNewFilesMode,
-                const TImpProgressEvent& onProgress);
+        const TImpProgressEvent& onProgress);
     // Starts the one-second timer, which runs the queue when it may.
     void ExecuteAsSoonAsReady();
     // A running Execute or AddItems with a progress event stops after its next progress call.
@@ -213,8 +213,7 @@ public:
 private:
     // The admission test of every Add operation and of the timer.
     bool DoImporterAddItemEvent(const QString& sourceName, TImpSource impSource, QStringList* fieldValues);
-    template <typename Item>
-    Item* append(std::unique_ptr<Item> item);
+    template <typename Item> Item* append(std::unique_ptr<Item> item);
     void AddFolder(const QString& folder, QStringList& files, int& lastPopupItemTag);
     void deleteTempFilesOfQueue();
     void readBackgroundConfiguration();
@@ -259,4 +258,4 @@ void AddDirWatchIgnoreFileOfImporter(const QString& fileName);
 // there only beeps.
 void FinalizeImport();
 
-}  // namespace zv
+} // namespace zv

@@ -47,22 +47,22 @@ TEST(ImportEMail, TypeAndFileOperation)
         QStringList given;
         bool temporary;
         bool sourceKept;
-        QString applName;  // empty: the built-in e-mail type registered by the run
+        QString applName; // empty: the built-in e-mail type registered by the run
     };
     const Case cases[] = {
-        {"mail saved in the work folder: temporary, moved", [](ImportPlace& p) { return workFile(p, "Gruss.eml"); },
-         {}, true, false, "Mail"},
-        {"mail elsewhere: copied", [](ImportPlace& p) { return p.sourceFile(QStringLiteral("Gruss.eml")); }, {},
-         false, true, "Mail"},
-        {"a named file type without the mail's extension gives way to the e-mail type",
-         [](ImportPlace& p) { return p.sourceFile(QStringLiteral("Gruss.eml")); }, {"applname=Text"}, false, true,
-         "Mail"},
-        {"no e-mail type: the built-in one is registered",
-         [](ImportPlace& p) {
-             removeDocumentType(p, QStringLiteral("Mail"));
-             return p.sourceFile(QStringLiteral("Gruss.eml"));
-         },
-         {}, false, true, {}},
+        { "mail saved in the work folder: temporary, moved",
+            [](ImportPlace& p) { return workFile(p, "Gruss.eml"); }, {}, true, false, "Mail" },
+        { "mail elsewhere: copied", [](ImportPlace& p) { return p.sourceFile(QStringLiteral("Gruss.eml")); },
+            {}, false, true, "Mail" },
+        { "a named file type without the mail's extension gives way to the e-mail type",
+            [](ImportPlace& p) { return p.sourceFile(QStringLiteral("Gruss.eml")); }, { "applname=Text" },
+            false, true, "Mail" },
+        { "no e-mail type: the built-in one is registered",
+            [](ImportPlace& p) {
+                removeDocumentType(p, QStringLiteral("Mail"));
+                return p.sourceFile(QStringLiteral("Gruss.eml"));
+            },
+            {}, false, true, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -74,7 +74,8 @@ TEST(ImportEMail, TypeAndFileOperation)
         EXPECT_EQ(item->IsTempFile(), c.temporary);
         EXPECT_EQ(p.importer->Execute(nullptr, iomNever, iomItem, {}), 1);
         const int doc = p.documents().last();
-        EXPECT_EQ(p.stored(doc, QStringLiteral("filename")), p.documentFolder() + QStringLiteral("Gruss.eml"));
+        EXPECT_EQ(
+            p.stored(doc, QStringLiteral("filename")), p.documentFolder() + QStringLiteral("Gruss.eml"));
         EXPECT_EQ(QFileInfo::exists(file), c.sourceKept);
         QString applName = c.applName;
         if (applName.isEmpty()) {
@@ -92,26 +93,27 @@ TEST(ImportURL, Documents)
 {
     struct Case {
         const char* label;
-        std::function<QString(ImportPlace&)> source;  // the name handed to AddURL
+        std::function<QString(ImportPlace&)> source; // the name handed to AddURL
         QString name;
-        QString applName;  // empty: the built-in web-link type registered by the run
+        QString applName; // empty: the built-in web-link type registered by the run
     };
     const Case cases[] = {
-        {"address: named after what follows its last colon, without extension",
-         [](ImportPlace&) { return QStringLiteral("https://example.com/seite.html"); }, "//example.com/seite", "Link"},
-        {"shortcut file: named after the shortcut",
-         [](ImportPlace& p) {
-             const QString shortcut = p.sourceFile(QStringLiteral("Verweis.url"));
-             EXPECT_TRUE(WriteUrlShortcut(shortcut, QStringLiteral("https://example.com/seite.html")));
-             return shortcut;
-         },
-         "Verweis", "Link"},
-        {"no web-link type: the built-in one is registered",
-         [](ImportPlace& p) {
-             removeDocumentType(p, QStringLiteral("Link"));
-             return QStringLiteral("https://example.com/seite.html");
-         },
-         "//example.com/seite", {}},
+        { "address: named after what follows its last colon, without extension",
+            [](ImportPlace&) { return QStringLiteral("https://example.com/seite.html"); },
+            "//example.com/seite", "Link" },
+        { "shortcut file: named after the shortcut",
+            [](ImportPlace& p) {
+                const QString shortcut = p.sourceFile(QStringLiteral("Verweis.url"));
+                EXPECT_TRUE(WriteUrlShortcut(shortcut, QStringLiteral("https://example.com/seite.html")));
+                return shortcut;
+            },
+            "Verweis", "Link" },
+        { "no web-link type: the built-in one is registered",
+            [](ImportPlace& p) {
+                removeDocumentType(p, QStringLiteral("Link"));
+                return QStringLiteral("https://example.com/seite.html");
+            },
+            "//example.com/seite", {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -128,7 +130,8 @@ TEST(ImportURL, Documents)
         EXPECT_EQ(item->MacroSourceName(), source);
         EXPECT_EQ(p.importer->Execute(nullptr, iomNever, iomItem, {}), 1);
         const int doc = p.documents().last();
-        EXPECT_EQ(p.stored(doc, QStringLiteral("filename")), QStringLiteral("https://example.com/seite.html"));
+        EXPECT_EQ(
+            p.stored(doc, QStringLiteral("filename")), QStringLiteral("https://example.com/seite.html"));
         EXPECT_EQ(p.stored(doc, QStringLiteral("name")), c.name);
         EXPECT_EQ(p.stored(doc, QStringLiteral("doctype")), QStringLiteral("W"));
         QString applName = c.applName;
@@ -137,7 +140,8 @@ TEST(ImportURL, Documents)
             applName = p.place.applDB.CurrApplName();
         }
         EXPECT_EQ(p.stored(doc, QStringLiteral("applname")), applName);
-        EXPECT_EQ(p.history(doc).filter(QStringLiteral("importiert")), QStringList{QStringLiteral("6|Dokument importiert|")});
+        EXPECT_EQ(p.history(doc).filter(QStringLiteral("importiert")),
+            QStringList { QStringLiteral("6|Dokument importiert|") });
         EXPECT_TRUE(test::filesBelow(p.documentFolder()).isEmpty());
     }
 }
@@ -151,8 +155,9 @@ TEST(ImportURL, NoWebAddress)
     int asked = 0;
     InstallImportChoiceMenuHandler([&](TDynamicPopupMenu&) { return ++asked, 1; });
     int tag = -1;
-    EXPECT_EQ(test::errorOf([&] { p.importer->AddURL(QStringLiteral("keine Adresse"), ipsFilePaste, nullptr, tag); }),
-              QStringLiteral("\"keine Adresse\" ist keine URL."));
+    EXPECT_EQ(test::errorOf(
+                  [&] { p.importer->AddURL(QStringLiteral("keine Adresse"), ipsFilePaste, nullptr, tag); }),
+        QStringLiteral("\"keine Adresse\" ist keine URL."));
     tag = -1;
     EXPECT_EQ(p.importer->AddURL(QStringLiteral("keine Adresse"), ipsDirWatch, nullptr, tag), nullptr);
     EXPECT_EQ(asked, 1);
@@ -172,20 +177,20 @@ TEST(ImportURL, LocalCopy)
     server.route("/..%2F..%2Fboese.pdf", 200, "%PDF-1.4 boese", "application/pdf");
     struct Case {
         const char* label;
-        QString path;           // on the server
-        bool shortcut;          // handed over as the shortcut file "Quelle/Links/Bericht.url"
+        QString path; // on the server
+        bool shortcut; // handed over as the shortcut file "Quelle/Links/Bericht.url"
         QStringList given;
-        QString copy;           // in the work folder; empty: nothing queued
-        QStringList values;     // of the queued item ("<url>" placed)
+        QString copy; // in the work folder; empty: nothing queued
+        QStringList values; // of the queued item ("<url>" placed)
     };
     const Case cases[] = {
-        {"HTML page saved as MHTML", "/seite.html", false, {}, "seite.mhtml",
-         {"name=seite", "notes=Quelle: <url>"}},
-        {"shortcut to a PDF, notes kept", "/bericht.pdf", true, {"notes=Vorher"}, "bericht.pdf",
-         {"notes=Vorher\r\nQuelle: <url>", "name=Bericht (bericht.pdf)"}},
-        {"empty page", "/leer.pdf", false, {}, {}, {}},
-        {"encoded folder steps", "/%2E%2E%2F%2E%2E%2Fboese.pdf", false, {"name=Boese"}, "boese.pdf",
-         {"name=Boese", "notes=Quelle: <url>"}},
+        { "HTML page saved as MHTML", "/seite.html", false, {}, "seite.mhtml",
+            { "name=seite", "notes=Quelle: <url>" } },
+        { "shortcut to a PDF, notes kept", "/bericht.pdf", true, { "notes=Vorher" }, "bericht.pdf",
+            { "notes=Vorher\r\nQuelle: <url>", "name=Bericht (bericht.pdf)" } },
+        { "empty page", "/leer.pdf", false, {}, {}, {} },
+        { "encoded folder steps", "/%2E%2E%2F%2E%2E%2Fboese.pdf", false, { "name=Boese" }, "boese.pdf",
+            { "name=Boese", "notes=Quelle: <url>" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -228,7 +233,7 @@ TEST(ImportURL, LocalCopy)
 // none.
 TEST(ImportNote, Documents)
 {
-    for (const TImpOptionMode mode : {iomItem, iomNever}) {
+    for (const TImpOptionMode mode : { iomItem, iomNever }) {
         SCOPED_TRACE(mode == iomItem ? "dialog by item" : "no dialog");
         ImportPlace p;
         ASSERT_TRUE(p.ready());
@@ -239,9 +244,10 @@ TEST(ImportNote, Documents)
         EXPECT_EQ(p.stored(doc, QStringLiteral("name")), QStringLiteral("(internes Dokument)"));
         EXPECT_EQ(p.stored(doc, QStringLiteral("filename")), QStringLiteral("(internes Dokument)"));
         EXPECT_EQ(p.stored(doc, QStringLiteral("applname")), QStringLiteral("Notiz"));
-        EXPECT_EQ(p.history(doc).filter(QStringLiteral("importiert")), QStringList{QStringLiteral("6|Dokument importiert|")});
+        EXPECT_EQ(p.history(doc).filter(QStringLiteral("importiert")),
+            QStringList { QStringLiteral("6|Dokument importiert|") });
     }
 }
 
-}  // namespace
-}  // namespace zv
+} // namespace
+} // namespace zv

@@ -27,8 +27,8 @@ int RecordingImportDialog::ShowForImport(TImportDialogRequest& request)
     EXPECT_NE(request.dataSet, nullptr);
     EXPECT_NE(request.importer, nullptr);
     const TField* name = request.dataSet ? request.dataSet->FindField(QStringLiteral("name")) : nullptr;
-    shown.push_back({request.importSource, request.importSourceFile, request.fileOperation,
-                     name ? name->AsString() : QString()});
+    shown.push_back({ request.importSource, request.importSourceFile, request.fileOperation,
+        name ? name->AsString() : QString() });
     if (whileOpen)
         whileOpen(request);
     if (chosenOperation)
@@ -49,8 +49,9 @@ void RecordingImportMainWindow::SelectFocusedRecord(bool clearSelection)
 }
 
 ImportPlace::ImportPlace(Engine engine)
-    : place(engine), m_dataHome("XDG_DATA_HOME", place.dir.filePath(QStringLiteral("Daten"))),
-      m_configHome("XDG_CONFIG_HOME", place.dir.filePath(QStringLiteral("Einstellungen")))
+    : place(engine)
+    , m_dataHome("XDG_DATA_HOME", place.dir.filePath(QStringLiteral("Daten")))
+    , m_configHome("XDG_CONFIG_HOME", place.dir.filePath(QStringLiteral("Einstellungen")))
 {
     if (!place.ready())
         return;
@@ -77,15 +78,16 @@ ImportPlace::ImportPlace(Engine engine)
         static const QRegularExpression token(QStringLiteral("\\{Doc:(\\w+)\\}"));
         value = src;
         for (QRegularExpressionMatch m = token.match(value); m.hasMatch(); m = token.match(value))
-            value.replace(m.capturedStart(), m.capturedLength(), archive->CurrDocument().GetFieldValue(m.captured(1)));
+            value.replace(
+                m.capturedStart(), m.capturedLength(), archive->CurrDocument().GetFieldValue(m.captured(1)));
     };
     archive->SearchDocuments(QString());
 
     InstallMacroLineExpander([this](const QString& line) {
         macros << line
-                      + (watchedSource.isEmpty()                  ? QString()
-                         : QFileInfo::exists(watchedSource) ? QStringLiteral(" [Quelle da]")
-                                                            : QStringLiteral(" [Quelle weg]"));
+                + (watchedSource.isEmpty()                 ? QString()
+                        : QFileInfo::exists(watchedSource) ? QStringLiteral(" [Quelle da]")
+                                                           : QStringLiteral(" [Quelle weg]"));
         if (line.contains(QLatin1String("{Fehler}")))
             throw EZeError(QStringLiteral("Makro fehlerhaft"));
         if (line.contains(QLatin1String("{Ziel belegen}"))) {
@@ -111,7 +113,8 @@ ImportPlace::ImportPlace(Engine engine)
         events << name + u'(' + args.join(QStringLiteral(", ")) + u')';
         TEventScriptResult result;
         result.FunctExists = true;
-        result.CancelAct = refusingEvents.contains(name) || refusingEvents.contains(name + u':' + args.value(0));
+        result.CancelAct
+            = refusingEvents.contains(name) || refusingEvents.contains(name + u':' + args.value(0));
         return result;
     });
     InstallInfoLogLineHook([this](const QString& text) { infoLines << text; });
@@ -154,7 +157,7 @@ QString ImportPlace::workFolder() const
 TImportProfile& ImportPlace::addProfile(const QString& name, const QString& relativeFolder)
 {
     auto profile = std::make_unique<TImportProfile>(name);
-    profile->PathList() = {place.dir.filePath(relativeFolder) + u'/'};
+    profile->PathList() = { place.dir.filePath(relativeFolder) + u'/' };
     profile->DefaultFields().clear();
     profile->SetAutoCaptureRecs({});
     TImportProfile& added = *profile;
@@ -162,8 +165,8 @@ TImportProfile& ImportPlace::addProfile(const QString& name, const QString& rela
     return added;
 }
 
-int ImportPlace::importFile(const QString& fileName, TImpOptionMode showDlgMode, TImpOptionMode onlyNewFilesMode,
-                            const QStringList* fieldValues)
+int ImportPlace::importFile(const QString& fileName, TImpOptionMode showDlgMode,
+    TImpOptionMode onlyNewFilesMode, const QStringList* fieldValues)
 {
     importer->AddFile(fileName, ipsFilePaste, fieldValues);
     return importer->Execute(nullptr, showDlgMode, onlyNewFilesMode, {});
@@ -197,11 +200,11 @@ QStringList ImportPlace::history(int docID)
         if (QUuid(q.FieldByName(QStringLiteral("fkguid")).AsString()) != DocIDToGuid(docID))
             continue;
         entries << q.FieldByName(QStringLiteral("prtcltype")).AsString() + u'|'
-                       + q.FieldByName(QStringLiteral("protocol")).AsString() + u'|'
-                       + q.FieldByName(QStringLiteral("hash")).AsString();
+                + q.FieldByName(QStringLiteral("protocol")).AsString() + u'|'
+                + q.FieldByName(QStringLiteral("hash")).AsString();
     }
     entries.sort();
     return entries;
 }
 
-}  // namespace zv::test
+} // namespace zv::test

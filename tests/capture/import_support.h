@@ -93,7 +93,7 @@ public:
 
     // Queues the file as a dropped file and runs the importer with the modes.
     int importFile(const QString& fileName, TImpOptionMode showDlgMode = iomItem,
-                   TImpOptionMode onlyNewFilesMode = iomItem, const QStringList* fieldValues = nullptr);
+        TImpOptionMode onlyNewFilesMode = iomItem, const QStringList* fieldValues = nullptr);
 
     // The docids of "document", ascending.
     QList<int> documents();
@@ -122,13 +122,12 @@ public:
     QStringList infoLines;
 
 private:
-    RestoreInstallPoints m_points{"MacroLineExpander", "EventScriptCaller", "InfoLogLineHook", "MacroSource",
-                                  "ImportProfiles", "ImportMainWindow", "ImportDocumentDialog",
-                                  "ImportDriveTypeProbe", "ImportChoiceMenuHandler", "ImportSoundPlayer",
-                                  "AutoCaptureFactory"};
+    RestoreInstallPoints m_points { "MacroLineExpander", "EventScriptCaller", "InfoLogLineHook",
+        "MacroSource", "ImportProfiles", "ImportMainWindow", "ImportDocumentDialog", "ImportDriveTypeProbe",
+        "ImportChoiceMenuHandler", "ImportSoundPlayer", "AutoCaptureFactory" };
     ScopedEnv m_dataHome;
     ScopedEnv m_configHome;
     bool m_ready = false;
 };
 
-}  // namespace zv::test
+} // namespace zv::test
