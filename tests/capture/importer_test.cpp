@@ -279,6 +279,26 @@ TEST_F(Runner, CanExecuteNow)
     }
 }
 
+// CancelExecuting stops a run with a progress event after its next call; the current item stays
+// queued. The progress event sees each item with the queue's length and number, and each import.
+TEST_F(Runner, CancelledByTheProgressEvent)
+{
+    for (const char* name : {"a", "b", "c"})
+        add(QLatin1String(name), {returns(1)});
+    QStringList progress;
+    const TImpProgressEvent onProgress = [&](TImporter& sender, const QString& source, int max, int pos) {
+        progress << QStringLiteral("%1 %2/%3").arg(source).arg(pos).arg(max);
+        if (source == QLatin1String("b") && pos > 0)
+            sender.CancelExecuting();
+    };
+    EXPECT_EQ(p.importer->Execute(nullptr, iomNever, iomItem, onProgress), 1);
+    EXPECT_EQ(log, QStringList { QStringLiteral("a#1") });
+    EXPECT_EQ(progress, (QStringList { "a 1/3", "a -2/-2", "b 2/3" }));
+    QStringList queued;
+    p.importer->GetItemList(queued, false);
+    EXPECT_EQ(queued, (QStringList { "b", "c" }));
+}
+
 // Paused, Execute only starts the timer; the timer runs the queue once the main window is ready
 // and shows the document table, and stops when the queue is empty.
 TEST_F(Runner, PausedRunWaitsForTheTimer)
@@ -407,6 +427,12 @@ TEST_F(Runner, AdmissionOfEveryAddOperation)
         EXPECT_EQ(item->ImpSetting(), c.profile);
         p.importer->ClearItemList();
     }
+    // Without event scripting no event is raised.
+    p.place.config.AllowEventScripting = false;
+    p.events.clear();
+    p.refusingEvents = QStringList{QStringLiteral("OnImporterAddItem")};
+    EXPECT_NE(p.importer->AddFile(file, ipsFilePaste, nullptr), nullptr);
+    EXPECT_TRUE(p.events.isEmpty());
 }
 
 // The item lists name each source kind; deleting an item that is not queued raises.
