@@ -9,6 +9,7 @@
 #include "archive/contact_db_module.h"
 #include "archive/sync_file_choice.h"
 #include "archive/systask_worker.h"
+#include "capture/import/importer.h"
 #include "capture/text/text_hooks.h"
 #include "database/contacts_source.h"
 #include "database/dmodul.h"
@@ -54,6 +55,7 @@ int main(int argc, char* argv[])
     zv::InstallSyncFileChoiceFactory(&zv::CreateDBMatchConfirmFile);
     zv::InstallTextExtractionHooks();
     zv::InstallSysTasks();
+    zv::InstallDirWatchIgnoreFileHook(&zv::AddDirWatchIgnoreFileOfImporter);
     zv::QuitOnSessionEnd();
 
     zv::TDModImages images;
@@ -78,5 +80,6 @@ int main(int argc, char* argv[])
     }
     dataModule.reset();
     zv::SetDModImages(nullptr);
+    zv::FinalizeImport();
     return result;
 }

@@ -1,7 +1,9 @@
 #include "capture/install_points.h"
 
+#include "capture/import/import_hooks.h"
 #include "capture/import/import_profiles.h"
 #include "capture/import/importable_file.h"
+#include "capture/import/importer.h"
 #include "capture/text/file_converter.h"
 #include "forms/preview_install_points.h"
 
@@ -27,6 +29,23 @@ TInstallPointTable CaptureInstallPoints()
                 return std::to_string(info.SaveWordCount) + '|' + TextFingerprint(info.FileName) + '|' +
                        std::to_string(info.WordCount);
             }),
+        // The program-wide importer, kept as the list above.
+        MakeInstallPoint<TImporter*>(
+            "Importer", &ExistingImporter,
+            [](TImporter* importer) {
+                if (!importer)
+                    SetImporter(nullptr);
+            },
+            [](TImporter* importer) { return PointerFingerprint(importer); }),
+        PointerInstallPoint("ImportMainWindow", &ImportMainWindow, &InstallImportMainWindow),
+        PointerInstallPoint("ImportDocumentDialog", &ImportDocumentDialog, &InstallImportDocumentDialog),
+        FunctionInstallPoint("ImportChoiceMenuHandler", &InstallImportChoiceMenuHandler),
+        FunctionInstallPoint("ImportSoundPlayer", &InstallImportSoundPlayer),
+        FunctionInstallPoint("AutoCaptureFactory", &InstallAutoCaptureFactory),
+        MakeInstallPoint<TCustomAutoCapture*>("CurrAutoCaptureDocument", &CurrAutoCaptureDocument,
+                                              &SetCurrAutoCaptureDocument,
+                                              [](TCustomAutoCapture* capture) { return PointerFingerprint(capture); }),
+        FunctionInstallPoint("StackScanSplitter", &InstallStackScanSplitter),
     };
 }
 

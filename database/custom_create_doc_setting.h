@@ -53,5 +53,13 @@ private:
 QString NameOfValueLine(const QString& line);
 // The value of a "name=value" line: the text after its first "=" (empty without one).
 QString ValueOfValueLine(const QString& line);
+// The index of the first line of the name (without case) in a list of "name=value" lines; -1
+// when there is none.
+qsizetype IndexOfValueName(const QStringList& lines, const QString& name);
+// The value of the first line of the name (without case); empty when there is none.
+QString ValueOfName(const QStringList& lines, const QString& name);
+// Makes the first line of the name (without case) "name=value", appending one when there is
+// none. An empty value stays in the list as "name=".
+void SetValueOfName(QStringList& lines, const QString& name, const QString& value);
 
 }  // namespace zv

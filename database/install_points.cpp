@@ -62,6 +62,8 @@ TInstallPointTable DatabaseInstallPoints()
         VariableInstallPoint("MacroFailed", MacroFailed, flag),
         VariableInstallPoint("MacroAppAlreadyRunning", MacroAppAlreadyRunning, flag),
         VariableInstallPoint("MacroCurrFileName", MacroCurrFileName, text),
+        VariableInstallPoint("MacroSource", MacroSource,
+                             [](const TSourceRec& source) { return TextFingerprint(source.FileName); }),
         VariableInstallPoint("MacroStepMode", MacroStepMode, flag),
         VariableInstallPoint("MacroLocalVars", MacroLocalVars,
                              [](const QStringList& lines) { return TextFingerprint(lines.join(QChar(0))); }),

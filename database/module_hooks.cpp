@@ -13,6 +13,7 @@ QDateTime DocExecutedTime;
 bool MacroFailed = false;
 bool MacroAppAlreadyRunning = false;
 QString MacroCurrFileName;
+TSourceRec MacroSource;
 bool MacroStepMode = false;
 QStringList MacroLocalVars;
 QString DdeExeParam;

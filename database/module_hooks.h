@@ -109,6 +109,13 @@ extern bool MacroFailed;
 extern bool MacroAppAlreadyRunning;
 // The file behind the macro condition "fileexists".
 extern QString MacroCurrFileName;
+// The source that macro tokens referring to "the source" read ("{Source:Name}"). The import
+// sets its file name to the imported file, web address or note before it runs a profile's
+// macros and prepares the field values.
+struct TSourceRec {
+    QString FileName;
+};
+extern TSourceRec MacroSource;
 // Each macro line is offered for editing before it runs (developer menu "Makro
 // Eingabeaufforderung").
 extern bool MacroStepMode;

@@ -89,25 +89,10 @@ QString dataModuleArchiveFileName()
     return archive->Database().DBFileName();
 }
 
-// The run's configuration, or the defaults while there is none.
-const TConfiguration& runConfiguration()
-{
-    if (const TConfiguration* config = Configuration())
-        return *config;
-    static const TConfiguration defaults;
-    return defaults;
-}
-
 TImportDriveTypeProbe& installedDriveTypeProbe()
 {
     static TImportDriveTypeProbe probe;
     return probe;
-}
-
-int driveTypeOf(const QString& fileName)
-{
-    const TImportDriveTypeProbe& probe = installedDriveTypeProbe();
-    return probe ? probe(fileName) : GetPathDriveType(fileName);
 }
 
 std::unique_ptr<TImportProfiles>& programList()
@@ -137,7 +122,7 @@ TImportProfile::~TImportProfile() = default;
 
 const TConfiguration& TImportProfile::Config() const
 {
-    return m_owner ? m_owner->Config() : runConfiguration();
+    return m_owner ? m_owner->Config() : ImportConfiguration();
 }
 
 void TImportProfile::ReadFromIni(const TCustomIniFile& ini)
@@ -386,7 +371,7 @@ TImportFaxSetting& TImportProfiles::FaxItem() const
 
 const TConfiguration& TImportProfiles::Config() const
 {
-    return d->config ? *d->config : runConfiguration();
+    return d->config ? *d->config : ImportConfiguration();
 }
 
 void TImportProfiles::Clear()
@@ -424,7 +409,7 @@ TImportProfile* TImportProfiles::FindItemForFile(const QString& fileName) const
         return nullptr;
     };
     AddInfoLogLine(kTrace + QLatin1String("4"));
-    const int driveType = result ? DRIVE_UNKNOWN : driveTypeOf(fileName);
+    const int driveType = result ? DRIVE_UNKNOWN : ImportDriveTypeOf(fileName);
     if (!result && driveType == DRIVE_CDROM)
         result = firstOfSource(istCDROM);
     AddInfoLogLine(kTrace + QLatin1String("5"));
@@ -681,6 +666,20 @@ TImportProfiles* ExistingImportProfiles()
 void SetImportProfiles(std::unique_ptr<TImportProfiles> profiles)
 {
     programList() = std::move(profiles);
+}
+
+const TConfiguration& ImportConfiguration()
+{
+    if (const TConfiguration* config = Configuration())
+        return *config;
+    static const TConfiguration defaults;
+    return defaults;
+}
+
+int ImportDriveTypeOf(const QString& fileName)
+{
+    const TImportDriveTypeProbe& probe = installedDriveTypeProbe();
+    return probe ? probe(fileName) : GetPathDriveType(fileName);
 }
 
 TImportDriveTypeProbe InstallImportDriveTypeProbe(TImportDriveTypeProbe probe)

@@ -319,5 +319,9 @@ void SetImportProfiles(std::unique_ptr<TImportProfiles> profiles);
 using TImportDriveTypeProbe = std::function<int(const QString& path)>;
 // Installs the probe and returns the previous one.
 TImportDriveTypeProbe InstallImportDriveTypeProbe(TImportDriveTypeProbe probe);
+// The run's configuration, or the defaults while there is none.
+const TConfiguration& ImportConfiguration();
+// The drive type (TDriveType) of the file's place, from the installed probe.
+int ImportDriveTypeOf(const QString& fileName);
 
 }  // namespace zv

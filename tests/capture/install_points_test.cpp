@@ -8,6 +8,7 @@
 
 #include "capture/import/import_profiles.h"
 #include "capture/import/importable_file.h"
+#include "capture/import/importer.h"
 #include "capture/install_points.h"
 #include "capture/text/file_converter.h"
 #include "tests/capture/capture_support.h"
@@ -33,6 +34,12 @@ TEST_F(CaptureInstallPoints, RegisteredAndRoundTrip)
              InstallImportDriveTypeProbe(probe);
              return !probe;
          }},
+        {"Importer",
+         [] {
+             SetImporter(std::make_unique<TImporter>());
+             SetImportProfiles(nullptr);  // the importer read them: a point of its own
+         },
+         [] { return ExistingImporter() == nullptr && ProgramImporterAccess() == nullptr; }},
         {"ImportFileTypeRegistrar",
          [] { InstallImportFileTypeRegistrar([](const QString&, const QString&) { return true; }); },
          [] {
@@ -73,6 +80,21 @@ TEST_F(CaptureInstallPoints, ProgramWideListMadeOnFirstUse)
     EXPECT_EQ(profiles.IniFileName(), importIni());
     EXPECT_EQ(profiles.Count(), 2);
     SetImportProfiles(nullptr);
+    EXPECT_EQ(ExistingImportProfiles(), nullptr);
+}
+
+// The program-wide importer is made on first use and reaches the properties dialog; program end
+// frees it, then the import profiles.
+TEST_F(CaptureInstallPoints, ProgramWideImporter)
+{
+    ASSERT_EQ(ExistingImporter(), nullptr);
+    TImporter& importer = Importer();
+    EXPECT_EQ(&Importer(), &importer);
+    EXPECT_EQ(ProgramImporterAccess(), &importer);
+    EXPECT_NE(ExistingImportProfiles(), nullptr);
+    FinalizeImport();
+    EXPECT_EQ(ExistingImporter(), nullptr);
+    EXPECT_EQ(ProgramImporterAccess(), nullptr);
     EXPECT_EQ(ExistingImportProfiles(), nullptr);
 }
 

@@ -1,0 +1,122 @@
+#include "capture/import/import_hooks.h"
+
+#include <utility>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+
+#include "foundation/platform/automation.h"
+#include "foundation/ui/dynamic_popup_menu.h"
+
+namespace zv {
+
+namespace {
+
+struct Hooks {
+    TImportMainWindow* mainWindow = nullptr;
+    TImportDocumentDialog* dialog = nullptr;
+    TImportChoiceMenuHandler choiceMenu;
+    TImportSoundPlayer soundPlayer;
+    TAutoCaptureFactory autoCapture;
+    TCustomAutoCapture* currAutoCapture = nullptr;
+    TStackScanSplitter stackScanSplitter;
+};
+
+Hooks& hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+} // namespace
+
+TImportMainWindow* ImportMainWindow()
+{
+    return hooks().mainWindow;
+}
+
+TImportMainWindow* InstallImportMainWindow(TImportMainWindow* mainWindow)
+{
+    return std::exchange(hooks().mainWindow, mainWindow);
+}
+
+TImportDocumentDialog* ImportDocumentDialog()
+{
+    return hooks().dialog;
+}
+
+TImportDocumentDialog* InstallImportDocumentDialog(TImportDocumentDialog* dialog)
+{
+    return std::exchange(hooks().dialog, dialog);
+}
+
+int ShowImportDocumentDialog(TImportDialogRequest& request)
+{
+    // Until the properties dialog is installed the import runs as if every record was
+    // confirmed unchanged.
+    TImportDocumentDialog* dialog = hooks().dialog;
+    return dialog ? dialog->ShowForImport(request) : 1;
+}
+
+TImportChoiceMenuHandler InstallImportChoiceMenuHandler(TImportChoiceMenuHandler handler)
+{
+    return std::exchange(hooks().choiceMenu, std::move(handler));
+}
+
+int PopupImportChoiceMenu(TDynamicPopupMenu& menu)
+{
+    if (const TImportChoiceMenuHandler& handler = hooks().choiceMenu)
+        return handler(menu);
+    QCoreApplication::processEvents();
+    const QAction* chosen = menu.exec(QCursor::pos());
+    QCoreApplication::processEvents();
+    return chosen ? chosen->data().toInt() : 0;
+}
+
+TImportSoundPlayer InstallImportSoundPlayer(TImportSoundPlayer player)
+{
+    return std::exchange(hooks().soundPlayer, std::move(player));
+}
+
+void PlayImportSound(const QString& soundFile)
+{
+    if (const TImportSoundPlayer& player = hooks().soundPlayer)
+        player(soundFile);
+    else
+        PlaySoundFile(soundFile);
+}
+
+TAutoCaptureFactory InstallAutoCaptureFactory(TAutoCaptureFactory factory)
+{
+    return std::exchange(hooks().autoCapture, std::move(factory));
+}
+
+std::unique_ptr<TCustomAutoCapture> CreateAutoCapture(const TAutoCaptureRequest& request)
+{
+    const TAutoCaptureFactory& factory = hooks().autoCapture;
+    return factory ? factory(request) : nullptr;
+}
+
+TCustomAutoCapture* CurrAutoCaptureDocument()
+{
+    return hooks().currAutoCapture;
+}
+
+void SetCurrAutoCaptureDocument(TCustomAutoCapture* capture)
+{
+    hooks().currAutoCapture = capture;
+}
+
+TStackScanSplitter InstallStackScanSplitter(TStackScanSplitter splitter)
+{
+    return std::exchange(hooks().stackScanSplitter, std::move(splitter));
+}
+
+bool SplitImportItemByStackScan(TCustomImportItem& item)
+{
+    const TStackScanSplitter& splitter = hooks().stackScanSplitter;
+    return splitter && splitter(item);
+}
+
+} // namespace zv

@@ -1,0 +1,849 @@
+#include "capture/import/importer.h"
+
+#include <utility>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "archive/archive_db.h"
+#include "capture/import/import_hooks.h"
+#include "capture/import/import_item_kinds.h"
+#include "capture/import/import_profiles.h"
+#include "database/application/appl_database.h"
+#include "database/dmodul.h"
+#include "database/module_hooks.h"
+#include "foundation/confirmations.h"
+#include "foundation/exceptions.h"
+#include "foundation/files/file_kinds.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/files/zip_archive.h"
+#include "foundation/platform/accounts.h"
+#include "foundation/platform/shell_ops.h"
+#include "foundation/settings/ini_file.h"
+#include "foundation/settings/program_folders.h"
+#include "foundation/task_message_dlg.h"
+#include "foundation/text_helpers.h"
+#include "foundation/ui/dynamic_popup_menu.h"
+#include "foundation/ui_seams.h"
+#include "foundation/web_helpers.h"
+
+namespace zv {
+
+namespace {
+
+ZV_RESTEXT(rsImpSrcNone, "nicht definiert");
+ZV_RESTEXT(rsImpSrcFilePaste, "abgelegte Datei");
+ZV_RESTEXT(rsImpSrcFileContens, "abgelegter Dateiinhalt");
+ZV_RESTEXT(rsImpSrcEMailPaste, "abgelegte E-Mail");
+ZV_RESTEXT(rsImpSrcCaptureURL, "Internetadresse");
+ZV_RESTEXT(rsImpSrcMacro, "Makro");
+ZV_RESTEXT(rsImpSrcScanProfile, "Scan-Profil");
+ZV_RESTEXT(rsImpSrcAutoImpDir, "Importprofil");
+ZV_RESTEXT(rsImpSrcFax, "Fax");
+ZV_RESTEXT(rsImpSrcDirWatch, "Verzeichnisüberwachung");
+ZV_RESTEXT(rsImpSrcImpPath, "Verzeichnis durchsuchen");
+ZV_RESTEXT(rsImpSrcZeExc, "Archivaustausch");
+ZV_RESTEXT(rsImpSrcEloOffice, "Fremdarchiv");
+ZV_RESTEXT(rsImpSrcInternal, "intern");
+
+ZV_RESTEXT(rsImpFolderFiles, "Dateien aus Verzeichnissen importieren");
+ZV_RESTEXT(rsImpFolderFilesHint, "Die einzelnen Dokumente werden verwaltet");
+ZV_RESTEXT(rsImpFolderSubfolders, "Dateien auch aus Unterverzeichnissen importieren");
+ZV_RESTEXT(rsImpFolderSubfoldersHint, "Auch die Dateien aus allen Unterverzeichnissen übernehmen");
+ZV_RESTEXT(rsImpFolderAsFolder, "Verzeichnisse als Ordner verwalten");
+ZV_RESTEXT(rsImpFolderAsFolderHint, "Das gesamte Verzeichnis wird in einem Dokumentdatensatz verwaltet");
+ZV_RESTEXT(rsImpFolderAsZip, "Verzeichnisse als ZIP-Archiv importieren");
+ZV_RESTEXT(
+    rsImpFolderAsZipHint, "Alle Dateien des Verzeichnisses in eine ZIP-Datei packen und diese importieren");
+ZV_RESTEXT(rsImpFolderIgnore, "Verzeichnisse ignorieren");
+ZV_RESTEXT(rsImpFolderIgnoreHint, "Die Verzeichnisse werden nicht importiert");
+ZV_RESTEXT(rsImpUrlLink, "Internetlink verwalten");
+ZV_RESTEXT(rsImpUrlLinkHint, "Online: das Dokument wird immer im Internet geöffnet");
+ZV_RESTEXT(rsImpUrlCopy, "Lokale Kopie speichern");
+ZV_RESTEXT(
+    rsImpUrlCopyHint, "Offline: das Dokument wird jetzt geladen und im Dokumentenverzeichnis abgelegt");
+ZV_RESTEXT(rsImpMenuHelp, "&Hilfe");
+ZV_RESTEXT(rsImpMenuHelpHint, "Hilfe öffnen und Import abbrechen");
+ZV_RESTEXT(rsImpMenuCancel, "Abbrechen");
+ZV_RESTEXT(rsImpMenuCancelHint, "Import abbrechen");
+ZV_RESTEXT(rsImpCancelPattern, "%s abbrechen");
+ZV_RESTEXT(rsImpImport, "Import");
+ZV_RESTEXT(rsImpUrlSource, "Quelle: ");
+
+// The help topics of the choice menus.
+constexpr int kHelpDroppedURL = 519;
+constexpr int kHelpDroppedFolder = 521;
+
+// The tags of the choice menus' entries (their positions, separators counted).
+enum TFolderChoice {
+    fchFiles = 1,
+    fchSubfolders = 2,
+    fchAsFolder = 3,
+    fchAsZip = 4,
+    fchIgnore = 5,
+    fchHelp = 7,
+    fchCancel = 8
+};
+enum TUrlChoice { uchLink = 1, uchLocalCopy = 2, uchHelp = 4, uchCancel = 5 };
+
+struct SourceText {
+    TImpSource source;
+    const ResText& text;
+};
+
+constexpr SourceText kSourceTexts[] = {
+    { ipsNone, rsImpSrcNone },
+    { ipsFilePaste, rsImpSrcFilePaste },
+    { ipsFileContens, rsImpSrcFileContens },
+    { ipsEMailPaste, rsImpSrcEMailPaste },
+    { ipsCaptureURL, rsImpSrcCaptureURL },
+    { ipsMacro, rsImpSrcMacro },
+    { ipsScanProfile, rsImpSrcScanProfile },
+    { ipsAutoImpDir, rsImpSrcAutoImpDir },
+    { ipsFax, rsImpSrcFax },
+    { ipsDirWatch, rsImpSrcDirWatch },
+    { ipsImpPath, rsImpSrcImpPath },
+    { ipsZeExc, rsImpSrcZeExc },
+    { ipsEloOffice, rsImpSrcEloOffice },
+    { ipsInternal, rsImpSrcInternal },
+};
+
+// One line of an item list.
+QString itemLine(const TCustomImportItem& item, bool infoEx)
+{
+    QString line = item.SourceName();
+    if (infoEx)
+        line += QStringLiteral(" (") + ImpSourceText(item.ImpSource()) + u')';
+    return line;
+}
+
+// Moves a temporary file of a dropped item to the trash, without asking.
+void deleteTempFile(const TCustomImportItem& item)
+{
+    const QString file = item.DeletableTempFile();
+    if (!file.isEmpty())
+        ShellDeleteFiles(file, false, true, true);
+}
+
+// A local name for the page of an address, kept inside the folder it is put in: each part of
+// the page's file name cleaned as a name, so that no "/" or ".." of an encoded address is left.
+QString localPageFileName(const QString& address)
+{
+    const QString page = UrlToPageFileName(address, true);
+    const qsizetype dot = page.lastIndexOf(u'.');
+    if (dot < 0)
+        return CleanFileName(page, true);
+    const QString ext = CleanFileName(page.mid(dot + 1), true);
+    return CleanFileName(page.left(dot), true) + u'.' + ext;
+}
+
+std::unique_ptr<TImporter>& programImporter()
+{
+    static std::unique_ptr<TImporter> importer;
+    return importer;
+}
+
+} // namespace
+
+QString ImpSourceText(TImpSource source)
+{
+    for (const SourceText& entry : kSourceTexts) {
+        if (entry.source == source)
+            return LoadResString(entry.text);
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+TImporter::TImporter()
+    : m_execTimer(std::make_unique<QTimer>())
+{
+    m_execTimer->setInterval(1000);
+    QObject::connect(m_execTimer.get(), &QTimer::timeout, [this] { ExecTimerTimer(); });
+    readBackgroundConfiguration();
+    buildMenus();
+}
+
+TImporter::~TImporter()
+{
+    m_execTimer->stop();
+    BackgrdImpStop();
+    ClearItemList();
+    ClearItemWaitList();
+    if (ProgramImporterAccess() == this)
+        InstallProgramImporterAccess(nullptr);
+}
+
+void TImporter::buildMenus()
+{
+    m_popupDroppedFolder = std::make_unique<TDynamicPopupMenu>();
+    TDynamicPopupMenu& folder = *m_popupDroppedFolder;
+    folder.AddItem(LoadResString(rsImpFolderFiles), LoadResString(rsImpFolderFilesHint), true);
+    folder.AddItem(LoadResString(rsImpFolderSubfolders), LoadResString(rsImpFolderSubfoldersHint))
+        ->setVisible(false);
+    folder.AddItem(LoadResString(rsImpFolderAsFolder), LoadResString(rsImpFolderAsFolderHint))
+        ->setVisible(false);
+    folder.AddItem(LoadResString(rsImpFolderAsZip), LoadResString(rsImpFolderAsZipHint));
+    folder.AddItem(LoadResString(rsImpFolderIgnore), LoadResString(rsImpFolderIgnoreHint));
+    folder.AddSeparator();
+    folder.AddItem(LoadResString(rsImpMenuHelp), LoadResString(rsImpMenuHelpHint));
+    folder.AddItem(LoadResString(rsImpMenuCancel), LoadResString(rsImpMenuCancelHint));
+
+    m_popupDroppedURL = std::make_unique<TDynamicPopupMenu>();
+    TDynamicPopupMenu& url = *m_popupDroppedURL;
+    url.AddItem(LoadResString(rsImpUrlLink), LoadResString(rsImpUrlLinkHint), true);
+    url.AddItem(LoadResString(rsImpUrlCopy), LoadResString(rsImpUrlCopyHint));
+    url.AddSeparator();
+    url.AddItem(LoadResString(rsImpMenuHelp), LoadResString(rsImpMenuHelpHint));
+    url.AddItem(LoadResString(rsImpMenuCancel),
+        SafeFormat(LoadResString(rsImpCancelPattern), { LoadResString(rsImpImport) }));
+}
+
+TArchiveDB* TImporter::Archive() const
+{
+    if (m_archive)
+        return m_archive;
+    TDModul* module = DModul();
+    return module ? dynamic_cast<TArchiveDB*>(module->DocArchive()) : nullptr;
+}
+
+TApplDatabase* TImporter::ApplDatabase() const
+{
+    if (TArchiveDB* archive = Archive(); archive && archive->ApplDB())
+        return archive->ApplDB();
+    TDModul* module = DModul();
+    return module ? &module->ApplDatabase() : nullptr;
+}
+
+// ---------------------------------------------------------------- adding items
+
+bool TImporter::DoImporterAddItemEvent(
+    const QString& sourceName, TImpSource impSource, QStringList* fieldValues)
+{
+    if (!ImportConfiguration().AllowEventScripting)
+        return true;
+    const TEventScriptResult result = CallEventScript(QStringLiteral("OnImporterAddItem"),
+        { sourceName, int(impSource), QVariant::fromValue(fieldValues) });
+    return !result.CancelAct;
+}
+
+template <typename Item> Item* TImporter::append(std::unique_ptr<Item> item)
+{
+    Item* added = item.get();
+    m_items.push_back(std::move(item));
+    return added;
+}
+
+TImportFile* TImporter::AddFile(const QString& fileName, TImpSource impSource, const QStringList* fieldValues)
+{
+    QStringList values = fieldValues ? *fieldValues : QStringList();
+    QStringList* given = fieldValues ? &values : nullptr;
+    if (!DoImporterAddItemEvent(fileName, impSource, given))
+        return nullptr;
+    return append(std::make_unique<TImportFile>(
+        *this, fileName, impSource, ImportProfiles().FindItemForFile(fileName), given));
+}
+
+TImportFile* TImporter::AddMailMerge(const QString& fileName, TImportProfile* profile)
+{
+    QStringList defaults = profile ? profile->DefaultFields() : QStringList();
+    if (!DoImporterAddItemEvent(fileName, ipsInternal, &defaults))
+        return nullptr;
+    return append(std::make_unique<TImportFile>(*this, fileName, ipsInternal, profile, nullptr));
+}
+
+TImportFile* TImporter::AddFax(const QString& fileName, const QStringList* fieldValues)
+{
+    QStringList values = fieldValues ? *fieldValues : QStringList();
+    QStringList* given = fieldValues ? &values : nullptr;
+    if (!DoImporterAddItemEvent(fileName, ipsFax, given))
+        return nullptr;
+    return append(std::make_unique<TImportFile>(*this, fileName, ipsFax, &ImportProfiles().FaxItem(), given));
+}
+
+TImportEMail* TImporter::AddEMail(
+    const QString& fileName, TImpSource impSource, const QStringList* fieldValues)
+{
+    TImportProfile* profile = ImportProfiles().FindItemForFile(fileName);
+    QStringList values = fieldValues ? *fieldValues : QStringList();
+    QStringList* given = fieldValues ? &values : nullptr;
+    if (!DoImporterAddItemEvent(fileName, impSource, given))
+        return nullptr;
+    return append(std::make_unique<TImportEMail>(*this, fileName, impSource, profile, given));
+}
+
+TCustomImportItem* TImporter::AddScanProfile(const QString& tmpFileName, TImpSource,
+    const QStringList* fieldValues, std::unique_ptr<TCustomImportSetting>)
+{
+    QStringList values = fieldValues ? *fieldValues : QStringList();
+    DoImporterAddItemEvent(tmpFileName, ipsScanProfile, fieldValues ? &values : nullptr);
+    // The scanned-file item comes with the scanning side; until then nothing is queued and the
+    // scanned file stays in the temporary folder.
+    return nullptr;
+}
+
+TImportNote* TImporter::AddNote(TImpSource impSource, const QStringList* fieldValues)
+{
+    QStringList values = fieldValues ? *fieldValues : QStringList();
+    QStringList* given = fieldValues ? &values : nullptr;
+    if (!DoImporterAddItemEvent(LoadResString(rsInternalDocument), impSource, given))
+        return nullptr;
+    return append(std::make_unique<TImportNote>(*this, impSource, given));
+}
+
+TCustomImportItem* TImporter::AppendItem(std::unique_ptr<TCustomImportItem> item)
+{
+    return append(std::move(item));
+}
+
+TCustomImportItem* TImporter::AddURL(
+    const QString& sourceName, TImpSource impSource, const QStringList* fieldValues, int& lastPopupItemTag)
+{
+    QStringList values = fieldValues ? *fieldValues : QStringList();
+    QStringList* given = fieldValues ? &values : nullptr;
+    if (!DoImporterAddItemEvent(sourceName, impSource, given))
+        return nullptr;
+    const bool isShortcut = IsUrlFile(sourceName);
+    const QString address = isShortcut ? ReadUrlShortcut(sourceName) : sourceName;
+    TImportProfile* profile
+        = isShortcut ? ImportProfiles().FindItemForFile(sourceName) : ImportProfiles().StandardItem();
+    if ((impSource == ipsDirWatch || impSource == ipsImpPath) && !IsWebUrl(address))
+        return nullptr;
+
+    int choice = uchLink;
+    const bool folderRun = impSource == ipsDirWatch || impSource == ipsImpPath || impSource == ipsZeExc
+        || impSource == ipsEloOffice;
+    if (!folderRun) {
+        const QString page = UrlToPageFileName(address, true);
+        TApplDatabase* appl = ApplDatabase();
+        const TDocType pageKind = appl ? appl->GetDocTypeByExt(ExtractFileExtNoDot(page)) : dctUnknown;
+        if (pageKind == dctFile || pageKind == dctEMail || IsHtmlPageUrl(address)) {
+            if (lastPopupItemTag == -1)
+                lastPopupItemTag = PopupImportChoiceMenu(*m_popupDroppedURL);
+            choice = lastPopupItemTag;
+        }
+    }
+
+    switch (choice) {
+    case uchLink:
+        return append(std::make_unique<TImportURL>(*this, sourceName, impSource, profile, given));
+    case uchLocalCopy: {
+        const QString page = UrlToPageFileName(address, true);
+        QString target = GetProgramTempDir() + localPageFileName(address);
+        if (fileExtension(target).compare(QLatin1String(".html"), Qt::CaseInsensitive) == 0) {
+            target = target.chopped(5) + QStringLiteral(".mhtml");
+            MakeFileNameUnique(target);
+            SaveWebPageAsMht(address, target);
+        } else {
+            CopyUrlToFile(address, target);
+        }
+        if (QFileInfo(target).size() < 1) {
+            QFile::remove(target);
+            return nullptr;
+        }
+        if (ValueOfName(values, QStringLiteral("name")).isEmpty()) {
+            const QString sourceFile = QFileInfo(sourceName).fileName();
+            QString name = QFileInfo(sourceName).completeBaseName();
+            if (sourceFile != page)
+                name += QStringLiteral(" (") + page + u')';
+            SetValueOfName(values, QStringLiteral("name"), name);
+        }
+        const QString notes = ValueOfName(values, QStringLiteral("notes"));
+        SetValueOfName(values, QStringLiteral("notes"),
+            (notes.isEmpty() ? QString() : notes + QStringLiteral("\r\n")) + LoadResString(rsImpUrlSource)
+                + address);
+        TImportFile* item = AddFile(target, impSource, &values);
+        if (item && isShortcut)
+            item->SetImpSetting(ImportProfiles().FindItemForFile(sourceName));
+        return item;
+    }
+    case uchHelp:
+        ShowHelpContext(kHelpDroppedURL);
+        throw EUserCancel();
+    case uchCancel:
+        throw EUserCancel();
+    default:
+        return nullptr;
+    }
+}
+
+void TImporter::AddFolder(const QString& folder, QStringList& files, int& lastPopupItemTag)
+{
+    if (lastPopupItemTag == -1)
+        lastPopupItemTag = PopupImportChoiceMenu(*m_popupDroppedFolder);
+    const QString path = QDir::cleanPath(folder);
+    switch (lastPopupItemTag) {
+    case fchFiles: {
+        QStringList list;
+        ListFiles(path + QStringLiteral("/*"), faAnyFileNoFolders & ~faHidden, list, true);
+        list.sort();
+        files += list;
+        break;
+    }
+    case fchAsZip: {
+        const QString zip = GetProgramTempDir() + QFileInfo(path).fileName() + QStringLiteral(".zip");
+        ZipDirectory(path, zip, true);
+        files << zip;
+        break;
+    }
+    case fchHelp:
+        ShowHelpContext(kHelpDroppedFolder);
+        throw EUserCancel();
+    case fchCancel:
+        throw EUserCancel();
+    case fchSubfolders:
+    case fchAsFolder:
+    case fchIgnore:
+    default:
+        break;
+    }
+}
+
+void TImporter::AddItems(QStringList& fileNames, TImpSource impSource, const QStringList* fieldValues,
+    const TImpProgressEvent& onProgress)
+{
+    AddInfoLogLine(QStringLiteral("TImporter.AddItems begin"));
+    m_executedCount = 0;
+    m_execItemNum = 0;
+    // Reports one step; false when the user cancelled meanwhile.
+    const auto progress = [&](const QString& name, int max, int pos) {
+        if (!onProgress)
+            return true;
+        onProgress(*this, QFileInfo(name).fileName(), max, pos);
+        QCoreApplication::processEvents();
+        return !m_userCancel;
+    };
+    try {
+        const int countBefore = int(fileNames.size());
+        QStringList expanded;
+        int folderTag = -1;
+        for (int i = 0; i < countBefore; ++i) {
+            AddInfoLogLine(QStringLiteral("TImporter.AddItems 2, i=") + QString::number(i));
+            QString name = fileNames.at(i);
+            if (!progress(name, 2 * countBefore, i))
+                break;
+            if (IsLnkFile(name))
+                name = ResolveShellLink(name);
+            const QFileInfo info(name);
+            if (info.isFile())
+                expanded << name;
+            else if (info.isDir())
+                AddFolder(name, expanded, folderTag);
+        }
+        fileNames = expanded;
+
+        const int count = int(fileNames.size());
+        if (onProgress)
+            onProgress(*this, QString(), 2 * count, count);
+        AddInfoLogLine(QStringLiteral("TImporter.AddItems 3"));
+        QStringList freshValues;
+        const QStringList* values = fieldValues ? fieldValues : &freshValues;
+        int urlTag = -1;
+        for (int i = 0; i < count; ++i) {
+            AddInfoLogLine(QStringLiteral("TImporter.AddItems 4, i=") + QString::number(i));
+            const QString& name = fileNames.at(i);
+            if (!progress(name, 2 * count, count + i))
+                break;
+            AddInfoLogLine(QStringLiteral("TImporter.AddItems 5, i=") + QString::number(i));
+            freshValues.clear();
+            if (IsUrlFile(name))
+                AddURL(name, impSource, values, urlTag);
+            else if (IsMailFile(name, false))
+                AddEMail(name, impSource, values);
+            else
+                AddFile(name, impSource, values);
+        }
+    } catch (const EUserCancel&) {
+        ClearItemList();
+    }
+    AddInfoLogLine(QStringLiteral("TImporter.AddItems end"));
+}
+
+// ---------------------------------------------------------------- running
+
+void TImporter::SetProgressVisible(bool visible)
+{
+    if (!m_formPrgrs || visible == m_formPrgrsVisible)
+        return;
+    if (visible) {
+        m_formPrgrs->SetLabelTop(LoadResString(rsImpProgressTitle));
+        m_formPrgrs->Show();
+    } else {
+        m_formPrgrs->Close();
+    }
+    m_formPrgrsVisible = visible;
+}
+
+void TImporter::deleteTempFilesOfQueue()
+{
+    for (const auto& item : m_items)
+        deleteTempFile(*item);
+}
+
+int TImporter::Execute(TCustomImportItem* item, TImpOptionMode showDlgMode, TImpOptionMode onlyNewFilesMode,
+    const TImpProgressEvent& onProgress)
+{
+    AddInfoLogLine(QStringLiteral("TImporter.Execute begin"));
+    // A call from within a running Execute leaves that run's stored fields alone.
+    if (m_executing)
+        return 0;
+    m_modifiedFields.clear();
+    if (m_paused) {
+        ExecuteAsSoonAsReady();
+        return 0;
+    }
+    AddInfoLogLine(QStringLiteral("TImporter.Execute 2"));
+    if (ImportConfiguration().AllowEventScripting
+        && CallEventScript(QStringLiteral("OnImporterExecute"), { ItemCount() }).CancelAct)
+        return 0;
+    m_execItemNum = 0;
+    m_executedCount = 0;
+    m_userCancel = false;
+    TArchiveDB* archive = Archive();
+    if (m_items.empty() || !archive)
+        return 0;
+    m_showDlgMode = showDlgMode;
+    m_onlyNewFilesMode = onlyNewFilesMode;
+    if (!onProgress && ItemCount() >= 6) {
+        m_formPrgrs = CreateProgressWindow(LoadResString(rsImpProgressTitle), QString(), 0, true, false);
+        m_formPrgrsVisible = false;
+        SetProgressVisible(showDlgMode == iomNever);
+    }
+
+    AddInfoLogLine(QStringLiteral("TImporter.Execute 3"));
+    archive->BeginDocImport();
+    m_executing = true;
+    struct EndOfRun {
+        TImporter& importer;
+        TArchiveDB& archive;
+        ~EndOfRun()
+        {
+            importer.m_executing = false;
+            importer.m_formPrgrs.reset();
+            importer.m_formPrgrsVisible = false;
+            archive.EndDocImport();
+            AddInfoLogLine(QStringLiteral("TImporter.Execute end"));
+        }
+    } endOfRun { *this, *archive };
+
+    while (!m_items.empty()) {
+        ++m_execItemNum;
+        AddInfoLogLine(QStringLiteral("TImporter.Execute 4, Num=") + QString::number(m_execItemNum));
+        TCustomImportItem* current = item ? item : m_items.front().get();
+        if (m_formPrgrs && m_formPrgrsVisible)
+            m_formPrgrs->SetLabelBottom(current->ItemDisplayName());
+        if (onProgress) {
+            onProgress(
+                *this, current->ItemDisplayName(), ItemCount() + int(m_execItemNum) - 1, int(m_execItemNum));
+            QCoreApplication::processEvents();
+            if (m_userCancel)
+                break;
+        }
+
+        bool cancelRun = false;
+        bool retry = false;
+        try {
+            AddInfoLogLine(QStringLiteral("TImporter.Execute 5"));
+            bool imported = false;
+            switch (current->ImportDocument()) {
+            case 1:
+                imported = true;
+                break;
+            case 2:
+                cancelRun = true;
+                break;
+            case 7:
+                if (current->ImpSource() == ipsAutoImpDir && QFileInfo::exists(current->SourceName())) {
+                    if (ConfirmDelete(nullptr,
+                            SafeFormat(LoadResString(rsImpConfirmDeleteFile), { current->SourceName() }),
+                            TMsgDlgType::mtConfirmation, 0, true))
+                        ShellDeleteFiles(current->SourceName(), false, true, true);
+                } else {
+                    deleteTempFile(*current);
+                }
+                break;
+            case 12:
+                imported = true;
+                m_showDlgMode = iomNever;
+                SetProgressVisible(true);
+                break;
+            default:
+                break;
+            }
+            AddInfoLogLine(QStringLiteral("TImporter.Execute 6"));
+            if (imported) {
+                ++m_executedCount;
+                if (onProgress)
+                    onProgress(*this, current->SourceName(), -2, -2);
+            }
+        } catch (const EAbort&) {
+        } catch (const std::exception& error) {
+            Beep();
+            const QString message = ImportErrorMessage(error);
+            if (MessageDlgText(
+                    nullptr, message, TMsgDlgType::mtError, { TMsgDlgBtn::mbOK, TMsgDlgBtn::mbRetry })
+                == mrRetry)
+                retry = true;
+            else
+                WriteErrorLog(message + QStringLiteral(": ") + current->SourceName());
+        }
+        if (cancelRun) {
+            deleteTempFilesOfQueue();
+            ClearItemList();
+            break;
+        }
+        if (retry)
+            continue;
+
+        if (item) {
+            DeleteItem(item);
+            break;
+        }
+        DeleteItem(0);
+        if (m_formPrgrs) {
+            if (!m_formPrgrsVisible && m_showDlgMode == iomNever)
+                SetProgressVisible(true);
+            if (m_formPrgrsVisible) {
+                m_formPrgrs->SetMaximum(ItemCount() + int(m_execItemNum));
+                m_formPrgrs->SetPosition(int(m_execItemNum));
+                if (m_formPrgrs->CheckUserCancel()) {
+                    deleteTempFilesOfQueue();
+                    ClearItemList();
+                    break;
+                }
+            }
+        }
+        if (m_paused) {
+            ExecuteAsSoonAsReady();
+            break;
+        }
+    }
+    return m_executedCount;
+}
+
+void TImporter::ExecuteAsSoonAsReady()
+{
+    m_execTimer->start();
+}
+
+bool TImporter::ExecTimerEnabled() const
+{
+    return m_execTimer->isActive();
+}
+
+void TImporter::CancelExecuting()
+{
+    m_userCancel = true;
+}
+
+bool TImporter::CanExecuteNow() const
+{
+    if (m_paused || !m_mainFormReady)
+        return false;
+    if (const TImportMainWindow* mainWindow = ImportMainWindow(); mainWindow && !mainWindow->IsActiveForm())
+        return false;
+    TArchiveDB* archive = Archive();
+    return archive && archive->QueryDocCheckBrowseState(dsoNone) && archive->DocTableSource() == dtsDocument;
+}
+
+void TImporter::ExecTimerTimer()
+{
+    m_execTimer->stop();
+    struct Rearm {
+        TImporter& importer;
+        ~Rearm()
+        {
+            if (!importer.m_items.empty())
+                importer.m_execTimer->start();
+        }
+    } rearm { *this };
+
+    if (!m_items.empty()) {
+        if (CanExecuteNow())
+            Execute(nullptr, iomItem, iomItem, {});
+        else
+            AddInfoLogLine(QStringLiteral("TImporter-Timer: ItemList kann z.Zt. nicht abgearbeitet werden"));
+    }
+
+    if (auto* entries = m_itemWaitList.TryLockList()) {
+        struct Unlock {
+            TThreadStringList<TCustomImportItem>& list;
+            ~Unlock() { list.UnlockList(); }
+        } unlock { m_itemWaitList };
+        AddInfoLogLine(QStringLiteral("TImporter-Timer: verschiebe aus FItemWaitList nach FItemList..."));
+        while (!entries->empty()) {
+            const QString name = entries->front().text;
+            std::unique_ptr<TCustomImportItem> waiting = std::move(entries->front().object);
+            entries->erase(entries->begin());
+            if (!waiting)
+                continue;
+            bool accepted = true;
+            if (waiting->DocType() != dctUrl && !QFileInfo::exists(waiting->SourceName())) {
+                accepted = false;
+                AddInfoLogLine(QStringLiteral("  ignoriert, weil nicht vorhanden: ") + name);
+            }
+            if (!DoImporterAddItemEvent(
+                    waiting->SourceName(), waiting->ImpSource(), &waiting->FieldValues())) {
+                accepted = false;
+                AddInfoLogLine(
+                    QStringLiteral("  ignoriert, EventScripting OnImporterAddItem=false: ") + name);
+            }
+            if (accepted) {
+                m_items.push_back(std::move(waiting));
+                AddInfoLogLine(QStringLiteral("  ") + name);
+            }
+        }
+    } else {
+        m_execTimer->start();
+        AddInfoLogLine(QStringLiteral("TImporter-Timer: FItemWaitList.TryLockList gescheitert"));
+    }
+
+    if (!m_items.empty() && CanExecuteNow())
+        Execute(nullptr, iomItem, iomItem, {});
+}
+
+// ---------------------------------------------------------------- the queue
+
+TCustomImportItem* TImporter::Items(int index) const
+{
+    return m_items.at(size_t(index)).get();
+}
+
+void TImporter::DeleteItem(int index)
+{
+    m_items.at(size_t(index)).reset();
+    m_items.erase(m_items.begin() + index);
+}
+
+void TImporter::DeleteItem(TCustomImportItem* item)
+{
+    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+        if (it->get() == item) {
+            m_items.erase(it);
+            return;
+        }
+    }
+    throw EZeError(SafeFormat(LoadResString(rsImpItemNotFound), { LoadResString(rsImpEntry) }));
+}
+
+void TImporter::ClearItemList()
+{
+    while (!m_items.empty())
+        DeleteItem(0);
+}
+
+void TImporter::GetItemList(QStringList& list, bool infoEx) const
+{
+    list.clear();
+    for (const auto& item : m_items)
+        list << itemLine(*item, infoEx);
+}
+
+void TImporter::GetItemWaitList(QStringList& list, bool infoEx)
+{
+    list.clear();
+    auto* entries = m_itemWaitList.TryLockList();
+    if (!entries) {
+        list << SafeFormat(LoadResString(rsImpCannotLock), { LoadResString(rsImpWaitList) });
+        return;
+    }
+    for (const auto& entry : *entries)
+        list << (entry.object ? itemLine(*entry.object, infoEx) : entry.text);
+    m_itemWaitList.UnlockList();
+}
+
+// ---------------------------------------------------------------- background import
+
+void TImporter::readBackgroundConfiguration()
+{
+    const TConfiguration& config = ImportConfiguration();
+    m_dirWatch = config.DirWatch;
+    if (m_dirWatch && !config.DwAcceptors.isEmpty())
+        m_dirWatch = config.DwAcceptors.contains(u'.' + GetWinComputerName() + u'.', Qt::CaseInsensitive);
+    TImportProfiles& profiles = ImportProfiles();
+    m_dirImp = profiles.AutoImportDirsExists();
+    const TImportFaxSetting& fax = profiles.FaxItem();
+    m_faxImp = fax.IsActive(profiles.OpenedArchiveFileName(), true) && fax.Mode() == imAuto;
+}
+
+void TImporter::ConfigurationChanged(bool restartThreads)
+{
+    const bool dirWatch = m_dirWatch;
+    const bool dirImp = m_dirImp;
+    const bool faxImp = m_faxImp;
+    readBackgroundConfiguration();
+    if (restartThreads || dirWatch != m_dirWatch || dirImp != m_dirImp || faxImp != m_faxImp) {
+        BackgrdImpStop();
+        BackgrdImpStart();
+    }
+}
+
+// The directory watch and the folder polling threads are not part of this program yet: starting
+// and stopping them changes nothing, and no file is ever waiting to be ignored.
+void TImporter::BackgrdImpStart() { }
+
+void TImporter::BackgrdImpStop() { }
+
+void TImporter::BackgrdImpSuspend()
+{
+    ++m_backgrdImpPaused;
+}
+
+void TImporter::BackgrdImpResume()
+{
+    if (m_backgrdImpPaused > 0)
+        --m_backgrdImpPaused;
+}
+
+void TImporter::AddDirWatchIgnoreFile(const QString&) { }
+
+bool TImporter::DirWatchActive() const
+{
+    return false;
+}
+
+// ---------------------------------------------------------------- the program-wide importer
+
+TImporter& Importer()
+{
+    if (!programImporter())
+        SetImporter(std::make_unique<TImporter>());
+    return *programImporter();
+}
+
+TImporter* ExistingImporter()
+{
+    return programImporter().get();
+}
+
+void SetImporter(std::unique_ptr<TImporter> importer)
+{
+    std::unique_ptr<TImporter>& current = programImporter();
+    if (current == importer)
+        return;
+    std::unique_ptr<TImporter> previous = std::exchange(current, std::move(importer));
+    InstallProgramImporterAccess(current.get());
+    previous.reset();
+}
+
+void AddDirWatchIgnoreFileOfImporter(const QString& fileName)
+{
+    if (TImporter* importer = ExistingImporter())
+        importer->AddDirWatchIgnoreFile(fileName);
+}
+
+void FinalizeImport()
+{
+    try {
+        SetImporter(nullptr);
+        SetImportProfiles(nullptr);
+    } catch (...) {
+        Beep();
+    }
+}
+
+} // namespace zv

@@ -1,0 +1,261 @@
+#pragma once
+
+// The import queue: the single entry through which files, e-mail files, web addresses, internal
+// notes, faxes and scanned files become archive documents. Callers add items and ask the queue
+// to run; it runs on the main thread, one item at a time, inside the archive's import bracket,
+// each item through the pipeline of its class (import_item.h, import_item_kinds.h). Background
+// import threads never touch the queue: they put finished items on the locked wait list, and a
+// one-second timer on the main thread moves them into the queue and runs it.
+//
+// One program-wide importer (Importer) serves the program; the folder import dialog and mail
+// merge make their own.
+//
+// Thread rule: main thread only, except the wait list, which background threads fill under its
+// lock.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "capture/import/import_item.h"
+#include "forms/importer_access.h"
+#include "foundation/ixa_types.h"
+#include "foundation/res_text.h"
+#include "foundation/thread_string_list.h"
+
+class QTimer;
+
+namespace zv {
+
+class IProgressWindow;
+class TApplDatabase;
+class TArchiveDB;
+class TCustomImportSetting;
+class TDynamicPopupMenu;
+class TImportEMail;
+class TImportFile;
+class TImportNote;
+class TImportProfile;
+
+ZV_RESTEXT(rsImpProgressTitle, "Importiere Dokumente...");
+ZV_RESTEXT(rsImpConfirmDeleteFile, "Soll die Datei \"%s\" gelöscht werden?");
+ZV_RESTEXT(rsImpItemNotFound, "%s wurde nicht gefunden.");
+ZV_RESTEXT(rsImpEntry, "Eintrag");
+ZV_RESTEXT(rsImpCannotLock, "Fehler: %s konnte nicht gesperrt werden!");
+ZV_RESTEXT(rsImpWaitList, "Importwarteliste");
+
+// How Execute treats all items of its run. As a dialog mode: iomItem lets each item decide,
+// iomAlways shows the properties dialog for every item, iomNever for none. As a duplicate
+// mode: iomItem lets each item decide and asks about a duplicate, iomAlways tests every file
+// and skips duplicates without asking, iomNever tests nothing.
+enum TImpOptionMode { iomItem, iomAlways, iomNever };
+
+class TImporter;
+
+// Progress of Execute and AddItems: the source shown, the maximum and the position. Execute
+// reports an imported item with maximum and position -2.
+using TImpProgressEvent = std::function<void(TImporter& sender, const QString& sourceInfo, int max, int pos)>;
+
+// The text of a source kind in item lists ("abgelegte Datei", "Verzeichnisüberwachung", ...).
+QString ImpSourceText(TImpSource source);
+
+class TImporter : public TImporterAccess {
+public:
+    // An empty queue, its timer stopped, the two choice menus built and the background
+    // configuration read (no thread starts).
+    TImporter();
+    // Stops the timer and the background import and frees every queued and waiting item.
+    ~TImporter() override;
+    TImporter(const TImporter&) = delete;
+    TImporter& operator=(const TImporter&) = delete;
+
+    // The archive the items are imported into; by default (null) the central data module's.
+    void SetArchive(TArchiveDB* archive) { m_archive = archive; }
+    TArchiveDB* Archive() const;
+    // The archive's application database, or the data module's while there is no archive.
+    TApplDatabase* ApplDatabase() const;
+
+    // ---- adding items
+
+    // Each Add operation first asks the admission event "OnImporterAddItem" (only when event
+    // scripting is allowed) with the source name, the source kind's ordinal and the field values
+    // (a QStringList*, null for none, which the script may change); a refusal gives null.
+    // `fieldValues`: name=value lines, null for none.
+
+    // A file item with the profile that claims the file.
+    TImportFile* AddFile(const QString& fileName, TImpSource impSource, const QStringList* fieldValues);
+    // A file of mail merge (source ipsInternal) with the profile given.
+    TImportFile* AddMailMerge(const QString& fileName, TImportProfile* profile);
+    // A fax file with the fax profile.
+    TImportFile* AddFax(const QString& fileName, const QStringList* fieldValues);
+    // An e-mail file with the profile that claims it.
+    TImportEMail* AddEMail(const QString& fileName, TImpSource impSource, const QStringList* fieldValues);
+    // A scanned file with its scan profile, owned by the item. The scanned-file item is not
+    // built yet: after the admission test nothing is queued, null is returned and the file stays
+    // where it is.
+    TCustomImportItem* AddScanProfile(const QString& tmpFileName, TImpSource impSource,
+        const QStringList* fieldValues, std::unique_ptr<TCustomImportSetting> profile);
+    // A web address or Internet shortcut file. Unless the source is a folder run, the user
+    // chooses (once per `lastPopupItemTag`, -1 = not yet asked) between managing the link
+    // (a web-address item) and a local copy in the work folder (queued by AddFile, named after
+    // the page; nothing for an empty page). Help or cancel raise EUserCancel. A link that is no
+    // web address raises ""%s" ist keine URL."; download failures raise.
+    TCustomImportItem* AddURL(const QString& sourceName, TImpSource impSource, const QStringList* fieldValues,
+        int& lastPopupItemTag);
+    // A new internal note.
+    TImportNote* AddNote(TImpSource impSource, const QStringList* fieldValues);
+    // Appends an item made elsewhere (the parts of a split stack), without the admission test.
+    TCustomImportItem* AppendItem(std::unique_ptr<TCustomImportItem> item);
+    // Queues names of files, folders and shortcuts: shortcuts resolved, each folder through the
+    // folder choice (asked once), web shortcuts through the address choice (asked once), e-mail
+    // files as e-mail items, everything else as files; names that are neither files nor folders
+    // are dropped. `fileNames` is rewritten with the expanded names. EUserCancel (a choice's help
+    // or cancel) empties the whole queue and ends quietly; other errors raise.
+    void AddItems(QStringList& fileNames, TImpSource impSource, const QStringList* fieldValues,
+        const TImpProgressEvent& onProgress);
+
+    // ---- running
+
+    // Imports the queue (or only `item`) and returns the number imported. Not re-entrant: a call
+    // while one runs, or while paused (which starts the timer), returns 0. The event
+    // "OnImporterExecute" (when event scripting is allowed) may refuse the run. An item's EAbort
+    // is silent; any other error beeps and offers OK (logged with the source) or Retry (the item
+    // runs again). Returns 0 at once without an archive.
+    int Execute(TCustomImportItem* item, TImpOptionMode showDlgMode, TImpOptionMode onlyNewFilesMode,
+        const TImpProgressEvent& onProgress);
+    // Starts the one-second timer, which runs the queue when it may.
+    void ExecuteAsSoonAsReady();
+    // A running Execute or AddItems with a progress event stops after its next progress call.
+    void CancelExecuting();
+    // Whether the queue may run now: not paused, the main window ready and active, the archive's
+    // document query browsing and showing the document table.
+    bool CanExecuteNow() const;
+    // The timer's work: runs the queue when it may, then moves the wait list into the queue
+    // (without waiting for its lock) and runs again.
+    void ExecTimerTimer();
+    bool ExecTimerEnabled() const;
+
+    // ---- the queue
+
+    int ItemCount() const { return int(m_items.size()); }
+    TCustomImportItem* Items(int index) const;
+    // Frees the item and removes it.
+    void DeleteItem(int index);
+    // Raises EZeError "Eintrag wurde nicht gefunden." when the item is not queued.
+    void DeleteItem(TCustomImportItem* item);
+    void ClearItemList();
+    // One line per queued item: its source name, with " (" + its source kind's text + ")" when
+    // infoEx.
+    void GetItemList(QStringList& list, bool infoEx) const override;
+    int GetItemCount() const override { return ItemCount(); }
+
+    // ---- the wait list of the background threads
+
+    // Entries: the file name as the thread saw it, with the item attached.
+    TThreadStringList<TCustomImportItem>& ItemWaitList() { return m_itemWaitList; }
+    // The length, under the lock.
+    int WaitListCount() const { return m_itemWaitList.Count(); }
+    // Frees every waiting item, under the lock.
+    void ClearItemWaitList() { m_itemWaitList.Clear(); }
+    // As GetItemList for the wait list, which it does not wait for: when the lock is busy the list
+    // gets the line "Fehler: Importwarteliste konnte nicht gesperrt werden!".
+    void GetItemWaitList(QStringList& list, bool infoEx);
+
+    // ---- state of the run
+
+    bool Paused() const { return m_paused; }
+    void SetPaused(bool paused) { m_paused = paused; }
+    // Items ask no duplicate question and show no JBIG2 or field-capture error.
+    bool Silent() const { return m_silent; }
+    void SetSilent(bool silent) { m_silent = silent; }
+    // The main window's grid shows the document table; the timer runs the queue only then.
+    bool MainFormReady() const { return m_mainFormReady; }
+    void SetMainFormReady(bool ready) { m_mainFormReady = ready; }
+    bool Executing() const { return m_executing; }
+    // Items imported by the running or last Execute.
+    int ExecutedCount() const { return m_executedCount; }
+    // The number of the current item in the running Execute, from 1 (attempts are counted).
+    quint32 ExecItemNum() const { return m_execItemNum; }
+    TImpOptionMode ShowDlgMode() const { return m_showDlgMode; }
+    TImpOptionMode OnlyNewFilesMode() const { return m_onlyNewFilesMode; }
+    void SetOnlyNewFilesMode(TImpOptionMode mode) { m_onlyNewFilesMode = mode; }
+    // Field values stored by the dialog's "A&lle OK", applied to the later items of the run that
+    // are imported without dialog; cleared when Execute starts.
+    QStringList& ModifiedFields() override { return m_modifiedFields; }
+    // Shows or hides the progress window of the running Execute, when there is one.
+    void SetProgressVisible(bool visible);
+
+    // The choice menus of AddURL and of folders in AddItems.
+    TDynamicPopupMenu& PopupDroppedFolder() { return *m_popupDroppedFolder; }
+    TDynamicPopupMenu& PopupDroppedURL() { return *m_popupDroppedURL; }
+
+    // ---- background import (no watch or polling thread runs in this program yet)
+
+    // Re-reads which background imports are configured; restarts them when asked or changed.
+    void ConfigurationChanged(bool restartThreads);
+    void BackgrdImpStart();
+    void BackgrdImpStop();
+    void BackgrdImpSuspend();
+    void BackgrdImpResume();
+    // Puts a file the program writes into the watched folder on the ignore list; nothing while
+    // no watch runs.
+    void AddDirWatchIgnoreFile(const QString& fileName) override;
+    // The watch thread runs and the background import is not suspended.
+    bool DirWatchActive() const;
+    // Which background imports are configured.
+    bool DirWatch() const { return m_dirWatch; }
+    bool DirImp() const { return m_dirImp; }
+    bool FaxImp() const { return m_faxImp; }
+
+private:
+    // The admission test of every Add operation and of the timer.
+    bool DoImporterAddItemEvent(const QString& sourceName, TImpSource impSource, QStringList* fieldValues);
+    template <typename Item> Item* append(std::unique_ptr<Item> item);
+    void AddFolder(const QString& folder, QStringList& files, int& lastPopupItemTag);
+    void deleteTempFilesOfQueue();
+    void readBackgroundConfiguration();
+    void buildMenus();
+
+    std::vector<std::unique_ptr<TCustomImportItem>> m_items;
+    TThreadStringList<TCustomImportItem> m_itemWaitList;
+    TThreadStringList<> m_dwIgnoreList;
+    bool m_paused = false;
+    bool m_silent = false;
+    bool m_mainFormReady = false;
+    std::unique_ptr<QTimer> m_execTimer;
+    TImpOptionMode m_showDlgMode = iomItem;
+    TImpOptionMode m_onlyNewFilesMode = iomItem;
+    bool m_executing = false;
+    quint32 m_execItemNum = 0;
+    qint32 m_executedCount = 0;
+    bool m_userCancel = false;
+    QStringList m_modifiedFields;
+    std::unique_ptr<IProgressWindow> m_formPrgrs;
+    bool m_formPrgrsVisible = false;
+    std::unique_ptr<TDynamicPopupMenu> m_popupDroppedFolder;
+    std::unique_ptr<TDynamicPopupMenu> m_popupDroppedURL;
+    qint32 m_backgrdImpPaused = 0;
+    bool m_dirWatch = false;
+    bool m_faxImp = false;
+    bool m_dirImp = false;
+    TArchiveDB* m_archive = nullptr;
+};
+
+// The program-wide importer, made on first use (main thread).
+TImporter& Importer();
+// The program-wide importer, or null while none exists.
+TImporter* ExistingImporter();
+// Makes `importer` the program-wide one and frees the one before; it becomes the properties
+// dialog's importer (null uninstalls it).
+void SetImporter(std::unique_ptr<TImporter> importer);
+// The program-wide importer's AddDirWatchIgnoreFile, nothing while there is none: the program
+// installs it as the hook through which the archive announces the files it writes.
+void AddDirWatchIgnoreFileOfImporter(const QString& fileName);
+// Program end: frees the program-wide importer, then the program-wide import profiles; an error
+// there only beeps.
+void FinalizeImport();
+
+} // namespace zv
