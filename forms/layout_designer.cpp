@@ -747,7 +747,8 @@ void TFormLayoutDesigner::BtnDeleteClick()
     }
     SelectControl(nullptr);
     clearDesignState();
-    delete control;
+    if (TLayoutPanel* panel = CurrLayoutPanel)
+        panel->DesignerDeleteComponent(control);
 }
 
 // ---------------------------------------------------------------- selection and the property box
