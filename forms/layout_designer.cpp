@@ -37,6 +37,7 @@
 #include "foundation/files/file_paths.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/ini_file.h"
+#include "foundation/settings/program_folders.h"
 #include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui/context_help.h"
@@ -521,7 +522,8 @@ QString TFormLayoutDesigner::StatusText() const
 void TFormLayoutDesigner::setVisible(bool visible)
 {
     if (visible && !isVisible()) {
-        FormShow();
+        if (!FormShow())
+            return;
         attachToDesignedDialog(true);
     }
     QWidget::setVisible(visible);
@@ -546,7 +548,7 @@ void TFormLayoutDesigner::attachToDesignedDialog(bool attach)
     windowHandle()->setTransientParent(dialog ? dialog->windowHandle() : nullptr);
 }
 
-void TFormLayoutDesigner::FormShow()
+bool TFormLayoutDesigner::FormShow()
 {
     TLayoutPanel* panel = CurrLayoutPanel;
     if (d->firstShow) {
@@ -566,7 +568,7 @@ void TFormLayoutDesigner::FormShow()
         SetStepToGrid(DesignerGridStep(ComboBoxStepToGrid->currentText()).value_or(1));
     }
     if (!panel)
-        return;
+        return true;
 
     const bool documents = panel->LayoutDataSource == ldsDocument;
     MPopupOptSaveMenu->setVisible(documents);
@@ -582,20 +584,28 @@ void TFormLayoutDesigner::FormShow()
     clearDesignState();
     FillFieldList();
 
-    if (!d->filtering) {
-        qApp->installEventFilter(&d->appFilter);
-        d->filtering = true;
-    }
     placeBesideOwner();
     try {
         panel->SetDesignerActive(true);
     } catch (const std::exception& e) {
+        // The panel goes back to work with its run-time controls; the designer stays hidden.
         ShowErrorMessage(exceptionText(e));
+        try {
+            panel->SetDesignerActive(false);
+        } catch (const std::exception& again) {
+            ShowErrorMessage(exceptionText(again));
+        }
+        return false;
+    }
+    if (!d->filtering) {
+        qApp->installEventFilter(&d->appFilter);
+        d->filtering = true;
     }
     setTrackingOnPanel(true);
     SelectControl(nullptr);
     setWindowTitle(LoadResString(rsLayDesCaption) + QStringLiteral(" (") + QFileInfo(panel->LayoutFileName).fileName()
                    + u')');
+    return true;
 }
 
 void TFormLayoutDesigner::placeBesideOwner()
@@ -714,8 +724,16 @@ void TFormLayoutDesigner::BtnOkClick()
     TLayoutPanel* panel = CurrLayoutPanel;
     if (panel) {
         try {
-            // Copied, never moved: the save keeps the file's other sections.
-            MakeTildeBackup(panel->LayoutFileName, false);
+            // Copied, never moved: the save keeps the file's other sections. A layout file
+            // without its backup is not overwritten.
+            const QString& fileName = panel->LayoutFileName;
+            if (QFileInfo::exists(fileName) && !MakeTildeBackup(fileName, false)) {
+                const QString extension = fileExtension(fileName);
+                const QString backup = fileName.left(fileName.size() - extension.size()) + QStringLiteral(".~")
+                    + extension.mid(1);
+                ShowErrorMessage(SafeFormat(LoadResString(rsBackupNotCreated), {backup}));
+                return;
+            }
             CommitActiveEdit();
             panel->SaveLayout();
         } catch (const std::exception& e) {
@@ -747,7 +765,8 @@ void TFormLayoutDesigner::BtnDeleteClick()
     }
     SelectControl(nullptr);
     clearDesignState();
-    delete control;
+    if (TLayoutPanel* panel = CurrLayoutPanel)
+        panel->DesignerDeleteComponent(control);
 }
 
 // ---------------------------------------------------------------- selection and the property box
@@ -999,9 +1018,13 @@ void TFormLayoutDesigner::EditTextChange()
 
 void TFormLayoutDesigner::loadPicture(QWidget* image, const QString& fileName)
 {
+    // A file that is no picture leaves the picture as it was.
+    const QPixmap pixmap(fileName);
+    if (pixmap.isNull())
+        return;
     auto* picture = qobject_cast<QLabel*>(image);
-    picture->setPixmap(QPixmap(fileName));
-    picture->resize(picture->pixmap().size());
+    picture->setPixmap(pixmap);
+    picture->resize(pixmap.size());
     SetHelpKeyword(image, fileName);
 }
 
@@ -1160,7 +1183,11 @@ void TFormLayoutDesigner::BtnDevGetControlNamesClick()
 
 bool TFormLayoutDesigner::DesignerAppMessage(QObject* receiver, QEvent* event)
 {
-    const QEvent::Type type = event->type();
+    QEvent::Type type = event->type();
+    // The second press of a double-click selects and grabs as the first did: it never reaches
+    // the control, which would take it for a press of its own.
+    if (type == QEvent::MouseButtonDblClick)
+        type = QEvent::MouseButtonPress;
     if (type != QEvent::KeyPress && type != QEvent::MouseMove && type != QEvent::MouseButtonPress
         && type != QEvent::MouseButtonRelease)
         return false;

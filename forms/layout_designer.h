@@ -176,7 +176,9 @@ private:
 
     void createControls();
     void createOptionsMenu();
-    void FormShow();
+    // False when the panel cannot enter design mode: the error is shown, the panel is back at
+    // work and the designer does not show.
+    bool FormShow();
     void FormClose();
     void closeDesigner();
     void saveSettings();

@@ -104,7 +104,16 @@ TZeLayControl* TLayoutControlList::Find(const QString& name) const
 
 void TLayoutControlList::Add(const QString& name, std::unique_ptr<TZeLayControl> description)
 {
-    m_entries.emplace_back(name, std::move(description));
+    if (const int index = IndexOf(name); index >= 0)
+        m_entries[size_t(index)] = {name, std::move(description)};
+    else
+        m_entries.emplace_back(name, std::move(description));
+}
+
+void TLayoutControlList::Remove(const QString& name)
+{
+    if (const int index = IndexOf(name); index >= 0)
+        m_entries.erase(m_entries.begin() + index);
 }
 
 // ---------------------------------------------------------------- bound controls
@@ -648,6 +657,17 @@ QWidget* TLayoutPanel::DesignerInsertNewComponent(int typeNo, int left, int top,
     if (control && m_controlList)
         m_controlList->Add(control->objectName(), std::move(description));
     return control;
+}
+
+void TLayoutPanel::DesignerDeleteComponent(QWidget* control)
+{
+    if (!control || !IsLayoutComponent(control))
+        return;
+    if (m_controlList)
+        m_controlList->Remove(control->objectName());
+    detachControl(control, this);
+    removeControl(control);
+    refreshTabChain();
 }
 
 void TLayoutPanel::UpdateDesignerShortHint(QWidget* control, const QString& fieldName, const QString& text)

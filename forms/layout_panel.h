@@ -49,7 +49,10 @@ public:
     int IndexOf(const QString& name) const;
     // The description of the name; null when absent.
     TZeLayControl* Find(const QString& name) const;
+    // Adds the name with its description; an entry of the same name (without case) is replaced.
     void Add(const QString& name, std::unique_ptr<TZeLayControl> description);
+    // Forgets the name's entry; nothing when absent.
+    void Remove(const QString& name);
 
 private:
     std::vector<std::pair<QString, std::unique_ptr<TZeLayControl>>> m_entries;
@@ -186,6 +189,9 @@ public:
     void SetEditAutoSize(bool on);
     // A new placeholder at a monitor position, bound to no field; null when the kind makes none.
     QWidget* DesignerInsertNewComponent(int typeNo, int left, int top, const QString& typeName, const QString& text);
+    // Removes a layout control in design mode together with its description, so that the next
+    // control of its name starts afresh.
+    void DesignerDeleteComponent(QWidget* control);
     // Refreshes a placeholder's short hint with its position, text and field.
     void UpdateDesignerShortHint(QWidget* control, const QString& fieldName, const QString& text);
     // Every child's name and saved text, each on a line of its own.

@@ -45,6 +45,7 @@ using test::LayoutSection;
 const QString kSection = QStringLiteral("FormDBEdit.PanelMainFields");
 const QString kEdit = QStringLiteral("ZeLayCompo_PanelMainFields_110_1");
 const QString kLabel = QStringLiteral("ZeLayCompo_PanelMainFields_1_1");
+const QString kBoundLabel = QStringLiteral("ZeLayCompo_PanelMainFields_101_1");
 const QString kLine = QStringLiteral("ZeLayCompo_PanelMainFields_521_1");
 const QString kFreeText = QStringLiteral("ZeLayCompo_PanelMainFields_501_1");
 const QString kButton = QStringLiteral("ZeLayCompo_PanelMainFields_602_1");
@@ -53,14 +54,17 @@ const QString kGrid = QStringLiteral("ZeLayCompo_PanelMainFields_201_1");
 // A control of the dialog's own form, placed by the layout.
 const QString kOwnerEdit = QStringLiteral("EditOwner");
 
-// Records the keys pressed that reach a widget.
-class KeyRecorder : public QObject {
+// Records the keys pressed and the mouse buttons pressed that reach a widget.
+class InputRecorder : public QObject {
 public:
     QList<int> keys;
+    int presses = 0;
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress)
             keys << static_cast<QKeyEvent*>(event)->key();
+        else if (event->type() == QEvent::MouseButtonPress)
+            ++presses;
         return false;
     }
 };
@@ -85,6 +89,7 @@ protected:
         writeSection({kSection,
                       {{kEdit, QStringLiteral("TDBEdit,110,40,40,100,21,,Doc,subject")},
                        {kLabel, QStringLiteral("TLabel,1,8,8,80,17,,Doc,subject")},
+                       {kBoundLabel, QStringLiteral("TLabel,101,8,70,80,17,,Doc,subject")},
                        {kLine, QStringLiteral("TBevel,521,8,100,150,2")},
                        {kFreeText, QStringLiteral("TLabel,501,300,100,100,17,Hinweis")},
                        {kButton, QStringLiteral("TcxButton,602,300,8,100,25,Drucken,{Doc:Print}")},
@@ -143,6 +148,19 @@ protected:
         QTest::mousePress(widget, Qt::LeftButton, {}, local);
         QTest::mouseMove(widget, widget->mapFromGlobal(start + delta));
         QTest::mouseRelease(widget, Qt::LeftButton, {}, widget->mapFromGlobal(start + delta));
+    }
+
+    // A click and an arrow key (with Ctrl, which the designer acts on from any window) reach the
+    // control itself.
+    static void expectClickAndKeyReach(QWidget* control)
+    {
+        InputRecorder recorder;
+        control->installEventFilter(&recorder);
+        click(control, {10, 5});
+        QTest::keyClick(control, Qt::Key_Right, Qt::ControlModifier);
+        control->removeEventFilter(&recorder);
+        EXPECT_EQ(recorder.presses, 1);
+        EXPECT_TRUE(recorder.keys.contains(Qt::Key_Right));
     }
 
     // The pointer moves over the widget without a button held.
@@ -314,7 +332,7 @@ TEST_F(LayoutDesignerTest, ArrowKeysMoveTheSelectionInsideThePanelAndAreAlwaysCo
     auto* probe = new QLineEdit(&form);
     probe->setGeometry(0, 455, 100, 15);
     probe->show();
-    KeyRecorder recorder;
+    InputRecorder recorder;
     probe->installEventFilter(&recorder);
     TFormLayoutDesigner& designer = open(panel);
     QWidget* edit = child(panel, kEdit);
@@ -420,6 +438,8 @@ TEST_F(LayoutDesignerTest, ThePropertyBoxShowsEachKindOfControl)
     const Case cases[] = {
         {kEdit, {50, 10}, "&Datenfeld", true, true, "subject", false, "", nullptr, nullptr, false, false},
         {kLabel, {40, 8}, "&Datenfeld", true, true, "subject", false, "", nullptr, "Ü&berschrift", false, false},
+        // A label that shows the field's value is no heading.
+        {kBoundLabel, {40, 8}, "&Datenfeld", true, true, "subject", false, "", nullptr, nullptr, false, false},
         {kLine, {75, 1}, "&Datenfeld", true, false, "", true, "", nullptr, nullptr, false, true},
         {kFreeText, {50, 8}, "&Datenfeld", true, false, "", true, "Hinweis", nullptr, "Ü&berschrift", false, false},
         {kButton, {50, 12}, "&Makro", false, true, "", true, "Drucken", "{Doc:Print}", "&Flach", false, false},
@@ -542,6 +562,7 @@ TEST_F(LayoutDesignerTest, PropertyEditsReachTheControlsAndTheSavedLayout)
 TEST_F(LayoutDesignerTest, InsertingPutsTheControlWhereTheButtonWasReleased)
 {
     const QString picture = pngFile(QStringLiteral("Logo.png"), {30, 20});
+    fields.config.CommonFilesPath = fields.dir.filePath(QStringLiteral("Gemeinsam/"));
     struct Case {
         const char* name;
         int typeNo;
@@ -558,6 +579,7 @@ TEST_F(LayoutDesignerTest, InsertingPutsTheControlWhereTheButtonWasReleased)
          "bitte datenfeld wählen"},
         {"free text on a label: from the panel's corner", 501, kFreeText, {10, 5}, {}, true, {310, 105}, "Text"},
         {"button", 602, {}, {20, 400}, {}, true, {20, 400}, "Text"},
+        {"line: a frame, whatever shape the list showed", 520, {}, {100, 200}, {}, true, {100, 200}, {}},
         {"picture chosen", 550, {}, {600, 380}, picture, true, {600, 380}, {}},
         {"picture dialog cancelled", 550, {}, {600, 380}, {}, false, {}, {}},
     };
@@ -569,6 +591,7 @@ TEST_F(LayoutDesignerTest, InsertingPutsTheControlWhereTheButtonWasReleased)
         click(designer.InsertButton(c.typeNo), {5, 5});
         EXPECT_EQ(designer.InsertMode(), c.typeNo);
         EXPECT_EQ(panel.cursor().shape(), Qt::DragCopyCursor);
+        designer.CBShape->setCurrentIndex(2);
         const QList<QWidget*> before = panel.Controls();
         QWidget* target = c.target.isEmpty() ? &panel : child(panel, c.target);
         click(target, c.at);
@@ -587,6 +610,9 @@ TEST_F(LayoutDesignerTest, InsertingPutsTheControlWhereTheButtonWasReleased)
         EXPECT_EQ(control->pos(), c.expected);
         EXPECT_EQ(LayoutTag(control), c.typeNo);
         EXPECT_TRUE(control->objectName().startsWith(QStringLiteral("ZeLayCompo_PanelMainFields_%1_").arg(c.typeNo)));
+        if (c.typeNo == 520) {
+            EXPECT_EQ(designer.CBShape->currentText(), "Rechteck");
+        }
         if (c.typeNo == 550) {
             EXPECT_EQ(HelpKeyword(control), picture);
             EXPECT_EQ(designer.LabelText->text(), "Datei");
@@ -597,6 +623,7 @@ TEST_F(LayoutDesignerTest, InsertingPutsTheControlWhereTheButtonWasReleased)
     }
     ASSERT_EQ(pictureRequests.size(), 2);
     EXPECT_TRUE(pictureRequests.constFirst().filter.contains("*.png"));
+    EXPECT_EQ(pictureRequests.constFirst().initialDir, fields.config.CommonFilesPath);
 }
 
 TEST_F(LayoutDesignerTest, ThePictureFileIsChosenWithTheBrowseButton)
@@ -622,6 +649,17 @@ TEST_F(LayoutDesignerTest, ThePictureFileIsChosenWithTheBrowseButton)
     EXPECT_EQ(QDir(pictureRequests.constFirst().initialDir), QDir(fields.dir.path()));
     EXPECT_EQ(HelpKeyword(image), second);
     EXPECT_EQ(image->size(), QSize(40, 25));
+    // A file that is no picture leaves the picture as it was.
+    const QString notes = fields.dir.filePath(QStringLiteral("Notiz.txt"));
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kein Bild");
+    }
+    designer.EditText->setText(notes);
+    EXPECT_EQ(HelpKeyword(image), second);
+    EXPECT_EQ(image->size(), QSize(40, 25));
+    EXPECT_FALSE(qobject_cast<QLabel*>(image)->pixmap().isNull());
     designer.CBTransparent->click();
     EXPECT_TRUE(IsTransparent(image));
 }
@@ -648,6 +686,106 @@ TEST_F(LayoutDesignerTest, DeleteRemovesLayoutControlsAndRefusesTheDialogsOwn)
     EXPECT_FALSE(designer.BtnDelete->isEnabled());
     designer.BtnOkClick();
     EXPECT_TRUE(sectionLines(kSection).filter(kEdit).isEmpty());
+}
+
+TEST_F(LayoutDesignerTest, ADeletedControlLeavesNothingToTheNextOfItsKind)
+{
+    TLayoutPanel& panel = panelOn();
+    TFormLayoutDesigner& designer = open(panel);
+    click(child(panel, kFreeText), {50, 8});
+    designer.CBTransparent->click();
+    ASSERT_TRUE(panel.ControlList()->Find(kFreeText)->GroupHeader());
+    const int entries = panel.ControlList()->Count();
+    designer.BtnDelete->click();
+    EXPECT_EQ(panel.ControlList()->Find(kFreeText), nullptr);
+    EXPECT_EQ(panel.ControlList()->Count(), entries - 1);
+
+    // The new free text takes the free name again, and none of the deleted one's heading.
+    click(designer.InsertButton(501), {5, 5});
+    click(&panel, {200, 300});
+    const QWidget* inserted = designer.SelectedControl();
+    ASSERT_NE(inserted, nullptr);
+    EXPECT_EQ(inserted->objectName(), kFreeText);
+    EXPECT_FALSE(designer.CBTransparent->isChecked());
+    EXPECT_EQ(panel.ControlList()->Count(), entries);
+    designer.BtnOkClick();
+    const QString line = sectionLines(kSection).filter(kFreeText + "=").value(0);
+    TZeLayControl saved(&panel);
+    saved.ParseLayoutLine(line.mid(kFreeText.size() + 1));
+    EXPECT_EQ(saved.CompoTypeNo(), 501) << line.toStdString();
+    EXPECT_FALSE(saved.GroupHeader()) << line.toStdString();
+}
+
+TEST_F(LayoutDesignerTest, ADoubleClickSelectsAndNeverReachesTheControl)
+{
+    TLayoutPanel& panel = panelOn();
+    auto* checkBox = new QCheckBox(QStringLiteral("Erledigt"), &panel);
+    checkBox->setGeometry(200, 150, 80, 20);
+    auto* button = new QPushButton(QStringLiteral("Weiter"), &panel);
+    button->setGeometry(200, 180, 80, 25);
+    checkBox->show();
+    button->show();
+    TFormLayoutDesigner& designer = open(panel);
+    for (QAbstractButton* control : {static_cast<QAbstractButton*>(checkBox), static_cast<QAbstractButton*>(button)}) {
+        SCOPED_TRACE(control->text().toStdString());
+        int clicks = 0;
+        const QMetaObject::Connection counted =
+            QObject::connect(control, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+        // A double-click as the window system delivers it: press, release, double-click, release.
+        click(control, {40, 10});
+        QTest::mouseDClick(control, Qt::LeftButton, {}, {40, 10});
+        QTest::mouseRelease(control, Qt::LeftButton, {}, {40, 10});
+        EXPECT_EQ(designer.SelectedControl(), control);
+        EXPECT_EQ(clicks, 0);
+        EXPECT_FALSE(control->isDown());
+        EXPECT_FALSE(checkBox->isChecked());
+        QObject::disconnect(counted);
+    }
+}
+
+TEST_F(LayoutDesignerTest, AFailingStartShowsTheErrorAndLeavesThePanelAtWork)
+{
+    TLayoutPanel& panel = panelOn();
+    // The owner cannot describe the fields of the design form.
+    const TLayoutPanelCore::TControlPropertiesEvent answer = panel.OnGetControlProperties;
+    panel.OnGetControlProperties = [&panel, answer](TLayoutPanelCore& sender, TZeLayControl& control) {
+        if (panel.DesignerActive())
+            throw EZeError(QStringLiteral("Feldliste nicht lesbar"));
+        answer(sender, control);
+    };
+    ui.answer(mrOk);
+    TFormLayoutDesigner& designer = open(panel);
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_EQ(ui.dialogs().at(0).text, "Feldliste nicht lesbar");
+    EXPECT_FALSE(designer.isVisible());
+    EXPECT_FALSE(LayoutDesignerActive());
+    EXPECT_FALSE(panel.DesignerActive());
+    EXPECT_TRUE(form.isVisible());
+
+    // The run-time editor is back and takes clicks and keys.
+    QWidget* edit = child(panel, kEdit);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(panel.ControlList(), nullptr);
+    expectClickAndKeyReach(edit);
+}
+
+TEST_F(LayoutDesignerTest, AfterOkAndCancelClicksAndKeysReachTheRunTimeControls)
+{
+    TLayoutPanel& panel = panelOn();
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        TFormLayoutDesigner& designer = open(panel);
+        click(child(panel, kEdit), {50, 10});
+        if (ok)
+            designer.BtnOkClick();
+        else
+            cancel(designer);
+        ASSERT_FALSE(designer.isVisible());
+        form.show();
+        QWidget* edit = child(panel, kEdit);
+        ASSERT_NE(edit, nullptr);
+        expectClickAndKeyReach(edit);
+    }
 }
 
 TEST_F(LayoutDesignerTest, TheGridStepIsKeptInTheFormSettingsAndAppliesAtOnce)
@@ -707,6 +845,26 @@ TEST_F(LayoutDesignerTest, OkSavesAfterABackupCopyAndTheDesignerCloses)
     EXPECT_TRUE(sectionLines(kSection).filter(kEdit + "=").value(0).startsWith(kEdit + "=TDBEdit,110,77,40,"));
     EXPECT_TRUE(sectionLines(QStringLiteral("FormMain.PanelSearchFields")).size() > 1) << "other sections are kept";
     EXPECT_TRUE(panel.LayoutLoaded());
+}
+
+TEST_F(LayoutDesignerTest, OkWithoutItsBackupCopySavesNothingAndStaysOpen)
+{
+    // A folder in the backup's place cannot be replaced.
+    const QString backup = layoutFolder + "/Archiv.~lay";
+    QDir().mkpath(backup + "/belegt");
+    const QStringList before = sectionLines(kSection);
+
+    TLayoutPanel& panel = panelOn();
+    TFormLayoutDesigner& designer = open(panel);
+    drag(child(panel, kEdit), {50, 10}, {100, 100});
+    ui.answer(mrOk);
+    designer.BtnOkClick();
+
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_EQ(ui.dialogs().at(0).text, "Sicherungskopie \"" + backup + "\" konnte nicht erstellt werden.");
+    EXPECT_TRUE(designer.isVisible());
+    EXPECT_TRUE(panel.DesignerActive());
+    EXPECT_EQ(sectionLines(kSection), before);
 }
 
 TEST_F(LayoutDesignerTest, OkOnALayoutFileNotYetWrittenMakesNoBackup)

@@ -925,6 +925,30 @@ TEST_F(LayoutPanelTest, TheDesignerInsertsNumberedPlaceholdersBoundToNoField)
     EXPECT_EQ(panel.Dev_GetControlNames(), "\nZeLayCompo_SearchFields_10_1 (bitte datenfeld wählen)"
                                            "\nZeLayCompo_SearchFields_10_2 (bitte datenfeld wählen)"
                                            "\nZeLayCompo_SearchFields_501_1 (Neu)");
+
+    // A deleted placeholder takes its description along: the next of its name gets its own.
+    panel.DesignerDeleteComponent(first);
+    EXPECT_EQ(child(panel, "ZeLayCompo_SearchFields_10_1"), nullptr);
+    EXPECT_EQ(panel.ControlList()->Find("ZeLayCompo_SearchFields_10_1"), nullptr);
+    EXPECT_EQ(panel.ControlList()->Count(), 2);
+    QWidget* again = panel.DesignerInsertNewComponent(10, 20, 30, "TEdit", {});
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->objectName(), "ZeLayCompo_SearchFields_10_1");
+    EXPECT_EQ(panel.ControlList()->Count(), 3);
+}
+
+TEST(LayoutControlListTest, AnEntryOfTheSameNameIsReplacedAndRemovedWithoutCase)
+{
+    TLayoutControlList list;
+    list.Add("ZeLayCompo_Main_501_1", std::make_unique<TZeLayControl>(nullptr));
+    auto newer = std::make_unique<TZeLayControl>(nullptr);
+    const TZeLayControl* replacement = newer.get();
+    list.Add("zelaycompo_main_501_1", std::move(newer));
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Find("ZeLayCompo_Main_501_1"), replacement);
+    list.Remove("ZELAYCOMPO_MAIN_501_1");
+    EXPECT_EQ(list.Count(), 0);
+    list.Remove("ZeLayCompo_Main_501_1");
 }
 
 TEST_F(LayoutPanelTest, InsertNewComponentMakesTheControlAndWritesItsLine)
