@@ -8,7 +8,6 @@
 #include "archive/archive_document.h"
 #include "capture/import/import_hooks.h"
 #include "capture/import/import_profiles.h"
-#include "capture/import/importer.h"
 #include "database/application/appl_database.h"
 #include "database/custom_import_setting.h"
 #include "database/dmodul.h"
@@ -101,7 +100,7 @@ bool IsTemporaryImportFile(const QString& fileName)
 
 // ---------------------------------------------------------------- TCustomImportItem
 
-TCustomImportItem::TCustomImportItem(TImporter& owner, const QString& sourceName, TImpSource impSource,
+TCustomImportItem::TCustomImportItem(TImportItemOwner& owner, const QString& sourceName, TImpSource impSource,
     TDocType docType, TCustomImportSetting* setting, const QStringList* fieldValues)
     : m_owner(owner)
     , m_sourceName(sourceName)
@@ -591,7 +590,7 @@ int TCustomImportFile::ImportDocument()
 
 // ---------------------------------------------------------------- TImportFile
 
-TImportFile::TImportFile(TImporter& owner, const QString& sourceName, TImpSource impSource,
+TImportFile::TImportFile(TImportItemOwner& owner, const QString& sourceName, TImpSource impSource,
     TCustomImportSetting* setting, const QStringList* fieldValues)
     : TCustomImportFile(owner, sourceName, impSource, dctFile, setting, fieldValues)
 {

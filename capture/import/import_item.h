@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "forms/importer_access.h"
 #include "foundation/ixa_types.h"
 #include "foundation/res_text.h"
 
@@ -26,7 +27,6 @@ namespace zv {
 class TApplDatabase;
 class TArchiveDB;
 class TCustomImportSetting;
-class TImporter;
 
 ZV_RESTEXT(rsImpDuplicateMessageID, "Mail mit derselben Message-ID.");
 ZV_RESTEXT(rsImpDuplicateQuestion,
@@ -61,19 +61,44 @@ QString ImportErrorMessage(const std::exception& error);
 // in the user's temporary folder or in the program's work folder (or below).
 bool IsTemporaryImportFile(const QString& fileName);
 
+// The dialog mode and the duplicate mode of a run. As a dialog mode: iomItem lets each item
+// decide, iomAlways shows the properties dialog for every item, iomNever for none. As a
+// duplicate mode: iomItem lets each item decide and asks about a duplicate, iomAlways checks
+// every file item and skips duplicates without asking, iomNever checks nothing.
+enum TImpOptionMode { iomItem, iomAlways, iomNever };
+
+// What an item needs of the importer that runs it: the target databases and the state of the
+// running Execute. The importer implements it.
+class TImportItemOwner : public TImporterAccess {
+public:
+    virtual TArchiveDB* Archive() const = 0;
+    virtual TApplDatabase* ApplDatabase() const = 0;
+    // The items ask no duplicate question and show no JBIG2 or field-capture error.
+    virtual bool Silent() const = 0;
+    // The number of queued items.
+    virtual int ItemCount() const = 0;
+    // The number of the current item in the running Execute, from 1.
+    virtual quint32 ExecItemNum() const = 0;
+    virtual TImpOptionMode ShowDlgMode() const = 0;
+    virtual TImpOptionMode OnlyNewFilesMode() const = 0;
+    virtual void SetOnlyNewFilesMode(TImpOptionMode mode) = 0;
+    // Hides the running Execute's progress window while a dialog shows, and shows it again.
+    virtual void SetProgressVisible(bool visible) = 0;
+};
+
 // The base of every import item: the shared steps of the pipelines.
 class TCustomImportItem {
 public:
     // The item of `owner` for the source. `setting`: the profile (shared, not owned; null for
     // none), whose show-dialog switch becomes ShowDlg (true without one). `fieldValues`: the
     // name=value lines given (copied; null for none).
-    TCustomImportItem(TImporter& owner, const QString& sourceName, TImpSource impSource, TDocType docType,
+    TCustomImportItem(TImportItemOwner& owner, const QString& sourceName, TImpSource impSource, TDocType docType,
         TCustomImportSetting* setting, const QStringList* fieldValues);
     virtual ~TCustomImportItem();
     TCustomImportItem(const TCustomImportItem&) = delete;
     TCustomImportItem& operator=(const TCustomImportItem&) = delete;
 
-    TImporter& Owner() const { return m_owner; }
+    TImportItemOwner& Owner() const { return m_owner; }
     // The file name, web address or note text the item imports.
     const QString& SourceName() const { return m_sourceName; }
     // The source is a temporary file that the runner may delete.
@@ -157,7 +182,7 @@ private:
     void runMacro(int macroNum);
     bool askDuplicate(bool onlySameMessageID, int countDocument, int countDocArch, int countVersion);
 
-    TImporter& m_owner;
+    TImportItemOwner& m_owner;
     QString m_sourceName;
     bool m_isTempFile = false;
     bool m_isSplitted = false;
@@ -193,7 +218,7 @@ public:
 // An ordinary file; its document type comes from its extension.
 class TImportFile : public TCustomImportFile {
 public:
-    TImportFile(TImporter& owner, const QString& sourceName, TImpSource impSource,
+    TImportFile(TImportItemOwner& owner, const QString& sourceName, TImpSource impSource,
         TCustomImportSetting* setting, const QStringList* fieldValues);
 
     // The named type when it has the file's extension (or the file has none); otherwise the

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 
 #include "capture/import/import_profiles.h"
-#include "capture/import/importer.h"
 #include "database/application/appl_database.h"
 #include "database/module_hooks.h"
 #include "foundation/files/file_kinds.h"
@@ -43,7 +42,7 @@ int findSpecialDocType(TApplDatabase& appl, QString& applName, TDocType kind)
 
 // ---------------------------------------------------------------- TImportEMail
 
-TImportEMail::TImportEMail(TImporter& owner, const QString& sourceName, TImpSource impSource,
+TImportEMail::TImportEMail(TImportItemOwner& owner, const QString& sourceName, TImpSource impSource,
     TCustomImportSetting* setting, const QStringList* fieldValues)
     : TCustomImportFile(owner, sourceName, impSource == ipsFileContens ? ipsEMailPaste : impSource, dctEMail,
         setting, fieldValues)
@@ -73,7 +72,7 @@ int TImportEMail::FindApplication(QString& applName)
 
 // ---------------------------------------------------------------- TImportURL
 
-TImportURL::TImportURL(TImporter& owner, const QString& sourceName, TImpSource impSource,
+TImportURL::TImportURL(TImportItemOwner& owner, const QString& sourceName, TImpSource impSource,
     TCustomImportSetting* setting, const QStringList* fieldValues)
     : TCustomImportItem(owner, webAddressOf(sourceName), impSource, dctUrl, setting, fieldValues)
     , m_macroSource(sourceName)
@@ -112,7 +111,7 @@ int TImportURL::ImportDocument()
 
 // ---------------------------------------------------------------- TImportNote
 
-TImportNote::TImportNote(TImporter& owner, TImpSource impSource, const QStringList* fieldValues)
+TImportNote::TImportNote(TImportItemOwner& owner, TImpSource impSource, const QStringList* fieldValues)
     : TCustomImportItem(owner, LoadResString(rsInternalDocument), impSource, dctNote, nullptr, fieldValues)
 {
 }

@@ -22,7 +22,7 @@ class TImportEMail : public TCustomImportFile {
 public:
     // The source kind ipsFileContens becomes ipsEMailPaste; the item is temporary when the file
     // lies directly in the work folder.
-    TImportEMail(TImporter& owner, const QString& sourceName, TImpSource impSource,
+    TImportEMail(TImportItemOwner& owner, const QString& sourceName, TImpSource impSource,
         TCustomImportSetting* setting, const QStringList* fieldValues);
 
     // The named type when it is an e-mail type or a file type with the file's extension; else
@@ -37,7 +37,7 @@ public:
     // The source name becomes the address (the one stored in a shortcut file). Raises EZeError
     // ""<address>" ist keine URL." when it is no web address. Without a profile the dialog
     // follows the configuration's ImpDlgCaptureUrl.
-    TImportURL(TImporter& owner, const QString& sourceName, TImpSource impSource,
+    TImportURL(TImportItemOwner& owner, const QString& sourceName, TImpSource impSource,
         TCustomImportSetting* setting, const QStringList* fieldValues);
 
     // The name the item was made from: the address or the shortcut file.
@@ -61,7 +61,7 @@ private:
 // A new internal note, named "(internes Dokument)".
 class TImportNote : public TCustomImportItem {
 public:
-    TImportNote(TImporter& owner, TImpSource impSource, const QStringList* fieldValues);
+    TImportNote(TImportItemOwner& owner, TImpSource impSource, const QStringList* fieldValues);
 
     // The named note type; else the first one; else the built-in one, registered now.
     int FindApplication(QString& applName) override;

@@ -51,7 +51,6 @@ ZV_RESTEXT(rsImpWaitList, "Importwarteliste");
 // iomAlways shows the properties dialog for every item, iomNever for none. As a duplicate
 // mode: iomItem lets each item decide and asks about a duplicate, iomAlways tests every file
 // and skips duplicates without asking, iomNever tests nothing.
-enum TImpOptionMode { iomItem, iomAlways, iomNever };
 
 class TImporter;
 
@@ -62,7 +61,7 @@ using TImpProgressEvent = std::function<void(TImporter& sender, const QString& s
 // The text of a source kind in item lists ("abgelegte Datei", "Verzeichnisüberwachung", ...).
 QString ImpSourceText(TImpSource source);
 
-class TImporter : public TImporterAccess {
+class TImporter : public TImportItemOwner {
 public:
     // An empty queue, its timer stopped, the two choice menus built and the background
     // configuration read (no thread starts).
@@ -74,9 +73,9 @@ public:
 
     // The archive the items are imported into; by default (null) the central data module's.
     void SetArchive(TArchiveDB* archive) { m_archive = archive; }
-    TArchiveDB* Archive() const;
+    TArchiveDB* Archive() const override;
     // The archive's application database, or the data module's while there is no archive.
-    TApplDatabase* ApplDatabase() const;
+    TApplDatabase* ApplDatabase() const override;
 
     // ---- adding items
 
@@ -140,7 +139,7 @@ public:
 
     // ---- the queue
 
-    int ItemCount() const { return int(m_items.size()); }
+    int ItemCount() const override { return int(m_items.size()); }
     TCustomImportItem* Items(int index) const;
     // Frees the item and removes it.
     void DeleteItem(int index);
@@ -169,7 +168,7 @@ public:
     bool Paused() const { return m_paused; }
     void SetPaused(bool paused) { m_paused = paused; }
     // Items ask no duplicate question and show no JBIG2 or field-capture error.
-    bool Silent() const { return m_silent; }
+    bool Silent() const override { return m_silent; }
     void SetSilent(bool silent) { m_silent = silent; }
     // The main window's grid shows the document table; the timer runs the queue only then.
     bool MainFormReady() const { return m_mainFormReady; }
@@ -178,15 +177,15 @@ public:
     // Items imported by the running or last Execute.
     int ExecutedCount() const { return m_executedCount; }
     // The number of the current item in the running Execute, from 1 (attempts are counted).
-    quint32 ExecItemNum() const { return m_execItemNum; }
-    TImpOptionMode ShowDlgMode() const { return m_showDlgMode; }
-    TImpOptionMode OnlyNewFilesMode() const { return m_onlyNewFilesMode; }
-    void SetOnlyNewFilesMode(TImpOptionMode mode) { m_onlyNewFilesMode = mode; }
+    quint32 ExecItemNum() const override { return m_execItemNum; }
+    TImpOptionMode ShowDlgMode() const override { return m_showDlgMode; }
+    TImpOptionMode OnlyNewFilesMode() const override { return m_onlyNewFilesMode; }
+    void SetOnlyNewFilesMode(TImpOptionMode mode) override { m_onlyNewFilesMode = mode; }
     // Field values stored by the dialog's "A&lle OK", applied to the later items of the run that
     // are imported without dialog; cleared when Execute starts.
     QStringList& ModifiedFields() override { return m_modifiedFields; }
     // Shows or hides the progress window of the running Execute, when there is one.
-    void SetProgressVisible(bool visible);
+    void SetProgressVisible(bool visible) override;
 
     // The choice menus of AddURL and of folders in AddItems.
     TDynamicPopupMenu& PopupDroppedFolder() { return *m_popupDroppedFolder; }
