@@ -46,6 +46,7 @@
 #include "forms/layout_panel.h"
 #include "forms/preview_frame.h"
 #include "foundation/date_text.h"
+#include "foundation/form_environment.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/task_message_dlg.h"
@@ -287,8 +288,9 @@ void TFormDBEdit::Private::fillApplNames()
 
 QString UserSettingsFile(const char* fileName)
 {
-    const TConfiguration* config = Configuration();
-    return config ? config->UserSettingsPath() + QLatin1String(fileName) : QString();
+    const std::optional<TFormEnvironment> environment = CurrentFormEnvironment();
+    return environment && !environment->userSettingsPath.isEmpty() ? environment->userSettingsPath + QLatin1String(fileName)
+                                                                   : QString();
 }
 
 // ---------------------------------------------------------------- creation
@@ -731,7 +733,7 @@ TImpFileOperation TFormDBEdit::GetImpFileOperation() const
         return ifoMove;
     if (PopupImpFileLeave->isChecked())
         return ifoNone;
-    throw EDeveloperError(QStringLiteral("TFormDBEdit.GetImpFileOperation, FileOperation not set"));
+    throw EZeError(QStringLiteral("TFormDBEdit.GetImpFileOperation, FileOperation not set"));
 }
 
 void TFormDBEdit::SetImpFileOperation(TImpFileOperation operation)
@@ -747,7 +749,7 @@ void TFormDBEdit::SetImpFileOperation(TImpFileOperation operation)
         PopupImpFileLeave->setChecked(true);
         return;
     }
-    throw EDeveloperError(QStringLiteral("TFormDBEdit.SetImpFileOperation, unknown FileOperation"));
+    throw EZeError(QStringLiteral("TFormDBEdit.SetImpFileOperation, unknown FileOperation"));
 }
 
 QString TFormDBEdit::fieldText(const QString& fieldName) const

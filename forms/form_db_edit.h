@@ -129,7 +129,7 @@ public:
     bool PreviewDocVersion = false;
 
     // The file operation of an import, kept as the check of the three items of the file-name
-    // menu. Reading raises EDeveloperError "TFormDBEdit.GetImpFileOperation, FileOperation not
+    // menu. Reading raises EZeError "TFormDBEdit.GetImpFileOperation, FileOperation not
     // set" while none is checked; writing a value outside the three raises "TFormDBEdit.
     // SetImpFileOperation, unknown FileOperation".
     TImpFileOperation GetImpFileOperation() const;

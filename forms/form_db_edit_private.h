@@ -12,8 +12,6 @@
 
 namespace zv {
 
-class TConfiguration;
-
 // File names of the grid layouts in the user settings folder.
 inline constexpr char kDocVersGridLayout[] = "FormDBEdit-tvDBGridDocVers.grd";
 inline constexpr char kToDoGridLayout[] = "FormDBEdit-tvTodo.grd";
@@ -41,7 +39,7 @@ struct TFormDBEdit::Private : public TDataSourceClient {
     QWidget* lastTab = nullptr;
 };
 
-// The user settings folder + the file name; empty without a configuration.
+// The user settings folder of the form settings + the file name; empty without one.
 QString UserSettingsFile(const char* fileName);
 
 }  // namespace zv
