@@ -10,6 +10,9 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHash>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +36,7 @@
 #include "archive/fulltext_retrieval.h"
 #include "database/application/appl_database.h"
 #include "database/dataaccess/dataset.h"
+#include "database/dataaccess/dataset_model.h"
 #include "database/dmodul.h"
 #include "database/letter_codes.h"
 #include "database/module_hooks.h"
@@ -206,6 +210,66 @@ private:
     QWidget* m_panel;
     int m_start = 0;
     int m_startHeight = 0;
+};
+
+// A grid's rows of a dataset, its columns captioned by field name. With `onlyCaptioned` the
+// view shows only the captioned fields, in the order of the captions.
+class CaptionedDataSetModel : public QIdentityProxyModel {
+public:
+    CaptionedDataSetModel(TDataSet* dataSet, const std::vector<std::pair<QString, QString>>& captions,
+                          bool onlyCaptioned, QTableView* view)
+        : QIdentityProxyModel(view)
+        , m_dataSet(dataSet)
+        , m_source(dataSet, this)
+        , m_onlyCaptioned(onlyCaptioned)
+        , m_view(view)
+    {
+        for (const auto& [field, caption] : captions) {
+            m_order << field;
+            m_captions.insert(field, caption);
+        }
+        setSourceModel(&m_source);
+        connect(&m_source, &QAbstractItemModel::modelReset, this, [this] { hideColumns(); });
+        view->setModel(this);
+        hideColumns();
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+            const auto it = m_captions.constFind(fieldName(section));
+            if (it != m_captions.constEnd())
+                return *it;
+        }
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+
+private:
+    QString fieldName(int column) const
+    {
+        return m_dataSet && m_dataSet->Active() && column < m_dataSet->FieldCount()
+            ? m_dataSet->Fields(column).FieldName().toLower()
+            : QString();
+    }
+    void hideColumns()
+    {
+        if (!m_onlyCaptioned)
+            return;
+        for (int column = 0; column < columnCount(); ++column)
+            m_view->setColumnHidden(column, !m_captions.contains(fieldName(column)));
+        QHeaderView* header = m_view->horizontalHeader();
+        for (int place = 0; place < m_order.size(); ++place)
+            for (int column = 0; column < columnCount(); ++column)
+                if (fieldName(column) == m_order.at(place))
+                    header->moveSection(header->visualIndex(column), place);
+    }
+
+    TDataSet* m_dataSet;
+    TDataSetModel m_source;
+    QStringList m_order;
+    QHash<QString, QString> m_captions;
+    bool m_onlyCaptioned;
+    QTableView* m_view;
 };
 
 TFormDBEdit* g_formDBEdit = nullptr;
@@ -635,11 +699,14 @@ void TFormDBEdit::loadCaptions()
     // The grids show the hint on the status line only: their cells show their own texts.
     for (QTableView* grid : {cxDBGridDocVers, cxDBGridToDo})
         grid->setStatusTip(LoadResString(rsDBEditGridHint));
-    QStringList columns;
-    for (const ColumnRow& column : kDocVersColumns)
-        columns << QLatin1String(column.field) + u'=' + LoadResString(column.caption);
-    cxDBGridDocVers->setProperty("zvColumnCaptions", columns);
-    cxDBGridDocPrtcl->setProperty("zvColumnCaptions", QStringList{QStringLiteral("hash=") + LoadResString(rsDBEditFileHash)});
+    if (TArchiveDB* archive = m_databases.archive) {
+        std::vector<std::pair<QString, QString>> columns;
+        for (const ColumnRow& column : kDocVersColumns)
+            columns.emplace_back(QLatin1String(column.field), LoadResString(column.caption));
+        new CaptionedDataSetModel(&archive->QueryDocVers(), columns, true, cxDBGridDocVers);
+        new CaptionedDataSetModel(&archive->QueryHistory(), {{QStringLiteral("hash"), LoadResString(rsDBEditFileHash)}},
+                                  false, cxDBGridDocPrtcl);
+    }
     FieldCaptionLastRemark->setText(InsertAccelerator(LoadResString(rsDBEditLastEvents), LoadResString(rsDBEditLastEvents).left(1)));
     FieldCaptionLastRemark->setToolTip(LoadResString(rsDBEditLastEvents));
 }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "forms/preview_frame.h"
 #include "foundation/exit_step.h"
 #include "foundation/form_environment.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/ze_error.h"
 #include "tests/forms/form_db_edit_fixture.h"
@@ -112,6 +114,53 @@ TEST_F(FormDBEditTest, CreationTakesTheProgramsImporterTheHistoryQueryAndTheCapt
     EXPECT_EQ(form().ActCoboxApplCopy->toolTip(), QStringLiteral("Kopieren"));
     EXPECT_EQ(form().EditZEText->text(), QStringLiteral("(internes Dokument)"));
     EXPECT_EQ(form().FieldCaptionLastRemark->text(), QStringLiteral("&Letzte Ereignisse"));
+}
+
+// The version grid shows its five columns under their captions, the history its file hash.
+TEST_F(FormDBEditTest, GridColumnsCarryTheirCaptions)
+{
+    f.archive->SelectDocVersions(1, nullptr);
+    const QTableView& versions = *form().cxDBGridDocVers;
+    QStringList shown;
+    for (int place = 0; place < versions.model()->columnCount(); ++place) {
+        const int column = versions.horizontalHeader()->logicalIndex(place);
+        if (!versions.isColumnHidden(column))
+            shown << versions.model()->headerData(column, Qt::Horizontal).toString();
+    }
+    EXPECT_EQ(shown, (QStringList{"Version", "Name", "Erstellt", "Besitzer", "Datei"}));
+
+    f.archive->SelectProtocol(1);
+    const QAbstractItemModel& history = *form().cxDBGridDocPrtcl->model();
+    QStringList headers;
+    for (int column = 0; column < history.columnCount(); ++column)
+        headers << history.headerData(column, Qt::Horizontal).toString();
+    EXPECT_TRUE(headers.contains(QStringLiteral("Datei-Hash"))) << headers.join(u',').toStdString();
+}
+
+// The document-type box lists the types and writes the chosen one into the record; a showing
+// ends with a snapshot of every field.
+TEST_F(FormDBEditTest, TheDocumentTypeBoxAndTheSnapshotOfTheFields)
+{
+    f.archive->QueryDoc().Edit();
+    f.showIn(demEdit);
+    QStringList types;
+    for (int i = 0; i < form().CoboxApplName->count(); ++i)
+        types << form().CoboxApplName->itemText(i);
+    types.sort();
+    EXPECT_EQ(types, (QStringList{"Notiz", "PDF", "Text"}));
+    EXPECT_EQ(form().CoboxApplName->currentText(), QStringLiteral("Text"));
+    EXPECT_TRUE(form().State.FImpAllModifiedFields.contains(QStringLiteral("name=Brief")));
+    EXPECT_TRUE(form().State.FImpAllModifiedFields.contains(QStringLiteral("applname=Text")));
+
+    form().CoboxApplName->setCurrentIndex(form().CoboxApplName->findText(QStringLiteral("PDF")));
+    EXPECT_EQ(f.archive->QueryDoc().FieldByName(QStringLiteral("applname")).AsString(), QStringLiteral("PDF"));
+
+    // The mail merge takes the application database's current type.
+    ASSERT_TRUE(f.place.applDB.LocateApplication(QStringLiteral("Notiz")));
+    f.showIn(demMailMerge);
+    EXPECT_EQ(f.archive->QueryDoc().FieldByName(QStringLiteral("applname")).AsString(), QStringLiteral("Notiz"));
+    EXPECT_EQ(form().CoboxApplName->currentText(), QStringLiteral("Notiz"));
+    f.archive->QueryDoc().Cancel();
 }
 
 TEST_F(FormDBEditTest, CaptionsOfMainWindowCommandsComeFromTheMainWindow)
@@ -211,6 +260,7 @@ TEST_F(FormDBEditTest, EachModeSetsUpButtonsDefaultCaptionHelpAndTabs)
             EXPECT_EQ(!form().cxDBGridDocPrtcl->isHidden(), c.mode == demReplaceValues);
         }
         EXPECT_TRUE(form().CoboxApplName->isEnabled());
+        EXPECT_EQ(form().acceptDrops(), c.mode == demEdit || c.mode == demInsert);
     }
 }
 
@@ -426,6 +476,28 @@ TEST_F(FormDBEditTest, ClosingAScanWithPagesAsksAndAScriptCannotOverrule)
     EXPECT_EQ(f.place.ui.dialogs().size(), 2u);
 }
 
+// Once the user switched the question off, closing a scan with pages discards them without it.
+TEST_F(FormDBEditTest, ASwitchedOffDiscardQuestionLetsTheScanClose)
+{
+    Extensions extensions;
+    extensions->ScanPageCount = [](TFormDBEdit&) { return 1; };
+    // The user's choices go to the user's settings file of a terminal server.
+    f.place.config.TerminalServerMode = true;
+    f.place.config.FUserSettingsPath = f.place.dir.filePath(QStringLiteral("User")) + u'/';
+    QDir().mkpath(f.place.config.FUserSettingsPath);
+    const QString root = RegistryRoot;
+    SetRegistryRoot(QStringLiteral("SOFTWARE\\Test\\Zevara\\"));
+
+    f.showIn(demSceyeScan);
+    f.place.ui.answer(mrNo, true);
+    form().close();
+    EXPECT_TRUE(form().isVisible());
+    form().close();
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_EQ(f.place.ui.dialogs().size(), 1u);
+    SetRegistryRoot(root);
+}
+
 TEST_F(FormDBEditTest, FaxAndWatchedFolderImportsAskTheImportRules)
 {
     Extensions extensions;
@@ -571,6 +643,20 @@ TEST_F(FormDBEditLayoutTest, LoadLayoutBuildsThePanelsAndReadsTheScanSettings)
     EXPECT_EQ(settings.ReadString(QStringLiteral("Edit.Text"), QStringLiteral("ScanApplication"), {}), QStringLiteral("Text"));
     EXPECT_EQ(settings.ReadString(QStringLiteral("Edit.Text"), QStringLiteral("CoBoxImageFormat.Text"), {}),
               QStringLiteral("TIFF (*.tif)"));
+}
+
+TEST_F(FormDBEditLayoutTest, TheFirstShowingLoadsTheArchivesLayout)
+{
+    f.place.config.LayoutFile = layoutFile;
+    f.archive->SearchLayoutFile();
+    ASSERT_EQ(f.archive->LayoutFileName(), layoutFile);
+    TFormDBEdit fresh(TFormDBEditDatabases{f.archive.get(), &f.place.applDB, nullptr});
+    fresh.DBEditDataSource.SetDataSet(&f.archive->QueryDoc());
+    fresh.DBEditMode = demInsert;
+    fresh.show();
+    EXPECT_EQ(fresh.LayoutPanelOther->Controls().size(), 2);
+    EXPECT_FALSE(fresh.State.FFirstShow);
+    fresh.CloseWithResult(mrCancel);
 }
 
 TEST_F(FormDBEditLayoutTest, TheFormSizeAnswersThePanels)
