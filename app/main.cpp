@@ -8,6 +8,7 @@
 #include "archive/archive_db_module.h"
 #include "archive/contact_db_module.h"
 #include "archive/sync_file_choice.h"
+#include "capture/text/text_hooks.h"
 #include "database/contacts_source.h"
 #include "database/dmodul.h"
 #include "database/dmodul_services.h"
@@ -50,6 +51,7 @@ int main(int argc, char* argv[])
     zv::InstallModuleContactDBFactory(&zv::CreateModuleContactDB);
     zv::InstallZeApplicationFactory(&zv::CreateZeApplicationRunner);
     zv::InstallSyncFileChoiceFactory(&zv::CreateDBMatchConfirmFile);
+    zv::InstallTextExtractionHooks();
     zv::QuitOnSessionEnd();
 
     zv::TDModImages images;

@@ -2,6 +2,7 @@
 
 #include "capture/import/import_profiles.h"
 #include "capture/import/importable_file.h"
+#include "capture/text/file_converter.h"
 #include "forms/preview_install_points.h"
 
 namespace zv {
@@ -21,6 +22,11 @@ TInstallPointTable CaptureInstallPoints()
                     SetImportProfiles(nullptr);
             },
             [](TImportProfiles* profiles) { return PointerFingerprint(profiles); }),
+        MakeInstallPoint<TConvertedFileInfo>(
+            "ConvertedFileInfo", &ConvertedFileInfo, &SetConvertedFileInfo, [](const TConvertedFileInfo& info) {
+                return std::to_string(info.SaveWordCount) + '|' + TextFingerprint(info.FileName) + '|' +
+                       std::to_string(info.WordCount);
+            }),
     };
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The capture folder's install points (see foundation/install_points.h): the import's drive-type
-// probe, the registrar of unknown file types and the program-wide list of import profiles.
+// probe, the registrar of unknown file types, the program-wide list of import profiles and the
+// text extraction's record of its last file.
 //
 // Thread rule: main thread only, while no worker reads the points (between tests).
 

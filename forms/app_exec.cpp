@@ -190,7 +190,8 @@ void TAppExec::Execute()
         folder = m_exePath;
     }
     TProcessInformation started;
-    const int error = SpawnProgram(Arguments(), folder, m_wait, started);
+    m_timedOut = false;
+    const int error = SpawnProgram(Arguments(), folder, m_wait, started, m_waitTimeout, &m_timedOut);
     if (error != 0) {
         m_errNo = errNoOf(error, m_exeName);
         throw EAppExecWinExec(GetErrorString());

@@ -85,6 +85,12 @@ public:
     void SetChangeDir(bool changeDir) { m_changeDir = changeDir; }
     bool Wait() const { return m_wait; }
     void SetWait(bool wait) { m_wait = wait; }
+    // With Wait: the longest wait in milliseconds, after which the program is ended with every
+    // program it started; -1 (the default) waits for its end however long it takes.
+    int WaitTimeout() const { return m_waitTimeout; }
+    void SetWaitTimeout(int milliseconds) { m_waitTimeout = milliseconds; }
+    // Whether the last Execute ended the program because the wait timed out.
+    bool TimedOut() const { return m_timedOut; }
     // The process of the last start.
     const TProcessInformation& ProcessInfo() const { return m_processInfo; }
 
@@ -92,8 +98,8 @@ public:
     void Clear();
     // The arguments Execute passes: the program, then every entry's arguments in order.
     QStringList Arguments() const;
-    // Starts the program; with Wait returns when it has ended (ErrNo 0 then; without Wait ErrNo
-    // keeps its value). Raises EAppExecChDir (naming the folder, with the system's reason) when
+    // Starts the program; with Wait returns when it has ended or was ended at the WaitTimeout
+    // (ErrNo 0 then; without Wait ErrNo keeps its value). Raises EAppExecChDir (naming the folder, with the system's reason) when
     // ChangeDir is on and ExePath is set but is no folder that can be entered, and
     // EAppExecWinExec with GetErrorString when the start fails.
     void Execute();
@@ -114,6 +120,8 @@ private:
     quint16 m_mode = 1;
     bool m_changeDir = true;
     bool m_wait = false;
+    int m_waitTimeout = -1;
+    bool m_timedOut = false;
     TProcessInformation m_processInfo;
 };
 

@@ -9,7 +9,7 @@ packages=(
   qt6-l10n-tools libqt6opengl6-dev libgl-dev
   libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc
   libsqlcipher-dev
-  libqpdf-dev libpoppler-qt6-dev libpodofo-dev
+  libqpdf-dev libpoppler-qt6-dev libpodofo-dev poppler-utils
   libtesseract-dev tesseract-ocr-deu tesseract-ocr-eng libleptonica-dev
   libtiff-dev libzxing-dev
   sane-utils libsane-dev

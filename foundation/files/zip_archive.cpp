@@ -193,9 +193,11 @@ int maxUnzipSizeMB(const TConfiguration* settings)
     return settings && settings->MaxUnzipSizeMB >= 1 ? settings->MaxUnzipSizeMB : kDefaultMaxUnzipSizeMB;
 }
 
-[[noreturn]] void raiseTooLarge(const QString& archiveFile, int megabytes)
+[[noreturn]] void raiseTooLarge(const QString& archiveFile, qint64 limit)
 {
-    throw EZeError(SafeFormat(LoadResString(rsArchiveTooLarge), {archiveFile, megabytes}));
+    constexpr qint64 kMiB = 1024 * 1024;
+    const int megabytes = int((limit + kMiB - 1) / kMiB);
+    throw EArchiveTooLarge(SafeFormat(LoadResString(rsArchiveTooLarge), {archiveFile, megabytes}));
 }
 
 int totalSizePercent(qint64 done, qint64 total)
@@ -504,16 +506,17 @@ bool askForPassword(const QString& archiveFile, bool& protect, QString& password
 
 void UnzipFiles(const QString& archiveFile, const QString& targetFolder, const QString& fileMask,
                 bool restoreFolders, bool forceZip, const TConfiguration* settings, const QString& exclusionMask,
-                const TAbProgressEvent& progress)
+                const TAbProgressEvent& progress, qint64 maxBytes)
 {
     PassphraseState passphrase{archiveFile, {}, 0};
     qint64 declaredSize = 0;
     const std::vector<ChosenEntry> chosen =
         chooseEntries(archiveFile, forceZip, fileMask, exclusionMask, declaredSize, passphrase);
-    const int limitMB = maxUnzipSizeMB(settings);
-    const qint64 limit = qint64(limitMB) * 1024 * 1024;
+    qint64 limit = qint64(maxUnzipSizeMB(settings)) * 1024 * 1024;
+    if (maxBytes >= 0)
+        limit = std::min(limit, maxBytes);
     if (declaredSize > limit)
-        raiseTooLarge(archiveFile, limitMB);
+        raiseTooLarge(archiveFile, limit);
     const auto relativeOf = [restoreFolders](const ChosenEntry& e) {
         return restoreFolders ? e.name : QFileInfo(e.name).fileName();
     };
@@ -567,7 +570,7 @@ void UnzipFiles(const QString& archiveFile, const QString& targetFolder, const Q
                 break;
             done += n;
             if (done > limit)
-                raiseTooLarge(archiveFile, limitMB);
+                raiseTooLarge(archiveFile, limit);
             if (out.write(buffer, n) != n)
                 throw EZeError(SafeFormat(LoadResString(rsArchiveFileNotWritable), {outName, archiveFile}));
             if (progress && progress(totalSizePercent(done, declaredSize)))

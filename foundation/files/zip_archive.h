@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "foundation/res_text.h"
+#include "foundation/ze_error.h"
 
 namespace zv {
 
@@ -14,6 +15,12 @@ class TConfiguration;
 ZV_RESTEXT(rsEncryptCaption, "Verschlüsseln");
 ZV_RESTEXT(rsIsEmpty, "\"%s\" ist leer");
 ZV_RESTEXT(rsCouldNotOverwrite, "\"%s\" konnte nicht überschrieben werden.");
+
+// Raised by UnzipFiles when the archive's contents exceed what it may unpack.
+class EArchiveTooLarge : public EZeError {
+public:
+    using EZeError::EZeError;
+};
 
 // Progress of an archive operation in percent; returning true aborts it (EUserCancel).
 // IProgressWindow::OnAbArchiveProgressEvent fits.
@@ -28,9 +35,10 @@ using TAbProgressEvent = std::function<bool(int percent)>;
 // Before anything is written, raises EZeError naming the entry when a chosen entry's name climbs
 // out of the target ("..", an absolute path), the entry is a link, or its way through the target
 // meets a link already standing there (links in the target are never followed, for a file or a
-// folder on the way), and naming the archive when the declared sizes exceed the limit. The bytes
-// actually unpacked are held to the same limit. The limit is `settings`' MaxUnzipSizeMB (admin.ini
-// [Secure]; no settings or below 1: 4096): the main thread passes Configuration(), a worker its
+// folder on the way), and EArchiveTooLarge naming the archive when the declared sizes exceed the
+// limit. The bytes actually unpacked are held to the same limit. The limit is `settings`'
+// MaxUnzipSizeMB (admin.ini [Secure]; no settings or below 1: 4096), or maxBytes when that is 0 or
+// more and smaller: the main thread passes Configuration(), a worker its
 // TConfigurationSnapshot; the running configuration is never read here. Raises
 // EZeError naming the archive when it cannot be read, EUserCancel when the progress event aborts.
 // Files appear only once every entry is unpacked, and all of them or none: a failure or abort,
@@ -38,7 +46,7 @@ using TAbProgressEvent = std::function<bool(int percent)>;
 // puts back the files it replaced and leaves the rest as it was.
 void UnzipFiles(const QString& archiveFile, const QString& targetFolder, const QString& fileMask,
                 bool restoreFolders, bool forceZip, const TConfiguration* settings,
-                const QString& exclusionMask = {}, const TAbProgressEvent& progress = {});
+                const QString& exclusionMask = {}, const TAbProgressEvent& progress = {}, qint64 maxBytes = -1);
 
 // Adds files to a ZIP archive (created when missing). folderMode 0 stores file names only,
 // 2 the paths without the leading "/" and without "." and ".." parts, 1 chooses 2 when two

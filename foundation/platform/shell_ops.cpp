@@ -2,15 +2,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -755,9 +759,51 @@ QStringList SplitCommandArguments(const QString& commandLine, bool keepMacroToke
     return arguments;
 }
 
-int SpawnProgram(const QStringList& arguments, const QString& workingFolder, bool wait,
-                 TProcessInformation& info)
+namespace {
+
+// Waits for the end of the child; with a limit of 0 or more at most that many milliseconds.
+// False when it still runs then.
+bool waitForChild(pid_t pid, int limitMs)
 {
+    if (limitMs < 0) {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return true;
+    }
+    // A descriptor of the process becomes readable when it ends; without one (an old kernel)
+    // the end is looked for every few milliseconds.
+    const int processFd = int(::syscall(SYS_pidfd_open, pid, 0));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    bool ended = false;
+    for (;;) {
+        const pid_t reaped = ::waitpid(pid, nullptr, WNOHANG);
+        if (reaped == pid || (reaped < 0 && errno != EINTR)) {
+            ended = true;
+            break;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            break;
+        if (processFd >= 0) {
+            pollfd poll{processFd, POLLIN, 0};
+            ::poll(&poll, 1, int(std::min<long long>(left, 60000)));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(left, 20)));
+        }
+    }
+    if (processFd >= 0)
+        ::close(processFd);
+    return ended;
+}
+
+}  // namespace
+
+int SpawnProgram(const QStringList& arguments, const QString& workingFolder, bool wait,
+                 TProcessInformation& info, int waitLimitMs, bool* timedOut)
+{
+    if (timedOut)
+        *timedOut = false;
     if (arguments.isEmpty() || arguments.first().isEmpty())
         return ENOENT;
     std::vector<QByteArray> bytes;
@@ -798,7 +844,13 @@ int SpawnProgram(const QStringList& arguments, const QString& workingFolder, boo
         return error;
 
     if (wait) {
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        if (!waitForChild(pid, waitLimitMs)) {
+            // The program has its own session, so its process group holds it and its children.
+            ::kill(-pid, SIGKILL);
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            if (timedOut)
+                *timedOut = true;
         }
     } else {
         // Collects the program's end so that it leaves no zombie behind.

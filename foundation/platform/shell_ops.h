@@ -149,10 +149,12 @@ QList<TCommandPart> SplitCommandParts(const QString& commandLine, bool keepMacro
 // Starts the program arguments[0] (a name without "/" is looked up on PATH) with the further
 // arguments, each passed as it stands, directly (never through a shell) and in a session of its
 // own; with a workingFolder the program starts in it while this process keeps its own current
-// folder. With wait, waits for its end. Returns 0 with info filled, or the errno of the failed
-// start (ENOENT for an empty list).
+// folder. With wait, waits for its end; with a waitLimitMs of 0 or more as well, a program still
+// running after that many milliseconds is ended together with everything it started (its
+// process group) and *timedOut, when given, is set. Returns 0 with info filled, or the errno of
+// the failed start (ENOENT for an empty list).
 int SpawnProgram(const QStringList& arguments, const QString& workingFolder, bool wait,
-                 TProcessInformation& info);
+                 TProcessInformation& info, int waitLimitMs = -1, bool* timedOut = nullptr);
 
 // Starts a program from a command line, split by the double-quote rule and started directly
 // (never through a shell), in a session of its own; with wait, waits for its end. Raises

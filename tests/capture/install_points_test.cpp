@@ -9,6 +9,7 @@
 #include "capture/import/import_profiles.h"
 #include "capture/import/importable_file.h"
 #include "capture/install_points.h"
+#include "capture/text/file_converter.h"
 #include "tests/capture/capture_support.h"
 
 namespace zv {
@@ -39,6 +40,8 @@ TEST_F(CaptureInstallPoints, RegisteredAndRoundTrip)
              InstallImportFileTypeRegistrar(registrar);
              return !registrar;
          }},
+        {"ConvertedFileInfo", [] { SetConvertedFileSaveWordCount(true); },
+         [] { return !ConvertedFileInfo().SaveWordCount; }},
     });
 }
 

@@ -189,6 +189,43 @@ TEST_F(AppExecTest, WithoutWaitErrNoKeepsItsValue)
     EXPECT_TRUE(QFileInfo::exists(record())) << "the program ran";
 }
 
+// A program that outlives the wait limit is ended, together with the program it started; one
+// that ends in time is waited for as before.
+TEST_F(AppExecTest, WaitTimeoutEndsAProgramThatHangs)
+{
+    const QString hanging = writeScript(QStringLiteral("haengt"), "#!/bin/sh\nsleep 600 &\necho $! > \"" +
+                                                                       dir.filePath(QStringLiteral("kind")).toUtf8() +
+                                                                       "\"\nwait\n");
+    TAppExec runner;
+    runner.SetExeName(hanging);
+    runner.SetWait(true);
+    runner.SetWaitTimeout(300);
+    runner.Execute();
+    EXPECT_TRUE(runner.TimedOut());
+    EXPECT_EQ(runner.ErrNo(), 0);
+    QFile child(dir.filePath(QStringLiteral("kind")));
+    ASSERT_TRUE(child.open(QIODevice::ReadOnly));
+    const QByteArray childPid = child.readAll().trimmed();
+    ASSERT_FALSE(childPid.isEmpty());
+    // The child is gone or only waits to be collected by whoever adopted it (the signal may
+    // take a moment to reach it).
+    const QString statFile = QStringLiteral("/proc/") + QString::fromLatin1(childPid) + QStringLiteral("/stat");
+    const auto childEnded = [&statFile] {
+        QFile status(statFile);
+        return !status.open(QIODevice::ReadOnly) || status.readAll().contains(") Z ");
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (!childEnded() && timer.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_TRUE(childEnded()) << "the started program's child still runs";
+
+    runner.SetExeName(program);
+    runner.Execute();
+    EXPECT_FALSE(runner.TimedOut());
+    EXPECT_EQ(recorded().size(), 1) << "the quick program ran to its end";
+}
+
 TEST(AppExecErrorTexts, ByNumber)
 {
     const struct {

@@ -13,6 +13,7 @@
 #include "foundation/files/file_contents.h"
 #include "foundation/files/file_kinds.h"
 #include "foundation/ze_error.h"
+#include "tests/support/test_files.h"
 
 namespace zv {
 namespace {
@@ -209,34 +210,10 @@ TEST(FilesHtml, HtmlToText)
               QStringLiteral("</b>xz"));
 }
 
-// A two-page grey TIFF with a description on page 1.
-void writeTwoPageTiff(const QString& fileName)
-{
-    TIFF* tiff = TIFFOpen(QFile::encodeName(fileName).constData(), "w");
-    ASSERT_NE(tiff, nullptr);
-    for (int page = 0; page < 2; ++page) {
-        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 4);
-        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 2);
-        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 2);
-        if (page == 1)
-            TIFFSetField(tiff, TIFFTAG_IMAGEDESCRIPTION, "Seite zwei");
-        unsigned char pixels[8];
-        for (int i = 0; i < 8; ++i)
-            pixels[i] = static_cast<unsigned char>(page * 100 + i);
-        TIFFWriteEncodedStrip(tiff, 0, pixels, sizeof pixels);
-        TIFFWriteDirectory(tiff);
-    }
-    TIFFClose(tiff);
-}
-
 TEST_F(FilesContents, WriteTiffTextTagOnFirstPageKeepsTheRest)
 {
     const QString fileName = path(QStringLiteral("scan.tif"));
-    writeTwoPageTiff(fileName);
+    test::writeTwoPageTiff(fileName);
     WriteTiffTextTag(fileName, QStringLiteral("Erkannter Text mit Ä"), 1);
     WriteTiffTextTag(fileName, QStringLiteral("Zweiter Wert"), 2);
 

@@ -523,7 +523,7 @@ TEST_F(FilesZip, UnpackedSizeLimit)
     try {
         UnzipFiles(archiveFile, target, QStringLiteral("*.*"), true, false, &config);
         ADD_FAILURE() << "no error";
-    } catch (const EZeError& e) {
+    } catch (const EArchiveTooLarge& e) {
         EXPECT_EQ(e.message(), expected);
     }
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("neu"))));
@@ -546,7 +546,13 @@ TEST_F(FilesZip, UnpackedSizeLimit)
 
     running.MaxUnzipSizeMB = 1;
     config.MaxUnzipSizeMB = 2;
-    UnzipFiles(gz, path(QStringLiteral("alt")), QStringLiteral("*.*"), false, false, &config);
+    // A caller's own smaller limit in bytes holds as well.
+    EXPECT_THROW(UnzipFiles(gz, path(QStringLiteral("alt")), QStringLiteral("*.*"), false, false, &config, {}, {},
+                            1024 * 1024),
+                 EArchiveTooLarge);
+    EXPECT_EQ(read(old), QByteArray("alt"));
+    UnzipFiles(gz, path(QStringLiteral("alt")), QStringLiteral("*.*"), false, false, &config, {}, {},
+               1024 * 1024 + 1);
     EXPECT_EQ(read(old), big);
 
     // No settings, or a limit below 1, mean 4096 MB.

@@ -10,4 +10,7 @@ QByteArray readBytes(const QString& fileName);
 // Writes the bytes as the file's whole content; raises std::runtime_error when it cannot.
 void writeBytes(const QString& fileName, const QByteArray& bytes);
 
+// Writes a two-page grey TIFF, 4 × 2 pixels a page, with the description "Seite zwei" on page 2.
+void writeTwoPageTiff(const QString& fileName);
+
 }  // namespace zv::test

@@ -1,0 +1,31 @@
+#include "capture/text/text_hooks.h"
+
+#include "capture/text/file_converter.h"
+#include "capture/text/file_metadata.h"
+#include "capture/text/pdf_api.h"
+#include "database/doc_file_attributes.h"
+
+namespace zv {
+
+namespace {
+
+// The archive asks with the run's configuration in force (or, on a worker, the defaults).
+void getDocumentFileText(const QString& fileName, QString& text, bool noProgress)
+{
+    GetDocumentFileText(fileName, text, noProgress);
+}
+
+}  // namespace
+
+void InstallTextExtractionHooks()
+{
+    TDocFileHooks& hooks = DocFileHooks();
+    hooks.GetDocumentFileText = &getDocumentFileText;
+    hooks.CountTextWords = &CountTextWords;
+    hooks.ConvertedFileInfo = &ConvertedFileInfo;
+    hooks.SetSaveWordCount = &SetConvertedFileSaveWordCount;
+    hooks.GetDocumentPageCount = &GetDocumentPageCount;
+    hooks.PdfApi.ContainsJBig2Image = &PdfApi::ContainsJBig2Image;
+}
+
+}  // namespace zv

@@ -1,0 +1,14 @@
+#pragma once
+
+// Hands the text extraction, word and page counts and the PDF test of capture to the layers below
+// it, through the hooks of database/doc_file_attributes.h.
+//
+// Thread rule: main thread, at start-up.
+
+namespace zv {
+
+// Installs GetDocumentFileText, CountTextWords, ConvertedFileInfo, SetSaveWordCount,
+// GetDocumentPageCount and PdfApi.ContainsJBig2Image into DocFileHooks().
+void InstallTextExtractionHooks();
+
+}  // namespace zv

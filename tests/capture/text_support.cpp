@@ -1,0 +1,60 @@
+#include "tests/capture/text_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "foundation/files/zip_archive.h"
+
+namespace zv::test {
+
+TextTest::TextTest() : m_work(path(QStringLiteral("Arbeit/"))), m_savedWorkFolder(WorkFolder)
+{
+    QDir().mkpath(m_work);
+    QDir().mkpath(programFolder());
+    WorkFolder = m_work;
+}
+
+TextTest::~TextTest()
+{
+    WorkFolder = m_savedWorkFolder;
+}
+
+QStringList TextTest::workLeftovers() const
+{
+    QStringList left = QDir(m_work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.removeAll(QStringLiteral("ScanSnap"));
+    return left;
+}
+
+QString TextTest::makeZip(const QString& relative, const std::vector<std::pair<QString, QByteArray>>& entries)
+{
+    const QString staging = path(QStringLiteral("zipquelle/") + relative + u'/');
+    QStringList files;
+    for (const auto& [name, bytes] : entries)
+        files << makeFile(QStringLiteral("zipquelle/") + relative + u'/' + name, bytes);
+    const QString archive = path(relative);
+    QDir().mkpath(QFileInfo(archive).absolutePath());
+    ZipFiles(archive, files, 0, false, QString());
+    QDir(staging).removeRecursively();
+    return archive;
+}
+
+QString TextTest::makeScript(const QString& name, const QByteArray& body, bool executable)
+{
+    const QString fileName = makeFile(QStringLiteral("Programm/") + name, "#!/bin/sh\n" + body);
+    const QFile::Permissions execute = QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+    const QFile::Permissions permissions = QFile::permissions(fileName);
+    QFile::setPermissions(fileName,
+                          executable ? permissions | QFile::ExeOwner | QFile::ExeUser : permissions & ~execute);
+    return fileName;
+}
+
+std::unique_ptr<TFileConverter> TextTest::converter(const QString& fileName, IProgressWindow* window)
+{
+    auto result = std::make_unique<TFileConverter>(fileName, window);
+    result->Setup.ProgramFolder = programFolder();
+    return result;
+}
+
+}  // namespace zv::test
