@@ -1111,18 +1111,18 @@ void TFormDBEdit::startLayoutDesign()
         PageControl->setCurrentIndex(index);
         LayoutPanelMainFields->setEnabled(false);
     }
-    QWidget* designer = StartDBEditLayoutDesigner(*LayoutDesignerPanel);
-    if (!designer)
-        return;
     // Vertically in the middle of the screen; left far enough that the designer fits beside it.
-    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
-    QRect frame = frameGeometry();
-    frame.moveTop(screen.top() + (screen.height() - frame.height()) / 2);
-    const int room = screen.right() + 1 - frame.left();
-    if (frame.width() + designer->frameGeometry().width() > room)
-        frame.moveLeft(std::max(screen.left(), screen.right() + 1 - frame.width() - designer->frameGeometry().width()));
-    move(frame.topLeft());
-    designer->move(frame.right() + 1, frame.top());
+    const QWidget& designer = DBEditLayoutDesigner();
+    const int designerWidth = std::max(designer.frameGeometry().width(), designer.sizeHint().width());
+    if (const QScreen* screen = this->screen()) {
+        const QRect space = screen->availableGeometry();
+        QRect frame = frameGeometry();
+        frame.moveTop(space.top() + (space.height() - frame.height()) / 2);
+        if (frame.width() + designerWidth > space.right() + 1 - frame.left())
+            frame.moveLeft(std::max(space.left(), space.right() + 1 - frame.width() - designerWidth));
+        move(frame.topLeft());
+    }
+    ShowDBEditLayoutDesigner(*LayoutDesignerPanel);
 }
 
 void TFormDBEdit::setupMailMerge()

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -19,6 +20,7 @@
 #include "forms/form_db_edit_extensions.h"
 #include "forms/form_db_edit_install_points.h"
 #include "forms/layout_controls.h"
+#include "forms/layout_designer.h"
 #include "forms/layout_panel.h"
 #include "forms/preview_frame.h"
 #include "foundation/exit_step.h"
@@ -340,31 +342,6 @@ TEST_F(FormDBEditTest, HelpOfAnImportProfileIsItsFile)
     EXPECT_EQ(f.helpTopics, QList<int>{1000});
 }
 
-TEST_F(FormDBEditTest, LayoutDesignDisablesEveryOtherTabAndTheMainPanel)
-{
-    form().LayoutDesignerPanel = form().LayoutPanelOther;
-    f.showIn(demLayDesign);
-    EXPECT_EQ(f.shownButtons(), QStringList{"BtnHelp"});
-    EXPECT_EQ(form().windowTitle(), QStringLiteral("Layout bearbeiten"));
-    EXPECT_EQ(f.shownTabs(), (QStringList{"TabShFile", "TabShDrawing", "TabShNote", "TabShOther"}));
-    EXPECT_EQ(f.activeTab(), QStringLiteral("TabShOther"));
-    EXPECT_TRUE(form().TabEnabled(TDBEditTab::Other));
-    EXPECT_FALSE(form().TabEnabled(TDBEditTab::File));
-    EXPECT_FALSE(form().LayoutPanelMainFields->isEnabled());
-    EXPECT_TRUE(form().SplitterLayoutPanels->isHidden());
-
-    // Closing gives everything back.
-    EXPECT_TRUE(form().CloseWithResult(mrCancel));
-    EXPECT_TRUE(form().TabEnabled(TDBEditTab::File));
-    EXPECT_TRUE(form().LayoutPanelMainFields->isEnabled());
-
-    // The main panel keeps its height in the layout: its splitter shows.
-    form().LayoutDesignerPanel = form().LayoutPanelMainFields;
-    f.showIn(demLayDesign);
-    EXPECT_FALSE(form().SplitterLayoutPanels->isHidden());
-    EXPECT_FALSE(form().TabEnabled(TDBEditTab::Other));
-}
-
 // ---------------------------------------------------------------- preview tab
 
 TEST_F(FormDBEditTest, PreviewTabHostsThePreviewOfTheRecordsFile)
@@ -657,6 +634,58 @@ TEST_F(FormDBEditLayoutTest, TheFirstShowingLoadsTheArchivesLayout)
     EXPECT_EQ(fresh.LayoutPanelOther->Controls().size(), 2);
     EXPECT_FALSE(fresh.State.FFirstShow);
     fresh.CloseWithResult(mrCancel);
+}
+
+// While the designer works on a panel, every other tab and the main panel are shut and the
+// dialog cannot be closed, also when a close-query script allows it; ending the designer
+// closes the dialog and gives everything back.
+TEST_F(FormDBEditLayoutTest, LayoutDesignKeepsTheDialogOpenWhileTheDesignerWorks)
+{
+    form().LoadLayout(layoutFile);
+    ScriptEvents scripts(f.place.config);
+    form().LayoutDesignerPanel = form().LayoutPanelOther;
+    form().move(300, 0);
+    f.showIn(demLayDesign);
+    TFormLayoutDesigner* designer = FormLayoutDesigner();
+    ASSERT_TRUE(designer && designer->isVisible());
+    EXPECT_EQ(designer->CurrLayoutPanel, form().LayoutPanelOther);
+    // In the middle of the screen's height, moved left to make room for the designer.
+    const QRect space = form().screen()->availableGeometry();
+    EXPECT_EQ(form().frameGeometry().top(), space.top() + (space.height() - form().frameGeometry().height()) / 2);
+    EXPECT_LT(form().frameGeometry().left(), 300);
+    EXPECT_EQ(f.shownButtons(), QStringList{"BtnHelp"});
+    EXPECT_EQ(form().windowTitle(), QStringLiteral("Layout bearbeiten"));
+    EXPECT_EQ(f.shownTabs(), (QStringList{"TabShFile", "TabShDrawing", "TabShNote", "TabShOther"}));
+    EXPECT_EQ(f.activeTab(), QStringLiteral("TabShOther"));
+    EXPECT_TRUE(form().TabEnabled(TDBEditTab::Other));
+    EXPECT_FALSE(form().TabEnabled(TDBEditTab::File));
+    EXPECT_FALSE(form().LayoutPanelMainFields->isEnabled());
+    EXPECT_TRUE(form().SplitterLayoutPanels->isHidden());
+
+    f.place.ui.answer(mrOk);
+    form().close();
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_EQ(f.dialogTexts(), QStringList{"Beenden Sie bitte den Layout-Designer, um das Fenster zu schließen."});
+    EXPECT_EQ(f.place.ui.beeps(), 1);
+    EXPECT_EQ(scripts.raised, QStringList{"FormDBEdit.OnCloseQuery"});
+
+    f.place.ui.answer(mrYes);
+    designer->BtnCancelClick();
+    EXPECT_FALSE(designer->isVisible());
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_TRUE(form().TabEnabled(TDBEditTab::File));
+    EXPECT_TRUE(form().LayoutPanelMainFields->isEnabled());
+
+    // The main panel keeps its height in the layout: its splitter shows, every tab is shut.
+    form().LayoutDesignerPanel = form().LayoutPanelMainFields;
+    f.showIn(demLayDesign);
+    EXPECT_FALSE(form().SplitterLayoutPanels->isHidden());
+    EXPECT_FALSE(form().TabEnabled(TDBEditTab::Other));
+    EXPECT_TRUE(form().LayoutPanelMainFields->isEnabled());
+    f.place.ui.answer(mrYes);
+    designer->BtnCancelClick();
+    EXPECT_FALSE(form().isVisible());
+    FreeFormLayoutDesigner();
 }
 
 TEST_F(FormDBEditLayoutTest, TheFormSizeAnswersThePanels)
