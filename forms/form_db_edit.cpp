@@ -202,8 +202,10 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        if (event->buttons() & Qt::LeftButton)
-            m_panel->resize(m_panel->width(), std::max(0, m_startHeight + event->globalPosition().toPoint().y() - m_start));
+        if (event->buttons() & Qt::LeftButton) {
+            const int moved = event->globalPosition().toPoint().y() - m_start;
+            m_panel->resize(m_panel->width(), std::max(0, m_startHeight + moved));
+        }
     }
 
 private:
@@ -353,8 +355,9 @@ void TFormDBEdit::Private::fillApplNames()
 QString UserSettingsFile(const char* fileName)
 {
     const std::optional<TFormEnvironment> environment = CurrentFormEnvironment();
-    return environment && !environment->userSettingsPath.isEmpty() ? environment->userSettingsPath + QLatin1String(fileName)
-                                                                   : QString();
+    if (!environment || environment->userSettingsPath.isEmpty())
+        return {};
+    return environment->userSettingsPath + QLatin1String(fileName);
 }
 
 // ---------------------------------------------------------------- creation
@@ -551,7 +554,8 @@ void TFormDBEdit::createActions()
         auto* item = new QAction(this);
         item->setObjectName(QLatin1String(name));
         addAction(item);
-        connect(item, &QAction::triggered, this, [this, item] { RunControlHandler([this, item] { executeAction(item); }); });
+        connect(item, &QAction::triggered, this,
+                [this, item] { RunControlHandler([this, item] { executeAction(item); }); });
         return item;
     };
     ActOK = action("ActOK");
@@ -649,7 +653,9 @@ void TFormDBEdit::connectPanelEvents(TLayoutPanel& panel)
         if (IFormDBEditMainWindow* mainWindow = FormDBEditMainWindow())
             mainWindow->LayoutPanelRefreshList(sender, component, fieldName);
     };
-    panel.OnGetIsFormResized = [this](TLayoutPanelCore&, bool& resized) { resized = FormIsResized(State.FOriFormSize); };
+    panel.OnGetIsFormResized = [this](TLayoutPanelCore&, bool& resized) {
+        resized = FormIsResized(State.FOriFormSize);
+    };
     panel.OnResetFormSize = [this](TLayoutPanelCore&) { ResetFormSize(); };
     panel.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&panel, &QWidget::customContextMenuRequested, this, [this, &panel](const QPoint& position) {
@@ -694,8 +700,10 @@ void TFormDBEdit::loadCaptions()
         SafeFormat(LoadResString(rsDBEditHelpTopic), {LoadResString(rsDBEditDocVersions)}));
     PageControl->setTabText(int(TDBEditTab::Preview), LoadResString(rsDBEditPreviewTab));
     PageControl->setTabText(int(TDBEditTab::Drawing), LoadResString(rsDBEditDrawingTab));
-    PageControl->setTabText(int(TDBEditTab::DocVers), InsertAccelerator(LoadResString(rsDBEditVersionsTab), QStringLiteral("r")));
-    PageControl->setTabText(int(TDBEditTab::ToDo), InsertAccelerator(LoadResString(rsDBEditToDoTab), QStringLiteral("g")));
+    PageControl->setTabText(int(TDBEditTab::DocVers),
+                            InsertAccelerator(LoadResString(rsDBEditVersionsTab), QStringLiteral("r")));
+    PageControl->setTabText(int(TDBEditTab::ToDo),
+                            InsertAccelerator(LoadResString(rsDBEditToDoTab), QStringLiteral("g")));
     // The grids show the hint on the status line only: their cells show their own texts.
     for (QTableView* grid : {cxDBGridDocVers, cxDBGridToDo})
         grid->setStatusTip(LoadResString(rsDBEditGridHint));
@@ -707,8 +715,9 @@ void TFormDBEdit::loadCaptions()
         new CaptionedDataSetModel(&archive->QueryHistory(), {{QStringLiteral("hash"), LoadResString(rsDBEditFileHash)}},
                                   false, cxDBGridDocPrtcl);
     }
-    FieldCaptionLastRemark->setText(InsertAccelerator(LoadResString(rsDBEditLastEvents), LoadResString(rsDBEditLastEvents).left(1)));
-    FieldCaptionLastRemark->setToolTip(LoadResString(rsDBEditLastEvents));
+    const QString lastEvents = LoadResString(rsDBEditLastEvents);
+    FieldCaptionLastRemark->setText(InsertAccelerator(lastEvents, lastEvents.left(1)));
+    FieldCaptionLastRemark->setToolTip(lastEvents);
 }
 
 void TFormDBEdit::FormCreate()
@@ -1040,7 +1049,8 @@ void TFormDBEdit::SetupForMode()
         TDataSet* ds = DBEditDataSource.DataSet();
         const TField* created = ds && ds->Active() ? ds->FindField(QStringLiteral("createdate")) : nullptr;
         const QString date = created && !created->IsNull() ? DateToText(created->AsDateTime().date()) : QString();
-        State.FFormCaption = SafeFormat(LoadResString(rsDBEditCaptionEdit), {number, date, fieldText(QStringLiteral("username"))});
+        State.FFormCaption =
+            SafeFormat(LoadResString(rsDBEditCaptionEdit), {number, date, fieldText(QStringLiteral("username"))});
         TArchiveDB* archive = m_databases.archive;
         if (archive && archive->GetConnected() && archive->UseRetentionPeriods()) {
             LinkLabelRetentionInfo->setText(archive->CurrDocument().RetentionPeriodInfo());
@@ -1195,8 +1205,9 @@ void TFormDBEdit::TabShPreviewShow(bool causedByFileNameEdit)
         FrameZePreview->SetIsOnFormDBEdit(true);
         State.FFramePreviewMustInit = false;
     }
-    const bool allowed = MainWindowAction(QStringLiteral("ActDocPreview")).Visible
-        && !(archive && archive->DocStateLockedFor({QStringLiteral("ActDocPreview")}, fieldText(QStringLiteral("state"))));
+    const QString previewAction = QStringLiteral("ActDocPreview");
+    const bool allowed = MainWindowAction(previewAction).Visible
+        && !(archive && archive->DocStateLockedFor({previewAction}, fieldText(QStringLiteral("state"))));
     const bool typeKnown = applDB && applDB->GetConnected();
     FrameZePreview->DoPreview(fileName, typeKnown ? applDB->CurrPreviewType() : pvtAuto,
                               typeKnown ? applDB->CurrDocType() : dctUnknown, allowed, QString());
@@ -1214,8 +1225,8 @@ void TFormDBEdit::ImageFrameUpdateDocumentTypes()
 void TFormDBEdit::executeAction(QAction* action)
 {
     if (ConfigurationOrDefaults().AllowEventScripting) {
-        const TEventScriptResult result = CallEventScript(
-            QStringLiteral("OnExecuteAction"), {QVariant::fromValue<QObject*>(this), QVariant::fromValue<QObject*>(action)});
+        const QVariantList arguments{QVariant::fromValue<QObject*>(this), QVariant::fromValue<QObject*>(action)};
+        const TEventScriptResult result = CallEventScript(QStringLiteral("OnExecuteAction"), arguments);
         if (result.CancelAct)
             return;
     }

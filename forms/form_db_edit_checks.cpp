@@ -117,7 +117,9 @@ bool CheckDBEditDocType(const TDBEditCheckContext& c)
     if (!c.dataSet || !c.dataSet->Active())
         return true;
     const QString applName = fieldText(*c.dataSet, "applname");
-    if (applName.trimmed().isEmpty() || !c.applDB || !c.applDB->GetConnected() || !c.applDB->LocateApplication(applName)) {
+    const bool known = !applName.trimmed().isEmpty() && c.applDB && c.applDB->GetConnected()
+        && c.applDB->LocateApplication(applName);
+    if (!known) {
         MessageDlgText(c.owner, LoadResString(rsDBEditSelectDocType) + kCrLf + ErrorFooterText(), TMsgDlgType::mtError,
                        {TMsgDlgBtn::mbOK});
         return false;

@@ -83,8 +83,8 @@ TEST_F(FormDBEditChecks, ARequiredFieldLeftEmptyKeepsTheDialogOpenInTheModesThat
         }
         const TaskDialogRequest& message = lastDialog();
         EXPECT_EQ(message.title, QStringLiteral("Pflichtfeld"));
-        EXPECT_EQ(message.text,
-                  QStringLiteral("Das Feld \"Name\" ist ein Pflichtfeld. Geben Sie bitte die entsprechenden Daten ein."));
+        EXPECT_EQ(message.text, QStringLiteral("Das Feld \"Name\" ist ein Pflichtfeld. Geben Sie bitte die "
+                                               "entsprechenden Daten ein."));
         EXPECT_EQ(message.footerText, kFooter);
         EXPECT_EQ(message.type, TMsgDlgType::mtInformation);
         EXPECT_EQ(message.buttons, (TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}));
@@ -100,8 +100,8 @@ TEST_F(FormDBEditChecks, TheTemplateIsRequiredOnlyWhileItsBoxIsUsed)
     EXPECT_TRUE(ok(demImport)) << "an import hides the template box";
     f.place.ui.answer(mrOk);
     EXPECT_FALSE(ok(demInsert));
-    EXPECT_EQ(lastDialog().text,
-              QStringLiteral("Das Feld \"Vorlagedatei\" ist ein Pflichtfeld. Geben Sie bitte die entsprechenden Daten ein."));
+    EXPECT_EQ(lastDialog().text, QStringLiteral("Das Feld \"Vorlagedatei\" ist ein Pflichtfeld. Geben Sie bitte die "
+                                                "entsprechenden Daten ein."));
 }
 
 TEST_F(FormDBEditChecks, AnImportPathRunMayIgnoreRequiredFieldsForTheRestOfTheRun)
@@ -156,7 +156,8 @@ TEST_F(FormDBEditChecks, APureReceiptDateOfANewRecordIsTheEndOfTheDay)
         }
         fresh.FieldByName(QStringLiteral("receiptdate")).SetAsDateTime(QDateTime(QDate(2024, 3, 5), c.typed));
         EXPECT_TRUE(ok(c.insert ? demInsert : demEdit));
-        EXPECT_EQ(fresh.FieldByName(QStringLiteral("receiptdate")).AsDateTime(), QDateTime(QDate(2024, 3, 5), c.stored));
+        EXPECT_EQ(fresh.FieldByName(QStringLiteral("receiptdate")).AsDateTime(),
+                  QDateTime(QDate(2024, 3, 5), c.stored));
         fresh.Cancel();
     }
     form().DBEditDataSource.SetDataSet(&query());
@@ -231,7 +232,8 @@ TEST_F(FormDBEditChecks, ANewDocumentNeedsAFileATemplateOrANewCommand)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ASSERT_TRUE(f.place.applDB.LocateApplication(QStringLiteral("Text")));
-        f.place.applDB.UpdateTableAppl(QStringLiteral("visiblecmds"), c.newCommand ? QStringLiteral("NOP") : QStringLiteral("OP"));
+        f.place.applDB.UpdateTableAppl(QStringLiteral("visiblecmds"),
+                                       c.newCommand ? QStringLiteral("NOP") : QStringLiteral("OP"));
         set("filename", c.fileName);
         set("template", c.templateFile);
         if (!c.accepted)
@@ -240,8 +242,8 @@ TEST_F(FormDBEditChecks, ANewDocumentNeedsAFileATemplateOrANewCommand)
         if (c.accepted)
             continue;
         EXPECT_EQ(lastDialog().title, QStringLiteral("Nicht möglich"));
-        EXPECT_EQ(lastDialog().text, QStringLiteral("Mit dem Dokumenttyp \"Text\" können keine neuen Dokumente erstellt, "
-                                                    "sondern nur bestehende übernommen werden."));
+        EXPECT_EQ(lastDialog().text, QStringLiteral("Mit dem Dokumenttyp \"Text\" können keine neuen Dokumente "
+                                                    "erstellt, sondern nur bestehende übernommen werden."));
         EXPECT_EQ(lastDialog().type, TMsgDlgType::mtError);
         EXPECT_EQ(lastDialog().helpContext, 90007);
     }
@@ -275,8 +277,8 @@ TEST_F(FormDBEditChecks, ChangingRevisionFieldsInAGoBDArchiveNeedsConfirmation)
     EXPECT_EQ(question.title, QStringLiteral("GoBD-Modus"));
     EXPECT_EQ(question.text,
               QStringLiteral("Sie möchten revisionsrelevante Daten ändern. Bei einer späteren Dokumentenrevision "
-                             "(GoBD-Prüfung) wird auf die Änderung hingewiesen. Führen Sie derartige Änderungen nur durch, "
-                             "um Fehler zu korrigieren.\r\nMöchten Sie fortfahren?"));
+                             "(GoBD-Prüfung) wird auf die Änderung hingewiesen. Führen Sie derartige Änderungen "
+                             "nur durch, um Fehler zu korrigieren.\r\nMöchten Sie fortfahren?"));
     EXPECT_EQ(question.type, TMsgDlgType::mtWarning);
     EXPECT_EQ(question.buttons, (TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbHelp}));
     EXPECT_EQ(question.defaultButton, TMsgDlgBtn::mbNo);
@@ -371,8 +373,8 @@ TEST_P(FormDBEditUniqueOnEngine, ADocumentNumberIsUniqueWithinItsProject)
     EXPECT_TRUE(f.form->isVisible());
     const TaskDialogRequest& message = f.place.ui.dialogs().back();
     EXPECT_EQ(message.title, QStringLiteral("Eindeutiger Wert"));
-    EXPECT_EQ(message.text, QStringLiteral("Das Feld \"Nummer\" muss eindeutig sein. Es ist aber bereits mindestens ein "
-                                           "Dokument mit \"R-1\" als \"Nummer\" vorhanden."));
+    EXPECT_EQ(message.text, QStringLiteral("Das Feld \"Nummer\" muss eindeutig sein. Es ist aber bereits "
+                                           "mindestens ein Dokument mit \"R-1\" als \"Nummer\" vorhanden."));
     EXPECT_EQ(message.helpContext, 8105);
 
     query.FieldByName(QStringLiteral("project")).SetAsString(QStringLiteral("2023"));

@@ -223,10 +223,12 @@ TEST_F(FormDBEditTest, EachModeSetsUpButtonsDefaultCaptionHelpAndTabs)
          .okDefault = true, .caption = QStringLiteral("Felder mehrerer Dokumente ersetzen"), .help = 320,
          .tabs = {"TabShFile", "TabShNote", "TabShProtocol"}, .templateBox = 1},
         {.label = "search", .mode = demSearchEx, .buttons = {"BtnOk", "BtnCancel", "BtnClearEdits"}, .okDefault = true,
-         .caption = QStringLiteral("Erweiterte Suche"), .help = 1552, .tabs = {"TabShFile", "TabShNote", "TabShProtocol"}},
+         .caption = QStringLiteral("Erweiterte Suche"), .help = 1552,
+         .tabs = {"TabShFile", "TabShNote", "TabShProtocol"}},
         {.label = "search with SQL", .mode = demSearchEx, .sqlAllowed = true,
          .buttons = {"BtnOk", "BtnCancel", "BtnClearEdits", "BtnMakeSQL"}, .okDefault = true,
-         .caption = QStringLiteral("Erweiterte Suche"), .help = 1552, .tabs = {"TabShFile", "TabShNote", "TabShProtocol"}},
+         .caption = QStringLiteral("Erweiterte Suche"), .help = 1552,
+         .tabs = {"TabShFile", "TabShNote", "TabShProtocol"}},
         {.label = "mail merge", .mode = demMailMerge, .buttons = {"BtnOk", "BtnCancel"}, .okDefault = true,
          .caption = QStringLiteral("Serienbrief"), .help = 1000, .tabs = {"TabShFile", "TabShNote"}, .templateBox = 0},
     };
@@ -361,7 +363,8 @@ TEST_F(FormDBEditTest, PreviewTabHostsThePreviewOfTheRecordsFile)
     f.showIn(demImport);
     form().PageControl->setCurrentWidget(form().TabShPreview);
     EXPECT_EQ(form().FrameZePreview->CurrFileName(), f.file);
-    EXPECT_EQ(form().FrameZePreview->LabelError()->text(), QStringLiteral("Diese Funktion wurde vom Administrator gesperrt."));
+    EXPECT_EQ(form().FrameZePreview->LabelError()->text(),
+              QStringLiteral("Diese Funktion wurde vom Administrator gesperrt."));
 }
 
 // ---------------------------------------------------------------- actions and closing
@@ -617,7 +620,8 @@ TEST_F(FormDBEditLayoutTest, LoadLayoutBuildsThePanelsAndReadsTheScanSettings)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form().LayoutPanelOther->Controls().isEmpty());
     const TMemIniFile settings(userFolder + QStringLiteral("FormDBEdit.ini"));
-    EXPECT_EQ(settings.ReadString(QStringLiteral("Edit.Text"), QStringLiteral("ScanApplication"), {}), QStringLiteral("Text"));
+    EXPECT_EQ(settings.ReadString(QStringLiteral("Edit.Text"), QStringLiteral("ScanApplication"), {}),
+              QStringLiteral("Text"));
     EXPECT_EQ(settings.ReadString(QStringLiteral("Edit.Text"), QStringLiteral("CoBoxImageFormat.Text"), {}),
               QStringLiteral("TIFF (*.tif)"));
 }
