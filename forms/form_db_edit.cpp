@@ -277,9 +277,9 @@ private:
 TFormDBEdit* g_formDBEdit = nullptr;
 int g_docEditTabIndex = -1;
 
-QString fileNameOf(const QString& name)
+bool isExistingFile(const QString& name)
 {
-    return QFileInfo(name).isFile() ? name : QString();
+    return !name.isEmpty() && QFileInfo(name).isFile();
 }
 
 }  // namespace
@@ -732,7 +732,6 @@ void TFormDBEdit::FormCreate()
         DataSourceHistory.SetDataSet(&archive->QueryHistory());
     // 3.
     State.FOriFormSize = zv::StoreFormSize(this);
-    State.FNormalFormSize = State.FOriFormSize;
     State.FPanelMainOriHeight = LayoutPanelMainFields->height();
     PageControl->setCurrentIndex(0);
     // 4.
@@ -1003,8 +1002,8 @@ TDBEditTabFacts TFormDBEdit::tabFacts()
         facts.combined = combined && !combined->IsNull() && combined->AsInteger() > 0;
     }
     facts.applDBConnected = m_databases.applDB && m_databases.applDB->GetConnected();
-    facts.docFileExists = !fileNameOf(fieldText(QStringLiteral("filename"))).isEmpty();
-    facts.importFileExists = !fileNameOf(ImportSourceFile).isEmpty();
+    facts.docFileExists = isExistingFile(fieldText(QStringLiteral("filename")));
+    facts.importFileExists = isExistingFile(ImportSourceFile);
     facts.drawingFilled = !LayoutPanelDrawing->Controls().isEmpty();
     facts.otherFilled = !LayoutPanelOther->Controls().isEmpty();
     return facts;
@@ -1197,7 +1196,7 @@ void TFormDBEdit::TabShPreviewShow(bool causedByFileNameEdit)
         fileName = archive->CurrDocVersionFileName();
     } else {
         fileName = fieldText(QStringLiteral("filename"));
-        if (fileNameOf(fileName).isEmpty() && !causedByFileNameEdit)
+        if (!isExistingFile(fileName) && !causedByFileNameEdit)
             fileName = ImportSourceFile;
     }
     if (State.FFramePreviewMustInit) {
@@ -1262,7 +1261,7 @@ void TFormDBEdit::ActOKExecute()
     const int result = okResultForMode();
     if (result == mrNone)
         return;
-    if (result == mrOk && !fileNameOf(fieldText(QStringLiteral("filename"))).isEmpty())
+    if (result == mrOk && isExistingFile(fieldText(QStringLiteral("filename"))))
         if (const auto& apply = FormDBEditExtensions().ApplyFileAttributes)
             apply(*this);
     CloseWithResult(result);
@@ -1289,9 +1288,9 @@ int TFormDBEdit::okResultForMode()
             return mrNone;
         const QString applName = fieldText(QStringLiteral("applname"));
         TApplDatabase* applDB = m_databases.applDB;
-        const bool canCreate = !fileNameOf(EditFileName->text()).isEmpty()
+        const bool canCreate = isExistingFile(EditFileName->text())
             || (applDB && applDB->LocateApplication(applName) && applDB->CurrApplCanExecute(cmdtNew, QString()))
-            || !fileNameOf(fieldText(QStringLiteral("template"))).isEmpty();
+            || isExistingFile(fieldText(QStringLiteral("template")));
         if (!canCreate) {
             MessageDlgTitled(this, LoadResString(rsDBEditNotPossibleTitle),
                              SafeFormat(LoadResString(rsDBEditNotPossible), {applName}), TMsgDlgType::mtError,
