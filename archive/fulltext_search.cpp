@@ -28,9 +28,7 @@ constexpr int kFirebirdMaxSearchIDs = 1480;
 
 const TConfiguration& config()
 {
-    static const TConfiguration defaults;
-    const TConfiguration* cfg = Configuration();
-    return cfg ? *cfg : defaults;
+    return ConfigurationOrDefaults();
 }
 
 // The collected ids (sorted as texts, no duplicates) as a condition.

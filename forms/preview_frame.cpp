@@ -112,9 +112,7 @@ const ZoomItem kZoomItems[] = {
 
 const TConfiguration& config()
 {
-    static const TConfiguration defaults;
-    const TConfiguration* current = Configuration();
-    return current ? *current : defaults;
+    return ConfigurationOrDefaults();
 }
 
 // The archive's current document, read from the run's archive; nothing while none is open.

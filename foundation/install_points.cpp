@@ -10,6 +10,7 @@
 #include "foundation/platform/app_event.h"
 #include "foundation/platform/file_printing.h"
 #include "foundation/addresses.h"
+#include "foundation/exit_step.h"
 #include "foundation/settings/cfg_params.h"
 #include "foundation/files/ciphers.h"
 #include "foundation/settings/configuration.h"
@@ -142,6 +143,7 @@ TInstallPointTable FoundationInstallPoints()
         VariableInstallPoint("AdminActive", AdminActive, flag),
         VariableInstallPoint("DevActive", DevActive, flag),
         VariableInstallPoint("DatabaseFileFilter", DatabaseFileFilter, text),
+        VariableInstallPoint("ExitStep", ExitStep, [](int step) { return std::to_string(step); }),
     };
 }
 

@@ -12,8 +12,8 @@
 // factory, the thread lists' pause, the default and the macro pass phrase, the language texts, the
 // process identity, the hint switches, the running configuration, the command-line object, the file
 // security, the image module, the SQL quote character, the registry's developer mode, and the
-// module variables RegistryRoot (with its keys), WorkFolder, AdminActive, DevActive and
-// DatabaseFileFilter.
+// module variables RegistryRoot (with its keys), WorkFolder, AdminActive, DevActive,
+// DatabaseFileFilter and ExitStep.
 //
 // Thread rule: main thread only, while no worker reads the points (between tests).
 

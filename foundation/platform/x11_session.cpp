@@ -245,6 +245,20 @@ void Activate(quint64 window)
     XFlush(display());
 }
 
+void ClearDemandsAttention(quint64 window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(window);
+    event.xclient.message_type = atom("_NET_WM_STATE");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 0;  // remove the state
+    event.xclient.data.l[1] = long(atom("_NET_WM_STATE_DEMANDS_ATTENTION"));
+    event.xclient.data.l[3] = 1;  // a request of an application
+    XSendEvent(display(), rootWindow(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display());
+}
+
 bool SendKey(quint64 window, quint32 keysym)
 {
     const KeyCode code = keycodeOf(keysym);

@@ -41,6 +41,10 @@ bool Exists(quint64 window);
 // Maps a minimised window again, raises it and asks the window manager to activate it.
 void Activate(quint64 window);
 
+// Asks the window manager to take back the window's demand for attention (its flashing
+// task-bar entry).
+void ClearDemandsAttention(quint64 window);
+
 // Sends a key press and release of the key symbol to the window (as an event, not through
 // the keyboard); false when the keyboard has no key for it.
 bool SendKey(quint64 window, quint32 keysym);

@@ -374,6 +374,12 @@ TConfiguration* Configuration()
     return g_configuration;
 }
 
+const TConfiguration& ConfigurationOrDefaults()
+{
+    static const TConfiguration defaults;
+    return g_configuration ? *g_configuration : defaults;
+}
+
 TConfiguration* SetConfiguration(TConfiguration* config)
 {
     TConfiguration* previous = g_configuration;

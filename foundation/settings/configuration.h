@@ -543,6 +543,8 @@ TConfiguration* Configuration();
 // Makes `config` the run's configuration object (not owned; null clears it); returns the
 // previous one.
 TConfiguration* SetConfiguration(TConfiguration* config);
+// The run's configuration object, or an object with the defaults while there is none.
+const TConfiguration& ConfigurationOrDefaults();
 
 // When local.ini in the folder names a registry root ([Options] RegistryPath, taken as
 // written), makes it RegistryRoot; nothing else of the file is used. Returns whether it did.

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
@@ -16,6 +17,7 @@
 #include "foundation/common_helpers.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/files/file_security.h"
+#include "foundation/platform/x11_session.h"
 #include "foundation/ui/menu_layout.h"
 #include "foundation/text_helpers.h"
 
@@ -298,6 +300,15 @@ void BringMainFormToFront()
     }
     main->raise();
     main->activateWindow();
+}
+
+void StopWindowFlashing(QWidget* form)
+{
+    if (!form || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    const QWidget* window = form->window();
+    if (window->windowHandle() && x11::Available())
+        x11::ClearDemandsAttention(quint64(window->winId()));
 }
 
 // ---------------------------------------------------------------- protected controls

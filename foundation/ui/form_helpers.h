@@ -116,6 +116,10 @@ int IconSizeForPPI(const QWidget* form);
 // Restores the main window when it is minimised, else brings it to the front.
 void BringMainFormToFront();
 
+// Stops the flashing of the form's task-bar entry that a demand for attention started (on an
+// X11 desktop; elsewhere the window system stops it when the window is activated).
+void StopWindowFlashing(QWidget* form);
+
 // The control's path: its object name after the names of its parents up to its window, joined
 // by ".". Parents without a name and Qt's own inner widgets ("qt_..."), which a form's designer never names,
 // are left out, so a tab page's path is "<form>.<tab control>.<page>".

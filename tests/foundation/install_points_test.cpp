@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "foundation/addresses.h"
+#include "foundation/exit_step.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/install_points.h"
 #include "foundation/res_text.h"
@@ -111,6 +112,7 @@ TEST(InstallPointGuard, NamesAndRestoresEveryLeak)
         {"WorkFolder", [] { WorkFolder = QStringLiteral("/tmp/anders/"); },
          [workFolder] { return WorkFolder == workFolder; }},
         {"AdminActive", [] { AdminActive = !AdminActive; }, [active = AdminActive] { return AdminActive == active; }},
+        {"ExitStep", [] { ExitStep = 2001; }, [step = ExitStep] { return ExitStep == step; }},
     });
 }
 

@@ -1,0 +1,26 @@
+#include "forms/form_db_edit_main_window.h"
+
+namespace zv {
+
+namespace {
+IFormDBEditMainWindow* g_mainWindow = nullptr;
+}
+
+IFormDBEditMainWindow* FormDBEditMainWindow()
+{
+    return g_mainWindow;
+}
+
+IFormDBEditMainWindow* InstallFormDBEditMainWindow(IFormDBEditMainWindow* mainWindow)
+{
+    IFormDBEditMainWindow* previous = g_mainWindow;
+    g_mainWindow = mainWindow;
+    return previous;
+}
+
+TMainWindowActionInfo MainWindowAction(const QString& actionName)
+{
+    return g_mainWindow ? g_mainWindow->ActionInfo(actionName) : TMainWindowActionInfo{};
+}
+
+}  // namespace zv

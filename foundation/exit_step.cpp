@@ -1,0 +1,7 @@
+#include "foundation/exit_step.h"
+
+namespace zv {
+
+int ExitStep = -1;
+
+}  // namespace zv

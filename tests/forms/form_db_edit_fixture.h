@@ -1,0 +1,103 @@
+#pragma once
+
+// The document properties dialog over an open archive, with the main window and the importer
+// as recording doubles.
+
+#include <map>
+#include <memory>
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include "forms/form_db_edit.h"
+#include "forms/form_db_edit_main_window.h"
+#include "forms/importer_access.h"
+#include "foundation/addresses.h"
+#include "tests/archive/archive_support.h"
+
+namespace zv::test {
+
+// The main window as the dialog asks it: the panels' field controls are answered from the
+// archive's field definitions, actions from a table (unknown ones hidden); every other call is
+// recorded as a line.
+class MainWindowDouble : public IFormDBEditMainWindow {
+public:
+    void LayoutPanelGetControlProperties(TLayoutPanelCore& panel, TZeLayControl& control) override;
+    void LayoutPanelGetPickList(TLayoutPanel&, const QString&, TPickLines&, bool&, const TSvgImageList*&) override {}
+    void LayoutPanelExecuteMacro(TLayoutPanel&, const QString& macro, QString&, int&) override;
+    void LayoutPanelEditList(TLayoutPanelAccess&, QWidget*, const QString& fieldName) override;
+    void LayoutPanelRefreshList(TLayoutPanelAccess&, QWidget*, const QString& fieldName) override;
+    TMainWindowActionInfo ActionInfo(const QString& actionName) override;
+    void ExecuteAction(const QString& actionName) override;
+    void LinkLabelHelpLinkClick(const QString& link) override;
+    void SchedulerGridSetGridView(QAbstractItemView*) override;
+    void SchedulerGridSetActive(bool on) override;
+    void StoreGridLayout(QAbstractItemView* view, const QString& fileName) override;
+    void RestoreGridLayout(QAbstractItemView* view, const QString& fileName) override;
+
+    TArchiveDB* archive = nullptr;
+    std::map<QString, TMainWindowActionInfo> actions;
+    QStringList calls;
+};
+
+class ImporterDouble : public TImporterAccess {
+public:
+    int GetItemCount() const override { return count; }
+    void GetItemList(QStringList& list, bool) const override { list.clear(); }
+    QStringList& ModifiedFields() override { return modified; }
+    void AddDirWatchIgnoreFile(const QString&) override {}
+
+    int count = 0;
+    QStringList modified;
+};
+
+// An open archive on the engine with two documents in "document":
+//   1 "Brief" of type "Text", file "Akte/Brief.txt" (which exists), number "R-1", project
+//     "2024", owner "meier", created on 5 March 2024;
+//   2 "Notiz" of type "Notiz", number "R-2", project "2023";
+// on an application database with the types "Text" (txt), "PDF" (pdf) and "Notiz" (notes).
+// The dialog is made over them with the doubles installed and its data source bound to the
+// archive's document query standing on document 1. Help topics opened are recorded.
+class DBEditPlace {
+public:
+    explicit DBEditPlace(Engine engine = Engine::SQLite);
+    ~DBEditPlace();
+    DBEditPlace(const DBEditPlace&) = delete;
+    DBEditPlace& operator=(const DBEditPlace&) = delete;
+
+    bool ready() const { return m_ready; }
+    // The document query stands on the document (and the dialog's controls show it).
+    void showDocument(int docID);
+    // Hides the dialog when shown, then shows it in the mode (the showing sets it up).
+    void showIn(TDBEditMode mode);
+    // The archive's definition of the field.
+    TFieldAttr& definition(const char* fieldName);
+    void exec(const QString& sql, const QVariantList& values = {});
+
+    // The buttons shown, from left to right, by name (help included).
+    QStringList shownButtons() const;
+    // The names of the tabs shown, in the page control's order.
+    QStringList shownTabs() const;
+    QString activeTab() const;
+    // The texts of the message dialogs shown so far.
+    QStringList dialogTexts() const;
+
+    ArchivePlace place;
+    std::unique_ptr<TArchiveDB> archive;
+    MainWindowDouble mainWindow;
+    ImporterDouble importer;
+    std::unique_ptr<TFormDBEdit> form;
+    QString file;
+    QList<int> helpTopics;
+
+private:
+    bool m_ready = false;
+    IFormDBEditMainWindow* m_previousMainWindow = nullptr;
+    TImporterAccess* m_previousImporter = nullptr;
+    HelpContextOpener m_previousHelp;
+    QLocale m_previousLocale;
+};
+
+}  // namespace zv::test
