@@ -9,6 +9,7 @@
 #include "archive/contact_db_module.h"
 #include "archive/sync_file_choice.h"
 #include "archive/systask_worker.h"
+#include "capture/import/import_dialog_adapter.h"
 #include "capture/import/importer.h"
 #include "capture/text/text_hooks.h"
 #include "database/contacts_source.h"
@@ -74,6 +75,9 @@ int main(int argc, char* argv[])
         window.setWindowTitle(QStringLiteral("Zevara"));
         window.resize(1024, 700);
         zv::InstallDialogHandlers(&window);
+        // Imports show the program's properties dialog once the main window has made it; until
+        // then they run without one.
+        zv::InstallFormDBEditImportDialog();
         window.show();
         result = app.exec();
         zv::InstallDialogHandlers();
