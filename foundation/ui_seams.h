@@ -6,9 +6,9 @@
 // until the start-up code installs the real dialogs; tests install the scripted doubles of
 // tests/support/scripted_seams.h.
 //
-// Thread rule: the dialog, password, input-box, pick-a-string and progress seams run on the main thread
-// only. Beep, WriteErrorLog, WriteErrorLogFmt, WriteStartLog and ShowErrorMessage with deferred = true
-// may run on any thread.
+// Thread rule: the dialog, input-box, pick-a-string and progress seams run on the main thread
+// only. Beep, WriteErrorLog, WriteErrorLogFmt, WriteStartLog, ShowErrorMessage with deferred = true
+// and InputPassword (which asks nobody off the main thread) may run on any thread.
 
 #include <functional>
 #include <memory>
@@ -117,7 +117,8 @@ TaskDialogHandler InstallTaskDialogHandler(TaskDialogHandler handler);
 using PasswordHandler = std::function<QString(const QString& caption, const QString& prompt)>;
 
 // Asks for a password (window caption, prompt above the field). Empty: cancelled. The password
-// is never logged.
+// is never logged. Any thread: off the main thread nobody is asked, and the answer is that of the
+// headless default.
 QString InputPassword(const QString& caption, const QString& prompt);
 
 // Installs the password handler, returns the previous one; empty restores the headless default

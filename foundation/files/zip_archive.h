@@ -31,7 +31,8 @@ using TAbProgressEvent = std::function<bool(int percent)>;
 // are chosen by their file names: those matching the ";"-separated fileMask ("*.*" = all) and,
 // when given, not exclusionMask. restoreFolders keeps the entries' folders below the target;
 // otherwise every file lands in the target itself. Protected entries (traditional or AES)
-// ask for the password through the password seam.
+// ask for the password through the password seam (off the main thread nobody is asked, and
+// such an entry is unreadable).
 // Before anything is written, raises EZeError naming the entry when a chosen entry's name climbs
 // out of the target ("..", an absolute path), the entry is a link, or its way through the target
 // meets a link already standing there (links in the target are never followed, for a file or a

@@ -238,6 +238,28 @@ TEST_F(FileConverterTest, DamagedOrUnsafeArchiveIsNotRead)
     }
 }
 
+// A protected archive read on a worker thread asks nobody for its password: it is not read, as
+// a damaged one.
+TEST_F(FileConverterTest, ProtectedArchiveOnAWorkerThreadIsNotRead)
+{
+    ui.answerEveryPassword(QStringLiteral("Kennwort1"));
+    const QString zip = path(QStringLiteral("geheim.zip"));
+    ZipFiles(zip, {makeFile(QStringLiteral("quelle/geheim.txt"), "vertraulich")}, 0, true, QStringLiteral("Kennwort1"));
+    bool result = true;
+    QString text;
+    std::thread worker([this, &zip, &result, &text] {
+        TFileConverter conv(zip, nullptr, &config);
+        result = conv.Execute(true, false);
+        text = conv.DocumentText();
+    });
+    worker.join();
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(text.contains(QStringLiteral("vertraulich")));
+    EXPECT_TRUE(ui.passwordPrompts().empty());
+    EXPECT_EQ(notConvertedLines(), QStringList{zip + kNotConverted});
+    EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
+}
+
 // The top-level text is cut at FtiMaxFileSize units of 1,048,576 characters; the text of a
 // nested converter is not.
 TEST_F(FileConverterTest, TopLevelTextIsCutNestedTextIsNot)
