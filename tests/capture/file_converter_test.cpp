@@ -361,16 +361,27 @@ TEST_F(FileConverterTest, GetDocumentFileTextProgressAndWordCount)
     EXPECT_EQ(ConvertedFileInfo().WordCount, 2) << "not remembered without SaveWordCount";
 }
 
-// On a worker thread no window shows, and the run's configuration is not read (its text limit
-// of one unit would cut this text): the converter works with the built-in settings.
+// On a worker thread no window shows, and the run's configuration is not read: the converter
+// works with the snapshot handed to the installed hook, without one with the built-in settings.
 TEST_F(FileConverterTest, OnAWorkerThreadNothingShows)
 {
-    config.FtiMaxFileSize = 1;
+    test::RestoreInstallPoints restore{"DocFileHooks", "ConvertedFileInfo"};
+    InstallTextExtractionHooks();
     const QString file = makeFile(QStringLiteral("gross.txt"), QByteArray(1100000, 'w'));
-    QString text;
-    std::thread worker([&file, &text] { GetDocumentFileText(file, text, false); });
-    worker.join();
-    EXPECT_EQ(text.size(), 1100000);
+    const auto snapshot = std::make_shared<TConfiguration>();
+    snapshot->FtiMaxFileSize = 1;
+    const struct {
+        int running;  // the run's text limit, never read on the worker
+        TConfigurationSnapshot settings;
+        qsizetype length;
+    } cases[] = {{0, snapshot, 1048576}, {1, nullptr, 1100000}};
+    for (const auto& c : cases) {
+        config.FtiMaxFileSize = c.running;
+        QString text;
+        std::thread worker([&file, &text, &c] { DocFileHooks().GetDocumentFileText(file, text, false, c.settings); });
+        worker.join();
+        EXPECT_EQ(text.size(), c.length) << c.running;
+    }
     EXPECT_TRUE(ui.progressWindows().empty());
 }
 
@@ -461,7 +472,7 @@ TEST_F(FileConverterTest, InstalledHooks)
     InstallTextExtractionHooks();
     const TDocFileHooks& hooks = DocFileHooks();
     QString text;
-    hooks.GetDocumentFileText(makeFile(QStringLiteral("h.txt"), "Hallo Welt"), text, true);
+    hooks.GetDocumentFileText(makeFile(QStringLiteral("h.txt"), "Hallo Welt"), text, true, nullptr);
     EXPECT_EQ(text, QStringLiteral("Hallo Welt"));
     EXPECT_EQ(hooks.CountTextWords(text), 2);
     hooks.SetSaveWordCount(true);
