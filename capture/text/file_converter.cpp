@@ -196,9 +196,10 @@ QString TConverterState::NestedFileName(const QString& embeddedName) const
     const qsizetype folderEnd = std::max(embeddedName.lastIndexOf(u'/'), embeddedName.lastIndexOf(u'\\'));
     const QString name = embeddedName.mid(folderEnd + 1);
     const qsizetype dot = name.lastIndexOf(u'.');
-    QString cleaned = CleanFileName(dot < 0 ? name : name.left(dot), true);
+    const QString& extras = settings->FileNameAllowCharEx;
+    QString cleaned = CleanFileName(dot < 0 ? name : name.left(dot), true, extras);
     if (dot >= 0 && dot + 1 < name.size())
-        cleaned += u'.' + CleanFileName(name.mid(dot + 1), true);
+        cleaned += u'.' + CleanFileName(name.mid(dot + 1), true, extras);
     QString fileName = workFolder() + u'~' + cleaned;
     MakeFileNameUnique(fileName);
     return fileName;

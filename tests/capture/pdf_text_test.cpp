@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "archive/ocr_hooks.h"
 #include "capture/text/file_converter.h"
 #include "capture/text/zugferd_document.h"
 #include "forms/app_exec.h"
@@ -102,6 +103,29 @@ TEST_F(PdfTextTest, DocumentRouteReadsPagesAndEmbeddedFiles)
     EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("b\u00f6se:name.txt"))));
     EXPECT_TRUE(ui.errorLogLines().isEmpty()) << ui.errorLogLines().join(u'\n').toStdString();
+}
+
+// The name of an embedded file is cleaned with the converter's own settings (their extra
+// file-name characters), not with the run's configuration.
+TEST_F(PdfTextTest, EmbeddedNamesAreCleanedWithTheConvertersSettings)
+{
+    QStringList ocrFiles;
+    const TExecuteOcrToFileHook previous = InstallExecuteOcrToFileHook(
+        [&ocrFiles](const QString& fileName, bool, const QString&, const QString&, const QString&) {
+            ocrFiles << fileName;
+            return kOcrDone;
+        });
+    const QString inner = path(QStringLiteral("innen.pdf"));
+    test::writePdf(inner, {QStringLiteral("Innen")});
+    const QString pdf = makePdf(QStringLiteral("aussen.pdf"), {{QStringLiteral("a=b.pdf"), test::readBytes(inner)}});
+    TConfiguration own;
+    own.FileNameAllowCharEx = QStringLiteral("=");
+    own.OcrAttachments = true;
+    config.FileNameAllowCharEx.clear();
+    TFileConverter conv(pdf, nullptr, &own);
+    EXPECT_TRUE(conv.Execute(true, false));
+    InstallExecuteOcrToFileHook(previous);
+    EXPECT_EQ(ocrFiles, QStringList{work() + QStringLiteral("~a=b.pdf")});
 }
 
 // A broken invoice is logged with the file and the reason; the text still comes.
