@@ -145,9 +145,8 @@ bool ExtractWinmailAttachments(const QString& /*fileName*/, const QString& /*des
 TConverterState::TConverterState(TFileConverter& owner, const QString& srcFile, IProgressWindow* formPrgrs,
                                  const TConfiguration* givenSettings)
     : q(owner), FSrcFile(srcFile), FSrcExtLw(fileExtension(srcFile).toLower()), FFormPrgrs(formPrgrs),
-      FCalledFromThread(!onMainThread()), settings(givenSettings), run(std::make_shared<TConversionRun>())
+      FCalledFromThread(!onMainThread()), settings(givenSettings)
 {
-    run->topLevelFile = srcFile;
     if (!settings && !FCalledFromThread)
         settings = Configuration();
     if (!settings) {
@@ -216,6 +215,29 @@ bool TConverterState::runKindRoutine(QStringList& nested, bool isAttachmentConve
     return row.routine(*this, nested);
 }
 
+void TConverterState::convertNestedFile(const QString& entry, bool onlySupported)
+{
+    if (run->unpackedBytes >= q.Setup.MaxUnpackedBytes && (HasArchiveExt(entry) || IsWinmailDat(entry))) {
+        reachUnpackLimit();
+        return;
+    }
+    if (depth + 1 > q.Setup.MaxNestingDepth) {
+        // Containers nested without end would never finish.
+        if (!run->nestingLimitLogged) {
+            run->nestingLimitLogged = true;
+            WriteErrorLog(SafeFormat(LoadResString(rsNestingTooDeep), {run->topLevelFile, q.Setup.MaxNestingDepth, entry}));
+        }
+        return;
+    }
+    TFileConverter converter(entry, nullptr, settings);
+    converter.pZugferdDocument = q.pZugferdDocument;
+    converter.Setup = q.Setup;
+    converter.d->depth = depth + 1;
+    converter.d->run = run;
+    if (converter.Execute(onlySupported, true))
+        FDocumentText += kCrLf + converter.DocumentText();
+}
+
 int TConverterState::convertNestedFiles(const QStringList& nested, bool onlySupported)
 {
     const QString fileTypes = settings->FtiFileTypes.toLower();
@@ -225,39 +247,31 @@ int TConverterState::convertNestedFiles(const QStringList& nested, bool onlySupp
     int errors = 0;
     for (int j = 0; j < n; ++j) {
         const QString& entry = nested.at(j);
-        try {
-            if (ExtensionInDottedList(entry, fileTypes) || IsWinmailDat(entry)) {
-                if (run->unpackedBytes >= q.Setup.MaxUnpackedBytes && (HasArchiveExt(entry) || IsWinmailDat(entry))) {
-                    reachUnpackLimit();
-                } else if (depth + 1 > q.Setup.MaxNestingDepth) {
-                    // Containers nested without end would never finish.
-                    if (!run->nestingLimitLogged) {
-                        run->nestingLimitLogged = true;
-                        WriteErrorLog(SafeFormat(LoadResString(rsNestingTooDeep),
-                                                 {run->topLevelFile, q.Setup.MaxNestingDepth, entry}));
-                    }
-                } else {
-                    TFileConverter converter(entry, nullptr, settings);
-                    converter.pZugferdDocument = q.pZugferdDocument;
-                    converter.Setup = q.Setup;
-                    converter.d->depth = depth + 1;
-                    converter.d->run = run;
-                    if (converter.Execute(onlySupported, true))
-                        FDocumentText += kCrLf + converter.DocumentText();
-                }
-                if (IsFileInFolder(entry, work, true))
-                    QFile::remove(entry);
+        if (ExtensionInDottedList(entry, fileTypes) || IsWinmailDat(entry)) {
+            try {
+                convertNestedFile(entry, onlySupported);
+            } catch (const std::exception&) {
+                ++errors;
             }
-            SetProgress((400 / (n + 1)) * (j + 1));
-            if (limit > 0 && FDocumentText.size() > limit) {
-                SetProgress(300);
-                break;
-            }
-        } catch (const std::exception&) {
-            ++errors;
+            if (IsFileInFolder(entry, work, true))
+                QFile::remove(entry);
+        }
+        SetProgress((400 / (n + 1)) * (j + 1));
+        if (limit > 0 && FDocumentText.size() > limit) {
+            SetProgress(300);
+            break;
         }
     }
     return errors;
+}
+
+void TConverterState::removeNestedFiles(const QStringList& nested) const
+{
+    const QString work = workFolder();
+    for (const QString& entry : nested) {
+        if (IsFileInFolder(entry, work, true))
+            QFile::remove(entry);
+    }
 }
 
 // ---------------------------------------------------------------- routines of this unit
@@ -426,12 +440,39 @@ bool TFileConverter::Execute(bool onlySupported, bool isAttachmentConverter)
     const QFileInfo source(d->FSrcFile);
     if (source.isFile() && source.size() == 0)
         return true;
+    if (d->depth == 0) {
+        // Each run has the whole unpacking bound; nested converters share their top's run.
+        d->run = std::make_shared<TConversionRun>();
+        d->run->topLevelFile = d->FSrcFile;
+    }
 
     QStringList nested;
+    // What the routine wrote into the work folder goes also when it raises: the listed files and
+    // its conversion folder.
+    struct RaisedCleanup {
+        TConverterState& d;
+        const QStringList& nested;
+        bool done = false;
+        ~RaisedCleanup()
+        {
+            if (done)
+                return;
+            try {
+                d.removeNestedFiles(nested);
+                if (!d.FCreatedTmpPath.isEmpty() && QFileInfo(d.FCreatedTmpPath).isDir())
+                    ShellDeleteFolder(d.FCreatedTmpPath, false, false, false);
+            } catch (...) {
+            }
+        }
+    } cleanup{*d, nested};
     const bool result = d->runKindRoutine(nested, isAttachmentConverter);
     int errors = 0;
     if (d->settings->FtiIndexAttachments && !nested.isEmpty())
         errors = d->convertNestedFiles(nested, onlySupported);
+    // Files that were not converted (not indexed, of another type, beyond the text limit) are
+    // not kept either.
+    d->removeNestedFiles(nested);
+    cleanup.done = true;
 
     const qint64 limit = qint64(d->settings->FtiMaxFileSize) * kMiB;
     if (!isAttachmentConverter && limit > 0 && d->FDocumentText.size() > limit)

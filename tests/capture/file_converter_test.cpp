@@ -202,6 +202,11 @@ TEST_F(FileConverterTest, UnpackingStopsAtTheConversionsBound)
     EXPECT_EQ(bound.size(), 1) << ui.errorLogLines().join(u'\n').toStdString();
     EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
 
+    // A second run of the converter starts with the whole bound again.
+    const QString firstText = conv->DocumentText();
+    ASSERT_TRUE(conv->Execute(true, false));
+    EXPECT_EQ(conv->DocumentText(), firstText);
+
     // A single archive beyond the bound is not read at all.
     auto single = converter(makeZip(QStringLiteral("gross.zip"), {{"g.txt", QByteArray(200, 'g')}}));
     single->Setup.MaxUnpackedBytes = 100;
@@ -292,10 +297,33 @@ TEST_F(FileConverterTest, NestedLoopStopsAtTheTextLimit)
     EXPECT_EQ(conv->DocumentText().size(), 1048576);
     EXPECT_FALSE(conv->DocumentText().contains(QStringLiteral("kleiner Text")));
     EXPECT_EQ(ui.progressWindows().at(0)->positions.back(), 300);
+    EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
+}
+
+// Embedded files that are not converted (attachments not indexed, or their kind not among the
+// indexed file types) are not read and not left in the work folder.
+TEST_F(FileConverterTest, NestedFilesNotConvertedAreRemoved)
+{
+    const QString pdf = path(QStringLiteral("anlage.pdf"));
+    test::writePdf(pdf, {QStringLiteral("Deckblatt")});
+    test::addToPdf(pdf, {{QStringLiteral("notiz.txt"), "Anlagentext"}});
+    const struct {
+        bool indexAttachments;
+        const char* fileTypes;
+    } cases[] = {{false, ".pdf.txt."}, {true, ".pdf."}};
+    for (const auto& c : cases) {
+        config.FtiIndexAttachments = c.indexAttachments;
+        config.FtiFileTypes = QString::fromLatin1(c.fileTypes);
+        auto conv = converter(pdf);
+        ASSERT_TRUE(conv->Execute(true, false));
+        EXPECT_TRUE(conv->DocumentText().contains(QStringLiteral("Deckblatt")));
+        EXPECT_FALSE(conv->DocumentText().contains(QStringLiteral("Anlagentext"))) << c.fileTypes;
+        EXPECT_TRUE(workLeftovers().isEmpty()) << c.fileTypes << workLeftovers().join(u' ').toStdString();
+    }
 }
 
 // Two attachments whose conversion raises give one line with their count; the container's
-// own result stands.
+// own result stands. Each entry still moves the progress bar and is removed from the work folder.
 TEST_F(FileConverterTest, FailingAttachmentsAreCountedInOneLine)
 {
     config.testNewPDF = false;
@@ -304,13 +332,27 @@ TEST_F(FileConverterTest, FailingAttachmentsAreCountedInOneLine)
     const QString two = path(QStringLiteral("zwei.pdf"));
     test::writePdf(one, {QStringLiteral("Eins")});
     test::writePdf(two, {QStringLiteral("Zwei")});
-    const QString zip = makeZip(QStringLiteral("post.zip"), {{"eins.pdf", test::readBytes(one)},
-                                                             {"zwei.pdf", test::readBytes(two)}});
-    auto conv = converter(zip);
-    EXPECT_TRUE(conv->Execute(true, false));
-    EXPECT_EQ(notConvertedLines(),
-              QStringList{zip + QStringLiteral(": 2xAnlage") + kNotConverted});
-    EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
+    const std::vector<std::pair<QString, QByteArray>> attachments = {{"eins.pdf", test::readBytes(one)},
+                                                                     {"zwei.pdf", test::readBytes(two)}};
+    const QString zip = makeZip(QStringLiteral("post.zip"), attachments);
+    // The program's own PDF is read without the extractor; the files embedded in it are not.
+    const QString own = path(QStringLiteral("eigen.pdf"));
+    test::writePdf(own, {QStringLiteral("Eigen")});
+    test::addToPdf(own, {{QStringLiteral("eins.pdf"), attachments[0].second}, {QStringLiteral("zwei.pdf"), attachments[1].second}},
+                   {}, {{QStringLiteral("Producer"), QStringLiteral("Zevara (QuickPDF)")}});
+    for (const QString& container : {zip, own}) {
+        const int logged = int(notConvertedLines().size());
+        auto window = CreateProgressWindow(QString(), QString(), 500, false, true);
+        auto conv = converter(container, window.get());
+        EXPECT_TRUE(conv->Execute(true, false));
+        EXPECT_EQ(notConvertedLines().mid(logged),
+                  QStringList{container + QStringLiteral(": 2xAnlage") + kNotConverted});
+        const std::vector<int>& positions = ui.progressWindows().back()->positions;
+        ASSERT_GE(positions.size(), 2u);
+        EXPECT_EQ(std::vector<int>(positions.end() - 2, positions.end()), (std::vector<int>{133, 266}))
+            << container.toStdString();
+        EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
+    }
 }
 
 // The progress window: the top text and 100 at the start, then (400 div (n + 1)) × (j + 1) for

@@ -241,7 +241,7 @@ TEST_F(PdfTextTest, ExtractorRoute)
 }
 
 // Without annotations the text ends with an empty annotation part; an extractor that cannot be
-// started raises out of Execute, which then logs nothing.
+// started raises out of Execute, which then logs nothing and leaves no embedded file behind.
 TEST_F(PdfTextTest, ExtractorRouteWithoutAnnotationsAndWithAProgramThatCannotStart)
 {
     config.testNewPDF = false;
@@ -252,9 +252,10 @@ TEST_F(PdfTextTest, ExtractorRouteWithoutAnnotationsAndWithAProgramThatCannotSta
     EXPECT_EQ(plain->DocumentText(), QStringLiteral("\r\nErste Seite\r\nZweite Seite\r\n"));
 
     makeExtractor("exit 0\n", false);
-    auto failing = converter(pdf);
+    auto failing = converter(makePdf(QStringLiteral("anlage.pdf"), {{QStringLiteral("notiz.txt"), "Betrag 100"}}));
     EXPECT_THROW(failing->Execute(true, false), EAppExecWinExec);
     EXPECT_TRUE(ui.errorLogLines().isEmpty()) << ui.errorLogLines().join(u'\n').toStdString();
+    EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
 }
 
 }  // namespace
