@@ -125,6 +125,23 @@ const KindRow& kindRowOf(const QString& fileName)
     return kKindRows[std::size(kKindRows) - 1];
 }
 
+// Whether the character's compatibility form (NFKC) differs from it: it has a compatibility
+// decomposition of its own, or one of the characters of its canonical decomposition has one.
+// Only such characters are looked at one by one, so that texts without them stay fast.
+bool hasCompatibilityForm(char32_t c)
+{
+    const QChar::Decomposition tag = QChar::decompositionTag(c);
+    if (tag == QChar::NoDecomposition)
+        return false;
+    if (tag != QChar::Canonical)
+        return true;
+    for (const char32_t part : QChar::decomposition(c).toUcs4()) {
+        if (hasCompatibilityForm(part))
+            return true;
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- the record of the last file
 
 std::mutex g_convertedLock;
@@ -474,12 +491,18 @@ bool TFileConverter::Execute(bool onlySupported, bool isAttachmentConverter)
     d->removeNestedFiles(nested);
     cleanup.done = true;
 
-    const qint64 limit = qint64(d->settings->FtiMaxFileSize) * kMiB;
-    if (!isAttachmentConverter && limit > 0 && d->FDocumentText.size() > limit)
-        d->FDocumentText.truncate(limit);
     ReplaceNullChars(d->FDocumentText, u' ');
-    if (!isAttachmentConverter)
+    if (!isAttachmentConverter) {
+        // Composed before the cut: a ligature that becomes two letters must not pass the limit.
         d->FDocumentText = ComposeExtractedText(d->FDocumentText);
+        const qint64 limit = qint64(d->settings->FtiMaxFileSize) * kMiB;
+        if (limit > 0 && d->FDocumentText.size() > limit) {
+            qsizetype cut = limit;
+            if (d->FDocumentText.at(cut - 1).isHighSurrogate())
+                --cut;  // never half a character
+            d->FDocumentText.truncate(cut);
+        }
+    }
 
     try {
         if (errors > 0) {
@@ -560,22 +583,25 @@ int CountTextWords(const QString& text)
 QString ComposeExtractedText(const QString& text)
 {
     const QString composed = text.normalized(QString::NormalizationForm_C);
-    const auto fitsAnsi = [](char32_t c) { return c < 0x10000 && AnsiByteOf(char16_t(c)) >= 0; };
-    bool allFit = true;
-    for (const QChar c : composed) {
-        if (c.isSurrogate() || AnsiByteOf(c.unicode()) < 0) {
-            allFit = false;
-            break;
-        }
-    }
-    if (allFit)
-        return composed;
     QString result;
-    result.reserve(composed.size());
-    for (const char32_t c : composed.toUcs4()) {
-        const QString single = QString::fromUcs4(&c, 1);
-        result += fitsAnsi(c) ? single : single.normalized(QString::NormalizationForm_KC);
+    qsizetype copied = 0;  // composed up to here is in result
+    for (qsizetype i = 0; i < composed.size();) {
+        char32_t c = composed.at(i).unicode();
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < composed.size() && composed.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(composed.at(i), composed.at(i + 1));
+            width = 2;
+        }
+        if ((c >= 0x10000 || AnsiByteOf(char16_t(c)) < 0) && hasCompatibilityForm(c)) {
+            result += QStringView(composed).mid(copied, i - copied);
+            result += QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KC);
+            copied = i + width;
+        }
+        i += width;
     }
+    if (copied == 0)
+        return composed;
+    result += QStringView(composed).mid(copied);
     return result;
 }
 

@@ -265,20 +265,31 @@ TEST_F(FileConverterTest, ProtectedArchiveOnAWorkerThreadIsNotRead)
     EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
 }
 
-// The top-level text is cut at FtiMaxFileSize units of 1,048,576 characters; the text of a
-// nested converter is not.
+// The top-level text is cut at FtiMaxFileSize units of 1,048,576 characters once composed (a
+// ligature that becomes two letters cannot pass the limit), never inside a surrogate pair; the
+// text of a nested converter is not cut.
 TEST_F(FileConverterTest, TopLevelTextIsCutNestedTextIsNot)
 {
     config.FtiMaxFileSize = 1;
-    const QString big = makeFile(QStringLiteral("gross.txt"), QByteArray(3000000, 'a'));
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray almost(1048575, 'a');
     const struct {
+        const char* name;
+        QByteArray bytes;
         bool attachment;
         qsizetype length;
-    } cases[] = {{false, 1048576}, {true, 3000000}};
+        QString end;
+    } cases[] = {
+        {"gross.txt", QByteArray(3000000, 'a'), false, 1048576, QStringLiteral("a")},
+        {"gross.txt", QByteArray(3000000, 'a'), true, 3000000, QStringLiteral("a")},
+        {"ligatur.txt", bom + almost + "\xEF\xAC\x80" "b", false, 1048576, QStringLiteral("af")},
+        {"paar.txt", bom + almost + "\xF0\x9F\x98\x80" "b", false, 1048575, QStringLiteral("aa")},
+    };
     for (const auto& c : cases) {
-        TFileConverter converter(big, nullptr);
+        TFileConverter converter(makeFile(QString::fromLatin1(c.name), c.bytes), nullptr);
         ASSERT_TRUE(converter.Execute(true, c.attachment));
-        EXPECT_EQ(converter.DocumentText().size(), c.length) << c.attachment;
+        EXPECT_EQ(converter.DocumentText().size(), c.length) << c.name << c.attachment;
+        EXPECT_TRUE(converter.DocumentText().endsWith(c.end)) << c.name << c.attachment;
     }
 }
 
@@ -453,6 +464,8 @@ TEST(ComposeExtractedText, PlainLettersForCompatibilityCharacters)
         {QStringLiteral("\uFF21\uFF42\uFF43 \u2460"), QStringLiteral("Abc 1")},
         {QStringLiteral("a\u0308 \U0001D400"), QStringLiteral("ä A")},
         {QStringLiteral("µ² ½… ™\u00A0€"), QStringLiteral("µ² ½… ™\u00A0€")},
+        // A compatibility character inside a canonical decomposition counts; others stay.
+        {QStringLiteral("\u1E9B \u0151 \u0439 \U0001F600"), QStringLiteral("\u1E61 \u0151 \u0439 \U0001F600")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ComposeExtractedText(c.text), c.expected) << c.text.toStdString();
