@@ -10,6 +10,10 @@
 
 #include "foundation/settings/configuration.h"
 
+namespace Poppler {
+class EmbeddedFile;
+}
+
 namespace zv {
 
 class IProgressWindow;
@@ -79,9 +83,9 @@ struct TConverterState {
     // The PDF routes.
     bool ConvertPdf2TxtByDocument(QStringList& nested);
     bool ConvertPdf2TxtByExtractor(QStringList& nested);
-    // Saves an embedded file as a nested file when Supports accepts its name, and hands an
-    // invoice to pZugferdDocument.
-    void SaveEmbeddedFile(const QString& name, const QByteArray& data, QStringList& nested);
+    // Saves an embedded file as a nested file when Supports accepts its name and it fits in the
+    // conversion's unpacking bound, and hands an invoice to pZugferdDocument.
+    void SaveEmbeddedFile(Poppler::EmbeddedFile& attachment, QStringList& nested);
 
     // Marks the conversion's unpacking bound as reached; the first time, one error-log line.
     void reachUnpackLimit();

@@ -128,6 +128,43 @@ TEST_F(PdfTextTest, EmbeddedNamesAreCleanedWithTheConvertersSettings)
     EXPECT_EQ(ocrFiles, QStringList{work() + QStringLiteral("~a=b.pdf")});
 }
 
+// Files embedded in a PDF count towards the conversion's unpacking bound: the one that would
+// pass it and all later ones are not saved, with one line; one whose stated size passes it is not
+// unpacked at all.
+TEST_F(PdfTextTest, EmbeddedFilesCountTowardsTheUnpackingBound)
+{
+    const QByteArray filler(90, '.');
+    const struct {
+        const char* name;
+        std::vector<test::PdfAttachment> attachments;
+        QStringList read;
+        QStringList skipped;
+    } cases[] = {
+        {"sizes",
+         {{QStringLiteral("a.txt"), "Anlage eins " + filler},
+          {QStringLiteral("b.txt"), "Anlage zwei " + filler},
+          {QStringLiteral("c.txt"), "Anlage drei"}},
+         {QStringLiteral("Anlage eins")},
+         {QStringLiteral("Anlage zwei"), QStringLiteral("Anlage drei")}},
+        {"stated size", {{QStringLiteral("d.txt"), "Anlage vier", 1000}}, {}, {QStringLiteral("Anlage vier")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int logged = int(ui.errorLogLines().size());
+        auto conv = converter(makePdf(QStringLiteral("anlagen.pdf"), c.attachments));
+        conv->Setup.MaxUnpackedBytes = 150;
+        ASSERT_TRUE(conv->Execute(true, false));
+        for (const QString& text : c.read)
+            EXPECT_TRUE(conv->DocumentText().contains(text)) << text.toStdString();
+        for (const QString& text : c.skipped)
+            EXPECT_FALSE(conv->DocumentText().contains(text)) << text.toStdString();
+        const QStringList lines = ui.errorLogLines().mid(logged);
+        EXPECT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(lines.filter(QStringLiteral("MB entpackt")).size(), 1) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
+    }
+}
+
 // A broken invoice is logged with the file and the reason; the text still comes.
 TEST_F(PdfTextTest, BrokenInvoiceIsLoggedAndTheTextStillComes)
 {
