@@ -107,20 +107,19 @@ QString annotationLine(QPDFAnnotationObjectHelper& annotation)
     return line + kCrLf;
 }
 
-// The annotation lines of the first pageCount pages.
-QString annotationText(const QString& fileName, int pageCount)
+// Appends the annotation lines of the first pageCount pages to the text, each as it is read, so
+// that the lines before a failure stay.
+void appendAnnotationText(const QString& fileName, int pageCount, QString& text)
 {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processFile(QFile::encodeName(fileName).constData());
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-    QString text;
     const std::size_t count = std::min(pages.size(), std::size_t(std::max(pageCount, 0)));
     for (std::size_t p = 0; p < count; ++p) {
         for (QPDFAnnotationObjectHelper& annotation : pages[p].getAnnotations())
             text += annotationLine(annotation);
     }
-    return text;
 }
 
 // The outside extractor: "pdftotext" in the program folder, else the one on the search path;
@@ -218,7 +217,7 @@ bool TConverterState::ConvertPdf2TxtByExtractor(QStringList& nested)
     QString annotations;
     try {
         if (pageCount > 0)
-            annotations = annotationText(FSrcFile, pageCount);
+            appendAnnotationText(FSrcFile, pageCount, annotations);
     } catch (const std::exception& error) {
         WriteErrorLog(QStringLiteral("TFileConverter.ConvertPdf2Txt Extract Annotations: ") +
                       QString::fromUtf8(error.what()));
