@@ -221,6 +221,10 @@ public:
     virtual void SetCaption(const QString& text) = 0;
     virtual QString Caption() const = 0;
     virtual void Show() = 0;
+    // Moves the window dx pixels to the right and dy pixels down.
+    virtual void MoveBy(int dx, int dy) = 0;
+    // The window's height with its frame, in pixels.
+    virtual int Height() const = 0;
     // Hides the window and empties its labels; it may be shown again.
     virtual void Close() = 0;
     // Processes pending events, then tells whether the user confirmed cancelling.
@@ -249,6 +253,9 @@ public:
     void SetCaption(const QString& text) override { m_caption = text; }
     QString Caption() const override { return m_caption; }
     void Show() override { m_visible = true; }
+    // Nothing shows, so nothing moves; the height is 0.
+    void MoveBy(int, int) override {}
+    int Height() const override { return 0; }
     void Close() override;
     bool CheckUserCancel() override { return false; }
 

@@ -546,6 +546,8 @@ void GetDocumentFileText(const QString& fileName, QString& text, bool noProgress
         window = CreateProgressWindow(QString(), QString(), 500, false, true);
         window->SetLabelBottomMinimize(fileName);
         window->SetLabelTop(QString());
+        // Aside and below where it shows, so that it leaves a caller's own window in sight.
+        window->MoveBy(10, window->Height() + 10);
         QCoreApplication::processEvents();
     }
     struct Closer {

@@ -403,6 +403,8 @@ TEST_F(FileConverterTest, GetDocumentFileTextProgressAndWordCount)
             const auto& record = *ui.progressWindows().back();
             EXPECT_EQ(record.request.maximum, 500);
             EXPECT_EQ(record.bottomLabels.value(0), file);
+            // Moved aside, below where it showed, so that it does not cover a caller's window.
+            EXPECT_EQ(record.moves, (std::vector<std::pair<int, int>>{{10, record.height + 10}}));
             EXPECT_TRUE(record.closed);
         }
         EXPECT_EQ(ConvertedFileInfo().FileName, file);
