@@ -490,34 +490,48 @@ TEST_F(FileConverterTest, MacroExtractDocumentText)
     }
 }
 
-// TIFF files read their string tags, after a blank. Nested PDF and TIFF files in the work folder
-// are OCR-processed first when attachments are indexed and OcrAttachments is on.
+// Nested PDF and TIFF files in the work folder are OCR-processed before they are read when
+// attachments are indexed and OcrAttachments is on; the OCR is told whether the converter runs on
+// a worker thread.
 TEST_F(FileConverterTest, OcrOfAttachmentsBeforeTheirText)
 {
-    std::vector<QString> ocrFiles;
+    QStringList ocrRuns;  // the file's name (its path when outside the work folder) and the thread
     const TExecuteOcrToFileHook previous = InstallExecuteOcrToFileHook(
-        [&ocrFiles](const QString& fileName, bool, const QString&, const QString&, const QString&) {
-            ocrFiles.push_back(fileName);
+        [this, &ocrRuns](const QString& fileName, bool inThread, const QString&, const QString&, const QString&) {
+            const QString name = fileName.startsWith(work()) ? QFileInfo(fileName).fileName() : fileName;
+            ocrRuns << name + (inThread ? QStringLiteral(" Thread") : QStringLiteral(" Hauptthread"));
             return kOcrDone;
         });
     const QString pdf = path(QStringLiteral("scan.pdf"));
     test::writePdf(pdf, {QStringLiteral("Seite")});
-    const QString zip = makeZip(QStringLiteral("scans.zip"), {{"scan.pdf", test::readBytes(pdf)}});
+    const QString tif = path(QStringLiteral("scan.tif"));
+    test::writeTwoPageTiff(tif);
+    const QString zip =
+        makeZip(QStringLiteral("scans.zip"), {{"scan.pdf", test::readBytes(pdf)}, {"scan.tif", test::readBytes(tif)}});
     const struct {
         QString file;
         bool ocrAttachments;
-        size_t ocrRuns;
-    } cases[] = {{zip, true, 1}, {zip, false, 0}, {pdf, true, 0}};
+        bool worker;
+        QStringList runs;
+    } cases[] = {
+        {zip, true, false, {QStringLiteral("scan.pdf Hauptthread"), QStringLiteral("scan.tif Hauptthread")}},
+        {zip, true, true, {QStringLiteral("scan.pdf Thread"), QStringLiteral("scan.tif Thread")}},
+        {zip, false, false, {}},
+        {pdf, true, false, {}},
+        {tif, true, false, {}},
+    };
     for (const auto& c : cases) {
-        ocrFiles.clear();
+        ocrRuns.clear();
         config.OcrAttachments = c.ocrAttachments;
-        auto conv = converter(c.file);
-        ASSERT_TRUE(conv->Execute(true, false));
-        ASSERT_EQ(ocrFiles.size(), c.ocrRuns) << c.file.toStdString() << c.ocrAttachments;
-        if (c.ocrRuns) {
-            EXPECT_TRUE(ocrFiles.at(0).startsWith(work()) && ocrFiles.at(0).endsWith(QStringLiteral("/scan.pdf")))
-                << ocrFiles.at(0).toStdString();
-        }
+        bool result = false;
+        const auto convert = [this, &c, &result] { result = TFileConverter(c.file, nullptr, &config).Execute(true, false); };
+        if (c.worker)
+            std::thread(convert).join();
+        else
+            convert();
+        EXPECT_TRUE(result) << c.file.toStdString();
+        ocrRuns.sort();
+        EXPECT_EQ(ocrRuns, c.runs) << c.file.toStdString() << c.ocrAttachments << c.worker;
     }
     InstallExecuteOcrToFileHook(previous);
 }

@@ -77,10 +77,9 @@ protected:
 const QString kDocumentText =
     QStringLiteral("Schreibprogramm Maria Steuer Beleg Testdrucker Jahr Titel\r\nErste Seite\r\nZweite Seite");
 
-// The document route: information and pages, the supported embedded files as nested files
-// (cleaned names, in the work folder, gone afterwards), the invoice handed to the reader by its
-// exact name only.
-TEST_F(PdfTextTest, DocumentRouteReadsPagesAndEmbeddedFiles)
+// Both routes: their page text, the supported embedded files as nested files (cleaned names, in
+// the work folder, gone afterwards), the invoice handed to the reader by its exact name only.
+TEST_F(PdfTextTest, EmbeddedFilesAndInvoiceOnBothRoutes)
 {
     const QString pdf = makePdf(QStringLiteral("rechnung.pdf"),
                                 {{QStringLiteral("notiz.txt"), "Betrag 100"},
@@ -88,21 +87,30 @@ TEST_F(PdfTextTest, DocumentRouteReadsPagesAndEmbeddedFiles)
                                  {QStringLiteral("../../b\u00f6se:name.txt"), "von drau\xC3\x9F" "en"},
                                  {QStringLiteral("ZUGFeRD-invoice.xml"), "<rechnung>echt</rechnung>"},
                                  {QStringLiteral("zugferd-invoice.xml"), "<rechnung>klein</rechnung>"}});
-    RecordingInvoice invoice;
-    auto conv = converter(pdf);
-    conv->pZugferdDocument = &invoice;
-    ASSERT_TRUE(conv->Execute(true, false));
-    const QString text = conv->DocumentText();
-    EXPECT_TRUE(text.startsWith(kDocumentText)) << text.toStdString();
-    for (const char* part : {"Betrag 100", "von draußen", "echt", "klein"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
-    EXPECT_FALSE(text.contains(QStringLiteral("Programmtext")));
-    ASSERT_EQ(invoice.opened.size(), 1);
-    EXPECT_EQ(invoice.opened.at(0), work() + QStringLiteral("~ZUGFeRD-invoice.xml"));
-    EXPECT_EQ(invoice.openedBytes.at(0), QByteArray("<rechnung>echt</rechnung>"));
-    EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("b\u00f6se:name.txt"))));
-    EXPECT_TRUE(ui.errorLogLines().isEmpty()) << ui.errorLogLines().join(u'\n').toStdString();
+    makeExtractor("exit 0\n");  // writes nothing: route B reads the pages itself
+    const struct {
+        bool documentRoute;
+        QString start;
+    } cases[] = {{true, kDocumentText}, {false, QStringLiteral("\r\nErste Seite\r\nZweite Seite\r\n")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.documentRoute);
+        config.testNewPDF = c.documentRoute;
+        RecordingInvoice invoice;
+        auto conv = converter(pdf);
+        conv->pZugferdDocument = &invoice;
+        ASSERT_TRUE(conv->Execute(true, false));
+        const QString text = conv->DocumentText();
+        EXPECT_TRUE(text.startsWith(c.start)) << text.toStdString();
+        for (const char* part : {"Betrag 100", "von draußen", "echt", "klein"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+        EXPECT_FALSE(text.contains(QStringLiteral("Programmtext")));
+        ASSERT_EQ(invoice.opened.size(), 1);
+        EXPECT_EQ(invoice.opened.at(0), work() + QStringLiteral("~ZUGFeRD-invoice.xml"));
+        EXPECT_EQ(invoice.openedBytes.at(0), QByteArray("<rechnung>echt</rechnung>"));
+        EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("b\u00f6se:name.txt"))));
+        EXPECT_TRUE(ui.errorLogLines().isEmpty()) << ui.errorLogLines().join(u'\n').toStdString();
+    }
 }
 
 // The name of an embedded file is cleaned with the converter's own settings (their extra
@@ -202,9 +210,11 @@ TEST_F(PdfTextTest, DamagedPdf)
               QStringList{pdf + QStringLiteral(" konnte zur Indexierung nicht in Textdatei konvertiert werden")});
 
     config.testNewPDF = false;
+    makeExtractor("exit 0\n");
     auto extractor = converter(pdf);
     EXPECT_TRUE(extractor->Execute(true, false));
     EXPECT_EQ(extractor->DocumentText(), kCrLf);
+    EXPECT_FALSE(extractorCall().isEmpty()) << "the extractor beside the program";
 }
 
 // The extractor route: the outside program's output, or the library's page text when it writes
@@ -253,7 +263,10 @@ TEST_F(PdfTextTest, ExtractorRoute)
         const QString pdf = makePdf(QStringLiteral("fall.pdf"), {}, annotations, c.producer);
         const int logged = int(ui.errorLogLines().size());
         auto conv = converter(pdf);
-        conv->Setup.ExtractorTimeoutMs = 300;
+        // Only the extractor that hangs is waited for briefly: the others have all the time
+        // a slow machine may need.
+        if (QByteArray(c.name) == "hangs")
+            conv->Setup.ExtractorTimeoutMs = 300;
         ASSERT_TRUE(conv->Execute(true, false));
         EXPECT_EQ(conv->DocumentText(), c.text + kCrLf + annotationText);
         const QStringList call = extractorCall();
