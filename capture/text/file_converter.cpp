@@ -338,7 +338,11 @@ bool TConverterState::ConvertArchive2Txt(QStringList& nested)
         return false;
     }
     try {
-        UnzipFiles(FSrcFile, FCreatedTmpPath, QStringLiteral("*.*"), true, false, settings, {}, {}, left);
+        // Entries up to the bound are read, the rest skipped.
+        int skipped = 0;
+        UnzipFiles(FSrcFile, FCreatedTmpPath, QStringLiteral("*.*"), true, false, settings, {}, {}, left, &skipped);
+        if (skipped > 0)
+            reachUnpackLimit();
     } catch (const EArchiveTooLarge& error) {
         // Refused by the conversion's bound rather than by the archive's own limit?
         if (left < settingsLimit)

@@ -207,11 +207,28 @@ TEST_F(FileConverterTest, UnpackingStopsAtTheConversionsBound)
     ASSERT_TRUE(conv->Execute(true, false));
     EXPECT_EQ(conv->DocumentText(), firstText);
 
-    // A single archive beyond the bound is not read at all.
-    auto single = converter(makeZip(QStringLiteral("gross.zip"), {{"g.txt", QByteArray(200, 'g')}}));
-    single->Setup.MaxUnpackedBytes = 100;
-    EXPECT_FALSE(single->Execute(true, false));
-    EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
+    // An archive larger than the bound gives its files up to it, with one line; when already
+    // its first file passes the bound, it is not read at all.
+    const QString large = makeZip(QStringLiteral("gross.zip"), {{"g1.txt", QByteArray(60, '1')},
+                                                                {"g2.txt", QByteArray(60, '2')},
+                                                                {"g3.txt", QByteArray(60, '3')}});
+    const struct {
+        qint64 bound;
+        bool result;
+        int files;
+    } cases[] = {{130, true, 2}, {50, false, 0}};
+    for (const auto& c : cases) {
+        const int logged = int(ui.errorLogLines().filter(QStringLiteral("MB entpackt")).size());
+        auto part = converter(large);
+        part->Setup.MaxUnpackedBytes = c.bound;
+        EXPECT_EQ(part->Execute(true, false), c.result) << c.bound;
+        int files = 0;
+        for (const char digit : {'1', '2', '3'})
+            files += part->DocumentText().contains(QString(60, QLatin1Char(digit))) ? 1 : 0;
+        EXPECT_EQ(files, c.files) << c.bound;
+        EXPECT_EQ(ui.errorLogLines().filter(QStringLiteral("MB entpackt")).size(), logged + 1) << c.bound;
+        EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
+    }
 }
 
 // A damaged archive, or one with an entry that would leave its folder, is not read: false, the
