@@ -43,7 +43,8 @@ using TAbProgressEvent = std::function<bool(int percent)>;
 // TConfigurationSnapshot; the running configuration is never read here. With `skipped` given,
 // the chosen entries from the first whose declared size would pass maxBytes on are left out
 // (their files counted there) instead of the archive being refused; the settings' limit still
-// refuses it whole. Raises EZeError naming the archive when it cannot be read, EUserCancel when the progress event aborts.
+// refuses it whole. Raises EZeError naming the archive when it cannot be read, EUserCancel when
+// the progress event aborts.
 // Files appear only once every entry is unpacked, and all of them or none: a failure or abort,
 // also while they are moved to their places, removes all this call wrote (files, folders it made),
 // puts back the files it replaced and leaves the rest as it was.
