@@ -185,7 +185,7 @@ QString TFullTextRetrieval::documentFileText(const QString& fileName)
         progress->SetMarqueeProgress();
         progress->SetLabelBottomMinimize(fileName);
     }
-    DocFileHooks().GetDocumentFileText(fileName, text, true);
+    DocFileHooks().GetDocumentFileText(fileName, text, true, nullptr);
     if (progress)
         progress->Close();
     return text;

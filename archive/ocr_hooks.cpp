@@ -36,12 +36,12 @@ void DeleteTildeCopy(const QString& docFileName)
         deleteTildeCopyHook()(docFileName);
 }
 
-int ExecuteOcrToFile(const QString& fileName, bool update, const QString& program, const QString& arguments,
+int ExecuteOcrToFile(const QString& fileName, bool inThread, const QString& program, const QString& arguments,
                      const QString& taskGUID)
 {
     if (!executeOcrToFileHook())
         return kOcrFailed;
-    return executeOcrToFileHook()(fileName, update, program, arguments, taskGUID);
+    return executeOcrToFileHook()(fileName, inThread, program, arguments, taskGUID);
 }
 
 }  // namespace zv

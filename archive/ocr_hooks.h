@@ -18,11 +18,11 @@ inline constexpr int kOcrFailed = 4;
 // Deletes the temporary copy with "~" that the OCR leaves beside the document file, when there
 // is one.
 using TDeleteTildeCopyHook = std::function<void(const QString& docFileName)>;
-// Runs the configured OCR engine over the document file (update: an earlier result is
-// replaced) with the program and its arguments; the hot-folder engine needs the task's GUID.
-// Answers one of the results above; the words recognised in an image file go to its sidecar.
-// May raise.
-using TExecuteOcrToFileHook = std::function<int(const QString& fileName, bool update, const QString& program,
+// Runs the configured OCR engine over the document file with the program and its arguments; the
+// hot-folder engine needs the task's GUID. inThread tells that the caller runs on a worker thread
+// (the OCR task, a converter there), where the OCR shows and asks nothing. Answers one of the
+// results above; the words recognised in an image file go to its sidecar. May raise.
+using TExecuteOcrToFileHook = std::function<int(const QString& fileName, bool inThread, const QString& program,
                                                 const QString& arguments, const QString& taskGUID)>;
 
 // Install a hook (empty: none) and return the previous one. Main thread only.
@@ -31,7 +31,7 @@ TExecuteOcrToFileHook InstallExecuteOcrToFileHook(TExecuteOcrToFileHook hook);
 
 // Call the installed hook: without one nothing is deleted and the OCR answers kOcrFailed.
 void DeleteTildeCopy(const QString& docFileName);
-int ExecuteOcrToFile(const QString& fileName, bool update, const QString& program, const QString& arguments,
+int ExecuteOcrToFile(const QString& fileName, bool inThread, const QString& program, const QString& arguments,
                      const QString& taskGUID);
 
 }  // namespace zv

@@ -453,7 +453,7 @@ void TOcrSysTask::addDocToFTI(TFDQueryDocument& query, bool updateAttributes)
                 TFullTextRetrieval::AddSidecarWords(fileName, wordList, wordSettings);
                 text = wordList;
             } else if (QFileInfo(fileName).isFile()) {
-                DocFileHooks().GetDocumentFileText(fileName, text, true);
+                DocFileHooks().GetDocumentFileText(fileName, text, true, environment.Settings);
             }
         } catch (const std::exception& e) {
             WriteErrorLog(SafeFormat(LoadResString(rsFileNotIndexed), {fileName}) + u' ' + SysTaskErrorMessage(e));

@@ -77,9 +77,11 @@ struct TDocFileHooks {
     // its document table has "filewordcount").
     std::function<void(bool saveWordCount)> SetSaveWordCount = [](bool) {};
     // Appends the extracted text of a file to the text; without noProgress a progress window
-    // shows for large files.
-    std::function<void(const QString& fileName, QString& text, bool noProgress)> GetDocumentFileText =
-        [](const QString&, QString&, bool) {};
+    // shows for large files (main thread only). The extraction reads its settings from
+    // `settings`, the snapshot a worker thread holds; null: the run's configuration on the main
+    // thread, the built-in settings on a worker.
+    std::function<void(const QString& fileName, QString& text, bool noProgress, const TConfigurationSnapshot& settings)>
+        GetDocumentFileText = [](const QString&, QString&, bool, const TConfigurationSnapshot&) {};
     // The values (or name=value lines) of one OLE property set of a file added to the list;
     // unreadable values "(Error)". True when the set holds more than one property.
     std::function<bool(const QString& fileName, const QUuid& fmtId, QStringList& list, bool valuesOnly)>

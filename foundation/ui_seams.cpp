@@ -311,7 +311,10 @@ TaskDialogHandler InstallTaskDialogHandler(TaskDialogHandler handler)
 
 QString InputPassword(const QString& caption, const QString& prompt)
 {
-    const PasswordHandler handler = currentSeam(&Seams::password);
+    // A worker (unpacking an archive for the OCR task, say) must never open a dialog: it gets
+    // the headless answer, so that whatever needs the password is treated as unreadable.
+    const bool offMainThread = QCoreApplication::instance() && !onMainThread();
+    const PasswordHandler handler = offMainThread ? PasswordHandler() : currentSeam(&Seams::password);
     if (handler)
         return handler(caption, prompt);
     WriteErrorLogFmt(LoadResString(rsHeadlessPassword), {prompt});

@@ -6,9 +6,9 @@
 // until the start-up code installs the real dialogs; tests install the scripted doubles of
 // tests/support/scripted_seams.h.
 //
-// Thread rule: the dialog, password, input-box, pick-a-string and progress seams run on the main thread
-// only. Beep, WriteErrorLog, WriteErrorLogFmt, WriteStartLog and ShowErrorMessage with deferred = true
-// may run on any thread.
+// Thread rule: the dialog, input-box, pick-a-string and progress seams run on the main thread
+// only. Beep, WriteErrorLog, WriteErrorLogFmt, WriteStartLog, ShowErrorMessage with deferred = true
+// and InputPassword (which asks nobody off the main thread) may run on any thread.
 
 #include <functional>
 #include <memory>
@@ -117,7 +117,8 @@ TaskDialogHandler InstallTaskDialogHandler(TaskDialogHandler handler);
 using PasswordHandler = std::function<QString(const QString& caption, const QString& prompt)>;
 
 // Asks for a password (window caption, prompt above the field). Empty: cancelled. The password
-// is never logged.
+// is never logged. Any thread: off the main thread nobody is asked, and the answer is that of the
+// headless default.
 QString InputPassword(const QString& caption, const QString& prompt);
 
 // Installs the password handler, returns the previous one; empty restores the headless default
@@ -220,6 +221,10 @@ public:
     virtual void SetCaption(const QString& text) = 0;
     virtual QString Caption() const = 0;
     virtual void Show() = 0;
+    // Moves the window dx pixels to the right and dy pixels down.
+    virtual void MoveBy(int dx, int dy) = 0;
+    // The window's height with its frame, in pixels.
+    virtual int Height() const = 0;
     // Hides the window and empties its labels; it may be shown again.
     virtual void Close() = 0;
     // Processes pending events, then tells whether the user confirmed cancelling.
@@ -248,6 +253,9 @@ public:
     void SetCaption(const QString& text) override { m_caption = text; }
     QString Caption() const override { return m_caption; }
     void Show() override { m_visible = true; }
+    // Nothing shows, so nothing moves; the height is 0.
+    void MoveBy(int, int) override {}
+    int Height() const override { return 0; }
     void Close() override;
     bool CheckUserCancel() override { return false; }
 

@@ -10,6 +10,10 @@
 
 #include "foundation/settings/configuration.h"
 
+namespace Poppler {
+class EmbeddedFile;
+}
+
 namespace zv {
 
 class IProgressWindow;
@@ -34,7 +38,7 @@ struct TConverterState {
     const TConfiguration* settings = nullptr;
     std::unique_ptr<TConfiguration> defaults;  // when no settings could be read
     int depth = 0;                             // 0: the top-level converter
-    std::shared_ptr<TConversionRun> run;
+    std::shared_ptr<TConversionRun> run;       // made by the top-level Execute
 
     TConverterState(TFileConverter& owner, const QString& srcFile, IProgressWindow* formPrgrs,
             const TConfiguration* givenSettings);
@@ -79,17 +83,23 @@ struct TConverterState {
     // The PDF routes.
     bool ConvertPdf2TxtByDocument(QStringList& nested);
     bool ConvertPdf2TxtByExtractor(QStringList& nested);
-    // Saves an embedded file as a nested file when Supports accepts its name, and hands an
-    // invoice to pZugferdDocument.
-    void SaveEmbeddedFile(const QString& name, const QByteArray& data, QStringList& nested);
+    // Saves an embedded file as a nested file when Supports accepts its name and it fits in the
+    // conversion's unpacking bound, and hands an invoice to pZugferdDocument.
+    void SaveEmbeddedFile(Poppler::EmbeddedFile& attachment, QStringList& nested);
 
     // Marks the conversion's unpacking bound as reached; the first time, one error-log line.
     void reachUnpackLimit();
 
     // Runs the kind routine the dispatch chooses.
     bool runKindRoutine(QStringList& nested, bool isAttachmentConverter);
-    // Converts the nested files and appends their text; returns the number of failures.
+    // Converts the nested files and appends their text; returns the number of failures. Each
+    // converted entry in the work folder is deleted once handled, also when it raised.
     int convertNestedFiles(const QStringList& nested, bool onlySupported);
+    // Converts one nested file with a converter of its own and appends its text, unless the
+    // unpacking or nesting bound is reached. Raises what its converter raises.
+    void convertNestedFile(const QString& entry, bool onlySupported);
+    // Deletes the listed files that lie in the work folder.
+    void removeNestedFiles(const QStringList& nested) const;
 };
 
 }  // namespace zv

@@ -125,6 +125,23 @@ const KindRow& kindRowOf(const QString& fileName)
     return kKindRows[std::size(kKindRows) - 1];
 }
 
+// Whether the character's compatibility form (NFKC) differs from it: it has a compatibility
+// decomposition of its own, or one of the characters of its canonical decomposition has one.
+// Only such characters are looked at one by one, so that texts without them stay fast.
+bool hasCompatibilityForm(char32_t c)
+{
+    const QChar::Decomposition tag = QChar::decompositionTag(c);
+    if (tag == QChar::NoDecomposition)
+        return false;
+    if (tag != QChar::Canonical)
+        return true;
+    for (const char32_t part : QChar::decomposition(c).toUcs4()) {
+        if (hasCompatibilityForm(part))
+            return true;
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- the record of the last file
 
 std::mutex g_convertedLock;
@@ -145,9 +162,8 @@ bool ExtractWinmailAttachments(const QString& /*fileName*/, const QString& /*des
 TConverterState::TConverterState(TFileConverter& owner, const QString& srcFile, IProgressWindow* formPrgrs,
                                  const TConfiguration* givenSettings)
     : q(owner), FSrcFile(srcFile), FSrcExtLw(fileExtension(srcFile).toLower()), FFormPrgrs(formPrgrs),
-      FCalledFromThread(!onMainThread()), settings(givenSettings), run(std::make_shared<TConversionRun>())
+      FCalledFromThread(!onMainThread()), settings(givenSettings)
 {
-    run->topLevelFile = srcFile;
     if (!settings && !FCalledFromThread)
         settings = Configuration();
     if (!settings) {
@@ -196,9 +212,10 @@ QString TConverterState::NestedFileName(const QString& embeddedName) const
     const qsizetype folderEnd = std::max(embeddedName.lastIndexOf(u'/'), embeddedName.lastIndexOf(u'\\'));
     const QString name = embeddedName.mid(folderEnd + 1);
     const qsizetype dot = name.lastIndexOf(u'.');
-    QString cleaned = CleanFileName(dot < 0 ? name : name.left(dot), true);
+    const QString& extras = settings->FileNameAllowCharEx;
+    QString cleaned = CleanFileName(dot < 0 ? name : name.left(dot), true, extras);
     if (dot >= 0 && dot + 1 < name.size())
-        cleaned += u'.' + CleanFileName(name.mid(dot + 1), true);
+        cleaned += u'.' + CleanFileName(name.mid(dot + 1), true, extras);
     QString fileName = workFolder() + u'~' + cleaned;
     MakeFileNameUnique(fileName);
     return fileName;
@@ -215,6 +232,29 @@ bool TConverterState::runKindRoutine(QStringList& nested, bool isAttachmentConve
     return row.routine(*this, nested);
 }
 
+void TConverterState::convertNestedFile(const QString& entry, bool onlySupported)
+{
+    if (run->unpackedBytes >= q.Setup.MaxUnpackedBytes && (HasArchiveExt(entry) || IsWinmailDat(entry))) {
+        reachUnpackLimit();
+        return;
+    }
+    if (depth + 1 > q.Setup.MaxNestingDepth) {
+        // Containers nested without end would never finish.
+        if (!run->nestingLimitLogged) {
+            run->nestingLimitLogged = true;
+            WriteErrorLog(SafeFormat(LoadResString(rsNestingTooDeep), {run->topLevelFile, q.Setup.MaxNestingDepth, entry}));
+        }
+        return;
+    }
+    TFileConverter converter(entry, nullptr, settings);
+    converter.pZugferdDocument = q.pZugferdDocument;
+    converter.Setup = q.Setup;
+    converter.d->depth = depth + 1;
+    converter.d->run = run;
+    if (converter.Execute(onlySupported, true))
+        FDocumentText += kCrLf + converter.DocumentText();
+}
+
 int TConverterState::convertNestedFiles(const QStringList& nested, bool onlySupported)
 {
     const QString fileTypes = settings->FtiFileTypes.toLower();
@@ -224,39 +264,31 @@ int TConverterState::convertNestedFiles(const QStringList& nested, bool onlySupp
     int errors = 0;
     for (int j = 0; j < n; ++j) {
         const QString& entry = nested.at(j);
-        try {
-            if (ExtensionInDottedList(entry, fileTypes) || IsWinmailDat(entry)) {
-                if (run->unpackedBytes >= q.Setup.MaxUnpackedBytes && (HasArchiveExt(entry) || IsWinmailDat(entry))) {
-                    reachUnpackLimit();
-                } else if (depth + 1 > q.Setup.MaxNestingDepth) {
-                    // Containers nested without end would never finish.
-                    if (!run->nestingLimitLogged) {
-                        run->nestingLimitLogged = true;
-                        WriteErrorLog(SafeFormat(LoadResString(rsNestingTooDeep),
-                                                 {run->topLevelFile, q.Setup.MaxNestingDepth, entry}));
-                    }
-                } else {
-                    TFileConverter converter(entry, nullptr, settings);
-                    converter.pZugferdDocument = q.pZugferdDocument;
-                    converter.Setup = q.Setup;
-                    converter.d->depth = depth + 1;
-                    converter.d->run = run;
-                    if (converter.Execute(onlySupported, true))
-                        FDocumentText += kCrLf + converter.DocumentText();
-                }
-                if (IsFileInFolder(entry, work, true))
-                    QFile::remove(entry);
+        if (ExtensionInDottedList(entry, fileTypes) || IsWinmailDat(entry)) {
+            try {
+                convertNestedFile(entry, onlySupported);
+            } catch (const std::exception&) {
+                ++errors;
             }
-            SetProgress((400 / (n + 1)) * (j + 1));
-            if (limit > 0 && FDocumentText.size() > limit) {
-                SetProgress(300);
-                break;
-            }
-        } catch (const std::exception&) {
-            ++errors;
+            if (IsFileInFolder(entry, work, true))
+                QFile::remove(entry);
+        }
+        SetProgress((400 / (n + 1)) * (j + 1));
+        if (limit > 0 && FDocumentText.size() > limit) {
+            SetProgress(300);
+            break;
         }
     }
     return errors;
+}
+
+void TConverterState::removeNestedFiles(const QStringList& nested) const
+{
+    const QString work = workFolder();
+    for (const QString& entry : nested) {
+        if (IsFileInFolder(entry, work, true))
+            QFile::remove(entry);
+    }
 }
 
 // ---------------------------------------------------------------- routines of this unit
@@ -306,7 +338,11 @@ bool TConverterState::ConvertArchive2Txt(QStringList& nested)
         return false;
     }
     try {
-        UnzipFiles(FSrcFile, FCreatedTmpPath, QStringLiteral("*.*"), true, false, settings, {}, {}, left);
+        // Entries up to the bound are read, the rest skipped.
+        int skipped = 0;
+        UnzipFiles(FSrcFile, FCreatedTmpPath, QStringLiteral("*.*"), true, false, settings, {}, {}, left, &skipped);
+        if (skipped > 0)
+            reachUnpackLimit();
     } catch (const EArchiveTooLarge& error) {
         // Refused by the conversion's bound rather than by the archive's own limit?
         if (left < settingsLimit)
@@ -425,19 +461,52 @@ bool TFileConverter::Execute(bool onlySupported, bool isAttachmentConverter)
     const QFileInfo source(d->FSrcFile);
     if (source.isFile() && source.size() == 0)
         return true;
+    if (d->depth == 0) {
+        // Each run has the whole unpacking bound; nested converters share their top's run.
+        d->run = std::make_shared<TConversionRun>();
+        d->run->topLevelFile = d->FSrcFile;
+    }
 
     QStringList nested;
+    // What the routine wrote into the work folder goes also when it raises: the listed files and
+    // its conversion folder.
+    struct RaisedCleanup {
+        TConverterState& d;
+        const QStringList& nested;
+        bool done = false;
+        ~RaisedCleanup()
+        {
+            if (done)
+                return;
+            try {
+                d.removeNestedFiles(nested);
+                if (!d.FCreatedTmpPath.isEmpty() && QFileInfo(d.FCreatedTmpPath).isDir())
+                    ShellDeleteFolder(d.FCreatedTmpPath, false, false, false);
+            } catch (...) {
+            }
+        }
+    } cleanup{*d, nested};
     const bool result = d->runKindRoutine(nested, isAttachmentConverter);
     int errors = 0;
     if (d->settings->FtiIndexAttachments && !nested.isEmpty())
         errors = d->convertNestedFiles(nested, onlySupported);
+    // Files that were not converted (not indexed, of another type, beyond the text limit) are
+    // not kept either.
+    d->removeNestedFiles(nested);
+    cleanup.done = true;
 
-    const qint64 limit = qint64(d->settings->FtiMaxFileSize) * kMiB;
-    if (!isAttachmentConverter && limit > 0 && d->FDocumentText.size() > limit)
-        d->FDocumentText.truncate(limit);
     ReplaceNullChars(d->FDocumentText, u' ');
-    if (!isAttachmentConverter)
+    if (!isAttachmentConverter) {
+        // Composed before the cut: a ligature that becomes two letters must not pass the limit.
         d->FDocumentText = ComposeExtractedText(d->FDocumentText);
+        const qint64 limit = qint64(d->settings->FtiMaxFileSize) * kMiB;
+        if (limit > 0 && d->FDocumentText.size() > limit) {
+            qsizetype cut = limit;
+            if (d->FDocumentText.at(cut - 1).isHighSurrogate())
+                --cut;  // never half a character
+            d->FDocumentText.truncate(cut);
+        }
+    }
 
     try {
         if (errors > 0) {
@@ -481,6 +550,8 @@ void GetDocumentFileText(const QString& fileName, QString& text, bool noProgress
         window = CreateProgressWindow(QString(), QString(), 500, false, true);
         window->SetLabelBottomMinimize(fileName);
         window->SetLabelTop(QString());
+        // Aside and below where it shows, so that it leaves a caller's own window in sight.
+        window->MoveBy(10, window->Height() + 10);
         QCoreApplication::processEvents();
     }
     struct Closer {
@@ -518,22 +589,25 @@ int CountTextWords(const QString& text)
 QString ComposeExtractedText(const QString& text)
 {
     const QString composed = text.normalized(QString::NormalizationForm_C);
-    const auto fitsAnsi = [](char32_t c) { return c < 0x10000 && AnsiByteOf(char16_t(c)) >= 0; };
-    bool allFit = true;
-    for (const QChar c : composed) {
-        if (c.isSurrogate() || AnsiByteOf(c.unicode()) < 0) {
-            allFit = false;
-            break;
-        }
-    }
-    if (allFit)
-        return composed;
     QString result;
-    result.reserve(composed.size());
-    for (const char32_t c : composed.toUcs4()) {
-        const QString single = QString::fromUcs4(&c, 1);
-        result += fitsAnsi(c) ? single : single.normalized(QString::NormalizationForm_KC);
+    qsizetype copied = 0;  // composed up to here is in result
+    for (qsizetype i = 0; i < composed.size();) {
+        char32_t c = composed.at(i).unicode();
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < composed.size() && composed.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(composed.at(i), composed.at(i + 1));
+            width = 2;
+        }
+        if ((c >= 0x10000 || AnsiByteOf(char16_t(c)) < 0) && hasCompatibilityForm(c)) {
+            result += QStringView(composed).mid(copied, i - copied);
+            result += QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KC);
+            copied = i + width;
+        }
+        i += width;
     }
+    if (copied == 0)
+        return composed;
+    result += QStringView(composed).mid(copied);
     return result;
 }
 

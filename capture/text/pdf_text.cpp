@@ -107,20 +107,19 @@ QString annotationLine(QPDFAnnotationObjectHelper& annotation)
     return line + kCrLf;
 }
 
-// The annotation lines of the first pageCount pages.
-QString annotationText(const QString& fileName, int pageCount)
+// Appends the annotation lines of the first pageCount pages to the text, each as it is read, so
+// that the lines before a failure stay.
+void appendAnnotationText(const QString& fileName, int pageCount, QString& text)
 {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processFile(QFile::encodeName(fileName).constData());
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-    QString text;
     const std::size_t count = std::min(pages.size(), std::size_t(std::max(pageCount, 0)));
     for (std::size_t p = 0; p < count; ++p) {
         for (QPDFAnnotationObjectHelper& annotation : pages[p].getAnnotations())
             text += annotationLine(annotation);
     }
-    return text;
 }
 
 // The outside extractor: "pdftotext" in the program folder, else the one on the search path;
@@ -142,11 +141,25 @@ bool TConverterState::ConvertPdf2Txt(QStringList& nested)
     return settings->testNewPDF ? ConvertPdf2TxtByDocument(nested) : ConvertPdf2TxtByExtractor(nested);
 }
 
-void TConverterState::SaveEmbeddedFile(const QString& name, const QByteArray& data, QStringList& nested)
+void TConverterState::SaveEmbeddedFile(Poppler::EmbeddedFile& attachment, QStringList& nested)
 {
+    const QString name = attachment.name();
     const QString target = NestedFileName(name);
     if (!TFileConverter::Supports(target))
         return;
+    // What the PDF holds counts towards the conversion's unpacking bound, as archive members do;
+    // a file whose stated size passes it is not even unpacked.
+    const qint64 left = q.Setup.MaxUnpackedBytes - run->unpackedBytes;
+    if (attachment.size() > left) {
+        reachUnpackLimit();
+        return;
+    }
+    const QByteArray data = attachment.data();
+    if (data.size() > left) {
+        reachUnpackLimit();
+        return;
+    }
+    run->unpackedBytes += data.size();
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
         raiseFileError(sFileNotWritable, target);
@@ -182,8 +195,7 @@ bool TConverterState::ConvertPdf2TxtByDocument(QStringList& nested)
             SetProgress(100 + int((i + 1) * step));
         }
         for (qsizetype k = 0; k < attachments.size(); ++k) {
-            Poppler::EmbeddedFile* attachment = attachments.at(k);
-            SaveEmbeddedFile(attachment->name(), attachment->data(), nested);
+            SaveEmbeddedFile(*attachments.at(k), nested);
             SetProgress(100 + int((pages + k + 1) * step));
         }
         return true;
@@ -198,14 +210,14 @@ bool TConverterState::ConvertPdf2TxtByExtractor(QStringList& nested)
     if (const PdfDocument document = loadDocument(FSrcFile)) {
         producer = document->info(QStringLiteral("Producer"));
         for (Poppler::EmbeddedFile* attachment : document->embeddedFiles())
-            SaveEmbeddedFile(attachment->name(), attachment->data(), nested);
+            SaveEmbeddedFile(*attachment, nested);
     }
 
     const int pageCount = PdfApi::GetPageCount(FSrcFile);
     QString annotations;
     try {
         if (pageCount > 0)
-            annotations = annotationText(FSrcFile, pageCount);
+            appendAnnotationText(FSrcFile, pageCount, annotations);
     } catch (const std::exception& error) {
         WriteErrorLog(QStringLiteral("TFileConverter.ConvertPdf2Txt Extract Annotations: ") +
                       QString::fromUtf8(error.what()));

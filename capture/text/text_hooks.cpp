@@ -9,10 +9,9 @@ namespace zv {
 
 namespace {
 
-// The archive asks with the run's configuration in force (or, on a worker, the defaults).
-void getDocumentFileText(const QString& fileName, QString& text, bool noProgress)
+void getDocumentFileText(const QString& fileName, QString& text, bool noProgress, const TConfigurationSnapshot& settings)
 {
-    GetDocumentFileText(fileName, text, noProgress);
+    GetDocumentFileText(fileName, text, noProgress, settings.get());
 }
 
 }  // namespace

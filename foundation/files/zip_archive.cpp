@@ -150,6 +150,7 @@ struct ChosenEntry {
     QString name;
     qint64 number = 0;  // place in the archive, counting every entry from 0
     bool isFolder = false;
+    qint64 size = 0;    // declared size of a file
 };
 
 // The entries to extract, in archive order, each checked before anything is written.
@@ -179,9 +180,9 @@ std::vector<ChosenEntry> chooseEntries(const QString& archiveFile, bool forceZip
             throw EZeError(SafeFormat(LoadResString(rsArchiveEntryLink), {name, archiveFile}));
         if (!isFolder && type != AE_IFREG)
             continue;  // devices and pipes are never unpacked
-        chosen.push_back({name, number, isFolder});
-        if (!isFolder)
-            totalSize += std::max<qint64>(archive_entry_size(entry), 0);
+        const qint64 size = isFolder ? 0 : std::max<qint64>(archive_entry_size(entry), 0);
+        chosen.push_back({name, number, isFolder, size});
+        totalSize += size;
     }
     return chosen;
 }
@@ -506,13 +507,28 @@ bool askForPassword(const QString& archiveFile, bool& protect, QString& password
 
 void UnzipFiles(const QString& archiveFile, const QString& targetFolder, const QString& fileMask,
                 bool restoreFolders, bool forceZip, const TConfiguration* settings, const QString& exclusionMask,
-                const TAbProgressEvent& progress, qint64 maxBytes)
+                const TAbProgressEvent& progress, qint64 maxBytes, int* skipped)
 {
     PassphraseState passphrase{archiveFile, {}, 0};
     qint64 declaredSize = 0;
-    const std::vector<ChosenEntry> chosen =
+    std::vector<ChosenEntry> chosen =
         chooseEntries(archiveFile, forceZip, fileMask, exclusionMask, declaredSize, passphrase);
     qint64 limit = qint64(maxUnzipSizeMB(settings)) * 1024 * 1024;
+    if (skipped) {
+        *skipped = 0;
+        if (declaredSize > limit)
+            raiseTooLarge(archiveFile, limit);
+        if (maxBytes >= 0 && declaredSize > maxBytes) {
+            // The caller's bound leaves out the entry that would pass it and every later one.
+            qint64 kept = 0;
+            auto cut = chosen.begin();
+            for (; cut != chosen.end() && kept + cut->size <= maxBytes; ++cut)
+                kept += cut->size;
+            *skipped = int(std::count_if(cut, chosen.end(), [](const ChosenEntry& e) { return !e.isFolder; }));
+            chosen.erase(cut, chosen.end());
+            declaredSize = kept;
+        }
+    }
     if (maxBytes >= 0)
         limit = std::min(limit, maxBytes);
     if (declaredSize > limit)

@@ -31,7 +31,8 @@ using TAbProgressEvent = std::function<bool(int percent)>;
 // are chosen by their file names: those matching the ";"-separated fileMask ("*.*" = all) and,
 // when given, not exclusionMask. restoreFolders keeps the entries' folders below the target;
 // otherwise every file lands in the target itself. Protected entries (traditional or AES)
-// ask for the password through the password seam.
+// ask for the password through the password seam (off the main thread nobody is asked, and
+// such an entry is unreadable).
 // Before anything is written, raises EZeError naming the entry when a chosen entry's name climbs
 // out of the target ("..", an absolute path), the entry is a link, or its way through the target
 // meets a link already standing there (links in the target are never followed, for a file or a
@@ -39,14 +40,18 @@ using TAbProgressEvent = std::function<bool(int percent)>;
 // limit. The bytes actually unpacked are held to the same limit. The limit is `settings`'
 // MaxUnzipSizeMB (admin.ini [Secure]; no settings or below 1: 4096), or maxBytes when that is 0 or
 // more and smaller: the main thread passes Configuration(), a worker its
-// TConfigurationSnapshot; the running configuration is never read here. Raises
-// EZeError naming the archive when it cannot be read, EUserCancel when the progress event aborts.
+// TConfigurationSnapshot; the running configuration is never read here. With `skipped` given,
+// the chosen entries from the first whose declared size would pass maxBytes on are left out
+// (their files counted there) instead of the archive being refused; the settings' limit still
+// refuses it whole. Raises EZeError naming the archive when it cannot be read, EUserCancel when
+// the progress event aborts.
 // Files appear only once every entry is unpacked, and all of them or none: a failure or abort,
 // also while they are moved to their places, removes all this call wrote (files, folders it made),
 // puts back the files it replaced and leaves the rest as it was.
 void UnzipFiles(const QString& archiveFile, const QString& targetFolder, const QString& fileMask,
                 bool restoreFolders, bool forceZip, const TConfiguration* settings,
-                const QString& exclusionMask = {}, const TAbProgressEvent& progress = {}, qint64 maxBytes = -1);
+                const QString& exclusionMask = {}, const TAbProgressEvent& progress = {}, qint64 maxBytes = -1,
+                int* skipped = nullptr);
 
 // Adds files to a ZIP archive (created when missing). folderMode 0 stores file names only,
 // 2 the paths without the leading "/" and without "." and ".." parts, 1 chooses 2 when two

@@ -401,7 +401,11 @@ bool InstallSystemFile(const QString& fileName, bool move, const QString& subPat
 QString CleanFileName(const QString& text, bool nameOnly)
 {
     const TConfiguration* config = Configuration();
-    const QString extras = config ? config->FileNameAllowCharEx : QString();
+    return CleanFileName(text, nameOnly, config ? config->FileNameAllowCharEx : QString());
+}
+
+QString CleanFileName(const QString& text, bool nameOnly, const QString& extras)
+{
     // In a path "/" separates the levels and a "\" of a tree value becomes one; in a name
     // neither may stay.
     const QChar sep = nameOnly ? QLatin1Char('\\') : QLatin1Char('/');

@@ -3,7 +3,8 @@
 // The program's folders (work folder, per-process folder, local synchronous copy of the common
 // files, layouts, manual), the database files of the archive folder, the program's own file
 // kinds and their installation into their home folders, file-name cleaning and the query of the
-// update check. Main thread only, except CleanFileName and GetSystemFileKind.
+// update check. Main thread only, except CleanFileName with its extra characters given and
+// GetSystemFileKind.
 
 #include <QString>
 #include <QStringList>
@@ -94,8 +95,12 @@ bool InstallSystemFile(const QString& fileName, bool move, const QString& subPat
 // "/" (so a project tree "Kunden\Meier" gives nested folders) and every ":" is removed; in name
 // mode "/", "\" and ":" are removed, and "." too unless the configuration's extra file-name
 // characters hold it. Names equal to a device name get a "_"; a name is at most 100 characters
-// ("1" when nothing is left), a path at most 248.
+// ("1" when nothing is left), a path at most 248. Main thread: reads the configuration's extra
+// file-name characters (admin.ini [Document] "FileNameAllowChar").
 QString CleanFileName(const QString& text, bool nameOnly);
+// The same with the extra file-name characters given ("[", "]", ";", "=" and "." kept when they
+// are among them, "ms" keeps runs of blanks). Any thread.
+QString CleanFileName(const QString& text, bool nameOnly, const QString& extras);
 
 // "?Version=...&Language=...&Edition=...&Bit=64&OS=<major>.<minor>" for the update check: the
 // program version, the three-letter language code, the kind of installation and the kernel

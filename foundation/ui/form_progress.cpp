@@ -126,6 +126,16 @@ void TFormProgress::Show()
     show();
 }
 
+void TFormProgress::MoveBy(int dx, int dy)
+{
+    move(pos() + QPoint(dx, dy));
+}
+
+int TFormProgress::Height() const
+{
+    return frameGeometry().height();
+}
+
 void TFormProgress::SetCaption(const QString& text)
 {
     BasicProgressWindow::SetCaption(text);

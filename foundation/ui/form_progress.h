@@ -52,6 +52,8 @@ public:
     void SetLabelBottomMinimize(const QString& fileName) override;
     void SetCaption(const QString& text) override;
     void Show() override;
+    void MoveBy(int dx, int dy) override;
+    int Height() const override;
     void Close() override;
     bool CheckUserCancel() override;
 

@@ -65,7 +65,8 @@ protected:
             ++workerStarts;
             return nullptr;
         });
-        DocFileHooks().GetDocumentFileText = [this](const QString& fileName, QString& text, bool) {
+        DocFileHooks().GetDocumentFileText = [this](const QString& fileName, QString& text, bool,
+                                                    const TConfigurationSnapshot&) {
             readFiles << QFileInfo(fileName).fileName();
             if (!readError.isEmpty())
                 throw EZeError(readError);

@@ -280,7 +280,8 @@ protected:
         previousFactory = InstallUpdateFtiThreadFactory([](TArchiveDB&, TFtiWorkerShared&) -> QThread* {
             return worker ? new BusyWorker : nullptr;
         });
-        DocFileHooks().GetDocumentFileText = [this](const QString& fileName, QString& text, bool) {
+        DocFileHooks().GetDocumentFileText = [this](const QString& fileName, QString& text, bool,
+                                                    const TConfigurationSnapshot&) {
             readFiles << QFileInfo(fileName).fileName();
             text += fileText;
         };

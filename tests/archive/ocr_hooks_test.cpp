@@ -21,9 +21,9 @@ TEST(OcrHooks, DefaultsUntilInstalledThenForwarded)
 
     QStringList calls;
     InstallDeleteTildeCopyHook([&](const QString& fileName) { calls << QStringLiteral("tilde ") + fileName; });
-    InstallExecuteOcrToFileHook([&](const QString& fileName, bool update, const QString& program,
+    InstallExecuteOcrToFileHook([&](const QString& fileName, bool inThread, const QString& program,
                                     const QString& arguments, const QString& taskGUID) {
-        calls << QStringList{QStringLiteral("ocr"), fileName, update ? QStringLiteral("update") : QStringLiteral("new"),
+        calls << QStringList{QStringLiteral("ocr"), fileName, inThread ? QStringLiteral("thread") : QStringLiteral("main"),
                              program, arguments, taskGUID}
                      .join(u' ');
         return kOcrPartlyDone;
@@ -33,7 +33,7 @@ TEST(OcrHooks, DefaultsUntilInstalledThenForwarded)
                                QStringLiteral("-l deu"), QStringLiteral("{1}")),
               kOcrPartlyDone);
     EXPECT_EQ(calls, (QStringList{QStringLiteral("tilde /ablage/a.pdf"),
-                                  QStringLiteral("ocr /ablage/a.tif new engine -l deu {1}")}));
+                                  QStringLiteral("ocr /ablage/a.tif main engine -l deu {1}")}));
 }
 
 TEST(OcrHooks, GuardedAsInstallPoints)

@@ -48,14 +48,16 @@ protected:
     {
         ASSERT_TRUE(t.ready());
         // The file's text, as capture would extract it.
-        DocFileHooks().GetDocumentFileText = [](const QString& fileName, QString& text, bool) {
+        DocFileHooks().GetDocumentFileText = [this](const QString& fileName, QString& text, bool,
+                                                    const TConfigurationSnapshot& settings) {
+            extractionSettings = settings;
             QFile f(fileName);
             if (f.open(QIODevice::ReadOnly))
                 text += QString::fromUtf8(f.readAll());
         };
-        InstallExecuteOcrToFileHook([this](const QString& fileName, bool update, const QString& program,
+        InstallExecuteOcrToFileHook([this](const QString& fileName, bool inThread, const QString& program,
                                            const QString& arguments, const QString& guid) {
-            ocrCalls << QStringList{fileName, update ? QStringLiteral("update") : QString(), program, arguments, guid};
+            ocrCalls << QStringList{fileName, inThread ? QStringLiteral("thread") : QString(), program, arguments, guid};
             if (ocrResult == kOcrDone || ocrResult == kOcrPartlyDone)
                 writeFile(fileName, ocrText);
             return ocrResult;
@@ -85,6 +87,8 @@ protected:
     int ocrResult = kOcrDone;
     QByteArray ocrText = "erkannter Text";
     QList<QStringList> ocrCalls;
+    // The settings the text extraction was last handed.
+    TConfigurationSnapshot extractionSettings;
 };
 
 // AddSysTask writes the row through the installed writer: the values as given, a new GUID,
@@ -181,7 +185,7 @@ TEST_F(SysTaskKinds, OcrResultsDecideDoneAndWhatIsStored)
 
         EXPECT_EQ(runOcr(), c.done);
         ASSERT_FALSE(ocrCalls.isEmpty());
-        EXPECT_EQ(ocrCalls.last().mid(0, 4), (QStringList{t.file, QStringLiteral("update"), QString(), QString()}));
+        EXPECT_EQ(ocrCalls.last().mid(0, 4), (QStringList{t.file, QStringLiteral("thread"), QString(), QString()}));
         const std::vector<test::ProtocolEntry> entries = ocrEntries();
         if (c.changed) {
             const QString hash = FileMD5Hex(t.file);
@@ -193,6 +197,7 @@ TEST_F(SysTaskKinds, OcrResultsDecideDoneAndWhatIsStored)
                       1);
             EXPECT_EQ(t.stored("filehashmd5").toString(), hash);
             EXPECT_EQ(t.stored("contenttext").toString(), QString::fromUtf8(ocrText));
+            EXPECT_EQ(extractionSettings, t.environment.Settings) << "the task's snapshot, not the running settings";
         } else {
             EXPECT_EQ(entries.size(), entriesBefore.size());
             EXPECT_EQ(t.stored("filehashmd5").toString(), hashBefore);

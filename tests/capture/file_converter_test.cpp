@@ -202,11 +202,33 @@ TEST_F(FileConverterTest, UnpackingStopsAtTheConversionsBound)
     EXPECT_EQ(bound.size(), 1) << ui.errorLogLines().join(u'\n').toStdString();
     EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
 
-    // A single archive beyond the bound is not read at all.
-    auto single = converter(makeZip(QStringLiteral("gross.zip"), {{"g.txt", QByteArray(200, 'g')}}));
-    single->Setup.MaxUnpackedBytes = 100;
-    EXPECT_FALSE(single->Execute(true, false));
-    EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
+    // A second run of the converter starts with the whole bound again.
+    const QString firstText = conv->DocumentText();
+    ASSERT_TRUE(conv->Execute(true, false));
+    EXPECT_EQ(conv->DocumentText(), firstText);
+
+    // An archive larger than the bound gives its files up to it, with one line; when already
+    // its first file passes the bound, it is not read at all.
+    const QString large = makeZip(QStringLiteral("gross.zip"), {{"g1.txt", QByteArray(60, '1')},
+                                                                {"g2.txt", QByteArray(60, '2')},
+                                                                {"g3.txt", QByteArray(60, '3')}});
+    const struct {
+        qint64 bound;
+        bool result;
+        int files;
+    } cases[] = {{130, true, 2}, {50, false, 0}};
+    for (const auto& c : cases) {
+        const int logged = int(ui.errorLogLines().filter(QStringLiteral("MB entpackt")).size());
+        auto part = converter(large);
+        part->Setup.MaxUnpackedBytes = c.bound;
+        EXPECT_EQ(part->Execute(true, false), c.result) << c.bound;
+        int files = 0;
+        for (const char digit : {'1', '2', '3'})
+            files += part->DocumentText().contains(QString(60, QLatin1Char(digit))) ? 1 : 0;
+        EXPECT_EQ(files, c.files) << c.bound;
+        EXPECT_EQ(ui.errorLogLines().filter(QStringLiteral("MB entpackt")).size(), logged + 1) << c.bound;
+        EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
+    }
 }
 
 // A damaged archive, or one with an entry that would leave its folder, is not read: false, the
@@ -238,20 +260,53 @@ TEST_F(FileConverterTest, DamagedOrUnsafeArchiveIsNotRead)
     }
 }
 
-// The top-level text is cut at FtiMaxFileSize units of 1,048,576 characters; the text of a
-// nested converter is not.
+// A protected archive read on a worker thread asks nobody for its password: it is not read, as
+// a damaged one.
+TEST_F(FileConverterTest, ProtectedArchiveOnAWorkerThreadIsNotRead)
+{
+    ui.answerEveryPassword(QStringLiteral("Kennwort1"));
+    const QString zip = path(QStringLiteral("geheim.zip"));
+    ZipFiles(zip, {makeFile(QStringLiteral("quelle/geheim.txt"), "vertraulich")}, 0, true, QStringLiteral("Kennwort1"));
+    bool result = true;
+    QString text;
+    std::thread worker([this, &zip, &result, &text] {
+        TFileConverter conv(zip, nullptr, &config);
+        result = conv.Execute(true, false);
+        text = conv.DocumentText();
+    });
+    worker.join();
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(text.contains(QStringLiteral("vertraulich")));
+    EXPECT_TRUE(ui.passwordPrompts().empty());
+    EXPECT_EQ(notConvertedLines(), QStringList{zip + kNotConverted});
+    EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
+}
+
+// The top-level text is cut at FtiMaxFileSize units of 1,048,576 characters once composed (a
+// ligature that becomes two letters cannot pass the limit), never inside a surrogate pair; the
+// text of a nested converter is not cut.
 TEST_F(FileConverterTest, TopLevelTextIsCutNestedTextIsNot)
 {
     config.FtiMaxFileSize = 1;
-    const QString big = makeFile(QStringLiteral("gross.txt"), QByteArray(3000000, 'a'));
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray almost(1048575, 'a');
     const struct {
+        const char* name;
+        QByteArray bytes;
         bool attachment;
         qsizetype length;
-    } cases[] = {{false, 1048576}, {true, 3000000}};
+        QString end;
+    } cases[] = {
+        {"gross.txt", QByteArray(3000000, 'a'), false, 1048576, QStringLiteral("a")},
+        {"gross.txt", QByteArray(3000000, 'a'), true, 3000000, QStringLiteral("a")},
+        {"ligatur.txt", bom + almost + "\xEF\xAC\x80" "b", false, 1048576, QStringLiteral("af")},
+        {"paar.txt", bom + almost + "\xF0\x9F\x98\x80" "b", false, 1048575, QStringLiteral("aa")},
+    };
     for (const auto& c : cases) {
-        TFileConverter converter(big, nullptr);
+        TFileConverter converter(makeFile(QString::fromLatin1(c.name), c.bytes), nullptr);
         ASSERT_TRUE(converter.Execute(true, c.attachment));
-        EXPECT_EQ(converter.DocumentText().size(), c.length) << c.attachment;
+        EXPECT_EQ(converter.DocumentText().size(), c.length) << c.name << c.attachment;
+        EXPECT_TRUE(converter.DocumentText().endsWith(c.end)) << c.name << c.attachment;
     }
 }
 
@@ -270,10 +325,33 @@ TEST_F(FileConverterTest, NestedLoopStopsAtTheTextLimit)
     EXPECT_EQ(conv->DocumentText().size(), 1048576);
     EXPECT_FALSE(conv->DocumentText().contains(QStringLiteral("kleiner Text")));
     EXPECT_EQ(ui.progressWindows().at(0)->positions.back(), 300);
+    EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
+}
+
+// Embedded files that are not converted (attachments not indexed, or their kind not among the
+// indexed file types) are not read and not left in the work folder.
+TEST_F(FileConverterTest, NestedFilesNotConvertedAreRemoved)
+{
+    const QString pdf = path(QStringLiteral("anlage.pdf"));
+    test::writePdf(pdf, {QStringLiteral("Deckblatt")});
+    test::addToPdf(pdf, {{QStringLiteral("notiz.txt"), "Anlagentext"}});
+    const struct {
+        bool indexAttachments;
+        const char* fileTypes;
+    } cases[] = {{false, ".pdf.txt."}, {true, ".pdf."}};
+    for (const auto& c : cases) {
+        config.FtiIndexAttachments = c.indexAttachments;
+        config.FtiFileTypes = QString::fromLatin1(c.fileTypes);
+        auto conv = converter(pdf);
+        ASSERT_TRUE(conv->Execute(true, false));
+        EXPECT_TRUE(conv->DocumentText().contains(QStringLiteral("Deckblatt")));
+        EXPECT_FALSE(conv->DocumentText().contains(QStringLiteral("Anlagentext"))) << c.fileTypes;
+        EXPECT_TRUE(workLeftovers().isEmpty()) << c.fileTypes << workLeftovers().join(u' ').toStdString();
+    }
 }
 
 // Two attachments whose conversion raises give one line with their count; the container's
-// own result stands.
+// own result stands. Each entry still moves the progress bar and is removed from the work folder.
 TEST_F(FileConverterTest, FailingAttachmentsAreCountedInOneLine)
 {
     config.testNewPDF = false;
@@ -282,13 +360,27 @@ TEST_F(FileConverterTest, FailingAttachmentsAreCountedInOneLine)
     const QString two = path(QStringLiteral("zwei.pdf"));
     test::writePdf(one, {QStringLiteral("Eins")});
     test::writePdf(two, {QStringLiteral("Zwei")});
-    const QString zip = makeZip(QStringLiteral("post.zip"), {{"eins.pdf", test::readBytes(one)},
-                                                             {"zwei.pdf", test::readBytes(two)}});
-    auto conv = converter(zip);
-    EXPECT_TRUE(conv->Execute(true, false));
-    EXPECT_EQ(notConvertedLines(),
-              QStringList{zip + QStringLiteral(": 2xAnlage") + kNotConverted});
-    EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
+    const std::vector<std::pair<QString, QByteArray>> attachments = {{"eins.pdf", test::readBytes(one)},
+                                                                     {"zwei.pdf", test::readBytes(two)}};
+    const QString zip = makeZip(QStringLiteral("post.zip"), attachments);
+    // The program's own PDF is read without the extractor; the files embedded in it are not.
+    const QString own = path(QStringLiteral("eigen.pdf"));
+    test::writePdf(own, {QStringLiteral("Eigen")});
+    test::addToPdf(own, {{QStringLiteral("eins.pdf"), attachments[0].second}, {QStringLiteral("zwei.pdf"), attachments[1].second}},
+                   {}, {{QStringLiteral("Producer"), QStringLiteral("Zevara (QuickPDF)")}});
+    for (const QString& container : {zip, own}) {
+        const int logged = int(notConvertedLines().size());
+        auto window = CreateProgressWindow(QString(), QString(), 500, false, true);
+        auto conv = converter(container, window.get());
+        EXPECT_TRUE(conv->Execute(true, false));
+        EXPECT_EQ(notConvertedLines().mid(logged),
+                  QStringList{container + QStringLiteral(": 2xAnlage") + kNotConverted});
+        const std::vector<int>& positions = ui.progressWindows().back()->positions;
+        ASSERT_GE(positions.size(), 2u);
+        EXPECT_EQ(std::vector<int>(positions.end() - 2, positions.end()), (std::vector<int>{133, 266}))
+            << container.toStdString();
+        EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
+    }
 }
 
 // The progress window: the top text and 100 at the start, then (400 div (n + 1)) × (j + 1) for
@@ -328,6 +420,8 @@ TEST_F(FileConverterTest, GetDocumentFileTextProgressAndWordCount)
             const auto& record = *ui.progressWindows().back();
             EXPECT_EQ(record.request.maximum, 500);
             EXPECT_EQ(record.bottomLabels.value(0), file);
+            // Moved aside, below where it showed, so that it does not cover a caller's window.
+            EXPECT_EQ(record.moves, (std::vector<std::pair<int, int>>{{10, record.height + 10}}));
             EXPECT_TRUE(record.closed);
         }
         EXPECT_EQ(ConvertedFileInfo().FileName, file);
@@ -339,16 +433,27 @@ TEST_F(FileConverterTest, GetDocumentFileTextProgressAndWordCount)
     EXPECT_EQ(ConvertedFileInfo().WordCount, 2) << "not remembered without SaveWordCount";
 }
 
-// On a worker thread no window shows, and the run's configuration is not read (its text limit
-// of one unit would cut this text): the converter works with the built-in settings.
+// On a worker thread no window shows, and the run's configuration is not read: the converter
+// works with the snapshot handed to the installed hook, without one with the built-in settings.
 TEST_F(FileConverterTest, OnAWorkerThreadNothingShows)
 {
-    config.FtiMaxFileSize = 1;
+    test::RestoreInstallPoints restore{"DocFileHooks", "ConvertedFileInfo"};
+    InstallTextExtractionHooks();
     const QString file = makeFile(QStringLiteral("gross.txt"), QByteArray(1100000, 'w'));
-    QString text;
-    std::thread worker([&file, &text] { GetDocumentFileText(file, text, false); });
-    worker.join();
-    EXPECT_EQ(text.size(), 1100000);
+    const auto snapshot = std::make_shared<TConfiguration>();
+    snapshot->FtiMaxFileSize = 1;
+    const struct {
+        int running;  // the run's text limit, never read on the worker
+        TConfigurationSnapshot settings;
+        qsizetype length;
+    } cases[] = {{0, snapshot, 1048576}, {1, nullptr, 1100000}};
+    for (const auto& c : cases) {
+        config.FtiMaxFileSize = c.running;
+        QString text;
+        std::thread worker([&file, &text, &c] { DocFileHooks().GetDocumentFileText(file, text, false, c.settings); });
+        worker.join();
+        EXPECT_EQ(text.size(), c.length) << c.running;
+    }
     EXPECT_TRUE(ui.progressWindows().empty());
 }
 
@@ -378,6 +483,8 @@ TEST(ComposeExtractedText, PlainLettersForCompatibilityCharacters)
         {QStringLiteral("\uFF21\uFF42\uFF43 \u2460"), QStringLiteral("Abc 1")},
         {QStringLiteral("a\u0308 \U0001D400"), QStringLiteral("ä A")},
         {QStringLiteral("µ² ½… ™\u00A0€"), QStringLiteral("µ² ½… ™\u00A0€")},
+        // A compatibility character inside a canonical decomposition counts; others stay.
+        {QStringLiteral("\u1E9B \u0151 \u0439 \U0001F600"), QStringLiteral("\u1E61 \u0151 \u0439 \U0001F600")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ComposeExtractedText(c.text), c.expected) << c.text.toStdString();
@@ -400,34 +507,48 @@ TEST_F(FileConverterTest, MacroExtractDocumentText)
     }
 }
 
-// TIFF files read their string tags, after a blank. Nested PDF and TIFF files in the work folder
-// are OCR-processed first when attachments are indexed and OcrAttachments is on.
+// Nested PDF and TIFF files in the work folder are OCR-processed before they are read when
+// attachments are indexed and OcrAttachments is on; the OCR is told whether the converter runs on
+// a worker thread.
 TEST_F(FileConverterTest, OcrOfAttachmentsBeforeTheirText)
 {
-    std::vector<QString> ocrFiles;
+    QStringList ocrRuns;  // the file's name (its path when outside the work folder) and the thread
     const TExecuteOcrToFileHook previous = InstallExecuteOcrToFileHook(
-        [&ocrFiles](const QString& fileName, bool, const QString&, const QString&, const QString&) {
-            ocrFiles.push_back(fileName);
+        [this, &ocrRuns](const QString& fileName, bool inThread, const QString&, const QString&, const QString&) {
+            const QString name = fileName.startsWith(work()) ? QFileInfo(fileName).fileName() : fileName;
+            ocrRuns << name + (inThread ? QStringLiteral(" Thread") : QStringLiteral(" Hauptthread"));
             return kOcrDone;
         });
     const QString pdf = path(QStringLiteral("scan.pdf"));
     test::writePdf(pdf, {QStringLiteral("Seite")});
-    const QString zip = makeZip(QStringLiteral("scans.zip"), {{"scan.pdf", test::readBytes(pdf)}});
+    const QString tif = path(QStringLiteral("scan.tif"));
+    test::writeTwoPageTiff(tif);
+    const QString zip =
+        makeZip(QStringLiteral("scans.zip"), {{"scan.pdf", test::readBytes(pdf)}, {"scan.tif", test::readBytes(tif)}});
     const struct {
         QString file;
         bool ocrAttachments;
-        size_t ocrRuns;
-    } cases[] = {{zip, true, 1}, {zip, false, 0}, {pdf, true, 0}};
+        bool worker;
+        QStringList runs;
+    } cases[] = {
+        {zip, true, false, {QStringLiteral("scan.pdf Hauptthread"), QStringLiteral("scan.tif Hauptthread")}},
+        {zip, true, true, {QStringLiteral("scan.pdf Thread"), QStringLiteral("scan.tif Thread")}},
+        {zip, false, false, {}},
+        {pdf, true, false, {}},
+        {tif, true, false, {}},
+    };
     for (const auto& c : cases) {
-        ocrFiles.clear();
+        ocrRuns.clear();
         config.OcrAttachments = c.ocrAttachments;
-        auto conv = converter(c.file);
-        ASSERT_TRUE(conv->Execute(true, false));
-        ASSERT_EQ(ocrFiles.size(), c.ocrRuns) << c.file.toStdString() << c.ocrAttachments;
-        if (c.ocrRuns) {
-            EXPECT_TRUE(ocrFiles.at(0).startsWith(work()) && ocrFiles.at(0).endsWith(QStringLiteral("/scan.pdf")))
-                << ocrFiles.at(0).toStdString();
-        }
+        bool result = false;
+        const auto convert = [this, &c, &result] { result = TFileConverter(c.file, nullptr, &config).Execute(true, false); };
+        if (c.worker)
+            std::thread(convert).join();
+        else
+            convert();
+        EXPECT_TRUE(result) << c.file.toStdString();
+        ocrRuns.sort();
+        EXPECT_EQ(ocrRuns, c.runs) << c.file.toStdString() << c.ocrAttachments << c.worker;
     }
     InstallExecuteOcrToFileHook(previous);
 }
@@ -439,7 +560,7 @@ TEST_F(FileConverterTest, InstalledHooks)
     InstallTextExtractionHooks();
     const TDocFileHooks& hooks = DocFileHooks();
     QString text;
-    hooks.GetDocumentFileText(makeFile(QStringLiteral("h.txt"), "Hallo Welt"), text, true);
+    hooks.GetDocumentFileText(makeFile(QStringLiteral("h.txt"), "Hallo Welt"), text, true, nullptr);
     EXPECT_EQ(text, QStringLiteral("Hallo Welt"));
     EXPECT_EQ(hooks.CountTextWords(text), 2);
     hooks.SetSaveWordCount(true);

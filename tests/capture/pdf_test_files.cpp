@@ -69,8 +69,17 @@ void addToPdf(const QString& fileName, const std::vector<PdfAttachment>& attachm
     QPDFEmbeddedFileDocumentHelper files(pdf);
     for (const PdfAttachment& attachment : attachments) {
         const std::string name = attachment.name.toStdString();
-        QPDFFileSpecObjectHelper spec = QPDFFileSpecObjectHelper::createFileSpec(
-            pdf, name, QPDFEFStreamObjectHelper::createEFStream(pdf, attachment.data.toStdString()));
+        QPDFEFStreamObjectHelper stream = QPDFEFStreamObjectHelper::createEFStream(pdf, attachment.data.toStdString());
+        if (attachment.declaredSize >= 0) {
+            QPDFObjectHandle dictionary = stream.getObjectHandle().getDict();
+            QPDFObjectHandle params = dictionary.getKey("/Params");
+            if (!params.isDictionary()) {
+                params = QPDFObjectHandle::newDictionary();
+                dictionary.replaceKey("/Params", params);
+            }
+            params.replaceKey("/Size", QPDFObjectHandle::newInteger(attachment.declaredSize));
+        }
+        QPDFFileSpecObjectHelper spec = QPDFFileSpecObjectHelper::createFileSpec(pdf, name, stream);
         files.replaceEmbeddedFile(name, spec);
     }
 

@@ -13,6 +13,7 @@ namespace zv::test {
 struct PdfAttachment {
     QString name;
     QByteArray data;
+    qint64 declaredSize = -1;  // the size its parameters state; -1: the true one
 };
 
 // An annotation on the first page. The action is a URI action when uri is set, a launch action

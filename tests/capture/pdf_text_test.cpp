@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "archive/ocr_hooks.h"
 #include "capture/text/file_converter.h"
 #include "capture/text/zugferd_document.h"
 #include "forms/app_exec.h"
@@ -76,10 +77,9 @@ protected:
 const QString kDocumentText =
     QStringLiteral("Schreibprogramm Maria Steuer Beleg Testdrucker Jahr Titel\r\nErste Seite\r\nZweite Seite");
 
-// The document route: information and pages, the supported embedded files as nested files
-// (cleaned names, in the work folder, gone afterwards), the invoice handed to the reader by its
-// exact name only.
-TEST_F(PdfTextTest, DocumentRouteReadsPagesAndEmbeddedFiles)
+// Both routes: their page text, the supported embedded files as nested files (cleaned names, in
+// the work folder, gone afterwards), the invoice handed to the reader by its exact name only.
+TEST_F(PdfTextTest, EmbeddedFilesAndInvoiceOnBothRoutes)
 {
     const QString pdf = makePdf(QStringLiteral("rechnung.pdf"),
                                 {{QStringLiteral("notiz.txt"), "Betrag 100"},
@@ -87,21 +87,90 @@ TEST_F(PdfTextTest, DocumentRouteReadsPagesAndEmbeddedFiles)
                                  {QStringLiteral("../../b\u00f6se:name.txt"), "von drau\xC3\x9F" "en"},
                                  {QStringLiteral("ZUGFeRD-invoice.xml"), "<rechnung>echt</rechnung>"},
                                  {QStringLiteral("zugferd-invoice.xml"), "<rechnung>klein</rechnung>"}});
-    RecordingInvoice invoice;
-    auto conv = converter(pdf);
-    conv->pZugferdDocument = &invoice;
-    ASSERT_TRUE(conv->Execute(true, false));
-    const QString text = conv->DocumentText();
-    EXPECT_TRUE(text.startsWith(kDocumentText)) << text.toStdString();
-    for (const char* part : {"Betrag 100", "von draußen", "echt", "klein"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
-    EXPECT_FALSE(text.contains(QStringLiteral("Programmtext")));
-    ASSERT_EQ(invoice.opened.size(), 1);
-    EXPECT_EQ(invoice.opened.at(0), work() + QStringLiteral("~ZUGFeRD-invoice.xml"));
-    EXPECT_EQ(invoice.openedBytes.at(0), QByteArray("<rechnung>echt</rechnung>"));
-    EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("b\u00f6se:name.txt"))));
-    EXPECT_TRUE(ui.errorLogLines().isEmpty()) << ui.errorLogLines().join(u'\n').toStdString();
+    makeExtractor("exit 0\n");  // writes nothing: route B reads the pages itself
+    const struct {
+        bool documentRoute;
+        QString start;
+    } cases[] = {{true, kDocumentText}, {false, QStringLiteral("\r\nErste Seite\r\nZweite Seite\r\n")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.documentRoute);
+        config.testNewPDF = c.documentRoute;
+        RecordingInvoice invoice;
+        auto conv = converter(pdf);
+        conv->pZugferdDocument = &invoice;
+        ASSERT_TRUE(conv->Execute(true, false));
+        const QString text = conv->DocumentText();
+        EXPECT_TRUE(text.startsWith(c.start)) << text.toStdString();
+        for (const char* part : {"Betrag 100", "von draußen", "echt", "klein"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+        EXPECT_FALSE(text.contains(QStringLiteral("Programmtext")));
+        ASSERT_EQ(invoice.opened.size(), 1);
+        EXPECT_EQ(invoice.opened.at(0), work() + QStringLiteral("~ZUGFeRD-invoice.xml"));
+        EXPECT_EQ(invoice.openedBytes.at(0), QByteArray("<rechnung>echt</rechnung>"));
+        EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("b\u00f6se:name.txt"))));
+        EXPECT_TRUE(ui.errorLogLines().isEmpty()) << ui.errorLogLines().join(u'\n').toStdString();
+    }
+}
+
+// The name of an embedded file is cleaned with the converter's own settings (their extra
+// file-name characters), not with the run's configuration.
+TEST_F(PdfTextTest, EmbeddedNamesAreCleanedWithTheConvertersSettings)
+{
+    QStringList ocrFiles;
+    const TExecuteOcrToFileHook previous = InstallExecuteOcrToFileHook(
+        [&ocrFiles](const QString& fileName, bool, const QString&, const QString&, const QString&) {
+            ocrFiles << fileName;
+            return kOcrDone;
+        });
+    const QString inner = path(QStringLiteral("innen.pdf"));
+    test::writePdf(inner, {QStringLiteral("Innen")});
+    const QString pdf = makePdf(QStringLiteral("aussen.pdf"), {{QStringLiteral("a=b.pdf"), test::readBytes(inner)}});
+    TConfiguration own;
+    own.FileNameAllowCharEx = QStringLiteral("=");
+    own.OcrAttachments = true;
+    config.FileNameAllowCharEx.clear();
+    TFileConverter conv(pdf, nullptr, &own);
+    EXPECT_TRUE(conv.Execute(true, false));
+    InstallExecuteOcrToFileHook(previous);
+    EXPECT_EQ(ocrFiles, QStringList{work() + QStringLiteral("~a=b.pdf")});
+}
+
+// Files embedded in a PDF count towards the conversion's unpacking bound: the one that would
+// pass it and all later ones are not saved, with one line; one whose stated size passes it is not
+// unpacked at all.
+TEST_F(PdfTextTest, EmbeddedFilesCountTowardsTheUnpackingBound)
+{
+    const QByteArray filler(90, '.');
+    const struct {
+        const char* name;
+        std::vector<test::PdfAttachment> attachments;
+        QStringList read;
+        QStringList skipped;
+    } cases[] = {
+        {"sizes",
+         {{QStringLiteral("a.txt"), "Anlage eins " + filler},
+          {QStringLiteral("b.txt"), "Anlage zwei " + filler},
+          {QStringLiteral("c.txt"), "Anlage drei"}},
+         {QStringLiteral("Anlage eins")},
+         {QStringLiteral("Anlage zwei"), QStringLiteral("Anlage drei")}},
+        {"stated size", {{QStringLiteral("d.txt"), "Anlage vier", 1000}}, {}, {QStringLiteral("Anlage vier")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int logged = int(ui.errorLogLines().size());
+        auto conv = converter(makePdf(QStringLiteral("anlagen.pdf"), c.attachments));
+        conv->Setup.MaxUnpackedBytes = 150;
+        ASSERT_TRUE(conv->Execute(true, false));
+        for (const QString& text : c.read)
+            EXPECT_TRUE(conv->DocumentText().contains(text)) << text.toStdString();
+        for (const QString& text : c.skipped)
+            EXPECT_FALSE(conv->DocumentText().contains(text)) << text.toStdString();
+        const QStringList lines = ui.errorLogLines().mid(logged);
+        EXPECT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(lines.filter(QStringLiteral("MB entpackt")).size(), 1) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
+    }
 }
 
 // A broken invoice is logged with the file and the reason; the text still comes.
@@ -141,9 +210,11 @@ TEST_F(PdfTextTest, DamagedPdf)
               QStringList{pdf + QStringLiteral(" konnte zur Indexierung nicht in Textdatei konvertiert werden")});
 
     config.testNewPDF = false;
+    makeExtractor("exit 0\n");
     auto extractor = converter(pdf);
     EXPECT_TRUE(extractor->Execute(true, false));
     EXPECT_EQ(extractor->DocumentText(), kCrLf);
+    EXPECT_FALSE(extractorCall().isEmpty()) << "the extractor beside the program";
 }
 
 // The extractor route: the outside program's output, or the library's page text when it writes
@@ -192,7 +263,10 @@ TEST_F(PdfTextTest, ExtractorRoute)
         const QString pdf = makePdf(QStringLiteral("fall.pdf"), {}, annotations, c.producer);
         const int logged = int(ui.errorLogLines().size());
         auto conv = converter(pdf);
-        conv->Setup.ExtractorTimeoutMs = 300;
+        // Only the extractor that hangs is waited for briefly: the others have all the time
+        // a slow machine may need.
+        if (QByteArray(c.name) == "hangs")
+            conv->Setup.ExtractorTimeoutMs = 300;
         ASSERT_TRUE(conv->Execute(true, false));
         EXPECT_EQ(conv->DocumentText(), c.text + kCrLf + annotationText);
         const QStringList call = extractorCall();
@@ -217,7 +291,7 @@ TEST_F(PdfTextTest, ExtractorRoute)
 }
 
 // Without annotations the text ends with an empty annotation part; an extractor that cannot be
-// started raises out of Execute, which then logs nothing.
+// started raises out of Execute, which then logs nothing and leaves no embedded file behind.
 TEST_F(PdfTextTest, ExtractorRouteWithoutAnnotationsAndWithAProgramThatCannotStart)
 {
     config.testNewPDF = false;
@@ -228,9 +302,10 @@ TEST_F(PdfTextTest, ExtractorRouteWithoutAnnotationsAndWithAProgramThatCannotSta
     EXPECT_EQ(plain->DocumentText(), QStringLiteral("\r\nErste Seite\r\nZweite Seite\r\n"));
 
     makeExtractor("exit 0\n", false);
-    auto failing = converter(pdf);
+    auto failing = converter(makePdf(QStringLiteral("anlage.pdf"), {{QStringLiteral("notiz.txt"), "Betrag 100"}}));
     EXPECT_THROW(failing->Execute(true, false), EAppExecWinExec);
     EXPECT_TRUE(ui.errorLogLines().isEmpty()) << ui.errorLogLines().join(u'\n').toStdString();
+    EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
 }
 
 }  // namespace

@@ -248,7 +248,7 @@ TEST(DocFileHooksTest, CaptureServicesReportNothingDoneUntilInstalled)
     const TDocFileHooks hooks;
     const QString file = QStringLiteral("/nicht/da.pdf");
     QString text = QStringLiteral("bisher");
-    hooks.GetDocumentFileText(file, text, true);
+    hooks.GetDocumentFileText(file, text, true, nullptr);
     EXPECT_EQ(text, "bisher");
     QStringList list;
     EXPECT_FALSE(hooks.GetOlePropertyList(file, kSummaryInformationFmtId, list, false));

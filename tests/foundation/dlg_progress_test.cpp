@@ -106,6 +106,10 @@ TEST(FormProgressTest, CountMarqueeMinimizedNamesAndReuseAfterClose)
     EXPECT_FALSE(form->LabelTop->isVisible());
     EXPECT_EQ(form->ProgressBar->value(), 0);
     EXPECT_GT(form->ProgressBar->geometry().right(), form->width() - 20);  // full width again
+
+    const QPoint shownAt = form->pos();
+    form->MoveBy(10, form->Height() + 10);
+    EXPECT_EQ(form->pos(), shownAt + QPoint(10, form->frameGeometry().height() + 10));
 }
 
 TEST(FormProgressTest, ScriptsReachMaxPosStepAndCanceled)

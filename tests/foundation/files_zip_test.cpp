@@ -12,6 +12,7 @@
 #include <memory>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -564,6 +565,50 @@ TEST_F(FilesZip, UnpackedSizeLimit)
         EXPECT_EQ(read(folder + QLatin1String("/gross.bin")), big);
     }
     SetConfiguration(previous);
+}
+
+// A caller that counts the entries left out gets those before the one whose declared size would
+// pass its own bound, and the rest are left out instead of the archive being refused; the
+// settings' limit still refuses the whole archive.
+TEST_F(FilesZip, EntriesBeyondTheCallersBoundAreLeftOut)
+{
+    TConfiguration config;
+    const QString archiveFile = makeArchive(QStringLiteral("drei.tar"), ARCHIVE_FORMAT_TAR_PAX_RESTRICTED,
+                                            ARCHIVE_FILTER_NONE,
+                                            {{"a.txt", QByteArray(60, 'a')},
+                                             {"ordner/", {}, nullptr, AE_IFDIR},
+                                             {"ordner/b.txt", QByteArray(60, 'b')},
+                                             {"c.txt", QByteArray(10, 'c')}});
+    const struct {
+        qint64 maxBytes;
+        int skipped;
+        QStringList files;
+    } cases[] = {
+        {130, 0, {QStringLiteral("a.txt"), QStringLiteral("c.txt"), QStringLiteral("ordner/b.txt")}},
+        {119, 2, {QStringLiteral("a.txt")}},
+        {59, 3, {}},
+    };
+    for (const auto& c : cases) {
+        const QString target = path(QStringLiteral("ziel%1").arg(c.maxBytes));
+        int skipped = -1;
+        UnzipFiles(archiveFile, target, QStringLiteral("*.*"), true, false, &config, {}, {}, c.maxBytes, &skipped);
+        EXPECT_EQ(skipped, c.skipped) << c.maxBytes;
+        QStringList files;
+        QDirIterator it(target, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(target).relativeFilePath(it.next());
+        files.sort();
+        EXPECT_EQ(files, c.files) << c.maxBytes;
+    }
+
+    config.MaxUnzipSizeMB = 1;
+    const QString big = makeArchive(QStringLiteral("gross.tar"), ARCHIVE_FORMAT_TAR_PAX_RESTRICTED, ARCHIVE_FILTER_NONE,
+                                    {{"gross.bin", QByteArray(1024 * 1024 + 1, 'z')}});
+    int skipped = -1;
+    EXPECT_THROW(UnzipFiles(big, path(QStringLiteral("gross")), QStringLiteral("*.*"), true, false, &config, {}, {}, 10,
+                            &skipped),
+                 EArchiveTooLarge);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("gross"))));
 }
 
 TEST_F(FilesZip, ArchiveDetection)

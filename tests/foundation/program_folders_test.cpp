@@ -101,9 +101,14 @@ TEST_F(StartupFolders, CleanFileName)
         {"***", true, "", "1"},
     };
     for (const Case& c : cases) {
-        config.FileNameAllowCharEx = QString::fromUtf8(c.extras);
+        const QString extras = QString::fromUtf8(c.extras);
+        config.FileNameAllowCharEx = extras;
         EXPECT_EQ(CleanFileName(QString::fromUtf8(c.text), c.nameOnly), QString::fromUtf8(c.expected))
             << c.text << (c.nameOnly ? " (name)" : " (path)") << " extras " << c.extras;
+        // Given the extra characters, the configuration's are not read.
+        config.FileNameAllowCharEx = QStringLiteral("[]=;.ms");
+        EXPECT_EQ(CleanFileName(QString::fromUtf8(c.text), c.nameOnly, extras), QString::fromUtf8(c.expected))
+            << c.text << (c.nameOnly ? " (name)" : " (path)") << " given " << c.extras;
     }
 }
 

@@ -288,6 +288,20 @@ TEST(UiSeamsTest, ListFileChoicesAndPasswordAnswers)
     EXPECT_EQ(InputPassword(QStringLiteral("Administrator"), QStringLiteral("Passwort eingeben:")), QStringLiteral("geheim"));
 }
 
+// Off the main thread no password is asked for, whatever handler is installed (a dialog there
+// would end the program): the answer is "cancelled", with the headless line in the error log.
+TEST(UiSeamsTest, NoPasswordIsAskedForOffTheMainThread)
+{
+    test::ScriptedSeams ui;
+    ui.answerEveryPassword(QStringLiteral("geheim"));
+    QString answer = QStringLiteral("unverändert");
+    std::thread worker([&answer] { answer = InputPassword(QStringLiteral("Entschlüsseln"), QStringLiteral("Archiv")); });
+    worker.join();
+    EXPECT_EQ(answer, QString());
+    EXPECT_TRUE(ui.passwordPrompts().empty());
+    EXPECT_EQ(ui.errorLogLines(), QStringList{QStringLiteral("Passwortabfrage ohne Dialog abgebrochen: Archiv")});
+}
+
 TEST(ProgressTest, UpdateShowsCountsAndCancelIsPolled)
 {
     test::ScriptedSeams ui;

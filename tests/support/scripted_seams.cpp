@@ -42,6 +42,8 @@ public:
         BasicProgressWindow::Show();
         m_record->shown = true;
     }
+    void MoveBy(int dx, int dy) override { m_record->moves.emplace_back(dx, dy); }
+    int Height() const override { return m_record->height; }
     void SetCaption(const QString& text) override
     {
         BasicProgressWindow::SetCaption(text);

@@ -24,6 +24,8 @@ struct ProgressRecord {
     QStringList bottomLabels;     // every bottom text set, in order
     QStringList captions;         // every window title set, in order
     int cancelChecks = 0;         // calls of CheckUserCancel
+    int height = 80;              // the height the window reports
+    std::vector<std::pair<int, int>> moves;  // (dx, dy) of every MoveBy, in order
     bool shown = false;           // Show was called
     bool closed = false;
 };
