@@ -169,7 +169,10 @@ TImageListItem::TImageListItem(const QString& srcFileName, int tiffPageNum) : Im
     createBacking(false);
     if (tiffPageNum > 0 && IsTiffFile(srcFileName)) {
         const QString tiff = QStringLiteral("tif");
-        if (tiffPageNum > ImagePageCount(file, tiff))
+        const int pages = ImagePageCount(file, tiff);
+        if (pages == 0)
+            raiseFileError(sFileNotReadable, srcFileName);
+        if (tiffPageNum > pages)
             throw EZeError(SafeFormat(LoadResString(rsTiffPageNotFound), {tiffPageNum, srcFileName}));
         TImageIO imgIO;
         QImage page;

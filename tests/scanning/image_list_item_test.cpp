@@ -83,6 +83,8 @@ TEST_F(ImageListItemTest, ConstructorsKeepFormatSizeAndPage)
     TImageListItem wholeJpeg(jpeg, 3);
     EXPECT_EQ(bytesOf(wholeJpeg), test::readBytes(jpeg)) << "the page number is ignored";
 
+    const QString damaged = path(QStringLiteral("kaputt.tiff"));
+    test::writeBytes(damaged, "II*\0kein TIFF");
     const struct {
         QString file;
         int page;
@@ -90,6 +92,7 @@ TEST_F(ImageListItemTest, ConstructorsKeepFormatSizeAndPage)
     } refusals[] = {
         {tiff, 6, QStringLiteral("Die Seite 6 der Datei \"%1\" wurde nicht gefunden.").arg(tiff)},
         {path(QStringLiteral("fehlt.png")), 0, QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(path(QStringLiteral("fehlt.png")))},
+        {damaged, 2, QStringLiteral("Die Datei \"%1\" konnte nicht gelesen werden.").arg(damaged)},
     };
     for (const auto& c : refusals) {
         try {
