@@ -1,0 +1,194 @@
+#include "scanning/ocr/ocr_engines.h"
+
+#include <QIODevice>
+
+#include "foundation/files/file_security.h"
+#include "foundation/text_helpers.h"
+#include "foundation/ze_error.h"
+#include "scanning/ocr/vision_ocr_engine.h"
+
+namespace zv {
+
+namespace {
+
+// Messages of the engines' own components, as those components word them.
+const char* const kTransymMissing = "Unable to load TOCRdll.dll. Please install Transym OCR.";
+const char* const kWindowsOcrNoLanguage = "Windows RT OCR: no Langauge found";
+const char* const kInapplicableOcr = "Inapplicable OCR selected";
+
+// The extensions each OCR software accepts.
+struct OcrExtensions {
+    TOcrSoftware software;
+    const char* extensions;
+};
+constexpr OcrExtensions kOcrExtensions[] = {
+    {ocrTransym, ".pdf.bmp.tif.tiff."},
+    {ocrScan2Pdf, ".pdf.tif.tiff.jpg.jpeg."},
+    {ocrWinRT, ".pdf.jpg.jpeg.bmp.ico.emf.wmf.tif.tiff.gif.png."},
+    {ocrTesseract, ".pdf.tif.tiff.bmp.jpg.jpeg.gif."},
+    {ocrOmniPage, ".pdf.bmp.tif.tiff.jpg.jpeg."},
+    {ocrHotFolder, ".pdf."},
+};
+
+[[noreturn]] void raiseNotFound(const QString& name)
+{
+    throw EZeError(SafeFormat(LoadResString(rsNotFoundQuoted), {name}));
+}
+
+QString noOcrSoftwareMessage()
+{
+    return LoadResString(rsNoOcrSoftware) + u' ' + Capitalize(LoadResString(rsSeeMenuOptionsSettings))
+           + QStringLiteral(", ") + LoadResString(rsPageFullTextOcr) + u'.';
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TCustomOcrEngine
+
+TCustomOcrEngine::TCustomOcrEngine() : m_deleteTmpImg(!DevActive) {}
+
+TCustomOcrEngine::~TCustomOcrEngine() = default;
+
+void TCustomOcrEngine::storeFormat(const QString& format)
+{
+    m_imgExt = format.toLower();
+    if (m_imgExt.startsWith(u'.'))
+        m_imgExt.remove(0, 1);
+}
+
+void TCustomOcrEngine::SetImage(QIODevice& stream, const QString& format)
+{
+    storeFormat(format);
+    m_image = nullptr;
+    if (!m_imgIO.Load(stream, m_imgExt, 0, m_ownedImage))
+        throw EZeError(SafeFormat(LoadResString(rsImageNotReadable), {m_imgExt}));
+    m_image = &m_ownedImage;
+    m_imgIO.Params.TiffCompression = TTiffCompression::None;
+}
+
+void TCustomOcrEngine::SetImage(const QImage* bitmap, const QString& format)
+{
+    storeFormat(format);
+    m_ownedImage = QImage();
+    m_image = bitmap;
+}
+
+void TCustomOcrEngine::DoProgress(int percent)
+{
+    if (ProgressEvent)
+        ProgressEvent(this, percent);
+}
+
+void TCustomOcrEngine::SetOutputText(const QString& text)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (lines.endsWith(u'\n'))
+        lines.chop(1);
+    m_output = lines.isEmpty() ? QStringList() : lines.split(u'\n');
+}
+
+// ---------------------------------------------------------------- engines without a component here
+
+TTransymOcrEngine::TTransymOcrEngine()
+{
+    throw EZeError(QString::fromLatin1(kTransymMissing));
+}
+
+void TTransymOcrEngine::Recognize()
+{
+    ClearOutput();
+}
+
+TOmnipageOcrEngine::TOmnipageOcrEngine(const TConfiguration& settings)
+{
+    // No automation class of that name, nor any other OmniPage class (GetOmniPageComName), exists.
+    raiseNotFound(settings.OcrExeName);
+}
+
+void TOmnipageOcrEngine::Recognize()
+{
+    ClearOutput();
+}
+
+TWindowsOcrEngine::TWindowsOcrEngine()
+{
+    throw EZeError(QString::fromLatin1(kWindowsOcrNoLanguage));
+}
+
+void TWindowsOcrEngine::Recognize()
+{
+    ClearOutput();
+}
+
+TAzureOcrEngine::TAzureOcrEngine()
+{
+    raiseNotFound(QStringLiteral("TRestApiAzure"));
+}
+
+void TAzureOcrEngine::Recognize()
+{
+    ClearOutput();
+}
+
+// ---------------------------------------------------------------- engine choice
+
+std::unique_ptr<TCustomOcrEngine> CreateOcrEngine(TOcrSoftware software, const TConfiguration& settings)
+{
+    switch (software) {
+    case ocrTransym:
+        return std::make_unique<TTransymOcrEngine>();
+    case ocrWinRT:
+        return std::make_unique<TWindowsOcrEngine>();
+    case ocrTesseract:
+        return std::make_unique<TIEVisionOcrEngine>(settings);
+    case ocrOmniPage:
+        return std::make_unique<TOmnipageOcrEngine>(settings);
+    case ocrAzure:
+        return std::make_unique<TAzureOcrEngine>();
+    case ocrNone:
+        throw EZeError(noOcrSoftwareMessage());
+    case ocrMacro:
+    case ocrExeName:
+    case ocrUNUSED:
+    case ocrScan2Pdf:
+    case ocrHotFolder:
+        break;
+    }
+    throw EZeError(QString::fromLatin1(kInapplicableOcr));
+}
+
+QString RecognizeImageText(QIODevice& stream, const QString& format, const TOcrProgressEvent& progressEvent,
+                           const TConfiguration& settings)
+{
+    const std::unique_ptr<TCustomOcrEngine> engine = CreateOcrEngine(settings.OcrSoftware, settings);
+    engine->ProgressEvent = progressEvent;
+    engine->SetImage(stream, format);
+    engine->Recognize();
+    return engine->Output().join(QStringLiteral("\r\n")).trimmed();
+}
+
+QString OcrEngineExtensions(TOcrSoftware software)
+{
+    for (const OcrExtensions& entry : kOcrExtensions) {
+        if (entry.software == software)
+            return QString::fromLatin1(entry.extensions);
+    }
+    return {};
+}
+
+bool IsOcrValidFormat(const QString& ext, const TConfiguration& settings)
+{
+    if (ext.isEmpty())
+        return false;
+    QString dotted = ext.startsWith(u'.') ? ext : u'.' + ext;
+    dotted += u'.';
+    return settings.OcrValidFormats.contains(dotted, Qt::CaseInsensitive);
+}
+
+QString GetOmniPageComName()
+{
+    return {};
+}
+
+}  // namespace zv

@@ -1,0 +1,532 @@
+#include "scanning/pages/image_list_item.h"
+
+#include <cmath>
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+
+#include "foundation/exceptions.h"
+#include "foundation/files/file_errors.h"
+#include "foundation/files/file_kinds.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/platform/shell_ops.h"
+#include "foundation/settings/program_folders.h"
+#include "foundation/text_helpers.h"
+#include "foundation/ui_seams.h"
+#include "scanning/pages/image_processing.h"
+
+namespace zv {
+
+namespace {
+
+ZV_RESTEXT(rsImageFileNotCopied, "\"%0:s\" konnte nicht nach \"%1:s\" kopiert werden.");
+ZV_RESTEXT(rsTiffPageNotFound, "Die Seite %0:d der Datei \"%1:s\" wurde nicht gefunden.");
+ZV_RESTEXT(rsNotConverted, "%s konnte nicht konvertiert werden.");
+ZV_RESTEXT(rsGraphic, "Grafik");
+ZV_RESTEXT(rsErrorExecuting, "Fehler beim Ausführen von \"%s\"");
+ZV_RESTEXT(rsNotExecuted, "%s konnte nicht ausgeführt werden.");
+
+constexpr qint64 kCopyBlock = 1024 * 1024;
+constexpr int kCorrectSkewHelpTopic = 9132;
+constexpr int kOcrHelpTopic = 4550;
+constexpr int kOmniPageOcrHelpTopic = 4561;
+
+QString withoutLeadingDot(const QString& format)
+{
+    return format.startsWith(u'.') ? format.mid(1) : format;
+}
+
+void requireReadableFormat(const QString& format)
+{
+    if (!IsReadableImageFormat(format.toLower()))
+        throw EZeError(SafeFormat(LoadResString(rsImageFormatNotSupported), {format}));
+}
+
+// Copies the rest of source into target in blocks of 1 MiB; false when a block is not written.
+bool copyBlocks(QIODevice& source, QIODevice& target)
+{
+    QByteArray block;
+    while (!(block = source.read(kCopyBlock)).isEmpty()) {
+        if (target.write(block) != block.size())
+            return false;
+    }
+    return true;
+}
+
+// Pages that keep every pixel in a PDF as TIFF: 1-bit, palette and grey pages.
+bool isLosslessPdfPage(const QImage& bitmap)
+{
+    switch (bitmap.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The save parameters of a conversion.
+void setImageSaveParams(TImageSaveParams& params, const QImage& bitmap, int jpegQuality)
+{
+    params.JpegQuality = jpegQuality;
+    params.TiffZipLevel = 2;
+    params.PngCompression = 9;
+    if (bitmap.hasAlphaChannel()) {
+        params.TiffCompression = TTiffCompression::Lzw;
+    } else if (bitmap.depth() == 1) {
+        params.TiffCompression = TTiffCompression::CcittG4;
+        params.BitsPerSample = 1;
+    } else {
+        params.TiffCompression = TTiffCompression::Lzw;
+    }
+}
+
+}  // namespace
+
+struct TImageListItem::Private {
+    std::unique_ptr<QIODevice> stream;
+    TConfigurationSnapshot settings;
+    QString tmpImgFile;
+
+    ~Private()
+    {
+        stream.reset();
+        if (!tmpImgFile.isEmpty() && QFile::exists(tmpImgFile))
+            QFile::remove(tmpImgFile);
+    }
+};
+
+// ---------------------------------------------------------------- construction
+
+void TImageListItem::createBacking(bool useTmpFile)
+{
+    d = std::make_unique<Private>();
+    if (!useTmpFile) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->open(QIODevice::ReadWrite);
+        d->stream = std::move(buffer);
+        return;
+    }
+    d->tmpImgFile = CreateTempFileName();
+    if (d->tmpImgFile.isEmpty())
+        raiseFileError(sFileNotWritable, GetTempDir());
+    auto file = std::make_unique<QFile>(d->tmpImgFile);
+    if (!file->open(QIODevice::ReadWrite))
+        raiseFileError(sFileNotWritable, d->tmpImgFile);
+    d->stream = std::move(file);
+}
+
+void TImageListItem::copyBytesFrom(QIODevice& source)
+{
+    source.seek(0);
+    if (auto* buffer = qobject_cast<QBuffer*>(d->stream.get()))
+        buffer->buffer().reserve(source.size());
+    if (!copyBlocks(source, *d->stream))
+        raiseFileError(sFileNotWritable, d->tmpImgFile);
+    d->stream->seek(0);
+}
+
+void TImageListItem::readPageSize()
+{
+    TImageIO imgIO;
+    QImage page;
+    if (loadPageToBitmap(page, imgIO, 1)) {
+        ImgWidth = page.width();
+        ImgHeight = page.height();
+    }
+}
+
+TImageListItem::TImageListItem(QIODevice& stream, const QString& format, int dpi, const TRect& imgFrame,
+                               bool useTmpFile)
+    : ImgFormat(withoutLeadingDot(format)), ImgDPI(dpi), ImgFrameMM(imgFrame)
+{
+    requireReadableFormat(ImgFormat);
+    createBacking(useTmpFile);
+    copyBytesFrom(stream);
+    readPageSize();
+}
+
+TImageListItem::TImageListItem(const QImage& bitmap, int dpi, const TRect& imgFrame, bool useTmpFile)
+    : ImgFormat(QStringLiteral("bmp")), ImgDPI(dpi), ImgWidth(bitmap.width()), ImgHeight(bitmap.height()),
+      ImgFrameMM(imgFrame)
+{
+    createBacking(useTmpFile);
+    CopyFromBitmap(TImageIO(), bitmap);
+}
+
+TImageListItem::TImageListItem(const QString& srcFileName, int tiffPageNum) : ImgFormat(ExtractFileExtNoDot(srcFileName))
+{
+    requireReadableFormat(ImgFormat);
+    QFile file(srcFileName);
+    if (!file.exists())
+        raiseFileError(rsFileNotFound, srcFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        raiseFileError(sFileNotReadable, srcFileName);
+    createBacking(false);
+    if (tiffPageNum > 0 && IsTiffFile(srcFileName)) {
+        const QString tiff = QStringLiteral("tif");
+        const int pages = ImagePageCount(file, tiff);
+        if (pages == 0)
+            raiseFileError(sFileNotReadable, srcFileName);
+        if (tiffPageNum > pages)
+            throw EZeError(SafeFormat(LoadResString(rsTiffPageNotFound), {tiffPageNum, srcFileName}));
+        TImageIO imgIO;
+        QImage page;
+        QByteArray bytes;
+        if (!imgIO.Load(file, tiff, tiffPageNum - 1, page) || !imgIO.Save(page, tiff, bytes))
+            raiseFileError(sFileNotReadable, srcFileName);
+        d->stream->write(bytes);
+        d->stream->seek(0);
+    } else {
+        copyBytesFrom(file);
+    }
+    readPageSize();
+}
+
+TImageListItem::TImageListItem(const TImageListItem& copyFrom)
+    : ImgFormat(copyFrom.ImgFormat), Comment(copyFrom.Comment), ImgDPI(copyFrom.ImgDPI),
+      ImgWidth(copyFrom.ImgWidth), ImgHeight(copyFrom.ImgHeight), ImgFrameMM(copyFrom.ImgFrameMM)
+{
+    createBacking(!copyFrom.d->tmpImgFile.isEmpty());
+    d->settings = copyFrom.d->settings;
+    copyBytesFrom(*copyFrom.d->stream);
+}
+
+TImageListItem::~TImageListItem() = default;
+
+QString TImageListItem::TmpImgFile() const
+{
+    return d->tmpImgFile;
+}
+
+QIODevice& TImageListItem::ImgStream()
+{
+    return *d->stream;
+}
+
+void TImageListItem::UseSettings(TConfigurationSnapshot settings)
+{
+    d->settings = std::move(settings);
+}
+
+const TConfiguration& TImageListItem::settings() const
+{
+    return d->settings ? *d->settings : ConfigurationOrDefaults();
+}
+
+// ---------------------------------------------------------------- stream and file
+
+void TImageListItem::ClearStream()
+{
+    if (auto* buffer = qobject_cast<QBuffer*>(d->stream.get())) {
+        buffer->buffer().clear();
+        buffer->buffer().squeeze();
+    } else if (auto* file = qobject_cast<QFile*>(d->stream.get())) {
+        file->resize(0);
+    }
+    d->stream->seek(0);
+}
+
+bool TImageListItem::ReadImageFormatFromStream()
+{
+    const QString format = ImageFormatOfContent(*d->stream);
+    if (format.isEmpty())
+        return false;
+    ImgFormat = format;
+    return true;
+}
+
+void TImageListItem::LoadFromFile(const QString& fileName)
+{
+    QFile source(fileName);
+    if (!source.open(QIODevice::ReadOnly)) {
+        if (d->tmpImgFile.isEmpty())
+            raiseFileError(source.exists() ? sFileNotReadable : rsFileNotFound, fileName);
+        throw EZeError(SafeFormat(LoadResString(rsImageFileNotCopied), {fileName, d->tmpImgFile}));
+    }
+    ClearStream();
+    const bool copied = copyBlocks(source, *d->stream);
+    d->stream->seek(0);
+    if (!copied)
+        throw EZeError(SafeFormat(LoadResString(rsImageFileNotCopied), {fileName, d->tmpImgFile}));
+}
+
+void TImageListItem::SaveToFile(const QString& fileName)
+{
+    // The target is replaced only by a complete copy.
+    QSaveFile target(fileName);
+    d->stream->seek(0);
+    const bool saved = target.open(QIODevice::WriteOnly) && copyBlocks(*d->stream, target) && target.commit();
+    d->stream->seek(0);
+    if (saved)
+        return;
+    if (d->tmpImgFile.isEmpty())
+        raiseFileError(sFileNotWritable, fileName);
+    throw EZeError(SafeFormat(LoadResString(rsImageFileNotCopied), {d->tmpImgFile, fileName}));
+}
+
+QString TImageListItem::SaveToTmpFile()
+{
+    QString fileName = GetProgramTempDir() + QStringLiteral("Image.") + ImgFormat;
+    MakeFileNameUnique(fileName);
+    SaveToFile(fileName);
+    return fileName;
+}
+
+// ---------------------------------------------------------------- bitmaps
+
+bool TImageListItem::loadPageToBitmap(QImage& bitmap, TImageIO& imgIO, int pageNum)
+{
+    return imgIO.Load(*d->stream, ImgFormat.toLower(), pageNum - 1, bitmap);
+}
+
+bool TImageListItem::CopyToIEBitmap(QImage& dest, bool getAsBWTiff, int bwMode, TImageIO* imgIO, int pageNum)
+{
+    TImageIO temporary;
+    if (!loadPageToBitmap(dest, imgIO ? *imgIO : temporary, pageNum))
+        return false;
+    if (!getAsBWTiff)
+        return true;
+    return BitmapConvertToBW(dest, bwMode == kConfiguredBWMode ? settings().ImgConvBWMode : bwMode);
+}
+
+bool TImageListItem::CopyFromBitmap(const TImageIO& imgIO, const QImage& srcBitmap)
+{
+    QByteArray bytes;
+    if (!imgIO.Save(srcBitmap, ImgFormat.toLower(), bytes))
+        return false;
+    ClearStream();
+    d->stream->write(bytes);
+    d->stream->seek(0);
+    return true;
+}
+
+bool TImageListItem::storeBitmap(TImageIO& imgIO, const QImage& bitmap)
+{
+    if (imgIO.Params.JpegQuality <= 0)
+        imgIO.Params.JpegQuality = settings().ImgJPegQuality;
+    return CopyFromBitmap(imgIO, bitmap);
+}
+
+// ---------------------------------------------------------------- image operations
+
+void TImageListItem::ConvertTo(const QString& format, bool optimizeForPdf)
+{
+    QString target = withoutLeadingDot(format);
+    if (ImgFormat == target)
+        return;
+    try {
+        TImageIO imgIO;
+        QImage bitmap;
+        if (!loadPageToBitmap(bitmap, imgIO, 1))
+            throw EZeError(QStringLiteral("Load"));
+        if (optimizeForPdf) {
+            if (bitmap.width() == 0 || bitmap.height() == 0)
+                return;
+            target = isLosslessPdfPage(bitmap) ? QStringLiteral("tif") : QStringLiteral("jpg");
+        }
+        if (!IsWritableImageFormat(target.toLower()))
+            return;
+        setImageSaveParams(imgIO.Params, bitmap, settings().ImgJPegQuality);
+        imgIO.Params.TiffStrips = 1;
+        ImgFormat = target;
+        if (!CopyFromBitmap(imgIO, bitmap))
+            throw EZeError(QStringLiteral("Save"));
+    } catch (const EZeError& e) {
+        throw EZeError(SafeFormat(LoadResString(rsNotConverted), {LoadResString(rsGraphic)}) + u'\n' + e.message());
+    }
+}
+
+void TImageListItem::ConvertToOptimizedPdfFormat()
+{
+    ConvertTo(QString(), true);
+}
+
+bool TImageListItem::ConvertToBW(int mode)
+{
+    if (d->stream->size() == 0)
+        return false;
+    if (mode == kConfiguredBWMode)
+        mode = settings().ImgConvBWMode;
+    if (ImgFormat == QLatin1String("jpg") || ImgFormat == QLatin1String("jpeg")) {
+        try {
+            ConvertTo(QStringLiteral("tif"), false);
+        } catch (const EZeError&) {
+            return false;  // the page cannot be decoded
+        }
+    }
+    TImageIO imgIO;
+    QImage bitmap;
+    if (!loadPageToBitmap(bitmap, imgIO, 1) || bitmap.height() == 0 || !BitmapConvertToBW(bitmap, mode))
+        return false;
+    imgIO.Params.BitsPerSample = 1;
+    return storeBitmap(imgIO, bitmap);
+}
+
+bool TImageListItem::ConvertToPalette(int colours)
+{
+    TImageIO imgIO;
+    QImage bitmap;
+    if (d->stream->size() == 0 || !loadPageToBitmap(bitmap, imgIO, 1) || bitmap.height() == 0
+        || !BitmapToPalette(bitmap, colours))
+        return false;
+    if (colours == 16)
+        imgIO.Params.BitsPerSample = 4;
+    else if (colours == 256)
+        imgIO.Params.BitsPerSample = 8;
+    return storeBitmap(imgIO, bitmap);
+}
+
+bool TImageListItem::DropOutInk(bool red, bool green, bool blue)
+{
+    TImageIO imgIO;
+    QImage bitmap;
+    if (d->stream->size() == 0 || !loadPageToBitmap(bitmap, imgIO, 1) || bitmap.height() == 0
+        || !BitmapDropOutInk(bitmap, red, green, blue))
+        return false;
+    return storeBitmap(imgIO, bitmap);
+}
+
+void TImageListItem::KeepGrayOnly(int tolerance, int maxRGB)
+{
+    TImageIO imgIO;
+    QImage bitmap;
+    if (d->stream->size() == 0 || !loadPageToBitmap(bitmap, imgIO, 1))
+        return;
+    IEKeepGrayOnly(bitmap, tolerance, maxRGB);
+    storeBitmap(imgIO, bitmap);
+}
+
+void TImageListItem::KeepGrayOnly2(int maxY, int maxCb, int maxCr)
+{
+    TImageIO imgIO;
+    QImage bitmap;
+    if (d->stream->size() == 0 || !loadPageToBitmap(bitmap, imgIO, 1))
+        return;
+    IEKeepGrayOnly2(bitmap, maxY, maxCb, maxCr);
+    storeBitmap(imgIO, bitmap);
+}
+
+void TImageListItem::IEKeepGrayOnly(QImage& bitmap, int tolerance, int maxRGB)
+{
+    ChangeTrueColourPixels(bitmap, [=](QRgb& c) {
+        const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+        const bool keep = r < maxRGB && g < maxRGB && b < maxRGB && std::abs(r - g) <= tolerance
+                          && std::abs(r - b) <= tolerance && std::abs(b - g) <= tolerance;
+        if (!keep)
+            c = qRgba(255, 255, 255, qAlpha(c));
+    });
+}
+
+void TImageListItem::IEKeepGrayOnly2(QImage& bitmap, int maxY, int maxCb, int maxCr)
+{
+    ChangeTrueColourPixels(bitmap, [=](QRgb& c) {
+        const double r = qRed(c), g = qGreen(c), b = qBlue(c);
+        const double y = 0.257 * r + 0.504 * g + 0.098 * b + 16;
+        const double cb = -0.148 * r - 0.291 * g + 0.439 * b + 128;
+        const double cr = 0.439 * r - 0.368 * g - 0.071 * b + 128;
+        if (!(y <= maxY && cb <= maxCb && cr <= maxCr))
+            c = qRgba(255, 255, 255, qAlpha(c));
+    });
+}
+
+double TImageListItem::CorrectSkew(bool rotateImage, bool fast)
+{
+    if (d->stream->size() == 0)
+        return 0;
+    TImageIO imgIO;
+    QImage bitmap;
+    if (!loadPageToBitmap(bitmap, imgIO, 1) || bitmap.height() == 0)
+        return 0;
+    const TConfiguration& config = settings();
+    std::optional<double> angle = DetectSkewAngle(bitmap, fast, config.ImgSkewDetectAngle, config.ImgSkewDetectWidth);
+    if (!angle) {
+        // Measure a black-and-white copy instead.
+        TImageListItem copy(*this);
+        TImageIO copyIO;
+        QImage blackAndWhite;
+        if (!copy.ConvertToBW(kConfiguredBWMode) || !copy.loadPageToBitmap(blackAndWhite, copyIO, 1))
+            return 0;
+        angle = DetectSkewAngle(blackAndWhite, fast, config.ImgSkewDetectAngle, config.ImgSkewDetectWidth);
+        if (!angle) {
+            MessageDlgText(nullptr, SafeFormat(LoadResString(rsErrorExecuting), {Capitalize(LoadResString(rsCorrectSkew))}),
+                           TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp},
+                           kCorrectSkewHelpTopic);
+            return 0;
+        }
+    }
+    if (rotateImage && *angle != 0) {
+        const QImage turned = RotateBitmap(bitmap, *angle);
+        const int left = (turned.width() - bitmap.width()) / 2;
+        const int top = (turned.height() - bitmap.height()) / 2;
+        storeBitmap(imgIO, turned.copy(left, top, bitmap.width(), bitmap.height()));
+    }
+    return *angle;
+}
+
+void TImageListItem::RotateImage(int angle)
+{
+    if (angle == 0 || angle == 360)
+        return;
+    TImageIO imgIO;
+    QImage bitmap;
+    if (!loadPageToBitmap(bitmap, imgIO, 1))
+        return;
+    const QImage turned = RotateBitmap(bitmap, angle);
+    if (storeBitmap(imgIO, turned)) {
+        ImgWidth = turned.width();
+        ImgHeight = turned.height();
+    }
+}
+
+void TImageListItem::CutToRect(int relative, int left, int right, int top, int bottom)
+{
+    TImageIO imgIO;
+    QImage bitmap;
+    if (!loadPageToBitmap(bitmap, imgIO, 1))
+        return;
+    const TRect zone = RelativeRectToPixel({left, top, right, bottom}, bitmap.width(), bitmap.height(), relative);
+    if (zone.Right <= zone.Left || zone.Bottom <= zone.Top)
+        return;
+    const QRect pixels = QRect(zone.Left, zone.Top, zone.Right - zone.Left, zone.Bottom - zone.Top) & bitmap.rect();
+    if (pixels.isEmpty())
+        return;
+    if (storeBitmap(imgIO, bitmap.copy(pixels))) {
+        ImgWidth = pixels.width();
+        ImgHeight = pixels.height();
+    }
+}
+
+TRect TImageListItem::RelativeRectToPixel(const TRect& rect, int width, int height, int relative)
+{
+    if (relative < 2)
+        return rect;
+    const auto scale = [relative](int size, int value) {
+        return int(std::nearbyint(double(size) * value / relative));
+    };
+    return {scale(width, rect.Left), scale(height, rect.Top), scale(width, rect.Right), scale(height, rect.Bottom)};
+}
+
+// ---------------------------------------------------------------- recognition
+
+QString TImageListItem::ExecuteOCR(const TOcrProgressEvent& progressEvent, bool raiseException)
+{
+    const TConfiguration& config = settings();
+    try {
+        return RecognizeImageText(*d->stream, ImgFormat, progressEvent, config);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EZeError& e) {
+        if (raiseException)
+            throw;
+        ShowErrorMessage(SafeFormat(LoadResString(rsNotExecuted), {QStringLiteral("OCR")}) + u'\n' + e.message(),
+                         QStringLiteral("OCR"), config.OcrSoftware == ocrOmniPage ? kOmniPageOcrHelpTopic : kOcrHelpTopic);
+        return {};
+    }
+}
+
+}  // namespace zv

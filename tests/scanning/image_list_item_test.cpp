@@ -1,0 +1,644 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QSet>
+
+#include "foundation/ze_error.h"
+#include "scanning/pages/image_list_item.h"
+#include "scanning/pages/image_processing.h"
+#include "tests/scanning/page_images.h"
+#include "tests/support/scripted_seams.h"
+#include "tests/support/test_files.h"
+
+namespace zv {
+namespace {
+
+class ImageListItemTest : public test::PageTest {
+protected:
+    // A memory item of the bytes in the format, reading this test's settings.
+    std::unique_ptr<TImageListItem> item(const QByteArray& bytes, const QString& format, bool useTmpFile = false)
+    {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        auto result = std::make_unique<TImageListItem>(buffer, format, test::kPageDpi, kNoImageFrame, useTmpFile);
+        result->UseSettings(settings());
+        return result;
+    }
+
+    static QByteArray bytesOf(TImageListItem& item)
+    {
+        item.ImgStream().seek(0);
+        return item.ImgStream().readAll();
+    }
+
+    static QImage page(TImageListItem& item, int pageNum = 1)
+    {
+        QImage image;
+        EXPECT_TRUE(item.CopyToIEBitmap(image, false, 0, nullptr, pageNum));
+        return image;
+    }
+
+    const QImage text = test::textPage({QStringLiteral("Rechnung Nummer 4711"), QStringLiteral("Zahlbar sofort")});
+};
+
+// The constructors take the format as given (one leading dot removed) and refuse what no image
+// reader knows; a file's page of a TIFF becomes a one-page TIFF.
+TEST_F(ImageListItemTest, ConstructorsKeepFormatSizeAndPage)
+{
+    const auto png = item(test::encoded(text, "png"), QStringLiteral(".PNG"));
+    EXPECT_EQ(png->ImgFormat, QStringLiteral("PNG"));
+    EXPECT_EQ(png->ImgWidth, text.width());
+    EXPECT_EQ(png->ImgHeight, text.height());
+    EXPECT_EQ(png->ImgDPI, test::kPageDpi);
+
+    try {
+        item("egal", QStringLiteral("xyz"));
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Grafikformat \"xyz\" wird nicht unterstützt."));
+    }
+
+    const TImageListItem fromBitmap(text, 200, {1, 2, 3, 4}, false);
+    EXPECT_EQ(fromBitmap.ImgFormat, QStringLiteral("bmp"));
+    EXPECT_EQ(fromBitmap.ImgFrameMM, (TRect{1, 2, 3, 4}));
+    EXPECT_EQ(fromBitmap.ImgWidth, text.width());
+
+    const QString tiff = path(QStringLiteral("fuenf.tif"));
+    test::writeGreyTiffPages(tiff, 5);
+    TImageListItem third(tiff, 3);
+    EXPECT_EQ(third.ImgFormat, QStringLiteral("tif"));
+    EXPECT_EQ(third.ImgDPI, -1);
+    EXPECT_EQ(third.ImgFrameMM, kNoImageFrame);
+    EXPECT_TRUE(third.TmpImgFile().isEmpty());
+    EXPECT_EQ(test::tiffFacts(bytesOf(third)).pages, 1);
+    const QImage pageThree = page(third);
+    EXPECT_EQ(pageThree.width(), 13);
+    EXPECT_EQ(qGray(pageThree.pixel(5, 5)), 120);
+
+    const QString jpeg = path(QStringLiteral("foto.jpg"));
+    test::writeBytes(jpeg, test::encoded(text, "jpg"));
+    TImageListItem wholeJpeg(jpeg, 3);
+    EXPECT_EQ(bytesOf(wholeJpeg), test::readBytes(jpeg)) << "the page number is ignored";
+
+    const QString damaged = path(QStringLiteral("kaputt.tiff"));
+    test::writeBytes(damaged, "II*\0kein TIFF");
+    const struct {
+        QString file;
+        int page;
+        QString message;
+    } refusals[] = {
+        {tiff, 6, QStringLiteral("Die Seite 6 der Datei \"%1\" wurde nicht gefunden.").arg(tiff)},
+        {path(QStringLiteral("fehlt.png")), 0, QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(path(QStringLiteral("fehlt.png")))},
+        {damaged, 2, QStringLiteral("Die Datei \"%1\" konnte nicht gelesen werden.").arg(damaged)},
+    };
+    for (const auto& c : refusals) {
+        try {
+            TImageListItem refused(c.file, c.page);
+            ADD_FAILURE() << c.file.toStdString();
+        } catch (const EZeError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+}
+
+// A file-backed item and its copies each own a temporary file, removed with the item; a copy of a
+// memory item stays in memory.
+TEST_F(ImageListItemTest, TemporaryFilesBelongToTheirItems)
+{
+    const QByteArray png = test::encoded(text, "png");
+    QString original, copied;
+    {
+        const auto backed = item(png, QStringLiteral("png"), true);
+        original = backed->TmpImgFile();
+        ASSERT_TRUE(QFile::exists(original));
+        EXPECT_EQ(test::readBytes(original), png);
+        backed->Comment = QStringLiteral("Seite 1");
+        TImageListItem copy(*backed);
+        copied = copy.TmpImgFile();
+        EXPECT_NE(copied, original);
+        EXPECT_EQ(test::readBytes(copied), png);
+        EXPECT_EQ(copy.Comment, QStringLiteral("Seite 1"));
+        EXPECT_EQ(copy.ImgDPI, test::kPageDpi);
+    }
+    EXPECT_FALSE(QFile::exists(original));
+    EXPECT_FALSE(QFile::exists(copied));
+
+    const auto inMemory = item(png, QStringLiteral("png"));
+    EXPECT_TRUE(TImageListItem(*inMemory).TmpImgFile().isEmpty());
+}
+
+// Saving and loading copy the bytes whole for both kinds of backing; a failed copy names source
+// and target and leaves the item usable.
+TEST_F(ImageListItemTest, FilesInAndOut)
+{
+    const QByteArray png = test::encoded(text, "png");
+    const QByteArray jpg = test::encoded(text, "jpg");
+    for (bool useTmpFile : {false, true}) {
+        SCOPED_TRACE(useTmpFile);
+        const auto page = item(png, QStringLiteral("png"), useTmpFile);
+        const QString saved = path(QStringLiteral("gespeichert%1.png").arg(useTmpFile));
+        page->SaveToFile(saved);
+        EXPECT_EQ(test::readBytes(saved), png);
+
+        const QString other = path(QStringLiteral("anders.jpg"));
+        test::writeBytes(other, jpg);
+        page->LoadFromFile(other);
+        EXPECT_EQ(bytesOf(*page), jpg);
+        EXPECT_EQ(page->ImgFormat, QStringLiteral("png")) << "loading keeps the format";
+        EXPECT_TRUE(page->ReadImageFormatFromStream());
+        EXPECT_EQ(page->ImgFormat, QStringLiteral("jpg"));
+
+        const QString unreachable = path(QStringLiteral("fehlt/ziel.jpg"));
+        try {
+            page->SaveToFile(unreachable);
+            ADD_FAILURE() << "no error";
+        } catch (const EZeError& e) {
+            const QString expected = useTmpFile ? QStringLiteral("\"%1\" konnte nicht nach \"%2\" kopiert werden.")
+                                                      .arg(page->TmpImgFile(), unreachable)
+                                                : QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.")
+                                                      .arg(unreachable);
+            EXPECT_EQ(e.message(), expected);
+        }
+        EXPECT_EQ(bytesOf(*page), jpg) << "the item stays usable";
+
+        const QString tmp = page->SaveToTmpFile();
+        EXPECT_TRUE(tmp.startsWith(path(QStringLiteral("Arbeit/Image"))) && tmp.endsWith(QStringLiteral(".jpg")))
+            << tmp.toStdString();
+        EXPECT_EQ(test::readBytes(tmp), jpg);
+        EXPECT_NE(page->SaveToTmpFile(), tmp) << "made unique";
+    }
+
+    const auto junk = item("kein Bild", QStringLiteral("png"));
+    EXPECT_FALSE(junk->ReadImageFormatFromStream());
+    EXPECT_EQ(junk->ImgFormat, QStringLiteral("png"));
+}
+
+// ConvertTo and the format for PDF: grey and 1-bit pages become TIFF (1-bit as CCITT Group 4),
+// colour pages JPEG with the configured quality; the same format or one not written changes
+// nothing.
+TEST_F(ImageListItemTest, ConvertToFollowsThePage)
+{
+    config().ImgJPegQuality = 55;
+    QImage mono = text;
+    ASSERT_TRUE(BitmapConvertToBW(mono, 128));
+    const QImage colour = test::redLinedPage({QStringLiteral("Lieferschein")});
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString format;
+        QString target;  // empty: optimised for PDF
+        QString expectedFormat;
+        int compression;  // of a TIFF result
+        int bits;
+    } cases[] = {
+        {"tif to tif", test::encoded(text, "png"), QStringLiteral("png"), QStringLiteral(".tif"), QStringLiteral("tif"), 5, 8},
+        {"1-bit for PDF", test::encoded(mono, "png"), QStringLiteral("png"), {}, QStringLiteral("tif"), 4, 1},
+        {"grey for PDF", test::encoded(text, "bmp"), QStringLiteral("bmp"), {}, QStringLiteral("tif"), 5, 8},
+        {"colour for PDF", test::encoded(colour, "png"), QStringLiteral("png"), {}, QStringLiteral("jpg"), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto page = item(c.bytes, c.format);
+        const QImage before = this->page(*page);
+        c.target.isEmpty() ? page->ConvertToOptimizedPdfFormat() : page->ConvertTo(c.target, false);
+        EXPECT_EQ(page->ImgFormat, c.expectedFormat);
+        const QByteArray after = bytesOf(*page);
+        if (c.compression != 0) {
+            const test::TiffFacts facts = test::tiffFacts(after);
+            EXPECT_EQ(facts.compression, c.compression);
+            EXPECT_EQ(facts.bitsPerSample, c.bits);
+            EXPECT_EQ(facts.rowsPerStrip, before.height()) << "one strip";
+            EXPECT_EQ(this->page(*page).convertToFormat(QImage::Format_RGB32),
+                      before.convertToFormat(QImage::Format_RGB32));
+        } else {
+            EXPECT_EQ(after, test::encoded(before, "jpg", 55));
+        }
+    }
+
+    const QByteArray tif = [&] {
+        const auto page = item(test::encoded(text, "png"), QStringLiteral("png"));
+        page->ConvertTo(QStringLiteral("tif"), false);
+        return bytesOf(*page);
+    }();
+    for (const QString& unchanged : {QStringLiteral("tif"), QStringLiteral("gif")}) {
+        const auto page = item(tif, QStringLiteral("tif"));
+        page->ConvertTo(unchanged, false);
+        EXPECT_EQ(page->ImgFormat, QStringLiteral("tif"));
+        EXPECT_EQ(bytesOf(*page), tif);
+    }
+
+    const auto broken = item("kein Bild", QStringLiteral("png"));
+    try {
+        broken->ConvertTo(QStringLiteral("tif"), false);
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Grafik konnte nicht konvertiert werden.\nLoad"));
+    }
+}
+
+// Each black-and-white mode decides a probe pixel as its rule says: the global levels by grey
+// level, the local thresholds by what the 8-pixel window around the pixel holds, the dithers by
+// their share of black.
+TEST_F(ImageListItemTest, BlackAndWhiteModes)
+{
+    // Columns of grey 150 and 250: the mean level (200) makes 150 black, the fixed 128 white.
+    QImage halves(64, 16, QImage::Format_Grayscale8);
+    halves.fill(250);
+    for (int y = 0; y < 16; ++y)
+        std::fill_n(halves.scanLine(y), 32, uchar(150));
+    // Grey 40 and 220: maximum entropy parts them.
+    QImage bimodal = halves;
+    for (int y = 0; y < 16; ++y) {
+        std::fill_n(bimodal.scanLine(y), 32, uchar(40));
+        std::fill_n(bimodal.scanLine(y) + 32, 32, uchar(220));
+    }
+    // A black square on white: inside its edge the median window is mostly black, the mean and
+    // mid-range windows are not.
+    QImage square(80, 80, QImage::Format_Grayscale8);
+    square.fill(255);
+    for (int y = 20; y < 60; ++y)
+        std::fill_n(square.scanLine(y) + 20, 40, uchar(0));
+    // Grey 100 with one white pixel: only the mid-range of its neighbour's window lies far above.
+    QImage dot(32, 32, QImage::Format_Grayscale8);
+    dot.fill(100);
+    dot.scanLine(16)[16] = 255;
+    QImage flat128(64, 64, QImage::Format_Grayscale8);
+    flat128.fill(128);
+    QImage flat64 = flat128;
+    flat64.fill(64);
+
+    config().ImgConvBWMode = 200;
+    const struct {
+        const char* name;
+        const QImage& page;
+        int mode;
+        QPoint probe;
+        bool black;
+    } probes[] = {
+        {"fixed 128", halves, 128, {5, 5}, false},
+        {"fixed 151", halves, 151, {5, 5}, true},
+        {"fixed 0", flat64, 0, {5, 5}, false},
+        {"mean grey", halves, -1, {5, 5}, true},
+        {"mean grey, light side", halves, -1, {50, 5}, false},
+        {"configured 200", halves, kConfiguredBWMode, {5, 5}, true},
+        {"maximum entropy, dark", bimodal, -2, {5, 5}, true},
+        {"maximum entropy, light", bimodal, -2, {50, 5}, false},
+        {"local mid-range, edge", square, -22, {20, 40}, true},
+        {"local mid-range, inside edge", square, -22, {21, 40}, true},
+        {"local mid-range, inside", square, -22, {40, 40}, false},
+        {"local mid-range, background", square, -22, {10, 40}, false},
+        {"local median, edge", square, -21, {20, 40}, true},
+        {"local median, inside edge", square, -21, {21, 40}, false},
+        {"local mean, inside edge", square, -20, {21, 40}, true},
+        {"local mean, inside", square, -20, {40, 40}, false},
+        {"local mid-range beside a dot", dot, -22, {17, 16}, true},
+        {"local median beside a dot", dot, -21, {17, 16}, false},
+        {"local mean beside a dot", dot, -20, {17, 16}, false},
+    };
+    for (const auto& c : probes) {
+        SCOPED_TRACE(c.name);
+        const auto page = item(test::encoded(c.page, "png"), QStringLiteral("png"));
+        ASSERT_TRUE(page->ConvertToBW(c.mode));
+        QImage result;
+        ASSERT_TRUE(page->CopyToIEBitmap(result, false, 0));
+        ASSERT_EQ(result.depth(), 1);
+        EXPECT_EQ(qGray(result.pixel(c.probe)) < 128, c.black);
+    }
+
+    const struct {
+        const char* name;
+        const QImage& page;
+        int mode;
+        double share;  // of black pixels
+    } dithers[] = {
+        {"ordered, half grey", flat128, -11, 0.5},
+        {"ordered, quarter grey", flat64, -11, 0.75},
+        {"Floyd-Steinberg, half grey", flat128, -10, 0.5},
+        {"Floyd-Steinberg, quarter grey", flat64, -10, 0.75},
+    };
+    for (const auto& c : dithers) {
+        SCOPED_TRACE(c.name);
+        QImage bitmap = c.page;
+        ASSERT_TRUE(BitmapConvertToBW(bitmap, c.mode));
+        EXPECT_NEAR(double(test::blackPixels(bitmap)) / (64 * 64), c.share, 0.02);
+    }
+}
+
+// ConvertToBW stores a 1-bit page: a JPEG item first becomes TIFF; what cannot be converted gives
+// false and keeps its bytes.
+TEST_F(ImageListItemTest, ConvertToBWStoresOneBit)
+{
+    const auto jpeg = item(test::encoded(text, "jpg"), QStringLiteral("jpeg"));
+    ASSERT_TRUE(jpeg->ConvertToBW(kConfiguredBWMode));
+    EXPECT_EQ(jpeg->ImgFormat, QStringLiteral("tif"));
+    const test::TiffFacts facts = test::tiffFacts(bytesOf(*jpeg));
+    EXPECT_EQ(facts.bitsPerSample, 1);
+    EXPECT_EQ(facts.samplesPerPixel, 1);
+    EXPECT_EQ(facts.compression, 5) << "the compression the TIFF copy was written with";
+
+    const auto png = item(test::encoded(text, "png"), QStringLiteral("png"));
+    ASSERT_TRUE(png->ConvertToBW(-2));
+    EXPECT_EQ(page(*png).depth(), 1);
+
+    const auto empty = item(QByteArray(), QStringLiteral("png"));
+    EXPECT_FALSE(empty->ConvertToBW(-2));
+    for (const char* format : {"png", "jpg"}) {
+        const auto broken = item("kein Bild", QString::fromLatin1(format));
+        EXPECT_FALSE(broken->ConvertToBW(-2)) << format;
+        EXPECT_FALSE(broken->ConvertToPalette(16)) << format;
+        EXPECT_FALSE(broken->DropOutInk(true, false, false)) << format;
+        EXPECT_EQ(bytesOf(*broken), QByteArray("kein Bild")) << format;
+    }
+}
+
+// Palette reduction keeps at most the colours asked for, written with 4 bits for 16 colours and
+// 8 bits for 256; a page of fewer colours keeps every pixel.
+TEST_F(ImageListItemTest, ConvertToPalette)
+{
+    QImage fourColours(64, 64, QImage::Format_RGB32);
+    fourColours.fill(Qt::white);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            if ((x / 8 + y / 8) % 3 == 1)
+                fourColours.setPixel(x, y, qRgb(200, 20, 40));
+            else if ((x / 8 + y / 8) % 3 == 2)
+                fourColours.setPixel(x, y, x < 32 ? qRgb(0, 0, 0) : qRgb(30, 90, 250));
+        }
+    }
+    const QImage colour = test::redLinedPage({QStringLiteral("Farbseite")});
+    for (const auto& [colours, bits] : {std::pair{16, 4}, std::pair{256, 8}}) {
+        SCOPED_TRACE(colours);
+        const auto page = item(test::encoded(colour, "png"), QStringLiteral("png"));
+        page->ConvertTo(QStringLiteral("tif"), false);
+        ASSERT_TRUE(page->ConvertToPalette(colours));
+        EXPECT_EQ(test::tiffFacts(bytesOf(*page)).bitsPerSample, bits);
+        const QImage reduced = this->page(*page);
+        EXPECT_EQ(reduced.format(), QImage::Format_Indexed8);
+        EXPECT_LE(reduced.colorCount(), 1 << bits);
+        QImage direct = colour;
+        ASSERT_TRUE(BitmapToPalette(direct, colours));
+        EXPECT_EQ(reduced.convertToFormat(QImage::Format_RGB32), direct.convertToFormat(QImage::Format_RGB32));
+
+        const auto few = item(test::encoded(fourColours, "png"), QStringLiteral("png"));
+        ASSERT_TRUE(few->ConvertToPalette(colours));
+        EXPECT_EQ(this->page(*few).convertToFormat(QImage::Format_RGB32), fourColours);
+    }
+    QImage bitmap = colour;
+    ASSERT_TRUE(BitmapToPalette(bitmap, 16));
+    QSet<QRgb> used;
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x)
+            used.insert(bitmap.pixel(x, y));
+    EXPECT_LE(used.size(), 16);
+    EXPECT_GT(used.size(), 2);
+}
+
+// Red drop-out whitens the red form lines and keeps the black text; green and blue do nothing,
+// and pages without 24-bit colour stay.
+TEST_F(ImageListItemTest, DropOutInkAndKeepGray)
+{
+    const QImage colour = test::redLinedPage({QStringLiteral("Formular Eingang")});
+    const auto countRed = [](const QImage& image) {
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                red += qRed(image.pixel(x, y)) > 150 && qGreen(image.pixel(x, y)) < 100 ? 1 : 0;
+        }
+        return red;
+    };
+    const int dark = [&] {
+        QImage bw = colour;
+        BitmapConvertToBW(bw, 60);
+        return test::blackPixels(bw);
+    }();
+    ASSERT_GT(countRed(colour), 1000);
+    ASSERT_GT(dark, 100);
+
+    const auto keep = item(test::encoded(colour, "png"), QStringLiteral("png"));
+    ASSERT_TRUE(keep->DropOutInk(false, true, true));
+    EXPECT_EQ(countRed(page(*keep)), countRed(colour));
+
+    const auto drop = item(test::encoded(colour, "png"), QStringLiteral("png"));
+    ASSERT_TRUE(drop->DropOutInk(true, false, false));
+    QImage dropped = page(*drop);
+    EXPECT_EQ(countRed(dropped), 0);
+    BitmapConvertToBW(dropped, 60);
+    EXPECT_EQ(test::blackPixels(dropped), dark) << "the text stays";
+
+    const auto gray = item(test::encoded(colour, "png"), QStringLiteral("png"));
+    gray->KeepGrayOnly(20, 100);
+    EXPECT_EQ(countRed(page(*gray)), 0);
+
+    QImage grey = text;
+    ASSERT_TRUE(BitmapDropOutInk(grey, true, true, true));
+    TImageListItem::IEKeepGrayOnly(grey, 0, 1);
+    TImageListItem::IEKeepGrayOnly2(grey, 0, 0, 0);
+    EXPECT_EQ(grey, text) << "a grey page is no 24-bit page";
+}
+
+// The pixel rules of the two grey filters, at their edges.
+TEST_F(ImageListItemTest, KeepGrayRules)
+{
+    const struct {
+        QRgb pixel;
+        int tolerance, maxRGB;
+        bool kept;
+    } rgbCases[] = {
+        {qRgb(99, 99, 99), 0, 100, true},      {qRgb(100, 99, 99), 5, 100, false},
+        {qRgb(90, 95, 90), 5, 100, true},      {qRgb(90, 96, 90), 5, 100, false},
+        {qRgb(90, 90, 96), 5, 100, false},     {qRgb(0, 0, 0), 0, 1, true},
+    };
+    for (const auto& c : rgbCases) {
+        QImage pixel(1, 1, QImage::Format_RGB32);
+        pixel.setPixel(0, 0, c.pixel);
+        TImageListItem::IEKeepGrayOnly(pixel, c.tolerance, c.maxRGB);
+        EXPECT_EQ(pixel.pixel(0, 0) == c.pixel, c.kept) << qRed(c.pixel) << ',' << qGreen(c.pixel) << ',' << qBlue(c.pixel);
+        if (!c.kept) {
+            EXPECT_EQ(pixel.pixel(0, 0), qRgb(255, 255, 255));
+        }
+    }
+
+    // Grey 100: Y = 0.859 * 100 + 16 = 101.9, Cb = Cr = 128. Pure red 200: Y = 67.4, Cb = 98.4,
+    // Cr = 215.8.
+    const struct {
+        QRgb pixel;
+        int maxY, maxCb, maxCr;
+        bool kept;
+    } yCbCrCases[] = {
+        {qRgb(100, 100, 100), 102, 128, 128, true}, {qRgb(100, 100, 100), 101, 128, 128, false},
+        {qRgb(100, 100, 100), 102, 127, 128, false}, {qRgb(100, 100, 100), 102, 128, 127, false},
+        {qRgb(200, 0, 0), 68, 99, 216, true},       {qRgb(200, 0, 0), 68, 99, 215, false},
+    };
+    for (const auto& c : yCbCrCases) {
+        QImage pixel(1, 1, QImage::Format_RGB888);
+        pixel.setPixel(0, 0, c.pixel);
+        TImageListItem::IEKeepGrayOnly2(pixel, c.maxY, c.maxCb, c.maxCr);
+        EXPECT_EQ(pixel.pixel(0, 0) == c.pixel, c.kept) << c.maxY << ' ' << c.maxCb << ' ' << c.maxCr;
+    }
+}
+
+// Rotation turns counter-clockwise on white and leaves 0 and 360 alone; CutToRect keeps the
+// zone in the given unit, halves rounded to even.
+TEST_F(ImageListItemTest, RotateAndCut)
+{
+    QImage marked(40, 20, QImage::Format_RGB32);
+    marked.fill(Qt::white);
+    marked.setPixel(39, 0, qRgb(0, 0, 255));  // top right
+    const QByteArray png = test::encoded(marked, "png");
+    for (int angle : {0, 360}) {
+        const auto page = item(png, QStringLiteral("png"));
+        page->RotateImage(angle);
+        EXPECT_EQ(bytesOf(*page), png) << angle;
+    }
+    const auto quarter = item(png, QStringLiteral("png"));
+    quarter->RotateImage(90);
+    EXPECT_EQ(quarter->ImgWidth, 20);
+    EXPECT_EQ(quarter->ImgHeight, 40);
+    EXPECT_EQ(page(*quarter).pixel(0, 0), qRgb(0, 0, 255)) << "top right turns to top left";
+
+    const auto slanted = item(test::encoded(text, "png"), QStringLiteral("png"));
+    slanted->RotateImage(30);
+    const QImage turned = page(*slanted);
+    EXPECT_EQ(turned.size(), QSize(slanted->ImgWidth, slanted->ImgHeight));
+    EXPECT_NEAR(turned.width(), text.width() * 0.866 + text.height() * 0.5, 2);
+    EXPECT_EQ(qGray(turned.pixel(0, 0)), 255) << "the corners are white";
+
+    QImage tall(1000, 2000, QImage::Format_RGB32);
+    tall.fill(Qt::white);
+    tall.setPixel(100, 400, qRgb(255, 0, 0));
+    tall.setPixel(899, 1599, qRgb(0, 255, 0));
+    const struct {
+        int relative, left, right, top, bottom;
+        QSize size;
+    } zones[] = {
+        {100, 10, 90, 20, 80, {800, 1200}},
+        {1, 100, 900, 400, 1600, {800, 1200}},
+        {0, 100, 900, 400, 1600, {800, 1200}},
+        {10000, 1000, 9000, 2000, 8000, {800, 1200}},
+    };
+    for (const auto& z : zones) {
+        SCOPED_TRACE(z.relative);
+        const auto page = item(test::encoded(tall, "png"), QStringLiteral("png"));
+        page->CutToRect(z.relative, z.left, z.right, z.top, z.bottom);
+        EXPECT_EQ(QSize(page->ImgWidth, page->ImgHeight), z.size);
+        const QImage cut = this->page(*page);
+        EXPECT_EQ(cut.size(), z.size);
+        EXPECT_EQ(cut.pixel(0, 0), qRgb(255, 0, 0));
+        EXPECT_EQ(cut.pixel(799, 1199), qRgb(0, 255, 0));
+    }
+    for (const TRect empty : {TRect{90, 20, 10, 80}, TRect{10, 20, 10, 80}}) {
+        const QByteArray bytes = test::encoded(tall, "png");
+        const auto page = item(bytes, QStringLiteral("png"));
+        page->CutToRect(100, empty.Left, empty.Right, empty.Top, empty.Bottom);
+        EXPECT_EQ(bytesOf(*page), bytes);
+    }
+
+    const struct {
+        int size, value, relative, pixels;
+    } roundings[] = {
+        {1000, 5, 10000, 0},  {1000, 15, 10000, 2}, {1000, 25, 10000, 2},
+        {1000, 35, 10000, 4}, {999, 50, 100, 500},  {333, 3, 2, 500},
+        {1000, 7, 1, 7},
+    };
+    for (const auto& r : roundings) {
+        const TRect pixels = TImageListItem::RelativeRectToPixel({r.value, r.value, r.value, r.value}, r.size, r.size,
+                                                                 r.relative);
+        EXPECT_EQ(pixels, (TRect{r.pixels, r.pixels, r.pixels, r.pixels})) << r.size << ' ' << r.value << '/' << r.relative;
+    }
+
+    const auto broken = item("kein Bild", QStringLiteral("png"));
+    broken->RotateImage(90);
+    broken->CutToRect(100, 10, 90, 20, 80);
+    EXPECT_EQ(bytesOf(*broken), QByteArray("kein Bild"));
+}
+
+// Deskewing: a straight or blank page measures 0 and stays; a page turned by 3 degrees measures
+// the angle that turns it back, fast and fine, and is straight afterwards in its old size; a page
+// the search cannot measure gives 0 after the error dialog.
+TEST_F(ImageListItemTest, CorrectSkew)
+{
+    const QImage lines = test::textPage({QStringLiteral("Sehr geehrte Damen und Herren, anbei erhalten Sie"),
+                                         QStringLiteral("die Unterlagen zur Bestellung vom letzten Monat und"),
+                                         QStringLiteral("die Rechnung über die gelieferten Waren. Mit freundlichen"),
+                                         QStringLiteral("Grüßen aus dem Büro")},
+                                        1800, 900);
+    QImage blank(300, 300, QImage::Format_Grayscale8);
+    blank.fill(255);
+    for (bool fast : {true, false}) {
+        SCOPED_TRACE(fast);
+        for (const QImage& straight : {lines, blank}) {
+            const QByteArray png = test::encoded(straight, "png");
+            const auto page = item(png, QStringLiteral("png"));
+            EXPECT_EQ(page->CorrectSkew(true, fast), 0.0);
+            EXPECT_EQ(bytesOf(*page), png);
+        }
+        const auto skewed = item(test::encoded(test::turnedPage(lines, 3.0), "png"), QStringLiteral("png"));
+        EXPECT_NEAR(skewed->CorrectSkew(false, fast), 3.0, 0.25);
+        const double angle = skewed->CorrectSkew(true, fast);
+        EXPECT_NEAR(angle, 3.0, 0.25);
+        EXPECT_EQ(page(*skewed).size(), lines.size());
+        EXPECT_EQ(QSize(skewed->ImgWidth, skewed->ImgHeight), lines.size());
+        EXPECT_NEAR(skewed->CorrectSkew(false, fast), 0.0, 0.25) << "straight after the correction";
+    }
+    const auto empty = item(QByteArray(), QStringLiteral("png"));
+    EXPECT_EQ(empty->CorrectSkew(true, true), 0.0);
+
+    // The search cannot measure a single dark pixel, nor its black-and-white copy.
+    QImage dot(1, 1, QImage::Format_Grayscale8);
+    dot.fill(0);
+    const QByteArray png = test::encoded(dot, "png");
+    for (bool fast : {true, false}) {
+        test::ScriptedSeams ui;
+        ui.answer(mrOk);
+        const auto page = item(png, QStringLiteral("png"));
+        EXPECT_EQ(page->CorrectSkew(true, fast), 0.0);
+        EXPECT_EQ(bytesOf(*page), png);
+        ASSERT_EQ(ui.dialogs().size(), 1u);
+        EXPECT_EQ(ui.dialogs().at(0).text, QStringLiteral("Fehler beim Ausführen von \"Geraderücken\""));
+        EXPECT_EQ(ui.dialogs().at(0).type, TMsgDlgType::mtError);
+        EXPECT_EQ(ui.dialogs().at(0).helpContext, 9132);
+    }
+}
+
+// The OCR of a page: a refusal is raised, or shown by the central error message with the OCR
+// help topic (OmniPage's own when it is configured) and an empty text.
+TEST_F(ImageListItemTest, ExecuteOcrReportsRefusals)
+{
+    const QString noSoftware = QStringLiteral(
+        "Es ist keine OCR-Software definiert. Siehe Menü \"Datei | Optionen | Einstellungen\", Seite \"Volltextindex | OCR\".");
+    config().OcrSoftware = ocrNone;
+    const auto page = item(test::encoded(text, "png"), QStringLiteral("png"));
+    try {
+        page->ExecuteOCR({}, true);
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), noSoftware);
+    }
+
+    const struct {
+        TOcrSoftware software;
+        QString reason;
+        int helpTopic;
+    } cases[] = {
+        {ocrNone, noSoftware, 4550},
+        {ocrOmniPage, QStringLiteral("\"OmniPage19\" wurde nicht gefunden."), 4561},
+    };
+    for (const auto& c : cases) {
+        test::ScriptedSeams ui;
+        ui.answer(mrOk);
+        config().OcrSoftware = c.software;
+        config().OcrExeName = QStringLiteral("OmniPage19");
+        EXPECT_EQ(page->ExecuteOCR({}, false), QString());
+        ASSERT_EQ(ui.dialogs().size(), 1u);
+        EXPECT_EQ(ui.dialogs().at(0).text, QStringLiteral("OCR konnte nicht ausgeführt werden.\n") + c.reason);
+        EXPECT_EQ(ui.dialogs().at(0).helpContext, c.helpTopic);
+        EXPECT_EQ(ui.dialogs().at(0).title, QStringLiteral("OCR"));
+    }
+}
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,230 @@
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QRegularExpression>
+
+#include <omp.h>
+
+#include "foundation/ze_error.h"
+#include "scanning/ocr/ocr_engines.h"
+#include "scanning/ocr/vision_ocr_engine.h"
+#include "tests/scanning/page_images.h"
+#include "tests/support/scoped_env.h"
+
+namespace zv {
+namespace {
+
+class OcrEnginesTest : public test::PageTest {
+protected:
+    // The text Tesseract finds on the page, with the settings given.
+    static QString recognise(const QImage& page, const TConfiguration& settings)
+    {
+        QBuffer buffer;
+        buffer.setData(test::encoded(page, "png"));
+        buffer.open(QIODevice::ReadOnly);
+        return RecognizeImageText(buffer, QStringLiteral(".PNG"), {}, settings);
+    }
+
+    static QString refusalOf(const TConfiguration& settings)
+    {
+        try {
+            CreateOcrEngine(settings.OcrSoftware, settings);
+        } catch (const EZeError& e) {
+            return e.message();
+        }
+        return QStringLiteral("(no error)");
+    }
+
+    const QImage german = test::textPage({QStringLiteral("Rechnung über die Lieferung"),
+                                          QStringLiteral("Bitte überweisen Sie den Betrag"),
+                                          QStringLiteral("Mit freundlichen Grüßen")});
+    const QImage english = test::textPage({QStringLiteral("The quick brown fox jumps"),
+                                           QStringLiteral("over the lazy dog"),
+                                           QStringLiteral("Thank you for your order")});
+};
+
+// Software without an engine here is refused by its own message; OmniPage names its configured
+// class.
+TEST_F(OcrEnginesTest, EngineChoiceRefusals)
+{
+    config().OcrExeName = QStringLiteral("OmniPage19");
+    const QString inapplicable = QStringLiteral("Inapplicable OCR selected");
+    const struct {
+        TOcrSoftware software;
+        QString message;
+    } cases[] = {
+        {ocrNone, QStringLiteral("Es ist keine OCR-Software definiert. Siehe Menü \"Datei | Optionen | Einstellungen\", "
+                                 "Seite \"Volltextindex | OCR\".")},
+        {ocrMacro, inapplicable},
+        {ocrExeName, inapplicable},
+        {ocrUNUSED, inapplicable},
+        {ocrScan2Pdf, inapplicable},
+        {ocrHotFolder, inapplicable},
+        {ocrTransym, QStringLiteral("Unable to load TOCRdll.dll. Please install Transym OCR.")},
+        {ocrWinRT, QStringLiteral("Windows RT OCR: no Langauge found")},
+        {ocrOmniPage, QStringLiteral("\"OmniPage19\" wurde nicht gefunden.")},
+        {ocrAzure, QStringLiteral("\"TRestApiAzure\" wurde nicht gefunden.")},
+    };
+    for (const auto& c : cases) {
+        config().OcrSoftware = c.software;
+        EXPECT_EQ(refusalOf(config()), c.message) << int(c.software);
+    }
+    EXPECT_EQ(GetOmniPageComName(), QString());
+}
+
+// The extension lists of each software, and the test of an extension against the configured
+// list.
+TEST_F(OcrEnginesTest, ExtensionLists)
+{
+    const struct {
+        TOcrSoftware software;
+        const char* list;
+    } lists[] = {
+        {ocrNone, ""},
+        {ocrMacro, ""},
+        {ocrTransym, ".pdf.bmp.tif.tiff."},
+        {ocrScan2Pdf, ".pdf.tif.tiff.jpg.jpeg."},
+        {ocrWinRT, ".pdf.jpg.jpeg.bmp.ico.emf.wmf.tif.tiff.gif.png."},
+        {ocrTesseract, ".pdf.tif.tiff.bmp.jpg.jpeg.gif."},
+        {ocrOmniPage, ".pdf.bmp.tif.tiff.jpg.jpeg."},
+        {ocrHotFolder, ".pdf."},
+        {ocrAzure, ""},
+    };
+    for (const auto& l : lists)
+        EXPECT_EQ(OcrEngineExtensions(l.software), QString::fromLatin1(l.list)) << int(l.software);
+
+    config().OcrValidFormats = QStringLiteral(".pdf.tif.");
+    const struct {
+        const char* ext;
+        bool valid;
+    } tests[] = {{"", false}, {"PDF", true}, {".pdf", true}, {"pdf", true}, {"tif", true},
+                 {"ti", false}, {"f", false}, {".png", false}, {"pdf.tif", true}};
+    for (const auto& t : tests)
+        EXPECT_EQ(IsOcrValidFormat(QString::fromLatin1(t.ext), config()), t.valid) << t.ext;
+}
+
+// The engine keeps the format lower case without its dot, and Output holds the lines of the text
+// it was given.
+TEST_F(OcrEnginesTest, EngineFormatAndOutputLines)
+{
+    class Probe : public TCustomOcrEngine {
+    public:
+        void Recognize() override { SetOutputText(QStringLiteral("  erste Zeile\r\nzweite\n\ndritte\n")); }
+        using TCustomOcrEngine::ImgExt;
+    };
+    Probe probe;
+    QBuffer buffer;
+    buffer.setData(test::encoded(german, "png"));
+    buffer.open(QIODevice::ReadOnly);
+    probe.SetImage(buffer, QStringLiteral(".PNG"));
+    EXPECT_EQ(probe.ImgExt(), QStringLiteral("png"));
+    QImage bitmap;
+    probe.SetImage(&bitmap, QStringLiteral(".TIF"));
+    EXPECT_EQ(probe.ImgExt(), QStringLiteral("tif"));
+    probe.Recognize();
+    EXPECT_EQ(probe.Output(), (QStringList{QStringLiteral("  erste Zeile"), QStringLiteral("zweite"), QString(),
+                                           QStringLiteral("dritte")}));
+
+    std::vector<int> steps;
+    probe.ProgressEvent = [&](TCustomOcrEngine* sender, int percent) {
+        EXPECT_EQ(sender, &probe);
+        steps.push_back(percent);
+    };
+    probe.DoProgress(40);
+    EXPECT_EQ(steps, std::vector<int>{40});
+
+    QBuffer junk;
+    junk.setData("kein Bild");
+    junk.open(QIODevice::ReadOnly);
+    try {
+        probe.SetImage(junk, QStringLiteral("png"));
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Die Grafik im Format \"png\" konnte nicht gelesen werden."));
+    }
+}
+
+// The language data come from the data folder by the OCR language: "eng" for 9, "deu" else.
+TEST_F(OcrEnginesTest, MissingLanguageDataNamesTheFile)
+{
+    const QString folder = path(QStringLiteral("tessdata"));
+    QDir().mkpath(folder);
+    test::ScopedEnv prefix("TESSDATA_PREFIX", folder);
+    for (const auto& [language, file] : {std::pair{9, "eng"}, std::pair{7, "deu"}, std::pair{2048, "deu"}}) {
+        config().OcrLanguage = language;
+        EXPECT_EQ(refusalOf(config()),
+                  QStringLiteral("Die Datei \"%1/%2.traineddata\" wurde nicht gefunden.").arg(folder, QLatin1String(file)));
+    }
+}
+
+// Tesseract finds the words of a German page in "deu" and of an English page with language 9;
+// the text is trimmed, its lines joined by CR LF; a blank page gives no text.
+TEST_F(OcrEnginesTest, TesseractReadsGermanAndEnglishPages)
+{
+    std::vector<int> progress;
+    QBuffer buffer;
+    buffer.setData(test::encoded(german, "png"));
+    buffer.open(QIODevice::ReadOnly);
+    const QString deu = RecognizeImageText(
+        buffer, QStringLiteral("png"), [&](TCustomOcrEngine*, int percent) { progress.push_back(percent); }, config());
+    for (const char* word : {"Rechnung", "Lieferung", "überweisen", "Betrag", "freundlichen"})
+        EXPECT_TRUE(deu.contains(QString::fromUtf8(word))) << word << " in " << deu.toStdString();
+    EXPECT_EQ(deu, deu.trimmed());
+    EXPECT_TRUE(deu.contains(QStringLiteral("\r\n")));
+    EXPECT_FALSE(deu.contains(QRegularExpression(QStringLiteral("[^\r]\n"))));
+    EXPECT_EQ(progress, (std::vector<int>{0, 100}));
+
+    config().OcrLanguage = 9;
+    const QString eng = recognise(english, config());
+    for (const char* word : {"quick", "brown", "jumps", "lazy", "order"})
+        EXPECT_TRUE(eng.contains(QString::fromLatin1(word))) << word << " in " << eng.toStdString();
+
+    QImage blank(600, 400, QImage::Format_Grayscale8);
+    blank.fill(255);
+    EXPECT_EQ(recognise(blank, config()), QString());
+}
+
+// Two threads recognising at once find what one thread finds page after page; each recognising
+// thread runs Tesseract's OpenMP work on itself alone.
+TEST_F(OcrEnginesTest, TwoThreadsGiveTheSameTexts)
+{
+    auto englishSettings = std::make_shared<TConfiguration>();
+    englishSettings->OcrSoftware = ocrTesseract;
+    englishSettings->OcrLanguage = 9;
+    const QString germanAlone = recognise(german, config());
+    const QString englishAlone = recognise(english, *englishSettings);
+    ASSERT_FALSE(germanAlone.isEmpty());
+    ASSERT_FALSE(englishAlone.isEmpty());
+
+    const bool limitSetByUser = qEnvironmentVariableIsSet("OMP_THREAD_LIMIT");
+    QString results[2];
+    int activeLevels[2] = {-1, -1};
+    std::string errors[2];
+    const auto run = [&](int i, const QImage& page, const TConfiguration& settings) {
+        try {
+            for (int round = 0; round < 2; ++round)
+                results[i] = recognise(page, settings);
+            activeLevels[i] = omp_get_max_active_levels();
+        } catch (const EZeError& e) {
+            errors[i] = e.message().toStdString();
+        }
+    };
+    std::thread first(run, 0, german, std::cref(config()));
+    std::thread second(run, 1, english, std::cref(*englishSettings));
+    first.join();
+    second.join();
+    EXPECT_EQ(errors[0], "");
+    EXPECT_EQ(errors[1], "");
+    EXPECT_EQ(results[0], germanAlone);
+    EXPECT_EQ(results[1], englishAlone);
+    if (!limitSetByUser) {
+        EXPECT_EQ(activeLevels[0], 0);
+        EXPECT_EQ(activeLevels[1], 0);
+    }
+}
+
+}  // namespace
+}  // namespace zv
