@@ -5,7 +5,6 @@
 #include "foundation/files/file_security.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"
-#include "scanning/ocr/vision_ocr_engine.h"
 
 namespace zv {
 
@@ -14,7 +13,6 @@ namespace {
 // Messages of the engines' own components, as those components word them.
 const char* const kTransymMissing = "Unable to load TOCRdll.dll. Please install Transym OCR.";
 const char* const kWindowsOcrNoLanguage = "Windows RT OCR: no Langauge found";
-const char* const kInapplicableOcr = "Inapplicable OCR selected";
 
 // The extensions each OCR software accepts.
 struct OcrExtensions {
@@ -33,12 +31,6 @@ constexpr OcrExtensions kOcrExtensions[] = {
 [[noreturn]] void raiseNotFound(const QString& name)
 {
     throw EZeError(SafeFormat(LoadResString(rsNotFoundQuoted), {name}));
-}
-
-QString noOcrSoftwareMessage()
-{
-    return LoadResString(rsNoOcrSoftware) + u' ' + Capitalize(LoadResString(rsSeeMenuOptionsSettings))
-           + QStringLiteral(", ") + LoadResString(rsPageFullTextOcr) + u'.';
 }
 
 }  // namespace
@@ -129,43 +121,6 @@ TAzureOcrEngine::TAzureOcrEngine()
 void TAzureOcrEngine::Recognize()
 {
     ClearOutput();
-}
-
-// ---------------------------------------------------------------- engine choice
-
-std::unique_ptr<TCustomOcrEngine> CreateOcrEngine(TOcrSoftware software, const TConfiguration& settings)
-{
-    switch (software) {
-    case ocrTransym:
-        return std::make_unique<TTransymOcrEngine>();
-    case ocrWinRT:
-        return std::make_unique<TWindowsOcrEngine>();
-    case ocrTesseract:
-        return std::make_unique<TIEVisionOcrEngine>(settings);
-    case ocrOmniPage:
-        return std::make_unique<TOmnipageOcrEngine>(settings);
-    case ocrAzure:
-        return std::make_unique<TAzureOcrEngine>();
-    case ocrNone:
-        throw EZeError(noOcrSoftwareMessage());
-    case ocrMacro:
-    case ocrExeName:
-    case ocrUNUSED:
-    case ocrScan2Pdf:
-    case ocrHotFolder:
-        break;
-    }
-    throw EZeError(QString::fromLatin1(kInapplicableOcr));
-}
-
-QString RecognizeImageText(QIODevice& stream, const QString& format, const TOcrProgressEvent& progressEvent,
-                           const TConfiguration& settings)
-{
-    const std::unique_ptr<TCustomOcrEngine> engine = CreateOcrEngine(settings.OcrSoftware, settings);
-    engine->ProgressEvent = progressEvent;
-    engine->SetImage(stream, format);
-    engine->Recognize();
-    return engine->Output().join(QStringLiteral("\r\n")).trimmed();
 }
 
 QString OcrEngineExtensions(TOcrSoftware software)

@@ -14,6 +14,7 @@
 #include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
+#include "scanning/ocr/ocr_engine_choice.h"
 #include "scanning/pages/image_processing.h"
 
 namespace zv {

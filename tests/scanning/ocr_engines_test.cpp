@@ -9,6 +9,7 @@
 #include <omp.h>
 
 #include "foundation/ze_error.h"
+#include "scanning/ocr/ocr_engine_choice.h"
 #include "scanning/ocr/ocr_engines.h"
 #include "scanning/ocr/vision_ocr_engine.h"
 #include "tests/scanning/page_images.h"
