@@ -1282,7 +1282,7 @@ int TFormDBEdit::okResultForMode()
                                 kHelpGoBD, TMsgDlgBtn::mbNo)
                 != mrYes)
             return mrNone;
-        return mrOk;
+        return acceptCheckedRecord();
     case demInsert: {
         if (!ValidateFields() || !CheckDocType())
             return mrNone;
@@ -1297,10 +1297,10 @@ int TFormDBEdit::okResultForMode()
                              {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpNotPossible);
             return mrNone;
         }
-        return mrOk;
+        return acceptCheckedRecord();
     }
     case demImport:
-        return ValidateFields() && CheckDocType() ? mrOk : mrNone;
+        return ValidateFields() && CheckDocType() ? acceptCheckedRecord() : mrNone;
     case demTwainScan:
     case demSceyeScan:
         return extensions.ScanOK ? extensions.ScanOK(*this) : mrNone;
@@ -1320,12 +1320,12 @@ int TFormDBEdit::okResultForMode()
     case demLayDesign:
         return mrOk;
     case demMailMerge:
-        return ValidateFields() ? mrOk : mrNone;
+        return ValidateFields() ? acceptCheckedRecord() : mrNone;
     }
     return mrNone;
 }
 
-bool TFormDBEdit::ValidateFields()
+TDBEditCheckContext TFormDBEdit::checkContext()
 {
     TDBEditCheckContext context;
     context.dataSet = DBEditDataSource.DataSet();
@@ -1335,17 +1335,23 @@ bool TFormDBEdit::ValidateFields()
     context.importSource = ImportSource;
     context.templateBoxUsable = !CoboxTemplate->isHidden() && CoboxTemplate->isEnabled();
     context.owner = this;
-    return ValidateDBEditFields(context, ImportPathIgnorePflichtfeld);
+    return context;
+}
+
+bool TFormDBEdit::ValidateFields()
+{
+    return ValidateDBEditFields(checkContext(), ImportPathIgnorePflichtfeld);
 }
 
 bool TFormDBEdit::CheckDocType()
 {
-    TDBEditCheckContext context;
-    context.dataSet = DBEditDataSource.DataSet();
-    context.applDB = m_databases.applDB;
-    context.mode = DBEditMode;
-    context.owner = this;
-    return CheckDBEditDocType(context);
+    return CheckDBEditDocType(checkContext());
+}
+
+int TFormDBEdit::acceptCheckedRecord()
+{
+    CompleteDBEditReceiptDate(checkContext());
+    return mrOk;
 }
 
 void TFormDBEdit::ActHelpExecute()

@@ -49,6 +49,7 @@ class TCustomImportSetting;
 class TFrameZePreview;
 class TImporterAccess;
 class TLayoutPanel;
+struct TDBEditCheckContext;
 struct TZeFont;
 
 ZV_RESTEXT(rsDBEditCaption, "Dokumenteigenschaften");
@@ -317,7 +318,13 @@ private:
     void tabChanged(int index);
     void runTabShow(QWidget* tab);
     void commitActiveControl();
+    // The modal result OK closes with after the mode's checks; mrNone: the dialog stays open.
     int okResultForMode();
+    // What the checks look at: the record, the databases, the mode and the import source.
+    TDBEditCheckContext checkContext();
+    // The record passed every check of its mode: completes it (the receipt time of a new
+    // record) and answers mrOk.
+    int acceptCheckedRecord();
 
     // Closing and destroying.
     bool FormCloseQuery(int modalResult);
