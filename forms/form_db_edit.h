@@ -77,9 +77,10 @@ struct TFormDBEditState {
     bool FDocNumberIsCreated = false;
     // "field name=text" of every field, taken at the end of showing.
     QStringList FImpAllModifiedFields;
-    // The document-number editor that carries the number menu (not owned), and the menu.
+    // The document-number editor that carries the number menu (not owned), and the menu (owned
+    // here alone: it gets no Qt parent that could go before the dialog).
     QWidget* FNumberEdit = nullptr;
-    QMenu* PopupCreateDocNumber = nullptr;
+    std::unique_ptr<QMenu> PopupCreateDocNumber;
     // The help topic of the mode; negative: FHelpContextFile is opened instead.
     qint32 FHelpContext = 0;
     QString FHelpContextFile;
@@ -298,6 +299,9 @@ private:
     void createActions();
     void connectPanelEvents(TLayoutPanel& panel);
     void loadCaptions();
+    // The version and history grids over the archive's queries; the version grid takes its
+    // stored layout when its versions first load.
+    void createGridModels();
     void FormCreate();
     // Places the main panel, the splitter, the tabs and the button panel.
     void alignControls();

@@ -36,6 +36,8 @@ struct TFormDBEdit::Private : public TDataSourceClient {
     bool aligning = false;
     // The last close query allowed the closing.
     bool closed = false;
+    // The version grid had versions once, so its layout is worth storing.
+    bool docVersGridLoaded = false;
     QWidget* lastTab = nullptr;
 };
 
