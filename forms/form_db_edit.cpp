@@ -1074,6 +1074,8 @@ void TFormDBEdit::SetupForMode()
     };
     SplitterLayoutPanels->hide();
     RestoreFormSize(State.FNormalFormSize);
+    // Lay out even when the size stayed (no resize then): the splitter's place goes to the tabs.
+    alignControls();
 
     const TDBEditModeSetup setup = DBEditModeSetup(DBEditMode);
     const TDBEditButtons all{TDBEditButton::Ok,         TDBEditButton::Cancel,     TDBEditButton::ImportNo,
@@ -1095,6 +1097,8 @@ void TFormDBEdit::SetupForMode()
     CoboxApplName->setEnabled(true);
     LabelFileImport->setVisible(DBEditMode == demImport);
     LinkLabelRetentionInfo->setVisible(false);
+    if (extensions.SetScannerFrameEnabled)
+        extensions.SetScannerFrameEnabled(*this, DBEditMode == demTwainScan);
 
     switch (DBEditMode) {
     case demEdit: {

@@ -204,6 +204,11 @@ TEST_F(FormDBEditTest, EachModeSetsUpButtonsDefaultCaptionHelpAndTabs)
         QString active = QStringLiteral("TabShFile");
         int templateBox = -1;        // -1: not looked at
     };
+    Extensions extensions;
+    std::optional<bool> scannerFrameEnabled;
+    extensions->SetScannerFrameEnabled = [&scannerFrameEnabled](TFormDBEdit&, bool enabled) {
+        scannerFrameEnabled = enabled;
+    };
     const QString editCaption = QStringLiteral("Bearbeite Datensatz R-1, erstellt am 05.03.2024 von meier");
     const Case cases[] = {
         {.label = "edit", .mode = demEdit, .buttons = {"BtnOk", "BtnCancel"}, .okDefault = true, .caption = editCaption,
@@ -247,16 +252,18 @@ TEST_F(FormDBEditTest, EachModeSetsUpButtonsDefaultCaptionHelpAndTabs)
         form().ImportSourceFile = c.importFile ? f.file : QString();
         f.mainWindow.actions[QStringLiteral("ActSearchDefineSQL")] = {c.sqlAllowed, {}, {}};
         // What a mode leaves alone must show the values from before.
-        form().BtnOk->setDefault(c.okDefault ? !*c.okDefault : true);
+        form().BtnOk->setDefault(c.okDefault ? !*c.okDefault : false);
         form().State.FFormCaption = QStringLiteral("vorher");
         form().State.FHelpContext = 4711;
         form().PageControl->setCurrentIndex(0);
+        scannerFrameEnabled.reset();
         f.showIn(c.mode);
 
         QStringList buttons = c.buttons;
         buttons << QStringLiteral("BtnHelp");
         EXPECT_EQ(f.shownButtons(), buttons);
-        EXPECT_EQ(form().BtnOk->isDefault(), c.okDefault.value_or(true));
+        EXPECT_EQ(form().BtnOk->isDefault(), c.okDefault.value_or(false));
+        EXPECT_EQ(scannerFrameEnabled, std::optional<bool>(c.mode == demTwainScan));
         EXPECT_EQ(form().windowTitle(), c.caption.isEmpty() ? QStringLiteral("vorher") : c.caption);
         f.helpTopics.clear();
         form().BtnHelp->click();
@@ -698,6 +705,11 @@ TEST_F(FormDBEditLayoutTest, LayoutDesignKeepsTheDialogOpenWhileTheDesignerWorks
     designer->BtnCancelClick();
     EXPECT_FALSE(form().isVisible());
     FreeFormLayoutDesigner();
+
+    // The next mode hides the splitter and leaves no gap above the tabs.
+    f.showIn(demInsert);
+    EXPECT_TRUE(form().SplitterLayoutPanels->isHidden());
+    EXPECT_EQ(form().PageControl->y(), form().LayoutPanelMainFields->height());
 }
 
 TEST_F(FormDBEditLayoutTest, TheFormSizeAnswersThePanels)
