@@ -951,10 +951,13 @@ void TFormDBEdit::FormShow()
     // 2.
     if (State.FFirstShow) {
         LoadFormSettingsSafe(this);
+        // A layout that fails to load is shown as an error; the dialog is still set up for the mode.
         if (archive && archive->GetConnected() && !archive->LayoutFileName().isEmpty()
             && QFileInfo::exists(archive->LayoutFileName())) {
-            DestroyLayout();
-            LoadLayout(archive->LayoutFileName());
+            RunControlHandler([this, archive] {
+                DestroyLayout();
+                LoadLayout(archive->LayoutFileName());
+            });
         }
         State.FFirstShow = false;
         run(extensions.BuildDocNumberMenu);

@@ -38,6 +38,8 @@ struct TFormDBEdit::Private : public TDataSourceClient {
     bool closed = false;
     // The version grid had versions once, so its layout is worth storing.
     bool docVersGridLoaded = false;
+    // A layout load read the scan settings (FLastImageFormat, FLastScanAppl) from the settings file.
+    bool scanSettingsLoaded = false;
     QWidget* lastTab = nullptr;
 };
 

@@ -652,6 +652,30 @@ TEST_F(FormDBEditLayoutTest, TheFirstShowingLoadsTheArchivesLayout)
     fresh.show();
     EXPECT_EQ(fresh.LayoutPanelOther->Controls().size(), 2);
     EXPECT_FALSE(fresh.State.FFirstShow);
+    EXPECT_EQ(fresh.State.FLastImageFormat, QStringLiteral("TIFF (*.tif)")) << "the stored settings survive";
+    const TMemIniFile settings(userFolder + QStringLiteral("FormDBEdit.ini"));
+    EXPECT_EQ(settings.ReadString(QStringLiteral("Edit.Text"), QStringLiteral("CoBoxImageFormat.Text"), {}),
+              QStringLiteral("TIFF (*.tif)"));
+    fresh.CloseWithResult(mrCancel);
+}
+
+// A layout that fails on the first showing is reported, and the showing still sets the dialog up.
+TEST_F(FormDBEditLayoutTest, ALayoutErrorOnTheFirstShowingLeavesTheSetUpComplete)
+{
+    f.place.config.LayoutFile = layoutFile;
+    f.archive->SearchLayoutFile();
+    Extensions extensions;
+    extensions->HookExitEvents = [](TFormDBEdit&) { throw EZeError(QStringLiteral("Layout kaputt")); };
+    ScriptEvents scripts(f.place.config);
+    TFormDBEdit fresh(TFormDBEditDatabases{f.archive.get(), &f.place.applDB, nullptr});
+    fresh.DBEditDataSource.SetDataSet(&f.archive->QueryDoc());
+    fresh.DBEditMode = demInsert;
+    f.place.ui.answer(mrOk);
+    fresh.show();
+    EXPECT_EQ(f.dialogTexts(), QStringList{"Layout kaputt"});
+    EXPECT_FALSE(fresh.State.FFirstShow);
+    EXPECT_EQ(fresh.windowTitle(), QStringLiteral("Neues Dokument"));
+    EXPECT_FALSE(fresh.BtnOk->isHidden());
     fresh.CloseWithResult(mrCancel);
 }
 
