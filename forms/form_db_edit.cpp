@@ -1,6 +1,7 @@
 #include "forms/form_db_edit.h"
 
 #include <array>
+#include <functional>
 
 #include <QAction>
 #include <QActionGroup>
@@ -214,26 +215,34 @@ private:
     int m_startHeight = 0;
 };
 
-// A grid's rows of a dataset, its columns captioned by field name. With `onlyCaptioned` the
-// view shows only the captioned fields, in the order of the captions.
+// A grid's rows of a dataset, its columns captioned by field name. The grid is laid out when
+// its rows first come with columns (before, there is nothing to lay out): by `firstLoad` when
+// that reads a stored layout, else, with `onlyCaptioned`, to show only the captioned fields in
+// the order of the captions. Every later load keeps the layout the grid had before it.
 class CaptionedDataSetModel : public QIdentityProxyModel {
 public:
+    // Run at the first load with columns: true when it laid the grid out from a stored layout.
+    using TFirstLoad = std::function<bool()>;
+
     CaptionedDataSetModel(TDataSet* dataSet, const std::vector<std::pair<QString, QString>>& captions,
-                          bool onlyCaptioned, QTableView* view)
+                          bool onlyCaptioned, QTableView* view, TFirstLoad firstLoad = {})
         : QIdentityProxyModel(view)
         , m_dataSet(dataSet)
         , m_source(dataSet, this)
         , m_onlyCaptioned(onlyCaptioned)
         , m_view(view)
+        , m_firstLoad(std::move(firstLoad))
     {
         for (const auto& [field, caption] : captions) {
             m_order << field;
             m_captions.insert(field, caption);
         }
         setSourceModel(&m_source);
-        connect(&m_source, &QAbstractItemModel::modelReset, this, [this] { hideColumns(); });
+        // After the proxy's own handlers, so the view has taken the reset when the layout is laid.
+        connect(&m_source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { keepLayout(); });
+        connect(&m_source, &QAbstractItemModel::modelReset, this, [this] { layOut(); });
         view->setModel(this);
-        hideColumns();
+        layOut();
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -253,7 +262,28 @@ private:
             ? m_dataSet->Fields(column).FieldName().toLower()
             : QString();
     }
-    void hideColumns()
+    // A reload closes the dataset first, which empties the header: its layout is taken while
+    // the header still holds it.
+    void keepLayout()
+    {
+        QHeaderView* header = m_view->horizontalHeader();
+        if (m_loaded && header->count() > 0)
+            m_layout = header->saveState();
+    }
+    void layOut()
+    {
+        if (columnCount() == 0)
+            return;
+        if (m_loaded && !m_layout.isEmpty() && m_view->horizontalHeader()->restoreState(m_layout))
+            return;
+        if (!m_loaded) {
+            m_loaded = true;
+            m_layoutStored = m_firstLoad && m_firstLoad();
+        }
+        if (!m_layoutStored)
+            showCaptionedColumns();
+    }
+    void showCaptionedColumns()
     {
         if (!m_onlyCaptioned)
             return;
@@ -272,7 +302,25 @@ private:
     QHash<QString, QString> m_captions;
     bool m_onlyCaptioned;
     QTableView* m_view;
+    TFirstLoad m_firstLoad;
+    bool m_loaded = false;
+    bool m_layoutStored = false;
+    QByteArray m_layout;
 };
+
+// Lays the grid out from its stored layout file; false when none was read. A grid layout is a
+// convenience: a failure to read it is not worth a message.
+bool restoreGridLayout(QTableView* grid, const QString& fileName)
+{
+    IFormDBEditMainWindow* mainWindow = FormDBEditMainWindow();
+    if (!mainWindow || fileName.isEmpty())
+        return false;
+    try {
+        return mainWindow->RestoreGridLayout(grid, fileName);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 TFormDBEdit* g_formDBEdit = nullptr;
 int g_docEditTabIndex = -1;
@@ -707,17 +755,27 @@ void TFormDBEdit::loadCaptions()
     // The grids show the hint on the status line only: their cells show their own texts.
     for (QTableView* grid : {cxDBGridDocVers, cxDBGridToDo})
         grid->setStatusTip(LoadResString(rsDBEditGridHint));
-    if (TArchiveDB* archive = m_databases.archive) {
-        std::vector<std::pair<QString, QString>> columns;
-        for (const ColumnRow& column : kDocVersColumns)
-            columns.emplace_back(QLatin1String(column.field), LoadResString(column.caption));
-        new CaptionedDataSetModel(&archive->QueryDocVers(), columns, true, cxDBGridDocVers);
-        new CaptionedDataSetModel(&archive->QueryHistory(), {{QStringLiteral("hash"), LoadResString(rsDBEditFileHash)}},
-                                  false, cxDBGridDocPrtcl);
-    }
     const QString lastEvents = LoadResString(rsDBEditLastEvents);
     FieldCaptionLastRemark->setText(InsertAccelerator(lastEvents, lastEvents.left(1)));
     FieldCaptionLastRemark->setToolTip(lastEvents);
+}
+
+void TFormDBEdit::createGridModels()
+{
+    TArchiveDB* archive = m_databases.archive;
+    if (!archive)
+        return;
+    std::vector<std::pair<QString, QString>> columns;
+    for (const ColumnRow& column : kDocVersColumns)
+        columns.emplace_back(QLatin1String(column.field), LoadResString(column.caption));
+    new CaptionedDataSetModel(&archive->QueryDocVers(), columns, true, cxDBGridDocVers,
+                              [this, layoutFile = UserSettingsFile(kDocVersGridLayout)] {
+                                  d->docVersGridLoaded = true;
+                                  return restoreGridLayout(cxDBGridDocVers, layoutFile);
+                              });
+    new CaptionedDataSetModel(&archive->QueryHistory(),
+                              {{QStringLiteral("hash"), LoadResString(rsDBEditFileHash)}}, false,
+                              cxDBGridDocPrtcl);
 }
 
 void TFormDBEdit::FormCreate()
@@ -737,9 +795,7 @@ void TFormDBEdit::FormCreate()
     // 4.
     State.FImpAllModifiedFields.clear();
     // 5.
-    const QString docVersLayout = UserSettingsFile(kDocVersGridLayout);
-    if (IFormDBEditMainWindow* mainWindow = FormDBEditMainWindow(); mainWindow && !docVersLayout.isEmpty())
-        mainWindow->RestoreGridLayout(cxDBGridDocVers, docVersLayout);
+    createGridModels();
     // 6.
     const int dropDownCount = ConfigurationOrDefaults().DropDownCount;
     for (QComboBox* box : {CoboxTemplate, CoBoxImageFormat, CoboxApplName})
@@ -895,10 +951,13 @@ void TFormDBEdit::FormShow()
     // 2.
     if (State.FFirstShow) {
         LoadFormSettingsSafe(this);
+        // A layout that fails to load is shown as an error; the dialog is still set up for the mode.
         if (archive && archive->GetConnected() && !archive->LayoutFileName().isEmpty()
             && QFileInfo::exists(archive->LayoutFileName())) {
-            DestroyLayout();
-            LoadLayout(archive->LayoutFileName());
+            RunControlHandler([this, archive] {
+                DestroyLayout();
+                LoadLayout(archive->LayoutFileName());
+            });
         }
         State.FFirstShow = false;
         run(extensions.BuildDocNumberMenu);
@@ -1018,6 +1077,8 @@ void TFormDBEdit::SetupForMode()
     };
     SplitterLayoutPanels->hide();
     RestoreFormSize(State.FNormalFormSize);
+    // Lay out even when the size stayed (no resize then): the splitter's place goes to the tabs.
+    alignControls();
 
     const TDBEditModeSetup setup = DBEditModeSetup(DBEditMode);
     const TDBEditButtons all{TDBEditButton::Ok,         TDBEditButton::Cancel,     TDBEditButton::ImportNo,
@@ -1039,6 +1100,8 @@ void TFormDBEdit::SetupForMode()
     CoboxApplName->setEnabled(true);
     LabelFileImport->setVisible(DBEditMode == demImport);
     LinkLabelRetentionInfo->setVisible(false);
+    if (extensions.SetScannerFrameEnabled)
+        extensions.SetScannerFrameEnabled(*this, DBEditMode == demTwainScan);
 
     switch (DBEditMode) {
     case demEdit: {
@@ -1282,7 +1345,7 @@ int TFormDBEdit::okResultForMode()
                                 kHelpGoBD, TMsgDlgBtn::mbNo)
                 != mrYes)
             return mrNone;
-        return mrOk;
+        return acceptCheckedRecord();
     case demInsert: {
         if (!ValidateFields() || !CheckDocType())
             return mrNone;
@@ -1297,10 +1360,10 @@ int TFormDBEdit::okResultForMode()
                              {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpNotPossible);
             return mrNone;
         }
-        return mrOk;
+        return acceptCheckedRecord();
     }
     case demImport:
-        return ValidateFields() && CheckDocType() ? mrOk : mrNone;
+        return ValidateFields() && CheckDocType() ? acceptCheckedRecord() : mrNone;
     case demTwainScan:
     case demSceyeScan:
         return extensions.ScanOK ? extensions.ScanOK(*this) : mrNone;
@@ -1320,12 +1383,12 @@ int TFormDBEdit::okResultForMode()
     case demLayDesign:
         return mrOk;
     case demMailMerge:
-        return ValidateFields() ? mrOk : mrNone;
+        return ValidateFields() ? acceptCheckedRecord() : mrNone;
     }
     return mrNone;
 }
 
-bool TFormDBEdit::ValidateFields()
+TDBEditCheckContext TFormDBEdit::checkContext()
 {
     TDBEditCheckContext context;
     context.dataSet = DBEditDataSource.DataSet();
@@ -1335,17 +1398,23 @@ bool TFormDBEdit::ValidateFields()
     context.importSource = ImportSource;
     context.templateBoxUsable = !CoboxTemplate->isHidden() && CoboxTemplate->isEnabled();
     context.owner = this;
-    return ValidateDBEditFields(context, ImportPathIgnorePflichtfeld);
+    return context;
+}
+
+bool TFormDBEdit::ValidateFields()
+{
+    return ValidateDBEditFields(checkContext(), ImportPathIgnorePflichtfeld);
 }
 
 bool TFormDBEdit::CheckDocType()
 {
-    TDBEditCheckContext context;
-    context.dataSet = DBEditDataSource.DataSet();
-    context.applDB = m_databases.applDB;
-    context.mode = DBEditMode;
-    context.owner = this;
-    return CheckDBEditDocType(context);
+    return CheckDBEditDocType(checkContext());
+}
+
+int TFormDBEdit::acceptCheckedRecord()
+{
+    CompleteDBEditReceiptDate(checkContext());
+    return mrOk;
 }
 
 void TFormDBEdit::ActHelpExecute()

@@ -49,6 +49,7 @@ class TCustomImportSetting;
 class TFrameZePreview;
 class TImporterAccess;
 class TLayoutPanel;
+struct TDBEditCheckContext;
 struct TZeFont;
 
 ZV_RESTEXT(rsDBEditCaption, "Dokumenteigenschaften");
@@ -76,9 +77,10 @@ struct TFormDBEditState {
     bool FDocNumberIsCreated = false;
     // "field name=text" of every field, taken at the end of showing.
     QStringList FImpAllModifiedFields;
-    // The document-number editor that carries the number menu (not owned), and the menu.
+    // The document-number editor that carries the number menu (not owned), and the menu (owned
+    // here alone: it gets no Qt parent that could go before the dialog).
     QWidget* FNumberEdit = nullptr;
-    QMenu* PopupCreateDocNumber = nullptr;
+    std::unique_ptr<QMenu> PopupCreateDocNumber;
     // The help topic of the mode; negative: FHelpContextFile is opened instead.
     qint32 FHelpContext = 0;
     QString FHelpContextFile;
@@ -297,6 +299,9 @@ private:
     void createActions();
     void connectPanelEvents(TLayoutPanel& panel);
     void loadCaptions();
+    // The version and history grids over the archive's queries; the version grid takes its
+    // stored layout when its versions first load.
+    void createGridModels();
     void FormCreate();
     // Places the main panel, the splitter, the tabs and the button panel.
     void alignControls();
@@ -317,7 +322,13 @@ private:
     void tabChanged(int index);
     void runTabShow(QWidget* tab);
     void commitActiveControl();
+    // The modal result OK closes with after the mode's checks; mrNone: the dialog stays open.
     int okResultForMode();
+    // What the checks look at: the record, the databases, the mode and the import source.
+    TDBEditCheckContext checkContext();
+    // The record passed every check of its mode: completes it (the receipt time of a new
+    // record) and answers mrOk.
+    int acceptCheckedRecord();
 
     // Closing and destroying.
     bool FormCloseQuery(int modalResult);

@@ -20,7 +20,8 @@ namespace zv {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-constexpr int kReceiptMinutes = 1200;  // 20:00
+// A receipt date typed without a time stands for the end of the working day.
+const QTime kReceiptTime(20, 0);
 
 QString fieldText(TDataSet& dataSet, const char* name)
 {
@@ -98,18 +99,24 @@ bool ValidateDBEditFields(const TDBEditCheckContext& c, bool& ignoreRequiredFiel
             return false;
         }
     }
+    return true;
+}
 
-    // A receipt date typed as a pure date on a new record stands for the end of the working day.
-    if (ds.State() != dsInsert)
-        return true;
-    TField* receipt = ds.FindField(QStringLiteral("receiptdate"));
+void CompleteDBEditReceiptDate(const TDBEditCheckContext& c)
+{
+    if (!c.dataSet || !c.dataSet->Active() || c.dataSet->State() != dsInsert || !c.archive)
+        return;
+    TField* receipt = c.dataSet->FindField(QStringLiteral("receiptdate"));
+    const TFieldAttrs* definitions = c.archive->FieldAttrs();
     const TFieldAttr* definition = definitions ? definitions->GetDBFieldByName(QStringLiteral("receiptdate")) : nullptr;
     if (!receipt || receipt->IsNull() || !IsDateTimeField(*receipt) || !definition || definition->EditStyle != dbesDate)
-        return true;
-    const QDateTime value = receipt->AsDateTime();
-    if (value.time().msecsSinceStartOfDay() == 0)
-        receipt->SetAsDateTime(value.addSecs(kReceiptMinutes * 60));
-    return true;
+        return;
+    QDateTime value = receipt->AsDateTime();
+    if (value.time().msecsSinceStartOfDay() != 0)
+        return;
+    // The end of the working day on the clock, also on a day of 23 or 25 hours.
+    value.setTime(kReceiptTime);
+    receipt->SetAsDateTime(value);
 }
 
 bool CheckDBEditDocType(const TDBEditCheckContext& c)

@@ -47,9 +47,12 @@ struct TDBEditCheckContext {
 // definition, in dataset order, must be filled when required and must hold a value no other
 // document has when unique (the document number only within its project). In a run of the
 // import-path dialog the user may ignore required fields: `ignoreRequiredFields` is then set,
-// and while it is set no field of that run is checked. When every field passed on a record
-// being inserted, a receipt date without a time gets 20:00. Database errors pass on.
+// and while it is set no field of that run is checked. Database errors pass on.
 bool ValidateDBEditFields(const TDBEditCheckContext& context, bool& ignoreRequiredFields);
+
+// Once every check of OK passed: on a record being inserted, a receipt date without a time
+// (a field edited as a pure date) gets 20:00 of its day.
+void CompleteDBEditReceiptDate(const TDBEditCheckContext& context);
 
 // The document-type check: a type of the application database must be chosen (the error
 // names the administrator's extra text); a full file name whose extension the type does not

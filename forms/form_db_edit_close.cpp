@@ -2,6 +2,7 @@
 // the destroy steps, each marked with its exit step so that an error raised on the way names it.
 
 #include <QCloseEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -170,10 +171,12 @@ void TFormDBEdit::FormDestroy()
     steps.Enter(2102);
     storeGrid(cxDBGridToDo, kToDoGridLayout);
     steps.Enter(2103);
-    storeGrid(cxDBGridDocVers, kDocVersGridLayout);
+    // A version grid that never had columns would store an empty layout over the user's.
+    if (d->docVersGridLoaded)
+        storeGrid(cxDBGridDocVers, kDocVersGridLayout);
     steps.Enter(2104);
     State.FImpAllModifiedFields.clear();
-    State.PopupCreateDocNumber = nullptr;
+    State.PopupCreateDocNumber.reset();
     steps.Enter(2105);
     runStep([this] { FrameZePreview->FinalizeFrame(); });
     steps.Enter(2106);

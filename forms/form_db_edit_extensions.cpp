@@ -29,6 +29,7 @@ std::string FormDBEditExtensionsFingerprint(const TFormDBEditExtensions& e)
     add(e.InitScanFrames);
     add(e.CreateSceyeFrame);
     add(e.SetPageListGoBDMode);
+    add(e.SetScannerFrameEnabled);
     add(e.SetupScan);
     add(e.UpdateImageFormatVisible);
     add(e.ScanPageCount);

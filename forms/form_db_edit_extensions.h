@@ -70,6 +70,8 @@ struct TFormDBEditExtensions {
     TFormEvent CreateSceyeFrame;
     // At every showing: whether the archive runs in audit-proof mode.
     std::function<void(TFormDBEdit& form, bool goBDMode)> SetPageListGoBDMode;
+    // At every mode set-up: the scanner frame is enabled only for a scan with the scanner.
+    std::function<void(TFormDBEdit& form, bool enabled)> SetScannerFrameEnabled;
     // The scan set-up after the buttons and tabs: frames, document type, camera size.
     TFormEvent SetupScan;
     // After every mode set-up: the image-format box.

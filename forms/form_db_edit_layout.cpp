@@ -6,6 +6,7 @@
 #include "database/module_hooks.h"
 #include "forms/form_db_edit.h"
 #include "forms/form_db_edit_extensions.h"
+#include "forms/form_db_edit_private.h"
 #include "forms/layout_panel.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/ini_file.h"
@@ -47,6 +48,7 @@ void TFormDBEdit::LoadLayout(const QString& layoutFileName)
         State.FLastImageFormat = ini.ReadString(kEditTextSection, kImageFormatKey, QString());
         State.FLastScanAppl = ini.ReadString(kEditTextSection, kScanApplicationKey, QString());
     }
+    d->scanSettingsLoaded = true;
     if (State.FLastScanAppl.isEmpty() && m_databases.applDB) {
         try {
             State.FLastScanAppl = m_databases.applDB->GetApplNameForExt(QStringLiteral("pdf"));
@@ -61,7 +63,9 @@ void TFormDBEdit::LoadLayout(const QString& layoutFileName)
 
 void TFormDBEdit::DestroyLayout()
 {
-    const QString settings = GetFormSettingsFileName(this);
+    // Before any layout was loaded the scan settings hold nothing read from the file: writing
+    // them would wipe the stored ones.
+    const QString settings = d->scanSettingsLoaded ? GetFormSettingsFileName(this) : QString();
     if (!settings.isEmpty()) {
         TMemIniFile ini(settings);
         ini.WriteString(kEditTextSection, kImageFormatKey, State.FLastImageFormat);

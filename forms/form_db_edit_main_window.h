@@ -61,10 +61,11 @@ public:
     virtual void SchedulerGridSetGridView(QAbstractItemView* view) = 0;
     // Switches the connection between the scheduler and the grid on or off.
     virtual void SchedulerGridSetActive(bool on) = 0;
-    // Stores the view's layout into the ".grd" file, or restores it from there (nothing when
-    // the file does not exist).
+    // Stores the view's layout into the ".grd" file.
     virtual void StoreGridLayout(QAbstractItemView* view, const QString& fileName) = 0;
-    virtual void RestoreGridLayout(QAbstractItemView* view, const QString& fileName) = 0;
+    // Lays the view's columns out as the ".grd" file stored them; false (the view unchanged)
+    // when the file does not exist.
+    virtual bool RestoreGridLayout(QAbstractItemView* view, const QString& fileName) = 0;
 };
 
 // The installed main window, or null.

@@ -36,6 +36,10 @@ struct TFormDBEdit::Private : public TDataSourceClient {
     bool aligning = false;
     // The last close query allowed the closing.
     bool closed = false;
+    // The version grid had versions once, so its layout is worth storing.
+    bool docVersGridLoaded = false;
+    // A layout load read the scan settings (FLastImageFormat, FLastScanAppl) from the settings file.
+    bool scanSettingsLoaded = false;
     QWidget* lastTab = nullptr;
 };
 

@@ -7,9 +7,16 @@
 //
 // Thread rule: main thread only.
 
+#include <functional>
+
 namespace zv {
 
 extern int ExitStep;
+
+// Told of every step entered, after ExitStep holds it; none by default (tests install one to
+// follow a routine's steps). Returns the watcher from before.
+using TExitStepWatcher = std::function<void(int step)>;
+TExitStepWatcher InstallExitStepWatcher(TExitStepWatcher watcher);
 
 // Marks the steps of one closing or destroying routine: every Enter sets ExitStep; leaving the
 // scope puts the value from before back, so a window that closes while the program runs leaves
@@ -21,7 +28,7 @@ public:
     TExitStepScope(const TExitStepScope&) = delete;
     TExitStepScope& operator=(const TExitStepScope&) = delete;
 
-    void Enter(int step) { ExitStep = step; }
+    void Enter(int step);
 
 private:
     int m_previous;

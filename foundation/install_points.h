@@ -13,7 +13,7 @@
 // process identity, the hint switches, the running configuration, the command-line object, the file
 // security, the image module, the SQL quote character, the registry's developer mode, and the
 // module variables RegistryRoot (with its keys), WorkFolder, AdminActive, DevActive,
-// DatabaseFileFilter and ExitStep.
+// DatabaseFileFilter and ExitStep with its watcher.
 //
 // Thread rule: main thread only, while no worker reads the points (between tests).
 

@@ -1,5 +1,3 @@
-#include <ctime>
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,6 +6,7 @@
 
 #include "archive/retention_periods.h"
 #include "foundation/settings/ini_file.h"
+#include "tests/support/scoped_env.h"
 
 namespace zv {
 namespace {
@@ -166,32 +165,10 @@ TEST_F(RetentionFile, UnlimitedEndsAThousandAndOneYearsFromNow)
     EXPECT_LE(end, QDateTime::currentDateTime().addYears(1001));
 }
 
-// Local time in a zone with summer time for the length of one test.
-class BerlinTime {
-public:
-    BerlinTime() : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-    }
-    ~BerlinTime()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
-
 // 31 March 2024 has 23 hours in Berlin: counting 24-hour steps would end a day later.
 TEST_F(RetentionFile, DaysAreCalendarDaysAcrossSummerTime)
 {
-    const BerlinTime berlin;
+    const test::ScopedTimeZone berlin(QStringLiteral("Europe/Berlin"));
     const QDateTime receipt(QDate(2024, 3, 30), QTime(23, 30));
     ASSERT_EQ(receipt.secsTo(QDateTime(QDate(2024, 3, 31), QTime(23, 30))), 23 * 3600);
     write("[category]\nKurz=-1\nLang=-11\n");

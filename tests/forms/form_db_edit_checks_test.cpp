@@ -14,6 +14,7 @@
 #include "forms/form_db_edit_extensions.h"
 #include "foundation/ui_seams.h"
 #include "tests/forms/form_db_edit_fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace zv {
 namespace {
@@ -125,39 +126,78 @@ TEST_F(FormDBEditChecks, AnImportPathRunMayIgnoreRequiredFieldsForTheRestOfTheRu
     EXPECT_EQ(lastDialog().text, QStringLiteral("Wählen Sie bitte einen Dokumenttypen aus.\r\n") + kFooter);
 }
 
+// The import-path dialog files documents whatever their numbers hold: it skips the unique check.
+TEST_F(FormDBEditChecks, OnlyTheImportPathDialogSkipsTheUniqueCheck)
+{
+    f.definition("docno").UniqueVal = true;
+    set("docno", QStringLiteral("R-2"));  // document 2's number in its project
+    set("project", QStringLiteral("2023"));
+    for (const TImpSource source : {ipsFilePaste, ipsImpPath}) {
+        SCOPED_TRACE(int(source));
+        form().ImportSource = source;
+        const size_t before = f.place.ui.dialogs().size();
+        if (source != ipsImpPath)
+            f.place.ui.answer(mrOk);
+        EXPECT_EQ(ok(demImport), source == ipsImpPath);
+        EXPECT_EQ(f.place.ui.dialogs().size(), before + (source == ipsImpPath ? 0 : 1));
+    }
+    EXPECT_EQ(lastDialog().title, QStringLiteral("Eindeutiger Wert"));
+}
+
 // ---------------------------------------------------------------- receipt date
 
+// A receipt date typed as a pure date on a new record reads 20:00 of that day, also on the days
+// the clocks change; only a field edited as a pure date, and only once every check of OK passed.
 TEST_F(FormDBEditChecks, APureReceiptDateOfANewRecordIsTheEndOfTheDay)
 {
+    const test::ScopedTimeZone berlin(QStringLiteral("Europe/Berlin"));
     query().Cancel();
+    ASSERT_TRUE(f.place.applDB.LocateApplication(QStringLiteral("Text")));
+    // The type makes no new documents: a new record needs its file.
+    f.place.applDB.UpdateTableAppl(QStringLiteral("visiblecmds"), QStringLiteral("OP"));
     TFDQuery fresh(&f.archive->Connection());
     fresh.Open(QStringLiteral("SELECT * FROM document WHERE docid=1"));
     form().DBEditDataSource.SetDataSet(&fresh);
+    const QDate march5(2024, 3, 5);
+    const QString missing = f.place.dir.filePath(QStringLiteral("Akte/fehlt.txt"));
     struct Case {
         const char* label;
         bool insert;
+        QDate day;
         QTime typed;
         QTime stored;
+        TDbEditStyle editStyle = dbesDate;
+        const char* applName = "Text";
+        bool fileExists = true;
+        bool accepted = true;
     };
     const Case cases[] = {
-        {"new record, date only", true, QTime(0, 0), QTime(20, 0)},
-        {"new record with a time", true, QTime(14, 15), QTime(14, 15)},
-        {"existing record", false, QTime(0, 0), QTime(0, 0)},
+        {"new record, date only", true, march5, QTime(0, 0), QTime(20, 0)},
+        {"new record with a time", true, march5, QTime(14, 15), QTime(14, 15)},
+        {"existing record", false, march5, QTime(0, 0), QTime(0, 0)},
+        {"the clocks go forward", true, QDate(2024, 3, 31), QTime(0, 0), QTime(20, 0)},
+        {"the clocks go back", true, QDate(2024, 10, 27), QTime(0, 0), QTime(20, 0)},
+        {"edited with its time", true, march5, QTime(0, 0), QTime(0, 0), dbesDateTime},
+        {"unknown document type", true, march5, QTime(0, 0), QTime(0, 0), dbesDate, "Unbekannt", true, false},
+        {"nothing to make the document from", true, march5, QTime(0, 0), QTime(0, 0), dbesDate, "Text", false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
+        f.definition("receiptdate").EditStyle = c.editStyle;
         if (c.insert) {
             fresh.Append();
-            fresh.FieldByName(QStringLiteral("applname")).SetAsString(QStringLiteral("Text"));
+            fresh.FieldByName(QStringLiteral("applname")).SetAsString(QLatin1String(c.applName));
             fresh.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Neu"));
-            fresh.FieldByName(QStringLiteral("filename")).SetAsString(f.file);
+            fresh.FieldByName(QStringLiteral("filename")).SetAsString(c.fileExists ? f.file : missing);
         } else {
             fresh.Edit();
         }
-        fresh.FieldByName(QStringLiteral("receiptdate")).SetAsDateTime(QDateTime(QDate(2024, 3, 5), c.typed));
-        EXPECT_TRUE(ok(c.insert ? demInsert : demEdit));
-        EXPECT_EQ(fresh.FieldByName(QStringLiteral("receiptdate")).AsDateTime(),
-                  QDateTime(QDate(2024, 3, 5), c.stored));
+        fresh.FieldByName(QStringLiteral("receiptdate")).SetAsDateTime(QDateTime(c.day, c.typed));
+        if (!c.accepted)
+            f.place.ui.answer(mrOk);
+        EXPECT_EQ(ok(c.insert ? demInsert : demEdit), c.accepted);
+        EXPECT_EQ(fresh.FieldByName(QStringLiteral("receiptdate")).AsDateTime(), QDateTime(c.day, c.stored));
         fresh.Cancel();
     }
     form().DBEditDataSource.SetDataSet(&query());

@@ -77,9 +77,12 @@ void MainWindowDouble::StoreGridLayout(QAbstractItemView* view, const QString& f
     calls << QStringLiteral("store %1 %2").arg(view->objectName(), QFileInfo(fileName).fileName());
 }
 
-void MainWindowDouble::RestoreGridLayout(QAbstractItemView* view, const QString& fileName)
+bool MainWindowDouble::RestoreGridLayout(QAbstractItemView* view, const QString& fileName)
 {
     calls << QStringLiteral("restore %1 %2").arg(view->objectName(), QFileInfo(fileName).fileName());
+    if (storedLayout)
+        storedLayout(view);
+    return bool(storedLayout);
 }
 
 DBEditPlace::DBEditPlace(Engine engine) : place(engine)

@@ -3,6 +3,7 @@
 // The document properties dialog over an open archive, with the main window and the importer
 // as recording doubles.
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -35,9 +36,11 @@ public:
     void SchedulerGridSetGridView(QAbstractItemView*) override;
     void SchedulerGridSetActive(bool on) override;
     void StoreGridLayout(QAbstractItemView* view, const QString& fileName) override;
-    void RestoreGridLayout(QAbstractItemView* view, const QString& fileName) override;
+    bool RestoreGridLayout(QAbstractItemView* view, const QString& fileName) override;
 
     TArchiveDB* archive = nullptr;
+    // What a stored grid layout does to the view; none: no layout stored.
+    std::function<void(QAbstractItemView* view)> storedLayout;
     std::map<QString, TMainWindowActionInfo> actions;
     QStringList calls;
 };

@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -80,6 +82,18 @@ private:
     TFormDBEditExtensions m_saved;
 };
 
+// The captions of a grid's shown columns, from left to right.
+QStringList shownColumns(const QTableView& grid)
+{
+    QStringList shown;
+    for (int place = 0; place < grid.model()->columnCount(); ++place) {
+        const int column = grid.horizontalHeader()->logicalIndex(place);
+        if (!grid.isColumnHidden(column))
+            shown << grid.model()->headerData(column, Qt::Horizontal).toString();
+    }
+    return shown;
+}
+
 class FormDBEditTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -122,14 +136,8 @@ TEST_F(FormDBEditTest, CreationTakesTheProgramsImporterTheHistoryQueryAndTheCapt
 TEST_F(FormDBEditTest, GridColumnsCarryTheirCaptions)
 {
     f.archive->SelectDocVersions(1, nullptr);
-    const QTableView& versions = *form().cxDBGridDocVers;
-    QStringList shown;
-    for (int place = 0; place < versions.model()->columnCount(); ++place) {
-        const int column = versions.horizontalHeader()->logicalIndex(place);
-        if (!versions.isColumnHidden(column))
-            shown << versions.model()->headerData(column, Qt::Horizontal).toString();
-    }
-    EXPECT_EQ(shown, (QStringList{"Version", "Name", "Erstellt", "Besitzer", "Datei"}));
+    EXPECT_EQ(shownColumns(*form().cxDBGridDocVers),
+              (QStringList{"Version", "Name", "Erstellt", "Besitzer", "Datei"}));
 
     f.archive->SelectProtocol(1);
     const QAbstractItemModel& history = *form().cxDBGridDocPrtcl->model();
@@ -196,6 +204,11 @@ TEST_F(FormDBEditTest, EachModeSetsUpButtonsDefaultCaptionHelpAndTabs)
         QString active = QStringLiteral("TabShFile");
         int templateBox = -1;        // -1: not looked at
     };
+    Extensions extensions;
+    std::optional<bool> scannerFrameEnabled;
+    extensions->SetScannerFrameEnabled = [&scannerFrameEnabled](TFormDBEdit&, bool enabled) {
+        scannerFrameEnabled = enabled;
+    };
     const QString editCaption = QStringLiteral("Bearbeite Datensatz R-1, erstellt am 05.03.2024 von meier");
     const Case cases[] = {
         {.label = "edit", .mode = demEdit, .buttons = {"BtnOk", "BtnCancel"}, .okDefault = true, .caption = editCaption,
@@ -239,16 +252,18 @@ TEST_F(FormDBEditTest, EachModeSetsUpButtonsDefaultCaptionHelpAndTabs)
         form().ImportSourceFile = c.importFile ? f.file : QString();
         f.mainWindow.actions[QStringLiteral("ActSearchDefineSQL")] = {c.sqlAllowed, {}, {}};
         // What a mode leaves alone must show the values from before.
-        form().BtnOk->setDefault(c.okDefault ? !*c.okDefault : true);
+        form().BtnOk->setDefault(c.okDefault ? !*c.okDefault : false);
         form().State.FFormCaption = QStringLiteral("vorher");
         form().State.FHelpContext = 4711;
         form().PageControl->setCurrentIndex(0);
+        scannerFrameEnabled.reset();
         f.showIn(c.mode);
 
         QStringList buttons = c.buttons;
         buttons << QStringLiteral("BtnHelp");
         EXPECT_EQ(f.shownButtons(), buttons);
-        EXPECT_EQ(form().BtnOk->isDefault(), c.okDefault.value_or(true));
+        EXPECT_EQ(form().BtnOk->isDefault(), c.okDefault.value_or(false));
+        EXPECT_EQ(scannerFrameEnabled, std::optional<bool>(c.mode == demTwainScan));
         EXPECT_EQ(form().windowTitle(), c.caption.isEmpty() ? QStringLiteral("vorher") : c.caption);
         f.helpTopics.clear();
         form().BtnHelp->click();
@@ -637,6 +652,30 @@ TEST_F(FormDBEditLayoutTest, TheFirstShowingLoadsTheArchivesLayout)
     fresh.show();
     EXPECT_EQ(fresh.LayoutPanelOther->Controls().size(), 2);
     EXPECT_FALSE(fresh.State.FFirstShow);
+    EXPECT_EQ(fresh.State.FLastImageFormat, QStringLiteral("TIFF (*.tif)")) << "the stored settings survive";
+    const TMemIniFile settings(userFolder + QStringLiteral("FormDBEdit.ini"));
+    EXPECT_EQ(settings.ReadString(QStringLiteral("Edit.Text"), QStringLiteral("CoBoxImageFormat.Text"), {}),
+              QStringLiteral("TIFF (*.tif)"));
+    fresh.CloseWithResult(mrCancel);
+}
+
+// A layout that fails on the first showing is reported, and the showing still sets the dialog up.
+TEST_F(FormDBEditLayoutTest, ALayoutErrorOnTheFirstShowingLeavesTheSetUpComplete)
+{
+    f.place.config.LayoutFile = layoutFile;
+    f.archive->SearchLayoutFile();
+    Extensions extensions;
+    extensions->HookExitEvents = [](TFormDBEdit&) { throw EZeError(QStringLiteral("Layout kaputt")); };
+    ScriptEvents scripts(f.place.config);
+    TFormDBEdit fresh(TFormDBEditDatabases{f.archive.get(), &f.place.applDB, nullptr});
+    fresh.DBEditDataSource.SetDataSet(&f.archive->QueryDoc());
+    fresh.DBEditMode = demInsert;
+    f.place.ui.answer(mrOk);
+    fresh.show();
+    EXPECT_EQ(f.dialogTexts(), QStringList{"Layout kaputt"});
+    EXPECT_FALSE(fresh.State.FFirstShow);
+    EXPECT_EQ(fresh.windowTitle(), QStringLiteral("Neues Dokument"));
+    EXPECT_FALSE(fresh.BtnOk->isHidden());
     fresh.CloseWithResult(mrCancel);
 }
 
@@ -690,6 +729,11 @@ TEST_F(FormDBEditLayoutTest, LayoutDesignKeepsTheDialogOpenWhileTheDesignerWorks
     designer->BtnCancelClick();
     EXPECT_FALSE(form().isVisible());
     FreeFormLayoutDesigner();
+
+    // The next mode hides the splitter and leaves no gap above the tabs.
+    f.showIn(demInsert);
+    EXPECT_TRUE(form().SplitterLayoutPanels->isHidden());
+    EXPECT_EQ(form().PageControl->y(), form().LayoutPanelMainFields->height());
 }
 
 TEST_F(FormDBEditLayoutTest, TheFormSizeAnswersThePanels)
@@ -704,16 +748,58 @@ TEST_F(FormDBEditLayoutTest, TheFormSizeAnswersThePanels)
     EXPECT_FALSE(resized);
 }
 
-TEST_F(FormDBEditLayoutTest, GridLayoutsAreRestoredAtCreationAndStoredAtDestruction)
+// The version grid takes its stored layout when its versions first load (before, it has no
+// columns), keeps it on later loads and stores it when the dialog goes.
+TEST_F(FormDBEditLayoutTest, TheVersionGridKeepsItsStoredLayout)
 {
+    // The stored layout hides "Name" and shows every other column.
+    f.mainWindow.storedLayout = [](QAbstractItemView* view) {
+        auto* grid = static_cast<QTableView*>(view);
+        if (!grid->model())
+            return;
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            grid->setColumnHidden(column, grid->model()->headerData(column, Qt::Horizontal).toString() == u"Name");
+    };
     f.mainWindow.calls.clear();
     auto other = std::make_unique<TFormDBEdit>(TFormDBEditDatabases{f.archive.get(), &f.place.applDB, nullptr});
+    EXPECT_TRUE(f.mainWindow.calls.isEmpty()) << f.mainWindow.calls.join(u',').toStdString();
+    for (const int docID : {1, 2}) {
+        SCOPED_TRACE(docID);
+        f.archive->SelectDocVersions(docID, nullptr);
+        const QStringList shown = shownColumns(*other->cxDBGridDocVers);
+        EXPECT_FALSE(shown.contains(QStringLiteral("Name")));
+        EXPECT_TRUE(shown.contains(QStringLiteral("Version")));
+        EXPECT_GT(shown.size(), 5) << "the columns the captions leave out show too";
+    }
     EXPECT_EQ(f.mainWindow.calls, QStringList{"restore cxDBGridDocVers FormDBEdit-tvDBGridDocVers.grd"});
     f.mainWindow.calls.clear();
     other.reset();
     EXPECT_EQ(f.mainWindow.calls, (QStringList{"store cxDBGridToDo FormDBEdit-tvTodo.grd",
                                                "store cxDBGridDocVers FormDBEdit-tvDBGridDocVers.grd"}));
+}
+
+// A version grid that never held versions has no layout to store: its stored file stays.
+TEST_F(FormDBEditLayoutTest, AVersionGridNeverLoadedLeavesItsStoredLayout)
+{
+    f.mainWindow.calls.clear();
+    auto other = std::make_unique<TFormDBEdit>(TFormDBEditDatabases{f.archive.get(), &f.place.applDB, nullptr});
+    other.reset();
+    EXPECT_EQ(f.mainWindow.calls, QStringList{"store cxDBGridToDo FormDBEdit-tvTodo.grd"});
     EXPECT_EQ(ExitStep, -1);
+}
+
+// Destroying walks its steps in order and frees the number menu the dialog owns.
+TEST_F(FormDBEditTest, DestroyingPassesItsCheckpointsInOrder)
+{
+    QList<int> steps;
+    const TExitStepWatcher previous = InstallExitStepWatcher([&steps](int step) { steps << step; });
+    auto other = std::make_unique<TFormDBEdit>(TFormDBEditDatabases{f.archive.get(), &f.place.applDB, nullptr});
+    QPointer<QMenu> numberMenu = new QMenu;
+    other->State.PopupCreateDocNumber.reset(numberMenu);
+    other.reset();
+    InstallExitStepWatcher(previous);
+    EXPECT_EQ(steps, (QList<int>{2101, 2102, 2103, 2104, 2105, 2106, 2107, 2108, 2109, 2199}));
+    EXPECT_TRUE(numberMenu.isNull());
 }
 
 // ---------------------------------------------------------------- the program's dialog

@@ -113,6 +113,12 @@ TEST(InstallPointGuard, NamesAndRestoresEveryLeak)
          [workFolder] { return WorkFolder == workFolder; }},
         {"AdminActive", [] { AdminActive = !AdminActive; }, [active = AdminActive] { return AdminActive == active; }},
         {"ExitStep", [] { ExitStep = 2001; }, [step = ExitStep] { return ExitStep == step; }},
+        {"ExitStepWatcher", [] { InstallExitStepWatcher([](int) {}); },
+         [] {
+             const TExitStepWatcher current = InstallExitStepWatcher({});
+             InstallExitStepWatcher(current);
+             return !current;
+         }},
     });
 }
 

@@ -1,5 +1,7 @@
 #include "tests/support/scoped_env.h"
 
+#include <ctime>
+
 #include <QFile>
 
 namespace zv::test {
@@ -16,6 +18,18 @@ ScopedEnv::~ScopedEnv()
         qputenv(m_name, m_old);
     else
         qunsetenv(m_name);
+}
+
+ScopedTimeZone::ScopedTimeZone(const QString& zone)
+{
+    m_tz.emplace("TZ", zone);
+    tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone()
+{
+    m_tz.reset();
+    tzset();
 }
 
 }  // namespace zv::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,6 +19,19 @@ private:
     const char* m_name;
     bool m_wasSet;
     QByteArray m_old;
+};
+
+// Local time in the zone (as "Europe/Berlin") for the lifetime of the object; the zone from
+// before is back afterwards.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const QString& zone);
+    ~ScopedTimeZone();
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::optional<ScopedEnv> m_tz;
 };
 
 }  // namespace zv::test
