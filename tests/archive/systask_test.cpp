@@ -14,6 +14,7 @@
 #include "archive/ocr_hooks.h"
 #include "archive/systask.h"
 #include "archive/systask_thread.h"
+#include "database/dataaccess/fd_params.h"
 #include "database/doc_file_attributes.h"
 #include "foundation/exceptions.h"
 #include "foundation/files/ciphers.h"
@@ -438,6 +439,9 @@ TEST_F(SysTaskKinds, SqlCommandGuards)
     const QString table =
         QStringLiteral("Das Dokumentarchiv document darf in einem GoBD-Archiv nicht per SQL-Systemaufgabe geändert "
                        "werden.");
+    const auto notAllowed = [](const char* construct) {
+        return QStringLiteral("%1 ist nicht zulässig").arg(QLatin1String(construct));
+    };
     const QString engineError = QStringLiteral("<engine>");
     struct Case {
         QString sql;
@@ -455,6 +459,13 @@ TEST_F(SysTaskKinds, SqlCommandGuards)
          field("receiptdate")},
         {QStringLiteral("UPDATE document SET document.category='K' WHERE docid=1"), engineError, field("category")},
         {QStringLiteral("UPDATE document SET (name, receiptdate)=('b', NULL) WHERE docid=1"), {}, field("receiptdate")},
+        {QStringLiteral("UPDATE \"document\" SET \"name\"='c', `receiptdate`=NULL WHERE docid=1"), {},
+         field("receiptdate")},
+        {QStringLiteral("WITH d AS (SELECT docid FROM document) UPDATE document SET docno='R-4' WHERE docid=1"), {},
+         field("docno")},
+        {QStringLiteral("INSERT INTO \"document\" (docid, applname, doctype, name) VALUES (6, 'Datei', 'D', 'q')"), {},
+         table},
+        {QStringLiteral("DELETE FROM \"document\" WHERE docid=6"), {}, table},
         {QStringLiteral("INSERT INTO document (docid, applname, doctype, name) VALUES (5, 'Datei', 'D', 'neu')"), {},
          table},
         {QStringLiteral("DELETE FROM document WHERE docid=5"), {}, table},
@@ -470,6 +481,16 @@ TEST_F(SysTaskKinds, SqlCommandGuards)
         {QStringLiteral("SELECT name FROM document UNION SELECT name FROM docarch"), notInView("docarch"),
          notInView("docarch")},
         {QStringLiteral("DROP TABLE document"), dropped, dropped},
+        // The statement's own verb decides, not a verb word within it.
+        {QStringLiteral("CREATE TRIGGER t AFTER UPDATE ON document BEGIN DELETE FROM document WHERE 0; "
+                        "DELETE FROM docaudit; END"),
+         notAllowed("CREATE TRIGGER"), notAllowed("CREATE TRIGGER")},
+        {QStringLiteral("CREATE VIEW v AS SELECT * FROM document"), notAllowed("CREATE VIEW"),
+         notAllowed("CREATE VIEW")},
+        {QStringLiteral("CREATE TABLE kopie AS SELECT * FROM document"), notAllowed("CREATE TABLE"),
+         notAllowed("CREATE TABLE")},
+        {QStringLiteral("WITH d AS (SELECT docid FROM document) CREATE VIEW w AS SELECT * FROM document"),
+         notAllowed("CREATE VIEW"), notAllowed("CREATE VIEW")},
         {QStringLiteral("TRUNCATE TABLE history"), dropped, dropped},
         {QStringLiteral("UPDATE document SET name='x'; DROP TABLE docarch"), second, second},
         {QStringLiteral("UPDATE document SET name='x' WHERE docid=1; UPDATE document SET name='y'"), second, second},
@@ -503,6 +524,33 @@ TEST_F(SysTaskKinds, SqlCommandGuards)
     }
     TSqlCommandSysTask empty(t.connection, *t.archive, &t.environment);
     EXPECT_TRUE(empty.ExecuteItem());
+
+    // What the other guards let pass, read as MySQL (names in backticks) and Firebird (names in
+    // double quotes) read it. The check needs no server: a connection of the engine that is
+    // never opened refuses the same commands, and one that passes fails as not connected.
+    struct Spelling {
+        TFDEngine engine;
+        QChar quote;
+    };
+    for (const Spelling& spelling : {Spelling{TFDEngine::MySQL, u'`'}, Spelling{TFDEngine::Firebird, u'"'}}) {
+        TFDConnection unopened;
+        unopened.Params().SetValue(QStringLiteral("DriverID"), DriverIDOfEngine(spelling.engine));
+        for (const Case& c : cases) {
+            if (!c.plain.isEmpty() && c.plain != engineError)
+                continue;
+            const QString sql = QString(c.sql).replace(u'"', spelling.quote);
+            SCOPED_TRACE(DriverIDOfEngine(spelling.engine).toStdString() + ": " + sql.toStdString());
+            TSqlCommandSysTask task(unopened, *t.archive, &t.environment);
+            task.SetCommandText(sql);
+            EXPECT_FALSE(task.ExecuteItem());
+            if (c.gobd.isEmpty() || c.gobd == engineError) {
+                EXPECT_EQ(task.MaxTryCount(), 10) << task.LastError().toStdString();
+            } else {
+                EXPECT_EQ(task.LastError(), c.gobd);
+                EXPECT_EQ(task.MaxTryCount(), 0);
+            }
+        }
+    }
 }
 
 // The blockchain proof through the installed sender: stored is done, a vanished document is
