@@ -29,10 +29,11 @@ QString SysTaskProcessMark(qint64 pid);
 // this user on this computer or this computer alone (compared without case).
 //
 // A row never runs twice: before it runs, its "lockedby" is claimed for this process by one
-// UPDATE that expects the value read; a row claimed by a running process of this computer (or
-// by this process for a run in progress) is left alone, as is a row claimed on another
-// computer, while a claim of a process that has ended is taken over. A rescheduled row has its
-// claim cleared.
+// UPDATE that expects the claim and the number of failed runs read; a row claimed by a running
+// process of this computer (or by this process for a run in progress) is left alone, as is a
+// row claimed on another computer, while a claim of a process that has ended is taken over. A
+// rescheduled row has its claim cleared and its failed runs counted, so a reading from before
+// that run claims nothing.
 class TSysTaskRunner {
 public:
     // A line for the trace file (may be empty).
@@ -63,8 +64,9 @@ public:
 private:
     // The number of due rows a take may choose from; the query on the first of them.
     int moveToFirstTakeable();
-    // Claims the current row; false when another instance got it first.
-    bool claim(const QString& guid, const QString& lockedBy);
+    // Claims the current row, read with this claim and this number of failed runs; false when
+    // another instance got it first or has run it since.
+    bool claim(const QString& guid, const QString& lockedBy, int tryCount);
     // Runs the current row's task; whether the row is to be deleted.
     bool runTask(bool& ocrDone);
     void trace(const QString& text) const;
