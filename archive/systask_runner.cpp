@@ -166,7 +166,7 @@ QString SysTaskProcessMark(qint64 pid)
 TSysTaskRunner::TSysTaskRunner(TArchiveDB& archive, TFDConnection& connection, TFDQuery& query,
                                const TSysTaskEnvironment& environment, TTrace trace)
     : m_archive(archive), m_connection(connection), m_query(query), m_environment(environment),
-      m_trace(std::move(trace))
+      m_trace(std::move(trace)), m_openGeneration(archive.OpenGeneration())
 {
 }
 
@@ -227,10 +227,18 @@ int TSysTaskRunner::LookAndRun()
     }
     PostAppEvent(kAppMsgSysTaskCount, count - 1);
     if (ocrDone) {
-        // Queued, never waited for: the archive's Close waits for this thread and serves the
-        // call meanwhile.
-        TFullTextRetrieval* fullText = &m_archive.FullTextRetrieval();
-        QMetaObject::invokeMethod(fullText, [fullText] { fullText->ExecuteUpdateThread(); }, Qt::QueuedConnection);
+        // Queued, never waited for: the archive's Close waits for this thread. The call may
+        // arrive after Close has begun, when it would start a worker on a closed archive (or
+        // on the next one opened on this object): then it does nothing.
+        TArchiveDB* archive = &m_archive;
+        TFullTextRetrieval* fullText = &archive->FullTextRetrieval();
+        QMetaObject::invokeMethod(
+            fullText,
+            [archive, fullText, generation = m_openGeneration] {
+                if (archive->OpenGeneration() == generation)
+                    fullText->ExecuteUpdateThread();
+            },
+            Qt::QueuedConnection);
     }
     return count;
 }

@@ -39,7 +39,8 @@ public:
     // A line for the trace file (may be empty).
     using TTrace = std::function<void(const QString& text)>;
 
-    // The runner keeps references to everything it is given.
+    // The runner keeps references to everything it is given. Made on the main thread, where it
+    // notes the archive's opening.
     TSysTaskRunner(TArchiveDB& archive, TFDConnection& connection, TFDQuery& query, const TSysTaskEnvironment& environment,
                    TTrace trace = {});
     ~TSysTaskRunner();
@@ -50,7 +51,8 @@ public:
     // (with LogToManyTrials when its limit was above 0) or raised (logged as
     // "TSysTaskThread.Execute 1:  " and the message), else moves its due time on by the retry
     // delay and counts the failed run; posts 1144 with one less and, after an OCR task that was
-    // done, has the main thread start the full-text worker by a queued call. Returns the number
+    // done, has the main thread start the full-text worker by a queued call, which starts none
+    // once the archive has begun to close. Returns the number
     // of due rows. Database errors of the look and of the row's update, and a row that changed
     // under the run, raise (the thread ends on them).
     int LookAndRun();
@@ -76,6 +78,7 @@ private:
     TFDQuery& m_query;
     const TSysTaskEnvironment& m_environment;
     TTrace m_trace;
+    quint64 m_openGeneration;
     bool m_moreDue = false;
     std::atomic<bool> m_executingTask{false};
 };

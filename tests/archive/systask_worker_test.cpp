@@ -11,6 +11,7 @@
 #include <QSemaphore>
 #include <QThread>
 
+#include "archive/fulltext_retrieval.h"
 #include "archive/ocr_hooks.h"
 #include "archive/systask.h"
 #include "archive/systask_thread.h"
@@ -127,6 +128,31 @@ TEST_F(SysTaskWorker, CannotCloseWhileATaskRuns)
     release.release();
     ASSERT_TRUE(waitUntil([this] { return taskRows() == 0 && archive->CanClose(); }));
     archive->Close();
+}
+
+// The full-text worker that a finished OCR task asks the main thread for is started only while
+// the archive is still open: a request still queued when Close begins starts none.
+TEST_F(SysTaskWorker, NoFullTextWorkerStartsOnceClosed)
+{
+    test::RestoreInstallPoints fullText{"UpdateFtiThreadFactory"};
+    int workersMade = 0;
+    InstallUpdateFtiThreadFactory([&workersMade](TArchiveDB&, TFtiWorkerShared&) -> QThread* {
+        ++workersMade;
+        return QThread::create([] {});
+    });
+    InstallExecuteOcrToFileHook(
+        [](const QString&, bool, const QString&, const QString&, const QString&) { return kOcrNothingRecognised; });
+    open();
+    addTask(kSysTaskOcr);
+    // Waited for without serving the main thread's events, so the request stays queued.
+    const QDeadlineTimer deadline(20000);
+    while (taskRows() != 0 || !archive->CanClose()) {
+        ASSERT_FALSE(deadline.hasExpired());
+        QThread::msleep(5);
+    }
+    archive->Close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(workersMade, 0);
 }
 
 // An error of the look ends the thread for good: the user is told to restart, the error log
