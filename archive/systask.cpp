@@ -239,7 +239,8 @@ void TCustomSysTask::LogToManyTrials()
 {
     try {
         const QString text = QStringLiteral("TCustomSysTask.LogToManyTrials: ") + QString::number(m_type);
-        WriteErrorLog(text);
+        // The error of the last run, where the task kept one, tells the administrator why.
+        WriteErrorLog(m_lastError.isEmpty() ? text : text + QStringLiteral("  ") + m_lastError);
         if (m_docID <= 0)
             return;
         THistoryWriter writer(&m_connection, dbcatDocument);
@@ -418,8 +419,11 @@ bool TOcrSysTask::protectFile(const QString& fileName)
         if (m_protectPDF == dpmEncrypt)
             return hooks.ProtectPdfFile(fileName, QStringList(), false) == 0;
         return hooks.SignPdfFile(fileName, m_pfxFileName, DecryptText(m_pfxPwEncr), TPdfSignOptions());
-    } catch (const std::exception&) {
-        // The message could name the certificate's password; the failure is reported without it.
+    } catch (const std::exception& e) {
+        // A signature's message could name the certificate's password; its failure is reported
+        // without it.
+        if (m_protectPDF == dpmEncrypt)
+            WriteErrorLog(QStringLiteral("TOcrSysTask.ExecuteItem: ") + SysTaskErrorMessage(e));
         return false;
     }
 }
@@ -577,7 +581,8 @@ bool TBlockchainSysTask::ExecuteItem()
             return true;
     } catch (const EDocumentNotFound&) {
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        WriteErrorLog(QStringLiteral("TBlockchainSysTask.ExecuteItem: ") + SysTaskErrorMessage(e));
     }
     PostNotice(SafeFormat(LoadResString(rsFtiCouldNotRun), {LoadResString(rsSysTaskBlockchainRevision)}) +
                QStringLiteral(" ID ") + QString::number(m_docID));

@@ -52,7 +52,11 @@ TEST(SysTaskRunner, FailingTaskRunsElevenTimesThenIsGivenUp)
     EXPECT_FALSE(t.row(guid));
     EXPECT_EQ(delays, (QList<int>{1, 4, 12, 20, 25, 30, 35, 40, 45, 50}));
     EXPECT_GE(firstFailure.secsTo(t.clock.now), 262 * 60);
-    EXPECT_EQ(t.place.ui.errorLogLines(), QStringList{QStringLiteral("TCustomSysTask.LogToManyTrials: 1200")});
+    // The give-up line names the engine's error of the last run.
+    const QStringList log = t.place.ui.errorLogLines();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.front().startsWith(QStringLiteral("TCustomSysTask.LogToManyTrials: 1200  "))) << log.front().toStdString();
+    EXPECT_TRUE(log.front().contains(QStringLiteral("nichtda"))) << log.front().toStdString();
     const std::vector<test::ProtocolEntry> entries = t.protocol();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries.front().type, int(jtError));

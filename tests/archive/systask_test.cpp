@@ -353,51 +353,78 @@ TEST_F(SysTaskKinds, AuditRowThatCannotBeWrittenFailsTheRun)
 }
 
 // Encrypting or signing follows a done OCR: its success is an audit row chained to the OCR's
-// hash, its failure a notice and the too-many-runs entries while the task still counts as done.
-// The certificate's password reaches the signature deciphered and is never logged.
+// hash, its failure a notice and the too-many-runs entries while the task still counts as done;
+// the error an encryption raises is logged, the one a signature raises is not, since it may name
+// the password. The certificate's password reaches the signature deciphered and appears nowhere
+// else, neither plain nor enciphered.
 TEST_F(SysTaskKinds, ProtectionAfterTheOcr)
 {
+    enum Outcome { succeeds, fails, raises };
     struct Case {
         TDocProtectionMode mode;
-        bool succeeds;
+        Outcome outcome;
         TAuditLogType audit;
-        const char* logLine;
+        QStringList logLines;
     };
     const Case cases[] = {
-        {dpmEncrypt, true, adlCrypt, nullptr},
-        {dpmSign, true, adlSign, nullptr},
-        {dpmEncrypt, false, adlNone, "TCustomSysTask.LogToManyTrials: 1101"},
-        {dpmSign, false, adlNone, "TCustomSysTask.LogToManyTrials: 1102"},
+        {dpmEncrypt, succeeds, adlCrypt, {}},
+        {dpmSign, succeeds, adlSign, {}},
+        {dpmEncrypt, fails, adlNone, {QStringLiteral("TCustomSysTask.LogToManyTrials: 1101")}},
+        {dpmSign, fails, adlNone, {QStringLiteral("TCustomSysTask.LogToManyTrials: 1102")}},
+        {dpmEncrypt,
+         raises,
+         adlNone,
+         {QStringLiteral("TOcrSysTask.ExecuteItem: PDF beschädigt"),
+          QStringLiteral("TCustomSysTask.LogToManyTrials: 1101")}},
+        {dpmSign, raises, adlNone, {QStringLiteral("TCustomSysTask.LogToManyTrials: 1102")}},
     };
     t.makeAuditProof();
     const QString password = QStringLiteral("Zert-Geheimnis");
-    bool succeeds = true;
+    const QString enciphered = EncryptText(password);
+    Outcome outcome = succeeds;
     QString passwordSeen;
-    DocFileHooks().ProtectPdfFile = [&succeeds](const QString& fileName, const QStringList&, bool) {
-        if (succeeds)
+    DocFileHooks().ProtectPdfFile = [&outcome](const QString& fileName, const QStringList&, bool) {
+        if (outcome == raises)
+            throw EZeError(QStringLiteral("PDF beschädigt"));
+        if (outcome == succeeds)
             writeFile(fileName, "verschlüsselt");
-        return succeeds ? 0 : 1;
+        return outcome == succeeds ? 0 : 1;
     };
     DocFileHooks().SignPdfFile = [&](const QString& fileName, const QString& pfx, const QString& pw,
                                      const TPdfSignOptions&) {
         EXPECT_EQ(pfx, QStringLiteral("/zert/ich.pfx"));
         passwordSeen = pw;
-        if (succeeds)
+        if (outcome == raises)
+            throw EZeError(QStringLiteral("Kennwort \"%1\" (%2) passt nicht").arg(pw, enciphered));
+        if (outcome == succeeds)
             writeFile(fileName, "signiert");
-        return succeeds;
+        return outcome == succeeds;
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.mode) * 10 + int(c.succeeds));
-        succeeds = c.succeeds;
-        ocrText = "Text " + QByteArray::number(int(c.mode) * 10 + int(c.succeeds));
+        SCOPED_TRACE(int(c.mode) * 10 + int(c.outcome));
+        outcome = c.outcome;
+        ocrText = "Text " + QByteArray::number(int(c.mode) * 10 + int(c.outcome));
         const size_t rowsBefore = t.auditRows().size();
         const size_t noticesBefore = t.events.texts(kAppMsgDeferredMessage).size();
+        const qsizetype logBefore = t.place.ui.errorLogLines().size();
+        const auto givenUpEntries = [&] {
+            const std::vector<test::ProtocolEntry> entries = t.protocol();
+            return std::count_if(entries.begin(), entries.end(), [&c](const test::ProtocolEntry& e) {
+                return e.type == int(jtError) && !c.logLines.isEmpty() && e.text == c.logLines.last();
+            });
+        };
+        const auto givenUpBefore = givenUpEntries();
 
-        EXPECT_TRUE(runOcr(c.mode, QStringLiteral("/zert/ich.pfx"), EncryptText(password)));
+        // Queued as the program queues it and run by the task thread's runner: done, its row is gone.
+        const QString guid = t.addTask(c.mode == dpmSign ? kSysTaskOcrSign : kSysTaskOcrEncrypt,
+                                       c.mode == dpmSign ? QStringLiteral("/zert/ich.pfx,") + enciphered : QString());
+        EXPECT_EQ(t.runner->LookAndRun(), 1);
+        EXPECT_FALSE(t.row(guid));
         const auto rows = t.auditRows();
         const QString ocrHash = std::get<1>(rows[rowsBefore]);
         EXPECT_EQ(std::get<0>(rows[rowsBefore]), int(adlOCR));
-        if (c.succeeds) {
+        EXPECT_EQ(t.place.ui.errorLogLines().mid(logBefore), c.logLines);
+        if (c.outcome == succeeds) {
             ASSERT_EQ(rows.size(), rowsBefore + 2);
             EXPECT_EQ(rows.back(), std::make_tuple(int(c.audit), FileMD5Hex(t.file), ocrHash));
             EXPECT_EQ(t.events.texts(kAppMsgDeferredMessage).size(), noticesBefore);
@@ -405,20 +432,22 @@ TEST_F(SysTaskKinds, ProtectionAfterTheOcr)
             EXPECT_EQ(rows.size(), rowsBefore + 1);
             EXPECT_EQ(t.events.texts(kAppMsgDeferredMessage).back(),
                       QStringLiteral("Dokument \"") + t.file + QStringLiteral("\" konnte nicht geschützt werden."));
-            EXPECT_EQ(t.place.ui.errorLogLines().last(), QString::fromUtf8(c.logLine));
-            const std::vector<test::ProtocolEntry> entries = t.protocol();
-            EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
-                                    [&c](const test::ProtocolEntry& e) {
-                                        return e.type == int(jtError) && e.text == QString::fromUtf8(c.logLine);
-                                    }),
-                      1);
+            EXPECT_EQ(givenUpEntries(), givenUpBefore + 1);
         }
         // Either way the row knows the file as it is now.
         EXPECT_EQ(t.stored("filehashmd5").toString(), FileMD5Hex(t.file));
     }
     EXPECT_EQ(passwordSeen, password);
-    for (const QString& line : t.place.ui.errorLogLines())
-        EXPECT_FALSE(line.contains(password));
+    QStringList seen = t.place.ui.errorLogLines() + t.trace + t.place.ui.deferredMessages();
+    for (const QString& notice : t.events.texts(kAppMsgDeferredMessage))
+        seen << notice;
+    for (const test::ProtocolEntry& entry : t.protocol())
+        seen << entry.text;
+    ASSERT_FALSE(t.trace.isEmpty());
+    for (const QString& line : std::as_const(seen)) {
+        EXPECT_FALSE(line.contains(password)) << line.toStdString();
+        EXPECT_FALSE(line.contains(enciphered)) << line.toStdString();
+    }
 }
 
 // The command of an SQL task runs only when it is one statement on "document" alone; in an
@@ -573,6 +602,7 @@ TEST_F(SysTaskKinds, BlockchainProofThroughTheSender)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer ? c.answer : c.documentGone ? "gone" : "error");
+        const qsizetype logBefore = t.place.ui.errorLogLines().size();
         InstallBlockchainSender([&](TBlockchainNetwork network, bool webAPI, int docID, TFDConnection& connection) {
             EXPECT_EQ(network, bcnwIxaMainnet);
             EXPECT_FALSE(webAPI);
@@ -593,6 +623,10 @@ TEST_F(SysTaskKinds, BlockchainProofThroughTheSender)
         if (!c.done) {
             EXPECT_EQ(notices.back(), notice);
         }
+        // The sender's own error goes to the error log.
+        EXPECT_EQ(t.place.ui.errorLogLines().mid(logBefore),
+                  c.answer || c.documentGone ? QStringList()
+                                             : QStringList{QStringLiteral("TBlockchainSysTask.ExecuteItem: Netz nicht erreichbar")});
     }
 }
 
