@@ -89,6 +89,17 @@ TEST_F(SysTaskWorker, StartsWithTheArchiveAndEndsWhenClosed)
     EXPECT_EQ(events.values(kAppMsgSysTaskCount), std::vector<int>{0});
 }
 
+// The task thread runs at normal priority: neither lowered as the full-text worker is nor taken
+// over from the thread that made it.
+TEST_F(SysTaskWorker, RunsAtNormalPriority)
+{
+    open();
+    const std::unique_ptr<TSysTaskThread> worker = CreateArchiveSysTaskThread(*archive);
+    const auto* thread = dynamic_cast<const QThread*>(worker.get());
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(thread->priority(), QThread::NormalPriority);
+}
+
 // With the gate off no row is touched and nothing is counted; once it is on, the due task runs.
 TEST_F(SysTaskWorker, RunsDueTasksWhileTheGateIsOpen)
 {
