@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSemaphore>
 #include <QThread>
@@ -84,7 +87,10 @@ TEST_F(SysTaskWorker, StartsWithTheArchiveAndEndsWhenClosed)
     open();
     EXPECT_TRUE(archive->SysTaskThreadIsRunning());
     EXPECT_TRUE(archive->CanClose());
+    QElapsedTimer closing;
+    closing.start();
     archive->Close();
+    EXPECT_LT(closing.elapsed(), 5000);
     EXPECT_FALSE(archive->SysTaskThreadIsRunning());
     EXPECT_EQ(events.values(kAppMsgSysTaskCount), std::vector<int>{0});
 }
@@ -138,6 +144,44 @@ TEST_F(SysTaskWorker, CannotCloseWhileATaskRuns)
     EXPECT_FALSE(archive->CanClose());
     release.release();
     ASSERT_TRUE(waitUntil([this] { return taskRows() == 0 && archive->CanClose(); }));
+    archive->Close();
+}
+
+// Closing while an OCR task runs waits for the task, which ends as it would have: its row is
+// gone, nothing is logged or posted but the thread's end.
+TEST_F(SysTaskWorker, ClosingWhileAnOcrTaskRunsWaitsForIt)
+{
+    QSemaphore entered;
+    QSemaphore release;
+    std::atomic<bool> finished{false};
+    InstallExecuteOcrToFileHook([&](const QString&, bool, const QString&, const QString&, const QString&) {
+        entered.release();
+        release.acquire();
+        finished = true;
+        return kOcrNothingRecognised;
+    });
+    open();
+    addTask(kSysTaskOcr);
+    ASSERT_TRUE(entered.tryAcquire(1, 20000));
+    const size_t countsBefore = events.values(kAppMsgSysTaskCount).size();
+    // Released while Close waits for the thread.
+    std::thread releaser([&release] {
+        QThread::msleep(200);
+        release.release();
+    });
+    archive->Close();
+    releaser.join();
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(archive->SysTaskThreadIsRunning());
+    QCoreApplication::processEvents();
+    const std::vector<int> counts = events.values(kAppMsgSysTaskCount);
+    EXPECT_EQ(std::vector<int>(counts.begin() + qsizetype(countsBefore), counts.end()), (std::vector<int>{0, 0}));
+    EXPECT_TRUE(events.texts(kAppMsgDeferredMessage).empty());
+    EXPECT_TRUE(place.ui.errorLogLines().isEmpty());
+
+    InstallSysTaskThreadFactory({});
+    archive->Open();
+    EXPECT_EQ(taskRows(), 0);
     archive->Close();
 }
 
