@@ -188,9 +188,10 @@ public:
     // audit check). The OCR's results 0 to 3 are done; a changed file gets its protocol entry,
     // in GoBD mode its audit row, and its words for the index; the protection follows, and its
     // failure is posted and logged while the task counts as done (the error an encryption
-    // raises is logged too, the one a signature raises is not: it may name the password). An error while the OCR's
-    // result is stored (an audit row that cannot be written among them) makes the run not done
-    // and is posted. The words collected go to the archive's full-text queue.
+    // raises is logged too, the one a signature raises is not: it may name the password). An
+    // error while the OCR's result is stored (an audit row that cannot be written among them)
+    // makes the run not done and is posted. The words collected go to the archive's full-text
+    // queue.
     bool ExecuteItem() override;
     // "value1": the certificate file, "," and the enciphered password when either is given.
     void AddToTaskList() override;

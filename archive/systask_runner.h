@@ -52,9 +52,9 @@ public:
     // "TSysTaskThread.Execute 1:  " and the message), else moves its due time on by the retry
     // delay and counts the failed run; posts 1144 with one less and, after an OCR task that was
     // done, has the main thread start the full-text worker by a queued call, which starts none
-    // once the archive has begun to close. Returns the number
-    // of due rows. Database errors of the look and of the row's update, and a row that changed
-    // under the run, raise (the thread ends on them).
+    // once the archive has begun to close. Returns the number of due rows. Database errors of
+    // the look and of the row's update, and a row that changed under the run, raise (the thread
+    // ends on them).
     int LookAndRun();
     // More due rows than the one handled could be taken: the thread looks again at once.
     bool MoreDue() const { return m_moreDue; }

@@ -55,7 +55,8 @@ TEST(SysTaskRunner, FailingTaskRunsElevenTimesThenIsGivenUp)
     // The give-up line names the engine's error of the last run.
     const QStringList log = t.place.ui.errorLogLines();
     ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log.front().startsWith(QStringLiteral("TCustomSysTask.LogToManyTrials: 1200  "))) << log.front().toStdString();
+    EXPECT_TRUE(log.front().startsWith(QStringLiteral("TCustomSysTask.LogToManyTrials: 1200  ")))
+        << log.front().toStdString();
     EXPECT_TRUE(log.front().contains(QStringLiteral("nichtda"))) << log.front().toStdString();
     const std::vector<test::ProtocolEntry> entries = t.protocol();
     ASSERT_EQ(entries.size(), 1u);

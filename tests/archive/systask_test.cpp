@@ -624,9 +624,11 @@ TEST_F(SysTaskKinds, BlockchainProofThroughTheSender)
             EXPECT_EQ(notices.back(), notice);
         }
         // The sender's own error goes to the error log.
-        EXPECT_EQ(t.place.ui.errorLogLines().mid(logBefore),
-                  c.answer || c.documentGone ? QStringList()
-                                             : QStringList{QStringLiteral("TBlockchainSysTask.ExecuteItem: Netz nicht erreichbar")});
+        const QStringList logged = t.place.ui.errorLogLines().mid(logBefore);
+        if (c.answer || c.documentGone)
+            EXPECT_TRUE(logged.isEmpty());
+        else
+            EXPECT_EQ(logged, QStringList{QStringLiteral("TBlockchainSysTask.ExecuteItem: Netz nicht erreichbar")});
     }
 }
 
