@@ -151,6 +151,9 @@ public:
     void SetSysTaskThreadAllowExec(bool value) { m_sysTaskThreadAllowExec = value; }
     // Whether the task worker object exists.
     bool SysTaskThreadIsRunning() const { return m_sysTaskThread != nullptr; }
+    // The opening the archive is in, changed as Close begins: a call queued to the main thread
+    // during one opening compares it to tell whether the archive was closed since. Main thread.
+    quint64 OpenGeneration() const { return m_openGeneration; }
 
     // ---- the current document row
 
@@ -1146,6 +1149,7 @@ private:
     QString m_docTableName = QStringLiteral("document");
     std::unique_ptr<TOperationUndoList> m_operationUndoList;
     std::unique_ptr<TSysTaskThread> m_sysTaskThread;
+    quint64 m_openGeneration = 0;
     // Both are read by the task thread without a lock.
     std::atomic<bool> m_sysTaskThreadAllowExec = true;
     std::atomic<TWormMode> m_wormMode = wormUnknown;

@@ -295,6 +295,7 @@ bool TArchiveDB::CanClose()
 
 void TArchiveDB::Close()
 {
+    ++m_openGeneration;
     if (GetConnected())
         rollbackPostTransaction();
     m_postTransaction = false;

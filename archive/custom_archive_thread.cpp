@@ -68,7 +68,7 @@ TCustomArchiveThread::~TCustomArchiveThread()
 
 void TCustomArchiveThread::Start()
 {
-    start(m_lowerPriority ? QThread::LowPriority : QThread::InheritPriority);
+    start(m_lowerPriority ? QThread::LowPriority : QThread::NormalPriority);
 }
 
 void TCustomArchiveThread::run()

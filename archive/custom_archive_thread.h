@@ -24,7 +24,8 @@ QString DeveloperTraceFile(const QString& name);
 // (OpenConnection), since a connection is used only on the thread that opened it, and released
 // there by CleanThread, the last step of Execute. A worker of lower priority runs with
 // QThread::LowPriority and a raised nice value, since Qt's priority alone does nothing under
-// Linux's default scheduler.
+// Linux's default scheduler; any other runs with QThread::NormalPriority, whatever the priority
+// of the thread that started it.
 class TCustomArchiveThread : public QThread {
 public:
     // The trace files in the common files folder's "Logs" folder.

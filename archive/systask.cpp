@@ -112,17 +112,6 @@ bool isName(const TSqlToken& token)
            (token.kind == TSqlTokenKind::Value && token.quoted);
 }
 
-// The statement's verb: its first word outside brackets that names one (a WITH part before it
-// is passed over); upper case, empty when it has none.
-QString statementVerb(TSqlScanner& scanner)
-{
-    for (TSqlToken t = scanner.NextSignificant(); t.kind != TSqlTokenKind::End; t = scanner.NextSignificant()) {
-        if (t.depth == 0 && isAnyWord(t, {"SELECT", "INSERT", "UPDATE", "DELETE", "REPLACE", "MERGE", "UPSERT"}))
-            return t.text.toUpper();
-    }
-    return {};
-}
-
 // The columns an UPDATE sets, read on from its verb: the names before each "=" of its SET list
 // (also a bracketed list of names), without quotes and table prefix.
 QStringList updatedColumns(TSqlScanner& scanner)
@@ -250,7 +239,8 @@ void TCustomSysTask::LogToManyTrials()
 {
     try {
         const QString text = QStringLiteral("TCustomSysTask.LogToManyTrials: ") + QString::number(m_type);
-        WriteErrorLog(text);
+        // The error of the last run, where the task kept one, tells the administrator why.
+        WriteErrorLog(m_lastError.isEmpty() ? text : text + QStringLiteral("  ") + m_lastError);
         if (m_docID <= 0)
             return;
         THistoryWriter writer(&m_connection, dbcatDocument);
@@ -429,8 +419,11 @@ bool TOcrSysTask::protectFile(const QString& fileName)
         if (m_protectPDF == dpmEncrypt)
             return hooks.ProtectPdfFile(fileName, QStringList(), false) == 0;
         return hooks.SignPdfFile(fileName, m_pfxFileName, DecryptText(m_pfxPwEncr), TPdfSignOptions());
-    } catch (const std::exception&) {
-        // The message could name the certificate's password; the failure is reported without it.
+    } catch (const std::exception& e) {
+        // A signature's message could name the certificate's password; its failure is reported
+        // without it.
+        if (m_protectPDF == dpmEncrypt)
+            WriteErrorLog(QStringLiteral("TOcrSysTask.ExecuteItem: ") + SysTaskErrorMessage(e));
         return false;
     }
 }
@@ -543,19 +536,30 @@ void TSqlCommandSysTask::checkCommand(const QString& command) const
     if (ScanSqlForDestructive(command).drop)
         throw EZeError(LoadResString(rsNotAllowedInArchiveView));
     CheckSqlTableAccess(command, kDocumentTable, LoadResString(rsSysTaskArchivedView), kDocArchTable, false);
-    if (m_archive.WormMode() != wormAuditProof || statements.empty())
+    if (statements.empty())
+        return;
+    // The guard judges a statement by the tables it reads and writes. A statement of any other
+    // kind than these four (a trigger, a view, a table made from a query) acts beyond that
+    // reading, even where a verb word of the four stands inside it.
+    const TSqlDialect dialect = dialectOf(engine);
+    const QString& statement = statements.front().text;
+    const TSqlStatementKind kind = ReadSqlStatementKind(statement, dialect);
+    static const QStringList kTaskVerbs{QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+                                        QStringLiteral("DELETE")};
+    if (!kind.verb.isEmpty() && !kTaskVerbs.contains(kind.verb))
+        throw EZeError(SafeFormat(LoadResString(rsSqlNotAllowed), {kind.construct}));
+    if (m_archive.WormMode() != wormAuditProof)
         return;
     // In an audit-proof archive the posting handlers write the audit rows of a document; a
     // statement on the table passes them by, so it may neither add nor remove a document nor
     // change what the audit trail records.
-    TSqlScanner scanner(statements.front().text, dialectOf(engine));
-    const QString verb = statementVerb(scanner);
     const QString goBD = LoadResString(rsWormGoBD);
-    if (verb == u"UPDATE") {
+    if (kind.verb == u"UPDATE") {
+        TSqlScanner scanner(statement.mid(kind.verbStart), dialect);
         for (const QString& column : updatedColumns(scanner))
             if (TArchiveDB::IsRevisionField(column))
                 throw EZeError(SafeFormat(LoadResString(rsSysTaskRevisionFieldRefused), {column, goBD}));
-    } else if (!verb.isEmpty() && verb != u"SELECT") {
+    } else if (kind.verb == u"INSERT" || kind.verb == u"DELETE") {
         throw EZeError(SafeFormat(LoadResString(rsSysTaskDocTableRefused), {kDocumentTable, goBD}));
     }
 }
@@ -577,7 +581,8 @@ bool TBlockchainSysTask::ExecuteItem()
             return true;
     } catch (const EDocumentNotFound&) {
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        WriteErrorLog(QStringLiteral("TBlockchainSysTask.ExecuteItem: ") + SysTaskErrorMessage(e));
     }
     PostNotice(SafeFormat(LoadResString(rsFtiCouldNotRun), {LoadResString(rsSysTaskBlockchainRevision)}) +
                QStringLiteral(" ID ") + QString::number(m_docID));

@@ -116,9 +116,10 @@ public:
     virtual void ReadFromDataset(TDataSet& dataSet);
     // Writes the task as a new row (InsertTask with the kind's values). Database errors pass on.
     virtual void AddToTaskList();
-    // The task is given up: "TCustomSysTask.LogToManyTrials: " and the kind to the error log and,
-    // for a document, the same text as an important protocol entry of type jtError on the task's
-    // connection. A failure only beeps.
+    // The task is given up: "TCustomSysTask.LogToManyTrials: " and the kind to the error log
+    // (followed by two blanks and the last error where the task kept one) and, for a document,
+    // the same text without the error as an important protocol entry of type jtError on the
+    // task's connection. A failure only beeps.
     void LogToManyTrials();
 
     int Type() const { return m_type; }
@@ -186,9 +187,11 @@ public:
     // has one; no further run for a read-only file from the second run on and for a refused
     // audit check). The OCR's results 0 to 3 are done; a changed file gets its protocol entry,
     // in GoBD mode its audit row, and its words for the index; the protection follows, and its
-    // failure is posted and logged while the task counts as done. An error while the OCR's
-    // result is stored (an audit row that cannot be written among them) makes the run not done
-    // and is posted. The words collected go to the archive's full-text queue.
+    // failure is posted and logged while the task counts as done (the error an encryption
+    // raises is logged too, the one a signature raises is not: it may name the password). An
+    // error while the OCR's result is stored (an audit row that cannot be written among them)
+    // makes the run not done and is posted. The words collected go to the archive's full-text
+    // queue.
     bool ExecuteItem() override;
     // "value1": the certificate file, "," and the enciphered password when either is given.
     void AddToTaskList() override;
@@ -247,7 +250,7 @@ public:
 
     // Done when the sender stored the proof, or when the document no longer exists; any other
     // outcome is not done and posts "Blockchain-Revision konnte nicht ausgeführt werden. ID "
-    // with the document.
+    // with the document, and an error the sender raised goes to the error log.
     bool ExecuteItem() override;
 };
 

@@ -23,6 +23,7 @@ namespace {
 
 const QString kTblGuid = QStringLiteral("tblguid");
 const QString kLockedBy = QStringLiteral("lockedby");
+const QString kTryCount = QStringLiteral("trycount");
 
 // The retry delays of the first three failed runs; from the fourth on n × kLaterDelayFactor.
 constexpr int kFirstDelays[] = {1, 4, 12};
@@ -165,7 +166,7 @@ QString SysTaskProcessMark(qint64 pid)
 TSysTaskRunner::TSysTaskRunner(TArchiveDB& archive, TFDConnection& connection, TFDQuery& query,
                                const TSysTaskEnvironment& environment, TTrace trace)
     : m_archive(archive), m_connection(connection), m_query(query), m_environment(environment),
-      m_trace(std::move(trace))
+      m_trace(std::move(trace)), m_openGeneration(archive.OpenGeneration())
 {
 }
 
@@ -207,7 +208,7 @@ int TSysTaskRunner::LookAndRun()
     if (!runningRows().reserve(guid))
         return count;
     const auto release = qScopeGuard([&guid] { runningRows().release(guid); });
-    if (!claim(guid, m_query.FieldByName(kLockedBy).AsString()))
+    if (!claim(guid, m_query.FieldByName(kLockedBy).AsString(), m_query.FieldByName(kTryCount).AsInteger()))
         return count;
 
     bool ocrDone = false;
@@ -218,7 +219,7 @@ int TSysTaskRunner::LookAndRun()
         m_connection.ExecSQL(QStringLiteral("DELETE FROM tmpsystask WHERE tblguid=:parTblGuid"), {guid},
                              {ftWideString});
     } else {
-        const int tryCount = m_query.FieldByName(QStringLiteral("trycount")).AsInteger() + 1;
+        const int tryCount = m_query.FieldByName(kTryCount).AsInteger() + 1;
         const QDateTime due = m_environment.Clock->Now().addSecs(qint64(SysTaskRetryDelayMinutes(tryCount)) * 60);
         m_connection.ExecSQL(QStringLiteral("UPDATE tmpsystask SET trycount=:parTryCount, taskdate=:parTaskDate, "
                                             "lockedby=NULL WHERE tblguid=:parTblGuid"),
@@ -226,10 +227,18 @@ int TSysTaskRunner::LookAndRun()
     }
     PostAppEvent(kAppMsgSysTaskCount, count - 1);
     if (ocrDone) {
-        // Queued, never waited for: the archive's Close waits for this thread and serves the
-        // call meanwhile.
-        TFullTextRetrieval* fullText = &m_archive.FullTextRetrieval();
-        QMetaObject::invokeMethod(fullText, [fullText] { fullText->ExecuteUpdateThread(); }, Qt::QueuedConnection);
+        // Queued, never waited for: the archive's Close waits for this thread. The call may
+        // arrive after Close has begun, when it would start a worker on a closed archive (or
+        // on the next one opened on this object): then it does nothing.
+        TArchiveDB* archive = &m_archive;
+        TFullTextRetrieval* fullText = &archive->FullTextRetrieval();
+        QMetaObject::invokeMethod(
+            fullText,
+            [archive, fullText, generation = m_openGeneration] {
+                if (archive->OpenGeneration() == generation)
+                    fullText->ExecuteUpdateThread();
+            },
+            Qt::QueuedConnection);
     }
     return count;
 }
@@ -250,16 +259,23 @@ int TSysTaskRunner::moveToFirstTakeable()
     return takeable;
 }
 
-bool TSysTaskRunner::claim(const QString& guid, const QString& lockedBy)
+bool TSysTaskRunner::claim(const QString& guid, const QString& lockedBy, int tryCount)
 {
+    // An empty claim is no proof that nobody ran the row since it was read: another instance
+    // may have claimed, run and rescheduled it, clearing its claim again. The failed runs it
+    // counted tell that apart.
     const QString claimValue = newClaim();
     if (lockedBy.isEmpty())
         return m_connection.ExecSQL(QStringLiteral("UPDATE tmpsystask SET lockedby=:parLockedBy WHERE "
-                                                   "tblguid=:parTblGuid AND (lockedby IS NULL OR lockedby=:parEmpty)"),
-                                    {claimValue, guid, QStringLiteral("")}, {ftWideString, ftWideString, ftWideString}) == 1;
+                                                   "tblguid=:parTblGuid AND (lockedby IS NULL OR lockedby=:parEmpty) "
+                                                   "AND trycount=:parTryCount"),
+                                    {claimValue, guid, QStringLiteral(""), tryCount},
+                                    {ftWideString, ftWideString, ftWideString, ftSmallint}) == 1;
     return m_connection.ExecSQL(QStringLiteral("UPDATE tmpsystask SET lockedby=:parLockedBy WHERE "
-                                               "tblguid=:parTblGuid AND lockedby=:parLockedByRead"),
-                                {claimValue, guid, lockedBy}, {ftWideString, ftWideString, ftWideString}) == 1;
+                                               "tblguid=:parTblGuid AND lockedby=:parLockedByRead AND "
+                                               "trycount=:parTryCount"),
+                                {claimValue, guid, lockedBy, tryCount},
+                                {ftWideString, ftWideString, ftWideString, ftSmallint}) == 1;
 }
 
 bool TSysTaskRunner::runTask(bool& ocrDone)

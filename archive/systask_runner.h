@@ -29,16 +29,18 @@ QString SysTaskProcessMark(qint64 pid);
 // this user on this computer or this computer alone (compared without case).
 //
 // A row never runs twice: before it runs, its "lockedby" is claimed for this process by one
-// UPDATE that expects the value read; a row claimed by a running process of this computer (or
-// by this process for a run in progress) is left alone, as is a row claimed on another
-// computer, while a claim of a process that has ended is taken over. A rescheduled row has its
-// claim cleared.
+// UPDATE that expects the claim and the number of failed runs read; a row claimed by a running
+// process of this computer (or by this process for a run in progress) is left alone, as is a
+// row claimed on another computer, while a claim of a process that has ended is taken over. A
+// rescheduled row has its claim cleared and its failed runs counted, so a reading from before
+// that run claims nothing.
 class TSysTaskRunner {
 public:
     // A line for the trace file (may be empty).
     using TTrace = std::function<void(const QString& text)>;
 
-    // The runner keeps references to everything it is given.
+    // The runner keeps references to everything it is given. Made on the main thread, where it
+    // notes the archive's opening.
     TSysTaskRunner(TArchiveDB& archive, TFDConnection& connection, TFDQuery& query, const TSysTaskEnvironment& environment,
                    TTrace trace = {});
     ~TSysTaskRunner();
@@ -49,9 +51,10 @@ public:
     // (with LogToManyTrials when its limit was above 0) or raised (logged as
     // "TSysTaskThread.Execute 1:  " and the message), else moves its due time on by the retry
     // delay and counts the failed run; posts 1144 with one less and, after an OCR task that was
-    // done, has the main thread start the full-text worker by a queued call. Returns the number
-    // of due rows. Database errors of the look and of the row's update, and a row that changed
-    // under the run, raise (the thread ends on them).
+    // done, has the main thread start the full-text worker by a queued call, which starts none
+    // once the archive has begun to close. Returns the number of due rows. Database errors of
+    // the look and of the row's update, and a row that changed under the run, raise (the thread
+    // ends on them).
     int LookAndRun();
     // More due rows than the one handled could be taken: the thread looks again at once.
     bool MoreDue() const { return m_moreDue; }
@@ -63,8 +66,9 @@ public:
 private:
     // The number of due rows a take may choose from; the query on the first of them.
     int moveToFirstTakeable();
-    // Claims the current row; false when another instance got it first.
-    bool claim(const QString& guid, const QString& lockedBy);
+    // Claims the current row, read with this claim and this number of failed runs; false when
+    // another instance got it first or has run it since.
+    bool claim(const QString& guid, const QString& lockedBy, int tryCount);
     // Runs the current row's task; whether the row is to be deleted.
     bool runTask(bool& ocrDone);
     void trace(const QString& text) const;
@@ -74,6 +78,7 @@ private:
     TFDQuery& m_query;
     const TSysTaskEnvironment& m_environment;
     TTrace m_trace;
+    quint64 m_openGeneration;
     bool m_moreDue = false;
     std::atomic<bool> m_executingTask{false};
 };

@@ -207,6 +207,8 @@ public:
 
     bool isEmpty() const { return m_tokens.empty(); }
     TVerb verb() const { return m_verb; }
+    // The verb as written.
+    const QString& verbText() const { return m_tokens[size_t(m_verbAt)].token.text; }
     // Where the statement proper begins, after any WITH prefix.
     qsizetype verbStart() const { return m_tokens[size_t(m_verbAt)].token.start; }
     const std::vector<TTableRef>& tableRefs() const { return m_refs; }
@@ -611,6 +613,14 @@ TDestructiveFlags ScanSqlForDestructive(const QString& sql)
         flags.update = flags.update || is("UPDATE");
     }
     return flags;
+}
+
+TSqlStatementKind ReadSqlStatementKind(const QString& sql, TSqlDialect dialect)
+{
+    const TStatementReading reading(sql, dialect);
+    if (reading.isEmpty())
+        return {};
+    return {reading.verbText().toUpper(), reading.construct(), reading.verbStart()};
 }
 
 bool IsMultiTableSelect(const QString& sql)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "database/sql_scanner.h"
 #include "foundation/res_text.h"
 
 namespace zv {
@@ -45,6 +46,17 @@ TDestructiveFlags ScanSqlForDestructive(const QString& sql);
 // document/documentfts and docarch/docarchfts count as one table; an alias (also after AS) is
 // allowed.
 bool IsMultiTableSelect(const QString& sql);
+
+// How the guard reads the kind of one statement: its verb, the first word after any WITH
+// prefix, in upper case ("WITH" itself when the prefix does not read to its end); the words that
+// name the statement in a refusal ("UPDATE", "CREATE TRIGGER"); and where the verb begins. The
+// verb is empty for a text without tokens.
+struct TSqlStatementKind {
+    QString verb;
+    QString construct;
+    qsizetype verbStart = 0;
+};
+TSqlStatementKind ReadSqlStatementKind(const QString& sql, TSqlDialect dialect);
 
 // The one guard for statements typed by users and scripts. Contract: a caller passes every
 // statement that is not a plain SELECT (and may pass those too). The text is read as the

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 
+#include "archive/blockchain_sender.h"
 #include "archive/systask_runner.h"
 #include "foundation/platform/accounts.h"
 #include "foundation/platform/app_event.h"
@@ -51,7 +52,12 @@ TEST(SysTaskRunner, FailingTaskRunsElevenTimesThenIsGivenUp)
     EXPECT_FALSE(t.row(guid));
     EXPECT_EQ(delays, (QList<int>{1, 4, 12, 20, 25, 30, 35, 40, 45, 50}));
     EXPECT_GE(firstFailure.secsTo(t.clock.now), 262 * 60);
-    EXPECT_EQ(t.place.ui.errorLogLines(), QStringList{QStringLiteral("TCustomSysTask.LogToManyTrials: 1200")});
+    // The give-up line names the engine's error of the last run.
+    const QStringList log = t.place.ui.errorLogLines();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.front().startsWith(QStringLiteral("TCustomSysTask.LogToManyTrials: 1200  ")))
+        << log.front().toStdString();
+    EXPECT_TRUE(log.front().contains(QStringLiteral("nichtda"))) << log.front().toStdString();
     const std::vector<test::ProtocolEntry> entries = t.protocol();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries.front().type, int(jtError));
@@ -83,6 +89,42 @@ TEST(SysTaskRunner, RowsThatCannotRunAreDeleted)
     EXPECT_EQ(t.events.values(kAppMsgSysTaskCount), (std::vector<int>{2, 1, 1, 0}));
     EXPECT_EQ(t.place.ui.errorLogLines(),
               QStringList{QStringLiteral("TSysTaskThread.Execute 1:  TOcrSysTask.ExecuteItem: invalid")});
+}
+
+// A runner that read a row just before another instance claimed it, ran it and rescheduled it
+// may not take it on that stale reading: the row waits for its new due time.
+TEST(SysTaskRunner, StaleReadingOfARescheduledRowIsNotClaimed)
+{
+    SysTaskPlace t(Engine::SQLite);
+    ASSERT_TRUE(t.ready());
+    int runs = 0;
+    InstallBlockchainSender([&runs](TBlockchainNetwork, bool, int, TFDConnection&) {
+        ++runs;
+        return QString();
+    });
+    const QString guid = t.addTask(kSysTaskBlockchain);
+
+    TFDConnection otherConnection;
+    otherConnection.CopyFrom(t.archive->Connection());
+    otherConnection.Open();
+    TFDQuery otherQuery(&otherConnection);
+    otherQuery.FetchOptions().Mode = fmAll;
+    TSysTaskRunner other(*t.archive, otherConnection, otherQuery, t.environment);
+    bool interleaved = false;
+    TSysTaskRunner first(*t.archive, t.connection, t.query, t.environment, [&](const QString& text) {
+        if (interleaved || !text.startsWith(QStringLiteral("FDataset opened")))
+            return;
+        interleaved = true;
+        EXPECT_EQ(other.LookAndRun(), 1);
+    });
+
+    EXPECT_EQ(first.LookAndRun(), 1);
+    ASSERT_TRUE(interleaved);
+    EXPECT_EQ(runs, 1);
+    const test::SysTaskRow row = *t.row(guid);
+    EXPECT_EQ(row.tryCount, 1);
+    EXPECT_TRUE(row.lockedBy.isEmpty());
+    EXPECT_EQ(row.taskDate, t.clock.now.addSecs(60));
 }
 
 // The owner test (equality without case, never LIKE), the due date and the claim on each

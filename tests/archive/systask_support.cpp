@@ -47,7 +47,8 @@ SysTaskPlace::SysTaskPlace(Engine engine) : place(engine)
     environment.DocumentQuery = documentQuery.get();
     query.SetConnection(&connection);
     query.FetchOptions().Mode = fmAll;
-    runner = std::make_unique<TSysTaskRunner>(*archive, connection, query, environment);
+    runner = std::make_unique<TSysTaskRunner>(*archive, connection, query, environment,
+                                              [this](const QString& text) { trace << text; });
     m_ready = true;
 }
 

@@ -53,8 +53,8 @@ struct ProtocolEntry {
 // "eins", number "R-1", its hash stored), and what a task thread works with, made on the test's
 // thread: a connection of its own on the same database, a clock that stands still, the
 // environment of the running configuration with the OCR task's document query, and a runner on
-// that connection. Tasks are queued through AddSysTask with the row writer installed; posted
-// application events are recorded.
+// that connection, whose trace lines are kept. Tasks are queued through AddSysTask with the row
+// writer installed; posted application events are recorded.
 class SysTaskPlace {
 public:
     explicit SysTaskPlace(Engine engine);
@@ -88,6 +88,7 @@ public:
     TSysTaskEnvironment environment;
     TFDQuery query;
     std::unique_ptr<TSysTaskRunner> runner;
+    QStringList trace;
     AppEventRecorder events;
     QString file;
 

@@ -14,6 +14,7 @@
 #include "archive/ocr_hooks.h"
 #include "archive/systask.h"
 #include "archive/systask_thread.h"
+#include "database/dataaccess/fd_params.h"
 #include "database/doc_file_attributes.h"
 #include "foundation/exceptions.h"
 #include "foundation/files/ciphers.h"
@@ -357,51 +358,78 @@ TEST_F(SysTaskKinds, AuditRowThatCannotBeWrittenFailsTheRun)
 }
 
 // Encrypting or signing follows a done OCR: its success is an audit row chained to the OCR's
-// hash, its failure a notice and the too-many-runs entries while the task still counts as done.
-// The certificate's password reaches the signature deciphered and is never logged.
+// hash, its failure a notice and the too-many-runs entries while the task still counts as done;
+// the error an encryption raises is logged, the one a signature raises is not, since it may name
+// the password. The certificate's password reaches the signature deciphered and appears nowhere
+// else, neither plain nor enciphered.
 TEST_F(SysTaskKinds, ProtectionAfterTheOcr)
 {
+    enum Outcome { succeeds, fails, raises };
     struct Case {
         TDocProtectionMode mode;
-        bool succeeds;
+        Outcome outcome;
         TAuditLogType audit;
-        const char* logLine;
+        QStringList logLines;
     };
     const Case cases[] = {
-        {dpmEncrypt, true, adlCrypt, nullptr},
-        {dpmSign, true, adlSign, nullptr},
-        {dpmEncrypt, false, adlNone, "TCustomSysTask.LogToManyTrials: 1101"},
-        {dpmSign, false, adlNone, "TCustomSysTask.LogToManyTrials: 1102"},
+        {dpmEncrypt, succeeds, adlCrypt, {}},
+        {dpmSign, succeeds, adlSign, {}},
+        {dpmEncrypt, fails, adlNone, {QStringLiteral("TCustomSysTask.LogToManyTrials: 1101")}},
+        {dpmSign, fails, adlNone, {QStringLiteral("TCustomSysTask.LogToManyTrials: 1102")}},
+        {dpmEncrypt,
+         raises,
+         adlNone,
+         {QStringLiteral("TOcrSysTask.ExecuteItem: PDF beschädigt"),
+          QStringLiteral("TCustomSysTask.LogToManyTrials: 1101")}},
+        {dpmSign, raises, adlNone, {QStringLiteral("TCustomSysTask.LogToManyTrials: 1102")}},
     };
     t.makeAuditProof();
     const QString password = QStringLiteral("Zert-Geheimnis");
-    bool succeeds = true;
+    const QString enciphered = EncryptText(password);
+    Outcome outcome = succeeds;
     QString passwordSeen;
-    DocFileHooks().ProtectPdfFile = [&succeeds](const QString& fileName, const QStringList&, bool) {
-        if (succeeds)
+    DocFileHooks().ProtectPdfFile = [&outcome](const QString& fileName, const QStringList&, bool) {
+        if (outcome == raises)
+            throw EZeError(QStringLiteral("PDF beschädigt"));
+        if (outcome == succeeds)
             writeFile(fileName, "verschlüsselt");
-        return succeeds ? 0 : 1;
+        return outcome == succeeds ? 0 : 1;
     };
     DocFileHooks().SignPdfFile = [&](const QString& fileName, const QString& pfx, const QString& pw,
                                      const TPdfSignOptions&) {
         EXPECT_EQ(pfx, QStringLiteral("/zert/ich.pfx"));
         passwordSeen = pw;
-        if (succeeds)
+        if (outcome == raises)
+            throw EZeError(QStringLiteral("Kennwort \"%1\" (%2) passt nicht").arg(pw, enciphered));
+        if (outcome == succeeds)
             writeFile(fileName, "signiert");
-        return succeeds;
+        return outcome == succeeds;
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.mode) * 10 + int(c.succeeds));
-        succeeds = c.succeeds;
-        ocrText = "Text " + QByteArray::number(int(c.mode) * 10 + int(c.succeeds));
+        SCOPED_TRACE(int(c.mode) * 10 + int(c.outcome));
+        outcome = c.outcome;
+        ocrText = "Text " + QByteArray::number(int(c.mode) * 10 + int(c.outcome));
         const size_t rowsBefore = t.auditRows().size();
         const size_t noticesBefore = t.events.texts(kAppMsgDeferredMessage).size();
+        const qsizetype logBefore = t.place.ui.errorLogLines().size();
+        const auto givenUpEntries = [&] {
+            const std::vector<test::ProtocolEntry> entries = t.protocol();
+            return std::count_if(entries.begin(), entries.end(), [&c](const test::ProtocolEntry& e) {
+                return e.type == int(jtError) && !c.logLines.isEmpty() && e.text == c.logLines.last();
+            });
+        };
+        const auto givenUpBefore = givenUpEntries();
 
-        EXPECT_TRUE(runOcr(c.mode, QStringLiteral("/zert/ich.pfx"), EncryptText(password)));
+        // Queued as the program queues it and run by the task thread's runner: done, its row is gone.
+        const QString guid = t.addTask(c.mode == dpmSign ? kSysTaskOcrSign : kSysTaskOcrEncrypt,
+                                       c.mode == dpmSign ? QStringLiteral("/zert/ich.pfx,") + enciphered : QString());
+        EXPECT_EQ(t.runner->LookAndRun(), 1);
+        EXPECT_FALSE(t.row(guid));
         const auto rows = t.auditRows();
         const QString ocrHash = std::get<1>(rows[rowsBefore]);
         EXPECT_EQ(std::get<0>(rows[rowsBefore]), int(adlOCR));
-        if (c.succeeds) {
+        EXPECT_EQ(t.place.ui.errorLogLines().mid(logBefore), c.logLines);
+        if (c.outcome == succeeds) {
             ASSERT_EQ(rows.size(), rowsBefore + 2);
             EXPECT_EQ(rows.back(), std::make_tuple(int(c.audit), FileMD5Hex(t.file), ocrHash));
             EXPECT_EQ(t.events.texts(kAppMsgDeferredMessage).size(), noticesBefore);
@@ -409,20 +437,22 @@ TEST_F(SysTaskKinds, ProtectionAfterTheOcr)
             EXPECT_EQ(rows.size(), rowsBefore + 1);
             EXPECT_EQ(t.events.texts(kAppMsgDeferredMessage).back(),
                       QStringLiteral("Dokument \"") + t.file + QStringLiteral("\" konnte nicht geschützt werden."));
-            EXPECT_EQ(t.place.ui.errorLogLines().last(), QString::fromUtf8(c.logLine));
-            const std::vector<test::ProtocolEntry> entries = t.protocol();
-            EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
-                                    [&c](const test::ProtocolEntry& e) {
-                                        return e.type == int(jtError) && e.text == QString::fromUtf8(c.logLine);
-                                    }),
-                      1);
+            EXPECT_EQ(givenUpEntries(), givenUpBefore + 1);
         }
         // Either way the row knows the file as it is now.
         EXPECT_EQ(t.stored("filehashmd5").toString(), FileMD5Hex(t.file));
     }
     EXPECT_EQ(passwordSeen, password);
-    for (const QString& line : t.place.ui.errorLogLines())
-        EXPECT_FALSE(line.contains(password));
+    QStringList seen = t.place.ui.errorLogLines() + t.trace + t.place.ui.deferredMessages();
+    for (const QString& notice : t.events.texts(kAppMsgDeferredMessage))
+        seen << notice;
+    for (const test::ProtocolEntry& entry : t.protocol())
+        seen << entry.text;
+    ASSERT_FALSE(t.trace.isEmpty());
+    for (const QString& line : std::as_const(seen)) {
+        EXPECT_FALSE(line.contains(password)) << line.toStdString();
+        EXPECT_FALSE(line.contains(enciphered)) << line.toStdString();
+    }
 }
 
 // The command of an SQL task runs only when it is one statement on "document" alone; in an
@@ -443,6 +473,9 @@ TEST_F(SysTaskKinds, SqlCommandGuards)
     const QString table =
         QStringLiteral("Das Dokumentarchiv document darf in einem GoBD-Archiv nicht per SQL-Systemaufgabe geändert "
                        "werden.");
+    const auto notAllowed = [](const char* construct) {
+        return QStringLiteral("%1 ist nicht zulässig").arg(QLatin1String(construct));
+    };
     const QString engineError = QStringLiteral("<engine>");
     struct Case {
         QString sql;
@@ -460,6 +493,13 @@ TEST_F(SysTaskKinds, SqlCommandGuards)
          field("receiptdate")},
         {QStringLiteral("UPDATE document SET document.category='K' WHERE docid=1"), engineError, field("category")},
         {QStringLiteral("UPDATE document SET (name, receiptdate)=('b', NULL) WHERE docid=1"), {}, field("receiptdate")},
+        {QStringLiteral("UPDATE \"document\" SET \"name\"='c', `receiptdate`=NULL WHERE docid=1"), {},
+         field("receiptdate")},
+        {QStringLiteral("WITH d AS (SELECT docid FROM document) UPDATE document SET docno='R-4' WHERE docid=1"), {},
+         field("docno")},
+        {QStringLiteral("INSERT INTO \"document\" (docid, applname, doctype, name) VALUES (6, 'Datei', 'D', 'q')"), {},
+         table},
+        {QStringLiteral("DELETE FROM \"document\" WHERE docid=6"), {}, table},
         {QStringLiteral("INSERT INTO document (docid, applname, doctype, name) VALUES (5, 'Datei', 'D', 'neu')"), {},
          table},
         {QStringLiteral("DELETE FROM document WHERE docid=5"), {}, table},
@@ -475,6 +515,16 @@ TEST_F(SysTaskKinds, SqlCommandGuards)
         {QStringLiteral("SELECT name FROM document UNION SELECT name FROM docarch"), notInView("docarch"),
          notInView("docarch")},
         {QStringLiteral("DROP TABLE document"), dropped, dropped},
+        // The statement's own verb decides, not a verb word within it.
+        {QStringLiteral("CREATE TRIGGER t AFTER UPDATE ON document BEGIN DELETE FROM document WHERE 0; "
+                        "DELETE FROM docaudit; END"),
+         notAllowed("CREATE TRIGGER"), notAllowed("CREATE TRIGGER")},
+        {QStringLiteral("CREATE VIEW v AS SELECT * FROM document"), notAllowed("CREATE VIEW"),
+         notAllowed("CREATE VIEW")},
+        {QStringLiteral("CREATE TABLE kopie AS SELECT * FROM document"), notAllowed("CREATE TABLE"),
+         notAllowed("CREATE TABLE")},
+        {QStringLiteral("WITH d AS (SELECT docid FROM document) CREATE VIEW w AS SELECT * FROM document"),
+         notAllowed("CREATE VIEW"), notAllowed("CREATE VIEW")},
         {QStringLiteral("TRUNCATE TABLE history"), dropped, dropped},
         {QStringLiteral("UPDATE document SET name='x'; DROP TABLE docarch"), second, second},
         {QStringLiteral("UPDATE document SET name='x' WHERE docid=1; UPDATE document SET name='y'"), second, second},
@@ -508,6 +558,33 @@ TEST_F(SysTaskKinds, SqlCommandGuards)
     }
     TSqlCommandSysTask empty(t.connection, *t.archive, &t.environment);
     EXPECT_TRUE(empty.ExecuteItem());
+
+    // What the other guards let pass, read as MySQL (names in backticks) and Firebird (names in
+    // double quotes) read it. The check needs no server: a connection of the engine that is
+    // never opened refuses the same commands, and one that passes fails as not connected.
+    struct Spelling {
+        TFDEngine engine;
+        QChar quote;
+    };
+    for (const Spelling& spelling : {Spelling{TFDEngine::MySQL, u'`'}, Spelling{TFDEngine::Firebird, u'"'}}) {
+        TFDConnection unopened;
+        unopened.Params().SetValue(QStringLiteral("DriverID"), DriverIDOfEngine(spelling.engine));
+        for (const Case& c : cases) {
+            if (!c.plain.isEmpty() && c.plain != engineError)
+                continue;
+            const QString sql = QString(c.sql).replace(u'"', spelling.quote);
+            SCOPED_TRACE(DriverIDOfEngine(spelling.engine).toStdString() + ": " + sql.toStdString());
+            TSqlCommandSysTask task(unopened, *t.archive, &t.environment);
+            task.SetCommandText(sql);
+            EXPECT_FALSE(task.ExecuteItem());
+            if (c.gobd.isEmpty() || c.gobd == engineError) {
+                EXPECT_EQ(task.MaxTryCount(), 10) << task.LastError().toStdString();
+            } else {
+                EXPECT_EQ(task.LastError(), c.gobd);
+                EXPECT_EQ(task.MaxTryCount(), 0);
+            }
+        }
+    }
 }
 
 // The blockchain proof through the installed sender: stored is done, a vanished document is
@@ -530,6 +607,7 @@ TEST_F(SysTaskKinds, BlockchainProofThroughTheSender)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer ? c.answer : c.documentGone ? "gone" : "error");
+        const qsizetype logBefore = t.place.ui.errorLogLines().size();
         InstallBlockchainSender([&](TBlockchainNetwork network, bool webAPI, int docID, TFDConnection& connection) {
             EXPECT_EQ(network, bcnwIxaMainnet);
             EXPECT_FALSE(webAPI);
@@ -550,6 +628,12 @@ TEST_F(SysTaskKinds, BlockchainProofThroughTheSender)
         if (!c.done) {
             EXPECT_EQ(notices.back(), notice);
         }
+        // The sender's own error goes to the error log.
+        const QStringList logged = t.place.ui.errorLogLines().mid(logBefore);
+        if (c.answer || c.documentGone)
+            EXPECT_TRUE(logged.isEmpty());
+        else
+            EXPECT_EQ(logged, QStringList{QStringLiteral("TBlockchainSysTask.ExecuteItem: Netz nicht erreichbar")});
     }
 }
 

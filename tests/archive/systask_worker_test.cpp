@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSemaphore>
 #include <QThread>
 
+#include "archive/fulltext_retrieval.h"
 #include "archive/ocr_hooks.h"
 #include "archive/systask.h"
 #include "archive/systask_thread.h"
@@ -83,9 +87,23 @@ TEST_F(SysTaskWorker, StartsWithTheArchiveAndEndsWhenClosed)
     open();
     EXPECT_TRUE(archive->SysTaskThreadIsRunning());
     EXPECT_TRUE(archive->CanClose());
+    QElapsedTimer closing;
+    closing.start();
     archive->Close();
+    EXPECT_LT(closing.elapsed(), 5000);
     EXPECT_FALSE(archive->SysTaskThreadIsRunning());
     EXPECT_EQ(events.values(kAppMsgSysTaskCount), std::vector<int>{0});
+}
+
+// The task thread runs at normal priority: neither lowered as the full-text worker is nor taken
+// over from the thread that made it.
+TEST_F(SysTaskWorker, RunsAtNormalPriority)
+{
+    open();
+    const std::unique_ptr<TSysTaskThread> worker = CreateArchiveSysTaskThread(*archive);
+    const auto* thread = dynamic_cast<const QThread*>(worker.get());
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(thread->priority(), QThread::NormalPriority);
 }
 
 // With the gate off no row is touched and nothing is counted; once it is on, the due task runs.
@@ -127,6 +145,69 @@ TEST_F(SysTaskWorker, CannotCloseWhileATaskRuns)
     release.release();
     ASSERT_TRUE(waitUntil([this] { return taskRows() == 0 && archive->CanClose(); }));
     archive->Close();
+}
+
+// Closing while an OCR task runs waits for the task, which ends as it would have: its row is
+// gone, nothing is logged or posted but the thread's end.
+TEST_F(SysTaskWorker, ClosingWhileAnOcrTaskRunsWaitsForIt)
+{
+    QSemaphore entered;
+    QSemaphore release;
+    std::atomic<bool> finished{false};
+    InstallExecuteOcrToFileHook([&](const QString&, bool, const QString&, const QString&, const QString&) {
+        entered.release();
+        release.acquire();
+        finished = true;
+        return kOcrNothingRecognised;
+    });
+    open();
+    addTask(kSysTaskOcr);
+    ASSERT_TRUE(entered.tryAcquire(1, 20000));
+    const size_t countsBefore = events.values(kAppMsgSysTaskCount).size();
+    // Released while Close waits for the thread.
+    std::thread releaser([&release] {
+        QThread::msleep(200);
+        release.release();
+    });
+    archive->Close();
+    releaser.join();
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(archive->SysTaskThreadIsRunning());
+    QCoreApplication::processEvents();
+    const std::vector<int> counts = events.values(kAppMsgSysTaskCount);
+    EXPECT_EQ(std::vector<int>(counts.begin() + qsizetype(countsBefore), counts.end()), (std::vector<int>{0, 0}));
+    EXPECT_TRUE(events.texts(kAppMsgDeferredMessage).empty());
+    EXPECT_TRUE(place.ui.errorLogLines().isEmpty());
+
+    InstallSysTaskThreadFactory({});
+    archive->Open();
+    EXPECT_EQ(taskRows(), 0);
+    archive->Close();
+}
+
+// The full-text worker that a finished OCR task asks the main thread for is started only while
+// the archive is still open: a request still queued when Close begins starts none.
+TEST_F(SysTaskWorker, NoFullTextWorkerStartsOnceClosed)
+{
+    test::RestoreInstallPoints fullText{"UpdateFtiThreadFactory"};
+    int workersMade = 0;
+    InstallUpdateFtiThreadFactory([&workersMade](TArchiveDB&, TFtiWorkerShared&) -> QThread* {
+        ++workersMade;
+        return QThread::create([] {});
+    });
+    InstallExecuteOcrToFileHook(
+        [](const QString&, bool, const QString&, const QString&, const QString&) { return kOcrNothingRecognised; });
+    open();
+    addTask(kSysTaskOcr);
+    // Waited for without serving the main thread's events, so the request stays queued.
+    const QDeadlineTimer deadline(20000);
+    while (taskRows() != 0 || !archive->CanClose()) {
+        ASSERT_FALSE(deadline.hasExpired());
+        QThread::msleep(5);
+    }
+    archive->Close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(workersMade, 0);
 }
 
 // An error of the look ends the thread for good: the user is told to restart, the error log

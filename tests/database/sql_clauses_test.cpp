@@ -147,6 +147,36 @@ TEST(SqlGuards, IsMultiTableSelect)
         EXPECT_EQ(IsMultiTableSelect(u8(sql)), multi) << sql;
 }
 
+// The statement's own verb is its first word after any WITH prefix, never a verb word inside it.
+TEST(SqlGuards, ReadSqlStatementKind)
+{
+    struct Case {
+        const char* sql;
+        TSqlDialect dialect;
+        const char* verb;
+        const char* construct;
+        int verbStart;
+    };
+    const Case cases[] = {
+        {"update document SET a=1", TSqlDialect::Standard, "UPDATE", "UPDATE", 0},
+        {"CREATE TRIGGER t AFTER UPDATE ON document BEGIN DELETE FROM x; END", TSqlDialect::Standard, "CREATE",
+         "CREATE TRIGGER", 0},
+        {"CREATE TABLE k AS SELECT * FROM document", TSqlDialect::Standard, "CREATE", "CREATE TABLE", 0},
+        {"WITH d AS (SELECT 1 FROM t), `e` AS (SELECT 2) DELETE FROM t", TSqlDialect::MySQL, "DELETE", "DELETE", 47},
+        {"WITH \"u\" (a) AS (SELECT 1) CREATE VIEW v AS SELECT 1", TSqlDialect::Firebird, "CREATE", "CREATE VIEW",
+         27},
+        // A prefix that does not read to its end leaves WITH as the verb.
+        {"WITH d (SELECT 1) UPDATE t SET a=1", TSqlDialect::Standard, "WITH", "WITH", 0},
+        {"  /* nur */ ", TSqlDialect::Standard, "", "", 0},
+    };
+    for (const Case& c : cases) {
+        const TSqlStatementKind kind = ReadSqlStatementKind(u8(c.sql), c.dialect);
+        EXPECT_EQ(kind.verb, u8(c.verb)) << c.sql;
+        EXPECT_EQ(kind.construct, u8(c.construct)) << c.sql;
+        EXPECT_EQ(kind.verbStart, c.verbStart) << c.sql;
+    }
+}
+
 // One table of statements typed by users and scripts, hostile ones included. Every statement is
 // checked as each engine would receive it; the accepted ones that SQLite parses run against a
 // database holding the view's table, its full-text companion and the protected table, and must
