@@ -478,6 +478,17 @@ QString CleanFileName(const QString& text, bool nameOnly)
     return ShortenLongPath(s);
 }
 
+QString CleanFileNameKeepExt(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    QString name = CleanFileName(dot < 0 ? fileName : fileName.left(dot), true);
+    if (dot >= 0 && dot + 1 < fileName.size())
+        name += u'.' + CleanFileName(fileName.mid(dot + 1), true);
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        name = QStringLiteral("1");
+    return name;
+}
+
 QString BuildWebUpdateQuery()
 {
     const QStringList kernel = QSysInfo::kernelVersion().split(QLatin1Char('.'));

@@ -3,7 +3,7 @@
 // The program's folders (work folder, per-process folder, local synchronous copy of the common
 // files, layouts, manual), the database files of the archive folder, the program's own file
 // kinds and their installation into their home folders, file-name cleaning and the query of the
-// update check. Main thread only, except CleanFileName and GetSystemFileKind.
+// update check. Main thread only, except CleanFileName, CleanFileNameKeepExt and GetSystemFileKind.
 
 #include <QString>
 #include <QStringList>
@@ -96,6 +96,12 @@ bool InstallSystemFile(const QString& fileName, bool move, const QString& subPat
 // characters hold it. Names equal to a device name get a "_"; a name is at most 100 characters
 // ("1" when nothing is left), a path at most 248.
 QString CleanFileName(const QString& text, bool nameOnly);
+
+// A file name (without folder) cleaned by CleanFileName in name mode, its base and its extension
+// apart, so that the dot before the extension stays: "bericht.v2.pdf" gives "berichtv2.pdf", or
+// "bericht.v2.pdf" when the extra characters hold ".". A dot at the end leaves no extension; a
+// result of "." or ".." becomes "1", so that it always names a file inside its folder.
+QString CleanFileNameKeepExt(const QString& fileName);
 
 // "?Version=...&Language=...&Edition=...&Bit=64&OS=<major>.<minor>" for the update check: the
 // program version, the three-letter language code, the kind of installation and the kernel
