@@ -517,19 +517,31 @@ int TImporter::Execute(TCustomImportItem* item, TImpOptionMode showDlgMode, TImp
     AddInfoLogLine(QStringLiteral("TImporter.Execute 3"));
     archive->BeginDocImport();
     m_executing = true;
-    struct EndOfRun {
-        TImporter& importer;
-        TArchiveDB& archive;
-        ~EndOfRun()
-        {
-            importer.m_executing = false;
-            importer.m_formPrgrs.reset();
-            importer.m_formPrgrsVisible = false;
-            archive.EndDocImport();
-            AddInfoLogLine(QStringLiteral("TImporter.Execute end"));
+    try {
+        runItems(item, onProgress);
+    } catch (...) {
+        // The run's own error is the one to report; closing the bracket after it may fail as well.
+        try {
+            endRun(*archive);
+        } catch (...) {
         }
-    } endOfRun { *this, *archive };
+        throw;
+    }
+    endRun(*archive);
+    return m_executedCount;
+}
 
+void TImporter::endRun(TArchiveDB& archive)
+{
+    m_executing = false;
+    m_formPrgrs.reset();
+    m_formPrgrsVisible = false;
+    archive.EndDocImport();
+    AddInfoLogLine(QStringLiteral("TImporter.Execute end"));
+}
+
+void TImporter::runItems(TCustomImportItem* item, const TImpProgressEvent& onProgress)
+{
     while (!m_items.empty()) {
         ++m_execItemNum;
         AddInfoLogLine(QStringLiteral("TImporter.Execute 4, Num=") + QString::number(m_execItemNum));
@@ -622,7 +634,6 @@ int TImporter::Execute(TCustomImportItem* item, TImpOptionMode showDlgMode, TImp
             break;
         }
     }
-    return m_executedCount;
 }
 
 void TImporter::ExecuteAsSoonAsReady()

@@ -248,6 +248,35 @@ TEST_F(Runner, DroppedItemsAndTheirFiles)
     }
 }
 
+// Closing the run's import bracket may fail (a handler of the new documents raises): after a
+// clean run that failure reaches the caller, after a failed run the run's own error does; either
+// way the bracket is closed and the run is over.
+TEST_F(Runner, ClosingTheImportBracketFails)
+{
+    p.archive->AfterImportDocuments = [](TCustomZeDatabase*, const QString&) {
+        throw EZeError(QStringLiteral("Suche kaputt"));
+    };
+    struct Case {
+        const char* label;
+        TImpProgressEvent onProgress;
+        QString error;
+    };
+    const Case cases[] = {
+        { "clean run", {}, QStringLiteral("Suche kaputt") },
+        { "the progress event fails",
+            [](TImporter&, const QString&, int, int) { throw EZeError(QStringLiteral("Fortschritt kaputt")); },
+            QStringLiteral("Fortschritt kaputt") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        add(QStringLiteral("a"), { returns(1) });
+        EXPECT_EQ(test::errorOf([&] { p.importer->Execute(nullptr, iomNever, iomItem, c.onProgress); }), c.error);
+        EXPECT_FALSE(p.importer->Executing());
+        EXPECT_FALSE(p.archive->DocImportRunning());
+        p.importer->ClearItemList();
+    }
+}
+
 // The queue may run when it is not paused, the main window is ready and active and the archive's
 // document query browses the document table.
 TEST_F(Runner, CanExecuteNow)
