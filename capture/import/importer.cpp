@@ -407,6 +407,8 @@ void TImporter::AddItems(QStringList& fileNames, TImpSource impSource, const QSt
     const TImpProgressEvent& onProgress)
 {
     AddInfoLogLine(QStringLiteral("TImporter.AddItems begin"));
+    // A cancel of an earlier run or call does not reach this one.
+    m_userCancel = false;
     m_executedCount = 0;
     m_execItemNum = 0;
     // Reports one step; false when the user cancelled meanwhile.

@@ -326,6 +326,13 @@ TEST_F(Runner, CancelledByTheProgressEvent)
     QStringList queued;
     p.importer->GetItemList(queued, false);
     EXPECT_EQ(queued, (QStringList { "b", "c" }));
+
+    // The cancel belonged to that run: the next AddItems with a progress event queues again.
+    const QString file = p.sourceFile(QStringLiteral("d.pdf"));
+    QStringList names { file };
+    p.importer->AddItems(names, ipsFilePaste, nullptr, [](TImporter&, const QString&, int, int) { });
+    p.importer->GetItemList(queued, false);
+    EXPECT_EQ(queued, (QStringList { "b", "c", file }));
 }
 
 // Paused, Execute only starts the timer; the timer runs the queue once the main window is ready
