@@ -58,6 +58,11 @@ class TImporter;
 // reports an imported item with maximum and position -2.
 using TImpProgressEvent = std::function<void(TImporter& sender, const QString& sourceInfo, int max, int pos)>;
 
+// The work-folder file a local copy of the web address is saved to, before it is made unique:
+// the page's file name (UrlToPageFileName) cleaned by CleanFileNameKeepExt, so that no "/", "\"
+// or ".." of an encoded address leads out of the work folder.
+QString LocalCopyFileName(const QString& address);
+
 // The text of a source kind in item lists ("abgelegte Datei", "Verzeichnisüberwachung", ...).
 QString ImpSourceText(TImpSource source);
 

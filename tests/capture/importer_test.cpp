@@ -14,9 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include "capture/import/import_item_kinds.h"
 #include "capture/import/importer.h"
+#include "database/module_hooks.h"
 #include "foundation/exceptions.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/ui/dynamic_popup_menu.h"
@@ -418,6 +420,74 @@ TEST_F(Runner, TimerMovesTheWaitList)
              "  ignoriert, EventScripting OnImporterAddItem=false: abgelehnt.pdf", "  bleibt.pdf" })
         EXPECT_TRUE(p.infoLines.contains(QLatin1String(line))) << line;
     EXPECT_TRUE(p.importer->ExecTimerEnabled()) << "the queue is not empty";
+}
+
+// What fails in the timer's work (the admission event of a waiting item, closing the run) is
+// shown through the central error routine instead of crossing the event loop, and the timer is
+// armed again while items are queued.
+TEST(ImporterTimer, ShowsWhatFails)
+{
+    struct Case {
+        const char* label;
+        std::function<void(ImportPlace&)> arrange;
+        bool armedAfter;
+    };
+    const Case cases[] = {
+        { "admission event of a waiting item",
+            [](ImportPlace& p) {
+                const QString file = p.sourceFile(QStringLiteral("wartet.pdf"));
+                auto& entries = p.importer->ItemWaitList().LockList();
+                entries.push_back({ QStringLiteral("wartet.pdf"),
+                    std::make_unique<TImportFile>(*p.importer, file, ipsDirWatch, nullptr, nullptr) });
+                p.importer->ItemWaitList().UnlockList();
+                InstallEventScriptCaller([](const QString&, const QVariantList&) -> TEventScriptResult {
+                    throw EZeError(QStringLiteral("kaputt"));
+                });
+            },
+            true },
+        { "closing the run",
+            [](ImportPlace& p) {
+                p.importer->SetMainFormReady(true);
+                p.archive->AfterImportDocuments
+                    = [](TCustomZeDatabase*, const QString&) { throw EZeError(QStringLiteral("kaputt")); };
+            },
+            false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ImportPlace p;
+        ASSERT_TRUE(p.ready());
+        // Queued before the failure; it waits while the main window is not ready.
+        p.importer->AddFile(p.sourceFile(QStringLiteral("a.pdf")), ipsFilePaste, nullptr);
+        c.arrange(p);
+        p.place.ui.answer(mrOk);
+        p.importer->ExecuteAsSoonAsReady();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !p.place.ui.dialogs().empty(); }, 5000));
+        EXPECT_EQ(p.place.ui.dialogs().back().text, QStringLiteral("kaputt"));
+        EXPECT_EQ(p.importer->ExecTimerEnabled(), c.armedAfter);
+    }
+}
+
+// Folders packed as ZIP files each get a file of their own in the work folder, also when they
+// share a name or a ZIP file of that name lies there already.
+TEST_F(Runner, AddItemsPacksEachFolderIntoItsOwnZipFile)
+{
+    p.sourceFile(QStringLiteral("A/Mappe/eins.pdf"));
+    p.sourceFile(QStringLiteral("B/Mappe/zwei.pdf"));
+    QFile earlier(p.workFolder() + QStringLiteral("Mappe.zip"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("alt");
+    earlier.close();
+    InstallImportChoiceMenuHandler([](TDynamicPopupMenu&) { return 4; });
+    QStringList names { p.place.dir.filePath(QStringLiteral("Quelle/A/Mappe")),
+        p.place.dir.filePath(QStringLiteral("Quelle/B/Mappe")) };
+    p.importer->AddItems(names, ipsFilePaste, nullptr, {});
+    EXPECT_EQ(names,
+        (QStringList { p.workFolder() + QStringLiteral("Mappe1.zip"), p.workFolder() + QStringLiteral("Mappe2.zip") }));
+    EXPECT_TRUE(test::bytesOf(names.value(0)).contains("eins.pdf"));
+    EXPECT_TRUE(test::bytesOf(names.value(1)).contains("zwei.pdf"));
+    EXPECT_EQ(test::bytesOf(earlier.fileName()), QByteArray("alt"));
+    EXPECT_EQ(p.importer->ItemCount(), 2);
 }
 
 // Every Add operation asks the admission event with the source, the caller's source kind and
