@@ -195,10 +195,10 @@ TEST(ImportURL, LocalCopy)
             { "name=Boese", "notes=Quelle: <url>" } },
         { "a PDF whose name is taken in the work folder: numbered", "/bericht.pdf", false, {}, "bericht1.pdf",
             { "name=bericht", "notes=Quelle: <url>" }, { "bericht.pdf" } },
-        { "an HTML page whose name is taken in the work folder: numbered", "/seite.html", false, {}, "seite1.mhtml",
-            { "name=seite", "notes=Quelle: <url>" }, { "seite.mhtml" } },
-        { "an empty page whose name is taken in the work folder: nothing queued", "/leer.pdf", false, {}, {}, {},
-            { "leer.pdf" } },
+        { "an HTML page whose name is taken in the work folder: numbered", "/seite.html", false, {},
+            "seite1.mhtml", { "name=seite", "notes=Quelle: <url>" }, { "seite.mhtml" } },
+        { "an empty page whose name is taken in the work folder: nothing queued", "/leer.pdf", false, {}, {},
+            {}, { "leer.pdf" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -278,7 +278,8 @@ TEST(ImportURL, NoCompressionTest)
     ASSERT_TRUE(p.ready());
     InstallImportChoiceMenuHandler([](TDynamicPopupMenu&) { return 1; });
     QStringList tested;
-    DocFileHooks().PdfApi.ContainsJBig2Image = [&tested](const QString& name) { return tested << name, true; };
+    DocFileHooks().PdfApi.ContainsJBig2Image
+        = [&tested](const QString& name) { return tested << name, true; };
     for (const char* address : { "https://example.com/scan.pdf", "https://example.com/scan.jb2" }) {
         SCOPED_TRACE(address);
         int tag = -1;

@@ -255,9 +255,8 @@ TEST_F(Runner, DroppedItemsAndTheirFiles)
 // way the bracket is closed and the run is over.
 TEST_F(Runner, ClosingTheImportBracketFails)
 {
-    p.archive->AfterImportDocuments = [](TCustomZeDatabase*, const QString&) {
-        throw EZeError(QStringLiteral("Suche kaputt"));
-    };
+    p.archive->AfterImportDocuments
+        = [](TCustomZeDatabase*, const QString&) { throw EZeError(QStringLiteral("Suche kaputt")); };
     struct Case {
         const char* label;
         TImpProgressEvent onProgress;
@@ -266,13 +265,16 @@ TEST_F(Runner, ClosingTheImportBracketFails)
     const Case cases[] = {
         { "clean run", {}, QStringLiteral("Suche kaputt") },
         { "the progress event fails",
-            [](TImporter&, const QString&, int, int) { throw EZeError(QStringLiteral("Fortschritt kaputt")); },
+            [](TImporter&, const QString&, int, int) {
+                throw EZeError(QStringLiteral("Fortschritt kaputt"));
+            },
             QStringLiteral("Fortschritt kaputt") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         add(QStringLiteral("a"), { returns(1) });
-        EXPECT_EQ(test::errorOf([&] { p.importer->Execute(nullptr, iomNever, iomItem, c.onProgress); }), c.error);
+        EXPECT_EQ(
+            test::errorOf([&] { p.importer->Execute(nullptr, iomNever, iomItem, c.onProgress); }), c.error);
         EXPECT_FALSE(p.importer->Executing());
         EXPECT_FALSE(p.archive->DocImportRunning());
         p.importer->ClearItemList();
@@ -332,7 +334,7 @@ TEST_F(Runner, CancelledByTheProgressEvent)
     // The cancel belonged to that run: the next AddItems with a progress event queues again.
     const QString file = p.sourceFile(QStringLiteral("d.pdf"));
     QStringList names { file };
-    p.importer->AddItems(names, ipsFilePaste, nullptr, [](TImporter&, const QString&, int, int) { });
+    p.importer->AddItems(names, ipsFilePaste, nullptr, [](TImporter&, const QString&, int, int) {});
     p.importer->GetItemList(queued, false);
     EXPECT_EQ(queued, (QStringList { "b", "c", file }));
 }
@@ -483,7 +485,8 @@ TEST_F(Runner, AddItemsPacksEachFolderIntoItsOwnZipFile)
         p.place.dir.filePath(QStringLiteral("Quelle/B/Mappe")) };
     p.importer->AddItems(names, ipsFilePaste, nullptr, {});
     EXPECT_EQ(names,
-        (QStringList { p.workFolder() + QStringLiteral("Mappe1.zip"), p.workFolder() + QStringLiteral("Mappe2.zip") }));
+        (QStringList {
+            p.workFolder() + QStringLiteral("Mappe1.zip"), p.workFolder() + QStringLiteral("Mappe2.zip") }));
     EXPECT_TRUE(test::bytesOf(names.value(0)).contains("eins.pdf"));
     EXPECT_TRUE(test::bytesOf(names.value(1)).contains("zwei.pdf"));
     EXPECT_EQ(test::bytesOf(earlier.fileName()), QByteArray("alt"));

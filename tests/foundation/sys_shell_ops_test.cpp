@@ -163,8 +163,9 @@ TEST_F(SysShellFilesTest, ShellCopyAndMoveFileAskBeforeReplacing)
         bool result;
         const char* content;
     };
-    const Case cases[] = {{false, mrNo, false, "alt"}, {false, mrCancel, false, "alt"}, {false, mrYes, true, "neu"},
-                          {true, mrNo, false, "alt"},  {true, mrCancel, false, "alt"},  {true, mrYes, true, "neu"}};
+    const Case cases[] = {{false, mrNo, false, "alt"}, {false, mrCancel, false, "alt"},
+                          {false, mrYes, true, "neu"},  {true, mrNo, false, "alt"},
+                          {true, mrCancel, false, "alt"}, {true, mrYes, true, "neu"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.move ? "move " : "copy ") << c.answer);
         writeFile(target, "alt");
