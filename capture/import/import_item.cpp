@@ -189,7 +189,8 @@ bool TCustomImportItem::ShouldImportFile()
             }
         }
         AddInfoLogLine(QStringLiteral("TCustomImportFile.ShouldImportFile 3"));
-        if (result && !m_owner.Silent()
+        // A web address is no file here to look into.
+        if (result && m_docType != dctUrl && !m_owner.Silent()
             && ShouldShowMessageDlg(QString::fromLatin1(kJBig2ImportWarning), true)
             && (IsJbig2File(m_sourceName)
                 || (IsPdfFile(m_sourceName) && DocFileHooks().PdfApi.ContainsJBig2Image(m_sourceName)))) {

@@ -128,18 +128,6 @@ void deleteTempFile(const TCustomImportItem& item)
         ShellDeleteFiles(file, false, true, true);
 }
 
-// A local name for the page of an address, kept inside the folder it is put in: each part of
-// the page's file name cleaned as a name, so that no "/" or ".." of an encoded address is left.
-QString localPageFileName(const QString& address)
-{
-    const QString page = UrlToPageFileName(address, true);
-    const qsizetype dot = page.lastIndexOf(u'.');
-    if (dot < 0)
-        return CleanFileName(page, true);
-    const QString ext = CleanFileName(page.mid(dot + 1), true);
-    return CleanFileName(page.left(dot), true) + u'.' + ext;
-}
-
 std::unique_ptr<TImporter>& programImporter()
 {
     static std::unique_ptr<TImporter> importer;
@@ -147,6 +135,11 @@ std::unique_ptr<TImporter>& programImporter()
 }
 
 } // namespace
+
+QString LocalCopyFileName(const QString& address)
+{
+    return GetProgramTempDir() + CleanFileNameKeepExt(UrlToPageFileName(address, true));
+}
 
 QString ImpSourceText(TImpSource source)
 {
@@ -163,7 +156,17 @@ TImporter::TImporter()
     : m_execTimer(std::make_unique<QTimer>())
 {
     m_execTimer->setInterval(1000);
-    QObject::connect(m_execTimer.get(), &QTimer::timeout, [this] { ExecTimerTimer(); });
+    QObject::connect(m_execTimer.get(), &QTimer::timeout, [this] {
+        // Nothing may leave a handler of the event loop: what the run or the admission event of a
+        // waiting item raises is shown here.
+        try {
+            ExecTimerTimer();
+        } catch (const EAbort&) {
+        } catch (const EUserCancel&) {
+        } catch (const std::exception& error) {
+            ShowErrorMessage(ImportErrorMessage(error));
+        }
+    });
     readBackgroundConfiguration();
     buildMenus();
 }
@@ -333,15 +336,18 @@ TCustomImportItem* TImporter::AddURL(
         return append(std::make_unique<TImportURL>(*this, sourceName, impSource, profile, given));
     case uchLocalCopy: {
         const QString page = UrlToPageFileName(address, true);
-        QString target = GetProgramTempDir() + localPageFileName(address);
-        if (fileExtension(target).compare(QLatin1String(".html"), Qt::CaseInsensitive) == 0) {
+        QString target = LocalCopyFileName(address);
+        const bool html = fileExtension(target).compare(QLatin1String(".html"), Qt::CaseInsensitive) == 0;
+        if (html)
             target = target.chopped(5) + QStringLiteral(".mhtml");
-            MakeFileNameUnique(target);
+        // Another copy or folder of that name may lie in the work folder already and must stay.
+        MakeFileNameUnique(target);
+        if (html)
             SaveWebPageAsMht(address, target);
-        } else {
+        else
             CopyUrlToFile(address, target);
-        }
         if (QFileInfo(target).size() < 1) {
+            // The name was free before the download: what lies there now is this call's own.
             QFile::remove(target);
             return nullptr;
         }
@@ -385,8 +391,9 @@ void TImporter::AddFolder(const QString& folder, QStringList& files, int& lastPo
         break;
     }
     case fchAsZip: {
-        const QString zip = GetProgramTempDir() + QFileInfo(path).fileName() + QStringLiteral(".zip");
-        ZipDirectory(path, zip, true);
+        QString zip = GetProgramTempDir() + QFileInfo(path).fileName() + QStringLiteral(".zip");
+        MakeFileNameUnique(zip);
+        ZipDirectory(path, zip, false);
         files << zip;
         break;
     }
@@ -407,6 +414,8 @@ void TImporter::AddItems(QStringList& fileNames, TImpSource impSource, const QSt
     const TImpProgressEvent& onProgress)
 {
     AddInfoLogLine(QStringLiteral("TImporter.AddItems begin"));
+    // A cancel of an earlier run or call does not reach this one.
+    m_userCancel = false;
     m_executedCount = 0;
     m_execItemNum = 0;
     // Reports one step; false when the user cancelled meanwhile.
@@ -517,19 +526,31 @@ int TImporter::Execute(TCustomImportItem* item, TImpOptionMode showDlgMode, TImp
     AddInfoLogLine(QStringLiteral("TImporter.Execute 3"));
     archive->BeginDocImport();
     m_executing = true;
-    struct EndOfRun {
-        TImporter& importer;
-        TArchiveDB& archive;
-        ~EndOfRun()
-        {
-            importer.m_executing = false;
-            importer.m_formPrgrs.reset();
-            importer.m_formPrgrsVisible = false;
-            archive.EndDocImport();
-            AddInfoLogLine(QStringLiteral("TImporter.Execute end"));
+    try {
+        runItems(item, onProgress);
+    } catch (...) {
+        // The run's own error is the one to report; closing the bracket after it may fail as well.
+        try {
+            endRun(*archive);
+        } catch (...) {
         }
-    } endOfRun { *this, *archive };
+        throw;
+    }
+    endRun(*archive);
+    return m_executedCount;
+}
 
+void TImporter::endRun(TArchiveDB& archive)
+{
+    m_executing = false;
+    m_formPrgrs.reset();
+    m_formPrgrsVisible = false;
+    archive.EndDocImport();
+    AddInfoLogLine(QStringLiteral("TImporter.Execute end"));
+}
+
+void TImporter::runItems(TCustomImportItem* item, const TImpProgressEvent& onProgress)
+{
     while (!m_items.empty()) {
         ++m_execItemNum;
         AddInfoLogLine(QStringLiteral("TImporter.Execute 4, Num=") + QString::number(m_execItemNum));
@@ -622,7 +643,6 @@ int TImporter::Execute(TCustomImportItem* item, TImpOptionMode showDlgMode, TImp
             break;
         }
     }
-    return m_executedCount;
 }
 
 void TImporter::ExecuteAsSoonAsReady()

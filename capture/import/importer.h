@@ -58,6 +58,11 @@ class TImporter;
 // reports an imported item with maximum and position -2.
 using TImpProgressEvent = std::function<void(TImporter& sender, const QString& sourceInfo, int max, int pos)>;
 
+// The work-folder file a local copy of the web address is saved to, before it is made unique:
+// the page's file name (UrlToPageFileName) cleaned by CleanFileNameKeepExt, so that no "/", "\"
+// or ".." of an encoded address leads out of the work folder.
+QString LocalCopyFileName(const QString& address);
+
 // The text of a source kind in item lists ("abgelegte Datei", "Verzeichnisüberwachung", ...).
 QString ImpSourceText(TImpSource source);
 
@@ -122,7 +127,9 @@ public:
     // while one runs, or while paused (which starts the timer), returns 0. The event
     // "OnImporterExecute" (when event scripting is allowed) may refuse the run. An item's EAbort
     // is silent; any other error beeps and offers OK (logged with the source) or Retry (the item
-    // runs again). Returns 0 at once without an archive.
+    // runs again). Returns 0 at once without an archive. The archive's import bracket of the run
+    // is closed whatever happens: an error of closing it raises after a clean run; after a run
+    // that raised, the run's own error does.
     int Execute(TCustomImportItem* item, TImpOptionMode showDlgMode, TImpOptionMode onlyNewFilesMode,
         const TImpProgressEvent& onProgress);
     // Starts the one-second timer, which runs the queue when it may.
@@ -214,6 +221,11 @@ private:
     bool DoImporterAddItemEvent(const QString& sourceName, TImpSource impSource, QStringList* fieldValues);
     template <typename Item> Item* append(std::unique_ptr<Item> item);
     void AddFolder(const QString& folder, QStringList& files, int& lastPopupItemTag);
+    // Execute's loop over the queue.
+    void runItems(TCustomImportItem* item, const TImpProgressEvent& onProgress);
+    // The end of Execute's run: the state reset, the progress window freed and the archive's
+    // import bracket closed, which may raise.
+    void endRun(TArchiveDB& archive);
     void deleteTempFilesOfQueue();
     void readBackgroundConfiguration();
     void buildMenus();

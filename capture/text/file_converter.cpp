@@ -208,15 +208,10 @@ QString TConverterState::GetTempTextFileName() const
 QString TConverterState::NestedFileName(const QString& embeddedName) const
 {
     // The name comes from inside the document: cleaned, it can only name a file in the work
-    // folder. Base and extension are cleaned apart, since a cleaned name keeps no dot.
+    // folder, its extension kept.
     const qsizetype folderEnd = std::max(embeddedName.lastIndexOf(u'/'), embeddedName.lastIndexOf(u'\\'));
-    const QString name = embeddedName.mid(folderEnd + 1);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString& extras = settings->FileNameAllowCharEx;
-    QString cleaned = CleanFileName(dot < 0 ? name : name.left(dot), true, extras);
-    if (dot >= 0 && dot + 1 < name.size())
-        cleaned += u'.' + CleanFileName(name.mid(dot + 1), true, extras);
-    QString fileName = workFolder() + u'~' + cleaned;
+    QString fileName =
+        workFolder() + u'~' + CleanFileNameKeepExt(embeddedName.mid(folderEnd + 1), settings->FileNameAllowCharEx);
     MakeFileNameUnique(fileName);
     return fileName;
 }

@@ -372,6 +372,8 @@ public:
             case Replace::Yes:
                 break;
             case Replace::Skip:
+                m_skipped = true;
+                return;
             case Replace::Abort:
                 return;
             }
@@ -392,6 +394,8 @@ public:
 
     bool failed() const { return m_failed; }
     bool aborted() const { return m_aborted; }
+    // An entry was left out since the user kept the target that was in its way.
+    bool skipped() const { return m_skipped; }
     bool succeeded() const { return !m_failed && !m_aborted; }
 
 private:
@@ -401,6 +405,7 @@ private:
     bool m_silent;
     bool m_failed = false;
     bool m_aborted = false;
+    bool m_skipped = false;
     std::unique_ptr<IProgressWindow> m_progress;
 };
 
@@ -511,7 +516,8 @@ bool ShellCopyFile(const QString& source, const QString& target, bool ask, bool 
     ShellOperation operation(rsProgressCopyFile, ask, showErrors, false);
     operation.start(1);
     operation.transfer(source, destination, false);
-    return operation.succeeded();
+    // With one file, keeping the target leaves the file where it was not meant to go: no success.
+    return operation.succeeded() && !operation.skipped();
 }
 
 bool ShellCopyFiles(const QString& sourceList, const QString& targetFolder)
@@ -544,7 +550,8 @@ bool ShellMoveFile(const QString& source, const QString& target, bool ask, bool 
     ShellOperation operation(rsProgressMoveFile, ask, showErrors, false);
     operation.start(1);
     operation.transfer(from, to, true);
-    if (operation.failed())
+    // What lies at the target after a kept target or a cancel is not the entry moved there.
+    if (!operation.succeeded() || operation.skipped())
         return false;
     return QFileInfo::exists(to);
 }

@@ -69,8 +69,9 @@ bool MoveFileShowError(const QString& source, const QString& target, bool showEr
 
 // Copies one file or folder with the progress window "Dokumentdatei kopieren". A target with
 // the source's file name stands for its folder. With ask, an existing target is only replaced
-// when the user agrees (No skips it, Cancel aborts); without ask it is replaced. With
-// showErrors a failure is shown. True when it succeeded and was not aborted.
+// when the user agrees (No keeps it, Cancel aborts); without ask it is replaced. With
+// showErrors a failure is shown. True when the source was copied: false when it failed, was
+// aborted or the user kept the existing target.
 bool ShellCopyFile(const QString& source, const QString& target, bool ask, bool showErrors);
 
 // Creates the target folder with its parents and copies the entries of the list (full paths
@@ -80,7 +81,9 @@ bool ShellCopyFiles(const QString& sourceList, const QString& targetFolder);
 
 // Moves or renames a file or folder: within one folder a
 // rename; to another folder a move, into that folder when the file names are equal. The
-// target's folder is created first. True when the target exists afterwards.
+// target's folder is created first. With ask, an existing target is only replaced when the user
+// agrees. True when the entry was moved and the target exists afterwards: false when it failed,
+// was aborted or the user kept the existing target.
 bool ShellMoveFile(const QString& source, const QString& target, bool ask, bool showErrors,
                    bool isFolder);
 

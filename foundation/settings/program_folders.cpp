@@ -482,6 +482,23 @@ QString CleanFileName(const QString& text, bool nameOnly, const QString& extras)
     return ShortenLongPath(s);
 }
 
+QString CleanFileNameKeepExt(const QString& fileName)
+{
+    const TConfiguration* config = Configuration();
+    return CleanFileNameKeepExt(fileName, config ? config->FileNameAllowCharEx : QString());
+}
+
+QString CleanFileNameKeepExt(const QString& fileName, const QString& extras)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    QString name = CleanFileName(dot < 0 ? fileName : fileName.left(dot), true, extras);
+    if (dot >= 0 && dot + 1 < fileName.size())
+        name += u'.' + CleanFileName(fileName.mid(dot + 1), true, extras);
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        name = QStringLiteral("1");
+    return name;
+}
+
 QString BuildWebUpdateQuery()
 {
     const QStringList kernel = QSysInfo::kernelVersion().split(QLatin1Char('.'));

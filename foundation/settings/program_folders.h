@@ -3,8 +3,8 @@
 // The program's folders (work folder, per-process folder, local synchronous copy of the common
 // files, layouts, manual), the database files of the archive folder, the program's own file
 // kinds and their installation into their home folders, file-name cleaning and the query of the
-// update check. Main thread only, except CleanFileName with its extra characters given and
-// GetSystemFileKind.
+// update check. Main thread only, except CleanFileName and CleanFileNameKeepExt with their extra
+// characters given, and GetSystemFileKind.
 
 #include <QString>
 #include <QStringList>
@@ -101,6 +101,15 @@ QString CleanFileName(const QString& text, bool nameOnly);
 // The same with the extra file-name characters given ("[", "]", ";", "=" and "." kept when they
 // are among them, "ms" keeps runs of blanks). Any thread.
 QString CleanFileName(const QString& text, bool nameOnly, const QString& extras);
+
+// A file name (without folder) cleaned by CleanFileName in name mode, its base and its extension
+// apart, so that the dot before the extension stays: "bericht.v2.pdf" gives "berichtv2.pdf", or
+// "bericht.v2.pdf" when the extra characters hold ".". A dot at the end leaves no extension; a
+// result of "." or ".." becomes "1", so that it always names a file inside its folder. Main
+// thread: reads the configuration's extra file-name characters.
+QString CleanFileNameKeepExt(const QString& fileName);
+// The same with the extra file-name characters given. Any thread.
+QString CleanFileNameKeepExt(const QString& fileName, const QString& extras);
 
 // "?Version=...&Language=...&Edition=...&Bit=64&OS=<major>.<minor>" for the update check: the
 // program version, the three-letter language code, the kind of installation and the kernel

@@ -12,6 +12,7 @@
 
 #include "capture/import/import_item_kinds.h"
 #include "database/application/appl_database.h"
+#include "database/doc_file_attributes.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/ui/dynamic_popup_menu.h"
 #include "tests/capture/import_support.h"
@@ -182,6 +183,7 @@ TEST(ImportURL, LocalCopy)
         QStringList given;
         QString copy; // in the work folder; empty: nothing queued
         QStringList values; // of the queued item ("<url>" placed)
+        QStringList present = {}; // files in the work folder before, which stay as they were
     };
     const Case cases[] = {
         { "HTML page saved as MHTML", "/seite.html", false, {}, "seite.mhtml",
@@ -191,11 +193,22 @@ TEST(ImportURL, LocalCopy)
         { "empty page", "/leer.pdf", false, {}, {}, {} },
         { "encoded folder steps", "/%2E%2E%2F%2E%2E%2Fboese.pdf", false, { "name=Boese" }, "boese.pdf",
             { "name=Boese", "notes=Quelle: <url>" } },
+        { "a PDF whose name is taken in the work folder: numbered", "/bericht.pdf", false, {}, "bericht1.pdf",
+            { "name=bericht", "notes=Quelle: <url>" }, { "bericht.pdf" } },
+        { "an HTML page whose name is taken in the work folder: numbered", "/seite.html", false, {},
+            "seite1.mhtml", { "name=seite", "notes=Quelle: <url>" }, { "seite.mhtml" } },
+        { "an empty page whose name is taken in the work folder: nothing queued", "/leer.pdf", false, {}, {},
+            {}, { "leer.pdf" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ImportPlace p;
         ASSERT_TRUE(p.ready());
+        for (const QString& name : c.present) {
+            QFile file(p.workFolder() + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("alt");
+        }
         TImportProfile& links = p.addProfile(QStringLiteral("Links"), QStringLiteral("Quelle/Links"));
         int asked = 0;
         InstallImportChoiceMenuHandler([&](TDynamicPopupMenu&) { return ++asked, 2; });
@@ -209,10 +222,12 @@ TEST(ImportURL, LocalCopy)
         const TCustomImportItem* item = p.importer->AddURL(source, ipsFilePaste, &c.given, tag);
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(tag, 2);
+        for (const QString& name : c.present)
+            EXPECT_EQ(test::bytesOf(p.workFolder() + name), QByteArray("alt")) << name.toStdString();
         if (c.copy.isEmpty()) {
             EXPECT_EQ(item, nullptr);
             EXPECT_EQ(p.importer->ItemCount(), 0);
-            EXPECT_TRUE(test::filesBelow(p.workFolder()).isEmpty()) << "no empty copy is left behind";
+            EXPECT_EQ(test::filesBelow(p.workFolder()), c.present) << "no empty copy is left behind";
             continue;
         }
         ASSERT_NE(item, nullptr);
@@ -227,6 +242,52 @@ TEST(ImportURL, LocalCopy)
             EXPECT_EQ(item->ImpSetting(), &links);
         }
     }
+}
+
+// The work-folder file of a local copy is the page's file name cleaned as a name, its base and
+// extension apart: nothing of the address leads out of the work folder, and the extension stays.
+TEST(ImportURL, LocalCopyFileName)
+{
+    ImportPlace p;
+    ASSERT_TRUE(p.ready());
+    struct Case {
+        const char* address;
+        const char* extras; // the configuration's extra file-name characters
+        const char* name;
+    };
+    const Case cases[] = {
+        { "https://h/..", "", "1" },
+        { "https://h/...", ".", "1" },
+        { "https://h/..%5C..%5Cboese.pdf", "", "boese.pdf" },
+        { "https://h/..%5C..%5Cboese.pdf", ".", "boese.pdf" },
+        { "https://h/a/bericht.v2.pdf", "", "berichtv2.pdf" },
+        { "https://h/a/bericht.v2.pdf", ".", "bericht.v2.pdf" },
+        { "https://h/liste.php?seite=2", "", "liste.html" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.address << " extras " << c.extras);
+        p.place.config.FileNameAllowCharEx = QLatin1String(c.extras);
+        EXPECT_EQ(LocalCopyFileName(QLatin1String(c.address)), p.workFolder() + QLatin1String(c.name));
+    }
+}
+
+// A web address is no local file: no compression test, whatever it ends in.
+TEST(ImportURL, NoCompressionTest)
+{
+    ImportPlace p;
+    ASSERT_TRUE(p.ready());
+    InstallImportChoiceMenuHandler([](TDynamicPopupMenu&) { return 1; });
+    QStringList tested;
+    DocFileHooks().PdfApi.ContainsJBig2Image
+        = [&tested](const QString& name) { return tested << name, true; };
+    for (const char* address : { "https://example.com/scan.pdf", "https://example.com/scan.jb2" }) {
+        SCOPED_TRACE(address);
+        int tag = -1;
+        ASSERT_NE(p.importer->AddURL(QLatin1String(address), ipsFilePaste, nullptr, tag), nullptr);
+        EXPECT_EQ(p.importer->Execute(nullptr, iomNever, iomItem, {}), 1);
+    }
+    EXPECT_TRUE(tested.isEmpty());
+    EXPECT_TRUE(p.place.ui.dialogs().empty());
 }
 
 // A note: named "(internes Dokument)", of the note type, shown in the dialog unless the run shows

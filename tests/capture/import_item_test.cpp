@@ -32,10 +32,11 @@ QString placed(ImportPlace& p, const QString& text)
         .replace(QLatin1String("$W"), p.workFolder().chopped(1));
 }
 
+// The duplicate question about the file ("$Q", "$A" placed later).
 QString duplicateQuestion(const char* file)
 {
     return QStringLiteral(
-        "Das Dokument \"$Q/%1\" ist bereits im Archiv enthalten (1 aktive, 0 archivierte und 0 "
+        "Das Dokument \"%1\" ist bereits im Archiv enthalten (1 aktive, 0 archivierte und 0 "
         "Versionen).\r\nMöchten Sie das Dokument trotzdem importieren?")
         .arg(QLatin1String(file));
 }
@@ -77,6 +78,12 @@ struct PipelineCase {
     std::function<void(ImportPlace&)> check;
 };
 
+// A capture that cannot compute its values.
+class FailingCapture : public TCustomAutoCapture {
+public:
+    void CaptDefault(QStringList&) override { throw EZeError(QStringLiteral("Erfassung gescheitert")); }
+};
+
 class PipelineCases : public ::testing::TestWithParam<Engine> { };
 
 // The edge cases of the file pipeline: presence, duplicates, JBIG2, the macro run points, the
@@ -104,6 +111,55 @@ TEST_P(PipelineCases, Cases)
             const QStringList given { QStringLiteral("applname=PDF") };
             p.importer->AddFile(p.sourceFile(QStringLiteral("Liste.txt")), ipsFilePaste, &given);
             p.place.ui.answer(answer);
+        };
+    };
+    // A file of the profile "Eingang" whose after-post macro, before the file operation, puts a
+    // file where the document's file is to go; `replace` answers whether to replace it.
+    const auto fileInTheWay = [](int replace) {
+        return [replace](ImportPlace& p) {
+            p.addProfile(QStringLiteral("Eingang"), QStringLiteral("Quelle/Eingang"))
+                .SetMacroAfterPost(QStringLiteral("{executebeforefileoperartion}{Ziel belegen}"));
+            p.importer->AddFile(
+                p.sourceFile(QStringLiteral("Eingang/Brief.pdf"), "Brief"), ipsFilePaste, nullptr);
+            p.place.ui.answer(replace); // replace the file that is in the way?
+            p.place.ui.answer(mrCancel); // could not be copied: give up
+        };
+    };
+    const QStringList fileInTheWayDialogs {
+        "Die Datei \"$A/Brief.pdf\" ist bereits vorhanden. Soll sie ersetzt werden?",
+        "\"$Q/Eingang/Brief.pdf\" konnte nicht kopiert/verschoben werden. Schließen Sie bitte die Datei, "
+        "falls sie noch geöffnet ist."
+    };
+    const auto fileInTheWayKept = [](ImportPlace& p) {
+        EXPECT_EQ(test::bytesOf(placed(p, QStringLiteral("$Q/Eingang/Brief.pdf"))), QByteArray("Brief"));
+        EXPECT_EQ(test::bytesOf(placed(p, QStringLiteral("$A/Brief.pdf"))), QByteArray("belegt"));
+    };
+    // A file of the profile "Eingang", whose capture fails, queued from the source kind.
+    const auto failingCapture = [](TImpSource source, bool silent) {
+        return [=](ImportPlace& p) {
+            p.addProfile(QStringLiteral("Eingang"), QStringLiteral("Quelle/Eingang"))
+                .SetAutoCaptureRecs({ acrInternal });
+            InstallAutoCaptureFactory(
+                [](const TAutoCaptureRequest&) { return std::make_unique<FailingCapture>(); });
+            p.importer->SetSilent(silent);
+            p.importer->AddFile(p.sourceFile(QStringLiteral("Eingang/Beleg.pdf")), source, nullptr);
+            if (source == ipsFilePaste && !silent)
+                p.place.ui.answer(mrOk);
+        };
+    };
+    // A file of the profile "Eingang" with macros after appending and before posting, shown in the
+    // dialog, which records the macros run so far and answers `answer`.
+    const auto appendAndPostMacros = [](int answer) {
+        return [answer](ImportPlace& p) {
+            TImportProfile& profile
+                = p.addProfile(QStringLiteral("Eingang"), QStringLiteral("Quelle/Eingang"));
+            profile.SetMacroAfterAppend(QStringLiteral("nach Anfügen"));
+            profile.SetMacroBeforePost(QStringLiteral("vor Speichern"));
+            p.dialog.whileOpen = [&p](TImportDialogRequest&) {
+                p.infoLines << QStringLiteral("Dialog nach: ") + p.macros.join(QStringLiteral(", "));
+            };
+            p.dialog.answers = { answer };
+            p.importer->AddFile(p.sourceFile(QStringLiteral("Eingang/a.pdf")), ipsFilePaste, nullptr);
         };
     };
     const QString registerQuestion = QStringLiteral(
@@ -148,7 +204,7 @@ TEST_P(PipelineCases, Cases)
             },
             iomItem, iomItem, 0, 0, {}, {}, {} },
         { "dropped duplicate answered No", dropDuplicate(ipsFilePaste, mrNo), iomNever, iomItem, 0, 0, {},
-            { duplicateQuestion("Kopie.pdf") }, {} },
+            { duplicateQuestion("$Q/Kopie.pdf") }, {} },
         { "duplicate from an import folder answered Yes, imported without dialog with the import sound",
             dropDuplicate(ipsAutoImpDir, mrYes,
                 [](ImportPlace& p) {
@@ -156,7 +212,8 @@ TEST_P(PipelineCases, Cases)
                     InstallImportSoundPlayer(
                         [&p](const QString& file) { p.infoLines << QStringLiteral("Klang ") + file; });
                 }),
-            iomNever, iomItem, 1, 1, { { "filename", "$A/Kopie.pdf" } }, { duplicateQuestion("Kopie.pdf") },
+            iomNever, iomItem, 1, 1, { { "filename", "$A/Kopie.pdf" } },
+            { duplicateQuestion("$Q/Kopie.pdf") },
             [](ImportPlace& p) {
                 EXPECT_TRUE(p.infoLines.contains(placed(p, QStringLiteral("Klang $Q/klang.wav"))));
             } },
@@ -178,6 +235,37 @@ TEST_P(PipelineCases, Cases)
             dropDuplicate(ipsFilePaste, mrNone,
                 [](ImportPlace& p) { p.place.config.ImpFindDuplicateByFileName = true; }),
             iomNever, iomItem, 1, 1, { { "filename", "$A/Kopie.pdf" } }, {}, {} },
+        { "duplicate test by file name: the archive's own file dropped again is asked about",
+            [](ImportPlace& p) {
+                importOriginal(p, "doppelt");
+                p.place.config.ImpFindDuplicateByFileName = true;
+                p.importer->AddFile(
+                    p.documentFolder() + QStringLiteral("Original.pdf"), ipsFilePaste, nullptr);
+                p.place.ui.answer(mrNo);
+            },
+            iomNever, iomItem, 0, 0, {}, { duplicateQuestion("$A/Original.pdf") }, {} },
+        { "a mail of another content with the same Message-ID: the question says so",
+            [](ImportPlace& p) {
+                for (const char* table : { "document", "docarch" })
+                    p.archive->Connection().ExecSQL(
+                        QStringLiteral("ALTER TABLE %1 ADD mailmsgid VARCHAR(100)")
+                            .arg(QLatin1String(table)));
+                p.place.config.ReadMsgMail = true;
+                DocFileHooks().ReadMailFileProperties = [](const QString&) {
+                    return QStringList { QStringLiteral("Message-ID=<4711@firma.de>") };
+                };
+                ASSERT_EQ(p.importFile(
+                              p.sourceFile(QStringLiteral("Gruss.eml"), "erste Fassung"), iomNever, iomNever),
+                    1);
+                p.archive->Connection().ExecSQL(QStringLiteral("UPDATE document SET mailmsgid=:parMsgID"),
+                    { QStringLiteral("<4711@firma.de>") });
+                p.importer->AddFile(
+                    p.sourceFile(QStringLiteral("Antwort.eml"), "zweite Fassung"), ipsFilePaste, nullptr);
+                p.place.ui.answer(mrNo);
+            },
+            iomNever, iomItem, 0, 0, {},
+            { QStringLiteral("Mail mit derselben Message-ID.\r\n") + duplicateQuestion("$Q/Antwort.eml") },
+            {} },
         { "No to all: the second duplicate is skipped without a question",
             [](ImportPlace& p) {
                 importOriginal(p, "doppelt");
@@ -187,7 +275,7 @@ TEST_P(PipelineCases, Cases)
                     p.sourceFile(QStringLiteral("Kopie2.pdf"), "doppelt"), ipsFilePaste, nullptr);
                 p.place.ui.answer(mrNoToAll);
             },
-            iomNever, iomItem, 0, 0, {}, { duplicateQuestion("Kopie.pdf") },
+            iomNever, iomItem, 0, 0, {}, { duplicateQuestion("$Q/Kopie.pdf") },
             [](ImportPlace& p) {
                 EXPECT_TRUE(p.place.ui.dialogs().back().buttons.contains(TMsgDlgBtn::mbNoToAll));
                 EXPECT_EQ(p.importer->OnlyNewFilesMode(), iomAlways);
@@ -263,6 +351,23 @@ TEST_P(PipelineCases, Cases)
                 EXPECT_EQ(
                     p.stored(p.documents().first(), QStringLiteral("state")), QStringLiteral("Entwurf"));
             } },
+        { "the capture fails for a dropped file: its message, and the import goes on",
+            failingCapture(ipsFilePaste, false), iomNever, iomItem, 1, 1, { { "name", "Beleg" } },
+            { "Erfassung gescheitert" }, {} },
+        { "the capture fails for a silent importer: no message", failingCapture(ipsFilePaste, true), iomNever,
+            iomItem, 1, 1, { { "name", "Beleg" } }, {}, {} },
+        { "the capture fails for the directory watch: no message", failingCapture(ipsDirWatch, false),
+            iomNever, iomItem, 1, 1, { { "name", "Beleg" } }, {}, {} },
+        { "the capture fails for the folder search: no message", failingCapture(ipsImpPath, false), iomNever,
+            iomItem, 1, 1, { { "name", "Beleg" } }, {}, {} },
+        { "run points 2 and 3: after appending before the dialog, before posting after its OK",
+            appendAndPostMacros(1), iomAlways, iomItem, 1, 1, {}, {},
+            [](ImportPlace& p) {
+                EXPECT_EQ(p.macros, (QStringList { "nach Anfügen", "vor Speichern" }));
+                EXPECT_TRUE(p.infoLines.contains(QStringLiteral("Dialog nach: nach Anfügen")));
+            } },
+        { "the dialog left without OK: no run point 3", appendAndPostMacros(7), iomAlways, iomItem, 0, 0, {},
+            {}, [](ImportPlace& p) { EXPECT_EQ(p.macros, QStringList { QStringLiteral("nach Anfügen") }); } },
         { "a given createdate replaces the file's date",
             [](ImportPlace& p) {
                 const QStringList given { QStringLiteral("createdate=2021-03-15 08:15:00") };
@@ -342,24 +447,11 @@ TEST_P(PipelineCases, Cases)
                 EXPECT_FALSE(QFileInfo::exists(p.workFolder() + QStringLiteral("Anhang.pdf")));
             } },
         { "the copy fails and the user gives up: the record points at the source, which stays",
-            [](ImportPlace& p) {
-                p.addProfile(QStringLiteral("Eingang"), QStringLiteral("Quelle/Eingang"))
-                    .SetMacroAfterPost(QStringLiteral("{executebeforefileoperartion}{Ziel belegen}"));
-                p.importer->AddFile(
-                    p.sourceFile(QStringLiteral("Eingang/Brief.pdf"), "Brief"), ipsFilePaste, nullptr);
-                p.place.ui.answer(mrCancel); // replace the file that is in the way?
-                p.place.ui.answer(mrCancel); // could not be copied: give up
-            },
-            iomNever, iomItem, 1, 1, { { "filename", "$Q/Eingang/Brief.pdf" } },
-            { "Die Datei \"$A/Brief.pdf\" ist bereits vorhanden. Soll sie ersetzt werden?",
-                "\"$Q/Eingang/Brief.pdf\" konnte nicht kopiert/verschoben werden. Schließen Sie bitte die "
-                "Datei, falls "
-                "sie noch geöffnet ist." },
-            [](ImportPlace& p) {
-                EXPECT_EQ(
-                    test::bytesOf(placed(p, QStringLiteral("$Q/Eingang/Brief.pdf"))), QByteArray("Brief"));
-                EXPECT_EQ(test::bytesOf(placed(p, QStringLiteral("$A/Brief.pdf"))), QByteArray("belegt"));
-            } },
+            fileInTheWay(mrCancel), iomNever, iomItem, 1, 1, { { "filename", "$Q/Eingang/Brief.pdf" } },
+            fileInTheWayDialogs, fileInTheWayKept },
+        { "the user keeps the file in the way and gives up: the record points at the source, which stays",
+            fileInTheWay(mrNo), iomNever, iomItem, 1, 1, { { "filename", "$Q/Eingang/Brief.pdf" } },
+            fileInTheWayDialogs, fileInTheWayKept },
         { "named type without the file's extension, Ignore: imported under the named type",
             dropTextAsPdf(mrIgnore), iomNever, iomItem, 1, 1, { { "applname", "PDF" } }, { registerQuestion },
             [](ImportPlace& p) {

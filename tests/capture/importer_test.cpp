@@ -14,9 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include "capture/import/import_item_kinds.h"
 #include "capture/import/importer.h"
+#include "database/module_hooks.h"
 #include "foundation/exceptions.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/ui/dynamic_popup_menu.h"
@@ -248,6 +250,37 @@ TEST_F(Runner, DroppedItemsAndTheirFiles)
     }
 }
 
+// Closing the run's import bracket may fail (a handler of the new documents raises): after a
+// clean run that failure reaches the caller, after a failed run the run's own error does; either
+// way the bracket is closed and the run is over.
+TEST_F(Runner, ClosingTheImportBracketFails)
+{
+    p.archive->AfterImportDocuments
+        = [](TCustomZeDatabase*, const QString&) { throw EZeError(QStringLiteral("Suche kaputt")); };
+    struct Case {
+        const char* label;
+        TImpProgressEvent onProgress;
+        QString error;
+    };
+    const Case cases[] = {
+        { "clean run", {}, QStringLiteral("Suche kaputt") },
+        { "the progress event fails",
+            [](TImporter&, const QString&, int, int) {
+                throw EZeError(QStringLiteral("Fortschritt kaputt"));
+            },
+            QStringLiteral("Fortschritt kaputt") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        add(QStringLiteral("a"), { returns(1) });
+        EXPECT_EQ(
+            test::errorOf([&] { p.importer->Execute(nullptr, iomNever, iomItem, c.onProgress); }), c.error);
+        EXPECT_FALSE(p.importer->Executing());
+        EXPECT_FALSE(p.archive->DocImportRunning());
+        p.importer->ClearItemList();
+    }
+}
+
 // The queue may run when it is not paused, the main window is ready and active and the archive's
 // document query browses the document table.
 TEST_F(Runner, CanExecuteNow)
@@ -297,6 +330,13 @@ TEST_F(Runner, CancelledByTheProgressEvent)
     QStringList queued;
     p.importer->GetItemList(queued, false);
     EXPECT_EQ(queued, (QStringList { "b", "c" }));
+
+    // The cancel belonged to that run: the next AddItems with a progress event queues again.
+    const QString file = p.sourceFile(QStringLiteral("d.pdf"));
+    QStringList names { file };
+    p.importer->AddItems(names, ipsFilePaste, nullptr, [](TImporter&, const QString&, int, int) {});
+    p.importer->GetItemList(queued, false);
+    EXPECT_EQ(queued, (QStringList { "b", "c", file }));
 }
 
 // Paused, Execute only starts the timer; the timer runs the queue once the main window is ready
@@ -382,6 +422,75 @@ TEST_F(Runner, TimerMovesTheWaitList)
              "  ignoriert, EventScripting OnImporterAddItem=false: abgelehnt.pdf", "  bleibt.pdf" })
         EXPECT_TRUE(p.infoLines.contains(QLatin1String(line))) << line;
     EXPECT_TRUE(p.importer->ExecTimerEnabled()) << "the queue is not empty";
+}
+
+// What fails in the timer's work (the admission event of a waiting item, closing the run) is
+// shown through the central error routine instead of crossing the event loop, and the timer is
+// armed again while items are queued.
+TEST(ImporterTimer, ShowsWhatFails)
+{
+    struct Case {
+        const char* label;
+        std::function<void(ImportPlace&)> arrange;
+        bool armedAfter;
+    };
+    const Case cases[] = {
+        { "admission event of a waiting item",
+            [](ImportPlace& p) {
+                const QString file = p.sourceFile(QStringLiteral("wartet.pdf"));
+                auto& entries = p.importer->ItemWaitList().LockList();
+                entries.push_back({ QStringLiteral("wartet.pdf"),
+                    std::make_unique<TImportFile>(*p.importer, file, ipsDirWatch, nullptr, nullptr) });
+                p.importer->ItemWaitList().UnlockList();
+                InstallEventScriptCaller([](const QString&, const QVariantList&) -> TEventScriptResult {
+                    throw EZeError(QStringLiteral("kaputt"));
+                });
+            },
+            true },
+        { "closing the run",
+            [](ImportPlace& p) {
+                p.importer->SetMainFormReady(true);
+                p.archive->AfterImportDocuments
+                    = [](TCustomZeDatabase*, const QString&) { throw EZeError(QStringLiteral("kaputt")); };
+            },
+            false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ImportPlace p;
+        ASSERT_TRUE(p.ready());
+        // Queued before the failure; it waits while the main window is not ready.
+        p.importer->AddFile(p.sourceFile(QStringLiteral("a.pdf")), ipsFilePaste, nullptr);
+        c.arrange(p);
+        p.place.ui.answer(mrOk);
+        p.importer->ExecuteAsSoonAsReady();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !p.place.ui.dialogs().empty(); }, 5000));
+        EXPECT_EQ(p.place.ui.dialogs().back().text, QStringLiteral("kaputt"));
+        EXPECT_EQ(p.importer->ExecTimerEnabled(), c.armedAfter);
+    }
+}
+
+// Folders packed as ZIP files each get a file of their own in the work folder, also when they
+// share a name or a ZIP file of that name lies there already.
+TEST_F(Runner, AddItemsPacksEachFolderIntoItsOwnZipFile)
+{
+    p.sourceFile(QStringLiteral("A/Mappe/eins.pdf"));
+    p.sourceFile(QStringLiteral("B/Mappe/zwei.pdf"));
+    QFile earlier(p.workFolder() + QStringLiteral("Mappe.zip"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("alt");
+    earlier.close();
+    InstallImportChoiceMenuHandler([](TDynamicPopupMenu&) { return 4; });
+    QStringList names { p.place.dir.filePath(QStringLiteral("Quelle/A/Mappe")),
+        p.place.dir.filePath(QStringLiteral("Quelle/B/Mappe")) };
+    p.importer->AddItems(names, ipsFilePaste, nullptr, {});
+    EXPECT_EQ(names,
+        (QStringList {
+            p.workFolder() + QStringLiteral("Mappe1.zip"), p.workFolder() + QStringLiteral("Mappe2.zip") }));
+    EXPECT_TRUE(test::bytesOf(names.value(0)).contains("eins.pdf"));
+    EXPECT_TRUE(test::bytesOf(names.value(1)).contains("zwei.pdf"));
+    EXPECT_EQ(test::bytesOf(earlier.fileName()), QByteArray("alt"));
+    EXPECT_EQ(p.importer->ItemCount(), 2);
 }
 
 // Every Add operation asks the admission event with the source, the caller's source kind and

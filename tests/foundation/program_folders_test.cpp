@@ -112,6 +112,34 @@ TEST_F(StartupFolders, CleanFileName)
     }
 }
 
+// Base and extension cleaned apart: the dot before the extension stays, no other unless allowed,
+// and what is left always names a file inside its folder.
+TEST_F(StartupFolders, CleanFileNameKeepExt)
+{
+    struct Case {
+        const char* name;
+        const char* extras;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"bericht.v2.pdf", "", "berichtv2.pdf"},
+        {"bericht.v2.pdf", ".", "bericht.v2.pdf"},
+        {"..\\..\\boese.p:df", "", "boese.pdf"},
+        {"a/b.txt", "", "ab.txt"},
+        {"seite", "", "seite"},
+        {"Rechnung.", "", "Rechnung"},
+        {"..", "", "1"},
+        {"..", ".", "1"},
+        {"...", ".", "1"},
+        {".profil", "", "1.profil"},
+    };
+    for (const Case& c : cases) {
+        config.FileNameAllowCharEx = QString::fromUtf8(c.extras);
+        EXPECT_EQ(CleanFileNameKeepExt(QString::fromUtf8(c.name)), QString::fromUtf8(c.expected))
+            << c.name << " extras " << c.extras;
+    }
+}
+
 TEST_F(StartupFolders, CleanFileNameKeepsNamesAndPathsWithinTheirLimits)
 {
     EXPECT_EQ(CleanFileName(QString(120, 'n'), true), QString(100, 'n'));

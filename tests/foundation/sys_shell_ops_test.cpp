@@ -152,28 +152,38 @@ TEST_F(SysShellFilesTest, ShellCopyFileWithTheSourcesNameCopiesIntoTheFolder)
     EXPECT_TRUE(m_ui.dialogs().empty());
 }
 
-TEST_F(SysShellFilesTest, ShellCopyFileAsksBeforeReplacing)
+// A single file replaces an existing target only after Yes; No leaves the target alone and,
+// since the file is then not where it was meant to go, fails like Cancel.
+TEST_F(SysShellFilesTest, ShellCopyAndMoveFileAskBeforeReplacing)
 {
-    const QString source = make(QStringLiteral("a.pdf"), "neu");
     const QString target = make(QStringLiteral("ziel/a.pdf"), "alt");
     struct Case {
+        bool move;
         int answer;
         bool result;
         const char* content;
     };
-    const Case cases[] = {{mrNo, true, "alt"}, {mrCancel, false, "alt"}, {mrYes, true, "neu"}};
+    const Case cases[] = {{false, mrNo, false, "alt"}, {false, mrCancel, false, "alt"},
+                          {false, mrYes, true, "neu"},  {true, mrNo, false, "alt"},
+                          {true, mrCancel, false, "alt"}, {true, mrYes, true, "neu"}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.move ? "move " : "copy ") << c.answer);
+        writeFile(target, "alt");
+        const QString source = make(QStringLiteral("a.pdf"), "neu");
         m_ui.answer(c.answer);
-        EXPECT_EQ(ShellCopyFile(source, target, true, true), c.result) << c.answer;
-        EXPECT_EQ(readAll(target), c.content) << c.answer;
+        const bool result =
+            c.move ? ShellMoveFile(source, target, true, true, false) : ShellCopyFile(source, target, true, true);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(readAll(target), c.content);
+        EXPECT_EQ(QFileInfo::exists(source), !(c.move && c.result)) << "the source stays unless moved";
     }
-    ASSERT_EQ(m_ui.dialogs().size(), 3u);
+    ASSERT_EQ(m_ui.dialogs().size(), 6u);
     EXPECT_TRUE(m_ui.dialogs()[0].text.contains(target));
     // Without asking, the target is replaced silently.
     writeFile(target, "alt");
-    EXPECT_TRUE(ShellCopyFile(source, target, false, true));
+    EXPECT_TRUE(ShellCopyFile(make(QStringLiteral("a.pdf"), "neu"), target, false, true));
     EXPECT_EQ(readAll(target), "neu");
-    EXPECT_EQ(m_ui.dialogs().size(), 3u);
+    EXPECT_EQ(m_ui.dialogs().size(), 6u);
 }
 
 TEST_F(SysShellFilesTest, ShellCopyFilesCopiesAListWithFoldersIntoANewFolder)
