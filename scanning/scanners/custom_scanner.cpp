@@ -18,13 +18,6 @@ namespace {
 const QString kPaperStreamPrefix = QStringLiteral("PaperStream IP");
 constexpr double kPaperSizeTolerance = 0.04;
 
-QString errorText(const std::exception& e)
-{
-    if (const auto* zeError = dynamic_cast<const EZeError*>(&e))
-        return zeError->message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 // A page without a frame of its own from a source that reports no scan area gets the frame of its
 // measured size, snapped to a standard paper size.
 TFrameMM pageFrame(const QString& sourceName, const TFrameMM& frame, QSize pixels, int xResolution)
@@ -87,7 +80,7 @@ void TCustomScanner::DoProgress(int percent)
     try {
         m_onProgress(this, percent);
     } catch (const std::exception& e) {
-        ShowErrorMessage(errorText(e));
+        ShowErrorMessage(ErrorMessageOf(e));
     }
 }
 
@@ -100,6 +93,14 @@ TCustomImageEnScanner::TCustomImageEnScanner(TScannerType type, const QString& s
 }
 
 TCustomImageEnScanner::~TCustomImageEnScanner() = default;
+
+QList<TImageListItem*> TCustomImageEnScanner::ScannedImages() const
+{
+    QList<TImageListItem*> pages;
+    for (const auto& page : m_scannedImages)
+        pages.append(page.get());
+    return pages;
+}
 
 int TCustomImageEnScanner::ImageCount() const
 {
@@ -136,7 +137,7 @@ void TCustomImageEnScanner::AcquireBitmap(const QImage& bitmap, int xResolution)
         if (width != page.width() || height != page.height())
             page = page.copy(0, 0, width, height);
     } catch (const std::exception& e) {
-        ShowErrorMessage(LoadResString(rsScanCutError) + QStringLiteral(":\r\n") + errorText(e));
+        ShowErrorMessage(LoadResString(rsScanCutError) + QStringLiteral(":\r\n") + ErrorMessageOf(e));
     }
 
     TFrameMM frame = m_currSettings.ImageFrameMM;
@@ -156,7 +157,7 @@ void TCustomImageEnScanner::AcquireBitmap(const QImage& bitmap, int xResolution)
         m_scannedImages.push_back(std::move(item));
     } catch (const std::exception& e) {
         ShowErrorMessage(LoadResString(rsScanError) + QStringLiteral(" (TCustomScanner.AcquireBitmap):\r\n") +
-                         errorText(e));
+                         ErrorMessageOf(e));
     }
 
     if (CancelScan())

@@ -114,7 +114,8 @@ class TCustomImageEnScanner : public TCustomScanner {
 public:
     ~TCustomImageEnScanner() override;
 
-    // The pages of the last scan, in order.
+    // The pages of the last scan, in order; they stay the scanner's until TakeScannedImages.
+    QList<TImageListItem*> ScannedImages() const;
     int ImageCount() const;
     TImageListItem* Images(int index) const;
     // Hands the pages of the last scan over to the caller and empties the list.

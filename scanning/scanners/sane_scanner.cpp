@@ -62,21 +62,6 @@ bool isDuplexSource(const QString& source)
     return source.contains(QLatin1String("duplex"), Qt::CaseInsensitive);
 }
 
-// The first source value that feeds as asked (and, from the feeder, scans one or both sides as
-// asked; failing that, any feeder value).
-std::optional<QString> sourceFor(const QStringList& values, bool feeder, bool duplex)
-{
-    for (const QString& v : values) {
-        if (isFeederSource(v) == feeder && (!feeder || isDuplexSource(v) == duplex))
-            return v;
-    }
-    for (const QString& v : values) {
-        if (isFeederSource(v) == feeder)
-            return v;
-    }
-    return std::nullopt;
-}
-
 QString number2(double value)
 {
     return QLocale().toString(value, 'f', 2);
@@ -93,12 +78,7 @@ SANE_Status setEdges(SaneDevice& device, const char* low, const char* high, doub
     return status;
 }
 
-struct Edges {
-    double left = 0;
-    double top = 0;
-    double right = 0;
-    double bottom = 0;
-};
+using Edges = TSaneScanner::Area;
 
 SANE_Status setArea(SaneDevice& device, const Edges& e)
 {
@@ -133,6 +113,19 @@ QString TwainPixelTypeString(int pixelType)
     if (pixelType < 0 || pixelType >= int(std::size(kTwainPixelTypes)))
         return LoadResString(rsPixelTypeUnknown);
     return LoadResString(*kTwainPixelTypes[pixelType]);
+}
+
+QString SaneSourceFor(const QStringList& values, bool feeder, bool duplex)
+{
+    for (const QString& v : values) {
+        if (isFeederSource(v) == feeder && (!feeder || isDuplexSource(v) == duplex))
+            return v;
+    }
+    for (const QString& v : values) {
+        if (isFeederSource(v) == feeder)
+            return v;
+    }
+    return {};
 }
 
 int PixelTypeOfSaneMode(const QString& mode)
@@ -181,6 +174,7 @@ void TSaneScanner::readCapabilities()
     }
     s.CanSetPixelType = m_device->CanSetOption(SANE_NAME_SCAN_MODE) && !m_supportedPixelTypes.isEmpty();
     s.PixelTypeInt = PixelTypeOfSaneMode(m_device->ReadString(SANE_NAME_SCAN_MODE).value_or(QString()));
+    m_deviceArea = currentArea(*m_device);
 }
 
 QString TSaneScanner::GetPixelTypeString(int pixelType) const
@@ -224,10 +218,10 @@ void TSaneScanner::SetupScanner(bool showUI, const TScannerSettings& settings, c
     if (setFeeder || setDuplex) {
         const bool feeder = setFeeder ? settings.FeederEnabled : curr.FeederEnabled;
         const bool duplex = setDuplex ? settings.Duplex : curr.Duplex;
-        const auto source = sourceFor(m_device->StringValues(SANE_NAME_SCAN_SOURCE), feeder, feeder && duplex);
-        if (source && m_device->SetString(SANE_NAME_SCAN_SOURCE, *source) == SANE_STATUS_GOOD) {
-            curr.FeederEnabled = isFeederSource(*source);
-            curr.Duplex = isDuplexSource(*source);
+        const QString source = SaneSourceFor(m_device->StringValues(SANE_NAME_SCAN_SOURCE), feeder, duplex);
+        if (!source.isEmpty() && m_device->SetString(SANE_NAME_SCAN_SOURCE, source) == SANE_STATUS_GOOD) {
+            curr.FeederEnabled = isFeederSource(source);
+            curr.Duplex = isDuplexSource(source);
         }
     }
 
@@ -256,11 +250,13 @@ void TSaneScanner::SetupScanner(bool showUI, const TScannerSettings& settings, c
 
     curr.ImageFrameMM = TFrameMM();
     const TFrameMM& frame = settings.ImageFrameMM;
-    if (!frame.IsSet())
+    if (!frame.IsSet()) {
+        if (m_deviceArea)
+            setArea(*m_device, *m_deviceArea);
         return;
-    const std::optional<Edges> deviceArea = currentArea(*m_device);
+    }
     SANE_Status status = SANE_STATUS_UNSUPPORTED;
-    if (deviceArea) {
+    if (m_deviceArea) {
         // Back ends that count the area in pixels get the millimetres at the current resolution.
         const double resolution = currentResolution(*m_device);
         const auto value = [&](const char* option, int mm) {
@@ -276,8 +272,8 @@ void TSaneScanner::SetupScanner(bool showUI, const TScannerSettings& settings, c
         curr.ImageFrameMM = frame;
         return;
     }
-    if (deviceArea)
-        setArea(*m_device, *deviceArea);
+    if (m_deviceArea)
+        setArea(*m_device, *m_deviceArea);
     MessageDlgShowAgain(Owner(), kSetImageFrameDlg, QString(), SaneStatusText(status), QString(),
                         TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK}, mrOk, 0, true);
 }

@@ -7,6 +7,7 @@
 // dialog, and the transfer mode has no meaning here.
 
 #include <memory>
+#include <optional>
 
 #include "foundation/res_text.h"
 #include "scanning/scanners/custom_scanner.h"
@@ -34,6 +35,11 @@ QString TwainPixelTypeString(int pixelType);
 // for "Color" (without regard to case); -1 for every other mode.
 int PixelTypeOfSaneMode(const QString& mode);
 
+// The first of a device's source values that feeds as asked: the flatbed (a value without "ADF"
+// or "Feeder" in it) or the feeder, from the feeder scanning both sides ("Duplex" in the value)
+// or one as asked, failing that any feeder value; empty when there is none.
+QString SaneSourceFor(const QStringList& values, bool feeder, bool duplex);
+
 class TSaneScanner final : public TCustomImageEnScanner {
 public:
     // Opens the device of the name and reads its capabilities and current values. Raises what
@@ -55,8 +61,9 @@ public:
     // it: feeder and duplex (as the source that offers them), the resolution (a refusal is
     // ignored), the pixel type (a refusal shows the switchable message "Scanner.SetupScanner"),
     // and the frame when its Left is 0 or more (a refusal shows the switchable message
-    // "ErrorScannerSetImageframe" and the device keeps its own area). `showUI` and `profile`
-    // change nothing: there is no driver dialog.
+    // "ErrorScannerSetImageframe"); without a frame, or after a refusal, the device scans the
+    // area it had when it was opened. `showUI` and `profile` change nothing: there is no driver
+    // dialog.
     void SetupScanner(bool showUI, const TScannerSettings& settings, const TScanProfile* profile) override;
     // Reads the pages on a helper thread while the caller's thread handles each page and progress
     // step; returns when the acquisition has ended. From a feeder pages are read until it is
@@ -65,10 +72,20 @@ public:
     bool ExecuteScan() override;
     void ReadResolutionFromDriver(double& xRes, double& yRes) override;
 
+    // The scan area in the device's units.
+    struct Area {
+        double left = 0;
+        double top = 0;
+        double right = 0;
+        double bottom = 0;
+    };
+
 private:
     void readCapabilities();
 
     std::unique_ptr<SaneDevice> m_device;
+    // The device's own area when it was opened, which a setup without frame brings back.
+    std::optional<Area> m_deviceArea;
     bool m_showProgress = true;
 };
 

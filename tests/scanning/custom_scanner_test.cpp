@@ -142,8 +142,10 @@ TEST_F(CustomScannerTest, PagesGoToTemporaryFilesAboveTheMemoryLimit)
     EXPECT_TRUE(QFile::exists(scanner.Images(2)->TmpImgFile));
     EXPECT_GT(scanner.FullImgSize(), 3 * 26'000'000LL);
 
+    const QList<TImageListItem*> view = scanner.ScannedImages();
     auto pages = scanner.TakeScannedImages();
-    EXPECT_EQ(pages.size(), 3u);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[2].get(), view[2]);
     EXPECT_EQ(scanner.ImageCount(), 0);
 
     scanner.SetCancelScan(true);

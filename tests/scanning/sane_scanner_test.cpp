@@ -3,13 +3,16 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QThread>
 
+#include "foundation/settings/configuration.h"
 #include "foundation/ze_error.h"
 #include "scanning/pages/image_list_item.h"
 #include "scanning/scanners/sane_scanner.h"
 #include "tests/scanning/sane_test_backend.h"
 #include "tests/support/scripted_seams.h"
+#include "tests/support/test_files.h"
 
 namespace zv {
 namespace {
@@ -102,6 +105,57 @@ TEST(SaneScanner, PixelTypeStringsInTwainNumbering)
     EXPECT_EQ(PixelTypeOfSaneMode("Color Lineart"), -1);
 }
 
+TEST(SaneScanner, SourceForFeederAndDuplex)
+{
+    const QStringList fujitsu{"Flatbed", "ADF Front", "ADF Back", "ADF Duplex"};
+    const QStringList test{"Flatbed", "Automatic Document Feeder"};
+    const QStringList sheetFed{"ADF Front", "ADF Duplex"};
+    struct Case {
+        const QStringList& values;
+        bool feeder;
+        bool duplex;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {fujitsu, false, false, "Flatbed"},  {fujitsu, false, true, "Flatbed"},
+        {fujitsu, true, false, "ADF Front"}, {fujitsu, true, true, "ADF Duplex"},
+        {test, true, true, "Automatic Document Feeder"}, {test, false, false, "Flatbed"},
+        {sheetFed, false, false, ""},        {sheetFed, true, true, "ADF Duplex"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SaneSourceFor(c.values, c.feeder, c.duplex), c.expected)
+            << c.values.join(u'|').toStdString() << " " << c.feeder << c.duplex;
+    }
+}
+
+// In developer mode the calls to the library go to "zetwain.log" in the user's log folder.
+TEST(SaneScanner, DeveloperModeLogsTheCalls)
+{
+    const test::SaneTestBackend backend;
+    test::ScriptedSeams ui;
+    QTemporaryDir dir;
+    TConfiguration config;
+    config.CommonFilesPath = dir.path() + u'/';
+    TConfiguration* previous = SetConfiguration(&config);
+    const bool wasDev = DevActive;
+    for (const bool dev : {false, true}) {
+        DevActive = dev;
+        const auto scanner = createSane("test:0");
+        ASSERT_TRUE(scanner);
+        scanner->ExecuteScan();
+    }
+    DevActive = wasDev;
+    SetConfiguration(previous);
+
+    const QString logName = config.GetUserLogFileName("zetwain", false);
+    ASSERT_TRUE(logName.startsWith(dir.path()));
+    const QString log = QString::fromUtf8(test::readBytes(logName));
+    EXPECT_EQ(log.count("sane_open(test:0): Success"), 1) << log.toStdString();
+    EXPECT_EQ(log.count("sane_start: Success"), 1);
+    EXPECT_TRUE(log.contains("sane_read: "));
+    EXPECT_TRUE(log.contains("sane_close(test:0)"));
+}
+
 // One flatbed page of the frame at the resolution and in the mode set, in memory or in a
 // temporary file.
 TEST(SaneScanner, FlatbedPageWithAFrameInMillimetres)
@@ -134,6 +188,14 @@ TEST(SaneScanner, FlatbedPageWithAFrameInMillimetres)
         EXPECT_EQ(frameText(page->ImgFrameMM), "10,20,60,120");
         EXPECT_EQ(page->TmpImgFile.isEmpty(), !useTmpFiles);
         EXPECT_GT(scanner->FullImgSize(), page->ImgWidth * page->ImgHeight * 3);
+
+        // Without a frame the next scan takes the device's own 80 × 100 mm again.
+        settings.ImageFrameMM = TFrameMM();
+        scanner->SetupScanner(false, settings, nullptr);
+        EXPECT_TRUE(scanner->ExecuteScan());
+        ASSERT_EQ(scanner->ImageCount(), 1);
+        EXPECT_NEAR(scanner->Images(0)->ImgWidth, 315, 1);
+        EXPECT_NEAR(scanner->Images(0)->ImgHeight, 394, 1);
         EXPECT_TRUE(ui.dialogs().empty());
     }
 }
