@@ -20,10 +20,10 @@ constexpr double kPaperSizeTolerance = 0.04;
 
 // A page without a frame of its own from a source that reports no scan area gets the frame of its
 // measured size, snapped to a standard paper size.
-TFrameMM pageFrame(const QString& sourceName, const TFrameMM& frame, QSize pixels, int xResolution)
+TRect pageFrame(const QString& sourceName, const TRect& frame, QSize pixels, int xResolution)
 {
     const bool measure = ConfigurationOrDefaults().testScanAutoSize || sourceName.startsWith(kPaperStreamPrefix);
-    if (!measure || frame.IsSet() || xResolution <= 50)
+    if (!measure || frame.Left >= 0 || xResolution <= 50)
         return frame;
     // The horizontal resolution serves both sides.
     int width = PixelsToMM(pixels.width(), xResolution);
@@ -40,7 +40,7 @@ TCustomScanner::TCustomScanner(TScannerType type, const QString& sourceName, TSc
                                QWidget* owner)
     : m_scannerType(type), m_sourceName(sourceName), m_onProgress(std::move(onProgress)), m_owner(owner)
 {
-    m_currSettings.ImageFrameMM = TFrameMM();
+    m_currSettings.ImageFrameMM = kNoImageFrame;
 }
 
 TCustomScanner::~TCustomScanner() = default;
@@ -140,7 +140,7 @@ void TCustomImageEnScanner::AcquireBitmap(const QImage& bitmap, int xResolution)
         ShowErrorMessage(LoadResString(rsScanCutError) + QStringLiteral(":\r\n") + ErrorMessageOf(e));
     }
 
-    TFrameMM frame = m_currSettings.ImageFrameMM;
+    TRect frame = m_currSettings.ImageFrameMM;
     try {
         frame = pageFrame(SourceName(), frame, page.size(), xResolution);
     } catch (const std::exception&) {
@@ -149,11 +149,8 @@ void TCustomImageEnScanner::AcquireBitmap(const QImage& bitmap, int xResolution)
 
     try {
         const bool useTmpFile = m_useTmpFiles || m_fullImgSize > kScanMemoryLimit;
-        auto item = std::make_unique<TImageListItem>(page, xResolution,
-                                                     QRect(QPoint(frame.Left, frame.Top),
-                                                           QPoint(frame.Right, frame.Bottom)),
-                                                     useTmpFile);
-        m_fullImgSize += item->StreamSize();
+        auto item = std::make_unique<TImageListItem>(page, xResolution, frame, useTmpFile);
+        m_fullImgSize += item->ImgStream().size();
         m_scannedImages.push_back(std::move(item));
     } catch (const std::exception& e) {
         ShowErrorMessage(LoadResString(rsScanError) + QStringLiteral(" (TCustomScanner.AcquireBitmap):\r\n") +

@@ -248,9 +248,9 @@ void TSaneScanner::SetupScanner(bool showUI, const TScannerSettings& settings, c
         }
     }
 
-    curr.ImageFrameMM = TFrameMM();
-    const TFrameMM& frame = settings.ImageFrameMM;
-    if (!frame.IsSet()) {
+    curr.ImageFrameMM = kNoImageFrame;
+    const TRect& frame = settings.ImageFrameMM;
+    if (frame.Left < 0) {
         if (m_deviceArea)
             setArea(*m_device, *m_deviceArea);
         return;

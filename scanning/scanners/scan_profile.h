@@ -15,6 +15,7 @@
 
 #include "database/custom_import_setting.h"
 #include "foundation/res_text.h"
+#include "scanning/pages/image_list_item.h"
 
 namespace zv {
 
@@ -34,19 +35,6 @@ enum TOcrExecuteTimeMode {
     oetmSysTask,  // later, as a queued system task of the archive
 };
 
-// A scan area in whole millimetres from the top-left corner of the scan bed. All four -1 is the
-// empty frame: the device's own area.
-struct TFrameMM {
-    int Left = -1;
-    int Top = -1;
-    int Right = -1;
-    int Bottom = -1;
-
-    // Left below 0 means no frame.
-    bool IsSet() const { return Left >= 0; }
-    bool operator==(const TFrameMM&) const = default;
-};
-
 // The scanner part of a profile, handed to the set-up of the scanner objects. A scanner reports
 // its device's capabilities and current values in the same record.
 struct TScannerSettings {
@@ -60,7 +48,9 @@ struct TScannerSettings {
     bool Duplex = false;
     bool ContinueScan = false;  // offer to go on after a batch (ScanSnap)
     TScannerTransfermode TransferMode = sctmNative;
-    TFrameMM ImageFrameMM;
+    // The scan area in whole millimetres from the top-left corner of the scan bed; Left below 0
+    // means none (the device's own area), kNoImageFrame is the empty frame.
+    TRect ImageFrameMM = kNoImageFrame;
     int ImageFrameFS = 0;       // paper-size code of ScanSnap sources
     // Which of the settings the profile really holds (and a scanner accepts); only these are
     // sent to the device.

@@ -21,7 +21,7 @@ public:
     void ReadResolutionFromDriver(double& xRes, double& yRes) override { xRes = yRes = -1; }
 
     void deliver(const QImage& page, int xResolution) { AcquireBitmap(page, xResolution); }
-    void setFrame(const TFrameMM& frame) { m_currSettings.ImageFrameMM = frame; }
+    void setFrame(const TRect& frame) { m_currSettings.ImageFrameMM = frame; }
     using TCustomImageEnScanner::AbortRequested;
 };
 
@@ -40,9 +40,9 @@ QImage monoPage(QSize size)
     return image;
 }
 
-QString frameText(const QRect& frame)
+QString frameText(const TRect& frame)
 {
-    return QStringLiteral("%1,%2,%3,%4").arg(frame.left()).arg(frame.top()).arg(frame.right()).arg(frame.bottom());
+    return QStringLiteral("%1,%2,%3,%4").arg(frame.Left).arg(frame.Top).arg(frame.Right).arg(frame.Bottom);
 }
 
 class CustomScannerTest : public ::testing::Test {
@@ -79,12 +79,12 @@ TEST_F(CustomScannerTest, PageFrameOfSourcesWithoutScanArea)
     struct Case {
         const char* source;
         bool autoSize;
-        TFrameMM current;
+        TRect current;
         QSize pixels;
         int dpi;
         const char* expected;
     };
-    const TFrameMM none;
+    const TRect none = kNoImageFrame;
     const Case cases[] = {
         {"PaperStream IP fi-7160", false, none, {4960, 7016}, 600, "0,0,210,297"},
         {"PaperStream IP fi-7160", false, none, {413, 585}, 50, "-1,-1,-1,-1"},
@@ -136,10 +136,10 @@ TEST_F(CustomScannerTest, PagesGoToTemporaryFilesAboveTheMemoryLimit)
     for (int i = 0; i < 3; ++i)
         scanner.deliver(page, 300);
     ASSERT_EQ(scanner.ImageCount(), 3);
-    EXPECT_TRUE(scanner.Images(0)->TmpImgFile.isEmpty());
-    EXPECT_TRUE(scanner.Images(1)->TmpImgFile.isEmpty());
-    EXPECT_FALSE(scanner.Images(2)->TmpImgFile.isEmpty());
-    EXPECT_TRUE(QFile::exists(scanner.Images(2)->TmpImgFile));
+    EXPECT_TRUE(scanner.Images(0)->TmpImgFile().isEmpty());
+    EXPECT_TRUE(scanner.Images(1)->TmpImgFile().isEmpty());
+    EXPECT_FALSE(scanner.Images(2)->TmpImgFile().isEmpty());
+    EXPECT_TRUE(QFile::exists(scanner.Images(2)->TmpImgFile()));
     EXPECT_GT(scanner.FullImgSize(), 3 * 26'000'000LL);
 
     const QList<TImageListItem*> view = scanner.ScannedImages();
@@ -154,7 +154,7 @@ TEST_F(CustomScannerTest, PagesGoToTemporaryFilesAboveTheMemoryLimit)
     EXPECT_EQ(scanner.FullImgSize(), 0);
     scanner.SetUseTmpFiles(true);
     scanner.deliver(greyPage(100, 100), 300);
-    EXPECT_FALSE(scanner.Images(0)->TmpImgFile.isEmpty());
+    EXPECT_FALSE(scanner.Images(0)->TmpImgFile().isEmpty());
     EXPECT_FALSE(scanner.AbortRequested());
 }
 

@@ -17,9 +17,9 @@
 namespace zv {
 namespace {
 
-QString frameText(const QRect& frame)
+QString frameText(const TRect& frame)
 {
-    return QStringLiteral("%1,%2,%3,%4").arg(frame.left()).arg(frame.top()).arg(frame.right()).arg(frame.bottom());
+    return QStringLiteral("%1,%2,%3,%4").arg(frame.Left).arg(frame.Top).arg(frame.Right).arg(frame.Bottom);
 }
 
 std::unique_ptr<TSaneScanner> createSane(const QString& name, TScanProgressEvent onProgress = {})
@@ -79,7 +79,7 @@ TEST(SaneScanner, ReadsTheDevicesCapabilities)
     EXPECT_TRUE(s.CanScanWithoutUI);
     EXPECT_FALSE(s.AutoRotate);
     EXPECT_FALSE(s.ContinueScan);
-    EXPECT_EQ(s.ImageFrameMM, TFrameMM());
+    EXPECT_EQ(s.ImageFrameMM, kNoImageFrame);
 
     QStringList infos{"alt"};
     scanner->GetScannerInfos(infos);
@@ -180,17 +180,23 @@ TEST(SaneScanner, FlatbedPageWithAFrameInMillimetres)
         scanner->SetUseTmpFiles(useTmpFiles);
         EXPECT_TRUE(scanner->ExecuteScan());
         ASSERT_EQ(scanner->ImageCount(), 1);
-        const TImageListItem* page = scanner->Images(0);
+        TImageListItem* page = scanner->Images(0);
         // 50 × 100 mm at 100 dpi.
         EXPECT_NEAR(page->ImgWidth, 197, 1);
         EXPECT_NEAR(page->ImgHeight, 394, 1);
         EXPECT_EQ(page->ImgDPI, 100);
         EXPECT_EQ(frameText(page->ImgFrameMM), "10,20,60,120");
-        EXPECT_EQ(page->TmpImgFile.isEmpty(), !useTmpFiles);
+        EXPECT_EQ(page->TmpImgFile().isEmpty(), !useTmpFiles);
+        // The device's test picture is solid black; the page keeps its colour format.
+        QImage decoded;
+        ASSERT_TRUE(page->CopyToIEBitmap(decoded, false, 0));
+        EXPECT_EQ(decoded.size(), QSize(page->ImgWidth, page->ImgHeight));
+        EXPECT_GE(decoded.depth(), 24);
+        EXPECT_EQ(decoded.pixel(decoded.width() / 2, decoded.height() / 2), qRgb(0, 0, 0));
         EXPECT_GT(scanner->FullImgSize(), page->ImgWidth * page->ImgHeight * 3);
 
         // Without a frame the next scan takes the device's own 80 × 100 mm again.
-        settings.ImageFrameMM = TFrameMM();
+        settings.ImageFrameMM = kNoImageFrame;
         scanner->SetupScanner(false, settings, nullptr);
         EXPECT_TRUE(scanner->ExecuteScan());
         ASSERT_EQ(scanner->ImageCount(), 1);
@@ -224,7 +230,7 @@ TEST(SaneScanner, RefusedModeAndFrameShowTheirMessages)
     EXPECT_EQ(ui.dialogs()[1].dialogName, "ErrorScannerSetImageframe");
     EXPECT_EQ(ui.dialogs()[1].title, "");
     EXPECT_EQ(ui.dialogs()[1].text, "Der Scanner hat den Wert abgelehnt.");
-    EXPECT_EQ(scanner->CurrSettings().ImageFrameMM, TFrameMM());
+    EXPECT_EQ(scanner->CurrSettings().ImageFrameMM, kNoImageFrame);
     EXPECT_EQ(scanner->CurrSettings().PixelTypeInt, 1);
 
     EXPECT_TRUE(scanner->ExecuteScan());

@@ -25,7 +25,7 @@ QString flag(int value, bool held)
 QMap<QString, QString> describe(const TScanProfile& p)
 {
     const TScannerSettings& s = p.ScanSettings;
-    const TFrameMM& f = s.ImageFrameMM;
+    const TRect& f = s.ImageFrameMM;
     return {
         {"SourceName", p.SourceName},
         {"ShowProgress", QString::number(p.ShowProgress)},
