@@ -1,5 +1,6 @@
 #include "scanning/scanners/sane_device.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "scanning/scanners/sane_scanner.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
