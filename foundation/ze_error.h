@@ -21,4 +21,12 @@ private:
     QByteArray m_utf8;
 };
 
+// The message of a failure: an EZeError's German message, else the exception's own text.
+inline QString ErrorMessageOf(const std::exception& e)
+{
+    if (const auto* zeError = dynamic_cast<const EZeError*>(&e))
+        return zeError->message();
+    return QString::fromUtf8(e.what());
+}
+
 }  // namespace zv

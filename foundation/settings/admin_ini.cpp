@@ -528,6 +528,7 @@ const KeyDef kAdminIniKeys[] = {
     ZV_KEY_TEXT("Maker", "SupportPhone", MakerSupportPhone, false),
     ZV_KEY_TEXT("Maker", "WhitePaperUrl", MakerWhitePaperUrl, false),
     ZV_KEY_TEXT("Maker", "BlogUrl", MakerBlogUrl, false),
+    ZV_KEY_TEXT("Maker", "ScanSnapArticleUrl", MakerScanSnapArticleUrl, false),
     ZV_KEY_TEXT("Maker", "ReadMeNotice", MakerReadMeNotice, false),
     ZV_KEY_TEXT("Maker", "WelcomePageUrl", MakerWelcomePageUrl, false),
     ZV_KEY_TEXT("Maker", "UpdateHost", MakerUpdateHost, false),

@@ -356,6 +356,7 @@ struct TMakerSettings {
     QString MakerSupportPhone;
     QString MakerWhitePaperUrl;
     QString MakerBlogUrl;
+    QString MakerScanSnapArticleUrl;      // the support article on installing the ScanSnap software
     QString MakerReadMeNotice;            // the notice line of the read-me
     QString MakerWelcomePageUrl;
     QString MakerUpdateHost;

@@ -214,6 +214,7 @@ const std::vector<KeyRow>& keyRows()
         TEXT_ROW("Maker", "SupportPhone", 'T', MakerSupportPhone, cur, false),
         TEXT_ROW("Maker", "WhitePaperUrl", 'T', MakerWhitePaperUrl, cur, false),
         TEXT_ROW("Maker", "BlogUrl", 'T', MakerBlogUrl, cur, false),
+        TEXT_ROW("Maker", "ScanSnapArticleUrl", 'T', MakerScanSnapArticleUrl, cur, false),
         TEXT_ROW("Maker", "ReadMeNotice", 'T', MakerReadMeNotice, cur, false),
         TEXT_ROW("Maker", "WelcomePageUrl", 'T', MakerWelcomePageUrl, cur, false),
         TEXT_ROW("Maker", "UpdateHost", 'T', MakerUpdateHost, cur, false),
