@@ -8,7 +8,6 @@
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
 #include "scanning/pages/image_list_item.h"
-#include "scanning/scanners/sane_scanner.h"
 #include "scanning/scanners/scanner_sources.h"
 
 namespace zv {
@@ -52,19 +51,6 @@ TScannerType TCustomScanner::ScannerTypeByName(const QString& zeSourceName)
     if (zeSourceName.compare(QLatin1String(kScanSnapSourceName), Qt::CaseInsensitive) == 0)
         return sctScanSnap;
     return sctTwain;
-}
-
-std::unique_ptr<TCustomScanner> TCustomScanner::CreateScanner(const QString& zeSourceName,
-                                                              TScanProgressEvent onProgress, QWidget* owner)
-{
-    switch (ScannerTypeByName(zeSourceName)) {
-    case sctTwain: return std::make_unique<TSaneScanner>(zeSourceName, std::move(onProgress), owner);
-    case sctWIA:
-        throw EZeError(SafeFormat(LoadResString(rsNotFoundQuoted),
-                                  {zeSourceName.mid(int(std::size(kWiaSourcePrefix)) - 1)}));
-    case sctScanSnap: throw EZeError(SafeFormat(LoadResString(rsNotFoundQuoted), {zeSourceName}));
-    }
-    return nullptr;
 }
 
 bool TCustomScanner::ExecuteScan()
