@@ -26,7 +26,6 @@ ZV_RESTEXT(rsTiffPageNotFound, "Die Seite %0:d der Datei \"%1:s\" wurde nicht ge
 ZV_RESTEXT(rsNotConverted, "%s konnte nicht konvertiert werden.");
 ZV_RESTEXT(rsGraphic, "Grafik");
 ZV_RESTEXT(rsErrorExecuting, "Fehler beim Ausführen von \"%s\"");
-ZV_RESTEXT(rsNotExecuted, "%s konnte nicht ausgeführt werden.");
 
 constexpr qint64 kCopyBlock = 1024 * 1024;
 constexpr int kCorrectSkewHelpTopic = 9132;
