@@ -133,11 +133,10 @@ struct TImageListItem::Private {
         }
         if (!saveCopy(source, tmpImgFile))
             return false;
-        auto file = std::make_unique<QFile>(tmpImgFile);
-        if (!file->open(QIODevice::ReadWrite))
-            return false;
-        stream = std::move(file);
-        return true;
+        // The same device opens the new file, so that ImgStream stays the caller's to hold.
+        auto* file = static_cast<QFile*>(stream.get());
+        file->close();
+        return file->open(QIODevice::ReadWrite);
     }
 
     bool replaceBytes(const QByteArray& bytes)

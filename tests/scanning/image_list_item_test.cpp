@@ -194,8 +194,11 @@ TEST_F(ImageListItemTest, FilesInAndOut)
 
         const QString other = path(QStringLiteral("anders.jpg"));
         test::writeBytes(other, jpg);
+        QIODevice& held = page->ImgStream();
         page->LoadFromFile(other);
         EXPECT_EQ(bytesOf(*page), jpg);
+        ASSERT_TRUE(held.seek(0));
+        EXPECT_EQ(held.readAll(), jpg) << "a stream held across the load reads the new bytes";
         EXPECT_EQ(page->ImgFormat, QStringLiteral("png")) << "loading keeps the format";
         EXPECT_TRUE(page->ReadImageFormatFromStream());
         EXPECT_EQ(page->ImgFormat, QStringLiteral("jpg"));
