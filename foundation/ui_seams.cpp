@@ -70,12 +70,6 @@ F currentSeam(F Seams::*slot)
     return seams().*slot;
 }
 
-bool onMainThread()
-{
-    const auto* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
 QString logStamp()
 {
     const LogStampProvider provider = currentSeam(&Seams::stamp);
@@ -197,13 +191,19 @@ SelectStringAnswer runSelectString(const SelectStringRequest& request)
 
 }  // namespace
 
+bool IsMainThread()
+{
+    const auto* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
 void Beep()
 {
     if (const BeepHandler handler = currentSeam(&Seams::beep)) {
         handler();
         return;
     }
-    if (onMainThread() && qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (IsMainThread() && qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::beep();
 }
 
@@ -313,7 +313,7 @@ QString InputPassword(const QString& caption, const QString& prompt)
 {
     // A worker (unpacking an archive for the OCR task, say) must never open a dialog: it gets
     // the headless answer, so that whatever needs the password is treated as unreadable.
-    const bool offMainThread = QCoreApplication::instance() && !onMainThread();
+    const bool offMainThread = QCoreApplication::instance() && !IsMainThread();
     const PasswordHandler handler = offMainThread ? PasswordHandler() : currentSeam(&Seams::password);
     if (handler)
         return handler(caption, prompt);
@@ -538,7 +538,7 @@ void ShowErrorMessage(const QString& text, const QString& title, int helpContext
         return;
     }
 
-    if (deferred || !onMainThread()) {
+    if (deferred || !IsMainThread()) {
         auto* app = QCoreApplication::instance();
         if (!app)
             return;

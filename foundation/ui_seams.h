@@ -25,6 +25,10 @@ class QWidget;
 
 namespace zv {
 
+// True on the thread of the application object, where the dialog seams run; false on every
+// other thread and while there is no application object.
+bool IsMainThread();
+
 // ---------------------------------------------------------------- message dialogs
 
 // Kind of a message; decides the window caption and the icon.

@@ -1,5 +1,7 @@
 #include "scanning/ocr/ocr_engines.h"
 
+#include <algorithm>
+
 #include <QIODevice>
 
 #include "foundation/files/file_security.h"
@@ -63,6 +65,13 @@ void TCustomOcrEngine::SetImage(const QImage* bitmap, const QString& format)
     storeFormat(format);
     m_ownedImage = QImage();
     m_image = bitmap;
+}
+
+int TCustomOcrEngine::ImageDpi() const
+{
+    if (!m_image || (m_image == &m_ownedImage && !m_imgIO.Params.ResolutionKnown))
+        return 0;
+    return std::max(0, qRound(m_image->dotsPerMeterX() * 0.0254));
 }
 
 void TCustomOcrEngine::DoProgress(int percent)

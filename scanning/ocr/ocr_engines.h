@@ -30,6 +30,7 @@ ZV_RESTEXT(rsNoOcrSoftware, "Es ist keine OCR-Software definiert.");
 ZV_RESTEXT(rsSeeMenuOptionsSettings, "siehe Menü \"Datei | Optionen | Einstellungen\"");
 ZV_RESTEXT(rsPageFullTextOcr, "Seite \"Volltextindex | OCR\"");
 ZV_RESTEXT(rsImageNotReadable, "Die Grafik im Format \"%s\" konnte nicht gelesen werden.");
+ZV_RESTEXT(rsNotExecuted, "%s konnte nicht ausgeführt werden.");
 
 class TCustomOcrEngine;
 
@@ -66,6 +67,8 @@ protected:
     void SetOutputText(const QString& text);
     void ClearOutput() { m_output.clear(); }
     const QImage* Image() const { return m_image; }
+    // The resolution of the image in dots per inch; 0 when it has none of its own.
+    int ImageDpi() const;
     const QString& ImgExt() const { return m_imgExt; }
     TImageIO& ImgIO() { return m_imgIO; }
     bool DeleteTmpImg() const { return m_deleteTmpImg; }

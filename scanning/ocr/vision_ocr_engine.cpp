@@ -10,6 +10,8 @@
 
 #include "foundation/files/file_errors.h"
 #include "foundation/files/file_paths.h"
+#include "foundation/text_helpers.h"
+#include "foundation/ze_error.h"
 
 namespace zv {
 
@@ -19,7 +21,7 @@ constexpr int kEnglishOcrLanguage = 9;
 
 // The Tesseract a thread recognises with, and what it was prepared for.
 struct ThreadTesseract {
-    std::unique_ptr<tesseract::TessBaseAPI> api;
+    std::shared_ptr<tesseract::TessBaseAPI> api;
     QString dataFolder;
     QString language;
 };
@@ -67,7 +69,7 @@ TIEVisionOcrEngine::TIEVisionOcrEngine(const TConfiguration& settings)
     if (!current.api || current.dataFolder != folder || current.language != language) {
         current.api.reset();
         limitOpenMpToCallingThread();
-        auto api = std::make_unique<tesseract::TessBaseAPI>();
+        auto api = std::make_shared<tesseract::TessBaseAPI>();
         if (api->Init(QFile::encodeName(folder).constData(), language.toLatin1().constData(),
                       tesseract::OEM_LSTM_ONLY)
             != 0)
@@ -76,7 +78,7 @@ TIEVisionOcrEngine::TIEVisionOcrEngine(const TConfiguration& settings)
         api->SetVariable("debug_file", "/dev/null");
         current = {std::move(api), folder, language};
     }
-    m_api = current.api.get();
+    m_api = current.api;
 }
 
 void TIEVisionOcrEngine::Recognize()
@@ -86,14 +88,22 @@ void TIEVisionOcrEngine::Recognize()
     if (Image() && !Image()->isNull()) {
         const QImage page = tesseractImage(*Image());
         m_api->SetImage(page.constBits(), page.width(), page.height(), page.depth() / 8, int(page.bytesPerLine()));
-        if (const int dpi = qRound(Image()->dotsPerMeterX() * 0.0254); dpi > 0)
+        // Without a resolution Tesseract judges the page by the size of its text.
+        if (const int dpi = ImageDpi(); dpi > 0)
             m_api->SetSourceResolution(dpi);
         const std::unique_ptr<char[]> text(m_api->GetUTF8Text());
         m_api->Clear();
-        if (text)
-            SetOutputText(QString::fromUtf8(text.get()));
+        // No text at all is a failed recognition (a page without text gives an empty one).
+        if (!text)
+            throw EZeError(SafeFormat(LoadResString(rsNotExecuted), {QStringLiteral("Tesseract")}));
+        SetOutputText(QString::fromUtf8(text.get()));
     }
     DoProgress(100);
+}
+
+QString TIEVisionOcrEngine::LoadedLanguage() const
+{
+    return QString::fromLatin1(m_api->GetInitLanguagesAsString());
 }
 
 QString TIEVisionOcrEngine::LanguageCode(int ocrLanguage)

@@ -2,6 +2,8 @@
 
 // The vision engine: Tesseract through libtesseract, with the German or English language data.
 
+#include <memory>
+
 #include <QString>
 
 #include "foundation/settings/configuration.h"
@@ -25,8 +27,13 @@ public:
     // gelesen werden." when Tesseract cannot load it.
     explicit TIEVisionOcrEngine(const TConfiguration& settings = ConfigurationOrDefaults());
 
-    // Recognises the whole page; a page without text gives no lines.
+    // Recognises the whole page; a page without text gives no lines. Raises EZeError "Tesseract
+    // konnte nicht ausgeführt werden." when Tesseract fails on the page (wider or higher than
+    // 32767 pixels).
     void Recognize() override;
+
+    // The language Tesseract was prepared with for this engine ("deu", "eng").
+    QString LoadedLanguage() const;
 
     // "eng" for the OCR language 9, "deu" for every other.
     static QString LanguageCode(int ocrLanguage);
@@ -35,7 +42,9 @@ public:
     static QString TessDataFolder();
 
 private:
-    tesseract::TessBaseAPI* m_api = nullptr;  // this thread's, not owned
+    // This thread's Tesseract when the engine was made; shared with the thread, so that the engine
+    // keeps it when the thread prepares a new one for another language.
+    std::shared_ptr<tesseract::TessBaseAPI> m_api;
 };
 
 }  // namespace zv

@@ -17,6 +17,22 @@ namespace zv {
 namespace {
 
 constexpr double kMetresPerInch = 0.0254;
+// The most memory one decoded page may take. A colour A4 page at 600 dpi takes about 139 MB.
+constexpr int kMaxDecodedMegabytes = 1024;
+constexpr qint64 kMaxDecodedBytes = qint64(kMaxDecodedMegabytes) * 1024 * 1024;
+// The longest side of a TIFF page the decoder takes (4 metres at 600 dpi).
+constexpr uint32_t kMaxTiffSide = 100000;
+
+// Qt's image readers refuse pages above 128 MB by default; they may take what the TIFF decoder
+// takes. Set once for the process.
+void allowLargePages()
+{
+    static const bool allowed = [] {
+        QImageReader::setAllocationLimit(kMaxDecodedMegabytes);
+        return true;
+    }();
+    Q_UNUSED(allowed);
+}
 
 bool isTiffFormat(const QString& format)
 {
@@ -135,11 +151,24 @@ TTiffCompression compressionOf(uint16_t tag)
     }
 }
 
-// The sample of `bits` bits at index i of a packed row.
+// The sample of `bits` bits (1 to 8) at index i of a row packed from the most significant bit; a
+// sample may span two bytes.
 int packedSample(const uchar* row, int i, int bits)
 {
-    const int bit = i * bits;
-    return (row[bit / 8] >> (8 - bits - bit % 8)) & ((1 << bits) - 1);
+    int value = 0;
+    for (int bit = i * bits, end = bit + bits; bit < end; ++bit)
+        value = (value << 1) | ((row[bit / 8] >> (7 - bit % 8)) & 1);
+    return value;
+}
+
+// A new page of the size and format; null when it would take more memory than a decoded page may,
+// or the memory is not there.
+QImage newPage(int width, int height, QImage::Format format)
+{
+    const qint64 bytesPerLine = (qint64(width) * QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8;
+    if (bytesPerLine * height > kMaxDecodedBytes)
+        return {};
+    return QImage(width, height, format);
 }
 
 // Reads every scanline into the image through `store(row, y)`; false when one fails.
@@ -167,7 +196,7 @@ QImage decodeTiffPage(TIFF* tiff)
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
-    if (width == 0 || height == 0 || width > 100000 || height > 100000)
+    if (width == 0 || height == 0 || width > kMaxTiffSide || height > kMaxTiffSide)
         return {};
     const int w = int(width), h = int(height);
     const bool lines = !TIFFIsTiled(tiff) && (samples == 1 || planar == PLANARCONFIG_CONTIG);
@@ -175,7 +204,9 @@ QImage decodeTiffPage(TIFF* tiff)
     const bool inverted = photometric == PHOTOMETRIC_MINISWHITE;
 
     if (lines && samples == 1 && bits == 1 && grey) {
-        QImage image(w, h, QImage::Format_Mono);
+        QImage image = newPage(w, h, QImage::Format_Mono);
+        if (image.isNull())
+            return {};
         image.setColorTable({inverted ? qRgb(255, 255, 255) : qRgb(0, 0, 0),
                              inverted ? qRgb(0, 0, 0) : qRgb(255, 255, 255)});
         const size_t bytes = size_t((w + 7) / 8);
@@ -184,7 +215,9 @@ QImage decodeTiffPage(TIFF* tiff)
         return {};
     }
     if (lines && samples == 1 && (bits == 8 || bits == 16) && grey) {
-        QImage image(w, h, bits == 8 ? QImage::Format_Grayscale8 : QImage::Format_Grayscale16);
+        QImage image = newPage(w, h, bits == 8 ? QImage::Format_Grayscale8 : QImage::Format_Grayscale16);
+        if (image.isNull())
+            return {};
         const bool ok = readScanlines(tiff, height, [&](const uchar* row, int y) {
             if (bits == 8) {
                 uchar* out = image.scanLine(y);
@@ -203,7 +236,9 @@ QImage decodeTiffPage(TIFF* tiff)
         uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
         if (!TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue))
             return {};
-        QImage image(w, h, QImage::Format_Indexed8);
+        QImage image = newPage(w, h, QImage::Format_Indexed8);
+        if (image.isNull())
+            return {};
         QList<QRgb> table;
         for (int i = 0; i < (1 << bits); ++i)
             table.append(qRgb(red[i] >> 8, green[i] >> 8, blue[i] >> 8));
@@ -221,14 +256,18 @@ QImage decodeTiffPage(TIFF* tiff)
     const bool alpha = extraCount > 0 && extra
                        && (extra[0] == EXTRASAMPLE_ASSOCALPHA || extra[0] == EXTRASAMPLE_UNASSALPHA);
     if (lines && bits == 8 && photometric == PHOTOMETRIC_RGB && (samples == 3 || (samples == 4 && alpha))) {
-        QImage image(w, h, samples == 3 ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
+        QImage image = newPage(w, h, samples == 3 ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
+        if (image.isNull())
+            return {};
         const size_t bytes = size_t(w) * samples;
         if (readScanlines(tiff, height, [&](const uchar* row, int y) { std::memcpy(image.scanLine(y), row, bytes); }))
             return image;
         return {};
     }
     // libtiff's RGBA raster holds R, G, B, A bytes in this order in memory, whatever the host.
-    QImage image(w, h, QImage::Format_RGBA8888);
+    QImage image = newPage(w, h, QImage::Format_RGBA8888);
+    if (image.isNull())
+        return {};
     if (!TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t*>(image.bits()), ORIENTATION_TOPLEFT,
                                    0))
         return {};
@@ -244,7 +283,8 @@ void readTiffParams(TIFF* tiff, TImageSaveParams& params, QImage& image)
     params.BitsPerSample = bits;
     float xres = 0, yres = 0;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
-    if (TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &xres) && xres > 0 && unit != RESUNIT_NONE) {
+    params.ResolutionKnown = TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &xres) && xres > 0 && unit != RESUNIT_NONE;
+    if (params.ResolutionKnown) {
         if (!TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &yres) || yres <= 0)
             yres = xres;
         const double perMetre = unit == RESUNIT_CENTIMETER ? 100.0 : 1.0 / kMetresPerInch;
@@ -340,7 +380,7 @@ bool encodeTiff(const QImage& source, const TImageSaveParams& params, QByteArray
     const uint32_t rowsPerStrip = params.TiffStrips > 0 ? uint32_t((h + params.TiffStrips - 1) / params.TiffStrips)
                                                         : TIFFDefaultStripSize(t, 0);
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
-    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
+    if (params.ResolutionKnown && image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
         TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
         TIFFSetField(t, TIFFTAG_XRESOLUTION, float(qRound(image.dotsPerMeterX() * kMetresPerInch)));
         TIFFSetField(t, TIFFTAG_YRESOLUTION, float(qRound(image.dotsPerMeterY() * kMetresPerInch)));
@@ -438,9 +478,11 @@ bool TImageIO::Load(QIODevice& device, const QString& format, int pageIndex, QIm
     }
     if (!IsReadableImageFormat(format))
         return false;
+    allowLargePages();
     QImageReader reader(&device, format.toLatin1());
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
+    Params.ResolutionKnown = true;
     if (pageIndex > 0 && !reader.jumpToImage(pageIndex))
         return false;
     if (!reader.read(&image))

@@ -39,6 +39,10 @@ struct TImageSaveParams {
     int BitsPerSample = 8;
     // PNG compression level 0 to 9; below 0: Qt's default.
     int PngCompression = -1;
+    // Whether the page has a resolution of its own. Decoding a TIFF page that gives none clears it
+    // (the image then holds Qt's default dots per metre), and TIFF encoding then writes no
+    // resolution. Pages of Qt's formats count as known.
+    bool ResolutionKnown = true;
 };
 
 // The format name (a file extension without dot, lower case) the program reads: "tif", "tiff" and
@@ -61,8 +65,9 @@ public:
 
     // Decodes page pageIndex (0-based) of the encoded file in the device, read from its start, as
     // the format the extension names; the content is not sniffed. Sets Params to the page's own
-    // and the image's dots per metre to its resolution when the file gives one. False, with the
-    // image null, when the format is unknown or the page cannot be decoded.
+    // and the image's dots per metre to its resolution when the file gives one. A page may take up
+    // to 1 GiB decoded. False, with the image null, when the format is unknown or the page cannot
+    // be decoded (also a damaged page that declares a larger size).
     bool Load(QIODevice& device, const QString& format, int pageIndex, QImage& image);
 
     // Encodes the image as one page in the format with Params into bytes; false (bytes

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include "foundation/exceptions.h"
@@ -26,7 +27,6 @@ ZV_RESTEXT(rsTiffPageNotFound, "Die Seite %0:d der Datei \"%1:s\" wurde nicht ge
 ZV_RESTEXT(rsNotConverted, "%s konnte nicht konvertiert werden.");
 ZV_RESTEXT(rsGraphic, "Grafik");
 ZV_RESTEXT(rsErrorExecuting, "Fehler beim Ausführen von \"%s\"");
-ZV_RESTEXT(rsNotExecuted, "%s konnte nicht ausgeführt werden.");
 
 constexpr qint64 kCopyBlock = 1024 * 1024;
 constexpr int kCorrectSkewHelpTopic = 9132;
@@ -44,7 +44,8 @@ void requireReadableFormat(const QString& format)
         throw EZeError(SafeFormat(LoadResString(rsImageFormatNotSupported), {format}));
 }
 
-// Copies the rest of source into target in blocks of 1 MiB; false when a block is not written.
+// Copies the rest of source into target in blocks of 1 MiB; false when a block is not written or
+// the source cannot be read to its end.
 bool copyBlocks(QIODevice& source, QIODevice& target)
 {
     QByteArray block;
@@ -52,7 +53,20 @@ bool copyBlocks(QIODevice& source, QIODevice& target)
         if (target.write(block) != block.size())
             return false;
     }
-    return true;
+    return source.atEnd();
+}
+
+// Writes the rest of source as the whole content of the file, which is replaced only by a
+// complete copy. Unbuffered, since QSaveFile commits a file whose last buffered write failed.
+bool saveCopy(QIODevice& source, const QString& fileName)
+{
+    QSaveFile target(fileName);
+    return target.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && copyBlocks(source, target) && target.commit();
+}
+
+QString graphicNotConverted()
+{
+    return SafeFormat(LoadResString(rsNotConverted), {LoadResString(rsGraphic)});
 }
 
 // Pages that keep every pixel in a PDF as TIFF: 1-bit, palette and grey pages.
@@ -98,6 +112,47 @@ struct TImageListItem::Private {
         stream.reset();
         if (!tmpImgFile.isEmpty() && QFile::exists(tmpImgFile))
             QFile::remove(tmpImgFile);
+    }
+
+    // Replaces the bytes by the rest of source, positioned at their start; false, with the bytes
+    // as they were, when the copy fails. A file-backed item writes a new file beside its temporary
+    // file and renames it over that one, so a full disk never leaves the image half-written.
+    bool replaceBytes(QIODevice& source)
+    {
+        if (auto* buffer = qobject_cast<QBuffer*>(stream.get())) {
+            QByteArray bytes;
+            {
+                QBuffer target(&bytes);
+                target.open(QIODevice::WriteOnly);
+                if (!copyBlocks(source, target))
+                    return false;
+            }
+            buffer->buffer().swap(bytes);
+            buffer->seek(0);
+            return true;
+        }
+        if (!saveCopy(source, tmpImgFile))
+            return false;
+        // The same device opens the new file, so that ImgStream stays the caller's to hold.
+        auto* file = static_cast<QFile*>(stream.get());
+        file->close();
+        return file->open(QIODevice::ReadWrite);
+    }
+
+    bool replaceBytes(const QByteArray& bytes)
+    {
+        QBuffer source;
+        source.setData(bytes);
+        source.open(QIODevice::ReadOnly);
+        return replaceBytes(source);
+    }
+
+    // Raises the error of a failed copy of the bytes to the file.
+    [[noreturn]] void raiseNotSaved(const QString& fileName) const
+    {
+        if (tmpImgFile.isEmpty())
+            raiseFileError(sFileNotWritable, fileName);
+        throw EZeError(SafeFormat(LoadResString(rsImageFileNotCopied), {tmpImgFile, fileName}));
     }
 };
 
@@ -156,7 +211,11 @@ TImageListItem::TImageListItem(const QImage& bitmap, int dpi, const TRect& imgFr
       ImgFrameMM(imgFrame)
 {
     createBacking(useTmpFile);
-    CopyFromBitmap(TImageIO(), bitmap);
+    QByteArray bytes;
+    if (!TImageIO().Save(bitmap, ImgFormat, bytes))
+        throw EZeError(graphicNotConverted());
+    if (!d->replaceBytes(bytes))
+        raiseFileError(sFileNotWritable, d->tmpImgFile);
 }
 
 TImageListItem::TImageListItem(const QString& srcFileName, int tiffPageNum) : ImgFormat(ExtractFileExtNoDot(srcFileName))
@@ -249,33 +308,45 @@ void TImageListItem::LoadFromFile(const QString& fileName)
             raiseFileError(source.exists() ? sFileNotReadable : rsFileNotFound, fileName);
         throw EZeError(SafeFormat(LoadResString(rsImageFileNotCopied), {fileName, d->tmpImgFile}));
     }
-    ClearStream();
-    const bool copied = copyBlocks(source, *d->stream);
-    d->stream->seek(0);
-    if (!copied)
-        throw EZeError(SafeFormat(LoadResString(rsImageFileNotCopied), {fileName, d->tmpImgFile}));
+    if (d->replaceBytes(source))
+        return;
+    if (d->tmpImgFile.isEmpty())
+        raiseFileError(sFileNotReadable, fileName);
+    throw EZeError(SafeFormat(LoadResString(rsImageFileNotCopied), {fileName, d->tmpImgFile}));
 }
 
 void TImageListItem::SaveToFile(const QString& fileName)
 {
-    // The target is replaced only by a complete copy.
-    QSaveFile target(fileName);
     d->stream->seek(0);
-    const bool saved = target.open(QIODevice::WriteOnly) && copyBlocks(*d->stream, target) && target.commit();
+    const bool saved = saveCopy(*d->stream, fileName);
     d->stream->seek(0);
-    if (saved)
-        return;
-    if (d->tmpImgFile.isEmpty())
-        raiseFileError(sFileNotWritable, fileName);
-    throw EZeError(SafeFormat(LoadResString(rsImageFileNotCopied), {d->tmpImgFile, fileName}));
+    if (!saved)
+        d->raiseNotSaved(fileName);
 }
 
 QString TImageListItem::SaveToTmpFile()
 {
-    QString fileName = GetProgramTempDir() + QStringLiteral("Image.") + ImgFormat;
-    MakeFileNameUnique(fileName);
-    SaveToFile(fileName);
-    return fileName;
+    const QString wanted = GetProgramTempDir() + QStringLiteral("Image.") + ImgFormat;
+    // Another thread may choose the same unique name at the same moment: the file that creates the
+    // name exclusively owns it, the other tries the next name.
+    for (;;) {
+        QString fileName = wanted;
+        MakeFileNameUnique(fileName);
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            if (QFileInfo::exists(fileName))
+                continue;
+            d->raiseNotSaved(fileName);
+        }
+        d->stream->seek(0);
+        const bool saved = copyBlocks(*d->stream, file);
+        d->stream->seek(0);
+        if (!saved) {
+            file.remove();
+            d->raiseNotSaved(fileName);
+        }
+        return fileName;
+    }
 }
 
 // ---------------------------------------------------------------- bitmaps
@@ -298,12 +369,7 @@ bool TImageListItem::CopyToIEBitmap(QImage& dest, bool getAsBWTiff, int bwMode, 
 bool TImageListItem::CopyFromBitmap(const TImageIO& imgIO, const QImage& srcBitmap)
 {
     QByteArray bytes;
-    if (!imgIO.Save(srcBitmap, ImgFormat.toLower(), bytes))
-        return false;
-    ClearStream();
-    d->stream->write(bytes);
-    d->stream->seek(0);
-    return true;
+    return imgIO.Save(srcBitmap, ImgFormat.toLower(), bytes) && d->replaceBytes(bytes);
 }
 
 bool TImageListItem::storeBitmap(TImageIO& imgIO, const QImage& bitmap)
@@ -334,11 +400,13 @@ void TImageListItem::ConvertTo(const QString& format, bool optimizeForPdf)
             return;
         setImageSaveParams(imgIO.Params, bitmap, settings().ImgJPegQuality);
         imgIO.Params.TiffStrips = 1;
-        ImgFormat = target;
-        if (!CopyFromBitmap(imgIO, bitmap))
+        // The format changes with the bytes, never alone.
+        QByteArray bytes;
+        if (!imgIO.Save(bitmap, target.toLower(), bytes) || !d->replaceBytes(bytes))
             throw EZeError(QStringLiteral("Save"));
+        ImgFormat = target;
     } catch (const EZeError& e) {
-        throw EZeError(SafeFormat(LoadResString(rsNotConverted), {LoadResString(rsGraphic)}) + u'\n' + e.message());
+        throw EZeError(graphicNotConverted() + u'\n' + e.message());
     }
 }
 
@@ -392,24 +460,24 @@ bool TImageListItem::DropOutInk(bool red, bool green, bool blue)
     return storeBitmap(imgIO, bitmap);
 }
 
-void TImageListItem::KeepGrayOnly(int tolerance, int maxRGB)
+bool TImageListItem::KeepGrayOnly(int tolerance, int maxRGB)
 {
     TImageIO imgIO;
     QImage bitmap;
     if (d->stream->size() == 0 || !loadPageToBitmap(bitmap, imgIO, 1))
-        return;
+        return false;
     IEKeepGrayOnly(bitmap, tolerance, maxRGB);
-    storeBitmap(imgIO, bitmap);
+    return storeBitmap(imgIO, bitmap);
 }
 
-void TImageListItem::KeepGrayOnly2(int maxY, int maxCb, int maxCr)
+bool TImageListItem::KeepGrayOnly2(int maxY, int maxCb, int maxCr)
 {
     TImageIO imgIO;
     QImage bitmap;
     if (d->stream->size() == 0 || !loadPageToBitmap(bitmap, imgIO, 1))
-        return;
+        return false;
     IEKeepGrayOnly2(bitmap, maxY, maxCb, maxCr);
-    storeBitmap(imgIO, bitmap);
+    return storeBitmap(imgIO, bitmap);
 }
 
 void TImageListItem::IEKeepGrayOnly(QImage& bitmap, int tolerance, int maxRGB)
@@ -454,9 +522,14 @@ double TImageListItem::CorrectSkew(bool rotateImage, bool fast)
             return 0;
         angle = DetectSkewAngle(blackAndWhite, fast, config.ImgSkewDetectAngle, config.ImgSkewDetectWidth);
         if (!angle) {
-            MessageDlgText(nullptr, SafeFormat(LoadResString(rsErrorExecuting), {Capitalize(LoadResString(rsCorrectSkew))}),
-                           TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp},
-                           kCorrectSkewHelpTopic);
+            const QString message =
+                SafeFormat(LoadResString(rsErrorExecuting), {Capitalize(LoadResString(rsCorrectSkew))});
+            // A page deskewed on a worker thread shows no dialog there.
+            if (IsMainThread())
+                MessageDlgText(nullptr, message, TMsgDlgType::mtError,
+                               TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kCorrectSkewHelpTopic);
+            else
+                ShowErrorMessage(message, {}, kCorrectSkewHelpTopic, true);
             return 0;
         }
     }
@@ -464,7 +537,8 @@ double TImageListItem::CorrectSkew(bool rotateImage, bool fast)
         const QImage turned = RotateBitmap(bitmap, *angle);
         const int left = (turned.width() - bitmap.width()) / 2;
         const int top = (turned.height() - bitmap.height()) / 2;
-        storeBitmap(imgIO, turned.copy(left, top, bitmap.width(), bitmap.height()));
+        if (!storeBitmap(imgIO, turned.copy(left, top, bitmap.width(), bitmap.height())))
+            return 0;
     }
     return *angle;
 }

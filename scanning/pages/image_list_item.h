@@ -46,7 +46,9 @@ public:
     // is not read (no item is made), and the file system's error when no temporary file can be
     // made.
     TImageListItem(QIODevice& stream, const QString& format, int dpi, const TRect& imgFrame, bool useTmpFile);
-    // The bitmap as a Windows bitmap file (format "bmp").
+    // The bitmap as a Windows bitmap file (format "bmp"). Raises EZeError "Grafik konnte nicht
+    // konvertiert werden." when the bitmap cannot be encoded (a null image), and the file system's
+    // error when the temporary file cannot be written.
     TImageListItem(const QImage& bitmap, int dpi, const TRect& imgFrame, bool useTmpFile);
     // The file (format = its extension) in memory, resolution -1, no frame; of a TIFF file with
     // tiffPageNum > 0 only that page (1-based), as a one-page TIFF. Raises the format error, "Die
@@ -88,11 +90,12 @@ public:
     bool ReadImageFormatFromStream();
     // Replaces the bytes by the file's, or writes them to the file (replacing it). Format and size
     // stay. Raises EZeError ""<source>" konnte nicht nach "<target>" kopiert werden." when the copy
-    // fails; the item stays usable.
+    // fails (a memory item: the file error); the item keeps its bytes and stays usable.
     void LoadFromFile(const QString& fileName);
     void SaveToFile(const QString& fileName);
-    // Writes the image to "Image.<format>" in the work folder, the name made unique, and returns
-    // the path; the caller deletes the file. Raises like SaveToFile.
+    // Writes the image to "Image.<format>" in the work folder, the name made unique and the file
+    // created exclusively (threads saving at once never share a file), and returns the path; the
+    // caller deletes the file. Raises like SaveToFile and leaves no file then.
     QString SaveToTmpFile();
 
     // Decodes page pageNum (1-based) into dest through imgIO (a temporary one when null), then
@@ -100,7 +103,8 @@ public:
     // configured mode). True when decoding and conversion succeeded.
     bool CopyToIEBitmap(QImage& dest, bool getAsBWTiff, int bwMode, TImageIO* imgIO = nullptr, int pageNum = 1);
     // Replaces the bytes by the bitmap encoded in ImgFormat with imgIO's save parameters. False,
-    // with the bytes untouched, for a format that is not written or a failed encoding.
+    // with the bytes untouched, for a format that is not written, a failed encoding or a failed
+    // write (a full disk).
     bool CopyFromBitmap(const TImageIO& imgIO, const QImage& srcBitmap);
 
     // Encodes page 1 in the format (a leading "." removed), with the JPEG quality of the
@@ -108,7 +112,7 @@ public:
     // the format is the item's already or is not written. With optimizeForPdf the format follows
     // the page: "tif" for 1-bit, palette and grey pages, "jpg" for colour pages (an empty page
     // stays). Raises EZeError "Grafik konnte nicht konvertiert werden." with the reason on the next
-    // line.
+    // line; format and bytes then stay as they were.
     void ConvertTo(const QString& format, bool optimizeForPdf);
     void ConvertToOptimizedPdfFormat();
 
@@ -122,9 +126,10 @@ public:
     // Page 1 with red ink removed (see BitmapDropOutInk). False as for ConvertToBW.
     bool DropOutInk(bool red, bool green, bool blue);
     // Page 1 with only dark, colourless (IEKeepGrayOnly) or dark grey (IEKeepGrayOnly2) pixels
-    // kept; nothing happens for an empty item or a page that cannot be decoded.
-    void KeepGrayOnly(int tolerance, int maxRGB);
-    void KeepGrayOnly2(int maxY, int maxCb, int maxCr);
+    // kept. False, with the bytes unchanged, for an empty item, a page that cannot be decoded or
+    // one that cannot be stored again.
+    bool KeepGrayOnly(int tolerance, int maxRGB);
+    bool KeepGrayOnly2(int maxY, int maxCb, int maxCr);
     // On a colour page, every pixel becomes white unless each of R, G, B is below maxRGB and
     // each of |R - G|, |R - B|, |B - G| is at most tolerance. Other pages stay.
     static void IEKeepGrayOnly(QImage& bitmap, int tolerance, int maxRGB);
@@ -136,7 +141,9 @@ public:
     // and with rotateImage straightens the page: turned by the angle on white and cut back to its
     // size around the centre. Returns the angle in degrees (counter-clockwise, as RotateImage
     // turns). When the detection fails on the page and on its black-and-white copy, the error
-    // dialog "Fehler beim Ausführen von "Geraderücken"" shows and the result is 0.
+    // dialog "Fehler beim Ausführen von "Geraderücken"" shows (off the main thread the central
+    // error routine shows it, deferred) and the result is 0. A straightened page that cannot be
+    // stored leaves the item unchanged and gives 0 too.
     double CorrectSkew(bool rotateImage, bool fast);
     // Turns page 1 counter-clockwise by the angle on white; the size becomes the turned page's.
     // 0 and 360 leave the item untouched; a page that cannot be decoded too.

@@ -428,11 +428,30 @@ struct PixDeleter {
 };
 using PixHandle = std::unique_ptr<PIX, PixDeleter>;
 
-// The dark pixels (grey below 128) of the columns [x0, x0 + width) as a Leptonica 1-bit image;
-// null when there is none.
-PixHandle darkPixels(const GreyPlane& grey, int x0, int width)
+// The plane reduced to the width (at most its own), its height in the same proportion, each pixel
+// the mean of the pixels it covers.
+GreyPlane scaledDown(const GreyPlane& grey, int width)
 {
-    PixHandle pix(pixCreate(width, grey.height, 1));
+    const int height = std::max(1, int(qint64(grey.height) * width / grey.width));
+    GreyPlane scaled{width, height, std::vector<uchar>(size_t(width) * size_t(height))};
+    for (int y = 0; y < height; ++y) {
+        const int y0 = int(qint64(y) * grey.height / height), y1 = int(qint64(y + 1) * grey.height / height);
+        for (int x = 0; x < width; ++x) {
+            const int x0 = int(qint64(x) * grey.width / width), x1 = int(qint64(x + 1) * grey.width / width);
+            quint64 sum = 0;
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx)
+                    sum += grey.at(sx, sy);
+            scaled.level[size_t(y) * size_t(width) + size_t(x)] = uchar(sum / quint64((y1 - y0) * (x1 - x0)));
+        }
+    }
+    return scaled;
+}
+
+// The dark pixels (grey below 128) as a Leptonica 1-bit image; null when there is none.
+PixHandle darkPixels(const GreyPlane& grey)
+{
+    PixHandle pix(pixCreate(grey.width, grey.height, 1));
     if (!pix)
         return nullptr;
     l_uint32* data = pixGetData(pix.get());
@@ -440,8 +459,8 @@ PixHandle darkPixels(const GreyPlane& grey, int x0, int width)
     bool any = false;
     for (int y = 0; y < grey.height; ++y) {
         l_uint32* line = data + size_t(y) * size_t(wordsPerLine);
-        for (int x = 0; x < width; ++x) {
-            if (grey.at(x0 + x, y) < 128) {
+        for (int x = 0; x < grey.width; ++x) {
+            if (grey.at(x, y) < 128) {
                 line[x >> 5] |= 0x80000000u >> (x & 31);
                 any = true;
             }
@@ -606,9 +625,10 @@ std::optional<double> DetectSkewAngle(const QImage& bitmap, bool fast, int angle
         return std::nullopt;
     if (angleRange <= 0)
         return 0.0;
-    const GreyPlane grey = greyPlaneOf(bitmap);
-    const int width = fast ? std::max(1, grey.width / std::max(1, widthDivisor)) : grey.width;
-    const PixHandle pix = darkPixels(grey, (grey.width - width) / 2, width);
+    GreyPlane grey = greyPlaneOf(bitmap);
+    if (fast && widthDivisor > 1)
+        grey = scaledDown(grey, std::max(1, grey.width / widthDivisor));
+    const PixHandle pix = darkPixels(grey);
     if (!pix)
         return 0.0;
     l_float32 angle = 0, confidence = 0;

@@ -57,9 +57,10 @@ bool BitmapDropOutInk(QImage& bitmap, bool red, bool green, bool blue);
 QImage RotateBitmap(const QImage& bitmap, double degrees);
 
 // The angle in degrees, to a tenth, by which RotateBitmap straightens the page's text lines,
-// searched within +-angleRange degrees on the page's dark pixels. Fast: on the centre strip of
-// width (page width div widthDivisor) at a coarser scale; otherwise the whole page at full
-// scale. A page without dark pixels gives 0; nothing when the search fails.
+// searched within +-angleRange degrees on the page's dark pixels. Fast: on the whole page scaled
+// down to the width (page width div widthDivisor), its aspect ratio kept, with a coarser search;
+// otherwise on the page at full scale. A page without dark pixels gives 0; nothing when the
+// search fails.
 std::optional<double> DetectSkewAngle(const QImage& bitmap, bool fast, int angleRange, int widthDivisor);
 
 }  // namespace zv

@@ -7,19 +7,12 @@
 #include "foundation/files/file_security.h"
 #include "foundation/settings/ini_file.h"
 #include "ini_test_util.h"
+#include "tests/support/error_message.h"
 
 namespace zv {
 namespace {
 
-QString messageOf(const std::function<void()>& body)
-{
-    try {
-        body();
-    } catch (const EZeError& error) {
-        return error.message();
-    }
-    return QStringLiteral("<no error>");
-}
+using test::errorOf;
 
 class SecurityDefinitions : public ::testing::Test {
 protected:
@@ -100,16 +93,16 @@ TEST_F(SecurityDefinitions, NamesAreUniqueWithoutCaseAndUnknownNamesFail)
 {
     TFileSecurity security(iniName());
     security.AddDefinition(QStringLiteral("buchhaltung"));
-    EXPECT_EQ(messageOf([&] { security.AddDefinition(QStringLiteral("Buchhaltung")); }),
+    EXPECT_EQ(errorOf([&] { security.AddDefinition(QStringLiteral("Buchhaltung")); }),
               "Datei-Zugriffsrechte konnten nicht gesetzt werden.\n\"Buchhaltung\" ist bereits vorhanden.");
-    EXPECT_EQ(messageOf([&] { security.GetAccessDefinition(QStringLiteral("Fehlt")); }),
+    EXPECT_EQ(errorOf([&] { security.GetAccessDefinition(QStringLiteral("Fehlt")); }),
               "Datei-Zugriffsrechte konnten nicht gesetzt werden.\n\"Fehlt\" wurde nicht gefunden.");
-    EXPECT_EQ(messageOf([&] { security.DeleteDefinition(QStringLiteral("Fehlt")); }),
+    EXPECT_EQ(errorOf([&] { security.DeleteDefinition(QStringLiteral("Fehlt")); }),
               "Datei-Zugriffsrechte konnten nicht gesetzt werden.\n\"Fehlt\" wurde nicht gefunden.");
     security.DeleteDefinition(QStringLiteral("BUCHHALTUNG"));
     EXPECT_TRUE(security.AccessListGeneral().empty());
     // Loading archive lines with one name twice fails like adding it.
-    EXPECT_NE(messageOf([&] { security.LoadFromStrings_Archive({"A=x=1", "a=y=1"}); }).indexOf("ist bereits vorhanden"),
+    EXPECT_NE(errorOf([&] { security.LoadFromStrings_Archive({"A=x=1", "a=y=1"}); }).indexOf("ist bereits vorhanden"),
               -1);
 }
 

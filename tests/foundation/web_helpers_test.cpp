@@ -16,6 +16,7 @@
 #include "foundation/settings/ini_file.h"
 #include "foundation/web_helpers.h"
 #include "tests/foundation/ini_test_util.h"
+#include "tests/support/error_message.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/sntp_responder.h"
 #include "tests/support/scripted_seams.h"
@@ -27,15 +28,7 @@ constexpr qint32 kFailure = -2146697208;  // 0x800C0008 as a signed number
 
 using test::LocalHttpServer;
 
-QString errorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const EZeError& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
-}
+using test::errorOf;
 
 // ---------------------------------------------------------------- names and forms
 

@@ -2,6 +2,9 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <tiffio.h>
 
 #include "scanning/pages/image_io.h"
 #include "tests/scanning/page_images.h"
@@ -18,6 +21,46 @@ QImage decode(const QByteArray& bytes, const QString& format, int pageIndex, TIm
     QImage image;
     EXPECT_TRUE(io.Load(buffer, format, pageIndex, image)) << format.toStdString();
     return image;
+}
+
+struct TiffPage {
+    int width, height, bits, samples, photometric;
+    int rowsPerStrip;
+    QByteArray firstStrip;     // the pixels of the first strip; the others are left out
+    QList<QRgb> palette = {};  // of a palette page
+};
+
+// A one-page TIFF file with PackBits strips as libtiff writes it, without a resolution.
+QByteArray tiffBytes(const TiffPage& page)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("seite.tif"));
+    TIFF* tiff = TIFFOpen(QFile::encodeName(fileName).constData(), "w");
+    EXPECT_NE(tiff, nullptr);
+    if (!tiff)
+        return {};
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(page.width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(page.height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(page.bits));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(page.samples));
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(page.photometric));
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(page.rowsPerStrip));
+    std::vector<uint16_t> red, green, blue;
+    if (page.photometric == PHOTOMETRIC_PALETTE) {
+        for (int i = 0; i < (1 << page.bits); ++i) {
+            const QRgb c = page.palette.value(i);
+            red.push_back(uint16_t(qRed(c) * 257));
+            green.push_back(uint16_t(qGreen(c) * 257));
+            blue.push_back(uint16_t(qBlue(c) * 257));
+        }
+        TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+    }
+    TIFFWriteEncodedStrip(tiff, 0, const_cast<char*>(page.firstStrip.constData()), page.firstStrip.size());
+    TIFFWriteDirectory(tiff);
+    TIFFClose(tiff);
+    return test::readBytes(fileName);
 }
 
 // A TIFF page keeps its pixel format, pixels and resolution through encoding and decoding, with
@@ -126,6 +169,83 @@ TEST(ImageIOTest, PagesAndFormats)
         EXPECT_TRUE(IsReadableImageFormat(QString::fromLatin1(format))) << format;
     EXPECT_FALSE(IsWritableImageFormat(QStringLiteral("gif")));
     EXPECT_FALSE(IsReadableImageFormat(QStringLiteral("pdf")));
+}
+
+// A damaged TIFF page that declares a giant size is unreadable, whichever decoder its layout
+// takes; nothing is allocated for it.
+TEST(ImageIOTest, GiantTiffPagesAreUnreadable)
+{
+    // Each declares 100000 x 100000 pixels and holds its first row.
+    const auto giant = [](int bits, int samples, int photometric, QList<QRgb> palette = {}) {
+        return TiffPage{100000, 100000, bits, samples, photometric, 1,
+                        QByteArray((100000 * bits * samples + 7) / 8, '\0'), palette};
+    };
+    const struct {
+        const char* name;
+        TiffPage page;
+    } cases[] = {
+        {"16-bit colour", giant(16, 3, PHOTOMETRIC_RGB)},
+        {"8-bit colour", giant(8, 3, PHOTOMETRIC_RGB)},
+        {"8-bit grey", giant(8, 1, PHOTOMETRIC_MINISBLACK)},
+        {"1-bit", giant(1, 1, PHOTOMETRIC_MINISWHITE)},
+        {"palette", giant(8, 1, PHOTOMETRIC_PALETTE, {qRgb(0, 0, 0)})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QBuffer buffer;
+        buffer.setData(tiffBytes(c.page));
+        buffer.open(QIODevice::ReadOnly);
+        TImageIO io;
+        QImage image;
+        EXPECT_FALSE(io.Load(buffer, QStringLiteral("tif"), 0, image));
+        EXPECT_TRUE(image.isNull());
+    }
+}
+
+// Palette pages of every sample width from 1 to 8 bits show their palette colours, also where a
+// sample spans two bytes.
+TEST(ImageIOTest, PalettePagesOfEveryWidth)
+{
+    for (int bits = 1; bits <= 8; ++bits) {
+        SCOPED_TRACE(bits);
+        const int width = 11, height = 3, colours = 1 << bits;
+        QList<QRgb> palette;
+        for (int i = 0; i < colours; ++i)
+            palette.append(qRgb(i * 255 / colours, 255 - i, (i * 37) % 256));
+        QByteArray strip;
+        const int rowBytes = (width * bits + 7) / 8;
+        strip.fill('\0', rowBytes * height);
+        const auto index = [&](int x, int y) { return (x * 5 + y * 3) % colours; };
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                for (int b = 0; b < bits; ++b) {
+                    const int bit = x * bits + b;
+                    if (index(x, y) & (1 << (bits - 1 - b)))
+                        strip[y * rowBytes + bit / 8] = char(strip[y * rowBytes + bit / 8] | (0x80 >> (bit % 8)));
+                }
+            }
+        }
+        TImageIO io;
+        const QImage page = decode(tiffBytes({width, height, bits, 1, PHOTOMETRIC_PALETTE, height, strip, palette}),
+                                   QStringLiteral("tif"), 0, io);
+        ASSERT_EQ(page.size(), QSize(width, height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                EXPECT_EQ(page.pixel(x, y), palette.at(index(x, y))) << x << ',' << y;
+    }
+}
+
+// A colour scan of A4 at 600 dpi decodes, though it takes more memory than Qt's readers allow
+// by default.
+TEST(ImageIOTest, LargeScansDecode)
+{
+    QImage scan(5000, 7100, QImage::Format_RGB32);
+    scan.fill(Qt::white);
+    scan.setPixel(4999, 7099, qRgb(200, 10, 30));
+    TImageIO io;
+    const QImage page = decode(test::encoded(scan, "png"), QStringLiteral("png"), 0, io);
+    EXPECT_EQ(page.size(), QSize(5000, 7100));
+    EXPECT_EQ(page.pixel(4999, 7099), qRgb(200, 10, 30));
 }
 
 }  // namespace

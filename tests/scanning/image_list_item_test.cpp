@@ -1,19 +1,55 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+#include <thread>
+
+#include <sys/resource.h>
+
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QSet>
 
 #include "foundation/ze_error.h"
 #include "scanning/pages/image_list_item.h"
 #include "scanning/pages/image_processing.h"
 #include "tests/scanning/page_images.h"
+#include "tests/support/error_message.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/test_files.h"
 
 namespace zv {
 namespace {
+
+// While it lives, no file of the process grows beyond `bytes`: writes past it fail as on a full
+// disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+using test::errorOf;
 
 class ImageListItemTest : public test::PageTest {
 protected:
@@ -42,6 +78,11 @@ protected:
     }
 
     const QImage text = test::textPage({QStringLiteral("Rechnung Nummer 4711"), QStringLiteral("Zahlbar sofort")});
+    const QImage letter = test::textPage({QStringLiteral("Sehr geehrte Damen und Herren, anbei erhalten Sie"),
+                                          QStringLiteral("die Unterlagen zur Bestellung vom letzten Monat und"),
+                                          QStringLiteral("die Rechnung über die gelieferten Waren. Mit freundlichen"),
+                                          QStringLiteral("Grüßen aus dem Büro")},
+                                         1800, 900);
 };
 
 // The constructors take the format as given (one leading dot removed) and refuse what no image
@@ -65,6 +106,11 @@ TEST_F(ImageListItemTest, ConstructorsKeepFormatSizeAndPage)
     EXPECT_EQ(fromBitmap.ImgFormat, QStringLiteral("bmp"));
     EXPECT_EQ(fromBitmap.ImgFrameMM, (TRect{1, 2, 3, 4}));
     EXPECT_EQ(fromBitmap.ImgWidth, text.width());
+    for (bool useTmpFile : {false, true}) {
+        EXPECT_EQ(errorOf([&] { TImageListItem(QImage(), 200, kNoImageFrame, useTmpFile); }),
+                  QStringLiteral("Grafik konnte nicht konvertiert werden."))
+            << useTmpFile;
+    }
 
     const QString tiff = path(QStringLiteral("fuenf.tif"));
     test::writeGreyTiffPages(tiff, 5);
@@ -77,6 +123,9 @@ TEST_F(ImageListItemTest, ConstructorsKeepFormatSizeAndPage)
     const QImage pageThree = page(third);
     EXPECT_EQ(pageThree.width(), 13);
     EXPECT_EQ(qGray(pageThree.pixel(5, 5)), 120);
+    EXPECT_EQ(test::tiffFacts(bytesOf(third)).xResolution, 0) << "a page without resolution gains none";
+    ASSERT_TRUE(third.ConvertToBW(100));
+    EXPECT_EQ(test::tiffFacts(bytesOf(third)).xResolution, 0);
 
     const QString jpeg = path(QStringLiteral("foto.jpg"));
     test::writeBytes(jpeg, test::encoded(text, "jpg"));
@@ -145,8 +194,11 @@ TEST_F(ImageListItemTest, FilesInAndOut)
 
         const QString other = path(QStringLiteral("anders.jpg"));
         test::writeBytes(other, jpg);
+        QIODevice& held = page->ImgStream();
         page->LoadFromFile(other);
         EXPECT_EQ(bytesOf(*page), jpg);
+        ASSERT_TRUE(held.seek(0));
+        EXPECT_EQ(held.readAll(), jpg) << "a stream held across the load reads the new bytes";
         EXPECT_EQ(page->ImgFormat, QStringLiteral("png")) << "loading keeps the format";
         EXPECT_TRUE(page->ReadImageFormatFromStream());
         EXPECT_EQ(page->ImgFormat, QStringLiteral("jpg"));
@@ -176,6 +228,94 @@ TEST_F(ImageListItemTest, FilesInAndOut)
     EXPECT_EQ(junk->ImgFormat, QStringLiteral("png"));
 }
 
+// On a full disk every change of a file-backed item reports its failure and keeps the image as
+// it was (bytes, format and size); a copy written out leaves no file behind.
+TEST_F(ImageListItemTest, FullDiskKeepsTheImage)
+{
+    const QByteArray png = test::encoded(test::turnedPage(letter, 3.0), "png");
+    const QString jpeg = path(QStringLiteral("neu.jpg"));
+    test::writeBytes(jpeg, test::encoded(letter, "jpg"));
+    const struct {
+        const char* name;
+        std::function<bool(TImageListItem&)> failureReported;
+    } cases[] = {
+        {"CopyFromBitmap", [&](TImageListItem& page) { return !page.CopyFromBitmap(TImageIO(), text); }},
+        {"LoadFromFile",
+         [&](TImageListItem& page) {
+             return errorOf([&] { page.LoadFromFile(jpeg); })
+                    == QStringLiteral("\"%1\" konnte nicht nach \"%2\" kopiert werden.").arg(jpeg, page.TmpImgFile());
+         }},
+        {"SaveToFile",
+         [&](TImageListItem& page) {
+             const QString target = path(QStringLiteral("ziel.png"));
+             return errorOf([&] { page.SaveToFile(target); })
+                        == QStringLiteral("\"%1\" konnte nicht nach \"%2\" kopiert werden.").arg(page.TmpImgFile(), target)
+                    && !QFile::exists(target);
+         }},
+        {"SaveToTmpFile",
+         [&](TImageListItem& page) {
+             const QString prefix = path(QStringLiteral("Arbeit/Image"));
+             return errorOf([&] { page.SaveToTmpFile(); })
+                        .startsWith(QStringLiteral("\"%1\" konnte nicht nach \"%2").arg(page.TmpImgFile(), prefix))
+                    && QDir(path(QStringLiteral("Arbeit"))).entryList({QStringLiteral("Image*")}).isEmpty();
+         }},
+        {"ConvertTo",
+         [](TImageListItem& page) {
+             return errorOf([&] { page.ConvertTo(QStringLiteral("tif"), false); })
+                    == QStringLiteral("Grafik konnte nicht konvertiert werden.\nSave");
+         }},
+        {"ConvertToBW", [](TImageListItem& page) { return !page.ConvertToBW(128); }},
+        {"ConvertToPalette", [](TImageListItem& page) { return !page.ConvertToPalette(16); }},
+        {"DropOutInk", [](TImageListItem& page) { return !page.DropOutInk(true, false, false); }},
+        {"KeepGrayOnly", [](TImageListItem& page) { return !page.KeepGrayOnly(20, 100); }},
+        {"KeepGrayOnly2", [](TImageListItem& page) { return !page.KeepGrayOnly2(100, 130, 130); }},
+        {"CorrectSkew", [](TImageListItem& page) { return page.CorrectSkew(true, false) == 0.0; }},
+        {"RotateImage", [](TImageListItem& page) { return page.RotateImage(90), true; }},
+        {"CutToRect", [](TImageListItem& page) { return page.CutToRect(100, 10, 90, 20, 80), true; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto page = item(png, QStringLiteral("png"), true);
+        bool reported = false;
+        {
+            FileSizeLimit fullDisk(64);
+            reported = c.failureReported(*page);
+        }
+        EXPECT_TRUE(reported);
+        EXPECT_EQ(bytesOf(*page), png);
+        EXPECT_EQ(test::readBytes(page->TmpImgFile()), png);
+        EXPECT_EQ(page->ImgFormat, QStringLiteral("png"));
+        EXPECT_EQ(QSize(page->ImgWidth, page->ImgHeight), letter.size());
+    }
+}
+
+// Items saved to temporary files on several threads at once each get a file of their own.
+TEST_F(ImageListItemTest, TemporaryFilesOfThreadsDoNotCollide)
+{
+    constexpr int kThreads = 6, kFilesEach = 15;
+    std::vector<std::unique_ptr<TImageListItem>> items;
+    for (int i = 0; i < kThreads; ++i)
+        items.push_back(item(QByteArray(200000, char('a' + i)), QStringLiteral("png")));
+    std::vector<QStringList> saved(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            for (int n = 0; n < kFilesEach; ++n)
+                saved[size_t(i)].append(items[size_t(i)]->SaveToTmpFile());
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    QSet<QString> names;
+    for (int i = 0; i < kThreads; ++i) {
+        for (const QString& name : saved[size_t(i)]) {
+            names.insert(name);
+            EXPECT_EQ(test::readBytes(name), QByteArray(200000, char('a' + i))) << name.toStdString();
+        }
+    }
+    EXPECT_EQ(names.size(), kThreads * kFilesEach);
+}
+
 // ConvertTo and the format for PDF: grey and 1-bit pages become TIFF (1-bit as CCITT Group 4),
 // colour pages JPEG with the configured quality; the same format or one not written changes
 // nothing.
@@ -195,7 +335,7 @@ TEST_F(ImageListItemTest, ConvertToFollowsThePage)
         int compression;  // of a TIFF result
         int bits;
     } cases[] = {
-        {"tif to tif", test::encoded(text, "png"), QStringLiteral("png"), QStringLiteral(".tif"), QStringLiteral("tif"), 5, 8},
+        {"png to tif", test::encoded(text, "png"), QStringLiteral("png"), QStringLiteral(".tif"), QStringLiteral("tif"), 5, 8},
         {"1-bit for PDF", test::encoded(mono, "png"), QStringLiteral("png"), {}, QStringLiteral("tif"), 4, 1},
         {"grey for PDF", test::encoded(text, "bmp"), QStringLiteral("bmp"), {}, QStringLiteral("tif"), 5, 8},
         {"colour for PDF", test::encoded(colour, "png"), QStringLiteral("png"), {}, QStringLiteral("jpg"), 0, 0},
@@ -561,11 +701,7 @@ TEST_F(ImageListItemTest, RotateAndCut)
 // the search cannot measure gives 0 after the error dialog.
 TEST_F(ImageListItemTest, CorrectSkew)
 {
-    const QImage lines = test::textPage({QStringLiteral("Sehr geehrte Damen und Herren, anbei erhalten Sie"),
-                                         QStringLiteral("die Unterlagen zur Bestellung vom letzten Monat und"),
-                                         QStringLiteral("die Rechnung über die gelieferten Waren. Mit freundlichen"),
-                                         QStringLiteral("Grüßen aus dem Büro")},
-                                        1800, 900);
+    const QImage& lines = letter;
     QImage blank(300, 300, QImage::Format_Grayscale8);
     blank.fill(255);
     for (bool fast : {true, false}) {
@@ -587,6 +723,24 @@ TEST_F(ImageListItemTest, CorrectSkew)
     const auto empty = item(QByteArray(), QStringLiteral("png"));
     EXPECT_EQ(empty->CorrectSkew(true, true), 0.0);
 
+    // The fast search looks at the whole page at a reduced scale: two columns at the page's edges
+    // are measured with every divisor.
+    QImage columns(2400, 900, QImage::Format_Grayscale8);
+    columns.fill(255);
+    {
+        QStringList left, right;
+        for (int i = 0; i < 8; ++i) {
+            left << QStringLiteral("Spalte links %1").arg(i);
+            right << QStringLiteral("Spalte rechts %1").arg(i);
+        }
+        QPainter painter(&columns);
+        painter.drawImage(0, 0, test::textPage(left, 700, 900));
+        painter.drawImage(1700, 0, test::textPage(right, 700, 900));
+    }
+    config().ImgSkewDetectWidth = 2;
+    const auto twoColumns = item(test::encoded(test::turnedPage(columns, 3.0), "png"), QStringLiteral("png"));
+    EXPECT_NEAR(twoColumns->CorrectSkew(false, true), 3.0, 0.25);
+
     // The search cannot measure a single dark pixel, nor its black-and-white copy.
     QImage dot(1, 1, QImage::Format_Grayscale8);
     dot.fill(0);
@@ -602,6 +756,18 @@ TEST_F(ImageListItemTest, CorrectSkew)
         EXPECT_EQ(ui.dialogs().at(0).type, TMsgDlgType::mtError);
         EXPECT_EQ(ui.dialogs().at(0).helpContext, 9132);
     }
+
+    // Off the main thread the failure goes to the central error routine, deferred.
+    test::ScriptedSeams ui;
+    double angle = -1;
+    std::thread worker([&] {
+        const auto page = item(png, QStringLiteral("png"));
+        angle = page->CorrectSkew(true, true);
+    });
+    worker.join();
+    EXPECT_EQ(angle, 0.0);
+    EXPECT_TRUE(ui.dialogs().empty());
+    EXPECT_EQ(ui.deferredMessages(), QStringList{QStringLiteral("Fehler beim Ausführen von \"Geraderücken\"")});
 }
 
 // The OCR of a page: a refusal is raised, or shown by the central error message with the OCR

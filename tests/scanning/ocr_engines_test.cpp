@@ -13,6 +13,7 @@
 #include "scanning/ocr/ocr_engines.h"
 #include "scanning/ocr/vision_ocr_engine.h"
 #include "tests/scanning/page_images.h"
+#include "tests/support/error_message.h"
 #include "tests/support/scoped_env.h"
 
 namespace zv {
@@ -31,12 +32,7 @@ protected:
 
     static QString refusalOf(const TConfiguration& settings)
     {
-        try {
-            CreateOcrEngine(settings.OcrSoftware, settings);
-        } catch (const EZeError& e) {
-            return e.message();
-        }
-        return QStringLiteral("(no error)");
+        return test::errorOf([&] { CreateOcrEngine(settings.OcrSoftware, settings); });
     }
 
     const QImage german = test::textPage({QStringLiteral("Rechnung über die Lieferung"),
@@ -186,6 +182,40 @@ TEST_F(OcrEnginesTest, TesseractReadsGermanAndEnglishPages)
     QImage blank(600, 400, QImage::Format_Grayscale8);
     blank.fill(255);
     EXPECT_EQ(recognise(blank, config()), QString());
+    // Tesseract takes no page wider than 32767 pixels: its failure is no empty text.
+    QImage tooWide(40000, 8, QImage::Format_Grayscale8);
+    tooWide.fill(255);
+    EXPECT_EQ(test::errorOf([&] { recognise(tooWide, config()); }),
+              QStringLiteral("Tesseract konnte nicht ausgeführt werden."));
+
+    // Engines made one after the other on one thread keep the language each was made for, also
+    // when the thread's Tesseract is prepared anew for the next.
+    config().OcrLanguage = 7;
+    const std::unique_ptr<TCustomOcrEngine> deuEngine = CreateOcrEngine(ocrTesseract, config());
+    config().OcrLanguage = 9;
+    const std::unique_ptr<TCustomOcrEngine> engEngine = CreateOcrEngine(ocrTesseract, config());
+    EXPECT_EQ(dynamic_cast<TIEVisionOcrEngine&>(*deuEngine).LoadedLanguage(), QStringLiteral("deu"));
+    EXPECT_EQ(dynamic_cast<TIEVisionOcrEngine&>(*engEngine).LoadedLanguage(), QStringLiteral("eng"));
+    deuEngine->SetImage(&german, QStringLiteral("tif"));
+    deuEngine->Recognize();
+    EXPECT_TRUE(deuEngine->Output().join(u' ').contains(QStringLiteral("überweisen")))
+        << deuEngine->Output().join(u' ').toStdString();
+}
+
+// A TIFF page without a resolution is read: Tesseract judges the size of its text itself.
+TEST_F(OcrEnginesTest, TiffWithoutResolution)
+{
+    TImageIO io;
+    io.Params.ResolutionKnown = false;
+    QByteArray tiff;
+    ASSERT_TRUE(io.Save(german, QStringLiteral("tif"), tiff));
+    ASSERT_EQ(test::tiffFacts(tiff).xResolution, 0);
+    QBuffer buffer;
+    buffer.setData(tiff);
+    buffer.open(QIODevice::ReadOnly);
+    const QString text = RecognizeImageText(buffer, QStringLiteral("tif"), {}, config());
+    for (const char* word : {"Rechnung", "Lieferung", "überweisen", "Betrag", "freundlichen"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << " in " << text.toStdString();
 }
 
 // Two threads recognising at once find what one thread finds page after page; each recognising

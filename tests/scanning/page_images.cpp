@@ -117,7 +117,9 @@ TiffFacts tiffFacts(const QByteArray& bytes)
     TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rows);
-    const TiffFacts facts{int(TIFFNumberOfDirectories(tiff)), compression, bits, samples, int(rows)};
+    float xResolution = 0;
+    TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &xResolution);
+    const TiffFacts facts{int(TIFFNumberOfDirectories(tiff)), compression, bits, samples, int(rows), xResolution};
     TIFFClose(tiff);
     return facts;
 }

@@ -36,6 +36,7 @@ struct TiffFacts {
     int bitsPerSample = 0;
     int samplesPerPixel = 0;
     int rowsPerStrip = 0;
+    float xResolution = 0;  // 0: the page has none
 };
 TiffFacts tiffFacts(const QByteArray& bytes);
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+namespace zv::test {
+
+// The message of the EZeError the call raises; "<no error>" when it raises none. Other
+// exceptions pass on.
+QString errorOf(const std::function<void()>& call);
+
+}  // namespace zv::test
