@@ -312,6 +312,15 @@ int pageRotation(const Poppler::Page& page)
     return 0;
 }
 
+// Whether the page has any text. Its words are asked for one by one: the text of a page turned
+// by 270 degrees comes back empty as a whole.
+bool carriesText(const Poppler::Page& page)
+{
+    const std::vector<std::unique_ptr<Poppler::TextBox>> words = page.textList();
+    return std::any_of(words.begin(), words.end(),
+                       [](const std::unique_ptr<Poppler::TextBox>& word) { return !word->text().trimmed().isEmpty(); });
+}
+
 // What one page's reading and recognition gave.
 struct PageOutcome {
     bool missing = false;     // the page could not be found
@@ -338,7 +347,7 @@ PageOutcome recognisePage(const PageWork& work, int pageNumber)
         outcome.missing = true;
         return outcome;
     }
-    if (!page->text(QRectF()).trimmed().isEmpty())
+    if (carriesText(*page))
         return outcome;
     const std::vector<EmbeddedImage> images = pageImages(work.bytes, pageNumber);
     if (images.empty()) {
