@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 
 #include <poppler/qt6/poppler-qt6.h>
