@@ -1,5 +1,7 @@
 #include "scanning/ocr/ocr_pdf_text_layer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>

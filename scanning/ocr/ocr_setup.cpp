@@ -1,5 +1,7 @@
 #include "scanning/ocr/ocr_setup.h"
 
+#include <exception>
+
 #include <QFileInfo>
 
 #include "foundation/ui_seams.h"
