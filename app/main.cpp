@@ -22,6 +22,7 @@
 #include "foundation/ui/image_lists.h"
 #include "foundation/ui/install_dialogs.h"
 #include "foundation/version.h"
+#include "scanning/ocr/ocr_document.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ int main(int argc, char* argv[])
     zv::InstallSyncFileChoiceFactory(&zv::CreateDBMatchConfirmFile);
     zv::InstallTextExtractionHooks();
     zv::InstallSysTasks();
+    zv::InstallOcrHooks();
     zv::InstallDirWatchIgnoreFileHook(&zv::AddDirWatchIgnoreFileOfImporter);
     zv::QuitOnSessionEnd();
 

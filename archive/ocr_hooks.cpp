@@ -36,12 +36,12 @@ void DeleteTildeCopy(const QString& docFileName)
         deleteTildeCopyHook()(docFileName);
 }
 
-int ExecuteOcrToFile(const QString& fileName, bool inThread, const QString& program, const QString& arguments,
-                     const QString& taskGUID)
+int ExecuteOcrToFile(const QString& fileName, bool inThread, const QString& program, const QString& resultSuffix,
+                     const QString& taskGUID, const TConfiguration* settings)
 {
     if (!executeOcrToFileHook())
         return kOcrFailed;
-    return executeOcrToFileHook()(fileName, inThread, program, arguments, taskGUID);
+    return executeOcrToFileHook()(fileName, inThread, program, resultSuffix, taskGUID, settings);
 }
 
 }  // namespace zv

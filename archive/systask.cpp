@@ -49,7 +49,7 @@ const QString kDocArchTable = QStringLiteral("docarch");
 // The caller's name that marks the attribute updates of the OCR task.
 const QString kOcrCaller = QStringLiteral("[OCR]");
 // The highest result of the OCR that counts as done.
-constexpr int kOcrLastDone = 3;
+constexpr int kOcrLastDone = kOcrPdfFailed;
 
 bool readsFileProperties(TFtiCreateMode mode)
 {
@@ -312,7 +312,7 @@ bool TOcrSysTask::ExecuteItem()
     bool done = false;
     bool changed = false;
     try {
-        const int result = ExecuteOcrToFile(fileName, true, QString(), QString(), m_guid);
+        const int result = ExecuteOcrToFile(fileName, true, QString(), QString(), m_guid, environment.Settings.get());
         done = result >= kOcrDone && result <= kOcrLastDone;
         changed = result == kOcrDone || result == kOcrPartlyDone;
         QString newHash;

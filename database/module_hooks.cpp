@@ -24,6 +24,9 @@ struct Hooks {
     TEventScriptCaller eventScripts;
     TMacroLinesPreparer macroLinesPreparer;
     TPascalMacroRunner pascalMacroRunner;
+    TMacroFileRunner macroFileRunner;
+    TMacroFileNameTest macroFileNameTest;
+    TPublicMacroVariableSetter publicMacroVariableSetter;
     TScriptHostUnavailableReporter scriptHostUnavailable;
     TDirWatchIgnoreFileHook dirWatchIgnore;
     TInfoLogLineHook infoLogLine;
@@ -136,6 +139,39 @@ QVariant ExecutePascalMacro(const QString& text, const QString& functionName, bo
         return runner(text, functionName, compileOnly);
     ReportScriptHostUnavailable(QStringLiteral("ZePascal"));
     return {};
+}
+
+TMacroFileRunner InstallMacroFileRunner(TMacroFileRunner runner)
+{
+    return std::exchange(hooks().macroFileRunner, std::move(runner));
+}
+
+QString ExecuteMacroFile(const QString& fileName, bool showErrors)
+{
+    const TMacroFileRunner& runner = hooks().macroFileRunner;
+    return runner ? runner(fileName, showErrors) : QString();
+}
+
+TMacroFileNameTest InstallMacroFileNameTest(TMacroFileNameTest test)
+{
+    return std::exchange(hooks().macroFileNameTest, std::move(test));
+}
+
+bool IsMacroFileName(const QString& fileName)
+{
+    const TMacroFileNameTest& test = hooks().macroFileNameTest;
+    return test && test(fileName);
+}
+
+TPublicMacroVariableSetter InstallPublicMacroVariableSetter(TPublicMacroVariableSetter setter)
+{
+    return std::exchange(hooks().publicMacroVariableSetter, std::move(setter));
+}
+
+void SetPublicMacroVariable(const QString& name, const QString& value)
+{
+    if (const TPublicMacroVariableSetter& setter = hooks().publicMacroVariableSetter)
+        setter(name, value);
 }
 
 TScriptHostUnavailableReporter InstallScriptHostUnavailableReporter(TScriptHostUnavailableReporter reporter)

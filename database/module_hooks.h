@@ -5,7 +5,7 @@
 // folder watch of the importer and the runner of document-type commands, the info log. Without an
 // installed hook each does nothing, or reports that it is not available.
 //
-// Thread rule: main thread only, except AddInfoLogLine (any thread). Hooks are installed on the
+// Thread rule: main thread only, except AddInfoLogLine and the macro-file hooks (any thread). Hooks are installed on the
 // main thread before any worker runs.
 
 #include <functional>
@@ -141,6 +141,25 @@ using TPascalMacroRunner =
     std::function<QVariant(const QString& text, const QString& functionName, bool compileOnly)>;
 TPascalMacroRunner InstallPascalMacroRunner(TPascalMacroRunner runner);
 QVariant ExecutePascalMacro(const QString& text, const QString& functionName, bool compileOnly);
+
+// Macro files. The OCR runs an OCR macro file on its caller's thread, which may be a worker (the
+// OCR task): the script host's hooks take calls from any thread.
+// Runs a macro file of any kind (looked up in the macro folder when given without a folder)
+// and returns its text result; with showErrors its failures are shown. Without a script host
+// nothing runs and the result is empty.
+using TMacroFileRunner = std::function<QString(const QString& fileName, bool showErrors)>;
+TMacroFileRunner InstallMacroFileRunner(TMacroFileRunner runner);
+QString ExecuteMacroFile(const QString& fileName, bool showErrors);
+// Whether the file's extension is one of the macro file extensions; without a script host none
+// is.
+using TMacroFileNameTest = std::function<bool(const QString& fileName)>;
+TMacroFileNameTest InstallMacroFileNameTest(TMacroFileNameTest test);
+bool IsMacroFileName(const QString& fileName);
+// Sets a public macro variable (the list of "setpublvar" and "getpublvar") to the value as it
+// stands, never read as macro text; an empty value removes it. Nothing without a script host.
+using TPublicMacroVariableSetter = std::function<void(const QString& name, const QString& value)>;
+TPublicMacroVariableSetter InstallPublicMacroVariableSetter(TPublicMacroVariableSetter setter);
+void SetPublicMacroVariable(const QString& name, const QString& value);
 
 // Tells the user that a script language is not available in this build. The script host
 // installs its own notice; without it the notice "<language> ist in der 64 Bit-Version nicht

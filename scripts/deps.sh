@@ -10,7 +10,7 @@ packages=(
   libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc
   libsqlcipher-dev
   libqpdf-dev libpoppler-qt6-dev libpodofo-dev poppler-utils
-  libtesseract-dev tesseract-ocr-deu tesseract-ocr-eng libleptonica-dev
+  libtesseract-dev tesseract-ocr tesseract-ocr-deu tesseract-ocr-eng libleptonica-dev
   libtiff-dev libzxing-dev
   sane-utils libsane-dev
   libzip-dev libarchive-dev libssl-dev libxml2-dev

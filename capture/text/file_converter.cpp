@@ -223,7 +223,7 @@ bool TConverterState::runKindRoutine(QStringList& nested, bool isAttachmentConve
         return false;
     if (row.ocrAttachmentsFirst && isAttachmentConverter && settings->FtiIndexAttachments
         && settings->OcrAttachments && IsFileInFolder(FSrcFile, workFolder(), true))
-        ExecuteOcrToFile(FSrcFile, FCalledFromThread, QString(), QString(), QString());
+        ExecuteOcrToFile(FSrcFile, FCalledFromThread, QString(), QString(), QString(), settings);
     return row.routine(*this, nested);
 }
 

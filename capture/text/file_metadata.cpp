@@ -112,12 +112,6 @@ QString GetImageMetaText(const QString& /*fileName*/)
     return {};
 }
 
-int GetTiffPageCount(const QString& fileName)
-{
-    const TiffFile tiff = openTiff(fileName);
-    return tiff ? int(TIFFNumberOfDirectories(tiff.get())) : -1;
-}
-
 int GetDocumentPageCount(const QString& fileName)
 {
     try {

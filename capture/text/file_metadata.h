@@ -1,11 +1,13 @@
 #pragma once
 
-// Metadata and page counts of document files: the text of a TIFF file's string tags, the pages
-// of TIFF files and of document files by their kind.
+// Metadata and page counts of document files: the text of a TIFF file's string tags and the pages
+// of document files by their kind (those of TIFF files: GetTiffPageCount of the OCR).
 //
 // Thread rule: any thread; nothing is shared between calls.
 
 #include <QString>
+
+#include "scanning/ocr/ocr_document.h"
 
 namespace zv {
 
@@ -18,9 +20,6 @@ QString GetTiffTagText(const QString& fileName);
 
 // The EXIF and IPTC text of an image file. Image metadata is not read yet: always empty.
 QString GetImageMetaText(const QString& fileName);
-
-// The number of pages of a TIFF file; -1 when it cannot be read.
-int GetTiffPageCount(const QString& fileName);
 
 // The number of pages of a document file, by its kind: text files one page per 68 lines (rounded
 // up, 0 for none), PDF and TIFF files as they say, GIF files by their frames, JPEG, BMP, PNG, EMF

@@ -151,13 +151,17 @@ QString CreateFileCopy(const QString& fileName, bool move)
     return done ? target : QString();
 }
 
+QString TildeBackupName(const QString& fileName)
+{
+    const QString extension = fileExtension(fileName);
+    return fileName.left(fileName.size() - extension.size()) + QLatin1String(".~") + extension.mid(1);
+}
+
 bool MakeTildeBackup(const QString& fileName, bool move)
 {
     if (!QFileInfo::exists(fileName))
         return false;
-    const QString extension = fileExtension(fileName);
-    const QString backup =
-        fileName.left(fileName.size() - extension.size()) + QLatin1String(".~") + extension.mid(1);
+    const QString backup = TildeBackupName(fileName);
     if (pathTaken(backup) && !QFile::remove(backup))
         return false;
     const bool done = move ? ShellMoveFile(fileName, backup, false, true, false)

@@ -32,8 +32,11 @@ void MakeFileNameUnique(QString& fileName);
 // the copy or move failed (the failure is shown).
 QString CreateFileCopy(const QString& fileName, bool move);
 
-// Moves or copies the file to its tilde backup (Liste.itm -> Liste.~itm), replacing an older
-// backup; true when the backup exists afterwards. False for a missing file.
+// The name of the file's tilde backup: "~" put before the extension (Liste.itm -> Liste.~itm).
+QString TildeBackupName(const QString& fileName);
+
+// Moves or copies the file to its tilde backup (TildeBackupName), replacing an older backup;
+// true when the backup exists afterwards. False for a missing file.
 bool MakeTildeBackup(const QString& fileName, bool move);
 
 // The first candidate that does not exist; otherwise the one written longest ago (ties keep

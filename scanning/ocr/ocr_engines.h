@@ -30,7 +30,11 @@ ZV_RESTEXT(rsNoOcrSoftware, "Es ist keine OCR-Software definiert.");
 ZV_RESTEXT(rsSeeMenuOptionsSettings, "siehe Menü \"Datei | Optionen | Einstellungen\"");
 ZV_RESTEXT(rsPageFullTextOcr, "Seite \"Volltextindex | OCR\"");
 ZV_RESTEXT(rsImageNotReadable, "Die Grafik im Format \"%s\" konnte nicht gelesen werden.");
+ZV_RESTEXT(rsErrorExecuting, "Fehler beim Ausführen von \"%s\"");
 ZV_RESTEXT(rsNotExecuted, "%s konnte nicht ausgeführt werden.");
+
+// The help topic of OCR failures.
+inline constexpr int kOcrHelpTopic = 4550;
 
 class TCustomOcrEngine;
 

@@ -26,11 +26,9 @@ ZV_RESTEXT(rsImageFileNotCopied, "\"%0:s\" konnte nicht nach \"%1:s\" kopiert we
 ZV_RESTEXT(rsTiffPageNotFound, "Die Seite %0:d der Datei \"%1:s\" wurde nicht gefunden.");
 ZV_RESTEXT(rsNotConverted, "%s konnte nicht konvertiert werden.");
 ZV_RESTEXT(rsGraphic, "Grafik");
-ZV_RESTEXT(rsErrorExecuting, "Fehler beim Ausführen von \"%s\"");
 
 constexpr qint64 kCopyBlock = 1024 * 1024;
 constexpr int kCorrectSkewHelpTopic = 9132;
-constexpr int kOcrHelpTopic = 4550;
 constexpr int kOmniPageOcrHelpTopic = 4561;
 
 QString withoutLeadingDot(const QString& format)

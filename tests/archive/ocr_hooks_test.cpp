@@ -22,7 +22,7 @@ TEST(OcrHooks, DefaultsUntilInstalledThenForwarded)
     QStringList calls;
     InstallDeleteTildeCopyHook([&](const QString& fileName) { calls << QStringLiteral("tilde ") + fileName; });
     InstallExecuteOcrToFileHook([&](const QString& fileName, bool inThread, const QString& program,
-                                    const QString& arguments, const QString& taskGUID) {
+                                    const QString& arguments, const QString& taskGUID, const TConfiguration*) {
         calls << QStringList{QStringLiteral("ocr"), fileName, inThread ? QStringLiteral("thread") : QStringLiteral("main"),
                              program, arguments, taskGUID}
                      .join(u' ');
@@ -48,7 +48,9 @@ TEST(OcrHooks, GuardedAsInstallPoints)
         {"ExecuteOcrToFileHook",
          [] {
              InstallExecuteOcrToFileHook(
-                 [](const QString&, bool, const QString&, const QString&, const QString&) { return kOcrDone; });
+                 [](const QString&, bool, const QString&, const QString&, const QString&, const TConfiguration*) {
+                     return kOcrDone;
+                 });
          },
          [] {
              return ExecuteOcrToFile(QString(), false, QString(), QString(), QString()) == kOcrFailed;

@@ -57,8 +57,10 @@ protected:
                 text += QString::fromUtf8(f.readAll());
         };
         InstallExecuteOcrToFileHook([this](const QString& fileName, bool inThread, const QString& program,
-                                           const QString& arguments, const QString& guid) {
-            ocrCalls << QStringList{fileName, inThread ? QStringLiteral("thread") : QString(), program, arguments, guid};
+                                           const QString& resultSuffix, const QString& guid,
+                                           const TConfiguration* settings) {
+            ocrCalls << QStringList{fileName, inThread ? QStringLiteral("thread") : QString(), program, resultSuffix, guid};
+            ocrSettings = settings;
             if (ocrResult == kOcrDone || ocrResult == kOcrPartlyDone)
                 writeFile(fileName, ocrText);
             return ocrResult;
@@ -88,6 +90,8 @@ protected:
     int ocrResult = kOcrDone;
     QByteArray ocrText = "erkannter Text";
     QList<QStringList> ocrCalls;
+    // The settings the OCR was last handed.
+    const TConfiguration* ocrSettings = nullptr;
     // The settings the text extraction was last handed.
     TConfigurationSnapshot extractionSettings;
 };
@@ -187,6 +191,7 @@ TEST_F(SysTaskKinds, OcrResultsDecideDoneAndWhatIsStored)
         EXPECT_EQ(runOcr(), c.done);
         ASSERT_FALSE(ocrCalls.isEmpty());
         EXPECT_EQ(ocrCalls.last().mid(0, 4), (QStringList{t.file, QStringLiteral("thread"), QString(), QString()}));
+        EXPECT_EQ(ocrSettings, t.environment.Settings.get()) << "the task's snapshot, not the running settings";
         const std::vector<test::ProtocolEntry> entries = ocrEntries();
         if (c.changed) {
             const QString hash = FileMD5Hex(t.file);

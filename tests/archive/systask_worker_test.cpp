@@ -133,7 +133,8 @@ TEST_F(SysTaskWorker, CannotCloseWhileATaskRuns)
 {
     QSemaphore entered;
     QSemaphore release;
-    InstallExecuteOcrToFileHook([&](const QString&, bool, const QString&, const QString&, const QString&) {
+    InstallExecuteOcrToFileHook([&](const QString&, bool, const QString&, const QString&, const QString&,
+                                    const TConfiguration*) {
         entered.release();
         release.acquire();
         return kOcrNothingRecognised;

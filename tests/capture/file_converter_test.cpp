@@ -514,7 +514,8 @@ TEST_F(FileConverterTest, OcrOfAttachmentsBeforeTheirText)
 {
     QStringList ocrRuns;  // the file's name (its path when outside the work folder) and the thread
     const TExecuteOcrToFileHook previous = InstallExecuteOcrToFileHook(
-        [this, &ocrRuns](const QString& fileName, bool inThread, const QString&, const QString&, const QString&) {
+        [this, &ocrRuns](const QString& fileName, bool inThread, const QString&, const QString&, const QString&,
+                          const TConfiguration*) {
             const QString name = fileName.startsWith(work()) ? QFileInfo(fileName).fileName() : fileName;
             ocrRuns << name + (inThread ? QStringLiteral(" Thread") : QStringLiteral(" Hauptthread"));
             return kOcrDone;

@@ -119,7 +119,8 @@ TEST_F(PdfTextTest, EmbeddedNamesAreCleanedWithTheConvertersSettings)
 {
     QStringList ocrFiles;
     const TExecuteOcrToFileHook previous = InstallExecuteOcrToFileHook(
-        [&ocrFiles](const QString& fileName, bool, const QString&, const QString&, const QString&) {
+        [&ocrFiles](const QString& fileName, bool, const QString&, const QString&, const QString&,
+                     const TConfiguration*) {
             ocrFiles << fileName;
             return kOcrDone;
         });

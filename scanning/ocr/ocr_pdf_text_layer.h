@@ -1,0 +1,49 @@
+#pragma once
+
+// The invisible text layer that the OCR adds to the image-only pages of a PDF file. The pages
+// are read with poppler (their text, rotation and rendering) and qpdf (their embedded images),
+// recognised side by side on the OCR pool, and the text is drawn with PoDoFo on the pages that
+// still carry none.
+//
+// Thread rule: any thread. On a worker the in-thread flag is set (see ocr_backup.h).
+
+#include <QString>
+
+#include "foundation/res_text.h"
+#include "foundation/settings/configuration.h"
+
+namespace zv {
+
+ZV_RESTEXT(rsOcrPage, "Seite");
+ZV_RESTEXT(rsOcrNotFound, "%s wurde nicht gefunden.");
+ZV_RESTEXT(rsOcrNotOpened, "%s konnte nicht geöffnet werden.");
+ZV_RESTEXT(rsOcrNotSaved, "%s konnte nicht gespeichert werden.");
+ZV_RESTEXT(rsOcrErrorSavingIn, "Fehler beim Speichern in \"%s\".");
+
+// The types of embedded PDF images, as their extension names them.
+inline constexpr int kPdfImageJpeg = 1;
+inline constexpr int kPdfImageBmp = 2;
+inline constexpr int kPdfImageTiff = 3;
+inline constexpr int kPdfImagePng = 4;
+
+// The file extension of an embedded image's type: 1 ".jpg", 2 ".bmp", 3 ".tif", 4 ".png"; empty
+// for every other type.
+QString ImageTypeExtension(int imageType);
+
+// Adds the recognised text as an invisible layer to every page of the PDF file that carries no
+// text. A page with one to three embedded images has each image recognised on its own (turned
+// back by the page's rotation); a page with more, every page when PdfOcrPrintDPI is above 0, and
+// a page with an image that cannot be decoded are rendered whole (at PdfOcrPrintDPI, else 300
+// dots per inch), a failed rendering tried again up to once per image. Returns 0 text added, 1
+// no page lacked text or none gave text, 2 some pages failed, 3 nothing added (the file could
+// not be opened, a page is missing, the pages do not match, no page got its text), 4 the file
+// could not be loaded for writing or saved. Appends one line per problem, CR LF before each, to
+// errorText. Before the file is written MakeOcrBackup runs (its EZeError passes on); the file
+// is replaced in one step and never when nothing was added.
+int InternalOcrToPDF(const QString& fileName, QString& errorText, bool inThread,
+                     const TConfiguration& settings = ConfigurationOrDefaults());
+
+// The number of pages of the PDF file; -1 when it cannot be opened.
+int OcrPdfPageCount(const QString& fileName);
+
+}  // namespace zv
