@@ -155,7 +155,7 @@ TEST_F(SysTaskWorker, ClosingWhileAnOcrTaskRunsWaitsForIt)
     QSemaphore entered;
     QSemaphore release;
     std::atomic<bool> finished{false};
-    InstallExecuteOcrToFileHook([&](const QString&, bool, const QString&, const QString&, const QString&) {
+    InstallExecuteOcrToFileHook([&](const QString&, bool, const QString&, const QString&, const QString&, const TConfiguration*) {
         entered.release();
         release.acquire();
         finished = true;
@@ -197,7 +197,7 @@ TEST_F(SysTaskWorker, NoFullTextWorkerStartsOnceClosed)
         return QThread::create([] {});
     });
     InstallExecuteOcrToFileHook(
-        [](const QString&, bool, const QString&, const QString&, const QString&) { return kOcrNothingRecognised; });
+        [](const QString&, bool, const QString&, const QString&, const QString&, const TConfiguration*) { return kOcrNothingRecognised; });
     open();
     addTask(kSysTaskOcr);
     // Waited for without serving the main thread's events, so the request stays queued.
