@@ -1,9 +1,12 @@
 #include "scanning/scanners/sane_scanner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <optional>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLocale>
 #include <QMetaObject>
@@ -295,40 +298,56 @@ bool TSaneScanner::ExecuteScan()
     QObject receiver;
     QEventLoop loop;
     SANE_Status endStatus = SANE_STATUS_GOOD;
+    std::atomic<bool> interrupted = false;
     int pages = 0;
     std::unique_ptr<QThread> reader(QThread::create([&] {
-        for (;;) {
-            SANE_Status status = m_device->Start();
-            if (status == SANE_STATUS_NO_DOCS && feeder && pages > 0)
-                break;
-            QImage page;
-            if (status == SANE_STATUS_GOOD) {
-                status = m_device->ReadPage(page, [&](int percent) {
-                    QMetaObject::invokeMethod(&receiver, [this, percent] { DoProgress(percent); },
-                                              Qt::QueuedConnection);
-                });
+        // Only the buffers of a page can fail here (out of memory): the scan then ends with the
+        // pages so far.
+        try {
+            while (!interrupted) {
+                SANE_Status status = m_device->Start();
+                if (status == SANE_STATUS_NO_DOCS && feeder && pages > 0)
+                    break;
+                QImage page;
+                if (status == SANE_STATUS_GOOD) {
+                    status = m_device->ReadPage(page, [&](int percent) {
+                        QMetaObject::invokeMethod(&receiver, [this, percent] { DoProgress(percent); },
+                                                  Qt::QueuedConnection);
+                    });
+                }
+                if (status != SANE_STATUS_GOOD) {
+                    endStatus = status;
+                    break;
+                }
+                ++pages;
+                if (xResolution > 0) {
+                    page.setDotsPerMeterX(int(std::lround(xResolution / 0.0254)));
+                    page.setDotsPerMeterY(page.dotsPerMeterX());
+                }
+                QMetaObject::invokeMethod(&receiver, [&] { AcquireBitmap(page, xResolution); },
+                                          Qt::BlockingQueuedConnection);
+                if (!feeder || AbortRequested())
+                    break;
             }
-            if (status != SANE_STATUS_GOOD) {
-                endStatus = status;
-                break;
-            }
-            ++pages;
-            if (xResolution > 0) {
-                page.setDotsPerMeterX(int(std::lround(xResolution / 0.0254)));
-                page.setDotsPerMeterY(page.dotsPerMeterX());
-            }
-            QMetaObject::invokeMethod(&receiver, [&] { AcquireBitmap(page, xResolution); },
-                                      Qt::BlockingQueuedConnection);
-            if (!feeder || AbortRequested())
-                break;
+        } catch (...) {
+            endStatus = SANE_STATUS_NO_MEM;
         }
         m_device->Cancel();
     }));
     QObject::connect(reader.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     reader->start();
     loop.exec();
-    reader->wait();
+    if (!reader->isFinished()) {
+        // The loop was ended from outside (the application quits): stop the device and keep
+        // handling what the reader hands over, since it may wait for a page to be taken.
+        interrupted = true;
+        m_device->Cancel();
+        while (!reader->wait(QDeadlineTimer(20)))
+            QCoreApplication::processEvents();
+    }
 
+    if (interrupted)
+        return false;
     if (endStatus == SANE_STATUS_GOOD)
         return true;
     ShowErrorMessage(LoadResString(rsScanError) + QStringLiteral(":\r\n") + SaneStatusText(endStatus));

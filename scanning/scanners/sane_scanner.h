@@ -68,7 +68,9 @@ public:
     // Reads the pages on a helper thread while the caller's thread handles each page and progress
     // step; returns when the acquisition has ended. From a feeder pages are read until it is
     // empty, otherwise one. A failure of the device ends the scan with the pages delivered so far
-    // and shows its message; the result is then false.
+    // and shows its message; the result is then false. When the wait is ended from outside (the
+    // application quits), the device is stopped, the pages handed over meanwhile are kept and the
+    // result is false without a message.
     bool ExecuteScan() override;
     void ReadResolutionFromDriver(double& xRes, double& yRes) override;
 

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include "foundation/settings/configuration.h"
 #include "foundation/ze_error.h"
@@ -290,6 +291,35 @@ TEST(SaneScanner, CancelStopsAfterThePageBeingDelivered)
         EXPECT_TRUE(scanner->ExecuteScan());
         EXPECT_EQ(scanner->ImageCount(), cancelAt + 1);
     }
+}
+
+// A wait ended from outside (the application quits during a feeder scan) stops the device instead of
+// waiting for a reader that hands over a page; later scans run as usual.
+TEST(SaneScanner, ScanEndedFromOutsideStopsTheDevice)
+{
+    const test::SaneTestBackend backend;
+    test::ScriptedSeams ui;
+    bool quit = false;
+    const auto scanner = createSane("test:0", [&](TCustomScanner*, int) {
+        if (!quit) {
+            quit = true;
+            QCoreApplication::exit();
+        }
+    });
+    ASSERT_TRUE(scanner);
+    TScannerSettings settings;
+    settings.CanSetFeederEnabled = true;
+    settings.FeederEnabled = true;
+    scanner->SetupScanner(false, settings, nullptr);
+    EXPECT_FALSE(scanner->ExecuteScan());
+    EXPECT_LE(scanner->ImageCount(), 1);
+    EXPECT_TRUE(ui.dialogs().empty());
+
+    // Leaving the application's loop once more clears its quit state for the tests that follow.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(); });
+    QCoreApplication::exec();
+    EXPECT_TRUE(scanner->ExecuteScan());
+    EXPECT_GT(scanner->ImageCount(), 1);
 }
 
 // A device that fails while reading ends the scan with the pages delivered so far and its
