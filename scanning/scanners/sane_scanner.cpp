@@ -229,8 +229,11 @@ void TSaneScanner::SetupScanner(bool showUI, const TScannerSettings& settings, c
     }
 
     // A resolution the device refuses is ignored: it keeps its own.
-    if (settings.SetResolution && curr.SetResolution && settings.XRes > 0)
+    if (settings.SetResolution && curr.SetResolution && settings.XRes > 0) {
         m_device->SetNumber(SANE_NAME_SCAN_RESOLUTION, std::trunc(settings.XRes));
+        if (settings.YRes > 0 && m_device->CanSetOption(SANE_NAME_SCAN_Y_RESOLUTION))
+            m_device->SetNumber(SANE_NAME_SCAN_Y_RESOLUTION, std::trunc(settings.YRes));
+    }
     ReadResolutionFromDriver(curr.XRes, curr.YRes);
 
     if (settings.CanSetPixelType && curr.CanSetPixelType) {
@@ -261,9 +264,20 @@ void TSaneScanner::SetupScanner(bool showUI, const TScannerSettings& settings, c
     SANE_Status status = SANE_STATUS_UNSUPPORTED;
     if (m_deviceArea) {
         // Back ends that count the area in pixels get the millimetres at the current resolution.
+        // An edge up to a millimetre beyond the device's range (a rounded paper size) is moved
+        // onto its end; one further out is refused by the device layer.
         const double resolution = currentResolution(*m_device);
         const auto value = [&](const char* option, int mm) {
-            return m_device->Unit(option) == SANE_UNIT_PIXEL ? mm / 25.4 * resolution : double(mm);
+            const double perMM = m_device->Unit(option) == SANE_UNIT_PIXEL ? resolution / 25.4 : 1.0;
+            const double v = mm * perMM;
+            const SaneNumberConstraint c = m_device->NumberConstraint(option);
+            if (c.kind != SaneNumberConstraint::Range)
+                return v;
+            if (v < c.min && v >= c.min - perMM)
+                return c.min;
+            if (v > c.max && v <= c.max + perMM)
+                return c.max;
+            return v;
         };
         status = frame.Right > frame.Left && frame.Bottom > frame.Top
                      ? setArea(*m_device, {value(SANE_NAME_SCAN_TL_X, frame.Left), value(SANE_NAME_SCAN_TL_Y, frame.Top),

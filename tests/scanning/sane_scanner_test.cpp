@@ -242,6 +242,41 @@ TEST(SaneScanner, RefusedModeAndFrameShowTheirMessages)
     EXPECT_EQ(frameText(scanner->Images(0)->ImgFrameMM), "-1,-1,-1,-1");
 }
 
+// A frame up to a millimetre beyond the device's 200 mm is scanned to its edge; one further out or
+// without width or height is refused and the device's own 80 × 100 mm are scanned.
+TEST(SaneScanner, FrameEdgesJustBeyondTheRangeAreMovedOntoIt)
+{
+    struct Case {
+        TRect frame;
+        bool accepted;
+        int widthMM;
+        int heightMM;
+    };
+    const Case cases[] = {
+        {{0, 0, 201, 100}, true, 200, 100}, {{0, 150, 100, 201}, true, 100, 50},
+        {{0, 0, 202, 100}, false, 80, 100}, {{50, 0, 50, 100}, false, 80, 100},
+        {{0, 60, 100, 40}, false, 80, 100},
+    };
+    const test::SaneTestBackend backend;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(frameText(c.frame).toStdString());
+        test::ScriptedSeams ui;
+        const auto scanner = createSane("test:0");
+        ASSERT_TRUE(scanner);
+        TScannerSettings settings;
+        settings.ImageFrameMM = c.frame;
+        if (!c.accepted)
+            ui.answer(mrOk);
+        scanner->SetupScanner(false, settings, nullptr);
+        EXPECT_EQ(ui.dialogs().size(), c.accepted ? 0u : 1u);
+        EXPECT_TRUE(scanner->ExecuteScan());
+        ASSERT_EQ(scanner->ImageCount(), 1);
+        // 150 dpi.
+        EXPECT_NEAR(scanner->Images(0)->ImgWidth, c.widthMM * 150 / 25.4, 1);
+        EXPECT_NEAR(scanner->Images(0)->ImgHeight, c.heightMM * 150 / 25.4, 1);
+    }
+}
+
 // From the feeder pages are read until it runs empty (the test device holds 10); progress reaches
 // the caller's thread.
 TEST(SaneScanner, FeederScanReadsUntilTheFeederIsEmpty)
