@@ -231,8 +231,10 @@ void TSaneScanner::SetupScanner(bool showUI, const TScannerSettings& settings, c
     // A resolution the device refuses is ignored: it keeps its own.
     if (settings.SetResolution && curr.SetResolution && settings.XRes > 0) {
         m_device->SetNumber(SANE_NAME_SCAN_RESOLUTION, std::trunc(settings.XRes));
-        if (settings.YRes > 0 && m_device->CanSetOption(SANE_NAME_SCAN_Y_RESOLUTION))
-            m_device->SetNumber(SANE_NAME_SCAN_Y_RESOLUTION, std::trunc(settings.YRes));
+        // A profile without its own y-resolution scans with square pixels.
+        if (m_device->CanSetOption(SANE_NAME_SCAN_Y_RESOLUTION))
+            m_device->SetNumber(SANE_NAME_SCAN_Y_RESOLUTION,
+                                std::trunc(settings.YRes > 0 ? settings.YRes : settings.XRes));
     }
     ReadResolutionFromDriver(curr.XRes, curr.YRes);
 
