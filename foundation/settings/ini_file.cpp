@@ -179,6 +179,14 @@ QString withName(const ResText& text, const QString& name)
 
 }  // namespace
 
+std::optional<QString> IniSectionNameOfLine(const QString& line)
+{
+    const Parsed p = parseLine(line);
+    if (p.kind != LineKind::Section)
+        return std::nullopt;
+    return p.name;
+}
+
 struct TCustomIniFile::Private {
     QString fileName;
     Mode mode = Mode::InMemory;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QDate>
 #include <QString>
@@ -21,6 +22,10 @@ public:
 // empty section or key, a key with "=" or beginning with ";" or "[", a line break anywhere. Lets a
 // caller check a group of entries before it writes the first.
 void CheckIniEntryWritable(const QString& section, const QString& ident, const QString& value);
+
+// The section name of a header line as the file is read ("[ Name ]" names "Name"); nothing for
+// every other line.
+std::optional<QString> IniSectionNameOfLine(const QString& line);
 
 // Text encoding of an INI file, detected as for every outside text file (DetectTextEncoding).
 using TIniEncoding = TTextEncoding;

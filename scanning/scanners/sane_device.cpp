@@ -78,17 +78,22 @@ SANE_Word numberToWord(const SANE_Option_Descriptor* desc, double value)
     return desc->type == SANE_TYPE_FIXED ? SANE_FIX(value) : SANE_Word(std::lround(value));
 }
 
-// The bytes of one frame as they came from the device, with its parameters.
-struct Frame {
-    SANE_Parameters params{};
-    QByteArray bytes;
-};
+using Frame = SaneFrame;
 
+// The whole lines the frame brought, at most as many as announced.
 int frameLines(const Frame& frame)
 {
-    if (frame.params.lines > 0)
-        return frame.params.lines;
-    return frame.params.bytes_per_line > 0 ? int(frame.bytes.size() / frame.params.bytes_per_line) : 0;
+    if (frame.params.bytes_per_line <= 0)
+        return 0;
+    const qsizetype received = frame.bytes.size() / frame.params.bytes_per_line;
+    return int(frame.params.lines > 0 ? std::min<qsizetype>(frame.params.lines, received) : received);
+}
+
+// Whether a line of the frame holds `samples` samples of its depth.
+bool linesHoldSamples(const Frame& frame, int samples)
+{
+    const qint64 bits = qint64(samples) * frame.params.depth;
+    return qint64(frame.params.bytes_per_line) * 8 >= bits;
 }
 
 // One sample of a line: bit, byte or 16-bit word by the depth; 1-bit samples are 0 or 1.
@@ -114,7 +119,7 @@ QImage greyImage(const Frame& frame)
     case 8: format = QImage::Format_Grayscale8; break;
     case 16: format = QImage::Format_Grayscale16; break;
     }
-    if (format == QImage::Format_Invalid || width <= 0 || height <= 0)
+    if (format == QImage::Format_Invalid || width <= 0 || height <= 0 || !linesHoldSamples(frame, width))
         return {};
     QImage image(width, height, format);
     if (image.isNull())
@@ -133,14 +138,19 @@ QImage colourImage(const std::vector<const Frame*>& planes)
 {
     const SANE_Parameters& p = planes.front()->params;
     const int width = p.pixels_per_line;
-    const int height = frameLines(*planes.front());
+    const bool interleaved = planes.size() == 1;
+    int height = frameLines(*planes.front());
+    for (const Frame* f : planes) {
+        height = std::min(height, frameLines(*f));
+        if (!linesHoldSamples(*f, interleaved ? width * 3 : width))
+            return {};
+    }
     if (width <= 0 || height <= 0 || (p.depth != 1 && p.depth != 8 && p.depth != 16))
         return {};
     const bool wide = p.depth == 16;
     QImage image(width, height, wide ? QImage::Format_RGBX64 : QImage::Format_RGB888);
     if (image.isNull())
         return {};
-    const bool interleaved = planes.size() == 1;
     for (int y = 0; y < height; ++y) {
         uchar* out = image.scanLine(y);
         for (int x = 0; x < width; ++x) {
@@ -163,7 +173,9 @@ QImage colourImage(const std::vector<const Frame*>& planes)
     return image;
 }
 
-QImage imageOfFrames(const std::vector<Frame>& frames)
+}  // namespace
+
+QImage SaneImageOfFrames(const std::vector<SaneFrame>& frames)
 {
     if (frames.empty())
         return {};
@@ -184,13 +196,13 @@ QImage imageOfFrames(const std::vector<Frame>& frames)
         }
     }
     for (const Frame* plane : planes) {
-        if (!plane || plane->params.bytes_per_line != frames.front().params.bytes_per_line)
+        const SANE_Parameters& first = frames.front().params;
+        if (!plane || plane->params.bytes_per_line != first.bytes_per_line || plane->params.depth != first.depth ||
+            plane->params.pixels_per_line != first.pixels_per_line)
             return {};
     }
     return colourImage(planes);
 }
-
-}  // namespace
 
 QString SaneStatusText(SANE_Status status)
 {
@@ -489,7 +501,7 @@ SANE_Status SaneDevice::ReadPage(QImage& page, const std::function<void(int)>& p
         if (frames.size() >= 3)
             return SANE_STATUS_IO_ERROR;
     }
-    page = imageOfFrames(frames);
+    page = SaneImageOfFrames(frames);
     return page.isNull() ? SANE_STATUS_UNSUPPORTED : SANE_STATUS_GOOD;
 }
 

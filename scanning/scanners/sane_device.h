@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -107,6 +109,18 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// The bytes of one frame as the device sent them, with the parameters it announced for it.
+struct SaneFrame {
+    SANE_Parameters params{};
+    QByteArray bytes;
+};
+
+// The image of one page's frames: one grey or interleaved colour frame, or the red, green and
+// blue frames of a three-pass device. A frame that brought fewer lines than announced gives a
+// page of the lines that came (for three frames, of the shortest). Null for a format, depth or
+// line length it cannot read.
+QImage SaneImageOfFrames(const std::vector<SaneFrame>& frames);
 
 // The whole-number resolutions of a device's resolution constraint: a list taken over truncated;
 // a range (minimum and maximum above 0) as the minimum when it lies between 20 and 99, then 100,

@@ -1,9 +1,12 @@
 #include "scanning/scanners/sane_scanner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <optional>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLocale>
 #include <QMetaObject>
@@ -226,8 +229,13 @@ void TSaneScanner::SetupScanner(bool showUI, const TScannerSettings& settings, c
     }
 
     // A resolution the device refuses is ignored: it keeps its own.
-    if (settings.SetResolution && curr.SetResolution && settings.XRes > 0)
+    if (settings.SetResolution && curr.SetResolution && settings.XRes > 0) {
         m_device->SetNumber(SANE_NAME_SCAN_RESOLUTION, std::trunc(settings.XRes));
+        // A profile without its own y-resolution scans with square pixels.
+        if (m_device->CanSetOption(SANE_NAME_SCAN_Y_RESOLUTION))
+            m_device->SetNumber(SANE_NAME_SCAN_Y_RESOLUTION,
+                                std::trunc(settings.YRes > 0 ? settings.YRes : settings.XRes));
+    }
     ReadResolutionFromDriver(curr.XRes, curr.YRes);
 
     if (settings.CanSetPixelType && curr.CanSetPixelType) {
@@ -258,9 +266,20 @@ void TSaneScanner::SetupScanner(bool showUI, const TScannerSettings& settings, c
     SANE_Status status = SANE_STATUS_UNSUPPORTED;
     if (m_deviceArea) {
         // Back ends that count the area in pixels get the millimetres at the current resolution.
+        // An edge up to a millimetre beyond the device's range (a rounded paper size) is moved
+        // onto its end; one further out is refused by the device layer.
         const double resolution = currentResolution(*m_device);
         const auto value = [&](const char* option, int mm) {
-            return m_device->Unit(option) == SANE_UNIT_PIXEL ? mm / 25.4 * resolution : double(mm);
+            const double perMM = m_device->Unit(option) == SANE_UNIT_PIXEL ? resolution / 25.4 : 1.0;
+            const double v = mm * perMM;
+            const SaneNumberConstraint c = m_device->NumberConstraint(option);
+            if (c.kind != SaneNumberConstraint::Range)
+                return v;
+            if (v < c.min && v >= c.min - perMM)
+                return c.min;
+            if (v > c.max && v <= c.max + perMM)
+                return c.max;
+            return v;
         };
         status = frame.Right > frame.Left && frame.Bottom > frame.Top
                      ? setArea(*m_device, {value(SANE_NAME_SCAN_TL_X, frame.Left), value(SANE_NAME_SCAN_TL_Y, frame.Top),
@@ -295,40 +314,56 @@ bool TSaneScanner::ExecuteScan()
     QObject receiver;
     QEventLoop loop;
     SANE_Status endStatus = SANE_STATUS_GOOD;
+    std::atomic<bool> interrupted = false;
     int pages = 0;
     std::unique_ptr<QThread> reader(QThread::create([&] {
-        for (;;) {
-            SANE_Status status = m_device->Start();
-            if (status == SANE_STATUS_NO_DOCS && feeder && pages > 0)
-                break;
-            QImage page;
-            if (status == SANE_STATUS_GOOD) {
-                status = m_device->ReadPage(page, [&](int percent) {
-                    QMetaObject::invokeMethod(&receiver, [this, percent] { DoProgress(percent); },
-                                              Qt::QueuedConnection);
-                });
+        // Only the buffers of a page can fail here (out of memory): the scan then ends with the
+        // pages so far.
+        try {
+            while (!interrupted) {
+                SANE_Status status = m_device->Start();
+                if (status == SANE_STATUS_NO_DOCS && feeder && pages > 0)
+                    break;
+                QImage page;
+                if (status == SANE_STATUS_GOOD) {
+                    status = m_device->ReadPage(page, [&](int percent) {
+                        QMetaObject::invokeMethod(&receiver, [this, percent] { DoProgress(percent); },
+                                                  Qt::QueuedConnection);
+                    });
+                }
+                if (status != SANE_STATUS_GOOD) {
+                    endStatus = status;
+                    break;
+                }
+                ++pages;
+                if (xResolution > 0) {
+                    page.setDotsPerMeterX(int(std::lround(xResolution / 0.0254)));
+                    page.setDotsPerMeterY(page.dotsPerMeterX());
+                }
+                QMetaObject::invokeMethod(&receiver, [&] { AcquireBitmap(page, xResolution); },
+                                          Qt::BlockingQueuedConnection);
+                if (!feeder || AbortRequested())
+                    break;
             }
-            if (status != SANE_STATUS_GOOD) {
-                endStatus = status;
-                break;
-            }
-            ++pages;
-            if (xResolution > 0) {
-                page.setDotsPerMeterX(int(std::lround(xResolution / 0.0254)));
-                page.setDotsPerMeterY(page.dotsPerMeterX());
-            }
-            QMetaObject::invokeMethod(&receiver, [&] { AcquireBitmap(page, xResolution); },
-                                      Qt::BlockingQueuedConnection);
-            if (!feeder || AbortRequested())
-                break;
+        } catch (...) {
+            endStatus = SANE_STATUS_NO_MEM;
         }
         m_device->Cancel();
     }));
     QObject::connect(reader.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     reader->start();
     loop.exec();
-    reader->wait();
+    if (!reader->isFinished()) {
+        // The loop was ended from outside (the application quits): stop the device and keep
+        // handling what the reader hands over, since it may wait for a page to be taken.
+        interrupted = true;
+        m_device->Cancel();
+        while (!reader->wait(QDeadlineTimer(20)))
+            QCoreApplication::processEvents();
+    }
 
+    if (interrupted)
+        return false;
     if (endStatus == SANE_STATUS_GOOD)
         return true;
     ShowErrorMessage(LoadResString(rsScanError) + QStringLiteral(":\r\n") + SaneStatusText(endStatus));

@@ -58,17 +58,20 @@ public:
     // an empty line and whether its feeder holds paper.
     void GetScannerInfos(QStringList& infos) override;
     // Sends, in this order and each only when its flag is set in `settings` and the device has
-    // it: feeder and duplex (as the source that offers them), the resolution (a refusal is
-    // ignored), the pixel type (a refusal shows the switchable message "Scanner.SetupScanner"),
-    // and the frame when its Left is 0 or more (a refusal shows the switchable message
-    // "ErrorScannerSetImageframe"); without a frame, or after a refusal, the device scans the
-    // area it had when it was opened. `showUI` and `profile` change nothing: there is no driver
-    // dialog.
+    // it: feeder and duplex (as the source that offers them), the resolution (its y-part too when
+    // the device has one; a refusal is ignored), the pixel type (a refusal shows the switchable
+    // message "Scanner.SetupScanner"), and the frame when its Left is 0 or more, with edges up to a
+    // millimetre beyond the device's range moved onto it (a frame without width or height, or
+    // further out, shows the switchable message "ErrorScannerSetImageframe"); without a frame, or
+    // after a refusal, the device scans the area it had when it was opened. `showUI` and
+    // `profile` change nothing: there is no driver dialog.
     void SetupScanner(bool showUI, const TScannerSettings& settings, const TScanProfile* profile) override;
     // Reads the pages on a helper thread while the caller's thread handles each page and progress
     // step; returns when the acquisition has ended. From a feeder pages are read until it is
     // empty, otherwise one. A failure of the device ends the scan with the pages delivered so far
-    // and shows its message; the result is then false.
+    // and shows its message; the result is then false. When the wait is ended from outside (the
+    // application quits), the device is stopped, the pages handed over meanwhile are kept and the
+    // result is false without a message.
     bool ExecuteScan() override;
     void ReadResolutionFromDriver(double& xRes, double& yRes) override;
 

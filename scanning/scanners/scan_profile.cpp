@@ -132,23 +132,24 @@ void TScanProfile::UpdateIni(const QString& newName, bool storeAllOptions)
     MakeTildeBackup(m_iniFileName, false);
     TMemIniFile ini(m_iniFileName);
 
+    // The new name becomes the profile's only once the file is written.
+    QString s = m_profileName;
     if (!newName.isEmpty() && newName != m_profileName) {
         // A new name that differs only in case names this very section: nothing to erase.
         if (newName.compare(m_profileName, Qt::CaseInsensitive) != 0)
             ini.EraseSection(newName);
-        const QString oldHeader = u'[' + m_profileName + u']';
         QStringList lines = ini.GetStrings();
         for (QString& line : lines) {
-            if (line.trimmed().compare(oldHeader, Qt::CaseInsensitive) == 0) {
+            const std::optional<QString> section = IniSectionNameOfLine(line);
+            if (section && section->compare(m_profileName, Qt::CaseInsensitive) == 0) {
                 line = u'[' + newName + u']';
                 ini.SetStrings(lines);
                 break;
             }
         }
-        m_profileName = newName;
+        s = newName;
     }
 
-    const QString& s = m_profileName;
     const TScannerSettings& st = ScanSettings;
     WriteToIni(ini, s);
     ini.WriteInteger(s, kMenuImageIndex, MenuImageIndex);
@@ -181,6 +182,7 @@ void TScanProfile::UpdateIni(const QString& newName, bool storeAllOptions)
     ini.WriteBool(s, kContinueScan, st.ContinueScan);
     ini.WriteInteger(s, kTransferMode, st.TransferMode);
     ini.UpdateFile();
+    m_profileName = s;
 }
 
 QString TScanProfile::Duplicate() const

@@ -94,6 +94,49 @@ TEST(SaneDevice, PagesBecomeImagesOfTheirFormat)
     }
 }
 
+// A page takes only the lines that came, never more than announced; lines too short for their
+// pixels give no page.
+TEST(SaneDevice, ImageOfFramesTakesTheLinesThatCame)
+{
+    const auto frame = [](SANE_Frame format, int depth, int pixels, int bytesPerLine, int lines, qsizetype bytes) {
+        SaneFrame f;
+        f.params = {format, SANE_TRUE, bytesPerLine, pixels, lines, depth};
+        f.bytes = QByteArray(bytes, char(0x7f));
+        return f;
+    };
+    struct Case {
+        const char* name;
+        std::vector<SaneFrame> frames;
+        int height;  // 0: no page
+    };
+    const Case cases[] = {
+        {"grey, all lines", {frame(SANE_FRAME_GRAY, 8, 4, 4, 10, 40)}, 10},
+        {"grey, three and a half lines", {frame(SANE_FRAME_GRAY, 8, 4, 4, 10, 14)}, 3},
+        {"grey, more bytes than announced", {frame(SANE_FRAME_GRAY, 8, 4, 4, 2, 40)}, 2},
+        {"grey, unknown length", {frame(SANE_FRAME_GRAY, 8, 4, 4, -1, 20)}, 5},
+        {"grey, nothing came", {frame(SANE_FRAME_GRAY, 8, 4, 4, 10, 0)}, 0},
+        {"1-bit grey, short", {frame(SANE_FRAME_GRAY, 1, 16, 2, 10, 7)}, 3},
+        {"colour, short", {frame(SANE_FRAME_RGB, 8, 4, 12, 10, 25)}, 2},
+        {"16-bit colour, short", {frame(SANE_FRAME_RGB, 16, 4, 24, 10, 48)}, 2},
+        {"three-pass, green short",
+         {frame(SANE_FRAME_RED, 8, 4, 4, 10, 40), frame(SANE_FRAME_GREEN, 8, 4, 4, 10, 12),
+          frame(SANE_FRAME_BLUE, 8, 4, 4, 10, 40)},
+         3},
+        {"grey, line shorter than its pixels", {frame(SANE_FRAME_GRAY, 8, 8, 4, 10, 40)}, 0},
+        {"colour, line shorter than its pixels", {frame(SANE_FRAME_RGB, 8, 4, 4, 10, 40)}, 0},
+        {"three-pass, depths differ",
+         {frame(SANE_FRAME_RED, 8, 4, 8, 10, 80), frame(SANE_FRAME_GREEN, 16, 4, 8, 10, 80),
+          frame(SANE_FRAME_BLUE, 8, 4, 8, 10, 80)},
+         0},
+    };
+    for (const Case& c : cases) {
+        const QImage image = SaneImageOfFrames(c.frames);
+        EXPECT_EQ(image.isNull() ? 0 : image.height(), c.height) << c.name;
+        if (!image.isNull())
+            EXPECT_EQ(image.width(), c.frames.front().params.pixels_per_line) << c.name;
+    }
+}
+
 TEST(SaneDevice, OnlyListedDevicesOpen)
 {
     const test::SaneTestBackend backend;

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include "foundation/settings/configuration.h"
 #include "foundation/ze_error.h"
@@ -241,6 +242,41 @@ TEST(SaneScanner, RefusedModeAndFrameShowTheirMessages)
     EXPECT_EQ(frameText(scanner->Images(0)->ImgFrameMM), "-1,-1,-1,-1");
 }
 
+// A frame up to a millimetre beyond the device's 200 mm is scanned to its edge; one further out or
+// without width or height is refused and the device's own 80 × 100 mm are scanned.
+TEST(SaneScanner, FrameEdgesJustBeyondTheRangeAreMovedOntoIt)
+{
+    struct Case {
+        TRect frame;
+        bool accepted;
+        int widthMM;
+        int heightMM;
+    };
+    const Case cases[] = {
+        {{0, 0, 201, 100}, true, 200, 100}, {{0, 150, 100, 201}, true, 100, 50},
+        {{0, 0, 202, 100}, false, 80, 100}, {{50, 0, 50, 100}, false, 80, 100},
+        {{0, 60, 100, 40}, false, 80, 100},
+    };
+    const test::SaneTestBackend backend;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(frameText(c.frame).toStdString());
+        test::ScriptedSeams ui;
+        const auto scanner = createSane("test:0");
+        ASSERT_TRUE(scanner);
+        TScannerSettings settings;
+        settings.ImageFrameMM = c.frame;
+        if (!c.accepted)
+            ui.answer(mrOk);
+        scanner->SetupScanner(false, settings, nullptr);
+        EXPECT_EQ(ui.dialogs().size(), c.accepted ? 0u : 1u);
+        EXPECT_TRUE(scanner->ExecuteScan());
+        ASSERT_EQ(scanner->ImageCount(), 1);
+        // 150 dpi.
+        EXPECT_NEAR(scanner->Images(0)->ImgWidth, c.widthMM * 150 / 25.4, 1);
+        EXPECT_NEAR(scanner->Images(0)->ImgHeight, c.heightMM * 150 / 25.4, 1);
+    }
+}
+
 // From the feeder pages are read until it runs empty (the test device holds 10); progress reaches
 // the caller's thread.
 TEST(SaneScanner, FeederScanReadsUntilTheFeederIsEmpty)
@@ -290,6 +326,35 @@ TEST(SaneScanner, CancelStopsAfterThePageBeingDelivered)
         EXPECT_TRUE(scanner->ExecuteScan());
         EXPECT_EQ(scanner->ImageCount(), cancelAt + 1);
     }
+}
+
+// A wait ended from outside (the application quits during a feeder scan) stops the device instead of
+// waiting for a reader that hands over a page; later scans run as usual.
+TEST(SaneScanner, ScanEndedFromOutsideStopsTheDevice)
+{
+    const test::SaneTestBackend backend;
+    test::ScriptedSeams ui;
+    bool quit = false;
+    const auto scanner = createSane("test:0", [&](TCustomScanner*, int) {
+        if (!quit) {
+            quit = true;
+            QCoreApplication::exit();
+        }
+    });
+    ASSERT_TRUE(scanner);
+    TScannerSettings settings;
+    settings.CanSetFeederEnabled = true;
+    settings.FeederEnabled = true;
+    scanner->SetupScanner(false, settings, nullptr);
+    EXPECT_FALSE(scanner->ExecuteScan());
+    EXPECT_LE(scanner->ImageCount(), 1);
+    EXPECT_TRUE(ui.dialogs().empty());
+
+    // Leaving the application's loop once more clears its quit state for the tests that follow.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(); });
+    QCoreApplication::exec();
+    EXPECT_TRUE(scanner->ExecuteScan());
+    EXPECT_GT(scanner->ImageCount(), 1);
 }
 
 // A device that fails while reading ends the scan with the pages delivered so far and its

@@ -255,6 +255,33 @@ TEST_F(ScanProfileTest, RenameReplacesTheHeaderInPlace)
     EXPECT_EQ(lines.mid(lines.indexOf("[Letzter]")), (QStringList{"[Letzter]", "Hint=z"}));
 }
 
+// The old header is found in every spelling the file reader takes for the profile's name.
+TEST_F(ScanProfileTest, RenameFindsTheHeaderAsTheFileIsRead)
+{
+    for (const QString header : {"[ A ]", "  [a]\t", "[A ]"}) {
+        SCOPED_TRACE(header.toStdString());
+        writeIni({"[Erster]", header, "Eigenes=1", "[Letzter]"});
+        TScanProfile p(iniName(), "A");
+        p.UpdateIni("B", false);
+        const QStringList lines = iniLines();
+        EXPECT_EQ(lines.mid(0, 3), (QStringList{"[Erster]", "[B]", "Eigenes=1"}));
+        EXPECT_EQ(lines.count("[B]"), 1);
+        EXPECT_FALSE(TMemIniFile(iniName()).SectionExists("A"));
+    }
+}
+
+// A value the file refuses leaves the profile's name and the file as they were.
+TEST_F(ScanProfileTest, RefusedRenameKeepsTheName)
+{
+    writeIni({"[A]", "Hint=alt"});
+    const QStringList before = iniLines();
+    TScanProfile p(iniName(), "A");
+    p.Hint = "zwei\nZeilen";
+    EXPECT_THROW(p.UpdateIni("B", false), EIniFileError);
+    EXPECT_EQ(p.ProfileName(), "A");
+    EXPECT_EQ(iniLines(), before);
+}
+
 TEST_F(ScanProfileTest, RenameWithoutAnOldSectionTakesTheNewName)
 {
     writeIni({"[Anderes]", "Hint=z"});
