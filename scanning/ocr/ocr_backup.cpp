@@ -9,6 +9,7 @@
 #include "foundation/confirmations.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/platform/app_event.h"
+#include "foundation/platform/shell_ops.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
@@ -24,6 +25,12 @@ TOcrPause& installedPause()
 {
     static TOcrPause pause;
     return pause;
+}
+
+// The document copied to its tilde backup; a failure shows nothing, the caller warns.
+bool copyToBackup(const QString& fileName)
+{
+    return QFileInfo::exists(fileName) && CopyFileShowError(fileName, TildeBackupName(fileName), true, false);
 }
 
 }  // namespace
@@ -43,11 +50,11 @@ void OcrPause(int ms)
 
 void MakeOcrBackup(const QString& fileName, bool inThread, const TConfiguration& settings)
 {
-    if (!settings.OcrCreateBackup || MakeTildeBackup(fileName, false))
+    if (!settings.OcrCreateBackup || copyToBackup(fileName))
         return;
     const QString message = SafeFormat(LoadResString(rsOcrBackupFailed), {fileName});
     ShowOcrWarning({}, message, inThread);
-    if (!MakeTildeBackup(fileName, false))
+    if (!copyToBackup(fileName))
         throw EZeError(message);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include "foundation/files/file_kinds.h"
 #include "foundation/files/file_paths.h"
@@ -30,6 +31,12 @@ QString resultRefusal(const QString& result, const QString& document)
     return {};
 }
 
+// Reports a failed copy: on the task's thread through the deferred routine, never a dialog.
+void reportCopyFailure(bool inThread)
+{
+    ShowErrorMessage(LastSystemErrorMessage(), QStringLiteral("OCR"), 0, inThread);
+}
+
 }  // namespace
 
 bool ProcessOcrHotFolder(const QString& fileName, const QString& guid, const QString& rootFolder, bool inThread,
@@ -37,13 +44,20 @@ bool ProcessOcrHotFolder(const QString& fileName, const QString& guid, const QSt
 {
     QString exchangeName = guid;
     exchangeName.remove(u'{').remove(u'}');
+    // The exchange name becomes a path: only a real GUID under a named folder may make it.
+    if (QUuid::fromString(exchangeName).isNull() || exchangeName.size() != 36 || rootFolder.trimmed().isEmpty()) {
+        WriteErrorLog(QStringLiteral("ProcessOcrHotFolder: ungültige GUID \"") + guid + QStringLiteral("\" oder Ordner \"")
+                      + rootFolder + QStringLiteral("\", Dokument \"") + fileName + QStringLiteral("\" nicht abgegeben"));
+        return false;
+    }
     exchangeName += fileExtension(fileName);
     const QString root = WithTrailingSlash(rootFolder);
     const QString input = root + QStringLiteral("Import/") + exchangeName;
     const QString output = root + QStringLiteral("Export/") + exchangeName;
 
     if (!QFileInfo::exists(input) && !QFileInfo::exists(output)) {
-        CopyFileShowError(fileName, input, false, true);
+        if (!CopyFileShowError(fileName, input, false, false))
+            reportCopyFailure(inThread);
         return false;
     }
     if (!QFileInfo::exists(output) || IsFileLocked(output, false))
@@ -56,8 +70,10 @@ bool ProcessOcrHotFolder(const QString& fileName, const QString& guid, const QSt
     }
     if (QFileInfo::exists(fileName) && !IsTemporaryFile(fileName))
         MakeOcrBackup(fileName, inThread, settings);
-    if (!CopyFileShowError(output, fileName, true, true))
+    if (!CopyFileShowError(output, fileName, true, false)) {
+        reportCopyFailure(inThread);
         return false;
+    }
     QFile::remove(output);
     return true;
 }

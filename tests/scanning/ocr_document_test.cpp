@@ -126,7 +126,7 @@ public:
 
     int ocr(const QString& fileName, const QString& program = {}, const QString& suffix = {}, const QString& guid = {})
     {
-        return ocr::ExecuteOcrToFile(fileName, false, program, suffix, guid, &config);
+        return ocr::ExecuteOcrToFile(fileName, inThread, program, suffix, guid, &config);
     }
 
     // The message of the EZeError the OCR raises; empty when it raises none.
@@ -173,6 +173,8 @@ public:
     std::vector<int> pauses;
     // A document's bytes before the OCR.
     QByteArray before;
+    // Whether the OCR runs as on the task's thread: nothing may show a dialog then.
+    bool inThread = false;
 };
 
 QByteArray bytesOf(const QString& fileName)
@@ -459,6 +461,41 @@ const EdgeCase kEdgeCases[] = {
          ASSERT_EQ(s.ui.errorLogLines().size(), 1);
          EXPECT_TRUE(s.ui.errorLogLines().at(0).contains(QStringLiteral("2 statt 1 Seiten")));
      }},
+    {"Hot Folder im Hintergrund, Import/ fehlt: keine Dialoge, die Meldung aufgeschoben",
+     [](OcrScene& s) {
+         HotFolder hot(s);
+         s.inThread = true;
+         QDir(s.path(QStringLiteral("Hot/Import"))).removeRecursively();
+         return hot.step();
+     },
+     4,
+     [](OcrScene& s) {
+         EXPECT_TRUE(s.ui.dialogs().empty());
+         EXPECT_EQ(s.ui.deferredMessages().size(), 1);
+     }},
+    {"eine GUID, die keine ist, oder kein Ordner: nichts kopiert, eine Zeile im Fehlerprotokoll",
+     [](OcrScene& s) {
+         HotFolder hot(s);
+         s.before = bytesOf(hot.document);
+         // The result a crafted name would point at, and the document a crafted name would feed.
+         test::writeTestPdf(s.path(QStringLiteral("x.pdf")), {{{}, QStringLiteral("Fremd")}});
+         int failed = 0;
+         for (const auto& [guid, root] : {std::pair{QStringLiteral("../../x"), s.config.OcrPathName},
+                                          std::pair{QStringLiteral("{../../x}"), s.config.OcrPathName},
+                                          std::pair{hot.guid, QString()}}) {
+             s.config.OcrPathName = root;
+             failed += s.ocr(hot.document, {}, {}, guid) == 4;
+         }
+         return failed;
+     },
+     3,
+     [](OcrScene& s) {
+         EXPECT_EQ(bytesOf(s.doc("Brief.pdf")), s.before);
+         EXPECT_TRUE(QDir(s.path(QStringLiteral("Hot/Import"))).isEmpty());
+         EXPECT_FALSE(QFile::exists(QStringLiteral("/Import")));
+         EXPECT_EQ(s.ui.errorLogLines().size(), 3);
+         EXPECT_TRUE(s.ui.dialogs().empty());
+     }},
     {"Hot Folder ohne GUID: die Meldung",
      [](OcrScene& s) {
          s.config.OcrSoftware = ocrHotFolder;
@@ -557,6 +594,21 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_TRUE(s.ui.deferredMessages().join(u'\n').contains(QStringLiteral("Sicherungskopie für \"")
                                                                    + s.doc("Brief.pdf") + QStringLiteral("\" konnte nicht erstellt werden.")
                                                                    + kCrLf + kCloseFile));
+     }},
+    {"eine Sicherung im Hintergrund, die nicht gelingt: kein Dialog",
+     [](OcrScene& s) {
+         s.inThread = true;
+         test::writeTestPdf(s.doc("Brief.pdf"), {imagePage(1, test::PdfImageKind::Grey)});
+         QFile::setPermissions(s.path(QStringLiteral("Akte")), QFile::ReadOwner | QFile::ExeOwner);
+         QString message;
+         test::runWithFilePermissions([&] { message = s.ocrError(s.doc("Brief.pdf")); });
+         QFile::setPermissions(s.path(QStringLiteral("Akte")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         return int(!message.isEmpty());
+     },
+     1,
+     [](OcrScene& s) {
+         EXPECT_TRUE(s.ui.dialogs().empty());
+         EXPECT_EQ(s.events.texts(kAppMsgDeferredMessage).size(), 1u);
      }},
     {"ein PDF, das zweimal nicht gespeichert werden kann: 4, unverändert",
      [](OcrScene& s) {
