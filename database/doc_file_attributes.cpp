@@ -378,10 +378,15 @@ bool LoadExtractedText(const QString& sidecarFileName, QString& text)
     return true;
 }
 
+void WriteExtractedText(const QString& fileName, const QString& wordList)
+{
+    WriteAnsiStringToFile(EncodeAnsiOrMarkedUtf8(wordList), ExtractedTextFileName(fileName, true), true);
+}
+
 void SaveExtractedText(const QString& fileName, const QString& wordList)
 {
     try {
-        WriteAnsiStringToFile(EncodeAnsiOrMarkedUtf8(wordList), ExtractedTextFileName(fileName, true), true);
+        WriteExtractedText(fileName, wordList);
     } catch (const EZeError&) {
         // The words are read from the file again next time.
     }

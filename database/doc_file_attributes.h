@@ -151,5 +151,7 @@ bool LoadExtractedText(const QString& sidecarFileName, QString& text);
 // Windows-1252, or as UTF-8 with byte-order mark when a word does not fit it. A failure to write
 // is not reported.
 void SaveExtractedText(const QString& fileName, const QString& wordList);
+// SaveExtractedText that raises EZeError when the sidecar cannot be written.
+void WriteExtractedText(const QString& fileName, const QString& wordList);
 
 }  // namespace zv

@@ -81,6 +81,8 @@ int recogniseImageFile(const QString& fileName, QString& errorText, const TConfi
                 outcome.recognised = true;
             } catch (const std::exception& e) {
                 outcome.error = OcrFailureText(e);
+            } catch (...) {
+                outcome.error = LoadResString(rsUnknown);
             }
             return outcome;
         });
@@ -106,7 +108,13 @@ int recogniseImageFile(const QString& fileName, QString& errorText, const TConfi
     } else {
         QString words = QStringLiteral(".");
         TFullTextRetrieval::GetKeyWordsFromString(text, words, kwuUpdate, nullptr, TFtiWordSettings::Of(&settings));
-        SaveExtractedText(fileName, words);
+        try {
+            WriteExtractedText(fileName, words);
+        } catch (const EZeError& e) {
+            // Reported as a failure, so that the task tries again and the words are not lost.
+            errorText += u'\r' + e.message();
+            return kOcrFailed;
+        }
     }
     return anyFailed ? kOcrPartlyDone : kOcrDone;
 }

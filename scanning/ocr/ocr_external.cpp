@@ -18,6 +18,7 @@
 #include "foundation/ze_error.h"
 #include "scanning/ocr/ocr_backup.h"
 #include "scanning/ocr/ocr_engines.h"
+#include "scanning/ocr/ocr_page_pool.h"
 #include "scanning/ocr/ocr_pdf_text_layer.h"
 
 namespace zv {
@@ -152,12 +153,14 @@ bool RunExternalOcr(const QString& fileName, const QString& program, bool scan2P
             const auto clear = qScopeGuard([&variable] { SetPublicMacroVariable(variable, {}); });
             ExecuteMacroFile(program, !inThread);
         } else {
-            runProgram(program, parameter, scan2Pdf, inThread);
+            // Started by its full path: a bare name would otherwise be looked up on PATH.
+            runProgram(QFileInfo(program).absoluteFilePath(), parameter, scan2Pdf, inThread);
             if (!resultFile.isEmpty() && QFileInfo::exists(resultFile))
                 takeOverResult(resultFile, fileName, inThread);
         }
         result = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        WriteErrorLog(QStringLiteral("RunExternalOcr: ") + OcrFailureText(e));
         result = false;
     }
     if (documentExisted && !QFileInfo::exists(fileName))

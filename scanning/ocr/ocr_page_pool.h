@@ -39,7 +39,8 @@ QString OcrFailureText(const std::exception& e);
 QThreadPool& OcrThreadPool();
 
 // Runs work(page) for the pages 1 to count on the pool and returns the results in page order,
-// once every page is done. The work must not raise; it lives until the call returns.
+// once every page is done. The work should not raise; when it does, the first page's exception
+// is raised again after every page has ended.
 template <typename Result, typename Work>
 std::vector<Result> MapPagesInParallel(int count, const Work& work)
 {
@@ -47,6 +48,19 @@ std::vector<Result> MapPagesInParallel(int count, const Work& work)
     futures.reserve(count > 0 ? count : 0);
     for (int page = 1; page <= count; ++page)
         futures.push_back(QtConcurrent::run(&OcrThreadPool(), [&work, page] { return work(page); }));
+    // Every page ends before anything is collected: a page that raised must not leave the
+    // others running on the caller's data.
+    std::exception_ptr failure;
+    for (QFuture<Result>& future : futures) {
+        try {
+            future.waitForFinished();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
     std::vector<Result> results;
     results.reserve(futures.size());
     for (QFuture<Result>& future : futures)

@@ -382,6 +382,11 @@ PageOutcome recognisePage(const PageWork& work, int pageNumber)
                 QFile::remove(tempFile);
             outcome.failed = true;
             addLine(outcome.errorLines, pageLine(pageNumber, OcrFailureText(e)) + QStringLiteral(" (3)"));
+        } catch (...) {
+            if (!tempFile.isEmpty())
+                QFile::remove(tempFile);
+            outcome.failed = true;
+            addLine(outcome.errorLines, pageLine(pageNumber, LoadResString(rsUnknown)) + QStringLiteral(" (3)"));
         }
     }
     return outcome;

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -349,6 +350,18 @@ const EdgeCase kEdgeCases[] = {
          return s.ocr(s.doc("Tag0.tif"));
      },
      0, [](OcrScene& s) { EXPECT_EQ(bytesOf(s.doc("Tag0.tif.zefti")), QByteArray(".bild11x8.")); }},
+    {"ein Bild, dessen Textdatei nicht geschrieben werden kann: 4 und die Zeile, nicht 0",
+     [](OcrScene& s) {
+         s.config.FtiTiffOcrTag = 0;
+         test::writeGreyTiffPages(s.doc("Tag0.tif"), 1);
+         QDir().mkpath(s.doc("Tag0.tif.zefti"));
+         return s.ocr(s.doc("Tag0.tif"));
+     },
+     4,
+     [](OcrScene& s) {
+         ASSERT_EQ(s.ui.errorLogLines().size(), 1);
+         EXPECT_TRUE(s.ui.errorLogLines().at(0).startsWith(QStringLiteral("ExecuteOcrToFile: ")));
+     }},
     {"Hot Folder: abgeben (4), der Server schreibt noch (4), übernehmen (0)",
      [](OcrScene& s) {
          HotFolder hot(s);
@@ -403,6 +416,19 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_FALSE(QFile::exists(s.doc("Brief mit Blank_OCR.pdf")));
          EXPECT_EQ(bytesOf(s.doc("Brief mit Blank.~pdf")), QByteArray("Brief"));
      }},
+    {"ein Programm ohne Pfad im aktuellen Ordner: dieses läuft, nicht eines auf PATH",
+     [](OcrScene& s) {
+         s.config.OcrSoftware = ocrExeName;
+         s.script("ocr-hier", QStringLiteral("printf erkannt > \"${1%.pdf}_OCR.pdf\""));
+         s.config.OcrExeName = QStringLiteral("ocr-hier");
+         WriteAnsiStringToFile("Brief", s.doc("Brief.pdf"), true);
+         const QString saved = QDir::currentPath();
+         QDir::setCurrent(s.path({}));
+         const int result = s.ocr(s.doc("Brief.pdf"), {}, QStringLiteral("_OCR"));
+         QDir::setCurrent(saved);
+         return result;
+     },
+     0, [](OcrScene& s) { EXPECT_EQ(bytesOf(s.doc("Brief.pdf")), QByteArray("erkannt")); }},
     {"das Dokument verschwindet, während das Programm läuft: vier Pieptöne und der Alarm",
      [](OcrScene& s) {
          s.config.OcrSoftware = ocrExeName;
@@ -538,6 +564,8 @@ const EdgeCase kEdgeCases[] = {
          ASSERT_GT(pid, 0);
          EXPECT_NE(::kill(pid, 0), 0) << "the program was ended";
          EXPECT_EQ(bytesOf(s.doc("Brief.pdf")), QByteArray("Brief"));
+         ASSERT_EQ(s.ui.errorLogLines().size(), 1);
+         EXPECT_TRUE(s.ui.errorLogLines().at(0).startsWith(QStringLiteral("RunExternalOcr: ")));
      }},
     {"eine Makrodatei: OcrCurrFileName als Wert gesetzt, danach gelöscht",
      [](OcrScene& s) {
@@ -694,6 +722,21 @@ TEST(OcrDocumentTest, EdgeCases)
         EXPECT_EQ(c.run(scene), c.expected);
         c.check(scene);
     }
+}
+
+// A page that raises: the call raises only once every other page has ended, since they use the
+// caller's data.
+TEST(OcrDocumentTest, PagesEndBeforeFailureIsRaised)
+{
+    const auto ended = std::make_shared<std::atomic<int>>(0);
+    const auto work = [ended](int page) {
+        if (page == 1)
+            throw EZeError(QStringLiteral("Seite kaputt"));
+        QThread::msleep(200);
+        return ++*ended;
+    };
+    EXPECT_ANY_THROW(MapPagesInParallel<int>(4, work));
+    EXPECT_EQ(*ended, 3);
 }
 
 // The OCR's points are registered, read back alike and are put back by the guard.
