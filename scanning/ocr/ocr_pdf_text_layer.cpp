@@ -438,11 +438,19 @@ int writeTextLayer(const QString& fileName, int pageCount, const std::vector<QSt
         addLine(errorText, QStringLiteral("LPDF.PageCount <> LPageCount (5) ") + fileName);
         return 3;
     }
+    // The file may have changed since its pages were recognised: a page that carries text by now
+    // gets none drawn over it.
+    const std::unique_ptr<Poppler::Document> current = openPoppler(bytes);
     bool drawn = false;
     for (int page = 1; page <= pageCount; ++page) {
         const QString& text = texts[size_t(page - 1)];
         if (text.isEmpty())
             continue;
+        if (current) {
+            const std::unique_ptr<Poppler::Page> currentPage = current->page(page - 1);
+            if (currentPage && carriesText(*currentPage))
+                continue;
+        }
         PoDoFo::PdfPainter painter;
         try {
             PoDoFo::PdfPage* pdfPage = document.GetPage(page - 1);
@@ -465,11 +473,8 @@ int writeTextLayer(const QString& fileName, int pageCount, const std::vector<QSt
             painter.FinishPage();
             drawn = true;
         } catch (const PoDoFo::PdfError&) {
-            try {
-                painter.FinishPage();
-            } catch (const PoDoFo::PdfError&) {
-                // The page is given up either way.
-            }
+            // No FinishPage: the half-drawn operators are dropped with the painter and never
+            // reach the page.
             result = 2;
             addLine(errorText, pageLine(page, SafeFormat(LoadResString(rsOcrNotSaved), {QStringLiteral("Text")}))
                                    + QStringLiteral(" (4)"));

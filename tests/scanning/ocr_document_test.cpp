@@ -362,6 +362,24 @@ const EdgeCase kEdgeCases[] = {
          ASSERT_EQ(s.ui.errorLogLines().size(), 1);
          EXPECT_TRUE(s.ui.errorLogLines().at(0).startsWith(QStringLiteral("ExecuteOcrToFile: ")));
      }},
+    {"ein PDF, dessen Seite während der Erkennung Text bekommt: nichts darübergezeichnet, 3",
+     [](OcrScene& s) {
+         test::writeTestPdf(s.doc("Brief.pdf"), {imagePage(1, test::PdfImageKind::Grey)});
+         InstallOcrPageRecognizer([&s](TImageListItem&) {
+             // Another hand saves the page with its text meanwhile.
+             test::PdfTestPage page = imagePage(1, test::PdfImageKind::Grey);
+             page.text = QStringLiteral("Rechnung");
+             test::writeTestPdf(s.doc("Brief.pdf"), {page});
+             s.before = bytesOf(s.doc("Brief.pdf"));
+             return QStringLiteral("Erkannt");
+         });
+         return s.ocr(s.doc("Brief.pdf"));
+     },
+     3,
+     [](OcrScene& s) {
+         EXPECT_EQ(bytesOf(s.doc("Brief.pdf")), s.before);
+         EXPECT_FALSE(QFile::exists(s.doc("Brief.~pdf")));
+     }},
     {"Hot Folder: abgeben (4), der Server schreibt noch (4), übernehmen (0)",
      [](OcrScene& s) {
          HotFolder hot(s);
