@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTransform>
@@ -395,7 +396,7 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_EQ(hot.step(), 4);
          writer.kill();
          writer.waitForFinished();
-                  s.before = bytesOf(hot.document);
+         s.before = bytesOf(hot.document);
          return hot.step();
      },
      0,
@@ -816,6 +817,15 @@ TEST(OcrDocumentTest, TaskMakesScannedPdfSearchable)
     EXPECT_TRUE(texts[0].contains(QStringLiteral("Lieferung"))) << texts[0].toStdString();
     EXPECT_TRUE(texts[1].contains(QStringLiteral("Betrag"))) << texts[1].toStdString();
     EXPECT_TRUE(texts[2].contains(QStringLiteral("freundlichen"))) << texts[2].toStdString();
+    // Drawn invisible (text mode 3) in six-point type.
+    const QRegularExpression invisible(QStringLiteral("(^|\\s)3\\s+Tr\\b"));
+    const QRegularExpression sixPoint(QStringLiteral("\\s6(\\.0*)?\\s+Tf\\b"));
+    const QList<QByteArray> contents = test::pdfPageContents(pdf);
+    ASSERT_EQ(contents.size(), 3);
+    for (const QByteArray& page : contents) {
+        EXPECT_TRUE(invisible.match(QString::fromLatin1(page)).hasMatch()) << page.toStdString();
+        EXPECT_TRUE(sixPoint.match(QString::fromLatin1(page)).hasMatch()) << page.toStdString();
+    }
     EXPECT_EQ(bytesOf(t.place.dir.filePath(QStringLiteral("Akte/Scan.~pdf"))), scanned);
     EXPECT_TRUE(t.stored("contenttext").toString().contains(QStringLiteral("Lieferung")));
     EXPECT_EQ(t.stored("filehashmd5").toString(), FileMD5Hex(pdf));

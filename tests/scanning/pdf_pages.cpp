@@ -8,6 +8,7 @@
 #include <QImageWriter>
 
 #include <poppler/qt6/poppler-qt6.h>
+#include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -112,6 +113,20 @@ QStringList pdfPageTexts(const QString& fileName)
         texts << words.join(u' ');
     }
     return texts;
+}
+
+QList<QByteArray> pdfPageContents(const QString& fileName)
+{
+    QPDF pdf;
+    pdf.processFile(fileName.toLocal8Bit().constData());
+    QList<QByteArray> contents;
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        Pl_Buffer buffer("contents");
+        page.pipeContents(&buffer);
+        std::unique_ptr<Buffer> bytes(buffer.getBuffer());
+        contents << QByteArray(reinterpret_cast<const char*>(bytes->getBuffer()), qsizetype(bytes->getSize()));
+    }
+    return contents;
 }
 
 QImage markedImage(int width, int height)

@@ -34,6 +34,9 @@ void writeTestPdf(const QString& fileName, const std::vector<PdfTestPage>& pages
 // opened.
 QStringList pdfPageTexts(const QString& fileName);
 
+// The decoded content streams of each page of the file, one after the other (made with qpdf).
+QList<QByteArray> pdfPageContents(const QString& fileName);
+
 // A white grey image with its top quarter black: which way up it stands can be told.
 QImage markedImage(int width, int height);
 
