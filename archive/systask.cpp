@@ -142,13 +142,6 @@ QStringList updatedColumns(TSqlScanner& scanner)
 
 }  // namespace
 
-QString SysTaskErrorMessage(const std::exception& e)
-{
-    if (const auto* zeError = dynamic_cast<const EZeError*>(&e))
-        return zeError->message();
-    return QString::fromUtf8(e.what());
-}
-
 TSysTaskClock& SystemSysTaskClock()
 {
     static SystemClock clock;
@@ -350,7 +343,7 @@ bool TOcrSysTask::ExecuteItem()
         }
     } catch (const std::exception& e) {
         m_ftiWordList.clear();
-        PostNotice(SysTaskErrorMessage(e));
+        PostNotice(ErrorMessageOf(e));
         return false;
     }
 
@@ -423,7 +416,7 @@ bool TOcrSysTask::protectFile(const QString& fileName)
         // A signature's message could name the certificate's password; its failure is reported
         // without it.
         if (m_protectPDF == dpmEncrypt)
-            WriteErrorLog(QStringLiteral("TOcrSysTask.ExecuteItem: ") + SysTaskErrorMessage(e));
+            WriteErrorLog(QStringLiteral("TOcrSysTask.ExecuteItem: ") + ErrorMessageOf(e));
         return false;
     }
 }
@@ -449,7 +442,7 @@ void TOcrSysTask::addDocToFTI(TFDQueryDocument& query, bool updateAttributes)
                 DocFileHooks().GetDocumentFileText(fileName, text, true, environment.Settings);
             }
         } catch (const std::exception& e) {
-            WriteErrorLog(SafeFormat(LoadResString(rsFileNotIndexed), {fileName}) + u' ' + SysTaskErrorMessage(e));
+            WriteErrorLog(SafeFormat(LoadResString(rsFileNotIndexed), {fileName}) + u' ' + ErrorMessageOf(e));
         }
     }
     if (updateAttributes)
@@ -519,7 +512,7 @@ bool TSqlCommandSysTask::ExecuteItem()
     try {
         m_connection.ExecSQL(m_commandText);
     } catch (const std::exception& e) {
-        m_lastError = SysTaskErrorMessage(e);
+        m_lastError = ErrorMessageOf(e);
         return false;
     }
     return true;
@@ -582,7 +575,7 @@ bool TBlockchainSysTask::ExecuteItem()
     } catch (const EDocumentNotFound&) {
         return true;
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("TBlockchainSysTask.ExecuteItem: ") + SysTaskErrorMessage(e));
+        WriteErrorLog(QStringLiteral("TBlockchainSysTask.ExecuteItem: ") + ErrorMessageOf(e));
     }
     PostNotice(SafeFormat(LoadResString(rsFtiCouldNotRun), {LoadResString(rsSysTaskBlockchainRevision)}) +
                QStringLiteral(" ID ") + QString::number(m_docID));

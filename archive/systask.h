@@ -55,9 +55,6 @@ inline constexpr int kSysTaskOwnerLength = 254;
 // How long a notice of the OCR task stays before the main window is told to close it.
 inline constexpr int kSysTaskNoticeMs = 30000;
 
-// The German message of an error a task or the task thread caught.
-QString SysTaskErrorMessage(const std::exception& e);
-
 // The time of the task thread and the posts it makes later; tests give a clock of their own so
 // that the look and the run can be driven without waiting.
 class TSysTaskClock {

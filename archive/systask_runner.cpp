@@ -299,7 +299,7 @@ bool TSysTaskRunner::runTask(bool& ocrDone)
             task->LogToManyTrials();
         return true;
     } catch (const std::exception& e) {
-        const QString text = QStringLiteral("TSysTaskThread.Execute 1:  ") + SysTaskErrorMessage(e);
+        const QString text = QStringLiteral("TSysTaskThread.Execute 1:  ") + ErrorMessageOf(e);
         WriteErrorLog(text);
         trace(text);
         return true;

@@ -137,7 +137,7 @@ void TSysTaskWorker::Execute()
     } catch (const std::exception& e) {
         if (!m_terminated) {
             m_runner->SetExecutingTask(false);
-            const QString message = SysTaskErrorMessage(e);
+            const QString message = ErrorMessageOf(e);
             PostAppEvent(kAppMsgDeferredMessage, LoadResString(rsSysTaskThreadFailed) + u':' + kCrLf + message + kCrLf +
                                                      LoadResString(rsRestartProgram));
             WriteErrorLog(QStringLiteral("TSysTaskThread.Execute (Pos 2): ") + message);

@@ -44,6 +44,7 @@
 #include "foundation/ui/form_settings.h"
 #include "foundation/ui/image_lists.h"
 #include "foundation/ui_seams.h"
+#include "foundation/ze_error.h"
 
 namespace zv {
 
@@ -109,11 +110,6 @@ QPointer<TFormLayoutDesigner>& designerInstance()
 {
     static QPointer<TFormLayoutDesigner> instance;
     return instance;
-}
-
-QString exceptionText(const std::exception& e)
-{
-    return QString::fromUtf8(e.what());
 }
 
 // A text label of the property box (not a picture).
@@ -267,7 +263,7 @@ void TFormLayoutDesigner::saveSettings()
                              ComboBoxStepToGrid->currentIndex());
         }
     } catch (const std::exception& e) {
-        WriteErrorLog(objectName() + QStringLiteral(".FormDestroy: ") + exceptionText(e));
+        WriteErrorLog(objectName() + QStringLiteral(".FormDestroy: ") + ErrorMessageOf(e));
     }
 }
 
@@ -560,7 +556,7 @@ bool TFormLayoutDesigner::FormShow()
             try {
                 index = TMemIniFile(fileName).ReadInteger(QLatin1String(kSettingsSection), QLatin1String(kStepIndexKey), 0);
             } catch (const std::exception& e) {
-                WriteErrorLog(objectName() + QStringLiteral(".FormShow: ") + exceptionText(e));
+                WriteErrorLog(objectName() + QStringLiteral(".FormShow: ") + ErrorMessageOf(e));
             }
         }
         if (index >= 0 && index < ComboBoxStepToGrid->count())
@@ -589,11 +585,11 @@ bool TFormLayoutDesigner::FormShow()
         panel->SetDesignerActive(true);
     } catch (const std::exception& e) {
         // The panel goes back to work with its run-time controls; the designer stays hidden.
-        ShowErrorMessage(exceptionText(e));
+        ShowErrorMessage(ErrorMessageOf(e));
         try {
             panel->SetDesignerActive(false);
         } catch (const std::exception& again) {
-            ShowErrorMessage(exceptionText(again));
+            ShowErrorMessage(ErrorMessageOf(again));
         }
         return false;
     }
@@ -656,7 +652,7 @@ void TFormLayoutDesigner::FormClose()
         try {
             panel->SetDesignerActive(false);
         } catch (const std::exception& e) {
-            ShowErrorMessage(exceptionText(e));
+            ShowErrorMessage(ErrorMessageOf(e));
         }
         QWidget* owner = panel->window();
         attachToDesignedDialog(false);
@@ -728,16 +724,13 @@ void TFormLayoutDesigner::BtnOkClick()
             // without its backup is not overwritten.
             const QString& fileName = panel->LayoutFileName;
             if (QFileInfo::exists(fileName) && !MakeTildeBackup(fileName, false)) {
-                const QString extension = fileExtension(fileName);
-                const QString backup = fileName.left(fileName.size() - extension.size()) + QStringLiteral(".~")
-                    + extension.mid(1);
-                ShowErrorMessage(SafeFormat(LoadResString(rsBackupNotCreated), {backup}));
+                ShowErrorMessage(SafeFormat(LoadResString(rsBackupNotCreated), {TildeBackupName(fileName)}));
                 return;
             }
             CommitActiveEdit();
             panel->SaveLayout();
         } catch (const std::exception& e) {
-            ShowErrorMessage(exceptionText(e));
+            ShowErrorMessage(ErrorMessageOf(e));
             return;
         }
     }
@@ -1319,7 +1312,7 @@ void TFormLayoutDesigner::designerButtonUp(QWidget* receiver, QMouseEvent& event
             d->moveControl = nullptr;
         }
     } catch (const std::exception& e) {
-        WriteErrorLog(LoadResString(rsLayDesReleaseFailed) + exceptionText(e));
+        WriteErrorLog(LoadResString(rsLayDesReleaseFailed) + ErrorMessageOf(e));
     } catch (...) {
         WriteErrorLog(LoadResString(rsLayDesReleaseFailed));
     }

@@ -25,6 +25,7 @@
 #include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
+#include "foundation/ze_error.h"
 
 namespace zv {
 
@@ -85,13 +86,6 @@ int resultCode(bool showDlg, int modalResult, bool posted)
 }
 
 } // namespace
-
-QString ImportErrorMessage(const std::exception& error)
-{
-    if (const auto* zeError = dynamic_cast<const EZeError*>(&error))
-        return zeError->message();
-    return QString::fromUtf8(error.what());
-}
 
 bool IsTemporaryImportFile(const QString& fileName)
 {
@@ -275,7 +269,7 @@ void TCustomImportItem::PrepareFieldValues()
             } catch (const std::exception& error) {
                 if (!m_owner.Silent() && m_impSource != ipsDirWatch && m_impSource != ipsImpPath)
                     MessageDlgText(
-                        nullptr, ImportErrorMessage(error), TMsgDlgType::mtError, { TMsgDlgBtn::mbOK });
+                        nullptr, ErrorMessageOf(error), TMsgDlgType::mtError, { TMsgDlgBtn::mbOK });
             }
         }
         if (m_setting) {

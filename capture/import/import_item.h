@@ -54,9 +54,6 @@ inline constexpr char kJBig2ImportWarning[] = "JBig2ImportWarning";
 // The text of the macro before appending that stops an import (compared without case).
 inline constexpr char kImportAbortToken[] = "{ImportAbort}";
 
-// The message of a caught exception: an EZeError's German message, else its text.
-QString ImportErrorMessage(const std::exception& error);
-
 // Whether the import treats the file as a temporary one: its name begins with "~", or it lies
 // in the user's temporary folder or in the program's work folder (or below).
 bool IsTemporaryImportFile(const QString& fileName);

@@ -34,8 +34,6 @@ namespace zv {
 ZV_RESTEXT(rsImpDlgCaption, "Dokumentdatei importieren");
 ZV_RESTEXT(rsImpDlgCaptionEMail, "Eingefügte E-Mail importieren");
 ZV_RESTEXT(rsImpDlgCaptionFile, "Dokumentdatei \"%s\" importieren");
-ZV_RESTEXT(rsImpProfileCopyOf, "Kopie von %s");
-ZV_RESTEXT(rsImpProfileCopyNOf, "Kopie (%0:d) von %1:s");
 ZV_RESTEXT(rsImpProfileNotDeleted, "\"%s\" konnte nicht gelöscht werden.");
 ZV_RESTEXT(rsImpProfileBuiltIn, "%s darf nicht gelöscht werden.");
 
@@ -449,9 +447,8 @@ TImportProfile& TImportProfiles::Duplicate(const QString& srcName)
 {
     // The copy is made in memory only; the file gets it with the next UpdateINI.
     TMemIniFile ini(d->iniFileName);
-    QString name = SafeFormat(LoadResString(rsImpProfileCopyOf), {srcName});
-    for (int n = 2; Exists(name); ++n)
-        name = SafeFormat(LoadResString(rsImpProfileCopyNOf), {n, srcName});
+    const QString name =
+        FreeCopySectionName(srcName, [this](const QString& candidate) { return Exists(candidate); });
     // The file may still hold a section of that name (left by Delete or a rename): the copy
     // takes nothing from it.
     ini.EraseSection(name);

@@ -29,6 +29,7 @@
 #include "foundation/ui/dynamic_popup_menu.h"
 #include "foundation/ui_seams.h"
 #include "foundation/web_helpers.h"
+#include "foundation/ze_error.h"
 
 namespace zv {
 
@@ -164,7 +165,7 @@ TImporter::TImporter()
         } catch (const EAbort&) {
         } catch (const EUserCancel&) {
         } catch (const std::exception& error) {
-            ShowErrorMessage(ImportErrorMessage(error));
+            ShowErrorMessage(ErrorMessageOf(error));
         }
     });
     readBackgroundConfiguration();
@@ -604,7 +605,7 @@ void TImporter::runItems(TCustomImportItem* item, const TImpProgressEvent& onPro
         } catch (const EAbort&) {
         } catch (const std::exception& error) {
             Beep();
-            const QString message = ImportErrorMessage(error);
+            const QString message = ErrorMessageOf(error);
             if (MessageDlgText(
                     nullptr, message, TMsgDlgType::mtError, { TMsgDlgBtn::mbOK, TMsgDlgBtn::mbRetry })
                 == mrRetry)

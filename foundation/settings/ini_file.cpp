@@ -27,6 +27,8 @@
 
 namespace zv {
 
+ZV_RESTEXT(rsIniSectionCopyOf, "Kopie von %s");
+ZV_RESTEXT(rsIniSectionCopyNOf, "Kopie (%0:d) von %1:s");
 ZV_RESTEXT(rsIniCannotWrite, "In %s kann nicht geschrieben werden");
 ZV_RESTEXT(rsIniLockIsFolder, "In %0:s kann nicht geschrieben werden: \"%1:s\" ist ein Ordner.");
 ZV_RESTEXT(rsIniInvalidEntry,
@@ -178,6 +180,14 @@ QString withName(const ResText& text, const QString& name)
 }
 
 }  // namespace
+
+QString FreeCopySectionName(const QString& base, const std::function<bool(const QString&)>& taken)
+{
+    QString name = SafeFormat(LoadResString(rsIniSectionCopyOf), {base});
+    for (int n = 2; taken(name); ++n)
+        name = SafeFormat(LoadResString(rsIniSectionCopyNOf), {n, base});
+    return name;
+}
 
 std::optional<QString> IniSectionNameOfLine(const QString& line)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,10 @@ void CheckIniEntryWritable(const QString& section, const QString& ident, const Q
 // The section name of a header line as the file is read ("[ Name ]" names "Name"); nothing for
 // every other line.
 std::optional<QString> IniSectionNameOfLine(const QString& line);
+
+// The first section name for a copy of `base` that `taken` does not report: "Kopie von <base>",
+// then "Kopie (2) von <base>", "Kopie (3) von <base>", ...
+QString FreeCopySectionName(const QString& base, const std::function<bool(const QString&)>& taken);
 
 // Text encoding of an INI file, detected as for every outside text file (DetectTextEncoding).
 using TIniEncoding = TTextEncoding;

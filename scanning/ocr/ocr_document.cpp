@@ -80,7 +80,7 @@ int recogniseImageFile(const QString& fileName, QString& errorText, const TConfi
                 outcome.text = RecognizeOcrPage(item);
                 outcome.recognised = true;
             } catch (const std::exception& e) {
-                outcome.error = OcrFailureText(e);
+                outcome.error = ErrorMessageOf(e);
             } catch (...) {
                 outcome.error = LoadResString(rsUnknown);
             }

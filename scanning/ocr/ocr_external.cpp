@@ -160,7 +160,7 @@ bool RunExternalOcr(const QString& fileName, const QString& program, bool scan2P
         }
         result = true;
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("RunExternalOcr: ") + OcrFailureText(e));
+        WriteErrorLog(QStringLiteral("RunExternalOcr: ") + ErrorMessageOf(e));
         result = false;
     }
     if (documentExisted && !QFileInfo::exists(fileName))

@@ -35,13 +35,6 @@ QString RecognizeOcrPage(TImageListItem& page)
     return page.ExecuteOCR({}, true);
 }
 
-QString OcrFailureText(const std::exception& e)
-{
-    if (const auto* error = dynamic_cast<const EZeError*>(&e))
-        return error->message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 QThreadPool& OcrThreadPool()
 {
     static QThreadPool pool;

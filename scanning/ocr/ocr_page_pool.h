@@ -31,9 +31,6 @@ TOcrPageRecognizer InstallOcrPageRecognizer(TOcrPageRecognizer recognizer);
 // The page's text by the installed recognizer. Raises as ExecuteOCR does.
 QString RecognizeOcrPage(TImageListItem& page);
 
-// The message of a page's failure: an EZeError's German message, else the exception's text.
-QString OcrFailureText(const std::exception& e);
-
 // The pool: QThread::idealThreadCount() threads, which stay a while after their last page so
 // that their engines serve the next document too.
 QThreadPool& OcrThreadPool();

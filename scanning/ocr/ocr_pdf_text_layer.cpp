@@ -381,7 +381,7 @@ PageOutcome recognisePage(const PageWork& work, int pageNumber)
             if (!tempFile.isEmpty())
                 QFile::remove(tempFile);
             outcome.failed = true;
-            addLine(outcome.errorLines, pageLine(pageNumber, OcrFailureText(e)) + QStringLiteral(" (3)"));
+            addLine(outcome.errorLines, pageLine(pageNumber, ErrorMessageOf(e)) + QStringLiteral(" (3)"));
         } catch (...) {
             if (!tempFile.isEmpty())
                 QFile::remove(tempFile);

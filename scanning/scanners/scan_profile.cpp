@@ -243,9 +243,8 @@ QString CopyIniSection(const QString& iniFileName, const QString& section, const
     TMemIniFile ini(iniFileName);
     const QStringList lines = ini.ReadSectionValues(section);
     const QString base = baseName.isEmpty() ? section : baseName;
-    QString name = SafeFormat(LoadResString(rsScanProfileCopyOf), {base});
-    for (int n = 2; ini.SectionExists(name); ++n)
-        name = SafeFormat(LoadResString(rsScanProfileCopyNOf), {n, base});
+    const QString name =
+        FreeCopySectionName(base, [&ini](const QString& candidate) { return ini.SectionExists(candidate); });
 
     // What was written before a refused line still reaches the file.
     try {

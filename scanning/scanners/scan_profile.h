@@ -19,8 +19,6 @@
 
 namespace zv {
 
-ZV_RESTEXT(rsScanProfileCopyOf, "Kopie von %s");
-ZV_RESTEXT(rsScanProfileCopyNOf, "Kopie (%0:d) von %1:s");
 
 // The name of scan.ini in the common files folder.
 inline constexpr char kScanIniName[] = "scan.ini";
