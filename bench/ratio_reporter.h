@@ -27,13 +27,13 @@ public:
     }
 
     // Prints "<shown> <time> <unit>, <baseShown> <time> <unit>" and "ratio <label> <n>" of a
-    // benchmark against its baseline; nothing when the baseline did not run.
+    // benchmark against its baseline; nothing when either did not run or failed.
     void printRatio(const char* label, const char* benchmark, const char* shown, const char* baseline,
                     const char* baseShown, const char* unit)
     {
         const double time = times[benchmark];
         const double baseTime = times[baseline];
-        if (baseTime <= 0)
+        if (time <= 0 || baseTime <= 0)
             return;
         std::printf("%s %.1f %s, %s %.1f %s\n", shown, time, unit, baseShown, baseTime, unit);
         std::printf("ratio %s %.2f\n", label, time / baseTime);
