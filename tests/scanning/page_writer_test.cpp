@@ -36,17 +36,10 @@ namespace {
 
 const bool kFramePointsRegistered = (RegisterFrameInstallPoints(), true);
 
-// A page of the size, grey or in colour, as the item's format holds it ("bmp", "jpg", "png").
 std::unique_ptr<TImageListItem> pageItem(int width, int height, const char* format, bool colour = false,
                                          const TRect& frame = kNoImageFrame, const QString& text = {})
 {
-    QImage image = test::textPage({text.isEmpty() ? QStringLiteral("Seite %1").arg(width) : text}, width, height);
-    if (colour)
-        image = image.convertToFormat(QImage::Format_RGB32);
-    QByteArray bytes = test::encoded(image, format);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return std::make_unique<TImageListItem>(buffer, QString::fromLatin1(format), test::kPageDpi, frame, false);
+    return test::textPageItem(width, height, format, colour, frame, text);
 }
 
 // The recognizer double: "Text<width>" for each page, an error for the widths it is told.
