@@ -15,7 +15,7 @@ packages=(
   sane-utils libsane-dev
   libzip-dev libarchive-dev libssl-dev libxml2-dev
   libglib2.0-dev shared-mime-info desktop-file-utils libacl1-dev libcups2-dev
-  adwaita-icon-theme fonts-dejavu-core
+  adwaita-icon-theme fonts-dejavu-core icc-profiles-free
   libgmime-3.0-dev libgsf-1-dev
   libhunspell-dev hunspell-de-de-frami hunspell-en-us
   libqscintilla2-qt6-dev

@@ -11,6 +11,7 @@
 #include "archive/archive_db.h"
 #include "capture/import/import_hooks.h"
 #include "capture/import/import_item_kinds.h"
+#include "capture/import/import_scan_profile.h"
 #include "capture/import/import_profiles.h"
 #include "database/application/appl_database.h"
 #include "database/dmodul.h"
@@ -281,13 +282,13 @@ TImportEMail* TImporter::AddEMail(
 }
 
 TCustomImportItem* TImporter::AddScanProfile(const QString& tmpFileName, TImpSource,
-    const QStringList* fieldValues, std::unique_ptr<TCustomImportSetting>)
+    const QStringList* fieldValues, std::unique_ptr<TCustomImportSetting> profile)
 {
     QStringList values = fieldValues ? *fieldValues : QStringList();
-    DoImporterAddItemEvent(tmpFileName, ipsScanProfile, fieldValues ? &values : nullptr);
-    // The scanned-file item comes with the scanning side; until then nothing is queued and the
-    // scanned file stays in the temporary folder.
-    return nullptr;
+    QStringList* given = fieldValues ? &values : nullptr;
+    if (!DoImporterAddItemEvent(tmpFileName, ipsScanProfile, given))
+        return nullptr;
+    return append(std::make_unique<TImportScanProfile>(*this, tmpFileName, given, std::move(profile)));
 }
 
 TImportNote* TImporter::AddNote(TImpSource impSource, const QStringList* fieldValues)

@@ -97,9 +97,8 @@ public:
     TImportFile* AddFax(const QString& fileName, const QStringList* fieldValues);
     // An e-mail file with the profile that claims it.
     TImportEMail* AddEMail(const QString& fileName, TImpSource impSource, const QStringList* fieldValues);
-    // A scanned file with its scan profile, owned by the item. The scanned-file item is not
-    // built yet: after the admission test nothing is queued, null is returned and the file stays
-    // where it is.
+    // A scanned file with its scan profile, which the scanned-file item owns (the admission
+    // test with the source ipsScanProfile, whatever impSource says).
     TCustomImportItem* AddScanProfile(const QString& tmpFileName, TImpSource impSource,
         const QStringList* fieldValues, std::unique_ptr<TCustomImportSetting> profile);
     // A web address or Internet shortcut file. Unless the source is a folder run, the user

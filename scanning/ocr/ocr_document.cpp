@@ -28,33 +28,7 @@ namespace zv {
 
 namespace {
 
-// The TIFF text tags 40001 to 40019 may hold an image file's text; any other setting sends it to
-// the sidecar.
-constexpr int kFirstTiffOcrTag = 1;
-constexpr int kLastTiffOcrTag = 19;
-
 const QString kOcr = QStringLiteral("OCR");
-
-// The engines inside the program; OmniPage is one for image files only.
-bool isInternalSoftware(TOcrSoftware software)
-{
-    switch (software) {
-    case ocrTransym:
-    case ocrWinRT:
-    case ocrTesseract:
-    case ocrAzure:
-        return true;
-    case ocrNone:
-    case ocrMacro:
-    case ocrExeName:
-    case ocrUNUSED:
-    case ocrScan2Pdf:
-    case ocrOmniPage:
-    case ocrHotFolder:
-        return false;
-    }
-    return false;
-}
 
 // What one page of an image file gave.
 struct ImagePageOutcome {
@@ -128,7 +102,7 @@ int ExecuteOcrToFile(const QString& fileName, bool inThread, const QString& prog
 {
     const TConfiguration& config = settings ? *settings : ConfigurationOrDefaults();
     const TOcrSoftware software = config.OcrSoftware;
-    const bool internal = isInternalSoftware(software) && program.isEmpty();
+    const bool internal = IsInternalOcrSoftware(software) && program.isEmpty();
     int result = kOcrNothingRecognised;
     QString errorText;
     if (!internal && (software != ocrOmniPage || IsPdfFile(fileName))) {

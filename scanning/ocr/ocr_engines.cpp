@@ -155,4 +155,24 @@ QString GetOmniPageComName()
     return {};
 }
 
+bool IsInternalOcrSoftware(TOcrSoftware software)
+{
+    switch (software) {
+    case ocrTransym:
+    case ocrWinRT:
+    case ocrTesseract:
+    case ocrAzure:
+        return true;
+    case ocrNone:
+    case ocrMacro:
+    case ocrExeName:
+    case ocrUNUSED:
+    case ocrScan2Pdf:
+    case ocrOmniPage:
+    case ocrHotFolder:
+        return false;
+    }
+    return false;
+}
+
 }  // namespace zv

@@ -120,6 +120,15 @@ public:
     void Recognize() override;
 };
 
+// The TIFF text tags 40001 to 40019 (FtiTiffOcrTag 1 to 19) may hold an image file's text; any
+// other setting sends it to the extracted-text sidecar.
+inline constexpr int kFirstTiffOcrTag = 1;
+inline constexpr int kLastTiffOcrTag = 19;
+
+// The engines inside the program, which recognise one page image at a time: Transym, the
+// Windows runtime, Tesseract and the cloud service.
+bool IsInternalOcrSoftware(TOcrSoftware software);
+
 // The extensions the OCR software accepts, each enclosed in "." (".pdf.tif.tiff."); empty for
 // software without a list.
 QString OcrEngineExtensions(TOcrSoftware software);

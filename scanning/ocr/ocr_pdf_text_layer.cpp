@@ -21,6 +21,7 @@
 #include "foundation/files/file_paths.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
+#include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
 #include "scanning/ocr/ocr_backup.h"
 #include "scanning/ocr/ocr_page_pool.h"
@@ -35,9 +36,10 @@ namespace {
 constexpr int kDefaultRenderDpi = 300;
 // A page with more images than this is rendered whole instead of recognising each image.
 constexpr int kMostImagesRecognisedApart = 3;
-// The invisible text: PDF text rendering mode 3, 6 points, 5 points inside the page's edges.
-constexpr double kTextSize = 6;
+// The invisible text lies 5 points inside the page's edges.
 constexpr double kTextMargin = 5;
+// The invisible text's size in points.
+constexpr double kTextSize = 6;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -394,36 +396,12 @@ PageOutcome recognisePage(const PageWork& work, int pageNumber)
 
 // ---------------------------------------------------------------- writing the text layer
 
-void quietPoDoFo()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        PoDoFo::PdfError::EnableLogging(false);
-        PoDoFo::PdfError::EnableDebug(false);
-    });
-}
-
-// Writes the document over the file in one step; false when it cannot.
-bool saveDocument(PoDoFo::PdfMemDocument& document, const QString& fileName)
-{
-    try {
-        PoDoFo::PdfRefCountedBuffer buffer;
-        PoDoFo::PdfOutputDevice device(&buffer);
-        document.Write(&device);
-        QSaveFile file(fileName);
-        return file.open(QIODevice::WriteOnly) && file.write(buffer.GetBuffer(), qint64(device.GetLength())) == qint64(device.GetLength())
-               && file.commit();
-    } catch (const PoDoFo::PdfError&) {
-        return false;
-    }
-}
-
 // Phase two: draws the recognised texts invisibly and saves the file; the result of phase one
 // may become 2 (a page not drawn), 3 or 4.
 int writeTextLayer(const QString& fileName, int pageCount, const std::vector<QString>& texts, int result,
                    QString& errorText, bool inThread, const TConfiguration& settings)
 {
-    quietPoDoFo();
+    QuietPoDoFo();
     QByteArray bytes;
     PoDoFo::PdfMemDocument document;
     try {
@@ -451,30 +429,16 @@ int writeTextLayer(const QString& fileName, int pageCount, const std::vector<QSt
             if (currentPage && carriesText(*currentPage))
                 continue;
         }
-        PoDoFo::PdfPainter painter;
         try {
             PoDoFo::PdfPage* pdfPage = document.GetPage(page - 1);
-            PoDoFo::PdfFont* font = document.CreateFont("Helvetica", false, false, false,
-                                                        PoDoFo::PdfEncodingFactory::GlobalWinAnsiEncodingInstance(),
-                                                        PoDoFo::PdfFontCache::eFontCreationFlags_AutoSelectBase14, false);
-            if (!pdfPage || !font)
+            PoDoFo::PdfFont* font = CreateTextLayerFont(document, false);
+            if (!pdfPage)
                 throw PoDoFo::PdfError(PoDoFo::ePdfError_InvalidHandle);
-            font->SetFontSize(kTextSize);
-            painter.SetPage(pdfPage);
-            painter.SetFont(font);
-            painter.SetTextRenderingMode(PoDoFo::ePdfTextRenderingMode_Invisible);
-            QString line = text;
-            line.replace(u'\n', u' ').replace(u'\r', u' ');
-            const QByteArray utf8 = line.toUtf8();
             const PoDoFo::PdfRect box = pdfPage->GetMediaBox();
-            painter.DrawMultiLineText(box.GetLeft() + kTextMargin, box.GetBottom() + kTextMargin,
-                                      box.GetWidth() - 2 * kTextMargin, box.GetHeight() - 2 * kTextMargin,
-                                      PoDoFo::PdfString(reinterpret_cast<const PoDoFo::pdf_utf8*>(utf8.constData())));
-            painter.FinishPage();
+            DrawInvisibleText(*pdfPage, *font, text, box.GetLeft() + kTextMargin, box.GetBottom() + kTextMargin,
+                              box.GetWidth() - 2 * kTextMargin, box.GetHeight() - 2 * kTextMargin);
             drawn = true;
         } catch (const PoDoFo::PdfError&) {
-            // No FinishPage: the half-drawn operators are dropped with the painter and never
-            // reach the page.
             result = 2;
             addLine(errorText, pageLine(page, SafeFormat(LoadResString(rsOcrNotSaved), {QStringLiteral("Text")}))
                                    + QStringLiteral(" (4)"));
@@ -483,13 +447,73 @@ int writeTextLayer(const QString& fileName, int pageCount, const std::vector<QSt
     if (!drawn)
         return 3;
     MakeOcrBackup(fileName, inThread, settings);
-    if (saveDocument(document, fileName))
+    if (SavePdfDocument(document, fileName))
         return result;
     ShowOcrWarning({}, SafeFormat(LoadResString(rsOcrErrorSavingIn), {fileName}), inThread);
-    return saveDocument(document, fileName) ? result : 4;
+    return SavePdfDocument(document, fileName) ? result : 4;
 }
 
 }  // namespace
+
+void QuietPoDoFo()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        PoDoFo::PdfError::EnableLogging(false);
+        PoDoFo::PdfError::EnableDebug(false);
+    });
+}
+
+PoDoFo::PdfFont* CreateTextLayerFont(PoDoFo::PdfMemDocument& document, bool embed)
+{
+    PoDoFo::PdfFont* font = nullptr;
+    if (embed) {
+        if (QFileInfo::exists(QString::fromLatin1(kEmbeddedTextFontFile)))
+            font = document.CreateFont("DejaVu Sans", false, false, false,
+                                       PoDoFo::PdfEncodingFactory::GlobalWinAnsiEncodingInstance(),
+                                       PoDoFo::PdfFontCache::eFontCreationFlags_None, true, kEmbeddedTextFontFile);
+        else
+            WriteErrorLog(SafeFormat(LoadResString(rsPdfAFontMissing), {QString::fromLatin1(kEmbeddedTextFontFile)}));
+    }
+    if (!font)
+        font = document.CreateFont("Helvetica", false, false, false, PoDoFo::PdfEncodingFactory::GlobalWinAnsiEncodingInstance(),
+                                   PoDoFo::PdfFontCache::eFontCreationFlags_AutoSelectBase14, false);
+    if (!font)
+        throw PoDoFo::PdfError(PoDoFo::ePdfError_InvalidHandle);
+    return font;
+}
+
+bool SavePdfDocument(PoDoFo::PdfMemDocument& document, const QString& fileName)
+{
+    try {
+        PoDoFo::PdfRefCountedBuffer buffer;
+        PoDoFo::PdfOutputDevice device(&buffer);
+        document.Write(&device);
+        QSaveFile file(fileName);
+        return file.open(QIODevice::WriteOnly) && file.write(buffer.GetBuffer(), qint64(device.GetLength())) == qint64(device.GetLength())
+               && file.commit();
+    } catch (const PoDoFo::PdfError&) {
+        return false;
+    }
+}
+
+void DrawInvisibleText(PoDoFo::PdfPage& page, PoDoFo::PdfFont& font, const QString& text, double left, double bottom,
+                       double width, double height)
+{
+    PoDoFo::PdfPainter painter;
+    font.SetFontSize(kTextSize);
+    painter.SetPage(&page);
+    painter.SetFont(&font);
+    painter.SetTextRenderingMode(PoDoFo::ePdfTextRenderingMode_Invisible);
+    QString line = text;
+    line.replace(u'\n', u' ').replace(u'\r', u' ');
+    const QByteArray utf8 = line.toUtf8();
+    painter.DrawMultiLineText(left, bottom, width, height,
+                              PoDoFo::PdfString(reinterpret_cast<const PoDoFo::pdf_utf8*>(utf8.constData())));
+    // Only a finished drawing reaches the page: after an error the half-drawn operators are
+    // dropped with the painter.
+    painter.FinishPage();
+}
 
 QString ImageTypeExtension(int imageType)
 {

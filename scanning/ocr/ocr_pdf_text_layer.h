@@ -12,12 +12,19 @@
 #include "foundation/res_text.h"
 #include "foundation/settings/configuration.h"
 
+namespace PoDoFo {
+class PdfFont;
+class PdfMemDocument;
+class PdfPage;
+}  // namespace PoDoFo
+
 namespace zv {
 
 ZV_RESTEXT(rsOcrPage, "Seite");
 ZV_RESTEXT(rsOcrNotFound, "%s wurde nicht gefunden.");
 ZV_RESTEXT(rsOcrNotOpened, "%s konnte nicht geöffnet werden.");
 ZV_RESTEXT(rsOcrNotSaved, "%s konnte nicht gespeichert werden.");
+ZV_RESTEXT(rsPdfAFontMissing, "Die Schrift \"%s\" wurde nicht gefunden; die PDF-Datei ist nicht PDF/A-konform.");
 ZV_RESTEXT(rsOcrErrorSavingIn, "Fehler beim Speichern in \"%s\".");
 
 // The types of embedded PDF images, as their extension names them.
@@ -42,6 +49,26 @@ QString ImageTypeExtension(int imageType);
 // is replaced in one step and never when nothing was added.
 int InternalOcrToPDF(const QString& fileName, QString& errorText, bool inThread,
                      const TConfiguration& settings = ConfigurationOrDefaults());
+
+// Turns PoDoFo's own logging off (once for the process).
+void QuietPoDoFo();
+
+// The font embedded in PDF/A files for their invisible text.
+inline constexpr char kEmbeddedTextFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The font of the invisible text: with embed DejaVu Sans embedded from kEmbeddedTextFontFile
+// (missing: rsPdfAFontMissing to the error log and Helvetica), else Helvetica, not embedded.
+// WinAnsi encoding. Raises PoDoFo::PdfError when no font can be made.
+PoDoFo::PdfFont* CreateTextLayerFont(PoDoFo::PdfMemDocument& document, bool embed);
+
+// Writes the document over the file in one step (never half-written); false when it cannot.
+bool SavePdfDocument(PoDoFo::PdfMemDocument& document, const QString& fileName);
+
+// Draws the text invisibly (text rendering mode 3, 6 points, line ends as blanks) into the box
+// of the page (points from the page's lower left corner) in the font. Raises PoDoFo::PdfError;
+// the page then keeps nothing of the drawing.
+void DrawInvisibleText(PoDoFo::PdfPage& page, PoDoFo::PdfFont& font, const QString& text, double left, double bottom,
+                       double width, double height);
 
 // The number of pages of the PDF file; -1 when it cannot be opened.
 int OcrPdfPageCount(const QString& fileName);

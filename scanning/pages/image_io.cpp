@@ -316,7 +316,9 @@ int paletteBits(int requested, qsizetype colours)
     return 8;
 }
 
-bool encodeTiff(const QImage& source, const TImageSaveParams& params, QByteArray& bytes)
+// Writes the image as the next directory of the open TIFF, with the ASCII tags on it. False when
+// it cannot be written.
+bool writeTiffPage(TIFF* t, const QImage& source, const TImageSaveParams& params, const TTiffAsciiTags& asciiTags)
 {
     QImage image;
     uint16_t bits = 8, samples = 1, photometric = PHOTOMETRIC_MINISBLACK;
@@ -353,12 +355,6 @@ bool encodeTiff(const QImage& source, const TImageSaveParams& params, QByteArray
     if (image.isNull())
         return false;
 
-    QByteArray out;
-    MemoryTiff memory{&out, 0, true};
-    TiffHandle tiff = openMemoryTiff(memory, "w");
-    if (!tiff)
-        return false;
-    TIFF* t = tiff.get();
     const int w = image.width(), h = image.height();
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(w));
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(h));
@@ -396,6 +392,17 @@ bool encodeTiff(const QImage& source, const TImageSaveParams& params, QByteArray
         }
         TIFFSetField(t, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
     }
+    for (const auto& [tag, text] : asciiTags) {
+        if (!TIFFFindField(t, ttag_t(tag), TIFF_ANY)) {
+            // A private tag: made known to this file as one ASCII value.
+            static char name[] = "ZevaraPageText";
+            const TIFFFieldInfo info = {ttag_t(tag), TIFF_VARIABLE, TIFF_VARIABLE, TIFF_ASCII, FIELD_CUSTOM, 1, 0, name};
+            if (TIFFMergeFieldInfo(t, &info, 1) != 0)
+                return false;
+        }
+        if (TIFFSetField(t, ttag_t(tag), text.constData()) != 1)
+            return false;
+    }
     std::vector<uchar> row(size_t(TIFFScanlineSize(t)));
     for (int y = 0; y < h; ++y) {
         const uchar* line = image.constScanLine(y);
@@ -411,7 +418,15 @@ bool encodeTiff(const QImage& source, const TImageSaveParams& params, QByteArray
         if (TIFFWriteScanline(t, row.data(), uint32_t(y), 0) < 0)
             return false;
     }
-    if (!TIFFWriteDirectory(t))
+    return TIFFWriteDirectory(t) == 1;
+}
+
+bool encodeTiff(const QImage& source, const TImageSaveParams& params, QByteArray& bytes)
+{
+    QByteArray out;
+    MemoryTiff memory{&out, 0, true};
+    TiffHandle tiff = openMemoryTiff(memory, "w");
+    if (!tiff || !writeTiffPage(tiff.get(), source, params, {}))
         return false;
     tiff.reset();
     bytes = out;
@@ -510,6 +525,42 @@ bool TImageIO::Save(const QImage& image, const QString& format, QByteArray& byte
         return false;
     bytes = out;
     return true;
+}
+
+// ---- TTiffPageWriter
+
+struct TTiffPageWriter::Private {
+    QByteArray bytes;
+    MemoryTiff memory{&bytes, 0, true};
+    TiffHandle tiff;
+    int pages = 0;
+};
+
+TTiffPageWriter::TTiffPageWriter()
+    : d(std::make_unique<Private>())
+{
+    d->tiff = openMemoryTiff(d->memory, "w");
+}
+
+TTiffPageWriter::~TTiffPageWriter() = default;
+
+bool TTiffPageWriter::AddPage(const QImage& image, const TImageSaveParams& params, const TTiffAsciiTags& asciiTags)
+{
+    if (!d->tiff || image.isNull() || !writeTiffPage(d->tiff.get(), image, params, asciiTags))
+        return false;
+    ++d->pages;
+    return true;
+}
+
+int TTiffPageWriter::PageCount() const
+{
+    return d->pages;
+}
+
+QByteArray TTiffPageWriter::Finish()
+{
+    d->tiff.reset();
+    return d->bytes;
 }
 
 }  // namespace zv

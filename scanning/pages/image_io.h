@@ -7,6 +7,10 @@
 //
 // Thread rule: any thread; an I/O object is used by one thread at a time.
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include <QImage>
 #include <QString>
 
@@ -57,6 +61,30 @@ QString ImageFormatOfContent(QIODevice& device);
 // Number of pages of an encoded image file of the format (frames of a GIF); 0 when it cannot be
 // read.
 int ImagePageCount(QIODevice& device, const QString& format);
+
+// ASCII tags of a TIFF page: the tag number and its text (ANSI bytes).
+using TTiffAsciiTags = std::vector<std::pair<int, QByteArray>>;
+
+// A multi-page TIFF file built in memory, page after page.
+class TTiffPageWriter {
+public:
+    TTiffPageWriter();
+    ~TTiffPageWriter();
+    TTiffPageWriter(const TTiffPageWriter&) = delete;
+    TTiffPageWriter& operator=(const TTiffPageWriter&) = delete;
+
+    // Appends the image as the next page, encoded with the parameters, with the ASCII tags on
+    // it (a tag libtiff does not know is written as a private ASCII tag). False when the page
+    // cannot be encoded.
+    bool AddPage(const QImage& image, const TImageSaveParams& params, const TTiffAsciiTags& asciiTags);
+    int PageCount() const;
+    // The bytes of the file with every page added; the writer takes no page afterwards.
+    QByteArray Finish();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 
 // The image library's I/O object.
 class TImageIO {

@@ -99,6 +99,18 @@ void writeGreyTiffPages(const QString& fileName, int count)
     TIFFClose(tiff);
 }
 
+std::unique_ptr<TImageListItem> textPageItem(int width, int height, const char* format, bool colour, const TRect& frame,
+                                             const QString& text)
+{
+    QImage image = textPage({text.isEmpty() ? QStringLiteral("Seite %1").arg(width) : text}, width, height);
+    if (colour)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    QByteArray bytes = encoded(image, format);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return std::make_unique<TImageListItem>(buffer, QString::fromLatin1(format), kPageDpi, frame, false);
+}
+
 TiffFacts tiffFacts(const QByteArray& bytes)
 {
     QTemporaryDir dir;

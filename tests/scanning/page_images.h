@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/settings/configuration.h"
+#include "scanning/pages/image_list_item.h"
 
 namespace zv::test {
 
@@ -25,6 +26,10 @@ QImage turnedPage(const QImage& page, double degrees);
 QImage redLinedPage(const QStringList& lines);
 // The image encoded in the format by Qt ("png", "jpg", "bmp").
 QByteArray encoded(const QImage& image, const char* format, int quality = -1);
+// A captured page of a textPage (the text, or "Seite <width>") of the size, grey or in colour,
+// held in the format ("bmp", "jpg", "png") at kPageDpi.
+std::unique_ptr<TImageListItem> textPageItem(int width, int height, const char* format, bool colour = false,
+                                             const TRect& frame = kNoImageFrame, const QString& text = {});
 // A TIFF file of `count` 8-bit grey pages; page k (from 1) is 10 + k pixels wide, 8 high, and
 // all of grey level 40 * k.
 void writeGreyTiffPages(const QString& fileName, int count);

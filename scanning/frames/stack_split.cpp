@@ -1,0 +1,220 @@
+#include "scanning/frames/stack_split.h"
+
+#include <QRegularExpression>
+
+#include "database/module_links.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/settings/program_folders.h"
+#include "foundation/text_helpers.h"
+#include "foundation/ui_seams.h"
+#include "foundation/ze_error.h"
+#include "scanning/pages/image_list_item.h"
+#include "scanning/pages/image_processing.h"
+#include "scanning/scanners/scan_profile.h"
+
+namespace zv {
+
+namespace {
+
+TImageListItem* g_stackScanImage = nullptr;
+int g_stackScanPageNo = -1;
+
+// Whether the text matches the file-name mask: "*" any run of characters, "?" one character,
+// "[...]" one of a set ("[!...]" none of it), without regard to case.
+bool matchesMask(const QString& text, const QString& mask)
+{
+    QString pattern;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar c = mask[i];
+        if (c == u'*') {
+            pattern += QStringLiteral(".*");
+        } else if (c == u'?') {
+            pattern += u'.';
+        } else if (c == u'[' && mask.indexOf(u']', i + 1) > i + 1) {
+            const qsizetype close = mask.indexOf(u']', i + 1);
+            QString set = mask.mid(i + 1, close - i - 1);
+            const bool negated = set.startsWith(u'!');
+            if (negated)
+                set.remove(0, 1);
+            set.replace(u'\\', QStringLiteral("\\\\")).replace(u'^', QStringLiteral("\\^")).replace(u'[', QStringLiteral("\\["));
+            pattern += (negated ? QStringLiteral("[^") : QStringLiteral("[")) + set + u']';
+            i = close;
+        } else {
+            pattern += QRegularExpression::escape(QString(c));
+        }
+    }
+    const QRegularExpression expression(QRegularExpression::anchoredPattern(pattern),
+                                        QRegularExpression::CaseInsensitiveOption
+                                            | QRegularExpression::DotMatchesEverythingOption);
+    return expression.isValid() && expression.match(text).hasMatch();
+}
+
+void moveFirstPage(TImageItemList& from, TImageItemList& to)
+{
+    to.push_back(std::move(from.front()));
+    from.erase(from.begin());
+}
+
+void step(IProgressWindow* progress)
+{
+    if (progress)
+        progress->Step();
+}
+
+// The values of the macro language go back to "outside a split" however the split ends.
+struct SplitValues {
+    SplitValues() { g_stackScanPageNo = 0; }
+    ~SplitValues()
+    {
+        g_stackScanPageNo = -1;
+        g_stackScanImage = nullptr;
+    }
+};
+
+class StackSplit {
+public:
+    StackSplit(const QString& folder, const QString& ext, QStringList& files, TImageItemList& pages,
+               const TScanProfile& profile)
+        : m_folder(folder), m_ext(ext), m_files(files), m_pages(pages), m_profile(profile)
+    {
+        const TOcrExecuteTimeMode ocrTime = profile.GetOcrExecuteTime();
+        m_ocr = ocrTime == oetmDirect;
+        m_protect = profile.ProtectPDF && (ocrTime == oetmNone || ocrTime == oetmDirect);
+    }
+
+    bool written() const { return m_written; }
+
+    // Writes the document's pages (consumed) under the next free name.
+    void write(TImageItemList& document)
+    {
+        const QString fileName = StackDocumentFileName(m_profile, m_ext, m_folder);
+        if (CreateDocumentFromPages(fileName, m_profile.ImageFormat, document, m_ocr, m_protect, m_profile.CorrectSkew, {},
+                                    true)) {
+            m_written = true;
+            m_files << fileName;
+        }
+    }
+
+    // Collects and writes one document; an error is reported and answered. False when the
+    // user cancels: the document's pages not written go back to the front of the stack.
+    bool document(int number, const std::function<void(TImageItemList&)>& collect)
+    {
+        TImageItemList document;
+        try {
+            collect(document);
+            write(document);
+            return true;
+        } catch (const std::exception& e) {
+            Beep();
+            const QString text = LoadResString(rsStackDocument) + u' ' + QString::number(number) + QStringLiteral("\r\n")
+                                 + ErrorMessageOf(e);
+            WriteErrorLog(text);
+            if (MessageDlgText(nullptr, text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) == mrOk)
+                return true;
+            m_pages.insert(m_pages.begin(), std::make_move_iterator(document.begin()),
+                           std::make_move_iterator(document.end()));
+            return false;
+        }
+    }
+
+private:
+    const QString& m_folder;
+    const QString& m_ext;
+    QStringList& m_files;
+    TImageItemList& m_pages;
+    const TScanProfile& m_profile;
+    bool m_ocr = false;
+    bool m_protect = false;
+    bool m_written = false;
+};
+
+}  // namespace
+
+TImageListItem* StackScanImage()
+{
+    return g_stackScanImage;
+}
+
+int StackScanPageNo()
+{
+    return g_stackScanPageNo;
+}
+
+int SetStackScanPageNo(int pageNo)
+{
+    const int previous = g_stackScanPageNo;
+    g_stackScanPageNo = pageNo;
+    return previous;
+}
+
+QString StackDocumentFileName(const TScanProfile& profile, const QString& ext, const QString& folder)
+{
+    QString fileName = (folder.isEmpty() ? GetProgramTempDir() : WithTrailingSlash(folder))
+                       + CleanFileName(profile.ProfileName(), true).remove(u',') + ext;
+    MakeFileNameUnique(fileName);
+    return fileName;
+}
+
+bool SplitPagesIntoDocuments(const QString& folder, const QString& ext, QStringList& files, TImageItemList& pages,
+                             const TScanProfile& profile, IProgressWindow* progress)
+{
+    const SplitValues values;
+    if (progress)
+        progress->SetMaximum(int(pages.size()));
+    StackSplit split(folder, ext, files, pages, profile);
+    if (profile.ConvertToBW) {
+        for (const std::unique_ptr<TImageListItem>& page : pages)
+            page->ConvertToBW(kConfiguredBWMode);
+    }
+    const TStackScanSettings& stack = profile.StackScan;
+    int number = 0;
+    switch (stack.Mode) {
+    case stscBarcode:
+    case stscManually:
+        WriteErrorLog(QStringLiteral("SplitPagesIntoDocuments: ")
+                      + (stack.Mode == stscBarcode ? QStringLiteral("TImageListItem.ReadBarcode")
+                                                   : QStringLiteral("TFormImageStack"))
+                      + QStringLiteral(" ist nicht verfügbar; der Stapel wird als ein Dokument geschrieben."));
+        [[fallthrough]];
+    case stscNone:
+        // The stack is the document; what is not written stays in it.
+        split.write(pages);
+        break;
+    case stscPageCount: {
+        const int perDocument = std::max(stack.PageCount, 1);
+        while (!pages.empty()) {
+            const bool goOn = split.document(++number, [&](TImageItemList& document) {
+                while (int(document.size()) < perDocument && !pages.empty()) {
+                    moveFirstPage(pages, document);
+                    step(progress);
+                }
+            });
+            if (!goOn)
+                break;
+        }
+        break;
+    }
+    case stscMacro:
+        while (!pages.empty()) {
+            const bool goOn = split.document(++number, [&](TImageItemList& document) {
+                for (;;) {
+                    moveFirstPage(pages, document);
+                    step(progress);
+                    if (pages.empty())
+                        return;
+                    g_stackScanImage = pages.front().get();
+                    ++g_stackScanPageNo;
+                    if (matchesMask(ExecuteZeMacroLine(stack.Macro), ExecuteZeMacroLine(stack.MacroRes)))
+                        return;
+                }
+            });
+            if (!goOn)
+                break;
+        }
+        break;
+    }
+    return split.written();
+}
+
+}  // namespace zv

@@ -1,0 +1,51 @@
+#pragma once
+
+// The stack split: a scanned stack cut into documents by the stack-scan rule of its scan profile
+// (all pages, so many pages each, a separator barcode, by hand, or a macro asked at every page),
+// each document written by the page writer into the work folder.
+//
+// Thread rule: main thread only; one split at a time (the macro language reads its values).
+
+#include <QString>
+#include <QStringList>
+
+#include "foundation/res_text.h"
+#include "scanning/frames/page_writer.h"
+
+namespace zv {
+
+class IProgressWindow;
+class TImageListItem;
+class TScanProfile;
+
+ZV_RESTEXT(rsStackDocument, "Dokument");
+
+// The page that image macro commands address as "StackScanImg" while a macro split tests it;
+// null otherwise.
+TImageListItem* StackScanImage();
+// The macro page token "StackScanPage": the number of pages tested so far in a macro split
+// (1 when the stack's second page is tested); -1 outside a split.
+int StackScanPageNo();
+// Sets the value (for the install points).
+int SetStackScanPageNo(int pageNo);
+
+// The next free file name for a document of the profile: the folder (default: the work folder)
+// + the profile's name cleaned as a file name with every "," removed + ext (with its dot),
+// numbered 1, 2, ... before the extension while the name is taken. Raises what
+// MakeFileNameUnique raises.
+QString StackDocumentFileName(const TScanProfile& profile, const QString& ext, const QString& folder = {});
+
+// Cuts the pages into documents by the profile's stack-scan mode and writes each into the
+// folder as "<profile name><n>.<ext>" (OCR while writing when the profile's OCR time is direct;
+// protected when the profile asks and the OCR is not left to a task; pages turned black and
+// white first when the profile asks). The names written are appended to files. The pages are
+// consumed. An error while a document is collected or written, in every mode but one document,
+// beeps, goes to the error log as "Dokument <n>" and the message, and is shown with OK (go on
+// with the next document) and Cancel (stop; the pages not written stay in the list); with all
+// pages as one document the error passes to the caller. A page count below 1 counts as 1. The
+// barcode and manual modes are not there yet: their stack is written as one document, with a
+// line in the error log. Returns true when at least one file was written.
+bool SplitPagesIntoDocuments(const QString& folder, const QString& ext, QStringList& files, TImageItemList& pages,
+                             const TScanProfile& profile, IProgressWindow* progress);
+
+}  // namespace zv

@@ -1,0 +1,203 @@
+// Units: stack_split
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include <poppler/qt6/poppler-qt6.h>
+
+#include "database/module_links.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/ze_error.h"
+#include "scanning/frames/frame_install_points.h"
+#include "scanning/frames/stack_split.h"
+#include "scanning/ocr/ocr_page_pool.h"
+#include "scanning/pages/image_list_item.h"
+#include "scanning/scanners/scan_profile.h"
+#include "tests/scanning/page_images.h"
+#include "tests/support/install_point_guard.h"
+#include "tests/support/scripted_seams.h"
+
+namespace zv {
+namespace {
+
+const bool kFramePointsRegistered = (RegisterFrameInstallPoints(), true);
+
+// Five pages 601 to 605 pixels wide; a profile "Scan" (read from no file) writing PDF files; the
+// macro expander answers "{Seite}" with the tested page's width and "{Nr}" with StackScanPageNo,
+// every other text as it stands, and raises for "{Fehler}".
+class StackSplitTest : public test::PageTest {
+protected:
+    StackSplitTest() : profile(path(QStringLiteral("scan.ini")), QStringLiteral("Scan"))
+    {
+        m_previous = SetConfiguration(&config());
+        config().OcrExecuteTime = 255;
+        profile.ImageFormat = QStringLiteral(".jpg");
+        freshStack(5);
+        InstallMacroLineExpander([this](const QString& line) {
+            if (line == QLatin1String("{Fehler}"))
+                throw EZeError(QStringLiteral("Makro kaputt"));
+            if (line == QLatin1String("{Seite}"))
+                return QString::number(StackScanImage() ? StackScanImage()->ImgWidth : 0);
+            if (line == QLatin1String("{Nr}"))
+                return QString::number(StackScanPageNo());
+            return line;
+        });
+        InstallOcrPageRecognizer([](TImageListItem& page) { return QStringLiteral("Text%1").arg(page.ImgWidth); });
+    }
+    ~StackSplitTest() override { SetConfiguration(m_previous); }
+
+    // An empty work folder, no file written, and the pages 601 to 600 + count pixels wide.
+    void freshStack(int count)
+    {
+        files.clear();
+        QDir(path(QStringLiteral("Arbeit"))).removeRecursively();
+        QDir().mkpath(path(QStringLiteral("Arbeit")));
+        pages.clear();
+        for (int width = 601; width <= 600 + count; ++width)
+            pages.push_back(test::textPageItem(width, 200, "png"));
+    }
+
+    bool split()
+    {
+        return SplitPagesIntoDocuments(path(QStringLiteral("Arbeit")), QStringLiteral(".pdf"), files, pages, profile,
+                                       nullptr);
+    }
+
+    // Each written file as "<name>: <texts of its pages>" (the pages' widths through the OCR
+    // double when it ran, else their count).
+    QStringList documents() const
+    {
+        QStringList result;
+        for (const QString& file : files) {
+            const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(file);
+            QStringList texts;
+            for (int i = 0; document && i < document->numPages(); ++i)
+                texts << document->page(i)->text(QRectF()).trimmed();
+            result << QFileInfo(file).fileName() + QStringLiteral(": ") + texts.join(u' ');
+        }
+        return result;
+    }
+
+    TScanProfile profile;
+    TImageItemList pages;
+    QStringList files;
+    test::ScriptedSeams ui;
+
+private:
+    TConfiguration* m_previous = nullptr;
+    test::RestoreInstallPoints m_points{"MacroLineExpander", "OcrPageRecognizer"};
+};
+
+TEST_F(StackSplitTest, ModesCutTheStack)
+{
+    struct Case {
+        const char* name;
+        TStackScan mode;
+        int pageCount;
+        const char* macro;
+        const char* macroRes;
+        QStringList documents;
+    };
+    const Case cases[] = {
+        {"one document", stscNone, 2, "", "", {"Scan.pdf: Text601 Text602 Text603 Text604 Text605"}},
+        {"page count 2", stscPageCount, 2, "", "",
+         {"Scan.pdf: Text601 Text602", "Scan1.pdf: Text603 Text604", "Scan2.pdf: Text605"}},
+        // A count below 1 counts as 1.
+        {"page count 0", stscPageCount, 0, "", "",
+         {"Scan.pdf: Text601", "Scan1.pdf: Text602", "Scan2.pdf: Text603", "Scan3.pdf: Text604", "Scan4.pdf: Text605"}},
+        {"macro always", stscMacro, 0, "ja", "J*",
+         {"Scan.pdf: Text601", "Scan1.pdf: Text602", "Scan2.pdf: Text603", "Scan3.pdf: Text604", "Scan4.pdf: Text605"}},
+        {"macro never", stscMacro, 0, "ja", "nein", {"Scan.pdf: Text601 Text602 Text603 Text604 Text605"}},
+        // The tested page is the one that would come next: a new document begins with it.
+        {"macro by page", stscMacro, 0, "{Seite}", "60[35]", {"Scan.pdf: Text601 Text602", "Scan1.pdf: Text603 Text604", "Scan2.pdf: Text605"}},
+        {"macro by count", stscMacro, 0, "{Nr}", "??", {"Scan.pdf: Text601 Text602 Text603 Text604 Text605"}},
+        {"macro by set", stscMacro, 0, "{Nr}", "[!2-4]", {"Scan.pdf: Text601", "Scan1.pdf: Text602 Text603 Text604 Text605"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshStack(5);
+        profile.StackScan.Mode = c.mode;
+        profile.StackScan.PageCount = c.pageCount;
+        profile.StackScan.Macro = QString::fromLatin1(c.macro);
+        profile.StackScan.MacroRes = QString::fromLatin1(c.macroRes);
+        EXPECT_TRUE(split());
+        EXPECT_EQ(documents(), c.documents);
+        EXPECT_TRUE(pages.empty());
+        EXPECT_EQ(StackScanPageNo(), -1);
+        EXPECT_EQ(StackScanImage(), nullptr);
+    }
+    EXPECT_TRUE(ui.dialogs().empty());
+}
+
+// A comma in the profile's name goes, the blank after it stays; names are numbered in the work
+// folder while taken.
+TEST_F(StackSplitTest, DocumentFileNames)
+{
+    TScanProfile comma(path(QStringLiteral("scan.ini")), QStringLiteral("Scan, Rechnungen"));
+    EXPECT_EQ(StackDocumentFileName(comma, QStringLiteral(".pdf")), WorkFolder + QStringLiteral("Scan Rechnungen.pdf"));
+    QDir().mkpath(WorkFolder);
+    QFile(WorkFolder + QStringLiteral("Scan.tif")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(StackDocumentFileName(profile, QStringLiteral(".tif")), WorkFolder + QStringLiteral("Scan1.tif"));
+}
+
+// The profile's OCR time decides the OCR while writing.
+TEST_F(StackSplitTest, OcrWhileWritingOnlyWhenDirect)
+{
+    config().OcrExecuteTime = 254;
+    profile.StackScan.Mode = stscNone;
+    EXPECT_TRUE(split());
+    EXPECT_EQ(documents(), QStringList{"Scan.pdf:     "});
+}
+
+// An error in a document is reported with its number; OK goes on, Cancel keeps the pages not
+// written in the list.
+TEST_F(StackSplitTest, ErrorInADocumentIsAnswered)
+{
+    profile.StackScan.Mode = stscMacro;
+    profile.StackScan.Macro = QStringLiteral("{Fehler}");
+    profile.StackScan.MacroRes = QStringLiteral("*");
+    for (const int answer : {mrOk, mrCancel}) {
+        SCOPED_TRACE(answer);
+        freshStack(3);
+        test::ScriptedSeams seams;
+        seams.answer(answer);
+        seams.answer(answer);
+        // With OK the last page, which needs no test, is written.
+        EXPECT_EQ(split(), answer == mrOk);
+        ASSERT_GE(seams.dialogs().size(), 1u);
+        EXPECT_EQ(seams.dialogs()[0].text, QStringLiteral("Dokument 1\r\nMakro kaputt"));
+        EXPECT_TRUE(seams.errorLogLines().join(u'\n').contains(QStringLiteral("Dokument 1")));
+        EXPECT_GE(seams.beeps(), 1);
+        if (answer == mrCancel) {
+            EXPECT_EQ(seams.dialogs().size(), 1u);
+            ASSERT_EQ(pages.size(), 3u);
+            EXPECT_EQ(pages[0]->ImgWidth, 601);
+        } else {
+            // Each document fails at its first test; the last page alone needs none.
+            EXPECT_EQ(seams.dialogs().size(), 2u);
+            EXPECT_EQ(seams.dialogs()[1].text, QStringLiteral("Dokument 2\r\nMakro kaputt"));
+            EXPECT_TRUE(pages.empty());
+            EXPECT_EQ(documents(), QStringList{"Scan.pdf: Text603"});
+        }
+    }
+}
+
+// Barcode and manual splitting are not there yet: the whole stack is one document, with a line
+// in the error log.
+TEST_F(StackSplitTest, BarcodeAndManualWriteOneDocument)
+{
+    for (const TStackScan mode : {stscBarcode, stscManually}) {
+        SCOPED_TRACE(int(mode));
+        test::ScriptedSeams seams;
+        freshStack(2);
+        profile.StackScan.Mode = mode;
+        EXPECT_TRUE(split());
+        EXPECT_EQ(documents(), QStringList{"Scan.pdf: Text601 Text602"});
+        ASSERT_EQ(seams.errorLogLines().size(), 1);
+        EXPECT_TRUE(seams.errorLogLines()[0].contains(mode == stscBarcode ? "ReadBarcode" : "TFormImageStack"));
+    }
+}
+
+}  // namespace
+}  // namespace zv
