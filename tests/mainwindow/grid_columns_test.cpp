@@ -311,6 +311,64 @@ TEST_P(GridColumns, UniqueValueAgainstTheArchive)
     EXPECT_EQ(cell.data().toString(), QStringLiteral("Z"));
 }
 
+// The special columns of the archive: their image list boxes' entries, images and headers; the
+// document types come from the application database with one image each, a type it lacks
+// shows "(unbekannt)".
+TEST_P(GridColumns, SpecialColumns)
+{
+    place.ui.allowUnscripted();
+    place.openApplDB();
+    place.addDocumentType(QStringLiteral("Zeichnung"), QStringLiteral("dxf"), "O");
+    exec("UPDATE document SET applname='Zeichnung', storemode='D' WHERE docid=1");
+    exec("UPDATE document SET applname='Gibt es nicht' WHERE docid=2");
+    exec("UPDATE docfld SET secvisible='' WHERE fieldname='storemode'");
+    reopen();
+    columns.ApplDB = &place.applDB;
+    columns.CreateDocGridColumns();
+
+    const auto entries = [](const TGridColumn& c) {
+        QStringList list;
+        for (const TImageComboItem& item : c.Properties->ImageItems)
+            list << QStringLiteral("%1=%2/%3").arg(item.Description, item.Value.toString()).arg(item.ImageIndex);
+        return list.join(u';');
+    };
+    const struct {
+        const char* column;
+        const char* entries;
+        int headerImage;
+        bool showDescriptions;
+    } cases[] = {
+        {"storemode", "Link=L/37;Datei=F/50;DB=D/170", -1, true},
+        {"fileprotected", "Geschützt=T/90;Signatur=S/91", 90, false},
+    };
+    for (const auto& c : cases) {
+        const TGridColumn* column = view().ColumnByName(QStringLiteral("DocGridCol_") + QLatin1String(c.column));
+        ASSERT_TRUE(column && column->Properties) << c.column;
+        EXPECT_EQ(column->Properties->Kind, TGridEditorKind::ImageCombo) << c.column;
+        EXPECT_EQ(entries(*column), QString::fromUtf8(c.entries)) << c.column;
+        EXPECT_EQ(column->HeaderImageIndex, c.headerImage) << c.column;
+        EXPECT_EQ(column->HeaderCaptionVisible, c.headerImage < 0) << c.column;
+        EXPECT_EQ(column->Properties->ShowDescriptions, c.showDescriptions) << c.column;
+        EXPECT_TRUE(column->GroupingAllowed) << c.column;
+    }
+
+    TGridColumn& appl = *columns.FApplGridColumn();
+    QStringList types;
+    place.applDB.GetApplCoboxItems(types, nullptr);
+    ASSERT_EQ(int(appl.Properties->ImageItems.size()), types.size());
+    const int zeichnung = int(types.indexOf(QStringLiteral("Zeichnung")));
+    ASSERT_GE(zeichnung, 0);
+    EXPECT_EQ(appl.Properties->ImageItems[size_t(zeichnung)].ImageIndex, zeichnung);
+    EXPECT_EQ(appl.Properties->Images, &columns.ImageListAppl());
+    EXPECT_EQ(columns.ImageListAppl().Count(), types.size());
+    const int c = view().ColumnIndex(&appl);
+    EXPECT_EQ(view().Proxy()->index(0, c).data().toString(), QStringLiteral("Zeichnung"));
+    EXPECT_EQ(view().Proxy()->index(1, c).data().toString(), QStringLiteral("(unbekannt)"));
+    const int store = view().ColumnIndex(view().ColumnByName(QStringLiteral("DocGridCol_storemode")));
+    EXPECT_EQ(view().Proxy()->index(0, store).data().toString(), QStringLiteral("DB"));
+    columns.ApplDB = nullptr;
+}
+
 // The file-size text: nothing, "> 2 GB" for the 32-bit maximum, the size text; with the test
 // option the size of the file on disk with " *", nothing for a missing file.
 TEST_P(GridColumns, FileSizeText)
