@@ -1,0 +1,46 @@
+#pragma once
+
+// The cell editors of grid columns, one item delegate per editor kind: text, calculator,
+// currency, combo box, check box, memo, date (also date and time), time, image, lookup combo box
+// and image list box. Every delegate writes an edit through the column's validation: a refused
+// value shows the validation's error text and is not written.
+//
+// Thread rule: main thread only.
+
+#include <memory>
+
+#include <QStyledItemDelegate>
+
+#include "mainwindow/grid/grid_column.h"
+
+namespace zv {
+
+// The text a letter case makes of an entered text.
+QString ApplyCharCase(const QString& text, TEditCharCase charCase);
+
+// The common part of the column editors.
+class TGridEditDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    TGridEditDelegate(const TGridColumn& column, QObject* parent = nullptr);
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    // Validates the value with the column's handler and writes it. A refused value shows the
+    // error text (a dialog) and returns false; so does a value the model refuses (its reason
+    // from the dataset).
+    bool CommitValue(QAbstractItemModel* model, const QModelIndex& index, const QVariant& value) const;
+    const TGridColumn& Column() const { return m_column; }
+
+protected:
+    // The value the editor holds, as it is written to the model.
+    virtual QVariant editorValue(QWidget* editor) const;
+    const TGridEditProperties* props() const { return m_column.Properties.get(); }
+
+private:
+    const TGridColumn& m_column;
+};
+
+// The editor of a column's properties; the default text editor for a column without.
+std::unique_ptr<TGridEditDelegate> CreateGridEditDelegate(const TGridColumn& column, QObject* parent = nullptr);
+
+}  // namespace zv

@@ -1,0 +1,614 @@
+#include "mainwindow/grid/grid_table_view.h"
+
+#include <algorithm>
+
+#include <QHash>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSet>
+
+#include "database/dataaccess/dataset_model.h"
+#include "foundation/exceptions.h"
+#include "foundation/ui_seams.h"
+#include "mainwindow/grid/grid_delegates.h"
+#include "mainwindow/grid/grid_grouping_proxy.h"
+
+namespace zv {
+
+namespace {
+
+// A key value as compared between rows: GUIDs and other texts without case.
+QString keyText(const QVariant& key)
+{
+    if (key.typeId() == QMetaType::QVariantList) {
+        QString text;
+        for (const QVariant& part : key.toList())
+            text += keyText(part) + u'\x1f';
+        return text;
+    }
+    return key.isNull() ? QStringLiteral("\x1e") : key.toString().toUpper();
+}
+
+}  // namespace
+
+TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QTreeView(parent)
+{
+    setObjectName(name);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setUniformRowHeights(true);
+    setRootIsDecorated(false);
+    setAllColumnsShowFocus(true);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::SelectedClicked);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(false);
+    connect(header(), &QHeaderView::sectionClicked, this, &TGridTableView::headerClicked);
+}
+
+TGridTableView::~TGridTableView()
+{
+    // The view lets go of the model and the editors before they are freed.
+    setModel(nullptr);
+}
+
+// ---------------------------------------------------------------- data
+
+void TGridTableView::SetDataSet(TDataSet* dataSet)
+{
+    if (dataSet == m_ds)
+        return;
+    m_selected.clear();
+    setModel(nullptr);
+    m_proxy.reset();
+    m_model.reset();
+    m_ds = dataSet;
+    if (!m_ds)
+        return;
+    m_model = std::make_unique<TDataSetModel>(m_ds);
+    m_proxy = std::make_unique<TGridGroupingProxy>(m_ds, m_model.get(), &m_columns, &m_summaries);
+    setModel(m_proxy.get());
+    connect(m_model.get(), &TDataSetModel::currentRowChanged, this, &TGridTableView::dataSetScrolled);
+    // After the view's own handling of a reset (connected by setModel).
+    connect(m_proxy.get(), &QAbstractItemModel::modelAboutToBeReset, this, &TGridTableView::aboutToReset);
+    connect(m_proxy.get(), &QAbstractItemModel::modelReset, this, &TGridTableView::afterReset);
+    applyMode();
+    m_columnsDirty = true;
+    if (!UpdateLocked())
+        applyColumns();
+}
+
+int TGridTableView::RecordCount() const
+{
+    return m_ds && m_ds->Active() ? m_ds->RecordCount() : 0;
+}
+
+// ---------------------------------------------------------------- updates
+
+void TGridTableView::BeginUpdate()
+{
+    if (m_updateCount++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void TGridTableView::EndUpdate()
+{
+    if (m_updateCount == 0 || --m_updateCount > 0)
+        return;
+    if (m_columnsDirty)
+        applyColumns();
+    setUpdatesEnabled(true);
+}
+
+// ---------------------------------------------------------------- columns
+
+TGridColumn& TGridTableView::CreateColumn(const QString& name)
+{
+    m_columns.push_back(std::make_unique<TGridColumn>(name));
+    m_columnsDirty = true;
+    if (!UpdateLocked())
+        applyColumns();
+    return *m_columns.back();
+}
+
+void TGridTableView::DeleteColumn(TGridColumn* column)
+{
+    const int i = ColumnIndex(column);
+    if (i < 0)
+        return;
+    // The view forgets the column's editor before the column goes.
+    setItemDelegateForColumn(i, nullptr);
+    m_columns.erase(m_columns.begin() + i);
+    m_columnsDirty = true;
+    if (!UpdateLocked())
+        applyColumns();
+}
+
+void TGridTableView::ClearColumns()
+{
+    for (int i = 0; i < ColumnCount(); ++i)
+        setItemDelegateForColumn(i, nullptr);
+    m_columns.clear();
+    m_columnsDirty = true;
+    if (!UpdateLocked())
+        applyColumns();
+}
+
+TGridColumn* TGridTableView::ColumnByName(const QString& name) const
+{
+    for (const auto& c : m_columns)
+        if (c->Name == name)
+            return c.get();
+    return nullptr;
+}
+
+TGridColumn* TGridTableView::ColumnByFieldName(const QString& fieldName) const
+{
+    for (const auto& c : m_columns)
+        if (!c->FieldName().isEmpty() && c->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return c.get();
+    return nullptr;
+}
+
+int TGridTableView::ColumnIndex(const TGridColumn* column) const
+{
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].get() == column)
+            return int(i);
+    return -1;
+}
+
+void TGridTableView::BindColumn(TGridColumn& column, const QString& fieldName)
+{
+    if (m_ds && m_ds->Active())
+        m_ds->FieldByName(fieldName);
+    column.m_fieldName = fieldName;
+    m_columnsDirty = true;
+    if (!UpdateLocked())
+        applyColumns();
+}
+
+QList<int> TGridTableView::groupColumns() const
+{
+    std::vector<std::pair<int, int>> grouped;
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i]->m_groupIndex >= 0)
+            grouped.emplace_back(m_columns[i]->m_groupIndex, int(i));
+    std::sort(grouped.begin(), grouped.end());
+    QList<int> list;
+    for (const auto& g : grouped)
+        list << g.second;
+    return list;
+}
+
+void TGridTableView::applyColumns()
+{
+    m_columnsDirty = false;
+    // The view takes the new editors before the old ones go.
+    std::vector<std::unique_ptr<QStyledItemDelegate>> delegates;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        delegates.push_back(CreateGridEditDelegate(*m_columns[i], this));
+        setItemDelegateForColumn(int(i), delegates.back().get());
+    }
+    for (size_t i = m_columns.size(); i < m_delegates.size(); ++i)
+        setItemDelegateForColumn(int(i), nullptr);
+    m_delegates.swap(delegates);
+    delegates.clear();
+    if (!m_proxy)
+        return;
+    // Grouping positions close their gaps (a grouped column may have gone).
+    const QList<int> grouped = groupColumns();
+    for (int i = 0; i < grouped.size(); ++i)
+        m_columns[size_t(grouped[i])]->m_groupIndex = i;
+    m_proxy->SetGroupColumns(grouped);
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const TGridColumn& c = *m_columns[i];
+        setColumnHidden(int(i), !c.Visible || c.m_groupIndex >= 0);
+        if (c.Width >= 0)
+            setColumnWidth(int(i), c.Width);
+    }
+    setRootIsDecorated(!grouped.isEmpty());
+    if (m_groupsAlwaysExpanded)
+        expandAll();
+}
+
+// ---------------------------------------------------------------- modes
+
+void TGridTableView::SetLoadAllRecords(bool loadAll, bool allowFiltering)
+{
+    m_gridMode = !loadAll;
+    m_filteringAllowed = loadAll && allowFiltering;
+    if (m_gridMode) {
+        m_groupBoxVisible = false;
+        BeginUpdate();
+        ClearSorting();
+        UngroupAll();
+        EndUpdate();
+    }
+    applyMode();
+}
+
+void TGridTableView::applyMode()
+{
+    header()->setSortIndicatorShown(!m_gridMode && m_proxy && m_proxy->SortColumn() >= 0);
+    if (!m_ds)
+        return;
+    TFDFetchOptions& fetch = m_ds->FetchOptions();
+    fetch.Mode = m_gridMode ? fmOnDemand : fmAll;
+    fetch.RecordCountMode = m_gridMode ? cmTotal : cmFetched;
+    if (!m_gridMode)
+        fetchAllRows();
+}
+
+void TGridTableView::fetchAllRows()
+{
+    if (!m_ds || !m_ds->Active() || !m_ds->CanFetchMore())
+        return;
+    try {
+        m_ds->FetchAll();
+    } catch (const EZeError& e) {
+        // No exception leaves a view; the rows read so far stay.
+        WriteErrorLog(e.message());
+    }
+}
+
+void TGridTableView::SetGroupsAlwaysExpanded(bool on)
+{
+    m_groupsAlwaysExpanded = on;
+    if (on)
+        expandAll();
+}
+
+bool TGridTableView::GroupBy(TGridColumn& column, int position)
+{
+    const int i = ColumnIndex(&column);
+    if (i < 0 || m_gridMode || !column.GroupingAllowed)
+        return false;
+    fetchAllRows();
+    QList<int> grouped = groupColumns();
+    grouped.removeAll(i);
+    grouped.insert(position < 0 || position > grouped.size() ? grouped.size() : position, i);
+    for (int g = 0; g < grouped.size(); ++g)
+        m_columns[size_t(grouped[g])]->m_groupIndex = g;
+    m_columnsDirty = true;
+    if (!UpdateLocked())
+        applyColumns();
+    return true;
+}
+
+void TGridTableView::Ungroup(TGridColumn& column)
+{
+    if (column.m_groupIndex < 0)
+        return;
+    column.m_groupIndex = -1;
+    column.Visible = true;
+    m_columnsDirty = true;
+    if (!UpdateLocked())
+        applyColumns();
+}
+
+void TGridTableView::UngroupAll()
+{
+    BeginUpdate();
+    for (const auto& c : m_columns)
+        Ungroup(*c);
+    EndUpdate();
+}
+
+int TGridTableView::GroupingColumnCount() const
+{
+    return m_proxy ? m_proxy->GroupingColumnCount() : int(groupColumns().size());
+}
+
+bool TGridTableView::SortBy(TGridColumn* column, Qt::SortOrder order)
+{
+    if (m_gridMode || !m_proxy)
+        return false;
+    fetchAllRows();
+    const int i = column ? ColumnIndex(column) : -1;
+    m_proxy->sort(i, order);
+    header()->setSortIndicatorShown(i >= 0);
+    if (i >= 0)
+        header()->setSortIndicator(i, order);
+    return true;
+}
+
+void TGridTableView::ClearSorting()
+{
+    if (m_proxy)
+        m_proxy->sort(-1);
+    header()->setSortIndicatorShown(false);
+}
+
+void TGridTableView::headerClicked(int section)
+{
+    if (m_gridMode || !m_proxy || section < 0 || section >= ColumnCount())
+        return;
+    const Qt::SortOrder order = m_proxy->SortColumn() == section && m_proxy->SortOrder() == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    SortBy(m_columns[size_t(section)].get(), order);
+}
+
+// ---------------------------------------------------------------- rows
+
+QVariant TGridTableView::keyOf(int record) const
+{
+    if (!m_ds || !m_ds->Active() || record < 0 || m_keyFieldNames.isEmpty())
+        return {};
+    const QStringList names = m_keyFieldNames.split(u';', Qt::SkipEmptyParts);
+    QVariantList values;
+    for (const QString& name : names) {
+        const TField* f = m_ds->FindField(name.trimmed());
+        if (!f)
+            return {};
+        values << m_ds->RowValue(record, f->FieldNo() - 1);
+    }
+    return values.size() == 1 ? values.first() : QVariant(values);
+}
+
+TGridRowInfo TGridTableView::RowInfo(const QModelIndex& index) const
+{
+    TGridRowInfo info;
+    if (!m_proxy || !index.isValid() || index.model() != m_proxy.get())
+        return info;
+    info.Index = index.sibling(index.row(), 0);
+    info.Level = m_proxy->Level(info.Index);
+    info.IsData = m_proxy->IsDataRow(info.Index);
+    info.RecordIndex = m_proxy->RecordIndex(info.Index);
+    if (info.IsData) {
+        info.Key = keyOf(info.RecordIndex);
+        if (m_gridMode && m_ds->RecNo() - 1 == info.RecordIndex)
+            info.Bookmark = m_ds->GetBookmark();
+    }
+    return info;
+}
+
+void TGridTableView::pruneSelection() const
+{
+    std::erase_if(m_selected, [](const Selected& s) { return !s.index.isValid(); });
+}
+
+int TGridTableView::SelectedRowCount() const
+{
+    pruneSelection();
+    return int(m_selected.size());
+}
+
+TGridRowInfo TGridTableView::SelectedRow(int index) const
+{
+    pruneSelection();
+    if (index < 0 || index >= int(m_selected.size()))
+        return {};
+    const Selected& s = m_selected[size_t(index)];
+    TGridRowInfo info = RowInfo(s.index);
+    info.Key = s.key;
+    info.Bookmark = s.bookmark;
+    return info;
+}
+
+TGridRowInfo TGridTableView::FocusedRow() const
+{
+    return RowInfo(currentIndex());
+}
+
+QModelIndex TGridTableView::FindRowByKey(const QVariant& key) const
+{
+    if (!m_proxy || !m_ds || !m_ds->Active())
+        return {};
+    const QString wanted = keyText(key);
+    const int rows = m_ds->ViewRowCount();
+    for (int r = 0; r < rows; ++r)
+        if (keyText(keyOf(r)) == wanted)
+            return m_proxy->IndexOfRecord(r);
+    return {};
+}
+
+void TGridTableView::SelectRow(const QModelIndex& row)
+{
+    if (!row.isValid() || row.model() != model())
+        return;
+    for (QModelIndex p = row.parent(); p.isValid(); p = p.parent())
+        expand(p);
+    selectionModel()->select(row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void TGridTableView::SetFocusedRow(const QModelIndex& row)
+{
+    if (!row.isValid() || row.model() != model())
+        return;
+    for (QModelIndex p = row.parent(); p.isValid(); p = p.parent())
+        expand(p);
+    selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
+}
+
+void TGridTableView::ClearRowSelection()
+{
+    if (selectionModel())
+        selectionModel()->clearSelection();
+    m_selected.clear();
+}
+
+void TGridTableView::SelectAllRows()
+{
+    selectAll();
+}
+
+void TGridTableView::SelectFocusedRecord(bool clearSelection)
+{
+    BeginUpdate();
+    if (clearSelection)
+        ClearRowSelection();
+    const QModelIndex focused = currentIndex();
+    if (focused.isValid())
+        selectionModel()->select(focused, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EndUpdate();
+}
+
+void TGridTableView::SelectFocusedIfNone()
+{
+    if (SelectedRowCount() == 0)
+        SelectFocusedRecord(false);
+}
+
+// ---------------------------------------------------------------- locating
+
+void TGridTableView::BeginLocate()
+{
+    if (m_locateCount++ == 0)
+        m_locateBookmark = m_ds && m_ds->Active() ? m_ds->GetBookmark() : TBookmark();
+}
+
+void TGridTableView::EndLocate()
+{
+    if (m_locateCount == 0)
+        return;
+    if (m_locateCount == 1 && m_ds && m_ds->Active() && m_ds->BookmarkValid(m_locateBookmark)) {
+        try {
+            m_ds->GotoBookmark(m_locateBookmark);
+        } catch (const EZeError& e) {
+            WriteErrorLog(e.message());
+        }
+    }
+    --m_locateCount;
+}
+
+// ---------------------------------------------------------------- following the user and the dataset
+
+void TGridTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTreeView::currentChanged(current, previous);
+    if (m_syncing || Locating() || m_resetting || !m_proxy)
+        return;
+    const int record = m_proxy->RecordIndex(current);
+    if (record >= 0 && m_ds && m_ds->Active() && m_ds->RecNo() - 1 != record) {
+        try {
+            m_ds->SetRecNo(record + 1);
+        } catch (const EZeError&) {
+            // The dataset may refuse to move (a record that cannot be posted, a walk in
+            // progress): the focus goes back to its record.
+            dataSetScrolled(m_ds->RecNo() - 1);
+            return;
+        }
+    }
+    emit FocusedRecordChanged();
+}
+
+void TGridTableView::dataSetScrolled(int row)
+{
+    if (Locating() || m_resetting || !m_proxy)
+        return;
+    const QModelIndex target = m_proxy->IndexOfRecord(row);
+    if (!target.isValid() || target == currentIndex().sibling(currentIndex().row(), 0))
+        return;
+    m_syncing = true;
+    for (QModelIndex p = target.parent(); p.isValid(); p = p.parent())
+        expand(p);
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    m_syncing = false;
+    emit FocusedRecordChanged();
+}
+
+void TGridTableView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QTreeView::selectionChanged(selected, deselected);
+    if (m_resetting || !m_proxy)
+        return;
+    const QItemSelectionModel* sm = selectionModel();
+    if (!deselected.isEmpty()) {
+        QSet<QModelIndex> gone;
+        for (const QItemSelectionRange& range : deselected)
+            for (int r = range.top(); r <= range.bottom(); ++r)
+                if (!sm->isRowSelected(r, range.parent()))
+                    gone.insert(m_proxy->index(r, 0, range.parent()));
+        std::erase_if(m_selected, [&](const Selected& s) { return gone.contains(QModelIndex(s.index)); });
+    }
+    // The selection model reports only rows that were not selected before; a row may come in
+    // more than one range of the same change.
+    QList<int> needBookmarks;
+    QSet<QModelIndex> added;
+    for (const QItemSelectionRange& range : selected) {
+        for (int r = range.top(); r <= range.bottom(); ++r) {
+            const QModelIndex row = m_proxy->index(r, 0, range.parent());
+            if (added.contains(row))
+                continue;
+            added.insert(row);
+            const int record = m_proxy->RecordIndex(row);
+            m_selected.push_back({QPersistentModelIndex(row), keyOf(record), {}});
+            if (m_gridMode && record >= 0)
+                needBookmarks << int(m_selected.size()) - 1;
+        }
+    }
+    if (!needBookmarks.isEmpty() && m_ds && m_ds->Active()) {
+        // The dataset visits each new row for its bookmark and returns to the focused record.
+        BeginLocate();
+        try {
+            for (int i : needBookmarks) {
+                m_ds->SetRecNo(m_proxy->RecordIndex(m_selected[size_t(i)].index) + 1);
+                m_selected[size_t(i)].bookmark = m_ds->GetBookmark();
+            }
+        } catch (const EZeError& e) {
+            WriteErrorLog(e.message());
+        }
+        EndLocate();
+    }
+    emit SelectionChanged();
+}
+
+void TGridTableView::aboutToReset()
+{
+    m_resetting = true;
+    m_savedScroll = verticalScrollBar()->value();
+    // The rows' keys outlive the rows: a record read again is found by them.
+    for (Selected& s : m_selected)
+        if (s.key.isNull() && s.index.isValid())
+            s.key = keyOf(m_proxy->RecordIndex(s.index));
+}
+
+void TGridTableView::afterReset()
+{
+    if (!m_proxy)
+        return;
+    std::vector<Selected> held;
+    held.swap(m_selected);
+    QHash<QString, int> recordOfKey;
+    if (!held.empty() && m_ds && m_ds->Active()) {
+        const int rows = m_ds->ViewRowCount();
+        recordOfKey.reserve(rows);
+        for (int r = 0; r < rows; ++r)
+            recordOfKey.insert(keyText(keyOf(r)), r);
+    }
+    QItemSelection selection;
+    for (Selected& s : held) {
+        if (s.key.isNull())
+            continue;
+        const auto found = recordOfKey.constFind(keyText(s.key));
+        if (found == recordOfKey.constEnd())
+            continue;
+        const QModelIndex row = m_proxy->IndexOfRecord(*found);
+        if (!row.isValid())
+            continue;
+        s.index = QPersistentModelIndex(row);
+        selection.select(row, row.sibling(row.row(), m_proxy->columnCount() - 1));
+        m_selected.push_back(std::move(s));
+    }
+    if (!selection.isEmpty())
+        selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (m_groupsAlwaysExpanded)
+        expandAll();
+    if (m_ds && m_ds->Active()) {
+        const QModelIndex focused = m_proxy->IndexOfRecord(m_ds->RecNo() - 1);
+        if (focused.isValid()) {
+            m_syncing = true;
+            selectionModel()->setCurrentIndex(focused, QItemSelectionModel::NoUpdate);
+            m_syncing = false;
+        }
+    }
+    m_resetting = false;
+    executeDelayedItemsLayout();
+    updateGeometries();
+    verticalScrollBar()->setValue(m_savedScroll);
+    emit SelectionChanged();
+}
+
+}  // namespace zv
