@@ -303,7 +303,9 @@ QAction* makeAction(const TMainActionDef& def, QObject* parent)
         action = new TZeBrowseURL(caption, parent);
         break;
     case TMainActionKind::Plain:
+        // Disabled like an action without a handler until its command connects to it.
         action = new QAction(caption, parent);
+        action->setEnabled(false);
         break;
     }
     const QString name = QString::fromLatin1(def.name);
