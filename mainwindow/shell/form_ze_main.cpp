@@ -509,7 +509,7 @@ void TFormZeMain::FormCreate()
     // 4. Texts, the saved menu layout, the status tool bar as designed.
     WriteStartLog(QStringLiteral("(2)"));
     LocalizeActions();
-    LoadMenuSettings(*BarManager);
+    InitRibbonMenu();
     const qsizetype statusBarIndex = BarManager->Bars().indexOf(ToolbarStatusbar);
     if (statusBarIndex >= 0)
         BarManager->ResetBar(int(statusBarIndex));
@@ -726,6 +726,11 @@ void TFormZeMain::ShowStartPanel(bool showWorkArea, bool, const EDBDriverMissing
     PanelMain->setVisible(showWorkArea);
     PanelEmptyBackground->setVisible(!showWorkArea);
     WorkArea->setCurrentWidget(showWorkArea ? PanelMain : PanelEmptyBackground);
+}
+
+void TFormZeMain::InitRibbonMenu()
+{
+    LoadMenuSettings(*BarManager);
 }
 
 void TFormZeMain::SetGridLoadAllRecords(bool) {}

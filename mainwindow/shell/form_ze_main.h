@@ -161,6 +161,8 @@ public:
     void SetGridLoadAllRecords(bool loadAll);
     // The application's exception, message, idle and help handlers.
     void InstallApplicationHandlers();
+    // Prepares the ribbon and loads the saved menu layout into the bar manager.
+    void InitRibbonMenu();
     void LocalizeActions();
     void InitUserMenu();
     void SetPrjNavOptions();
