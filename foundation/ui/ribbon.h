@@ -103,7 +103,8 @@ public:
     TRibbonTab* Tab(const QString& objectName) const;
     QList<TRibbonTab*> Tabs() const;
 
-    // Shows or hides a tab's button; hiding the active tab activates the next shown one.
+    // Shows or hides a tab's button (ordinary tabs too: the window hides those it does not
+    // serve); hiding the active tab activates another shown one.
     void SetContextualTabVisible(TRibbonTab* tab, bool visible);
     bool IsTabShown(TRibbonTab* tab) const;
     void HideContextualTabs();

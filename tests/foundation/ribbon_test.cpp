@@ -156,6 +156,22 @@ TEST(RibbonTest, SearchBoxListsMatchingCommandsUpToDropDownCount)
     box.ResultMenu()->actions().first()->trigger();
     EXPECT_EQ(saved, 1);
     EXPECT_TRUE(box.text().isEmpty());
+
+    // While the result menu holds the keyboard, typing still edits the search.
+    box.show();
+    QTest::keyClicks(&box, QStringLiteral("ffnen"));
+    ASSERT_TRUE(box.ResultMenu()->isVisible());
+    EXPECT_EQ(box.ResultMenu()->actions().size(), 3);
+    QTest::keyClicks(box.ResultMenu(), QStringLiteral(" m"));
+    EXPECT_EQ(box.text(), QStringLiteral("ffnen m"));
+    EXPECT_EQ(box.ResultMenu()->actions().size(), 1);
+    QTest::keyClick(box.ResultMenu(), Qt::Key_Backspace);
+    QTest::keyClick(box.ResultMenu(), Qt::Key_Backspace);
+    EXPECT_EQ(box.ResultMenu()->actions().size(), 3);
+    box.clear();
+    box.Search(box.text());
+    EXPECT_FALSE(box.ResultMenu()->isVisible());
+
     EXPECT_EQ(box.objectName(), QStringLiteral("MTabAreaSearch"));
     EXPECT_EQ(box.placeholderText(), QStringLiteral("Befehle suchen"));
 }
