@@ -34,7 +34,7 @@ const QString kInitializationText = QStringLiteral(
     "InitializationProbably you do not have the necessary access rights. Please log in as Windows "
     "Administrator.");
 
-TEST(ProgramEntry, InitializationFailureReportsThePartText)
+TEST(ProgramEntry, InitializationFailureReportsItsText)
 {
     QTemporaryDir dir;
     QFile blocker(dir.filePath(QStringLiteral("blocker")));
