@@ -292,15 +292,22 @@ void TCustomZeDatabase::applyFiredacIni()
 
 // ---------------------------------------------------------------- connect and open
 
-bool TCustomZeDatabase::askLogin(QString& userName, QString& password)
+bool AskDatabasePassword(const QString& databaseName, QString& password)
 {
     const QString entered = InputPassword(LoadResString(rsDbDatabaseLogin),
-                                          SafeFormat(LoadResString(rsDbLoginPrompt), {QFileInfo(m_dbFileName).fileName()}));
+                                          SafeFormat(LoadResString(rsDbLoginPrompt), {QFileInfo(databaseName).fileName()}));
     if (entered.isEmpty())
         return false;
     password = entered;
+    return true;
+}
+
+bool TCustomZeDatabase::askLogin(QString& userName, QString& password)
+{
+    if (!AskDatabasePassword(m_dbFileName, password))
+        return false;
     m_loginUserName = userName;
-    m_loginPassword = entered;
+    m_loginPassword = password;
     return true;
 }
 

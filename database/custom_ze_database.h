@@ -22,6 +22,10 @@ class TCustomZeDatabase;
 
 ZV_RESTEXT(rsDbDatabaseLogin, "Datenbank-Anmeldung");
 ZV_RESTEXT(rsDbLoginPrompt, "Kennwort für \"%s\":");
+// Asks for the password of a database in the login dialog ("Datenbank-Anmeldung", "Kennwort für
+// "<file name>":"); false when the user cancelled or entered nothing.
+bool AskDatabasePassword(const QString& databaseName, QString& password);
+
 ZV_RESTEXT(rsDbNotFound, "\"%s\" wurde nicht gefunden.");
 ZV_RESTEXT(rsDbInternalError, "Interner Fehler.");
 ZV_RESTEXT(rsDbAccessFileNoConversion,

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QToolBar>
 
 #include "foundation/settings/ini_file.h"
@@ -52,22 +53,13 @@ struct TBarManager::Private {
     QPointer<QWidget> form;
     QHash<QString, BarDesign> design;
     QByteArray designState;
+    QSet<QObject*> watched;
     bool modified = false;
     int updating = 0;
     bool allowCustomizing = true;
     bool showHint = true;
     bool shortCutsInHint = false;
 
-    QStringList itemsOf(const QWidget* bar) const
-    {
-        QStringList names;
-        for (QAction* action : bar->actions()) {
-            const QString name = TBarManager::ItemName(action);
-            if (!name.isEmpty())
-                names << name;
-        }
-        return names;
-    }
 };
 
 TBarManager::TBarManager(QWidget* form, const QString& name) : QObject(form), d(std::make_unique<Private>())
@@ -135,6 +127,17 @@ QString TBarManager::ItemName(const QAction* item)
     return item->objectName();
 }
 
+QStringList TBarManager::ItemNames(const QWidget* bar)
+{
+    QStringList names;
+    for (const QAction* action : bar->actions()) {
+        const QString name = ItemName(action);
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
 QAction* TBarManager::FindItem(const QString& name) const
 {
     for (QAction* item : Items())
@@ -157,16 +160,21 @@ void TBarManager::CaptureDesign()
 {
     d->design.clear();
     for (QWidget* bar : Bars()) {
-        d->design.insert(bar->objectName(), {barCaption(bar), bar->isHidden(), d->itemsOf(bar)});
+        d->design.insert(bar->objectName(), {barCaption(bar), bar->isHidden(), ItemNames(bar)});
         bar->installEventFilter(this);
-        if (auto* toolBar = qobject_cast<QToolBar*>(bar)) {
+        // Qt refuses unique connections of lambdas, so the watched bars are remembered instead.
+        auto* toolBar = qobject_cast<QToolBar*>(bar);
+        if (toolBar && !d->watched.contains(toolBar)) {
+            d->watched.insert(toolBar);
             const auto changed = [this] {
                 if (d->updating == 0)
                     d->modified = true;
             };
-            connect(toolBar->toggleViewAction(), &QAction::toggled, this, changed, Qt::UniqueConnection);
-            connect(toolBar, &QToolBar::topLevelChanged, this, changed, Qt::UniqueConnection);
-            connect(toolBar, &QToolBar::orientationChanged, this, changed, Qt::UniqueConnection);
+            // Only the user's choice counts: the action also toggles when the window first shows.
+            connect(toolBar->toggleViewAction(), &QAction::triggered, this, changed);
+            connect(toolBar, &QToolBar::topLevelChanged, this, changed);
+            connect(toolBar, &QToolBar::orientationChanged, this, changed);
+            connect(toolBar, &QObject::destroyed, this, [this, toolBar] { d->watched.remove(toolBar); });
         }
     }
     for (QAction* item : Items())
@@ -304,7 +312,7 @@ void TBarManager::SaveLayout(TCustomIniFile& ini) const
         ini.WriteString(section, QStringLiteral("Caption"), barCaption(bar));
         if (qobject_cast<QToolBar*>(bar))
             ini.WriteBool(section, QStringLiteral("Visible"), !bar->isHidden());
-        ini.WriteString(section, QStringLiteral("Items"), d->itemsOf(bar).join(QLatin1Char(',')));
+        ini.WriteString(section, QStringLiteral("Items"), ItemNames(bar).join(QLatin1Char(',')));
     }
 }
 

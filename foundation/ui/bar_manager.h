@@ -16,6 +16,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "foundation/res_text.h"
 
@@ -51,6 +52,8 @@ public:
     // An item's name: the action's object name, a menu's entry named after the menu, "-" for a
     // separator.
     static QString ItemName(const QAction* item);
+    // The names of a bar's items in order; items without a name are left out.
+    static QStringList ItemNames(const QWidget* bar);
 
     // Whether the user changed the arrangement since the flag was last cleared.
     bool Modified() const;

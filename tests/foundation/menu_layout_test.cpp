@@ -22,14 +22,6 @@
 namespace zv {
 namespace {
 
-QStringList itemNames(const QWidget* bar)
-{
-    QStringList names;
-    for (const QAction* a : bar->actions())
-        names << TBarManager::ItemName(a);
-    return names;
-}
-
 // A main window with `barCount` tool bars ("Bar0", ...; each with its own item and Bar0 with
 // two more) and a menu "MenuFile" holding two of the items.
 struct TestWindow {
@@ -112,13 +104,13 @@ TEST_F(MenuLayoutTest, LayoutRoundTripKeepsItemsAndVisibility)
 
     TestWindow w(QStringLiteral("FormTest"));
     LoadMenuSettings(*w.manager);
-    EXPECT_EQ(itemNames(w.bars[0]), (QStringList{QStringLiteral("-"), QStringLiteral("ActOpen"), QStringLiteral("Act0")}));
+    EXPECT_EQ(TBarManager::ItemNames(w.bars[0]), (QStringList{QStringLiteral("-"), QStringLiteral("ActOpen"), QStringLiteral("Act0")}));
     EXPECT_TRUE(w.bars[1]->isHidden());
     EXPECT_EQ(w.menu->title(), QStringLiteral("Eigene"));
-    EXPECT_EQ(itemNames(w.menu), (QStringList{QStringLiteral("ActOpen"), QStringLiteral("Act1")}));
+    EXPECT_EQ(TBarManager::ItemNames(w.menu), (QStringList{QStringLiteral("ActOpen"), QStringLiteral("Act1")}));
 
     ResetAllBars(*w.manager, true);
-    EXPECT_EQ(itemNames(w.bars[0]), (QStringList{QStringLiteral("Act0"), QStringLiteral("-"), QStringLiteral("ActOpen")}));
+    EXPECT_EQ(TBarManager::ItemNames(w.bars[0]), (QStringList{QStringLiteral("Act0"), QStringLiteral("-"), QStringLiteral("ActOpen")}));
     EXPECT_FALSE(w.bars[1]->isHidden());
     EXPECT_EQ(w.menu->title(), QStringLiteral("&Datei"));
 }

@@ -1,0 +1,78 @@
+#pragma once
+
+// The program's entry: its own initialisation before the application's modules (the settings
+// and work folders), then the five start-up modules in their order (the image lists, the
+// central data module, the main window, the document properties dialog, the delete dialog),
+// the message loop, and freeing the modules in reverse order. The modules are made through
+// factories, so that a test can record the order or make one fail.
+//
+// Thread rule: main thread only.
+
+#include <functional>
+#include <memory>
+
+#include <QString>
+
+#include "foundation/res_text.h"
+
+class QWidget;
+
+namespace zv {
+
+class TDModImages;
+class TDModul;
+class TFDConnection;
+class TFormDBEdit;
+class TFormDeleteFileDlg;
+class TFormZeMain;
+
+ZV_RESTEXT(rsInitializationFailed,
+           "Fehler beim Initialisieren.\r\nVermutlich besitzen Sie nicht die erforderlichen Zugriffsrechte. "
+           "Melden Sie sich bitte mit dem Windows-Konto \"Administrator\" an und starten Sie den Zevara mindestens "
+           "einmal.\r\n\r\nInitializationProbably you do not have the necessary access rights. Please log in as "
+           "Windows Administrator.");
+
+// Creates the folders the program keeps its settings and work files in (the user's settings
+// folder of the registry files, the cache folder that holds the work folder). Raises EZeError
+// naming the folder and the reason when one cannot be created.
+void InitializeProgramFolders();
+
+// Runs the program's own initialisation; when it raises, hands the initialisation failure's
+// text to `report` and returns false.
+bool InitializeProgram(const std::function<void(const QString& text)>& report);
+
+// Shows the initialisation failure: in a message box at the default position when a display
+// can be opened (an application object is made for it), otherwise on stderr.
+void ShowInitializationFailure(const QString& text, int& argc, char** argv);
+
+// The application-wide login dialog of connections without a login handler of their own: the
+// password of the connection's database, asked as a database of the program asks for it
+// ("Datenbank-Anmeldung"); the user name stays as given. False when cancelled.
+bool AskConnectionLogin(TFDConnection& connection, QString& userName, QString& password);
+// Installs it as every connection's default.
+void InstallDatabaseLoginDialog();
+
+// How the start-up modules are made. A factory raises when its module cannot be made; a null
+// result is kept as null (no such module in this run).
+struct TProgramModuleFactories {
+    std::function<std::unique_ptr<TDModImages>()> images;
+    std::function<std::unique_ptr<TDModul>()> dataModule;
+    std::function<std::unique_ptr<TFormZeMain>()> mainForm;
+    std::function<std::unique_ptr<TFormDBEdit>(TFormZeMain* mainForm)> formDBEdit;
+    std::function<std::unique_ptr<TFormDeleteFileDlg>(TFormZeMain* mainForm)> deleteFileDlg;
+    // What the run forgets of the main window, and of the image lists, before they are freed.
+    std::function<void()> beforeFreeMainForm;
+    std::function<void()> beforeFreeImages;
+};
+
+// The factories of the program's run: each module becomes the run's one as it is made; the
+// delete dialog comes from the installed factory (none: not created).
+TProgramModuleFactories ProgramModuleFactories();
+
+// Makes the modules in order, then (unless the session ended meanwhile) shows the main window
+// and runs `messageLoop`; frees the modules in reverse order and returns the loop's result. A
+// module that cannot be made is reported through the central error routine; the ones made
+// before it are freed and the result is 1, without a window shown.
+int RunProgramModules(const TProgramModuleFactories& factories, const std::function<int()>& messageLoop);
+
+}  // namespace zv

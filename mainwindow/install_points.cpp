@@ -1,0 +1,38 @@
+#include "mainwindow/install_points.h"
+
+#include <string>
+
+#include "capture/install_points.h"
+#include "mainwindow/shell/form_ze_main.h"
+#include "mainwindow/shell/main_hooks.h"
+
+namespace zv {
+
+TInstallPointTable MainWindowInstallPoints()
+{
+    return {
+        FunctionInstallPoint("ImportPathFromCommandLineHook", &InstallImportPathFromCommandLineHook),
+        FunctionInstallPoint("AuditingArchiveClosedHook", &InstallAuditingArchiveClosedHook),
+        FunctionInstallPoint("MailMergeFilterHook", &InstallMailMergeFilterHook),
+        FunctionInstallPoint("FormDeleteFileDlgFactory", &InstallFormDeleteFileDlgFactory),
+        FunctionInstallPoint("MobileServerFrameProtectHook", &InstallMobileServerFrameProtectHook),
+        FunctionInstallPoint("OptionsFrameProtectHook", &InstallOptionsFrameProtectHook),
+        // The window registers itself while it lives; a test that leaves one alive is named,
+        // but the window is not taken back.
+        MakeInstallPoint<TFormZeMain*>(
+            "FormZeMain", &FormZeMain, [](TFormZeMain*) {}, [](TFormZeMain* form) { return PointerFingerprint(form); }),
+        VariableInstallPoint("CurrDocEditPending", CurrDocEditPending, [](bool on) { return std::to_string(on); }),
+        VariableInstallPoint("CurrDocEditStartedAt", CurrDocEditStartedAt,
+                             [](qint64 at) { return std::to_string(at); }),
+        VariableInstallPoint("DocumentClipboardFormat", DocumentClipboardFormat,
+                             [](int format) { return std::to_string(format); }),
+    };
+}
+
+void RegisterMainWindowInstallPoints()
+{
+    RegisterCaptureInstallPoints();
+    RegisterInstallPoints("mainwindow", &MainWindowInstallPoints);
+}
+
+}  // namespace zv

@@ -1,0 +1,818 @@
+#include "mainwindow/shell/form_ze_main.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "capture/import/import_profiles.h"
+#include "database/adaptable_database.h"
+#include "database/dmodul.h"
+#include "database/module_hooks.h"
+#include "database/module_links.h"
+#include "database/search_to_sql.h"
+#include "forms/layout_panel.h"
+#include "forms/preview_frame.h"
+#include "forms/ze_action.h"
+#include "foundation/exit_step.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/settings/cfg_params.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/settings/program_folders.h"
+#include "foundation/ui/backstage_view.h"
+#include "foundation/ui/bar_manager.h"
+#include "foundation/ui/form_settings.h"
+#include "foundation/ui/info_form.h"
+#include "foundation/ui/menu_layout.h"
+#include "foundation/ui/ribbon.h"
+#include "foundation/ui_seams.h"
+#include "mainwindow/shell/form_create_rules.h"
+#include "mainwindow/shell/main_actions.h"
+#include "mainwindow/shell/main_hooks.h"
+#include "mainwindow/shell/protect_actions.h"
+
+namespace zv {
+
+bool CurrDocEditPending = false;
+qint64 CurrDocEditStartedAt = -1;
+int DocumentClipboardFormat = 0;
+
+namespace {
+
+TFormZeMain*& mainFormInstance()
+{
+    static TFormZeMain* instance = nullptr;
+    return instance;
+}
+
+struct TRibbonTabDef {
+    const char* name;
+    const char* caption;
+    bool contextual;
+};
+
+constexpr TRibbonTabDef kRibbonTabs[] = {
+    {"RibbonTabStart", "Start", false},
+    {"RibbonTabCreate", "Erstellen", false},
+    {"RibbonTabEdit", "Bearbeiten", false},
+    {"RibbonTabCAD", "CAD", false},
+    {"RibbonTabView", "Ansicht", false},
+    {"RibbonTabHelp", "Hilfe", false},
+    {"RibbonTabAdmin", "Administrator", true},
+    {"RibbonTabContact", "Kontakt", true},
+    {"RibbonTabTodo", "Aufgabe", true},
+    {"RibbonTabNavigator", "Navigator", true},
+    {"RibbonTabDocking", "Docking", true},
+};
+
+// A ribbon group: the tool bar named after its tab and group, or its designed component name.
+struct TRibbonGroupDef {
+    const char* tab;
+    const char* name;
+    const char* component;
+};
+
+constexpr TRibbonGroupDef kRibbonGroups[] = {
+    {"RibbonTabStart", "Start-Suchen", nullptr},
+    {"RibbonTabStart", "Start-Verwenden", nullptr},
+    {"RibbonTabCreate", "Erstellen-Neu", nullptr},
+    {"RibbonTabCreate", "Erstellen-Scannen", nullptr},
+    {"RibbonTabCreate", "Erstellen-Importieren", nullptr},
+    {"RibbonTabEdit", "Bearbeiten-Dokument", nullptr},
+    {"RibbonTabEdit", "Bearbeiten-Zwischenablage", nullptr},
+    {"RibbonTabCAD", "CAD-AutoCAD", "ToolbarAutoCAD_Ribbon"},
+    {"RibbonTabCAD", "CAD-MegaCAD", "ToolbarMegaCAD_Ribbon"},
+    {"RibbonTabView", "Ansicht-Anzeigen", nullptr},
+    {"RibbonTabView", "Ansicht-Tabelle", nullptr},
+    {"RibbonTabView", "Ansicht-Anpassen", nullptr},
+    {"RibbonTabHelp", "Hilfe-Kurzhilfe", nullptr},
+    {"RibbonTabHelp", "Hilfe-Dokumentation", "ToolbarHelpDocu_Ribbon"},
+    {"RibbonTabHelp", "Hilfe-Internet", nullptr},
+    {"RibbonTabAdmin", "Administrator-Administration", nullptr},
+    {"RibbonTabAdmin", "Administrator-Skript", nullptr},
+    {"RibbonTabAdmin", "Administrator-Debug", "ToolbarAdminDebug_Ribbon"},
+    {"RibbonTabTodo", "Aufgabe-Erstellen", nullptr},
+    {"RibbonTabTodo", "Aufgabe-Bearbeiten", nullptr},
+    {"RibbonTabTodo", "Aufgabe-Suchen", nullptr},
+    {"RibbonTabNavigator", "Navigator-Ansicht", nullptr},
+    {"RibbonTabNavigator", "Navigator-Bearbeiten", nullptr},
+    {"RibbonTabContact", "Kontakt-Erstellen", nullptr},
+    {"RibbonTabContact", "Kontakt-Bearbeiten", nullptr},
+    {"RibbonTabContact", "Kontakt-Suchen", nullptr},
+    {"RibbonTabTodo", "Aufgabe-Navigation", nullptr},
+    {"RibbonTabTodo", "Aufgabe-Anordnen", nullptr},
+    {"RibbonTabTodo", "Aufgabe-Ansicht", nullptr},
+    {"RibbonTabDocking", "Bereiche positionieren", nullptr},
+};
+
+// The backstage database page's three drop-down buttons and the commands of their menus.
+struct TBackstageButtonDef {
+    const char* name;
+    const char* caption;
+    std::initializer_list<const char*> actions;
+};
+
+const TBackstageButtonDef kBackstageDatabaseButtons[] = {
+    {"BackstgDBExchange", "Daten- austausch",
+     {"ActFileDbImport", "ActFileDbExport", "ActFileDbMatch", "ActFileDbExportHtml", "ActFileDbReport",
+      "ActFileSendToAccountant", "ActFileDBSyncDatev", "ActFileDBSyncLxBuchhalter"}},
+    {"BackstgDBCustom", "Anpassen", {"ActFileDBFields", "ActFileDbProperties", "ActFileDbChangeFilePath"}},
+    {"BackstgDBRepair", "Pflege",
+     {"ActFileDbCheckFiles", "ActFileDbRepair", "ActFileDbSearchDuplicate", "ActFileCheckAuditProof"}},
+};
+
+constexpr int kMinDockSize = 40;
+
+// The time of day of a start-log line.
+QString timeOfDay()
+{
+    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+}
+
+void addStartLogLine(const QString& text)
+{
+    StartLogList.append(text);
+}
+
+// The archive is connected and was opened read-only.
+bool archiveReadOnly()
+{
+    const TDModul* module = DModul();
+    IModuleArchive* archive = module ? module->DocArchive() : nullptr;
+    return archive && archive->Database().GetConnected() && archive->Database().ReadOnlyMode();
+}
+
+QDockWidget* makeDock(QMainWindow* site, const QString& name, const QString& caption, QWidget* content,
+                      Qt::DockWidgetArea area)
+{
+    auto* dock = new QDockWidget(caption, site);
+    dock->setObjectName(name);
+    dock->setWidget(content);
+    site->addDockWidget(area, dock);
+    return dock;
+}
+
+}  // namespace
+
+QString TMainFileDialog::QtFilter() const
+{
+    return toQtFileFilter(filter);
+}
+
+TFormZeMain* FormZeMain()
+{
+    return mainFormInstance();
+}
+
+TFormZeMain::TFormZeMain(QWidget* parent) : QMainWindow(parent)
+{
+    buildWindow();
+    install();
+    try {
+        FormCreate();
+    } catch (...) {
+        uninstall();
+        throw;
+    }
+}
+
+TFormZeMain::~TFormZeMain()
+{
+    uninstall();
+}
+
+void TFormZeMain::install()
+{
+    mainFormInstance() = this;
+    InstallMainWindowOps(this);
+    InstallFormDBEditMainWindow(this);
+    InstallImportMainWindow(this);
+    m_installed = true;
+}
+
+void TFormZeMain::uninstall()
+{
+    if (!m_installed)
+        return;
+    m_installed = false;
+    if (MainWindowOps() == this)
+        InstallMainWindowOps(nullptr);
+    if (FormDBEditMainWindow() == this)
+        InstallFormDBEditMainWindow(nullptr);
+    if (ImportMainWindow() == this)
+        InstallImportMainWindow(nullptr);
+    if (mainFormInstance() == this)
+        mainFormInstance() = nullptr;
+}
+
+// ---------------------------------------------------------------- composition
+
+void TFormZeMain::buildWindow()
+{
+    setObjectName(QStringLiteral("FormZeMain"));
+    setWindowTitle(QStringLiteral("Zevara"));
+    resize(1024, 700);
+
+    MainActionList = new TMainActionList(this);
+    MainActionList->CreateDesignedActions();
+
+    buildRibbon();
+    buildStatusBar();
+    buildWorkArea();
+
+    TimerSearch = new QTimer(this);
+    TimerSearch->setObjectName(QStringLiteral("TimerSearch"));
+    TimerSearch->setSingleShot(true);
+
+    SaveDlgSendTo.title = LoadResString(rsMainSendToTitle);
+    OpenDialogMacro.title = LoadResString(rsMainMacroTitle);
+
+    BarManager = new TBarManager(this);
+    BarManager->CaptureDesign();
+}
+
+void TFormZeMain::buildRibbon()
+{
+    Ribbon = new TRibbon(this);
+    Ribbon->setObjectName(QStringLiteral("Ribbon"));
+    setMenuWidget(Ribbon);
+    for (const TRibbonTabDef& tab : kRibbonTabs)
+        Ribbon->AddTab(QString::fromLatin1(tab.name), QString::fromUtf8(tab.caption), tab.contextual);
+    for (const TRibbonGroupDef& group : kRibbonGroups) {
+        const QString name = QString::fromUtf8(group.name);
+        auto* toolBar = new QToolBar(this);
+        toolBar->setObjectName(group.component ? QString::fromLatin1(group.component) : name);
+        const qsizetype dash = name.indexOf(u'-');
+        toolBar->setWindowTitle(dash < 0 ? name : name.mid(dash + 1));
+        Ribbon->Tab(QString::fromLatin1(group.tab))->AddGroup(toolBar);
+    }
+
+    MainMenuAdmin = new QMenu(LoadResString(rsMainAdminMenu), this);
+    MainMenuAdmin->setObjectName(QStringLiteral("MainMenuAdmin"));
+    Ribbon->TabAreaToolBar()->addAction(MainMenuAdmin->menuAction());
+
+    TRibbonSearchBox* search = Ribbon->SearchBox();
+    search->SetActions([this] { return MainActionList->Actions(); });
+    search->OnPopulate = [this](QMenu* results, const QString& text) { filterCommandSearch(results, text); };
+
+    MDocAssociatedSubMenu = new QMenu(LoadResString(rsMainDocAssociatedSubMenu), this);
+    MDocAssociatedSubMenu->setObjectName(QStringLiteral("MDocAssociatedSubMenu"));
+    const auto makeButton = [this](const char* name, bool checkable) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setCheckable(checkable);
+        return action;
+    };
+    MDocNewScanSceye = makeButton("MDocNewScanSceye", false);
+    MDevViewClpbrd = makeButton("MDevViewClpbrd", true);
+    MDevStepMacro = makeButton("MDevStepMacro", true);
+    MSearchAutoComplete = makeButton("MSearchAutoComplete", true);
+    MViewSelectLanguage = new QComboBox(this);
+    MViewSelectLanguage->setObjectName(QStringLiteral("MViewSelectLanguage"));
+    Ribbon->Tab(QStringLiteral("RibbonTabView"))->Groups().constLast()->addWidget(MViewSelectLanguage);
+
+    TBackstageView* backstage = Ribbon->Backstage();
+    backstage->setObjectName(QStringLiteral("RibbonBackstageView"));
+    QWidget* recent = backstage->AddPage(QStringLiteral("BackstageTabRecent"), QStringLiteral("Zuletzt verwendet"));
+    BackstageTabRecentFrame = new QWidget(recent);
+    BackstageTabRecentFrame->setObjectName(QStringLiteral("BackstageTabRecentFrame"));
+    (new QVBoxLayout(recent))->addWidget(BackstageTabRecentFrame);
+
+    QWidget* database = backstage->AddPage(QStringLiteral("BackstageTabDatabase"), QStringLiteral("Datenbank"));
+    auto* databaseLayout = new QVBoxLayout(database);
+    for (const TBackstageButtonDef& def : kBackstageDatabaseButtons) {
+        auto* button = new QToolButton(database);
+        button->setObjectName(QString::fromLatin1(def.name));
+        button->setText(QString::fromUtf8(def.caption));
+        button->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(button);
+        for (const char* actionName : def.actions)
+            if (QAction* action = MainActionList->Find(QString::fromLatin1(actionName)))
+                menu->addAction(action);
+        button->setMenu(menu);
+        databaseLayout->addWidget(button);
+        if (button->objectName() == QLatin1String("BackstgDBCustom")) {
+            BackstgDBCustom = button;
+            BackstgDBCustomMenu = menu;
+        }
+    }
+    databaseLayout->addStretch();
+
+    QWidget* mobile = backstage->AddPage(QStringLiteral("BackstageTabMobile"), QStringLiteral("Mobile Server"));
+    BackstageMobileServerFrame = new QWidget(mobile);
+    BackstageMobileServerFrame->setObjectName(QStringLiteral("BackstageMobileServerFrame"));
+    (new QVBoxLayout(mobile))->addWidget(BackstageMobileServerFrame);
+    QWidget* options = backstage->AddPage(QStringLiteral("BackstageTabOptions"), QStringLiteral("Optionen"));
+    BackstageOptionsFrame = new QWidget(options);
+    BackstageOptionsFrame->setObjectName(QStringLiteral("BackstageOptionsFrame"));
+    (new QVBoxLayout(options))->addWidget(BackstageOptionsFrame);
+    backstage->AddPage(QStringLiteral("BackstageTabHelp"), QStringLiteral("Hilfe"));
+}
+
+void TFormZeMain::buildStatusBar()
+{
+    StatusBarMain = new QStatusBar(this);
+    StatusBarMain->setObjectName(QStringLiteral("StatusBarMain"));
+    setStatusBar(StatusBarMain);
+    ThreadProgressBar = new QProgressBar(StatusBarMain);
+    ThreadProgressBar->setObjectName(QStringLiteral("ThreadProgressBar"));
+    ThreadProgressBar->setMaximumWidth(150);
+    StatusBarMain->addWidget(ThreadProgressBar);
+    StatusMessagePanel = new QLabel(StatusBarMain);
+    StatusMessagePanel->setObjectName(QStringLiteral("StatusMessagePanel"));
+    StatusBarMain->addWidget(StatusMessagePanel, 1);
+    ToolbarStatusbar = new QToolBar(QStringLiteral("Statusbar"), StatusBarMain);
+    ToolbarStatusbar->setObjectName(QStringLiteral("ToolbarStatusbar"));
+    StatusBarMain->addPermanentWidget(ToolbarStatusbar);
+}
+
+void TFormZeMain::buildWorkArea()
+{
+    WorkArea = new QStackedWidget(this);
+    WorkArea->setObjectName(QStringLiteral("WorkArea"));
+    setCentralWidget(WorkArea);
+
+    PanelEmptyBackground = new QWidget(WorkArea);
+    PanelEmptyBackground->setObjectName(QStringLiteral("PanelEmptyBackground"));
+    auto* emptyLayout = new QHBoxLayout(PanelEmptyBackground);
+    ImageEmptyBackground = new QLabel(PanelEmptyBackground);
+    ImageEmptyBackground->setObjectName(QStringLiteral("ImageEmptyBackground"));
+    LinkLabelEmptyBackground = new QLabel(PanelEmptyBackground);
+    LinkLabelEmptyBackground->setObjectName(QStringLiteral("LinkLabelEmptyBackground"));
+    LinkLabelEmptyBackground->setTextFormat(Qt::RichText);
+    LinkLabelEmptyBackground->hide();
+    emptyLayout->addWidget(ImageEmptyBackground, 0, Qt::AlignTop);
+    emptyLayout->addWidget(LinkLabelEmptyBackground, 1);
+    WorkArea->addWidget(PanelEmptyBackground);
+
+    PanelMain = new QWidget(WorkArea);
+    PanelMain->setObjectName(QStringLiteral("PanelMain"));
+    auto* mainLayout = new QVBoxLayout(PanelMain);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    DockSiteMain = new QMainWindow(PanelMain);
+    DockSiteMain->setObjectName(QStringLiteral("DockSiteMain"));
+    DockSiteMain->setWindowFlags(Qt::Widget);
+    mainLayout->addWidget(DockSiteMain);
+    WorkArea->addWidget(PanelMain);
+
+    // Navigator: the archive quick-select box and the project tree.
+    auto* navigator = new QWidget;
+    auto* navLayout = new QVBoxLayout(navigator);
+    auto* navLabel = new QLabel(QStringLiteral("Archiv-Schnellauswahl"), navigator);
+    CmBxDBSelect = new QComboBox(navigator);
+    CmBxDBSelect->setObjectName(QStringLiteral("CmBxDBSelect"));
+    CmBxDBSelect->setToolTip(QStringLiteral("Archiv-Schnellauswahl"));
+    ProjectNavigator = new QTreeWidget(navigator);
+    ProjectNavigator->setObjectName(QStringLiteral("ProjectNavigator"));
+    ProjectNavigator->setHeaderHidden(true);
+    navLayout->addWidget(navLabel);
+    navLayout->addWidget(CmBxDBSelect);
+    navLayout->addWidget(ProjectNavigator, 1);
+    DockPanelProjectNav = makeDock(DockSiteMain, QStringLiteral("DockPanelProjectNav"), QStringLiteral("Navigator"),
+                                   navigator, Qt::LeftDockWidgetArea);
+
+    // Search fields: the document panel with the full-text edit, the contact panel and the
+    // scheduler's date navigator.
+    auto* search = new QWidget;
+    auto* searchLayout = new QVBoxLayout(search);
+    LayoutPanelSearchFields = new TLayoutPanel(search);
+    LayoutPanelSearchFields->setObjectName(QStringLiteral("LayoutPanelSearchFields"));
+    LayoutPanelSearchFields->IniSection = QStringLiteral("FormMain.PanelSearchFields");
+    auto* ftiRow = new QHBoxLayout;
+    LabelFTI = new QLabel(LoadResString(rsMainFullText), search);
+    LabelFTI->setObjectName(QStringLiteral("LabelFTI"));
+    EditFTI = new QLineEdit(search);
+    EditFTI->setObjectName(QStringLiteral("EditFTI"));
+    auto* searchButton = new QToolButton(search);
+    searchButton->setObjectName(QStringLiteral("ButtonSearchExecute"));
+    searchButton->setDefaultAction(MainActionList->Find(QStringLiteral("ActSearchExecute")));
+    ftiRow->addWidget(LabelFTI);
+    ftiRow->addWidget(EditFTI, 1);
+    ftiRow->addWidget(searchButton);
+    LayoutPanelSearchContact = new TLayoutPanel(search);
+    LayoutPanelSearchContact->setObjectName(QStringLiteral("LayoutPanelSearchContact"));
+    LayoutPanelSearchContact->IniSection = QStringLiteral("FormMain.PanelSearchContact");
+    LayoutPanelSearchContact->LayoutDataSource = ldsContact;
+    LayoutPanelSearchContact->hide();
+    DateNavigator = new QCalendarWidget(search);
+    DateNavigator->setObjectName(QStringLiteral("DateNavigator"));
+    DateNavigator->hide();
+    searchLayout->addWidget(LayoutPanelSearchFields);
+    searchLayout->addLayout(ftiRow);
+    searchLayout->addWidget(LayoutPanelSearchContact);
+    searchLayout->addWidget(DateNavigator);
+    searchLayout->addStretch();
+    DockPanelSearchFields = makeDock(DockSiteMain, QStringLiteral("DockPanelSearchFields"),
+                                     QStringLiteral("Primäre Suchfelder"), search, Qt::LeftDockWidgetArea);
+
+    // Grid: the information line, the tab row, the grid and the scheduler.
+    auto* grid = new QWidget;
+    auto* gridLayout = new QVBoxLayout(grid);
+    PanelTableInfo = new QWidget(grid);
+    PanelTableInfo->setObjectName(QStringLiteral("PanelTableInfo"));
+    auto* infoLayout = new QHBoxLayout(PanelTableInfo);
+    infoLayout->setContentsMargins(0, 0, 0, 0);
+    IconImage = new QLabel(PanelTableInfo);
+    IconImage->setObjectName(QStringLiteral("IconImage"));
+    LinkLabelTableInfo = new QLabel(PanelTableInfo);
+    LinkLabelTableInfo->setObjectName(QStringLiteral("LinkLabelTableInfo"));
+    LinkLabelTableInfo->setTextFormat(Qt::RichText);
+    infoLayout->addWidget(IconImage);
+    infoLayout->addWidget(LinkLabelTableInfo, 1);
+    TabControlGrid = new QTabBar(grid);
+    TabControlGrid->setObjectName(QStringLiteral("TabControlGrid"));
+    for (const char* caption : {"Aktive Dokumente", "Archivierte Dokumente", "Kontakte", "Aufgaben", "Papierkorb"})
+        TabControlGrid->addTab(QString::fromUtf8(caption));
+    cxDBGridDoc = new QTableView(grid);
+    cxDBGridDoc->setObjectName(QStringLiteral("cxDBGridDoc"));
+    Scheduler = new QWidget(grid);
+    Scheduler->setObjectName(QStringLiteral("Scheduler"));
+    Scheduler->hide();
+    gridLayout->addWidget(PanelTableInfo);
+    gridLayout->addWidget(TabControlGrid);
+    gridLayout->addWidget(cxDBGridDoc, 1);
+    gridLayout->addWidget(Scheduler, 1);
+    DockPanelGrid = makeDock(DockSiteMain, QStringLiteral("DockPanelGrid"), QStringLiteral("Tabelle"), grid,
+                             Qt::RightDockWidgetArea);
+
+    // Preview: the preview frame above the record panel.
+    SplitterPreview = new QSplitter(Qt::Vertical);
+    SplitterPreview->setObjectName(QStringLiteral("SplitterPreview"));
+    FramePreview = new TFrameZePreview(SplitterPreview);
+    FramePreview->setObjectName(QStringLiteral("FramePreview"));
+    LayoutPanelPreview = new TLayoutPanel(SplitterPreview);
+    LayoutPanelPreview->setObjectName(QStringLiteral("LayoutPanelPreview"));
+    LayoutPanelPreview->IniSection = QStringLiteral("FormPreview.LayoutPanelPreview");
+    SplitterPreview->addWidget(FramePreview);
+    SplitterPreview->addWidget(LayoutPanelPreview);
+    DockPanelPreview = makeDock(DockSiteMain, QStringLiteral("DockPanelPreview"), QStringLiteral("Vorschau"),
+                                SplitterPreview, Qt::RightDockWidgetArea);
+}
+
+TZeAction* TFormZeMain::ZeAction(const QString& name) const
+{
+    return MainActionList->FindZeAction(name);
+}
+
+// ---------------------------------------------------------------- creation
+
+void TFormZeMain::FormCreate()
+{
+    const TConfiguration& config = ConfigurationOrDefaults();
+    const TCfgParams* params = CfgParams();
+    const bool auditorMode = params && params->AuditorMode;
+
+    // 1. The grid information stays frozen until start-up ends.
+    m_updateCount = 0;
+    LockGridInfo();
+
+    // 2.
+    WriteStartLog(QStringLiteral("TFormZeMain.FormCreate..."));
+    addStartLogLine(timeOfDay() + QStringLiteral(" TFormZeMain.FormCreate..."));
+    QElapsedTimer ticks;
+    ticks.start();
+
+    // 3. The run's fields.
+    ExitStep = -1;
+    m_scanSnapDefaultProfile = nullptr;
+    m_firstShow = true;
+    m_firstShowPPI = -1;
+    m_skinNameOnStartup = config.StyleName;
+    m_sceyeClassRegistered = false;
+    m_actSearchIsExecuting = false;
+    CurrDocEditPending = false;
+    CurrDocEditStartedAt = -1;
+    DocExecuted = false;
+    DocExecutedTime = QDateTime();
+    m_rssIsLoading = false;
+    m_scanProfileScreenTips.clear();
+    m_lastThreadError = 0;
+
+    // 4. Texts, the saved menu layout, the status tool bar as designed.
+    WriteStartLog(QStringLiteral("(2)"));
+    LocalizeActions();
+    InitRibbonMenu();
+    const qsizetype statusBarIndex = BarManager->Bars().indexOf(ToolbarStatusbar);
+    if (statusBarIndex >= 0)
+        BarManager->ResetBar(int(statusBarIndex));
+
+    // 5. What the configuration shows of the ribbon and the grid.
+    WriteStartLog(QStringLiteral("(3)"));
+    Ribbon->SearchBox()->SetDropDownCount(config.DropDownCount);
+    Ribbon->HideContextualTabs();
+    const TRibbonVisibility visibility = RibbonVisibilityFor(config.AutoCAD, config.MegaCAD, auditorMode);
+    Ribbon->SetContextualTabVisible(Ribbon->Tab(QStringLiteral("RibbonTabCAD")), visibility.cadTab);
+    TabControlGrid->setTabVisible(3, visibility.todoGridTab);
+    findChild<QToolBar*>(QStringLiteral("ToolbarAdminDebug_Ribbon"))->setVisible(visibility.adminDebugGroup);
+    findChild<QToolBar*>(QStringLiteral("ToolbarAutoCAD_Ribbon"))->setVisible(visibility.autoCADGroup);
+    findChild<QToolBar*>(QStringLiteral("ToolbarMegaCAD_Ribbon"))->setVisible(visibility.megaCADGroup);
+
+    // 6. Status display, the start panel in place of the working area, the docks' least size.
+    WriteStartLog(QStringLiteral("(4)"));
+    SetFtiProgress(0, 0);
+    SetSysTaskCount(0);
+    ShowStartPanel(false, false);
+    m_archiveOpening = false;
+    ProjectNavigator->setProperty("EmptySearchText", LoadResString(rsSearchEmptyWord));
+    for (QDockWidget* dock : {DockPanelProjectNav, DockPanelSearchFields, DockPanelGrid, DockPanelPreview})
+        dock->widget()->setMinimumSize(kMinDockSize, kMinDockSize);
+
+    // 7. The run's lists and the grid's data source.
+    WriteStartLog(QStringLiteral("(5)"));
+    m_groupFieldValues.clear();
+    m_lastOpenedDocDoc.clear();
+    m_lastOpenedDocArch.clear();
+    m_actUpdateExceptions.clear();
+    m_currMainDatasource = zedsNone;
+    SetMainDatasource(zedsDoc);
+
+    // 8.
+    WriteStartLog(QStringLiteral("(6)"));
+    PrepareForm(this);
+
+    // 9. Layouts and the language list.
+    WriteStartLog(QStringLiteral("(7)"));
+    FillLayoutList();
+    {
+        const QSignalBlocker detached(MViewSelectLanguage);
+        MViewSelectLanguage->clear();
+        MViewSelectLanguage->addItem(LanguageListEntry(config.CurrLanguage));
+        MViewSelectLanguage->setCurrentIndex(0);
+    }
+
+    // 10. User menu, optional buttons, the search timer, check marks, the manual.
+    WriteStartLog(QStringLiteral("(8)"));
+    InitUserMenu();
+    MDocAssociatedSubMenu->menuAction()->setVisible(config.Inventor);
+    MDocNewScanSceye->setVisible(config.SceyeExists);
+    TimerSearch->setInterval(config.SearchTimerInterval);
+    if (QAction* importRunning = MainActionList->Find(QStringLiteral("ActDevImportRunning"))) {
+        importRunning->setCheckable(true);
+        importRunning->setChecked(true);
+    }
+    if (QAction* showHint = MainActionList->Find(QStringLiteral("ActHelpOptionShowHint"))) {
+        showHint->setCheckable(true);
+        showHint->setChecked(ApplicationShowHint());
+    }
+    MDevViewClpbrd->setChecked(false);
+    MDevStepMacro->setChecked(false);
+    m_resetAllMenusAndGrids = false;
+
+    // 11. The fax import by its profile (a broken profile leaves the action as designed), then
+    // the commands this installation cannot serve.
+    WriteStartLog(QStringLiteral("(9)"));
+    try {
+        const TImportFaxSetting& fax = ImportProfiles().FaxItem();
+        const TFaxImportAdjustment adjustment = FaxImportAdjustment(fax.Mode(), fax.ShowDlg());
+        if (TZeAction* faxImport = ZeAction(QStringLiteral("ActDocNewFaxImport"))) {
+            if (adjustment.blocked)
+                faxImport->PermissionRules().Blocked = true;
+            if (adjustment.captionEllipsis)
+                faxImport->setText(faxImport->text() + LoadResString(rsMainDialogEllipsis));
+        }
+    } catch (...) {
+    }
+    TCreationBlockInputs blockInputs;
+    blockInputs.manualExists = QFileInfo::exists(GetManualFileName());
+    blockInputs.language = TConfiguration::CurrProgramLanguage();
+    blockInputs.testCloud = config.testCloud;
+    blockInputs.germanResources = TConfiguration::CurrUsingGermanResources();
+    for (const QString& name : ActionsBlockedAtCreation(blockInputs))
+        if (TZeAction* action = ZeAction(name))
+            action->PermissionRules().Blocked = true;
+    EditFTI->setProperty("IncrementalSearch", true);
+    MSearchAutoComplete->setChecked(config.EditAutoComplete);
+    InstallApplicationHandlers();
+
+    // 12. Navigator options, look and feel, recent files, the dialogs' folders and filters.
+    WriteStartLog(QStringLiteral("(10)"));
+    SetPrjNavOptions();
+    ApplyLookAndFeel();
+    AddRecentlyUsedFiles(config.LastOpenedDocDBs, config.DataPathArchives());
+    SaveDlgSendTo.initialDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    OpenDialogMacro.initialDir = config.CommonFilesPath + QStringLiteral("macro");
+    OpenDialogMacro.filter = MacroOpenDialogFilter();
+    OpenDialogMailMerge.title = LoadResString(rsMainMailMergeTitle);
+    OpenDialogMailMerge.filter = MailMergeOpenDialogFilter();
+    OpenDialogMailMerge.initialDir = config.CommonFilesPath + QStringLiteral("Template/MailMerge/");
+
+    // 13. DocumentClipboardFormat stays unset until the grid's drag controller registers the
+    // document format.
+
+    // 14. The preview.
+    WriteStartLog(QStringLiteral("(11)"));
+    addStartLogLine(QStringLiteral("Init: %1 msec").arg(ticks.elapsed()));
+    FramePreview->InitializeFrame();
+    addStartLogLine(QStringLiteral("FramePreview.InitializeFrame: %1 msec").arg(ticks.elapsed()));
+
+    // 15. The creation's script event; its result is not used.
+    if (config.AllowEventScripting)
+        CallEventScript(QStringLiteral("FormZeMain.AfterCreate"), {});
+    addStartLogLine(QStringLiteral("ExecuteEventScript: %1").arg(ticks.elapsed()));
+
+    // 16.
+    addStartLogLine(timeOfDay() + QStringLiteral(" ...TFormZeMain.FormCreate"));
+    WriteStartLog(QStringLiteral("...TFormZeMain.FormCreate"));
+}
+
+// ---------------------------------------------------------------- protection
+
+void TFormZeMain::ProtectActions()
+{
+    TConfiguration* config = Configuration();
+    const TConfiguration& settings = ConfigurationOrDefaults();
+    TActionProtection protection;
+    protection.protectedActions = settings.ProtectedActions();
+    protection.adminMode = AdminActive;
+    protection.readOnlyAccess = archiveReadOnly();
+    ApplyActionProtection(MainActionList->Actions(), protection);
+
+    MainMenuAdmin->menuAction()->setVisible(AdminActive);
+
+    const auto visible = [this](const char* name) {
+        const QAction* action = MainActionList->Find(QString::fromLatin1(name));
+        return action && action->isVisible();
+    };
+
+    // Loading all records: a hidden command takes the setting back and returns to grid mode.
+    if (QAction* loadAll = MainActionList->Find(QStringLiteral("ActOptionsLoadAllRecords"))) {
+        if (loadAll->isVisible()) {
+            loadAll->setCheckable(true);
+            loadAll->setChecked(settings.LoadAllRecords);
+        } else if (config && config->LoadAllRecords) {
+            config->LoadAllRecords = false;
+            config->SaveUserSettings();
+            SetGridLoadAllRecords(false);
+        }
+    }
+
+    if (const TZeAction* customizing = ZeAction(QStringLiteral("ActOptionsExBarCustomizing"));
+        customizing && config && config->MenuCustomizing != customizing->PermissionGranted()) {
+        config->MenuCustomizing = customizing->PermissionGranted();
+        ApplyBarManagerSettings(*BarManager);
+    }
+
+    m_barResetAllowed = m_barResetAllowed && visible("ActOptionsExBarReset");
+
+    const bool fullText = settings.FtiMode != fcmNone && visible("ActSearchFulltextIndex");
+    LabelFTI->setVisible(fullText);
+    EditFTI->setVisible(fullText);
+
+    const bool mobileServer = visible("ActHiddenFileMobileServer");
+    Ribbon->Backstage()->SetPageVisible(QStringLiteral("BackstageTabMobile"), mobileServer);
+    MobileServerFrameProtectActions(BackstageMobileServerFrame, mobileServer);
+
+    const QList<QAction*> customItems = BackstgDBCustomMenu->actions();
+    BackstgDBCustom->setEnabled(
+        std::any_of(customItems.cbegin(), customItems.cend(), [](const QAction* item) { return item->isVisible(); }));
+
+    OptionsFrameProtectActions(BackstageOptionsFrame);
+}
+
+bool TFormZeMain::ActionIsProtected(const QString& actionName)
+{
+    return zv::ActionIsProtected(MainActionList->Actions(), ConfigurationOrDefaults().ProtectedActions(), actionName);
+}
+
+void TFormZeMain::filterCommandSearch(QMenu* results, const QString&)
+{
+    FilterCommandSearchResults(*results, AdminActive);
+}
+
+// ---------------------------------------------------------------- members completed later
+
+void TFormZeMain::LockGridInfo()
+{
+    ++m_updateCount;
+}
+
+void TFormZeMain::SetFtiProgress(int maximum, int position)
+{
+    if (maximum >= 0)
+        ThreadProgressBar->setMaximum(maximum);
+    if (position >= 0)
+        ThreadProgressBar->setValue(position);
+    ThreadProgressBar->setVisible(ThreadProgressBar->maximum() > 0);
+}
+
+void TFormZeMain::SetSysTaskCount(int) {}
+
+bool TFormZeMain::SetMainDatasource(TZeMainDatasource source)
+{
+    m_currMainDatasource = source;
+    return true;
+}
+
+void TFormZeMain::ShowStartPanel(bool showWorkArea, bool, const EDBDriverMissing*)
+{
+    PanelMain->setVisible(showWorkArea);
+    PanelEmptyBackground->setVisible(!showWorkArea);
+    WorkArea->setCurrentWidget(showWorkArea ? PanelMain : PanelEmptyBackground);
+}
+
+void TFormZeMain::InitRibbonMenu()
+{
+    LoadMenuSettings(*BarManager);
+}
+
+void TFormZeMain::SetGridLoadAllRecords(bool) {}
+void TFormZeMain::InstallApplicationHandlers() {}
+void TFormZeMain::LocalizeActions() {}
+void TFormZeMain::InitUserMenu() {}
+void TFormZeMain::SetPrjNavOptions() {}
+void TFormZeMain::ApplyLookAndFeel() {}
+void TFormZeMain::FillLayoutList() {}
+void TFormZeMain::AddRecentlyUsedFiles(const QStringList&, const QString&) {}
+
+// ---------------------------------------------------------------- IMainWindowOps
+
+void TFormZeMain::ShowHintPopup(const THintPopupRequest&) {}
+void TFormZeMain::PickListChanged(TFieldAttr*) {}
+void TFormZeMain::LoadApplCoboxItems() {}
+void TFormZeMain::WriteStatusBar(const QString&, bool, bool, bool) {}
+void TFormZeMain::ShowApplicationHint() {}
+void TFormZeMain::UpdateMainGridInfo(bool) {}
+void TFormZeMain::SetCachedContactCount(int) {}
+void TFormZeMain::SelectDocumentNodes(const QString&, bool) {}
+void TFormZeMain::UpdatePreview(bool) {}
+void TFormZeMain::SetMainFormCaption() {}
+void TFormZeMain::DocArchiveChangeDocTableSource(TCustomZeDatabase*, TDocTableSource) {}
+
+// ---------------------------------------------------------------- IFormDBEditMainWindow
+
+void TFormZeMain::LayoutPanelGetControlProperties(TLayoutPanelCore&, TZeLayControl&) {}
+void TFormZeMain::LayoutPanelGetPickList(TLayoutPanel&, const QString&, TPickLines&, bool&, const TSvgImageList*&) {}
+void TFormZeMain::LayoutPanelExecuteMacro(TLayoutPanel&, const QString&, QString&, int&) {}
+void TFormZeMain::LayoutPanelEditList(TLayoutPanelAccess&, QWidget*, const QString&) {}
+void TFormZeMain::LayoutPanelRefreshList(TLayoutPanelAccess&, QWidget*, const QString&) {}
+
+TMainWindowActionInfo TFormZeMain::ActionInfo(const QString& actionName)
+{
+    TMainWindowActionInfo info;
+    if (const QAction* action = MainActionList->Find(actionName)) {
+        info.Visible = action->isVisible();
+        info.Caption = action->text();
+        info.Hint = TBarManager::ItemHint(action);
+    }
+    return info;
+}
+
+void TFormZeMain::ExecuteAction(const QString& actionName)
+{
+    QAction* action = MainActionList->Find(actionName);
+    if (!action || !action->isVisible() || !action->isEnabled())
+        return;
+    if (auto* zeAction = qobject_cast<TZeAction*>(action))
+        zeAction->Execute();
+    else
+        action->trigger();
+}
+
+void TFormZeMain::LinkLabelHelpLinkClick(const QString&) {}
+void TFormZeMain::SchedulerGridSetGridView(QAbstractItemView*) {}
+void TFormZeMain::SchedulerGridSetActive(bool) {}
+void TFormZeMain::StoreGridLayout(QAbstractItemView*, const QString&) {}
+
+bool TFormZeMain::RestoreGridLayout(QAbstractItemView*, const QString&)
+{
+    return false;
+}
+
+// ---------------------------------------------------------------- TImportMainWindow
+
+void TFormZeMain::SelectFocusedRecord(bool) {}
+
+void TFormZeMain::BringToFront()
+{
+    const bool wasEnabled = isEnabled();
+    setEnabled(true);
+    raise();
+    activateWindow();
+    setEnabled(wasEnabled);
+}
+
+bool TFormZeMain::IsActiveForm() const
+{
+    const QWidget* active = QApplication::activeWindow();
+    return active && (active == this || qobject_cast<const TInfoForm*>(active));
+}
+
+}  // namespace zv

@@ -1,0 +1,220 @@
+// Covers app/program_entry: the program's own initialisation, the order of the start-up
+// modules, a module that cannot be made, the database login dialog, and the program itself
+// starting offscreen and ending on SIGTERM.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "app/program_entry.h"
+#include "database/dataaccess/fd_connection.h"
+#include "database/dmodul.h"
+#include "forms/form_db_edit.h"
+#include "foundation/ui/image_lists.h"
+#include "foundation/ze_error.h"
+#include "mainwindow/shell/form_ze_main.h"
+#include "mainwindow/shell/main_hooks.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scripted_seams.h"
+
+namespace zv {
+namespace {
+
+const QString kInitializationText = QStringLiteral(
+    "Fehler beim Initialisieren.\r\nVermutlich besitzen Sie nicht die erforderlichen Zugriffsrechte. Melden Sie "
+    "sich bitte mit dem Windows-Konto \"Administrator\" an und starten Sie den Zevara mindestens einmal.\r\n\r\n"
+    "InitializationProbably you do not have the necessary access rights. Please log in as Windows "
+    "Administrator.");
+
+TEST(ProgramEntry, InitializationFailureReportsItsText)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    for (const bool blocked : {false, true}) {
+        test::ScopedEnv config("XDG_CONFIG_HOME",
+                               blocked ? blocker.fileName() + QStringLiteral("/config") : dir.filePath("config"));
+        test::ScopedEnv cache("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")));
+        QStringList reports;
+        EXPECT_EQ(InitializeProgram([&](const QString& text) { reports << text; }), !blocked);
+        EXPECT_EQ(reports, blocked ? QStringList{kInitializationText} : QStringList{});
+        if (!blocked) {
+            EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("config/Brevant/Zevara"))).isDir());
+            EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("cache"))).isDir());
+        }
+    }
+}
+
+// Factories that record what they make and free; a module named in `failing` raises.
+struct RecordedRun {
+    QStringList events;
+    TProgramModuleFactories factories;
+    int loops = 0;
+
+    explicit RecordedRun(const QString& failing = {})
+    {
+        const auto step = [this, failing](const QString& name) {
+            events << name;
+            if (name == failing)
+                throw EZeError(name + QStringLiteral(" konnte nicht erstellt werden."));
+        };
+        factories.images = [step] {
+            step(QStringLiteral("TDModImages"));
+            return std::unique_ptr<TDModImages>();
+        };
+        factories.dataModule = [step] {
+            step(QStringLiteral("TDModul"));
+            return std::unique_ptr<TDModul>();
+        };
+        factories.mainForm = [step] {
+            step(QStringLiteral("TFormZeMain"));
+            return std::unique_ptr<TFormZeMain>();
+        };
+        factories.formDBEdit = [step](TFormZeMain*) {
+            step(QStringLiteral("TFormDBEdit"));
+            return std::unique_ptr<TFormDBEdit>();
+        };
+        factories.deleteFileDlg = [step](TFormZeMain*) {
+            step(QStringLiteral("TFormDeleteFileDlg"));
+            return std::unique_ptr<TFormDeleteFileDlg>();
+        };
+    }
+
+    int run()
+    {
+        return RunProgramModules(factories, [this] {
+            ++loops;
+            events << QStringLiteral("loop");
+            return 7;
+        });
+    }
+};
+
+TEST(ProgramEntry, ModulesInOrderThenTheLoop)
+{
+    RecordedRun run;
+    EXPECT_EQ(run.run(), 7);
+    EXPECT_EQ(run.events, (QStringList{"TDModImages", "TDModul", "TFormZeMain", "TFormDBEdit", "TFormDeleteFileDlg",
+                                       "loop"}));
+}
+
+// A module that cannot be made (the main window's creation raising, as the data module's may)
+// is shown through the central error routine; the program ends with 1 and no message loop.
+TEST(ProgramEntry, AFailingModuleEndsTheProgram)
+{
+    for (const char* failing : {"TDModul", "TFormZeMain"}) {
+        test::ScriptedSeams ui;
+        ui.allowUnscripted();
+        RecordedRun run(QString::fromLatin1(failing));
+        EXPECT_EQ(run.run(), 1);
+        EXPECT_EQ(run.loops, 0);
+        EXPECT_EQ(run.events.last(), QString::fromLatin1(failing));
+        ASSERT_EQ(ui.dialogs().size(), 1u);
+        EXPECT_EQ(ui.dialogs().at(0).text, QString::fromLatin1(failing) + QStringLiteral(" konnte nicht erstellt werden."));
+    }
+}
+
+// The delete dialog comes from the installed factory; without one there is none.
+TEST(ProgramEntry, DeleteDialogThroughItsFactory)
+{
+    EXPECT_EQ(ProgramModuleFactories().deleteFileDlg(nullptr), nullptr);
+    int made = 0;
+    const TFormDeleteFileDlgFactory previous = InstallFormDeleteFileDlgFactory([&made](QWidget*) {
+        ++made;
+        return std::unique_ptr<TFormDeleteFileDlg>();
+    });
+    ProgramModuleFactories().deleteFileDlg(nullptr);
+    InstallFormDeleteFileDlgFactory(previous);
+    EXPECT_EQ(made, 1);
+}
+
+TEST(ProgramEntry, DatabaseLoginAsksForTheDatabasesPassword)
+{
+    test::ScriptedSeams ui;
+    TFDConnection connection;
+    connection.Params().SetValue(QStringLiteral("Database"), QStringLiteral("/daten/Archiv/Rechnungen.zeen"));
+    QString user = QStringLiteral("maria");
+    QString password;
+    ui.answerPassword(QStringLiteral("geheim"));
+    EXPECT_TRUE(AskConnectionLogin(connection, user, password));
+    EXPECT_EQ(password, QStringLiteral("geheim"));
+    EXPECT_EQ(user, QStringLiteral("maria"));
+    ui.answerPassword(QString());
+    EXPECT_FALSE(AskConnectionLogin(connection, user, password));
+    ASSERT_EQ(ui.passwordPrompts().size(), 2u);
+    EXPECT_EQ(ui.passwordPrompts().at(0),
+              std::make_pair(QStringLiteral("Datenbank-Anmeldung"), QStringLiteral("Kennwort für \"Rechnungen.zeen\":")));
+}
+
+// The program itself: offscreen it creates its window, and SIGTERM ends it cleanly; where its
+// folders cannot be made and no display can be opened, it tells why on stderr and ends with 1.
+class ProgramProcess : public ::testing::Test {
+protected:
+    ProgramProcess()
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("Documents/Zevara Ixa/Gemeinsame Dateien")));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral(".config")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral(".cache")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral(".local/share")));
+        env.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
+        program.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../../app/zevara"));
+    }
+
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcess program;
+};
+
+TEST_F(ProgramProcess, StartsOffscreenAndEndsOnSigterm)
+{
+    const QString startLog = dir.filePath(QStringLiteral("start.log"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.setArguments({QStringLiteral("/startlog=") + startLog});
+    program.start();
+    ASSERT_TRUE(program.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray log;
+    while (!log.contains("...TFormZeMain.FormCreate") && waited.elapsed() < 30000 &&
+           program.state() == QProcess::Running) {
+        QThread::msleep(100);
+        QFile file(startLog);
+        if (file.open(QIODevice::ReadOnly))
+            log = file.readAll();
+    }
+    ASSERT_TRUE(log.contains("...TFormZeMain.FormCreate")) << log.constData();
+    QThread::msleep(300);
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
+}
+
+TEST_F(ProgramProcess, InitializationFailureWithoutDisplayGoesToStderr)
+{
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), blocker.fileName() + QStringLiteral("/config"));
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    program.setProcessEnvironment(env);
+    program.start();
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(program.readAllStandardError()).contains(kInitializationText));
+}
+
+}  // namespace
+}  // namespace zv
