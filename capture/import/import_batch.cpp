@@ -182,19 +182,6 @@ QString TImportBatch::Commit()
     return {};
 }
 
-void TImportBatch::Rollback()
-{
-    if (!m_open)
-        return;
-    m_open = false;
-    try {
-        m_archive.Connection().Rollback();
-    } catch (const std::exception& error) {
-        WriteErrorLog(ErrorMessageOf(error));
-    }
-    removePlaced();
-}
-
 void TImportBatch::removePlaced()
 {
     if (!m_journal)

@@ -55,8 +55,6 @@ public:
     // refuses the commit, the batch is rolled back, the files it placed are removed, and the
     // engine's message is returned; empty on success.
     QString Commit();
-    // Rolls the open batch back and removes the files it placed.
-    void Rollback();
 
     // Runs before the queue imports anything: every journal in the work folder that a process
     // left behind for this archive (no process holds its lock any more) is read, the files it

@@ -151,7 +151,9 @@ public:
     bool PostDocument(bool showDlg, int& modalResult);
     // Puts the source file in the place of the posted document's file, asking again while it
     // fails; when the user gives up, the record refers to the source where it lies. Nothing
-    // for ifoNone.
+    // for ifoNone. In an open batch the placed file is journalled first, and a moved source is
+    // placed beside itself (linked or copied) and removed only once the batch is committed,
+    // which a move does at once; a commit that fails raises EImportBatchFailed.
     void CopyOrMoveSourceFile(TImpFileOperation operation);
     // Splits a PDF stack (see import_hooks.h); true when the file was split.
     bool SplitByStackScan();

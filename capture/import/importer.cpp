@@ -670,13 +670,14 @@ void TImporter::runItems(TCustomImportItem* item, const TImpProgressEvent& onPro
         } catch (const std::exception& error) {
             Beep();
             const QString message = ErrorMessageOf(error);
-            if (!CommitBatch()) {
-            } else if (MessageDlgText(
-                    nullptr, message, TMsgDlgType::mtError, { TMsgDlgBtn::mbOK, TMsgDlgBtn::mbRetry })
-                == mrRetry) {
-                retry = true;
-            } else {
-                WriteErrorLog(message + QStringLiteral(": ") + current->SourceName());
+            // The question waits for the user: what the batch holds is stored first.
+            if (CommitBatch()) {
+                if (MessageDlgText(
+                        nullptr, message, TMsgDlgType::mtError, { TMsgDlgBtn::mbOK, TMsgDlgBtn::mbRetry })
+                    == mrRetry)
+                    retry = true;
+                else
+                    WriteErrorLog(message + QStringLiteral(": ") + current->SourceName());
             }
         }
         if (m_stopRun) {

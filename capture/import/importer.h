@@ -133,6 +133,12 @@ public:
     // runs again). Returns 0 at once without an archive. The archive's import bracket of the run
     // is closed whatever happens: an error of closing it raises after a clean run; after a run
     // that raised, the run's own error does.
+    // Before the first item, files that a killed run journalled without storing their records
+    // are removed (TImportBatch::RecoverJournals). The items are written in batches (see
+    // SetBatchLimits), committed also at the end and before any dialog waits for the user; a
+    // commit the engine refuses shows its message through the central error routine, leaves
+    // that batch's items unimported (their moved sources in place), empties the queue and ends
+    // the run.
     int Execute(TCustomImportItem* item, TImpOptionMode showDlgMode, TImpOptionMode onlyNewFilesMode,
         const TImpProgressEvent& onProgress);
     // A run writes in batches (import_batch.h) of at most `maxItems` items or `maxMs`
