@@ -46,6 +46,7 @@ struct Seams {
     LogStampProvider stamp;
     ErrorFooterProvider footer;
     BeepHandler beep;
+    BeforeUserWaitHandler beforeUserWait;
 };
 
 Seams& seams()
@@ -183,8 +184,11 @@ SelectStringAnswer headlessSelectString(const SelectStringRequest& request)
     return answer;
 }
 
+thread_local TWorkAheadScope* t_workAheadScope = nullptr;
+
 SelectStringAnswer runSelectString(const SelectStringRequest& request)
 {
+    NotifyBeforeUserWait();
     const SelectStringHandler handler = currentSeam(&Seams::selectString);
     return handler ? handler(request) : headlessSelectString(request);
 }
@@ -195,6 +199,34 @@ bool IsMainThread()
 {
     const auto* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
+}
+
+BeforeUserWaitHandler InstallBeforeUserWait(BeforeUserWaitHandler handler)
+{
+    return exchangeSeam(&Seams::beforeUserWait, std::move(handler));
+}
+
+void NotifyBeforeUserWait()
+{
+    if (!IsMainThread())
+        return;
+    if (const BeforeUserWaitHandler handler = currentSeam(&Seams::beforeUserWait))
+        handler();
+}
+
+TWorkAheadScope::TWorkAheadScope()
+{
+    t_workAheadScope = this;
+}
+
+TWorkAheadScope::~TWorkAheadScope()
+{
+    t_workAheadScope = nullptr;
+}
+
+TWorkAheadScope* TWorkAheadScope::Current()
+{
+    return t_workAheadScope;
 }
 
 void Beep()
@@ -258,6 +290,7 @@ int DefaultModalResult(const TaskDialogRequest& request)
 
 TaskDialogAnswer ShowTaskDialog(const TaskDialogRequest& request)
 {
+    NotifyBeforeUserWait();
     const TaskDialogHandler handler = currentSeam(&Seams::taskDialog);
     return handler ? handler(request) : headlessTaskDialog(request);
 }
@@ -314,6 +347,13 @@ QString InputPassword(const QString& caption, const QString& prompt)
     // A worker (unpacking an archive for the OCR task, say) must never open a dialog: it gets
     // the headless answer, so that whatever needs the password is treated as unreadable.
     const bool offMainThread = QCoreApplication::instance() && !IsMainThread();
+    if (offMainThread) {
+        // The main thread would have asked: work done ahead must be done there again.
+        if (TWorkAheadScope* scope = TWorkAheadScope::Current())
+            scope->Abandon();
+    } else {
+        NotifyBeforeUserWait();
+    }
     const PasswordHandler handler = offMainThread ? PasswordHandler() : currentSeam(&Seams::password);
     if (handler)
         return handler(caption, prompt);
@@ -330,6 +370,7 @@ PasswordHandler InstallPasswordHandler(PasswordHandler handler)
 
 bool InputQuery(const QString& caption, const QString& prompt, QString& value)
 {
+    NotifyBeforeUserWait();
     const InputBoxHandler handler = currentSeam(&Seams::inputBox);
     if (!handler) {
         WriteErrorLogFmt(LoadResString(rsHeadlessInput), {prompt});
@@ -482,6 +523,10 @@ ProgressWindowFactory InstallProgressWindowFactory(ProgressWindowFactory factory
 
 void WriteErrorLog(const QString& text, const QString& fileName)
 {
+    if (TWorkAheadScope* scope = t_workAheadScope; scope && fileName.isEmpty()) {
+        scope->KeepLogLine(text);
+        return;
+    }
     const QString target = fileName.isEmpty() ? errorLogFileName() : fileName;
     if (target.isEmpty())
         return;

@@ -29,6 +29,48 @@ namespace zv {
 // other thread and while there is no application object.
 bool IsMainThread();
 
+// ---------------------------------------------------------------- waiting for the user
+
+// Called on the main thread right before a dialog, question, password or input box or list
+// choice waits for the user, also when the headless default answers: work that holds something
+// others wait for (the import's open batch transaction) lets go of it first.
+using BeforeUserWaitHandler = std::function<void()>;
+
+// Installs the handler and returns the previous one; an empty handler calls nothing.
+BeforeUserWaitHandler InstallBeforeUserWait(BeforeUserWaitHandler handler);
+
+// Calls the installed handler; nothing off the main thread. What the handler raises passes on
+// to the caller of the dialog, which then does not show.
+void NotifyBeforeUserWait();
+
+// ---------------------------------------------------------------- work done ahead on a worker
+
+// While it lives, the error-log lines its thread writes to the error log (not those to a named
+// file) are kept here instead of written, and a question that would ask the user on the main
+// thread (a password) marks the work as abandoned. For work done ahead on a worker whose result
+// the main thread takes later: it writes the kept lines then, or does the work again itself when
+// the work was abandoned. Scopes do not nest; a thread has at most one.
+class TWorkAheadScope {
+public:
+    TWorkAheadScope();
+    ~TWorkAheadScope();
+    TWorkAheadScope(const TWorkAheadScope&) = delete;
+    TWorkAheadScope& operator=(const TWorkAheadScope&) = delete;
+
+    const QStringList& LogLines() const { return m_logLines; }
+    void KeepLogLine(const QString& text) { m_logLines << text; }
+    // Marks the work as one that only the main thread can do as it should.
+    void Abandon() { m_abandoned = true; }
+    bool Abandoned() const { return m_abandoned; }
+
+    // The scope of the current thread, or null.
+    static TWorkAheadScope* Current();
+
+private:
+    QStringList m_logLines;
+    bool m_abandoned = false;
+};
+
 // ---------------------------------------------------------------- message dialogs
 
 // Kind of a message; decides the window caption and the icon.

@@ -8,6 +8,7 @@
 
 #include "foundation/platform/automation.h"
 #include "foundation/ui/dynamic_popup_menu.h"
+#include "foundation/ui_seams.h"
 
 namespace zv {
 
@@ -56,7 +57,10 @@ int ShowImportDocumentDialog(TImportDialogRequest& request)
     // Until the properties dialog is installed the import runs as if every record was
     // confirmed unchanged.
     TImportDocumentDialog* dialog = hooks().dialog;
-    return dialog ? dialog->ShowForImport(request) : 1;
+    if (!dialog)
+        return 1;
+    NotifyBeforeUserWait();
+    return dialog->ShowForImport(request);
 }
 
 TImportChoiceMenuHandler InstallImportChoiceMenuHandler(TImportChoiceMenuHandler handler)
@@ -66,6 +70,7 @@ TImportChoiceMenuHandler InstallImportChoiceMenuHandler(TImportChoiceMenuHandler
 
 int PopupImportChoiceMenu(TDynamicPopupMenu& menu)
 {
+    NotifyBeforeUserWait();
     if (const TImportChoiceMenuHandler& handler = hooks().choiceMenu)
         return handler(menu);
     QCoreApplication::processEvents();

@@ -87,8 +87,8 @@ public:
 TImportDocumentDialog* ImportDocumentDialog();
 // Installs the dialog (not owned; null uninstalls) and returns the previous one.
 TImportDocumentDialog* InstallImportDocumentDialog(TImportDocumentDialog* dialog);
-// Shows the installed dialog. While none is installed no dialog shows: the record is taken as
-// confirmed with OK (1) and the offered file operation stays.
+// Shows the installed dialog, after NotifyBeforeUserWait. While none is installed no dialog
+// shows: the record is taken as confirmed with OK (1) and the offered file operation stays.
 int ShowImportDocumentDialog(TImportDialogRequest& request);
 
 // ---------------------------------------------------------------- the choice menus

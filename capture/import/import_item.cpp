@@ -1,13 +1,18 @@
 #include "capture/import/import_item.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
+#include "capture/import/import_batch.h"
 #include "capture/import/import_hooks.h"
 #include "capture/import/import_profiles.h"
+#include "capture/text/prepared_text_pool.h"
 #include "database/application/appl_database.h"
 #include "database/custom_import_setting.h"
 #include "database/dmodul.h"
@@ -35,6 +40,8 @@ const QString kApplName = QStringLiteral("applname");
 const QString kFileName = QStringLiteral("filename");
 const QString kName = QStringLiteral("name");
 const QString kCrLf = QStringLiteral("\r\n");
+
+ZV_RESTEXT(rsImpSourceNotRemoved, "Die importierte Datei \"%s\" konnte nicht entfernt werden.");
 
 void bringMainWindowToFront()
 {
@@ -74,6 +81,24 @@ template <typename Steps> void insideImportBracket(TArchiveDB& db, Steps steps)
         throw;
     }
     db.EndDocImport();
+}
+
+// Places a moved file while its batch is open: as a second name of the source on the same file
+// system (the target's folder made), else as a copy, asking before an existing target is
+// replaced. The source itself goes once the batch is committed.
+bool placeMovedFile(const QString& source, const QString& target)
+{
+    if (!QFileInfo::exists(target) && QDir().mkpath(QFileInfo(target).absolutePath())
+        && ::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    return ShellCopyFile(source, target, true, true);
+}
+
+// Removes the source of a move whose record is stored.
+void removeMovedSource(const QString& source)
+{
+    if (!QFile::remove(source) && QFileInfo::exists(source))
+        WriteErrorLog(SafeFormat(LoadResString(rsImpSourceNotRemoved), { source }));
 }
 
 // The result code of a pipeline: the dialog's modal result when the dialog was meant to be
@@ -387,28 +412,50 @@ void TCustomImportItem::CopyOrMoveSourceFile(TImpFileOperation operation)
     TArchiveDB& db = archive();
     for (;;) {
         const QString target = db.CurrDocument().FileName();
+        TImportBatch* batch = m_owner.OpenBatch();
         bool done = false;
         try {
-            if (!move)
+            if (batch) {
+                // In a batch the source stays until the record is stored: a moved file is placed
+                // beside it first.
+                batch->Placing(target);
+                done = move ? placeMovedFile(m_sourceName, target) : ShellCopyFile(m_sourceName, target, true, true);
+            } else if (!move) {
                 done = ShellCopyFile(m_sourceName, target, true, true);
-            else if (simpleMove)
+            } else if (simpleMove) {
                 done = MoveFileShowError(m_sourceName, target, true, false);
-            else
+            } else {
                 done = ShellMoveFile(m_sourceName, target, true, true, false);
+            }
+        } catch (const EImportBatchFailed&) {
+            throw;
         } catch (const std::exception&) {
             done = false;
         }
         if (done) {
             const QString sourceText = ExtractedTextFileName(m_sourceName, false);
-            if (QFileInfo::exists(sourceText) && !QFileInfo::exists(ExtractedTextFileName(target, false))) {
+            const bool textMoved
+                = QFileInfo::exists(sourceText) && !QFileInfo::exists(ExtractedTextFileName(target, false));
+            if (textMoved) {
                 const QString targetText = ExtractedTextFileName(target, true);
-                if (move)
-                    ShellMoveFile(sourceText, targetText, false, true, false);
-                else
+                if (batch) {
+                    batch->Placing(targetText);
                     ShellCopyFile(sourceText, targetText, false, true);
+                } else if (move) {
+                    ShellMoveFile(sourceText, targetText, false, true, false);
+                } else {
+                    ShellCopyFile(sourceText, targetText, false, true);
+                }
             }
             if (ImportConfiguration().AllowEventScripting)
                 CallEventScript(QStringLiteral("OnDocumentFileMoved"), { m_sourceName, target, 1, 2 });
+            if (batch && move) {
+                if (!m_owner.CommitBatch())
+                    throw EImportBatchFailed();
+                removeMovedSource(m_sourceName);
+                if (textMoved)
+                    removeMovedSource(sourceText);
+            }
             return;
         }
         if (ShowCopyMoveFailed(m_sourceName) == mrCancel) {
@@ -559,8 +606,11 @@ int TCustomImportFile::ImportDocument()
             if (showDlg)
                 operation = m_fileOperation;
             if (posted) {
+                // Taken before the file goes: the text was read from the source as it is now.
+                std::shared_ptr<TPreparedTextEntry> prepared = Owner().ClaimPreparedText(SourceName());
                 CopyOrMoveSourceFile(operation);
                 CreateDocExecuteMacro(ImpSetting(), 5);
+                const TPreparedTextHandover handover(db.CurrDocument().FileName(), std::move(prepared));
                 db.CurrDocument().ProcessAfterFileCreated(true, true);
             }
         } else if (ImpSource() != ipsAutoImpDir) {

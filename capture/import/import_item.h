@@ -27,6 +27,8 @@ namespace zv {
 class TApplDatabase;
 class TArchiveDB;
 class TCustomImportSetting;
+class TImportBatch;
+class TPreparedTextEntry;
 
 ZV_RESTEXT(rsImpDuplicateMessageID, "Mail mit derselben Message-ID.");
 ZV_RESTEXT(rsImpDuplicateQuestion,
@@ -81,6 +83,15 @@ public:
     virtual void SetOnlyNewFilesMode(TImpOptionMode mode) = 0;
     // Hides the running Execute's progress window while a dialog shows, and shows it again.
     virtual void SetProgressVisible(bool visible) = 0;
+    // The open batch of the running Execute, whose files are journalled before they are placed;
+    // null while none is open: what an item writes is stored at once.
+    virtual TImportBatch* OpenBatch() { return nullptr; }
+    // Commits the open batch now. False when the commit failed: the batch is rolled back, its
+    // placed files are gone, the engine's message was shown and the run stops.
+    virtual bool CommitBatch() { return true; }
+    // The text of the file extracted ahead while it waited, taken out of the owner's pool (it
+    // serves once); null when there is none or the file changed since.
+    virtual std::shared_ptr<TPreparedTextEntry> ClaimPreparedText(const QString& /*fileName*/) { return nullptr; }
 };
 
 // The base of every import item: the shared steps of the pipelines.
@@ -140,7 +151,9 @@ public:
     bool PostDocument(bool showDlg, int& modalResult);
     // Puts the source file in the place of the posted document's file, asking again while it
     // fails; when the user gives up, the record refers to the source where it lies. Nothing
-    // for ifoNone.
+    // for ifoNone. In an open batch the placed file is journalled first, and a moved source is
+    // placed beside itself (linked or copied) and removed only once the batch is committed,
+    // which a move does at once; a commit that fails raises EImportBatchFailed.
     void CopyOrMoveSourceFile(TImpFileOperation operation);
     // Splits a PDF stack (see import_hooks.h); true when the file was split.
     bool SplitByStackScan();

@@ -6,15 +6,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 #include "archive/archive_db.h"
+#include "archive/fulltext_retrieval.h"
+#include "capture/import/import_batch.h"
 #include "capture/import/import_hooks.h"
 #include "capture/import/import_item_kinds.h"
 #include "capture/import/import_scan_profile.h"
 #include "capture/import/import_profiles.h"
+#include "capture/text/file_converter.h"
+#include "capture/text/prepared_text_pool.h"
 #include "database/application/appl_database.h"
 #include "database/dmodul.h"
+#include "database/doc_file_attributes.h"
 #include "database/module_hooks.h"
 #include "foundation/confirmations.h"
 #include "foundation/exceptions.h"
@@ -177,6 +183,8 @@ TImporter::~TImporter()
 {
     m_execTimer->stop();
     BackgrdImpStop();
+    if (m_preparedTexts)
+        m_preparedTexts->Clear();
     ClearItemList();
     ClearItemWaitList();
     if (ProgramImporterAccess() == this)
@@ -240,7 +248,32 @@ template <typename Item> Item* TImporter::append(std::unique_ptr<Item> item)
 {
     Item* added = item.get();
     m_items.push_back(std::move(item));
+    prepareText(*added);
     return added;
+}
+
+void TImporter::prepareText(const TCustomImportItem& item)
+{
+    if (!dynamic_cast<const TCustomImportFile*>(&item))
+        return;
+    const TConfiguration* config = Configuration();
+    // Attachments to be OCR-processed first are left to the main thread, as files whose index
+    // takes the words of a sidecar are.
+    if (!config || config->FtiMode != fcmDbFile || config->OcrAttachments)
+        return;
+    const QString& source = item.SourceName();
+    if (!TFileConverter::Supports(source) || TFileConverter::NeedsMainThread(source)
+        || TFullTextRetrieval::IgnoreDocFile(source) || QFileInfo::exists(ExtractedTextFileName(source, false)))
+        return;
+    if (!m_preparedTexts)
+        m_preparedTexts = std::make_unique<TPreparedTextPool>(QThread::idealThreadCount());
+    m_preparedTexts->Prepare(source, m_queueSettings ? m_queueSettings : config->Snapshot());
+}
+
+void TImporter::dropText(const TCustomImportItem& item)
+{
+    if (m_preparedTexts)
+        m_preparedTexts->Drop(item.SourceName());
 }
 
 TImportFile* TImporter::AddFile(const QString& fileName, TImpSource impSource, const QStringList* fieldValues)
@@ -416,6 +449,13 @@ void TImporter::AddItems(QStringList& fileNames, TImpSource impSource, const QSt
     const TImpProgressEvent& onProgress)
 {
     AddInfoLogLine(QStringLiteral("TImporter.AddItems begin"));
+    // One copy of the settings serves the extractions of every file queued here.
+    struct QueueSettings {
+        TConfigurationSnapshot& settings;
+        ~QueueSettings() { settings.reset(); }
+    } queueSettings { m_queueSettings };
+    if (const TConfiguration* config = Configuration())
+        m_queueSettings = config->Snapshot();
     // A cancel of an earlier run or call does not reach this one.
     m_userCancel = false;
     m_executedCount = 0;
@@ -528,7 +568,22 @@ int TImporter::Execute(TCustomImportItem* item, TImpOptionMode showDlgMode, TImp
     AddInfoLogLine(QStringLiteral("TImporter.Execute 3"));
     archive->BeginDocImport();
     m_executing = true;
+    m_stopRun = false;
+    m_batchImported = 0;
+    m_batch = std::make_unique<TImportBatch>(*archive);
+    // No dialog of the run waits for the user while the batch holds the archive's write lock.
+    const BeforeUserWaitHandler previousHook = InstallBeforeUserWait([this] { beforeUserWait(); });
+    struct RestoreHook {
+        const BeforeUserWaitHandler& previous;
+        ~RestoreHook() { InstallBeforeUserWait(previous); }
+    } restoreHook { previousHook };
     try {
+        try {
+            // Files that a killed run placed without storing their records go first.
+            TImportBatch::RecoverJournals(*archive);
+        } catch (const std::exception& error) {
+            WriteErrorLog(ErrorMessageOf(error));
+        }
         runItems(item, onProgress);
     } catch (...) {
         // The run's own error is the one to report; closing the bracket after it may fail as well.
@@ -547,6 +602,12 @@ void TImporter::endRun(TArchiveDB& archive)
     m_executing = false;
     m_formPrgrs.reset();
     m_formPrgrsVisible = false;
+    if (!CommitBatch())
+        ClearItemList();
+    m_batch.reset();
+    // A run that ended with its queue emptied leaves no extraction running.
+    if (m_items.empty() && m_preparedTexts)
+        m_preparedTexts->Clear();
     archive.EndDocImport();
     AddInfoLogLine(QStringLiteral("TImporter.Execute end"));
 }
@@ -569,6 +630,7 @@ void TImporter::runItems(TCustomImportItem* item, const TImpProgressEvent& onPro
 
         bool cancelRun = false;
         bool retry = false;
+        m_batch->Begin();
         try {
             AddInfoLogLine(QStringLiteral("TImporter.Execute 5"));
             bool imported = false;
@@ -600,6 +662,8 @@ void TImporter::runItems(TCustomImportItem* item, const TImpProgressEvent& onPro
             AddInfoLogLine(QStringLiteral("TImporter.Execute 6"));
             if (imported) {
                 ++m_executedCount;
+                if (m_batch->IsOpen())
+                    ++m_batchImported;
                 if (onProgress)
                     onProgress(*this, current->SourceName(), -2, -2);
             }
@@ -607,13 +671,22 @@ void TImporter::runItems(TCustomImportItem* item, const TImpProgressEvent& onPro
         } catch (const std::exception& error) {
             Beep();
             const QString message = ErrorMessageOf(error);
-            if (MessageDlgText(
-                    nullptr, message, TMsgDlgType::mtError, { TMsgDlgBtn::mbOK, TMsgDlgBtn::mbRetry })
-                == mrRetry)
-                retry = true;
-            else
-                WriteErrorLog(message + QStringLiteral(": ") + current->SourceName());
+            // The question waits for the user: what the batch holds is stored first.
+            if (CommitBatch()) {
+                if (MessageDlgText(
+                        nullptr, message, TMsgDlgType::mtError, { TMsgDlgBtn::mbOK, TMsgDlgBtn::mbRetry })
+                    == mrRetry)
+                    retry = true;
+                else
+                    WriteErrorLog(message + QStringLiteral(": ") + current->SourceName());
+            }
         }
+        if (m_stopRun) {
+            // The batch that failed took the run with it; what is left waits for the user.
+            ClearItemList();
+            break;
+        }
+        m_batch->ItemDone();
         if (cancelRun) {
             deleteTempFilesOfQueue();
             ClearItemList();
@@ -627,6 +700,10 @@ void TImporter::runItems(TCustomImportItem* item, const TImpProgressEvent& onPro
             break;
         }
         DeleteItem(0);
+        if (m_batch->Due(m_batchMaxItems, m_batchMaxMs) && !CommitBatch()) {
+            ClearItemList();
+            break;
+        }
         if (m_formPrgrs) {
             if (!m_formPrgrsVisible && m_showDlgMode == iomNever)
                 SetProgressVisible(true);
@@ -645,6 +722,45 @@ void TImporter::runItems(TCustomImportItem* item, const TImpProgressEvent& onPro
             break;
         }
     }
+}
+
+void TImporter::SetBatchLimits(int maxItems, int maxMs)
+{
+    m_batchMaxItems = std::max(1, maxItems);
+    m_batchMaxMs = std::max(0, maxMs);
+}
+
+TImportBatch* TImporter::OpenBatch()
+{
+    return m_batch && m_batch->IsOpen() ? m_batch.get() : nullptr;
+}
+
+bool TImporter::CommitBatch()
+{
+    if (!m_batch)
+        return true;
+    const QString failure = m_batch->Commit();
+    if (failure.isEmpty()) {
+        m_batchImported = 0;
+        return true;
+    }
+    // The records of the batch are not stored: its items were not imported.
+    m_executedCount -= m_batchImported;
+    m_batchImported = 0;
+    m_stopRun = true;
+    ShowErrorMessage(failure);
+    return false;
+}
+
+void TImporter::beforeUserWait()
+{
+    if (OpenBatch() && !CommitBatch())
+        throw EImportBatchFailed();
+}
+
+std::shared_ptr<TPreparedTextEntry> TImporter::ClaimPreparedText(const QString& fileName)
+{
+    return m_preparedTexts ? m_preparedTexts->Claim(fileName) : nullptr;
 }
 
 void TImporter::ExecuteAsSoonAsReady()
@@ -716,6 +832,7 @@ void TImporter::ExecTimerTimer()
             }
             if (accepted) {
                 m_items.push_back(std::move(waiting));
+                prepareText(*m_items.back());
                 AddInfoLogLine(QStringLiteral("  ") + name);
             }
         }
@@ -737,6 +854,7 @@ TCustomImportItem* TImporter::Items(int index) const
 
 void TImporter::DeleteItem(int index)
 {
+    dropText(*m_items.at(size_t(index)));
     m_items.at(size_t(index)).reset();
     m_items.erase(m_items.begin() + index);
 }
@@ -745,6 +863,7 @@ void TImporter::DeleteItem(TCustomImportItem* item)
 {
     for (auto it = m_items.begin(); it != m_items.end(); ++it) {
         if (it->get() == item) {
+            dropText(*item);
             m_items.erase(it);
             return;
         }
@@ -756,6 +875,8 @@ void TImporter::ClearItemList()
 {
     while (!m_items.empty())
         DeleteItem(0);
+    if (m_preparedTexts)
+        m_preparedTexts->Clear();
 }
 
 void TImporter::GetItemList(QStringList& list, bool infoEx) const

@@ -24,6 +24,7 @@
 #include "forms/importer_access.h"
 #include "foundation/ixa_types.h"
 #include "foundation/res_text.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/thread_string_list.h"
 
 class QTimer;
@@ -37,8 +38,10 @@ class TCustomImportSetting;
 class TDynamicPopupMenu;
 class TImportEMail;
 class TImportFile;
+class TImportBatch;
 class TImportNote;
 class TImportProfile;
+class TPreparedTextPool;
 
 ZV_RESTEXT(rsImpProgressTitle, "Importiere Dokumente...");
 ZV_RESTEXT(rsImpConfirmDeleteFile, "Soll die Datei \"%s\" gelöscht werden?");
@@ -129,8 +132,17 @@ public:
     // runs again). Returns 0 at once without an archive. The archive's import bracket of the run
     // is closed whatever happens: an error of closing it raises after a clean run; after a run
     // that raised, the run's own error does.
+    // Before the first item, files that a killed run journalled without storing their records
+    // are removed (TImportBatch::RecoverJournals). The items are written in batches (see
+    // SetBatchLimits), committed also at the end and before any dialog waits for the user; a
+    // commit the engine refuses shows its message through the central error routine, leaves
+    // that batch's items unimported (their moved sources in place), empties the queue and ends
+    // the run.
     int Execute(TCustomImportItem* item, TImpOptionMode showDlgMode, TImpOptionMode onlyNewFilesMode,
         const TImpProgressEvent& onProgress);
+    // A run writes in batches (import_batch.h) of at most `maxItems` items or `maxMs`
+    // milliseconds; 250 items and 2 seconds unless changed.
+    void SetBatchLimits(int maxItems, int maxMs);
     // Starts the one-second timer, which runs the queue when it may.
     void ExecuteAsSoonAsReady();
     // A running Execute or AddItems with a progress event stops after its next progress call.
@@ -192,6 +204,14 @@ public:
     QStringList& ModifiedFields() override { return m_modifiedFields; }
     // Shows or hides the progress window of the running Execute, when there is one.
     void SetProgressVisible(bool visible) override;
+    TImportBatch* OpenBatch() override;
+    bool CommitBatch() override;
+    std::shared_ptr<TPreparedTextEntry> ClaimPreparedText(const QString& fileName) override;
+    // The texts extracted ahead for the queued file items; null until the first is queued.
+    // While items wait, the text of every file that the full-text index will read is extracted
+    // on a pool of QThread::idealThreadCount() threads; deleting an item drops its text, and
+    // emptying the queue waits until no extraction runs any more.
+    TPreparedTextPool* PreparedTexts() const { return m_preparedTexts.get(); }
 
     // The choice menus of AddURL and of folders in AddItems.
     TDynamicPopupMenu& PopupDroppedFolder() { return *m_popupDroppedFolder; }
@@ -219,6 +239,12 @@ private:
     // The admission test of every Add operation and of the timer.
     bool DoImporterAddItemEvent(const QString& sourceName, TImpSource impSource, QStringList* fieldValues);
     template <typename Item> Item* append(std::unique_ptr<Item> item);
+    // Queues the extraction ahead of a file item's text, when the index will read it.
+    void prepareText(const TCustomImportItem& item);
+    void dropText(const TCustomImportItem& item);
+    // Before a dialog of the run waits for the user: the open batch is committed. Raises
+    // EImportBatchFailed when that fails.
+    void beforeUserWait();
     void AddFolder(const QString& folder, QStringList& files, int& lastPopupItemTag);
     // Execute's loop over the queue.
     void runItems(TCustomImportItem* item, const TImpProgressEvent& onProgress);
@@ -252,6 +278,16 @@ private:
     bool m_faxImp = false;
     bool m_dirImp = false;
     TArchiveDB* m_archive = nullptr;
+    std::unique_ptr<TPreparedTextPool> m_preparedTexts;
+    // The settings the extractions of one AddItems call are queued with.
+    TConfigurationSnapshot m_queueSettings;
+    std::unique_ptr<TImportBatch> m_batch;
+    int m_batchMaxItems = 250;
+    int m_batchMaxMs = 2000;
+    // Items counted as imported whose records the open batch holds.
+    int m_batchImported = 0;
+    // A batch failed: the run ends.
+    bool m_stopRun = false;
 };
 
 // The program-wide importer, made on first use (main thread).

@@ -51,6 +51,7 @@ struct KindRow {
     const char* routineName;
     KindRoutine routine;  // null: no routine, the result is false
     bool ocrAttachmentsFirst;
+    bool mainThreadOnly = false;  // the routine uses a window control
 };
 
 bool extIs(const QString& extLw, std::initializer_list<const char*> extensions)
@@ -84,7 +85,7 @@ const KindRow kKindRows[] = {
     {[](const QString&, const QString& ext) { return extIs(ext, {".eml"}); }, "ConvertEml2Txt",
      [](TConverterState& d, QStringList& nested) { return d.ConvertEml2Txt(nested); }, false},
     {[](const QString&, const QString& ext) { return extIs(ext, {".rtf"}); }, "ConvertRtf2Txt",
-     [](TConverterState& d, QStringList&) { return d.ConvertRtf2Txt(); }, false},
+     [](TConverterState& d, QStringList&) { return d.ConvertRtf2Txt(); }, false, true},
     {[](const QString&, const QString& ext) { return extIs(ext, {".xls"}); }, "ConvertXls2Txt",
      [](TConverterState& d, QStringList&) { return d.ConvertXls2Txt(); }, false},
     {[](const QString&, const QString& ext) { return extIs(ext, {".msg"}); }, "ConvertMsg2Txt",
@@ -188,6 +189,8 @@ void TConverterState::SetProgress(int position)
 
 QString TConverterState::workFolder() const
 {
+    if (!q.Setup.WorkFolder.isEmpty())
+        return q.Setup.WorkFolder;
     // GetProgramTempDir may report a folder it cannot make, which only the main thread may do;
     // a worker finds the folder set long before it runs.
     if (FCalledFromThread && !WorkFolder.isEmpty())
@@ -221,6 +224,10 @@ bool TConverterState::runKindRoutine(QStringList& nested, bool isAttachmentConve
     const KindRow& row = kindRowOf(FSrcFile);
     if (!row.routine)
         return false;
+    if (row.mainThreadOnly && FCalledFromThread) {
+        if (TWorkAheadScope* scope = TWorkAheadScope::Current())
+            scope->Abandon();
+    }
     if (row.ocrAttachmentsFirst && isAttachmentConverter && settings->FtiIndexAttachments
         && settings->OcrAttachments && IsFileInFolder(FSrcFile, workFolder(), true))
         ExecuteOcrToFile(FSrcFile, FCalledFromThread, QString(), QString(), QString(), settings);
@@ -443,6 +450,11 @@ QString TFileConverter::RoutineName(const QString& fileName)
     return QString::fromLatin1(kindRowOf(fileName).routineName);
 }
 
+bool TFileConverter::NeedsMainThread(const QString& fileName)
+{
+    return kindRowOf(fileName).mainThreadOnly;
+}
+
 bool TFileConverter::Execute(bool onlySupported, bool isAttachmentConverter)
 {
     d->FDocumentText.clear();
@@ -561,11 +573,24 @@ void GetDocumentFileText(const QString& fileName, QString& text, bool noProgress
     TFileConverter converter(fileName, window.get(), settings);
     converter.Execute(true, false);
     text += converter.DocumentText();
+    NoteConvertedFile(fileName, converter.WordCount());
+}
+
+void NoteConvertedFile(const QString& fileName, int wordCount)
+{
     std::lock_guard lock(g_convertedLock);
     if (g_converted.SaveWordCount) {
         g_converted.FileName = fileName;
-        g_converted.WordCount = converter.WordCount();
+        g_converted.WordCount = wordCount;
     }
+}
+
+bool SameTextSettings(const TConfiguration& a, const TConfiguration& b)
+{
+    return a.FtiIndexAttachments == b.FtiIndexAttachments && a.FtiFileTypes == b.FtiFileTypes
+           && a.FtiMaxFileSize == b.FtiMaxFileSize && a.OcrAttachments == b.OcrAttachments
+           && a.testNewPDF == b.testNewPDF && a.FileNameAllowCharEx == b.FileNameAllowCharEx
+           && a.MaxUnzipSizeMB == b.MaxUnzipSizeMB;
 }
 
 int CountTextWords(const QString& text)

@@ -44,6 +44,9 @@ struct TConverterSetup {
     int MaxNestingDepth = 5;
     // The most one top-level conversion unpacks from its archives, nested ones included.
     qint64 MaxUnpackedBytes = 256LL * 1024 * 1024;
+    // The folder (with trailing "/") for temporary files and conversion folders; empty: the work
+    // folder. Conversions running side by side each get their own, so that their names never meet.
+    QString WorkFolder;
 };
 
 class TFileConverter {
@@ -63,6 +66,11 @@ public:
     // The name of the kind routine Execute chooses for the file, in the order of its tests; empty
     // for a name without extension, which no routine reads.
     static QString RoutineName(const QString& fileName);
+
+    // Whether the routine of the file's kind needs the main thread (it uses a window control).
+    // A converter on a worker that reaches such a routine abandons the work of its thread's
+    // TWorkAheadScope.
+    static bool NeedsMainThread(const QString& fileName);
 
     // Converts the source: true when its text could be read (an empty file counts as read).
     // onlySupported refuses, silently, kinds that Supports rejects; isAttachmentConverter marks a
@@ -98,6 +106,10 @@ private:
 void GetDocumentFileText(const QString& fileName, QString& text, bool noProgress,
                          const TConfiguration* settings = nullptr);
 
+// Whether the two configurations give every file the same text: the settings the converter reads
+// are equal.
+bool SameTextSettings(const TConfiguration& a, const TConfiguration& b);
+
 // The number of maximal runs of letters and digits (Unicode categories) in the text.
 int CountTextWords(const QString& text);
 
@@ -105,6 +117,10 @@ int CountTextWords(const QString& text);
 // compatibility form (NFKC), so that ligatures, full-width and other compatibility characters
 // become the plain letters a user types; characters Windows-1252 holds stay as they are.
 QString ComposeExtractedText(const QString& text);
+
+// What GetDocumentFileText remembers of the file it read: when the record's SaveWordCount is
+// set, the file and its word count.
+void NoteConvertedFile(const QString& fileName, int wordCount);
 
 // A copy of the record of the last file GetDocumentFileText read.
 TConvertedFileInfo ConvertedFileInfo();

@@ -3,6 +3,7 @@
 #include "capture/text/file_converter.h"
 #include "capture/text/file_metadata.h"
 #include "capture/text/pdf_api.h"
+#include "capture/text/prepared_text_pool.h"
 #include "database/doc_file_attributes.h"
 
 namespace zv {
@@ -11,6 +12,9 @@ namespace {
 
 void getDocumentFileText(const QString& fileName, QString& text, bool noProgress, const TConfigurationSnapshot& settings)
 {
+    // The index of a newly imported document takes the text its source had ahead.
+    if (!settings && TakeHandedOverText(fileName, text))
+        return;
     GetDocumentFileText(fileName, text, noProgress, settings.get());
 }
 

@@ -1,0 +1,227 @@
+#include "capture/import/import_batch.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QUuid>
+
+#include "archive/archive_db.h"
+#include "database/dataaccess/fd_connection.h"
+#include "foundation/settings/program_folders.h"
+#include "foundation/text_helpers.h"
+#include "foundation/ui_seams.h"
+#include "foundation/ze_error.h"
+
+namespace zv {
+
+namespace {
+
+ZV_RESTEXT(rsImpJournalNotWritable, "Das Importprotokoll \"%s\" konnte nicht geschrieben werden.");
+
+const QString kJournalPattern = QStringLiteral("import-*.journal");
+const QByteArray kArchiveKey = "archive=";
+
+// The archive a journal belongs to, as its first line names it.
+QByteArray archiveLine(const TArchiveDB& archive)
+{
+    return kArchiveKey + QFileInfo(archive.DBFileName()).absoluteFilePath().toUtf8().toPercentEncoding("/") + '\n';
+}
+
+// A file name as one journal line: no line break of the name can split it.
+QByteArray journalLine(const QString& fileName)
+{
+    return fileName.toUtf8().toPercentEncoding("/") + '\n';
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Makes a new entry of the folder durable.
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+// The journal of one batch: created at its first placed file, locked for the life of the process
+// that writes it, so that a run elsewhere knows it is not left behind.
+struct TImportBatch::Journal {
+    QString fileName;
+    int fd = -1;
+    QByteArray header;
+    QStringList placed;
+
+    ~Journal()
+    {
+        if (fd < 0)
+            return;
+        ::unlink(QFile::encodeName(fileName).constData());
+        ::close(fd);
+    }
+
+    [[noreturn]] void fail() const
+    {
+        throw EZeError(SafeFormat(LoadResString(rsImpJournalNotWritable), {fileName}));
+    }
+
+    void open()
+    {
+        const QString folder = GetProgramTempDir();
+        fileName = folder + QStringLiteral("import-") + QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                   QStringLiteral(".journal");
+        fd = ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || !writeAll(fd, header) || ::fsync(fd) != 0)
+            fail();
+        syncFolder(folder);
+    }
+
+    void add(const QString& placedFile)
+    {
+        if (fd < 0)
+            open();
+        if (!writeAll(fd, journalLine(placedFile)) || ::fsync(fd) != 0)
+            fail();
+        placed << placedFile;
+    }
+
+    // Back to the header alone: the batch's files are committed or gone.
+    void clear()
+    {
+        placed.clear();
+        if (fd < 0)
+            return;
+        if (::ftruncate(fd, off_t(header.size())) != 0 || ::lseek(fd, 0, SEEK_END) < 0 || ::fsync(fd) != 0)
+            fail();
+    }
+};
+
+TImportBatch::TImportBatch(TArchiveDB& archive) : m_archive(archive) {}
+
+TImportBatch::~TImportBatch()
+{
+    try {
+        const QString failure = Commit();
+        if (!failure.isEmpty())
+            WriteErrorLog(failure);
+    } catch (const std::exception& error) {
+        WriteErrorLog(ErrorMessageOf(error));
+    }
+}
+
+void TImportBatch::Begin()
+{
+    if (m_open || m_archive.Connection().InTransaction())
+        return;
+    m_archive.Connection().StartTransaction();
+    m_open = true;
+    m_items = 0;
+    m_openedAt = QDateTime::currentMSecsSinceEpoch();
+}
+
+bool TImportBatch::Due(int maxItems, int maxMs) const
+{
+    return m_open && (m_items >= maxItems || QDateTime::currentMSecsSinceEpoch() - m_openedAt >= maxMs);
+}
+
+void TImportBatch::Placing(const QString& fileName)
+{
+    if (!m_open)
+        return;
+    if (!m_journal) {
+        m_journal = std::make_unique<Journal>();
+        m_journal->header = archiveLine(m_archive);
+    }
+    m_journal->add(fileName);
+}
+
+QString TImportBatch::Commit()
+{
+    if (!m_open)
+        return {};
+    m_open = false;
+    TFDConnection& connection = m_archive.Connection();
+    try {
+        connection.Commit();
+    } catch (const std::exception& error) {
+        const QString message = ErrorMessageOf(error);
+        try {
+            if (connection.InTransaction())
+                connection.Rollback();
+        } catch (const std::exception& rollback) {
+            WriteErrorLog(ErrorMessageOf(rollback));
+        }
+        removePlaced();
+        return message.isEmpty() ? QStringLiteral("Commit") : message;
+    }
+    if (m_journal)
+        m_journal->clear();
+    return {};
+}
+
+void TImportBatch::removePlaced()
+{
+    if (!m_journal)
+        return;
+    for (const QString& fileName : std::as_const(m_journal->placed))
+        QFile::remove(fileName);
+    m_journal->clear();
+}
+
+void TImportBatch::RecoverJournals(TArchiveDB& archive)
+{
+    const QDir folder(GetProgramTempDir());
+    const QByteArray ours = archiveLine(archive);
+    for (const QString& name : folder.entryList({kJournalPattern}, QDir::Files | QDir::Hidden)) {
+        const QString journal = folder.filePath(name);
+        const int fd = ::open(QFile::encodeName(journal).constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // The process that writes it holds its lock as long as it lives.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            continue;
+        }
+        QFile file;
+        QList<QByteArray> lines;
+        if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            lines = file.readAll().split('\n');
+        file.close();
+        if (lines.isEmpty() || lines.first() + '\n' != ours) {
+            ::close(fd);
+            continue;
+        }
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QString placed = QString::fromUtf8(QByteArray::fromPercentEncoding(lines.at(i)));
+            if (!placed.isEmpty() && QFileInfo(placed).isFile() && !archive.FileNameExistsInArchive(placed, true))
+                QFile::remove(placed);
+        }
+        ::unlink(QFile::encodeName(journal).constData());
+        ::close(fd);
+    }
+}
+
+}  // namespace zv

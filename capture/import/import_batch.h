@@ -1,0 +1,76 @@
+#pragma once
+
+// One transaction for many imported items: the import queue writes the records, history and
+// audit rows, full-text content and counters of its items on the archive's connection inside a
+// batch, committed after a number of items or seconds, at the end of the run and before anything
+// waits for the user. The files a batch places in the archive's folders are listed in a journal
+// in the work folder before they are placed, and the list is emptied when the batch commits; a
+// run that finds the journal of a killed process removes the files it lists that no record
+// names. A failing commit rolls the batch back and removes the files it placed.
+//
+// Thread rule: main thread only, on the archive the batch was made for.
+
+#include <memory>
+
+#include <QString>
+
+#include "foundation/exceptions.h"
+
+namespace zv {
+
+class TArchiveDB;
+
+// A batch that could not be committed: its records are not stored and its placed files are
+// gone. Silent like EAbort; the import has shown the engine's message through the central error
+// routine already.
+class EImportBatchFailed : public EAbort {
+public:
+    using EAbort::EAbort;
+};
+
+class TImportBatch {
+public:
+    // A closed batch on the archive.
+    explicit TImportBatch(TArchiveDB& archive);
+    // Commits an open batch (a failure is logged, the batch rolled back) and deletes the journal.
+    ~TImportBatch();
+    TImportBatch(const TImportBatch&) = delete;
+    TImportBatch& operator=(const TImportBatch&) = delete;
+
+    // Opens the batch's transaction on the archive's connection, unless the batch is open or the
+    // connection is in a transaction of someone else's. Engine errors raise.
+    void Begin();
+    bool IsOpen() const { return m_open; }
+    // Counts one item finished in the open batch.
+    void ItemDone() { ++m_items; }
+    // Whether the open batch has reached `maxItems` items or is `maxMs` milliseconds old.
+    bool Due(int maxItems, int maxMs) const;
+
+    // Lists the file in the journal, on disk before this returns, before the caller places it in
+    // the archive's folders. Nothing while the batch is closed. Raises EZeError naming the
+    // journal when it cannot be written.
+    void Placing(const QString& fileName);
+
+    // Commits the open batch and empties the journal; nothing while closed. When the engine
+    // refuses the commit, the batch is rolled back, the files it placed are removed, and the
+    // engine's message is returned; empty on success.
+    QString Commit();
+
+    // Runs before the queue imports anything: every journal in the work folder that a process
+    // left behind for this archive (no process holds its lock any more) is read, the files it
+    // lists that exist and that no record of the archive names are removed, and the journal is
+    // deleted. Journals of other archives and of running processes stay.
+    static void RecoverJournals(TArchiveDB& archive);
+
+private:
+    struct Journal;
+    void removePlaced();
+
+    TArchiveDB& m_archive;
+    bool m_open = false;
+    int m_items = 0;
+    qint64 m_openedAt = 0;
+    std::unique_ptr<Journal> m_journal;
+};
+
+}  // namespace zv

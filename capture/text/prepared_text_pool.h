@@ -1,0 +1,103 @@
+#pragma once
+
+// Text extracted ahead: while files wait in the import queue, their text is extracted on a pool
+// of worker threads, so that indexing a newly imported document on the main thread only has to
+// take it. An extraction is keyed by the file's path and holds the file's size and modification
+// time read when it was queued; a file that changed since is extracted again on the main thread.
+// A kind that needs the main thread, and a reading that would ask the user there (the password
+// of a protected archive entry), are abandoned on the worker and extracted on the main thread as
+// before; so are files whose converter raises, so that the main thread meets the error itself.
+//
+// Thread rule: the pool and the hand-over are used on the main thread; the extractions run on
+// the pool's threads, each with a converter made there and the settings snapshot it was queued
+// with.
+
+#include <memory>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+#include "foundation/settings/configuration.h"
+
+namespace zv {
+
+// The result of one extraction ahead.
+struct TPreparedText {
+    QString Text;
+    int WordCount = 0;
+    // The error-log lines of the extraction, written when the text is taken.
+    QStringList LogLines;
+};
+
+// One file's extraction, queued, running or done. Owned jointly by the pool and whoever claimed it.
+class TPreparedTextEntry {
+public:
+    struct State;
+    explicit TPreparedTextEntry(std::shared_ptr<State> state);
+
+    // The file the text was extracted from.
+    const QString& FileName() const;
+    // The settings the extraction ran with.
+    const TConfiguration& Settings() const;
+    // Waits until the extraction is done and returns its text; nothing when the worker left the
+    // file to the main thread or the extraction was dropped before it ran.
+    std::optional<TPreparedText> Wait() const;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+class TPreparedTextPool {
+public:
+    // A pool of `threadCount` threads (at least one).
+    explicit TPreparedTextPool(int threadCount);
+    // Drops every extraction and waits for the running ones.
+    ~TPreparedTextPool();
+    TPreparedTextPool(const TPreparedTextPool&) = delete;
+    TPreparedTextPool& operator=(const TPreparedTextPool&) = delete;
+
+    // Queues the extraction of the file's text with the settings (not null). A file already
+    // queued with the same size and modification time is only counted once more; one that
+    // changed is queued anew.
+    void Prepare(const QString& fileName, const TConfigurationSnapshot& settings);
+    // One use of the file's extraction less; with the last one it is dropped: a queued
+    // extraction never runs, a running one's result is thrown away.
+    void Drop(const QString& fileName);
+    // Drops every extraction and waits until none runs any more.
+    void Clear();
+    // Takes the file's extraction out of the pool (it serves once); null when there is none or
+    // the file's size or modification time are no longer those read when it was queued.
+    std::shared_ptr<TPreparedTextEntry> Claim(const QString& fileName);
+
+    // Whether an extraction of the file waits in the pool.
+    bool Contains(const QString& fileName) const;
+    // The extractions of the pool not yet finished, claimed ones included.
+    int PendingCount() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// Hands a claimed extraction to the indexing: while the guard lives, the next request on the main
+// thread for the text of `fileName` through the full-text hook of GetDocumentFileText is served
+// from `entry` (waiting for it when it is still running), once. The file placed in the archive
+// from the source keeps the source's text, so `fileName` may differ from the entry's file. A
+// null entry hands nothing over.
+class TPreparedTextHandover {
+public:
+    TPreparedTextHandover(const QString& fileName, std::shared_ptr<TPreparedTextEntry> entry);
+    ~TPreparedTextHandover();
+    TPreparedTextHandover(const TPreparedTextHandover&) = delete;
+    TPreparedTextHandover& operator=(const TPreparedTextHandover&) = delete;
+};
+
+// Serves the handed-over text of `fileName`: appends it to `text`, writes the extraction's
+// error-log lines (the source's path in them replaced by `fileName`), notes the file and its
+// word count as GetDocumentFileText does, and returns true. False (nothing done) off the main
+// thread, without a hand-over for the file, when the worker left the file to the main thread or
+// when the run's settings no longer give the same text.
+bool TakeHandedOverText(const QString& fileName, QString& text);
+
+}  // namespace zv

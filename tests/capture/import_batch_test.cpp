@@ -1,0 +1,238 @@
+// Unit: import_batch (the import's batch transactions and the journal of placed files)
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "capture/import/import_batch.h"
+#include "database/dataaccess/fd_connection.h"
+#include "database/module_hooks.h"
+#include "foundation/settings/program_folders.h"
+#include "tests/capture/import_support.h"
+
+namespace zv {
+namespace {
+
+using test::Engine;
+using test::ImportPlace;
+
+// The files below the folder, recursively, without the extracted-text sidecars.
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (info.isDir())
+            files << filesBelow(info.absoluteFilePath());
+        else if (info.suffix() != QLatin1String("zefti"))
+            files << info.absoluteFilePath();
+    }
+    return files;
+}
+
+// The file names the document table holds.
+QStringList storedFileNames(ImportPlace& p)
+{
+    TFDQuery q(&p.archive->Connection());
+    q.Open(QStringLiteral("SELECT filename FROM document ORDER BY filename"));
+    QStringList names;
+    for (; !q.Eof(); q.Next())
+        names << q.Fields(0).AsString();
+    return names;
+}
+
+class BatchDialogs : public ::testing::TestWithParam<Engine> { };
+
+// Whatever waits for the user during a run (a duplicate question, the properties dialog, the
+// runner's OK/Retry after an error) finds the archive's connection outside any transaction, and
+// what was imported before it is stored.
+TEST_P(BatchDialogs, NoDialogWaitsInsideATransaction)
+{
+    ImportPlace p(GetParam());
+    ASSERT_TRUE(p.ready());
+    TImportProfile& batched = p.addProfile(QStringLiteral("Stapel"), QStringLiteral("Quelle/Stapel"));
+    batched.SetShowDlg(false);
+    p.addProfile(QStringLiteral("Fehler"), QStringLiteral("Quelle/Fehler"))
+        .SetMacroAfterAppend(QStringLiteral("{Fehler}"));
+    p.importer->AddFile(p.sourceFile(QStringLiteral("Stapel/a.pdf"), "eins"), ipsFilePaste, nullptr);
+    p.importer->AddFile(p.sourceFile(QStringLiteral("Stapel/b.pdf"), "zwei"), ipsFilePaste, nullptr);
+    p.importer->AddFile(p.sourceFile(QStringLiteral("Stapel/c.pdf"), "eins"), ipsFilePaste, nullptr);
+    p.importer->AddFile(p.sourceFile(QStringLiteral("Fehler/d.pdf"), "vier"), ipsFilePaste, nullptr);
+    p.importer->AddFile(p.sourceFile(QStringLiteral("e.pdf"), "fuenf"), ipsFilePaste, nullptr);
+    p.place.ui.answer(mrYes);  // import the duplicate c.pdf all the same
+    p.place.ui.answer(mrOk);   // the macro's error: go on
+
+    // Each wait: what it shows, whether a transaction was open, the documents stored by then as
+    // another connection sees them.
+    QStringList waits;
+    TFDConnection& connection = p.archive->Connection();
+    TFDConnection other;
+    other.CopyFrom(connection);
+    other.Open();
+    const auto note = [&](const QString& what) {
+        waits << what + (connection.InTransaction() ? QStringLiteral(" in Transaktion") : QString()) +
+                     QStringLiteral(" nach ") + other.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM document")).toString();
+    };
+    const TaskDialogHandler scripted = InstallTaskDialogHandler({});
+    InstallTaskDialogHandler([&](const TaskDialogRequest& request) {
+        note(request.text.left(12));
+        return scripted(request);
+    });
+    p.dialog.whileOpen = [&](TImportDialogRequest& request) { note(QFileInfo(request.importSourceFile).fileName()); };
+
+    EXPECT_EQ(p.importer->Execute(nullptr, iomItem, iomItem, {}), 4);
+    InstallTaskDialogHandler(scripted);
+    EXPECT_EQ(waits, (QStringList{"Das Dokument nach 2", "Makro fehler nach 3", "e.pdf nach 3"}));
+    EXPECT_FALSE(connection.InTransaction());
+    EXPECT_EQ(p.documents().size(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BatchDialogs, ::testing::Values(Engine::SQLite, Engine::MariaDB, Engine::Firebird),
+                         [](const auto& info) { return test::engineName(info.param).toStdString(); });
+
+// A commit the engine refuses: the engine's message through the central error routine, the
+// records of the batch not stored, the files it placed gone, the source of its move still where
+// it was, and the run ended.
+TEST(ImportBatch, FailingCommitStoresNothingOfItsBatch)
+{
+    ImportPlace p(Engine::SQLite);
+    ASSERT_TRUE(p.ready());
+    TFDConnection& connection = p.archive->Connection();
+    // The document named "c" breaks a deferred constraint, which only its commit checks.
+    connection.ExecSQL(QStringLiteral("PRAGMA foreign_keys=ON"));
+    connection.ExecSQL(QStringLiteral("CREATE TABLE sperre (id INTEGER PRIMARY KEY)"));
+    connection.ExecSQL(
+        QStringLiteral("CREATE TABLE verweis (ref INTEGER REFERENCES sperre(id) DEFERRABLE INITIALLY DEFERRED)"));
+    connection.ExecSQLRaw(QStringLiteral("CREATE TRIGGER sperre_c AFTER INSERT ON document WHEN new.name='c' "
+                                         "BEGIN INSERT INTO verweis VALUES (1); END"));
+    p.addProfile(QStringLiteral("Kopie"), QStringLiteral("Quelle/Kopie")).SetShowDlg(false);
+    TImportProfile& move = p.addProfile(QStringLiteral("Ablegen"), QStringLiteral("Quelle/Ablegen"));
+    move.SetShowDlg(false);
+    move.SetImpFileMove(ifoMove);
+    QStringList sources;
+    for (const char* name : {"Kopie/a", "Kopie/b", "Kopie/c", "Ablegen/d", "Kopie/e"}) {
+        sources << p.sourceFile(QLatin1String(name) + QStringLiteral(".pdf"), name);
+        p.importer->AddFile(sources.last(), ipsFilePaste, nullptr);
+    }
+    p.importer->SetBatchLimits(2, 60000);
+    const size_t dialogsBefore = p.place.ui.dialogs().size();
+    p.place.ui.answer(mrOk);
+
+    EXPECT_EQ(p.importer->Execute(nullptr, iomItem, iomNever, {}), 2);
+    ASSERT_EQ(p.place.ui.dialogs().size(), dialogsBefore + 1);
+    EXPECT_TRUE(p.place.ui.dialogs().back().text.contains(QLatin1String("FOREIGN KEY")))
+        << p.place.ui.dialogs().back().text.toStdString();
+    EXPECT_TRUE(p.place.ui.errorLogLines().join(u'\n').contains(QLatin1String("FOREIGN KEY")));
+    const QString folder = p.documentFolder();
+    EXPECT_EQ(storedFileNames(p), (QStringList{folder + "a.pdf", folder + "b.pdf"}));
+    EXPECT_EQ(filesBelow(folder), (QStringList{folder + "a.pdf", folder + "b.pdf"}));
+    for (const QString& source : sources)
+        EXPECT_TRUE(QFileInfo::exists(source)) << source.toStdString();
+    EXPECT_EQ(p.importer->ItemCount(), 0);
+    EXPECT_FALSE(connection.InTransaction());
+}
+
+// The child of the next test: imports the 50 files named by its environment into the parent's
+// archive in batches of five, and kills itself when the 24th file, the first it moves, has been
+// placed, before its batch is committed.
+TEST(ImportBatchKill, DISABLED_ChildImportsUntilKilled)
+{
+    const QString archiveFile = qEnvironmentVariable("ZV_IMPORT_KILL_ARCHIVE");
+    if (archiveFile.isEmpty())
+        return;
+    ImportPlace c(Engine::SQLite);
+    ASSERT_TRUE(c.ready());
+    c.archive->Close();
+    c.archive->SetDBFileName(archiveFile);
+    c.archive->Open();
+    c.archive->SearchDocuments(QString());
+    WorkFolder = qEnvironmentVariable("ZV_IMPORT_KILL_WORK");
+    c.place.config.generalDocumentPath = qEnvironmentVariable("ZV_IMPORT_KILL_DOCUMENTS");
+    const QString sources = qEnvironmentVariable("ZV_IMPORT_KILL_SOURCES");
+    for (const auto& [name, operation] : {std::pair{"Kopie", ifoCopy}, std::pair{"Ablegen", ifoMove}}) {
+        auto profile = std::make_unique<TImportProfile>(QString::fromLatin1(name));
+        profile->PathList() = {sources + u'/' + QLatin1String(name) + u'/'};
+        profile->DefaultFields().clear();
+        profile->SetAutoCaptureRecs({});
+        profile->SetShowDlg(false);
+        profile->SetImpFileMove(operation);
+        ImportProfiles().Add(std::move(profile));
+    }
+    int placed = 0;
+    InstallEventScriptCaller([&placed](const QString& name, const QVariantList&) {
+        if (name == QLatin1String("OnDocumentFileMoved") && ++placed == 24)
+            ::kill(::getpid(), SIGKILL);
+        TEventScriptResult result;
+        result.FunctExists = true;
+        return result;
+    });
+    for (const QString& file : QString::fromUtf8(qgetenv("ZV_IMPORT_KILL_FILES")).split(u'\n'))
+        c.importer->AddFile(file, ipsFilePaste, nullptr);
+    c.importer->SetBatchLimits(5, 600000);
+    c.importer->Execute(nullptr, iomNever, iomNever, {});
+    ADD_FAILURE() << "not killed";
+}
+
+// A process killed between two commits of its import leaves, after the next run, every committed
+// document with its file, no record without its file, no file in the archive's folders without a
+// record, and every source of an uncommitted move where it was.
+TEST(ImportBatchKill, NextRunLeavesNoHalfImport)
+{
+    ImportPlace p(Engine::SQLite);
+    ASSERT_TRUE(p.ready());
+    QStringList files;
+    for (int i = 1; i <= 50; ++i) {
+        const QString folder = i < 24 || i % 2 == 1 ? QStringLiteral("Kopie") : QStringLiteral("Ablegen");
+        files << p.sourceFile(QStringLiteral("%1/Brief%2.txt").arg(folder).arg(i, 2, 10, QLatin1Char('0')),
+                              "Brief " + QByteArray::number(i));
+    }
+    p.archive->Close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZV_IMPORT_KILL_ARCHIVE"), p.place.fileName);
+    environment.insert(QStringLiteral("ZV_IMPORT_KILL_WORK"), p.workFolder());
+    environment.insert(QStringLiteral("ZV_IMPORT_KILL_DOCUMENTS"), p.documentFolder());
+    environment.insert(QStringLiteral("ZV_IMPORT_KILL_SOURCES"), p.place.dir.filePath(QStringLiteral("Quelle")));
+    environment.insert(QStringLiteral("ZV_IMPORT_KILL_FILES"), files.join(u'\n'));
+    QDir().mkpath(p.place.dir.filePath(QStringLiteral("Kind")));
+    environment.insert(QStringLiteral("TMPDIR"), p.place.dir.filePath(QStringLiteral("Kind")));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=ImportBatchKill.DISABLED_ChildImportsUntilKilled")});
+    ASSERT_TRUE(child.waitForFinished(180000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().right(4000).toStdString();
+    EXPECT_EQ(QDir(p.workFolder()).entryList({QStringLiteral("import-*.journal")}).size(), 1);
+    EXPECT_EQ(filesBelow(p.documentFolder()).size(), 24) << "four files of the open batch placed";
+
+    p.archive->Open();
+    p.archive->SearchDocuments(QString());
+    EXPECT_EQ(p.importFile(p.sourceFile(QStringLiteral("Neu.txt"), "neu"), iomNever, iomNever), 1);
+
+    const QString folder = p.documentFolder();
+    QStringList expected;
+    for (int i = 1; i <= 20; ++i)
+        expected << folder + QStringLiteral("Brief%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+    expected << folder + QStringLiteral("Neu.txt");
+    EXPECT_EQ(storedFileNames(p).join(u' ').toStdString(), expected.join(u' ').toStdString());
+    QStringList present = filesBelow(folder);
+    present.sort();
+    EXPECT_EQ(present.join(u' ').toStdString(), expected.join(u' ').toStdString());
+    QStringList missing;
+    for (const QString& file : files) {
+        if (!QFileInfo::exists(file))
+            missing << QFileInfo(file).fileName();
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
+    EXPECT_TRUE(QDir(p.workFolder()).entryList({QStringLiteral("import-*.journal")}).isEmpty());
+}
+
+}  // namespace
+}  // namespace zv
