@@ -195,7 +195,8 @@ struct PreparedPage {
     QString ocrError;
 };
 
-// The writing of one document: the pages in order, where the list keeps them.
+// The writing of one document: the pages in list order. In consuming mode they are freed only
+// once their file is saved, so a document that is not saved leaves every page in the list.
 class DocumentWriter {
 public:
     DocumentWriter(TImageItemList& pages, bool consume, int correctSkew, const TOcrProgressEvent& onProgress)
@@ -205,16 +206,13 @@ public:
     }
 
     int count() const { return m_count; }
-    // The page k (from 0) of the document, wherever the consumed list holds it now.
-    TImageListItem& page(int k) { return *m_pages[size_t(m_consume ? k - m_consumed : k)]; }
-    // Frees page k in consuming mode; it must be the list's first.
-    void done(int k)
+    TImageListItem& page(int k) { return *m_pages[size_t(k)]; }
+    // In consuming mode frees the document's pages (written or left out by Ignore); called when
+    // the file is saved.
+    void release()
     {
-        if (!m_consume)
-            return;
-        Q_ASSERT(k == m_consumed);
-        m_pages.erase(m_pages.begin());
-        ++m_consumed;
+        if (m_consume)
+            m_pages.erase(m_pages.begin(), m_pages.begin() + m_count);
     }
 
     void deskew(TImageListItem& item) const
@@ -277,7 +275,6 @@ private:
     int m_correctSkew;
     const TOcrProgressEvent& m_onProgress;
     int m_count;
-    int m_consumed = 0;
 };
 
 // The state of one call, for the finishing steps.
@@ -333,7 +330,6 @@ WriteResult writePdf(const QString& fileName, DocumentWriter& writer, bool ocrPe
                 result.cancelled = true;
                 return result;
             }
-            writer.done(k);
             continue;
         }
         if (ocrPerPage) {
@@ -352,7 +348,6 @@ WriteResult writePdf(const QString& fileName, DocumentWriter& writer, bool ocrPe
                 }
             }
         }
-        writer.done(k);
     }
     if (placed == 0)
         return result;
@@ -366,9 +361,10 @@ WriteResult writePdf(const QString& fileName, DocumentWriter& writer, bool ocrPe
     } catch (const PoDoFo::PdfError& e) {
         throw EZeError(pdfErrorText(e));
     }
-    result.written = SavePdfDocument(document, fileName);
-    if (!result.written)
-        return result;
+    if (!SavePdfDocument(document, fileName))
+        throw EZeError(SafeFormat(LoadResString(rsOcrErrorSavingIn), {fileName}));
+    result.written = true;
+    writer.release();
     // PDF files are protected on the saved file.
     const bool sign = config.UserSignatureOptions.Enabled;
     if (protect && result.ocrDone && !sign)
@@ -440,13 +436,13 @@ WriteResult writeTiff(const QString& fileName, DocumentWriter& writer, bool ocrP
                 return result;
             }
         }
-        writer.done(k);
     }
     const QByteArray bytes = tiff.Finish();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw EZeError(SafeFormat(LoadResString(rsOcrErrorSavingIn), {fileName}));
     result.written = true;
+    writer.release();
     return result;
 }
 
@@ -471,7 +467,7 @@ WriteResult writeImage(const QString& fileName, const QString& imgFormat, Docume
             saveKeywords(fileName, text, keywords, config);
     }
     result.written = true;
-    writer.done(0);
+    writer.release();
     return result;
 }
 

@@ -308,10 +308,33 @@ TEST_F(PageWriterTest, PdfOcrErrorEndsTheWriting)
     }
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Fehler.pdf"))));
     EXPECT_TRUE(ui.dialogs().empty());
+    // Consuming mode frees no page of a document that was not saved.
+    EXPECT_EQ(pages.size(), 3u);
+}
+
+// A file that cannot be saved is an error; in consuming mode its pages all stay in the list.
+TEST_F(PageWriterTest, FailedSaveKeepsThePages)
+{
+    for (const char* name : {"fehlt/Weg.pdf", "fehlt/Weg.tif"}) {
+        SCOPED_TRACE(name);
+        const QString fileName = path(QString::fromLatin1(name));
+        TImageItemList pages;
+        for (const int width : {600, 700, 800})
+            pages.push_back(pageItem(width, 300, "png"));
+        try {
+            write(QString::fromLatin1(name), pages);
+            ADD_FAILURE() << "no error";
+        } catch (const EZeError& e) {
+            EXPECT_EQ(e.message(), "Fehler beim Speichern in \"" + fileName + "\".");
+        }
+        EXPECT_FALSE(QFileInfo::exists(fileName));
+        ASSERT_EQ(pages.size(), 3u);
+        EXPECT_EQ(pages[0]->ImgWidth, 600);
+    }
 }
 
 // A page that cannot be added is asked about: Ignore leaves it out, Cancel writes nothing and
-// leaves the unwritten pages in the list.
+// leaves every page in the list (none of them reached a file).
 TEST_F(PageWriterTest, PageThatCannotBeAddedIsAskedAbout)
 {
     struct Case {
@@ -323,9 +346,9 @@ TEST_F(PageWriterTest, PageThatCannotBeAddedIsAskedAbout)
     };
     const Case cases[] = {
         {"Frage.pdf", mrIgnore, true, "Grafik 2 konnte nicht in PDF exportiert werden: Grafik konnte nicht konvertiert werden.\nLoad", 0},
-        {"Frage.pdf", mrCancel, false, "Grafik 2 konnte nicht in PDF exportiert werden: Grafik konnte nicht konvertiert werden.\nLoad", 2},
+        {"Frage.pdf", mrCancel, false, "Grafik 2 konnte nicht in PDF exportiert werden: Grafik konnte nicht konvertiert werden.\nLoad", 3},
         {"Frage.tif", mrIgnore, true, "Grafik 2 konnte nicht in Tiff exportiert werden: Grafik konnte nicht konvertiert werden.\nLoad", 0},
-        {"Frage.tif", mrCancel, false, "Grafik 2 konnte nicht in Tiff exportiert werden: Grafik konnte nicht konvertiert werden.\nLoad", 2},
+        {"Frage.tif", mrCancel, false, "Grafik 2 konnte nicht in Tiff exportiert werden: Grafik konnte nicht konvertiert werden.\nLoad", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.file << " " << c.answer);
