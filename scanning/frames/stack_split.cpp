@@ -56,6 +56,12 @@ void moveFirstPage(TImageItemList& from, TImageItemList& to)
     from.erase(from.begin());
 }
 
+void moveAll(TImageItemList& from, TImageItemList& to, TImageItemList::iterator where)
+{
+    to.insert(where, std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    from.clear();
+}
+
 void step(IProgressWindow* progress)
 {
     if (progress)
@@ -85,38 +91,46 @@ public:
 
     bool written() const { return m_written; }
 
-    // Writes the document's pages (consumed) under the next free name.
-    void write(TImageItemList& document)
+    // Writes the document's pages (consumed) under the next free name. False when the writer
+    // wrote no file (Cancel in its page question); the pages then stay in the document.
+    bool write(TImageItemList& document)
     {
         const QString fileName = StackDocumentFileName(m_profile, m_ext, m_folder);
-        if (CreateDocumentFromPages(fileName, m_profile.ImageFormat, document, m_ocr, m_protect, m_profile.CorrectSkew, {},
-                                    true)) {
-            m_written = true;
-            m_files << fileName;
-        }
+        if (!CreateDocumentFromPages(fileName, m_profile.ImageFormat, document, m_ocr, m_protect, m_profile.CorrectSkew,
+                                     {}, true))
+            return false;
+        m_written = true;
+        m_files << fileName;
+        return true;
     }
 
-    // Collects and writes one document; an error is reported and answered. False when the
-    // user cancels: the document's pages not written go back to the front of the stack.
+    // Collects and writes one document; an error is reported and answered. OK goes on and keeps
+    // the document's pages for the end of the split. False when the user cancels, in the error
+    // dialog or in the writer's page question: the document's pages go back to the front of the
+    // stack.
     bool document(int number, const std::function<void(TImageItemList&)>& collect)
     {
         TImageItemList document;
         try {
             collect(document);
-            write(document);
-            return true;
+            if (write(document))
+                return true;
         } catch (const std::exception& e) {
             Beep();
             const QString text = LoadResString(rsStackDocument) + u' ' + QString::number(number) + QStringLiteral("\r\n")
                                  + ErrorMessageOf(e);
             WriteErrorLog(text);
-            if (MessageDlgText(nullptr, text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) == mrOk)
+            if (MessageDlgText(nullptr, text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) == mrOk) {
+                moveAll(document, m_failed, m_failed.end());
                 return true;
-            m_pages.insert(m_pages.begin(), std::make_move_iterator(document.begin()),
-                           std::make_move_iterator(document.end()));
-            return false;
+            }
         }
+        moveAll(document, m_pages, m_pages.begin());
+        return false;
     }
+
+    // Hands the pages of the failed documents back, in stack order, before those still left.
+    void returnFailedPages() { moveAll(m_failed, m_pages, m_pages.begin()); }
 
 private:
     const QString& m_folder;
@@ -127,6 +141,7 @@ private:
     bool m_ocr = false;
     bool m_protect = false;
     bool m_written = false;
+    TImageItemList m_failed;
 };
 
 }  // namespace
@@ -214,6 +229,7 @@ bool SplitPagesIntoDocuments(const QString& folder, const QString& ext, QStringL
         }
         break;
     }
+    split.returnFailedPages();
     return split.written();
 }
 

@@ -39,10 +39,12 @@ QString StackDocumentFileName(const TScanProfile& profile, const QString& ext, c
 // folder as "<profile name><n>.<ext>" (OCR while writing when the profile's OCR time is direct;
 // protected when the profile asks and the OCR is not left to a task; pages turned black and
 // white first when the profile asks). The names written are appended to files. The pages are
-// consumed. An error while a document is collected or written, in every mode but one document,
-// beeps, goes to the error log as "Dokument <n>" and the message, and is shown with OK (go on
-// with the next document) and Cancel (stop; the pages not written stay in the list); with all
-// pages as one document the error passes to the caller. A page count below 1 counts as 1. The
+// consumed as their files are saved. An error while a document is collected or written, in
+// every mode but one document, beeps, goes to the error log as "Dokument <n>" and the message,
+// and is shown with OK (go on with the next document; that document's pages come back to the
+// list, in stack order, when the split ends, so no scanned page is lost) and Cancel (stop; the
+// pages not written stay in the list); with all pages as one document the error passes to the
+// caller. Cancel in the writer's page question stops the split the same way. A page count below 1 counts as 1. The
 // barcode and manual modes are not there yet: their stack is written as one document, with a
 // line in the error log. Returns true when at least one file was written.
 bool SplitPagesIntoDocuments(const QString& folder, const QString& ext, QStringList& files, TImageItemList& pages,

@@ -150,8 +150,17 @@ TEST_F(StackSplitTest, OcrWhileWritingOnlyWhenDirect)
     EXPECT_EQ(documents(), QStringList{"Scan.pdf:     "});
 }
 
-// An error in a document is reported with its number; OK goes on, Cancel keeps the pages not
-// written in the list.
+// The widths of the pages left in the list.
+std::vector<int> widths(const TImageItemList& pages)
+{
+    std::vector<int> result;
+    for (const std::unique_ptr<TImageListItem>& page : pages)
+        result.push_back(page->ImgWidth);
+    return result;
+}
+
+// An error in a document is reported with its number; OK goes on and hands the failed
+// document's pages back at the end, Cancel keeps the pages not written in the list.
 TEST_F(StackSplitTest, ErrorInADocumentIsAnswered)
 {
     profile.StackScan.Mode = stscMacro;
@@ -177,10 +186,44 @@ TEST_F(StackSplitTest, ErrorInADocumentIsAnswered)
             // Each document fails at its first test; the last page alone needs none.
             EXPECT_EQ(seams.dialogs().size(), 2u);
             EXPECT_EQ(seams.dialogs()[1].text, QStringLiteral("Dokument 2\r\nMakro kaputt"));
-            EXPECT_TRUE(pages.empty());
+            EXPECT_EQ(widths(pages), (std::vector<int>{601, 602}));
             EXPECT_EQ(documents(), QStringList{"Scan.pdf: Text603"});
         }
     }
+}
+
+// Every document failing and answered with OK: nothing is written, and every page comes back
+// in stack order.
+TEST_F(StackSplitTest, FailedDocumentsComeBackInOrder)
+{
+    profile.StackScan.Mode = stscPageCount;
+    profile.StackScan.PageCount = 2;
+    QDir(path(QStringLiteral("Arbeit"))).removeRecursively();
+    test::ScriptedSeams seams;
+    for (int i = 0; i < 3; ++i)
+        seams.answer(mrOk);
+    EXPECT_FALSE(split());
+    EXPECT_EQ(seams.dialogs().size(), 3u);
+    EXPECT_TRUE(files.isEmpty());
+    EXPECT_EQ(widths(pages), (std::vector<int>{601, 602, 603, 604, 605}));
+}
+
+// Cancel in the writer's page question ends the split; the document's pages go back to the
+// front of the list.
+TEST_F(StackSplitTest, CancelInThePageQuestionEndsTheSplit)
+{
+    profile.StackScan.Mode = stscPageCount;
+    profile.StackScan.PageCount = 3;
+    // The second page's bytes are no image any more.
+    pages[1]->ClearStream();
+    pages[1]->ImgFormat = QStringLiteral("png");
+    test::ScriptedSeams seams;
+    seams.answer(mrCancel);
+    EXPECT_FALSE(split());
+    ASSERT_EQ(seams.dialogs().size(), 1u);
+    EXPECT_TRUE(seams.dialogs()[0].text.startsWith(QStringLiteral("Grafik 2 konnte nicht in PDF exportiert werden")));
+    EXPECT_TRUE(files.isEmpty());
+    EXPECT_EQ(widths(pages), (std::vector<int>{601, 602, 603, 604, 605}));
 }
 
 // Barcode and manual splitting are not there yet: the whole stack is one document, with a line
