@@ -395,10 +395,12 @@ WriteResult writeTiff(const QString& fileName, DocumentWriter& writer, bool ocrP
     bool sidecarWritten = false;
     TTiffPageWriter tiff;
     QString keywords = QStringLiteral(".");
+    const bool textInTag = config.FtiTiffOcrTag >= kFirstTiffOcrTag && config.FtiTiffOcrTag <= kLastTiffOcrTag;
     for (int k = 0; k < writer.count(); ++k) {
         ++g_pageCounter;
         TImageListItem& item = writer.page(k);
         const PreparedPage& ready = prepared[size_t(k)];
+        const int pageNumber = tiff.PageCount() + 1;
         try {
             if (!ready.failure.isEmpty())
                 throw EZeError(ready.failure);
@@ -414,21 +416,21 @@ WriteResult writeTiff(const QString& fileName, DocumentWriter& writer, bool ocrP
                 tags.emplace_back(kTiffTagDateTime,
                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")).toLatin1());
             }
-            if (ocrPerPage) {
-                const QString text = writer.takeText(ready);
-                if (!text.isEmpty()) {
-                    if (config.FtiTiffOcrTag >= kFirstTiffOcrTag && config.FtiTiffOcrTag <= kLastTiffOcrTag) {
-                        tags.emplace_back(kTiffTextTagBase + config.FtiTiffOcrTag, toAnsi(text));
-                    } else {
-                        saveKeywords(fileName, text, keywords, config);
-                        sidecarWritten = true;
-                    }
-                }
-            }
+            // The page goes in first and its OCR follows: after an OCR error, Ignore keeps the
+            // image without its text.
+            const QString text = ocrPerPage && ready.recognised ? writer.takeText(ready) : QString();
+            if (!text.isEmpty() && textInTag)
+                tags.emplace_back(kTiffTextTagBase + config.FtiTiffOcrTag, toAnsi(text));
             if (!tiff.AddPage(image, imgIO.Params, tags))
                 throw EZeError(SafeFormat(LoadResString(rsImageFormatNotSupported), {item.ImgFormat}));
+            if (ocrPerPage && !ready.recognised)
+                writer.takeText(ready);
+            if (!text.isEmpty() && !textInTag) {
+                saveKeywords(fileName, text, keywords, config);
+                sidecarWritten = true;
+            }
         } catch (const std::exception& e) {
-            if (!ignorePageError(tiff.PageCount() + 1, "Tiff", ErrorMessageOf(e))) {
+            if (!ignorePageError(pageNumber, "Tiff", ErrorMessageOf(e))) {
                 // Nothing of the document stays: no file, and no extracted text this call wrote.
                 if (sidecarWritten && !sidecarExisted)
                     QFile::remove(sidecar);
@@ -437,6 +439,9 @@ WriteResult writeTiff(const QString& fileName, DocumentWriter& writer, bool ocrP
             }
         }
     }
+    // Every page left out: no file, as for a PDF.
+    if (tiff.PageCount() == 0)
+        return result;
     const QByteArray bytes = tiff.Finish();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

@@ -477,7 +477,7 @@ TEST_F(PageWriterTest, TiffPagesTagsAndText)
     }
 }
 
-// A TIFF page whose OCR fails is that page's question.
+// A TIFF page whose OCR fails is that page's question; Ignore keeps its image without text.
 TEST_F(PageWriterTest, TiffOcrErrorIsThePagesQuestion)
 {
     config().FtiTiffOcrTag = 5;
@@ -489,8 +489,29 @@ TEST_F(PageWriterTest, TiffOcrErrorIsThePagesQuestion)
     ASSERT_TRUE(write(QStringLiteral("Ocr.tif"), pages, true));
     EXPECT_EQ(dialogTexts(), QStringList{"Grafik 2 konnte nicht in Tiff exportiert werden: Seite unlesbar"});
     QStringList written = tiffPages(path(QStringLiteral("Ocr.tif")));
-    ASSERT_EQ(written.size(), 2);
-    EXPECT_TRUE(written[1].startsWith(QStringLiteral("800 ")));
+    ASSERT_EQ(written.size(), 3);
+    EXPECT_EQ(written[1], QStringLiteral("700"));
+    EXPECT_EQ(written[2], QStringLiteral("800 40005=Text800"));
+}
+
+// A document whose every page is left out by Ignore writes no file; the pages stay.
+TEST_F(PageWriterTest, EveryPageIgnoredWritesNothing)
+{
+    for (const char* name : {"Leer.pdf", "Leer.tif"}) {
+        SCOPED_TRACE(name);
+        test::ScriptedSeams seams;
+        TImageItemList pages;
+        for (const int width : {600, 700}) {
+            pages.push_back(pageItem(width, 300, "png"));
+            pages.back()->ClearStream();
+            pages.back()->ImgFormat = QStringLiteral("png");
+            seams.answer(mrIgnore);
+        }
+        EXPECT_FALSE(write(QString::fromLatin1(name), pages));
+        EXPECT_EQ(seams.dialogs().size(), 2u);
+        EXPECT_FALSE(QFileInfo::exists(path(QString::fromLatin1(name))));
+        EXPECT_EQ(pages.size(), 2u);
+    }
 }
 
 // Comments cannot be kept in TIFF or image files: one warning, the file written all the same;
