@@ -6,6 +6,7 @@
 
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
+#include "capture/import/import_bracket.h"
 #include "capture/import/import_hooks.h"
 #include "capture/import/import_profiles.h"
 #include "database/application/appl_database.h"
@@ -61,19 +62,6 @@ void assignFieldValue(TDataSet& record, const QString& name, const QString& valu
     } catch (const std::exception&) {
         WriteErrorLog(SafeFormat(LoadResString(rsImpFieldValueFailed), { name, value }));
     }
-}
-
-// Runs the steps inside an import bracket of the archive, closed whatever happens.
-template <typename Steps> void insideImportBracket(TArchiveDB& db, Steps steps)
-{
-    db.BeginDocImport();
-    try {
-        steps();
-    } catch (...) {
-        db.EndDocImport();
-        throw;
-    }
-    db.EndDocImport();
 }
 
 // The result code of a pipeline: the dialog's modal result when the dialog was meant to be

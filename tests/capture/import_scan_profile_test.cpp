@@ -110,6 +110,26 @@ TEST(ImportScanProfile, UnknownDocumentTypeRaises)
     EXPECT_TRUE(p.documents().isEmpty());
 }
 
+// What closing the archive's import raises reaches the caller (the document stays imported).
+TEST(ImportScanProfile, ErrorClosingTheImportReachesTheCaller)
+{
+    ImportPlace p;
+    ASSERT_TRUE(p.ready());
+    p.archive->AfterImportDocuments = [](TCustomZeDatabase*, const QString&) {
+        throw EZeError(QStringLiteral("Suche kaputt"));
+    };
+    const QString file = scannedFile(p, QStringLiteral("Scan.pdf"));
+    TImportScanProfile item(*p.importer, file, nullptr, scanProfile(p, QStringLiteral("Eingang")));
+    try {
+        item.ImportDocument();
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Suche kaputt"));
+    }
+    p.archive->AfterImportDocuments = nullptr;
+    EXPECT_EQ(p.documents().size(), 1);
+}
+
 // With the OCR while writing, the text the page writer drew into the PDF is the document's text
 // for capture's extraction.
 TEST(ImportScanProfile, TextWrittenWithThePagesIsRead)
