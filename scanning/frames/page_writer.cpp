@@ -285,6 +285,19 @@ struct WriteResult {
     bool isProtected = false;
 };
 
+// A step on the saved file (protection, signature, outside OCR) that raises goes to the error
+// log: the file stays as written and is still reported written, so that it is imported.
+template <typename Step> void onSavedFile(const QString& fileName, Step step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        WriteErrorLog(fileName + QStringLiteral(": ") + ErrorMessageOf(e));
+    } catch (...) {
+        WriteErrorLog(fileName + QStringLiteral(": ") + LoadResString(rsUnknown));
+    }
+}
+
 void signPdf(const QString& fileName, const TConfiguration& config, bool& isProtected)
 {
     isProtected = DocFileHooks().SignPdfFile(fileName, config.UserSignatureOptions.PfxFileName,
@@ -367,10 +380,12 @@ WriteResult writePdf(const QString& fileName, DocumentWriter& writer, bool ocrPe
     writer.release();
     // PDF files are protected on the saved file.
     const bool sign = config.UserSignatureOptions.Enabled;
-    if (protect && result.ocrDone && !sign)
-        result.isProtected = ProtectPdfDefault(fileName) == 0;
-    if (protect && result.ocrDone && !result.isProtected && sign)
-        signPdf(fileName, config, result.isProtected);
+    onSavedFile(fileName, [&] {
+        if (protect && result.ocrDone && !sign)
+            result.isProtected = ProtectPdfDefault(fileName) == 0;
+        if (protect && result.ocrDone && !result.isProtected && sign)
+            signPdf(fileName, config, result.isProtected);
+    });
     return result;
 }
 
@@ -481,42 +496,46 @@ void finish(const QString& fileName, const WriteResult& result, bool ocrWanted, 
             const TConfiguration& config)
 {
     if (ocrWanted && !result.ocrDone) {
-        switch (config.OcrSoftware) {
-        case ocrMacro:
-        case ocrExeName:
-        case ocrScan2Pdf: {
-            bool done = false;
-            try {
-                done = RunExternalOcr(fileName, config.OcrExeName, config.OcrSoftware == ocrScan2Pdf, {}, false, config);
-            } catch (const EZeError&) {
-                done = false;
+        onSavedFile(fileName, [&] {
+            switch (config.OcrSoftware) {
+            case ocrMacro:
+            case ocrExeName:
+            case ocrScan2Pdf: {
+                bool done = false;
+                try {
+                    done = RunExternalOcr(fileName, config.OcrExeName, config.OcrSoftware == ocrScan2Pdf, {}, false, config);
+                } catch (const EZeError&) {
+                    done = false;
+                }
+                if (!done)
+                    ShowErrorMessage(SafeFormat(LoadResString(rsNotExecuted), {QStringLiteral("OCR")}) + u'\n'
+                                         + config.OcrExeName,
+                                     QStringLiteral("OCR"), kExternalOcrHelpTopic);
+                break;
             }
-            if (!done)
-                ShowErrorMessage(SafeFormat(LoadResString(rsNotExecuted), {QStringLiteral("OCR")}) + u'\n'
-                                     + config.OcrExeName,
-                                 QStringLiteral("OCR"), kExternalOcrHelpTopic);
-            break;
-        }
-        case ocrOmniPage:
-            ocr::ExecuteOcrToFile(fileName, false, {}, {}, {}, &config);
-            break;
-        case ocrNone:
-        case ocrUNUSED:
-        case ocrTransym:
-        case ocrWinRT:
-        case ocrTesseract:
-        case ocrHotFolder:
-        case ocrAzure:
-            break;
-        }
+            case ocrOmniPage:
+                ocr::ExecuteOcrToFile(fileName, false, {}, {}, {}, &config);
+                break;
+            case ocrNone:
+            case ocrUNUSED:
+            case ocrTransym:
+            case ocrWinRT:
+            case ocrTesseract:
+            case ocrHotFolder:
+            case ocrAzure:
+                break;
+            }
+        });
     }
     if (protect && !result.isProtected) {
-        if (config.UserSignatureOptions.Enabled) {
-            bool ignored = false;
-            signPdf(fileName, config, ignored);
-        } else {
-            DocFileHooks().ProtectPdfFile(fileName, {}, false);
-        }
+        onSavedFile(fileName, [&] {
+            if (config.UserSignatureOptions.Enabled) {
+                bool ignored = false;
+                signPdf(fileName, config, ignored);
+            } else {
+                DocFileHooks().ProtectPdfFile(fileName, {}, false);
+            }
+        });
     }
 }
 

@@ -55,7 +55,9 @@ int PageWriterPageCounter();
 // left every page out (no file either way). In a TIFF a page whose OCR fails is that question,
 // asked after the page went in: Ignore keeps the image without its text.
 // A file that cannot be saved raises "Fehler beim Speichern in "<file>".". A PDF page whose
-// OCR fails ends the writing: nothing is saved and the EZeError passes to the caller. A single image raises its
+// OCR fails ends the writing: nothing is saved and the EZeError passes to the caller. A
+// protection, signature or outside OCR that raises after the save goes to the error log; the
+// file stays as written and counts as written. A single image raises its
 // conversion and saving errors and "In diesem Format können nur einzelne Bilder gespeichert
 // werden." for more than one page.
 bool CreateDocumentFromPages(const QString& fileName, const QString& imgFormat, TImageItemList& pages, bool ocrDirect,

@@ -74,15 +74,18 @@ protected:
         InstallOcrPageRecognizer([this](TImageListItem& page) { return recognizer.recognise(page); });
         InstallProtectPdfDefault([this](const QString& fileName) {
             protections << QStringLiteral("default ") + QFileInfo(fileName).fileName() + (QFileInfo::exists(fileName) ? "" : " fehlt");
+            raiseIfAsked();
             return 0;
         });
         m_savedHooks = DocFileHooks();
         DocFileHooks().ProtectPdfFile = [this](const QString& fileName, const QStringList&, bool) {
             protections << QStringLiteral("protect ") + QFileInfo(fileName).fileName();
+            raiseIfAsked();
             return 0;
         };
         DocFileHooks().SignPdfFile = [this](const QString& fileName, const QString&, const QString&, const TPdfSignOptions&) {
             protections << QStringLiteral("sign ") + QFileInfo(fileName).fileName();
+            raiseIfAsked();
             return true;
         };
     }
@@ -106,9 +109,17 @@ protected:
         return texts;
     }
 
+    void raiseIfAsked() const
+    {
+        if (hooksRaise)
+            throw EZeError(QStringLiteral("Schutz kaputt"));
+    }
+
     test::ScriptedSeams ui;
     Recognizer recognizer;
     QStringList protections;
+    // The protection and signature hooks raise.
+    bool hooksRaise = false;
 
 private:
     TConfiguration* m_previous = nullptr;
@@ -393,6 +404,38 @@ TEST_F(PageWriterTest, PdfProtectionOrSignature)
         pages.push_back(pageItem(600, 300, "png"));
         ASSERT_TRUE(write(QStringLiteral("Schutz.pdf"), pages, c.ocr, true));
         EXPECT_EQ(protections, c.calls);
+    }
+}
+
+// A protection or signature that raises after the save is logged; the file stays as written
+// and is reported written.
+TEST_F(PageWriterTest, RaisingProtectionKeepsTheWrittenFile)
+{
+    hooksRaise = true;
+    struct Case {
+        bool ocr;
+        bool sign;
+        QString call;
+    };
+    const Case cases[] = {
+        {true, false, "default Schutz.pdf"},
+        {true, true, "sign Schutz.pdf"},
+        {false, false, "protect Schutz.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call.toStdString());
+        test::ScriptedSeams seams;
+        seams.allowUnscripted();
+        config().UserSignatureOptions.Enabled = c.sign;
+        protections.clear();
+        QFile::remove(path(QStringLiteral("Schutz.pdf")));
+        TImageItemList pages;
+        pages.push_back(pageItem(600, 300, "png"));
+        EXPECT_TRUE(write(QStringLiteral("Schutz.pdf"), pages, c.ocr, true));
+        EXPECT_EQ(protections.value(0), c.call);
+        EXPECT_EQ(openPdf(path(QStringLiteral("Schutz.pdf")))->numPages(), 1);
+        EXPECT_TRUE(pages.empty());
+        EXPECT_TRUE(seams.errorLogLines().join(u'\n').contains(QStringLiteral("Schutz kaputt")));
     }
 }
 
