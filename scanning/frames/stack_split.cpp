@@ -56,6 +56,13 @@ void moveFirstPage(TImageItemList& from, TImageItemList& to)
     from.erase(from.begin());
 }
 
+// The extension comes from the scan profile: it must not be empty nor lead out of the folder.
+void checkExtension(const QString& ext)
+{
+    if (ext.isEmpty() || ext.contains(u'/') || ext.contains(QStringLiteral("..")))
+        throw EZeError(SafeFormat(LoadResString(rsStackExtensionInvalid), {ext}));
+}
+
 void moveAll(TImageItemList& from, TImageItemList& to, TImageItemList::iterator where)
 {
     to.insert(where, std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
@@ -165,6 +172,7 @@ int SetStackScanPageNo(int pageNo)
 
 QString StackDocumentFileName(const TScanProfile& profile, const QString& ext, const QString& folder)
 {
+    checkExtension(ext);
     QString fileName = (folder.isEmpty() ? GetProgramTempDir() : WithTrailingSlash(folder))
                        + CleanFileName(profile.ProfileName(), true).remove(u',') + ext;
     MakeFileNameUnique(fileName);
@@ -174,6 +182,7 @@ QString StackDocumentFileName(const TScanProfile& profile, const QString& ext, c
 bool SplitPagesIntoDocuments(const QString& folder, const QString& ext, QStringList& files, TImageItemList& pages,
                              const TScanProfile& profile, IProgressWindow* progress)
 {
+    checkExtension(ext);
     const SplitValues values;
     if (progress)
         progress->SetMaximum(int(pages.size()));

@@ -19,6 +19,7 @@ class TImageListItem;
 class TScanProfile;
 
 ZV_RESTEXT(rsStackDocument, "Dokument");
+ZV_RESTEXT(rsStackExtensionInvalid, "Die Dateiendung \"%s\" ist ungültig.");
 
 // The page that image macro commands address as "StackScanImg" while a macro split tests it;
 // null otherwise.
@@ -31,7 +32,8 @@ int SetStackScanPageNo(int pageNo);
 
 // The next free file name for a document of the profile: the folder (default: the work folder)
 // + the profile's name cleaned as a file name with every "," removed + ext (with its dot),
-// numbered 1, 2, ... before the extension while the name is taken. Raises what
+// numbered 1, 2, ... before the extension while the name is taken. An extension that is empty
+// or holds "/" or ".." raises "Die Dateiendung "<ext>" ist ungültig.". Raises what
 // MakeFileNameUnique raises.
 QString StackDocumentFileName(const TScanProfile& profile, const QString& ext, const QString& folder = {});
 
@@ -44,7 +46,8 @@ QString StackDocumentFileName(const TScanProfile& profile, const QString& ext, c
 // and is shown with OK (go on with the next document; that document's pages come back to the
 // list, in stack order, when the split ends, so no scanned page is lost) and Cancel (stop; the
 // pages not written stay in the list); with all pages as one document the error passes to the
-// caller. Cancel in the writer's page question stops the split the same way. A page count below 1 counts as 1. The
+// caller. Cancel in the writer's page question stops the split the same way. A bad extension
+// (see StackDocumentFileName) raises before any page is touched. A page count below 1 counts as 1. The
 // barcode and manual modes are not there yet: their stack is written as one document, with a
 // line in the error log. Returns true when at least one file was written.
 bool SplitPagesIntoDocuments(const QString& folder, const QString& ext, QStringList& files, TImageItemList& pages,

@@ -141,6 +141,34 @@ TEST_F(StackSplitTest, DocumentFileNames)
     EXPECT_EQ(StackDocumentFileName(profile, QStringLiteral(".tif")), WorkFolder + QStringLiteral("Scan1.tif"));
 }
 
+// An extension that is empty or could lead out of the folder is refused before any page is
+// touched.
+TEST_F(StackSplitTest, BadExtensionIsRefused)
+{
+    for (const char* ext : {"", "/../Scan.pdf", ".pdf/x", "..pdf"}) {
+        SCOPED_TRACE(ext);
+        freshStack(2);
+        const QString extension = QString::fromLatin1(ext);
+        const QString message = "Die Dateiendung \"" + extension + "\" ist ungültig.";
+        try {
+            StackDocumentFileName(profile, extension, path(QStringLiteral("Arbeit")));
+            ADD_FAILURE() << "no error";
+        } catch (const EZeError& e) {
+            EXPECT_EQ(e.message(), message);
+        }
+        try {
+            SplitPagesIntoDocuments(path(QStringLiteral("Arbeit")), extension, files, pages, profile, nullptr);
+            ADD_FAILURE() << "no error";
+        } catch (const EZeError& e) {
+            EXPECT_EQ(e.message(), message);
+        }
+        EXPECT_EQ(pages.size(), 2u);
+        EXPECT_TRUE(files.isEmpty());
+        EXPECT_TRUE(QDir(path(QStringLiteral("Arbeit"))).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Scan.pdf"))));
+    }
+}
+
 // The profile's OCR time decides the OCR while writing.
 TEST_F(StackSplitTest, OcrWhileWritingOnlyWhenDirect)
 {
