@@ -1,5 +1,8 @@
 #include "scanning/frames/stack_split.h"
 
+#include <optional>
+
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "database/module_links.h"
@@ -9,6 +12,7 @@
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
+#include "scanning/frames/page_stack_window.h"
 #include "scanning/pages/image_list_item.h"
 #include "scanning/pages/image_processing.h"
 #include "scanning/scanners/scan_profile.h"
@@ -120,7 +124,7 @@ public:
         TImageItemList document;
         try {
             collect(document);
-            if (write(document))
+            if (document.empty() || write(document))
                 return true;
         } catch (const std::exception& e) {
             Beep();
@@ -150,6 +154,53 @@ private:
     bool m_written = false;
     TImageItemList m_failed;
 };
+
+void logMissingStep(const QString& step)
+{
+    WriteErrorLog(QStringLiteral("SplitPagesIntoDocuments: ") + step
+                  + QStringLiteral(" ist nicht verfügbar; der Stapel wird als ein Dokument geschrieben."));
+}
+
+// The stack cut by hand in the page-stack window: each document from a marked thumbnail to the
+// next, of the stack's pages and the files dropped in. A page the user deleted is freed; a page
+// still in a thumbnail but not written (Cancel, or a document that failed midway) comes back to
+// the list in stack order. A window not closed with OK leaves the list as it is.
+void splitByHand(StackSplit& split, TImageItemList& pages, int minPages, int& number, IProgressWindow* progress)
+{
+    const std::optional<std::vector<TPageStackThumb>> shown = PageStackWindow()(pages, minPages);
+    if (!shown)
+        return;
+    const std::vector<TPageStackThumb>& thumbs = *shown;
+    TImageItemList stack = std::move(pages);
+    pages.clear();
+    const auto inStack = [&](int index) { return index >= 0 && size_t(index) < stack.size() && stack[size_t(index)]; };
+    size_t next = 0;
+    while (next < thumbs.size()) {
+        const bool goOn = split.document(++number, [&](TImageItemList& document) {
+            do {
+                const TPageStackThumb& thumb = thumbs[next++];
+                step(progress);
+                if (inStack(thumb.pageIndex))
+                    document.push_back(std::move(stack[size_t(thumb.pageIndex)]));
+                else if (thumb.pageIndex < 0 && QFileInfo::exists(thumb.fileName))
+                    document.push_back(std::make_unique<TImageListItem>(thumb.fileName, -1));
+            } while (next < thumbs.size() && !thumbs[next].startsDocument);
+        });
+        if (!goOn)
+            break;
+        while (next < thumbs.size() && !thumbs[next].startsDocument)
+            ++next;
+    }
+    std::vector<bool> kept(stack.size(), false);
+    for (const TPageStackThumb& thumb : thumbs) {
+        if (inStack(thumb.pageIndex))
+            kept[size_t(thumb.pageIndex)] = true;
+    }
+    for (size_t index = 0; index < stack.size(); ++index) {
+        if (kept[index])
+            pages.push_back(std::move(stack[index]));
+    }
+}
 
 }  // namespace
 
@@ -194,12 +245,19 @@ bool SplitPagesIntoDocuments(const QString& folder, const QString& ext, QStringL
     const TStackScanSettings& stack = profile.StackScan;
     int number = 0;
     switch (stack.Mode) {
-    case stscBarcode:
     case stscManually:
-        WriteErrorLog(QStringLiteral("SplitPagesIntoDocuments: ")
-                      + (stack.Mode == stscBarcode ? QStringLiteral("TImageListItem.ReadBarcode")
-                                                   : QStringLiteral("TFormImageStack"))
-                      + QStringLiteral(" ist nicht verfügbar; der Stapel wird als ein Dokument geschrieben."));
+        if (PageStackWindow()) {
+            if (!pages.empty())
+                splitByHand(split, pages, stack.PageCount, number, progress);
+            break;
+        }
+        logMissingStep(QStringLiteral("TFormImageStack"));
+        split.write(pages);
+        break;
+    case stscBarcode:
+        // TImageListItem::ReadBarcode cannot yet tell a page without barcode from a reader that
+        // is not there.
+        logMissingStep(QStringLiteral("TImageListItem.ReadBarcode"));
         [[fallthrough]];
     case stscNone:
         // The stack is the document; what is not written stays in it.

@@ -48,7 +48,9 @@ QString StackDocumentFileName(const TScanProfile& profile, const QString& ext, c
 // pages not written stay in the list); with all pages as one document the error passes to the
 // caller. Cancel in the writer's page question stops the split the same way. A bad extension
 // (see StackDocumentFileName) raises before any page is touched. A page count below 1 counts as 1. The
-// barcode and manual modes are not there yet: their stack is written as one document, with a
+// manual mode cuts the stack in the page-stack window (see page_stack_window.h; a window not
+// closed with OK writes nothing and keeps the pages); without an installed window, and in the
+// barcode mode until the barcode reader is built, the stack is written as one document, with a
 // line in the error log. Returns true when at least one file was written.
 bool SplitPagesIntoDocuments(const QString& folder, const QString& ext, QStringList& files, TImageItemList& pages,
                              const TScanProfile& profile, IProgressWindow* progress);

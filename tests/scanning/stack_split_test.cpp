@@ -10,6 +10,7 @@
 #include "foundation/settings/configuration.h"
 #include "foundation/ze_error.h"
 #include "scanning/frames/frame_install_points.h"
+#include "scanning/frames/page_stack_window.h"
 #include "scanning/frames/stack_split.h"
 #include "scanning/ocr/ocr_page_pool.h"
 #include "scanning/pages/image_list_item.h"
@@ -254,8 +255,52 @@ TEST_F(StackSplitTest, CancelInThePageQuestionEndsTheSplit)
     EXPECT_EQ(widths(pages), (std::vector<int>{601, 602, 603, 604, 605}));
 }
 
-// Barcode and manual splitting are not there yet: the whole stack is one document, with a line
-// in the error log.
+// With the page-stack window, the stack is cut where the user marked it: a deleted page goes, a
+// dropped file comes in. A window not closed with OK writes nothing and keeps the pages.
+TEST_F(StackSplitTest, ManualSplitFollowsThePageStackWindow)
+{
+    test::RestoreInstallPoints points{"PageStackWindow"};
+    QImage(900, 200, QImage::Format_Grayscale8).save(path(QStringLiteral("Abgelegt.png")));
+    profile.StackScan.Mode = stscManually;
+    profile.StackScan.PageCount = 4;
+    const std::vector<TPageStackThumb> cut{{0, {}, true},
+                                           {1, {}, false},
+                                           {-1, path(QStringLiteral("Abgelegt.png")), false},
+                                           {3, {}, true},
+                                           {4, {}, false}};
+    struct Case {
+        const char* name;
+        std::optional<std::vector<TPageStackThumb>> thumbs;
+        bool written;
+        QStringList documents;
+        std::vector<int> pagesLeft;
+    };
+    const Case cases[] = {
+        {"cut", cut, true, {"Scan.pdf: Text601 Text602 Text900", "Scan1.pdf: Text604 Text605"}, {}},
+        {"not OK", std::nullopt, false, {}, {601, 602, 603, 604, 605}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshStack(5);
+        std::vector<int> shown;
+        int minPages = 0;
+        InstallPageStackWindow([&](const TImageItemList& stack, int min) {
+            shown = widths(stack);
+            minPages = min;
+            return c.thumbs;
+        });
+        test::ScriptedSeams seams;
+        EXPECT_EQ(split(), c.written);
+        EXPECT_EQ(shown, (std::vector<int>{601, 602, 603, 604, 605}));
+        EXPECT_EQ(minPages, 4);
+        EXPECT_EQ(documents(), c.documents);
+        EXPECT_EQ(widths(pages), c.pagesLeft);
+        EXPECT_TRUE(seams.errorLogLines().isEmpty());
+    }
+}
+
+// Barcode splitting is not there yet, nor manual splitting without the page-stack window: the
+// whole stack is one document, with a line in the error log.
 TEST_F(StackSplitTest, BarcodeAndManualWriteOneDocument)
 {
     for (const TStackScan mode : {stscBarcode, stscManually}) {
