@@ -309,6 +309,10 @@ WriteResult writePdf(const QString& fileName, DocumentWriter& writer, bool ocrPe
 {
     QuietPoDoFo();
     WriteResult result;
+    // Each page's size is chosen from the page as captured, before deskewing.
+    std::vector<QSizeF> pageSizes;
+    for (int k = 0; k < writer.count(); ++k)
+        pageSizes.push_back(pdfPageSizeMM(writer.page(k)));
     const std::vector<PreparedPage> prepared =
         writer.prepare([](TImageListItem& item) { item.ConvertToOptimizedPdfFormat(); }, ocrPerPage);
     PoDoFo::PdfMemDocument document;
@@ -324,7 +328,7 @@ WriteResult writePdf(const QString& fileName, DocumentWriter& writer, bool ocrPe
         try {
             if (!ready.failure.isEmpty())
                 throw EZeError(ready.failure);
-            pageMM = pdfPageSizeMM(item);
+            pageMM = pageSizes[size_t(k)];
             if (item.ImgFormat == QLatin1String("bmp") || item.ImgFormat == QLatin1String("tif"))
                 compress = true;
             try {
