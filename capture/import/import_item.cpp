@@ -10,6 +10,7 @@
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
 #include "capture/import/import_batch.h"
+#include "capture/import/import_bracket.h"
 #include "capture/import/import_hooks.h"
 #include "capture/import/import_profiles.h"
 #include "capture/text/prepared_text_pool.h"
@@ -68,19 +69,6 @@ void assignFieldValue(TDataSet& record, const QString& name, const QString& valu
     } catch (const std::exception&) {
         WriteErrorLog(SafeFormat(LoadResString(rsImpFieldValueFailed), { name, value }));
     }
-}
-
-// Runs the steps inside an import bracket of the archive, closed whatever happens.
-template <typename Steps> void insideImportBracket(TArchiveDB& db, Steps steps)
-{
-    db.BeginDocImport();
-    try {
-        steps();
-    } catch (...) {
-        db.EndDocImport();
-        throw;
-    }
-    db.EndDocImport();
 }
 
 // Places a moved file while its batch is open: as a second name of the source on the same file

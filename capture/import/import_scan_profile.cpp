@@ -5,6 +5,7 @@
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
 #include "archive/systask.h"
+#include "capture/import/import_bracket.h"
 #include "capture/import/import_profiles.h"
 #include "database/application/appl_database.h"
 #include "database/custom_create_doc_setting.h"
@@ -19,18 +20,6 @@ namespace {
 
 const QString kApplName = QStringLiteral("applname");
 const QString kFileName = QStringLiteral("filename");
-
-// The archive's import bracket around the steps, closed however they end.
-class ImportBracket {
-public:
-    explicit ImportBracket(TArchiveDB& db) : m_db(db) { m_db.BeginDocImport(); }
-    ~ImportBracket() { m_db.EndDocImport(); }
-    ImportBracket(const ImportBracket&) = delete;
-    ImportBracket& operator=(const ImportBracket&) = delete;
-
-private:
-    TArchiveDB& m_db;
-};
 
 } // namespace
 
@@ -87,13 +76,12 @@ int TImportScanProfile::ImportDocument()
     bool showDlg = false;
     bool posted = false;
     int modalResult = 0;
-    {
-        const ImportBracket bracket(db);
+    insideImportBracket(db, [&] {
         PrepareFieldValues();
         QString applName = ValueOfName(FieldValues(), kApplName);
         if (FindApplication(applName) == 0) {
             ShowNoDocTypeError();
-            return 0;
+            return;
         }
         SetValueOfName(FieldValues(), kApplName, applName);
         showDlg = ShowDialogForItem();
@@ -112,7 +100,7 @@ int TImportScanProfile::ImportDocument()
             if (m_ocrExecTimeMode == oetmSysTask)
                 queueOcrTask();
         }
-    }
+    });
     if (showDlg)
         return modalResult;
     return posted ? 1 : 0;

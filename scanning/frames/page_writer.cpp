@@ -195,7 +195,8 @@ struct PreparedPage {
     QString ocrError;
 };
 
-// The writing of one document: the pages in order, where the list keeps them.
+// The writing of one document: the pages in list order. In consuming mode they are freed only
+// once their file is saved, so a document that is not saved leaves every page in the list.
 class DocumentWriter {
 public:
     DocumentWriter(TImageItemList& pages, bool consume, int correctSkew, const TOcrProgressEvent& onProgress)
@@ -205,16 +206,13 @@ public:
     }
 
     int count() const { return m_count; }
-    // The page k (from 0) of the document, wherever the consumed list holds it now.
-    TImageListItem& page(int k) { return *m_pages[size_t(m_consume ? k - m_consumed : k)]; }
-    // Frees page k in consuming mode; it must be the list's first.
-    void done(int k)
+    TImageListItem& page(int k) { return *m_pages[size_t(k)]; }
+    // In consuming mode frees the document's pages (written or left out by Ignore); called when
+    // the file is saved.
+    void release()
     {
-        if (!m_consume)
-            return;
-        Q_ASSERT(k == m_consumed);
-        m_pages.erase(m_pages.begin());
-        ++m_consumed;
+        if (m_consume)
+            m_pages.erase(m_pages.begin(), m_pages.begin() + m_count);
     }
 
     void deskew(TImageListItem& item) const
@@ -277,7 +275,6 @@ private:
     int m_correctSkew;
     const TOcrProgressEvent& m_onProgress;
     int m_count;
-    int m_consumed = 0;
 };
 
 // The state of one call, for the finishing steps.
@@ -287,6 +284,19 @@ struct WriteResult {
     bool ocrDone = false;
     bool isProtected = false;
 };
+
+// A step on the saved file (protection, signature, outside OCR) that raises goes to the error
+// log: the file stays as written and is still reported written, so that it is imported.
+template <typename Step> void onSavedFile(const QString& fileName, Step step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        WriteErrorLog(fileName + QStringLiteral(": ") + ErrorMessageOf(e));
+    } catch (...) {
+        WriteErrorLog(fileName + QStringLiteral(": ") + LoadResString(rsUnknown));
+    }
+}
 
 void signPdf(const QString& fileName, const TConfiguration& config, bool& isProtected)
 {
@@ -299,6 +309,10 @@ WriteResult writePdf(const QString& fileName, DocumentWriter& writer, bool ocrPe
 {
     QuietPoDoFo();
     WriteResult result;
+    // Each page's size is chosen from the page as captured, before deskewing.
+    std::vector<QSizeF> pageSizes;
+    for (int k = 0; k < writer.count(); ++k)
+        pageSizes.push_back(pdfPageSizeMM(writer.page(k)));
     const std::vector<PreparedPage> prepared =
         writer.prepare([](TImageListItem& item) { item.ConvertToOptimizedPdfFormat(); }, ocrPerPage);
     PoDoFo::PdfMemDocument document;
@@ -314,7 +328,7 @@ WriteResult writePdf(const QString& fileName, DocumentWriter& writer, bool ocrPe
         try {
             if (!ready.failure.isEmpty())
                 throw EZeError(ready.failure);
-            pageMM = pdfPageSizeMM(item);
+            pageMM = pageSizes[size_t(k)];
             if (item.ImgFormat == QLatin1String("bmp") || item.ImgFormat == QLatin1String("tif"))
                 compress = true;
             try {
@@ -333,7 +347,6 @@ WriteResult writePdf(const QString& fileName, DocumentWriter& writer, bool ocrPe
                 result.cancelled = true;
                 return result;
             }
-            writer.done(k);
             continue;
         }
         if (ocrPerPage) {
@@ -352,7 +365,6 @@ WriteResult writePdf(const QString& fileName, DocumentWriter& writer, bool ocrPe
                 }
             }
         }
-        writer.done(k);
     }
     if (placed == 0)
         return result;
@@ -366,15 +378,18 @@ WriteResult writePdf(const QString& fileName, DocumentWriter& writer, bool ocrPe
     } catch (const PoDoFo::PdfError& e) {
         throw EZeError(pdfErrorText(e));
     }
-    result.written = SavePdfDocument(document, fileName);
-    if (!result.written)
-        return result;
+    if (!SavePdfDocument(document, fileName))
+        throw EZeError(SafeFormat(LoadResString(rsOcrErrorSavingIn), {fileName}));
+    result.written = true;
+    writer.release();
     // PDF files are protected on the saved file.
     const bool sign = config.UserSignatureOptions.Enabled;
-    if (protect && result.ocrDone && !sign)
-        result.isProtected = ProtectPdfDefault(fileName) == 0;
-    if (protect && result.ocrDone && !result.isProtected && sign)
-        signPdf(fileName, config, result.isProtected);
+    onSavedFile(fileName, [&] {
+        if (protect && result.ocrDone && !sign)
+            result.isProtected = ProtectPdfDefault(fileName) == 0;
+        if (protect && result.ocrDone && !result.isProtected && sign)
+            signPdf(fileName, config, result.isProtected);
+    });
     return result;
 }
 
@@ -399,10 +414,12 @@ WriteResult writeTiff(const QString& fileName, DocumentWriter& writer, bool ocrP
     bool sidecarWritten = false;
     TTiffPageWriter tiff;
     QString keywords = QStringLiteral(".");
+    const bool textInTag = config.FtiTiffOcrTag >= kFirstTiffOcrTag && config.FtiTiffOcrTag <= kLastTiffOcrTag;
     for (int k = 0; k < writer.count(); ++k) {
         ++g_pageCounter;
         TImageListItem& item = writer.page(k);
         const PreparedPage& ready = prepared[size_t(k)];
+        const int pageNumber = tiff.PageCount() + 1;
         try {
             if (!ready.failure.isEmpty())
                 throw EZeError(ready.failure);
@@ -418,21 +435,21 @@ WriteResult writeTiff(const QString& fileName, DocumentWriter& writer, bool ocrP
                 tags.emplace_back(kTiffTagDateTime,
                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")).toLatin1());
             }
-            if (ocrPerPage) {
-                const QString text = writer.takeText(ready);
-                if (!text.isEmpty()) {
-                    if (config.FtiTiffOcrTag >= kFirstTiffOcrTag && config.FtiTiffOcrTag <= kLastTiffOcrTag) {
-                        tags.emplace_back(kTiffTextTagBase + config.FtiTiffOcrTag, toAnsi(text));
-                    } else {
-                        saveKeywords(fileName, text, keywords, config);
-                        sidecarWritten = true;
-                    }
-                }
-            }
+            // The page goes in first and its OCR follows: after an OCR error, Ignore keeps the
+            // image without its text.
+            const QString text = ocrPerPage && ready.recognised ? writer.takeText(ready) : QString();
+            if (!text.isEmpty() && textInTag)
+                tags.emplace_back(kTiffTextTagBase + config.FtiTiffOcrTag, toAnsi(text));
             if (!tiff.AddPage(image, imgIO.Params, tags))
                 throw EZeError(SafeFormat(LoadResString(rsImageFormatNotSupported), {item.ImgFormat}));
+            if (ocrPerPage && !ready.recognised)
+                writer.takeText(ready);
+            if (!text.isEmpty() && !textInTag) {
+                saveKeywords(fileName, text, keywords, config);
+                sidecarWritten = true;
+            }
         } catch (const std::exception& e) {
-            if (!ignorePageError(tiff.PageCount() + 1, "Tiff", ErrorMessageOf(e))) {
+            if (!ignorePageError(pageNumber, "Tiff", ErrorMessageOf(e))) {
                 // Nothing of the document stays: no file, and no extracted text this call wrote.
                 if (sidecarWritten && !sidecarExisted)
                     QFile::remove(sidecar);
@@ -440,13 +457,16 @@ WriteResult writeTiff(const QString& fileName, DocumentWriter& writer, bool ocrP
                 return result;
             }
         }
-        writer.done(k);
     }
+    // Every page left out: no file, as for a PDF.
+    if (tiff.PageCount() == 0)
+        return result;
     const QByteArray bytes = tiff.Finish();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw EZeError(SafeFormat(LoadResString(rsOcrErrorSavingIn), {fileName}));
     result.written = true;
+    writer.release();
     return result;
 }
 
@@ -471,7 +491,7 @@ WriteResult writeImage(const QString& fileName, const QString& imgFormat, Docume
             saveKeywords(fileName, text, keywords, config);
     }
     result.written = true;
-    writer.done(0);
+    writer.release();
     return result;
 }
 
@@ -480,42 +500,46 @@ void finish(const QString& fileName, const WriteResult& result, bool ocrWanted, 
             const TConfiguration& config)
 {
     if (ocrWanted && !result.ocrDone) {
-        switch (config.OcrSoftware) {
-        case ocrMacro:
-        case ocrExeName:
-        case ocrScan2Pdf: {
-            bool done = false;
-            try {
-                done = RunExternalOcr(fileName, config.OcrExeName, config.OcrSoftware == ocrScan2Pdf, {}, false, config);
-            } catch (const EZeError&) {
-                done = false;
+        onSavedFile(fileName, [&] {
+            switch (config.OcrSoftware) {
+            case ocrMacro:
+            case ocrExeName:
+            case ocrScan2Pdf: {
+                bool done = false;
+                try {
+                    done = RunExternalOcr(fileName, config.OcrExeName, config.OcrSoftware == ocrScan2Pdf, {}, false, config);
+                } catch (const EZeError&) {
+                    done = false;
+                }
+                if (!done)
+                    ShowErrorMessage(SafeFormat(LoadResString(rsNotExecuted), {QStringLiteral("OCR")}) + u'\n'
+                                         + config.OcrExeName,
+                                     QStringLiteral("OCR"), kExternalOcrHelpTopic);
+                break;
             }
-            if (!done)
-                ShowErrorMessage(SafeFormat(LoadResString(rsNotExecuted), {QStringLiteral("OCR")}) + u'\n'
-                                     + config.OcrExeName,
-                                 QStringLiteral("OCR"), kExternalOcrHelpTopic);
-            break;
-        }
-        case ocrOmniPage:
-            ocr::ExecuteOcrToFile(fileName, false, {}, {}, {}, &config);
-            break;
-        case ocrNone:
-        case ocrUNUSED:
-        case ocrTransym:
-        case ocrWinRT:
-        case ocrTesseract:
-        case ocrHotFolder:
-        case ocrAzure:
-            break;
-        }
+            case ocrOmniPage:
+                ocr::ExecuteOcrToFile(fileName, false, {}, {}, {}, &config);
+                break;
+            case ocrNone:
+            case ocrUNUSED:
+            case ocrTransym:
+            case ocrWinRT:
+            case ocrTesseract:
+            case ocrHotFolder:
+            case ocrAzure:
+                break;
+            }
+        });
     }
     if (protect && !result.isProtected) {
-        if (config.UserSignatureOptions.Enabled) {
-            bool ignored = false;
-            signPdf(fileName, config, ignored);
-        } else {
-            DocFileHooks().ProtectPdfFile(fileName, {}, false);
-        }
+        onSavedFile(fileName, [&] {
+            if (config.UserSignatureOptions.Enabled) {
+                bool ignored = false;
+                signPdf(fileName, config, ignored);
+            } else {
+                DocFileHooks().ProtectPdfFile(fileName, {}, false);
+            }
+        });
     }
 }
 

@@ -48,11 +48,16 @@ int PageWriterPageCounter();
 // extension a single image in imgFormat. correctSkew 1 deskews fast, 2 and above finely.
 // ocrDirect asks for the OCR while writing (done only with FtiMode fcmDbFile, an OCR software
 // and the extension in FtiFileTypes). protect protects or signs a PDF. onProgress is called
-// after each recognised page. With consumePages every page written is freed and removed from
-// the list. Returns true when the file was written; false for an empty list, and after Cancel
-// in the question "Grafik <n> konnte nicht in PDF/Tiff exportiert werden: <reason>" (no file; in
-// consuming mode the pages not written stay in the list). A PDF page whose OCR fails ends the
-// writing: nothing is saved and the EZeError passes to the caller. A single image raises its
+// after each recognised page. With consumePages the pages are freed and removed from the list
+// once the file is saved (those left out by Ignore too); a document not saved leaves every page
+// in the list. Returns true when the file was written; false for an empty list, after Cancel in
+// the question "Grafik <n> konnte nicht in PDF/Tiff exportiert werden: <reason>" and when Ignore
+// left every page out (no file either way). In a TIFF a page whose OCR fails is that question,
+// asked after the page went in: Ignore keeps the image without its text.
+// A file that cannot be saved raises "Fehler beim Speichern in "<file>".". A PDF page whose
+// OCR fails ends the writing: nothing is saved and the EZeError passes to the caller. A
+// protection, signature or outside OCR that raises after the save goes to the error log; the
+// file stays as written and counts as written. A single image raises its
 // conversion and saving errors and "In diesem Format können nur einzelne Bilder gespeichert
 // werden." for more than one page.
 bool CreateDocumentFromPages(const QString& fileName, const QString& imgFormat, TImageItemList& pages, bool ocrDirect,

@@ -1,5 +1,8 @@
 #include "scanning/frames/stack_split.h"
 
+#include <optional>
+
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "database/module_links.h"
@@ -9,6 +12,7 @@
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
+#include "scanning/frames/page_stack_window.h"
 #include "scanning/pages/image_list_item.h"
 #include "scanning/pages/image_processing.h"
 #include "scanning/scanners/scan_profile.h"
@@ -56,6 +60,19 @@ void moveFirstPage(TImageItemList& from, TImageItemList& to)
     from.erase(from.begin());
 }
 
+// The extension comes from the scan profile: it must not be empty nor lead out of the folder.
+void checkExtension(const QString& ext)
+{
+    if (ext.isEmpty() || ext.contains(u'/') || ext.contains(QStringLiteral("..")))
+        throw EZeError(SafeFormat(LoadResString(rsStackExtensionInvalid), {ext}));
+}
+
+void moveAll(TImageItemList& from, TImageItemList& to, TImageItemList::iterator where)
+{
+    to.insert(where, std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    from.clear();
+}
+
 void step(IProgressWindow* progress)
 {
     if (progress)
@@ -85,38 +102,46 @@ public:
 
     bool written() const { return m_written; }
 
-    // Writes the document's pages (consumed) under the next free name.
-    void write(TImageItemList& document)
+    // Writes the document's pages (consumed) under the next free name. False when the writer
+    // wrote no file (Cancel in its page question); the pages then stay in the document.
+    bool write(TImageItemList& document)
     {
         const QString fileName = StackDocumentFileName(m_profile, m_ext, m_folder);
-        if (CreateDocumentFromPages(fileName, m_profile.ImageFormat, document, m_ocr, m_protect, m_profile.CorrectSkew, {},
-                                    true)) {
-            m_written = true;
-            m_files << fileName;
-        }
+        if (!CreateDocumentFromPages(fileName, m_profile.ImageFormat, document, m_ocr, m_protect, m_profile.CorrectSkew,
+                                     {}, true))
+            return false;
+        m_written = true;
+        m_files << fileName;
+        return true;
     }
 
-    // Collects and writes one document; an error is reported and answered. False when the
-    // user cancels: the document's pages not written go back to the front of the stack.
+    // Collects and writes one document; an error is reported and answered. OK goes on and keeps
+    // the document's pages for the end of the split. False when the user cancels, in the error
+    // dialog or in the writer's page question: the document's pages go back to the front of the
+    // stack.
     bool document(int number, const std::function<void(TImageItemList&)>& collect)
     {
         TImageItemList document;
         try {
             collect(document);
-            write(document);
-            return true;
+            if (document.empty() || write(document))
+                return true;
         } catch (const std::exception& e) {
             Beep();
             const QString text = LoadResString(rsStackDocument) + u' ' + QString::number(number) + QStringLiteral("\r\n")
                                  + ErrorMessageOf(e);
             WriteErrorLog(text);
-            if (MessageDlgText(nullptr, text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) == mrOk)
+            if (MessageDlgText(nullptr, text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) == mrOk) {
+                moveAll(document, m_failed, m_failed.end());
                 return true;
-            m_pages.insert(m_pages.begin(), std::make_move_iterator(document.begin()),
-                           std::make_move_iterator(document.end()));
-            return false;
+            }
         }
+        moveAll(document, m_pages, m_pages.begin());
+        return false;
     }
+
+    // Hands the pages of the failed documents back, in stack order, before those still left.
+    void returnFailedPages() { moveAll(m_failed, m_pages, m_pages.begin()); }
 
 private:
     const QString& m_folder;
@@ -127,7 +152,55 @@ private:
     bool m_ocr = false;
     bool m_protect = false;
     bool m_written = false;
+    TImageItemList m_failed;
 };
+
+void logMissingStep(const QString& step)
+{
+    WriteErrorLog(QStringLiteral("SplitPagesIntoDocuments: ") + step
+                  + QStringLiteral(" ist nicht verfügbar; der Stapel wird als ein Dokument geschrieben."));
+}
+
+// The stack cut by hand in the page-stack window: each document from a marked thumbnail to the
+// next, of the stack's pages and the files dropped in. A page the user deleted is freed; a page
+// still in a thumbnail but not written (Cancel, or a document that failed midway) comes back to
+// the list in stack order. A window not closed with OK leaves the list as it is.
+void splitByHand(StackSplit& split, TImageItemList& pages, int minPages, int& number, IProgressWindow* progress)
+{
+    const std::optional<std::vector<TPageStackThumb>> shown = PageStackWindow()(pages, minPages);
+    if (!shown)
+        return;
+    const std::vector<TPageStackThumb>& thumbs = *shown;
+    TImageItemList stack = std::move(pages);
+    pages.clear();
+    const auto inStack = [&](int index) { return index >= 0 && size_t(index) < stack.size() && stack[size_t(index)]; };
+    size_t next = 0;
+    while (next < thumbs.size()) {
+        const bool goOn = split.document(++number, [&](TImageItemList& document) {
+            do {
+                const TPageStackThumb& thumb = thumbs[next++];
+                step(progress);
+                if (inStack(thumb.pageIndex))
+                    document.push_back(std::move(stack[size_t(thumb.pageIndex)]));
+                else if (thumb.pageIndex < 0 && QFileInfo::exists(thumb.fileName))
+                    document.push_back(std::make_unique<TImageListItem>(thumb.fileName, -1));
+            } while (next < thumbs.size() && !thumbs[next].startsDocument);
+        });
+        if (!goOn)
+            break;
+        while (next < thumbs.size() && !thumbs[next].startsDocument)
+            ++next;
+    }
+    std::vector<bool> kept(stack.size(), false);
+    for (const TPageStackThumb& thumb : thumbs) {
+        if (inStack(thumb.pageIndex))
+            kept[size_t(thumb.pageIndex)] = true;
+    }
+    for (size_t index = 0; index < stack.size(); ++index) {
+        if (kept[index])
+            pages.push_back(std::move(stack[index]));
+    }
+}
 
 }  // namespace
 
@@ -150,6 +223,7 @@ int SetStackScanPageNo(int pageNo)
 
 QString StackDocumentFileName(const TScanProfile& profile, const QString& ext, const QString& folder)
 {
+    checkExtension(ext);
     QString fileName = (folder.isEmpty() ? GetProgramTempDir() : WithTrailingSlash(folder))
                        + CleanFileName(profile.ProfileName(), true).remove(u',') + ext;
     MakeFileNameUnique(fileName);
@@ -159,6 +233,7 @@ QString StackDocumentFileName(const TScanProfile& profile, const QString& ext, c
 bool SplitPagesIntoDocuments(const QString& folder, const QString& ext, QStringList& files, TImageItemList& pages,
                              const TScanProfile& profile, IProgressWindow* progress)
 {
+    checkExtension(ext);
     const SplitValues values;
     if (progress)
         progress->SetMaximum(int(pages.size()));
@@ -170,12 +245,19 @@ bool SplitPagesIntoDocuments(const QString& folder, const QString& ext, QStringL
     const TStackScanSettings& stack = profile.StackScan;
     int number = 0;
     switch (stack.Mode) {
-    case stscBarcode:
     case stscManually:
-        WriteErrorLog(QStringLiteral("SplitPagesIntoDocuments: ")
-                      + (stack.Mode == stscBarcode ? QStringLiteral("TImageListItem.ReadBarcode")
-                                                   : QStringLiteral("TFormImageStack"))
-                      + QStringLiteral(" ist nicht verfügbar; der Stapel wird als ein Dokument geschrieben."));
+        if (PageStackWindow()) {
+            if (!pages.empty())
+                splitByHand(split, pages, stack.PageCount, number, progress);
+            break;
+        }
+        logMissingStep(QStringLiteral("TFormImageStack"));
+        split.write(pages);
+        break;
+    case stscBarcode:
+        // TImageListItem::ReadBarcode cannot yet tell a page without barcode from a reader that
+        // is not there.
+        logMissingStep(QStringLiteral("TImageListItem.ReadBarcode"));
         [[fallthrough]];
     case stscNone:
         // The stack is the document; what is not written stays in it.
@@ -214,6 +296,7 @@ bool SplitPagesIntoDocuments(const QString& folder, const QString& ext, QStringL
         }
         break;
     }
+    split.returnFailedPages();
     return split.written();
 }
 

@@ -19,6 +19,7 @@ class TImageListItem;
 class TScanProfile;
 
 ZV_RESTEXT(rsStackDocument, "Dokument");
+ZV_RESTEXT(rsStackExtensionInvalid, "Die Dateiendung \"%s\" ist ungültig.");
 
 // The page that image macro commands address as "StackScanImg" while a macro split tests it;
 // null otherwise.
@@ -31,7 +32,8 @@ int SetStackScanPageNo(int pageNo);
 
 // The next free file name for a document of the profile: the folder (default: the work folder)
 // + the profile's name cleaned as a file name with every "," removed + ext (with its dot),
-// numbered 1, 2, ... before the extension while the name is taken. Raises what
+// numbered 1, 2, ... before the extension while the name is taken. An extension that is empty
+// or holds "/" or ".." raises "Die Dateiendung "<ext>" ist ungültig.". Raises what
 // MakeFileNameUnique raises.
 QString StackDocumentFileName(const TScanProfile& profile, const QString& ext, const QString& folder = {});
 
@@ -39,11 +41,16 @@ QString StackDocumentFileName(const TScanProfile& profile, const QString& ext, c
 // folder as "<profile name><n>.<ext>" (OCR while writing when the profile's OCR time is direct;
 // protected when the profile asks and the OCR is not left to a task; pages turned black and
 // white first when the profile asks). The names written are appended to files. The pages are
-// consumed. An error while a document is collected or written, in every mode but one document,
-// beeps, goes to the error log as "Dokument <n>" and the message, and is shown with OK (go on
-// with the next document) and Cancel (stop; the pages not written stay in the list); with all
-// pages as one document the error passes to the caller. A page count below 1 counts as 1. The
-// barcode and manual modes are not there yet: their stack is written as one document, with a
+// consumed as their files are saved. An error while a document is collected or written, in
+// every mode but one document, beeps, goes to the error log as "Dokument <n>" and the message,
+// and is shown with OK (go on with the next document; that document's pages come back to the
+// list, in stack order, when the split ends, so no scanned page is lost) and Cancel (stop; the
+// pages not written stay in the list); with all pages as one document the error passes to the
+// caller. Cancel in the writer's page question stops the split the same way. A bad extension
+// (see StackDocumentFileName) raises before any page is touched. A page count below 1 counts as 1. The
+// manual mode cuts the stack in the page-stack window (see page_stack_window.h; a window not
+// closed with OK writes nothing and keeps the pages); without an installed window, and in the
+// barcode mode until the barcode reader is built, the stack is written as one document, with a
 // line in the error log. Returns true when at least one file was written.
 bool SplitPagesIntoDocuments(const QString& folder, const QString& ext, QStringList& files, TImageItemList& pages,
                              const TScanProfile& profile, IProgressWindow* progress);

@@ -501,6 +501,11 @@ void TImageListItem::IEKeepGrayOnly2(QImage& bitmap, int maxY, int maxCb, int ma
     });
 }
 
+QString TImageListItem::ReadBarcode(int, int, int, int, int, int, TBarcodeType, int, const QString&)
+{
+    return {};
+}
+
 double TImageListItem::CorrectSkew(bool rotateImage, bool fast)
 {
     if (d->stream->size() == 0)

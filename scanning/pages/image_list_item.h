@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QString>
 
+#include "database/barcode_types.h"
 #include "foundation/res_text.h"
 #include "foundation/settings/configuration.h"
 #include "scanning/ocr/ocr_engines.h"
@@ -157,6 +158,13 @@ public:
     // to the caller with raiseException; otherwise the central error message shows "OCR konnte
     // nicht ausgeführt werden." with the reason (title "OCR") and the result is empty.
     QString ExecuteOCR(const TOcrProgressEvent& progressEvent, bool raiseException);
+
+    // The barcodes of the wanted type in the zone of the page (edges as for CutToRect), as the
+    // result mode asks (1 the first value); rectFileName names where a picture of the zone is
+    // kept, empty for none. The barcode reader is not built yet: the result is "no barcode"
+    // (empty).
+    QString ReadBarcode(int pageNum, int left, int right, int top, int bottom, int relative, TBarcodeType barType,
+                        int resultMode, const QString& rectFileName);
 
     // The zone in pixels of a page of the size: with relative below 2 the zone as given; otherwise
     // Left and Right Round(width * value / relative), Top and Bottom Round(height * value /

@@ -110,6 +110,66 @@ TEST(ImportScanProfile, UnknownDocumentTypeRaises)
     EXPECT_TRUE(p.documents().isEmpty());
 }
 
+// What closing the archive's import raises reaches the caller (the document stays imported).
+TEST(ImportScanProfile, ErrorClosingTheImportReachesTheCaller)
+{
+    ImportPlace p;
+    ASSERT_TRUE(p.ready());
+    p.archive->AfterImportDocuments = [](TCustomZeDatabase*, const QString&) {
+        throw EZeError(QStringLiteral("Suche kaputt"));
+    };
+    const QString file = scannedFile(p, QStringLiteral("Scan.pdf"));
+    TImportScanProfile item(*p.importer, file, nullptr, scanProfile(p, QStringLiteral("Eingang")));
+    try {
+        item.ImportDocument();
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Suche kaputt"));
+    }
+    p.archive->AfterImportDocuments = nullptr;
+    EXPECT_EQ(p.documents().size(), 1);
+}
+
+// With deferred OCR the task is due at the profile's OCR time, belongs to the configured owner
+// and protects the PDF as the profile asks: encrypted, or signed with the certificate.
+TEST(ImportScanProfile, DeferredOcrTaskCarriesTimeOwnerAndProtection)
+{
+    struct Case {
+        bool protect;
+        bool sign;
+        int taskType;
+        QString value1;
+    };
+    const Case cases[] = {
+        {false, true, 1100, ""},
+        {true, false, 1101, ""},
+        {true, true, 1102, "/pfad/zert.pfx,geheim"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taskType);
+        ImportPlace p;
+        ASSERT_TRUE(p.ready());
+        p.place.config.OcrExecuteTime = 254;
+        p.place.config.OcrTaskOwner = QStringLiteral("Nachtlauf");
+        p.place.config.UserSignatureOptions.Enabled = c.sign;
+        p.place.config.UserSignatureOptions.PfxFileName = QStringLiteral("/pfad/zert.pfx");
+        p.place.config.UserSignatureOptions.PfxPwEncr = QStringLiteral("geheim");
+        std::unique_ptr<TScanProfile> profile = scanProfile(p, QStringLiteral("Eingang"));
+        profile->ProtectPDF = c.protect;
+        TImportScanProfile item(*p.importer, scannedFile(p, QStringLiteral("Scan.pdf")), nullptr, std::move(profile));
+        ASSERT_EQ(item.ImportDocument(), 1);
+        const QList<int> documents = p.documents();
+        ASSERT_EQ(documents.size(), 1);
+        TFDQuery q(&p.archive->Connection());
+        q.Open(QStringLiteral("SELECT tasktype, taskdate, ownername, value1 FROM tmpsystask WHERE docid=%1").arg(documents[0]));
+        ASSERT_FALSE(q.IsEmpty());
+        EXPECT_EQ(q.Fields(0).AsInteger(), c.taskType);
+        EXPECT_EQ(q.Fields(1).AsDateTime().toSecsSinceEpoch(), item.OcrExecTime().toSecsSinceEpoch());
+        EXPECT_EQ(q.Fields(2).AsString(), QStringLiteral("Nachtlauf"));
+        EXPECT_EQ(q.Fields(3).AsString(), c.value1);
+    }
+}
+
 // With the OCR while writing, the text the page writer drew into the PDF is the document's text
 // for capture's extraction.
 TEST(ImportScanProfile, TextWrittenWithThePagesIsRead)

@@ -74,15 +74,18 @@ protected:
         InstallOcrPageRecognizer([this](TImageListItem& page) { return recognizer.recognise(page); });
         InstallProtectPdfDefault([this](const QString& fileName) {
             protections << QStringLiteral("default ") + QFileInfo(fileName).fileName() + (QFileInfo::exists(fileName) ? "" : " fehlt");
+            raiseIfAsked();
             return 0;
         });
         m_savedHooks = DocFileHooks();
         DocFileHooks().ProtectPdfFile = [this](const QString& fileName, const QStringList&, bool) {
             protections << QStringLiteral("protect ") + QFileInfo(fileName).fileName();
+            raiseIfAsked();
             return 0;
         };
         DocFileHooks().SignPdfFile = [this](const QString& fileName, const QString&, const QString&, const TPdfSignOptions&) {
             protections << QStringLiteral("sign ") + QFileInfo(fileName).fileName();
+            raiseIfAsked();
             return true;
         };
     }
@@ -106,9 +109,17 @@ protected:
         return texts;
     }
 
+    void raiseIfAsked() const
+    {
+        if (hooksRaise)
+            throw EZeError(QStringLiteral("Schutz kaputt"));
+    }
+
     test::ScriptedSeams ui;
     Recognizer recognizer;
     QStringList protections;
+    // The protection and signature hooks raise.
+    bool hooksRaise = false;
 
 private:
     TConfiguration* m_previous = nullptr;
@@ -308,10 +319,33 @@ TEST_F(PageWriterTest, PdfOcrErrorEndsTheWriting)
     }
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Fehler.pdf"))));
     EXPECT_TRUE(ui.dialogs().empty());
+    // Consuming mode frees no page of a document that was not saved.
+    EXPECT_EQ(pages.size(), 3u);
+}
+
+// A file that cannot be saved is an error; in consuming mode its pages all stay in the list.
+TEST_F(PageWriterTest, FailedSaveKeepsThePages)
+{
+    for (const char* name : {"fehlt/Weg.pdf", "fehlt/Weg.tif"}) {
+        SCOPED_TRACE(name);
+        const QString fileName = path(QString::fromLatin1(name));
+        TImageItemList pages;
+        for (const int width : {600, 700, 800})
+            pages.push_back(pageItem(width, 300, "png"));
+        try {
+            write(QString::fromLatin1(name), pages);
+            ADD_FAILURE() << "no error";
+        } catch (const EZeError& e) {
+            EXPECT_EQ(e.message(), "Fehler beim Speichern in \"" + fileName + "\".");
+        }
+        EXPECT_FALSE(QFileInfo::exists(fileName));
+        ASSERT_EQ(pages.size(), 3u);
+        EXPECT_EQ(pages[0]->ImgWidth, 600);
+    }
 }
 
 // A page that cannot be added is asked about: Ignore leaves it out, Cancel writes nothing and
-// leaves the unwritten pages in the list.
+// leaves every page in the list (none of them reached a file).
 TEST_F(PageWriterTest, PageThatCannotBeAddedIsAskedAbout)
 {
     struct Case {
@@ -323,9 +357,9 @@ TEST_F(PageWriterTest, PageThatCannotBeAddedIsAskedAbout)
     };
     const Case cases[] = {
         {"Frage.pdf", mrIgnore, true, "Grafik 2 konnte nicht in PDF exportiert werden: Grafik konnte nicht konvertiert werden.\nLoad", 0},
-        {"Frage.pdf", mrCancel, false, "Grafik 2 konnte nicht in PDF exportiert werden: Grafik konnte nicht konvertiert werden.\nLoad", 2},
+        {"Frage.pdf", mrCancel, false, "Grafik 2 konnte nicht in PDF exportiert werden: Grafik konnte nicht konvertiert werden.\nLoad", 3},
         {"Frage.tif", mrIgnore, true, "Grafik 2 konnte nicht in Tiff exportiert werden: Grafik konnte nicht konvertiert werden.\nLoad", 0},
-        {"Frage.tif", mrCancel, false, "Grafik 2 konnte nicht in Tiff exportiert werden: Grafik konnte nicht konvertiert werden.\nLoad", 2},
+        {"Frage.tif", mrCancel, false, "Grafik 2 konnte nicht in Tiff exportiert werden: Grafik konnte nicht konvertiert werden.\nLoad", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.file << " " << c.answer);
@@ -370,6 +404,38 @@ TEST_F(PageWriterTest, PdfProtectionOrSignature)
         pages.push_back(pageItem(600, 300, "png"));
         ASSERT_TRUE(write(QStringLiteral("Schutz.pdf"), pages, c.ocr, true));
         EXPECT_EQ(protections, c.calls);
+    }
+}
+
+// A protection or signature that raises after the save is logged; the file stays as written
+// and is reported written.
+TEST_F(PageWriterTest, RaisingProtectionKeepsTheWrittenFile)
+{
+    hooksRaise = true;
+    struct Case {
+        bool ocr;
+        bool sign;
+        QString call;
+    };
+    const Case cases[] = {
+        {true, false, "default Schutz.pdf"},
+        {true, true, "sign Schutz.pdf"},
+        {false, false, "protect Schutz.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call.toStdString());
+        test::ScriptedSeams seams;
+        seams.allowUnscripted();
+        config().UserSignatureOptions.Enabled = c.sign;
+        protections.clear();
+        QFile::remove(path(QStringLiteral("Schutz.pdf")));
+        TImageItemList pages;
+        pages.push_back(pageItem(600, 300, "png"));
+        EXPECT_TRUE(write(QStringLiteral("Schutz.pdf"), pages, c.ocr, true));
+        EXPECT_EQ(protections.value(0), c.call);
+        EXPECT_EQ(openPdf(path(QStringLiteral("Schutz.pdf")))->numPages(), 1);
+        EXPECT_TRUE(pages.empty());
+        EXPECT_TRUE(seams.errorLogLines().join(u'\n').contains(QStringLiteral("Schutz kaputt")));
     }
 }
 
@@ -454,7 +520,7 @@ TEST_F(PageWriterTest, TiffPagesTagsAndText)
     }
 }
 
-// A TIFF page whose OCR fails is that page's question.
+// A TIFF page whose OCR fails is that page's question; Ignore keeps its image without text.
 TEST_F(PageWriterTest, TiffOcrErrorIsThePagesQuestion)
 {
     config().FtiTiffOcrTag = 5;
@@ -466,8 +532,29 @@ TEST_F(PageWriterTest, TiffOcrErrorIsThePagesQuestion)
     ASSERT_TRUE(write(QStringLiteral("Ocr.tif"), pages, true));
     EXPECT_EQ(dialogTexts(), QStringList{"Grafik 2 konnte nicht in Tiff exportiert werden: Seite unlesbar"});
     QStringList written = tiffPages(path(QStringLiteral("Ocr.tif")));
-    ASSERT_EQ(written.size(), 2);
-    EXPECT_TRUE(written[1].startsWith(QStringLiteral("800 ")));
+    ASSERT_EQ(written.size(), 3);
+    EXPECT_EQ(written[1], QStringLiteral("700"));
+    EXPECT_EQ(written[2], QStringLiteral("800 40005=Text800"));
+}
+
+// A document whose every page is left out by Ignore writes no file; the pages stay.
+TEST_F(PageWriterTest, EveryPageIgnoredWritesNothing)
+{
+    for (const char* name : {"Leer.pdf", "Leer.tif"}) {
+        SCOPED_TRACE(name);
+        test::ScriptedSeams seams;
+        TImageItemList pages;
+        for (const int width : {600, 700}) {
+            pages.push_back(pageItem(width, 300, "png"));
+            pages.back()->ClearStream();
+            pages.back()->ImgFormat = QStringLiteral("png");
+            seams.answer(mrIgnore);
+        }
+        EXPECT_FALSE(write(QString::fromLatin1(name), pages));
+        EXPECT_EQ(seams.dialogs().size(), 2u);
+        EXPECT_FALSE(QFileInfo::exists(path(QString::fromLatin1(name))));
+        EXPECT_EQ(pages.size(), 2u);
+    }
 }
 
 // Comments cannot be kept in TIFF or image files: one warning, the file written all the same;

@@ -10,6 +10,7 @@
 #include "foundation/settings/configuration.h"
 #include "foundation/ze_error.h"
 #include "scanning/frames/frame_install_points.h"
+#include "scanning/frames/page_stack_window.h"
 #include "scanning/frames/stack_split.h"
 #include "scanning/ocr/ocr_page_pool.h"
 #include "scanning/pages/image_list_item.h"
@@ -141,6 +142,34 @@ TEST_F(StackSplitTest, DocumentFileNames)
     EXPECT_EQ(StackDocumentFileName(profile, QStringLiteral(".tif")), WorkFolder + QStringLiteral("Scan1.tif"));
 }
 
+// An extension that is empty or could lead out of the folder is refused before any page is
+// touched.
+TEST_F(StackSplitTest, BadExtensionIsRefused)
+{
+    for (const char* ext : {"", "/../Scan.pdf", ".pdf/x", "..pdf"}) {
+        SCOPED_TRACE(ext);
+        freshStack(2);
+        const QString extension = QString::fromLatin1(ext);
+        const QString message = "Die Dateiendung \"" + extension + "\" ist ungültig.";
+        try {
+            StackDocumentFileName(profile, extension, path(QStringLiteral("Arbeit")));
+            ADD_FAILURE() << "no error";
+        } catch (const EZeError& e) {
+            EXPECT_EQ(e.message(), message);
+        }
+        try {
+            SplitPagesIntoDocuments(path(QStringLiteral("Arbeit")), extension, files, pages, profile, nullptr);
+            ADD_FAILURE() << "no error";
+        } catch (const EZeError& e) {
+            EXPECT_EQ(e.message(), message);
+        }
+        EXPECT_EQ(pages.size(), 2u);
+        EXPECT_TRUE(files.isEmpty());
+        EXPECT_TRUE(QDir(path(QStringLiteral("Arbeit"))).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Scan.pdf"))));
+    }
+}
+
 // The profile's OCR time decides the OCR while writing.
 TEST_F(StackSplitTest, OcrWhileWritingOnlyWhenDirect)
 {
@@ -150,8 +179,17 @@ TEST_F(StackSplitTest, OcrWhileWritingOnlyWhenDirect)
     EXPECT_EQ(documents(), QStringList{"Scan.pdf:     "});
 }
 
-// An error in a document is reported with its number; OK goes on, Cancel keeps the pages not
-// written in the list.
+// The widths of the pages left in the list.
+std::vector<int> widths(const TImageItemList& pages)
+{
+    std::vector<int> result;
+    for (const std::unique_ptr<TImageListItem>& page : pages)
+        result.push_back(page->ImgWidth);
+    return result;
+}
+
+// An error in a document is reported with its number; OK goes on and hands the failed
+// document's pages back at the end, Cancel keeps the pages not written in the list.
 TEST_F(StackSplitTest, ErrorInADocumentIsAnswered)
 {
     profile.StackScan.Mode = stscMacro;
@@ -177,14 +215,92 @@ TEST_F(StackSplitTest, ErrorInADocumentIsAnswered)
             // Each document fails at its first test; the last page alone needs none.
             EXPECT_EQ(seams.dialogs().size(), 2u);
             EXPECT_EQ(seams.dialogs()[1].text, QStringLiteral("Dokument 2\r\nMakro kaputt"));
-            EXPECT_TRUE(pages.empty());
+            EXPECT_EQ(widths(pages), (std::vector<int>{601, 602}));
             EXPECT_EQ(documents(), QStringList{"Scan.pdf: Text603"});
         }
     }
 }
 
-// Barcode and manual splitting are not there yet: the whole stack is one document, with a line
-// in the error log.
+// Every document failing and answered with OK: nothing is written, and every page comes back
+// in stack order.
+TEST_F(StackSplitTest, FailedDocumentsComeBackInOrder)
+{
+    profile.StackScan.Mode = stscPageCount;
+    profile.StackScan.PageCount = 2;
+    QDir(path(QStringLiteral("Arbeit"))).removeRecursively();
+    test::ScriptedSeams seams;
+    for (int i = 0; i < 3; ++i)
+        seams.answer(mrOk);
+    EXPECT_FALSE(split());
+    EXPECT_EQ(seams.dialogs().size(), 3u);
+    EXPECT_TRUE(files.isEmpty());
+    EXPECT_EQ(widths(pages), (std::vector<int>{601, 602, 603, 604, 605}));
+}
+
+// Cancel in the writer's page question ends the split; the document's pages go back to the
+// front of the list.
+TEST_F(StackSplitTest, CancelInThePageQuestionEndsTheSplit)
+{
+    profile.StackScan.Mode = stscPageCount;
+    profile.StackScan.PageCount = 3;
+    // The second page's bytes are no image any more.
+    pages[1]->ClearStream();
+    pages[1]->ImgFormat = QStringLiteral("png");
+    test::ScriptedSeams seams;
+    seams.answer(mrCancel);
+    EXPECT_FALSE(split());
+    ASSERT_EQ(seams.dialogs().size(), 1u);
+    EXPECT_TRUE(seams.dialogs()[0].text.startsWith(QStringLiteral("Grafik 2 konnte nicht in PDF exportiert werden")));
+    EXPECT_TRUE(files.isEmpty());
+    EXPECT_EQ(widths(pages), (std::vector<int>{601, 602, 603, 604, 605}));
+}
+
+// With the page-stack window, the stack is cut where the user marked it: a deleted page goes, a
+// dropped file comes in. A window not closed with OK writes nothing and keeps the pages.
+TEST_F(StackSplitTest, ManualSplitFollowsThePageStackWindow)
+{
+    test::RestoreInstallPoints points{"PageStackWindow"};
+    QImage(900, 200, QImage::Format_Grayscale8).save(path(QStringLiteral("Abgelegt.png")));
+    profile.StackScan.Mode = stscManually;
+    profile.StackScan.PageCount = 4;
+    const std::vector<TPageStackThumb> cut{{0, {}, true},
+                                           {1, {}, false},
+                                           {-1, path(QStringLiteral("Abgelegt.png")), false},
+                                           {3, {}, true},
+                                           {4, {}, false}};
+    struct Case {
+        const char* name;
+        std::optional<std::vector<TPageStackThumb>> thumbs;
+        bool written;
+        QStringList documents;
+        std::vector<int> pagesLeft;
+    };
+    const Case cases[] = {
+        {"cut", cut, true, {"Scan.pdf: Text601 Text602 Text900", "Scan1.pdf: Text604 Text605"}, {}},
+        {"not OK", std::nullopt, false, {}, {601, 602, 603, 604, 605}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshStack(5);
+        std::vector<int> shown;
+        int minPages = 0;
+        InstallPageStackWindow([&](const TImageItemList& stack, int min) {
+            shown = widths(stack);
+            minPages = min;
+            return c.thumbs;
+        });
+        test::ScriptedSeams seams;
+        EXPECT_EQ(split(), c.written);
+        EXPECT_EQ(shown, (std::vector<int>{601, 602, 603, 604, 605}));
+        EXPECT_EQ(minPages, 4);
+        EXPECT_EQ(documents(), c.documents);
+        EXPECT_EQ(widths(pages), c.pagesLeft);
+        EXPECT_TRUE(seams.errorLogLines().isEmpty());
+    }
+}
+
+// Barcode splitting is not there yet, nor manual splitting without the page-stack window: the
+// whole stack is one document, with a line in the error log.
 TEST_F(StackSplitTest, BarcodeAndManualWriteOneDocument)
 {
     for (const TStackScan mode : {stscBarcode, stscManually}) {
