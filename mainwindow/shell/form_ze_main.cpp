@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -23,6 +24,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "archive/archive_db.h"
+#include "archive/contact_db.h"
 #include "capture/import/import_profiles.h"
 #include "database/adaptable_database.h"
 #include "database/dmodul.h"
@@ -37,6 +40,7 @@
 #include "foundation/settings/cfg_params.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/program_folders.h"
+#include "foundation/task_message_dlg.h"
 #include "foundation/ui/backstage_view.h"
 #include "foundation/ui/bar_manager.h"
 #include "foundation/ui/form_settings.h"
@@ -44,6 +48,13 @@
 #include "foundation/ui/menu_layout.h"
 #include "foundation/ui/ribbon.h"
 #include "foundation/ui_seams.h"
+#include "foundation/wait_cursor.h"
+#include "foundation/ze_error.h"
+#include "mainwindow/databases/grid_columns.h"
+#include "mainwindow/grid/grid_table_view.h"
+#include "mainwindow/grid/main_grid.h"
+#include "mainwindow/search/grid_tab_bar.h"
+#include "mainwindow/search/main_datasource.h"
 #include "mainwindow/shell/form_create_rules.h"
 #include "mainwindow/shell/main_actions.h"
 #include "mainwindow/shell/main_hooks.h"
@@ -412,6 +423,9 @@ void TFormZeMain::buildWorkArea()
     LayoutPanelSearchContact->IniSection = QStringLiteral("FormMain.PanelSearchContact");
     LayoutPanelSearchContact->LayoutDataSource = ldsContact;
     LayoutPanelSearchContact->hide();
+    PanelSearchScheduler = new QWidget(search);
+    PanelSearchScheduler->setObjectName(QStringLiteral("PanelSearchScheduler"));
+    PanelSearchScheduler->hide();
     DateNavigator = new QCalendarWidget(search);
     DateNavigator->setObjectName(QStringLiteral("DateNavigator"));
     DateNavigator->hide();
@@ -419,6 +433,7 @@ void TFormZeMain::buildWorkArea()
     searchLayout->addLayout(ftiRow);
     searchLayout->addWidget(LayoutPanelSearchContact);
     searchLayout->addWidget(DateNavigator);
+    searchLayout->addWidget(PanelSearchScheduler);
     searchLayout->addStretch();
     DockPanelSearchFields = makeDock(DockSiteMain, QStringLiteral("DockPanelSearchFields"),
                                      QStringLiteral("Primäre Suchfelder"), search, Qt::LeftDockWidgetArea);
@@ -437,12 +452,11 @@ void TFormZeMain::buildWorkArea()
     LinkLabelTableInfo->setTextFormat(Qt::RichText);
     infoLayout->addWidget(IconImage);
     infoLayout->addWidget(LinkLabelTableInfo, 1);
-    TabControlGrid = new QTabBar(grid);
+    TabControlGrid = new TGridTabBar(grid);
     TabControlGrid->setObjectName(QStringLiteral("TabControlGrid"));
     for (const char* caption : {"Aktive Dokumente", "Archivierte Dokumente", "Kontakte", "Aufgaben", "Papierkorb"})
         TabControlGrid->addTab(QString::fromUtf8(caption));
-    cxDBGridDoc = new QTableView(grid);
-    cxDBGridDoc->setObjectName(QStringLiteral("cxDBGridDoc"));
+    buildMainGrid(grid);
     Scheduler = new QWidget(grid);
     Scheduler->setObjectName(QStringLiteral("Scheduler"));
     Scheduler->hide();
@@ -465,6 +479,58 @@ void TFormZeMain::buildWorkArea()
     SplitterPreview->addWidget(LayoutPanelPreview);
     DockPanelPreview = makeDock(DockSiteMain, QStringLiteral("DockPanelPreview"), QStringLiteral("Vorschau"),
                                 SplitterPreview, Qt::RightDockWidgetArea);
+}
+
+void TFormZeMain::buildMainGrid(QWidget* gridDock)
+{
+    m_mainGrid = std::make_unique<TMainGrid>(gridDock);
+    cxDBGridDoc = m_mainGrid->cxDBGridDoc();
+    m_gridColumns = std::make_unique<TMainGridColumns>(*m_mainGrid);
+    m_gridColumns->MainDatasource = [this] { return m_currMainDatasource; };
+    if (TDModul* module = DModul()) {
+        m_gridColumns->Archive = dynamic_cast<TArchiveDB*>(module->DocArchive());
+        m_gridColumns->ContactDB = dynamic_cast<TContactDB*>(module->ContactDB());
+        m_gridColumns->ApplDB = &module->ApplDatabase();
+    }
+
+    QToolBar* searchGroup = findChild<QToolBar*>(QStringLiteral("Start-Suchen"));
+    QToolBar* useGroup = findChild<QToolBar*>(QStringLiteral("Start-Verwenden"));
+    const auto makeList = [&](const char* name) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+        searchGroup->addAction(menu->menuAction());
+        return menu;
+    };
+    MSearchOtherDocFields = makeList("MSearchOtherDocFields");
+    MSearchOtherContactFields = makeList("MSearchOtherContactFields");
+    m_gridColumns->MSearchOtherDocFields = MSearchOtherDocFields;
+    m_gridColumns->MSearchOtherContactFields = MSearchOtherContactFields;
+    const auto makeButton = [&](const char* name) {
+        auto* button = new QToolButton(useGroup);
+        button->setObjectName(QString::fromLatin1(name));
+        useGroup->addWidget(button);
+        return button;
+    };
+    MDefaultNew = makeButton("MDefaultNew");
+    MDefaultEditDB = makeButton("MDefaultEditDB");
+    MDatasetDelete = makeButton("MDatasetDelete");
+
+    TabControlGrid->OnDrawTabEx = [this](int index, QFont& font, QColor& color) {
+        TabControlGridDrawTabEx(index, font, color);
+    };
+    connect(TabControlGrid, &QTabBar::currentChanged, this, &TFormZeMain::TabControlGridChange);
+    connect(LinkLabelTableInfo, &QLabel::linkActivated, this, [this](const QString& link) {
+        try {
+            LinkLabelTableInfoLinkClick(link);
+        } catch (const std::exception& error) {
+            ShowErrorMessage(ErrorMessageOf(error));
+        }
+    });
+    for (const char* name : {"ActViewDtsDocument", "ActViewDtsDocArchive", "ActViewShowTrash", "ActViewToDo",
+                             "ActViewContact"})
+        if (TZeAction* action = ZeAction(QString::fromLatin1(name)))
+            action->SetHandler([this, action] { ActExecute_SetMainDatasource(action); });
 }
 
 TZeAction* TFormZeMain::ZeAction(const QString& name) const
@@ -717,9 +783,150 @@ void TFormZeMain::SetSysTaskCount(int) {}
 
 bool TFormZeMain::SetMainDatasource(TZeMainDatasource source)
 {
-    m_currMainDatasource = source;
-    return true;
+    return SetMainDatasourceSteps(*this, source);
 }
+
+// ---------------------------------------------------------------- main data sources
+
+void TFormZeMain::TabControlGridChange(int index)
+{
+    TabControlGrid->setEnabled(false);
+    const auto enable = qScopeGuard([this] { TabControlGrid->setEnabled(true); });
+    try {
+        if (!SetMainDatasource(TabIndexDatasource(index))) {
+            const TMainDatasourceSettings* shown = MainDatasourceSettings(m_currMainDatasource);
+            const QSignalBlocker quiet(TabControlGrid);
+            TabControlGrid->setCurrentIndex(shown ? shown->tabIndex : 0);
+        }
+    } catch (const std::exception& error) {
+        ShowErrorMessage(ErrorMessageOf(error));
+    }
+}
+
+void TFormZeMain::ActExecute_SetMainDatasource(QObject* sender)
+{
+    const auto* action = qobject_cast<QAction*>(sender);
+    if (!action || MainActionList->Find(action->objectName()) != action)
+        return;
+    if (const TZeMainDatasource source = ViewActionDatasource(action->objectName()); source != zedsNone)
+        SetMainDatasource(source);
+}
+
+void TFormZeMain::LinkLabelTableInfoLinkClick(const QString& link)
+{
+    switch (InfoLineLinkKind(link)) {
+    case TInfoLineLink::ShowArchived: SetMainDatasource(zedsArch); return;
+    case TInfoLineLink::ShowDocuments: SetMainDatasource(zedsDoc); return;
+    case TInfoLineLink::Help: ShowHelpContext(kInfoLineHelpContext); return;
+    case TInfoLineLink::IgnoreMaxRecords:
+        if (TArchiveDB* archive = m_gridColumns->Archive)
+            LoadAllRecordsOnRequest(*archive, [this] { RefreshDocumentSearch(); });
+        return;
+    case TInfoLineLink::Unknown: Beep(); return;
+    }
+}
+
+void TFormZeMain::TabControlGridDrawTabEx(int index, QFont& font, QColor& color)
+{
+    if (!TabControlGrid->TabHighlighted(index))
+        return;
+    font.setBold(true);
+    // The scheduler's reminder window comes with the scheduler; until then it is never open.
+    const bool reminderWindowOpen = false;
+    if (!reminderWindowOpen)
+        color = Qt::red;
+}
+
+bool TFormZeMain::CanSetMainDatasource() const
+{
+    const TArchiveDB* archive = m_gridColumns->Archive;
+    return QApplication::activeWindow() == this && archive && archive->GetConnected();
+}
+
+void TFormZeMain::SqlSelectAllDocs()
+{
+    if (!IsDocumentDatasource(m_currMainDatasource))
+        SetMainDatasource(zedsDoc);
+    m_searchInfoDoc = LoadResString(rsMainDsSearchAll);
+    if (TArchiveDB* archive = m_gridColumns->Archive)
+        archive->SelectAllDocumentsAndFields();
+}
+
+void TFormZeMain::RefreshDocumentSearch()
+{
+    TGridTableView* view = m_mainGrid->ActiveView();
+    TDataSet* dataSet = view ? view->DataSet() : nullptr;
+    if (!dataSet)
+        return;
+    const WaitCursor wait;
+    RememberSelectedDocID();
+    dataSet->Close();
+    dataSet->Open();
+    SelectDocumentByID(-1);
+    UpdateMainGridInfo(true);
+}
+
+void TFormZeMain::RememberSelectedDocID()
+{
+    m_mainGrid->RememberSelectedDocID();
+}
+
+void TFormZeMain::SelectDocumentByID(int docID)
+{
+    m_mainGrid->SelectDocumentByID(docID);
+}
+
+void TFormZeMain::SelectFocusedIfNone()
+{
+    m_mainGrid->SelectFocusedIfNone();
+}
+
+void TFormZeMain::NewGridRecordSelected() {}
+void TFormZeMain::EnableDocTypeCommands() {}
+
+bool TFormZeMain::ContactDBConnected() const
+{
+    const TContactDB* contacts = m_gridColumns->ContactDB;
+    return contacts && contacts->GetConnected();
+}
+
+bool TFormZeMain::DetachTabChange(bool detach)
+{
+    return TabControlGrid->blockSignals(detach);
+}
+
+TMainDatasourceTargets TFormZeMain::DatasourceTargets()
+{
+    TMainDatasourceTargets t;
+    t.grid = m_mainGrid.get();
+    t.trashDateColumn = m_gridColumns->FTrashDateColumn();
+    t.archive = m_gridColumns->Archive;
+    t.tabs = TabControlGrid;
+    t.gridWidget = cxDBGridDoc;
+    t.scheduler = Scheduler;
+    t.panelSearchFields = LayoutPanelSearchFields;
+    t.panelSearchContact = LayoutPanelSearchContact;
+    t.panelSearchScheduler = PanelSearchScheduler;
+    t.ribbon = Ribbon;
+    t.actions = MainActionList;
+    t.barManager = BarManager;
+    t.defaultNew = MDefaultNew;
+    t.defaultEditDB = MDefaultEditDB;
+    t.datasetDelete = MDatasetDelete;
+    t.searchOtherDocFields = MSearchOtherDocFields->menuAction();
+    t.searchOtherContactFields = MSearchOtherContactFields->menuAction();
+    t.projectNavigator = ProjectNavigator;
+    return t;
+}
+
+// The trash pop-up and recover commands, the recently opened documents, the scan profiles,
+// editing in the grid and the scheduler's options come with their commands.
+void TFormZeMain::SetTrashPopup(bool) {}
+void TFormZeMain::SetRecoverButton(TRecoverButton) {}
+void TFormZeMain::SetDocOpenLast(TDocOpenLast) {}
+void TFormZeMain::SetScanProfileSubEnabled(bool) {}
+void TFormZeMain::LeaveGridEditing() {}
+void TFormZeMain::FitSearchPanelToScheduler() {}
 
 void TFormZeMain::ShowStartPanel(bool showWorkArea, bool, const EDBDriverMissing*)
 {
@@ -746,7 +953,11 @@ void TFormZeMain::AddRecentlyUsedFiles(const QStringList&, const QString&) {}
 
 void TFormZeMain::ShowHintPopup(const THintPopupRequest&) {}
 void TFormZeMain::PickListChanged(TFieldAttr*) {}
-void TFormZeMain::LoadApplCoboxItems() {}
+void TFormZeMain::LoadApplCoboxItems()
+{
+    m_gridColumns->LoadApplCoboxItems();
+}
+
 void TFormZeMain::WriteStatusBar(const QString&, bool, bool, bool) {}
 void TFormZeMain::ShowApplicationHint() {}
 void TFormZeMain::UpdateMainGridInfo(bool) {}
@@ -754,7 +965,10 @@ void TFormZeMain::SetCachedContactCount(int) {}
 void TFormZeMain::SelectDocumentNodes(const QString&, bool) {}
 void TFormZeMain::UpdatePreview(bool) {}
 void TFormZeMain::SetMainFormCaption() {}
-void TFormZeMain::DocArchiveChangeDocTableSource(TCustomZeDatabase*, TDocTableSource) {}
+void TFormZeMain::DocArchiveChangeDocTableSource(TCustomZeDatabase*, TDocTableSource newSource)
+{
+    SetMainDatasource(DocTableDatasource(newSource));
+}
 
 // ---------------------------------------------------------------- IFormDBEditMainWindow
 
@@ -798,7 +1012,10 @@ bool TFormZeMain::RestoreGridLayout(QAbstractItemView*, const QString&)
 
 // ---------------------------------------------------------------- TImportMainWindow
 
-void TFormZeMain::SelectFocusedRecord(bool) {}
+void TFormZeMain::SelectFocusedRecord(bool clearSelection)
+{
+    m_mainGrid->SelectFocusedRecord(clearSelection);
+}
 
 void TFormZeMain::BringToFront()
 {

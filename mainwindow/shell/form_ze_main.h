@@ -8,6 +8,8 @@
 //
 // Thread rule: main thread only.
 
+#include <memory>
+
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -17,11 +19,15 @@
 #include "forms/form_db_edit_main_window.h"
 #include "foundation/ixa_types.h"
 #include "foundation/res_text.h"
+#include "mainwindow/search/grid_tab_bar.h"
+#include "mainwindow/search/main_datasource.h"
 
 class QAction;
 class QCalendarWidget;
+class QColor;
 class QComboBox;
 class QDockWidget;
+class QFont;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -42,6 +48,8 @@ class TBarManager;
 class TFrameZePreview;
 class TLayoutPanel;
 class TMainActionList;
+class TMainGrid;
+class TMainGridColumns;
 class TRibbon;
 class TZeAction;
 
@@ -68,7 +76,8 @@ struct TMainFileDialog {
 class TFormZeMain : public QMainWindow,
                     public IMainWindowOps,
                     public IFormDBEditMainWindow,
-                    public TImportMainWindow {
+                    public TImportMainWindow,
+                    public IMainDatasourceWindow {
     Q_OBJECT
 public:
     // Builds the window and runs FormCreate; becomes the run's main window. Raises what a step
@@ -119,9 +128,19 @@ public:
     QWidget* PanelTableInfo = nullptr;
     QLabel* IconImage = nullptr;
     QLabel* LinkLabelTableInfo = nullptr;
-    QTabBar* TabControlGrid = nullptr;
-    QTableView* cxDBGridDoc = nullptr;
+    TGridTabBar* TabControlGrid = nullptr;
+    // The grid with the views tvDocument and tvContact.
+    QWidget* cxDBGridDoc = nullptr;
     QWidget* Scheduler = nullptr;
+    // Stands in for the scheduler's search panel (date range and resource).
+    QWidget* PanelSearchScheduler = nullptr;
+    // The ribbon's lists of further fields to search by, and the new / properties / delete
+    // buttons whose commands follow the data source.
+    QMenu* MSearchOtherDocFields = nullptr;
+    QMenu* MSearchOtherContactFields = nullptr;
+    QToolButton* MDefaultNew = nullptr;
+    QToolButton* MDefaultEditDB = nullptr;
+    QToolButton* MDatasetDelete = nullptr;
     QSplitter* SplitterPreview = nullptr;
     TFrameZePreview* FramePreview = nullptr;
     TLayoutPanel* LayoutPanelPreview = nullptr;
@@ -133,6 +152,10 @@ public:
 
     // The action of that name, when it is a TZeAction.
     TZeAction* ZeAction(const QString& name) const;
+
+    // The grid and its columns (which also hold the databases the grid shows).
+    TMainGrid& MainGrid() const { return *m_mainGrid; }
+    TMainGridColumns& GridColumns() const { return *m_gridColumns; }
 
     // ---- protection of the actions
 
@@ -153,8 +176,40 @@ public:
     void SetFtiProgress(int maximum, int position);
     // The number of waiting system tasks in the status bar.
     void SetSysTaskCount(int count);
-    // Switches the grid's data source; false when it cannot be shown.
+    // Switches the grid's data source; false when it cannot be shown (contacts without an open
+    // contact database, after a warning).
     bool SetMainDatasource(TZeMainDatasource source);
+
+    // ---- main data sources
+
+    // The tab row's change: tabs 0 to 4 select documents, archived documents, contacts, to-dos,
+    // trash. The row is disabled during the switch; a refused switch puts the tab back.
+    void TabControlGridChange(int index);
+    // The view commands' shared handler; any other sender does nothing.
+    void ActExecute_SetMainDatasource(QObject* sender);
+    // A link of the grid information line (without case): "zedsArch", "zedsDoc",
+    // "helpcontext:1927", "IgnoreMaxRecords"; any other beeps.
+    void LinkLabelTableInfoLinkClick(const QString& link);
+    // A highlighted tab is drawn bold, and red unless the scheduler's reminder window is open.
+    void TabControlGridDrawTabEx(int index, QFont& font, QColor& color);
+    // The window is the active window and the archive is connected.
+    bool CanSetMainDatasource() const;
+    // Shows documents (when another source is shown) and has the archive read every row and
+    // column of its current table, "Suche alle".
+    void SqlSelectAllDocs();
+    // Reloads the shown view's dataset with its query unchanged, the focused document selected
+    // again and the information line counted again. Raises what the reload raises.
+    void RefreshDocumentSearch();
+    // The docid of the focused document row (-1 when none) for SelectDocumentByID.
+    void RememberSelectedDocID();
+    // Focuses and selects the document (-1: the remembered one), else the first row.
+    void SelectDocumentByID(int docID);
+    // Selects the focused row of the shown view when none is selected.
+    void SelectFocusedIfNone() override;
+    // The grid's focused-record handling and the document-type command states; completed by
+    // their units.
+    void NewGridRecordSelected() override;
+    void EnableDocTypeCommands() override;
     // Shows the working area, or the start panel instead (filled first when asked).
     void ShowStartPanel(bool showWorkArea, bool fill, const EDBDriverMissing* driverMissing = nullptr);
     // Switches the document and contact views between all records loaded and grid mode.
@@ -204,7 +259,22 @@ public:
     void BringToFront() override;
     bool IsActiveForm() const override;
 
+    // ---- IMainDatasourceWindow
+    TZeMainDatasource StoredMainDatasource() const override { return m_currMainDatasource; }
+    void StoreMainDatasource(TZeMainDatasource source) override { m_currMainDatasource = source; }
+    bool ContactDBConnected() const override;
+    bool DetachTabChange(bool detach) override;
+    TMainDatasourceTargets DatasourceTargets() override;
+    void SetTrashPopup(bool trash) override;
+    void SetRecoverButton(TRecoverButton button) override;
+    void SetDocOpenLast(TDocOpenLast state) override;
+    void SetScanProfileSubEnabled(bool enabled) override;
+    void LeaveGridEditing() override;
+    void FitSearchPanelToScheduler() override;
+    bool WindowVisible() const override { return isVisible(); }
+
 private:
+    void buildMainGrid(QWidget* gridDock);
     void buildWindow();
     void buildRibbon();
     void buildStatusBar();
@@ -234,6 +304,10 @@ private:
     bool m_resetAllMenusAndGrids = false;
     bool m_barResetAllowed = true;
     bool m_installed = false;
+    std::unique_ptr<TMainGrid> m_mainGrid;
+    std::unique_ptr<TMainGridColumns> m_gridColumns;
+    // The description of the current document search.
+    QString m_searchInfoDoc;
 };
 
 // The run's main window, or null while there is none (not owned).
