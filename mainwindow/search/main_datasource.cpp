@@ -101,6 +101,9 @@ void applyTrashColumn(const TMainDatasourceTargets& t, bool show)
     view.BeginUpdate();
     const auto endUpdate = qScopeGuard([&view] { view.EndUpdate(); });
     t.trashDateColumn->Visible = show;
+    // The view applies a column's visibility when its columns change; this change is the
+    // column's own.
+    view.setColumnHidden(index, !show || t.trashDateColumn->GroupIndex() >= 0);
     if (show) {
         view.BindColumn(*t.trashDateColumn, QStringLiteral("deletedate"));
         view.header()->moveSection(view.header()->visualIndex(index), 0);
