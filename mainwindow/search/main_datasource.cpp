@@ -201,7 +201,7 @@ void ApplyMainDatasourceSettings(IMainDatasourceWindow& window, const TMainDatas
 {
     if (s.leaveGridEditing)
         window.LeaveGridEditing();
-    TMainDatasourceTargets t = window.DatasourceTargets();
+    const TMainDatasourceTargets t = window.DatasourceTargets();
 
     // Grid level and tab before the archive's table: switching the table reopens the query that
     // the document view shows.
@@ -216,8 +216,6 @@ void ApplyMainDatasourceSettings(IMainDatasourceWindow& window, const TMainDatas
         t.tabs->setCurrentIndex(s.tabIndex);
     if (t.archive && s.setsDocTableSource)
         t.archive->SetDocTableSource(s.docTableSource);
-    // The table's reopening may have rebuilt the columns.
-    t = window.DatasourceTargets();
 
     if (t.gridWidget)
         t.gridWidget->setVisible(!s.showScheduler);

@@ -94,14 +94,14 @@ TEST(MainDatasourceSteps, StepsByCase)
         const char* calls;
     } cases[] = {
         {"switch", zedsDoc, zedsArch, true, true, true,
-         "detach,store 2,apply,apply,attach,select,record,caption,info 0"},
+         "detach,store 2,apply,attach,select,record,caption,info 0"},
         {"same source: caption and info line only", zedsArch, zedsArch, true, true, true,
          "detach,attach,caption,info 0"},
         {"invisible window: no caption", zedsDoc, zedsTrash, true, false, true,
-         "detach,store 5,apply,apply,attach,select,record,info 0"},
+         "detach,store 5,apply,attach,select,record,info 0"},
         {"contacts without contact database", zedsDoc, zedsCont, false, true, false, "detach,attach"},
         {"contacts", zedsTodo, zedsCont, true, true, true,
-         "detach,store 4,apply,apply,attach,select,record,caption,info 0"},
+         "detach,store 4,apply,attach,select,record,caption,info 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
