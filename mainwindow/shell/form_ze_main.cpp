@@ -44,6 +44,7 @@
 #include "foundation/ui/menu_layout.h"
 #include "foundation/ui/ribbon.h"
 #include "foundation/ui_seams.h"
+#include "mainwindow/shell/app_events.h"
 #include "mainwindow/shell/form_create_rules.h"
 #include "mainwindow/shell/main_actions.h"
 #include "mainwindow/shell/main_hooks.h"
@@ -233,6 +234,7 @@ void TFormZeMain::buildWindow()
 
     MainActionList = new TMainActionList(this);
     MainActionList->CreateDesignedActions();
+    MainActionList->OnExecute = [this](TZeAction& action) { return MainActionListExecute(action); };
 
     buildRibbon();
     buildStatusBar();
@@ -338,10 +340,20 @@ void TFormZeMain::buildStatusBar()
     StatusBarMain->addWidget(ThreadProgressBar);
     StatusMessagePanel = new QLabel(StatusBarMain);
     StatusMessagePanel->setObjectName(QStringLiteral("StatusMessagePanel"));
+    StatusMessagePanel->setTextFormat(Qt::PlainText);
     StatusBarMain->addWidget(StatusMessagePanel, 1);
     ToolbarStatusbar = new QToolBar(QStringLiteral("Statusbar"), StatusBarMain);
     ToolbarStatusbar->setObjectName(QStringLiteral("ToolbarStatusbar"));
     StatusBarMain->addPermanentWidget(ToolbarStatusbar);
+    const auto statusItem = [this](const char* name, const char* caption) {
+        QAction* item = ToolbarStatusbar->addAction(QString::fromUtf8(caption));
+        item->setObjectName(QString::fromLatin1(name));
+        item->setEnabled(false);
+        return item;
+    };
+    MStatusbarSysTask = statusItem("MStatusbarSysTask", "Systemaufgaben");
+    MStatusbarGoBD = statusItem("MStatusbarGoBD", "GoBD-Modus");
+    MStatusbarDocFile = statusItem("MStatusbarDocFile", "Dokumentdatei");
 }
 
 void TFormZeMain::buildWorkArea()
@@ -704,17 +716,6 @@ void TFormZeMain::LockGridInfo()
     ++m_updateCount;
 }
 
-void TFormZeMain::SetFtiProgress(int maximum, int position)
-{
-    if (maximum >= 0)
-        ThreadProgressBar->setMaximum(maximum);
-    if (position >= 0)
-        ThreadProgressBar->setValue(position);
-    ThreadProgressBar->setVisible(ThreadProgressBar->maximum() > 0);
-}
-
-void TFormZeMain::SetSysTaskCount(int) {}
-
 bool TFormZeMain::SetMainDatasource(TZeMainDatasource source)
 {
     m_currMainDatasource = source;
@@ -734,7 +735,6 @@ void TFormZeMain::InitRibbonMenu()
 }
 
 void TFormZeMain::SetGridLoadAllRecords(bool) {}
-void TFormZeMain::InstallApplicationHandlers() {}
 void TFormZeMain::LocalizeActions() {}
 void TFormZeMain::InitUserMenu() {}
 void TFormZeMain::SetPrjNavOptions() {}
@@ -744,16 +744,10 @@ void TFormZeMain::AddRecentlyUsedFiles(const QStringList&, const QString&) {}
 
 // ---------------------------------------------------------------- IMainWindowOps
 
-void TFormZeMain::ShowHintPopup(const THintPopupRequest&) {}
 void TFormZeMain::PickListChanged(TFieldAttr*) {}
 void TFormZeMain::LoadApplCoboxItems() {}
-void TFormZeMain::WriteStatusBar(const QString&, bool, bool, bool) {}
-void TFormZeMain::ShowApplicationHint() {}
-void TFormZeMain::UpdateMainGridInfo(bool) {}
-void TFormZeMain::SetCachedContactCount(int) {}
 void TFormZeMain::SelectDocumentNodes(const QString&, bool) {}
 void TFormZeMain::UpdatePreview(bool) {}
-void TFormZeMain::SetMainFormCaption() {}
 void TFormZeMain::DocArchiveChangeDocTableSource(TCustomZeDatabase*, TDocTableSource) {}
 
 // ---------------------------------------------------------------- IFormDBEditMainWindow
