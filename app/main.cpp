@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include <QApplication>
 
 #include "admin/db_match_confirm_file.h"
@@ -24,6 +26,21 @@
 
 int main(int argc, char* argv[])
 {
+    // "--send <text>" hands a text to the running instance and ends; no window is made.
+    {
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        if (arguments.contains(QStringLiteral("--send"))) {
+            QCoreApplication sender(argc, argv);
+            QString message;
+            const std::optional<int> result = zv::RunSendCommand(arguments, message);
+            if (!message.isEmpty())
+                std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+            return result.value_or(0);
+        }
+    }
+
     // The program's own initialisation comes before the application object, so that its failure
     // can be told also where no window can be opened.
     if (!zv::InitializeProgram([&](const QString& text) { zv::ShowInitializationFailure(text, argc, argv); }))

@@ -22,6 +22,7 @@
 #include "foundation/ze_error.h"
 #include "mainwindow/shell/form_ze_main.h"
 #include "mainwindow/shell/main_hooks.h"
+#include "mainwindow/shell/single_instance.h"
 
 namespace zv {
 
@@ -97,7 +98,7 @@ TProgramModuleFactories ProgramModuleFactories()
     };
     factories.mainForm = [] {
         auto form = std::make_unique<TFormZeMain>();
-        InstallDialogHandlers(form.get());
+        form->ListenForCopyData();
         return form;
     };
     factories.formDBEdit = [](TFormZeMain* mainForm) {
@@ -110,6 +111,18 @@ TProgramModuleFactories ProgramModuleFactories()
     factories.beforeFreeMainForm = [] { InstallDialogHandlers(); };
     factories.beforeFreeImages = [] { SetDModImages(nullptr); };
     return factories;
+}
+
+std::optional<int> RunSendCommand(const QStringList& arguments, QString& message)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--send"));
+    if (at < 0)
+        return std::nullopt;
+    if (at + 1 >= arguments.size()) {
+        message = LoadResString(rsSendUsage);
+        return 2;
+    }
+    return SendCopyData(arguments.at(at + 1), message) ? 0 : 1;
 }
 
 int RunProgramModules(const TProgramModuleFactories& factories, const std::function<int()>& messageLoop)

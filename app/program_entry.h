@@ -10,8 +10,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QString>
+#include <QStringList>
 
 #include "foundation/res_text.h"
 
@@ -31,6 +33,14 @@ ZV_RESTEXT(rsInitializationFailed,
            "Melden Sie sich bitte mit dem Windows-Konto \"Administrator\" an und starten Sie den Zevara mindestens "
            "einmal.\r\n\r\nInitializationProbably you do not have the necessary access rights. Please log in as "
            "Windows Administrator.");
+
+ZV_RESTEXT(rsSendUsage, "Aufruf: zevara --send \"<Text>\"");
+
+// "--send <text>" among the arguments (after the program's path): hands the text to the running
+// instance of the same user and returns 0, or returns 1 with the German message in `message`
+// when none runs, 2 with the call's form when the text is missing. Nothing (no value) without
+// "--send": the program starts as usual.
+std::optional<int> RunSendCommand(const QStringList& arguments, QString& message);
 
 // Creates the folders the program keeps its settings and work files in (the user's settings
 // folder of the registry files, the cache folder that holds the work folder). Raises EZeError

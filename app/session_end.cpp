@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
+#include "mainwindow/shell/form_ze_main.h"
+
 namespace zv {
 
 namespace {
@@ -33,6 +35,8 @@ void QuitOnSessionEnd()
         char byte = 0;
         [[maybe_unused]] const ssize_t got = ::read(signalPipe[1], &byte, 1);
         sessionEndRequested = true;
+        if (TFormZeMain* window = FormZeMain())
+            window->SetWindowsEndSession(true);
         // Ends the main loop, or before it runs (quit() would do nothing then) the loop of the
         // open start-up dialog; later loops return at once.
         QCoreApplication::exit(0);

@@ -2,6 +2,7 @@
 
 #include "foundation/settings/configuration.h"
 #include "foundation/exceptions.h"
+#include "foundation/platform/app_event.h"
 #include "foundation/ui_seams.h"
 
 namespace zv {
@@ -27,8 +28,13 @@ bool ZevaraApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception&) {
-        ShowCaughtException();
+    } catch (const EProgramTerminated&) {
+    } catch (const EAbort&) {
+    } catch (const EUserCancel&) {
+    } catch (const std::exception& e) {
+        // The main window's handler once it is installed, the central error routine before.
+        if (!HandleApplicationException(e))
+            ShowCaughtException();
     }
     return false;
 }

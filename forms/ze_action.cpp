@@ -58,6 +58,8 @@ bool TZeAction::Execute()
     if (!isEnabled())
         return false;
     try {
+        if (m_executeHook && m_executeHook(*this))
+            return false;
         if (m_handler)
             m_handler();
         else

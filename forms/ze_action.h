@@ -47,6 +47,14 @@ public:
 
     // The result of the last UpdateVisibility; commands that open dialogs check it first.
     bool PermissionGranted() const { return m_granted; }
+    // Grants or withdraws the permission until the next UpdateVisibility (an exit request from
+    // another program grants the exit command).
+    void SetPermissionGranted(bool granted) { m_granted = granted; }
+
+    // Asked before the handler runs, however the action is triggered; true = handled, so the
+    // handler does not run. The action list that holds the action installs it.
+    using ExecuteHook = std::function<bool(TZeAction& action)>;
+    void SetExecuteHook(ExecuteHook hook) { m_executeHook = std::move(hook); }
 
     // Computes the permission for the current user and archive, stores it in PermissionGranted
     // and shows the action exactly when it is granted.
@@ -57,9 +65,20 @@ public:
     void SetHandler(std::function<void()> handler);
     bool HasHandler() const { return bool(m_handler); }
 
-    // Runs the handler (or the action's own target, see ExecuteTarget) when the action is enabled.
-    // An exception from it goes to the central error routine; a cancel or silent abort shows
-    // nothing. Returns whether anything ran. Triggering the action calls it.
+    // What idle time runs to bring the action's state up to date (none by default); the handler
+    // reports its own failures.
+    void SetUpdateHandler(std::function<void()> handler) { m_updateHandler = std::move(handler); }
+    // Runs the update handler, if any.
+    void Update()
+    {
+        if (m_updateHandler)
+            m_updateHandler();
+    }
+
+    // Runs the handler (or the action's own target, see ExecuteTarget) when the action is enabled
+    // and the execute hook does not take it. An exception from either goes to the central error
+    // routine; a cancel or silent abort shows nothing. Returns whether the handler ran.
+    // Triggering the action calls it.
     bool Execute();
 
 protected:
@@ -76,6 +95,8 @@ private:
     TZeActionPermissionRules m_rules;
     bool m_granted = true;
     std::function<void()> m_handler;
+    ExecuteHook m_executeHook;
+    std::function<void()> m_updateHandler;
 };
 
 // An action that opens a web address. Without an address it is blocked and disabled.

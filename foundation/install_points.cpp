@@ -109,6 +109,7 @@ TInstallPointTable FoundationInstallPoints()
         FunctionInstallPoint("LogStampProvider", &InstallLogStampProvider),
         FunctionInstallPoint("ErrorFooterProvider", &InstallErrorFooterProvider),
         FunctionInstallPoint("BeepHandler", &InstallBeepHandler),
+        FunctionInstallPoint("ApplicationExceptionHandler", &InstallApplicationExceptionHandler),
         FunctionInstallPoint("ExitStepWatcher", &InstallExitStepWatcher),
         FunctionInstallPoint("FolderDialogHandler", &InstallFolderDialogHandler),
         FunctionInstallPoint("PrinterSetupHandler", &InstallPrinterSetupHandler),

@@ -5,6 +5,7 @@
 #include "capture/install_points.h"
 #include "mainwindow/shell/form_ze_main.h"
 #include "mainwindow/shell/main_hooks.h"
+#include "mainwindow/shell/single_instance.h"
 
 namespace zv {
 
@@ -21,6 +22,8 @@ TInstallPointTable MainWindowInstallPoints()
         // but the window is not taken back.
         MakeInstallPoint<TFormZeMain*>(
             "FormZeMain", &FormZeMain, [](TFormZeMain*) {}, [](TFormZeMain* form) { return PointerFingerprint(form); }),
+        FunctionInstallPoint("PeerUidReader", &InstallPeerUidReader),
+        VariableInstallPoint("DebugMode", DebugMode, [](bool on) { return std::to_string(on); }),
         VariableInstallPoint("CurrDocEditPending", CurrDocEditPending, [](bool on) { return std::to_string(on); }),
         VariableInstallPoint("CurrDocEditStartedAt", CurrDocEditStartedAt,
                              [](qint64 at) { return std::to_string(at); }),

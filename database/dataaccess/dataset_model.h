@@ -41,6 +41,8 @@ public:
     const QString& lastError() const { return m_lastError; }
     // The row of the dataset's current record; -1 when there is none.
     int currentRow() const;
+    // The dataset shown; null once it was destroyed.
+    TDataSet* dataSet() const { return m_ds; }
 
 signals:
     // The dataset moved to another record.

@@ -24,7 +24,26 @@ QPointer<QObject>& target()
     return t;
 }
 
+TApplicationExceptionHandler& exceptionHandler()
+{
+    static TApplicationExceptionHandler handler;
+    return handler;
+}
+
 }  // namespace
+
+TApplicationExceptionHandler InstallApplicationExceptionHandler(TApplicationExceptionHandler handler)
+{
+    return std::exchange(exceptionHandler(), std::move(handler));
+}
+
+bool HandleApplicationException(const std::exception& e)
+{
+    if (!exceptionHandler())
+        return false;
+    exceptionHandler()(e);
+    return true;
+}
 
 QObject* AppEventTarget()
 {

@@ -3,11 +3,20 @@
 // Messages the program posts to its main window: a typed event carrying a code, a number and
 // an owned text. Posted, never sent: nothing answers them.
 
+#include <exception>
+#include <functional>
+
 #include <QEvent>
 #include <QString>
 
 namespace zv {
 
+// The main window posts this to itself when it is shown: start-up goes on from there.
+inline constexpr int kAppMsgFormAfterShow = 1124;
+// Show the text in the main window's hint popup.
+inline constexpr int kAppMsgHintPopup = 1164;
+// Apply the look and feel again.
+inline constexpr int kAppMsgApplyLookAndFeel = 1167;
 // Show the deferred message in the text (led by "{icon:n}" and "{title:...}").
 inline constexpr int kAppMsgDeferredMessage = 1165;
 // Hide the balloon of the last deferred message.
@@ -49,6 +58,14 @@ QObject* SetAppEventTarget(QObject* target);
 void PostAppEvent(int code, int value);
 // The same with an owned text (a deferred message's marked text) in place of the number.
 void PostAppEvent(int code, const QString& text);
+
+// Reports what left an event handler of the main thread; the main window installs one in its
+// creation, and the application's event loop guard hands such exceptions to it.
+using TApplicationExceptionHandler = std::function<void(const std::exception& e)>;
+// Installs the handler (empty: none) and returns the previous one. Main thread.
+TApplicationExceptionHandler InstallApplicationExceptionHandler(TApplicationExceptionHandler handler);
+// Hands the exception to the installed handler; false when none is installed. Main thread.
+bool HandleApplicationException(const std::exception& e);
 
 // A deferred message taken apart: the icon digit (default 3, error), the title (default the
 // product name) and the message without its markers.

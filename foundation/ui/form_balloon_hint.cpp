@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/platform/app_event.h"
+#include "foundation/ui_seams.h"
 
 namespace zv {
 
@@ -115,6 +116,18 @@ void HideBalloonHint(QPointer<TBalloonHint>& hint)
     hint = nullptr;
 }
 
+void ShowDeferredMessageBalloon(QWidget* window, QPointer<TBalloonHint>& hint, const QString& markedText)
+{
+    HideBalloonHint(hint);
+    const DeferredMessage message = ParseDeferredMessage(markedText);
+    Beep();
+    auto* mainWindow = qobject_cast<QMainWindow*>(window);
+    QStatusBar* statusBar = mainWindow ? mainWindow->statusBar() : nullptr;
+    const QWidget* anchor = statusBar ? static_cast<QWidget*>(statusBar) : window;
+    const QPoint corner = anchor->mapToGlobal(QPoint(0, 0)) + kStatusBarOffset;
+    hint = ShowBalloonHint(statusBar, message.icon, message.title, message.text, true, corner.x(), corner.y());
+}
+
 TDeferredMessagePresenter::TDeferredMessagePresenter(QWidget* mainWindow) : QObject(mainWindow), m_window(mainWindow)
 {
     mainWindow->installEventFilter(this);
@@ -139,14 +152,7 @@ bool TDeferredMessagePresenter::eventFilter(QObject* watched, QEvent* event)
 
 void TDeferredMessagePresenter::showMessage(const QString& markedText)
 {
-    HideBalloonHint(m_hint);
-    const DeferredMessage message = ParseDeferredMessage(markedText);
-    QApplication::beep();
-    auto* mainWindow = qobject_cast<QMainWindow*>(m_window);
-    QStatusBar* statusBar = mainWindow ? mainWindow->statusBar() : nullptr;
-    const QWidget* anchor = statusBar ? static_cast<QWidget*>(statusBar) : m_window;
-    const QPoint corner = anchor->mapToGlobal(QPoint(0, 0)) + kStatusBarOffset;
-    m_hint = ShowBalloonHint(statusBar, message.icon, message.title, message.text, true, corner.x(), corner.y());
+    ShowDeferredMessageBalloon(m_window, m_hint, markedText);
 }
 
 }  // namespace zv

@@ -38,6 +38,12 @@ TBalloonHint* ShowBalloonHint(QStatusBar* statusBar, int icon, const QString& ti
 // Hides the balloon the variable holds, if any, and clears the variable.
 void HideBalloonHint(QPointer<TBalloonHint>& hint);
 
+// Shows a deferred message (led by "{icon:n}" and "{title:...}") as a balloon with a close
+// button 16 pixels right of and 10 below the top-left corner of the window's status bar (of the
+// window itself when it has none), after hiding the balloon `hint` holds and sounding the beep;
+// `hint` then holds the new balloon.
+void ShowDeferredMessageBalloon(QWidget* window, QPointer<TBalloonHint>& hint, const QString& markedText);
+
 // Shows the program's deferred messages over a main window: watches it for the posted
 // TZeAppEvents, shows each deferred message as a balloon over the status bar (hiding the one
 // before) and hides it on request.

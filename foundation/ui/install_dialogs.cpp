@@ -25,8 +25,17 @@ void InstallDialogHandlers(QWidget* mainWindow)
         return;
     if (!mainWindow->findChild<TDeferredMessagePresenter*>(QString(), Qt::FindDirectChildrenOnly))
         new TDeferredMessagePresenter(mainWindow);
-    SetAppEventTarget(mainWindow);
-    QPointer<QWidget> target(mainWindow);
+    InstallAppEventReceiver(mainWindow);
+}
+
+void InstallAppEventReceiver(QWidget* window)
+{
+    SetAppEventTarget(window);
+    if (!window) {
+        InstallDeferredMessageReceiver({});
+        return;
+    }
+    QPointer<QWidget> target(window);
     InstallDeferredMessageReceiver([target](const QString& markedText) {
         if (target)
             QCoreApplication::postEvent(target, new TZeAppEvent(kAppMsgDeferredMessage, markedText));

@@ -12,4 +12,9 @@ namespace zv {
 // changes.
 void InstallDialogHandlers(QWidget* mainWindow = nullptr);
 
+// Makes `window` the target of PostAppEvent and the receiver of deferred messages, which are
+// posted to it as TZeAppEvents with code 1165; null: none (deferred messages reach the error log
+// only). The window handles the events itself. Main thread.
+void InstallAppEventReceiver(QWidget* window);
+
 }  // namespace zv

@@ -244,6 +244,7 @@ void TFormZeMain::buildWindow()
 
     MainActionList = new TMainActionList(this);
     MainActionList->CreateDesignedActions();
+    MainActionList->OnExecute = [this](TZeAction& action) { return MainActionListExecute(action); };
 
     buildRibbon();
     buildStatusBar();
@@ -349,10 +350,20 @@ void TFormZeMain::buildStatusBar()
     StatusBarMain->addWidget(ThreadProgressBar);
     StatusMessagePanel = new QLabel(StatusBarMain);
     StatusMessagePanel->setObjectName(QStringLiteral("StatusMessagePanel"));
+    StatusMessagePanel->setTextFormat(Qt::PlainText);
     StatusBarMain->addWidget(StatusMessagePanel, 1);
     ToolbarStatusbar = new QToolBar(QStringLiteral("Statusbar"), StatusBarMain);
     ToolbarStatusbar->setObjectName(QStringLiteral("ToolbarStatusbar"));
     StatusBarMain->addPermanentWidget(ToolbarStatusbar);
+    const auto statusItem = [this](const char* name, const char* caption) {
+        QAction* item = ToolbarStatusbar->addAction(QString::fromUtf8(caption));
+        item->setObjectName(QString::fromLatin1(name));
+        item->setEnabled(false);
+        return item;
+    };
+    MStatusbarSysTask = statusItem("MStatusbarSysTask", "Systemaufgaben");
+    MStatusbarGoBD = statusItem("MStatusbarGoBD", "GoBD-Modus");
+    MStatusbarDocFile = statusItem("MStatusbarDocFile", "Dokumentdatei");
 }
 
 void TFormZeMain::buildWorkArea()
@@ -770,17 +781,6 @@ void TFormZeMain::LockGridInfo()
     ++m_updateCount;
 }
 
-void TFormZeMain::SetFtiProgress(int maximum, int position)
-{
-    if (maximum >= 0)
-        ThreadProgressBar->setMaximum(maximum);
-    if (position >= 0)
-        ThreadProgressBar->setValue(position);
-    ThreadProgressBar->setVisible(ThreadProgressBar->maximum() > 0);
-}
-
-void TFormZeMain::SetSysTaskCount(int) {}
-
 bool TFormZeMain::SetMainDatasource(TZeMainDatasource source)
 {
     return SetMainDatasourceSteps(*this, source);
@@ -847,7 +847,7 @@ void TFormZeMain::SqlSelectAllDocs()
 {
     if (!IsDocumentDatasource(m_currMainDatasource))
         SetMainDatasource(zedsDoc);
-    m_searchInfoDoc = LoadResString(rsMainDsSearchAll);
+    MainGridInfo.SearchInfoDoc = LoadResString(rsMainDsSearchAll);
     if (TArchiveDB* archive = m_gridColumns->Archive)
         archive->SelectAllDocumentsAndFields();
 }
@@ -941,7 +941,6 @@ void TFormZeMain::InitRibbonMenu()
 }
 
 void TFormZeMain::SetGridLoadAllRecords(bool) {}
-void TFormZeMain::InstallApplicationHandlers() {}
 void TFormZeMain::LocalizeActions() {}
 void TFormZeMain::InitUserMenu() {}
 void TFormZeMain::SetPrjNavOptions() {}
@@ -951,20 +950,14 @@ void TFormZeMain::AddRecentlyUsedFiles(const QStringList&, const QString&) {}
 
 // ---------------------------------------------------------------- IMainWindowOps
 
-void TFormZeMain::ShowHintPopup(const THintPopupRequest&) {}
 void TFormZeMain::PickListChanged(TFieldAttr*) {}
 void TFormZeMain::LoadApplCoboxItems()
 {
     m_gridColumns->LoadApplCoboxItems();
 }
 
-void TFormZeMain::WriteStatusBar(const QString&, bool, bool, bool) {}
-void TFormZeMain::ShowApplicationHint() {}
-void TFormZeMain::UpdateMainGridInfo(bool) {}
-void TFormZeMain::SetCachedContactCount(int) {}
 void TFormZeMain::SelectDocumentNodes(const QString&, bool) {}
 void TFormZeMain::UpdatePreview(bool) {}
-void TFormZeMain::SetMainFormCaption() {}
 void TFormZeMain::DocArchiveChangeDocTableSource(TCustomZeDatabase*, TDocTableSource newSource)
 {
     SetMainDatasource(DocTableDatasource(newSource));

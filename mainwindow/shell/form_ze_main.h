@@ -8,9 +8,11 @@
 //
 // Thread rule: main thread only.
 
+#include <exception>
 #include <memory>
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -21,7 +23,11 @@
 #include "foundation/res_text.h"
 #include "mainwindow/search/grid_tab_bar.h"
 #include "mainwindow/search/main_datasource.h"
+#include "foundation/text_helpers.h"
+#include "mainwindow/shell/app_events.h"
+#include "mainwindow/shell/main_grid_info.h"
 
+class QAbstractItemView;
 class QAction;
 class QCalendarWidget;
 class QColor;
@@ -35,7 +41,6 @@ class QProgressBar;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
-class QTableView;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -44,7 +49,10 @@ class QTreeWidget;
 namespace zv {
 
 class EDBDriverMissing;
+class TBalloonHint;
 class TBarManager;
+class TDataSet;
+class TMainAppEvents;
 class TFrameZePreview;
 class TLayoutPanel;
 class TMainActionList;
@@ -52,13 +60,14 @@ class TMainGrid;
 class TMainGridColumns;
 class TRibbon;
 class TZeAction;
+class TZeAppEvent;
 
 ZV_RESTEXT(rsMainFullText, "Volltext");
 ZV_RESTEXT(rsMainAdminMenu, "Ad&ministrator");
 ZV_RESTEXT(rsMainDocAssociatedSubMenu, "De&tail-Dokumente");
 
 // Process-wide values of the main window's run.
-// A document's properties are being edited in the grid, since the time (ms tick, -1 none).
+// A document's file properties are being edited, since the time (ms since the epoch, -1 none).
 extern bool CurrDocEditPending;
 extern qint64 CurrDocEditStartedAt;
 // The clipboard format of dragged documents, 0 while the drag controller registered none.
@@ -77,7 +86,8 @@ class TFormZeMain : public QMainWindow,
                     public IMainWindowOps,
                     public IFormDBEditMainWindow,
                     public TImportMainWindow,
-                    public IMainDatasourceWindow {
+                    public IMainDatasourceWindow,
+                    public IMainAppEventsOwner {
     Q_OBJECT
 public:
     // Builds the window and runs FormCreate; becomes the run's main window. Raises what a step
@@ -107,6 +117,9 @@ public:
     QProgressBar* ThreadProgressBar = nullptr;
     QLabel* StatusMessagePanel = nullptr;
     QToolBar* ToolbarStatusbar = nullptr;
+    QAction* MStatusbarSysTask = nullptr;
+    QAction* MStatusbarGoBD = nullptr;
+    QAction* MStatusbarDocFile = nullptr;
 
     QStackedWidget* WorkArea = nullptr;
     QWidget* PanelEmptyBackground = nullptr;
@@ -225,6 +238,81 @@ public:
     void FillLayoutList();
     void AddRecentlyUsedFiles(const QStringList& files, const QString& folder);
 
+    // ---- command dispatch (every action of MainActionList passes MainActionListExecute)
+
+    // Whether the action must not run (true: handled, its handler is skipped).
+    bool MainActionListExecute(TZeAction& action);
+    // Reports the failure of an update handler once per name and run; raises the report when
+    // the administrator asks for update errors to be shown.
+    void ActionUpdateError(const QString& name, const std::exception& e);
+    // The released-key handler of the grid views, the scheduler and the project navigator.
+    void KeyUpExtended(QObject* sender, int key, Qt::KeyboardModifiers modifiers) override;
+    // The same for a key released in a cell editor of a grid view.
+    void KeyUpExtendedTvEdit(QAbstractItemView* view, int key, Qt::KeyboardModifiers modifiers) override;
+    // The number of selected rows of the document grid; 0 while it has none.
+    int SelectedDocumentCount() const;
+
+    // ---- messages and application events
+
+    // Handles a message posted to the window (or any object of the main thread); false for the
+    // codes that are left to normal dispatch (1167 and unknown ones).
+    bool HandleAppEvent(const TZeAppEvent& event) override;
+    // An application command key (Qt key code) or mouse button, while the window is active;
+    // false when it names no command.
+    bool AppCommand(int qtKey) override;
+    // A text another program of the user sent: the exit request or one macro line.
+    void CopyData(const QString& text);
+    // Takes the texts other programs of the user send (CopyData); false when another instance
+    // of the user takes them already or the socket cannot be made.
+    bool ListenForCopyData();
+    // Reports what left an event handler: error log, then the error box.
+    void ApplicationException(const std::exception& e) override;
+    // The idle work: the view commands' state, the update handlers, the preview at most once a
+    // second. Nothing once the application terminates.
+    void ApplicationIdle() override;
+    // Help for a help command and its data; false when a script cancelled it.
+    bool ApplicationHelp(int command, int data);
+    // The application became active: the full text of a document whose file properties were
+    // being edited is refreshed once its file is free.
+    void AppOnActivate() override;
+    // The application's current hint goes to the message panel.
+    void ApplicationHint() override;
+    // Lets activation and hints reach AppOnActivate and ApplicationHint (end of start-up).
+    void InstallActivateAndHintHandlers();
+    void FormAfterShow();
+    void RefreshCurrDocFullText();
+    // True while the session ends (the session manager asked, or the program was told to end).
+    bool WindowsEndSession() const { return m_windowsEndSession; }
+    void SetWindowsEndSession(bool on) override { m_windowsEndSession = on; }
+    QWidget* AppEventsWindow() override;
+    QWidget* AppEventsProgressBar() override;
+    // The balloon of the last deferred message, while it is shown.
+    TBalloonHint* LastThreadError() const;
+
+    // ---- grid info line, caption and status bar
+
+    TMainGridInfo MainGridInfo;
+
+    // Thaws the grid information line one level; rebuilt with counts when it is thawed.
+    void UnlockGridInfo();
+    // The query of the current data source; null for zedsNone or a missing database.
+    TDataSet* GetCurrMainQuery() const;
+    QString CurrTableviewTablename() const;
+    QString CurrTableviewCaption() const;
+    // The key field names of the shown data (a single one when asked).
+    QString GetCurrKeyFieldNames(bool singleKey) const;
+    void WriteStatusBarFmt(const QString& pattern, const FormatArgs& args, bool writeToErrorLog);
+    // The hint popup at (x, y) in screen pixels (x 0: above the status bar's right end), `width`
+    // 0 for 200, hidden by the first input after two seconds.
+    void ShowHintPopup(const QString& hint, int x, int y, int width, TColor color);
+    QLabel* HintWindow() const { return m_hintWindow; }
+    // Hides the hint popup once its two seconds are over (called for mouse and key input).
+    void HideHintPopupOnInput() override;
+    void UpdateStatusBarWormMode();
+    void UpdateStatusBarDocFile();
+    void ThreadProgressBarMouseEnter() override;
+    void PopupTvDocumentCloseUp();
+
     // ---- IMainWindowOps
     void ShowHintPopup(const THintPopupRequest& request) override;
     void PickListChanged(TFieldAttr* field) override;
@@ -283,6 +371,8 @@ private:
     void install();
     void uninstall();
     void filterCommandSearch(QMenu* results, const QString& text);
+    // Runs the named action when it is enabled.
+    void executeIfEnabled(const QString& actionName);
 
     // Fields of the run, as the creation sets them.
     int m_updateCount = 0;
@@ -306,8 +396,14 @@ private:
     bool m_installed = false;
     std::unique_ptr<TMainGrid> m_mainGrid;
     std::unique_ptr<TMainGridColumns> m_gridColumns;
-    // The description of the current document search.
-    QString m_searchInfoDoc;
+
+    // Messages, application events and the state display.
+    std::unique_ptr<TMainAppEvents> m_appEvents;
+    bool m_windowsEndSession = false;
+    QPointer<TBalloonHint> m_lastThreadErrorHint;
+    QLabel* m_hintWindow = nullptr;
+    QTimer* m_timerCloseHint = nullptr;
+    qint64 m_prevLastTickCount = 0;
 };
 
 // The run's main window, or null while there is none (not owned).

@@ -345,14 +345,23 @@ TMainActionList::~TMainActionList() = default;
 
 void TMainActionList::CreateDesignedActions()
 {
-    for (const TMainActionDef& def : kMainActionDefs)
+    for (const TMainActionDef& def : kMainActionDefs) {
         m_actions.append(makeAction(def, this));
+        hookExecute(m_actions.constLast());
+    }
 }
 
 void TMainActionList::Add(QAction* action)
 {
     action->setParent(this);
     m_actions.append(action);
+    hookExecute(action);
+}
+
+void TMainActionList::hookExecute(QAction* action)
+{
+    if (auto* zeAction = qobject_cast<TZeAction*>(action))
+        zeAction->SetExecuteHook([this](TZeAction& executed) { return OnExecute && OnExecute(executed); });
 }
 
 QAction* TMainActionList::Find(const QString& name) const

@@ -7,6 +7,7 @@
 //
 // Thread rule: main thread only.
 
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -65,7 +66,13 @@ public:
     // The same, when it is a TZeAction.
     TZeAction* FindZeAction(const QString& name) const;
 
+    // Asked before every TZeAction of the list runs, however it is triggered; true = handled,
+    // so the action's own handler does not run. None: every action runs.
+    std::function<bool(TZeAction& action)> OnExecute;
+
 private:
+    void hookExecute(QAction* action);
+
     QList<QAction*> m_actions;
 };
 

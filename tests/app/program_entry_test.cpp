@@ -155,6 +155,14 @@ TEST(ProgramEntry, DatabaseLoginAsksForTheDatabasesPassword)
               std::make_pair(QStringLiteral("Datenbank-Anmeldung"), QStringLiteral("Kennwort für \"Rechnungen.zeen\":")));
 }
 
+TEST(ProgramEntry, SendCommandOnlyWithItsArgument)
+{
+    QString message;
+    EXPECT_EQ(RunSendCommand({QStringLiteral("/startlog=x.log")}, message), std::nullopt);
+    EXPECT_EQ(RunSendCommand({QStringLiteral("--send")}, message), 2);
+    EXPECT_EQ(message, QStringLiteral("Aufruf: zevara --send \"<Text>\""));
+}
+
 // The program itself: offscreen it creates its window, and SIGTERM ends it cleanly; where its
 // folders cannot be made and no display can be opened, it tells why on stderr and ends with 1.
 class ProgramProcess : public ::testing::Test {
@@ -198,6 +206,40 @@ TEST_F(ProgramProcess, StartsOffscreenAndEndsOnSigterm)
     ::kill(pid_t(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
+}
+
+TEST_F(ProgramProcess, SendHandsTheExitRequestToTheRunningInstance)
+{
+    QDir().mkpath(dir.filePath(QStringLiteral("run")));
+    QFile::setPermissions(dir.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const auto send = [this](const QString& text, QString* errors) {
+        QProcess sender;
+        sender.setProcessEnvironment(env);
+        sender.start(program.program(), {QStringLiteral("--send"), text});
+        EXPECT_TRUE(sender.waitForFinished(20000));
+        *errors = QString::fromLocal8Bit(sender.readAllStandardError());
+        return sender.exitCode();
+    };
+
+    QString errors;
+    EXPECT_EQ(send(QStringLiteral("{ZeAPI:ActFileExit}"), &errors), 1);
+    EXPECT_TRUE(errors.contains(QStringLiteral("Zevara läuft nicht"))) << qPrintable(errors);
+
+    program.setProcessEnvironment(env);
+    program.start();
+    ASSERT_TRUE(program.waitForStarted());
+    const QString socket = dir.filePath(QStringLiteral("run/zevara.socket"));
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(socket) && waited.elapsed() < 30000 && program.state() == QProcess::Running)
+        QThread::msleep(100);
+    ASSERT_TRUE(QFile::exists(socket)) << program.readAllStandardError().constData();
+    QThread::msleep(300);
+    EXPECT_EQ(send(QStringLiteral("{zeapi:actfileexit}"), &errors), 0) << qPrintable(errors);
+    ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
 }
 

@@ -82,6 +82,9 @@ TEST(DeferredMessageTest, MarkersAreTakenApart)
         {"Nur Text", 3, "Zevara", "Nur Text"},
         {"{icon:1}Info", 1, "Zevara", "Info"},
         {"{title:Ohne Ende", 3, "Zevara", "{title:Ohne Ende"},
+        // A tag whose character is no digit keeps the error icon; the message still shows.
+        {"{icon:x}Fehler beim Import", 3, "Zevara", "Fehler beim Import"},
+        {"{title:Scan}{icon:?}Kein Papier", 3, "Scan", "Kein Papier"},
     };
     for (const Case& c : cases) {
         const DeferredMessage m = ParseDeferredMessage(QString::fromUtf8(c.marked));

@@ -13,6 +13,7 @@
 #include "capture/import/importer.h"
 #include "capture/install_points.h"
 #include "database/dataaccess/dataset.h"
+#include "database/main_window_ops.h"
 #include "forms/layout_panel.h"
 #include "foundation/ui/bar_manager.h"
 #include "foundation/ui/context_help.h"
@@ -468,6 +469,21 @@ TEST_P(DatasourceWindow, RefreshKeepsTheFocusedDocument)
     ASSERT_EQ(view.SelectedRowCount(), 1);
     EXPECT_EQ(view.SelectedRow(0).Key.toInt(), 12);
     EXPECT_EQ(shownDocIDs(), (QList<int>{11, 12, 13, 14}));
+}
+
+// The contact count handed over is shown when the contact view is active.
+TEST_P(DatasourceWindow, CachedContactCountInTheInfoLine)
+{
+    IMainWindowOps* ops = MainWindowOps();
+    ops->SetCachedContactCount(7);
+    ASSERT_TRUE(window->SetMainDatasource(zedsCont));
+    EXPECT_EQ(ops->CurrentMainDataSource(), zedsCont);
+    EXPECT_EQ(window->CurrTableviewTablename(), QStringLiteral("contact"));
+    EXPECT_EQ(window->CurrTableviewCaption(), QStringLiteral("Kontakte"));
+    EXPECT_EQ(window->GetCurrKeyFieldNames(true), QStringLiteral("contactguid"));
+    window->UnlockGridInfo();
+    ops->UpdateMainGridInfo(false);
+    EXPECT_EQ(window->LinkLabelTableInfo->text(), QStringLiteral("Kontakttabelle:  7 Kontakte, 0 markiert "));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DatasourceWindow, ::testing::Values(Engine::SQLite, Engine::MariaDB),

@@ -1,0 +1,124 @@
+// Covers the main window's state display (form_ze_main_state): the full-text progress, the
+// frozen and thawed information line, the status panel and items, the caption without an
+// archive, the members of IMainWindowOps that now answer, and the idle work's view commands.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabBar>
+
+#include "database/main_window_ops.h"
+#include "forms/ze_action.h"
+#include "mainwindow/shell/form_ze_main.h"
+#include "tests/mainwindow/mainwindow_support.h"
+
+namespace zv {
+namespace {
+
+class MainWindowState : public test::MainWindowTest {};
+
+TEST_F(MainWindowState, FullTextProgress)
+{
+    const std::unique_ptr<TFormZeMain> window = createWindow();
+    QProgressBar* bar = window->ThreadProgressBar;
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(bar->width(), 0);
+
+    window->SetFtiProgress(50, 10);
+    window->SetFtiProgress(0, 0);
+    EXPECT_TRUE(bar->isHidden());
+    // The position alone shows the hidden bar again with the old maximum.
+    window->SetFtiProgress(-1, 5);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->width(), 80);
+    EXPECT_EQ(bar->maximum(), 50);
+    EXPECT_EQ(bar->value(), 5);
+    EXPECT_EQ(bar->statusTip(), QStringLiteral("aktualisiere Gesamtindex: noch 45 Wörter"));
+    // Without an archive nothing is queued: pointing at the bar removes it.
+    window->ThreadProgressBarMouseEnter();
+    EXPECT_TRUE(bar->isHidden());
+}
+
+TEST_F(MainWindowState, TheInfoLineIsRebuiltOnlyWhenThawedCompletely)
+{
+    const std::unique_ptr<TFormZeMain> window = createWindow();
+    window->MainGridInfo.SearchInfoDoc = QStringLiteral("Titel = Angebot");
+    window->UpdateMainGridInfo(false);
+    EXPECT_TRUE(window->LinkLabelTableInfo->isHidden());
+
+    window->LockGridInfo();
+    window->UnlockGridInfo();
+    EXPECT_TRUE(window->LinkLabelTableInfo->isHidden());
+    window->UnlockGridInfo();
+    EXPECT_FALSE(window->LinkLabelTableInfo->isHidden());
+    EXPECT_EQ(window->LinkLabelTableInfo->text(),
+              QStringLiteral("Dokumententabelle: Titel = Angebot, 0 Dokumente, 0 markiert "));
+    EXPECT_EQ(window->MainGridInfo.StoredSearchHint, QStringLiteral("Titel = Angebot, 0 Dokumente"));
+    // Counting ends with the application's hint in the message panel again.
+    EXPECT_EQ(window->StatusMessagePanel->text(), QString());
+
+}
+
+TEST_F(MainWindowState, StatusPanelItemsAndCaption)
+{
+    const std::unique_ptr<TFormZeMain> window = createWindow();
+    IMainWindowOps* ops = MainWindowOps();
+    ops->WriteStatusBar(QStringLiteral("Importiere <b>3</b> Dateien"), true, true, true);
+    EXPECT_EQ(window->StatusMessagePanel->text(), QStringLiteral("Importiere <b>3</b> Dateien"));
+    EXPECT_EQ(window->StatusMessagePanel->textFormat(), Qt::PlainText);
+    EXPECT_EQ(ui.errorLogLines().filter(QStringLiteral("Importiere <b>3</b> Dateien")).size(), 1);
+    window->WriteStatusBarFmt(QStringLiteral("%d von %d"), {2, 9}, false);
+    EXPECT_EQ(window->StatusMessagePanel->text(), QStringLiteral("2 von 9"));
+    EXPECT_EQ(ui.errorLogLines().size(), 1);
+
+    window->SetSysTaskCount(0);
+    EXPECT_FALSE(window->MStatusbarSysTask->isEnabled());
+    EXPECT_EQ(window->MStatusbarSysTask->toolTip(), QStringLiteral("0 Systemaufgabe(n)"));
+    window->UpdateStatusBarWormMode();
+    EXPECT_FALSE(window->MStatusbarGoBD->isEnabled());
+    EXPECT_EQ(window->MStatusbarGoBD->toolTip(), QStringLiteral("Standardarchiv ohne GoBD-Modus"));
+    window->UpdateStatusBarDocFile();
+    EXPECT_FALSE(window->MStatusbarDocFile->isEnabled());
+    EXPECT_EQ(window->MStatusbarDocFile->toolTip(), QStringLiteral("Keine Warnung"));
+
+    config.UsernameInTitle = false;
+    ops->SetMainFormCaption();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kein Archiv - Zevara 23.0 x64"));
+    setArguments({QStringLiteral("/WriteErrorsToFile=") + path(QStringLiteral("fehler.log"))});
+    ops->SetMainFormCaption();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kein Archiv - Zevara 23.0 x64 - WriteErrorsToFile"));
+
+    // A hint near the information panel, in the width asked for.
+    ops->ShowHintPopup(THintPopupRequest{QStringLiteral("Dokumenttyp angelegt")});
+    ASSERT_NE(window->HintWindow(), nullptr);
+    EXPECT_EQ(window->HintWindow()->width(), 300);
+    EXPECT_EQ(window->HintWindow()->pos(), window->PanelTableInfo->mapToGlobal(QPoint(20, 20)));
+}
+
+TEST_F(MainWindowState, IdleTimeEnablesTheViewCommandsAndTheirTabs)
+{
+    const std::unique_ptr<TFormZeMain> window = createWindow();
+    TZeAction* contacts = window->ZeAction(QStringLiteral("ActViewContact"));
+    TZeAction* archive = window->ZeAction(QStringLiteral("ActViewDtsDocArchive"));
+    contacts->SetHandler([] {});
+    archive->SetHandler([] {});
+    int updates = 0;
+    window->ZeAction(QStringLiteral("ActDocOpen"))->SetUpdateHandler([&updates] { ++updates; });
+
+    window->ApplicationIdle();
+    EXPECT_TRUE(contacts->isEnabled());
+    EXPECT_TRUE(window->TabControlGrid->isTabEnabled(2));
+    // No archive is connected.
+    EXPECT_FALSE(archive->isEnabled());
+    EXPECT_FALSE(window->TabControlGrid->isTabEnabled(1));
+    EXPECT_EQ(updates, 1);
+
+    contacts->setVisible(false);
+    window->ApplicationIdle();
+    EXPECT_FALSE(window->TabControlGrid->isTabEnabled(2));
+}
+
+}  // namespace
+}  // namespace zv
