@@ -14,6 +14,7 @@
 #include "database/application/appl_database.h"
 #include "database/dataaccess/data_source.h"
 #include "database/dataaccess/dataset.h"
+#include "database/dataaccess/field_text.h"
 #include "database/field_attrs.h"
 #include "database/module_hooks.h"
 #include "database/query_document.h"
@@ -301,13 +302,19 @@ void TMainGridColumns::makeSpecialColumn(TGridColumn& column, const TField& fiel
 
 void TMainGridColumns::setValidation(TGridColumn& column, const TFieldAttr& definition, bool uniqueAllowed)
 {
-    using namespace std::placeholders;
+    const TGridColumn* c = &column;
     if (uniqueAllowed && definition.UniqueVal && !definition.AllowEmpty)
-        column.OnValidate = std::bind(&TMainGridColumns::ValidateRequiredUniqueValue, this, _1, _2, _3);
+        column.OnValidate = [this, c](int record, const QVariant& value, QString& errorText, bool& error) {
+            ValidateRequiredUniqueValue(*c, record, value, errorText, error);
+        };
     else if (uniqueAllowed && definition.UniqueVal)
-        column.OnValidate = std::bind(&TMainGridColumns::ValidateUniqueValue, this, _1, _2, _3);
+        column.OnValidate = [this, c](int record, const QVariant& value, QString& errorText, bool& error) {
+            ValidateUniqueValue(*c, record, value, errorText, error);
+        };
     else if (!definition.AllowEmpty)
-        column.OnValidate = std::bind(&TMainGridColumns::ValidateRequiredValue, this, _1, _2, _3);
+        column.OnValidate = [this](int, const QVariant& value, QString& errorText, bool& error) {
+            ValidateRequiredValue(value, errorText, error);
+        };
 }
 
 // ---------------------------------------------------------------- editors by edit style
@@ -490,45 +497,34 @@ void TMainGridColumns::ValidateRequiredValue(const QVariant& value, QString& err
     errorText = withErrorMessageEx(LoadResString(rsGridRequiredValue));
 }
 
-void TMainGridColumns::ValidateUniqueValue(const QVariant& value, QString& errorText, bool& error)
+void TMainGridColumns::ValidateUniqueValue(const TGridColumn& column, int recordIndex, const QVariant& value,
+                                           QString& errorText, bool& error)
 {
     const QString entered = value.toString();
     if (entered.isEmpty() || !Archive || !MainDatasource || MainDatasource() != zedsDoc)
         return;
-    TGridTableView& view = m_grid.tvDocument();
-    const QModelIndex focused = view.currentIndex();
-    if (!focused.isValid() || focused.column() >= view.ColumnCount())
-        return;
-    const TGridColumn& column = view.Column(focused.column());
     TFDQueryDocument& query = Archive->QueryDoc();
-    TField* field = column.FieldName().isEmpty() ? nullptr : query.FindField(column.FieldName());
-    const int record = view.FocusedRow().RecordIndex;
-    if (!field || record < 0)
+    const TField* field = column.FieldName().isEmpty() ? nullptr : query.FindField(column.FieldName());
+    if (!field || recordIndex < 0 || recordIndex >= query.ViewRowCount())
         return;
+    QVariant stored = value;
+    try {
+        // The value as the field would store it; a text it cannot hold is refused with its reason.
+        if (value.typeId() == QMetaType::QString)
+            stored = FieldValueOfText(entered, field->DataType(), field->FieldName());
+    } catch (const EZeError& e) {
+        error = true;
+        errorText = e.message();
+        return;
+    }
     bool exists = false;
     try {
         const TField* project = query.FindField(QStringLiteral("project"));
-        const QString projectText = project ? query.RowValue(record, project->FieldNo() - 1).toString() : QString();
-        const int docID = query.RowValue(record, query.FieldByName(kDocID).FieldNo() - 1).toInt();
-        // The archive tests the field's value: the entered value stands in the record for the
-        // test and the record is left as it was.
-        view.BeginLocate();
-        const auto back = qScopeGuard([&] { view.EndLocate(); });
-        const bool wasBrowsing = query.State() == dsBrowse;
-        if (wasBrowsing) {
-            query.SetRecNo(record + 1);
-            query.Edit();
-        }
-        const QVariant before = field->Value();
-        const auto restore = qScopeGuard([&] {
-            if (wasBrowsing)
-                query.Cancel();
-            else
-                field->SetValue(before);
-        });
-        field->SetAsString(entered);
-        exists = Archive->FieldValueExistsInArchive(*field, projectText, docID);
+        const QString projectText = project ? query.RowValue(recordIndex, project->FieldNo() - 1).toString() : QString();
+        const int docID = query.RowValue(recordIndex, query.FieldByName(kDocID).FieldNo() - 1).toInt();
+        exists = Archive->FieldValueExistsInArchive(field->FieldName(), field->DataType(), stored, projectText, docID);
     } catch (const EZeError& e) {
+        WriteErrorLog(e.message());
         error = true;
         errorText = e.message();
         return;
@@ -540,12 +536,13 @@ void TMainGridColumns::ValidateUniqueValue(const QVariant& value, QString& error
                                    LoadResString(rsGridEscCancelsEdit));
 }
 
-void TMainGridColumns::ValidateRequiredUniqueValue(const QVariant& value, QString& errorText, bool& error)
+void TMainGridColumns::ValidateRequiredUniqueValue(const TGridColumn& column, int recordIndex, const QVariant& value,
+                                                   QString& errorText, bool& error)
 {
     if (value.toString().isEmpty())
         ValidateRequiredValue(value, errorText, error);
     else
-        ValidateUniqueValue(value, errorText, error);
+        ValidateUniqueValue(column, recordIndex, value, errorText, error);
 }
 
 // ---------------------------------------------------------------- grid options

@@ -108,11 +108,15 @@ public:
     // Validation handlers of editable columns (value, error text, error flag). An empty value
     // is the empty text.
     void ValidateRequiredValue(const QVariant& value, QString& errorText, bool& error);
-    // A non-empty value of the focused column of tvDocument, while the grid shows documents, is
-    // refused when another document of the archive holds it (the focused row's own document
-    // does not count).
-    void ValidateUniqueValue(const QVariant& value, QString& errorText, bool& error);
-    void ValidateRequiredUniqueValue(const QVariant& value, QString& errorText, bool& error);
+    // A non-empty value of the column for the record (a row of tvDocument's dataset), while the
+    // grid shows documents, is refused when another document of the archive holds it (the
+    // record's own document does not count). The archive is asked with the value; the dataset is
+    // not touched. A value the field cannot hold and a database error (which is logged) refuse
+    // with their text.
+    void ValidateUniqueValue(const TGridColumn& column, int recordIndex, const QVariant& value, QString& errorText,
+                             bool& error);
+    void ValidateRequiredUniqueValue(const TGridColumn& column, int recordIndex, const QVariant& value,
+                                     QString& errorText, bool& error);
 
     // Applies the configuration's grid options to both views: load all records or grid mode,
     // column filtering, the view options; the shown view is repainted.

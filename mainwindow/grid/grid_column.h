@@ -101,9 +101,11 @@ struct TGridEditProperties {
     int ImageIndexOf(const QVariant& value) const;
 };
 
-// The validation of an edit: the entered value, the error text and the error flag, which the
-// handler sets to refuse the value.
-using TGridValidateHandler = std::function<void(const QVariant& value, QString& errorText, bool& error)>;
+// The validation of an edit: the record the edit is committed to (the row of the view's dataset;
+// -1 when unknown), the entered value, the error text and the error flag, which the handler sets
+// to refuse the value.
+using TGridValidateHandler =
+    std::function<void(int recordIndex, const QVariant& value, QString& errorText, bool& error)>;
 // The display text of a cell of a record (the row of the view's dataset); the handler changes
 // `text`, which holds the default text when called.
 using TGridDisplayTextHandler = std::function<void(int recordIndex, QString& text)>;
