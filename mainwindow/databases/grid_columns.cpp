@@ -109,6 +109,8 @@ void TMainGridColumns::ClearDocGridColumns()
     TGridTableView& view = m_grid.tvDocument();
     view.BeginUpdate();
     view.ClearColumns();
+    // The archive and its query may go after this: the view keeps no pointer to them.
+    view.SetDataSet(nullptr);
     m_applGridColumn = nullptr;
     m_trashDateColumn = nullptr;
     view.EndUpdate();
@@ -119,6 +121,7 @@ void TMainGridColumns::ClearContactGridColumns()
     TGridTableView& view = m_grid.tvContact();
     view.BeginUpdate();
     view.ClearColumns();
+    view.SetDataSet(nullptr);
     view.EndUpdate();
 }
 

@@ -86,8 +86,8 @@ public:
     void CreateDocGridColumns();
     // The same for tvContact and the contact database's contact query.
     void CreateContactGridColumns();
-    // Removes every column of the view (inside one update); the document view's special columns
-    // become null.
+    // Removes every column of the view (inside one update) and lets go of its dataset, which
+    // may be freed afterwards; the document view's special columns become null.
     void ClearDocGridColumns();
     void ClearContactGridColumns();
     // Sets the column's editor by the definition's edit style (the table in the source file);

@@ -123,7 +123,8 @@ public:
     void TearDown() override
     {
         columns.Archive = nullptr;
-        archive->Close();
+        if (archive)
+            archive->Close();
     }
     void exec(const char* sql) { archive->Connection().ExecSQL(QString::fromLatin1(sql)); }
     void reopen()
@@ -441,6 +442,25 @@ TEST_P(GridColumns, EditorsWriteOnlyChanges)
         else
             EXPECT_EQ(stored.AsString(), c.after.toString());
     }
+}
+
+// After clearing, the document view holds nothing of the archive: freeing it leaves a view that
+// paints, resizes and answers as empty.
+TEST_P(GridColumns, ClearingLetsGoOfTheArchive)
+{
+    place.ui.allowUnscripted();
+    columns.CreateDocGridColumns();
+    view().SetFocusedRow(view().FindRowByKey(2));
+    view().SelectFocusedRecord(true);
+    columns.ClearDocGridColumns();
+    columns.Archive = nullptr;
+    archive.reset();
+    view().resize(500, 300);
+    EXPECT_FALSE(view().grab().isNull());
+    EXPECT_EQ(view().DataSet(), nullptr);
+    EXPECT_EQ(view().RecordCount(), 0);
+    EXPECT_FALSE(view().FocusedRow().IsValid());
+    EXPECT_EQ(view().SelectedRowCount(), 0);
 }
 
 // The special columns of the archive: their image list boxes' entries, images and headers; the
