@@ -108,12 +108,17 @@ void TMainGridColumns::ClearDocGridColumns()
 {
     TGridTableView& view = m_grid.tvDocument();
     view.BeginUpdate();
-    view.ClearColumns();
+    clearDocColumns();
     // The archive and its query may go after this: the view keeps no pointer to them.
     view.SetDataSet(nullptr);
+    view.EndUpdate();
+}
+
+void TMainGridColumns::clearDocColumns()
+{
+    m_grid.tvDocument().ClearColumns();
     m_applGridColumn = nullptr;
     m_trashDateColumn = nullptr;
-    view.EndUpdate();
 }
 
 void TMainGridColumns::ClearContactGridColumns()
@@ -140,9 +145,12 @@ void TMainGridColumns::CreateDocGridColumns()
             view.SetKeyFieldNames(kDocID);
             view.EndUpdate();
         });
-        ClearDocGridColumns();
-        if (!Archive || !Archive->FieldAttrs())
+        // The view stays on the query it shows, so that the build is one rebuild of its rows.
+        clearDocColumns();
+        if (!Archive || !Archive->FieldAttrs()) {
+            view.SetDataSet(nullptr);
             return;
+        }
         view.SetDataSet(&Archive->QueryDoc());
         // Bound by the trash view to its deletion date; hidden and out of the column chooser.
         TGridColumn& trash = view.CreateColumn(QStringLiteral("DocGridCol_deletedate"));
@@ -180,9 +188,11 @@ void TMainGridColumns::CreateContactGridColumns()
             view.SetKeyFieldNames(kContactGuid);
             view.EndUpdate();
         });
-        ClearContactGridColumns();
-        if (!ContactDB || !ContactDB->FieldAttrs())
+        view.ClearColumns();
+        if (!ContactDB || !ContactDB->FieldAttrs()) {
+            view.SetDataSet(nullptr);
             return;
+        }
         view.SetDataSet(&ContactDB->QueryContact());
         buildColumns({view, *ContactDB, ContactDB->QueryContact(), QStringLiteral("ContactGridCol_"),
                       rsGridNoFieldDefContact, {kContactGuid, kContactGuid}, MSearchOtherContactFields,

@@ -125,6 +125,7 @@ public:
 private:
     struct BuildSpec;
 
+    void clearDocColumns();
     void buildColumns(const BuildSpec& spec);
     void raiseAfterBuild(const QString& eventName);
     void setValidation(TGridColumn& column, const TFieldAttr& definition, bool uniqueAllowed);
