@@ -427,6 +427,16 @@ QModelIndex TGridTableView::FindRowByKey(const QVariant& key) const
     return {};
 }
 
+QModelIndex TGridTableView::FirstDataRow() const
+{
+    if (!m_proxy)
+        return {};
+    QModelIndex row = m_proxy->index(0, 0);
+    while (row.isValid() && !m_proxy->IsDataRow(row))
+        row = m_proxy->index(0, 0, row);
+    return row;
+}
+
 void TGridTableView::SelectRow(const QModelIndex& row)
 {
     if (!row.isValid() || row.model() != model())

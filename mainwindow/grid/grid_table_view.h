@@ -139,6 +139,8 @@ public:
     // The data row of the record whose key field holds the value, among the rows the view holds
     // (also inside collapsed groups); invalid when there is none.
     QModelIndex FindRowByKey(const QVariant& key) const;
+    // The first data row in the view's order (inside the first groups); invalid without rows.
+    QModelIndex FirstDataRow() const;
     // Selects the row, expanding the groups that hide it.
     void SelectRow(const QModelIndex& row);
     // Makes the row the focused row (and its record the dataset's current one).

@@ -363,6 +363,18 @@ TEST_F(GridFixture, RemembersAndSelectsDocumentByID)
     EXPECT_EQ(grid.LastSelectedDocID(), 4) << "other views leave it";
     grid.SelectDocumentByID(2);
     EXPECT_EQ(view.FocusedRow().Key.toInt(), 5);
+
+    grid.SetActiveView(&view);
+    // A sorted or grouped view: its own first row, and the dataset stands on it.
+    ASSERT_TRUE(view.SortBy(&view.Column(3), Qt::DescendingOrder));
+    grid.SelectDocumentByID(42);
+    EXPECT_EQ(view.FocusedRow().Key.toInt(), 1);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("docid")).AsInteger(), 1);
+    ASSERT_TRUE(view.GroupBy(view.Column(1)));
+    grid.SelectDocumentByID(42);
+    EXPECT_EQ(view.FocusedRow().Key.toInt(), 2) << "the largest amount of the first group";
+    ASSERT_EQ(view.SelectedRowCount(), 1);
+    EXPECT_EQ(view.SelectedRow(0).Key.toInt(), 2);
 }
 
 }  // namespace
