@@ -431,7 +431,7 @@ void TMainGridColumns::SetGridColumnProperties(TGridColumn& column, const TField
         // The calculator has one button, which a read-only column does not offer.
         props->HideSingleButton = props->ReadOnly;
         if (definition->StyleEx == kCurrencyStyle)
-            props->DisplayFormat = QStringLiteral("currency");
+            props->DisplayFormat = kCurrencyDisplayFormat;
         column.GroupingAllowed = true;
         break;
     case dbesContactsEx:

@@ -463,6 +463,22 @@ TEST_P(GridColumns, ClearingLetsGoOfTheArchive)
     EXPECT_EQ(view().SelectedRowCount(), 0);
 }
 
+// A calculator column with the currency style shows amounts in the locale's currency; an empty
+// cell stays empty, and a plain calculator column shows the number as it is.
+TEST_P(GridColumns, CurrencyDisplayOfCalculatorColumns)
+{
+    place.ui.allowUnscripted();
+    exec("UPDATE document SET t_calcedit=1234.5 WHERE docid=1");
+    reopen();
+    columns.CreateDocGridColumns();
+    const auto shown = [&](const char* column, int docID) {
+        return cellOf(*view().ColumnByName(QLatin1String(column)), docID).data().toString();
+    };
+    EXPECT_EQ(shown("DocGridCol_t_calcedit", 1), QLocale().toCurrencyString(1234.5));
+    EXPECT_EQ(shown("DocGridCol_t_calcedit", 2), QString());
+    EXPECT_EQ(shown("DocGridCol_t_calc", 1), QStringLiteral("11"));
+}
+
 // The special columns of the archive: their image list boxes' entries, images and headers; the
 // document types come from the application database with one image each, a type it lacks
 // shows "(unbekannt)".
