@@ -298,6 +298,10 @@ public:
     // form a whole number of 0 or more limits the test to documents of that four-character
     // project. Database errors pass on.
     bool FieldValueExistsInArchive(const TField& field, const QString& project, int docID);
+    // The same for a value of a field not yet written: the field's name (a column of the
+    // document tables, never outside input), its type and the value as the field would store it.
+    bool FieldValueExistsInArchive(const QString& name, TFieldType type, const QVariant& value,
+                                   const QString& project, int docID);
     // Whether the document query holds as many rows as its fetch limit lets it (false without a
     // limit); with showMessage a true answer is shown as a warning (help context 1927).
     bool MaxLoadedDocRecordsReached(bool showMessage);

@@ -398,7 +398,12 @@ bool TArchiveDB::FileNameExistsInArchive(const QString& fileName, bool inclTrash
 
 bool TArchiveDB::FieldValueExistsInArchive(const TField& field, const QString& project, int docID)
 {
-    const QString name = field.FieldName();
+    return FieldValueExistsInArchive(field.FieldName(), field.DataType(), field.Value(), project, docID);
+}
+
+bool TArchiveDB::FieldValueExistsInArchive(const QString& name, TFieldType type, const QVariant& value,
+                                           const QString& project, int docID)
+{
     QString condition = QStringLiteral(" WHERE %1<>%2 AND %3 = :parVal").arg(kDocID).arg(docID).arg(name);
     const QString projectPrefix = project.left(4);
     bool isNumber = false;
@@ -412,9 +417,9 @@ bool TArchiveDB::FieldValueExistsInArchive(const TField& field, const QString& p
     for (const char* table : {"document", "docarch"}) {
         TFDQuery query(&Connection());
         query.SetSQL(QStringLiteral("SELECT COUNT(%1) FROM %2").arg(name, QLatin1String(table)) + condition);
-        TFDParam& value = query.ParamByName(QStringLiteral("parVal"));
-        value.SetDataType(field.DataType());
-        value.SetValue(field.Value());
+        TFDParam& param = query.ParamByName(QStringLiteral("parVal"));
+        param.SetDataType(type);
+        param.SetValue(value);
         if (perProject)
             query.ParamByName(QStringLiteral("parPrj")).SetValue(projectPrefix);
         query.Open();

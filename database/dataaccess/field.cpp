@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include "database/dataaccess/engine_backend.h"
+#include "database/dataaccess/field_text.h"
 #include "foundation/res_text.h"
 #include "foundation/date_text.h"
 
@@ -49,6 +50,20 @@ bool truthText(const QString& s, bool* ok)
 bool isOneCharText(TFieldType t, int size)
 {
     return (t == ftString || t == ftWideString || t == ftFixedChar || t == ftFixedWideChar) && size == 1;
+}
+
+[[noreturn]] void throwConvertError(const QVariant& value, const QString& fieldName, const char* what)
+{
+    const ResText* text = &rsDaWhatInteger;
+    if (std::string_view(what) == "float")
+        text = &rsDaWhatFloat;
+    else if (std::string_view(what) == "date")
+        text = &rsDaWhatDate;
+    else if (std::string_view(what) == "bool")
+        text = &rsDaWhatBoolean;
+    else if (std::string_view(what) == "guid")
+        text = &rsDaWhatGuid;
+    throw EDatabaseError(LoadResString(rsDaConvert).arg(value.toString(), fieldName, LoadResString(*text)));
 }
 
 }  // namespace
@@ -253,6 +268,52 @@ QVariant ParamBindValue(const TFDParam& param)
     }
 }
 
+QVariant FieldValueOfText(const QString& text, TFieldType type, const QString& fieldName)
+{
+    if (IsStringType(type) || type == ftUnknown)
+        return text;
+    if (text.trimmed().isEmpty() && !IsBlobType(type))
+        return {};
+    if (IsIntegerType(type)) {
+        bool ok = false;
+        const qint64 v = text.trimmed().toLongLong(&ok);
+        if (!ok)
+            throwConvertError(text, fieldName, "int");
+        return v;
+    }
+    if (IsFloatType(type)) {
+        bool ok = false;
+        double v = QLocale().toDouble(text.trimmed(), &ok);
+        if (!ok)
+            v = text.trimmed().toDouble(&ok);
+        if (!ok)
+            throwConvertError(text, fieldName, "float");
+        return v;
+    }
+    if (IsDateTimeType(type)) {
+        const QDateTime dt = parseDateTimeText(text);
+        if (!dt.isValid())
+            throwConvertError(text, fieldName, "date");
+        return dt;
+    }
+    if (type == ftBoolean) {
+        bool ok = false;
+        const bool b = truthText(text, &ok);
+        if (!ok)
+            throwConvertError(text, fieldName, "bool");
+        return b;
+    }
+    if (type == ftGuid) {
+        const QUuid g(text.trimmed());
+        if (g.isNull())
+            throwConvertError(text, fieldName, "guid");
+        return GuidToText(g);
+    }
+    if (IsBlobType(type))
+        return text.toUtf8();
+    return text;
+}
+
 // ---------------------------------------------------------------- TField
 
 TField::TField(TDataSet* ds, int index, QString name, TFieldType type, int size, TFieldKind kind)
@@ -282,16 +343,7 @@ QVariant TField::OldValue() const
 
 void TField::convertError(const QVariant& value, const char* what) const
 {
-    const ResText* text = &rsDaWhatInteger;
-    if (std::string_view(what) == "float")
-        text = &rsDaWhatFloat;
-    else if (std::string_view(what) == "date")
-        text = &rsDaWhatDate;
-    else if (std::string_view(what) == "bool")
-        text = &rsDaWhatBoolean;
-    else if (std::string_view(what) == "guid")
-        text = &rsDaWhatGuid;
-    throw EDatabaseError(LoadResString(rsDaConvert).arg(value.toString(), m_name, LoadResString(*text)));
+    throwConvertError(value, m_name, what);
 }
 
 void TField::store(const QVariant& value)
@@ -367,49 +419,7 @@ QString TField::displayText(const da::TCellView& v) const
 
 void TField::SetAsString(const QString& value)
 {
-    if (IsStringType(m_type) || m_type == ftUnknown) {
-        store(value);
-        return;
-    }
-    if (value.trimmed().isEmpty() && !IsBlobType(m_type)) {
-        store(QVariant());
-        return;
-    }
-    if (IsIntegerType(m_type)) {
-        bool ok = false;
-        const qint64 v = value.trimmed().toLongLong(&ok);
-        if (!ok)
-            convertError(value, "int");
-        store(v);
-    } else if (IsFloatType(m_type)) {
-        bool ok = false;
-        double v = QLocale().toDouble(value.trimmed(), &ok);
-        if (!ok)
-            v = value.trimmed().toDouble(&ok);
-        if (!ok)
-            convertError(value, "float");
-        store(v);
-    } else if (IsDateTimeType(m_type)) {
-        const QDateTime dt = parseDateTimeText(value);
-        if (!dt.isValid())
-            convertError(value, "date");
-        store(dt);
-    } else if (m_type == ftBoolean) {
-        bool ok = false;
-        const bool b = truthText(value, &ok);
-        if (!ok)
-            convertError(value, "bool");
-        store(b);
-    } else if (m_type == ftGuid) {
-        const QUuid g(value.trimmed());
-        if (g.isNull())
-            convertError(value, "guid");
-        store(GuidToText(g));
-    } else if (IsBlobType(m_type)) {
-        store(value.toUtf8());
-    } else {
-        store(value);
-    }
+    store(FieldValueOfText(value, m_type, m_name));
 }
 
 int TField::AsInteger() const

@@ -14,6 +14,7 @@
 #include "database/application/appl_database.h"
 #include "database/dataaccess/data_source.h"
 #include "database/dataaccess/dataset.h"
+#include "database/dataaccess/field_text.h"
 #include "database/field_attrs.h"
 #include "database/module_hooks.h"
 #include "database/query_document.h"
@@ -107,10 +108,17 @@ void TMainGridColumns::ClearDocGridColumns()
 {
     TGridTableView& view = m_grid.tvDocument();
     view.BeginUpdate();
-    view.ClearColumns();
+    clearDocColumns();
+    // The archive and its query may go after this: the view keeps no pointer to them.
+    view.SetDataSet(nullptr);
+    view.EndUpdate();
+}
+
+void TMainGridColumns::clearDocColumns()
+{
+    m_grid.tvDocument().ClearColumns();
     m_applGridColumn = nullptr;
     m_trashDateColumn = nullptr;
-    view.EndUpdate();
 }
 
 void TMainGridColumns::ClearContactGridColumns()
@@ -118,6 +126,7 @@ void TMainGridColumns::ClearContactGridColumns()
     TGridTableView& view = m_grid.tvContact();
     view.BeginUpdate();
     view.ClearColumns();
+    view.SetDataSet(nullptr);
     view.EndUpdate();
 }
 
@@ -136,9 +145,12 @@ void TMainGridColumns::CreateDocGridColumns()
             view.SetKeyFieldNames(kDocID);
             view.EndUpdate();
         });
-        ClearDocGridColumns();
-        if (!Archive || !Archive->FieldAttrs())
+        // The view stays on the query it shows, so that the build is one rebuild of its rows.
+        clearDocColumns();
+        if (!Archive || !Archive->FieldAttrs()) {
+            view.SetDataSet(nullptr);
             return;
+        }
         view.SetDataSet(&Archive->QueryDoc());
         // Bound by the trash view to its deletion date; hidden and out of the column chooser.
         TGridColumn& trash = view.CreateColumn(QStringLiteral("DocGridCol_deletedate"));
@@ -176,9 +188,11 @@ void TMainGridColumns::CreateContactGridColumns()
             view.SetKeyFieldNames(kContactGuid);
             view.EndUpdate();
         });
-        ClearContactGridColumns();
-        if (!ContactDB || !ContactDB->FieldAttrs())
+        view.ClearColumns();
+        if (!ContactDB || !ContactDB->FieldAttrs()) {
+            view.SetDataSet(nullptr);
             return;
+        }
         view.SetDataSet(&ContactDB->QueryContact());
         buildColumns({view, *ContactDB, ContactDB->QueryContact(), QStringLiteral("ContactGridCol_"),
                       rsGridNoFieldDefContact, {kContactGuid, kContactGuid}, MSearchOtherContactFields,
@@ -301,13 +315,19 @@ void TMainGridColumns::makeSpecialColumn(TGridColumn& column, const TField& fiel
 
 void TMainGridColumns::setValidation(TGridColumn& column, const TFieldAttr& definition, bool uniqueAllowed)
 {
-    using namespace std::placeholders;
+    const TGridColumn* c = &column;
     if (uniqueAllowed && definition.UniqueVal && !definition.AllowEmpty)
-        column.OnValidate = std::bind(&TMainGridColumns::ValidateRequiredUniqueValue, this, _1, _2, _3);
+        column.OnValidate = [this, c](int record, const QVariant& value, QString& errorText, bool& error) {
+            ValidateRequiredUniqueValue(*c, record, value, errorText, error);
+        };
     else if (uniqueAllowed && definition.UniqueVal)
-        column.OnValidate = std::bind(&TMainGridColumns::ValidateUniqueValue, this, _1, _2, _3);
+        column.OnValidate = [this, c](int record, const QVariant& value, QString& errorText, bool& error) {
+            ValidateUniqueValue(*c, record, value, errorText, error);
+        };
     else if (!definition.AllowEmpty)
-        column.OnValidate = std::bind(&TMainGridColumns::ValidateRequiredValue, this, _1, _2, _3);
+        column.OnValidate = [this](int, const QVariant& value, QString& errorText, bool& error) {
+            ValidateRequiredValue(value, errorText, error);
+        };
 }
 
 // ---------------------------------------------------------------- editors by edit style
@@ -411,7 +431,7 @@ void TMainGridColumns::SetGridColumnProperties(TGridColumn& column, const TField
         // The calculator has one button, which a read-only column does not offer.
         props->HideSingleButton = props->ReadOnly;
         if (definition->StyleEx == kCurrencyStyle)
-            props->DisplayFormat = QStringLiteral("currency");
+            props->DisplayFormat = kCurrencyDisplayFormat;
         column.GroupingAllowed = true;
         break;
     case dbesContactsEx:
@@ -490,45 +510,34 @@ void TMainGridColumns::ValidateRequiredValue(const QVariant& value, QString& err
     errorText = withErrorMessageEx(LoadResString(rsGridRequiredValue));
 }
 
-void TMainGridColumns::ValidateUniqueValue(const QVariant& value, QString& errorText, bool& error)
+void TMainGridColumns::ValidateUniqueValue(const TGridColumn& column, int recordIndex, const QVariant& value,
+                                           QString& errorText, bool& error)
 {
     const QString entered = value.toString();
     if (entered.isEmpty() || !Archive || !MainDatasource || MainDatasource() != zedsDoc)
         return;
-    TGridTableView& view = m_grid.tvDocument();
-    const QModelIndex focused = view.currentIndex();
-    if (!focused.isValid() || focused.column() >= view.ColumnCount())
-        return;
-    const TGridColumn& column = view.Column(focused.column());
     TFDQueryDocument& query = Archive->QueryDoc();
-    TField* field = column.FieldName().isEmpty() ? nullptr : query.FindField(column.FieldName());
-    const int record = view.FocusedRow().RecordIndex;
-    if (!field || record < 0)
+    const TField* field = column.FieldName().isEmpty() ? nullptr : query.FindField(column.FieldName());
+    if (!field || recordIndex < 0 || recordIndex >= query.ViewRowCount())
         return;
+    QVariant stored = value;
+    try {
+        // The value as the field would store it; a text it cannot hold is refused with its reason.
+        if (value.typeId() == QMetaType::QString)
+            stored = FieldValueOfText(entered, field->DataType(), field->FieldName());
+    } catch (const EZeError& e) {
+        error = true;
+        errorText = e.message();
+        return;
+    }
     bool exists = false;
     try {
         const TField* project = query.FindField(QStringLiteral("project"));
-        const QString projectText = project ? query.RowValue(record, project->FieldNo() - 1).toString() : QString();
-        const int docID = query.RowValue(record, query.FieldByName(kDocID).FieldNo() - 1).toInt();
-        // The archive tests the field's value: the entered value stands in the record for the
-        // test and the record is left as it was.
-        view.BeginLocate();
-        const auto back = qScopeGuard([&] { view.EndLocate(); });
-        const bool wasBrowsing = query.State() == dsBrowse;
-        if (wasBrowsing) {
-            query.SetRecNo(record + 1);
-            query.Edit();
-        }
-        const QVariant before = field->Value();
-        const auto restore = qScopeGuard([&] {
-            if (wasBrowsing)
-                query.Cancel();
-            else
-                field->SetValue(before);
-        });
-        field->SetAsString(entered);
-        exists = Archive->FieldValueExistsInArchive(*field, projectText, docID);
+        const QString projectText = project ? query.RowValue(recordIndex, project->FieldNo() - 1).toString() : QString();
+        const int docID = query.RowValue(recordIndex, query.FieldByName(kDocID).FieldNo() - 1).toInt();
+        exists = Archive->FieldValueExistsInArchive(field->FieldName(), field->DataType(), stored, projectText, docID);
     } catch (const EZeError& e) {
+        WriteErrorLog(e.message());
         error = true;
         errorText = e.message();
         return;
@@ -540,12 +549,13 @@ void TMainGridColumns::ValidateUniqueValue(const QVariant& value, QString& error
                                    LoadResString(rsGridEscCancelsEdit));
 }
 
-void TMainGridColumns::ValidateRequiredUniqueValue(const QVariant& value, QString& errorText, bool& error)
+void TMainGridColumns::ValidateRequiredUniqueValue(const TGridColumn& column, int recordIndex, const QVariant& value,
+                                                   QString& errorText, bool& error)
 {
     if (value.toString().isEmpty())
         ValidateRequiredValue(value, errorText, error);
     else
-        ValidateUniqueValue(value, errorText, error);
+        ValidateUniqueValue(column, recordIndex, value, errorText, error);
 }
 
 // ---------------------------------------------------------------- grid options

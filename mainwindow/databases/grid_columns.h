@@ -86,8 +86,8 @@ public:
     void CreateDocGridColumns();
     // The same for tvContact and the contact database's contact query.
     void CreateContactGridColumns();
-    // Removes every column of the view (inside one update); the document view's special columns
-    // become null.
+    // Removes every column of the view (inside one update) and lets go of its dataset, which
+    // may be freed afterwards; the document view's special columns become null.
     void ClearDocGridColumns();
     void ClearContactGridColumns();
     // Sets the column's editor by the definition's edit style (the table in the source file);
@@ -108,11 +108,15 @@ public:
     // Validation handlers of editable columns (value, error text, error flag). An empty value
     // is the empty text.
     void ValidateRequiredValue(const QVariant& value, QString& errorText, bool& error);
-    // A non-empty value of the focused column of tvDocument, while the grid shows documents, is
-    // refused when another document of the archive holds it (the focused row's own document
-    // does not count).
-    void ValidateUniqueValue(const QVariant& value, QString& errorText, bool& error);
-    void ValidateRequiredUniqueValue(const QVariant& value, QString& errorText, bool& error);
+    // A non-empty value of the column for the record (a row of tvDocument's dataset), while the
+    // grid shows documents, is refused when another document of the archive holds it (the
+    // record's own document does not count). The archive is asked with the value; the dataset is
+    // not touched. A value the field cannot hold and a database error (which is logged) refuse
+    // with their text.
+    void ValidateUniqueValue(const TGridColumn& column, int recordIndex, const QVariant& value, QString& errorText,
+                             bool& error);
+    void ValidateRequiredUniqueValue(const TGridColumn& column, int recordIndex, const QVariant& value,
+                                     QString& errorText, bool& error);
 
     // Applies the configuration's grid options to both views: load all records or grid mode,
     // column filtering, the view options; the shown view is repainted.
@@ -121,6 +125,7 @@ public:
 private:
     struct BuildSpec;
 
+    void clearDocColumns();
     void buildColumns(const BuildSpec& spec);
     void raiseAfterBuild(const QString& eventName);
     void setValidation(TGridColumn& column, const TFieldAttr& definition, bool uniqueAllowed);

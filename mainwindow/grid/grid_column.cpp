@@ -1,5 +1,7 @@
 #include "mainwindow/grid/grid_column.h"
 
+#include <QLocale>
+
 #include "database/dataaccess/dataset.h"
 
 namespace zv {
@@ -54,9 +56,15 @@ QString TGridEditProperties::DisplayText(const QVariant& value, const QString& t
     case TGridEditorKind::CheckBox:
     case TGridEditorKind::Image:
         return {};
+    case TGridEditorKind::Calc: {
+        if (DisplayFormat != kCurrencyDisplayFormat || value.isNull())
+            break;
+        bool ok = false;
+        const double amount = value.toDouble(&ok);
+        return ok ? QLocale().toCurrencyString(amount) : text;
+    }
     case TGridEditorKind::None:
     case TGridEditorKind::Text:
-    case TGridEditorKind::Calc:
     case TGridEditorKind::Currency:
     case TGridEditorKind::Combo:
     case TGridEditorKind::Memo:

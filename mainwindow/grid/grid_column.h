@@ -44,6 +44,9 @@ struct TImageComboItem {
     int ImageIndex = -1;
 };
 
+// The display format of a calculator column that shows amounts in the locale's currency.
+inline const QString kCurrencyDisplayFormat = QStringLiteral("currency");
+
 // The settings of a column's editor. Which settings count depends on Kind.
 struct TGridEditProperties {
     TGridEditorKind Kind = TGridEditorKind::None;
@@ -66,7 +69,7 @@ struct TGridEditProperties {
     bool QuickClose = false;       // the calculator closes on its first result
     bool AllowEmptyValue = false;  // an emptied currency editor stores NULL
     bool HideSingleButton = false;
-    QString DisplayFormat;         // "currency": the locale's currency format
+    QString DisplayFormat;         // kCurrencyDisplayFormat: the locale's currency format
 
     // Date and time editors.
     bool ShowDate = true;
@@ -95,15 +98,18 @@ struct TGridEditProperties {
 
     // The text a value shows in a cell: the entry's description of an image list box (the
     // default description for a value without entry), the list field of a lookup, nothing for a
-    // check box; otherwise `text`.
+    // check box, the amount in the locale's currency for a calculator with that display format;
+    // otherwise `text`.
     QString DisplayText(const QVariant& value, const QString& text) const;
     // The image index a value shows in an image list box; -1 for none.
     int ImageIndexOf(const QVariant& value) const;
 };
 
-// The validation of an edit: the entered value, the error text and the error flag, which the
-// handler sets to refuse the value.
-using TGridValidateHandler = std::function<void(const QVariant& value, QString& errorText, bool& error)>;
+// The validation of an edit: the record the edit is committed to (the row of the view's dataset;
+// -1 when unknown), the entered value, the error text and the error flag, which the handler sets
+// to refuse the value.
+using TGridValidateHandler =
+    std::function<void(int recordIndex, const QVariant& value, QString& errorText, bool& error)>;
 // The display text of a cell of a record (the row of the view's dataset); the handler changes
 // `text`, which holds the default text when called.
 using TGridDisplayTextHandler = std::function<void(int recordIndex, QString& text)>;

@@ -14,10 +14,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QTimeEdit>
 
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/dataset_model.h"
+#include "database/dataaccess/sql_preprocessor.h"
 #include "forms/layout_control_rules.h"
 #include "foundation/ui/image_lists.h"
 #include "foundation/ui_seams.h"
@@ -35,6 +35,13 @@ QString numberText(double value)
         return QString::number(qint64(value));
     return QLocale().toString(value, 'g', 15);
 }
+
+// The day of a time without date, as the archive stores times.
+const QDate kTimeBaseDate(1899, 12, 30);
+
+// Editor properties: the value the editor held when it was loaded, and whether it held a choice.
+constexpr const char* kLoadedValue = "zvLoadedValue";
+constexpr const char* kLoadedChoice = "zvLoadedChoice";
 
 }  // namespace
 
@@ -58,7 +65,12 @@ TGridEditDelegate::TGridEditDelegate(const TGridColumn& column, QObject* parent)
 {
 }
 
-QVariant TGridEditDelegate::editorValue(QWidget* editor) const
+void TGridEditDelegate::loadEditor(QWidget* editor, const QModelIndex& index) const
+{
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+std::optional<QVariant> TGridEditDelegate::editorValue(QWidget* editor, const QModelIndex&) const
 {
     QByteArray name = editor->metaObject()->userProperty().name();
     if (name.isEmpty())
@@ -69,26 +81,43 @@ QVariant TGridEditDelegate::editorValue(QWidget* editor) const
     return value;
 }
 
+void TGridEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    loadEditor(editor, index);
+    const std::optional<QVariant> loaded = editorValue(editor, index);
+    editor->setProperty(kLoadedValue, loaded ? *loaded : QVariant());
+    editor->setProperty(kLoadedChoice, loaded.has_value());
+}
+
 void TGridEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    CommitValue(model, index, editorValue(editor));
+    const std::optional<QVariant> value = editorValue(editor, index);
+    if (!value)
+        return;
+    if (editor->property(kLoadedChoice).toBool() && editor->property(kLoadedValue) == *value)
+        return;
+    CommitValue(model, index, *value);
 }
 
 bool TGridEditDelegate::CommitValue(QAbstractItemModel* model, const QModelIndex& index, const QVariant& value) const
 {
     QWidget* owner = qobject_cast<QWidget*>(parent());
+    const auto* proxy = qobject_cast<const TGridGroupingProxy*>(model);
+    // The validation may show a dialog, during which the rows may be arranged anew.
+    const QPersistentModelIndex cell(index);
     if (m_column.OnValidate) {
         QString errorText;
         bool error = false;
-        m_column.OnValidate(value, errorText, error);
+        m_column.OnValidate(proxy ? proxy->RecordIndex(index) : -1, value, errorText, error);
         if (error) {
             MessageDlgText(owner, errorText, TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK});
             return false;
         }
     }
-    if (model->setData(index, value, Qt::EditRole))
+    if (!cell.isValid())
+        return false;
+    if (model->setData(cell, value, Qt::EditRole))
         return true;
-    const auto* proxy = qobject_cast<const TGridGroupingProxy*>(model);
     if (proxy && !proxy->SourceModel()->lastError().isEmpty())
         MessageDlgText(owner, proxy->SourceModel()->lastError(), TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK});
     return false;
@@ -115,7 +144,7 @@ public:
         }
         return edit;
     }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    void loadEditor(QWidget* editor, const QModelIndex& index) const override
     {
         static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
     }
@@ -130,14 +159,14 @@ public:
         edit->setFrame(false);
         return edit;
     }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    void loadEditor(QWidget* editor, const QModelIndex& index) const override
     {
         const QVariant v = index.data(Qt::EditRole);
         static_cast<QLineEdit*>(editor)->setText(v.isNull() ? QString() : numberText(v.toDouble()));
     }
 
 protected:
-    QVariant editorValue(QWidget* editor) const override
+    std::optional<QVariant> editorValue(QWidget* editor, const QModelIndex&) const override
     {
         const QString text = static_cast<QLineEdit*>(editor)->text();
         if (text.trimmed().isEmpty())
@@ -158,14 +187,14 @@ public:
         edit->setAlignment(Qt::AlignRight);
         return edit;
     }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    void loadEditor(QWidget* editor, const QModelIndex& index) const override
     {
         const QVariant v = index.data(Qt::EditRole);
         static_cast<QLineEdit*>(editor)->setText(v.isNull() ? QString() : QLocale().toString(v.toDouble(), 'f', 2));
     }
 
 protected:
-    QVariant editorValue(QWidget* editor) const override
+    std::optional<QVariant> editorValue(QWidget* editor, const QModelIndex&) const override
     {
         const QString text = static_cast<QLineEdit*>(editor)->text().trimmed();
         if (text.isEmpty())
@@ -186,7 +215,7 @@ public:
         combo->addItems(props()->Items);
         return combo;
     }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    void loadEditor(QWidget* editor, const QModelIndex& index) const override
     {
         auto* combo = static_cast<QComboBox*>(editor);
         const QString text = index.data(Qt::EditRole).toString();
@@ -200,9 +229,12 @@ public:
     }
 
 protected:
-    QVariant editorValue(QWidget* editor) const override
+    std::optional<QVariant> editorValue(QWidget* editor, const QModelIndex&) const override
     {
-        return ApplyCharCase(static_cast<QComboBox*>(editor)->currentText(), props()->CharCase);
+        const auto* combo = static_cast<QComboBox*>(editor);
+        if (!combo->isEditable() && combo->currentIndex() < 0)
+            return std::nullopt;
+        return ApplyCharCase(combo->currentText(), props()->CharCase);
     }
 };
 
@@ -245,7 +277,7 @@ public:
     {
         return new QPlainTextEdit(parent);
     }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    void loadEditor(QWidget* editor, const QModelIndex& index) const override
     {
         static_cast<QPlainTextEdit*>(editor)->setPlainText(index.data(Qt::EditRole).toString());
     }
@@ -255,19 +287,99 @@ public:
     }
 
 protected:
-    QVariant editorValue(QWidget* editor) const override
+    std::optional<QVariant> editorValue(QWidget* editor, const QModelIndex&) const override
     {
         return ApplyCharCase(static_cast<QPlainTextEdit*>(editor)->toPlainText(), props()->CharCase);
     }
 };
 
-// Dates are written in the stored form the dataset reads back in every locale.
+// A date or time editor that can also hold no value: it shows nothing (the special text at its
+// minimum) until a value is set; Delete empties it again.
+class TNullableDateTimeEdit : public QDateTimeEdit {
+public:
+    explicit TNullableDateTimeEdit(QWidget* parent) : QDateTimeEdit(parent)
+    {
+        connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] {
+            if (!m_emptying)
+                setEmpty(false);
+        });
+    }
+    bool IsEmpty() const { return m_empty; }
+    // Shows the value; an invalid one empties the editor.
+    void SetValue(const QDateTime& value)
+    {
+        if (!value.isValid()) {
+            m_emptying = true;
+            setDateTime(minimumDateTime());
+            m_emptying = false;
+        } else {
+            setDateTime(value);
+        }
+        setEmpty(!value.isValid());
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+            SetValue({});
+            return;
+        }
+        QDateTimeEdit::keyPressEvent(event);
+    }
+
+private:
+    void setEmpty(bool empty)
+    {
+        m_empty = empty;
+        setSpecialValueText(empty ? QStringLiteral(" ") : QString());
+    }
+
+    bool m_empty = false;
+    bool m_emptying = false;
+};
+
+// The stored value of the entry chosen in a fixed list; none while no entry is chosen.
+std::optional<QVariant> listChoice(const QComboBox* combo)
+{
+    if (combo->currentIndex() < 0)
+        return std::nullopt;
+    return combo->currentData();
+}
+
+// The date-time a cell holds, or invalid for none.
+QDateTime cellDateTime(const QModelIndex& index)
+{
+    const QVariant v = index.data(Qt::EditRole);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QTime)
+        return QDateTime(kTimeBaseDate, v.toTime());
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    return ParseSqlDateTime(v.toString());
+}
+
+// The type of the field the cell shows; ftUnknown when not known.
+TFieldType cellFieldType(const QModelIndex& index, const TGridColumn& column)
+{
+    const auto* proxy = qobject_cast<const TGridGroupingProxy*>(index.model());
+    TDataSet* ds = proxy ? proxy->DataSet() : nullptr;
+    const TField* field = ds && ds->Active() && !column.FieldName().isEmpty() ? ds->FindField(column.FieldName())
+                                                                              : nullptr;
+    return field ? field->DataType() : ftUnknown;
+}
+
+// Dates are written in the stored form the dataset reads back in every locale; an emptied
+// editor writes the empty text (NULL).
 class TDateEditDelegate : public TGridEditDelegate {
 public:
     using TGridEditDelegate::TGridEditDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        auto* edit = new QDateTimeEdit(parent);
+        auto* edit = new TNullableDateTimeEdit(parent);
         const QLocale locale;
         QString format = locale.dateFormat(QLocale::ShortFormat);
         if (!format.contains(QStringLiteral("yyyy")))
@@ -280,42 +392,55 @@ public:
                                                                              : QCalendarWidget::NoVerticalHeader);
         return edit;
     }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    void loadEditor(QWidget* editor, const QModelIndex& index) const override
     {
-        const QDateTime value = index.data(Qt::EditRole).toDateTime();
-        static_cast<QDateTimeEdit*>(editor)->setDateTime(value.isValid() ? value
-                                                                         : QDateTime(QDate::currentDate(), QTime(0, 0)));
+        static_cast<TNullableDateTimeEdit*>(editor)->SetValue(cellDateTime(index));
     }
 
 protected:
-    QVariant editorValue(QWidget* editor) const override
+    std::optional<QVariant> editorValue(QWidget* editor, const QModelIndex&) const override
     {
-        const QDateTime value = static_cast<QDateTimeEdit*>(editor)->dateTime();
+        const auto* edit = static_cast<TNullableDateTimeEdit*>(editor);
+        if (edit->IsEmpty())
+            return QString();
+        const QDateTime value = edit->dateTime();
         return props()->SaveTime ? value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                  : value.date().toString(QStringLiteral("yyyy-MM-dd"));
     }
 };
 
+// A date-time field keeps the date part it holds (the base date of times when it holds none);
+// other fields take the time as text. An emptied editor writes the empty text (NULL).
 class TTimeEditDelegate : public TGridEditDelegate {
 public:
     using TGridEditDelegate::TGridEditDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        auto* edit = new QTimeEdit(parent);
+        auto* edit = new TNullableDateTimeEdit(parent);
         edit->setDisplayFormat(QLocale().timeFormat(QLocale::LongFormat).remove(QStringLiteral(" t")));
         return edit;
     }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    void loadEditor(QWidget* editor, const QModelIndex& index) const override
     {
-        const QVariant v = index.data(Qt::EditRole);
-        const QTime time = v.typeId() == QMetaType::QTime ? v.toTime() : v.toDateTime().time();
-        static_cast<QTimeEdit*>(editor)->setTime(time.isValid() ? time : QTime(0, 0));
+        auto* edit = static_cast<TNullableDateTimeEdit*>(editor);
+        const QDateTime value = cellDateTime(index);
+        // The editor's day holds every time; the stored day is taken again on writing.
+        edit->setDateTimeRange(QDateTime(kTimeBaseDate, QTime(0, 0)), QDateTime(kTimeBaseDate, QTime(23, 59, 59, 999)));
+        edit->SetValue(value.isValid() ? QDateTime(kTimeBaseDate, value.time()) : QDateTime());
     }
 
 protected:
-    QVariant editorValue(QWidget* editor) const override
+    std::optional<QVariant> editorValue(QWidget* editor, const QModelIndex& index) const override
     {
-        return static_cast<QTimeEdit*>(editor)->time().toString(QStringLiteral("HH:mm:ss"));
+        const auto* edit = static_cast<TNullableDateTimeEdit*>(editor);
+        if (edit->IsEmpty())
+            return QString();
+        const QTime time = edit->time();
+        if (!IsDateTimeType(cellFieldType(index, Column())))
+            return time.toString(QStringLiteral("HH:mm:ss"));
+        const QDateTime stored = cellDateTime(index);
+        const QDate day = stored.isValid() ? stored.date() : kTimeBaseDate;
+        return QDateTime(day, time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
 };
 
@@ -367,7 +492,7 @@ public:
             combo->addItem(list->RowDisplayText(r, shown->FieldNo() - 1), list->RowValue(r, key->FieldNo() - 1));
         return combo;
     }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    void loadEditor(QWidget* editor, const QModelIndex& index) const override
     {
         auto* combo = static_cast<QComboBox*>(editor);
         const QString value = index.data(Qt::EditRole).toString();
@@ -379,7 +504,10 @@ public:
     }
 
 protected:
-    QVariant editorValue(QWidget* editor) const override { return static_cast<QComboBox*>(editor)->currentData(); }
+    std::optional<QVariant> editorValue(QWidget* editor, const QModelIndex&) const override
+    {
+        return listChoice(static_cast<QComboBox*>(editor));
+    }
 };
 
 class TImageComboDelegate : public TGridEditDelegate {
@@ -396,14 +524,17 @@ public:
         }
         return combo;
     }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    void loadEditor(QWidget* editor, const QModelIndex& index) const override
     {
         auto* combo = static_cast<QComboBox*>(editor);
         combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole).toString()));
     }
 
 protected:
-    QVariant editorValue(QWidget* editor) const override { return static_cast<QComboBox*>(editor)->currentData(); }
+    std::optional<QVariant> editorValue(QWidget* editor, const QModelIndex&) const override
+    {
+        return listChoice(static_cast<QComboBox*>(editor));
+    }
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 // Thread rule: main thread only.
 
 #include <memory>
+#include <optional>
 
 #include <QStyledItemDelegate>
 
@@ -24,6 +25,11 @@ class TGridEditDelegate : public QStyledItemDelegate {
 public:
     TGridEditDelegate(const TGridColumn& column, QObject* parent = nullptr);
 
+    // Loads the editor with the cell's value and notes the value the editor then holds.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const final;
+    // Writes the editor's value through CommitValue, unless the editor holds the value it was
+    // loaded with or holds no choice (a fixed list whose entries lack the stored value): then the
+    // stored value stays.
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     // Validates the value with the column's handler and writes it. A refused value shows the
     // error text (a dialog) and returns false; so does a value the model refuses (its reason
@@ -32,8 +38,11 @@ public:
     const TGridColumn& Column() const { return m_column; }
 
 protected:
-    // The value the editor holds, as it is written to the model.
-    virtual QVariant editorValue(QWidget* editor) const;
+    // Shows the cell's value in the editor; by default in the editor's user property.
+    virtual void loadEditor(QWidget* editor, const QModelIndex& index) const;
+    // The value the editor holds, as it is written to the cell; none when the editor holds no
+    // choice.
+    virtual std::optional<QVariant> editorValue(QWidget* editor, const QModelIndex& index) const;
     const TGridEditProperties* props() const { return m_column.Properties.get(); }
 
 private:

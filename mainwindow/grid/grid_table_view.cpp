@@ -72,6 +72,7 @@ void TGridTableView::SetDataSet(TDataSet* dataSet)
     // After the view's own handling of a reset (connected by setModel).
     connect(m_proxy.get(), &QAbstractItemModel::modelAboutToBeReset, this, &TGridTableView::aboutToReset);
     connect(m_proxy.get(), &QAbstractItemModel::modelReset, this, &TGridTableView::afterReset);
+    connect(m_proxy.get(), &QAbstractItemModel::rowsInserted, this, &TGridTableView::attachArrivedRows);
     applyMode();
     m_columnsDirty = true;
     if (!UpdateLocked())
@@ -246,9 +247,10 @@ void TGridTableView::fetchAllRows()
         return;
     try {
         m_ds->FetchAll();
+    } catch (const EAbort&) {
     } catch (const EZeError& e) {
         // No exception leaves a view; the rows read so far stay.
-        WriteErrorLog(e.message());
+        ShowErrorMessage(e.message());
     }
 }
 
@@ -366,7 +368,7 @@ TGridRowInfo TGridTableView::RowInfo(const QModelIndex& index) const
 
 void TGridTableView::pruneSelection() const
 {
-    std::erase_if(m_selected, [](const Selected& s) { return !s.index.isValid(); });
+    std::erase_if(m_selected, [](const Selected& s) { return !s.index.isValid() && !s.pending; });
 }
 
 int TGridTableView::SelectedRowCount() const
@@ -375,16 +377,37 @@ int TGridTableView::SelectedRowCount() const
     return int(m_selected.size());
 }
 
-TGridRowInfo TGridTableView::SelectedRow(int index) const
+TGridRowInfo TGridTableView::SelectedRow(int index)
 {
     pruneSelection();
     if (index < 0 || index >= int(m_selected.size()))
         return {};
-    const Selected& s = m_selected[size_t(index)];
+    Selected& s = m_selected[size_t(index)];
+    if (m_gridMode && s.bookmark.IsNull() && m_ds && m_ds->Active() &&
+        (s.pending || m_proxy->RecordIndex(s.index) >= 0))
+        takeBookmark(s);
     TGridRowInfo info = RowInfo(s.index);
     info.Key = s.key;
     info.Bookmark = s.bookmark;
     return info;
+}
+
+void TGridTableView::takeBookmark(Selected& s)
+{
+    BeginLocate();
+    try {
+        bool there = true;
+        if (s.index.isValid())
+            m_ds->SetRecNo(m_proxy->RecordIndex(s.index) + 1);
+        else  // not fetched again: found by its key, which fetches on to it
+            there = m_ds->Locate(m_keyFieldNames, s.key);
+        if (there)
+            s.bookmark = m_ds->GetBookmark();
+    } catch (const EAbort&) {
+    } catch (const EZeError& e) {
+        ShowErrorMessage(e.message());
+    }
+    EndLocate();
 }
 
 TGridRowInfo TGridTableView::FocusedRow() const
@@ -402,6 +425,16 @@ QModelIndex TGridTableView::FindRowByKey(const QVariant& key) const
         if (keyText(keyOf(r)) == wanted)
             return m_proxy->IndexOfRecord(r);
     return {};
+}
+
+QModelIndex TGridTableView::FirstDataRow() const
+{
+    if (!m_proxy)
+        return {};
+    QModelIndex row = m_proxy->index(0, 0);
+    while (row.isValid() && !m_proxy->IsDataRow(row))
+        row = m_proxy->index(0, 0, row);
+    return row;
 }
 
 void TGridTableView::SelectRow(const QModelIndex& row)
@@ -463,11 +496,13 @@ void TGridTableView::EndLocate()
 {
     if (m_locateCount == 0)
         return;
-    if (m_locateCount == 1 && m_ds && m_ds->Active() && m_ds->BookmarkValid(m_locateBookmark)) {
+    if (m_locateCount == 1 && m_ds && m_ds->Active() && m_ds->BookmarkValid(m_locateBookmark) &&
+        m_ds->GetBookmark() != m_locateBookmark) {
         try {
             m_ds->GotoBookmark(m_locateBookmark);
+        } catch (const EAbort&) {
         } catch (const EZeError& e) {
-            WriteErrorLog(e.message());
+            ShowErrorMessage(e.message());
         }
     }
     --m_locateCount;
@@ -484,10 +519,12 @@ void TGridTableView::currentChanged(const QModelIndex& current, const QModelInde
     if (record >= 0 && m_ds && m_ds->Active() && m_ds->RecNo() - 1 != record) {
         try {
             m_ds->SetRecNo(record + 1);
-        } catch (const EZeError&) {
+        } catch (const EZeError& e) {
             // The dataset may refuse to move (a record that cannot be posted, a walk in
-            // progress): the focus goes back to its record.
+            // progress): the focus goes back to its record and the user learns why.
             dataSetScrolled(m_ds->RecNo() - 1);
+            if (!dynamic_cast<const EAbort*>(&e))
+                ShowErrorMessage(e.message());
             return;
         }
     }
@@ -524,33 +561,20 @@ void TGridTableView::selectionChanged(const QItemSelection& selected, const QIte
         std::erase_if(m_selected, [&](const Selected& s) { return gone.contains(QModelIndex(s.index)); });
     }
     // The selection model reports only rows that were not selected before; a row may come in
-    // more than one range of the same change.
-    QList<int> needBookmarks;
+    // more than one range of the same change, and a row attached again is held already.
     QSet<QModelIndex> added;
+    for (const Selected& s : m_selected)
+        if (s.index.isValid())
+            added.insert(QModelIndex(s.index));
     for (const QItemSelectionRange& range : selected) {
         for (int r = range.top(); r <= range.bottom(); ++r) {
             const QModelIndex row = m_proxy->index(r, 0, range.parent());
             if (added.contains(row))
                 continue;
             added.insert(row);
-            const int record = m_proxy->RecordIndex(row);
-            m_selected.push_back({QPersistentModelIndex(row), keyOf(record), {}});
-            if (m_gridMode && record >= 0)
-                needBookmarks << int(m_selected.size()) - 1;
+            // Grid mode takes the bookmark when it is asked for: selecting moves no record.
+            m_selected.push_back({QPersistentModelIndex(row), keyOf(m_proxy->RecordIndex(row)), {}});
         }
-    }
-    if (!needBookmarks.isEmpty() && m_ds && m_ds->Active()) {
-        // The dataset visits each new row for its bookmark and returns to the focused record.
-        BeginLocate();
-        try {
-            for (int i : needBookmarks) {
-                m_ds->SetRecNo(m_proxy->RecordIndex(m_selected[size_t(i)].index) + 1);
-                m_selected[size_t(i)].bookmark = m_ds->GetBookmark();
-            }
-        } catch (const EZeError& e) {
-            WriteErrorLog(e.message());
-        }
-        EndLocate();
     }
     emit SelectionChanged();
 }
@@ -583,12 +607,20 @@ void TGridTableView::afterReset()
         if (s.key.isNull())
             continue;
         const auto found = recordOfKey.constFind(keyText(s.key));
-        if (found == recordOfKey.constEnd())
+        if (found == recordOfKey.constEnd()) {
+            // Grid mode: the record may come with a later row set.
+            if (m_gridMode && m_ds && m_ds->Active() && m_ds->CanFetchMore()) {
+                s.index = QPersistentModelIndex();
+                s.pending = true;
+                m_selected.push_back(std::move(s));
+            }
             continue;
+        }
         const QModelIndex row = m_proxy->IndexOfRecord(*found);
         if (!row.isValid())
             continue;
         s.index = QPersistentModelIndex(row);
+        s.pending = false;
         selection.select(row, row.sibling(row.row(), m_proxy->columnCount() - 1));
         m_selected.push_back(std::move(s));
     }
@@ -609,6 +641,31 @@ void TGridTableView::afterReset()
     updateGeometries();
     verticalScrollBar()->setValue(m_savedScroll);
     emit SelectionChanged();
+}
+
+void TGridTableView::attachArrivedRows(const QModelIndex& parent, int first, int last)
+{
+    if (m_resetting || parent.isValid() ||
+        std::none_of(m_selected.begin(), m_selected.end(), [](const Selected& s) { return s.pending; }))
+        return;
+    QHash<QString, QModelIndex> arrived;
+    for (int r = first; r <= last; ++r) {
+        const QModelIndex row = m_proxy->index(r, 0);
+        arrived.insert(keyText(keyOf(m_proxy->RecordIndex(row))), row);
+    }
+    QItemSelection selection;
+    for (Selected& s : m_selected) {
+        if (!s.pending)
+            continue;
+        const QModelIndex row = arrived.value(keyText(s.key));
+        if (!row.isValid())
+            continue;
+        s.index = QPersistentModelIndex(row);
+        s.pending = false;
+        selection.select(row, row.sibling(row.row(), m_proxy->columnCount() - 1));
+    }
+    if (!selection.isEmpty())
+        selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 }  // namespace zv

@@ -126,15 +126,21 @@ public:
 
     // ---- rows and selection
 
-    // The selected rows (group rows included) in the order they were selected.
+    // The selected rows (group rows included) in the order they were selected. In grid mode a
+    // selected record that a refresh has not fetched again stays selected (by its key, without
+    // index) and shows as selected when its row arrives.
     int SelectedRowCount() const;
-    TGridRowInfo SelectedRow(int index) const;
+    // In grid mode the row's bookmark is taken at the first call (inside a locate bracket); a row
+    // not fetched yet is fetched. A failure goes to the error routine and leaves the bookmark null.
+    TGridRowInfo SelectedRow(int index);
     // The focused row; invalid when there is none.
     TGridRowInfo FocusedRow() const;
     TGridRowInfo RowInfo(const QModelIndex& index) const;
     // The data row of the record whose key field holds the value, among the rows the view holds
     // (also inside collapsed groups); invalid when there is none.
     QModelIndex FindRowByKey(const QVariant& key) const;
+    // The first data row in the view's order (inside the first groups); invalid without rows.
+    QModelIndex FirstDataRow() const;
     // Selects the row, expanding the groups that hide it.
     void SelectRow(const QModelIndex& row);
     // Makes the row the focused row (and its record the dataset's current one).
@@ -148,7 +154,8 @@ public:
 
     // The locate bracket: while it is open the dataset may move without the focused row
     // following; when the outermost bracket closes the dataset returns to the record it stood
-    // on. Handlers of the dataset's scroll events ask Locating() to ignore such moves.
+    // on (no move when it stands there). Handlers of the dataset's scroll events ask Locating()
+    // to ignore such moves.
     void BeginLocate();
     void EndLocate();
     bool Locating() const { return m_locateCount > 0; }
@@ -168,6 +175,7 @@ private:
         QPersistentModelIndex index;
         QVariant key;
         TBookmark bookmark;
+        bool pending = false;  // grid mode: not fetched again since a refresh
     };
 
     void applyColumns();
@@ -177,6 +185,8 @@ private:
     void afterReset();
     void headerClicked(int section);
     void pruneSelection() const;
+    void takeBookmark(Selected& s);
+    void attachArrivedRows(const QModelIndex& parent, int first, int last);
     QVariant keyOf(int record) const;
     QList<int> groupColumns() const;
     void fetchAllRows();

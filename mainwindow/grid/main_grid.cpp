@@ -66,9 +66,10 @@ void TMainGrid::SelectDocumentByID(int docID)
     if (!ds || !ds->Active())
         return;
     try {
-        if (!(docID > 0 && ds->Locate(m_tvDocument->KeyFieldNames(), docID)))
-            ds->First();
-        m_tvDocument->SetFocusedRow(m_tvDocument->Proxy()->IndexOfRecord(ds->RecNo() - 1));
+        if (docID > 0 && ds->Locate(m_tvDocument->KeyFieldNames(), docID))
+            m_tvDocument->SetFocusedRow(m_tvDocument->Proxy()->IndexOfRecord(ds->RecNo() - 1));
+        else  // the first row as the view shows them, sorted or grouped
+            m_tvDocument->SetFocusedRow(m_tvDocument->FirstDataRow());
         m_tvDocument->SelectFocusedRecord(true);
     } catch (const EZeError&) {
         // Selecting the remembered document never fails the search that asked for it.

@@ -2,7 +2,11 @@
 // validation, the file-size text and the grid options)
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 
 #include "archive/archive_db.h"
@@ -119,7 +123,8 @@ public:
     void TearDown() override
     {
         columns.Archive = nullptr;
-        archive->Close();
+        if (archive)
+            archive->Close();
     }
     void exec(const char* sql) { archive->Connection().ExecSQL(QString::fromLatin1(sql)); }
     void reopen()
@@ -143,15 +148,20 @@ public:
             texts << a->text();
         return texts;
     }
-    // Runs the column's validation on the focused cell of document 2.
+    // The cell of the column in the row of the document.
+    QModelIndex cellOf(const TGridColumn& column, int docID)
+    {
+        const QModelIndex row = view().FindRowByKey(docID);
+        return row.sibling(row.row(), view().ColumnIndex(&column));
+    }
+    // Runs the column's validation for an edit of document 2, while document 1 is focused.
     bool refuses(TGridColumn& column, const QString& value, QString* text = nullptr)
     {
-        const int c = view().ColumnIndex(&column);
-        view().SetFocusedRow(view().FindRowByKey(2).sibling(view().FindRowByKey(2).row(), c));
+        view().SetFocusedRow(cellOf(column, 1));
         QString errorText;
         bool error = false;
         if (column.OnValidate)
-            column.OnValidate(value, errorText, error);
+            column.OnValidate(view().Proxy()->RecordIndex(cellOf(column, 2)), value, errorText, error);
         if (text)
             *text = errorText;
         return error;
@@ -288,7 +298,7 @@ TEST_P(GridColumns, UniqueValueAgainstTheArchive)
     EXPECT_FALSE(refuses(combo, QStringLiteral("C")));
     TFDQueryDocument& query = archive->QueryDoc();
     EXPECT_EQ(query.State(), dsBrowse);
-    EXPECT_EQ(query.FieldByName(QStringLiteral("t_combo")).AsString(), QStringLiteral("B"));
+    EXPECT_EQ(query.FieldByName(QStringLiteral("t_combo")).AsString(), QStringLiteral("A"));
 
     TGridColumn& text1 = *view().ColumnByName(QStringLiteral("DocGridCol_t_text"));
     EXPECT_TRUE(refuses(text1, QString(), &text));
@@ -299,8 +309,7 @@ TEST_P(GridColumns, UniqueValueAgainstTheArchive)
     EXPECT_FALSE(refuses(combo, QStringLiteral("A")));
     source = zedsDoc;
 
-    const int c = view().ColumnIndex(&combo);
-    const QModelIndex cell = view().FindRowByKey(2).sibling(view().FindRowByKey(2).row(), c);
+    const QModelIndex cell = cellOf(combo, 2);
     view().SetFocusedRow(cell);
     const auto editor = CreateGridEditDelegate(combo, &view());
     const size_t dialogsBefore = place.ui.dialogs().size();
@@ -309,6 +318,165 @@ TEST_P(GridColumns, UniqueValueAgainstTheArchive)
     EXPECT_TRUE(place.ui.dialogs().back().text.startsWith(QStringLiteral("Das Feld \"Feld t_combo\" muss eindeutig")));
     EXPECT_TRUE(editor->CommitValue(view().Proxy(), cell, QStringLiteral("Z")));
     EXPECT_EQ(cell.data().toString(), QStringLiteral("Z"));
+}
+
+// An edit committed through the editor is checked for its own cell, without touching the
+// dataset: in a view sorted by the column (where the row moves when written), and when the
+// cursor has already moved on to the next row; the check itself raises no dataset event.
+TEST_P(GridColumns, UniqueCheckOfTheCommittedCell)
+{
+    place.ui.allowUnscripted();
+    columns.CreateDocGridColumns();
+    TGridColumn& combo = *view().ColumnByName(QStringLiteral("DocGridCol_t_combo"));
+    TGridColumn& calc = *view().ColumnByName(QStringLiteral("DocGridCol_t_calc"));
+    TFDQueryDocument& query = archive->QueryDoc();
+    int events = 0;
+    for (TDataSet::TNotifyEvent* event : {&query.BeforeEdit, &query.BeforeScroll, &query.AfterScroll})
+        *event = [&events, old = *event](TDataSet& ds) {
+            ++events;
+            if (old)
+                old(ds);
+        };
+    const auto storedOf = [&](const char* field) {
+        TFDQuery read(&archive->Connection());
+        read.Open(QStringLiteral("SELECT %1 FROM document ORDER BY docid").arg(QLatin1String(field)));
+        QStringList values;
+        for (; !read.Eof(); read.Next())
+            values << read.Fields(0).AsString();
+        return values.join(u' ');
+    };
+
+    ASSERT_TRUE(view().SortBy(&combo));
+    view().SetFocusedRow(cellOf(combo, 1));
+    const auto comboEditor = CreateGridEditDelegate(combo, &view());
+    EXPECT_FALSE(comboEditor->CommitValue(view().Proxy(), cellOf(combo, 1), QStringLiteral("B")));
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(query.State(), dsBrowse);
+    EXPECT_TRUE(comboEditor->CommitValue(view().Proxy(), cellOf(combo, 1), QStringLiteral("C")));
+    EXPECT_EQ(storedOf("t_combo"), QStringLiteral("C B"));
+    view().ClearSorting();
+
+    // The editor of document 1 is committed by moving to document 2.
+    const size_t dialogsBefore = place.ui.dialogs().size();
+    view().show();
+    view().SetFocusedRow(cellOf(calc, 1));
+    view().edit(cellOf(calc, 1));
+    auto* editor = view().findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("12"));
+    view().setCurrentIndex(cellOf(calc, 2));
+    EXPECT_EQ(place.ui.dialogs().size(), dialogsBefore + 1);
+    EXPECT_EQ(storedOf("t_calc"), QStringLiteral("11 12"));
+}
+
+// Opening an editor and leaving it as it is writes nothing, also where the editor cannot show
+// the stored value (an empty date or time, a value outside a fixed list or lookup); a date or
+// time editor can be emptied; the time editor keeps the stored day of a date-time field, or takes
+// the base date of times.
+TEST_P(GridColumns, EditorsWriteOnlyChanges)
+{
+    enum class Act { Leave, Empty, SetTime };
+    struct Case {
+        const char* label;
+        const char* field;
+        QVariant before;
+        Act act;
+        int posts;
+        QVariant after;  // a text, a date-time or NULL
+    };
+    const QDateTime day(QDate(2024, 5, 6), QTime(7, 0));
+    const Case cases[] = {
+        {"text left as it is", "t_text", QStringLiteral("eins"), Act::Leave, 0, QStringLiteral("eins")},
+        {"empty date left", "t_date", QVariant(), Act::Leave, 0, QVariant()},
+        {"empty date-time left", "t_dt", QVariant(), Act::Leave, 0, QVariant()},
+        {"empty time left", "t_time", QVariant(), Act::Leave, 0, QVariant()},
+        {"value outside the fixed list", "t_list", QStringLiteral("X"), Act::Leave, 0, QStringLiteral("X")},
+        {"store mode without entry", "storemode", QStringLiteral("Z"), Act::Leave, 0, QStringLiteral("Z")},
+        {"contact not in the list", "t_contact", QStringLiteral("{0F2A}"), Act::Leave, 0, QStringLiteral("{0F2A}")},
+        {"date emptied", "t_date", day, Act::Empty, 1, QVariant()},
+        {"date-time emptied", "t_dt", day, Act::Empty, 1, QVariant()},
+        {"time emptied", "t_time", day, Act::Empty, 1, QVariant()},
+        {"time on the stored day", "t_time", day, Act::SetTime, 1, QDateTime(day.date(), QTime(8, 30))},
+        {"time without day", "t_time", QVariant(), Act::SetTime, 1, QDateTime(QDate(1899, 12, 30), QTime(8, 30))},
+    };
+    place.ui.allowUnscripted();
+    exec("UPDATE docfld SET secvisible='' WHERE fieldname='storemode'");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString field = QString::fromLatin1(c.field);
+        archive->Connection().ExecSQL(QStringLiteral("UPDATE document SET %1=:v WHERE docid=1").arg(field), {c.before});
+        reopen();
+        columns.CreateDocGridColumns();
+        TFDQueryDocument& query = archive->QueryDoc();
+        int posts = 0;
+        const TDataSet::TNotifyEvent afterPost = query.AfterPost;
+        query.AfterPost = [&posts, afterPost](TDataSet& ds) {
+            ++posts;
+            if (afterPost)
+                afterPost(ds);
+        };
+        TGridColumn* column = view().ColumnByName(QStringLiteral("DocGridCol_") + field);
+        ASSERT_NE(column, nullptr);
+        const QModelIndex cell = cellOf(*column, 1);
+        const auto delegate = CreateGridEditDelegate(*column, &view());
+        QWidget* editor = delegate->createEditor(view().viewport(), QStyleOptionViewItem(), cell);
+        ASSERT_NE(editor, nullptr);
+        delegate->setEditorData(editor, cell);
+        if (c.act == Act::Empty) {
+            QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+            QCoreApplication::sendEvent(editor, &del);
+        } else if (c.act == Act::SetTime) {
+            static_cast<QDateTimeEdit*>(editor)->setTime(QTime(8, 30));
+        }
+        delegate->setModelData(editor, view().Proxy(), cell);
+        delete editor;
+        query.AfterPost = afterPost;
+        EXPECT_EQ(posts, c.posts);
+        TFDQuery read(&archive->Connection());
+        read.Open(QStringLiteral("SELECT %1 FROM document WHERE docid=1").arg(field));
+        const TField& stored = read.Fields(0);
+        if (c.after.isNull())
+            EXPECT_TRUE(stored.IsNull()) << stored.AsString().toStdString();
+        else if (c.after.typeId() == QMetaType::QDateTime)
+            EXPECT_EQ(stored.AsDateTime(), c.after.toDateTime());
+        else
+            EXPECT_EQ(stored.AsString(), c.after.toString());
+    }
+}
+
+// After clearing, the document view holds nothing of the archive: freeing it leaves a view that
+// paints, resizes and answers as empty.
+TEST_P(GridColumns, ClearingLetsGoOfTheArchive)
+{
+    place.ui.allowUnscripted();
+    columns.CreateDocGridColumns();
+    view().SetFocusedRow(view().FindRowByKey(2));
+    view().SelectFocusedRecord(true);
+    columns.ClearDocGridColumns();
+    columns.Archive = nullptr;
+    archive.reset();
+    view().resize(500, 300);
+    EXPECT_FALSE(view().grab().isNull());
+    EXPECT_EQ(view().DataSet(), nullptr);
+    EXPECT_EQ(view().RecordCount(), 0);
+    EXPECT_FALSE(view().FocusedRow().IsValid());
+    EXPECT_EQ(view().SelectedRowCount(), 0);
+}
+
+// A calculator column with the currency style shows amounts in the locale's currency; an empty
+// cell stays empty, and a plain calculator column shows the number as it is.
+TEST_P(GridColumns, CurrencyDisplayOfCalculatorColumns)
+{
+    place.ui.allowUnscripted();
+    exec("UPDATE document SET t_calcedit=1234.5 WHERE docid=1");
+    reopen();
+    columns.CreateDocGridColumns();
+    const auto shown = [&](const char* column, int docID) {
+        return cellOf(*view().ColumnByName(QLatin1String(column)), docID).data().toString();
+    };
+    EXPECT_EQ(shown("DocGridCol_t_calcedit", 1), QLocale().toCurrencyString(1234.5));
+    EXPECT_EQ(shown("DocGridCol_t_calcedit", 2), QString());
+    EXPECT_EQ(shown("DocGridCol_t_calc", 1), QStringLiteral("11"));
 }
 
 // The special columns of the archive: their image list boxes' entries, images and headers; the

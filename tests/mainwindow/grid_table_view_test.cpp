@@ -6,9 +6,12 @@
 #include <QTemporaryDir>
 
 #include "database/dataaccess/dataset.h"
+#include "database/dataaccess/db_errors.h"
+#include "foundation/exceptions.h"
 #include "mainwindow/grid/grid_grouping_proxy.h"
 #include "mainwindow/grid/grid_table_view.h"
 #include "mainwindow/grid/main_grid.h"
+#include "tests/support/scripted_seams.h"
 
 namespace zv {
 namespace {
@@ -68,6 +71,31 @@ protected:
             }
         }
         return parts.join(u' ');
+    }
+
+    // A grid-mode view over `count` documents fetched 40 at a time, shown, with every row
+    // fetched when asked.
+    void openGridMode(TGridTableView& view, int count, bool fetchAll)
+    {
+        connection.StartTransaction();
+        for (int i = 1; i <= count; ++i)
+            insert(i, i % 2 ? "Rechnung" : "Brief", QDateTime(QDate(2024, 1, 1), QTime(8, 0)), i);
+        connection.Commit();
+        view.SetKeyFieldNames(QStringLiteral("docid"));
+        view.SetDataSet(&query);
+        view.SetLoadAllRecords(false, false);
+        query.FetchOptions().RowsetSize = 40;
+        query.Open(QStringLiteral("SELECT * FROM document ORDER BY docid"));
+        bindView(view);
+        view.resize(400, 200);
+        view.show();
+        while (fetchAll && view.Proxy()->canFetchMore({}))
+            view.Proxy()->fetchMore({});
+    }
+    // Counts the dataset's AfterScroll events from now on.
+    void countScrolls(int& scrolls)
+    {
+        query.AfterScroll = [&scrolls](TDataSet&) { ++scrolls; };
     }
 
     QTemporaryDir dir;
@@ -167,23 +195,12 @@ TEST_F(GridFixture, FindByKeyInCollapsedGroupAndSelectionOrder)
 // keeps selection and scroll position.
 TEST_F(GridFixture, GridModeKeepsBookmarkedSelection)
 {
-    connection.StartTransaction();
-    for (int i = 1; i <= 300; ++i)
-        insert(i, i % 2 ? "Rechnung" : "Brief", QDateTime(QDate(2024, 1, 1), QTime(8, 0)), i);
-    connection.Commit();
     TGridTableView view(QStringLiteral("tvDocument"));
-    view.SetKeyFieldNames(QStringLiteral("docid"));
-    view.SetDataSet(&query);
-    view.SetLoadAllRecords(false, false);
-    query.FetchOptions().RowsetSize = 40;
-    query.Open(QStringLiteral("SELECT * FROM document ORDER BY docid"));
-    bindView(view);
+    openGridMode(view, 300, false);
     EXPECT_FALSE(view.GroupBy(view.Column(1)));
     EXPECT_EQ(view.RecordCount(), 300);
     EXPECT_LT(view.Proxy()->rowCount(), 300);
 
-    view.resize(400, 200);
-    view.show();
     view.SetFocusedRow(view.Proxy()->index(7, 0));
     view.SelectFocusedRecord(true);
     view.SelectRow(view.Proxy()->index(2, 0));
@@ -211,6 +228,88 @@ TEST_F(GridFixture, GridModeKeepsBookmarkedSelection)
 
     query.Refresh();
     expectSelection("after a refresh");
+}
+
+// Grid mode: a selected record that a refresh does not fetch again stays selected and shows as
+// selected when its row arrives; its bookmark leads to it.
+TEST_F(GridFixture, GridModeKeepsSelectionBeyondTheFirstRows)
+{
+    TGridTableView view(QStringLiteral("tvDocument"));
+    openGridMode(view, 300, true);
+    view.SelectRow(view.Proxy()->index(2, 0));
+    view.SelectRow(view.Proxy()->index(250, 0));
+
+    query.Refresh();
+    ASSERT_LT(view.Proxy()->rowCount(), 251);
+    EXPECT_EQ(view.SelectedRowCount(), 2);
+    EXPECT_TRUE(view.selectionModel()->isRowSelected(2, {}));
+    while (view.Proxy()->canFetchMore({}))
+        view.Proxy()->fetchMore({});
+    EXPECT_TRUE(view.selectionModel()->isRowSelected(250, {}));
+    EXPECT_EQ(view.selectionModel()->selectedRows().size(), 2);
+
+    query.Refresh();
+    const TGridRowInfo far = view.SelectedRow(1);
+    EXPECT_EQ(far.Key.toInt(), 251);
+    query.GotoBookmark(far.Bookmark);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("docid")).AsInteger(), 251);
+    EXPECT_TRUE(view.selectionModel()->isRowSelected(250, {})) << "fetched on to the row";
+}
+
+// Grid mode: selecting moves no record; a bookmark is taken when asked for, and the dataset
+// returns to the focused record; a locate bracket without a move makes none.
+TEST_F(GridFixture, GridModeSelectsWithoutMovingTheRecord)
+{
+    TGridTableView view(QStringLiteral("tvDocument"));
+    openGridMode(view, 300, true);
+    view.SetFocusedRow(view.Proxy()->index(4, 0));
+    int scrolls = 0;
+    countScrolls(scrolls);
+    view.SelectAllRows();
+    view.ClearRowSelection();
+    view.SelectRow(view.Proxy()->index(9, 0));
+    view.BeginLocate();
+    view.EndLocate();
+    EXPECT_EQ(scrolls, 0);
+
+    query.GotoBookmark(view.SelectedRow(0).Bookmark);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("docid")).AsInteger(), 10);
+    query.SetRecNo(5);
+    view.SelectedRow(0);
+    EXPECT_EQ(query.RecNo(), 5) << "asked again: the bookmark is held";
+}
+
+// A move the dataset refuses leaves the focus on its record and reaches the error routine,
+// unless it was aborted silently.
+TEST_F(GridFixture, RefusedMoveIsShown)
+{
+    const struct {
+        const char* what;
+        bool silent;
+    } cases[] = {{"refused", false}, {"aborted", true}};
+    insertFive();
+    query.Open(QStringLiteral("SELECT * FROM document ORDER BY docid"));
+    TGridTableView view(QStringLiteral("tvDocument"));
+    bindView(view);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScriptedSeams ui;
+        ui.allowUnscripted();
+        query.SetRecNo(1);
+        query.BeforeScroll = [&c](TDataSet&) {
+            if (c.silent)
+                Abort();
+            throw EDatabaseError(QStringLiteral("Der Datensatz ist gesperrt."));
+        };
+        view.setCurrentIndex(view.Proxy()->index(3, 0));
+        query.BeforeScroll = nullptr;
+        EXPECT_EQ(query.RecNo(), 1);
+        EXPECT_EQ(view.currentIndex().row(), 0);
+        ASSERT_EQ(ui.dialogs().size(), c.silent ? 0u : 1u);
+        if (!c.silent) {
+            EXPECT_EQ(ui.dialogs().front().text, QStringLiteral("Der Datensatz ist gesperrt."));
+        }
+    }
 }
 
 // Switching to grid mode removes sorting and grouping and shows the grouped column again.
@@ -264,6 +363,18 @@ TEST_F(GridFixture, RemembersAndSelectsDocumentByID)
     EXPECT_EQ(grid.LastSelectedDocID(), 4) << "other views leave it";
     grid.SelectDocumentByID(2);
     EXPECT_EQ(view.FocusedRow().Key.toInt(), 5);
+
+    grid.SetActiveView(&view);
+    // A sorted or grouped view: its own first row, and the dataset stands on it.
+    ASSERT_TRUE(view.SortBy(&view.Column(3), Qt::DescendingOrder));
+    grid.SelectDocumentByID(42);
+    EXPECT_EQ(view.FocusedRow().Key.toInt(), 1);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("docid")).AsInteger(), 1);
+    ASSERT_TRUE(view.GroupBy(view.Column(1)));
+    grid.SelectDocumentByID(42);
+    EXPECT_EQ(view.FocusedRow().Key.toInt(), 2) << "the largest amount of the first group";
+    ASSERT_EQ(view.SelectedRowCount(), 1);
+    EXPECT_EQ(view.SelectedRow(0).Key.toInt(), 2);
 }
 
 }  // namespace
