@@ -19,6 +19,7 @@
 #include "database/dataaccess/fd_connection.h"
 #include "database/dmodul.h"
 #include "forms/form_db_edit.h"
+#include "foundation/exceptions.h"
 #include "foundation/platform/x11_session.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/settings/registry.h"

@@ -58,8 +58,8 @@ public:
     bool HasHandler() const { return bool(m_handler); }
 
     // Runs the handler (or the action's own target, see ExecuteTarget) when the action is enabled.
-    // An exception from it goes to the central error routine; a cancel or silent abort shows
-    // nothing. Returns whether anything ran. Triggering the action calls it.
+    // An exception from it is reported through ShowCaughtException, as at every catch point of
+    // the main thread. Returns whether anything ran. Triggering the action calls it.
     bool Execute();
 
 protected:

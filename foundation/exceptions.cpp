@@ -1,6 +1,8 @@
 #include "foundation/exceptions.h"
 
+#include "foundation/settings/configuration.h"
 #include "foundation/text_helpers.h"
+#include "foundation/ui_seams.h"
 
 namespace zv {
 
@@ -8,6 +10,18 @@ namespace {
 
 
 }  // namespace
+
+void ShowCaughtException()
+{
+    try {
+        throw;
+    } catch (const EProgramTerminated&) {
+    } catch (const EAbort&) {
+    } catch (const EUserCancel&) {
+    } catch (const std::exception& e) {
+        ShowErrorMessage(ErrorMessageOf(e));
+    }
+}
 
 EUserCancel::EUserCancel() : EZeError(LoadResString(rserrUserCancel)) {}
 
