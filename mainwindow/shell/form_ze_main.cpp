@@ -83,15 +83,17 @@ constexpr TRibbonTabDef kRibbonTabs[] = {
     {"RibbonTabDocking", "Docking", true},
 };
 
-// A ribbon group: the tool bar named after its tab and group, or its designed component name.
+// A ribbon group: the tool bar named after its tab and group, or its designed component name;
+// its caption is the group's part of the name unless given.
 struct TRibbonGroupDef {
     const char* tab;
     const char* name;
     const char* component;
+    const char* caption = nullptr;
 };
 
 constexpr TRibbonGroupDef kRibbonGroups[] = {
-    {"RibbonTabStart", "Start-Suchen", nullptr},
+    {"RibbonTabStart", "Start-Suchen", "ToolbarStartSearch_Ribbon"},
     {"RibbonTabStart", "Start-Verwenden", nullptr},
     {"RibbonTabCreate", "Erstellen-Neu", nullptr},
     {"RibbonTabCreate", "Erstellen-Scannen", nullptr},
@@ -117,9 +119,9 @@ constexpr TRibbonGroupDef kRibbonGroups[] = {
     {"RibbonTabContact", "Kontakt-Erstellen", nullptr},
     {"RibbonTabContact", "Kontakt-Bearbeiten", nullptr},
     {"RibbonTabContact", "Kontakt-Suchen", nullptr},
-    {"RibbonTabTodo", "Aufgabe-Navigation", nullptr},
-    {"RibbonTabTodo", "Aufgabe-Anordnen", nullptr},
-    {"RibbonTabTodo", "Aufgabe-Ansicht", nullptr},
+    {"RibbonTabTodo", "Aufgabe-Navigation", "ToolbarTodoNavigation", "Navigieren"},
+    {"RibbonTabTodo", "Aufgabe-Anordnen", "ToolbarTodoArrange"},
+    {"RibbonTabTodo", "Aufgabe-Ansicht", "ToolbarTodoView"},
     {"RibbonTabDocking", "Bereiche positionieren", nullptr},
 };
 
@@ -260,8 +262,7 @@ void TFormZeMain::buildRibbon()
         const QString name = QString::fromUtf8(group.name);
         auto* toolBar = new QToolBar(this);
         toolBar->setObjectName(group.component ? QString::fromLatin1(group.component) : name);
-        const qsizetype dash = name.indexOf(u'-');
-        toolBar->setWindowTitle(dash < 0 ? name : name.mid(dash + 1));
+        toolBar->setWindowTitle(group.caption ? QString::fromUtf8(group.caption) : name.mid(name.indexOf(u'-') + 1));
         Ribbon->Tab(QString::fromLatin1(group.tab))->AddGroup(toolBar);
     }
 

@@ -67,11 +67,22 @@ TEST_F(MainWindow, CompositionAndInstalledInterfaces)
                                          "Kontakt", "Aufgabe", "Navigator", "Docking"}));
         EXPECT_TRUE(window->Ribbon->Tab(QStringLiteral("RibbonTabDocking"))->Contextual());
         EXPECT_FALSE(window->Ribbon->Tab(QStringLiteral("RibbonTabHelp"))->Contextual());
-        for (const char* group : {"Start-Suchen", "Erstellen-Importieren", "ToolbarAutoCAD_Ribbon", "ToolbarHelpDocu_Ribbon",
-                                  "ToolbarAdminDebug_Ribbon", "Kontakt-Suchen", "Bereiche positionieren",
-                                  "ToolbarStatusbar", "Toolbar_QuickAccess_Ribbon", "ToolbarTabArea",
-                                  "ToolbarTabAreaSearch"})
-            EXPECT_NE(window->findChild<QToolBar*>(QString::fromUtf8(group)), nullptr) << group;
+        // The bars by their component names, with the group captions shown (none: not checked).
+        const std::pair<const char*, const char*> groups[] = {
+            {"ToolbarStartSearch_Ribbon", "Suchen"},   {"Erstellen-Importieren", "Importieren"},
+            {"ToolbarAutoCAD_Ribbon", "AutoCAD"},      {"ToolbarHelpDocu_Ribbon", "Dokumentation"},
+            {"ToolbarAdminDebug_Ribbon", "Debug"},     {"Kontakt-Suchen", "Suchen"},
+            {"ToolbarTodoNavigation", "Navigieren"},   {"ToolbarTodoArrange", "Anordnen"},
+            {"ToolbarTodoView", "Ansicht"},            {"Bereiche positionieren", "Bereiche positionieren"},
+            {"ToolbarStatusbar", nullptr},             {"Toolbar_QuickAccess_Ribbon", nullptr},
+            {"ToolbarTabArea", nullptr},               {"ToolbarTabAreaSearch", nullptr}};
+        for (const auto& [group, caption] : groups) {
+            const auto* bar = window->findChild<QToolBar*>(QString::fromUtf8(group));
+            ASSERT_NE(bar, nullptr) << group;
+            if (caption) {
+                EXPECT_EQ(bar->windowTitle(), QString::fromUtf8(caption)) << group;
+            }
+        }
         EXPECT_EQ(window->Ribbon->SearchBox()->objectName(), QStringLiteral("MTabAreaSearch"));
         EXPECT_EQ(window->Ribbon->SearchBox()->DropDownCount(), 7);
         for (const char* page : {"BackstageTabRecent", "BackstageTabDatabase", "BackstageTabMobile",
