@@ -671,7 +671,7 @@ void TFormZeMain::ProtectActions()
         ApplyBarManagerSettings(*BarManager);
     }
 
-    m_barResetAllowed = m_barResetAllowed && visible("ActOptionsExBarReset");
+    BarManager->SetAllowReset(BarManager->AllowReset() && visible("ActOptionsExBarReset"));
 
     const bool fullText = settings.FtiMode != fcmNone && visible("ActSearchFulltextIndex");
     LabelFTI->setVisible(fullText);

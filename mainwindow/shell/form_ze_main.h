@@ -141,8 +141,6 @@ public:
     void ProtectActions();
     // Whether the named action is hidden for the current user by the protected-actions list.
     bool ActionIsProtected(const QString& actionName) override;
-    // Whether the bar manager lets the user reset the bars.
-    bool BarResetAllowed() const { return m_barResetAllowed; }
 
     // ---- members completed by the units of their commands
 
@@ -232,7 +230,6 @@ private:
     QStringList m_actUpdateExceptions;
     TZeMainDatasource m_currMainDatasource = zedsNone;
     bool m_resetAllMenusAndGrids = false;
-    bool m_barResetAllowed = true;
     bool m_installed = false;
 };
 

@@ -26,6 +26,7 @@
 #include "forms/form_db_edit_main_window.h"
 #include "forms/ze_action.h"
 #include "foundation/ui/backstage_view.h"
+#include "foundation/ui/bar_manager.h"
 #include "foundation/ui/ribbon.h"
 #include "mainwindow/shell/form_ze_main.h"
 #include "mainwindow/shell/main_actions.h"
@@ -292,7 +293,8 @@ TEST_F(MainWindow, ProtectActionsUpdatesTheControls)
             EXPECT_TRUE(action(*window, "ActOptionsLoadAllRecords")->isChecked());
         }
         EXPECT_EQ(config.MenuCustomizing, c.customizing);
-        EXPECT_EQ(window->BarResetAllowed(), c.barReset);
+        EXPECT_EQ(window->BarManager->AllowCustomizing(), c.customizing);
+        EXPECT_EQ(window->BarManager->AllowReset(), c.barReset);
         EXPECT_EQ(MainWindowOps()->ActionIsProtected(QStringLiteral("actdocdelete")), c.deleteProtected);
         EXPECT_EQ(frames, (QStringList{QStringLiteral("BackstageMobileServerFrame") + (c.mobile ? "+" : "-"),
                                        "BackstageOptionsFrame"}));

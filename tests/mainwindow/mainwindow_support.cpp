@@ -27,6 +27,7 @@ MainWindowTest::MainWindowTest()
     config.FUserSettingsPath = config.CommonFilesPath + QStringLiteral("User/maria/");
     QDir().mkpath(config.FUserSettingsPath);
     SetConfiguration(&config);
+    InstallConfigurationProviders();
     setArguments({});
 }
 
