@@ -50,7 +50,10 @@ int main(int argc, char* argv[])
     zv::InstallDirWatchIgnoreFileHook(&zv::AddDirWatchIgnoreFileOfImporter);
     zv::QuitOnSessionEnd();
 
-    const int result = zv::RunProgramModules(zv::ProgramModuleFactories(), [&app] { return app.exec(); });
+    const int result = zv::RunProgramModules(zv::ProgramModuleFactories(), [&app] {
+        zv::ReportShownWindowOnRequest();
+        return app.exec();
+    });
     zv::FinalizeImport();
     return result;
 }

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include "app/session_end.h"
 #include "app/zevara_application.h"
@@ -205,6 +206,21 @@ int RunProgramModules(const TProgramModuleFactories& factories, const std::funct
         factories.beforeFreeImages();
     images.reset();
     return result;
+}
+
+void ReportShownWindowOnRequest()
+{
+    if (!qEnvironmentVariableIsSet("ZEVARA_REPORT_SHOWN"))
+        return;
+    QTimer::singleShot(0, [] {
+        const TFormZeMain* window = FormZeMain();
+        const auto shown = [](const QWidget* widget) { return widget && widget->isVisible() ? '1' : '0'; };
+        std::fprintf(stderr, "shown: %s window=%c startPanel=%c workArea=%c\n",
+                     window ? window->windowTitle().toLocal8Bit().constData() : "-", shown(window),
+                     shown(window ? window->PanelEmptyBackground : nullptr),
+                     shown(window ? window->PanelMain : nullptr));
+        std::fflush(stderr);
+    });
 }
 
 }  // namespace zv

@@ -188,6 +188,7 @@ TEST_F(ProgramProcess, StartsOffscreenAndEndsOnSigterm)
 {
     const QString startLog = dir.filePath(QStringLiteral("start.log"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ZEVARA_REPORT_SHOWN"), QStringLiteral("1"));
     program.setProcessEnvironment(env);
     program.setArguments({QStringLiteral("/startlog=") + startLog});
     program.start();
@@ -203,11 +204,21 @@ TEST_F(ProgramProcess, StartsOffscreenAndEndsOnSigterm)
             log = file.readAll();
     }
     ASSERT_TRUE(log.contains("...TFormZeMain.FormCreate")) << log.constData();
-    QThread::msleep(300);
+    // The window is up, on its start panel, with the work area hidden.
+    QByteArray err;
+    const auto reported = [&err] {
+        const qsizetype at = err.indexOf("shown: ");
+        return at >= 0 && err.indexOf('\n', at) > at;
+    };
+    while (!reported() && waited.elapsed() < 30000 && program.state() == QProcess::Running) {
+        program.waitForReadyRead(100);
+        err += program.readAllStandardError();
+    }
+    EXPECT_TRUE(err.contains("shown: Zevara window=1 startPanel=1 workArea=0\n")) << err.constData();
     ::kill(pid_t(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
+    EXPECT_EQ(program.exitCode(), 0) << (err + program.readAllStandardError()).constData();
 }
 
 // Without a display, offscreen, and with a display that cannot be reached, the failure goes to
