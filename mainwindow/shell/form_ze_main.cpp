@@ -636,6 +636,11 @@ void TFormZeMain::FormCreate()
 
 // ---------------------------------------------------------------- protection
 
+bool TFormZeMain::ArchiveReadOnly() const
+{
+    return archiveReadOnly();
+}
+
 void TFormZeMain::ProtectActions()
 {
     TConfiguration* config = Configuration();
@@ -643,7 +648,7 @@ void TFormZeMain::ProtectActions()
     TActionProtection protection;
     protection.protectedActions = settings.ProtectedActions();
     protection.adminMode = AdminActive;
-    protection.readOnlyAccess = archiveReadOnly();
+    protection.readOnlyAccess = ArchiveReadOnly();
     ApplyActionProtection(MainActionList->Actions(), protection);
 
     MainMenuAdmin->menuAction()->setVisible(AdminActive);

@@ -139,6 +139,9 @@ public:
     // Applies the protected-actions list, administrator mode and the archive's read-only state
     // to every action and to the controls that follow them.
     void ProtectActions();
+    // Whether the archive is open and read-only (connected and in read-only mode), as
+    // ProtectActions reads it; a test window may answer in its place.
+    virtual bool ArchiveReadOnly() const;
     // Whether the named action is hidden for the current user by the protected-actions list.
     bool ActionIsProtected(const QString& actionName) override;
 

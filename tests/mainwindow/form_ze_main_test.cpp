@@ -301,6 +301,26 @@ TEST_F(MainWindow, ProtectActionsUpdatesTheControls)
     }
 }
 
+// With the archive read-only, actions that need more than reading are hidden; those that read or
+// need no role stay.
+TEST_F(MainWindow, ReadOnlyArchiveHidesChangingActions)
+{
+    struct ArchiveWindow : TFormZeMain {
+        bool readOnly = false;
+        bool ArchiveReadOnly() const override { return readOnly; }
+    };
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        ArchiveWindow window;
+        window.readOnly = readOnly;
+        window.ProtectActions();
+        EXPECT_EQ(action(window, "ActDocDelete")->isVisible(), !readOnly);
+        EXPECT_EQ(action(window, "ActFileDBFields")->isVisible(), !readOnly);
+        EXPECT_TRUE(action(window, "ActFileDbClose")->isVisible());
+        EXPECT_TRUE(action(window, "ActDocOpen")->isVisible());
+    }
+}
+
 // The command search box offers no administrator command outside administrator mode.
 TEST_F(MainWindow, CommandSearchKeepsAdministratorCommandsForTheAdministrator)
 {
