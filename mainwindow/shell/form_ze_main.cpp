@@ -700,7 +700,9 @@ bool TFormZeMain::ActionIsProtected(const QString& actionName)
 
 void TFormZeMain::filterCommandSearch(QMenu* results, const QString&)
 {
-    FilterCommandSearchResults(*results, AdminActive);
+    // Seam for the actions' enabling: each kept action is to bring its enabled state up to date
+    // here. Empty until the actions have their update handlers.
+    FilterCommandSearchResults(*results, AdminActive, [](QAction*) {});
 }
 
 // ---------------------------------------------------------------- members completed later
