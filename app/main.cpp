@@ -43,7 +43,9 @@ int main(int argc, char* argv[])
 
     // The program's own initialisation comes before the application object, so that its failure
     // can be told also where no window can be opened.
-    if (!zv::InitializeProgram([&](const QString& text) { zv::ShowInitializationFailure(text, argc, argv); }))
+    if (!zv::InitializeProgram([&](const QString& text, const QString& reason) {
+            zv::ShowInitializationFailure(text, reason, argc, argv);
+        }))
         return 1;
 
     zv::ZevaraApplication app(argc, argv);
@@ -65,7 +67,10 @@ int main(int argc, char* argv[])
     zv::InstallDirWatchIgnoreFileHook(&zv::AddDirWatchIgnoreFileOfImporter);
     zv::QuitOnSessionEnd();
 
-    const int result = zv::RunProgramModules(zv::ProgramModuleFactories(), [&app] { return app.exec(); });
+    const int result = zv::RunProgramModules(zv::ProgramModuleFactories(), [&app] {
+        zv::ReportShownWindowOnRequest();
+        return app.exec();
+    });
     zv::FinalizeImport();
     return result;
 }

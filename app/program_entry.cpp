@@ -1,11 +1,17 @@
 #include "app/program_entry.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include "app/session_end.h"
 #include "app/zevara_application.h"
@@ -14,6 +20,8 @@
 #include "database/dataaccess/fd_connection.h"
 #include "database/dmodul.h"
 #include "forms/form_db_edit.h"
+#include "foundation/exceptions.h"
+#include "foundation/platform/x11_session.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/settings/registry.h"
 #include "foundation/text_helpers.h"
@@ -35,11 +43,64 @@ void createFolder(const QString& folder)
         throw EZeError(SafeFormat(LoadResString(rsFolderNotCreated), {folder}) + u' ' + reason);
 }
 
-// Whether the platform can show a window: an explicit platform, or an X11 or Wayland display.
-bool displayAvailable()
+// Whether a local socket accepts a connection at `path`.
+bool socketConnects(const QByteArray& path)
 {
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    sockaddr_un address{};
+    if (path.isEmpty() || path.size() >= qsizetype(sizeof(address.sun_path)))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::copy(path.cbegin(), path.cend(), address.sun_path);
+    const int handle = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (handle < 0)
+        return false;
+    const bool connected = ::connect(handle, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(handle);
+    return connected;
+}
+
+// The platforms the application object will try, in order: the "-platform" argument, else
+// $QT_QPA_PLATFORM (a ";" list, each with optional ":" options), else Wayland before X11 in a
+// Wayland session and X11 otherwise.
+QStringList platformCandidates(int argc, char** argv)
+{
+    QString names;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            names = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    if (names.isEmpty())
+        names = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (names.isEmpty()) {
+        const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+                             qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+        names = wayland ? QStringLiteral("wayland;xcb") : QStringLiteral("xcb");
+    }
+    QStringList result;
+    for (const QString& entry : names.split(u';', Qt::SkipEmptyParts))
+        result << entry.section(u':', 0, 0).trimmed();
+    return result;
+}
+
+// Whether a window can be shown: one of the platforms is a windowing one (X11 or Wayland, not
+// "offscreen", "minimal" and the like) and its display opens. Decided before the application
+// object is made, which would otherwise end the process when its display cannot be opened.
+bool windowCanBeShown(int argc, char** argv)
+{
+    for (const QString& platform : platformCandidates(argc, argv)) {
+        if (platform == QLatin1String("xcb") && x11::DisplayOpens(qgetenv("DISPLAY")))
+            return true;
+        if (platform.startsWith(QLatin1String("wayland"))) {
+            QByteArray socket = qgetenv("WAYLAND_DISPLAY");
+            if (socket.isEmpty())
+                socket = "wayland-0";
+            if (!socket.startsWith('/'))
+                socket = qgetenv("XDG_RUNTIME_DIR") + '/' + socket;
+            if (socketConnects(socket))
+                return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -50,27 +111,26 @@ void InitializeProgramFolders()
     createFolder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
 }
 
-bool InitializeProgram(const std::function<void(const QString& text)>& report)
+bool InitializeProgram(const std::function<void(const QString& text, const QString& reason)>& report)
 {
     try {
         InitializeProgramFolders();
         return true;
-    } catch (const std::exception&) {
-        report(LoadResString(rsInitializationFailed));
+    } catch (const std::exception& e) {
+        report(LoadResString(rsInitializationFailed), ErrorMessageOf(e));
     }
     return false;
 }
 
-void ShowInitializationFailure(const QString& text, int& argc, char** argv)
+void ShowInitializationFailure(const QString& text, const QString& reason, int& argc, char** argv)
 {
-    if (displayAvailable()) {
-        QApplication app(argc, argv);
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Zevara"), text, QMessageBox::Ok);
-        box.exec();
+    std::fputs((text + u'\n' + reason + u'\n').toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    if (!windowCanBeShown(argc, argv))
         return;
-    }
-    std::fputs(text.toLocal8Bit().constData(), stderr);
-    std::fputc('\n', stderr);
+    QApplication app(argc, argv);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Zevara"), text, QMessageBox::Ok);
+    box.exec();
 }
 
 bool AskConnectionLogin(TFDConnection& connection, QString&, QString& password)
@@ -159,6 +219,21 @@ int RunProgramModules(const TProgramModuleFactories& factories, const std::funct
         factories.beforeFreeImages();
     images.reset();
     return result;
+}
+
+void ReportShownWindowOnRequest()
+{
+    if (!qEnvironmentVariableIsSet("ZEVARA_REPORT_SHOWN"))
+        return;
+    QTimer::singleShot(0, [] {
+        const TFormZeMain* window = FormZeMain();
+        const auto shown = [](const QWidget* widget) { return widget && widget->isVisible() ? '1' : '0'; };
+        std::fprintf(stderr, "shown: %s window=%c startPanel=%c workArea=%c\n",
+                     window ? window->windowTitle().toLocal8Bit().constData() : "-", shown(window),
+                     shown(window ? window->PanelEmptyBackground : nullptr),
+                     shown(window ? window->PanelMain : nullptr));
+        std::fflush(stderr);
+    });
 }
 
 }  // namespace zv

@@ -48,12 +48,16 @@ std::optional<int> RunSendCommand(const QStringList& arguments, QString& message
 void InitializeProgramFolders();
 
 // Runs the program's own initialisation; when it raises, hands the initialisation failure's
-// text to `report` and returns false.
-bool InitializeProgram(const std::function<void(const QString& text)>& report);
+// text and the caught reason (the folder and why it could not be made) to `report` and returns
+// false.
+bool InitializeProgram(const std::function<void(const QString& text, const QString& reason)>& report);
 
-// Shows the initialisation failure: in a message box at the default position when a display
-// can be opened (an application object is made for it), otherwise on stderr.
-void ShowInitializationFailure(const QString& text, int& argc, char** argv);
+// Tells the initialisation failure: the text and the reason on stderr always, first; then the
+// text in a message box at the default position when a windowing platform's display opens (an
+// application object is made for it). "offscreen", "minimal" and a display that cannot be
+// reached get no box, so the program neither waits on an invisible box nor is ended by the
+// application object.
+void ShowInitializationFailure(const QString& text, const QString& reason, int& argc, char** argv);
 
 // The application-wide login dialog of connections without a login handler of their own: the
 // password of the connection's database, asked as a database of the program asks for it
@@ -84,5 +88,11 @@ TProgramModuleFactories ProgramModuleFactories();
 // module that cannot be made is reported through the central error routine; the ones made
 // before it are freed and the result is 1, without a window shown.
 int RunProgramModules(const TProgramModuleFactories& factories, const std::function<int()>& messageLoop);
+
+// Test switch: with $ZEVARA_REPORT_SHOWN set, once the message loop runs, one line on stderr
+// tells how the main window stands, "shown: <title> window=<0|1> startPanel=<0|1>
+// workArea=<0|1>", so that a test of the program itself sees it come up on its start panel.
+// Without the variable it does nothing.
+void ReportShownWindowOnRequest();
 
 }  // namespace zv

@@ -2,7 +2,6 @@
 
 #include "foundation/addresses.h"
 #include "foundation/exceptions.h"
-#include "foundation/ui_seams.h"
 
 namespace zv {
 
@@ -64,10 +63,8 @@ bool TZeAction::Execute()
             m_handler();
         else
             ExecuteTarget();
-    } catch (const EAbort&) {
-    } catch (const EUserCancel&) {
-    } catch (const std::exception& e) {
-        ShowErrorMessage(ErrorMessageOf(e));
+    } catch (const std::exception&) {
+        ShowCaughtException();
     }
     return true;
 }

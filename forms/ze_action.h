@@ -76,9 +76,9 @@ public:
     }
 
     // Runs the handler (or the action's own target, see ExecuteTarget) when the action is enabled
-    // and the execute hook does not take it. An exception from either goes to the central error
-    // routine; a cancel or silent abort shows nothing. Returns whether the handler ran.
-    // Triggering the action calls it.
+    // and the execute hook does not take it. An exception from either is reported through
+    // ShowCaughtException, as at every catch point of the main thread. Returns whether the
+    // handler ran. Triggering the action calls it.
     bool Execute();
 
 protected:

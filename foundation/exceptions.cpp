@@ -1,6 +1,7 @@
 #include "foundation/exceptions.h"
 
 #include "foundation/text_helpers.h"
+#include "foundation/ui_seams.h"
 
 namespace zv {
 
@@ -9,7 +10,20 @@ namespace {
 
 }  // namespace
 
+void ShowCaughtException()
+{
+    try {
+        throw;
+    } catch (const EProgramTerminated&) {
+    } catch (const EAbort&) {
+    } catch (const EUserCancel&) {
+    } catch (const std::exception& e) {
+        ShowErrorMessage(ErrorMessageOf(e));
+    }
+}
+
 EUserCancel::EUserCancel() : EZeError(LoadResString(rserrUserCancel)) {}
+EProgramTerminated::EProgramTerminated() : EZeError(LoadResString(rsProgramEnds)) {}
 
 EDocumentNotFound::EDocumentNotFound(int docId)
     : EZeError(SafeFormat(LoadResString(rserrDocumentNotFound), {docId})), m_docId(docId)

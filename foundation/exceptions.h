@@ -32,6 +32,22 @@ public:
 // Raises EAbort.
 [[noreturn]] inline void Abort() { throw EAbort(); }
 
+ZV_RESTEXT(rsProgramEnds, "Das Programm wird jetzt beendet.");
+
+// Raised when start-up cannot go on after the user was told so ("Das Programm wird jetzt
+// beendet."); the program ends without a further message.
+class EProgramTerminated : public EZeError {
+public:
+    EProgramTerminated();
+};
+
+// Reports the exception being handled the way every catch point of the main thread does:
+// nothing for EAbort, EUserCancel and EProgramTerminated (the user cancelled, or was told
+// already), the German message of any other EZeError, the text of any other std::exception,
+// through the central error routine. Call it only inside a catch block; an exception of no
+// standard type passes on.
+void ShowCaughtException();
+
 // Raised when a document id cannot be located in an archive.
 class EDocumentNotFound : public EZeError {
 public:

@@ -140,6 +140,17 @@ bool Available()
     return true;
 }
 
+bool DisplayOpens(const QByteArray& name)
+{
+    if (name.isEmpty())
+        return false;
+    Display* opened = XOpenDisplay(name.constData());
+    if (!opened)
+        return false;
+    XCloseDisplay(opened);
+    return true;
+}
+
 QList<quint64> TopLevelWindows()
 {
     const QList<unsigned long> stacking =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -14,6 +15,10 @@ namespace zv::x11 {
 // is kept and reopened when $DISPLAY changes. The first failure of a run writes one
 // error-log line.
 bool Available();
+
+// Whether the named X11 display opens (tried and closed again at once; nothing is kept or
+// logged). For deciding, before any application object exists, whether a window can be shown.
+bool DisplayOpens(const QByteArray& name);
 
 // Top-level client windows, topmost first (the window manager's stacking list, else the
 // root window's children).

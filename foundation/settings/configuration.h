@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "foundation/exceptions.h"
 #include "foundation/ixa_types.h"
 #include "foundation/res_text.h"
 #include "foundation/text_helpers.h"
@@ -36,15 +37,7 @@ class TCustomIniFile;
 
 ZV_RESTEXT(rsCommonFilesFolderMissing, "Das Verzeichnis \"Gemeinsame Dateien\" ist nicht vorhanden.");
 
-ZV_RESTEXT(rsProgramEnds, "Das Programm wird jetzt beendet.");
 ZV_RESTEXT(rsSynchronArchive, "Synchronarchiv");
-
-// Raised when start-up cannot go on after the user was told so ("Das Programm wird jetzt
-// beendet."); the program ends without a further message.
-class EProgramTerminated : public EZeError {
-public:
-    EProgramTerminated();
-};
 
 // ---------------------------------------------------------------- module variables
 

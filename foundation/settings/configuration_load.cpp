@@ -84,7 +84,6 @@ bool detectScanSnap()
 
 }  // namespace
 
-EProgramTerminated::EProgramTerminated() : EZeError(LoadResString(rsProgramEnds)) {}
 
 std::unique_ptr<TConfiguration> TConfiguration::Create(const QString& programFolder)
 {

@@ -57,6 +57,7 @@ struct TBarManager::Private {
     bool modified = false;
     int updating = 0;
     bool allowCustomizing = true;
+    bool allowReset = true;
     bool showHint = true;
     bool shortCutsInHint = false;
 
@@ -187,6 +188,16 @@ void TBarManager::CaptureDesign()
 bool TBarManager::AllowCustomizing() const
 {
     return d->allowCustomizing;
+}
+
+bool TBarManager::AllowReset() const
+{
+    return d->allowReset;
+}
+
+void TBarManager::SetAllowReset(bool allow)
+{
+    d->allowReset = allow;
 }
 
 void TBarManager::SetAllowCustomizing(bool allow)

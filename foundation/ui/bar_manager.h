@@ -62,6 +62,11 @@ public:
     // Whether bars may be moved, floated, shown and hidden by the user.
     bool AllowCustomizing() const;
     void SetAllowCustomizing(bool allow);
+    // Whether the user may return the bars to their design (the ribbon's reset command and any
+    // customising dialog ask it before resetting). The program's own resets (the status bar at
+    // start-up, loading a layout) do not depend on it.
+    bool AllowReset() const;
+    void SetAllowReset(bool allow);
     // Whether bars show hints, and shortcuts in them.
     bool ShowHint() const;
     bool ShowShortCutsInHint() const;

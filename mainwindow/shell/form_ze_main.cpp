@@ -94,15 +94,17 @@ constexpr TRibbonTabDef kRibbonTabs[] = {
     {"RibbonTabDocking", "Docking", true},
 };
 
-// A ribbon group: the tool bar named after its tab and group, or its designed component name.
+// A ribbon group: the tool bar named after its tab and group, or its designed component name;
+// its caption is the group's part of the name unless given.
 struct TRibbonGroupDef {
     const char* tab;
     const char* name;
     const char* component;
+    const char* caption = nullptr;
 };
 
 constexpr TRibbonGroupDef kRibbonGroups[] = {
-    {"RibbonTabStart", "Start-Suchen", nullptr},
+    {"RibbonTabStart", "Start-Suchen", "ToolbarStartSearch_Ribbon"},
     {"RibbonTabStart", "Start-Verwenden", nullptr},
     {"RibbonTabCreate", "Erstellen-Neu", nullptr},
     {"RibbonTabCreate", "Erstellen-Scannen", nullptr},
@@ -128,9 +130,9 @@ constexpr TRibbonGroupDef kRibbonGroups[] = {
     {"RibbonTabContact", "Kontakt-Erstellen", nullptr},
     {"RibbonTabContact", "Kontakt-Bearbeiten", nullptr},
     {"RibbonTabContact", "Kontakt-Suchen", nullptr},
-    {"RibbonTabTodo", "Aufgabe-Navigation", nullptr},
-    {"RibbonTabTodo", "Aufgabe-Anordnen", nullptr},
-    {"RibbonTabTodo", "Aufgabe-Ansicht", nullptr},
+    {"RibbonTabTodo", "Aufgabe-Navigation", "ToolbarTodoNavigation", "Navigieren"},
+    {"RibbonTabTodo", "Aufgabe-Anordnen", "ToolbarTodoArrange"},
+    {"RibbonTabTodo", "Aufgabe-Ansicht", "ToolbarTodoView"},
     {"RibbonTabDocking", "Bereiche positionieren", nullptr},
 };
 
@@ -272,8 +274,7 @@ void TFormZeMain::buildRibbon()
         const QString name = QString::fromUtf8(group.name);
         auto* toolBar = new QToolBar(this);
         toolBar->setObjectName(group.component ? QString::fromLatin1(group.component) : name);
-        const qsizetype dash = name.indexOf(u'-');
-        toolBar->setWindowTitle(dash < 0 ? name : name.mid(dash + 1));
+        toolBar->setWindowTitle(group.caption ? QString::fromUtf8(group.caption) : name.mid(name.indexOf(u'-') + 1));
         Ribbon->Tab(QString::fromLatin1(group.tab))->AddGroup(toolBar);
     }
 
@@ -504,7 +505,7 @@ void TFormZeMain::buildMainGrid(QWidget* gridDock)
         m_gridColumns->ApplDB = &module->ApplDatabase();
     }
 
-    QToolBar* searchGroup = findChild<QToolBar*>(QStringLiteral("Start-Suchen"));
+    QToolBar* searchGroup = findChild<QToolBar*>(QStringLiteral("ToolbarStartSearch_Ribbon"));
     QToolBar* useGroup = findChild<QToolBar*>(QStringLiteral("Start-Verwenden"));
     const auto makeList = [&](const char* name) {
         auto* menu = new QMenu(this);
@@ -712,6 +713,11 @@ void TFormZeMain::FormCreate()
 
 // ---------------------------------------------------------------- protection
 
+bool TFormZeMain::ArchiveReadOnly() const
+{
+    return archiveReadOnly();
+}
+
 void TFormZeMain::ProtectActions()
 {
     TConfiguration* config = Configuration();
@@ -719,7 +725,7 @@ void TFormZeMain::ProtectActions()
     TActionProtection protection;
     protection.protectedActions = settings.ProtectedActions();
     protection.adminMode = AdminActive;
-    protection.readOnlyAccess = archiveReadOnly();
+    protection.readOnlyAccess = ArchiveReadOnly();
     ApplyActionProtection(MainActionList->Actions(), protection);
 
     MainMenuAdmin->menuAction()->setVisible(AdminActive);
@@ -747,7 +753,7 @@ void TFormZeMain::ProtectActions()
         ApplyBarManagerSettings(*BarManager);
     }
 
-    m_barResetAllowed = m_barResetAllowed && visible("ActOptionsExBarReset");
+    BarManager->SetAllowReset(BarManager->AllowReset() && visible("ActOptionsExBarReset"));
 
     const bool fullText = settings.FtiMode != fcmNone && visible("ActSearchFulltextIndex");
     LabelFTI->setVisible(fullText);
@@ -771,7 +777,9 @@ bool TFormZeMain::ActionIsProtected(const QString& actionName)
 
 void TFormZeMain::filterCommandSearch(QMenu* results, const QString&)
 {
-    FilterCommandSearchResults(*results, AdminActive);
+    // Seam for the actions' enabling: each kept action is to bring its enabled state up to date
+    // here. Empty until the actions have their update handlers.
+    FilterCommandSearchResults(*results, AdminActive, [](QAction*) {});
 }
 
 // ---------------------------------------------------------------- members completed later

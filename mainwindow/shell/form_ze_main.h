@@ -175,10 +175,11 @@ public:
     // Applies the protected-actions list, administrator mode and the archive's read-only state
     // to every action and to the controls that follow them.
     void ProtectActions();
+    // Whether the archive is open and read-only (connected and in read-only mode), as
+    // ProtectActions reads it; a test window may answer in its place.
+    virtual bool ArchiveReadOnly() const;
     // Whether the named action is hidden for the current user by the protected-actions list.
     bool ActionIsProtected(const QString& actionName) override;
-    // Whether the bar manager lets the user reset the bars.
-    bool BarResetAllowed() const { return m_barResetAllowed; }
 
     // ---- members completed by the units of their commands
 
@@ -392,7 +393,6 @@ private:
     QStringList m_actUpdateExceptions;
     TZeMainDatasource m_currMainDatasource = zedsNone;
     bool m_resetAllMenusAndGrids = false;
-    bool m_barResetAllowed = true;
     bool m_installed = false;
     std::unique_ptr<TMainGrid> m_mainGrid;
     std::unique_ptr<TMainGridColumns> m_gridColumns;

@@ -76,7 +76,7 @@ bool CommandSearchHidesSubMenu(const QString& menuName)
     return false;
 }
 
-void FilterCommandSearchResults(QMenu& results, bool adminMode)
+void FilterCommandSearchResults(QMenu& results, bool adminMode, const std::function<void(QAction* action)>& updateAction)
 {
     if (adminMode)
         return;
@@ -89,6 +89,8 @@ void FilterCommandSearchResults(QMenu& results, bool adminMode)
                                           : CommandSearchHidesAction(entry->objectName());
         if (hidden)
             results.removeAction(entry);
+        else if (!entry->menu() && updateAction)
+            updateAction(entry);
     }
 }
 

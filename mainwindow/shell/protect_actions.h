@@ -58,7 +58,10 @@ bool CommandSearchHidesAction(const QString& actionName);
 bool CommandSearchHidesSubMenu(const QString& menuName);
 
 // Removes from the search box's result menu, outside administrator mode, the entries of the
-// actions and sub-menus above; separators and every other entry stay.
-void FilterCommandSearchResults(QMenu& results, bool adminMode);
+// actions and sub-menus above; separators and every other entry stay. Walking from the last entry
+// to the first, each action that stays is handed to `updateAction`, which brings its enabled
+// state up to date.
+void FilterCommandSearchResults(QMenu& results, bool adminMode,
+                                const std::function<void(QAction* action)>& updateAction = {});
 
 }  // namespace zv

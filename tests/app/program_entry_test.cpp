@@ -45,8 +45,17 @@ TEST(ProgramEntry, InitializationFailureReportsItsText)
                                blocked ? blocker.fileName() + QStringLiteral("/config") : dir.filePath("config"));
         test::ScopedEnv cache("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")));
         QStringList reports;
-        EXPECT_EQ(InitializeProgram([&](const QString& text) { reports << text; }), !blocked);
-        EXPECT_EQ(reports, blocked ? QStringList{kInitializationText} : QStringList{});
+        EXPECT_EQ(InitializeProgram([&](const QString& text, const QString& reason) { reports << text << reason; }),
+                  !blocked);
+        if (blocked) {
+            ASSERT_EQ(reports.size(), 2);
+            EXPECT_EQ(reports.at(0), kInitializationText);
+            // The reason names the folder that could not be made.
+            EXPECT_TRUE(reports.at(1).startsWith(QStringLiteral("Verzeichnis \"") + blocker.fileName()))
+                << reports.at(1).toStdString();
+        } else {
+            EXPECT_EQ(reports, QStringList{});
+        }
         if (!blocked) {
             EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("config/Brevant/Zevara"))).isDir());
             EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("cache"))).isDir());
@@ -187,6 +196,7 @@ TEST_F(ProgramProcess, StartsOffscreenAndEndsOnSigterm)
 {
     const QString startLog = dir.filePath(QStringLiteral("start.log"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ZEVARA_REPORT_SHOWN"), QStringLiteral("1"));
     program.setProcessEnvironment(env);
     program.setArguments({QStringLiteral("/startlog=") + startLog});
     program.start();
@@ -202,11 +212,21 @@ TEST_F(ProgramProcess, StartsOffscreenAndEndsOnSigterm)
             log = file.readAll();
     }
     ASSERT_TRUE(log.contains("...TFormZeMain.FormCreate")) << log.constData();
-    QThread::msleep(300);
+    // The window is up, on its start panel, with the work area hidden.
+    QByteArray err;
+    const auto reported = [&err] {
+        const qsizetype at = err.indexOf("shown: ");
+        return at >= 0 && err.indexOf('\n', at) > at;
+    };
+    while (!reported() && waited.elapsed() < 30000 && program.state() == QProcess::Running) {
+        program.waitForReadyRead(100);
+        err += program.readAllStandardError();
+    }
+    EXPECT_TRUE(err.contains("shown: Zevara window=1 startPanel=1 workArea=0\n")) << err.constData();
     ::kill(pid_t(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
+    EXPECT_EQ(program.exitCode(), 0) << (err + program.readAllStandardError()).constData();
 }
 
 TEST_F(ProgramProcess, SendHandsTheExitRequestToTheRunningInstance)
@@ -243,19 +263,41 @@ TEST_F(ProgramProcess, SendHandsTheExitRequestToTheRunningInstance)
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
 }
 
-TEST_F(ProgramProcess, InitializationFailureWithoutDisplayGoesToStderr)
+// Without a display, offscreen, and with a display that cannot be reached, the failure goes to
+// stderr with its reason, and the program ends at once with 1 (no box waiting unseen, no abort
+// by the application object).
+TEST_F(ProgramProcess, InitializationFailureWithoutWindowGoesToStderr)
 {
     QFile blocker(dir.filePath(QStringLiteral("blocker")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), blocker.fileName() + QStringLiteral("/config"));
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        env.remove(QString::fromLatin1(name));
-    program.setProcessEnvironment(env);
-    program.start();
-    ASSERT_TRUE(program.waitForFinished(20000));
-    EXPECT_EQ(program.exitCode(), 1);
-    EXPECT_TRUE(QString::fromLocal8Bit(program.readAllStandardError()).contains(kInitializationText));
+    const struct {
+        const char* platform;
+        const char* display;
+    } cases[] = {{nullptr, nullptr}, {"offscreen", nullptr}, {"minimal", ":0"}, {nullptr, ":4711"}, {"xcb", ":4711"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.platform ? c.platform : "-") + " " + (c.display ? c.display : "-"));
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+            env.remove(QString::fromLatin1(name));
+        if (c.platform)
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.platform));
+        if (c.display)
+            env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
+        program.setProcessEnvironment(env);
+        program.start();
+        const bool finished = program.waitForFinished(5000);
+        if (!finished) {
+            program.kill();
+            program.waitForFinished();
+        }
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_TRUE(err.startsWith(kInitializationText + QStringLiteral("\nVerzeichnis \"") + blocker.fileName()))
+            << err.toStdString();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "forms/ze_action.h"
 #include "foundation/addresses.h"
 #include "foundation/exceptions.h"
+#include "foundation/settings/configuration.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -93,6 +94,8 @@ TEST(ZeActionTest, HandlerFailureGoesToErrorRoutineAndAbortStaysSilent)
     action.SetHandler([] { Abort(); });
     action.trigger();
     action.SetHandler([] { throw EUserCancel(); });
+    action.trigger();
+    action.SetHandler([] { throw EProgramTerminated(); });
     action.trigger();
     EXPECT_EQ(ui.dialogs().size(), 1u);
 }

@@ -26,6 +26,7 @@
 #include "forms/form_db_edit_main_window.h"
 #include "forms/ze_action.h"
 #include "foundation/ui/backstage_view.h"
+#include "foundation/ui/bar_manager.h"
 #include "foundation/ui/ribbon.h"
 #include "mainwindow/shell/form_ze_main.h"
 #include "mainwindow/shell/main_actions.h"
@@ -67,11 +68,22 @@ TEST_F(MainWindow, CompositionAndInstalledInterfaces)
                                          "Kontakt", "Aufgabe", "Navigator", "Docking"}));
         EXPECT_TRUE(window->Ribbon->Tab(QStringLiteral("RibbonTabDocking"))->Contextual());
         EXPECT_FALSE(window->Ribbon->Tab(QStringLiteral("RibbonTabHelp"))->Contextual());
-        for (const char* group : {"Start-Suchen", "Erstellen-Importieren", "ToolbarAutoCAD_Ribbon", "ToolbarHelpDocu_Ribbon",
-                                  "ToolbarAdminDebug_Ribbon", "Kontakt-Suchen", "Bereiche positionieren",
-                                  "ToolbarStatusbar", "Toolbar_QuickAccess_Ribbon", "ToolbarTabArea",
-                                  "ToolbarTabAreaSearch"})
-            EXPECT_NE(window->findChild<QToolBar*>(QString::fromUtf8(group)), nullptr) << group;
+        // The bars by their component names, with the group captions shown (none: not checked).
+        const std::pair<const char*, const char*> groups[] = {
+            {"ToolbarStartSearch_Ribbon", "Suchen"},   {"Erstellen-Importieren", "Importieren"},
+            {"ToolbarAutoCAD_Ribbon", "AutoCAD"},      {"ToolbarHelpDocu_Ribbon", "Dokumentation"},
+            {"ToolbarAdminDebug_Ribbon", "Debug"},     {"Kontakt-Suchen", "Suchen"},
+            {"ToolbarTodoNavigation", "Navigieren"},   {"ToolbarTodoArrange", "Anordnen"},
+            {"ToolbarTodoView", "Ansicht"},            {"Bereiche positionieren", "Bereiche positionieren"},
+            {"ToolbarStatusbar", nullptr},             {"Toolbar_QuickAccess_Ribbon", nullptr},
+            {"ToolbarTabArea", nullptr},               {"ToolbarTabAreaSearch", nullptr}};
+        for (const auto& [group, caption] : groups) {
+            const auto* bar = window->findChild<QToolBar*>(QString::fromUtf8(group));
+            ASSERT_NE(bar, nullptr) << group;
+            if (caption) {
+                EXPECT_EQ(bar->windowTitle(), QString::fromUtf8(caption)) << group;
+            }
+        }
         EXPECT_EQ(window->Ribbon->SearchBox()->objectName(), QStringLiteral("MTabAreaSearch"));
         EXPECT_EQ(window->Ribbon->SearchBox()->DropDownCount(), 7);
         for (const char* page : {"BackstageTabRecent", "BackstageTabDatabase", "BackstageTabMobile",
@@ -281,10 +293,31 @@ TEST_F(MainWindow, ProtectActionsUpdatesTheControls)
             EXPECT_TRUE(action(*window, "ActOptionsLoadAllRecords")->isChecked());
         }
         EXPECT_EQ(config.MenuCustomizing, c.customizing);
-        EXPECT_EQ(window->BarResetAllowed(), c.barReset);
+        EXPECT_EQ(window->BarManager->AllowCustomizing(), c.customizing);
+        EXPECT_EQ(window->BarManager->AllowReset(), c.barReset);
         EXPECT_EQ(MainWindowOps()->ActionIsProtected(QStringLiteral("actdocdelete")), c.deleteProtected);
         EXPECT_EQ(frames, (QStringList{QStringLiteral("BackstageMobileServerFrame") + (c.mobile ? "+" : "-"),
                                        "BackstageOptionsFrame"}));
+    }
+}
+
+// With the archive read-only, actions that need more than reading are hidden; those that read or
+// need no role stay.
+TEST_F(MainWindow, ReadOnlyArchiveHidesChangingActions)
+{
+    struct ArchiveWindow : TFormZeMain {
+        bool readOnly = false;
+        bool ArchiveReadOnly() const override { return readOnly; }
+    };
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        ArchiveWindow window;
+        window.readOnly = readOnly;
+        window.ProtectActions();
+        EXPECT_EQ(action(window, "ActDocDelete")->isVisible(), !readOnly);
+        EXPECT_EQ(action(window, "ActFileDBFields")->isVisible(), !readOnly);
+        EXPECT_TRUE(action(window, "ActFileDbClose")->isVisible());
+        EXPECT_TRUE(action(window, "ActDocOpen")->isVisible());
     }
 }
 

@@ -47,6 +47,8 @@ TEST(MainActions, ListHoldsTheDesignedActions)
         {"ActSearchSQLExecute", {arRead, arWrite, arDelete, arAdmin}},
         {"ActHiddenFileMobileServer", {arAdmin}},
         {"ActDocOpen", {arRead}},  // no row: the default
+        {"ActFileDbInfo", {arRead}},
+        {"ActMacroExecuteFile", {arRead}},
     };
     for (const auto& c : cases) {
         TZeAction* action = list.FindZeAction(QString::fromLatin1(c.name).toLower());

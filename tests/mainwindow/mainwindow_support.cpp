@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "foundation/ui_seams.h"
 #include "mainwindow/install_points.h"
 #include "mainwindow/shell/form_ze_main.h"
 
@@ -27,6 +28,9 @@ MainWindowTest::MainWindowTest()
     config.FUserSettingsPath = config.CommonFilesPath + QStringLiteral("User/maria/");
     QDir().mkpath(config.FUserSettingsPath);
     SetConfiguration(&config);
+    InstallConfigurationProviders();
+    // The scripted seams keep the error log where the tests read it.
+    InstallErrorLogFileNameProvider([logName = ui.errorLogFileName()] { return logName; });
     setArguments({});
 }
 

@@ -20,7 +20,8 @@ class TFormZeMain;
 
 namespace zv::test {
 
-// A run's configuration on a temporary common files and user settings folder, a command line
+// A run's configuration on a temporary common files and user settings folder (with the providers
+// the program's loaded configuration installs, so forms see its settings), a command line
 // of the test's choice, the user's configuration folders in the test's folder, scripted dialogs,
 // and the start log, the module variables and the program-wide import profiles put back
 // afterwards, as the main window's creation changes them.
@@ -43,7 +44,8 @@ protected:
 
 private:
     RestoreInstallPoints m_points{"Configuration", "CfgParams", "ImportProfiles", "ExitStep", "DocExecuted",
-                                  "DocExecutedTime", "AdminActive"};
+                                  "DocExecutedTime", "AdminActive", "ErrorLogFileNameProvider",
+                                  "ErrorFooterProvider", "FormEnvironmentProvider"};
     QStringList m_startLog;
     std::unique_ptr<TCfgParams> m_params;
 };

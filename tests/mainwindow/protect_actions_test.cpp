@@ -124,15 +124,21 @@ TEST(ProtectActions, CommandSearchFilter)
                                           : entry->objectName());
         return list;
     };
+    // The actions that stay are asked to update themselves, from the last to the first.
+    QStringList updated;
+    const auto update = [&updated](QAction* action) { updated << action->objectName(); };
     QMenu user;
     fill(user);
-    FilterCommandSearchResults(user, false);
+    FilterCommandSearchResults(user, false, update);
     EXPECT_EQ(names(user), (QStringList{"ActDocOpen", "ActFileDbClose", "-", "MDocOpenwithSub"}));
+    EXPECT_EQ(updated, (QStringList{"ActFileDbClose", "ActDocOpen"}));
+    updated.clear();
     QMenu admin;
     fill(admin);
     const QStringList before = names(admin);
-    FilterCommandSearchResults(admin, true);
+    FilterCommandSearchResults(admin, true, update);
     EXPECT_EQ(names(admin), before);
+    EXPECT_EQ(updated, QStringList{});
 }
 
 }  // namespace
