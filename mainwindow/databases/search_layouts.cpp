@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMainWindow>
 #include <QSplitter>
 #include <QToolBar>
@@ -60,6 +62,17 @@ void loadSearchPanel(TLayoutPanel& panel, const QString& registrySuffix, const Q
     panel.ArchivstatusIniName = config.UserSettingsPath() + QLatin1String(kSearchValuesFileName);
     panel.RegistryPath = searchValuesRegistryPath(registrySuffix);
     loadPanel(panel, dbFileName);
+}
+
+// The dock site sizes whole docks: the dock's frame (title bar, margins) comes on top of the
+// client, and the size taken is checked once, since the site rounds among its docks.
+void setDockClientHeight(QMainWindow& dockSite, QDockWidget& dock, int clientHeight)
+{
+    QWidget& client = *dock.widget();
+    for (int pass = 0; pass < 2 && client.height() != clientHeight; ++pass) {
+        dockSite.resizeDocks({&dock}, {dock.height() + clientHeight - client.height()}, Qt::Vertical);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
 }
 
 }  // namespace
@@ -134,6 +147,9 @@ void LoadSearchLayout(const TSearchLayoutTargets& t, const TSearchLayoutHooks& h
 
     // 7. The document search panel.
     TLayoutPanel& search = *t.searchFields;
+    // A second load replaces the controls of the first (their search values are kept).
+    if (search.LayoutLoaded())
+        search.DestroyLayout();
     search.LayoutFileName = layoutFileName;
     if (t.contactDB)
         search.ContactDataSource = &t.contactDB->DataSourceLookup();
@@ -149,15 +165,14 @@ void LoadSearchLayout(const TSearchLayoutTargets& t, const TSearchLayoutHooks& h
     // 9.
     if (search.PanelAutoSize && t.searchDock && t.dockSite) {
         const int height = SearchDockClientHeight(LowestControlBottom(search), t.dockSite->height());
-        if (height > 0 && t.searchDock->widget()) {
-            // The dock's frame (title bar) comes on top of its client.
-            const int frame = t.searchDock->height() - t.searchDock->widget()->height();
-            t.dockSite->resizeDocks({t.searchDock}, {height + std::max(frame, 0)}, Qt::Vertical);
-        }
+        if (height > 0 && t.searchDock->widget())
+            setDockClientHeight(*t.dockSite, *t.searchDock, height);
     }
 
     // 10. The preview panel; the splitter handle above it goes with it.
     TLayoutPanel& preview = *t.preview;
+    if (preview.LayoutLoaded())
+        preview.DestroyLayout();
     preview.UnvisibleIfEmpty = true;
     preview.LayoutFileName = layoutFileName;
     preview.AutoAlign = true;
