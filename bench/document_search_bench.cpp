@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "archive/archive_db.h"
+#include "bench/bench_archive.h"
 #include "bench/ratio_reporter.h"
 #include "capture/install_points.h"
 #include "foundation/settings/configuration.h"
@@ -51,23 +52,6 @@ public:
     void ClearPreviewCurrID() override {}
 };
 
-std::unique_ptr<zv::TArchiveDB> makeArchive(zv::test::ArchivePlace& place)
-{
-    auto archive = place.sqliteArchive(QStringLiteral("Gross.zesl"));
-    if (!archive->CreateNewDatabase(nullptr))
-        return nullptr;
-    archive->Open();
-    zv::TFDConnection& c = archive->Connection();
-    c.StartTransaction();
-    for (int i = 1; i <= kDocuments; ++i)
-        c.ExecSQL(QStringLiteral("INSERT INTO document (docid, applname, doctype, name, project, docno) "
-                                 "VALUES (:id, 'Brief', 'O', :name, :project, :docno)"),
-                  {i, QStringLiteral("Dokument %1").arg(i), QStringLiteral("%1 Projekt").arg(2000 + i % 25),
-                   QStringLiteral("D-%1").arg(i)});
-    c.Commit();
-    return archive;
-}
-
 void paintFirstScreen()
 {
     QApplication::processEvents();
@@ -106,7 +90,7 @@ int main(int argc, char** argv)
     zv::test::ArchivePlace place(zv::test::Engine::SQLite);
     place.ui.allowUnscripted();
     place.config.LoadAllRecords = false;
-    const auto archive = makeArchive(place);
+    const auto archive = zv::bench::MakeBenchArchive(place, QStringLiteral("Gross.zesl"), kDocuments);
     if (!archive) {
         std::fprintf(stderr, "the archive could not be made\n");
         return 1;
