@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "archive/archive_db.h"
+#include "bench/bench_archive.h"
 #include "bench/ratio_reporter.h"
 #include "capture/install_points.h"
 #include "foundation/settings/configuration.h"
@@ -27,24 +28,6 @@ constexpr int kLarge = 200000;
 
 zv::test::ArchivePlace* g_place = nullptr;
 zv::TArchiveDB* g_archives[2] = {nullptr, nullptr};
-
-// Creates the archive and fills its document table with `count` documents.
-std::unique_ptr<zv::TArchiveDB> makeArchive(zv::test::ArchivePlace& place, const QString& file, int count)
-{
-    auto archive = place.sqliteArchive(file);
-    if (!archive->CreateNewDatabase(nullptr))
-        return nullptr;
-    archive->Open();
-    zv::TFDConnection& c = archive->Connection();
-    c.StartTransaction();
-    for (int i = 1; i <= count; ++i)
-        c.ExecSQL(QStringLiteral("INSERT INTO document (docid, applname, doctype, name, project, docno) "
-                                 "VALUES (:id, 'Brief', 'O', :name, :project, :docno)"),
-                  {i, QStringLiteral("Dokument %1").arg(i), QStringLiteral("%1 Projekt").arg(2000 + i % 25),
-                   QStringLiteral("D-%1").arg(i)});
-    c.Commit();
-    return archive;
-}
 
 // One opening per iteration: the search for all documents and the first screen painted.
 void openGrid(benchmark::State& state, int archiveIndex, bool loadAll)
@@ -102,8 +85,8 @@ int main(int argc, char** argv)
     zv::test::ArchivePlace place(zv::test::Engine::SQLite);
     place.ui.allowUnscripted();
     g_place = &place;
-    const auto small = makeArchive(place, QStringLiteral("Klein.zesl"), kSmall);
-    const auto large = makeArchive(place, QStringLiteral("Gross.zesl"), kLarge);
+    const auto small = zv::bench::MakeBenchArchive(place, QStringLiteral("Klein.zesl"), kSmall);
+    const auto large = zv::bench::MakeBenchArchive(place, QStringLiteral("Gross.zesl"), kLarge);
     if (!small || !large) {
         std::fprintf(stderr, "the archives could not be made\n");
         return 1;

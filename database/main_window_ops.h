@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QPoint>
 #include <QString>
 
@@ -19,6 +21,8 @@ struct THintPopupRequest {
     int width = 300;
     TColor backgroundColor = clInfoBk;
     int hideAfterMs = 2000;
+    // Where the balloon's top-left corner goes on the screen, in place of the offset.
+    std::optional<QPoint> screenPosition{};
 };
 
 // What the central data module's event handlers ask of the main window. The main window

@@ -251,6 +251,7 @@ void TFormZeMain::buildWindow()
     buildRibbon();
     buildStatusBar();
     buildWorkArea();
+    wireLayoutPanels();
 
     TimerSearch = new QTimer(this);
     TimerSearch->setObjectName(QStringLiteral("TimerSearch"));
@@ -301,6 +302,9 @@ void TFormZeMain::buildRibbon()
     MViewSelectLanguage = new QComboBox(this);
     MViewSelectLanguage->setObjectName(QStringLiteral("MViewSelectLanguage"));
     Ribbon->Tab(QStringLiteral("RibbonTabView"))->Groups().constLast()->addWidget(MViewSelectLanguage);
+    MViewSelectLayout = new QComboBox(this);
+    MViewSelectLayout->setObjectName(QStringLiteral("MViewSelectLayout"));
+    Ribbon->Tab(QStringLiteral("RibbonTabView"))->Groups().constLast()->addWidget(MViewSelectLayout);
 
     TBackstageView* backstage = Ribbon->Backstage();
     backstage->setObjectName(QStringLiteral("RibbonBackstageView"));
@@ -973,11 +977,7 @@ void TFormZeMain::DocArchiveChangeDocTableSource(TCustomZeDatabase*, TDocTableSo
 
 // ---------------------------------------------------------------- IFormDBEditMainWindow
 
-void TFormZeMain::LayoutPanelGetControlProperties(TLayoutPanelCore&, TZeLayControl&) {}
-void TFormZeMain::LayoutPanelGetPickList(TLayoutPanel&, const QString&, TPickLines&, bool&, const TSvgImageList*&) {}
-void TFormZeMain::LayoutPanelExecuteMacro(TLayoutPanel&, const QString&, QString&, int&) {}
-void TFormZeMain::LayoutPanelEditList(TLayoutPanelAccess&, QWidget*, const QString&) {}
-void TFormZeMain::LayoutPanelRefreshList(TLayoutPanelAccess&, QWidget*, const QString&) {}
+// The layout panels' handlers are in form_ze_main_layouts.cpp.
 
 TMainWindowActionInfo TFormZeMain::ActionInfo(const QString& actionName)
 {

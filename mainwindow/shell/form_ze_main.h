@@ -11,6 +11,7 @@
 #include <exception>
 #include <memory>
 
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -20,7 +21,9 @@
 #include "database/main_window_ops.h"
 #include "forms/form_db_edit_main_window.h"
 #include "foundation/ixa_types.h"
+#include "forms/layout_panel_core.h"
 #include "foundation/res_text.h"
+#include "mainwindow/search/document_search.h"
 #include "mainwindow/search/grid_tab_bar.h"
 #include "mainwindow/search/main_datasource.h"
 #include "foundation/text_helpers.h"
@@ -87,7 +90,8 @@ class TFormZeMain : public QMainWindow,
                     public IFormDBEditMainWindow,
                     public TImportMainWindow,
                     public IMainDatasourceWindow,
-                    public IMainAppEventsOwner {
+                    public IMainAppEventsOwner,
+                    public IDocumentSearchWindow {
     Q_OBJECT
 public:
     // Builds the window and runs FormCreate; becomes the run's main window. Raises what a step
@@ -107,6 +111,7 @@ public:
     QAction* MDevStepMacro = nullptr;
     QAction* MSearchAutoComplete = nullptr;
     QComboBox* MViewSelectLanguage = nullptr;
+    QComboBox* MViewSelectLayout = nullptr;
     QToolButton* BackstgDBCustom = nullptr;
     QMenu* BackstgDBCustomMenu = nullptr;
     QWidget* BackstageTabRecentFrame = nullptr;
@@ -313,6 +318,65 @@ public:
     void UpdateStatusBarDocFile();
     void ThreadProgressBarMouseEnter() override;
     void PopupTvDocumentCloseUp();
+    // ---- search and preview layouts
+
+    // Loads everything of the archive's layout file into the window: grid, scheduler, bar and
+    // docking layouts, the document search panel and the preview panel. Raises "Die Datei "%s"
+    // wurde nicht gefunden." for a missing layout file, and what the panels' loads raise.
+    void LoadLayout(const QString& layoutFileName);
+    // Sets up and loads the contact search panel for the open contact database.
+    void LoadContactSearchLayout();
+    // After the search panel's load: finds the project control.
+    void LayoutPanelSearchFieldsAfterLoadLayout(TLayoutPanel& sender);
+    // The search panel's tree combo box of the field "project"; null when the layout has none.
+    QWidget* ProjectSearchField() const { return m_projectSearchField; }
+    // The window's layout panels of the data sources, then the properties dialog's.
+    QList<TLayoutPanel*> GetLayoutPanels(const QList<TLayoutDataSource>& sources) const;
+    // Rewrites the field lines of those panels from the current field definitions.
+    void UpdateLayoutSources(const QList<TLayoutDataSource>& sources);
+    // Enables the navigator's commands by the project preselection.
+    void ApplyProjectPreselect();
+
+    // ---- from search panel to grid
+
+    // The search command and its enabling.
+    void ActSearchExecuteExecute(QObject* sender);
+    void ActSearchExecuteUpdate();
+    void ActSearchDocAndContactUpdate();
+    // The condition of a search panel (see zv::BuildSearchWhere).
+    QString BuildSearchWhere(const TLayoutPanel& panel);
+    // The project condition of the navigator's selection, without "WHERE " and dangling " AND ".
+    QString GetProjectNavigatorWhere();
+    // The navigator's search text, each selected entry followed by the suffix; empty without a
+    // selection.
+    QString ProjectNavigatorSearchText(const QString& suffix) const;
+    void ExecuteDocumentSearch(const QString& sqlWhere, const QString& infoText, bool addToCurrentSearch,
+                               bool storeSearch, const TStoredSearch* jumpPriorNext) override;
+    void ExecuteContactSearch(const QString& where, const QString& infoText, bool addToCurrentSearch) override;
+    void StoreSearch(const QString& sqlWhere) override;
+    // All documents, or all of the preselected project.
+    void SearchAllDocuments();
+    void RememberFulltextSearchText() override;
+    // The grid information's texts of the searches.
+    void SetSearchInfoDoc(const QString& text) override { MainGridInfo.SearchInfoDoc = text; }
+    QString SearchInfoDoc() const { return MainGridInfo.SearchInfoDoc; }
+    void SetSearchInfoContact(const QString& text) { MainGridInfo.SearchInfoContact = text; }
+    QString StoredSearchHint() const { return MainGridInfo.StoredSearchHint; }
+    // The selection-changed handling of tvDocument.
+    void GridTableViewSelectionChanged() override;
+
+    // ---- IDocumentSearchWindow
+    bool ActSearchIsExecuting() const override { return m_actSearchIsExecuting; }
+    void SetActSearchIsExecuting(bool executing) override { m_actSearchIsExecuting = executing; }
+    TZeMainDatasource SearchDatasource() const override { return m_currMainDatasource; }
+    bool SearchAddKeyHeld() const override;
+    void StopSearchTimer() override;
+    QString BuildDocumentSearchWhere() override;
+    QString BuildContactSearchWhere() override;
+    void SearchScheduler() override;
+    TArchiveDB* SearchArchive() override;
+    TMainGrid* SearchGrid() override { return m_mainGrid.get(); }
+    void ClearPreviewCurrID() override { m_previewCurrID.clear(); }
 
     // ---- IMainWindowOps
     void ShowHintPopup(const THintPopupRequest& request) override;
@@ -369,6 +433,12 @@ private:
     void buildStatusBar();
     void buildWorkArea();
     void FormCreate();
+    // The layout panels' fixed settings and the window's answers to their questions.
+    void wireLayoutPanels();
+    // The grid layout of the document view and the scheduler's layout for the layout file; the
+    // file used, empty for none.
+    QString restoreDocGridLayout(const QString& dbFileName, const QString& layoutFileName);
+    QString restoreSchedulerLayout(const QString& layoutFileName);
     void install();
     void uninstall();
     void filterCommandSearch(QMenu* results, const QString& text);
@@ -404,6 +474,9 @@ private:
     QLabel* m_hintWindow = nullptr;
     QTimer* m_timerCloseHint = nullptr;
     qint64 m_prevLastTickCount = 0;
+    QPointer<QWidget> m_projectSearchField;
+    // The key of the document the preview shows.
+    QString m_previewCurrID;
 };
 
 // The run's main window, or null while there is none (not owned).

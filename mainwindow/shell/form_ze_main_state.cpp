@@ -374,7 +374,7 @@ void TFormZeMain::ShowHintPopup(const QString& hint, int x, int y, int width, TC
 
 void TFormZeMain::ShowHintPopup(const THintPopupRequest& request)
 {
-    const QPoint place = PanelTableInfo->mapToGlobal(request.offset);
+    const QPoint place = request.screenPosition ? *request.screenPosition : PanelTableInfo->mapToGlobal(request.offset);
     ShowHintPopup(request.text, place.x() == 0 ? 1 : place.x(), place.y(), request.width, request.backgroundColor);
 }
 
