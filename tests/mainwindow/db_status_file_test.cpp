@@ -6,8 +6,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QCompleter>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTreeWidget>
+
 #include "foundation/ze_error.h"
 #include "mainwindow/databases/db_status_file.h"
+#include "tests/mainwindow/search_window_support.h"
 
 namespace zv {
 namespace {
@@ -137,6 +143,98 @@ TEST(LastOpenedDocs, EntriesAndLists)
 
     lists.Clear();
     EXPECT_TRUE(lists.Doc.isEmpty() && lists.Arch.isEmpty());
+}
+
+class StatusWindow : public test::SearchWindowTest {
+protected:
+    StatusWindow() : SearchWindowTest(test::Engine::SQLite) {}
+
+    void gotoDoc(int docID)
+    {
+        TDataSet& query = archive->QueryDoc();
+        for (query.First(); !query.Eof(); query.Next())
+            if (query.FieldByName(QStringLiteral("docid")).AsInteger() == docID)
+                return;
+        FAIL() << docID;
+    }
+    TArchiveStatus stored() const { return ReadArchiveStatusFile(DbStatusFileName(), archive->DBFileName()); }
+};
+
+TEST_F(StatusWindow, ArchiveStatusFromAndIntoTheWindow)
+{
+    ASSERT_TRUE(setUpWindow());
+    EXPECT_EQ(DbStatusFileName(), archivePlace.config.UserSettingsPath() + QStringLiteral("dbstatus.ini"));
+    // The navigator: the first node, "Alpha" with a collapsed child, "Beta".
+    QTreeWidget& tree = *window->ProjectNavigator;
+    tree.clear();
+    tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* alpha = new QTreeWidgetItem(&tree, {QStringLiteral("Alpha")});
+    new QTreeWidgetItem(alpha, {QStringLiteral("Sub")});
+    tree.insertTopLevelItem(0, new QTreeWidgetItem({QStringLiteral("[alle]")}));
+    auto* beta = new QTreeWidgetItem(&tree, {QStringLiteral("Beta")});
+    beta->setSelected(true);
+    alpha->child(0)->setSelected(true);
+    window->EditFTI->setVisible(true);
+    window->EditFTI->setText(QStringLiteral("Meier"));
+    window->RememberFulltextSearchText();
+    window->EditFTI->setText(QStringLiteral("Brief"));
+    gotoDoc(3);
+
+    window->WriteArchiveStatus();
+    TArchiveStatus status = stored();
+    EXPECT_EQ(status.CurrDocID, 3);
+    EXPECT_EQ(status.ProjectIndex, 2);  // the first selected in tree order: the collapsed "Sub"
+    EXPECT_EQ(status.FtiText, QStringLiteral("Brief"));
+    EXPECT_EQ(status.FtiLookupItems, QStringList{QStringLiteral("Meier")});
+
+    window->EditFTI->clear();
+    window->EditFTI->completer()->model()->removeRows(0, 1);
+    int lastDocID = 0;
+    int navigatorIndex = -5;
+    window->ReadArchiveStatus(lastDocID, navigatorIndex);
+    EXPECT_EQ(lastDocID, 3);
+    EXPECT_EQ(navigatorIndex, 2);
+    EXPECT_EQ(window->EditFTI->text(), QStringLiteral("Brief"));
+    EXPECT_EQ(window->EditFTI->completer()->model()->rowCount(), 1);
+
+    // No selection stores 0; a hidden full-text box is neither stored nor filled.
+    tree.clearSelection();
+    window->EditFTI->setVisible(false);
+    window->EditFTI->setText(QStringLiteral("nicht gespeichert"));
+    window->WriteArchiveStatus();
+    status = stored();
+    EXPECT_EQ(status.ProjectIndex, 0);
+    EXPECT_EQ(status.FtiText, QStringLiteral("Brief"));
+    window->ReadArchiveStatus(lastDocID, navigatorIndex);
+    EXPECT_EQ(window->EditFTI->text(), QStringLiteral("nicht gespeichert"));
+
+    // A closed archive writes nothing.
+    QFile::remove(DbStatusFileName());
+    archive->Close();
+    window->WriteArchiveStatus();
+    EXPECT_FALSE(QFile::exists(DbStatusFileName()));
+}
+
+TEST_F(StatusWindow, RecentDocumentsByTheShownTable)
+{
+    ASSERT_TRUE(setUpWindow());
+    EXPECT_FALSE(window->MDocOpenLast->isEnabled());
+    gotoDoc(3);
+    window->AddToLastOpenedMenu(3);
+    gotoDoc(2);
+    window->AddToLastOpenedMenu(2);
+    EXPECT_EQ(window->LastOpenedDocs().Doc, (QStringList{QStringLiteral("3: Angebot"), QStringLiteral("2: Brief")}));
+    EXPECT_TRUE(window->MDocOpenLast->isEnabled());
+
+    window->ClearLastOpenedMenus();
+    EXPECT_TRUE(window->LastOpenedDocs().Doc.isEmpty());
+    EXPECT_FALSE(window->MDocOpenLast->isEnabled());
+
+    // From the trash nothing is recorded and the sub-menu stays as it is.
+    archive->SetDocTableSource(dtsDocTrash);
+    window->AddToLastOpenedMenu(3);
+    EXPECT_TRUE(window->LastOpenedDocs().Doc.isEmpty() && window->LastOpenedDocs().Arch.isEmpty());
+    EXPECT_FALSE(window->MDocOpenLast->isEnabled());
 }
 
 }  // namespace
