@@ -596,6 +596,10 @@ int TCustomImportFile::ImportDocument()
             if (posted) {
                 // Taken before the file goes: the text was read from the source as it is now.
                 std::shared_ptr<TPreparedTextEntry> prepared = Owner().ClaimPreparedText(SourceName());
+                // A moved source may be gone before a worker reads it: its text is read now or
+                // left to the main thread.
+                if (prepared && operation == ifoMove)
+                    prepared->WaitOrCancel();
                 CopyOrMoveSourceFile(operation);
                 CreateDocExecuteMacro(ImpSetting(), 5);
                 const TPreparedTextHandover handover(db.CurrDocument().FileName(), std::move(prepared));
