@@ -25,6 +25,9 @@ namespace zv {
 namespace {
 
 ZV_RESTEXT(rsImpJournalNotWritable, "Das Importprotokoll \"%s\" konnte nicht geschrieben werden.");
+ZV_RESTEXT(rsImpBatchNotStored, "Die Importdaten konnten nicht gespeichert werden.");
+
+const QString kItemSavepoint = QStringLiteral("zv_import_item");
 
 const QString kJournalPattern = QStringLiteral("import-*.journal");
 const QByteArray kArchiveKey = "archive=";
@@ -158,37 +161,76 @@ void TImportBatch::Placing(const QString& fileName)
     m_journal->add(fileName);
 }
 
+void TImportBatch::BeginItem()
+{
+    m_inItem = false;
+    if (!m_open)
+        return;
+    m_archive.Connection().ExecSQLRaw(QStringLiteral("SAVEPOINT ") + kItemSavepoint);
+    m_inItem = true;
+    m_itemPlacedFrom = m_journal ? m_journal->placed.size() : 0;
+}
+
+QString TImportBatch::EndItem(bool undo)
+{
+    if (!m_inItem || !m_open)
+        return {};
+    m_inItem = false;
+    TFDConnection& connection = m_archive.Connection();
+    try {
+        if (undo)
+            connection.ExecSQLRaw(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kItemSavepoint);
+        connection.ExecSQLRaw(QStringLiteral("RELEASE SAVEPOINT ") + kItemSavepoint);
+    } catch (const std::exception& error) {
+        // The savepoint is gone with the transaction: the engine rolled the batch back.
+        m_open = false;
+        return fail(ErrorMessageOf(error));
+    }
+    if (undo)
+        removePlaced(m_itemPlacedFrom);
+    return {};
+}
+
 QString TImportBatch::Commit()
 {
     if (!m_open)
         return {};
     m_open = false;
-    TFDConnection& connection = m_archive.Connection();
+    m_inItem = false;
     try {
-        connection.Commit();
+        m_archive.Connection().Commit();
     } catch (const std::exception& error) {
-        const QString message = ErrorMessageOf(error);
-        try {
-            if (connection.InTransaction())
-                connection.Rollback();
-        } catch (const std::exception& rollback) {
-            WriteErrorLog(ErrorMessageOf(rollback));
-        }
-        removePlaced();
-        return message.isEmpty() ? QStringLiteral("Commit") : message;
+        return fail(ErrorMessageOf(error));
     }
     if (m_journal)
         m_journal->clear();
     return {};
 }
 
-void TImportBatch::removePlaced()
+QString TImportBatch::fail(const QString& engineMessage)
+{
+    TFDConnection& connection = m_archive.Connection();
+    try {
+        if (connection.InTransaction())
+            connection.Rollback();
+    } catch (const std::exception& rollback) {
+        WriteErrorLog(ErrorMessageOf(rollback));
+    }
+    removePlaced();
+    const QString first = LoadResString(rsImpBatchNotStored);
+    return engineMessage.isEmpty() ? first : first + QStringLiteral("\n") + engineMessage;
+}
+
+void TImportBatch::removePlaced(qsizetype from)
 {
     if (!m_journal)
         return;
-    for (const QString& fileName : std::as_const(m_journal->placed))
-        QFile::remove(fileName);
-    m_journal->clear();
+    for (qsizetype i = from; i < m_journal->placed.size(); ++i)
+        QFile::remove(m_journal->placed.at(i));
+    if (from == 0)
+        m_journal->clear();
+    else
+        m_journal->placed.resize(from);
 }
 
 void TImportBatch::RecoverJournals(TArchiveDB& archive)

@@ -46,6 +46,15 @@ public:
     // Whether the open batch has reached `maxItems` items or is `maxMs` milliseconds old.
     bool Due(int maxItems, int maxMs) const;
 
+    // Marks the start of an item in the open batch (a savepoint); nothing while closed.
+    void BeginItem();
+    // Ends the item begun last. With `undo` its writes are rolled back and the files it placed
+    // removed; otherwise they stay in the batch. When the engine has given up the batch's
+    // transaction on its own (the item's savepoint is gone), the batch is treated as a failing
+    // commit: what is left is rolled back, its placed files removed and the message returned;
+    // empty otherwise. Nothing when the item's savepoint went with a commit.
+    QString EndItem(bool undo);
+
     // Lists the file in the journal, on disk before this returns, before the caller places it in
     // the archive's folders. Nothing while the batch is closed. Raises EZeError naming the
     // journal when it cannot be written.
@@ -64,12 +73,18 @@ public:
 
 private:
     struct Journal;
-    void removePlaced();
+    void removePlaced(qsizetype from = 0);
+    // Rolls back what is left of the batch, removes its placed files and returns the message
+    // shown for a batch that could not be stored.
+    QString fail(const QString& engineMessage);
 
     TArchiveDB& m_archive;
     bool m_open = false;
     int m_items = 0;
     qint64 m_openedAt = 0;
+    // Whether the current item's savepoint is set, and the journal's length when it was.
+    bool m_inItem = false;
+    qsizetype m_itemPlacedFrom = 0;
     std::unique_ptr<Journal> m_journal;
 };
 

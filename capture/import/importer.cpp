@@ -1,5 +1,6 @@
 #include "capture/import/importer.h"
 
+#include <optional>
 #include <utility>
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include "capture/text/file_converter.h"
 #include "capture/text/prepared_text_pool.h"
 #include "database/application/appl_database.h"
+#include "database/dataaccess/db_errors.h"
 #include "database/dmodul.h"
 #include "database/doc_file_attributes.h"
 #include "database/module_hooks.h"
@@ -631,6 +633,9 @@ void TImporter::runItems(TCustomImportItem* item, const TImpProgressEvent& onPro
         bool cancelRun = false;
         bool retry = false;
         m_batch->Begin();
+        m_batch->BeginItem();
+        std::optional<QString> itemError;
+        bool engineError = false;
         try {
             AddInfoLogLine(QStringLiteral("TImporter.Execute 5"));
             bool imported = false;
@@ -669,8 +674,16 @@ void TImporter::runItems(TCustomImportItem* item, const TImpProgressEvent& onPro
             }
         } catch (const EAbort&) {
         } catch (const std::exception& error) {
+            itemError = ErrorMessageOf(error);
+            engineError = dynamic_cast<const EDatabaseError*>(&error) != nullptr;
+        }
+        // An item the engine failed is taken back out of the batch; a batch the engine gave up
+        // on its own fails as a commit does.
+        if (const QString lost = m_batch->EndItem(engineError); !lost.isEmpty()) {
+            batchFailed(lost);
+        } else if (itemError) {
             Beep();
-            const QString message = ErrorMessageOf(error);
+            const QString& message = *itemError;
             // The question waits for the user: what the batch holds is stored first.
             if (CommitBatch()) {
                 if (MessageDlgText(
@@ -679,6 +692,8 @@ void TImporter::runItems(TCustomImportItem* item, const TImpProgressEvent& onPro
                     retry = true;
                 else
                     WriteErrorLog(message + QStringLiteral(": ") + current->SourceName());
+            } else {
+                WriteErrorLog(message + QStringLiteral(": ") + current->SourceName());
             }
         }
         if (m_stopRun) {
@@ -744,12 +759,17 @@ bool TImporter::CommitBatch()
         m_batchImported = 0;
         return true;
     }
+    batchFailed(failure);
+    return false;
+}
+
+void TImporter::batchFailed(const QString& failure)
+{
     // The records of the batch are not stored: its items were not imported.
     m_executedCount -= m_batchImported;
     m_batchImported = 0;
     m_stopRun = true;
     ShowErrorMessage(failure);
-    return false;
 }
 
 void TImporter::beforeUserWait()

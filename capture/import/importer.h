@@ -245,6 +245,8 @@ private:
     // Before a dialog of the run waits for the user: the open batch is committed. Raises
     // EImportBatchFailed when that fails.
     void beforeUserWait();
+    // A batch that could not be stored: its items are not counted and the run stops.
+    void batchFailed(const QString& failure);
     void AddFolder(const QString& folder, QStringList& files, int& lastPopupItemTag);
     // Execute's loop over the queue.
     void runItems(TCustomImportItem* item, const TImpProgressEvent& onProgress);

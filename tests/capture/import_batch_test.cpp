@@ -138,6 +138,44 @@ TEST(ImportBatch, FailingCommitStoresNothingOfItsBatch)
     EXPECT_FALSE(connection.InTransaction());
 }
 
+class BatchLost : public ::testing::TestWithParam<Engine> { };
+
+// A batch whose transaction the engine gave up in the middle of an item (emulated by a rollback
+// sent past the connection) is reported as a commit that failed: nothing of the batch counts
+// as imported, no record and no placed file of it stays, its sources are where they were.
+TEST_P(BatchLost, EngineRollbackFailsTheBatch)
+{
+    ImportPlace p(GetParam());
+    ASSERT_TRUE(p.ready());
+    TFDConnection& connection = p.archive->Connection();
+    p.addProfile(QStringLiteral("Kopie"), QStringLiteral("Quelle/Kopie")).SetShowDlg(false);
+    QStringList sources;
+    for (const char* name : {"a", "b", "c"}) {
+        sources << p.sourceFile(QStringLiteral("Kopie/") + QLatin1String(name) + QStringLiteral(".pdf"), name);
+        p.importer->AddFile(sources.last(), ipsFilePaste, nullptr);
+    }
+    InstallEventScriptCaller([&](const QString& name, const QVariantList& params) {
+        if (name == QLatin1String("OnDocumentFileMoved") && params.value(0).toString().endsWith(QLatin1String("b.pdf")))
+            connection.ExecSQLRaw(QStringLiteral("ROLLBACK"));
+        return TEventScriptResult{};
+    });
+    const size_t dialogsBefore = p.place.ui.dialogs().size();
+    p.place.ui.answer(mrOk);
+
+    EXPECT_EQ(p.importer->Execute(nullptr, iomItem, iomNever, {}), 0);
+    ASSERT_EQ(p.place.ui.dialogs().size(), dialogsBefore + 1);
+    EXPECT_TRUE(p.place.ui.dialogs().back().text.startsWith(QLatin1String("Die Importdaten konnten nicht gespeichert werden.")))
+        << p.place.ui.dialogs().back().text.toStdString();
+    EXPECT_EQ(storedFileNames(p), QStringList{});
+    EXPECT_EQ(filesBelow(p.documentFolder()), QStringList{});
+    for (const QString& source : sources)
+        EXPECT_TRUE(QFileInfo::exists(source)) << source.toStdString();
+    EXPECT_FALSE(connection.InTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BatchLost, ::testing::Values(Engine::SQLite, Engine::MariaDB),
+                         [](const auto& info) { return test::engineName(info.param).toStdString(); });
+
 // The child of the next test: imports the 50 files named by its environment into the parent's
 // archive in batches of five, and kills itself when the 24th file, the first it moves, has been
 // placed, before its batch is committed.
