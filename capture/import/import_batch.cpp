@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include <QDateTime>
 #include <QDir>
@@ -15,6 +16,7 @@
 
 #include "archive/archive_db.h"
 #include "database/dataaccess/fd_connection.h"
+#include "foundation/confirmations.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
@@ -25,6 +27,7 @@ namespace zv {
 namespace {
 
 ZV_RESTEXT(rsImpJournalNotWritable, "Das Importprotokoll \"%s\" konnte nicht geschrieben werden.");
+ZV_RESTEXT(rsImpSourceNotRemoved, "Die importierte Datei \"%s\" konnte nicht entfernt werden.");
 ZV_RESTEXT(rsImpBatchNotStored, "Die Importdaten konnten nicht gespeichert werden.");
 
 const QString kItemSavepoint = QStringLiteral("zv_import_item");
@@ -204,7 +207,24 @@ QString TImportBatch::Commit()
     }
     if (m_journal)
         m_journal->clear();
+    for (const QString& source : std::exchange(m_removeAfterCommit, {}))
+        RemoveMovedSource(source);
     return {};
+}
+
+void TImportBatch::RemoveAfterCommit(const QString& fileName)
+{
+    m_removeAfterCommit << fileName;
+}
+
+void RemoveMovedSource(const QString& source)
+{
+    while (!QFile::remove(source) && QFileInfo::exists(source)) {
+        if (ShowCopyMoveFailed(source) == mrCancel) {
+            WriteErrorLog(SafeFormat(LoadResString(rsImpSourceNotRemoved), {source}));
+            return;
+        }
+    }
 }
 
 QString TImportBatch::fail(const QString& engineMessage)
@@ -216,6 +236,7 @@ QString TImportBatch::fail(const QString& engineMessage)
     } catch (const std::exception& rollback) {
         WriteErrorLog(ErrorMessageOf(rollback));
     }
+    m_removeAfterCommit.clear();
     removePlaced();
     const QString first = LoadResString(rsImpBatchNotStored);
     return engineMessage.isEmpty() ? first : first + QStringLiteral("\n") + engineMessage;

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include <QString>
+#include <QStringList>
 
 #include "foundation/exceptions.h"
 
@@ -60,7 +61,12 @@ public:
     // journal when it cannot be written.
     void Placing(const QString& fileName);
 
-    // Commits the open batch and empties the journal; nothing while closed. When the engine
+    // Removes the file once the batch has committed (the source of a move whose record the batch
+    // holds); forgotten, the file left in place, when the batch fails.
+    void RemoveAfterCommit(const QString& fileName);
+
+    // Commits the open batch, empties the journal and removes the files waiting for the commit;
+    // nothing while closed. When the engine
     // refuses the commit, the batch is rolled back, the files it placed are removed, and the
     // engine's message is returned; empty on success.
     QString Commit();
@@ -86,6 +92,11 @@ private:
     bool m_inItem = false;
     qsizetype m_itemPlacedFrom = 0;
     std::unique_ptr<Journal> m_journal;
+    QStringList m_removeAfterCommit;
 };
+
+// Removes the source of a move whose record is stored. One that cannot be removed asks
+// Retry/Cancel; after Cancel it stays and the log says so.
+void RemoveMovedSource(const QString& source);
 
 }  // namespace zv

@@ -42,8 +42,6 @@ const QString kFileName = QStringLiteral("filename");
 const QString kName = QStringLiteral("name");
 const QString kCrLf = QStringLiteral("\r\n");
 
-ZV_RESTEXT(rsImpSourceNotRemoved, "Die importierte Datei \"%s\" konnte nicht entfernt werden.");
-
 void bringMainWindowToFront()
 {
     if (TImportMainWindow* mainWindow = ImportMainWindow())
@@ -80,13 +78,6 @@ bool placeMovedFile(const QString& source, const QString& target)
         && ::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
         return true;
     return ShellCopyFile(source, target, true, true);
-}
-
-// Removes the source of a move whose record is stored.
-void removeMovedSource(const QString& source)
-{
-    if (!QFile::remove(source) && QFileInfo::exists(source))
-        WriteErrorLog(SafeFormat(LoadResString(rsImpSourceNotRemoved), { source }));
 }
 
 // The result code of a pipeline: the dialog's modal result when the dialog was meant to be
@@ -435,15 +426,21 @@ void TCustomImportItem::CopyOrMoveSourceFile(TImpFileOperation operation)
                     ShellCopyFile(sourceText, targetText, false, true);
                 }
             }
-            if (ImportConfiguration().AllowEventScripting)
-                CallEventScript(QStringLiteral("OnDocumentFileMoved"), { m_sourceName, target, 1, 2 });
+            const bool eventScripting = ImportConfiguration().AllowEventScripting;
             if (batch && move) {
-                if (!m_owner.CommitBatch())
-                    throw EImportBatchFailed();
-                removeMovedSource(m_sourceName);
+                batch->RemoveAfterCommit(m_sourceName);
                 if (textMoved)
-                    removeMovedSource(sourceText);
+                    batch->RemoveAfterCommit(sourceText);
+                // The event and the macro after posting see the source gone: the batch holding
+                // the record is committed first.
+                if (eventScripting || !CreateDocMacro(m_setting, 5).isEmpty()) {
+                    if (!m_owner.CommitBatch())
+                        throw EImportBatchFailed();
+                    m_owner.ResumeBatch();
+                }
             }
+            if (eventScripting)
+                CallEventScript(QStringLiteral("OnDocumentFileMoved"), { m_sourceName, target, 1, 2 });
             return;
         }
         if (ShowCopyMoveFailed(m_sourceName) == mrCancel) {
@@ -601,6 +598,7 @@ int TCustomImportFile::ImportDocument()
                 if (prepared && operation == ifoMove)
                     prepared->WaitOrCancel();
                 CopyOrMoveSourceFile(operation);
+                Owner().ResumeBatch();
                 CreateDocExecuteMacro(ImpSetting(), 5);
                 const TPreparedTextHandover handover(db.CurrDocument().FileName(), std::move(prepared));
                 db.CurrDocument().ProcessAfterFileCreated(true, true);
@@ -613,6 +611,7 @@ int TCustomImportFile::ImportDocument()
     const int result = resultCode(showDlg, modalResult, posted);
     AddInfoLogLine(QStringLiteral("TCustomImportFile.ImportDocument 6"));
     if (posted) {
+        Owner().ResumeBatch();
         TArchiveDocument& document = db.CurrDocument();
         document.WriteProtocol(SafeFormat(LoadResString(rsImpFileImportedFrom), { SourceName() }),
             jtImportFrom, true, {}, document.GetFieldValue(QStringLiteral("filehashmd5")));

@@ -772,6 +772,14 @@ void TImporter::batchFailed(const QString& failure)
     ShowErrorMessage(failure);
 }
 
+void TImporter::ResumeBatch()
+{
+    if (!m_executing || !m_batch || m_batch->IsOpen() || m_stopRun)
+        return;
+    m_batch->Begin();
+    m_batch->BeginItem();
+}
+
 void TImporter::beforeUserWait()
 {
     if (OpenBatch() && !CommitBatch())

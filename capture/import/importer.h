@@ -206,6 +206,7 @@ public:
     void SetProgressVisible(bool visible) override;
     TImportBatch* OpenBatch() override;
     bool CommitBatch() override;
+    void ResumeBatch() override;
     std::shared_ptr<TPreparedTextEntry> ClaimPreparedText(const QString& fileName) override;
     // The texts extracted ahead for the queued file items; null until the first is queued.
     // While items wait, the text of every file that the full-text index will read is extracted

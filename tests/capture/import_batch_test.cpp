@@ -14,6 +14,7 @@
 #include "capture/import/import_batch.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/module_hooks.h"
+#include "database/module_links.h"
 #include "foundation/settings/program_folders.h"
 #include "tests/capture/import_support.h"
 
@@ -176,9 +177,67 @@ TEST_P(BatchLost, EngineRollbackFailsTheBatch)
 INSTANTIATE_TEST_SUITE_P(Engines, BatchLost, ::testing::Values(Engine::SQLite, Engine::MariaDB),
                          [](const auto& info) { return test::engineName(info.param).toStdString(); });
 
+// A moved source goes when the batch holding its record commits. The batch commits at once after
+// a move only for what needs the source gone: event scripting's "OnDocumentFileMoved" and the
+// macro after posting; otherwise the next items join the same batch.
+TEST(ImportBatch, MovedSourceGoesWithItsBatchsCommit)
+{
+    struct Case {
+        const char* name;
+        bool eventScripting;
+        const char* macroAfterPost;
+        QStringList seen;  // at each macro or event: the first source there or not, records stored
+    };
+    const Case cases[] = {
+        {"batched", false, "", {"{Vorher} a da 0", "{Vorher} a da 0"}},
+        {"event scripting", true, "",
+         {"{Vorher} a da 0", "OnDocumentFileMoved a weg 1", "{Vorher} a weg 1", "OnDocumentFileMoved a weg 2"}},
+        {"macro after posting", false, "{Nachher}",
+         {"{Vorher} a da 0", "{Nachher} a weg 1", "{Vorher} a weg 1", "{Nachher} a weg 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportPlace p(Engine::SQLite);
+        ASSERT_TRUE(p.ready());
+        p.place.config.AllowEventScripting = c.eventScripting;
+        TImportProfile& move = p.addProfile(QStringLiteral("Ablegen"), QStringLiteral("Quelle/Ablegen"));
+        move.SetShowDlg(false);
+        move.SetImpFileMove(ifoMove);
+        move.SetMacroBeforePost(QStringLiteral("{Vorher}"));
+        move.SetMacroAfterPost(QString::fromLatin1(c.macroAfterPost));
+        const QString first = p.sourceFile(QStringLiteral("Ablegen/a.pdf"), "a");
+        const QString second = p.sourceFile(QStringLiteral("Ablegen/b.pdf"), "b");
+        p.importer->AddFile(first, ipsFilePaste, nullptr);
+        p.importer->AddFile(second, ipsFilePaste, nullptr);
+        TFDConnection other;
+        other.CopyFrom(p.archive->Connection());
+        other.Open();
+        QStringList seen;
+        const auto note = [&](const QString& what) {
+            seen << what + (QFileInfo::exists(first) ? QStringLiteral(" a da ") : QStringLiteral(" a weg ")) +
+                        other.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM document")).toString();
+        };
+        InstallMacroLineExpander([&](const QString& line) {
+            note(line);
+            return QString();
+        });
+        InstallEventScriptCaller([&](const QString& name, const QVariantList&) {
+            if (name == QLatin1String("OnDocumentFileMoved"))
+                note(name);
+            return TEventScriptResult{};
+        });
+
+        EXPECT_EQ(p.importer->Execute(nullptr, iomNever, iomNever, {}), 2);
+        EXPECT_EQ(seen.join(u' ').toStdString(), c.seen.join(u' ').toStdString());
+        EXPECT_FALSE(QFileInfo::exists(first));
+        EXPECT_FALSE(QFileInfo::exists(second));
+        EXPECT_EQ(other.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM document")).toInt(), 2);
+    }
+}
+
 // The child of the next test: imports the 50 files named by its environment into the parent's
-// archive in batches of five, and kills itself when the 24th file, the first it moves, has been
-// placed, before its batch is committed.
+// archive in batches of five, and kills itself before the 25th file is posted, when the 24th,
+// the first it moves, has been placed and its batch is not committed.
 TEST(ImportBatchKill, DISABLED_ChildImportsUntilKilled)
 {
     const QString archiveFile = qEnvironmentVariable("ZV_IMPORT_KILL_ARCHIVE");
@@ -200,15 +259,15 @@ TEST(ImportBatchKill, DISABLED_ChildImportsUntilKilled)
         profile->SetAutoCaptureRecs({});
         profile->SetShowDlg(false);
         profile->SetImpFileMove(operation);
+        profile->SetMacroBeforePost(QStringLiteral("{Zaehlen}"));
         ImportProfiles().Add(std::move(profile));
     }
-    int placed = 0;
-    InstallEventScriptCaller([&placed](const QString& name, const QVariantList&) {
-        if (name == QLatin1String("OnDocumentFileMoved") && ++placed == 24)
+    c.place.config.AllowEventScripting = false;
+    int posting = 0;
+    InstallMacroLineExpander([&posting](const QString&) {
+        if (++posting == 25)
             ::kill(::getpid(), SIGKILL);
-        TEventScriptResult result;
-        result.FunctExists = true;
-        return result;
+        return QString();
     });
     for (const QString& file : QString::fromUtf8(qgetenv("ZV_IMPORT_KILL_FILES")).split(u'\n'))
         c.importer->AddFile(file, ipsFilePaste, nullptr);
