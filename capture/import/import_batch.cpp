@@ -15,6 +15,8 @@
 #include <QUuid>
 
 #include "archive/archive_db.h"
+#include "archive/fti_update_queue.h"
+#include "archive/fulltext_retrieval.h"
 #include "database/dataaccess/fd_connection.h"
 #include "foundation/confirmations.h"
 #include "foundation/settings/program_folders.h"
@@ -172,6 +174,7 @@ void TImportBatch::BeginItem()
     m_archive.Connection().ExecSQLRaw(QStringLiteral("SAVEPOINT ") + kItemSavepoint);
     m_inItem = true;
     m_itemPlacedFrom = m_journal ? m_journal->placed.size() : 0;
+    m_itemDocsFrom = m_docIDs.size();
 }
 
 QString TImportBatch::EndItem(bool undo)
@@ -189,8 +192,10 @@ QString TImportBatch::EndItem(bool undo)
         m_open = false;
         return fail(ErrorMessageOf(error));
     }
-    if (undo)
+    if (undo) {
         removePlaced(m_itemPlacedFrom);
+        unindex(m_itemDocsFrom);
+    }
     return {};
 }
 
@@ -207,9 +212,31 @@ QString TImportBatch::Commit()
     }
     if (m_journal)
         m_journal->clear();
+    m_docIDs.clear();
     for (const QString& source : std::exchange(m_removeAfterCommit, {}))
         RemoveMovedSource(source);
     return {};
+}
+
+void TImportBatch::NoteDocument(int docID)
+{
+    if (m_open)
+        m_docIDs.push_back(docID);
+}
+
+void TImportBatch::unindex(size_t from)
+{
+    if (from < m_docIDs.size() && m_archive.FullTextRetrieval().FtiEngine() == ftieClient) {
+        try {
+            TFullTextRetrieval& fti = m_archive.FullTextRetrieval();
+            for (size_t i = from; i < m_docIDs.size(); ++i)
+                fti.UpdateFtiList().Add(std::make_unique<TUpdateFtiItem>(m_docIDs[i], false, QString(), ufmDelDoc));
+            fti.ExecuteUpdateThread();
+        } catch (const std::exception& error) {
+            WriteErrorLog(ErrorMessageOf(error));
+        }
+    }
+    m_docIDs.resize(std::min(from, m_docIDs.size()));
 }
 
 void TImportBatch::RemoveAfterCommit(const QString& fileName)
@@ -237,6 +264,7 @@ QString TImportBatch::fail(const QString& engineMessage)
         WriteErrorLog(ErrorMessageOf(rollback));
     }
     m_removeAfterCommit.clear();
+    unindex(0);
     removePlaced();
     const QString first = LoadResString(rsImpBatchNotStored);
     return engineMessage.isEmpty() ? first : first + QStringLiteral("\n") + engineMessage;

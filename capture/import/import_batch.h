@@ -11,6 +11,7 @@
 // Thread rule: main thread only, on the archive the batch was made for.
 
 #include <memory>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -61,6 +62,11 @@ public:
     // journal when it cannot be written.
     void Placing(const QString& fileName);
 
+    // Notes a document the open batch stores: when the batch or the item fails, the words the
+    // full-text worker already entered for it on its own connection are queued for removal, so
+    // that the next document given the same number is not found by them. Nothing while closed.
+    void NoteDocument(int docID);
+
     // Removes the file once the batch has committed (the source of a move whose record the batch
     // holds); forgotten, the file left in place, when the batch fails.
     void RemoveAfterCommit(const QString& fileName);
@@ -93,6 +99,9 @@ private:
     qsizetype m_itemPlacedFrom = 0;
     std::unique_ptr<Journal> m_journal;
     QStringList m_removeAfterCommit;
+    std::vector<int> m_docIDs;
+    size_t m_itemDocsFrom = 0;
+    void unindex(size_t from);
 };
 
 // Removes the source of a move whose record is stored. One that cannot be removed asks

@@ -80,6 +80,13 @@ bool placeMovedFile(const QString& source, const QString& target)
     return ShellCopyFile(source, target, true, true);
 }
 
+// Tells the open batch about the document just stored.
+void noteInBatch(TImportItemOwner& owner, TArchiveDB& db)
+{
+    if (TImportBatch* batch = owner.OpenBatch())
+        batch->NoteDocument(db.CurrDocID());
+}
+
 // The result code of a pipeline: the dialog's modal result when the dialog was meant to be
 // shown, else 1 for a posted document.
 int resultCode(bool showDlg, int modalResult, bool posted)
@@ -495,6 +502,8 @@ int TCustomImportItem::importWithoutFile()
         m_owner.SetProgressVisible(!showDlg);
         SetValueOfName(m_fieldValues, kFileName, m_sourceName);
         posted = PostDocument(showDlg, modalResult);
+        if (posted)
+            noteInBatch(m_owner, db);
         if (posted) {
             runMacro(5);
             db.CurrDocument().WriteProtocol(LoadResString(rsImpDocumentImported), jtCreated, true);
@@ -587,6 +596,8 @@ int TCustomImportFile::ImportDocument()
             AddInfoLogLine(QStringLiteral("TCustomImportFile.ImportDocument 4"));
             m_fileOperation = operation;
             posted = PostDocument(showDlg, modalResult);
+            if (posted)
+                noteInBatch(Owner(), db);
             AddInfoLogLine(QStringLiteral("TCustomImportFile.ImportDocument 5"));
             if (showDlg)
                 operation = m_fileOperation;

@@ -6,11 +6,15 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
+#include "archive/fti_update_queue.h"
+#include "archive/fulltext_retrieval.h"
 #include "capture/import/import_batch.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/module_hooks.h"
@@ -152,11 +156,12 @@ TEST_P(BatchLost, EngineRollbackFailsTheBatch)
     p.addProfile(QStringLiteral("Kopie"), QStringLiteral("Quelle/Kopie")).SetShowDlg(false);
     QStringList sources;
     for (const char* name : {"a", "b", "c"}) {
-        sources << p.sourceFile(QStringLiteral("Kopie/") + QLatin1String(name) + QStringLiteral(".pdf"), name);
+        sources << p.sourceFile(QStringLiteral("Kopie/") + QLatin1String(name) + QStringLiteral(".txt"),
+                                QByteArray("Lieferschein Kartoffeln ") + name);
         p.importer->AddFile(sources.last(), ipsFilePaste, nullptr);
     }
     InstallEventScriptCaller([&](const QString& name, const QVariantList& params) {
-        if (name == QLatin1String("OnDocumentFileMoved") && params.value(0).toString().endsWith(QLatin1String("b.pdf")))
+        if (name == QLatin1String("OnDocumentFileMoved") && params.value(0).toString().endsWith(QLatin1String("b.txt")))
             connection.ExecSQLRaw(QStringLiteral("ROLLBACK"));
         return TEventScriptResult{};
     });
@@ -172,6 +177,16 @@ TEST_P(BatchLost, EngineRollbackFailsTheBatch)
     for (const QString& source : sources)
         EXPECT_TRUE(QFileInfo::exists(source)) << source.toStdString();
     EXPECT_FALSE(connection.InTransaction());
+    // The words the full-text worker entered on its own connection go with the records.
+    if (p.archive->FullTextRetrieval().FtiEngine() == ftieClient) {
+        TFullTextRetrieval& fti = p.archive->FullTextRetrieval();
+        const QDeadlineTimer deadline(30000);
+        while ((fti.UpdateThreadRunning() || fti.UpdateFtiList().Count() > 0) && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+        EXPECT_EQ(connection.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM ftiwid")).toInt(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BatchLost, ::testing::Values(Engine::SQLite, Engine::MariaDB),
