@@ -44,6 +44,8 @@ namespace zv {
 
 namespace {
 
+ZV_RESTEXT(rsImpBatchRunPaused,
+    "Der Import wurde angehalten; die noch nicht gespeicherten Einträge bleiben in der Importliste.");
 ZV_RESTEXT(rsImpSrcNone, "nicht definiert");
 ZV_RESTEXT(rsImpSrcFilePaste, "abgelegte Datei");
 ZV_RESTEXT(rsImpSrcFileContens, "abgelegter Dateiinhalt");
@@ -604,8 +606,7 @@ void TImporter::endRun(TArchiveDB& archive)
     m_executing = false;
     m_formPrgrs.reset();
     m_formPrgrsVisible = false;
-    if (!CommitBatch())
-        ClearItemList();
+    CommitBatch();
     m_batch.reset();
     // A run that ended with its queue emptied leaves no extraction running.
     if (m_items.empty() && m_preparedTexts)
@@ -696,11 +697,8 @@ void TImporter::runItems(TCustomImportItem* item, const TImpProgressEvent& onPro
                 WriteErrorLog(message + QStringLiteral(": ") + current->SourceName());
             }
         }
-        if (m_stopRun) {
-            // The batch that failed took the run with it; what is left waits for the user.
-            ClearItemList();
+        if (m_stopRun)
             break;
-        }
         m_batch->ItemDone();
         if (cancelRun) {
             deleteTempFilesOfQueue();
@@ -715,10 +713,8 @@ void TImporter::runItems(TCustomImportItem* item, const TImpProgressEvent& onPro
             break;
         }
         DeleteItem(0);
-        if (m_batch->Due(m_batchMaxItems, m_batchMaxMs) && !CommitBatch()) {
-            ClearItemList();
+        if (m_batch->Due(m_batchMaxItems, m_batchMaxMs) && !CommitBatch())
             break;
-        }
         if (m_formPrgrs) {
             if (!m_formPrgrsVisible && m_showDlgMode == iomNever)
                 SetProgressVisible(true);
@@ -768,8 +764,11 @@ void TImporter::batchFailed(const QString& failure)
     // The records of the batch are not stored: its items were not imported.
     m_executedCount -= m_batchImported;
     m_batchImported = 0;
+    // The run stops; the items not yet run stay queued, their files where they are, and the
+    // runner waits until it is resumed.
     m_stopRun = true;
-    ShowErrorMessage(failure);
+    m_paused = true;
+    ShowErrorMessage(failure + u'\n' + LoadResString(rsImpBatchRunPaused));
 }
 
 void TImporter::ResumeBatch()

@@ -139,7 +139,11 @@ TEST(ImportBatch, FailingCommitStoresNothingOfItsBatch)
     EXPECT_EQ(filesBelow(folder), (QStringList{folder + "a.pdf", folder + "b.pdf"}));
     for (const QString& source : sources)
         EXPECT_TRUE(QFileInfo::exists(source)) << source.toStdString();
-    EXPECT_EQ(p.importer->ItemCount(), 0);
+    // The move whose commit failed and the item after it wait in the paused runner.
+    EXPECT_EQ(p.importer->ItemCount(), 2);
+    EXPECT_TRUE(p.importer->Paused());
+    EXPECT_TRUE(p.place.ui.dialogs().back().text.endsWith(
+        QStringLiteral("Der Import wurde angehalten; die noch nicht gespeicherten Einträge bleiben in der Importliste.")));
     EXPECT_FALSE(connection.InTransaction());
 }
 
@@ -174,6 +178,7 @@ TEST_P(BatchLost, EngineRollbackFailsTheBatch)
         << p.place.ui.dialogs().back().text.toStdString();
     EXPECT_EQ(storedFileNames(p), QStringList{});
     EXPECT_EQ(filesBelow(p.documentFolder()), QStringList{});
+    EXPECT_EQ(p.importer->ItemCount(), 2) << "the item that failed and the one after it";
     for (const QString& source : sources)
         EXPECT_TRUE(QFileInfo::exists(source)) << source.toStdString();
     EXPECT_FALSE(connection.InTransaction());
