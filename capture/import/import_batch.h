@@ -60,7 +60,11 @@ public:
     // Lists the file in the journal, on disk before this returns, before the caller places it in
     // the archive's folders. Nothing while the batch is closed. Raises EZeError naming the
     // journal when it cannot be written.
-    void Placing(const QString& fileName);
+    // `documentFile` names the document file that a sidecar belongs to.
+    void Placing(const QString& fileName, const QString& documentFile = {});
+    // Notes in the journal the device and inode of the file just placed, so that recovery
+    // removes that file and no other of the same name.
+    void Placed(const QString& fileName);
 
     // Notes a document the open batch stores: when the batch or the item fails, the words the
     // full-text worker already entered for it on its own connection are queued for removal, so
@@ -79,8 +83,11 @@ public:
 
     // Runs before the queue imports anything: every journal in the work folder that a process
     // left behind for this archive (no process holds its lock any more) is read, the files it
-    // lists that exist and that no record of the archive names are removed, and the journal is
-    // deleted. Journals of other archives and of running processes stay.
+    // lists are removed, and the journal is deleted. A listed file is removed only when it is a
+    // regular file (no link) named by a clean absolute path, when no record of the archive names
+    // it (nor, for a sidecar, its document file), and when it is the file placed: the device and
+    // inode noted after placing, or without them a file changed no later than a minute after the
+    // journal was last written. Journals of other archives and of running processes stay.
     static void RecoverJournals(TArchiveDB& archive);
 
 private:

@@ -400,12 +400,16 @@ void TCustomImportItem::CopyOrMoveSourceFile(TImpFileOperation operation)
         const QString target = db.CurrDocument().FileName();
         TImportBatch* batch = m_owner.OpenBatch();
         bool done = false;
+        // A journal that cannot be written is the item's error, not a failed copy.
+        if (batch)
+            batch->Placing(target);
         try {
             if (batch) {
                 // In a batch the source stays until the record is stored: a moved file is placed
                 // beside it first.
-                batch->Placing(target);
                 done = move ? placeMovedFile(m_sourceName, target) : ShellCopyFile(m_sourceName, target, true, true);
+                if (done)
+                    batch->Placed(target);
             } else if (!move) {
                 done = ShellCopyFile(m_sourceName, target, true, true);
             } else if (simpleMove) {
@@ -425,8 +429,9 @@ void TCustomImportItem::CopyOrMoveSourceFile(TImpFileOperation operation)
             if (textMoved) {
                 const QString targetText = ExtractedTextFileName(target, true);
                 if (batch) {
-                    batch->Placing(targetText);
-                    ShellCopyFile(sourceText, targetText, false, true);
+                    batch->Placing(targetText, target);
+                    if (ShellCopyFile(sourceText, targetText, false, true))
+                        batch->Placed(targetText);
                 } else if (move) {
                     ShellMoveFile(sourceText, targetText, false, true, false);
                 } else {

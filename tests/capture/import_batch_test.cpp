@@ -255,6 +255,56 @@ TEST(ImportBatch, MovedSourceGoesWithItsBatchsCommit)
     }
 }
 
+// Recovery removes only what the dead process placed: a listed file no record names. A stored
+// file, the sidecar of a stored document, a link, a path that climbs out of its folder and a file
+// of the name that is not the one placed stay.
+TEST(ImportBatch, RecoveryRemovesOnlyWhatWasPlaced)
+{
+    ImportPlace p(Engine::SQLite);
+    ASSERT_TRUE(p.ready());
+    ASSERT_EQ(p.importFile(p.sourceFile(QStringLiteral("Brief.txt"), "gespeichert"), iomNever, iomNever), 1);
+    const QString folder = p.documentFolder();
+    const QString stored = folder + QStringLiteral("Brief.txt");
+    ASSERT_TRUE(QFileInfo::exists(stored));
+    const auto make = [](const QString& fileName) {
+        QFile file(fileName);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        return fileName;
+    };
+    const auto encoded = [](const QString& fileName) { return fileName.toUtf8().toPercentEncoding("/"); };
+    const QString outside = make(p.place.dir.filePath(QStringLiteral("aussen.txt")));
+    struct Case {
+        QString file;
+        QByteArray lines;  // in the journal
+        bool kept;
+    };
+    const QString link = folder + QStringLiteral("Verweis.txt");
+    ASSERT_TRUE(QFile::link(outside, link));
+    const QString replaced = make(folder + QStringLiteral("Ersetzt.txt"));
+    const Case cases[] = {
+        {make(folder + QStringLiteral("Waise.txt")), encoded(folder + QStringLiteral("Waise.txt")), false},
+        {stored, encoded(stored), true},
+        {make(stored + QStringLiteral(".zefti")), encoded(stored + QStringLiteral(".zefti")) + '\t' + encoded(stored), true},
+        {link, encoded(link), true},
+        {outside, encoded(folder + QStringLiteral("../aussen.txt")), true},
+        {replaced, "=1:1\t" + encoded(replaced) + '\n' + encoded(replaced), true},
+    };
+    QByteArray journal = "archive=" + QFileInfo(p.archive->DBFileName()).absoluteFilePath().toUtf8().toPercentEncoding("/") + '\n';
+    for (const Case& c : cases)
+        journal += c.lines + '\n';
+    QFile file(p.workFolder() + QStringLiteral("import-alt.journal"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(journal);
+    file.close();
+
+    TImportBatch::RecoverJournals(*p.archive);
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(c.file), c.kept) << c.file.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_FALSE(file.exists());
+}
+
 // The child of the next test: imports the 50 files named by its environment into the parent's
 // archive in batches of five, and kills itself before the 25th file is posted, when the 24th,
 // the first it moves, has been placed and its batch is not committed.
