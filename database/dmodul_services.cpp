@@ -194,7 +194,7 @@ QString GetDefaultAutoFileName(int defIndex)
     }
 }
 
-QString CreateDocExecuteMacro(const TCustomCreateDocSetting* setting, int macroNum)
+QString CreateDocMacro(const TCustomCreateDocSetting* setting, int macroNum)
 {
     if (!setting)
         return {};
@@ -216,6 +216,12 @@ QString CreateDocExecuteMacro(const TCustomCreateDocSetting* setting, int macroN
         break;
     default: break;
     }
+    return macro;
+}
+
+QString CreateDocExecuteMacro(const TCustomCreateDocSetting* setting, int macroNum)
+{
+    const QString macro = CreateDocMacro(setting, macroNum);
     return macro.isEmpty() ? macro : ExecuteZeMacroLine(macro);
 }
 

@@ -60,6 +60,8 @@ QString GetDefaultAutoFileName(int defIndex);
 // posting holds the marker kMacroBeforeFileOperationMarker, 5 after posting when it does not.
 // Empty without a setting, for an empty macro and for any other stage.
 QString CreateDocExecuteMacro(const TCustomCreateDocSetting* setting, int macroNum);
+// The macro text CreateDocExecuteMacro would run for the stage; empty when it runs none.
+QString CreateDocMacro(const TCustomCreateDocSetting* setting, int macroNum);
 
 // ---------------------------------------------------------------- file dialog
 

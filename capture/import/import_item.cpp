@@ -42,8 +42,6 @@ const QString kFileName = QStringLiteral("filename");
 const QString kName = QStringLiteral("name");
 const QString kCrLf = QStringLiteral("\r\n");
 
-ZV_RESTEXT(rsImpSourceNotRemoved, "Die importierte Datei \"%s\" konnte nicht entfernt werden.");
-
 void bringMainWindowToFront()
 {
     if (TImportMainWindow* mainWindow = ImportMainWindow())
@@ -82,11 +80,11 @@ bool placeMovedFile(const QString& source, const QString& target)
     return ShellCopyFile(source, target, true, true);
 }
 
-// Removes the source of a move whose record is stored.
-void removeMovedSource(const QString& source)
+// Tells the open batch about the document just stored.
+void noteInBatch(TImportItemOwner& owner, TArchiveDB& db)
 {
-    if (!QFile::remove(source) && QFileInfo::exists(source))
-        WriteErrorLog(SafeFormat(LoadResString(rsImpSourceNotRemoved), { source }));
+    if (TImportBatch* batch = owner.OpenBatch())
+        batch->NoteDocument(db.CurrDocID());
 }
 
 // The result code of a pipeline: the dialog's modal result when the dialog was meant to be
@@ -402,12 +400,16 @@ void TCustomImportItem::CopyOrMoveSourceFile(TImpFileOperation operation)
         const QString target = db.CurrDocument().FileName();
         TImportBatch* batch = m_owner.OpenBatch();
         bool done = false;
+        // A journal that cannot be written is the item's error, not a failed copy.
+        if (batch)
+            batch->Placing(target);
         try {
             if (batch) {
                 // In a batch the source stays until the record is stored: a moved file is placed
                 // beside it first.
-                batch->Placing(target);
                 done = move ? placeMovedFile(m_sourceName, target) : ShellCopyFile(m_sourceName, target, true, true);
+                if (done)
+                    batch->Placed(target);
             } else if (!move) {
                 done = ShellCopyFile(m_sourceName, target, true, true);
             } else if (simpleMove) {
@@ -427,23 +429,30 @@ void TCustomImportItem::CopyOrMoveSourceFile(TImpFileOperation operation)
             if (textMoved) {
                 const QString targetText = ExtractedTextFileName(target, true);
                 if (batch) {
-                    batch->Placing(targetText);
-                    ShellCopyFile(sourceText, targetText, false, true);
+                    batch->Placing(targetText, target);
+                    if (ShellCopyFile(sourceText, targetText, false, true))
+                        batch->Placed(targetText);
                 } else if (move) {
                     ShellMoveFile(sourceText, targetText, false, true, false);
                 } else {
                     ShellCopyFile(sourceText, targetText, false, true);
                 }
             }
-            if (ImportConfiguration().AllowEventScripting)
-                CallEventScript(QStringLiteral("OnDocumentFileMoved"), { m_sourceName, target, 1, 2 });
+            const bool eventScripting = ImportConfiguration().AllowEventScripting;
             if (batch && move) {
-                if (!m_owner.CommitBatch())
-                    throw EImportBatchFailed();
-                removeMovedSource(m_sourceName);
+                batch->RemoveAfterCommit(m_sourceName);
                 if (textMoved)
-                    removeMovedSource(sourceText);
+                    batch->RemoveAfterCommit(sourceText);
+                // The event and the macro after posting see the source gone: the batch holding
+                // the record is committed first.
+                if (eventScripting || !CreateDocMacro(m_setting, 5).isEmpty()) {
+                    if (!m_owner.CommitBatch())
+                        throw EImportBatchFailed();
+                    m_owner.ResumeBatch();
+                }
             }
+            if (eventScripting)
+                CallEventScript(QStringLiteral("OnDocumentFileMoved"), { m_sourceName, target, 1, 2 });
             return;
         }
         if (ShowCopyMoveFailed(m_sourceName) == mrCancel) {
@@ -498,6 +507,8 @@ int TCustomImportItem::importWithoutFile()
         m_owner.SetProgressVisible(!showDlg);
         SetValueOfName(m_fieldValues, kFileName, m_sourceName);
         posted = PostDocument(showDlg, modalResult);
+        if (posted)
+            noteInBatch(m_owner, db);
         if (posted) {
             runMacro(5);
             db.CurrDocument().WriteProtocol(LoadResString(rsImpDocumentImported), jtCreated, true);
@@ -590,13 +601,20 @@ int TCustomImportFile::ImportDocument()
             AddInfoLogLine(QStringLiteral("TCustomImportFile.ImportDocument 4"));
             m_fileOperation = operation;
             posted = PostDocument(showDlg, modalResult);
+            if (posted)
+                noteInBatch(Owner(), db);
             AddInfoLogLine(QStringLiteral("TCustomImportFile.ImportDocument 5"));
             if (showDlg)
                 operation = m_fileOperation;
             if (posted) {
                 // Taken before the file goes: the text was read from the source as it is now.
                 std::shared_ptr<TPreparedTextEntry> prepared = Owner().ClaimPreparedText(SourceName());
+                // A moved source may be gone before a worker reads it: its text is read now or
+                // left to the main thread.
+                if (prepared && operation == ifoMove)
+                    prepared->WaitOrCancel();
                 CopyOrMoveSourceFile(operation);
+                Owner().ResumeBatch();
                 CreateDocExecuteMacro(ImpSetting(), 5);
                 const TPreparedTextHandover handover(db.CurrDocument().FileName(), std::move(prepared));
                 db.CurrDocument().ProcessAfterFileCreated(true, true);
@@ -609,6 +627,7 @@ int TCustomImportFile::ImportDocument()
     const int result = resultCode(showDlg, modalResult, posted);
     AddInfoLogLine(QStringLiteral("TCustomImportFile.ImportDocument 6"));
     if (posted) {
+        Owner().ResumeBatch();
         TArchiveDocument& document = db.CurrDocument();
         document.WriteProtocol(SafeFormat(LoadResString(rsImpFileImportedFrom), { SourceName() }),
             jtImportFrom, true, {}, document.GetFieldValue(QStringLiteral("filehashmd5")));

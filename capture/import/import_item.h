@@ -89,6 +89,9 @@ public:
     // Commits the open batch now. False when the commit failed: the batch is rolled back, its
     // placed files are gone, the engine's message was shown and the run stops.
     virtual bool CommitBatch() { return true; }
+    // Opens the batch again when a commit in the middle of an item closed it, so that the item's
+    // remaining writes are batched as well.
+    virtual void ResumeBatch() {}
     // The text of the file extracted ahead while it waited, taken out of the owner's pool (it
     // serves once); null when there is none or the file changed since.
     virtual std::shared_ptr<TPreparedTextEntry> ClaimPreparedText(const QString& /*fileName*/) { return nullptr; }

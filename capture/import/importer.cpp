@@ -1,5 +1,6 @@
 #include "capture/import/importer.h"
 
+#include <optional>
 #include <utility>
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include "capture/text/file_converter.h"
 #include "capture/text/prepared_text_pool.h"
 #include "database/application/appl_database.h"
+#include "database/dataaccess/db_errors.h"
 #include "database/dmodul.h"
 #include "database/doc_file_attributes.h"
 #include "database/module_hooks.h"
@@ -42,6 +44,8 @@ namespace zv {
 
 namespace {
 
+ZV_RESTEXT(rsImpBatchRunPaused,
+    "Der Import wurde angehalten; die noch nicht gespeicherten Einträge bleiben in der Importliste.");
 ZV_RESTEXT(rsImpSrcNone, "nicht definiert");
 ZV_RESTEXT(rsImpSrcFilePaste, "abgelegte Datei");
 ZV_RESTEXT(rsImpSrcFileContens, "abgelegter Dateiinhalt");
@@ -602,8 +606,7 @@ void TImporter::endRun(TArchiveDB& archive)
     m_executing = false;
     m_formPrgrs.reset();
     m_formPrgrsVisible = false;
-    if (!CommitBatch())
-        ClearItemList();
+    CommitBatch();
     m_batch.reset();
     // A run that ended with its queue emptied leaves no extraction running.
     if (m_items.empty() && m_preparedTexts)
@@ -631,6 +634,9 @@ void TImporter::runItems(TCustomImportItem* item, const TImpProgressEvent& onPro
         bool cancelRun = false;
         bool retry = false;
         m_batch->Begin();
+        m_batch->BeginItem();
+        std::optional<QString> itemError;
+        bool engineError = false;
         try {
             AddInfoLogLine(QStringLiteral("TImporter.Execute 5"));
             bool imported = false;
@@ -669,8 +675,16 @@ void TImporter::runItems(TCustomImportItem* item, const TImpProgressEvent& onPro
             }
         } catch (const EAbort&) {
         } catch (const std::exception& error) {
+            itemError = ErrorMessageOf(error);
+            engineError = dynamic_cast<const EDatabaseError*>(&error) != nullptr;
+        }
+        // An item the engine failed is taken back out of the batch; a batch the engine gave up
+        // on its own fails as a commit does.
+        if (const QString lost = m_batch->EndItem(engineError); !lost.isEmpty()) {
+            batchFailed(lost);
+        } else if (itemError) {
             Beep();
-            const QString message = ErrorMessageOf(error);
+            const QString& message = *itemError;
             // The question waits for the user: what the batch holds is stored first.
             if (CommitBatch()) {
                 if (MessageDlgText(
@@ -679,13 +693,12 @@ void TImporter::runItems(TCustomImportItem* item, const TImpProgressEvent& onPro
                     retry = true;
                 else
                     WriteErrorLog(message + QStringLiteral(": ") + current->SourceName());
+            } else {
+                WriteErrorLog(message + QStringLiteral(": ") + current->SourceName());
             }
         }
-        if (m_stopRun) {
-            // The batch that failed took the run with it; what is left waits for the user.
-            ClearItemList();
+        if (m_stopRun)
             break;
-        }
         m_batch->ItemDone();
         if (cancelRun) {
             deleteTempFilesOfQueue();
@@ -700,10 +713,8 @@ void TImporter::runItems(TCustomImportItem* item, const TImpProgressEvent& onPro
             break;
         }
         DeleteItem(0);
-        if (m_batch->Due(m_batchMaxItems, m_batchMaxMs) && !CommitBatch()) {
-            ClearItemList();
+        if (m_batch->Due(m_batchMaxItems, m_batchMaxMs) && !CommitBatch())
             break;
-        }
         if (m_formPrgrs) {
             if (!m_formPrgrsVisible && m_showDlgMode == iomNever)
                 SetProgressVisible(true);
@@ -744,12 +755,28 @@ bool TImporter::CommitBatch()
         m_batchImported = 0;
         return true;
     }
+    batchFailed(failure);
+    return false;
+}
+
+void TImporter::batchFailed(const QString& failure)
+{
     // The records of the batch are not stored: its items were not imported.
     m_executedCount -= m_batchImported;
     m_batchImported = 0;
+    // The run stops; the items not yet run stay queued, their files where they are, and the
+    // runner waits until it is resumed.
     m_stopRun = true;
-    ShowErrorMessage(failure);
-    return false;
+    m_paused = true;
+    ShowErrorMessage(failure + u'\n' + LoadResString(rsImpBatchRunPaused));
+}
+
+void TImporter::ResumeBatch()
+{
+    if (!m_executing || !m_batch || m_batch->IsOpen() || m_stopRun)
+        return;
+    m_batch->Begin();
+    m_batch->BeginItem();
 }
 
 void TImporter::beforeUserWait()

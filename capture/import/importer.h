@@ -206,6 +206,7 @@ public:
     void SetProgressVisible(bool visible) override;
     TImportBatch* OpenBatch() override;
     bool CommitBatch() override;
+    void ResumeBatch() override;
     std::shared_ptr<TPreparedTextEntry> ClaimPreparedText(const QString& fileName) override;
     // The texts extracted ahead for the queued file items; null until the first is queued.
     // While items wait, the text of every file that the full-text index will read is extracted
@@ -245,6 +246,8 @@ private:
     // Before a dialog of the run waits for the user: the open batch is committed. Raises
     // EImportBatchFailed when that fails.
     void beforeUserWait();
+    // A batch that could not be stored: its items are not counted and the run stops.
+    void batchFailed(const QString& failure);
     void AddFolder(const QString& folder, QStringList& files, int& lastPopupItemTag);
     // Execute's loop over the queue.
     void runItems(TCustomImportItem* item, const TImpProgressEvent& onProgress);

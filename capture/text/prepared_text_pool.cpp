@@ -1,6 +1,8 @@
 #include "capture/text/prepared_text_pool.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 
@@ -62,6 +64,12 @@ struct TPreparedTextEntry::State {
             stage = TStage::Running;
         }
         std::optional<TPreparedText> text;
+        // The text serves only when the file read is the one queued: the same size and time
+        // before and after the reading.
+        if (TFileStamp::of(fileName) != stamp) {
+            finish(std::move(text));
+            return;
+        }
         const QString ownFolder = workFolder + QUuid::createUuid().toString(QUuid::WithoutBraces) + u'/';
         if (QDir().mkpath(ownFolder)) {
             TWorkAheadScope scope;
@@ -76,6 +84,13 @@ struct TPreparedTextEntry::State {
             }
             QDir(ownFolder).removeRecursively();
         }
+        if (TFileStamp::of(fileName) != stamp)
+            text.reset();
+        finish(std::move(text));
+    }
+
+    void finish(std::optional<TPreparedText> text)
+    {
         std::lock_guard guard(lock);
         if (!dropped)
             result = std::move(text);
@@ -88,6 +103,18 @@ struct TPreparedTextEntry::State {
         std::lock_guard guard(lock);
         dropped = true;
         result.reset();
+    }
+
+    // Dropped, and done unless a worker is at it: what is queued never runs.
+    void abandon()
+    {
+        std::lock_guard guard(lock);
+        dropped = true;
+        result.reset();
+        if (stage == TStage::Queued) {
+            stage = TStage::Done;
+            finished.notify_all();
+        }
     }
 };
 
@@ -103,6 +130,25 @@ const TConfiguration& TPreparedTextEntry::Settings() const
     return *m_state->settings;
 }
 
+bool TPreparedTextEntry::SameFile(const QString& fileName) const
+{
+    return TFileStamp::of(fileName) == m_state->stamp;
+}
+
+void TPreparedTextEntry::WaitOrCancel() const
+{
+    {
+        std::lock_guard guard(m_state->lock);
+        if (m_state->stage == TStage::Queued) {
+            m_state->dropped = true;
+            m_state->stage = TStage::Done;
+            m_state->finished.notify_all();
+            return;
+        }
+    }
+    Wait();
+}
+
 std::optional<TPreparedText> TPreparedTextEntry::Wait() const
 {
     std::unique_lock guard(m_state->lock);
@@ -116,22 +162,69 @@ struct TPreparedTextPool::Private {
     struct Use {
         std::shared_ptr<TPreparedTextEntry::State> state;
         int count = 0;
+        bool started = false;
     };
     QThreadPool threads;
+    // The extractions ahead of the run at most: a few for each thread.
+    int maxAhead = 1;
     std::map<QString, Use> entries;
+    // The entries handed to the threads.
+    int ahead = 0;
+    // Entries waiting for room ahead, in the order they were queued.
+    std::deque<QString> waiting;
     // Every extraction handed to the threads, until it is done.
     std::vector<std::weak_ptr<TPreparedTextEntry::State>> started;
+    // The extractions handed to the threads that have not ended: run, or taken off the queue.
+    std::atomic<int> inFlight = 0;
+
+    struct Ticket {
+        std::atomic<int>& count;
+        explicit Ticket(std::atomic<int>& c) : count(c) { ++count; }
+        ~Ticket() { --count; }
+    };
+
+    // Takes the entry out of the pool; true when it had been handed to the threads.
+    bool remove(std::map<QString, Use>::iterator it)
+    {
+        const bool wasStarted = it->second.started;
+        if (wasStarted)
+            --ahead;
+        else
+            std::erase(waiting, it->first);
+        entries.erase(it);
+        return wasStarted;
+    }
 
     void forget(std::map<QString, Use>::iterator it)
     {
         it->second.state->drop();
-        entries.erase(it);
+        remove(it);
+        startMore();
+    }
+
+    // Hands waiting entries to the threads while fewer than `maxAhead` are ahead.
+    void startMore()
+    {
+        while (ahead < maxAhead && !waiting.empty()) {
+            const auto it = entries.find(waiting.front());
+            waiting.pop_front();
+            if (it == entries.end())
+                continue;
+            it->second.started = true;
+            ++ahead;
+            std::shared_ptr<TPreparedTextEntry::State> state = it->second.state;
+            std::erase_if(started, [](const auto& weak) { return weak.expired(); });
+            started.push_back(state);
+            auto ticket = std::make_shared<Ticket>(inFlight);
+            threads.start([state, ticket] { state->run(); });
+        }
     }
 };
 
 TPreparedTextPool::TPreparedTextPool(int threadCount) : d(std::make_unique<Private>())
 {
     d->threads.setMaxThreadCount(std::max(1, threadCount));
+    d->maxAhead = 3 * d->threads.maxThreadCount();
 }
 
 TPreparedTextPool::~TPreparedTextPool()
@@ -155,9 +248,8 @@ void TPreparedTextPool::Prepare(const QString& fileName, const TConfigurationSna
     state->settings = settings;
     state->workFolder = GetProgramTempDir();
     d->entries[fileName] = {state, 1};
-    std::erase_if(d->started, [](const auto& weak) { return weak.expired(); });
-    d->started.push_back(state);
-    d->threads.start([state] { state->run(); });
+    d->waiting.push_back(fileName);
+    d->startMore();
 }
 
 void TPreparedTextPool::Drop(const QString& fileName)
@@ -171,9 +263,15 @@ void TPreparedTextPool::Drop(const QString& fileName)
 
 void TPreparedTextPool::Clear()
 {
-    while (!d->entries.empty())
-        d->forget(d->entries.begin());
-    // What never started is taken off the queue; the rest is waited for.
+    d->waiting.clear();
+    for (auto& [fileName, use] : d->entries)
+        use.state->drop();
+    d->entries.clear();
+    d->ahead = 0;
+    // What never started is taken off the queue, claimed or not; the rest is waited for.
+    for (const auto& weak : d->started)
+        if (const auto state = weak.lock())
+            state->abandon();
     d->threads.clear();
     d->threads.waitForDone();
     d->started.clear();
@@ -185,8 +283,10 @@ std::shared_ptr<TPreparedTextEntry> TPreparedTextPool::Claim(const QString& file
     if (it == d->entries.end())
         return nullptr;
     std::shared_ptr<TPreparedTextEntry::State> state = it->second.state;
-    d->entries.erase(it);
-    if (TFileStamp::of(fileName) != state->stamp) {
+    const bool notStarted = !d->remove(it);
+    d->startMore();
+    // One not yet started is read on the main thread as soon as a worker would.
+    if (notStarted || TFileStamp::of(fileName) != state->stamp) {
         state->drop();
         return nullptr;
     }
@@ -200,16 +300,7 @@ bool TPreparedTextPool::Contains(const QString& fileName) const
 
 int TPreparedTextPool::PendingCount() const
 {
-    int count = 0;
-    for (const auto& weak : d->started) {
-        const auto state = weak.lock();
-        if (!state)
-            continue;
-        std::lock_guard guard(state->lock);
-        if (state->stage != TStage::Done)
-            ++count;
-    }
-    return count;
+    return d->inFlight + int(d->waiting.size());
 }
 
 // ---------------------------------------------------------------- the hand-over
@@ -250,6 +341,9 @@ bool TakeHandedOverText(const QString& fileName, QString& text)
     const std::shared_ptr<TPreparedTextEntry> entry = std::exchange(current.entry, nullptr);
     const TConfiguration* run = Configuration();
     if (run && !SameTextSettings(*run, entry->Settings()))
+        return false;
+    // The placed file must still be what the worker read: a macro may have changed it since.
+    if (!entry->SameFile(fileName))
         return false;
     const std::optional<TPreparedText> prepared = entry->Wait();
     if (!prepared)

@@ -3,7 +3,9 @@
 // Text extracted ahead: while files wait in the import queue, their text is extracted on a pool
 // of worker threads, so that indexing a newly imported document on the main thread only has to
 // take it. An extraction is keyed by the file's path and holds the file's size and modification
-// time read when it was queued; a file that changed since is extracted again on the main thread.
+// time read when it was queued; a file that changed since, or while the worker read it, is
+// extracted again on the main thread. A few extractions per thread run ahead of the import; the
+// next one starts when one is claimed or dropped.
 // A kind that needs the main thread, and a reading that would ask the user there (the password
 // of a protected archive entry), are abandoned on the worker and extracted on the main thread as
 // before; so are files whose converter raises, so that the main thread meets the error itself.
@@ -43,6 +45,12 @@ public:
     // Waits until the extraction is done and returns its text; nothing when the worker left the
     // file to the main thread or the extraction was dropped before it ran.
     std::optional<TPreparedText> Wait() const;
+    // Before the file goes away: an extraction not yet started never runs (nothing is served),
+    // a running one is waited for.
+    void WaitOrCancel() const;
+    // Whether `fileName` (the file itself, or its copy or second name in the archive) has the
+    // size and modification time the extraction was queued with.
+    bool SameFile(const QString& fileName) const;
 
 private:
     std::shared_ptr<State> m_state;
@@ -64,15 +72,18 @@ public:
     // One use of the file's extraction less; with the last one it is dropped: a queued
     // extraction never runs, a running one's result is thrown away.
     void Drop(const QString& fileName);
-    // Drops every extraction and waits until none runs any more.
+    // Drops every extraction, claimed ones too (they serve nothing), and waits until none runs
+    // any more.
     void Clear();
-    // Takes the file's extraction out of the pool (it serves once); null when there is none or
-    // the file's size or modification time are no longer those read when it was queued.
+    // Takes the file's extraction out of the pool (it serves once); null when there is none, when
+    // it has not been handed to a thread yet, or when the file's size or modification time are no
+    // longer those read when it was queued.
     std::shared_ptr<TPreparedTextEntry> Claim(const QString& fileName);
 
     // Whether an extraction of the file waits in the pool.
     bool Contains(const QString& fileName) const;
-    // The extractions of the pool not yet finished, claimed ones included.
+    // The extractions of the pool not yet ended, claimed ones included: waiting, queued on the
+    // threads or running.
     int PendingCount() const;
 
 private:
@@ -96,8 +107,9 @@ public:
 // Serves the handed-over text of `fileName`: appends it to `text`, writes the extraction's
 // error-log lines (the source's path in them replaced by `fileName`), notes the file and its
 // word count as GetDocumentFileText does, and returns true. False (nothing done) off the main
-// thread, without a hand-over for the file, when the worker left the file to the main thread or
-// when the run's settings no longer give the same text.
+// thread, without a hand-over for the file, when the worker left the file to the main thread,
+// when the file is no longer the one the worker read, or when the run's settings no longer give
+// the same text.
 bool TakeHandedOverText(const QString& fileName, QString& text);
 
 }  // namespace zv

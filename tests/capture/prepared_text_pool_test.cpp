@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include "capture/text/text_hooks.h"
 #include "database/dataaccess/fd_connection.h"
 #include "foundation/files/zip_archive.h"
+#include "foundation/platform/shell_ops.h"
 #include "tests/capture/import_support.h"
 #include "tests/capture/pdf_test_files.h"
 #include "tests/capture/text_support.h"
@@ -79,7 +82,7 @@ TEST_F(PreparedTextTest, HandedOverTextIsTheMainThreadsText)
         QDir().mkpath(QFileInfo(source).absolutePath());
         QDir().mkpath(QFileInfo(placed).absolutePath());
         c.make(source);
-        ASSERT_TRUE(QFile::copy(source, placed));
+        ASSERT_TRUE(ShellCopyFile(source, placed, false, false));  // as the import copies
         pool.Prepare(source, config.Snapshot());
 
         int logged = int(ui.errorLogLines().size());
@@ -132,6 +135,111 @@ TEST_F(PreparedTextTest, ChangedOrDroppedFileIsNotServed)
     EXPECT_EQ(pool.Claim(dropped), nullptr);
     pool.Clear();
     EXPECT_EQ(pool.PendingCount(), 0);
+}
+
+// What is served for a placed file is always its text as it is now: a source moved away before
+// the worker read it, or a placed copy that a macro rewrote, leaves the text to the main thread.
+TEST_F(PreparedTextTest, ServedTextIsThePlacedFilesTextNow)
+{
+    QStringList pages;
+    for (int i = 0; i < 400; ++i)
+        pages << QStringLiteral("Seite %1 mit offenen Posten und viel Text").arg(i);
+    const QString big = path(QStringLiteral("Quelle/gross.pdf"));
+    QDir().mkpath(QFileInfo(big).absolutePath());
+    test::writePdf(big, pages);
+    QDir().mkpath(path(QStringLiteral("Ablage")));
+
+    using Step = std::function<void(const QString& source, const QString& placed, const TPreparedTextEntry& entry)>;
+    const auto copy = [](const QString& source, const QString& placed, const TPreparedTextEntry& entry) {
+        entry.Wait();
+        ASSERT_TRUE(ShellCopyFile(source, placed, false, false));
+    };
+    struct Case {
+        const char* name;
+        bool behindBigFile;
+        Step place;
+        bool served;  // whether the worker's text must serve
+        const char* wordNow;
+    };
+    const Case cases[] = {
+        {"moved before the worker read it", true,
+         [](const QString& source, const QString& placed, const TPreparedTextEntry&) {
+             ASSERT_TRUE(QFile::rename(source, placed));
+         },
+         false, "VG4711"},
+        {"moved after the worker was waited for", true,
+         [](const QString& source, const QString& placed, const TPreparedTextEntry& entry) {
+             entry.WaitOrCancel();
+             ASSERT_TRUE(QFile::rename(source, placed));
+         },
+         false, "VG4711"},
+        {"copied unchanged", false, copy, true, "VG4711"},
+        {"copy rewritten by a macro", false,
+         [&copy](const QString& source, const QString& placed, const TPreparedTextEntry& entry) {
+             copy(source, placed, entry);
+             test::writePdf(placed, {QStringLiteral("Vom Makro ersetzt MK0815")});
+         },
+         false, "MK0815"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = path(QStringLiteral("Quelle/brief%1.pdf").arg(++n));
+        test::writePdf(source, {QStringLiteral("Vorgangsnummer VG4711")});
+        const QString placed = path(QStringLiteral("Ablage/brief%1.pdf").arg(n));
+        TPreparedTextPool pool(1);
+        if (c.behindBigFile)
+            pool.Prepare(big, config.Snapshot());
+        pool.Prepare(source, config.Snapshot());
+        const std::shared_ptr<TPreparedTextEntry> entry = pool.Claim(source);
+        ASSERT_NE(entry, nullptr);
+        c.place(source, placed, *entry);
+        const qsizetype logLines = ui.errorLogLines().size();
+        QString text;
+        bool served = false;
+        {
+            const TPreparedTextHandover handover(placed, entry);
+            served = TakeHandedOverText(placed, text);
+        }
+        if (c.served) {
+            EXPECT_TRUE(served);
+        }
+        if (served) {
+            EXPECT_TRUE(text.contains(QLatin1String(c.wordNow))) << text.left(80).toStdString();
+            EXPECT_EQ(ui.errorLogLines().size(), logLines) << ui.errorLogLines().join(u' ').toStdString();
+        }
+        pool.Clear();
+    }
+}
+
+// A few extractions per thread run ahead; one not handed to a thread yet is not claimed, and one
+// claimed before the pool is cleared ends without a text instead of waiting for ever.
+TEST_F(PreparedTextTest, ExtractionsAheadAreBoundedAndEndOnClear)
+{
+    TPreparedTextPool pool(1);
+    QStringList files;
+    for (int i = 1; i <= 8; ++i) {
+        files << makeFile(QStringLiteral("notiz%1.txt").arg(i), "Notiz " + QByteArray::number(i));
+        pool.Prepare(files.last(), config.Snapshot());
+    }
+    EXPECT_EQ(pool.Claim(files.at(7)), nullptr) << "not yet ahead";
+    EXPECT_NE(pool.Claim(files.at(0)), nullptr);
+    EXPECT_NE(pool.Claim(files.at(3)), nullptr) << "started once the first was claimed";
+
+    QStringList pages;
+    for (int i = 0; i < 400; ++i)
+        pages << QStringLiteral("Seite %1 mit offenen Posten und viel Text").arg(i);
+    const QString big = path(QStringLiteral("gross.pdf"));
+    test::writePdf(big, pages);
+    TPreparedTextPool busy(1);
+    busy.Prepare(big, config.Snapshot());
+    busy.Prepare(files.at(6), config.Snapshot());
+    const std::shared_ptr<TPreparedTextEntry> queued = busy.Claim(files.at(6));
+    ASSERT_NE(queued, nullptr);
+    busy.Clear();
+    auto waited = std::async(std::launch::async, [queued] { return queued->Wait(); });
+    ASSERT_EQ(waited.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(busy.PendingCount(), 0);
 }
 
 // The text of a queued file is extracted ahead; the index of the imported document finds what
