@@ -65,8 +65,8 @@ public:
     void SetHandler(std::function<void()> handler);
     bool HasHandler() const { return bool(m_handler); }
 
-    // What idle time runs to bring the action's state up to date (none by default); the handler
-    // reports its own failures.
+    // What idle time runs to bring the action's state up to date (none by default); what it
+    // raises is reported by idle time under the action's name.
     void SetUpdateHandler(std::function<void()> handler) { m_updateHandler = std::move(handler); }
     // Runs the update handler, if any.
     void Update()

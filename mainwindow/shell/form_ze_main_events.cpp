@@ -286,9 +286,6 @@ void TFormZeMain::ApplicationIdle()
         auto* otherFields = findChild<QAction*>(QStringLiteral("MSearchOtherDocFields"));
         if (sqlItems && otherFields)
             sqlItems->setEnabled(otherFields->isEnabled());
-        for (QAction* action : MainActionList->Actions())
-            if (auto* zeAction = qobject_cast<TZeAction*>(action))
-                zeAction->Update();
         if (DockPanelPreview->isVisible()) {
             const qint64 now = tickCount();
             if (std::abs(now - m_prevLastTickCount) > kIdlePreviewInterval) {
@@ -298,6 +295,25 @@ void TFormZeMain::ApplicationIdle()
         }
     } catch (const std::exception& e) {
         ActionUpdateError(QStringLiteral("ApplicationIdle"), e);
+    }
+    // Each handler on its own, so that one failing handler leaves the others' updates running.
+    // A failure is reported under the action's name; a report the handler raised itself, or
+    // ours when update errors are to be shown, goes to the exception box as it stands.
+    for (QAction* action : MainActionList->Actions()) {
+        auto* zeAction = qobject_cast<TZeAction*>(action);
+        if (!zeAction)
+            continue;
+        try {
+            try {
+                zeAction->Update();
+            } catch (const EActionUpdateError&) {
+                throw;
+            } catch (const std::exception& e) {
+                ActionUpdateError(zeAction->objectName(), e);
+            }
+        } catch (const std::exception& e) {
+            ApplicationException(e);
+        }
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include "database/main_window_ops.h"
 #include "forms/ze_action.h"
+#include "foundation/ze_error.h"
+#include "mainwindow/shell/main_actions.h"
 #include "mainwindow/shell/form_ze_main.h"
 #include "tests/mainwindow/mainwindow_support.h"
 
@@ -118,6 +120,57 @@ TEST_F(MainWindowState, IdleTimeEnablesTheViewCommandsAndTheirTabs)
     contacts->setVisible(false);
     window->ApplicationIdle();
     EXPECT_FALSE(window->TabControlGrid->isTabEnabled(2));
+}
+
+// Each update handler runs on its own: the first action's failure is reported once under its
+// name, and every later handler still runs; a report the handler raised itself passes unwrapped.
+TEST_F(MainWindowState, AFailingUpdateHandlerLeavesTheOthersRunning)
+{
+    const std::unique_ptr<TFormZeMain> window = createWindow();
+    QList<TZeAction*> actions;
+    for (QAction* action : window->MainActionList->Actions())
+        if (auto* zeAction = qobject_cast<TZeAction*>(action))
+            actions << zeAction;
+    ASSERT_GE(actions.size(), 3);
+    TZeAction* failing = actions.first();
+    TZeAction* reporting = actions.at(1);
+    int updates = 0;
+    for (TZeAction* action : actions.mid(2))
+        action->SetUpdateHandler([&updates] { ++updates; });
+    failing->SetUpdateHandler([] { throw EZeError(QStringLiteral("Feld fehlt")); });
+    reporting->SetUpdateHandler([&window] {
+        window->ActionUpdateError(QStringLiteral("Eigene"), EZeError(QStringLiteral("Liste leer")));
+    });
+
+    config.ShowActUpdException = false;
+    window->ApplicationIdle();
+    window->ApplicationIdle();
+    EXPECT_EQ(updates, 2 * (actions.size() - 2));
+    const QStringList lines = ui.errorLogLines();
+    EXPECT_EQ(lines.filter(QStringLiteral("(") + failing->objectName() + u')').size(), 1) << qPrintable(lines.join(u'\n'));
+    EXPECT_EQ(lines.filter(QStringLiteral("(Eigene)")).size(), 1);
+    EXPECT_TRUE(lines.filter(QStringLiteral("ApplicationIdle")).isEmpty());
+    EXPECT_TRUE(ui.dialogs().empty());
+
+    // Shown on request: each new report once, as its handler's, through the exception box.
+    config.ShowActUpdException = true;
+    TZeAction* third = actions.at(2);
+    third->SetUpdateHandler([] { throw EZeError(QStringLiteral("Wert fehlt")); });
+    reporting->SetUpdateHandler([&window] {
+        window->ActionUpdateError(QStringLiteral("Eigene2"), EZeError(QStringLiteral("Liste leer")));
+    });
+    ui.answer(mrOk);
+    ui.answer(mrOk);
+    updates = 0;
+    window->ApplicationIdle();
+    EXPECT_EQ(updates, actions.size() - 3);
+    ASSERT_EQ(ui.dialogs().size(), 2u);
+    QStringList shown;
+    for (const TaskDialogRequest& dialog : ui.dialogs())
+        shown << dialog.text;
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Liste leer\r\n(Eigene2)"),
+                                  QStringLiteral("Wert fehlt\r\n(") + third->objectName() + u')'}));
 }
 
 }  // namespace
