@@ -76,7 +76,8 @@ public:
     }
 
     // Runs the handler (or the action's own target, see ExecuteTarget) when the action is enabled
-    // and the execute hook does not take it. An exception from either is reported through
+    // and the execute hook does not take it. The hook is asked first for a hidden action (which
+    // is never enabled), so that it can say why it does not run. An exception from either is reported through
     // ShowCaughtException, as at every catch point of the main thread. Returns whether the
     // handler ran. Triggering the action calls it.
     bool Execute();

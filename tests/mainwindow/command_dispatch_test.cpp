@@ -33,17 +33,20 @@ TEST_F(CommandDispatch, TheExecuteHookRefusesInTheDesignerForHiddenProtectedActi
     action->trigger();
     EXPECT_EQ(runs, 1);
 
-    // A hidden action: Qt disables it as well, so it never runs; the hook refuses it too, but
-    // only while the protected-actions list has entries, and then says who locked it.
+    // A hidden action (Qt disables it as well) never runs. The hook refuses it only while the
+    // protected-actions list has entries, and then says who locked it, once per attempt.
     action->setVisible(false);
     EXPECT_FALSE(action->Execute());
     EXPECT_FALSE(MainActionListExecute(window.get(), *action));
     EXPECT_TRUE(ui.dialogs().empty());
     config.generalProtectedActions = {QStringLiteral("ActDocOpen=(Nobody)")};
-    EXPECT_TRUE(MainActionListExecute(window.get(), *action));
+    EXPECT_FALSE(action->Execute());
+    EXPECT_FALSE(action->Execute());
     EXPECT_EQ(runs, 1);
-    ASSERT_EQ(ui.dialogs().size(), 1u);
+    ASSERT_EQ(ui.dialogs().size(), 2u);
     EXPECT_TRUE(ui.dialogs()[0].text.contains(QStringLiteral("Öffnen"))) << qPrintable(ui.dialogs()[0].text);
+    EXPECT_TRUE(MainActionListExecute(window.get(), *action));
+    EXPECT_EQ(ui.dialogs().size(), 3u);
     action->setVisible(true);
 
     // The script sees the window and the action; false from it stops the action.
@@ -76,7 +79,7 @@ TEST_F(CommandDispatch, TheExecuteHookRefusesInTheDesignerForHiddenProtectedActi
     action->trigger();
     FreeFormLayoutDesigner();
     EXPECT_EQ(runs, 2);
-    EXPECT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_EQ(ui.dialogs().size(), 3u);
 }
 
 TEST_F(CommandDispatch, AnUpdateErrorIsReportedOncePerName)
