@@ -209,6 +209,10 @@ bool TMainAppEvents::wheel(QObject* watched, QEvent* event)
         return false;
     const int delta = wheelEvent->angleDelta().y();
     if (QAbstractItemView* grid = gridOfViewArea(pointed)) {
+        // Only notches of a vertical wheel count in steps; a horizontal wheel, a tilt and the
+        // pixel scrolling of a touchpad go on to the grid as Qt delivers them.
+        if (delta == 0 || !wheelEvent->pixelDelta().isNull())
+            return false;
         const int steps = WheelScrollSteps(delta);
         for (int step = 0; step < steps; ++step)
             grid->verticalScrollBar()->triggerAction(delta > 0 ? QAbstractSlider::SliderSingleStepSub
