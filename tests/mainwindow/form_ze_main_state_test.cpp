@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include <QAction>
 #include <QLabel>
 #include <QProgressBar>
@@ -41,6 +44,36 @@ TEST_F(MainWindowState, FullTextProgress)
     // Without an archive nothing is queued: pointing at the bar removes it.
     window->ThreadProgressBarMouseEnter();
     EXPECT_TRUE(bar->isHidden());
+}
+
+// The position counts from 0 and stays within the maximum, whichever message comes first.
+TEST_F(MainWindowState, FullTextProgressStaysInItsRange)
+{
+    const std::unique_ptr<TFormZeMain> window = createWindow();
+    QProgressBar* bar = window->ThreadProgressBar;
+    struct Case {
+        std::vector<std::pair<int, int>> calls;  // (maximum, position)
+        int value;
+        int left;
+    };
+    const Case cases[] = {
+        {{{20, -1}}, 0, 20},
+        {{{20, -1}, {-1, 25}}, 20, 0},
+        {{{20, 15}, {10, -1}}, 10, 0},
+        {{{20, 15}, {30, -1}}, 15, 15},
+        {{{20, 5}, {0, 0}, {30, -1}}, 0, 30},
+    };
+    for (const Case& c : cases) {
+        window->SetFtiProgress(0, 0);
+        for (const auto& [maximum, position] : c.calls)
+            window->SetFtiProgress(maximum, position);
+        const QString calls = QString::number(c.calls.size()) + QStringLiteral(" calls, last max ") +
+                              QString::number(c.calls.back().first);
+        EXPECT_EQ(bar->value(), c.value) << qPrintable(calls);
+        EXPECT_EQ(bar->statusTip().toStdString(),
+                  QStringLiteral("aktualisiere Gesamtindex: noch %1 Wörter").arg(c.left).toStdString())
+            << qPrintable(calls);
+    }
 }
 
 TEST_F(MainWindowState, TheInfoLineIsRebuiltOnlyWhenThawedCompletely)
