@@ -65,16 +65,6 @@ qint64 tickCount()
     return timer.elapsed();
 }
 
-// The grid view `sender` is, or whose view area it is.
-QAbstractItemView* gridViewOf(QObject* sender)
-{
-    if (auto* view = qobject_cast<QAbstractItemView*>(sender))
-        return view;
-    auto* widget = qobject_cast<QWidget*>(sender);
-    auto* view = widget ? qobject_cast<QAbstractItemView*>(widget->parentWidget()) : nullptr;
-    return view && view->viewport() == widget ? view : nullptr;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- command dispatch
@@ -110,7 +100,8 @@ void TFormZeMain::KeyUpExtended(QObject* sender, int key, Qt::KeyboardModifiers 
         state.sender = TKeyUpSender::ProjectNavigator;
     else if (sender && sender == Scheduler)
         state.sender = TKeyUpSender::Scheduler;
-    else if (gridViewOf(sender))
+    else if (const TGridPart part = GridPartOf(sender, AppEventsGrids()).part;
+             part == TGridPart::View || part == TGridPart::ViewArea)
         state.sender = TKeyUpSender::GridView;
     const auto usable = [this](const char* name, bool needEnabled) {
         const QAction* action = MainActionList->Find(QString::fromLatin1(name));
@@ -159,6 +150,13 @@ QWidget* TFormZeMain::AppEventsWindow()
 QWidget* TFormZeMain::AppEventsProgressBar()
 {
     return ThreadProgressBar;
+}
+
+QList<QAbstractItemView*> TFormZeMain::AppEventsGrids()
+{
+    if (!m_mainGrid)
+        return {};
+    return {&m_mainGrid->tvDocument(), &m_mainGrid->tvContact()};
 }
 
 bool TFormZeMain::HandleAppEvent(const TZeAppEvent& event)

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
 #include <QStringList>
 
 #include "database/module_hooks.h"
@@ -177,6 +182,48 @@ TEST_F(CommandDispatch, KeysRunTheirActionsOnlyWhenEnabled)
     searchOthers->setEnabled(false);
     window->KeyUpExtended(&documents, Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(searches, 1);
+}
+
+// Only the document and the contact grid (the view, its view area, a cell editor in it) take
+// the grid keys; any other item view of the window (a list, a header) does not.
+TEST_F(CommandDispatch, GridKeysOnlyInTheMainGrids)
+{
+    const std::unique_ptr<TFormZeMain> window = createWindow();
+    int editing = 0;
+    window->ZeAction(QStringLiteral("ActViewGridEditing"))->SetHandler([&editing] { ++editing; });
+    TGridTableView& documents = window->MainGrid().tvDocument();
+    TGridTableView& contacts = window->MainGrid().tvContact();
+    auto* list = new QListView(window.get());
+    auto* header = new QHeaderView(Qt::Horizontal, window.get());
+    struct Case {
+        QObject* sender;
+        bool grid;
+    };
+    const Case cases[] = {
+        {&documents, true},           {documents.viewport(), true}, {&contacts, true},
+        {contacts.viewport(), true},  {header, false},
+        {list, false},                {list->viewport(), false},
+    };
+    for (const Case& c : cases) {
+        editing = 0;
+        window->KeyUpExtended(c.sender, Qt::Key_F2, Qt::NoModifier);
+        EXPECT_EQ(editing, c.grid ? 1 : 0) << c.sender->metaObject()->className();
+    }
+
+    // A released key in a cell editor goes to the grid's own handler only in a main grid.
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(&documents), static_cast<QAbstractItemView*>(list)}) {
+        auto* editor = new QLineEdit(view->viewport());
+        editor->show();
+        editor->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        editing = 0;
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &release);
+        EXPECT_EQ(editing, view == list ? 0 : 1) << view->metaObject()->className();
+        delete editor;
+    }
 }
 
 }  // namespace
