@@ -170,7 +170,8 @@ bool SendCopyData(const QString& text, QString& error)
     if (const std::optional<uid_t> uid = peerUid(socket.socketDescriptor()); !uid || *uid != ::getuid()) {
         socket.abort();
         const QString who = uid ? QString::number(*uid) : QStringLiteral("?");
-        error = SafeFormat(LoadResString(rsCopyDataSendFailed), {SafeFormat(LoadResString(rsCopyDataForeignServer), {who})});
+        const QString foreign = SafeFormat(LoadResString(rsCopyDataForeignServer), {who});
+        error = SafeFormat(LoadResString(rsCopyDataSendFailed), {foreign});
         return false;
     }
     socket.write(text.toUtf8());

@@ -213,7 +213,8 @@ TEST_F(CommandDispatch, GridKeysOnlyInTheMainGrids)
     // A released key in a cell editor goes to the grid's own handler only in a main grid.
     window->show();
     QApplication::setActiveWindow(window.get());
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(&documents), static_cast<QAbstractItemView*>(list)}) {
+    QAbstractItemView* const views[] = {&documents, list};
+    for (QAbstractItemView* view : views) {
         auto* editor = new QLineEdit(view->viewport());
         editor->show();
         editor->setFocus();

@@ -180,7 +180,8 @@ TEST_F(MainWindowState, AFailingUpdateHandlerLeavesTheOthersRunning)
     window->ApplicationIdle();
     EXPECT_EQ(updates, 2 * (actions.size() - 2));
     const QStringList lines = ui.errorLogLines();
-    EXPECT_EQ(lines.filter(QStringLiteral("(") + failing->objectName() + u')').size(), 1) << qPrintable(lines.join(u'\n'));
+    EXPECT_EQ(lines.filter(QStringLiteral("(") + failing->objectName() + u')').size(), 1)
+        << qPrintable(lines.join(u'\n'));
     EXPECT_EQ(lines.filter(QStringLiteral("(Eigene)")).size(), 1);
     EXPECT_TRUE(lines.filter(QStringLiteral("ApplicationIdle")).isEmpty());
     EXPECT_TRUE(ui.dialogs().empty());
