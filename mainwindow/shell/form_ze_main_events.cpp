@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QThread>
@@ -56,6 +57,13 @@ constexpr int kHelpTopicContents = 40;
 constexpr qint64 kIdlePreviewInterval = 1000;
 // A document whose file properties are being edited is looked at after this time.
 constexpr qint64 kDocEditSettleMs = 5000;
+
+// Whether the scheduler holds reminders (the to-do tab is highlighted then); it holds none
+// until the scheduler is built.
+bool schedulerHasReminders()
+{
+    return false;
+}
 
 qint64 tickCount()
 {
@@ -280,10 +288,10 @@ void TFormZeMain::ApplicationIdle()
         enableView("ActViewShowTrash", archiveConnected, -1);
         enableView("ActViewContact", true, 2);
         enableView("ActViewToDo", applConnected && !auditor, 3);
-        auto* sqlItems = findChild<QAction*>(QStringLiteral("MSearchSqlMenuItems"));
-        auto* otherFields = findChild<QAction*>(QStringLiteral("MSearchOtherDocFields"));
-        if (sqlItems && otherFields)
-            sqlItems->setEnabled(otherFields->isEnabled());
+        // The stored-SQL menu, once it is built, follows the other-fields menu.
+        auto* sqlItems = findChild<QMenu*>(QStringLiteral("MSearchSqlMenuItems"));
+        if (sqlItems && MSearchOtherDocFields)
+            sqlItems->menuAction()->setEnabled(MSearchOtherDocFields->menuAction()->isEnabled());
         if (DockPanelPreview->isVisible()) {
             const qint64 now = tickCount();
             if (std::abs(now - m_prevLastTickCount) > kIdlePreviewInterval) {
@@ -291,6 +299,7 @@ void TFormZeMain::ApplicationIdle()
                 UpdatePreview(false);
             }
         }
+        TabControlGrid->SetTabHighlighted(3, schedulerHasReminders());
     } catch (const std::exception& e) {
         ActionUpdateError(QStringLiteral("ApplicationIdle"), e);
     }

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QTabBar>
 
@@ -153,6 +154,19 @@ TEST_F(MainWindowState, IdleTimeEnablesTheViewCommandsAndTheirTabs)
     contacts->setVisible(false);
     window->ApplicationIdle();
     EXPECT_FALSE(window->TabControlGrid->isTabEnabled(2));
+
+    // The stored-SQL menu follows the other-fields menu; the to-do tab is highlighted only while
+    // the scheduler has reminders, and it has none yet.
+    auto* sqlMenu = new QMenu(window.get());
+    sqlMenu->setObjectName(QStringLiteral("MSearchSqlMenuItems"));
+    window->TabControlGrid->SetTabHighlighted(3, true);
+    for (const bool enabled : {false, true}) {
+        window->MSearchOtherDocFields->menuAction()->setEnabled(enabled);
+        sqlMenu->menuAction()->setEnabled(!enabled);
+        window->ApplicationIdle();
+        EXPECT_EQ(sqlMenu->menuAction()->isEnabled(), enabled);
+    }
+    EXPECT_FALSE(window->TabControlGrid->TabHighlighted(3));
 }
 
 // Each update handler runs on its own: the first action's failure is reported once under its
