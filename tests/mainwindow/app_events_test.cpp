@@ -92,11 +92,23 @@ TEST_F(AppEvents, ApplicationCommandsRunEnabledActionsOnlyWhileTheWindowIsActive
     };
     press(Qt::Key_Open);
     EXPECT_EQ(opens, 1);
-    // Undo names an action without a handler: disabled, so nothing runs.
+    // A disabled action does not run.
+    int undos = 0;
+    TZeAction* undo = window->ZeAction(QStringLiteral("ActEditUndo"));
+    undo->SetHandler([&undos] { ++undos; });
+    undo->setEnabled(false);
     press(Qt::Key_Undo);
+    EXPECT_EQ(undos, 0);
+    undo->setEnabled(true);
+    press(Qt::Key_Undo);
+    EXPECT_EQ(undos, 1);
+    // The mouse's back button searches back.
+    int priors = 0;
+    window->ZeAction(QStringLiteral("ActSearchPrior"))->SetHandler([&priors] { ++priors; });
     QMouseEvent back(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::BackButton, Qt::BackButton,
                      Qt::NoModifier);
     QCoreApplication::sendEvent(window.get(), &back);
+    EXPECT_EQ(priors, 1);
 
     QDialog dialog(window.get());
     dialog.show();
