@@ -269,6 +269,16 @@ void TFormZeMain::ApplicationIdle()
 {
     if (ApplicationTerminating())
         return;
+    // A failure is reported once under its name; a report raised to be shown (by the handler
+    // itself, or by ActionUpdateError on request) goes to the exception box as it stands, and
+    // the idle work goes on.
+    const auto report = [this](const QString& name, const std::exception& e) {
+        try {
+            ActionUpdateError(name, e);
+        } catch (const std::exception& shown) {
+            ApplicationException(shown);
+        }
+    };
     try {
         const bool archiveConnected = ConnectedArchive() != nullptr;
         TDModul* module = DModul();
@@ -301,25 +311,19 @@ void TFormZeMain::ApplicationIdle()
         }
         TabControlGrid->SetTabHighlighted(3, schedulerHasReminders());
     } catch (const std::exception& e) {
-        ActionUpdateError(QStringLiteral("ApplicationIdle"), e);
+        report(QStringLiteral("ApplicationIdle"), e);
     }
     // Each handler on its own, so that one failing handler leaves the others' updates running.
-    // A failure is reported under the action's name; a report the handler raised itself, or
-    // ours when update errors are to be shown, goes to the exception box as it stands.
     for (QAction* action : MainActionList->Actions()) {
         auto* zeAction = qobject_cast<TZeAction*>(action);
         if (!zeAction)
             continue;
         try {
-            try {
-                zeAction->Update();
-            } catch (const EActionUpdateError&) {
-                throw;
-            } catch (const std::exception& e) {
-                ActionUpdateError(zeAction->objectName(), e);
-            }
-        } catch (const std::exception& e) {
+            zeAction->Update();
+        } catch (const EActionUpdateError& e) {
             ApplicationException(e);
+        } catch (const std::exception& e) {
+            report(zeAction->objectName(), e);
         }
     }
 }
