@@ -54,10 +54,14 @@ void TZeAction::UpdateEnabled()
 
 bool TZeAction::Execute()
 {
-    if (!isEnabled())
+    // Qt disables a hidden action too; the hook still hears of it, so that it can tell the user
+    // that the command is locked.
+    if (isVisible() && !isEnabled())
         return false;
     try {
         if (m_executeHook && m_executeHook(*this))
+            return false;
+        if (!isEnabled())
             return false;
         if (m_handler)
             m_handler();

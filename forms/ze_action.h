@@ -65,8 +65,8 @@ public:
     void SetHandler(std::function<void()> handler);
     bool HasHandler() const { return bool(m_handler); }
 
-    // What idle time runs to bring the action's state up to date (none by default); the handler
-    // reports its own failures.
+    // What idle time runs to bring the action's state up to date (none by default); what it
+    // raises is reported by idle time under the action's name.
     void SetUpdateHandler(std::function<void()> handler) { m_updateHandler = std::move(handler); }
     // Runs the update handler, if any.
     void Update()
@@ -76,7 +76,8 @@ public:
     }
 
     // Runs the handler (or the action's own target, see ExecuteTarget) when the action is enabled
-    // and the execute hook does not take it. An exception from either is reported through
+    // and the execute hook does not take it. The hook is asked first for a hidden action (which
+    // is never enabled), so that it can say why it does not run. An exception from either is reported through
     // ShowCaughtException, as at every catch point of the main thread. Returns whether the
     // handler ran. Triggering the action calls it.
     bool Execute();

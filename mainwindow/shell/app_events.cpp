@@ -52,22 +52,6 @@ QString& hintText()
     return text;
 }
 
-// The grid view whose view area `widget` is, or null.
-QAbstractItemView* gridOfViewArea(QWidget* widget)
-{
-    auto* view = widget ? qobject_cast<QAbstractItemView*>(widget->parentWidget()) : nullptr;
-    return view && view->viewport() == widget ? view : nullptr;
-}
-
-// The grid view whose cell editor `widget` is (a child of its view area), or null.
-QAbstractItemView* gridOfCellEditor(QWidget* widget)
-{
-    for (QWidget* parent = widget ? widget->parentWidget() : nullptr; parent; parent = parent->parentWidget())
-        if (QAbstractItemView* view = gridOfViewArea(parent))
-            return view;
-    return nullptr;
-}
-
 bool hidesHints(QEvent::Type type)
 {
     switch (type) {
@@ -90,6 +74,24 @@ const TAppCommandDef* AppCommandOf(int qtKey)
         if (def.qtKey == qtKey)
             return &def;
     return nullptr;
+}
+
+TGridHit GridPartOf(const QObject* object, const QList<QAbstractItemView*>& grids)
+{
+    for (QAbstractItemView* grid : grids) {
+        if (!grid)
+            continue;
+        if (object == grid)
+            return {grid, TGridPart::View};
+        if (object == grid->viewport())
+            return {grid, TGridPart::ViewArea};
+    }
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    for (const QWidget* parent = widget ? widget->parentWidget() : nullptr; parent; parent = parent->parentWidget())
+        for (QAbstractItemView* grid : grids)
+            if (grid && parent == grid->viewport())
+                return {grid, TGridPart::CellEditor};
+    return {};
 }
 
 int WheelScrollSteps(int delta)
@@ -208,7 +210,12 @@ bool TMainAppEvents::wheel(QObject* watched, QEvent* event)
     if (!pointed || pointed != watched || pointed->hasFocus())
         return false;
     const int delta = wheelEvent->angleDelta().y();
-    if (QAbstractItemView* grid = gridOfViewArea(pointed)) {
+    if (const TGridHit hit = GridPartOf(pointed, m_window.AppEventsGrids()); hit.part == TGridPart::ViewArea) {
+        QAbstractItemView* grid = hit.grid;
+        // Only notches of a vertical wheel count in steps; a horizontal wheel, a tilt and the
+        // pixel scrolling of a touchpad go on to the grid as Qt delivers them.
+        if (delta == 0 || !wheelEvent->pixelDelta().isNull())
+            return false;
         const int steps = WheelScrollSteps(delta);
         for (int step = 0; step < steps; ++step)
             grid->verticalScrollBar()->triggerAction(delta > 0 ? QAbstractSlider::SliderSingleStepSub
@@ -239,8 +246,8 @@ bool TMainAppEvents::keyReleased(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (keyEvent->isAutoRepeat() || !widget || widget != QApplication::focusWidget() || widget->window() != m_window.AppEventsWindow())
         return false;
-    if (QAbstractItemView* grid = gridOfCellEditor(widget); grid && !gridOfViewArea(widget))
-        m_window.KeyUpExtendedTvEdit(grid, keyEvent->key(), keyEvent->modifiers());
+    if (const TGridHit hit = GridPartOf(widget, m_window.AppEventsGrids()); hit.part == TGridPart::CellEditor)
+        m_window.KeyUpExtendedTvEdit(hit.grid, keyEvent->key(), keyEvent->modifiers());
     else
         m_window.KeyUpExtended(widget, keyEvent->key(), keyEvent->modifiers());
     return false;

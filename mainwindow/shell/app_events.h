@@ -10,6 +10,7 @@
 
 #include <exception>
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -26,6 +27,8 @@ class IMainAppEventsOwner {
 public:
     virtual QWidget* AppEventsWindow() = 0;
     virtual QWidget* AppEventsProgressBar() = 0;
+    // The grids that take the grid keys and the wheel in steps: the document and contact grids.
+    virtual QList<QAbstractItemView*> AppEventsGrids() = 0;
     virtual bool HandleAppEvent(const TZeAppEvent& event) = 0;
     virtual bool AppCommand(int qtKey) = 0;
     virtual void ApplicationException(const std::exception& e) = 0;
@@ -53,6 +56,16 @@ struct TAppCommandDef {
 
 // The row of a key; null when the key is no application command (Qt::Key_Print among them).
 const TAppCommandDef* AppCommandOf(int qtKey);
+
+// Which part of a grid a widget is.
+enum class TGridPart { None, View, ViewArea, CellEditor };
+struct TGridHit {
+    QAbstractItemView* grid = nullptr;
+    TGridPart part = TGridPart::None;
+};
+// Where `object` lies in one of `grids`: the grid itself, its view area, or a cell editor (a
+// widget inside the view area); part None (and no grid) anywhere else.
+TGridHit GridPartOf(const QObject* object, const QList<QAbstractItemView*>& grids);
 
 // The number of scroll steps of a wheel delta (|delta| div 40).
 int WheelScrollSteps(int delta);

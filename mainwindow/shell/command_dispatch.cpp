@@ -37,7 +37,7 @@ void ActionUpdateError(QStringList& reported, const QString& name, const std::ex
     reported.append(name);
     const QString text = ErrorMessageOf(e) + QStringLiteral("\r\n(") + name + u')';
     if (ConfigurationOrDefaults().ShowActUpdException)
-        throw EZeError(text);
+        throw EActionUpdateError(text);
     WriteErrorLog(text);
 }
 

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <Qt>
 
+#include "foundation/ze_error.h"
+
 class QObject;
 
 namespace zv {
@@ -26,8 +28,14 @@ inline constexpr int kHelpContextLockedAction = 16100;
 // "OnExecuteAction" (with `mainWindow` and the action) cancels. What the script raises passes on.
 bool MainActionListExecute(QObject* mainWindow, TZeAction& action);
 
+// An update handler's failure as reported by ActionUpdateError, raised to be shown.
+class EActionUpdateError : public EZeError {
+public:
+    using EZeError::EZeError;
+};
+
 // Reports the failure of the update handler `name` once per run (`reported` holds the names
-// already reported): the message, CR LF and "(name)" is raised as EZeError when the
+// already reported): the message, CR LF and "(name)" is raised as EActionUpdateError when the
 // administrator asks for update errors to be shown, otherwise written to the error log. A
 // second failure of the same name does nothing.
 void ActionUpdateError(QStringList& reported, const QString& name, const std::exception& e);

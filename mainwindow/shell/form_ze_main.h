@@ -318,6 +318,7 @@ public:
     void SetWindowsEndSession(bool on) override { m_windowsEndSession = on; }
     QWidget* AppEventsWindow() override;
     QWidget* AppEventsProgressBar() override;
+    QList<QAbstractItemView*> AppEventsGrids() override;
     // The balloon of the last deferred message, while it is shown.
     TBalloonHint* LastThreadError() const;
 

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QThread>
@@ -57,22 +58,19 @@ constexpr qint64 kIdlePreviewInterval = 1000;
 // A document whose file properties are being edited is looked at after this time.
 constexpr qint64 kDocEditSettleMs = 5000;
 
+// Whether the scheduler holds reminders (the to-do tab is highlighted then); it holds none
+// until the scheduler is built.
+bool schedulerHasReminders()
+{
+    return false;
+}
+
 qint64 tickCount()
 {
     static QElapsedTimer timer;
     if (!timer.isValid())
         timer.start();
     return timer.elapsed();
-}
-
-// The grid view `sender` is, or whose view area it is.
-QAbstractItemView* gridViewOf(QObject* sender)
-{
-    if (auto* view = qobject_cast<QAbstractItemView*>(sender))
-        return view;
-    auto* widget = qobject_cast<QWidget*>(sender);
-    auto* view = widget ? qobject_cast<QAbstractItemView*>(widget->parentWidget()) : nullptr;
-    return view && view->viewport() == widget ? view : nullptr;
 }
 
 }  // namespace
@@ -110,7 +108,8 @@ void TFormZeMain::KeyUpExtended(QObject* sender, int key, Qt::KeyboardModifiers 
         state.sender = TKeyUpSender::ProjectNavigator;
     else if (sender && sender == Scheduler)
         state.sender = TKeyUpSender::Scheduler;
-    else if (gridViewOf(sender))
+    else if (const TGridPart part = GridPartOf(sender, AppEventsGrids()).part;
+             part == TGridPart::View || part == TGridPart::ViewArea)
         state.sender = TKeyUpSender::GridView;
     const auto usable = [this](const char* name, bool needEnabled) {
         const QAction* action = MainActionList->Find(QString::fromLatin1(name));
@@ -159,6 +158,13 @@ QWidget* TFormZeMain::AppEventsWindow()
 QWidget* TFormZeMain::AppEventsProgressBar()
 {
     return ThreadProgressBar;
+}
+
+QList<QAbstractItemView*> TFormZeMain::AppEventsGrids()
+{
+    if (!m_mainGrid)
+        return {};
+    return {&m_mainGrid->tvDocument(), &m_mainGrid->tvContact()};
 }
 
 bool TFormZeMain::HandleAppEvent(const TZeAppEvent& event)
@@ -263,6 +269,16 @@ void TFormZeMain::ApplicationIdle()
 {
     if (ApplicationTerminating())
         return;
+    // A failure is reported once under its name; a report raised to be shown (by the handler
+    // itself, or by ActionUpdateError on request) goes to the exception box as it stands, and
+    // the idle work goes on.
+    const auto report = [this](const QString& name, const std::exception& e) {
+        try {
+            ActionUpdateError(name, e);
+        } catch (const std::exception& shown) {
+            ApplicationException(shown);
+        }
+    };
     try {
         const bool archiveConnected = ConnectedArchive() != nullptr;
         TDModul* module = DModul();
@@ -282,13 +298,10 @@ void TFormZeMain::ApplicationIdle()
         enableView("ActViewShowTrash", archiveConnected, -1);
         enableView("ActViewContact", true, 2);
         enableView("ActViewToDo", applConnected && !auditor, 3);
-        auto* sqlItems = findChild<QAction*>(QStringLiteral("MSearchSqlMenuItems"));
-        auto* otherFields = findChild<QAction*>(QStringLiteral("MSearchOtherDocFields"));
-        if (sqlItems && otherFields)
-            sqlItems->setEnabled(otherFields->isEnabled());
-        for (QAction* action : MainActionList->Actions())
-            if (auto* zeAction = qobject_cast<TZeAction*>(action))
-                zeAction->Update();
+        // The stored-SQL menu, once it is built, follows the other-fields menu.
+        auto* sqlItems = findChild<QMenu*>(QStringLiteral("MSearchSqlMenuItems"));
+        if (sqlItems && MSearchOtherDocFields)
+            sqlItems->menuAction()->setEnabled(MSearchOtherDocFields->menuAction()->isEnabled());
         if (DockPanelPreview->isVisible()) {
             const qint64 now = tickCount();
             if (std::abs(now - m_prevLastTickCount) > kIdlePreviewInterval) {
@@ -296,8 +309,22 @@ void TFormZeMain::ApplicationIdle()
                 UpdatePreview(false);
             }
         }
+        TabControlGrid->SetTabHighlighted(3, schedulerHasReminders());
     } catch (const std::exception& e) {
-        ActionUpdateError(QStringLiteral("ApplicationIdle"), e);
+        report(QStringLiteral("ApplicationIdle"), e);
+    }
+    // Each handler on its own, so that one failing handler leaves the others' updates running.
+    for (QAction* action : MainActionList->Actions()) {
+        auto* zeAction = qobject_cast<TZeAction*>(action);
+        if (!zeAction)
+            continue;
+        try {
+            zeAction->Update();
+        } catch (const EActionUpdateError& e) {
+            ApplicationException(e);
+        } catch (const std::exception& e) {
+            report(zeAction->objectName(), e);
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // with the full-text progress and its status items, the hint popup, and the accessors of the
 // current main data source.
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -270,14 +272,17 @@ void TFormZeMain::SetFtiProgress(int maximum, int position)
         ThreadProgressBar->setFixedWidth(0);
         return;
     }
+    // A bar shown anew counts from 0. Qt ignores a value above the maximum and resets the value
+    // to -1 when the maximum drops below it, so the position is kept here and clamped.
+    int current = std::max(ThreadProgressBar->value(), 0);
     if (ThreadProgressBar->isHidden()) {
         ThreadProgressBar->setFixedWidth(kProgressPanelWidth);
         ThreadProgressBar->show();
+        current = 0;
     }
     if (maximum >= 0)
         ThreadProgressBar->setMaximum(maximum);
-    if (position >= 0)
-        ThreadProgressBar->setValue(position);
+    ThreadProgressBar->setValue(std::clamp(position >= 0 ? position : current, 0, ThreadProgressBar->maximum()));
     const QString hint = SafeFormat(LoadResString(rsFtiProgressHint),
                                     {ThreadProgressBar->maximum() - ThreadProgressBar->value()});
     ThreadProgressBar->setToolTip(GetShortHint(hint));

@@ -74,13 +74,19 @@ TGridInfoLine ComposeMainGridInfo(TMainGridInfo& info, const TGridInfoInputs& in
     else if (inputs.source == zedsCont)
         searchText = info.SearchInfoContact;
 
+    // The line is rich text: what it shows of the search and the counts is escaped there, the
+    // stored hint keeps the texts as they are.
     QString count;
+    QString storedCount;
     QString link;
     if (inputs.showDocCount) {
-        count = countText(shownCount(info, inputs.source), *texts.singular, *texts.plural);
-        if (documents && info.RealRecordCountDocPrimary >= 0)
-            count = SafeFormat(LoadResString(rsGridInfoFullCount),
-                               {count, FormatThousands(info.RealRecordCountDocPrimary)});
+        storedCount = countText(shownCount(info, inputs.source), *texts.singular, *texts.plural);
+        count = storedCount.toHtmlEscaped();
+        if (documents && info.RealRecordCountDocPrimary >= 0) {
+            const QString fullCount = FormatThousands(info.RealRecordCountDocPrimary);
+            count = SafeFormat(LoadResString(rsGridInfoFullCount), {count, fullCount});
+            storedCount = SafeFormat(LoadResString(rsGridInfoFullCount), {storedCount, fullCount});
+        }
         if (inputs.showDocCountAll) {
             QString title;
             QString target;
@@ -96,7 +102,7 @@ TGridInfoLine ComposeMainGridInfo(TMainGridInfo& info, const TGridInfoInputs& in
             }
             if (!target.isEmpty()) {
                 link = QStringLiteral("(+<a title=\"%1\" href=\"%2\">%3</a>)")
-                           .arg(title.toHtmlEscaped(), target, otherCount);
+                           .arg(title.toHtmlEscaped(), target, otherCount.toHtmlEscaped());
                 if (info.RealRecordCountDocPrimary < 0)
                     result.hint = title;
             }
@@ -106,11 +112,12 @@ TGridInfoLine ComposeMainGridInfo(TMainGridInfo& info, const TGridInfoInputs& in
     const QString separator = !searchText.isEmpty() && searchText != LoadResString(rsGridInfoSearchAll)
                                   ? QStringLiteral(", ")
                                   : QStringLiteral(" ");
-    const QString caption = LoadResString(*texts.caption) + QStringLiteral(": ") + searchText + separator;
+    const QString caption =
+        LoadResString(*texts.caption) + QStringLiteral(": ") + searchText.toHtmlEscaped() + separator;
     const QString selected = SafeFormat(LoadResString(rsGridInfoSelected), {inputs.selected});
     if (inputs.showDocCount) {
         result.line = caption + count + QStringLiteral(", ") + selected + u' ' + link;
-        info.StoredSearchHint = searchText + separator + count;
+        info.StoredSearchHint = searchText + separator + storedCount;
     } else {
         result.line = caption + selected;
         info.StoredSearchHint = searchText;

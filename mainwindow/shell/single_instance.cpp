@@ -3,13 +3,16 @@
 #include <memory>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include "foundation/exceptions.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 
@@ -41,9 +44,28 @@ std::optional<uid_t> peerUid(qintptr descriptor)
 
 }  // namespace
 
-QString CopyDataSocketName()
+QString CopyDataSocketPath(const QString& runtimeFolder, QString* reason)
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).filePath(QStringLiteral("zevara.socket"));
+    const auto refuse = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return QString();
+    };
+    // An empty or relative folder would put the socket in the working folder, /tmp among others.
+    if (runtimeFolder.isEmpty() || QDir::isRelativePath(runtimeFolder))
+        return refuse(LoadResString(rsCopyDataNoRuntimeFolder));
+    // Cleaned, so that a trailing "/" does not make lstat follow a link.
+    const QString folder = QDir::cleanPath(runtimeFolder);
+    struct stat info {};
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::getuid() || (info.st_mode & 07777) != 0700)
+        return refuse(SafeFormat(LoadResString(rsCopyDataUnsafeRuntimeFolder), {folder}));
+    return QDir(folder).filePath(QStringLiteral("zevara.socket"));
+}
+
+QString CopyDataSocketName(QString* reason)
+{
+    return CopyDataSocketPath(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), reason);
 }
 
 TPeerUidReader InstallPeerUidReader(TPeerUidReader reader)
@@ -60,8 +82,14 @@ TCopyDataServer::TCopyDataServer(std::function<void(const QString& text)> receiv
 
 TCopyDataServer::~TCopyDataServer() = default;
 
-bool TCopyDataServer::Listen(const QString& name)
+bool TCopyDataServer::Listen()
 {
+    QString reason;
+    const QString name = CopyDataSocketName(&reason);
+    if (name.isEmpty()) {
+        WriteErrorLog(QStringLiteral("TCopyDataServer.Listen: ") + reason);
+        return false;
+    }
     {
         // A socket that answers belongs to a running instance: it stays that instance's.
         QLocalSocket probe;
@@ -105,7 +133,15 @@ void TCopyDataServer::accept()
             if (*done || !take())
                 return;
             *done = true;
-            m_receiver(QString::fromUtf8(*bytes));
+            // A connection that sent nothing (another instance's probe) hands nothing on.
+            if (bytes->isEmpty())
+                return;
+            // What the receiver raises must not unwind through the socket's signal.
+            try {
+                m_receiver(QString::fromUtf8(*bytes));
+            } catch (const std::exception&) {
+                ShowCaughtException();
+            }
         };
         connect(socket, &QLocalSocket::readyRead, this, take);
         connect(socket, &QLocalSocket::disconnected, this, finish);
@@ -116,12 +152,26 @@ void TCopyDataServer::accept()
     }
 }
 
-bool SendCopyData(const QString& text, QString& error, const QString& name)
+bool SendCopyData(const QString& text, QString& error)
 {
+    QString reason;
+    const QString name = CopyDataSocketName(&reason);
+    if (name.isEmpty()) {
+        error = SafeFormat(LoadResString(rsCopyDataSendFailed), {reason});
+        return false;
+    }
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(kConnectTimeoutMs)) {
         error = SafeFormat(LoadResString(rsCopyDataNoInstance), {text});
+        return false;
+    }
+    // The text goes only to a server of this user.
+    if (const std::optional<uid_t> uid = peerUid(socket.socketDescriptor()); !uid || *uid != ::getuid()) {
+        socket.abort();
+        const QString who = uid ? QString::number(*uid) : QStringLiteral("?");
+        const QString foreign = SafeFormat(LoadResString(rsCopyDataForeignServer), {who});
+        error = SafeFormat(LoadResString(rsCopyDataSendFailed), {foreign});
         return false;
     }
     socket.write(text.toUtf8());

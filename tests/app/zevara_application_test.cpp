@@ -25,5 +25,25 @@ TEST(ZevaraApplicationTest, ExceptionsFromSlotsAreReportedAndTheLoopRunsOn)
                                      "weiter\n"));
 }
 
+// With the window's handler installed: what leaves a handler on the main thread goes to it (EAbort
+// silent); on a worker thread it goes the deferred way of the central error routine; something
+// that is no std::exception is logged and beeps, and the loop runs on.
+TEST(ZevaraApplicationTest, TheWindowsHandlerOnTheMainThreadOnly)
+{
+    QProcess probe;
+    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zv_event_guard_probe"),
+                {QStringLiteral("handler")});
+    ASSERT_TRUE(probe.waitForFinished(20000)) << "probe did not end";
+    const QString output = QString::fromUtf8(probe.readAllStandardOutput());
+    ASSERT_EQ(probe.exitStatus(), QProcess::NormalExit) << qPrintable(QString::fromUtf8(probe.readAllStandardError()));
+    EXPECT_EQ(probe.exitCode(), 0) << qPrintable(output);
+    EXPECT_EQ(output.toStdString(), "Handler: Im Hauptfaden.\n"
+                                    "Piep\n"
+                                    "Später: Im Arbeitsfaden.\n"
+                                    "Log: [P]: Unbekannte Ausnahme in der Ereignisverarbeitung\n"
+                                    "Log: [P]: Im Arbeitsfaden.\n"
+                                    "weiter\n");
+}
+
 }  // namespace
 }  // namespace zv

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "database/module_links.h"
 #include "forms/ze_action.h"
@@ -21,6 +23,8 @@
 #include "foundation/platform/app_event.h"
 #include "foundation/ui/form_balloon_hint.h"
 #include "foundation/ze_error.h"
+#include "mainwindow/grid/grid_table_view.h"
+#include "mainwindow/grid/main_grid.h"
 #include "mainwindow/shell/app_events.h"
 #include "mainwindow/shell/form_ze_main.h"
 #include "mainwindow/shell/main_actions.h"
@@ -88,17 +92,84 @@ TEST_F(AppEvents, ApplicationCommandsRunEnabledActionsOnlyWhileTheWindowIsActive
     };
     press(Qt::Key_Open);
     EXPECT_EQ(opens, 1);
-    // Undo names an action without a handler: disabled, so nothing runs.
+    // A disabled action does not run.
+    int undos = 0;
+    TZeAction* undo = window->ZeAction(QStringLiteral("ActEditUndo"));
+    undo->SetHandler([&undos] { ++undos; });
+    undo->setEnabled(false);
     press(Qt::Key_Undo);
+    EXPECT_EQ(undos, 0);
+    undo->setEnabled(true);
+    press(Qt::Key_Undo);
+    EXPECT_EQ(undos, 1);
+    // The mouse's back button searches back.
+    int priors = 0;
+    window->ZeAction(QStringLiteral("ActSearchPrior"))->SetHandler([&priors] { ++priors; });
     QMouseEvent back(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::BackButton, Qt::BackButton,
                      Qt::NoModifier);
     QCoreApplication::sendEvent(window.get(), &back);
+    EXPECT_EQ(priors, 1);
 
     QDialog dialog(window.get());
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     press(Qt::Key_Open);
     EXPECT_EQ(opens, 1);
+}
+
+// Records the wheel events that reach a widget past the application's filters.
+class WheelRecorder : public QObject {
+public:
+    int wheels = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel)
+            ++wheels;
+        return false;
+    }
+};
+
+// A vertical notch wheel over a grid scrolls it by whole steps and ends there; a horizontal
+// wheel, a tilt and a touchpad's pixel scrolling go on to the grid as Qt delivers them.
+TEST_F(AppEvents, TheWheelOverAGridTakesOnlyVerticalNotches)
+{
+    const std::unique_ptr<TFormZeMain> window = createWindow();
+    window->resize(1000, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QAbstractItemView& grid = window->MainGrid().tvDocument();
+    window->ShowStartPanel(true, false);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(grid.isVisible());
+    QWidget* area = grid.viewport();
+    window->setFocus();
+    const QPoint local = area->rect().center();
+    const QPoint global = area->mapToGlobal(local);
+    ASSERT_EQ(QApplication::widgetAt(global), area);
+    WheelRecorder recorder;
+    area->installEventFilter(&recorder);
+    struct Case {
+        QPoint angle;
+        QPoint pixel;
+        bool passesOn;
+    };
+    const Case cases[] = {
+        {{0, -120}, {}, false},
+        {{0, 120}, {}, false},
+        {{-120, 0}, {}, true},
+        {{0, -15}, {0, -6}, true},
+        {{0, -120}, {0, -40}, true},
+    };
+    for (const Case& c : cases) {
+        recorder.wheels = 0;
+        QWheelEvent wheel(QPointF(local), QPointF(global), c.pixel, c.angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(area, &wheel);
+        EXPECT_EQ(recorder.wheels, c.passesOn ? 1 : 0) << c.angle.x() << "," << c.angle.y() << " px " << c.pixel.y();
+    }
+    area->removeEventFilter(&recorder);
 }
 
 TEST_F(AppEvents, CodesPostedFromAWorkerReachTheWindow)

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
 #include <QStringList>
 
 #include "database/module_hooks.h"
@@ -33,17 +38,20 @@ TEST_F(CommandDispatch, TheExecuteHookRefusesInTheDesignerForHiddenProtectedActi
     action->trigger();
     EXPECT_EQ(runs, 1);
 
-    // A hidden action: Qt disables it as well, so it never runs; the hook refuses it too, but
-    // only while the protected-actions list has entries, and then says who locked it.
+    // A hidden action (Qt disables it as well) never runs. The hook refuses it only while the
+    // protected-actions list has entries, and then says who locked it, once per attempt.
     action->setVisible(false);
     EXPECT_FALSE(action->Execute());
     EXPECT_FALSE(MainActionListExecute(window.get(), *action));
     EXPECT_TRUE(ui.dialogs().empty());
     config.generalProtectedActions = {QStringLiteral("ActDocOpen=(Nobody)")};
-    EXPECT_TRUE(MainActionListExecute(window.get(), *action));
+    EXPECT_FALSE(action->Execute());
+    EXPECT_FALSE(action->Execute());
     EXPECT_EQ(runs, 1);
-    ASSERT_EQ(ui.dialogs().size(), 1u);
+    ASSERT_EQ(ui.dialogs().size(), 2u);
     EXPECT_TRUE(ui.dialogs()[0].text.contains(QStringLiteral("Öffnen"))) << qPrintable(ui.dialogs()[0].text);
+    EXPECT_TRUE(MainActionListExecute(window.get(), *action));
+    EXPECT_EQ(ui.dialogs().size(), 3u);
     action->setVisible(true);
 
     // The script sees the window and the action; false from it stops the action.
@@ -76,7 +84,7 @@ TEST_F(CommandDispatch, TheExecuteHookRefusesInTheDesignerForHiddenProtectedActi
     action->trigger();
     FreeFormLayoutDesigner();
     EXPECT_EQ(runs, 2);
-    EXPECT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_EQ(ui.dialogs().size(), 3u);
 }
 
 TEST_F(CommandDispatch, AnUpdateErrorIsReportedOncePerName)
@@ -174,6 +182,49 @@ TEST_F(CommandDispatch, KeysRunTheirActionsOnlyWhenEnabled)
     searchOthers->setEnabled(false);
     window->KeyUpExtended(&documents, Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(searches, 1);
+}
+
+// Only the document and the contact grid (the view, its view area, a cell editor in it) take
+// the grid keys; any other item view of the window (a list, a header) does not.
+TEST_F(CommandDispatch, GridKeysOnlyInTheMainGrids)
+{
+    const std::unique_ptr<TFormZeMain> window = createWindow();
+    int editing = 0;
+    window->ZeAction(QStringLiteral("ActViewGridEditing"))->SetHandler([&editing] { ++editing; });
+    TGridTableView& documents = window->MainGrid().tvDocument();
+    TGridTableView& contacts = window->MainGrid().tvContact();
+    auto* list = new QListView(window.get());
+    auto* header = new QHeaderView(Qt::Horizontal, window.get());
+    struct Case {
+        QObject* sender;
+        bool grid;
+    };
+    const Case cases[] = {
+        {&documents, true},           {documents.viewport(), true}, {&contacts, true},
+        {contacts.viewport(), true},  {header, false},
+        {list, false},                {list->viewport(), false},
+    };
+    for (const Case& c : cases) {
+        editing = 0;
+        window->KeyUpExtended(c.sender, Qt::Key_F2, Qt::NoModifier);
+        EXPECT_EQ(editing, c.grid ? 1 : 0) << c.sender->metaObject()->className();
+    }
+
+    // A released key in a cell editor goes to the grid's own handler only in a main grid.
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QAbstractItemView* const views[] = {&documents, list};
+    for (QAbstractItemView* view : views) {
+        auto* editor = new QLineEdit(view->viewport());
+        editor->show();
+        editor->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        editing = 0;
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &release);
+        EXPECT_EQ(editing, view == list ? 0 : 1) << view->metaObject()->className();
+        delete editor;
+    }
 }
 
 }  // namespace

@@ -57,6 +57,12 @@ TEST(MainGridInfo, LineAndStoredHintPerSourceAndCounts)
         {zedsCont, true, true, "Name = Meier", 9, 9, 2000, 1, "Kontakttabelle: Name = Meier, 1 Kontakt, 1 markiert ", "",
          "Name = Meier, 1 Kontakt"},
         {zedsTodo, true, true, "ignoriert", 0, 0, -1, 0, "Terminplaner:  3 Aufgaben, 0 markiert ", "", " 3 Aufgaben"},
+        // The search text is text, never markup, in the line; the stored hint keeps it as typed.
+        {zedsDoc, true, false, "Firma = \"M<ller & Co\"", 1, 0, -1, 0,
+         "Dokumententabelle: Firma = &quot;M&lt;ller &amp; Co&quot;, 1 Dokument, 0 markiert ", "",
+         "Firma = \"M<ller & Co\", 1 Dokument"},
+        {zedsCont, false, true, "<a href=\"zedsArch\">x</a>", 9, 9, -1, 0,
+         "Kontakttabelle: &lt;a href=&quot;zedsArch&quot;&gt;x&lt;/a&gt;, 0 markiert", "", "<a href=\"zedsArch\">x</a>"},
     };
     for (const Case& c : cases) {
         TMainGridInfo info;
