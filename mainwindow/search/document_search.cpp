@@ -264,6 +264,8 @@ void ExecuteDocumentSearchSteps(IDocumentSearchWindow& window, const QString& sq
         condition = added.isEmpty() ? QString() : GetWhereClause(AppendOrToWhere(archive->QueryDoc().SQL(), added));
     }
 
+    // A refused search shows its error and brings the last search back: nothing to store then.
+    bool searched = true;
     {
         TGridTableView& view = grid->tvDocument();
         // The focus and selection handling runs once, after the new rows are selected.
@@ -271,13 +273,13 @@ void ExecuteDocumentSearchSteps(IDocumentSearchWindow& window, const QString& sq
         view.BeginUpdate();
         {
             const auto endUpdate = qScopeGuard([&view] { view.EndUpdate(); });
-            archive->SearchDocuments(condition);
+            searched = archive->SearchDocuments(condition);
         }
         grid->SelectDocumentByID(jumpPriorNext ? GuidToDocID(jumpPriorNext->SelectedGuid) : -1);
     }
     window.GridTableViewSelectionChanged();
     window.NewGridRecordSelected();
-    if (storeSearch)
+    if (storeSearch && searched)
         window.StoreSearch(condition);
     window.ClearPreviewCurrID();
 }

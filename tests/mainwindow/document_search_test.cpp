@@ -378,18 +378,44 @@ TEST_F(DocumentSearchWindow, FailingSearchRestoresTheGrid)
     EXPECT_EQ(window->SearchInfoDoc(), QStringLiteral("Suchergebnis"));
 }
 
-// A search the database refuses stores nothing and leaves the grid free for updates.
-TEST_F(DocumentSearchWindow, FailingSearchStoresNothing)
+// Only a search that ran is stored; a refused one leaves the grid free for updates, whether the
+// last search came back or the error reaches the caller.
+TEST_F(DocumentSearchWindow, OnlySearchesThatRanAreStored)
 {
-    RecordingSearchWindow steps;
-    steps.archive = archive.get();
-    steps.grid = &window->MainGrid();
-    archive->Connection().ExecSQL(QStringLiteral("ALTER TABLE document RENAME TO document_weg"));
-    EXPECT_ANY_THROW(ExecuteDocumentSearchSteps(steps, QStringLiteral("WHERE docid = 1"),
-                                                QStringLiteral("Suchergebnis"), false, true, nullptr));
-    EXPECT_FALSE(steps.calls.contains(QStringLiteral("store")));
-    EXPECT_FALSE(window->MainGrid().tvDocument().UpdateLocked());
-    archive->Connection().ExecSQL(QStringLiteral("ALTER TABLE document_weg RENAME TO document"));
+    const struct {
+        const char* name;
+        const char* where;
+        bool tableGone;
+        bool throws;
+        QList<int> rows;  // shown afterwards, when it does not throw
+        bool stored;
+    } cases[] = {
+        {"found", "WHERE docid = 2", false, false, {2}, true},
+        {"refused, the last search back", "WHERE nofield = 1", false, false, {2}, false},
+        {"refused with no way back", "WHERE docid = 1", true, true, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSearchWindow steps;
+        steps.archive = archive.get();
+        steps.grid = &window->MainGrid();
+        if (c.tableGone)
+            archive->Connection().ExecSQL(QStringLiteral("ALTER TABLE document RENAME TO document_weg"));
+        const auto search = [&] {
+            ExecuteDocumentSearchSteps(steps, QString::fromLatin1(c.where), QStringLiteral("Suchergebnis"), false,
+                                       true, nullptr);
+        };
+        if (c.throws) {
+            EXPECT_ANY_THROW(search());
+        } else {
+            search();
+            EXPECT_EQ(shownDocIDs(), c.rows);
+        }
+        EXPECT_EQ(steps.calls.contains(QStringLiteral("store")), c.stored);
+        EXPECT_FALSE(window->MainGrid().tvDocument().UpdateLocked());
+        if (c.tableGone)
+            archive->Connection().ExecSQL(QStringLiteral("ALTER TABLE document_weg RENAME TO document"));
+    }
 }
 
 // The search commands follow the shown source once the window updates its actions.
