@@ -203,8 +203,9 @@ public:
     // holds "SELECT" and executes any other. An opening that fails shows the error with "Die
     // letzte Suche wird wiederhergestellt.", reopens the last search and does not raise; an
     // executed statement reopens the query's text afterwards and its error passes on.
-    // BeforeExecuteQuery and AfterExecuteQuery (also after an error) enclose the run.
-    void ExecuteQueryDoc(const QString& sql, TSqlExecuteMode execMode);
+    // BeforeExecuteQuery and AfterExecuteQuery (also after an error) enclose the run. Returns
+    // false when the last search was reopened in place of the text, true otherwise.
+    bool ExecuteQueryDoc(const QString& sql, TSqlExecuteMode execMode);
     // Counts the rows of "document", "docarch" and "doctrash" (each only when its switch is set;
     // 0 for a table not asked for) whose column equals the value, or is LIKE it with
     // likeOperator; the value is bound with the column's type. The name must be a column of
@@ -221,8 +222,8 @@ public:
 
     // Opens "SELECT <FieldNamesForSelect> FROM <shown table> <where>" with the pinned records
     // added to the condition (`where` holds its keyword WHERE; empty: every row), as
-    // ExecuteQueryDoc opens a text.
-    void SearchDocuments(const QString& where);
+    // ExecuteQueryDoc opens a text; false when the last search was reopened in its place.
+    bool SearchDocuments(const QString& where);
     // Opens every column of the shown table, as ExecuteQueryDoc opens a text, while the query's
     // AllFieldsRequired is set (reset afterwards, also on error).
     void SelectAllDocumentsAndFields();

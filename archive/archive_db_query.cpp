@@ -107,8 +107,9 @@ void TArchiveDB::ChangeDocTableSource(TDocTableSource newSource, bool raiseEvent
         OnChangeDocTableSource(this, newSource);
 }
 
-void TArchiveDB::ExecuteQueryDoc(const QString& sql, TSqlExecuteMode execMode)
+bool TArchiveDB::ExecuteQueryDoc(const QString& sql, TSqlExecuteMode execMode)
 {
+    bool ran = true;
     ++m_searchCount;
     QString text = sql;
     if (text.contains(u'{'))
@@ -130,6 +131,7 @@ void TArchiveDB::ExecuteQueryDoc(const QString& sql, TSqlExecuteMode execMode)
                 if (m_lastDocumentSearch.isEmpty())
                     throw;
                 ShowErrorMessage(e.message() + QStringLiteral("\r\n") + LoadResString(rsArchiveRestoreLastSearch));
+                ran = false;
                 m_queryDoc->Close();
                 m_queryDoc->SetSQL(m_lastDocumentSearch);
                 m_queryDoc->Open();
@@ -157,6 +159,7 @@ void TArchiveDB::ExecuteQueryDoc(const QString& sql, TSqlExecuteMode execMode)
     }
     if (AfterExecuteQuery)
         AfterExecuteQuery(this, m_queryDoc.get(), mode);
+    return ran;
 }
 
 void TArchiveDB::GetDocumentCount(const QString& fieldName, const QString& value, int& countDocument,

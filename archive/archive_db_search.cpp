@@ -85,9 +85,9 @@ bool widensSearches()
 
 }  // namespace
 
-void TArchiveDB::SearchDocuments(const QString& where)
+bool TArchiveDB::SearchDocuments(const QString& where)
 {
-    ExecuteQueryDoc(QStringLiteral("SELECT %1 FROM %2 ").arg(m_queryDoc->FieldNamesForSelect(), m_docTableName) +
+    return ExecuteQueryDoc(QStringLiteral("SELECT %1 FROM %2 ").arg(m_queryDoc->FieldNamesForSelect(), m_docTableName) +
                         m_queryDoc->AddFixedRecordsToWhere(where),
                     semOpen);
 }

@@ -97,8 +97,13 @@ void TFormZeMain::wireLayoutPanels()
     LayoutPanelPreview->setToolTip(LoadResString(rsLayoutPreviewHint));
     LayoutPanelPreview->hide();
 
-    if (TZeAction* search = ZeAction(QStringLiteral("ActSearchExecute")))
+    if (TZeAction* search = ZeAction(QStringLiteral("ActSearchExecute"))) {
         search->SetHandler([this, search] { ActSearchExecuteExecute(search); });
+        search->SetUpdateHandler([this] { ActSearchExecuteUpdate(); });
+    }
+    for (const char* name : {"ActSearchEmpty", "ActSearchLastAdded"})
+        if (TZeAction* action = ZeAction(QString::fromLatin1(name)))
+            action->SetUpdateHandler([this] { ActSearchDocAndContactUpdate(); });
 }
 
 void TFormZeMain::LoadLayout(const QString& layoutFileName)

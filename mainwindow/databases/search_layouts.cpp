@@ -1,6 +1,7 @@
 #include "mainwindow/databases/search_layouts.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QCoreApplication>
@@ -20,12 +21,14 @@
 #include "forms/pick_tree_building.h"
 #include "forms/search_values.h"
 #include "forms/tree_combo_box.h"
+#include "foundation/files/file_errors.h"
 #include "foundation/settings/cfg_params.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui/bar_manager.h"
+#include "foundation/ui_seams.h"
 #include "foundation/ui/menu_layout.h"
 #include "foundation/ze_error.h"
 #include "mainwindow/grid/grid_table_view.h"
@@ -141,11 +144,19 @@ void LoadSearchLayout(const TSearchLayoutTargets& t, const TSearchLayoutHooks& h
         }
     }
 
-    // 6. The docking layout beside the layout file.
-    if (t.dockSite)
-        LoadDockingLayout(*t.dockSite, DockingLayoutFileName(layoutFileName));
+    // 6. The docking layout beside the layout file. It only arranges the docks: a broken one
+    // goes to the error log and the layout loads on.
+    if (t.dockSite) {
+        try {
+            LoadDockingLayout(*t.dockSite, DockingLayoutFileName(layoutFileName));
+        } catch (const EZeError& error) {
+            WriteErrorLog(error.message());
+        }
+    }
 
-    // 7. The document search panel.
+    // 7. The document search panel. A missing file leaves the shown controls as they are.
+    if (!QFileInfo::exists(layoutFileName))
+        raiseFileError(rsFileNotFound, layoutFileName);
     TLayoutPanel& search = *t.searchFields;
     // A second load replaces the controls of the first (their search values are kept).
     if (search.LayoutLoaded())
@@ -264,9 +275,12 @@ TFieldAttr* ReloadLayoutPickList(TAdaptableDatabase* database, const QString& fi
 QList<TLayoutPanel*> GetLayoutPanels(const QWidget& owner, const QList<TLayoutDataSource>& sources)
 {
     QList<TLayoutPanel*> panels;
+    // A dialog parented to the owner is a child of it too: each form lists only its own panels
+    // (a floating dock still belongs to its form).
     const auto take = [&](const QWidget& form) {
         for (TLayoutPanel* panel : form.findChildren<TLayoutPanel*>())
-            if (sources.contains(panel->LayoutDataSource))
+            if ((panel->window() == &form || !qobject_cast<const QDialog*>(panel->window()))
+                && sources.contains(panel->LayoutDataSource))
                 panels << panel;
     };
     take(owner);

@@ -101,6 +101,12 @@ QString BuildSearchWhere(const TLayoutPanel& panel, const TSearchWhereSources& s
     }
     if (!database)
         return {};
+    // A failed search may leave the document query closed, without the fields the controls
+    // name: a search without rows brings them back, so no filled control is silently dropped.
+    if (!dataSet->Active() && panel.LayoutDataSource == ldsDocument)
+        s.archive->SearchDocuments(QStringLiteral("WHERE docid=0"));
+    if (!dataSet->Active())
+        throw EZeError(LoadResString(rsSearchQueryClosed));
     const TDBDriver driver = database->DBDriver();
 
     QList<QWidget*> controls;
@@ -254,9 +260,12 @@ void ExecuteDocumentSearchSteps(IDocumentSearchWindow& window, const QString& sq
         QString added = sqlWhere.trimmed();
         if (added.startsWith(QLatin1String("WHERE"), Qt::CaseInsensitive))
             added = added.mid(5).trimmed();
-        condition = GetWhereClause(AppendOrToWhere(archive->QueryDoc().SQL(), added));
+        // Nothing added widens the search to every row.
+        condition = added.isEmpty() ? QString() : GetWhereClause(AppendOrToWhere(archive->QueryDoc().SQL(), added));
     }
 
+    // A refused search shows its error and brings the last search back: nothing to store then.
+    bool searched = true;
     {
         TGridTableView& view = grid->tvDocument();
         // The focus and selection handling runs once, after the new rows are selected.
@@ -264,13 +273,13 @@ void ExecuteDocumentSearchSteps(IDocumentSearchWindow& window, const QString& sq
         view.BeginUpdate();
         {
             const auto endUpdate = qScopeGuard([&view] { view.EndUpdate(); });
-            archive->SearchDocuments(condition);
+            searched = archive->SearchDocuments(condition);
         }
         grid->SelectDocumentByID(jumpPriorNext ? GuidToDocID(jumpPriorNext->SelectedGuid) : -1);
     }
     window.GridTableViewSelectionChanged();
     window.NewGridRecordSelected();
-    if (storeSearch)
+    if (storeSearch && searched)
         window.StoreSearch(condition);
     window.ClearPreviewCurrID();
 }

@@ -31,6 +31,7 @@ struct TStoredSearch;
 ZV_RESTEXT(rsSearchFtiStatus, "Suche im Volltextindex nach \"%s\"");
 ZV_RESTEXT(rsSearchResult, "Suchergebnis");
 ZV_RESTEXT(rsSearchAllOfProject, "Alle Dokumente des Projektes");
+ZV_RESTEXT(rsSearchQueryClosed, "Die Suchfelder können nicht ausgewertet werden, weil die Abfrage der Datenbank geschlossen ist.");
 
 // Milliseconds the last document search of the search command took.
 extern quint32 statisticActSearchExecuteTime;

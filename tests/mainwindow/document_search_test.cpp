@@ -8,6 +8,7 @@
 #include "forms/checked_date_edit.h"
 #include "forms/layout_controls.h"
 #include "forms/layout_panel.h"
+#include "forms/ze_action.h"
 #include "foundation/ze_error.h"
 #include "mainwindow/grid/grid_table_view.h"
 #include "mainwindow/grid/main_grid.h"
@@ -85,8 +86,8 @@ public:
         calls << QStringLiteral("contact %1|%2|%3").arg(w, info).arg(add);
     }
     void SearchScheduler() override { calls << QStringLiteral("scheduler"); }
-    TArchiveDB* SearchArchive() override { return nullptr; }
-    TMainGrid* SearchGrid() override { return nullptr; }
+    TArchiveDB* SearchArchive() override { return archive; }
+    TMainGrid* SearchGrid() override { return grid; }
     void SetSearchInfoDoc(const QString&) override {}
     void GridTableViewSelectionChanged() override {}
     void NewGridRecordSelected() override {}
@@ -99,6 +100,8 @@ public:
     bool busy = false;
     QString where;
     QStringList calls;
+    TArchiveDB* archive = nullptr;
+    TMainGrid* grid = nullptr;
 };
 
 TEST(SearchCommandSteps, PerSourceShiftBusyAndFailure)
@@ -162,6 +165,8 @@ const QList<std::pair<const char*, const char*>> kSearchLines = {
     {"10_2", "TEdit,10,96,104,150,21,,Doc,favorite"},
     {"10_3", "TEdit,10,96,128,150,21,,Doc,contenttext"},
     {"10_4", "TEdit,10,96,152,150,21,,Doc,filepagecount"},
+    {"70_3", "TCheckBox,70,96,176,150,21,,Doc,contenttext"},
+    {"90_3", "TDateTimePicker,90,96,200,100,21,,Doc,contenttext"},
 };
 
 class SearchWhereWindow : public test::SearchWindowTest {
@@ -246,8 +251,14 @@ TEST_F(SearchWhereSQLite, ConditionsOfThePanel)
          ""},
         {"\"F\" on a yes/no field", [](SearchWhereWindow& t) { SetControlText(t.control("10_2"), "F"); }, "",
          {1, 2, 3, 4}, ""},
-        {"a field the query lacks", [](SearchWhereWindow& t) { SetControlText(t.control("10_3"), "Brief"); }, "",
-         {1, 2, 3, 4}, ""},
+        {"a field the query lacks",
+         [](SearchWhereWindow& t) {
+             SetControlText(t.control("10_3"), "Brief");
+             t.box("70_3")->setChecked(true);
+             t.picker("90_3")->SetDate(QDate(2023, 3, 1));
+             t.picker("90_3")->SetChecked(true);
+         },
+         "", {1, 2, 3, 4}, ""},
         {"a number field with no number",
          [](SearchWhereWindow& t) { SetControlText(t.control("10_4"), "viele"); }, "", {1, 2, 3, 4}, "", true},
         {"full text typed with a ligature", [](SearchWhereWindow& t) { t.window->EditFTI->setText("ko\uFB00er"); },
@@ -278,15 +289,23 @@ TEST_F(SearchWhereSQLite, ConditionsOfThePanel)
 // Values that could end their literal early find exactly their document, on every engine.
 TEST_P(SearchWhereEngines, HostileValuesStayValues)
 {
+    // Each search starts from other rows and raises no error: a broken literal would show the
+    // error and bring the earlier rows back.
+    const auto findsOnlyTheHostileRow = [this](const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(found(QStringLiteral("WHERE docid=1")), QList<int>{1});
+        const size_t dialogs = archivePlace.ui.dialogs().size();
+        EXPECT_EQ(found(BuildSearchWhere(*window->LayoutPanelSearchFields, sources)), QList<int>{4});
+        EXPECT_EQ(archivePlace.ui.dialogs().size(), dialogs);
+    };
     clearPanel();
     SetControlText(control("10_1"), kHostileName);
-    EXPECT_EQ(found(BuildSearchWhere(*window->LayoutPanelSearchFields, sources)), QList<int>{4});
+    findsOnlyTheHostileRow("name");
 
     clearPanel();
     box("70_1")->setChecked(true);
     sources.userName = kHostileUser;
-    EXPECT_EQ(found(BuildSearchWhere(*window->LayoutPanelSearchFields, sources)), QList<int>{4});
-    EXPECT_EQ(found(QString()), (QList<int>{1, 2, 3, 4}));
+    findsOnlyTheHostileRow("user name");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SearchWhereEngines, ::testing::Values(Engine::SQLite, Engine::MariaDB),
@@ -316,6 +335,12 @@ TEST_F(DocumentSearchWindow, ShiftAddsAndTheFocusedDocumentStays)
     window->ExecuteDocumentSearch(QStringLiteral("WHERE docid = 3"), QStringLiteral("Suchergebnis"), true, true,
                                   nullptr);
     EXPECT_EQ(shownDocIDs(), (QList<int>{1, 3}));
+
+    // Nothing added (a panel left empty) widens the search to every row.
+    const size_t dialogs = archivePlace.ui.dialogs().size();
+    window->ExecuteDocumentSearch(QString(), QStringLiteral("Suche alle"), true, true, nullptr);
+    EXPECT_EQ(shownDocIDs(), (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(archivePlace.ui.dialogs().size(), dialogs);
 
     // The focused document stays under the cursor; one not found leaves the first row focused.
     window->SelectDocumentByID(3);
@@ -347,11 +372,73 @@ TEST_F(DocumentSearchWindow, FailingSearchRestoresTheGrid)
     EXPECT_FALSE(window->MainGrid().tvDocument().signalsBlocked());
 
     archive->Connection().ExecSQL(QStringLiteral("ALTER TABLE document_weg RENAME TO document"));
-    // The failed search left the document query closed, without the fields the panel searches.
-    window->SearchAllDocuments();
+    // The failed search left the document query closed; the panel's text still searches.
     window->ActSearchExecuteExecute(nullptr);
     EXPECT_EQ(shownDocIDs(), QList<int>{2});
     EXPECT_EQ(window->SearchInfoDoc(), QStringLiteral("Suchergebnis"));
+}
+
+// Only a search that ran is stored; a refused one leaves the grid free for updates, whether the
+// last search came back or the error reaches the caller.
+TEST_F(DocumentSearchWindow, OnlySearchesThatRanAreStored)
+{
+    const struct {
+        const char* name;
+        const char* where;
+        bool tableGone;
+        bool throws;
+        QList<int> rows;  // shown afterwards, when it does not throw
+        bool stored;
+    } cases[] = {
+        {"found", "WHERE docid = 2", false, false, {2}, true},
+        {"refused, the last search back", "WHERE nofield = 1", false, false, {2}, false},
+        {"refused with no way back", "WHERE docid = 1", true, true, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSearchWindow steps;
+        steps.archive = archive.get();
+        steps.grid = &window->MainGrid();
+        if (c.tableGone)
+            archive->Connection().ExecSQL(QStringLiteral("ALTER TABLE document RENAME TO document_weg"));
+        const auto search = [&] {
+            ExecuteDocumentSearchSteps(steps, QString::fromLatin1(c.where), QStringLiteral("Suchergebnis"), false,
+                                       true, nullptr);
+        };
+        if (c.throws) {
+            EXPECT_ANY_THROW(search());
+        } else {
+            search();
+            EXPECT_EQ(shownDocIDs(), c.rows);
+        }
+        EXPECT_EQ(steps.calls.contains(QStringLiteral("store")), c.stored);
+        EXPECT_FALSE(window->MainGrid().tvDocument().UpdateLocked());
+        if (c.tableGone)
+            archive->Connection().ExecSQL(QStringLiteral("ALTER TABLE document_weg RENAME TO document"));
+    }
+}
+
+// The search commands follow the shown source once the window updates its actions.
+TEST_F(DocumentSearchWindow, SearchCommandsFollowTheShownSource)
+{
+    window->show();
+    TZeAction* execute = window->ZeAction(QStringLiteral("ActSearchExecute"));
+    TZeAction* lastAdded = window->ZeAction(QStringLiteral("ActSearchLastAdded"));
+    ASSERT_TRUE(execute && lastAdded);
+    // The list command runs nothing yet; a handler lets its enabling show.
+    lastAdded->SetHandler([] {});
+    const struct {
+        TZeMainDatasource source;
+        bool enabled;
+    } cases[] = {{zedsDoc, true}, {zedsNone, false}, {zedsArch, true}, {zedsCont, false}, {zedsTrash, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.source));
+        window->StoreMainDatasource(c.source);
+        execute->Update();
+        lastAdded->Update();
+        EXPECT_EQ(execute->isEnabled(), c.enabled);
+        EXPECT_EQ(lastAdded->isEnabled(), c.enabled);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "database/module_hooks.h"
+#include "forms/form_db_edit.h"
 #include "foundation/form_environment.h"
 #include "forms/layout_panel.h"
 #include "forms/search_values.h"
@@ -126,6 +127,7 @@ TEST_F(SearchLayoutWindow, LoadSetsThePanelsUp)
     } catch (const EZeError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(missing));
     }
+    EXPECT_NE(control("10_1"), nullptr) << "the shown controls stay";
 }
 
 // The bar layout beside the layout file is loaded unless the program runs for an auditor; the
@@ -163,10 +165,37 @@ TEST_F(SearchLayoutWindow, BarAndDockingLayoutsBesideTheFile)
     window->LoadLayout(file);
     EXPECT_TRUE(window->DockPanelPreview->isHidden());
 
+    // A broken docking layout goes to the error log; the panels still load.
     TMemIniFile broken(path(QStringLiteral("Archiv.dck")));
     broken.WriteString(QStringLiteral("Docking"), QStringLiteral("State"), QStringLiteral("kein Zustand"));
     broken.UpdateFile();
-    EXPECT_THROW(window->LoadLayout(file), EZeError);
+    const qsizetype logged = archivePlace.ui.errorLogLines().size();
+    window->LoadLayout(writeLayout({SearchFieldsSection({{"10_1", "TEdit,10,96,56,150,21,,Doc,name"}})}));
+    const QStringList log = archivePlace.ui.errorLogLines().mid(logged);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.at(0).contains(path(QStringLiteral("Archiv.dck")))) << log.at(0).toStdString();
+    EXPECT_NE(control("10_1"), nullptr);
+    EXPECT_EQ(control("30_1"), nullptr);
+}
+
+// Each panel is listed once, also those of the properties dialog, which is a child of the window.
+TEST_F(SearchLayoutWindow, LayoutPanelsListedOnce)
+{
+    TFormDBEdit dialog(TFormDBEditDatabases{archive.get(), nullptr, nullptr}, window.get());
+    TFormDBEdit* const previous = SetFormDBEdit(&dialog);
+    const auto restore = qScopeGuard([&] { SetFormDBEdit(previous); });
+    const QList<TLayoutPanel*> panels = window->GetLayoutPanels({ldsDocument, ldsContact});
+    EXPECT_EQ(QSet<TLayoutPanel*>(panels.begin(), panels.end()).size(), panels.size());
+    const QList<TLayoutPanel*> own = {window->LayoutPanelSearchFields, window->LayoutPanelSearchContact,
+                                      window->LayoutPanelPreview};
+    for (TLayoutPanel* panel : own)
+        EXPECT_TRUE(panels.contains(panel));
+    const QList<TLayoutPanel*> dialogPanels = dialog.findChildren<TLayoutPanel*>();
+    ASSERT_FALSE(dialogPanels.isEmpty());
+    // The window's panels come first, then the dialog's.
+    ASSERT_GT(panels.size(), dialogPanels.size());
+    for (TLayoutPanel* panel : panels.mid(panels.size() - dialogPanels.size()))
+        EXPECT_EQ(panel->window(), &dialog);
 }
 
 // With PanelAutoSize the search dock's client takes the lowest control's edge plus 12 pixels;
