@@ -252,6 +252,7 @@ void TFormZeMain::buildWindow()
     buildStatusBar();
     buildWorkArea();
     wireLayoutPanels();
+    wireDatabaseCommands();
 
     TimerSearch = new QTimer(this);
     TimerSearch->setObjectName(QStringLiteral("TimerSearch"));
@@ -1001,7 +1002,6 @@ void TFormZeMain::ExecuteAction(const QString& actionName)
         action->trigger();
 }
 
-void TFormZeMain::LinkLabelHelpLinkClick(const QString&) {}
 void TFormZeMain::SchedulerGridSetGridView(QAbstractItemView*) {}
 void TFormZeMain::SchedulerGridSetActive(bool) {}
 void TFormZeMain::StoreGridLayout(QAbstractItemView*, const QString&) {}
