@@ -34,7 +34,6 @@
 #include "foundation/exceptions.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/settings/configuration.h"
-#include "foundation/settings/ini_file.h"
 #include "foundation/task_message_dlg.h"
 #include "foundation/ui/bar_manager.h"
 #include "foundation/ui/ribbon.h"
@@ -54,8 +53,6 @@ namespace zv {
 
 namespace {
 
-constexpr QLatin1String kStatusFileName("dbstatus.ini");
-constexpr QLatin1String kContactStatusKey("CurrContactID");
 constexpr QLatin1String kDefaultDBExt("rir");
 
 QString shortName(const QString& fileName)
@@ -73,37 +70,6 @@ bool isChecked(const TFormZeMain& window, const char* actionName)
 {
     const TZeAction* action = window.ZeAction(QLatin1String(actionName));
     return action && action->isChecked();
-}
-
-// The status file's name; empty without a configuration or user settings folder.
-QString statusFileName()
-{
-    const TConfiguration* config = Configuration();
-    if (!config || config->UserSettingsPath().isEmpty())
-        return {};
-    return config->UserSettingsPath() + kStatusFileName;
-}
-
-void writeContactStatus(const TContactDB& contacts)
-{
-    const QString file = statusFileName();
-    if (file.isEmpty())
-        return;
-    const QUuid guid = contacts.CurrContactGuid();
-    TMemIniFile ini(file);
-    ini.WriteString(shortName(contacts.DBFileName()), kContactStatusKey,
-                    guid.isNull() ? QString() : guid.toString(QUuid::WithBraces).toUpper());
-    ini.UpdateFile();
-}
-
-// The stored contact; null when none or unreadable.
-QUuid readContactStatus(const TContactDB& contacts)
-{
-    const QString file = statusFileName();
-    if (file.isEmpty() || !QFile::exists(file))
-        return {};
-    TMemIniFile ini(file);
-    return QUuid::fromString(ini.ReadString(shortName(contacts.DBFileName()), kContactStatusKey, {}).trimmed());
 }
 
 }  // namespace
@@ -403,7 +369,7 @@ void TFormZeMain::OpenContactDatabase(const QString& fileName)
         WriteStatusBar(LoadResString(rsSearchingDatabase) + QStringLiteral(" (") + LoadResString(rsOdbContacts)
                            + QLatin1Char(')'),
                        false, false, false);
-        const QUuid lastContact = readContactStatus(*contacts);
+        const QUuid lastContact = ReadContactStatus();
         // 7.
         if (config.SearchAfterOpen && !config.TerminalServerMode)
             contacts->SearchContacts({});
@@ -440,7 +406,7 @@ void TFormZeMain::CloseContactDatabase()
         return;
     // 1. The contact grid's layout file is stored by the grid layout unit once it exists.
     // 2.
-    writeContactStatus(*contacts);
+    WriteContactStatus();
     // 3.
     contacts->Close();
     if (m_currMainDatasource == zedsCont)

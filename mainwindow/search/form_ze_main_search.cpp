@@ -164,17 +164,22 @@ void TFormZeMain::SearchAllDocuments()
     ExecuteDocumentSearch(where, info, false, false, nullptr);
 }
 
-void TFormZeMain::RememberFulltextSearchText()
+QStringListModel* TFormZeMain::ftiLookupItems()
 {
-    if (!EditFTI->property("IncrementalSearch").toBool() || EditFTI->text().trimmed().isEmpty())
-        return;
     QCompleter* completer = EditFTI->completer();
     if (!completer) {
         completer = new QCompleter(new QStringListModel(EditFTI), EditFTI);
         completer->setCaseSensitivity(Qt::CaseInsensitive);
         EditFTI->setCompleter(completer);
     }
-    auto* model = qobject_cast<QStringListModel*>(completer->model());
+    return qobject_cast<QStringListModel*>(completer->model());
+}
+
+void TFormZeMain::RememberFulltextSearchText()
+{
+    if (!EditFTI->property("IncrementalSearch").toBool() || EditFTI->text().trimmed().isEmpty())
+        return;
+    QStringListModel* model = ftiLookupItems();
     if (!model)
         return;
     QStringList texts = model->stringList();

@@ -254,6 +254,10 @@ void TFormZeMain::buildWindow()
     wireLayoutPanels();
     wireDatabaseCommands();
 
+    MDocOpenLast = new QMenu(LoadResString(rsMainDocOpenLast), this);
+    MDocOpenLast->setObjectName(QStringLiteral("MDocOpenLast"));
+    MDocOpenLast->setEnabled(false);
+
     TimerSearch = new QTimer(this);
     TimerSearch->setObjectName(QStringLiteral("TimerSearch"));
     TimerSearch->setSingleShot(true);
@@ -389,6 +393,7 @@ void TFormZeMain::buildWorkArea()
     LinkLabelEmptyBackground->hide();
     emptyLayout->addWidget(ImageEmptyBackground, 0, Qt::AlignTop);
     emptyLayout->addWidget(LinkLabelEmptyBackground, 1);
+    connect(LinkLabelEmptyBackground, &QLabel::linkActivated, this, &TFormZeMain::LinkLabelHelpLinkClick);
     WorkArea->addWidget(PanelEmptyBackground);
 
     PanelMain = new QWidget(WorkArea);
@@ -621,8 +626,7 @@ void TFormZeMain::FormCreate()
     // 7. The run's lists and the grid's data source.
     WriteStartLog(QStringLiteral("(5)"));
     m_groupFieldValues.clear();
-    m_lastOpenedDocDoc.clear();
-    m_lastOpenedDocArch.clear();
+    m_lastOpenedDocs.Clear();
     m_actUpdateExceptions.clear();
     m_currMainDatasource = zedsNone;
     SetMainDatasource(zedsDoc);
@@ -940,13 +944,6 @@ void TFormZeMain::SetDocOpenLast(TDocOpenLast) {}
 void TFormZeMain::SetScanProfileSubEnabled(bool) {}
 void TFormZeMain::LeaveGridEditing() {}
 void TFormZeMain::FitSearchPanelToScheduler() {}
-
-void TFormZeMain::ShowStartPanel(bool showWorkArea, bool, const EDBDriverMissing*)
-{
-    PanelMain->setVisible(showWorkArea);
-    PanelEmptyBackground->setVisible(!showWorkArea);
-    WorkArea->setCurrentWidget(showWorkArea ? PanelMain : PanelEmptyBackground);
-}
 
 void TFormZeMain::InitRibbonMenu()
 {

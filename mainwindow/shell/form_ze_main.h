@@ -27,6 +27,7 @@
 #include "mainwindow/search/grid_tab_bar.h"
 #include "mainwindow/search/main_datasource.h"
 #include "foundation/text_helpers.h"
+#include "mainwindow/databases/db_status_file.h"
 #include "mainwindow/shell/app_events.h"
 #include "mainwindow/shell/main_grid_info.h"
 
@@ -44,6 +45,7 @@ class QMenu;
 class QProgressBar;
 class QSplitter;
 class QStackedWidget;
+class QStringListModel;
 class QTabBar;
 class QTimer;
 class QToolBar;
@@ -70,6 +72,7 @@ struct TProjectTexts;
 ZV_RESTEXT(rsMainFullText, "Volltext");
 ZV_RESTEXT(rsMainAdminMenu, "Ad&ministrator");
 ZV_RESTEXT(rsMainDocAssociatedSubMenu, "De&tail-Dokumente");
+ZV_RESTEXT(rsMainDocOpenLast, "&Erneut öffnen");
 
 // Process-wide values of the main window's run.
 // A document's file properties are being edited, since the time (ms since the epoch, -1 none).
@@ -232,8 +235,31 @@ public:
     // their units.
     void NewGridRecordSelected() override;
     void EnableDocTypeCommands() override;
-    // Shows the working area, or the start panel instead (filled first when asked).
+    // Shows the working area, or the start panel instead (filled first when asked: the picture
+    // and the links, or with a missing driver its support link).
     void ShowStartPanel(bool showWorkArea, bool fill, const EDBDriverMissing* driverMissing = nullptr);
+    // True when another archive may be opened now; otherwise the user has been told why.
+    bool CanChangeArchive();
+
+    // ---- database status file and recently opened documents
+
+    // Writes the connected archive's section of the status file (nothing without one).
+    void WriteArchiveStatus();
+    // Reads the open archive's section: the last document id and the navigator index; fills the
+    // full-text box when it is shown.
+    void ReadArchiveStatus(int& lastDocID, int& navigatorIndex);
+    // Writes the contact database's current contact into its section (nothing while none is
+    // connected); the contact stored for it, the null GUID when none.
+    void WriteContactStatus();
+    QUuid ReadContactStatus() const;
+    // Adds the archive's current document (id docID) to the list of its shown table and
+    // enables MDocOpenLast; nothing for the trash.
+    void AddToLastOpenedMenu(int docID);
+    // Empties both lists and disables MDocOpenLast.
+    void ClearLastOpenedMenus();
+    const TLastOpenedDocs& LastOpenedDocs() const { return m_lastOpenedDocs; }
+    // The sub-menu of the recently opened documents.
+    QMenu* MDocOpenLast = nullptr;
     // Switches the document and contact views between all records loaded and grid mode.
     void SetGridLoadAllRecords(bool loadAll);
     // The application's exception, message, idle and help handlers.
@@ -355,13 +381,6 @@ public:
     void AddToLastOpenedDocDBs(const QString& fileName);
     // The recent-files frame's choice: opens the archive, or tells that the file is gone.
     void RecentArchiveSelected(const QString& fileName);
-
-    // ---- the database status file and the archive-change guard (their own units)
-
-    void WriteArchiveStatus();
-    void ReadArchiveStatus(int& lastDocID, int& projectIndex);
-    void ClearLastOpenedMenus();
-    bool CanChangeArchive();
 
     // ---- search and preview layouts
 
@@ -491,6 +510,8 @@ private:
     QString restoreSchedulerLayout(const QString& layoutFileName);
     void install();
     void uninstall();
+    // The full-text box's earlier search words (its completer's list, made when missing).
+    QStringListModel* ftiLookupItems();
     void filterCommandSearch(QMenu* results, const QString& text);
     // Runs the named action when it is enabled.
     void executeIfEnabled(const QString& actionName);
@@ -508,8 +529,7 @@ private:
     int m_lastThreadError = 0;
     bool m_archiveOpening = false;
     QStringList m_groupFieldValues;
-    QStringList m_lastOpenedDocDoc;
-    QStringList m_lastOpenedDocArch;
+    TLastOpenedDocs m_lastOpenedDocs;
     QStringList m_actUpdateExceptions;
     TZeMainDatasource m_currMainDatasource = zedsNone;
     bool m_resetAllMenusAndGrids = false;
