@@ -3,6 +3,7 @@
 // exit commands, the recent archives and the help links.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QStackedWidget>
 
@@ -19,6 +21,7 @@
 #include "database/dmodul_services.h"
 #include "database/field_attrs.h"
 #include "forms/layout_panel.h"
+#include "foundation/exceptions.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/ui/bar_manager.h"
 #include "foundation/ze_error.h"
@@ -121,9 +124,9 @@ TEST(OpenDatabases, FailureTextsAndRebuildingNames)
 
 // The window over a closed archive of the engine with four documents and its layout file beside
 // it, as after start-up; the audit dialog's hook counts the closings it is told of.
-class OpenDatabasesWindow : public test::SearchWindowTest, public ::testing::WithParamInterface<Engine> {
+class OpenDatabasesFixture : public test::SearchWindowTest {
 protected:
-    OpenDatabasesWindow() : SearchWindowTest(GetParam()) {}
+    explicit OpenDatabasesFixture(Engine engine) : SearchWindowTest(engine) {}
     void SetUp() override
     {
         ASSERT_TRUE(setUpWindow());
@@ -149,6 +152,16 @@ protected:
 
 private:
     TAuditingArchiveClosedHook m_previousAudit;
+};
+
+class OpenDatabasesWindow : public OpenDatabasesFixture, public ::testing::WithParamInterface<Engine> {
+protected:
+    OpenDatabasesWindow() : OpenDatabasesFixture(GetParam()) {}
+};
+
+class OpenDatabasesSQLiteWindow : public OpenDatabasesFixture {
+protected:
+    OpenDatabasesSQLiteWindow() : OpenDatabasesFixture(Engine::SQLite) {}
 };
 
 TEST_P(OpenDatabasesWindow, OpenCloseAndCloseWhenNoneIsOpen)
@@ -305,6 +318,53 @@ TEST_P(OpenDatabasesWindow, CommandsOpenCloseAndExit)
     // Leaving the program closes the archive.
     window->ActFileExitExecute();
     EXPECT_FALSE(archive->GetConnected());
+}
+
+// A failure before the archive's close still leaves it closed and without file name, so that
+// the next file can be set.
+TEST_P(OpenDatabasesWindow, CloseDisconnectsWhenAnEarlierStepFails)
+{
+    ASSERT_TRUE(window->OpenDocumentDatabase(archivePlace.fileName, false));
+    // The status file cannot be written: a folder stands in its place.
+    const QString statusFile = archivePlace.config.UserSettingsPath() + QStringLiteral("dbstatus.ini");
+    ASSERT_TRUE(QDir().mkpath(statusFile));
+    EXPECT_TRUE(window->CloseDocumentDatabase(true));
+    EXPECT_FALSE(archive->GetConnected());
+    EXPECT_TRUE(archive->DBFileName().isEmpty());
+    EXPECT_EQ(docColumns(), 0);
+    const QStringList log = archivePlace.ui.errorLogLines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const QString& line) {
+        return line.contains(QStringLiteral("TFormZeMain.CloseDocumentDatabase: "));
+    })) << log.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(QDir().rmdir(statusFile));
+    EXPECT_TRUE(window->OpenDocumentDatabase(archivePlace.fileName, false));
+}
+
+// An archive whose engine's driver is missing (the database core has told the user already).
+class DriverMissingArchive : public TArchiveDB {
+public:
+    void Open() override
+    {
+        throw EDBDriverMissing(this, QStringLiteral("Treiber fehlt"), QStringLiteral("libfbclient"),
+                               QStringLiteral("https://support.example.com/fb"));
+    }
+};
+
+TEST_F(OpenDatabasesSQLiteWindow, MissingDriverShowsTheStartPanelsNoticeOnly)
+{
+    DriverMissingArchive driverless;
+    archivePlace.attach(driverless);
+    window->GridColumns().Archive = &driverless;
+    const auto restore = qScopeGuard([this] { window->GridColumns().Archive = archive.get(); });
+    const size_t dialogs = archivePlace.ui.dialogs().size();
+    EXPECT_FALSE(window->OpenDocumentDatabase(archivePlace.fileName, false));
+    EXPECT_EQ(archivePlace.ui.dialogs().size(), dialogs);
+    EXPECT_FALSE(driverless.GetConnected());
+    EXPECT_FALSE(workAreaShown());
+    EXPECT_TRUE(window->LinkLabelEmptyBackground->text().contains(QStringLiteral("Fehlender Treiber")));
+    EXPECT_TRUE(window->LinkLabelEmptyBackground->text().contains(QStringLiteral("https://support.example.com/fb")));
+    EXPECT_FALSE(window->ArchiveOpening());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OpenDatabasesWindow,
