@@ -16,6 +16,8 @@
 #include <QStackedWidget>
 
 #include "archive/contact_db.h"
+#include "archive/fti_update_queue.h"
+#include "archive/fulltext_retrieval.h"
 #include "capture/import/importer.h"
 #include "database/dmodul.h"
 #include "database/dmodul_services.h"
@@ -365,6 +367,60 @@ TEST_F(OpenDatabasesSQLiteWindow, MissingDriverShowsTheStartPanelsNoticeOnly)
     EXPECT_TRUE(window->LinkLabelEmptyBackground->text().contains(QStringLiteral("https://support.example.com/fb")));
     EXPECT_FALSE(window->ArchiveOpening());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The status file brings the last document back, with and without the search after opening.
+TEST_P(OpenDatabasesWindow, ReopenedArchiveHasTheLastDocument)
+{
+    for (const bool searchAfterOpen : {true, false}) {
+        ASSERT_TRUE(window->OpenDocumentDatabase(archivePlace.fileName, false));
+        if (searchAfterOpen) {
+            ASSERT_TRUE(archive->QueryDoc().Locate(QStringLiteral("docid"), 3));
+        }
+        ASSERT_EQ(archive->CurrDocID(), 3);
+        ASSERT_TRUE(window->CloseDocumentDatabase(true));
+        archivePlace.config.SearchAfterOpen = !searchAfterOpen;
+        ASSERT_TRUE(window->OpenDocumentDatabase(archivePlace.fileName, false));
+        EXPECT_EQ(archive->CurrDocID(), 3) << searchAfterOpen;
+        ASSERT_TRUE(window->CloseDocumentDatabase(true));
+    }
+}
+
+// While the full-text worker has updates waiting, the archive is neither closed, replaced nor
+// reloaded.
+TEST_F(OpenDatabasesSQLiteWindow, BusyArchiveStaysOpen)
+{
+    ASSERT_TRUE(window->OpenDocumentDatabase(archivePlace.fileName, false));
+    TFullTextRetrieval& fti = archive->FullTextRetrieval();
+    ASSERT_TRUE(fti.DisableUpdateThread());
+    const auto release = qScopeGuard([&fti] { fti.EnableUpdateThread(); });
+    fti.UpdateFtiList().Add(std::make_unique<TUpdateFtiItem>(1, true, QStringLiteral("wort"), ufmAddWord));
+    const auto dialogs = [this] { return archivePlace.ui.dialogs().size(); };
+    const auto lastText = [this] { return archivePlace.ui.dialogs().back().text; };
+    const QString busy = QStringLiteral("Eine Aktualisierung des Gesamtindex läuft noch im Hintergrund.");
+
+    size_t before = dialogs();
+    EXPECT_FALSE(window->CloseDocumentDatabase(true));
+    ASSERT_EQ(dialogs(), before + 1);
+    EXPECT_TRUE(lastText().contains(busy));
+
+    before = dialogs();
+    EXPECT_FALSE(window->OpenDocumentDatabase(archivePlace.fileName, false));
+    ASSERT_EQ(dialogs(), before + 1);
+    EXPECT_FALSE(window->ArchiveOpening());
+
+    before = dialogs();
+    window->ReloadDocumentDatabase();
+    ASSERT_EQ(dialogs(), before + 1);
+    EXPECT_EQ(archivePlace.ui.dialogs().back().title, QStringLiteral("Beschäftigt"));
+    EXPECT_EQ(lastText(), busy + QStringLiteral("\nWarten Sie bitte bis die Aktualisierung abgeschlossen ist und laden "
+                                                "Sie das Archiv dann neu."));
+    EXPECT_EQ(archivePlace.ui.dialogs().back().helpContext, kFtiBusyHelpContext);
+
+    EXPECT_TRUE(archive->GetConnected());
+    EXPECT_EQ(archive->DBFileName(), archivePlace.fileName);
+    EXPECT_TRUE(workAreaShown());
+    EXPECT_GT(docColumns(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OpenDatabasesWindow,
