@@ -423,6 +423,27 @@ TEST_F(OpenDatabasesSQLiteWindow, BusyArchiveStaysOpen)
     EXPECT_GT(docColumns(), 0);
 }
 
+// Only archives of the common archives folder enter the recent list, by their name there.
+TEST_F(OpenDatabasesSQLiteWindow, ArchivesOfTheArchivesFolderEnterTheRecentList)
+{
+    const QString folder = archivePlace.config.DataPathArchives();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString inFolder = folder + QStringLiteral("Neu.zesl");
+    {
+        auto made = archivePlace.sqliteArchive(QDir(archivePlace.dir.path()).relativeFilePath(inFolder));
+        ASSERT_TRUE(made->CreateNewDatabase(nullptr));
+        made->Close();
+    }
+    writeLayoutBeside(inFolder);
+    archivePlace.config.LastOpenedDocDBs = {QStringLiteral("Alt.zesl")};
+
+    ASSERT_TRUE(window->OpenDocumentDatabase(archivePlace.fileName, false));
+    EXPECT_EQ(archivePlace.config.LastOpenedDocDBs, QStringList{QStringLiteral("Alt.zesl")});
+    ASSERT_TRUE(window->OpenDocumentDatabase(inFolder, false));
+    EXPECT_EQ(archivePlace.config.LastOpenedDocDBs, (QStringList{QStringLiteral("Neu.zesl"), QStringLiteral("Alt.zesl")}));
+    EXPECT_EQ(archivePlace.config.LastOpenedDocDB, inFolder);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OpenDatabasesWindow,
                          ::testing::Values(Engine::SQLite, Engine::SQLiteEncrypted, Engine::MariaDB,
                                            Engine::Firebird),
