@@ -317,9 +317,13 @@ TEST_P(OpenDatabasesWindow, CommandsOpenCloseAndExit)
     window->RecentArchiveSelected(archivePlace.fileName);
     EXPECT_TRUE(archive->GetConnected());
 
-    // Leaving the program closes the archive.
+    // Leaving the program closes the archive, which stores its last document.
+    ASSERT_TRUE(archive->QueryDoc().Locate(QStringLiteral("docid"), 2));
     window->ActFileExitExecute();
     EXPECT_FALSE(archive->GetConnected());
+    TMemIniFile status(archivePlace.config.UserSettingsPath() + QStringLiteral("dbstatus.ini"));
+    EXPECT_EQ(status.ReadString(QFileInfo(archivePlace.fileName).fileName(), QStringLiteral("CurrDocID"), {}),
+              QStringLiteral("2"));
 }
 
 // A failure before the archive's close still leaves it closed and without file name, so that
