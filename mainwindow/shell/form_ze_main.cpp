@@ -252,6 +252,7 @@ void TFormZeMain::buildWindow()
     buildStatusBar();
     buildWorkArea();
     wireLayoutPanels();
+    wireDatabaseCommands();
 
     MDocOpenLast = new QMenu(LoadResString(rsMainDocOpenLast), this);
     MDocOpenLast->setObjectName(QStringLiteral("MDocOpenLast"));
@@ -998,7 +999,6 @@ void TFormZeMain::ExecuteAction(const QString& actionName)
         action->trigger();
 }
 
-void TFormZeMain::LinkLabelHelpLinkClick(const QString&) {}
 void TFormZeMain::SchedulerGridSetGridView(QAbstractItemView*) {}
 void TFormZeMain::SchedulerGridSetActive(bool) {}
 void TFormZeMain::StoreGridLayout(QAbstractItemView*, const QString&) {}

@@ -34,6 +34,7 @@
 class QAbstractItemView;
 class QAction;
 class QCalendarWidget;
+class QCloseEvent;
 class QColor;
 class QComboBox;
 class QDockWidget;
@@ -66,6 +67,7 @@ class TMainGridColumns;
 class TRibbon;
 class TZeAction;
 class TZeAppEvent;
+struct TProjectTexts;
 
 ZV_RESTEXT(rsMainFullText, "Volltext");
 ZV_RESTEXT(rsMainAdminMenu, "Ad&ministrator");
@@ -167,6 +169,7 @@ public:
     TLayoutPanel* LayoutPanelPreview = nullptr;
     QTimer* TimerSearch = nullptr;
 
+    TMainFileDialog OpenDialogDB;
     TMainFileDialog SaveDlgSendTo;
     TMainFileDialog OpenDialogMacro;
     TMainFileDialog OpenDialogMailMerge;
@@ -345,6 +348,41 @@ public:
     void UpdateStatusBarDocFile();
     void ThreadProgressBarMouseEnter() override;
     void PopupTvDocumentCloseUp();
+    // ---- opening and closing databases
+
+    // Opens the archive file in its 17 steps (closing the open one first); false when the open
+    // archive refuses to close, the driver is missing (the start panel tells) or the document
+    // query is not active afterwards. Raises "Die Datenbank "%s" wird derzeit neu erstellt."
+    // for a file name beginning with "~" (nothing changed), what the archive's Open raises (the
+    // archive closed), and what a later step raises (the archive stays connected).
+    bool OpenDocumentDatabase(const QString& fileName, bool startLog);
+    // Closes the archive; false when it refuses (busy, after the busy message) or is still
+    // connected afterwards. Failures of the steps are logged.
+    bool CloseDocumentDatabase(bool checkCanClose);
+    void ReloadDocumentDatabase();
+    // Failures are shown with the stage word and leave the contact database closed.
+    void OpenContactDatabase(const QString& fileName);
+    void CloseContactDatabase();
+    void ReloadContactDatabase();
+    // A failure is shown and the previous application database opened again; a failure of
+    // that reopening passes on.
+    void OpenApplDatabase(const QString& fileName, bool searchTodo);
+    // Opens a file of any of the three kinds by its extension; failures are shown.
+    void OpenDatabaseFile(const QString& fileName);
+    // True while an archive is being opened.
+    bool ArchiveOpening() const { return m_archiveOpening; }
+    // Re-applies the options to the window; re-reads the scan profiles.
+    void ApplyOptions();
+    void ReadScanProfiles();
+    // The backstage commands: open, close and exit.
+    void ActFileDbOpenExecute();
+    void ActFileDbCloseExecute();
+    void ActFileExitExecute();
+    // Puts the archive (relative to the archives folder) first in the recent-archives list.
+    void AddToLastOpenedDocDBs(const QString& fileName);
+    // The recent-files frame's choice: opens the archive, or tells that the file is gone.
+    void RecentArchiveSelected(const QString& fileName);
+
     // ---- search and preview layouts
 
     // Loads everything of the archive's layout file into the window: grid, scheduler, bar and
@@ -453,8 +491,13 @@ public:
     void FitSearchPanelToScheduler() override;
     bool WindowVisible() const override { return isVisible(); }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildMainGrid(QWidget* gridDock);
+    void wireDatabaseCommands();
+    void ApplyProjectTexts(const TProjectTexts& texts);
     void buildWindow();
     void buildRibbon();
     void buildStatusBar();
