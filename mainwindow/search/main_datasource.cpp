@@ -1,6 +1,7 @@
 #include "mainwindow/search/main_datasource.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QHeaderView>
 #include <QScopeGuard>
 #include <QTabBar>
@@ -271,13 +272,7 @@ void ApplyMainDatasourceSettings(IMainDatasourceWindow& window, const TMainDatas
         }
     }
 
-    if (QAction* checked = findAction(t.actions, s.checkedAction)) {
-        checked->setCheckable(true);
-        checked->setChecked(true);
-        for (const TMainDatasourceSettings& other : kSettings)
-            if (QAction* action = findAction(t.actions, other.checkedAction); action && action != checked)
-                action->setChecked(false);
-    }
+    CheckViewCommand(t.actions, s.source);
 
     if (s.recoverButton != TRecoverButton::Untouched)
         window.SetRecoverButton(s.recoverButton);
@@ -322,6 +317,30 @@ void ApplyMainDatasourceSettings(IMainDatasourceWindow& window, const TMainDatas
         t.projectNavigator->setEnabled(s.projectNavigator);
     if (s.fitSearchPanelToScheduler)
         window.FitSearchPanelToScheduler();
+}
+
+void GroupViewCommands(const TMainActionList& actions, QObject* owner)
+{
+    auto* group = new QActionGroup(owner);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    for (const TMainDatasourceSettings& settings : kSettings)
+        if (QAction* action = findAction(&actions, settings.checkedAction)) {
+            action->setCheckable(true);
+            group->addAction(action);
+        }
+}
+
+void CheckViewCommand(const TMainActionList* actions, TZeMainDatasource source)
+{
+    const TMainDatasourceSettings* shown = MainDatasourceSettings(source);
+    QAction* checked = shown ? findAction(actions, shown->checkedAction) : nullptr;
+    if (checked) {
+        checked->setCheckable(true);
+        checked->setChecked(true);
+    }
+    for (const TMainDatasourceSettings& other : kSettings)
+        if (QAction* action = findAction(actions, other.checkedAction); action && action != checked)
+            action->setChecked(false);
 }
 
 TInfoLineLink InfoLineLinkKind(const QString& link)

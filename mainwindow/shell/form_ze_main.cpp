@@ -552,6 +552,7 @@ void TFormZeMain::buildMainGrid(QWidget* gridDock)
                              "ActViewContact"})
         if (TZeAction* action = ZeAction(QString::fromLatin1(name)))
             action->SetHandler([this, action] { ActExecute_SetMainDatasource(action); });
+    GroupViewCommands(*MainActionList, this);
 }
 
 TZeAction* TFormZeMain::ZeAction(const QString& name) const
@@ -824,6 +825,8 @@ void TFormZeMain::ActExecute_SetMainDatasource(QObject* sender)
     const auto* action = qobject_cast<QAction*>(sender);
     if (!action || MainActionList->Find(action->objectName()) != action)
         return;
+    // Triggering may have checked a command whose switch is refused or changes nothing.
+    const auto recheck = qScopeGuard([this] { CheckViewCommand(MainActionList, m_currMainDatasource); });
     if (const TZeMainDatasource source = ViewActionDatasource(action->objectName()); source != zedsNone)
         SetMainDatasource(source);
 }

@@ -362,6 +362,33 @@ TEST_P(DatasourceWindow, TabRowViewCommandsAndRefusal)
     EXPECT_TRUE(window->TabControlGrid->isEnabled());
 }
 
+// Whatever a view command's switch does (refused, unchanged or done), exactly the command of the
+// source shown is checked afterwards.
+TEST_P(DatasourceWindow, ViewCommandCheckedAfterEverySwitch)
+{
+    const char* viewCommands[] = {"ActViewDtsDocument", "ActViewDtsDocArchive", "ActViewToDo", "ActViewContact",
+                                  "ActViewShowTrash"};
+    ASSERT_TRUE(window->SetMainDatasource(zedsCont));
+    contacts->Close();
+    const struct {
+        const char* name;
+        const char* triggered;
+        const char* checked;
+    } cases[] = {
+        {"done", "ActViewDtsDocArchive", "ActViewDtsDocArchive"},
+        {"unchanged", "ActViewDtsDocArchive", "ActViewDtsDocArchive"},
+        {"refused", "ActViewContact", "ActViewDtsDocArchive"},
+        {"unchanged after a refusal", "ActViewDtsDocArchive", "ActViewDtsDocArchive"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        action(c.triggered)->trigger();
+        for (const char* command : viewCommands)
+            EXPECT_EQ(action(command)->isChecked(), QByteArray(command) == c.checked) << command;
+    }
+    EXPECT_EQ(window->CurrentMainDataSource(), zedsArch);
+}
+
 // The trash shows the deletion date as its first column; leaving the trash hides it again. The
 // archive switching its table on its own switches the source.
 TEST_P(DatasourceWindow, TrashColumnAndTheArchivesTableSource)
