@@ -11,6 +11,7 @@
 #include "archive/archive_db.h"
 #include "archive/contact_db.h"
 #include "capture/import/importer.h"
+#include "database/dataaccess/dataset.h"
 #include "forms/ze_action.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui/bar_manager.h"
@@ -99,18 +100,23 @@ void applyTrashColumn(const TMainDatasourceTargets& t, bool show)
     const int index = view.ColumnIndex(t.trashDateColumn);
     if (index < 0)
         return;
+    const QString field = QStringLiteral("deletedate");
+    // A search of named columns may reach the trash without the deletion date: the column then
+    // stays hidden and unbound.
+    TDataSet* dataSet = view.DataSet();
+    const bool bound = show && dataSet && dataSet->FindField(field);
     view.BeginUpdate();
     const auto endUpdate = qScopeGuard([&view] { view.EndUpdate(); });
-    t.trashDateColumn->Visible = show;
+    t.trashDateColumn->Visible = bound;
     // The view applies a column's visibility when its columns change; this change is the
     // column's own.
-    view.setColumnHidden(index, !show || t.trashDateColumn->GroupIndex() >= 0);
-    if (show) {
-        view.BindColumn(*t.trashDateColumn, QStringLiteral("deletedate"));
+    view.setColumnHidden(index, !bound || t.trashDateColumn->GroupIndex() >= 0);
+    if (bound) {
+        view.BindColumn(*t.trashDateColumn, field);
         view.header()->moveSection(view.header()->visualIndex(index), 0);
+    } else if (!t.trashDateColumn->FieldName().isEmpty()) {
+        view.BindColumn(*t.trashDateColumn, QString());
     }
-    // Leaving the trash the column stays bound to "deletedate", which the other tables lack and
-    // the view then shows empty; the view offers no unbinding of an open dataset's column.
 }
 
 }  // namespace

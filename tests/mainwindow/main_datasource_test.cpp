@@ -407,12 +407,34 @@ TEST_P(DatasourceWindow, TrashColumnAndTheArchivesTableSource)
 
     ASSERT_TRUE(window->SetMainDatasource(zedsDoc));
     EXPECT_TRUE(view.isColumnHidden(index));
+    EXPECT_TRUE(trash->FieldName().isEmpty());
+    EXPECT_EQ(view.ColumnByFieldName(QStringLiteral("deletedate")), nullptr);
     EXPECT_EQ(shownDocIDs(), (QList<int>{11, 12, 13}));
 
     archive->SetDocTableSource(dtsDocArchive);
     EXPECT_EQ(window->CurrentMainDataSource(), zedsArch);
     EXPECT_EQ(window->TabControlGrid->currentIndex(), 1);
     EXPECT_TRUE(action("ActViewDtsDocArchive")->isChecked());
+}
+
+// A search of named columns reaches the trash: the archive adds the deletion date to such a list
+// only where it leaves out the content text. Without it the switch is done completely, the
+// column stays hidden and unbound.
+TEST_P(DatasourceWindow, TrashWithoutTheDeletionDate)
+{
+    TGridColumn* trash = window->GridColumns().FTrashDateColumn();
+    ASSERT_NE(trash, nullptr);
+    TGridTableView& view = window->MainGrid().tvDocument();
+    archive->ExecuteQueryDoc(QStringLiteral("SELECT docid, applname, project, name FROM document ORDER BY docid"),
+                             semOpen);
+    ASSERT_TRUE(window->SetMainDatasource(zedsTrash));
+    const bool dated = archive->QueryDoc().FindField(QStringLiteral("deletedate")) != nullptr;
+    EXPECT_EQ(shownDocIDs(), (QList<int>{31, 32, 33}));
+    EXPECT_EQ(view.isColumnHidden(view.ColumnIndex(trash)), !dated);
+    EXPECT_EQ(trash->FieldName(), dated ? QStringLiteral("deletedate") : QString());
+    EXPECT_TRUE(action("ActViewShowTrash")->isChecked());
+    EXPECT_FALSE(action("ActViewDtsDocument")->isChecked());
+    EXPECT_EQ(window->MDefaultNew->defaultAction(), action("ActDocNewDefault"));
 }
 
 // A project search on the active documents carries over to the archived documents and back;
