@@ -856,6 +856,12 @@ void TFormZeMain::TabControlGridDrawTabEx(int index, QFont& font, QColor& color)
         color = Qt::red;
 }
 
+bool TFormZeMain::MainFormReady() const
+{
+    const TMainDatasourceSettings* shown = MainDatasourceSettings(m_currMainDatasource);
+    return shown && shown->mainFormReady;
+}
+
 bool TFormZeMain::CanSetMainDatasource() const
 {
     const TArchiveDB* archive = m_gridColumns->Archive;

@@ -506,6 +506,19 @@ TEST_P(DatasourceWindow, InfoLineLinks)
     archive->QueryDoc().BeforeOpen = archiveBeforeOpen;
 }
 
+// An importer made after the switch starts with the shown source's MainFormReady.
+TEST_P(DatasourceWindow, MainFormReadyOfAnImporterMadeLater)
+{
+    const std::pair<TZeMainDatasource, bool> cases[] = {{zedsDoc, true}, {zedsArch, false}, {zedsDoc, true}};
+    for (const auto& [source, ready] : cases) {
+        SCOPED_TRACE(int(source));
+        SetImporter(nullptr);
+        ASSERT_TRUE(window->SetMainDatasource(source));
+        SetImporter(std::make_unique<TImporter>());
+        EXPECT_EQ(ExistingImporter()->MainFormReady(), ready);
+    }
+}
+
 // A reload keeps the focused document focused and selected, and shows rows added meanwhile.
 TEST_P(DatasourceWindow, RefreshKeepsTheFocusedDocument)
 {
