@@ -544,8 +544,8 @@ void TFormZeMain::buildMainGrid(QWidget* gridDock)
     connect(LinkLabelTableInfo, &QLabel::linkActivated, this, [this](const QString& link) {
         try {
             LinkLabelTableInfoLinkClick(link);
-        } catch (const std::exception& error) {
-            ShowErrorMessage(ErrorMessageOf(error));
+        } catch (...) {
+            ShowCaughtException();
         }
     });
     for (const char* name : {"ActViewDtsDocument", "ActViewDtsDocArchive", "ActViewShowTrash", "ActViewToDo",
@@ -815,8 +815,8 @@ void TFormZeMain::TabControlGridChange(int index)
             const QSignalBlocker quiet(TabControlGrid);
             TabControlGrid->setCurrentIndex(shown ? shown->tabIndex : 0);
         }
-    } catch (const std::exception& error) {
-        ShowErrorMessage(ErrorMessageOf(error));
+    } catch (...) {
+        ShowCaughtException();
     }
 }
 

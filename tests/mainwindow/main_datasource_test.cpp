@@ -506,6 +506,44 @@ TEST_P(DatasourceWindow, InfoLineLinks)
     archive->QueryDoc().BeforeOpen = archiveBeforeOpen;
 }
 
+// A switch that fails from the tab row or from an info-line link is reported as every caught
+// error is: cancels and the program's end silently, other errors with their message.
+TEST_P(DatasourceWindow, FailingSwitchReportedAsCaughtErrors)
+{
+    int failure = 0;
+    const TDataSet::TNotifyEvent archiveBeforeOpen = archive->QueryDoc().BeforeOpen;
+    archive->QueryDoc().BeforeOpen = [&](TDataSet& dataSet) {
+        archiveBeforeOpen(dataSet);
+        switch (failure) {
+        case 1: throw EAbort();
+        case 2: throw EUserCancel();
+        case 3: throw EProgramTerminated();
+        case 4: throw EZeError(QStringLiteral("kein Zugriff"));
+        }
+    };
+    const std::function<void()> ways[] = {
+        [&] { window->TabControlGrid->setCurrentIndex(1); },
+        [&] { emit window->LinkLabelTableInfo->linkActivated(QStringLiteral("zedsArch")); },
+    };
+    for (int way = 0; way < 2; ++way)
+        for (failure = 1; failure <= 4; ++failure) {
+            SCOPED_TRACE(testing::Message() << "way " << way << ", failure " << failure);
+            const size_t dialogsBefore = ui().dialogs().size();
+            ways[way]();
+            ASSERT_EQ(ui().dialogs().size(), dialogsBefore + (failure == 4 ? 1 : 0));
+            if (failure == 4) {
+                EXPECT_TRUE(ui().dialogs().back().text.contains(QStringLiteral("kein Zugriff")));
+            }
+            EXPECT_TRUE(window->TabControlGrid->isEnabled());
+            const int failed = failure;
+            failure = 0;
+            ASSERT_TRUE(window->SetMainDatasource(zedsDoc));
+            archive->SearchDocuments(QStringLiteral("ORDER BY docid"));
+            failure = failed;
+        }
+    archive->QueryDoc().BeforeOpen = archiveBeforeOpen;
+}
+
 // An importer made after the switch starts with the shown source's MainFormReady.
 TEST_P(DatasourceWindow, MainFormReadyOfAnImporterMadeLater)
 {
