@@ -807,6 +807,9 @@ bool TFormZeMain::SetMainDatasource(TZeMainDatasource source)
 
 void TFormZeMain::TabControlGridChange(int index)
 {
+    // No tab (-1 when the last one goes) shows no source.
+    if (TabIndexDatasource(index) == zedsNone)
+        return;
     TabControlGrid->setEnabled(false);
     const auto enable = qScopeGuard([this] { TabControlGrid->setEnabled(true); });
     try {
@@ -872,9 +875,9 @@ void TFormZeMain::SqlSelectAllDocs()
 {
     if (!IsDocumentDatasource(m_currMainDatasource))
         SetMainDatasource(zedsDoc);
-    MainGridInfo.SearchInfoDoc = LoadResString(rsMainDsSearchAll);
     if (TArchiveDB* archive = m_gridColumns->Archive)
         archive->SelectAllDocumentsAndFields();
+    MainGridInfo.SearchInfoDoc = LoadResString(rsMainDsSearchAll);
 }
 
 void TFormZeMain::RefreshDocumentSearch()

@@ -544,6 +544,29 @@ TEST_P(DatasourceWindow, FailingSwitchReportedAsCaughtErrors)
     archive->QueryDoc().BeforeOpen = archiveBeforeOpen;
 }
 
+// The tab row losing its last tab (-1) switches nothing.
+TEST_P(DatasourceWindow, NoTabSwitchesNothing)
+{
+    ASSERT_TRUE(window->SetMainDatasource(zedsArch));
+    window->TabControlGridChange(-1);
+    EXPECT_EQ(window->CurrentMainDataSource(), zedsArch);
+    EXPECT_TRUE(action("ActViewDtsDocArchive")->isChecked());
+}
+
+// "Suche alle" describes the search only once it ran; a search that fails leaves the text.
+TEST_P(DatasourceWindow, SearchAllTextAfterTheSearch)
+{
+    window->SetSearchInfoDoc(QStringLiteral("Projekt Alpha"));
+    const TDataSet::TNotifyEvent archiveBeforeOpen = archive->QueryDoc().BeforeOpen;
+    archive->QueryDoc().BeforeOpen = [](TDataSet&) { throw EZeError(QStringLiteral("kein Zugriff")); };
+    EXPECT_THROW(window->SqlSelectAllDocs(), EZeError);
+    EXPECT_EQ(window->SearchInfoDoc(), QStringLiteral("Projekt Alpha"));
+    archive->QueryDoc().BeforeOpen = archiveBeforeOpen;
+    window->SqlSelectAllDocs();
+    EXPECT_EQ(window->SearchInfoDoc(), QStringLiteral("Suche alle"));
+    EXPECT_EQ(shownDocIDs().size(), 3);
+}
+
 // An importer made after the switch starts with the shown source's MainFormReady.
 TEST_P(DatasourceWindow, MainFormReadyOfAnImporterMadeLater)
 {
