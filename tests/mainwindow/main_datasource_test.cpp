@@ -2,6 +2,8 @@
 // settings, the info-line links) and its wiring in the main window.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -14,6 +16,7 @@
 #include "capture/install_points.h"
 #include "database/dataaccess/dataset.h"
 #include "database/main_window_ops.h"
+#include "foundation/addresses.h"
 #include "forms/layout_panel.h"
 #include "foundation/ui/bar_manager.h"
 #include "foundation/ui/context_help.h"
@@ -270,27 +273,32 @@ TEST_P(DatasourceWindow, SettingsPerSource)
         bool contactContext;
         bool todoContext;
         const char* newAction;
+        const char* editAction;
         const char* deleteAction;
         const char* openCaption;  // empty: disabled
+        const char* openHint;
         bool navigator;
         bool docFieldsList;
         bool contactFieldsList;
     } cases[] = {
         {zedsArch, "tvDocument", 1, dtsDocArchive, false, "LayoutPanelSearchFields", 1550,
          "Dokumente suchen|Filtert die Dokumente anhand der eingegebenen Suchkriterien", 526, "ActViewDtsDocArchive",
-         false, false, "ActDocNewDefault", "ActDocDelete", "&Öffnen", true, true, false},
+         false, false, "ActDocNewDefault", "ActDocEditDB", "ActDocDelete", "&Öffnen", "Dokumente öffnen|Die markierten Dokumente öffnen", true, true, false},
         {zedsCont, "tvContact", 2, dtsDocArchive, false, "LayoutPanelSearchContact", 1550,
          "Kontakte suchen|Filtert die Kontakte anhand der eingegebenen Suchkriterien", 526, "ActViewContact", true,
-         false, "ActDocNewToDo", "ActContactDelete", "", false, false, true},
+         false, "ActDocNewToDo", "ActContactEditDB", "ActContactDelete", "", "", false, false, true},
         {zedsTodo, "", 3, dtsDocArchive, false, "PanelSearchScheduler", 7003,
          "Aufgabenliste aktuaisieren|Fragt die Aufgaben neu aus der Datenbank ab", 7004, "ActViewToDo", false, true,
-         "ActDocNewToDo", "ActTodoDelete", "Dokument öffnen", false, false, false},
+         "ActDocNewToDo", "ActTodoEditDB", "ActTodoDelete", "Dokument öffnen", "Verknüpftes Dokument öffnen|Öffnet das mit der markierten Aufgabe verknüpfte Dokument", false, false,
+         false},
         {zedsTrash, "tvDocument", 4, dtsDocTrash, false, "LayoutPanelSearchFields", 1550,
          "Dokumente suchen|Filtert die Dokumente anhand der eingegebenen Suchkriterien", 526, "ActViewShowTrash",
-         false, false, "ActDocNewDefault", "ActDocDelete", "&Öffnen", true, true, false},
+         false, false, "ActDocNewDefault", "ActDocEditDB", "ActDocDelete", "&Öffnen", "Dokumente öffnen|Die markierten Dokumente öffnen", true, true,
+         false},
         {zedsDoc, "tvDocument", 0, dtsDocument, true, "LayoutPanelSearchFields", 1550,
          "Dokumente suchen|Filtert die Dokumente anhand der eingegebenen Suchkriterien", 526, "ActViewDtsDocument",
-         false, false, "ActDocNewDefault", "ActDocDelete", "&Öffnen", true, true, false},
+         false, false, "ActDocNewDefault", "ActDocEditDB", "ActDocDelete", "&Öffnen", "Dokumente öffnen|Die markierten Dokumente öffnen", true, true,
+         false},
     };
     const char* viewCommands[] = {"ActViewDtsDocument", "ActViewDtsDocArchive", "ActViewToDo", "ActViewContact",
                                   "ActViewShowTrash"};
@@ -323,13 +331,16 @@ TEST_P(DatasourceWindow, SettingsPerSource)
                       QString::fromLatin1(c.contactContext ? "RibbonTabContact" : "RibbonTabTodo"));
         }
         EXPECT_EQ(window->MDefaultNew->defaultAction(), action(c.newAction));
+        EXPECT_EQ(window->MDefaultEditDB->defaultAction(), action(c.editAction));
         EXPECT_EQ(window->MDatasetDelete->defaultAction(), action(c.deleteAction));
         EXPECT_EQ(window->MDefaultNew->popupMode() == QToolButton::MenuButtonPopup,
                   QByteArray(c.newAction) == "ActDocNewDefault");
-        if (QByteArray(c.openCaption).isEmpty())
+        if (QByteArray(c.openCaption).isEmpty()) {
             EXPECT_FALSE(action("ActDocOpen")->isEnabled());
-        else
+        } else {
             EXPECT_EQ(action("ActDocOpen")->text(), QString::fromUtf8(c.openCaption));
+            EXPECT_EQ(TBarManager::ItemHint(action("ActDocOpen")), QString::fromUtf8(c.openHint));
+        }
         EXPECT_EQ(window->ProjectNavigator->isEnabled(), c.navigator);
         EXPECT_EQ(window->MSearchOtherDocFields->menuAction()->isVisible(), c.docFieldsList);
         EXPECT_EQ(window->MSearchOtherContactFields->menuAction()->isVisible(), c.contactFieldsList);
@@ -340,8 +351,16 @@ TEST_P(DatasourceWindow, SettingsPerSource)
 // with the warning, and tab, grid and checked view command stay on the source shown.
 TEST_P(DatasourceWindow, TabRowViewCommandsAndRefusal)
 {
+    std::optional<bool> enabledDuringSwitch;
+    const TDataSet::TNotifyEvent archiveBeforeOpen = archive->QueryDoc().BeforeOpen;
+    archive->QueryDoc().BeforeOpen = [&](TDataSet& dataSet) {
+        enabledDuringSwitch = window->TabControlGrid->isEnabled();
+        archiveBeforeOpen(dataSet);
+    };
     window->TabControlGrid->setCurrentIndex(1);
+    archive->QueryDoc().BeforeOpen = archiveBeforeOpen;
     EXPECT_EQ(window->CurrentMainDataSource(), zedsArch);
+    EXPECT_EQ(enabledDuringSwitch, std::optional<bool>(false));
     EXPECT_TRUE(window->TabControlGrid->isEnabled());
     action("ActViewShowTrash")->trigger();
     EXPECT_EQ(window->CurrentMainDataSource(), zedsTrash);
@@ -460,13 +479,23 @@ TEST_P(DatasourceWindow, ProjectSearchCarriesOverToTheOtherTable)
 }
 
 // The info-line links: "IgnoreMaxRecords" in any case asks, reloads with the flag set and
-// always clears it; the two source links switch; an unknown link beeps.
+// always clears it; the two source links switch; the help link shows its topic; an unknown link
+// beeps.
 TEST_P(DatasourceWindow, InfoLineLinks)
 {
     window->LinkLabelTableInfoLinkClick(QStringLiteral("ZEDSARCH"));
     EXPECT_EQ(window->CurrentMainDataSource(), zedsArch);
     window->LinkLabelTableInfoLinkClick(QStringLiteral("zedsDoc"));
     EXPECT_EQ(window->CurrentMainDataSource(), zedsDoc);
+
+    int shownHelp = 0;
+    const HelpContextOpener helpBefore = InstallHelpContextOpener([&](int helpContext) {
+        shownHelp = helpContext;
+        return true;
+    });
+    window->LinkLabelTableInfoLinkClick(QStringLiteral("HelpContext:1927"));
+    InstallHelpContextOpener(helpBefore);
+    EXPECT_EQ(shownHelp, 1927);
 
     const int beeps = ui().beeps();
     window->LinkLabelTableInfoLinkClick(QStringLiteral("zedsTrash"));
