@@ -42,6 +42,8 @@ public:
     virtual void BringToFront() = 0;
     // Whether the application's active window is the main window or the info window.
     virtual bool IsActiveForm() const = 0;
+    // Whether the table shown lets the importer run its queue; a new importer starts with it.
+    virtual bool MainFormReady() const = 0;
 };
 
 // The installed main window, or null.

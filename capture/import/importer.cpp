@@ -168,6 +168,10 @@ TImporter::TImporter()
     : m_execTimer(std::make_unique<QTimer>())
 {
     m_execTimer->setInterval(1000);
+    // An importer made after the main window's last switch of its table takes that switch's
+    // setting.
+    if (const TImportMainWindow* mainWindow = ImportMainWindow())
+        m_mainFormReady = mainWindow->MainFormReady();
     QObject::connect(m_execTimer.get(), &QTimer::timeout, [this] {
         // Nothing may leave a handler of the event loop: what the run or the admission event of a
         // waiting item raises is shown here.

@@ -188,7 +188,8 @@ public:
     // Items ask no duplicate question and show no JBIG2 or field-capture error.
     bool Silent() const override { return m_silent; }
     void SetSilent(bool silent) { m_silent = silent; }
-    // The main window's grid shows the document table; the timer runs the queue only then.
+    // The main window's grid shows the document table; the timer runs the queue only then. A new
+    // importer takes it from the installed main window (false without one).
     bool MainFormReady() const { return m_mainFormReady; }
     void SetMainFormReady(bool ready) { m_mainFormReady = ready; }
     bool Executing() const { return m_executing; }

@@ -161,7 +161,7 @@ int TGridTableView::ColumnIndex(const TGridColumn* column) const
 
 void TGridTableView::BindColumn(TGridColumn& column, const QString& fieldName)
 {
-    if (m_ds && m_ds->Active())
+    if (!fieldName.isEmpty() && m_ds && m_ds->Active())
         m_ds->FieldByName(fieldName);
     column.m_fieldName = fieldName;
     m_columnsDirty = true;

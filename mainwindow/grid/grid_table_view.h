@@ -88,7 +88,7 @@ public:
     TGridColumn* ColumnByFieldName(const QString& fieldName) const;
     int ColumnIndex(const TGridColumn* column) const;
     // Binds the column to a field of the dataset. Raises EDatabaseError naming the field when the
-    // open dataset has no such field (the column stays unbound).
+    // open dataset has no such field (the column stays unbound). An empty name unbinds the column.
     void BindColumn(TGridColumn& column, const QString& fieldName);
     // The summaries shown at every group row.
     std::vector<TGroupSummaryItem>& DefaultGroupSummaryItems() { return m_summaries; }

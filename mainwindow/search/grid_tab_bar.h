@@ -11,6 +11,8 @@
 #include <QFont>
 #include <QTabBar>
 
+class QStylePainter;
+
 namespace zv {
 
 class TGridTabBar : public QTabBar {
@@ -29,6 +31,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     QSize tabSizeHint(int index) const override;
+
+private:
+    void drawBaseLine(QStylePainter& painter, int current);
+    void drawTab(QStylePainter& painter, int index);
 };
 
 }  // namespace zv

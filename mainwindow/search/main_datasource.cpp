@@ -1,6 +1,7 @@
 #include "mainwindow/search/main_datasource.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QHeaderView>
 #include <QScopeGuard>
 #include <QTabBar>
@@ -10,6 +11,7 @@
 #include "archive/archive_db.h"
 #include "archive/contact_db.h"
 #include "capture/import/importer.h"
+#include "database/dataaccess/dataset.h"
 #include "forms/ze_action.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui/bar_manager.h"
@@ -98,18 +100,23 @@ void applyTrashColumn(const TMainDatasourceTargets& t, bool show)
     const int index = view.ColumnIndex(t.trashDateColumn);
     if (index < 0)
         return;
+    const QString field = QStringLiteral("deletedate");
+    // A search of named columns may reach the trash without the deletion date: the column then
+    // stays hidden and unbound.
+    TDataSet* dataSet = view.DataSet();
+    const bool bound = show && dataSet && dataSet->FindField(field);
     view.BeginUpdate();
     const auto endUpdate = qScopeGuard([&view] { view.EndUpdate(); });
-    t.trashDateColumn->Visible = show;
+    t.trashDateColumn->Visible = bound;
     // The view applies a column's visibility when its columns change; this change is the
     // column's own.
-    view.setColumnHidden(index, !show || t.trashDateColumn->GroupIndex() >= 0);
-    if (show) {
-        view.BindColumn(*t.trashDateColumn, QStringLiteral("deletedate"));
+    view.setColumnHidden(index, !bound || t.trashDateColumn->GroupIndex() >= 0);
+    if (bound) {
+        view.BindColumn(*t.trashDateColumn, field);
         view.header()->moveSection(view.header()->visualIndex(index), 0);
+    } else if (!t.trashDateColumn->FieldName().isEmpty()) {
+        view.BindColumn(*t.trashDateColumn, QString());
     }
-    // Leaving the trash the column stays bound to "deletedate", which the other tables lack and
-    // the view then shows empty; the view offers no unbinding of an open dataset's column.
 }
 
 }  // namespace
@@ -271,13 +278,7 @@ void ApplyMainDatasourceSettings(IMainDatasourceWindow& window, const TMainDatas
         }
     }
 
-    if (QAction* checked = findAction(t.actions, s.checkedAction)) {
-        checked->setCheckable(true);
-        checked->setChecked(true);
-        for (const TMainDatasourceSettings& other : kSettings)
-            if (QAction* action = findAction(t.actions, other.checkedAction); action && action != checked)
-                action->setChecked(false);
-    }
+    CheckViewCommand(t.actions, s.source);
 
     if (s.recoverButton != TRecoverButton::Untouched)
         window.SetRecoverButton(s.recoverButton);
@@ -322,6 +323,30 @@ void ApplyMainDatasourceSettings(IMainDatasourceWindow& window, const TMainDatas
         t.projectNavigator->setEnabled(s.projectNavigator);
     if (s.fitSearchPanelToScheduler)
         window.FitSearchPanelToScheduler();
+}
+
+void GroupViewCommands(const TMainActionList& actions, QObject* owner)
+{
+    auto* group = new QActionGroup(owner);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    for (const TMainDatasourceSettings& settings : kSettings)
+        if (QAction* action = findAction(&actions, settings.checkedAction)) {
+            action->setCheckable(true);
+            group->addAction(action);
+        }
+}
+
+void CheckViewCommand(const TMainActionList* actions, TZeMainDatasource source)
+{
+    const TMainDatasourceSettings* shown = MainDatasourceSettings(source);
+    QAction* checked = shown ? findAction(actions, shown->checkedAction) : nullptr;
+    if (checked) {
+        checked->setCheckable(true);
+        checked->setChecked(true);
+    }
+    for (const TMainDatasourceSettings& other : kSettings)
+        if (QAction* action = findAction(actions, other.checkedAction); action && action != checked)
+            action->setChecked(false);
 }
 
 TInfoLineLink InfoLineLinkKind(const QString& link)

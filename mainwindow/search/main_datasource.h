@@ -17,6 +17,7 @@
 #include "foundation/res_text.h"
 
 class QAction;
+class QObject;
 class QTabBar;
 class QToolButton;
 class QWidget;
@@ -170,6 +171,13 @@ bool SetMainDatasourceSteps(IMainDatasourceWindow& window, TZeMainDatasource sou
 // grid level, tab, archive table (which reopens the archive's query on the other table with the
 // same condition), then the rest. Runs no search and clears no search field.
 void ApplyMainDatasourceSettings(IMainDatasourceWindow& window, const TMainDatasourceSettings& settings);
+
+// Puts the view commands of the sources in one exclusive group owned by `owner`, so that
+// triggering the checked one leaves it checked.
+void GroupViewCommands(const TMainActionList& actions, QObject* owner);
+// Checks the view command of the source and unchecks the others (all of them for a source
+// without one).
+void CheckViewCommand(const TMainActionList* actions, TZeMainDatasource source);
 
 // The links of the grid information line (compared without case).
 enum class TInfoLineLink { ShowArchived, ShowDocuments, Help, IgnoreMaxRecords, Unknown };

@@ -545,14 +545,15 @@ void TFormZeMain::buildMainGrid(QWidget* gridDock)
     connect(LinkLabelTableInfo, &QLabel::linkActivated, this, [this](const QString& link) {
         try {
             LinkLabelTableInfoLinkClick(link);
-        } catch (const std::exception& error) {
-            ShowErrorMessage(ErrorMessageOf(error));
+        } catch (...) {
+            ShowCaughtException();
         }
     });
     for (const char* name : {"ActViewDtsDocument", "ActViewDtsDocArchive", "ActViewShowTrash", "ActViewToDo",
                              "ActViewContact"})
         if (TZeAction* action = ZeAction(QString::fromLatin1(name)))
             action->SetHandler([this, action] { ActExecute_SetMainDatasource(action); });
+    GroupViewCommands(*MainActionList, this);
 }
 
 TZeAction* TFormZeMain::ZeAction(const QString& name) const
@@ -807,6 +808,9 @@ bool TFormZeMain::SetMainDatasource(TZeMainDatasource source)
 
 void TFormZeMain::TabControlGridChange(int index)
 {
+    // No tab (-1 when the last one goes) shows no source.
+    if (TabIndexDatasource(index) == zedsNone)
+        return;
     TabControlGrid->setEnabled(false);
     const auto enable = qScopeGuard([this] { TabControlGrid->setEnabled(true); });
     try {
@@ -815,8 +819,8 @@ void TFormZeMain::TabControlGridChange(int index)
             const QSignalBlocker quiet(TabControlGrid);
             TabControlGrid->setCurrentIndex(shown ? shown->tabIndex : 0);
         }
-    } catch (const std::exception& error) {
-        ShowErrorMessage(ErrorMessageOf(error));
+    } catch (...) {
+        ShowCaughtException();
     }
 }
 
@@ -825,6 +829,8 @@ void TFormZeMain::ActExecute_SetMainDatasource(QObject* sender)
     const auto* action = qobject_cast<QAction*>(sender);
     if (!action || MainActionList->Find(action->objectName()) != action)
         return;
+    // Triggering may have checked a command whose switch is refused or changes nothing.
+    const auto recheck = qScopeGuard([this] { CheckViewCommand(MainActionList, m_currMainDatasource); });
     if (const TZeMainDatasource source = ViewActionDatasource(action->objectName()); source != zedsNone)
         SetMainDatasource(source);
 }
@@ -854,6 +860,12 @@ void TFormZeMain::TabControlGridDrawTabEx(int index, QFont& font, QColor& color)
         color = Qt::red;
 }
 
+bool TFormZeMain::MainFormReady() const
+{
+    const TMainDatasourceSettings* shown = MainDatasourceSettings(m_currMainDatasource);
+    return shown && shown->mainFormReady;
+}
+
 bool TFormZeMain::CanSetMainDatasource() const
 {
     const TArchiveDB* archive = m_gridColumns->Archive;
@@ -864,9 +876,9 @@ void TFormZeMain::SqlSelectAllDocs()
 {
     if (!IsDocumentDatasource(m_currMainDatasource))
         SetMainDatasource(zedsDoc);
-    MainGridInfo.SearchInfoDoc = LoadResString(rsMainDsSearchAll);
     if (TArchiveDB* archive = m_gridColumns->Archive)
         archive->SelectAllDocumentsAndFields();
+    MainGridInfo.SearchInfoDoc = LoadResString(rsMainDsSearchAll);
 }
 
 void TFormZeMain::RefreshDocumentSearch()

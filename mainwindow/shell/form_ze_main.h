@@ -476,6 +476,7 @@ public:
     void SelectFocusedRecord(bool clearSelection) override;
     void BringToFront() override;
     bool IsActiveForm() const override;
+    bool MainFormReady() const override;
 
     // ---- IMainDatasourceWindow
     TZeMainDatasource StoredMainDatasource() const override { return m_currMainDatasource; }

@@ -60,6 +60,7 @@ public:
     void SelectFocusedRecord(bool clearSelection) override;
     void BringToFront() override { calls << QStringLiteral("BringToFront"); }
     bool IsActiveForm() const override { return active; }
+    bool MainFormReady() const override { return false; }
 
     TArchiveDB* archive = nullptr;
     bool active = true;

@@ -2,6 +2,8 @@
 // settings, the info-line links) and its wiring in the main window.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -14,6 +16,7 @@
 #include "capture/install_points.h"
 #include "database/dataaccess/dataset.h"
 #include "database/main_window_ops.h"
+#include "foundation/addresses.h"
 #include "forms/layout_panel.h"
 #include "foundation/ui/bar_manager.h"
 #include "foundation/ui/context_help.h"
@@ -270,27 +273,32 @@ TEST_P(DatasourceWindow, SettingsPerSource)
         bool contactContext;
         bool todoContext;
         const char* newAction;
+        const char* editAction;
         const char* deleteAction;
         const char* openCaption;  // empty: disabled
+        const char* openHint;
         bool navigator;
         bool docFieldsList;
         bool contactFieldsList;
     } cases[] = {
         {zedsArch, "tvDocument", 1, dtsDocArchive, false, "LayoutPanelSearchFields", 1550,
          "Dokumente suchen|Filtert die Dokumente anhand der eingegebenen Suchkriterien", 526, "ActViewDtsDocArchive",
-         false, false, "ActDocNewDefault", "ActDocDelete", "&Öffnen", true, true, false},
+         false, false, "ActDocNewDefault", "ActDocEditDB", "ActDocDelete", "&Öffnen", "Dokumente öffnen|Die markierten Dokumente öffnen", true, true, false},
         {zedsCont, "tvContact", 2, dtsDocArchive, false, "LayoutPanelSearchContact", 1550,
          "Kontakte suchen|Filtert die Kontakte anhand der eingegebenen Suchkriterien", 526, "ActViewContact", true,
-         false, "ActDocNewToDo", "ActContactDelete", "", false, false, true},
+         false, "ActDocNewToDo", "ActContactEditDB", "ActContactDelete", "", "", false, false, true},
         {zedsTodo, "", 3, dtsDocArchive, false, "PanelSearchScheduler", 7003,
          "Aufgabenliste aktuaisieren|Fragt die Aufgaben neu aus der Datenbank ab", 7004, "ActViewToDo", false, true,
-         "ActDocNewToDo", "ActTodoDelete", "Dokument öffnen", false, false, false},
+         "ActDocNewToDo", "ActTodoEditDB", "ActTodoDelete", "Dokument öffnen", "Verknüpftes Dokument öffnen|Öffnet das mit der markierten Aufgabe verknüpfte Dokument", false, false,
+         false},
         {zedsTrash, "tvDocument", 4, dtsDocTrash, false, "LayoutPanelSearchFields", 1550,
          "Dokumente suchen|Filtert die Dokumente anhand der eingegebenen Suchkriterien", 526, "ActViewShowTrash",
-         false, false, "ActDocNewDefault", "ActDocDelete", "&Öffnen", true, true, false},
+         false, false, "ActDocNewDefault", "ActDocEditDB", "ActDocDelete", "&Öffnen", "Dokumente öffnen|Die markierten Dokumente öffnen", true, true,
+         false},
         {zedsDoc, "tvDocument", 0, dtsDocument, true, "LayoutPanelSearchFields", 1550,
          "Dokumente suchen|Filtert die Dokumente anhand der eingegebenen Suchkriterien", 526, "ActViewDtsDocument",
-         false, false, "ActDocNewDefault", "ActDocDelete", "&Öffnen", true, true, false},
+         false, false, "ActDocNewDefault", "ActDocEditDB", "ActDocDelete", "&Öffnen", "Dokumente öffnen|Die markierten Dokumente öffnen", true, true,
+         false},
     };
     const char* viewCommands[] = {"ActViewDtsDocument", "ActViewDtsDocArchive", "ActViewToDo", "ActViewContact",
                                   "ActViewShowTrash"};
@@ -323,13 +331,16 @@ TEST_P(DatasourceWindow, SettingsPerSource)
                       QString::fromLatin1(c.contactContext ? "RibbonTabContact" : "RibbonTabTodo"));
         }
         EXPECT_EQ(window->MDefaultNew->defaultAction(), action(c.newAction));
+        EXPECT_EQ(window->MDefaultEditDB->defaultAction(), action(c.editAction));
         EXPECT_EQ(window->MDatasetDelete->defaultAction(), action(c.deleteAction));
         EXPECT_EQ(window->MDefaultNew->popupMode() == QToolButton::MenuButtonPopup,
                   QByteArray(c.newAction) == "ActDocNewDefault");
-        if (QByteArray(c.openCaption).isEmpty())
+        if (QByteArray(c.openCaption).isEmpty()) {
             EXPECT_FALSE(action("ActDocOpen")->isEnabled());
-        else
+        } else {
             EXPECT_EQ(action("ActDocOpen")->text(), QString::fromUtf8(c.openCaption));
+            EXPECT_EQ(TBarManager::ItemHint(action("ActDocOpen")), QString::fromUtf8(c.openHint));
+        }
         EXPECT_EQ(window->ProjectNavigator->isEnabled(), c.navigator);
         EXPECT_EQ(window->MSearchOtherDocFields->menuAction()->isVisible(), c.docFieldsList);
         EXPECT_EQ(window->MSearchOtherContactFields->menuAction()->isVisible(), c.contactFieldsList);
@@ -340,8 +351,16 @@ TEST_P(DatasourceWindow, SettingsPerSource)
 // with the warning, and tab, grid and checked view command stay on the source shown.
 TEST_P(DatasourceWindow, TabRowViewCommandsAndRefusal)
 {
+    std::optional<bool> enabledDuringSwitch;
+    const TDataSet::TNotifyEvent archiveBeforeOpen = archive->QueryDoc().BeforeOpen;
+    archive->QueryDoc().BeforeOpen = [&](TDataSet& dataSet) {
+        enabledDuringSwitch = window->TabControlGrid->isEnabled();
+        archiveBeforeOpen(dataSet);
+    };
     window->TabControlGrid->setCurrentIndex(1);
+    archive->QueryDoc().BeforeOpen = archiveBeforeOpen;
     EXPECT_EQ(window->CurrentMainDataSource(), zedsArch);
+    EXPECT_EQ(enabledDuringSwitch, std::optional<bool>(false));
     EXPECT_TRUE(window->TabControlGrid->isEnabled());
     action("ActViewShowTrash")->trigger();
     EXPECT_EQ(window->CurrentMainDataSource(), zedsTrash);
@@ -362,6 +381,33 @@ TEST_P(DatasourceWindow, TabRowViewCommandsAndRefusal)
     EXPECT_TRUE(window->TabControlGrid->isEnabled());
 }
 
+// Whatever a view command's switch does (refused, unchanged or done), exactly the command of the
+// source shown is checked afterwards.
+TEST_P(DatasourceWindow, ViewCommandCheckedAfterEverySwitch)
+{
+    const char* viewCommands[] = {"ActViewDtsDocument", "ActViewDtsDocArchive", "ActViewToDo", "ActViewContact",
+                                  "ActViewShowTrash"};
+    ASSERT_TRUE(window->SetMainDatasource(zedsCont));
+    contacts->Close();
+    const struct {
+        const char* name;
+        const char* triggered;
+        const char* checked;
+    } cases[] = {
+        {"done", "ActViewDtsDocArchive", "ActViewDtsDocArchive"},
+        {"unchanged", "ActViewDtsDocArchive", "ActViewDtsDocArchive"},
+        {"refused", "ActViewContact", "ActViewDtsDocArchive"},
+        {"unchanged after a refusal", "ActViewDtsDocArchive", "ActViewDtsDocArchive"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        action(c.triggered)->trigger();
+        for (const char* command : viewCommands)
+            EXPECT_EQ(action(command)->isChecked(), QByteArray(command) == c.checked) << command;
+    }
+    EXPECT_EQ(window->CurrentMainDataSource(), zedsArch);
+}
+
 // The trash shows the deletion date as its first column; leaving the trash hides it again. The
 // archive switching its table on its own switches the source.
 TEST_P(DatasourceWindow, TrashColumnAndTheArchivesTableSource)
@@ -380,12 +426,34 @@ TEST_P(DatasourceWindow, TrashColumnAndTheArchivesTableSource)
 
     ASSERT_TRUE(window->SetMainDatasource(zedsDoc));
     EXPECT_TRUE(view.isColumnHidden(index));
+    EXPECT_TRUE(trash->FieldName().isEmpty());
+    EXPECT_EQ(view.ColumnByFieldName(QStringLiteral("deletedate")), nullptr);
     EXPECT_EQ(shownDocIDs(), (QList<int>{11, 12, 13}));
 
     archive->SetDocTableSource(dtsDocArchive);
     EXPECT_EQ(window->CurrentMainDataSource(), zedsArch);
     EXPECT_EQ(window->TabControlGrid->currentIndex(), 1);
     EXPECT_TRUE(action("ActViewDtsDocArchive")->isChecked());
+}
+
+// A search of named columns reaches the trash: the archive adds the deletion date to such a list
+// only where it leaves out the content text. Without it the switch is done completely, the
+// column stays hidden and unbound.
+TEST_P(DatasourceWindow, TrashWithoutTheDeletionDate)
+{
+    TGridColumn* trash = window->GridColumns().FTrashDateColumn();
+    ASSERT_NE(trash, nullptr);
+    TGridTableView& view = window->MainGrid().tvDocument();
+    archive->ExecuteQueryDoc(QStringLiteral("SELECT docid, applname, project, name FROM document ORDER BY docid"),
+                             semOpen);
+    ASSERT_TRUE(window->SetMainDatasource(zedsTrash));
+    const bool dated = archive->QueryDoc().FindField(QStringLiteral("deletedate")) != nullptr;
+    EXPECT_EQ(shownDocIDs(), (QList<int>{31, 32, 33}));
+    EXPECT_EQ(view.isColumnHidden(view.ColumnIndex(trash)), !dated);
+    EXPECT_EQ(trash->FieldName(), dated ? QStringLiteral("deletedate") : QString());
+    EXPECT_TRUE(action("ActViewShowTrash")->isChecked());
+    EXPECT_FALSE(action("ActViewDtsDocument")->isChecked());
+    EXPECT_EQ(window->MDefaultNew->defaultAction(), action("ActDocNewDefault"));
 }
 
 // A project search on the active documents carries over to the archived documents and back;
@@ -411,13 +479,23 @@ TEST_P(DatasourceWindow, ProjectSearchCarriesOverToTheOtherTable)
 }
 
 // The info-line links: "IgnoreMaxRecords" in any case asks, reloads with the flag set and
-// always clears it; the two source links switch; an unknown link beeps.
+// always clears it; the two source links switch; the help link shows its topic; an unknown link
+// beeps.
 TEST_P(DatasourceWindow, InfoLineLinks)
 {
     window->LinkLabelTableInfoLinkClick(QStringLiteral("ZEDSARCH"));
     EXPECT_EQ(window->CurrentMainDataSource(), zedsArch);
     window->LinkLabelTableInfoLinkClick(QStringLiteral("zedsDoc"));
     EXPECT_EQ(window->CurrentMainDataSource(), zedsDoc);
+
+    int shownHelp = 0;
+    const HelpContextOpener helpBefore = InstallHelpContextOpener([&](int helpContext) {
+        shownHelp = helpContext;
+        return true;
+    });
+    window->LinkLabelTableInfoLinkClick(QStringLiteral("HelpContext:1927"));
+    InstallHelpContextOpener(helpBefore);
+    EXPECT_EQ(shownHelp, 1927);
 
     const int beeps = ui().beeps();
     window->LinkLabelTableInfoLinkClick(QStringLiteral("zedsTrash"));
@@ -455,6 +533,80 @@ TEST_P(DatasourceWindow, InfoLineLinks)
     EXPECT_TRUE(flagDuringReload);
     EXPECT_FALSE(archive->IgnoreMaxRecords());
     archive->QueryDoc().BeforeOpen = archiveBeforeOpen;
+}
+
+// A switch that fails from the tab row or from an info-line link is reported as every caught
+// error is: cancels and the program's end silently, other errors with their message.
+TEST_P(DatasourceWindow, FailingSwitchReportedAsCaughtErrors)
+{
+    int failure = 0;
+    const TDataSet::TNotifyEvent archiveBeforeOpen = archive->QueryDoc().BeforeOpen;
+    archive->QueryDoc().BeforeOpen = [&](TDataSet& dataSet) {
+        archiveBeforeOpen(dataSet);
+        switch (failure) {
+        case 1: throw EAbort();
+        case 2: throw EUserCancel();
+        case 3: throw EProgramTerminated();
+        case 4: throw EZeError(QStringLiteral("kein Zugriff"));
+        }
+    };
+    const std::function<void()> ways[] = {
+        [&] { window->TabControlGrid->setCurrentIndex(1); },
+        [&] { emit window->LinkLabelTableInfo->linkActivated(QStringLiteral("zedsArch")); },
+    };
+    for (int way = 0; way < 2; ++way)
+        for (failure = 1; failure <= 4; ++failure) {
+            SCOPED_TRACE(testing::Message() << "way " << way << ", failure " << failure);
+            const size_t dialogsBefore = ui().dialogs().size();
+            ways[way]();
+            ASSERT_EQ(ui().dialogs().size(), dialogsBefore + (failure == 4 ? 1 : 0));
+            if (failure == 4) {
+                EXPECT_TRUE(ui().dialogs().back().text.contains(QStringLiteral("kein Zugriff")));
+            }
+            EXPECT_TRUE(window->TabControlGrid->isEnabled());
+            const int failed = failure;
+            failure = 0;
+            ASSERT_TRUE(window->SetMainDatasource(zedsDoc));
+            archive->SearchDocuments(QStringLiteral("ORDER BY docid"));
+            failure = failed;
+        }
+    archive->QueryDoc().BeforeOpen = archiveBeforeOpen;
+}
+
+// The tab row losing its last tab (-1) switches nothing.
+TEST_P(DatasourceWindow, NoTabSwitchesNothing)
+{
+    ASSERT_TRUE(window->SetMainDatasource(zedsArch));
+    window->TabControlGridChange(-1);
+    EXPECT_EQ(window->CurrentMainDataSource(), zedsArch);
+    EXPECT_TRUE(action("ActViewDtsDocArchive")->isChecked());
+}
+
+// "Suche alle" describes the search only once it ran; a search that fails leaves the text.
+TEST_P(DatasourceWindow, SearchAllTextAfterTheSearch)
+{
+    window->SetSearchInfoDoc(QStringLiteral("Projekt Alpha"));
+    const TDataSet::TNotifyEvent archiveBeforeOpen = archive->QueryDoc().BeforeOpen;
+    archive->QueryDoc().BeforeOpen = [](TDataSet&) { throw EZeError(QStringLiteral("kein Zugriff")); };
+    EXPECT_THROW(window->SqlSelectAllDocs(), EZeError);
+    EXPECT_EQ(window->SearchInfoDoc(), QStringLiteral("Projekt Alpha"));
+    archive->QueryDoc().BeforeOpen = archiveBeforeOpen;
+    window->SqlSelectAllDocs();
+    EXPECT_EQ(window->SearchInfoDoc(), QStringLiteral("Suche alle"));
+    EXPECT_EQ(shownDocIDs().size(), 3);
+}
+
+// An importer made after the switch starts with the shown source's MainFormReady.
+TEST_P(DatasourceWindow, MainFormReadyOfAnImporterMadeLater)
+{
+    const std::pair<TZeMainDatasource, bool> cases[] = {{zedsDoc, true}, {zedsArch, false}, {zedsDoc, true}};
+    for (const auto& [source, ready] : cases) {
+        SCOPED_TRACE(int(source));
+        SetImporter(nullptr);
+        ASSERT_TRUE(window->SetMainDatasource(source));
+        SetImporter(std::make_unique<TImporter>());
+        EXPECT_EQ(ExistingImporter()->MainFormReady(), ready);
+    }
 }
 
 // A reload keeps the focused document focused and selected, and shows rows added meanwhile.
