@@ -130,6 +130,7 @@ bool TFormZeMain::OpenDocumentDatabase(const QString& fileName, bool startLog)
     });
 
     // 7.
+    m_lastDriverMissing.reset();
     try {
         archive->SetDatabaseName(fileName);
         QElapsedTimer openTicks;
@@ -146,7 +147,8 @@ bool TFormZeMain::OpenDocumentDatabase(const QString& fileName, bool startLog)
             AddToLastOpenedDocDBs(shortName(fileName));
     } catch (const EDBDriverMissing& e) {
         archive->Close();
-        ShowStartPanel(false, true, &e);
+        m_lastDriverMissing = std::make_shared<EDBDriverMissing>(e);
+        ShowStartPanel(false, true, m_lastDriverMissing.get());
         return false;
     } catch (...) {
         archive->Close();
@@ -568,10 +570,14 @@ void TFormZeMain::ActFileDbCloseExecute()
     switch (m_currMainDatasource) {
     case zedsDoc:
     case zedsArch:
-    case zedsTrash:
+    case zedsTrash: {
+        // With no archive connected, the panel may still carry the notice of a missing driver.
+        const TArchiveDB* archive = m_gridColumns->Archive;
+        const bool wasConnected = archive && archive->GetConnected();
         if (CloseDocumentDatabase(true))
-            ShowStartPanel(false, true);
+            ShowStartPanel(false, true, wasConnected ? nullptr : m_lastDriverMissing.get());
         break;
+    }
     case zedsCont:
         CloseContactDatabase();
         break;

@@ -534,6 +534,9 @@ private:
     TLastOpenedDocs m_lastOpenedDocs;
     QStringList m_actUpdateExceptions;
     TZeMainDatasource m_currMainDatasource = zedsNone;
+    // The missing driver of the last failed opening, so that the close command's refill of the
+    // start panel keeps its notice; cleared when the next opening starts.
+    std::shared_ptr<const EDBDriverMissing> m_lastDriverMissing;
     bool m_resetAllMenusAndGrids = false;
     bool m_installed = false;
     std::unique_ptr<TMainGrid> m_mainGrid;

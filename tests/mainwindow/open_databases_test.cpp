@@ -373,6 +373,31 @@ TEST_F(OpenDatabasesSQLiteWindow, MissingDriverShowsTheStartPanelsNoticeOnly)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// Opened from the start panel's link, the failed archive leaves the notice in place: the open
+// command's closing of the unconnected archive refills the panel with it.
+TEST_F(OpenDatabasesSQLiteWindow, MissingDriverNoticeOutlivesTheOpenCommand)
+{
+    DriverMissingArchive driverless;
+    archivePlace.attach(driverless);
+    window->GridColumns().Archive = &driverless;
+    const auto restore = qScopeGuard([this] { window->GridColumns().Archive = archive.get(); });
+    const OpenFileDialogHandler previous = InstallOpenFileDialogHandler(
+        [this](const TOpenFileDialogRequest&) { return TFileDialogAnswer(archivePlace.fileName); });
+    const auto restoreDialog = qScopeGuard([&] { InstallOpenFileDialogHandler(previous); });
+
+    window->LinkLabelHelpLinkClick(QStringLiteral("action:ActFileDbOpen"));
+    EXPECT_FALSE(driverless.GetConnected());
+    EXPECT_FALSE(workAreaShown());
+    EXPECT_TRUE(window->LinkLabelEmptyBackground->text().contains(QStringLiteral("Fehlender Treiber")));
+    EXPECT_TRUE(window->LinkLabelEmptyBackground->text().contains(QStringLiteral("https://support.example.com/fb")));
+
+    // An archive that opens afterwards drops the notice for good.
+    window->GridColumns().Archive = archive.get();
+    ASSERT_TRUE(window->OpenDocumentDatabase(archivePlace.fileName, false));
+    window->ActFileDbCloseExecute();
+    EXPECT_FALSE(window->LinkLabelEmptyBackground->text().contains(QStringLiteral("Fehlender Treiber")));
+}
+
 // The status file brings the last document back, with and without the search after opening.
 TEST_P(OpenDatabasesWindow, ReopenedArchiveHasTheLastDocument)
 {
