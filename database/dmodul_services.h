@@ -77,6 +77,10 @@ struct TOpenFileDialogRequest {
     // extension gets the chosen filter entry's extension (GetFilterExt).
     bool save = false;
     int filterIndex = 1;       // the filter entry (from 1) chosen at the start
+    int helpContext = 0;       // the dialog's help page; 0: none
+    // Extension (without dot) given to a name typed without one; a save dialog's filter entry
+    // takes precedence.
+    QString defaultSuffix;
 };
 
 // What the user chose: the file's full name (empty when cancelled) and the filter entry (from 1)

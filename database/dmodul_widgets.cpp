@@ -9,6 +9,7 @@
 
 #include "database/dmodul_services.h"
 #include "foundation/files/file_paths.h"
+#include "foundation/ui/context_help.h"
 
 namespace zv {
 
@@ -21,6 +22,10 @@ void InstallOpenFileDialog()
             dialog.setNameFilters(filters);
         dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(request.defaultSuffix);
+        SetHelpContext(&dialog, request.helpContext);
+        if (request.helpContext != 0)
+            InstallContextHelp(&dialog);
         if (request.save) {
             // The dialog appends the suffix before it asks about replacing a file, so the
             // question names the file that will be written.

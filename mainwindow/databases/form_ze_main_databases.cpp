@@ -42,6 +42,7 @@
 #include "foundation/ze_error.h"
 #include "mainwindow/databases/grid_columns.h"
 #include "mainwindow/databases/open_databases.h"
+#include "mainwindow/selection/start_panel.h"
 #include "mainwindow/grid/grid_column.h"
 #include "mainwindow/grid/grid_table_view.h"
 #include "mainwindow/grid/main_grid.h"
@@ -546,11 +547,11 @@ void TFormZeMain::ActFileDbOpenExecute()
     request.filter = OpenDialogDB.filter;
     request.initialDir = OpenDialogDB.initialDir;
     request.fileMustExist = true;
-    QString chosen = ExecuteOpenFileDialog(request);
+    request.helpContext = kHelpContextOpenArchive;
+    request.defaultSuffix = kDefaultDBExt;
+    const QString chosen = ExecuteOpenFileDialog(request);
     // 3.
     if (!chosen.isEmpty()) {
-        if (QFileInfo(chosen).suffix().isEmpty() && !QFile::exists(chosen))
-            chosen += QLatin1Char('.') + kDefaultDBExt;
         repaint();
         OpenDialogDB.initialDir = QFileInfo(chosen).absolutePath() + QLatin1Char('/');
         OpenDatabaseFile(chosen);

@@ -26,7 +26,7 @@ ZV_RESTEXT(rsStartPanelDriverLink, "<a href=\"%s\">Zur Download- und Supportseit
 ZV_RESTEXT(rsStartPanelIconHint, "Dokumentenmanagement und Archivierung");
 ZV_RESTEXT(rsLayoutDesignerOpenRefused, "Diese Funktion ist bei geöffnetem Layout-Designer nicht möglich.");
 
-// The help topic on opening archives.
+// The help topic on opening archives (the start panel's link and the open dialog).
 inline constexpr int kHelpContextOpenArchive = 518;
 
 // The start panel's picture.

@@ -294,6 +294,8 @@ TEST_P(OpenDatabasesWindow, CommandsOpenCloseAndExit)
     EXPECT_EQ(asked[0].filter, BuildDatabaseFileFilter());
     EXPECT_EQ(asked[0].initialDir, archivePlace.config.DataPathArchives());
     EXPECT_TRUE(asked[0].fileMustExist);
+    EXPECT_EQ(asked[0].helpContext, 518);
+    EXPECT_EQ(asked[0].defaultSuffix, QStringLiteral("rir"));
     EXPECT_TRUE(archive->GetConnected());
     EXPECT_TRUE(workAreaShown());
 
