@@ -522,9 +522,15 @@ void TFormZeMain::wireDatabaseCommands()
         if (TZeAction* action = ZeAction(QLatin1String(name)))
             action->SetHandler(handler);
     };
+    wire("ActFileDBNew", [this] { ActFileDBNewExecute(); });
     wire("ActFileDbOpen", [this] { ActFileDbOpenExecute(); });
     wire("ActFileDbClose", [this] { ActFileDbCloseExecute(); });
     wire("ActFileExit", [this] { ActFileExitExecute(); });
+}
+
+void TFormZeMain::ActFileDBNewExecute()
+{
+    // The new-archive wizard comes with its unit; until then the command does nothing.
 }
 
 void TFormZeMain::ActFileDbOpenExecute()

@@ -374,7 +374,8 @@ public:
     // Re-applies the options to the window; re-reads the scan profiles.
     void ApplyOptions();
     void ReadScanProfiles();
-    // The backstage commands: open, close and exit.
+    // The backstage commands: new archive, open, close and exit.
+    void ActFileDBNewExecute();
     void ActFileDbOpenExecute();
     void ActFileDbCloseExecute();
     void ActFileExitExecute();
