@@ -295,18 +295,21 @@ bool TFormZeMain::CloseDocumentDatabase(bool checkCanClose)
         }
     }
 
-    // 4.10 to 4.13.
+    // 4.10 to 4.12 only for an archive that is closed now: one still connected keeps its
+    // layouts, columns and lists. 4.13 either way.
     try {
-        if (hadOwnSettings)
-            ApplyOptions();
-        EnableDocTypeCommands();
-        ClearLastOpenedMenus();
-        LayoutPanelSearchFields->DestroyLayout();
-        m_projectSearchField = nullptr;
-        LayoutPanelPreview->DestroyLayout();
-        m_gridColumns->ClearDocGridColumns();
-        if (TFormDBEdit* dbEdit = FormDBEdit())
-            dbEdit->DestroyLayout();
+        if (!archive->GetConnected()) {
+            if (hadOwnSettings)
+                ApplyOptions();
+            EnableDocTypeCommands();
+            ClearLastOpenedMenus();
+            LayoutPanelSearchFields->DestroyLayout();
+            m_projectSearchField = nullptr;
+            LayoutPanelPreview->DestroyLayout();
+            m_gridColumns->ClearDocGridColumns();
+            if (TFormDBEdit* dbEdit = FormDBEdit())
+                dbEdit->DestroyLayout();
+        }
         UpdateStatusBarWormMode();
     } catch (const std::exception& e) {
         logFailure(e);

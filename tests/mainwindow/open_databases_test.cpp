@@ -348,6 +348,46 @@ TEST_P(OpenDatabasesWindow, CloseDisconnectsWhenAnEarlierStepFails)
     EXPECT_TRUE(window->OpenDocumentDatabase(archivePlace.fileName, false));
 }
 
+// An archive whose Close fails while failClose is set.
+class CloseFailingArchive : public TArchiveDB {
+public:
+    void Close() override
+    {
+        if (failClose)
+            throw EZeError(QStringLiteral("Schließen fehlgeschlagen"));
+        TArchiveDB::Close();
+    }
+    bool failClose = false;
+};
+
+// An archive that stays connected after its close failed is reported as not closed, keeps its
+// columns, and refuses to be replaced.
+TEST_F(OpenDatabasesSQLiteWindow, ArchiveStillConnectedAfterCloseIsNotReplaced)
+{
+    CloseFailingArchive stuck;
+    archivePlace.attach(stuck);
+    window->GridColumns().Archive = &stuck;
+    docSource.SetDataSet(&stuck.QueryDoc());
+    const auto restore = qScopeGuard([&] {
+        stuck.failClose = false;
+        window->CloseDocumentDatabase(false);
+        window->GridColumns().Archive = archive.get();
+        docSource.SetDataSet(&archive->QueryDoc());
+    });
+    ASSERT_TRUE(window->OpenDocumentDatabase(archivePlace.fileName, false));
+    const int columns = docColumns();
+    ASSERT_GT(columns, 0);
+
+    stuck.failClose = true;
+    EXPECT_FALSE(window->CloseDocumentDatabase(true));
+    EXPECT_TRUE(stuck.GetConnected());
+    EXPECT_EQ(stuck.DBFileName(), archivePlace.fileName);
+    EXPECT_EQ(docColumns(), columns);
+    EXPECT_FALSE(window->OpenDocumentDatabase(archivePlace.fileName, false));
+    EXPECT_TRUE(stuck.GetConnected());
+    EXPECT_FALSE(window->ArchiveOpening());
+}
+
 // An archive whose engine's driver is missing (the database core has told the user already).
 class DriverMissingArchive : public TArchiveDB {
 public:
