@@ -183,12 +183,15 @@ bool AskAdminLogin()
 
 // ---------------------------------------------------------------- notices
 
-int ShowFtiUpdateBusy(QWidget* owner, bool offerIgnore)
+int ShowFtiUpdateBusy(QWidget* owner, bool offerIgnore, const QString& nextLine)
 {
     TMsgDlgButtons buttons = kOkHelp;
     if (offerIgnore)
         buttons.insert(TMsgDlgBtn::mbIgnore);
-    const int result = MessageDlgTitled(owner, Capitalize(tr(rsBusy)), tr(rsFtiUpdateRunning),
+    QString text = tr(rsFtiUpdateRunning);
+    if (!nextLine.isEmpty())
+        text += QLatin1Char('\n') + nextLine;
+    const int result = MessageDlgTitled(owner, Capitalize(tr(rsBusy)), text,
                                         TMsgDlgType::mtInformation, buttons, kHelpFtiUpdateBusy, TMsgDlgBtn::mbOK);
     return result == mrCancel ? mrOk : result;
 }

@@ -66,9 +66,9 @@ bool AskAdminLogin();
 
 // ---------------------------------------------------------------- notices
 
-// The full-text index is still being updated; with `offerIgnore` an Ignore button. mrOk or
-// mrIgnore (Esc counts as OK).
-int ShowFtiUpdateBusy(QWidget* owner, bool offerIgnore);
+// The full-text index is still being updated; with `offerIgnore` an Ignore button; a non-empty
+// `nextLine` follows the text on a line of its own. mrOk or mrIgnore (Esc counts as OK).
+int ShowFtiUpdateBusy(QWidget* owner, bool offerIgnore, const QString& nextLine = {});
 
 // The key value for `name` could not be found; Retry (default) or Cancel. mrRetry or mrCancel.
 int ShowKeyValueNotFound(const QString& name, const QString& details = {});

@@ -323,10 +323,7 @@ void TFormZeMain::ReloadDocumentDatabase()
     if (!archive)
         return;
     if (!archive->CanClose()) {
-        MessageDlgTitled(this, LoadResString(rsOdbBusyTitle),
-                         LoadResString(rsOdbBusyText) + QLatin1Char('\n') + LoadResString(rsOdbBusyReload),
-                         TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp},
-                         kFtiBusyHelpContext, TMsgDlgBtn::mbOK);
+        ShowFtiUpdateBusy(this, false, LoadResString(rsOdbBusyReload));
         return;
     }
     const QString name = archive->DBFileName();
@@ -573,8 +570,7 @@ void TFormZeMain::ActFileDbOpenExecute()
 void TFormZeMain::ActFileDbCloseExecute()
 {
     if (LayoutDesignerActive()) {
-        MessageDlgText(this, LoadResString(rsOdbDesignerOpen), TMsgDlgType::mtInformation,
-                       TMsgDlgButtons{TMsgDlgBtn::mbOK});
+        ShowLayoutDesignerOpenRefused(this);
         return;
     }
     switch (m_currMainDatasource) {

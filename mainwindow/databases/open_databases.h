@@ -26,15 +26,9 @@ ZV_RESTEXT(rsOdbContacts, "Kontakte");
 ZV_RESTEXT(rsOdbReopening, "\"%s\" wird wieder geöffnet.");
 ZV_RESTEXT(rsOdbLocateFailed, "Error locating last DocID after open");
 ZV_RESTEXT(rsOdbCloseFailedLog, "TFormZeMain.CloseDocumentDatabase: ");
-ZV_RESTEXT(rsOdbBusyTitle, "Beschäftigt");
-ZV_RESTEXT(rsOdbBusyText, "Eine Aktualisierung des Gesamtindex läuft noch im Hintergrund.");
 ZV_RESTEXT(rsOdbBusyReload, "Warten Sie bitte bis die Aktualisierung abgeschlossen ist und laden Sie das Archiv dann neu.");
 ZV_RESTEXT(rsOdbOpenDialogTitle, "Datenbank öffnen");
-ZV_RESTEXT(rsOdbDesignerOpen, "Diese Funktion ist bei geöffnetem Layout-Designer nicht möglich.");
 
-// The help context of the busy messages and of the open dialog.
-constexpr int kFtiBusyHelpContext = 4509;
-constexpr int kOpenDialogDBHelpContext = 518;
 // The most archives the recent list holds.
 constexpr int kLastOpenedDocDBsMax = 5;
 

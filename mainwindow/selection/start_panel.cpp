@@ -68,6 +68,12 @@ QString StartPanelText(const EDBDriverMissing* driverMissing, const QString& ope
     return text;
 }
 
+void ShowLayoutDesignerOpenRefused(QWidget* owner)
+{
+    MessageDlgText(owner, LoadResString(rsLayoutDesignerOpenRefused), TMsgDlgType::mtInformation,
+                   TMsgDlgButtons{TMsgDlgBtn::mbOK});
+}
+
 bool CanChangeArchive(const TArchiveChangeChecks& checks, QWidget* owner)
 {
     if (checks.openCommandLocked && checks.openCommandLocked()) {
@@ -79,8 +85,7 @@ bool CanChangeArchive(const TArchiveChangeChecks& checks, QWidget* owner)
         return false;
     }
     if (checks.layoutDesignerOpen && checks.layoutDesignerOpen()) {
-        MessageDlgText(owner, LoadResString(rsLayoutDesignerOpenRefused), TMsgDlgType::mtInformation,
-                       TMsgDlgButtons{TMsgDlgBtn::mbOK});
+        ShowLayoutDesignerOpenRefused(owner);
         return false;
     }
     return true;

@@ -60,5 +60,7 @@ struct TArchiveChangeChecks {
 // True when another archive may be opened now; otherwise the user has been told why (the locked
 // command, the busy full-text index, the open layout designer) and the answer is false.
 bool CanChangeArchive(const TArchiveChangeChecks& checks, QWidget* owner);
+// Tells that the command cannot run while the layout designer is open.
+void ShowLayoutDesignerOpenRefused(QWidget* owner);
 
 }  // namespace zv

@@ -486,7 +486,7 @@ TEST_F(OpenDatabasesSQLiteWindow, BusyArchiveStaysOpen)
     EXPECT_EQ(archivePlace.ui.dialogs().back().title, QStringLiteral("Beschäftigt"));
     EXPECT_EQ(lastText(), busy + QStringLiteral("\nWarten Sie bitte bis die Aktualisierung abgeschlossen ist und laden "
                                                 "Sie das Archiv dann neu."));
-    EXPECT_EQ(archivePlace.ui.dialogs().back().helpContext, kFtiBusyHelpContext);
+    EXPECT_EQ(archivePlace.ui.dialogs().back().helpContext, 4509);
 
     EXPECT_TRUE(archive->GetConnected());
     EXPECT_EQ(archive->DBFileName(), archivePlace.fileName);
