@@ -1,6 +1,8 @@
 #include "mainwindow/databases/db_status_file.h"
 
 #include <QFileInfo>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "foundation/comma_text.h"
 #include "foundation/files/file_security.h"
@@ -9,6 +11,25 @@
 #include "foundation/ze_error.h"
 
 namespace zv {
+
+QTreeWidgetItem* NavigatorNodeAt(QTreeWidget& tree, int index)
+{
+    if (index < 0)
+        return nullptr;
+    QTreeWidgetItemIterator it(&tree);
+    for (; *it && index > 0; ++it)
+        --index;
+    return *it;
+}
+
+int FirstSelectedNavigatorIndex(QTreeWidget& tree)
+{
+    int index = 0;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it, ++index)
+        if ((*it)->isSelected())
+            return index;
+    return 0;
+}
 
 namespace {
 

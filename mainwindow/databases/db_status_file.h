@@ -17,7 +17,16 @@
 
 #include "database/letter_codes.h"
 
+class QTreeWidget;
+class QTreeWidgetItem;
+
 namespace zv {
+
+// The navigator's node is stored by its absolute index: all nodes in tree order, collapsed ones
+// included. The node at that index, null when there is none; the index of the first selected
+// node, 0 when none is selected.
+QTreeWidgetItem* NavigatorNodeAt(QTreeWidget& tree, int index);
+int FirstSelectedNavigatorIndex(QTreeWidget& tree);
 
 inline constexpr char kDbStatusFileName[] = "dbstatus.ini";
 inline constexpr int kLastOpenedDocsMax = 10;

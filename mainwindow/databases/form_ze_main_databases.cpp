@@ -183,13 +183,12 @@ bool TFormZeMain::OpenDocumentDatabase(const QString& fileName, bool startLog)
     WriteStatusBar(SafeFormat(LoadResString(rsOdbLoadNavigator), {QStringLiteral("Projektnavigator")}), false, false,
                    false);
     if (DockPanelProjectNav->isVisible()) {
-        const int count = ProjectNavigator->topLevelItemCount();
         try {
-            if (projectIndex < count)
-                ProjectNavigator->setCurrentItem(ProjectNavigator->topLevelItem(projectIndex));
+            if (QTreeWidgetItem* node = NavigatorNodeAt(*ProjectNavigator, projectIndex))
+                ProjectNavigator->setCurrentItem(node);
         } catch (const std::exception&) {
-            if (count > 0)
-                ProjectNavigator->setCurrentItem(ProjectNavigator->topLevelItem(0));
+            if (QTreeWidgetItem* first = NavigatorNodeAt(*ProjectNavigator, 0))
+                ProjectNavigator->setCurrentItem(first);
         }
     }
 

@@ -11,7 +11,6 @@
 #include <QStackedWidget>
 #include <QStringListModel>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
@@ -28,17 +27,6 @@ namespace zv {
 
 namespace {
 
-// The absolute index (all nodes in tree order, collapsed ones included) of the first selected
-// node; 0 when none is selected.
-int firstSelectedAbsoluteIndex(QTreeWidget& tree)
-{
-    int index = 0;
-    for (QTreeWidgetItemIterator it(&tree); *it; ++it, ++index)
-        if ((*it)->isSelected())
-            return index;
-    return 0;
-}
-
 constexpr int kLinkLabelLeftMargin = 40;
 
 }  // namespace
@@ -52,7 +40,7 @@ void TFormZeMain::WriteArchiveStatus()
         return;
     TArchiveStatus status;
     status.CurrDocID = archive->CurrDocID();
-    status.ProjectIndex = firstSelectedAbsoluteIndex(*ProjectNavigator);
+    status.ProjectIndex = FirstSelectedNavigatorIndex(*ProjectNavigator);
     const bool withFti = !EditFTI->isHidden();
     if (withFti) {
         status.FtiText = EditFTI->text();

@@ -107,6 +107,36 @@ TEST_F(DbStatusFile, ContactKeyIsBracedGuidBesideTheArchiveSection)
     EXPECT_TRUE(ReadContactStatusFile(ini, QStringLiteral("Kontakte.crmsl")).isNull());
 }
 
+// The stored navigator index counts every node in tree order, collapsed children included, both
+// when it is written from the selection and when the node is looked up again.
+TEST(NavigatorIndex, NodeAndIndexMapOntoEachOther)
+{
+    QTreeWidget tree;
+    new QTreeWidgetItem(&tree, {QStringLiteral("[alle]")});
+    auto* alpha = new QTreeWidgetItem(&tree, {QStringLiteral("Alpha")});
+    new QTreeWidgetItem(alpha, {QStringLiteral("Sub")});
+    new QTreeWidgetItem(&tree, {QStringLiteral("Beta")});
+    alpha->setExpanded(false);
+    const struct {
+        int index;
+        const char* node;  // null: none
+    } cases[] = {{0, "[alle]"}, {1, "Alpha"}, {2, "Sub"}, {3, "Beta"}, {4, nullptr}, {-1, nullptr}};
+    for (const auto& c : cases) {
+        QTreeWidgetItem* node = NavigatorNodeAt(tree, c.index);
+        if (!c.node) {
+            EXPECT_EQ(node, nullptr) << c.index;
+            continue;
+        }
+        ASSERT_NE(node, nullptr) << c.index;
+        EXPECT_EQ(node->text(0), QString::fromUtf8(c.node));
+        tree.clearSelection();
+        node->setSelected(true);
+        EXPECT_EQ(FirstSelectedNavigatorIndex(tree), c.index) << c.node;
+    }
+    tree.clearSelection();
+    EXPECT_EQ(FirstSelectedNavigatorIndex(tree), 0);
+}
+
 TEST(LastOpenedDocs, EntriesAndLists)
 {
     EXPECT_EQ(LastOpenedEntryText(12, QStringLiteral("Angebot"), QStringLiteral("/a/b/x.pdf")),
