@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMenu>
 #include <QScopeGuard>
 #include <QTime>
 #include <QTreeWidget>
@@ -363,6 +362,7 @@ void TFormZeMain::OpenContactDatabase(const QString& fileName)
         if (!config.LoadAllRecords && view.GroupingColumnCount() > 0)
             view.UngroupAll();
         // 5.
+        // The contact dialog's layout is loaded by the contact dialog once it exists.
         stage = TContactOpenStage::Layout;
         LoadContactSearchLayout();
         if (config.AllowEventScripting)
@@ -414,6 +414,7 @@ void TFormZeMain::CloseContactDatabase()
     if (m_currMainDatasource == zedsCont)
         SetMainDatasource(zedsDoc);
     LayoutPanelSearchContact->DestroyLayout();
+    // The contact dialog's layout is destroyed by the contact dialog once it exists.
     m_gridColumns->ClearContactGridColumns();
     EnableDocTypeCommands();
 }
@@ -491,16 +492,16 @@ void TFormZeMain::OpenDatabaseFile(const QString& fileName)
 void TFormZeMain::ApplyOptions() {}
 void TFormZeMain::ReadScanProfiles() {}
 
+// The navigator's first nodes, its context menu's project sub-menu (caption, and the hint of its
+// "Neu" sub-menu) and the caption of the ribbon's project tab have no control yet: the navigator
+// takes those texts from ProjectTexts when it builds them.
 void TFormZeMain::ApplyProjectTexts(const TProjectTexts& texts)
 {
     DockPanelProjectNav->setWindowTitle(texts.navigatorLabel);
-    ProjectNavigator->setProperty("AllNodeText", texts.allNode);
-    ProjectNavigator->setProperty("WithoutNodeText", texts.withoutNode);
     const struct {
         const char* action;
         QString hint;
     } hints[] = {
-        {"ActProjectNew", texts.newEntryHint},
         {"ActProjectNewSub", texts.newSubEntryHint},
         {"ActProjectSearchPrj", texts.searchHint},
         {"ActProjectEdit", texts.editHint},
@@ -508,9 +509,6 @@ void TFormZeMain::ApplyProjectTexts(const TProjectTexts& texts)
     for (const auto& h : hints)
         if (TZeAction* action = ZeAction(QLatin1String(h.action)))
             BarManager->SetItemHint(action, h.hint);
-    if (QMenu* menu = findChild<QMenu*>(QStringLiteral("MProjectSub")))
-        menu->setTitle(texts.subMenuCaption);
-    Ribbon->setProperty("ProjectTabContextCaption", texts.tabContextCaption);
 }
 
 // ---------------------------------------------------------------- the backstage commands

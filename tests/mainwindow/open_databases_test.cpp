@@ -243,6 +243,9 @@ TEST_P(OpenDatabasesWindow, MissingLayoutFileLeavesTheArchiveOpen)
 
 TEST_P(OpenDatabasesWindow, ProjectTextsFollowTheFieldCaption)
 {
+    TZeAction* newEntry = window->ZeAction(QStringLiteral("ActProjectNew"));
+    ASSERT_NE(newEntry, nullptr);
+    const QString newEntryHint = TBarManager::ItemHint(newEntry);
     for (const char* caption : {"Akte", "Projekt"}) {
         archive->SetDatabaseName(archivePlace.fileName);
         archive->Open();
@@ -256,6 +259,8 @@ TEST_P(OpenDatabasesWindow, ProjectTextsFollowTheFieldCaption)
         EXPECT_EQ(window->DockPanelProjectNav->windowTitle(), expected.navigatorLabel) << caption;
         EXPECT_EQ(TBarManager::ItemHint(window->ZeAction(QStringLiteral("ActProjectSearchPrj"))), expected.searchHint);
         EXPECT_EQ(TBarManager::ItemHint(window->ZeAction(QStringLiteral("ActProjectNewSub"))), expected.newSubEntryHint);
+        // The "Neu" sub-menu's hint is not the command's own.
+        EXPECT_EQ(TBarManager::ItemHint(newEntry), newEntryHint) << caption;
         ASSERT_TRUE(window->CloseDocumentDatabase(true));
     }
 }
