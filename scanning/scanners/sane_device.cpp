@@ -1,5 +1,7 @@
 #include "scanning/scanners/sane_device.h"
 
+#include <execinfo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -236,9 +238,27 @@ void SaneLog(const QString& line)
 
 // ---------------------------------------------------------------- SaneSession
 
+namespace {
+
+// Back ends read in threads that they cancel asynchronously. The C library loads its unwinder on
+// the first cancel or thread exit; if a reader that is leaving is cancelled while it loads it, the
+// loader's lock stays held for ever and the next sane_exit (or any library load) hangs. Loading the
+// unwinder once up front (a backtrace does it) closes that window.
+void loadUnwinderOnce()
+{
+    static const bool loaded = [] {
+        void* frame = nullptr;
+        return backtrace(&frame, 1) >= 0;
+    }();
+    Q_UNUSED(loaded);
+}
+
+}  // namespace
+
 SaneSession::SaneSession()
 {
     updateLogFileName();
+    loadUnwinderOnce();
     const std::lock_guard lock(sessionMutex);
     if (sessionCount == 0) {
         SANE_Int version = 0;

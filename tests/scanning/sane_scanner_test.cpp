@@ -361,7 +361,11 @@ TEST(SaneScanner, ScanEndedFromOutsideStopsTheDevice)
 // message.
 TEST(SaneScanner, ReadFailureEndsTheScanWithItsMessage)
 {
-    const test::SaneTestBackend backend({"read-status-code \"SANE_STATUS_JAMMED\""});
+    // The back end's reader is cancelled asynchronously right after the failed read; the delay
+    // keeps it sleeping then instead of inside the allocator, whose lock a cancel there would
+    // leave held.
+    const test::SaneTestBackend backend(
+        {"read-status-code \"SANE_STATUS_JAMMED\"", "read-delay true", "read-delay-duration 20000"});
     test::ScriptedSeams ui;
     const auto scanner = createSane("test:0");
     ASSERT_TRUE(scanner);
