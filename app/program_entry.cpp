@@ -15,6 +15,7 @@
 
 #include "app/session_end.h"
 #include "app/zevara_application.h"
+#include "archive/archive_db.h"
 #include "capture/import/import_dialog_adapter.h"
 #include "database/custom_ze_database.h"
 #include "database/dataaccess/fd_connection.h"
@@ -28,6 +29,9 @@
 #include "foundation/ui/image_lists.h"
 #include "foundation/ui/install_dialogs.h"
 #include "foundation/ze_error.h"
+#include "mainwindow/databases/grid_columns.h"
+#include "mainwindow/grid/grid_table_view.h"
+#include "mainwindow/grid/main_grid.h"
 #include "mainwindow/shell/form_ze_main.h"
 #include "mainwindow/shell/main_hooks.h"
 #include "mainwindow/shell/single_instance.h"
@@ -225,15 +229,26 @@ void ReportShownWindowOnRequest()
 {
     if (!qEnvironmentVariableIsSet("ZEVARA_REPORT_SHOWN"))
         return;
-    QTimer::singleShot(0, [] {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
         const TFormZeMain* window = FormZeMain();
+        if (window && !window->StartupFinished())
+            return;
+        poll->stop();
+        poll->deleteLater();
         const auto shown = [](const QWidget* widget) { return widget && widget->isVisible() ? '1' : '0'; };
-        std::fprintf(stderr, "shown: %s window=%c startPanel=%c workArea=%c\n",
+        const TArchiveDB* archive = window ? window->GridColumns().Archive : nullptr;
+        const bool connected = archive && archive->GetConnected();
+        std::fprintf(stderr, "shown: %s window=%c startPanel=%c workArea=%c archive=%s documents=%d\n",
                      window ? window->windowTitle().toLocal8Bit().constData() : "-", shown(window),
                      shown(window ? window->PanelEmptyBackground : nullptr),
-                     shown(window ? window->PanelMain : nullptr));
+                     shown(window ? window->PanelMain : nullptr),
+                     connected ? archive->DBFileName().toLocal8Bit().constData() : "-",
+                     connected ? window->MainGrid().tvDocument().RecordCount() : 0);
         std::fflush(stderr);
     });
+    poll->start();
 }
 
 }  // namespace zv

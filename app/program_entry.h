@@ -89,10 +89,10 @@ TProgramModuleFactories ProgramModuleFactories();
 // before it are freed and the result is 1, without a window shown.
 int RunProgramModules(const TProgramModuleFactories& factories, const std::function<int()>& messageLoop);
 
-// Test switch: with $ZEVARA_REPORT_SHOWN set, once the message loop runs, one line on stderr
-// tells how the main window stands, "shown: <title> window=<0|1> startPanel=<0|1>
-// workArea=<0|1>", so that a test of the program itself sees it come up on its start panel.
-// Without the variable it does nothing.
+// Test switch: with $ZEVARA_REPORT_SHOWN set, once start-up has ended, one line on stderr tells
+// how the main window stands, "shown: <title> window=<0|1> startPanel=<0|1> workArea=<0|1>
+// archive=<file or -> documents=<rows of the document grid>", so that a test of the program
+// itself sees what it came up with. Without the variable it does nothing.
 void ReportShownWindowOnRequest();
 
 }  // namespace zv

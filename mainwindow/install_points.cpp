@@ -18,6 +18,8 @@ TInstallPointTable MainWindowInstallPoints()
         FunctionInstallPoint("FormDeleteFileDlgFactory", &InstallFormDeleteFileDlgFactory),
         FunctionInstallPoint("MobileServerFrameProtectHook", &InstallMobileServerFrameProtectHook),
         FunctionInstallPoint("OptionsFrameProtectHook", &InstallOptionsFrameProtectHook),
+        FunctionInstallPoint("WriteUserMenuEntryHook", &InstallWriteUserMenuEntryHook),
+        FunctionInstallPoint("SceyeManualFileNameHook", &InstallSceyeManualFileNameHook),
         // The window registers itself while it lives; a test that leaves one alive is named,
         // but the window is not taken back.
         MakeInstallPoint<TFormZeMain*>(

@@ -18,7 +18,7 @@ bool startsWithText(const QString& argument, QLatin1StringView prefix, QString& 
 
 }  // namespace
 
-TCfgParams::TCfgParams(const QStringList& arguments)
+TCfgParams::TCfgParams(const QStringList& arguments) : Params(arguments)
 {
     for (const QString& arg : arguments) {
         QString rest;

@@ -21,6 +21,9 @@ public:
     QString WriteErrorsToFile;           // "/WriteErrorsToFile=" or "ShowErrorToFile=": a file or "EventLog"
     QString ImportPath;                  // "/ImportPath=" or "ImportPath="
     bool HasMacroParam = false;          // an argument begins with "{"
+    // Every argument, in order: the main window takes the database files and macro lines from
+    // them.
+    QStringList Params;
 };
 
 // The run's command-line object, or null before the data module has made it. Read from any

@@ -106,6 +106,11 @@ std::unique_ptr<TConfiguration> TConfiguration::Create(const QString& programFol
     const bool useLocalFiles = params && params->UseLocalFiles;
     const bool showLocalFilesMessage = !params || params->ShowLocalFilesMessage;
     const bool syncExists = isFolder(syncFolder);
+    // A first start on a machine where nothing was installed makes the default folder, as an
+    // installation would have; the first-run set-up fills it. A folder the user set is never
+    // made here.
+    if (c.FirstRun && !syncExists && !isFolder(c.CommonFilesPath) && c.CommonFilesPath == DefaultCommonFilesPath())
+        CreateFolderPath(c.CommonFilesPath);
     if ((useLocalFiles && syncExists) || !isFolder(c.CommonFilesPath)) {
         if (syncExists) {
             if (showLocalFilesMessage) {

@@ -379,13 +379,9 @@ void TFormZeMain::OpenContactDatabase(const QString& fileName)
             contacts->FindContactByGuid(lastContact, false);
         // 8.
         if (gridLayoutFile.isEmpty()) {
-            if (TGridColumn* guidColumn = view.ColumnByFieldName(QStringLiteral("contactguid"))) {
-                guidColumn->Visible = false;
-                view.setColumnHidden(view.ColumnIndex(guidColumn), true);
-            }
+            view.HideColumnOfField(QStringLiteral("contactguid"));
             if (view.RecordCount() > 0)
-                for (int i = 0; i < view.ColumnCount(); ++i)
-                    view.resizeColumnToContents(i);
+                view.FitColumnWidths();
         }
         // 9.
         WriteStatusBar({}, false, false, false);

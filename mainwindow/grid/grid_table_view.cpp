@@ -151,6 +151,21 @@ TGridColumn* TGridTableView::ColumnByFieldName(const QString& fieldName) const
     return nullptr;
 }
 
+void TGridTableView::HideColumnOfField(const QString& fieldName)
+{
+    TGridColumn* column = ColumnByFieldName(fieldName);
+    if (!column)
+        return;
+    column->Visible = false;
+    setColumnHidden(ColumnIndex(column), true);
+}
+
+void TGridTableView::FitColumnWidths()
+{
+    for (int i = 0; i < ColumnCount(); ++i)
+        resizeColumnToContents(i);
+}
+
 int TGridTableView::ColumnIndex(const TGridColumn* column) const
 {
     for (size_t i = 0; i < m_columns.size(); ++i)

@@ -87,6 +87,10 @@ public:
     // The column bound to the field (without case), or null.
     TGridColumn* ColumnByFieldName(const QString& fieldName) const;
     int ColumnIndex(const TGridColumn* column) const;
+    // Hides the column bound to the field; nothing when there is none.
+    void HideColumnOfField(const QString& fieldName);
+    // Fits every column's width to its contents.
+    void FitColumnWidths();
     // Binds the column to a field of the dataset. Raises EDatabaseError naming the field when the
     // open dataset has no such field (the column stays unbound). An empty name unbinds the column.
     void BindColumn(TGridColumn& column, const QString& fieldName);

@@ -43,6 +43,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
+class QShowEvent;
 class QSplitter;
 class QStackedWidget;
 class QStringListModel;
@@ -553,6 +554,39 @@ private:
     QPointer<QWidget> m_projectSearchField;
     // The key of the document the preview shows.
     QString m_previewCurrID;
+
+    // ---- finishing start-up and the first-run set-up (form_ze_main_show.cpp)
+public:
+    // The show event: the first showing restores the placement and the window's settings and
+    // records the monitor's pixels per inch; every showing posts 1124 to the window.
+    void FormShow();
+    // Reads the main window's settings (completed by the unit of the form properties).
+    void LoadFormProperties();
+    // The pixels per inch of the window's monitor at its first showing; -1 before.
+    int FirstShowPPI() const { return m_firstShowPPI; }
+    // The first start's set-up, run by FormAfterShow: folders, standard databases, OCR,
+    // demonstration documents, settings saved. Raises what a step outside its own guards raises.
+    void InitFirstRun();
+    // Fills the open archive with the demonstration documents, fits the grid's columns, clears
+    // the selection and counts again. Raises what the insertion raises.
+    void InsertDemoDocuments();
+    // Whether start-up has ended (FormAfterShow ran, normally or by an exception).
+    bool StartupFinished() const { return m_startupFinished; }
+    // Whether the scheduler's reminders are on: from the end of start-up on, outside auditor mode.
+    bool SchedulerRemindersActive() const { return m_schedulerRemindersActive; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Steps 3 to 12 of FormAfterShow.
+    void afterShowSteps();
+    // Opens the chosen databases of a run that is not the first.
+    void openStartupDatabases();
+    bool m_afterShowStarted = false;
+    bool m_startupFinished = false;
+    bool m_schedulerRemindersActive = false;
+    QString m_macroLine;
 };
 
 // The run's main window, or null while there is none (not owned).

@@ -376,7 +376,6 @@ void TFormZeMain::ApplicationHint()
     ShowApplicationHint();
 }
 
-void TFormZeMain::FormAfterShow() {}
 void TFormZeMain::RefreshCurrDocFullText() {}
 
 }  // namespace zv

@@ -42,6 +42,18 @@ TOptionsFrameProtectHook& optionsHook()
     return hook;
 }
 
+TWriteUserMenuEntryHook& userMenuEntryHook()
+{
+    static TWriteUserMenuEntryHook hook;
+    return hook;
+}
+
+TSceyeManualFileNameHook& sceyeManualHook()
+{
+    static TSceyeManualFileNameHook hook;
+    return hook;
+}
+
 }  // namespace
 
 TImportPathFromCommandLineHook InstallImportPathFromCommandLineHook(TImportPathFromCommandLineHook hook)
@@ -106,6 +118,27 @@ void OptionsFrameProtectActions(QWidget* frame)
 {
     if (optionsHook())
         optionsHook()(frame);
+}
+
+TWriteUserMenuEntryHook InstallWriteUserMenuEntryHook(TWriteUserMenuEntryHook hook)
+{
+    return std::exchange(userMenuEntryHook(), std::move(hook));
+}
+
+void WriteUserMenuEntry(const TUserMenuEntry& entry)
+{
+    if (userMenuEntryHook())
+        userMenuEntryHook()(entry);
+}
+
+TSceyeManualFileNameHook InstallSceyeManualFileNameHook(TSceyeManualFileNameHook hook)
+{
+    return std::exchange(sceyeManualHook(), std::move(hook));
+}
+
+QString GetSceyeManualFileName()
+{
+    return sceyeManualHook() ? sceyeManualHook()() : QString();
 }
 
 }  // namespace zv

@@ -3,7 +3,8 @@
 // What the main window reaches in parts of the program built after it, through hooks that the
 // program's start-up installs: the folder import dialog's start from the command line, the audit
 // dialog's end with its archive, the mail-merge templates' filter, the delete confirmation dialog,
-// and the backstage pages that protect their own buttons. Without an installed hook each does
+// the backstage pages that protect their own buttons, and the user menu entry and camera manual
+// of the first-run set-up. Without an installed hook each does
 // what its comment says.
 //
 // Thread rule: main thread only.
@@ -77,5 +78,35 @@ using TOptionsFrameProtectHook = std::function<void(QWidget* frame)>;
 TOptionsFrameProtectHook InstallOptionsFrameProtectHook(TOptionsFrameProtectHook hook);
 // Nothing without a hook.
 void OptionsFrameProtectActions(QWidget* frame);
+
+// ---------------------------------------------------------------- the first-run set-up
+
+// A user menu entry as the macro language writes it into usermenu.ini.
+struct TUserMenuEntry {
+    QString Section;
+    QString FileMustExists;
+    QString RibbonBar;
+    QString Caption;
+    QString Hint;
+    QString MacroCmd;
+    int Position = 0;
+    int Glyph = 0;
+    int HelpContext = 0;
+    bool BeginGroupOnBar = false;
+};
+
+// Writes the entry and rebuilds the user menu; the macro language installs it. Returns the
+// previous one.
+using TWriteUserMenuEntryHook = std::function<void(const TUserMenuEntry& entry)>;
+TWriteUserMenuEntryHook InstallWriteUserMenuEntryHook(TWriteUserMenuEntryHook hook);
+// Nothing without a hook.
+void WriteUserMenuEntry(const TUserMenuEntry& entry);
+
+// The manual of the document camera; the camera's scanning support installs it. Returns the
+// previous one.
+using TSceyeManualFileNameHook = std::function<QString()>;
+TSceyeManualFileNameHook InstallSceyeManualFileNameHook(TSceyeManualFileNameHook hook);
+// Empty without a hook.
+QString GetSceyeManualFileName();
 
 }  // namespace zv

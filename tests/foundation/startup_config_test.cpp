@@ -79,6 +79,9 @@ protected:
         test::writeBytes(fileName, "\xEF\xBB\xBF" + (lines.join("\r\n") + "\r\n").toUtf8());
     }
 
+    // Creates the configuration of a first run and checks it.
+    void firstRunWithoutSettings();
+
     void writeMachineSettings(const QStringList& values)
     {
         writeLines(dir.filePath("config/Brevant/Zevara/registry-machine.ini"), QStringList{"[" + kSettings + "]"} + values);
@@ -110,9 +113,20 @@ private:
 
 // ---------------------------------------------------------------- runs
 
+// On a machine where nothing was installed the first run makes the default folder itself.
 TEST_F(StartupConfig, FirstRunWithoutSettingsOrAdminIni)
 {
-    QDir().mkpath(defaultCommon());
+    for (const bool folderExists : {true, false}) {
+        SCOPED_TRACE(folderExists ? "folder exists" : "fresh machine");
+        QDir(dir.filePath("home")).removeRecursively();
+        if (folderExists)
+            QDir().mkpath(defaultCommon());
+        firstRunWithoutSettings();
+    }
+}
+
+void StartupConfig::firstRunWithoutSettings()
+{
     const auto config = TConfiguration::Create(program);
 
     EXPECT_TRUE(config->FirstRun);

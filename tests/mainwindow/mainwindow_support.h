@@ -23,8 +23,8 @@ namespace zv::test {
 // A run's configuration on a temporary common files and user settings folder (with the providers
 // the program's loaded configuration installs, so forms see its settings), a command line
 // of the test's choice, the user's configuration folders in the test's folder, scripted dialogs,
-// and the start log, the module variables and the program-wide import profiles put back
-// afterwards, as the main window's creation changes them.
+// and the start log, the module variables, the program-wide import profiles and the importer put
+// back afterwards, as the main window's creation and start-up change them.
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest();
@@ -43,7 +43,7 @@ protected:
     TConfiguration config;
 
 private:
-    RestoreInstallPoints m_points{"Configuration", "CfgParams", "ImportProfiles", "ExitStep", "DocExecuted",
+    RestoreInstallPoints m_points{"Configuration", "CfgParams", "ImportProfiles", "Importer", "ExitStep", "DocExecuted",
                                   "DocExecutedTime", "AdminActive", "ErrorLogFileNameProvider",
                                   "ErrorFooterProvider", "FormEnvironmentProvider"};
     QStringList m_startLog;
