@@ -76,6 +76,11 @@ void TDModul::InsertTestData(int docCount)
 
 void TDModul::ShowDemoData()
 {
+    ShowDemoDefinitions();
+}
+
+void ShowDemoDefinitions()
+{
     const QString fileName = GetDemoImportFileName();
     if (!QFileInfo::exists(fileName)) {
         ShowFileNotFound(fileName);

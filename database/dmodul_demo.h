@@ -24,6 +24,12 @@ ZV_RESTEXT(rsBtnDontSave, "&Nicht speichern");
 // language code + ".xml", or the target of a link of that name with ".lnk" appended.
 QString GetDemoImportFileName();
 
+// What the module's ShowDemoData does: the file-not-found notice for a missing definition file;
+// else the definitions in the table viewer (none installed: one info-log line, nothing shown)
+// and, when the user changed them and agrees to save, a tilde backup and the file saved.
+// Raises the reader's error for a file that is no recordset.
+void ShowDemoDefinitions();
+
 // The work of InsertDemoData and InsertTestData on the module's archive; the archive subsystem
 // installs it. Without it both do nothing.
 struct TDemoDocumentsOps {

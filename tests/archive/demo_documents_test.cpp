@@ -15,10 +15,12 @@
 #include "database/dataaccess/fd_connection.h"
 #include "database/dmodul_demo.h"
 #include "database/field_attrs.h"
+#include "database/main_window_ops.h"
 #include "foundation/date_text.h"
 #include "foundation/platform/accounts.h"
 #include "foundation/ze_error.h"
 #include "tests/archive/archive_support.h"
+#include "tests/database/dmodul_support.h"
 #include "tests/support/test_files.h"
 
 namespace zv {
@@ -83,7 +85,12 @@ TEST_F(DemoDocuments, SampleSetInsertedWithCopiedFiles)
 {
     const QString examples = ProcessIdentity().ProgramPath + QStringLiteral("Examples/");
     EXPECT_EQ(GetDemoImportFileName(), examples + QStringLiteral("Import_DEU.xml"));
+    test::RecordingMainWindow window;
+    IMainWindowOps* previousWindow = InstallMainWindowOps(&window);
     InsertDemoDocuments(place.applDB, *archive);
+    InstallMainWindowOps(previousWindow);
+    EXPECT_EQ(window.calls.mid(0, 3), (QStringList{"ClearDocGridSelection", "SelectFocusedRecord(1)",
+                                                    "SelectFocusedRecord(0)"}));
 
     const QStringList docNos = column("docno");
     EXPECT_EQ(docNos, (QStringList{"Bsp 1", "Bsp 2", "Bsp 3", "Bsp 4", "Bsp 5", "Bsp 6", "Bsp 7", "Bsp 19"}));
@@ -170,15 +177,20 @@ TEST_F(DemoDocuments, SkippedRecordsAndBadDefinition)
         "<s:AttributeType name='doctype'><s:datatype dt:type='string' dt:maxLength='1'/></s:AttributeType>"
         "<s:AttributeType name='filename'><s:datatype dt:type='string' dt:maxLength='255'/></s:AttributeType>"
         "<s:AttributeType name='docno'><s:datatype dt:type='string' dt:maxLength='20'/></s:AttributeType>"
+        "<s:AttributeType name='receiptdate'><s:datatype dt:type='string' dt:maxLength='20'/></s:AttributeType>"
         "</s:ElementType></s:Schema><rs:data>";
     test::writeBytes(definition, header +
                                          "<z:row doctype='D' filename='fehlt.pdf' docno='A'/>"
                                          "<z:row doctype='X' filename='https://www.example.org/' docno='B'/>"
-                                         "<z:row doctype='W' filename='https://www.example.org/' docno='C'/>"
+                                         "<z:row doctype='W' filename='https://www.example.org/' docno='C' "
+                                         "receiptdate='kein Datum'/>"
                                          "</rs:data></xml>");
     InsertDemoDocuments(place.applDB, *archive);
     EXPECT_EQ(column("docno"), QStringList{"C"});
     EXPECT_TRUE(place.ui.dialogs().empty());
+    // A column that does not fit is logged; the record is stored all the same.
+    EXPECT_TRUE(place.ui.errorLogLines().contains(QStringLiteral("Fieldvalue from \"receiptdate\" could not be read.")))
+        << place.ui.errorLogLines().join(u'\n').toStdString();
 
     test::writeBytes(definition, header + "<z:row doctype='W' filename='x' docno='D'/>");
     const QString message = test::errorOf([&] { InsertDemoDocuments(place.applDB, *archive); });
@@ -223,6 +235,32 @@ TEST_F(DemoDocuments, TestDocumentsCycleTypesAndProjects)
               QStringLiteral("\"Projekt\" ist leer"));
     EXPECT_EQ(column("docno").size(), 5);
     EXPECT_EQ(source.DataSet(), &archive->QueryDoc());
+
+    // With projects but no document type other than "[alle]" nothing is made either.
+    project->PickItems.Add(QStringLiteral("Einkauf"));
+    place.applDB.Connection().ExecSQL(QStringLiteral("DELETE FROM appl WHERE applname<>'[alle]'"));
+    place.applDB.Close();
+    place.applDB.Open();
+    place.ui.answer(mrOk);
+    EXPECT_EQ(test::errorOf([&] { InsertTestDocuments(place.applDB, *archive, source, 2); }),
+              QStringLiteral("\"Dokumenttyp\" ist leer"));
+    EXPECT_EQ(column("docno").size(), 5);
+}
+
+// A filtered document query makes the main window show all documents first.
+TEST_F(DemoDocuments, TestDocumentsShowAllDocumentsOfAFilteredQuery)
+{
+    archive->FieldAttrs()->GetDBFieldByName(QStringLiteral("project"))->PickItems.Add(QStringLiteral("Einkauf"));
+    archive->ExecuteQueryDoc(QStringLiteral("SELECT * FROM document WHERE docno='Test1'"), semOpen);
+    ASSERT_TRUE(TCustomZeDatabase::QueryIsFiltered(archive->QueryDoc()));
+    test::RecordingMainWindow window;
+    IMainWindowOps* previousWindow = InstallMainWindowOps(&window);
+    TDataSource source;
+    place.ui.answer(mrOk);
+    InsertTestDocuments(place.applDB, *archive, source, 1);
+    InstallMainWindowOps(previousWindow);
+    EXPECT_EQ(window.calls, QStringList{"SqlSelectAllDocs"});
+    EXPECT_EQ(column("docno"), QStringList{"Test1"});
 }
 
 }  // namespace

@@ -9,9 +9,13 @@
 #include <QThread>
 #include <QUrl>
 
+#include "database/ado_recordset.h"
+#include "database/dmodul.h"
+#include "database/dmodul_demo.h"
 #include "database/dmodul_update.h"
 #include "foundation/addresses.h"
 #include "foundation/exceptions.h"
+#include "foundation/files/file_paths.h"
 #include "foundation/platform/accounts.h"
 #include "foundation/res_text.h"
 #include "foundation/settings/configuration.h"
@@ -310,6 +314,64 @@ TEST_F(DModulUpdate, RunningUpdaterIsOnlyRaised)
     EXPECT_EQ(activated, QStringList{updater()});
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_TRUE(env.ui.dialogs().empty());
+}
+
+// Creating the data module with the check installed loads the chosen language file and refuses
+// one of another version: the creation fails silently after the message.
+TEST_F(DModulUpdate, ModuleCreationRunsTheCheck)
+{
+    const TLanguageResourceValidator previous = InstallLanguageResourceValidator({});
+    InstallLanguageResourceCheck();
+    test::ModuleEnvironment::writeFile(LanguageFileName(QStringLiteral("EN")),
+                                       "rsLanguageExt=ENU\nrsLanguageCode2=EN\nProgramVersion=22.0.0.1\n");
+    ASSERT_TRUE(RegistryWriteString(HKEY_CURRENT_USER, QLatin1String(kLanguageChoiceKey), LanguageProgramFile(),
+                                    QStringLiteral("EN")));
+    env.ui.answer(mrOk);
+    EXPECT_THROW(env.create(), EProgramTerminated);
+    InstallLanguageResourceValidator(previous);
+    ASSERT_EQ(env.ui.dialogs().size(), 1u);
+    EXPECT_TRUE(env.ui.dialogs()[0].text.endsWith(LanguageFileName(QStringLiteral("EN")) + QStringLiteral("\nError 3")));
+    EXPECT_EQ(choice(), QStringLiteral("EXE"));
+}
+
+// The sample definitions in the table viewer: nothing without a viewer, nothing saved when the
+// user keeps them unsaved, a tilde backup and the changed file when saved.
+TEST_F(DModulUpdate, DemoDefinitionsShownAndSaved)
+{
+    const QString definition = env.programFolder + QStringLiteral("Examples/Import_DEU.xml");
+    QDir().mkpath(env.programFolder + QStringLiteral("Examples"));
+    env.ui.answer(mrOk);
+    ShowDemoDefinitions();
+    ASSERT_EQ(env.ui.dialogs().size(), 1u);
+    EXPECT_EQ(env.ui.dialogs()[0].text, QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(definition));
+
+    TAdoRecordset original;
+    original.columns = {TAdoColumn{QStringLiteral("docno")}};
+    original.rows = {{QStringLiteral("Bsp 1")}};
+    WriteAdoRecordset(original, definition);
+    const QByteArray before = test::ModuleEnvironment::readFile(definition);
+    ShowDemoDefinitions();  // no viewer installed
+    QStringList captions;
+    const TRecordsetViewer previous = InstallRecordsetViewer([&captions](TAdoRecordset& data, const QString& caption) {
+        captions << caption;
+        data.rows[0][0] = QStringLiteral("Bsp 2");
+        return true;
+    });
+    env.ui.answer(mrNo);
+    ShowDemoDefinitions();
+    EXPECT_EQ(test::ModuleEnvironment::readFile(definition), before);
+    env.ui.answer(mrYes);
+    ShowDemoDefinitions();
+    InstallRecordsetViewer(previous);
+
+    EXPECT_EQ(captions, (QStringList{definition, definition}));
+    ASSERT_EQ(env.ui.dialogs().size(), 3u);
+    const TaskDialogRequest& question = env.ui.dialogs()[2];
+    EXPECT_EQ(question.title, QStringLiteral("Speichern?"));
+    EXPECT_EQ(question.text, QStringLiteral("Änderungen in \"%1\" speichern?").arg(definition));
+    EXPECT_EQ(question.customCaptions, (QStringList{QStringLiteral("&Speichern"), QStringLiteral("&Nicht speichern")}));
+    EXPECT_EQ(test::ModuleEnvironment::readFile(TildeBackupName(definition)), before);
+    EXPECT_EQ(ReadAdoRecordset(definition).rows, (QList<QList<QVariant>>{{QStringLiteral("Bsp 2")}}));
 }
 
 }  // namespace
