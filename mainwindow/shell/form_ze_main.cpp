@@ -985,6 +985,11 @@ void TFormZeMain::DocArchiveChangeDocTableSource(TCustomZeDatabase*, TDocTableSo
     SetMainDatasource(DocTableDatasource(newSource));
 }
 
+void TFormZeMain::ClearDocGridSelection()
+{
+    m_mainGrid->tvDocument().ClearRowSelection();
+}
+
 // ---------------------------------------------------------------- IFormDBEditMainWindow
 
 // The layout panels' handlers are in form_ze_main_layouts.cpp.
