@@ -201,9 +201,13 @@ void TFormProgress::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !isVisible() || isActiveWindow() || FPaused)
         return;
-    // Stay in front of the owner, but never take the focus from a modal window of the operation.
+    // Stay in front of the owner, but never take the focus from a modal window of the operation,
+    // nor from the progress window of a step inside it (two that took it back from each other
+    // would never let the event queue drain).
     const QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != this)
+        return;
+    if (qobject_cast<const TFormProgress*>(QApplication::activeWindow()))
         return;
     activateWindow();
 }

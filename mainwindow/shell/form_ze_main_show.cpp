@@ -18,6 +18,8 @@
 #include "capture/import/importer.h"
 #include "database/application/appl_database.h"
 #include "database/dmodul.h"
+#include "database/dmodul_demo.h"
+#include "database/dmodul_update.h"
 #include "database/module_links.h"
 #include "forms/ze_action.h"
 #include "foundation/date_text.h"
@@ -165,9 +167,10 @@ void TFormZeMain::afterShowSteps()
     IconImage->setVisible(ConfigurationOrDefaults().OptimizeShowIcon);
     focusNextChild();
 
-    // 11.
+    // 11. A closed archive has no documents to show: the import dialog opens all the same.
     if (params && !params->ImportPath.isEmpty()) {
-        SqlSelectAllDocs();
+        if (archive && archive->GetConnected())
+            SqlSelectAllDocs();
         ImportPathFromCommandLine(params->ImportPath);
     }
     ReadScanProfiles();
@@ -368,7 +371,21 @@ void TFormZeMain::InitFirstRun()
         }
     }
 
-    // 15., 16. MERGE-H63
+    // 15.
+    OpenWelcomeWebsite(true);
+
+    // 16. The demonstration documents are a courtesy: a failure only reaches the log.
+    const QString demoFile = GetDemoImportFileName();
+    if (archiveOpen && config.FirstClient && QFileInfo::exists(demoFile)) {
+        status(initText(QStringLiteral(": ") + demoFile));
+        try {
+            InsertDemoDocuments();
+        } catch (const std::exception& e) {
+            WriteErrorLog(ErrorMessageOf(e));
+        }
+    }
+    if (archiveOpen)
+        docView.FitColumnWidths();
 
     // 17.
     status(initText(QStringLiteral(": speichere Einstellungen...")));
@@ -385,7 +402,8 @@ void TFormZeMain::InitFirstRun()
 
 void TFormZeMain::InsertDemoDocuments()
 {
-    // MERGE-H63 InsertDemoData
+    if (TDModul* module = DModul())
+        module->InsertDemoData();
     TGridTableView& view = m_mainGrid->tvDocument();
     view.FitColumnWidths();
     view.ClearRowSelection();

@@ -40,6 +40,38 @@ TEST(FormProgressTest, LabelsShowOnlyWhenSetAndTheBarMakesRoomForTheCancelButton
     EXPECT_EQ(withCancel->windowTitle(), QStringLiteral("Bitte warten"));
 }
 
+// A step of an operation shows its own progress window over the operation's: neither takes the
+// activation back from the other, so stepping returns. A counter breaks a ping-pong by hiding
+// both windows, so that the fault shows as a failure and not as a hang.
+TEST(FormProgressTest, NestedProgressWindowsDoNotFightForActivation)
+{
+    auto outer = makeForm(QStringLiteral("Beispiel-Dokumente"), {}, 3, true);
+    auto inner = makeForm(QStringLiteral("Dateien kopieren"), {}, 3, true);
+    int activations = 0;
+    struct Counter : QObject {
+        int& count;
+        QList<QWidget*> windows;
+        Counter(int& c, QList<QWidget*> w) : count(c), windows(std::move(w)) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::ActivationChange && ++count > 100)
+                for (QWidget* window : windows)
+                    window->hide();
+            return false;
+        }
+    } counter(activations, {outer.get(), inner.get()});
+    outer->installEventFilter(&counter);
+    inner->installEventFilter(&counter);
+    outer->activateWindow();
+    for (int i = 0; i < 3; ++i) {
+        inner->Step();
+        outer->Step();
+    }
+    EXPECT_LE(activations, 100);
+    outer->removeEventFilter(&counter);
+    inner->removeEventFilter(&counter);
+}
+
 TEST(FormProgressTest, CancelAsksAndOnlyYesCancelsWhileTheWindowStaysOpen)
 {
     test::ScriptedSeams ui;

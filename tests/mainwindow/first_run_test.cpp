@@ -1,0 +1,413 @@
+// Unit: first_run (the start-up's file choice, the command line's macro line, the first-run
+// names and access check) and the window's finishing of start-up and first-run set-up
+// (form_ze_main_show.cpp).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "archive/contact_db.h"
+#include "capture/import/importer.h"
+#include "database/dmodul_demo.h"
+#include "database/module_links.h"
+#include "foundation/platform/accounts.h"
+#include "mainwindow/shell/main_hooks.h"
+#include "database/dataaccess/data_source.h"
+#include "forms/layout_panel.h"
+#include "foundation/settings/ini_file.h"
+#include "foundation/ui/bar_manager.h"
+#include "mainwindow/databases/grid_columns.h"
+#include "mainwindow/grid/grid_column.h"
+#include "mainwindow/grid/grid_table_view.h"
+#include "mainwindow/grid/main_grid.h"
+#include "mainwindow/shell/first_run.h"
+#include "mainwindow/shell/form_ze_main.h"
+#include "tests/archive/archive_support.h"
+#include "tests/mainwindow/mainwindow_support.h"
+
+namespace zv {
+namespace {
+
+using test::Engine;
+
+// ---------------------------------------------------------------- the file choice
+
+TEST(FirstRun, StartupFilesByTheRules)
+{
+    QTemporaryDir dir;
+    const auto file = [&](const char* name) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        return path;
+    };
+    const QString lastAppl = file("zuletzt/appl.aplsl");
+    const QString lastArchive = file("zuletzt/Archiv.zesl");
+    const QString lastContacts = file("zuletzt/Kontakte.crmsl");
+    const QString foreign = file("zuletzt/Archiv.txt");
+    const QString cmdArchive1 = file("cmd/Eins.zesl");
+    const QString cmdArchive2 = file("cmd/Zwei.ZEEN");
+    const QString cmdContacts = file("cmd/Adressen.crmsl");
+    const QString missing = dir.filePath(QStringLiteral("fehlt/Weg.zesl"));
+
+    struct Case {
+        const char* name;
+        bool openLast;
+        bool sync;
+        QString lastArchive;
+        QString defaultContact;
+        QStringList params;
+        TStartupFiles expected;
+    };
+    const QString common = dir.filePath(QStringLiteral("Gemeinsam/"));
+    const QString standardContacts = common + QStringLiteral("Archive/Kontakte.crmsl");
+    const Case cases[] = {
+        {"last opened files", true, false, lastArchive, "D.crmsl", {}, {lastAppl, lastArchive, lastContacts}},
+        {"OpenLastDB off: defaults even though the last ones exist", false, false, lastArchive, "D.crmsl", {},
+         {"D.aplsl", "D.zesl", "D.crmsl"}},
+        {"synchronous copies", false, true, lastArchive, "D.crmsl", {}, {"S.aplsl", "S.zesl", "S.crmsl"}},
+        {"a foreign extension falls back", true, false, foreign, "D.crmsl", {}, {lastAppl, "D.zesl", lastContacts}},
+        {"a missing last archive falls back", true, false, missing, "D.crmsl", {}, {lastAppl, "D.zesl", lastContacts}},
+        {"two archives on the command line: the later one", true, false, lastArchive, "D.crmsl",
+         {cmdArchive1, QStringLiteral("/audit"), cmdArchive2, cmdContacts}, {lastAppl, cmdArchive2, cmdContacts}},
+        {"a missing file on the command line is ignored", true, false, lastArchive, "D.crmsl", {missing},
+         {lastAppl, lastArchive, lastContacts}},
+        {"empty default contact database", false, false, lastArchive, "", {}, {"D.aplsl", "D.zesl", standardContacts}},
+        {"empty default contact database with synchronous files", false, true, lastArchive, "", {},
+         {"S.aplsl", "S.zesl", "S.crmsl"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TConfiguration config;
+        config.CommonFilesPath = common;
+        config.OpenLastDB = c.openLast;
+        config.UsingSynchronFiles = c.sync;
+        config.LastOpenedApplDB = lastAppl;
+        config.LastOpenedDocDB = c.lastArchive;
+        config.LastOpenedContactDB = lastContacts;
+        config.DefaultApplDatabase = QStringLiteral("D.aplsl");
+        config.DefaultDocDatabase = QStringLiteral("D.zesl");
+        config.DefaultContactDB = c.defaultContact;
+        config.SyncApplDatabase = QStringLiteral("S.aplsl");
+        config.SyncDocDatabase = QStringLiteral("S.zesl");
+        config.SyncContactDatabase = QStringLiteral("S.crmsl");
+        const TStartupFiles files = ChooseStartupFiles(config, c.params);
+        EXPECT_EQ(files.ApplDB, c.expected.ApplDB);
+        EXPECT_EQ(files.Archive, c.expected.Archive);
+        EXPECT_EQ(files.ContactDB, c.expected.ContactDB);
+        EXPECT_EQ(config.DefaultContactDB, c.sync && c.defaultContact.isEmpty() ? QString()
+                                           : c.defaultContact.isEmpty()         ? standardContacts
+                                                                                : c.defaultContact);
+    }
+}
+
+// ---------------------------------------------------------------- the window
+
+// A program folder with the demonstration definition file, for the test's lifetime.
+class TestProgramFolder {
+public:
+    explicit TestProgramFolder(const QString& folder) : m_previous(ProcessIdentity())
+    {
+        QDir().mkpath(folder + QStringLiteral("Examples"));
+        TProcessIdentity identity = m_previous;
+        identity.ProgramPath = folder;
+        SetProcessIdentity(identity);
+        QFile file(demoFile());
+        file.open(QIODevice::WriteOnly);
+    }
+    ~TestProgramFolder() { SetProcessIdentity(m_previous); }
+    QString demoFile() const { return GetDemoImportFileName(); }
+
+private:
+    TProcessIdentity m_previous;
+};
+
+// The window over the place's closed archive, contact and application database objects, with a
+// common files folder that does not exist yet and the layouts a new archive and contact database
+// find there.
+class FirstRunWindow : public test::MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(place.ready());
+        place.ui.allowUnscripted();
+        config().CommonFilesPath = place.dir.filePath(QStringLiteral("Neu/Gemeinsame Dateien")) + u'/';
+        config().FUserSettingsPath = place.dir.filePath(QStringLiteral("User/maria/"));
+        QDir().mkpath(config().FUserSettingsPath);
+        archive->SetApplDatabase(&place.appl);
+        archive->SetApplDB(&place.applDB);
+        contacts->SetApplDatabase(&place.appl);
+        contacts->SetApplDB(&place.applDB);
+        m_previousExpander = InstallMacroLineExpander([this](const QString& line) {
+            macroLines << line;
+            return line;
+        });
+    }
+    void TearDown() override
+    {
+        closeAll();
+        InstallMacroLineExpander(m_previousExpander);
+    }
+    // Frees the window and closes the three databases, as the end of a run does.
+    void closeAll()
+    {
+        window.reset();
+        archive->Close();
+        contacts->Close();
+        place.applDB.Close();
+    }
+
+    TConfiguration& config() { return place.config; }
+    void writeLayouts()
+    {
+        const QString layouts = config().CommonFilesPath + QStringLiteral("Layouts/");
+        QDir().mkpath(layouts);
+        TMemIniFile archiveLayout(layouts + QStringLiteral("Layout.lay"));
+        archiveLayout.WriteString(QStringLiteral("FormMain.PanelSearchFields"),
+                                  QStringLiteral("ZeLayCompo_SearchFields_10_1"),
+                                  QStringLiteral("TEdit,10,96,56,150,21,,Doc,name"));
+        archiveLayout.UpdateFile();
+        TMemIniFile contactLayout(layouts + QStringLiteral("Layout.crmlay"));
+        contactLayout.WriteString(QStringLiteral("Info"), QStringLiteral("Name"), QStringLiteral("Kontakte"));
+        contactLayout.UpdateFile();
+    }
+    void makeWindow()
+    {
+        window = createWindow();
+        window->GridColumns().Archive = archive.get();
+        window->GridColumns().ContactDB = contacts.get();
+        window->GridColumns().ApplDB = &place.applDB;
+        docSource.SetDataSet(&archive->QueryDoc());
+        contactSource.SetDataSet(&contacts->QueryContact());
+        window->LayoutPanelSearchFields->DocDataSource = &docSource;
+        window->LayoutPanelPreview->DocDataSource = &docSource;
+        window->LayoutPanelSearchContact->ContactDataSource = &contactSource;
+    }
+    QStringList log() const { return place.ui.errorLogLines(); }
+    bool logged(const QString& text) const
+    {
+        const QStringList lines = log();
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(text); });
+    }
+    QStringList dialogTexts() const
+    {
+        QStringList texts;
+        for (const TaskDialogRequest& d : place.ui.dialogs())
+            texts << d.text;
+        return texts;
+    }
+
+    test::ArchivePlace place{Engine::SQLite};
+    std::unique_ptr<TArchiveDB> archive = std::make_unique<TArchiveDB>();
+    std::unique_ptr<TContactDB> contacts = std::make_unique<TContactDB>();
+    TDataSource docSource;
+    TDataSource contactSource;
+    std::unique_ptr<TFormZeMain> window;
+    QStringList macroLines;
+
+private:
+    TMacroLineExpander m_previousExpander;
+};
+
+TEST_F(FirstRunWindow, FirstRunMakesFoldersAndDatabasesOnceAndOpensThem)
+{
+    writeLayouts();
+    config().FirstRun = true;
+    config().OcrExecuteTime = 254;
+    makeWindow();
+    window->FormAfterShow();
+
+    const TFirstRunNames names = FirstRunNames(config());
+    for (const QString& folder : {names.Archives, names.Layouts, names.Exchange, names.Macros})
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+    EXPECT_EQ(names.Archive, names.CommonFiles + QStringLiteral("Archive/Archiv.zesl"));
+    EXPECT_EQ(config().DefaultDocDatabase, names.Archive);
+    EXPECT_EQ(config().DefaultApplDatabase, names.CommonFiles + QStringLiteral("Archive/appl.aplsl"));
+    EXPECT_EQ(config().DefaultContactDB, names.CommonFiles + QStringLiteral("Archive/Kontakte.crmsl"));
+    EXPECT_TRUE(archive->GetConnected()) << dialogTexts().join(u'|').toStdString();
+    EXPECT_TRUE(contacts->GetConnected()) << dialogTexts().join(u'|').toStdString();
+    EXPECT_TRUE(place.applDB.GetConnected());
+    EXPECT_EQ(archive->DBFileName(), names.Archive);
+    // The set-up's own columns: the id and the notes are hidden.
+    for (const char* field : {"docid", "notes"}) {
+        const TGridColumn* column = window->MainGrid().tvDocument().ColumnByFieldName(QLatin1String(field));
+        ASSERT_NE(column, nullptr) << field;
+        EXPECT_FALSE(column->Visible) << field;
+    }
+    // Without a ScanSnap scanner the OCR time stays; the settings are saved with the first run
+    // ended.
+    EXPECT_EQ(config().OcrExecuteTime, 254);
+    EXPECT_FALSE(config().FirstRun);
+    EXPECT_TRUE(window->StartupFinished());
+    EXPECT_TRUE(dialogTexts().isEmpty()) << dialogTexts().join(u'|').toStdString();
+    for (const QString& line :
+         {QStringLiteral("Erster Programmstart, Initialisierung..."),
+          QStringLiteral("==================== InitFirstRun ======================"),
+          QStringLiteral("Initialisierung: lege Standardverzeichnisse an..."),
+          QStringLiteral("Initialisierung: erstelle Anwendungsdatenbank..."),
+          QStringLiteral("Initialisierung: erstelle Kontaktdatenbank..."),
+          QStringLiteral("Initialisierung: erstelle Dokumentarchiv..."),
+          QStringLiteral("Initialisierung: suche OCR-Software..."),
+          QStringLiteral("Initialisierung: speichere Einstellungen..."),
+          QStringLiteral("================= Ende InitFirstRun ====================")})
+        EXPECT_TRUE(logged(line)) << line.toStdString() << "\n" << log().join(u'\n').toStdString();
+
+    // The same set-up again finds the files: opened, not made anew.
+    closeAll();
+    config().FirstRun = true;
+    makeWindow();
+    const int linesBefore = int(log().size());
+    window->FormAfterShow();
+    const QStringList second = log().mid(linesBefore);
+    EXPECT_TRUE(archive->GetConnected());
+    EXPECT_TRUE(contacts->GetConnected());
+    EXPECT_TRUE(place.applDB.GetConnected());
+    for (const char* creating : {"erstelle Anwendungsdatenbank", "erstelle Kontaktdatenbank", "erstelle Dokumentarchiv"})
+        EXPECT_FALSE(second.join(u'\n').contains(QLatin1String(creating))) << creating;
+}
+
+// A common files folder that cannot be made: the access dialog until Ignore, then the set-up goes
+// on, every database failing with its message, and no demonstration documents without an archive.
+TEST_F(FirstRunWindow, UnwritableFolderAsksAndIgnoreGoesOnWithoutDemoDocuments)
+{
+    QFile blocker(place.dir.filePath(QStringLiteral("Datei")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QDir().mkpath(config().CommonFilesPath);
+    makeWindow();
+    // The window and the importer were made on a folder they could write: their import profiles
+    // are in place, as the program's start-up has them before the window is shown.
+    Importer();
+    config().CommonFilesPath = blocker.fileName() + QStringLiteral("/Gemeinsame Dateien/");
+    config().FirstRun = true;
+    config().FirstClient = true;
+    const TestProgramFolder programFolder(place.dir.filePath(QStringLiteral("Programm/")));
+    place.ui.answer(mrRetry);
+    place.ui.answer(mrIgnore);
+    window->FormAfterShow();
+
+    const std::vector<TaskDialogRequest>& dialogs = place.ui.dialogs();
+    ASSERT_GE(dialogs.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(dialogs[i].title, QStringLiteral("Administrator"));
+        EXPECT_EQ(dialogs[i].text,
+                  QStringLiteral("Unzureichende Zugriffsrechte!\nStellen Sie bitte sicher, dass alle Zevara-Anwender "
+                                 "Schreib- und Leserechte im Verzeichnis der gemeinsamen Dateien \"%1\" besitzen.")
+                      .arg(config().CommonFilesPath));
+        EXPECT_EQ(dialogs[i].type, TMsgDlgType::mtWarning);
+        EXPECT_EQ(dialogs[i].buttons, (TMsgDlgButtons{TMsgDlgBtn::mbRetry, TMsgDlgBtn::mbIgnore, TMsgDlgBtn::mbHelp}));
+        EXPECT_EQ(dialogs[i].defaultButton, TMsgDlgBtn::mbRetry);
+        EXPECT_EQ(dialogs[i].helpContext, 16302);
+    }
+    EXPECT_FALSE(archive->GetConnected());
+    const QString archiveFailed = QStringLiteral("Datenbank \"%1\" konnte nicht geöffnet werden.\n")
+                                      .arg(FirstRunNames(config()).Archive);
+    EXPECT_TRUE(std::any_of(dialogs.begin(), dialogs.end(),
+                            [&](const TaskDialogRequest& d) { return d.text.startsWith(archiveFailed); }))
+        << dialogTexts().join(u'|').toStdString();
+    EXPECT_FALSE(logged(programFolder.demoFile())) << log().join(u'\n').toStdString();
+    EXPECT_TRUE(logged(QStringLiteral("================= Ende InitFirstRun ====================")));
+    EXPECT_TRUE(window->StartupFinished());
+}
+
+// The demonstration step runs with the archive open and FirstClient set, not without FirstClient.
+TEST_F(FirstRunWindow, DemoDocumentsOnlyForTheFirstClient)
+{
+    writeLayouts();
+    const TestProgramFolder programFolder(place.dir.filePath(QStringLiteral("Programm/")));
+    for (const bool firstClient : {false, true}) {
+        config().FirstRun = true;
+        config().FirstClient = firstClient;
+        makeWindow();
+        const int before = int(log().size());
+        window->FormAfterShow();
+        ASSERT_TRUE(archive->GetConnected());
+        const QString demoLine = QStringLiteral("Initialisierung: ") + programFolder.demoFile();
+        const QStringList lines = log().mid(before);
+        EXPECT_EQ(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.endsWith(demoLine); }),
+                  firstClient);
+        closeAll();
+    }
+}
+
+// A run that is not the first: the chosen files opened, a contact database made in its existing
+// folder, a failing archive reported with start-up going on, the command line's folder import
+// and macro line, and the reminders off in auditor mode.
+TEST_F(FirstRunWindow, NormalRunOpensTheChosenFilesAndRunsTheCommandLine)
+{
+    writeLayouts();
+    config().FirstRun = true;
+    makeWindow();
+    window->FormAfterShow();
+    closeAll();
+    const TFirstRunNames names = FirstRunNames(config());
+
+    QStringList imported;
+    const TImportPathFromCommandLineHook previousImport =
+        InstallImportPathFromCommandLineHook([&](const QString& folder) { imported << folder; });
+    const QString broken = names.Archives + QStringLiteral("Kaputt.zesl");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kein Archiv");
+    }
+    struct Case {
+        const char* name;
+        QString contactFile;
+        QStringList params;
+        bool contactsOpen;
+        bool archiveOpen;
+        bool auditor;
+    };
+    const QString newContacts = names.Archives + QStringLiteral("Neu.crmsl");
+    const QString missingFolder = names.Archives + QStringLiteral("fehlt/Neu.crmsl");
+    const Case cases[] = {
+        {"contact file made in its folder", newContacts, {"{a}", "/audit", "{b,c}"}, true, true, true},
+        {"contact folder missing; broken archive", missingFolder, {broken, QStringLiteral("/ImportPath=/tmp/ein")},
+         false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        config().FirstRun = false;
+        config().LastOpenedContactDB.clear();
+        config().DefaultContactDB = c.contactFile;
+        setArguments(c.params);
+        macroLines.clear();
+        imported.clear();
+        const size_t dialogsBefore = place.ui.dialogs().size();
+        makeWindow();
+        window->FormAfterShow();
+        EXPECT_TRUE(window->StartupFinished());
+        EXPECT_TRUE(place.applDB.GetConnected());
+        EXPECT_EQ(config().LastOpenedApplDB, names.ApplDB);
+        EXPECT_EQ(archive->GetConnected(), c.archiveOpen);
+        EXPECT_EQ(contacts->GetConnected(), c.contactsOpen);
+        EXPECT_EQ(QFileInfo::exists(c.contactFile), c.contactsOpen);
+        EXPECT_EQ(window->SchedulerRemindersActive(), !c.auditor);
+        EXPECT_FALSE(window->BarManager->Modified());
+        QStringList newDialogs;
+        for (size_t i = dialogsBefore; i < place.ui.dialogs().size(); ++i)
+            newDialogs << place.ui.dialogs()[i].text;
+        if (c.archiveOpen) {
+            // Two macro parameters run as one line.
+            EXPECT_EQ(macroLines, QStringList{QStringLiteral(" {a} {b,c}")});
+            EXPECT_TRUE(imported.isEmpty());
+            EXPECT_TRUE(newDialogs.isEmpty()) << newDialogs.join(u'|').toStdString();
+        } else {
+            EXPECT_TRUE(macroLines.isEmpty());
+            EXPECT_EQ(imported, QStringList{QStringLiteral("/tmp/ein")});
+            ASSERT_EQ(newDialogs.size(), 1) << newDialogs.join(u'|').toStdString();
+            EXPECT_TRUE(newDialogs[0].startsWith(
+                QStringLiteral("Datenbank \"%1\" konnte nicht geöffnet werden.\n").arg(broken)));
+        }
+        closeAll();
+    }
+    InstallImportPathFromCommandLineHook(previousImport);
+}
+
+}  // namespace
+}  // namespace zv
