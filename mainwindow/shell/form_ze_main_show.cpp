@@ -165,6 +165,8 @@ void TFormZeMain::afterShowSteps()
     if (TZeAction* groupPanel = ZeAction(QStringLiteral("ActViewShowGroupPanel")))
         groupPanel->setChecked(m_mainGrid->tvDocument().GroupBoxVisible());
     IconImage->setVisible(ConfigurationOrDefaults().OptimizeShowIcon);
+    // The progress windows of the set-up may have taken the activation with them.
+    activateWindow();
     focusNextChild();
 
     // 11. A closed archive has no documents to show: the import dialog opens all the same.

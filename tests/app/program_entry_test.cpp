@@ -172,14 +172,20 @@ TEST(ProgramEntry, SendCommandOnlyWithItsArgument)
     EXPECT_EQ(message, QStringLiteral("Aufruf: zevara --send \"<Text>\""));
 }
 
-// The program itself: offscreen it creates its window, and SIGTERM ends it cleanly; where its
-// folders cannot be made and no display can be opened, it tells why on stderr and ends with 1.
+// The program itself, started as scripts/run.sh starts it, on a fresh machine: HOME, the XDG
+// folders and the temporary folder in the test's folder, nothing made beforehand. Error boxes go
+// to a file (/WriteErrorsToFile=), since a box offscreen would wait for ever: new documents'
+// default values hold macros ("{Doc:CreateDate}") that need the macro language.
 class ProgramProcess : public ::testing::Test {
 protected:
     ProgramProcess()
     {
-        QDir().mkpath(dir.filePath(QStringLiteral("Documents/Zevara Ixa/Gemeinsame Dateien")));
+        QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
+        QDir().mkpath(dir.filePath(QStringLiteral("run")));
+        QFile::setPermissions(dir.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run")));
         env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral(".config")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral(".cache")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral(".local/share")));
@@ -187,53 +193,89 @@ protected:
         program.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../../app/zevara"));
     }
 
+    // Starts the program offscreen with the report of its window and waits for that line; empty
+    // when the program ended or did not report within a minute.
+    QByteArray startAndWaitForReport(const QStringList& arguments = {})
+    {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("ZEVARA_REPORT_SHOWN"), QStringLiteral("1"));
+        program.setProcessEnvironment(env);
+        program.setArguments(QStringList{QStringLiteral("/WriteErrorsToFile=") + dir.filePath(QStringLiteral("errors.txt"))}
+                             + arguments);
+        program.start();
+        if (!program.waitForStarted())
+            return {};
+        QElapsedTimer waited;
+        waited.start();
+        QByteArray err;
+        for (;;) {
+            const qsizetype at = err.indexOf("shown: ");
+            if (at >= 0 && err.indexOf('\n', at) > at)
+                return err.mid(at, err.indexOf('\n', at) - at);
+            if (waited.elapsed() > 60000 || program.state() != QProcess::Running)
+                return {};
+            program.waitForReadyRead(100);
+            err += program.readAllStandardError();
+        }
+    }
+    // Ends the program with SIGTERM; false when it did not end normally with 0.
+    bool terminate()
+    {
+        ::kill(pid_t(program.processId()), SIGTERM);
+        return program.waitForFinished(20000) && program.exitStatus() == QProcess::NormalExit &&
+               program.exitCode() == 0;
+    }
+    QString common(const QString& relative = {}) const
+    {
+        return dir.filePath(QStringLiteral("Documents/Zevara Ixa/Gemeinsame Dateien/") + relative);
+    }
+
     QTemporaryDir dir;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QProcess program;
 };
 
-TEST_F(ProgramProcess, StartsOffscreenAndEndsOnSigterm)
+// The rows of the demonstration definition in the program folder.
+int demoDefinitionRows()
+{
+    QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/../../app/Examples/Import_DEU.xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return int(file.readAll().count("<z:row"));
+}
+
+TEST_F(ProgramProcess, FreshMachineFirstRunThenTheSameArchiveAgain)
 {
     const QString startLog = dir.filePath(QStringLiteral("start.log"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("ZEVARA_REPORT_SHOWN"), QStringLiteral("1"));
-    program.setProcessEnvironment(env);
-    program.setArguments({QStringLiteral("/startlog=") + startLog});
-    program.start();
-    ASSERT_TRUE(program.waitForStarted());
-    QElapsedTimer waited;
-    waited.start();
-    QByteArray log;
-    while (!log.contains("...TFormZeMain.FormCreate") && waited.elapsed() < 30000 &&
-           program.state() == QProcess::Running) {
-        QThread::msleep(100);
-        QFile file(startLog);
-        if (file.open(QIODevice::ReadOnly))
-            log = file.readAll();
-    }
-    ASSERT_TRUE(log.contains("...TFormZeMain.FormCreate")) << log.constData();
-    // The window is up, on its start panel, with the work area hidden.
-    QByteArray err;
-    const auto reported = [&err] {
-        const qsizetype at = err.indexOf("shown: ");
-        return at >= 0 && err.indexOf('\n', at) > at;
-    };
-    while (!reported() && waited.elapsed() < 30000 && program.state() == QProcess::Running) {
-        program.waitForReadyRead(100);
-        err += program.readAllStandardError();
-    }
-    EXPECT_TRUE(err.contains("shown: Zevara window=1 startPanel=1 workArea=0\n")) << err.constData();
-    ::kill(pid_t(program.processId()), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(20000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << (err + program.readAllStandardError()).constData();
+    const int demoRows = demoDefinitionRows();
+    ASSERT_GT(demoRows, 0);
+    const QString archive = common(QStringLiteral("Archive/Archiv.zesl"));
+    const QByteArray expected = "window=1 startPanel=0 workArea=1 archive=" + archive.toLocal8Bit() +
+                                " documents=" + QByteArray::number(demoRows);
+
+    const QByteArray first = startAndWaitForReport({QStringLiteral("/startlog=") + startLog});
+    EXPECT_TRUE(first.endsWith(expected)) << first.constData() << "\n" << program.readAllStandardError().constData();
+    for (const char* beside : {"Archive/appl.aplsl", "Archive/Kontakte.crmsl"})
+        EXPECT_TRUE(QFileInfo::exists(common(QLatin1String(beside)))) << beside;
+    QFile log(startLog);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("FirstRun..."));
+    EXPECT_TRUE(terminate()) << program.readAllStandardError().constData();
+
+    // The second start is no first run: the same archive, the same documents.
+    QFile::remove(startLog);
+    const QByteArray second = startAndWaitForReport({QStringLiteral("/startlog=") + startLog});
+    EXPECT_TRUE(second.endsWith(expected)) << second.constData();
+    log.close();
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray secondLog = log.readAll();
+    EXPECT_FALSE(secondLog.contains("FirstRun...")) << secondLog.constData();
+    EXPECT_TRUE(secondLog.contains("open archive...")) << secondLog.constData();
+    EXPECT_TRUE(terminate()) << program.readAllStandardError().constData();
 }
 
 TEST_F(ProgramProcess, SendHandsTheExitRequestToTheRunningInstance)
 {
-    QDir().mkpath(dir.filePath(QStringLiteral("run")));
-    QFile::setPermissions(dir.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const auto send = [this](const QString& text, QString* errors) {
         QProcess sender;
@@ -248,16 +290,9 @@ TEST_F(ProgramProcess, SendHandsTheExitRequestToTheRunningInstance)
     EXPECT_EQ(send(QStringLiteral("{ZeAPI:ActFileExit}"), &errors), 1);
     EXPECT_TRUE(errors.contains(QStringLiteral("Zevara läuft nicht"))) << qPrintable(errors);
 
-    program.setProcessEnvironment(env);
-    program.start();
-    ASSERT_TRUE(program.waitForStarted());
-    const QString socket = dir.filePath(QStringLiteral("run/zevara.socket"));
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(socket) && waited.elapsed() < 30000 && program.state() == QProcess::Running)
-        QThread::msleep(100);
-    ASSERT_TRUE(QFile::exists(socket)) << program.readAllStandardError().constData();
-    QThread::msleep(300);
+    // Sent once start-up has ended.
+    ASSERT_FALSE(startAndWaitForReport().isEmpty()) << program.readAllStandardError().constData();
+    ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("run/zevara.socket"))));
     EXPECT_EQ(send(QStringLiteral("{zeapi:actfileexit}"), &errors), 0) << qPrintable(errors);
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
