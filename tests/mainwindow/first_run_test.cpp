@@ -26,6 +26,7 @@
 #include "mainwindow/shell/first_run.h"
 #include "mainwindow/shell/form_ze_main.h"
 #include "tests/archive/archive_support.h"
+#include "tests/capture/import_support.h"
 #include "tests/mainwindow/mainwindow_support.h"
 
 namespace zv {
@@ -407,6 +408,52 @@ TEST_F(FirstRunWindow, NormalRunOpensTheChosenFilesAndRunsTheCommandLine)
         closeAll();
     }
     InstallImportPathFromCommandLineHook(previousImport);
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// Three files handed to the importer (a profile without the dialog) once the window is up: each
+// imported document is in the window's grid with its history entry.
+class ImportIntoTheWindow : public test::MainWindowTest {
+protected:
+    test::ImportPlace p;
+};
+
+TEST_F(ImportIntoTheWindow, ImportedFilesAppearInTheGridWithTheirHistory)
+{
+    ASSERT_TRUE(p.ready());
+    p.place.ui.allowUnscripted();
+    std::unique_ptr<TFormZeMain> window = createWindow();
+    window->GridColumns().Archive = p.archive.get();
+    window->GridColumns().ApplDB = &p.place.applDB;
+    window->GridColumns().CreateDocGridColumns();
+    // The window answers the importer from now on.
+    InstallImportMainWindow(window.get());
+
+    QStringList names{p.sourceFile(QStringLiteral("a.txt"), "a"), p.sourceFile(QStringLiteral("b.txt"), "b"),
+                      p.sourceFile(QStringLiteral("c.txt"), "c")};
+    const QStringList given = names;
+    p.importer->AddItems(names, ipsFilePaste, nullptr, {});
+    EXPECT_EQ(p.importer->Execute(nullptr, iomNever, iomItem, {}), 3);
+
+    const QList<int> documents = p.documents();
+    ASSERT_EQ(documents.size(), 3);
+    // The grid shows them; their selection waits for the selection helpers (SelectDocumentNodes).
+    TGridTableView& view = window->MainGrid().tvDocument();
+    QList<int> shown;
+    for (int row = 0; row < view.RecordCount(); ++row)
+        shown << view.RowInfo(view.model()->index(row, 0)).Key.toInt();
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, documents);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(p.history(documents[i]).contains(QStringLiteral("9|Datei importiert von: ") + given[i] + u'|' +
+                                                     test::md5Hex(QByteArray(1, char('a' + i)))))
+            << p.history(documents[i]).join(u'\n').toStdString();
+    window.reset();
 }
 
 }  // namespace
