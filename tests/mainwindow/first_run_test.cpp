@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include "database/dmodul_demo.h"
 #include "database/module_links.h"
 #include "foundation/platform/accounts.h"
+#include "foundation/platform/app_event.h"
 #include "mainwindow/shell/main_hooks.h"
 #include "database/dataaccess/data_source.h"
 #include "forms/layout_panel.h"
@@ -333,6 +335,29 @@ TEST_F(FirstRunWindow, DemoDocumentsOnlyForTheFirstClient)
                   firstClient);
         closeAll();
     }
+}
+
+// Showing the window finishes start-up through the posted 1124, once: a second showing and 1124
+// from outside leave it alone.
+TEST_F(FirstRunWindow, ShowingFinishesStartUpOnce)
+{
+    config().FirstRun = false;
+    QDir().mkpath(config().CommonFilesPath);
+    setArguments({QStringLiteral("{x}")});
+    makeWindow();
+    EXPECT_EQ(window->FirstShowPPI(), -1);
+    window->show();
+    EXPECT_FALSE(window->StartupFinished());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->StartupFinished());
+    EXPECT_GT(window->FirstShowPPI(), 0);
+    EXPECT_GE(window->PanelTableInfo->minimumHeight(), 32);
+    EXPECT_EQ(macroLines, QStringList{QStringLiteral(" {x}")});
+    window->hide();
+    window->show();
+    PostAppEvent(kAppMsgFormAfterShow, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(macroLines, QStringList{QStringLiteral(" {x}")});
 }
 
 // A run that is not the first: the chosen files opened, a contact database made in its existing
