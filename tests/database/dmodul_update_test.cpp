@@ -316,6 +316,25 @@ TEST_F(DModulUpdate, RunningUpdaterIsOnlyRaised)
     EXPECT_TRUE(env.ui.dialogs().empty());
 }
 
+// While the archive cannot close, the check shows the busy notice without a cancel choice and
+// asks the update service nothing.
+TEST_F(DModulUpdate, BusyArchiveStopsTheCheck)
+{
+    test::LocalHttpServer server(test::LocalHttpServer::Tls::On);
+    config.MakerUpdateHost = QUrl(server.url({})).authority();
+    const std::unique_ptr<TDModul> module = env.create(true);
+    env.archive()->canClose = false;
+    TDModul* previous = SetDModul(module.get());
+    SetConfiguration(&config);
+    env.ui.answer(mrOk);
+    ClientSoftwareUpdate();
+    SetDModul(previous);
+    EXPECT_TRUE(server.requests().isEmpty());
+    ASSERT_EQ(env.ui.dialogs().size(), 1u);
+    EXPECT_FALSE(env.ui.dialogs()[0].buttons.contains(TMsgDlgBtn::mbIgnore));
+    EXPECT_EQ(env.ui.dialogs()[0].helpContext, 4509);  // the full-text busy notice
+}
+
 // Creating the data module with the check installed loads the chosen language file and refuses
 // one of another version: the creation fails silently after the message.
 TEST_F(DModulUpdate, ModuleCreationRunsTheCheck)
