@@ -273,8 +273,9 @@ TEST_F(DModulUpdate, DownloadedUpdaterNeverCounts)
         env.ui.answer(mrOk);  // the internet connection
         env.ui.answer(mrOk);  // the file-not-found notice
         if (c.updaterPresent) {
+            DevActive = true;
             ClientSoftwareUpdate();
-            EXPECT_EQ(updaterArguments().value(1), QStringLiteral("0"));
+            EXPECT_EQ(updaterArguments().value(1), QStringLiteral("1"));  // developer mode
         } else {
             EXPECT_EQ(test::errorOf([] { ClientSoftwareUpdate(); }), notFound.arg(updater()));
             EXPECT_FALSE(QFileInfo::exists(WorkFolder + QStringLiteral("webupdate.ini")));
