@@ -111,29 +111,28 @@ struct UpdaterVersionInfo {
 UpdaterVersionInfo readVersionInfo(const QString& updater)
 {
     const QString versionFile = DownloadWebupdateVersionIni();
-    UpdaterVersionInfo info;
-    {
-        const TMemIniFile ini(versionFile);
-        const QString section = QString::fromLatin1(kUpdaterFileName);
-        const QString version = ini.ReadString(section, QStringLiteral("Version"), QStringLiteral("0.0.0.0"));
-        if (QFileInfo::exists(updater)) {
-            // Only this program's own file carries a version here; an updater without one
-            // counts as the lowest version.
-            QString present = GetFileVersionText(updater, true);
-            if (present.isEmpty())
-                present = QStringLiteral("0.0.0.0");
-            info.newerNeeded = IsVersionGreater(version, present);
-        } else {
-            info.newerNeeded = true;
-        }
-        info.downloadUrl = ini.ReadString(section, QStringLiteral("DownloadURL"), {});
-    }
+    const TMemIniFile ini(versionFile);
     QFile::remove(versionFile);
+    const QString section = QString::fromLatin1(kUpdaterFileName);
+    UpdaterVersionInfo info;
+    info.downloadUrl = ini.ReadString(section, QStringLiteral("DownloadURL"), {});
+    if (!QFileInfo::exists(updater)) {
+        info.newerNeeded = true;
+        return info;
+    }
+    // Only this program's own file carries a version here; an updater without one counts as
+    // the lowest version.
+    QString present = GetFileVersionText(updater, true);
+    if (present.isEmpty())
+        present = QStringLiteral("0.0.0.0");
+    info.newerNeeded =
+        IsVersionGreater(ini.ReadString(section, QStringLiteral("Version"), QStringLiteral("0.0.0.0")), present);
     return info;
 }
 
-// Fetches a newer updater for the progress window's sake and deletes it again: no downloaded
+// Fetches the newer updater (from an https address only) and deletes it again: no downloaded
 // program counts as present, since no maker's code signature can be checked for programs here.
+// Then the file-not-found notice for it; without an updater beside the program the check ends.
 void refreshUpdater(const QString& updater, const QString& downloadUrl)
 {
     const QString target = WorkFolder + QString::fromLatin1(kUpdaterFileName);

@@ -222,7 +222,7 @@ public:
     bool CanSetMainDatasource() const;
     // Shows documents (when another source is shown) and has the archive read every row and
     // column of its current table, "Suche alle".
-    void SqlSelectAllDocs() override;
+    void SqlSelectAllDocs();
     // Reloads the shown view's dataset with its query unchanged, the focused document selected
     // again and the information line counted again. Raises what the reload raises.
     void RefreshDocumentSearch();
@@ -458,7 +458,8 @@ public:
     void UpdatePreview(bool force) override;
     void SetMainFormCaption() override;
     void DocArchiveChangeDocTableSource(TCustomZeDatabase* sender, TDocTableSource newSource) override;
-    // The window's own SelectFocusedRecord and SqlSelectAllDocs answer the other two grid steps.
+    // The window's own SelectFocusedRecord and SqlSelectAllDocs (same signatures) answer the
+    // other two grid steps of the demo and test documents.
     void ClearDocGridSelection() override;
 
     // ---- IFormDBEditMainWindow

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include "archive/archive_db.h"
 #include "archive/demo_documents.h"
@@ -211,6 +210,7 @@ TEST_F(DemoDocuments, TestDocumentsCycleTypesAndProjects)
     project->PickItems.Add(QStringLiteral("Einkauf"));
     project->PickItems.Add(QStringLiteral("Verkauf"));
     project->PickItems.Add(QStringLiteral("Verwaltung"));
+    place.addDocumentType(QStringLiteral("[alle]"), QString(), "D");
     TDataSource source;
     source.SetDataSet(&archive->QueryDoc());
     place.ui.answer(mrOk);
@@ -219,9 +219,8 @@ TEST_F(DemoDocuments, TestDocumentsCycleTypesAndProjects)
     EXPECT_EQ(place.ui.dialogs().at(0).text, QStringLiteral("Erzeuge 5 Testdokumente"));
     EXPECT_EQ(column("docno"), (QStringList{"Test1", "Test2", "Test3", "Test4", "Test5"}));
     EXPECT_EQ(column("project"), (QStringList{"Einkauf", "Verkauf", "Verwaltung", "Einkauf", "Verkauf"}));
-    const QStringList types = column("applname");
-    EXPECT_FALSE(types.contains(QStringLiteral("[alle]")));
-    EXPECT_EQ(QSet<QString>(types.begin(), types.end()).size(), 4) << types.join(u',').toStdString();
+    // The types in table order, past the last to the first, never "[alle]".
+    EXPECT_EQ(column("applname"), (QStringList{"PDF-Dokument", "Textdatei", "Internetadresse", "Notiz", "PDF-Dokument"}));
     for (const QString& name : column("name"))
         EXPECT_TRUE(name.startsWith(QStringLiteral("CreateTestDocs-"))) << name.toStdString();
     EXPECT_EQ(column("category"), QStringList(5, QStringLiteral("Testdaten (auto)")));

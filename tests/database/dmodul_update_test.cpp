@@ -273,8 +273,9 @@ TEST_F(DModulUpdate, DownloadedUpdaterNeverCounts)
         env.ui.answer(mrOk);  // the internet connection
         env.ui.answer(mrOk);  // the file-not-found notice
         if (c.updaterPresent) {
+            DevActive = true;
             ClientSoftwareUpdate();
-            EXPECT_EQ(updaterArguments().value(1), QStringLiteral("0"));
+            EXPECT_EQ(updaterArguments().value(1), QStringLiteral("1"));  // developer mode
         } else {
             EXPECT_EQ(test::errorOf([] { ClientSoftwareUpdate(); }), notFound.arg(updater()));
             EXPECT_FALSE(QFileInfo::exists(WorkFolder + QStringLiteral("webupdate.ini")));
@@ -314,6 +315,25 @@ TEST_F(DModulUpdate, RunningUpdaterIsOnlyRaised)
     EXPECT_EQ(activated, QStringList{updater()});
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_TRUE(env.ui.dialogs().empty());
+}
+
+// While the archive cannot close, the check shows the busy notice without a cancel choice and
+// asks the update service nothing.
+TEST_F(DModulUpdate, BusyArchiveStopsTheCheck)
+{
+    test::LocalHttpServer server(test::LocalHttpServer::Tls::On);
+    config.MakerUpdateHost = QUrl(server.url({})).authority();
+    const std::unique_ptr<TDModul> module = env.create(true);
+    env.archive()->canClose = false;
+    TDModul* previous = SetDModul(module.get());
+    SetConfiguration(&config);
+    env.ui.answer(mrOk);
+    ClientSoftwareUpdate();
+    SetDModul(previous);
+    EXPECT_TRUE(server.requests().isEmpty());
+    ASSERT_EQ(env.ui.dialogs().size(), 1u);
+    EXPECT_FALSE(env.ui.dialogs()[0].buttons.contains(TMsgDlgBtn::mbIgnore));
+    EXPECT_EQ(env.ui.dialogs()[0].helpContext, 4509);  // the full-text busy notice
 }
 
 // Creating the data module with the check installed loads the chosen language file and refuses
