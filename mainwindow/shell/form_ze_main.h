@@ -38,6 +38,7 @@ class QCloseEvent;
 class QColor;
 class QComboBox;
 class QDockWidget;
+class QElapsedTimer;
 class QFont;
 class QLabel;
 class QLineEdit;
@@ -582,8 +583,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Steps 3 to 12 of FormAfterShow.
-    void afterShowSteps();
+    // Steps 3 to 12 of FormAfterShow; `sinceOpenings` is started once the databases are open.
+    void afterShowSteps(QElapsedTimer& sinceOpenings);
     // Opens the chosen databases of a run that is not the first.
     void openStartupDatabases();
     bool m_afterShowStarted = false;

@@ -112,17 +112,16 @@ void TFormZeMain::FormAfterShow()
     // 1., 2.
     StartLogList.append(TimeToText(QTime::currentTime()) + QStringLiteral(" TFormZeMain.FormAfterShow..."));
     DockSiteMain->hide();
+    QElapsedTimer ticks;
     {
         const auto showAgain = qScopeGuard([this] {
             UnlockGridInfo();
             DockSiteMain->show();
         });
-        afterShowSteps();
+        afterShowSteps(ticks);
     }
 
     // 13. Start-up's changes are not the user's customisation.
-    QElapsedTimer ticks;
-    ticks.start();
     BarManager->SetModified(false);
     SearchScheduler();
     const TCfgParams* params = CfgParams();
@@ -133,7 +132,7 @@ void TFormZeMain::FormAfterShow()
     StartLogList.append(TimeToText(QTime::currentTime()) + QStringLiteral(" ...TFormZeMain.FormAfterShow"));
 }
 
-void TFormZeMain::afterShowSteps()
+void TFormZeMain::afterShowSteps(QElapsedTimer& sinceOpenings)
 {
     // 3.
     WriteStartLog(QStringLiteral("TFormZeMain.FormAfterShow..."));
@@ -155,6 +154,7 @@ void TFormZeMain::afterShowSteps()
     }
 
     // 9.
+    sinceOpenings.start();
     WriteStatusBar({}, false, false, false);
 
     // 10.
