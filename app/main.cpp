@@ -8,6 +8,7 @@
 #include "app/zevara_application.h"
 #include "archive/archive_db_module.h"
 #include "archive/contact_db_module.h"
+#include "archive/operation_undo.h"
 #include "archive/sync_file_choice.h"
 #include "archive/systask_worker.h"
 #include "capture/import/importer.h"
@@ -61,6 +62,7 @@ int main(int argc, char* argv[])
     zv::InstallModuleContactDBFactory(&zv::CreateModuleContactDB);
     zv::InstallZeApplicationFactory(&zv::CreateZeApplicationRunner);
     zv::InstallSyncFileChoiceFactory(&zv::CreateDBMatchConfirmFile);
+    zv::InstallOperationUndoListFactory(&zv::NewOperationUndoList);
     zv::InstallTextExtractionHooks();
     zv::InstallSysTasks();
     zv::InstallOcrHooks();
