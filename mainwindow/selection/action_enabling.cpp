@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include <QAction>
+
 #include "foundation/res_text.h"
 
 namespace zv {
@@ -117,6 +119,25 @@ std::optional<bool> UpdateRuleEnabled(TUpdateRule rule, const IEnablingInputs& i
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+void ApplyUpdateHandler(const TUpdateHandlerInfo& info, QAction& sender, const IEnablingInputs& in,
+                        const TUpdateErrorReport& report, const std::function<void(QAction&)>& gridEditing)
+{
+    try {
+        if (info.rule == R::ViewGridEditing) {
+            if (gridEditing)
+                gridEditing(sender);
+            return;
+        }
+        if (const std::optional<bool> enabled = UpdateRuleEnabled(info.rule, in))
+            sender.setEnabled(*enabled);
+    } catch (const std::exception& e) {
+        if (*info.errorName == '\0')
+            sender.setEnabled(false);
+        else
+            report(QString::fromLatin1(info.errorName), e);
+    }
 }
 
 bool DocDeleteEnabled(const IEnablingInputs& in)

@@ -8,9 +8,13 @@
 //
 // Thread rule: main thread only.
 
+#include <exception>
+#include <functional>
 #include <optional>
 
 #include <QString>
+
+class QAction;
 
 #include "archive/archive_db.h"
 #include "foundation/ixa_types.h"
@@ -97,6 +101,14 @@ const TUpdateHandlerInfo* FindUpdateHandler(const QString& handler);
 // no source). DocDelete follows DocDeleteEnabled; ViewGridEditing is not decided here (see
 // GridEditingRule). Raises what reading the inputs raises.
 std::optional<bool> UpdateRuleEnabled(TUpdateRule rule, const IEnablingInputs& in);
+
+// The common frame of an update handler once its frame lets it run: sets the sender's Enabled
+// from the handler's rule (left alone when the rule says so); the grid-editing rule is handed to
+// `gridEditing`. A failure goes to `report` with the handler's error name, or, for the handler
+// without one, disables the sender; the sender otherwise keeps its state.
+using TUpdateErrorReport = std::function<void(const QString& errorName, const std::exception& error)>;
+void ApplyUpdateHandler(const TUpdateHandlerInfo& info, QAction& sender, const IEnablingInputs& in,
+                        const TUpdateErrorReport& report, const std::function<void(QAction&)>& gridEditing);
 
 // The delete command's rule.
 bool DocDeleteEnabled(const IEnablingInputs& in);

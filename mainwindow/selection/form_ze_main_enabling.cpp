@@ -115,32 +115,25 @@ void TFormZeMain::RunActionUpdateHandler(const QString& handler, QAction& sender
     const TUpdateHandlerInfo* info = FindUpdateHandler(handler);
     if (!info || !frameAllows(*this, info->frame))
         return;
-    try {
-        const WindowEnablingInputs inputs(*this);
-        if (info->rule == TUpdateRule::ViewGridEditing) {
-            TGridTableView* view = m_mainGrid->ActiveView();
-            std::optional<bool> viewEditing;
-            // The scheduler's in-place editing comes with the scheduler.
-            if (m_currMainDatasource != zedsTodo && view)
-                viewEditing = view->editTriggers() != QAbstractItemView::NoEditTriggers;
-            const TGridEditingState state =
-                GridEditingRule(inputs, sender.isChecked(), viewEditing, TBarManager::ItemHint(&sender));
-            if (state.checked)
-                sender.setChecked(*state.checked);
-            if (state.enabled)
-                sender.setEnabled(*state.enabled);
-            if (state.enabled || state.checked)
-                cxDBGridDoc->setToolTip(state.hint);
-            return;
-        }
-        if (const std::optional<bool> enabled = UpdateRuleEnabled(info->rule, inputs))
-            sender.setEnabled(*enabled);
-    } catch (const std::exception& e) {
-        if (*info->errorName == '\0')
-            sender.setEnabled(false);
-        else
-            ActionUpdateError(QString::fromLatin1(info->errorName), e);
-    }
+    const WindowEnablingInputs inputs(*this);
+    const auto gridEditing = [this, &inputs](QAction& action) {
+        TGridTableView* view = m_mainGrid->ActiveView();
+        std::optional<bool> viewEditing;
+        // The scheduler's in-place editing comes with the scheduler.
+        if (m_currMainDatasource != zedsTodo && view)
+            viewEditing = view->editTriggers() != QAbstractItemView::NoEditTriggers;
+        const TGridEditingState state =
+            GridEditingRule(inputs, action.isChecked(), viewEditing, TBarManager::ItemHint(&action));
+        if (state.checked)
+            action.setChecked(*state.checked);
+        if (state.enabled)
+            action.setEnabled(*state.enabled);
+        if (state.enabled || state.checked)
+            cxDBGridDoc->setToolTip(state.hint);
+    };
+    ApplyUpdateHandler(
+        *info, sender, inputs, [this](const QString& name, const std::exception& e) { ActionUpdateError(name, e); },
+        gridEditing);
 }
 
 void TFormZeMain::EnableDocTypeCommands()

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include <QAction>
+
 #include "mainwindow/selection/action_enabling.h"
 
 namespace zv {
@@ -13,7 +15,7 @@ namespace {
 struct FakeInputs : IEnablingInputs {
     TZeMainDatasource source = zedsDoc;
     bool archive = true, appl = true, contacts = true, gobd = false, canClose = true;
-    bool docQuery = true, contactQuery = true, schedulerQuery = true;
+    bool docQuery = true, contactQuery = true, schedulerQuery = true, queryRaises = false;
     int selected = 1;
     bool shownSelected = true, fileExists = true, fileRaises = false, canAppend = true;
     bool deleteHidden = false;
@@ -27,7 +29,12 @@ struct FakeInputs : IEnablingInputs {
     bool ContactConnected() const override { return contacts; }
     bool GobdMode() const override { return gobd; }
     bool ArchiveCanClose() const override { return canClose; }
-    bool DocQueryActive() const override { return docQuery; }
+    bool DocQueryActive() const override
+    {
+        if (queryRaises)
+            throw std::runtime_error("Abfrage kaputt");
+        return docQuery;
+    }
     bool ContactQueryActive() const override { return contactQuery; }
     bool SchedulerQueryActive() const override { return schedulerQuery; }
     bool DocumentSelected() const override { return selected > 0; }
@@ -125,6 +132,38 @@ TEST(ActionEnabling, UpdateRules)
     EXPECT_STREQ(FindUpdateHandler(QStringLiteral("ActCurrQueryActiveUpdate"))->errorName, "ActCurrQueryActiveUpdat");
     EXPECT_STREQ(FindUpdateHandler(QStringLiteral("ActDocumentSelectedUpdate"))->errorName, "ActDocDbSelectedUpdate");
     EXPECT_STREQ(FindUpdateHandler(QStringLiteral("ActViewGridEditingUpdate"))->errorName, "ActEditingAllowedUpdate");
+}
+
+// A failing rule is reported under the handler's error name (as spelled) and leaves the action
+// as it was; the file check, which has no error name, disables its action instead.
+TEST(ActionEnabling, FailingHandlerKeepsTheStateOrDisables)
+{
+    QStringList reports;
+    const TUpdateErrorReport report = [&reports](const QString& name, const std::exception&) { reports << name; };
+    const struct {
+        const char* handler;
+        bool fileRaises;
+        bool before;
+        bool after;
+        const char* reported;
+    } cases[] = {
+        {"ActDocQueryActiveUpdate", false, true, true, "ActDocQueryActiveUpdate"},
+        {"ActCurrQueryActiveUpdate", false, false, false, "ActCurrQueryActiveUpdat"},
+        {"ActDocCurrDocFileExistsUpdate", true, true, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        reports.clear();
+        FakeInputs in;
+        in.queryRaises = !c.fileRaises;
+        in.fileRaises = c.fileRaises;
+        QAction action;
+        action.setEnabled(c.before);
+        const TUpdateHandlerInfo* info = FindUpdateHandler(QString::fromLatin1(c.handler));
+        ASSERT_NE(info, nullptr) << c.handler;
+        ApplyUpdateHandler(*info, action, in, report, {});
+        EXPECT_EQ(action.isEnabled(), c.after) << c.handler;
+        EXPECT_EQ(reports, c.reported ? QStringList{QString::fromLatin1(c.reported)} : QStringList()) << c.handler;
+    }
 }
 
 TEST(ActionEnabling, GridEditingRuleAndHint)

@@ -136,9 +136,21 @@ TEST_F(SelectionWindow, HandlersFollowTheWindow)
     selection->Update();
     EXPECT_TRUE(selection->isEnabled());
 
+    TZeAction* del = window->ZeAction(QStringLiteral("ActDocDelete"));
+    ASSERT_NE(del, nullptr);
+    del->SetHandler([] {});
+    // The fixture's documents belong to other users; the archive asks the window about
+    // protected actions once the central data module wires it.
+    archivePlace.config.AllowDeleteAll = true;
+    archive->OnGetActionProtect = [](auto*, const QString&, bool& isProtected) { isProtected = false; };
+    del->Update();
+    EXPECT_TRUE(del->isEnabled());
+
     window->EnableDocTypeCommands();
     EXPECT_TRUE(open->isEnabled());
     view().ClearRowSelection();
+    del->Update();
+    EXPECT_FALSE(del->isEnabled());
     window->EnableDocTypeCommands();
     EXPECT_FALSE(open->isEnabled());
     window->StoreMainDatasource(zedsNone);
