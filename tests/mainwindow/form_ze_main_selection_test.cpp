@@ -4,9 +4,11 @@
 
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QToolBar>
 
 #include "forms/preview_frame.h"
 #include "forms/ze_action.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/ui/bar_manager.h"
 #include "mainwindow/grid/grid_table_view.h"
 #include "mainwindow/grid/main_grid.h"
@@ -157,6 +159,28 @@ TEST_F(SelectionWindow, HandlersFollowTheWindow)
     select({2});
     window->EnableDocTypeCommands();
     EXPECT_FALSE(open->isEnabled());
+
+    // "Immer geöffnet" becomes the setting and reaches the grid.
+    TZeAction* expand = window->ZeAction(QStringLiteral("ActViewGroupsAlwaysExpand"));
+    ASSERT_NE(expand, nullptr);
+    const bool before = view().GroupsAlwaysExpanded();
+    expand->trigger();
+    ASSERT_NE(Configuration(), nullptr);
+    EXPECT_EQ(Configuration()->GroupsAlwaysExpand, !before);
+    EXPECT_EQ(view().GroupsAlwaysExpanded(), !before);
+}
+
+// A toolbar gets an item once: at the end, or right behind the item named when that is on it.
+TEST_F(SelectionWindow, AddButtonToToolbarOnce)
+{
+    QToolBar bar;
+    QAction a(QStringLiteral("a")), b(QStringLiteral("b")), c(QStringLiteral("c")), d(QStringLiteral("d"));
+    bar.addAction(&a);
+    bar.addAction(&b);
+    window->AddButtonToToolbar(&c, &bar, &a);
+    window->AddButtonToToolbar(&c, &bar, nullptr);
+    window->AddButtonToToolbar(&d, &bar, &d);
+    EXPECT_EQ(bar.actions(), (QList<QAction*>{&a, &c, &b, &d}));
 }
 
 }  // namespace
