@@ -3,7 +3,6 @@
 // scripts' toolbar helper.
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QToolBar>

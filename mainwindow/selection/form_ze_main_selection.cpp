@@ -176,7 +176,7 @@ void TFormZeMain::UpdatePreview(bool force)
 {
     if (!DockPanelPreview->isVisible())
         return;
-    const QAction* previewAction = MainActionList->Find(QStringLiteral("ActDocPreview"));
+    QAction* previewAction = MainActionList->Find(QStringLiteral("ActDocPreview"));
     const bool previewVisible = previewAction && previewAction->isVisible();
     if (IsDocumentDatasource(m_currMainDatasource)) {
         TArchiveDB* archive = m_gridColumns->Archive;
@@ -215,8 +215,7 @@ void TFormZeMain::UpdatePreview(bool force)
         }
     }
     if (previewAction)
-        BarManager->SetItemHint(const_cast<QAction*>(previewAction),
-                                LoadResString(rsSelPreviewHint) + u' ' + FramePreview->StatusInfo());
+        BarManager->SetItemHint(previewAction, LoadResString(rsSelPreviewHint) + u' ' + FramePreview->StatusInfo());
 }
 
 void TFormZeMain::RefreshCurrDocFullText()
