@@ -253,6 +253,7 @@ void TFormZeMain::buildWindow()
     buildWorkArea();
     wireLayoutPanels();
     wireDatabaseCommands();
+    AttachActionUpdateHandlers();
 
     MDocOpenLast = new QMenu(LoadResString(rsMainDocOpenLast), this);
     MDocOpenLast->setObjectName(QStringLiteral("MDocOpenLast"));
@@ -911,7 +912,6 @@ void TFormZeMain::SelectFocusedIfNone()
 }
 
 void TFormZeMain::NewGridRecordSelected() {}
-void TFormZeMain::EnableDocTypeCommands() {}
 
 bool TFormZeMain::ContactDBConnected() const
 {
@@ -978,8 +978,6 @@ void TFormZeMain::LoadApplCoboxItems()
     m_gridColumns->LoadApplCoboxItems();
 }
 
-void TFormZeMain::SelectDocumentNodes(const QString&, bool) {}
-void TFormZeMain::UpdatePreview(bool) {}
 void TFormZeMain::DocArchiveChangeDocTableSource(TCustomZeDatabase*, TDocTableSource newSource)
 {
     SetMainDatasource(DocTableDatasource(newSource));

@@ -284,8 +284,41 @@ public:
     void KeyUpExtended(QObject* sender, int key, Qt::KeyboardModifiers modifiers) override;
     // The same for a key released in a cell editor of a grid view.
     void KeyUpExtendedTvEdit(QAbstractItemView* view, int key, Qt::KeyboardModifiers modifiers) override;
-    // The number of selected rows of the document grid; 0 while it has none.
+
+    // ---- selection and action enabling
+
+    // The selected data rows of tvDocument while documents, archived documents or the trash are
+    // shown with the document query active; 0 / false otherwise.
     int SelectedDocumentCount() const;
+    bool DocumentSelected() const;
+    // The same for tvContact while contacts are shown with the contact query active.
+    int SelectedContactCount() const;
+    bool ContactSelected() const;
+    // The scheduler's selected events while to-dos are shown; the scheduler selects none yet.
+    int SelectedTodoCount() const;
+    bool TodoSelected() const;
+    // The view the grid shows has a selected data row.
+    bool DocGridHasSelection() const;
+    // At most one row is selected, or every selected document row has the same "applname".
+    bool SelectionHasOneDocType();
+    // Runs a search whose result is the selected documents (tvDocument) or contacts
+    // (tvContact), then selects every row when asked; nothing for any other view.
+    void SearchSelectedRecords(bool selectAllAfterSearch);
+    // Appends the field's values of the selected documents to the list, in selection order or
+    // sorted by the second field. Raises what reading or sorting raises; the list is then
+    // unchanged and the grid where it was.
+    void DocSelectionGetFieldValues(const QString& fieldName, QStringList& list, const QString& sortedByField = {});
+    // Re-reads the focused document's file into the full-text index when it changed since it was
+    // indexed; the next preview then shows it again.
+    void RefreshCurrDocFullText();
+    // Attaches the shared update handlers to their actions (at creation).
+    void AttachActionUpdateHandlers();
+    // Runs the update handler of that name for the action (the handlers' common frame).
+    void RunActionUpdateHandler(const QString& handler, QAction& sender);
+    // The check mark of ActViewGroupsAlwaysExpand becomes the setting; saved and applied.
+    void ActViewGroupsAlwaysExpandExecute();
+    // Puts the item on the toolbar once, at the end or right behind `behind` when that is on it.
+    void AddButtonToToolbar(QAction* button, QToolBar* toolbar, QAction* behind = nullptr);
 
     // ---- messages and application events
 
@@ -315,7 +348,6 @@ public:
     // Lets activation and hints reach AppOnActivate and ApplicationHint (end of start-up).
     void InstallActivateAndHintHandlers();
     void FormAfterShow();
-    void RefreshCurrDocFullText();
     // True while the session ends (the session manager asked, or the program was told to end).
     bool WindowsEndSession() const { return m_windowsEndSession; }
     void SetWindowsEndSession(bool on) override { m_windowsEndSession = on; }
