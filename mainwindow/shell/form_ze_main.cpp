@@ -35,6 +35,7 @@
 #include "forms/layout_panel.h"
 #include "forms/preview_frame.h"
 #include "forms/ze_action.h"
+#include "forms/ze_application.h"
 #include "foundation/exit_step.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/settings/cfg_params.h"
@@ -253,6 +254,7 @@ void TFormZeMain::buildWindow()
     buildWorkArea();
     wireLayoutPanels();
     wireDatabaseCommands();
+    wireDocOpenCommands();
 
     MDocOpenLast = new QMenu(LoadResString(rsMainDocOpenLast), this);
     MDocOpenLast->setObjectName(QStringLiteral("MDocOpenLast"));
