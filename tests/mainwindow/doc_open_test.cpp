@@ -1,5 +1,10 @@
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+#include <QPrinter>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include "archive/archive_db.h"
@@ -8,12 +13,17 @@
 #include "forms/ze_application.h"
 #include "foundation/addresses.h"
 #include "foundation/settings/configuration.h"
+#include "foundation/ui/bar_manager.h"
+#include "foundation/ui/form_balloon_hint.h"
+#include "foundation/ui/printer_setup.h"
 #include "foundation/ui_seams.h"
 #include "mainwindow/commands/doc_open.h"
 #include "mainwindow/grid/grid_table_view.h"
 #include "mainwindow/grid/main_grid.h"
 #include "mainwindow/shell/form_ze_main.h"
+#include "mainwindow/shell/main_actions.h"
 #include "tests/mainwindow/search_window_support.h"
+#include "tests/support/scoped_env.h"
 
 namespace zv {
 namespace {
@@ -156,11 +166,21 @@ TEST_F(DocOpenWindow, LockedDocumentIsSkippedOrEndsTheWalk)
 // follow the archive; a failing program ends the walk with the window enabled.
 TEST_F(DocOpenWindow, OnlyOpeningIsRecordedAndAFailureEndsTheWalk)
 {
+    archive->Connection().ExecSQL(QStringLiteral("UPDATE document SET filename='/ablage/' || docid || '.txt'"));
+    archive->SearchDocuments(QStringLiteral("ORDER BY docid"));
+    QStringList ignored;
+    const TDirWatchIgnoreFileHook previousHook =
+        InstallDirWatchIgnoreFileHook([&](const QString& file) { ignored << file; });
+    const auto restoreHook = qScopeGuard([&] { InstallDirWatchIgnoreFileHook(previousHook); });
+    archivePlace.config.DwFileListEx = true;
+
     select({3, 1});
     window->ExecuteSelectedDocuments(cmdtPrint, QString(), false);
     EXPECT_EQ(runner->runs, (QStringList{"print:3", "print:1"}));
+    EXPECT_EQ(ignored, (QStringList{"/ablage/3.txt", "/ablage/1.txt"}));
     EXPECT_TRUE(recentlyOpened().isEmpty());
     EXPECT_EQ(runner->flags.first(), std::make_pair(false, false));
+    archivePlace.config.DwFileListEx = false;
 
     // Without the document type in the application database no own command runs.
     runner->runs.clear();
@@ -279,6 +299,104 @@ TEST_F(DocOpenWindow, MacroOpenDocumentFindsTheFile)
         << archivePlace.ui.errorLogLines().join(u'\n').toStdString();
     EXPECT_ANY_THROW(window->MacroOpenDocument({"opendocument", archiveName, "1", "zwei"}));
     InstallDesktopUrlOpener(previous);
+}
+
+// The deferred message of an edit that cannot be closed, and the question before another
+// archive: No leaves everything as it is.
+TEST_F(DocOpenWindow, MacroOpenDocumentStopsBeforeItOpens)
+{
+    QStringList opened;
+    const DesktopUrlOpener previous =
+        InstallDesktopUrlOpener([&](const QUrl& url) { return opened << url.toLocalFile(), true; });
+    const auto restore = qScopeGuard([&] { InstallDesktopUrlOpener(previous); });
+
+    archive->QueryDoc().Edit();
+    archive->QueryDoc().FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("offen"));
+    window->MacroOpenDocument({"opendocument", "Archiv.zesl", "1"});
+    QCoreApplication::sendPostedEvents(window.get());
+    ASSERT_NE(window->LastThreadError(), nullptr);
+    EXPECT_EQ(window->LastThreadError()->Text(), QStringLiteral("OpenDocument konnte nicht ausgeführt werden."));
+    archive->QueryDoc().Cancel();
+
+    const size_t dialogs = archivePlace.ui.dialogs().size();
+    archivePlace.ui.answer(mrNo);
+    window->MacroOpenDocument({"opendocument", "Andere.zesl", "1"});
+    ASSERT_EQ(archivePlace.ui.dialogs().size(), dialogs + 1);
+    EXPECT_EQ(archivePlace.ui.dialogs().back().text, QStringLiteral("Jetzt zum Archiv \"Andere.zesl\" wechseln?"));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(QFileInfo(archive->DBFileName()).fileName(), QStringLiteral("Archiv.zesl"));
+}
+
+// A macro file per selected document; a missing one raises before any document is touched.
+TEST_F(DocOpenWindow, MacroFileRunsOncePerSelectedDocument)
+{
+    QStringList runs;
+    const TMacroFileRunner previous = InstallMacroFileRunner([&](const QString& file, bool) {
+        runs << QFileInfo(file).fileName() + u':' + QString::number(archive->CurrDocID());
+        return QStringLiteral("verworfen");
+    });
+    const auto restore = qScopeGuard([&] { InstallMacroFileRunner(previous); });
+    select({4, 2});
+    EXPECT_EQ(test::errorOf([&] { window->ExecuteMacroSelectedDocuments(path(QStringLiteral("fehlt.zeac"))); }),
+              QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(path(QStringLiteral("fehlt.zeac"))));
+    EXPECT_TRUE(runs.isEmpty());
+
+    const QString macro = path(QStringLiteral("stempel.zeac"));
+    QFile file(macro);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    window->ExecuteMacroSelectedDocuments(macro);
+    EXPECT_EQ(runs, (QStringList{"stempel.zeac:4", "stempel.zeac:2"}));
+}
+
+// The print dialog: Cancel prints nothing, OK prints the selection.
+TEST_F(DocOpenWindow, PrintDialogComesFirst)
+{
+    bool accept = false;
+    const PrinterSetupHandler previous =
+        InstallPrinterSetupHandler([&](QPrinter&, QWidget*, bool withDialog) { return withDialog && accept; });
+    const auto restore = qScopeGuard([&] { InstallPrinterSetupHandler(previous); });
+    select({2});
+    window->ActDocPrintExecute();
+    EXPECT_TRUE(runner->runs.isEmpty());
+    accept = true;
+    window->ActDocPrintExecute();
+    EXPECT_EQ(runner->runs, QStringList{"print:2"});
+}
+
+// The folder command shows the current document's folder; without a file manager on the session
+// bus the desktop opens the folder.
+TEST_F(DocOpenWindow, FolderCommandOpensTheDocumentsFolder)
+{
+    const QString file = path(QStringLiteral("Ablage/brief.txt"));
+    QDir().mkpath(path(QStringLiteral("Ablage")));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.close();
+    archive->Connection().ExecSQL(QStringLiteral("UPDATE document SET filename=:parFile WHERE docid=3"), {file});
+    archive->SearchDocuments(QStringLiteral("ORDER BY docid"));
+    select({3});
+    QStringList opened;
+    const DesktopUrlOpener previous =
+        InstallDesktopUrlOpener([&](const QUrl& url) { return opened << url.toLocalFile(), true; });
+    const auto restore = qScopeGuard([&] { InstallDesktopUrlOpener(previous); });
+    const test::ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", QStringLiteral("unix:path=/nonexistent"));
+    window->ActDocOpenFolderExecute();
+    EXPECT_EQ(opened, QStringList{path(QStringLiteral("Ablage"))});
+}
+
+// The open command's hint: the locked notice while it is disabled with a document selected, the
+// previous hint again once it is enabled.
+TEST_F(DocOpenWindow, OpenHintTellsWhyOpeningIsDisabled)
+{
+    QAction* open = window->MainActionList->Find(QStringLiteral("ActDocOpen"));
+    window->BarManager->SetItemHint(open, QStringLiteral("Öffnet das Dokument"));
+    select({1});
+    open->setEnabled(false);
+    EXPECT_EQ(TBarManager::ItemHint(open),
+              QStringLiteral("Der Dokumenttyp erlaubt kein Öffnen oder das Dokument ist derzeit gesperrt."));
+    open->setEnabled(true);
+    EXPECT_EQ(TBarManager::ItemHint(open), QStringLiteral("Öffnet das Dokument"));
 }
 
 TEST(DocOpenRules, LockNamesAndPlainArchiveNames)
