@@ -115,8 +115,13 @@ void TFormZeMain::wireDocOpenCommands()
     wire("ActDocPrint", [this] { ActDocPrintExecute(); });
     wire("ActDocPreview", [this] { ActDocPreviewExecute(); });
     wire("ActDocOpenFolder", [this] { ActDocOpenFolderExecute(); });
-    if (QAction* open = MainActionList->Find(QStringLiteral("ActDocOpen")))
-        connect(open, &QAction::enabledChanged, this, [this] { ActDocOpenHint(); });
+    // The action is the context of both connections: the window's teardown, which deletes the
+    // action list before the grid, then stops them.
+    if (QAction* open = MainActionList->Find(QStringLiteral("ActDocOpen"))) {
+        connect(open, &QAction::enabledChanged, open, [this] { ActDocOpenHint(); });
+        if (m_mainGrid)
+            connect(&m_mainGrid->tvDocument(), &TGridTableView::SelectionChanged, open, [this] { ActDocOpenHint(); });
+    }
 
     MDocOtherCmds = new QMenu(LoadResString(rsDocOtherCmds), this);
     MDocOtherCmds->setObjectName(QStringLiteral("MDocOtherCmds"));
@@ -208,6 +213,8 @@ void TFormZeMain::MacroOpenDocument(const QStringList& apiCmds)
     const QString openName = connected ? QFileInfo(archive->DBFileName()).fileName() : QString();
     const TMacroOpenDocumentArgs args =
         ReadMacroOpenDocumentArgs(apiCmds, connected ? archive->CurrDocID() : -1, openName);
+    if (args.ArchiveName.isEmpty())  // no archive named and none open
+        return;
     // The name comes from a macro line, which other programs of the user may send: it must not
     // reach outside the archives folder.
     if (!IsPlainArchiveFileName(args.ArchiveName)) {

@@ -390,13 +390,16 @@ TEST_F(DocOpenWindow, FolderCommandOpensTheDocumentsFolder)
 TEST_F(DocOpenWindow, OpenHintTellsWhyOpeningIsDisabled)
 {
     QAction* open = window->MainActionList->Find(QStringLiteral("ActDocOpen"));
-    window->BarManager->SetItemHint(open, QStringLiteral("Öffnet das Dokument"));
-    select({1});
+    const QString own = QStringLiteral("Öffnet das Dokument");
+    const QString locked = QStringLiteral("Der Dokumenttyp erlaubt kein Öffnen oder das Dokument ist derzeit gesperrt.");
+    window->BarManager->SetItemHint(open, own);
+    window->MainGrid().tvDocument().ClearRowSelection();
     open->setEnabled(false);
-    EXPECT_EQ(TBarManager::ItemHint(open),
-              QStringLiteral("Der Dokumenttyp erlaubt kein Öffnen oder das Dokument ist derzeit gesperrt."));
+    EXPECT_EQ(TBarManager::ItemHint(open), own);
+    select({1});
+    EXPECT_EQ(TBarManager::ItemHint(open), locked);
     open->setEnabled(true);
-    EXPECT_EQ(TBarManager::ItemHint(open), QStringLiteral("Öffnet das Dokument"));
+    EXPECT_EQ(TBarManager::ItemHint(open), own);
 }
 
 TEST(DocOpenRules, LockNamesAndPlainArchiveNames)
