@@ -13,6 +13,7 @@
 #include "forms/ze_application.h"
 #include "foundation/addresses.h"
 #include "foundation/settings/configuration.h"
+#include "foundation/settings/ini_file.h"
 #include "foundation/ui/bar_manager.h"
 #include "foundation/ui/form_balloon_hint.h"
 #include "foundation/ui/printer_setup.h"
@@ -65,6 +66,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(setUpWindow());
+        archive->Connection().ExecSQL(QStringLiteral(
+            "INSERT INTO document (docid, applname, doctype, name) VALUES (5, 'Brief', 'O', 'Mahnung')"));
+        archive->SearchDocuments(QStringLiteral("ORDER BY docid"));
         runner = std::make_unique<RecordingRunner>(*archive);
         archivePlace.config.WarningExecuteCount = 50;
     }
@@ -97,7 +101,7 @@ protected:
 // Asking before many documents: from WarningExecuteCount on, never from a macro; No stops.
 TEST_F(DocOpenWindow, ManyDocumentsAreConfirmedUnlessAMacroAsks)
 {
-    archivePlace.config.WarningExecuteCount = 4;
+    archivePlace.config.WarningExecuteCount = 5;
     struct Case {
         QList<int> selected;
         bool fromAPI;
@@ -105,10 +109,10 @@ TEST_F(DocOpenWindow, ManyDocumentsAreConfirmedUnlessAMacroAsks)
         int runs;
     };
     const Case cases[] = {
-        {{1, 2, 3}, false, mrNone, 3},
-        {{1, 2, 3, 4}, false, mrNo, 0},
-        {{1, 2, 3, 4}, false, mrYes, 4},
-        {{1, 2, 3, 4}, true, mrNone, 4},
+        {{1, 2, 3, 4}, false, mrNone, 4},
+        {{1, 2, 3, 4, 5}, false, mrNo, 0},
+        {{1, 2, 3, 4, 5}, false, mrYes, 5},
+        {{1, 2, 3, 4, 5}, true, mrNone, 5},
     };
     for (const Case& c : cases) {
         select(c.selected);
@@ -299,6 +303,53 @@ TEST_F(DocOpenWindow, MacroOpenDocumentFindsTheFile)
         << archivePlace.ui.errorLogLines().join(u'\n').toStdString();
     EXPECT_ANY_THROW(window->MacroOpenDocument({"opendocument", archiveName, "1", "zwei"}));
     InstallDesktopUrlOpener(previous);
+}
+
+// Audit-proof mode hands the flag on for a document without a queued system task only.
+TEST_F(DocOpenWindow, AuditProofFlagFollowsTheModeAndTheSystemTasks)
+{
+    archive->WriteOption(QStringLiteral("WORM-Mode"), QStringLiteral("AuditProof"));
+    archive->Close();
+    archive->Open();
+    ASSERT_TRUE(archive->HasGoBDMode());
+    TFDConnection& db = archive->Connection();
+    db.ExecSQL(QStringLiteral("DELETE FROM tmpsystask"));
+    db.ExecSQL(QStringLiteral("INSERT INTO tmpsystask (tblguid, docid, tasktype, trycount, ownername) "
+                              "VALUES ('{0B6F7C2A-1111-4A5B-8C6D-7E8F9A0B1C2D}', 2, 1100, 0, 'maria')"));
+    archive->SearchDocuments(QStringLiteral("ORDER BY docid"));
+    select({1, 2});
+    window->ExecuteSelectedDocuments(cmdtPrint, QString(), false);
+    EXPECT_EQ(runner->runs, (QStringList{"print:1", "print:2"}));
+    ASSERT_EQ(runner->flags.size(), 2);
+    EXPECT_TRUE(runner->flags.at(0).second);
+    EXPECT_FALSE(runner->flags.at(1).second);
+}
+
+// Yes to another archive opens it from the archives folder and then the document there.
+TEST_F(DocOpenWindow, MacroOpenDocumentChangesToTheNamedArchive)
+{
+    const QString file1 = path(QStringLiteral("eins.txt"));
+    QFile out(file1);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.close();
+    archive->Connection().ExecSQL(QStringLiteral("UPDATE document SET filename=:parFile WHERE docid=1"), {file1});
+    const QString folder = Configuration()->DataPathArchives();
+    QDir().mkpath(folder);
+    const QString second = folder + QStringLiteral("Zweites.zesl");
+    ASSERT_TRUE(QFile::copy(archivePlace.fileName, second));
+    TMemIniFile layout(folder + QStringLiteral("Zweites.lay"));
+    layout.WriteString(QStringLiteral("FormMain.PanelSearchFields"), QStringLiteral("ZeLayCompo_SearchFields_10_1"),
+                       QStringLiteral("TEdit,10,96,56,150,21,,Doc,name"));
+    layout.UpdateFile();
+
+    QStringList opened;
+    const DesktopUrlOpener previous =
+        InstallDesktopUrlOpener([&](const QUrl& url) { return opened << url.toLocalFile(), true; });
+    const auto restore = qScopeGuard([&] { InstallDesktopUrlOpener(previous); });
+    archivePlace.ui.answer(mrYes);
+    window->MacroOpenDocument({"opendocument", "Zweites.zesl", "1"});
+    EXPECT_EQ(archive->DBFileName(), second);
+    EXPECT_EQ(opened, QStringList{file1});
 }
 
 // The deferred message of an edit that cannot be closed, and the question before another
