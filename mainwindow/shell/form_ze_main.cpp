@@ -35,6 +35,7 @@
 #include "forms/layout_panel.h"
 #include "forms/preview_frame.h"
 #include "forms/ze_action.h"
+#include "forms/ze_application.h"
 #include "foundation/exit_step.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/settings/cfg_params.h"
@@ -254,6 +255,7 @@ void TFormZeMain::buildWindow()
     wireLayoutPanels();
     wireDatabaseCommands();
     AttachActionUpdateHandlers();
+    wireDocOpenCommands();
 
     MDocOpenLast = new QMenu(LoadResString(rsMainDocOpenLast), this);
     MDocOpenLast->setObjectName(QStringLiteral("MDocOpenLast"));

@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include <QList>
 #include <QMainWindow>
@@ -67,6 +68,7 @@ class TMainGridColumns;
 class TRibbon;
 class TZeAction;
 class TZeAppEvent;
+class TZeCommand;
 struct TProjectTexts;
 
 ZV_RESTEXT(rsMainFullText, "Volltext");
@@ -416,6 +418,40 @@ public:
     // The recent-files frame's choice: opens the archive, or tells that the file is gone.
     void RecentArchiveSelected(const QString& fileName);
 
+    // ---- opening and printing documents (mainwindow/commands/)
+
+    // Runs the command kind on every selected document, in selection order: a locked document
+    // asks to skip it or (with several selected) to stop; open, print and own commands go to the
+    // document-type runner with the read-only and audit-proof flags; an opened document joins
+    // the recently opened list. From WarningExecuteCount documents on the user confirms first,
+    // unless a macro or script asks (fromAPI). What the runner raises ends the walk and passes
+    // on; the window is enabled and the cursor reset however the walk ends.
+    void ExecuteSelectedDocuments(TCommandName cmd, const QString& otherCmd, bool fromAPI);
+    // Runs the macro file once per selected document. Raises "Die Datei "%s" wurde nicht
+    // gefunden." for a missing file before any document is touched.
+    void ExecuteMacroSelectedDocuments(const QString& macroFileName);
+    // The macro command "opendocument": item 1 the archive's file name, item 2 a docid or a
+    // document GUID in braces, item 3 the mode (only 1 opens). Opens the document's file with its
+    // default program, after changing to that archive (in the archives folder) when the user
+    // agrees. An archive name that is not a plain file name does nothing but log it; a pending
+    // edit that cannot be closed posts a deferred message. Raises EZeError for a mode that is
+    // not a number.
+    void MacroOpenDocument(const QStringList& apiCmds);
+    // The commands' handlers.
+    void ActDocOpenExecute();
+    void ActDocPrintExecute();
+    void ActDocPreviewExecute();
+    void ActDocOpenFolderExecute();
+    // Replaces the open command's hint by the locked notice while it is disabled and a document
+    // is selected, and puts the previous hint back once it is enabled.
+    void ActDocOpenHint();
+    // Rebuilds the own commands of the focused document's type (nothing in the trash, for a
+    // selection of several types, or while the application database stands on another type).
+    void MDocOtherCmdsPopup();
+    QMenu* MDocOtherCmds = nullptr;
+    // The entries' commands, in menu order.
+    const std::vector<std::unique_ptr<TZeCommand>>& OtherCmds() const { return m_otherCmds; }
+
     // ---- search and preview layouts
 
     // Loads everything of the archive's layout file into the window: grid, scheduler, bar and
@@ -567,6 +603,12 @@ private:
     TLastOpenedDocs m_lastOpenedDocs;
     QStringList m_actUpdateExceptions;
     TZeMainDatasource m_currMainDatasource = zedsNone;
+    // Opening and printing documents: the own commands' entries and the open command's hint
+    // while the locked notice replaces it.
+    std::vector<std::unique_ptr<TZeCommand>> m_otherCmds;
+    QString m_docOpenHintBeforeLock;
+    bool m_docOpenHintLocked = false;
+    void wireDocOpenCommands();
     // The missing driver of the last failed opening, so that the close command's refill of the
     // start panel keeps its notice; cleared when the next opening starts.
     std::shared_ptr<const EDBDriverMissing> m_lastDriverMissing;
