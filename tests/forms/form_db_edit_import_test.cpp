@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -23,6 +25,7 @@
 #include "forms/form_doc_edit_imp_all.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/ui/context_help.h"
+#include "foundation/ui/info_form.h"
 #include "tests/forms/form_db_edit_fixture.h"
 
 namespace zv {
@@ -395,6 +398,44 @@ TEST_F(FormDBEditImportTest, TheDocumentTypeListByMode)
     EXPECT_EQ(shownTypes(), (QStringList{"Notiz", "PDF", "Text"}));
     f.showIn(demInsert);
     EXPECT_EQ(shownTypes(), QStringList{"Text"}) << "the types of the record's existing file";
+}
+
+// The scan modes show the types of the formats the page list can write, and the format box
+// keeps the last format chosen (else its first).
+TEST_F(FormDBEditImportTest, TheScanModesFollowThePageListsFormats)
+{
+    FormDBEditExtensions().GetValidImageFormats = [](TFormDBEdit&, QStringList& captions, QStringList& extensions) {
+        captions = QStringList{"TIFF (*.tif)", "PDF (*.pdf)"};
+        extensions = QStringList{".tif", ".pdf"};
+    };
+    record().Edit();
+    form().State.FLastImageFormat = QStringLiteral("PDF (*.pdf)");
+    f.showIn(demTwainScan);
+    EXPECT_EQ(form().CoBoxImageFormat->currentText(), QStringLiteral("PDF (*.pdf)"));
+    EXPECT_EQ(form().CoboxApplName->count(), 1);
+    EXPECT_EQ(form().CoboxApplName->itemText(0), QStringLiteral("PDF"));
+    form().State.FLastImageFormat = QStringLiteral("JPEG (*.jpg)");
+    f.showIn(demSceyeScan);
+    EXPECT_EQ(form().CoBoxImageFormat->currentText(), QStringLiteral("TIFF (*.tif)"));
+}
+
+// "Import-Dateiliste" shows the importer's lines in the read-only info window.
+TEST_F(FormDBEditImportTest, TheImportFileListShowsTheWaitingFiles)
+{
+    f.importer.items = QStringList{"a.pdf (Datei)", "b.pdf (Datei)"};
+    showImport(ipsFilePaste, 2, importFile);
+    QString shown;
+    bool readOnly = false;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<TInfoForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        shown = window->windowTitle() + u':' + window->Lines().join(u',');
+        readOnly = window->InfoMemo->isReadOnly();
+        window->close();
+    });
+    form().ActImportShowFileList->trigger();
+    EXPECT_EQ(shown, QStringLiteral("Import-Dateiliste:a.pdf (Datei),b.pdf (Datei)"));
+    EXPECT_TRUE(readOnly);
 }
 
 // ---------------------------------------------------------------- the apply-to-all question
