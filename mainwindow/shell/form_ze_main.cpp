@@ -32,6 +32,7 @@
 #include "database/module_hooks.h"
 #include "database/module_links.h"
 #include "database/search_to_sql.h"
+#include "forms/form_db_edit.h"
 #include "forms/layout_panel.h"
 #include "forms/preview_frame.h"
 #include "forms/ze_action.h"
@@ -983,6 +984,11 @@ void TFormZeMain::LoadApplCoboxItems()
 void TFormZeMain::DocArchiveChangeDocTableSource(TCustomZeDatabase*, TDocTableSource newSource)
 {
     SetMainDatasource(DocTableDatasource(newSource));
+}
+
+int TFormZeMain::ShowDBEditDialog(TFormDBEdit& dialog)
+{
+    return m_dbEditDialogRunner ? m_dbEditDialogRunner(dialog) : dialog.ShowModal();
 }
 
 // ---------------------------------------------------------------- IFormDBEditMainWindow

@@ -9,6 +9,7 @@
 // Thread rule: main thread only.
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,7 @@ class TBalloonHint;
 class TBarManager;
 class TDataSet;
 class TMainAppEvents;
+class TFormDBEdit;
 class TFrameZePreview;
 class TLayoutPanel;
 class TMainActionList;
@@ -526,6 +528,12 @@ public:
     void SetMainFormCaption() override;
     void DocArchiveChangeDocTableSource(TCustomZeDatabase* sender, TDocTableSource newSource) override;
 
+    // ---- The properties dialog of the document commands, shown modally. A runner set here
+    // answers it instead (tests); an empty runner shows the dialog.
+    using TDBEditDialogRunner = std::function<int(TFormDBEdit& dialog)>;
+    void SetDBEditDialogRunner(TDBEditDialogRunner runner) { m_dbEditDialogRunner = std::move(runner); }
+    int ShowDBEditDialog(TFormDBEdit& dialog);
+
     // ---- IFormDBEditMainWindow
     void LayoutPanelGetControlProperties(TLayoutPanelCore& panel, TZeLayControl& control) override;
     void LayoutPanelGetPickList(TLayoutPanel& panel, const QString& fieldName, TPickLines& items, bool& extendedItems,
@@ -614,6 +622,7 @@ private:
     std::shared_ptr<const EDBDriverMissing> m_lastDriverMissing;
     bool m_resetAllMenusAndGrids = false;
     bool m_installed = false;
+    TDBEditDialogRunner m_dbEditDialogRunner;
     std::unique_ptr<TMainGrid> m_mainGrid;
     std::unique_ptr<TMainGridColumns> m_gridColumns;
 
