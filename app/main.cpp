@@ -8,6 +8,7 @@
 #include "app/zevara_application.h"
 #include "archive/archive_db_module.h"
 #include "archive/contact_db_module.h"
+#include "archive/demo_documents.h"
 #include "archive/operation_undo.h"
 #include "archive/sync_file_choice.h"
 #include "archive/systask_worker.h"
@@ -17,6 +18,7 @@
 #include "database/dataaccess/fd_connection.h"
 #include "database/dmodul.h"
 #include "database/dmodul_services.h"
+#include "database/dmodul_update.h"
 #include "database/dmodul_widgets.h"
 #include "database/module_hooks.h"
 #include "forms/ze_application.h"
@@ -60,6 +62,8 @@ int main(int argc, char* argv[])
     zv::InstallDatabaseLoginDialog();
     zv::InstallModuleArchiveFactory(&zv::CreateModuleArchive);
     zv::InstallModuleContactDBFactory(&zv::CreateModuleContactDB);
+    zv::InstallLanguageResourceCheck();
+    zv::InstallDemoDocuments();
     zv::InstallZeApplicationFactory(&zv::CreateZeApplicationRunner);
     zv::InstallSyncFileChoiceFactory(&zv::CreateDBMatchConfirmFile);
     zv::InstallOperationUndoListFactory(&zv::NewOperationUndoList);

@@ -801,7 +801,7 @@ public:
     void Open() override;
     // False while background work of the archive still runs or waits (starting the full-text
     // worker for waiting items); the caller retries later.
-    bool CanClose();
+    bool CanClose() override;
     // Rolls back an unfinished post, frees the undo list, stops the task worker (showing a wait
     // text in the status bar), holds the full-text worker back until it has ended and drops the
     // waiting index updates (one error-log line), and, when connected, closes the connection,

@@ -151,6 +151,17 @@ public:
     QString CreateDocExecuteMacro(const TCustomCreateDocSetting* setting, int macroNum) const;
     bool OpenExeFile(const QString& exeFileName, QWidget* owner, QString& chosenFileName) const;
 
+    // ---- demo and test documents (see dmodul_demo.h); they need an open archive and
+    // application database
+    QString GetDemoImportFileName() const;
+    // Inserts the sample documents of the definition file into the archive.
+    void InsertDemoData();
+    // Shows the sample definitions in the table viewer and saves them (after a tilde backup)
+    // when the user changed them and agrees.
+    void ShowDemoData();
+    // Creates docCount generated test documents in the archive.
+    void InsertTestData(int docCount);
+
     // ---- event handlers of the databases
     void ZeDBConvertCmdStr(TCustomZeDatabase* sender, const QString& src, QString& value);
     void ZeDBConvertDataStr(TCustomZeDatabase* sender, const QString& src, QString& value);

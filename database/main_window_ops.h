@@ -60,6 +60,15 @@ public:
     virtual void SetMainFormCaption() = 0;
     // Switches the main data source between documents, archive and trash.
     virtual void DocArchiveChangeDocTableSource(TCustomZeDatabase* sender, TDocTableSource newSource) = 0;
+
+    // The document grid's selection, for the demo and test documents. A window without a
+    // document grid does nothing.
+    // Clears the selection of the document grid.
+    virtual void ClearDocGridSelection() {}
+    // Selects the focused row of the shown grid view (the old selection cleared first when asked).
+    virtual void SelectFocusedRecord(bool clearSelection) { (void)clearSelection; }
+    // Shows documents and has the archive read every row of its current table.
+    virtual void SqlSelectAllDocs() {}
 };
 
 // The installed main window, or null.

@@ -29,6 +29,8 @@ public:
     virtual TDataSet& QueryFldTempl() = 0;
     // The protocol query of the archive search.
     virtual TDataSet& QueryHistory() = 0;
+    // False while background work of the archive still runs or waits.
+    virtual bool CanClose() = 0;
 };
 
 // The contact database as the central data module sees it.

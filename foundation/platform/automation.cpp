@@ -278,14 +278,19 @@ int CountWindowsOfClass(const QString& className)
     return count;
 }
 
+bool ActivateProgramWindow(const QString& programFile)
+{
+    const TWindowHandle window = FindWindowByExeName(programFile);
+    if (!window)
+        return false;
+    x11::Activate(window);
+    return true;
+}
+
 void ActivateOrOpenProgram(const QString& programOrDocument)
 {
-    if (programOrDocument.isEmpty())
+    if (programOrDocument.isEmpty() || ActivateProgramWindow(programOrDocument))
         return;
-    if (const TWindowHandle window = FindWindowByExeName(programOrDocument)) {
-        x11::Activate(window);
-        return;
-    }
     ShellExecuteShowError(QStringLiteral("open"), programOrDocument, {}, SW_SHOW, true);
 }
 

@@ -71,8 +71,12 @@ TWindowHandle FindWindowByProcessId(qint64 processId);
 // letters compared without case).
 int CountWindowsOfClass(const QString& className);
 
-// Nothing for an empty name. When FindWindowByExeName finds a window it is restored when
-// minimised, else raised; otherwise the file is opened as ShellExecuteShowError's "open" does.
+// Restores the window FindWindowByExeName finds when it is minimised, else raises it; false
+// when there is no such window.
+bool ActivateProgramWindow(const QString& programFile);
+
+// Nothing for an empty name. When ActivateProgramWindow finds no window, the file is opened as
+// ShellExecuteShowError's "open" does.
 void ActivateOrOpenProgram(const QString& programOrDocument);
 
 // Adds the program file of every running process that can be read (up to 1,024 processes).

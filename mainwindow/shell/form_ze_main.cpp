@@ -991,6 +991,11 @@ int TFormZeMain::ShowDBEditDialog(TFormDBEdit& dialog)
     return m_dbEditDialogRunner ? m_dbEditDialogRunner(dialog) : dialog.ShowModal();
 }
 
+void TFormZeMain::ClearDocGridSelection()
+{
+    m_mainGrid->tvDocument().ClearRowSelection();
+}
+
 // ---------------------------------------------------------------- IFormDBEditMainWindow
 
 // The layout panels' handlers are in form_ze_main_layouts.cpp.

@@ -527,6 +527,9 @@ public:
     void UpdatePreview(bool force) override;
     void SetMainFormCaption() override;
     void DocArchiveChangeDocTableSource(TCustomZeDatabase* sender, TDocTableSource newSource) override;
+    // The window's own SelectFocusedRecord and SqlSelectAllDocs (same signatures) answer the
+    // other two grid steps of the demo and test documents.
+    void ClearDocGridSelection() override;
 
     // ---- The properties dialog of the document commands, shown modally. A runner set here
     // answers it instead (tests); an empty runner shows the dialog.

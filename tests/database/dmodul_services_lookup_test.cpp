@@ -21,6 +21,7 @@ public:
     TDataSet& QueryDocVers() override { return docVers; }
     TDataSet& QueryFldTempl() override { return fldTempl; }
     TDataSet& QueryHistory() override { return history; }
+    bool CanClose() override { return true; }
 
     test::TestAdaptableDb db;
     TFDQuery doc, docVers, fldTempl, history;

@@ -54,8 +54,10 @@ public:
     TDataSet& QueryDocVers() override { return queryDocVers; }
     TDataSet& QueryFldTempl() override { return queryFldTempl; }
     TDataSet& QueryHistory() override { return db.QueryHistory(); }
+    bool CanClose() override { return canClose; }
 
     TestAdaptableDb db{dbcatDocument};
+    bool canClose = true;
     FakeApplArchive appl;
     TFDQuery queryDocVers;
     TFDQuery queryFldTempl;
@@ -87,6 +89,12 @@ public:
     void UpdatePreview(bool force) override;
     void SetMainFormCaption() override;
     void DocArchiveChangeDocTableSource(TCustomZeDatabase* sender, TDocTableSource newSource) override;
+    void ClearDocGridSelection() override { calls << QStringLiteral("ClearDocGridSelection"); }
+    void SelectFocusedRecord(bool clearSelection) override
+    {
+        calls << QStringLiteral("SelectFocusedRecord(%1)").arg(int(clearSelection));
+    }
+    void SqlSelectAllDocs() override { calls << QStringLiteral("SqlSelectAllDocs"); }
 
     QStringList calls;
     QStringList protectedActions;

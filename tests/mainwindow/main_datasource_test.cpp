@@ -471,11 +471,19 @@ TEST_P(DatasourceWindow, ProjectSearchCarriesOverToTheOtherTable)
     ASSERT_TRUE(window->SetMainDatasource(zedsDoc));
     EXPECT_EQ(shownDocIDs(), (QList<int>{11, 13}));
 
-    // "Suche alle" from the contacts: back to the documents, every row.
+    // "Suche alle" from the contacts: back to the documents, every row. The demo documents reach
+    // it, and the selection steps, through the data module's view of the window.
+    IMainWindowOps& ops = *window;
     ASSERT_TRUE(window->SetMainDatasource(zedsCont));
-    window->SqlSelectAllDocs();
+    ops.SqlSelectAllDocs();
     EXPECT_EQ(window->CurrentMainDataSource(), zedsDoc);
     EXPECT_EQ(shownDocIDs().size(), 3);
+    TGridTableView& view = window->MainGrid().tvDocument();
+    view.setCurrentIndex(view.model()->index(1, 0));
+    ops.SelectFocusedRecord(true);
+    EXPECT_EQ(view.SelectedRowCount(), 1);
+    ops.ClearDocGridSelection();
+    EXPECT_EQ(view.SelectedRowCount(), 0);
 }
 
 // The info-line links: "IgnoreMaxRecords" in any case asks, reloads with the flag set and

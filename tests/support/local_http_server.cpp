@@ -2,18 +2,56 @@
 
 #include <memory>
 
+#include <QFile>
 #include <QHostAddress>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
+
+#include "tests/support/test_paths.h"
 
 namespace zv::test {
 
-LocalHttpServer::LocalHttpServer()
+namespace {
+
+QByteArray fixtureBytes(const QString& name)
 {
-    m_server.listen(QHostAddress::LocalHost);
-    QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-        while (QTcpSocket* socket = m_server.nextPendingConnection())
+    QFile file(FixturesDir() + QStringLiteral("/tls/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+LocalHttpServer::LocalHttpServer(Tls tls) : m_tls(tls == Tls::On)
+{
+    if (m_tls) {
+        const QSslCertificate certificate(fixtureBytes(QStringLiteral("loopback.crt")), QSsl::Pem);
+        auto server = std::make_unique<QSslServer>();
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setLocalCertificate(certificate);
+        config.setPrivateKey(QSslKey(fixtureBytes(QStringLiteral("loopback.key")), QSsl::Rsa, QSsl::Pem));
+        server->setSslConfiguration(config);
+        m_server = std::move(server);
+        // The clients of this process trust the certificate.
+        m_previousDefault = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = m_previousDefault;
+        trusting.addCaCertificate(certificate);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    } else {
+        m_server = std::make_unique<QTcpServer>();
+    }
+    m_server->listen(QHostAddress::LocalHost);
+    QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, [this] {
+        while (QTcpSocket* socket = m_server->nextPendingConnection())
             serve(socket);
     });
+}
+
+LocalHttpServer::~LocalHttpServer()
+{
+    if (m_tls)
+        QSslConfiguration::setDefaultConfiguration(m_previousDefault);
 }
 
 void LocalHttpServer::route(const QByteArray& path, int status, const QByteArray& body,
@@ -24,7 +62,10 @@ void LocalHttpServer::route(const QByteArray& path, int status, const QByteArray
 
 QString LocalHttpServer::url(const QString& path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+    return QStringLiteral("%1://127.0.0.1:%2%3")
+        .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(m_server->serverPort())
+        .arg(path);
 }
 
 void LocalHttpServer::serve(QTcpSocket* socket)
