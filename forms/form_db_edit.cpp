@@ -44,8 +44,6 @@
 #include "forms/form_db_edit_checks.h"
 #include "forms/form_db_edit_designer.h"
 #include "forms/form_db_edit_extensions.h"
-#include "forms/form_db_edit_fields.h"
-#include "forms/form_db_edit_import.h"
 #include "forms/form_db_edit_main_window.h"
 #include "forms/form_db_edit_private.h"
 #include "forms/importer_access.h"

@@ -124,6 +124,13 @@ struct TFormDBEditExtensions {
 // The program's extensions of the dialog, which units fill in (and tests replace for a while).
 TFormDBEditExtensions& FormDBEditExtensions();
 
+// Fill the field editors' members (BuildDocNumberMenu, SyncReadOnlyFromFields,
+// UpdateFieldControls, HookExitEvents, UpdateHighlightColor; form_db_edit_fields.cpp) and the
+// import members (SetupImport, ImportCloseQuery, UpdateFileControls, FilterDocTypeList and the
+// import commands; form_db_edit_import.cpp). The dialog's creation calls both.
+void InstallFormDBEditFieldControls();
+void InstallFormDBEditImport();
+
 // A picture of the members that are set, for the install-point guard.
 std::string FormDBEditExtensionsFingerprint(const TFormDBEditExtensions& extensions);
 

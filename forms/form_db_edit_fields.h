@@ -14,10 +14,6 @@ namespace zv {
 
 class TFormDBEdit;
 
-// Fills the field editors' members of the dialog's extensions (BuildDocNumberMenu,
-// SyncReadOnlyFromFields, UpdateFieldControls, HookExitEvents, UpdateHighlightColor).
-void InstallFormDBEditFieldControls();
-
 // Whether a field editor refuses input (its read-only state, whatever its kind).
 bool FieldControlReadOnly(const QWidget* control);
 

@@ -12,11 +12,6 @@ namespace zv {
 
 class TFormDBEdit;
 
-// Fills the import members of the dialog's extensions (SetupImport, ImportCloseQuery,
-// UpdateFileControls, FilterDocTypeList and the handlers of the import buttons, the file
-// operation items, the system context menu, the file list and "Alle zeigen").
-void InstallFormDBEditImport();
-
 // The import items of the File tab: the "Dateioperation" submenu's enabled state, the file
 // name's read-only state by the mode, the system context-menu command and the search button.
 void UpdateImportFileControls(TFormDBEdit& form);
