@@ -9,6 +9,7 @@
 #include "archive/archive_db_module.h"
 #include "archive/contact_db_module.h"
 #include "archive/demo_documents.h"
+#include "archive/operation_undo.h"
 #include "archive/sync_file_choice.h"
 #include "archive/systask_worker.h"
 #include "capture/import/importer.h"
@@ -65,6 +66,7 @@ int main(int argc, char* argv[])
     zv::InstallDemoDocuments();
     zv::InstallZeApplicationFactory(&zv::CreateZeApplicationRunner);
     zv::InstallSyncFileChoiceFactory(&zv::CreateDBMatchConfirmFile);
+    zv::InstallOperationUndoListFactory(&zv::NewOperationUndoList);
     zv::InstallTextExtractionHooks();
     zv::InstallSysTasks();
     zv::InstallOcrHooks();

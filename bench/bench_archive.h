@@ -5,12 +5,33 @@
 
 #include <memory>
 
+#include <QApplication>
 #include <QString>
 
 #include "archive/archive_db.h"
+#include "capture/install_points.h"
 #include "tests/archive/archive_support.h"
 
 namespace zv::bench {
+
+// The offscreen application of a benchmark program (unless a platform is asked for) and its
+// SQLite place with dialogs answered headless and the capture install points registered.
+struct BenchSetUp {
+    BenchSetUp(int& argc, char** argv) : app(offscreen(argc), argv)
+    {
+        RegisterCaptureInstallPoints();
+        place.ui.allowUnscripted();
+    }
+    static int& offscreen(int& argc)
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return argc;
+    }
+
+    QApplication app;
+    test::ArchivePlace place{test::Engine::SQLite};
+};
 
 // Creates the archive file in the place's folder with `count` documents; null when it cannot be
 // made.

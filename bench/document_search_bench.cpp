@@ -83,12 +83,8 @@ BENCHMARK(BM_SearchDocuments)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    zv::RegisterCaptureInstallPoints();
-    zv::test::ArchivePlace place(zv::test::Engine::SQLite);
-    place.ui.allowUnscripted();
+    zv::bench::BenchSetUp setUp(argc, argv);
+    zv::test::ArchivePlace& place = setUp.place;
     place.config.LoadAllRecords = false;
     const auto archive = zv::bench::MakeBenchArchive(place, QStringLiteral("Gross.zesl"), kDocuments);
     if (!archive) {

@@ -78,12 +78,8 @@ BENCHMARK(BM_LoadAllLarge)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    zv::RegisterCaptureInstallPoints();
-    zv::test::ArchivePlace place(zv::test::Engine::SQLite);
-    place.ui.allowUnscripted();
+    zv::bench::BenchSetUp setUp(argc, argv);
+    zv::test::ArchivePlace& place = setUp.place;
     g_place = &place;
     const auto small = zv::bench::MakeBenchArchive(place, QStringLiteral("Klein.zesl"), kSmall);
     const auto large = zv::bench::MakeBenchArchive(place, QStringLiteral("Gross.zesl"), kLarge);

@@ -97,6 +97,13 @@ ZV_RESTEXT(rsDBEditImpFileMove, "In das Dokumentenverzeichnis &verschieben");
 ZV_RESTEXT(rsDBEditImpFileLeave, "Im Quellverzeichnis &belassen");
 ZV_RESTEXT(rsDBEditImportNo, "&Verwerfen");
 ZV_RESTEXT(rsDBEditImportAll, "A&lle OK");
+ZV_RESTEXT(rsDBEditImportNoHint, "Dieses Dokument nicht importieren");
+ZV_RESTEXT(rsDBEditImportAllHint, "Alle Dokumente importieren");
+ZV_RESTEXT(rsDBEditImpCancelAllHint, "Dokumenten-Import abbrechen");
+ZV_RESTEXT(rsDBEditImportFileList, "Import-Dateiliste");
+ZV_RESTEXT(rsDBEditImportFileListHint, "Zeigt eine Liste mit noch zu importierenden Dateien");
+ZV_RESTEXT(rsDBEditShowAll, "Alle zeigen");
+ZV_RESTEXT(rsDBEditShowAllHint, "Alle Dokumenttypen auflisten");
 ZV_RESTEXT(rsDBEditClearEdits, "&Löschen");
 ZV_RESTEXT(rsDBEditMakeSQL, "&SQL-Abfrage");
 ZV_RESTEXT(rsDBEditTemplateCaption, "&Vorlagedatei");
@@ -504,8 +511,11 @@ void TFormDBEdit::createControls()
     LinkLabelReadOnly->setTextFormat(Qt::RichText);
     LinkLabelReadOnly->hide();
     fileGrid->addWidget(LabelFileImport, 0, 0, 1, 3);
+    BtnImpSystemPopup = named(new QToolButton(TabShFile), "BtnImpSystemPopup");
+    BtnImpSystemPopup->hide();
     fileGrid->addWidget(FieldCaptionFileName, 1, 0);
-    fileGrid->addWidget(EditFileName, 1, 1, 1, 2);
+    fileGrid->addWidget(EditFileName, 1, 1);
+    fileGrid->addWidget(BtnImpSystemPopup, 1, 2);
     fileGrid->addWidget(EditZEText, 2, 1, 1, 2);
     fileGrid->addWidget(FieldCaptionTemplate, 3, 0);
     fileGrid->addWidget(CoboxTemplate, 3, 1);
@@ -615,6 +625,17 @@ void TFormDBEdit::createActions()
     ActImportSystemPopup = action("ActImportSystemPopup");
     ActCoboxApplCopy = action("ActCoboxApplCopy");
     ActTemplateEdit = action("ActTemplateEdit");
+    ActImportShowFileList = action("ActImportShowFileList");
+    ActCoboxApplShowAll = action("ActCoboxApplShowAll");
+    ActCoboxApplShowAll->setCheckable(true);
+    BtnImpSystemPopup->setDefaultAction(ActImportSystemPopup);
+    PopupMenuImportInfo = new QMenu(this);
+    PopupMenuImportInfo->setObjectName(QStringLiteral("PopupMenuImportInfo"));
+    PopupMenuImportInfo->addAction(ActImportShowFileList);
+    BtnImportAll->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(BtnImportAll, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        PopupMenuImportInfo->popup(BtnImportAll->mapToGlobal(position));
+    });
 
     // Menu items: their handlers are other units' ("<name>Click").
     const auto item = [this](const char* name, QObject* parent) {
@@ -729,6 +750,11 @@ void TFormDBEdit::loadCaptions()
     BtnCancel->setText(LoadResString(rsDBEditCancel));
     BtnCancel->setToolTip(LoadResString(rsDBEditCancelHint));
     BtnImpCancelAll->setText(LoadResString(rsDBEditCancel));
+    BtnImpCancelAll->setToolTip(LoadResString(rsDBEditImpCancelAllHint));
+    BtnImportNo->setToolTip(LoadResString(rsDBEditImportNoHint));
+    BtnImportAll->setToolTip(LoadResString(rsDBEditImportAllHint));
+    set(ActImportShowFileList, LoadResString(rsDBEditImportFileList), LoadResString(rsDBEditImportFileListHint));
+    set(ActCoboxApplShowAll, LoadResString(rsDBEditShowAll), LoadResString(rsDBEditShowAllHint));
     set(ActHelp, LoadResString(rsDBEditHelp), LoadResString(rsDBEditHelpHint));
     BtnHelp->setText(ActHelp->text());
     BtnHelp->setToolTip(ActHelp->toolTip());
@@ -1002,7 +1028,12 @@ void TFormDBEdit::FormShow()
     FieldCaptionTemplate->setVisible(templateBox);
     BtnTemplateMenu->setVisible(templateBox);
     run(extensions.UpdateFieldControls);
-    run(extensions.DocTypeChanged);
+    // The document-type rules end with the file controls; without them those still follow the
+    // showing.
+    if (extensions.DocTypeChanged)
+        extensions.DocTypeChanged(*this);
+    else
+        run(extensions.UpdateFileControls);
     State.FMustUpdateDocVers = true;
     State.FMustUpdatePrtcl = true;
     State.FMustUpdateTodo = true;
@@ -1516,6 +1547,9 @@ std::unique_ptr<TFormDBEdit> CreateFormDBEdit(QWidget* owner)
         if (auto* contacts = dynamic_cast<TContactDB*>(module->ContactDB()))
             databases.contactLookup = &contacts->DataSourceLookup();
     }
+    // The field editors' rules and the import work of the dialog come with the program's one.
+    InstallFormDBEditFieldControls();
+    InstallFormDBEditImport();
     auto form = std::make_unique<TFormDBEdit>(databases, owner);
     SetFormDBEdit(form.get());
     return form;

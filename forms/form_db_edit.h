@@ -144,6 +144,15 @@ public:
 
     TFormDBEditState State;
 
+    // ---- field values
+
+    // The text of the field of the bound dataset; empty without one.
+    QString GetEditFieldValue(const QString& fieldName) const;
+    // With a bound dataset the field takes the text only when it differs (no change event, no
+    // edit state for an equal value); without one every editor of the dialog bound to the field
+    // shows it. Errors of the field pass on.
+    void SetEditFieldValue(const QString& fieldName, const QString& value);
+
     // ---- showing and the result
 
     // Shows the dialog modally and returns its modal result: mrOk (1), mrAll (12, "A&lle OK"
@@ -237,6 +246,8 @@ public:
     QLabel* LabelFileImport = nullptr;
     QLabel* LinkLabelRetentionInfo = nullptr;
     QLabel* LinkLabelReadOnly = nullptr;
+    // The import file's system context menu (action ActImportSystemPopup).
+    QToolButton* BtnImpSystemPopup = nullptr;
 
     // Preview, notes, protocol, versions and to-dos
     QWidget* PanelPreview = nullptr;
@@ -259,6 +270,10 @@ public:
     QAction* ActImportSystemPopup = nullptr;
     QAction* ActCoboxApplCopy = nullptr;
     QAction* ActTemplateEdit = nullptr;
+    // The list of waiting import files ("Import-Dateiliste", context menu of "A&lle OK").
+    QAction* ActImportShowFileList = nullptr;
+    // "Alle zeigen": the document-type list unfiltered (a check item).
+    QAction* ActCoboxApplShowAll = nullptr;
     // Menus and their items
     QAction* MTemplateHelp = nullptr;
     QAction* PopupImpFileHelp = nullptr;
@@ -267,6 +282,7 @@ public:
     QAction* PopupImpFileCopy = nullptr;
     QAction* PopupImpFileMove = nullptr;
     QAction* PopupImpFileLeave = nullptr;
+    QMenu* PopupMenuImportInfo = nullptr;
     QMenu* PopupMenuLayoutPanels = nullptr;
     QAction* PopupPanelChoiceLists = nullptr;
 

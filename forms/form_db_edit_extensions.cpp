@@ -19,9 +19,11 @@ std::string FormDBEditExtensionsFingerprint(const TFormDBEditExtensions& e)
     add(e.UpdateFieldControls);
     add(e.HookExitEvents);
     add(e.UpdateHighlightColor);
+    add(e.UpdateFileControls);
     add(e.ApplyFileAttributes);
     add(e.DropFiles);
     add(e.FilterDocTypeList);
+    add(e.GetValidImageFormats);
     add(e.SetupAccessCombo);
     add(e.DocTypeChanged);
     add(e.SetupImport);

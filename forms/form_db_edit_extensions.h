@@ -39,6 +39,9 @@ struct TFormDBEditExtensions {
 
     // ---- the File tab
 
+    // The file controls, run by the document-type rules and after an unlock (and at every
+    // showing but in layout design while no document-type rules are installed).
+    TFormEvent UpdateFileControls;
     // After an accepted showing whose document file exists: the file's attributes.
     TFormEvent ApplyFileAttributes;
     // Files dropped on the dialog while it accepts drops.
@@ -48,6 +51,9 @@ struct TFormDBEditExtensions {
 
     // At every showing: restricts the list of document types.
     TFormEvent FilterDocTypeList;
+    // The image formats the page list can write: their captions (for the image-format box)
+    // and their extensions. Empty: none.
+    std::function<void(TFormDBEdit& form, QStringList& captions, QStringList& extensions)> GetValidImageFormats;
     // At every showing: the access-rights box.
     TFormEvent SetupAccessCombo;
     // At every showing but in layout design, and in the mail-merge set-up: the document-type
@@ -117,6 +123,13 @@ struct TFormDBEditExtensions {
 
 // The program's extensions of the dialog, which units fill in (and tests replace for a while).
 TFormDBEditExtensions& FormDBEditExtensions();
+
+// Fill the field editors' members (BuildDocNumberMenu, SyncReadOnlyFromFields,
+// UpdateFieldControls, HookExitEvents, UpdateHighlightColor; form_db_edit_fields.cpp) and the
+// import members (SetupImport, ImportCloseQuery, UpdateFileControls, FilterDocTypeList and the
+// import commands; form_db_edit_import.cpp). The dialog's creation calls both.
+void InstallFormDBEditFieldControls();
+void InstallFormDBEditImport();
 
 // A picture of the members that are set, for the install-point guard.
 std::string FormDBEditExtensionsFingerprint(const TFormDBEditExtensions& extensions);

@@ -6,6 +6,11 @@ namespace {
 IFormDBEditMainWindow* g_mainWindow = nullptr;
 }
 
+TFileContextMenuResult IFormDBEditMainWindow::ShowFileContextMenu(const QString&, const QPoint&)
+{
+    return TFileContextMenuResult::NotShown;
+}
+
 IFormDBEditMainWindow* FormDBEditMainWindow()
 {
     return g_mainWindow;

@@ -12,6 +12,7 @@
 #include <QString>
 
 class QAbstractItemView;
+class QPoint;
 class QWidget;
 
 namespace zv {
@@ -22,6 +23,14 @@ class TLayoutPanelCore;
 class TPickLines;
 class TSvgImageList;
 class TZeLayControl;
+
+// What came of the file manager's context menu of a file.
+enum class TFileContextMenuResult {
+    NotShown,  // the menu could not be opened
+    Other,     // closed without a command, or with a command that needs nothing further
+    Rename,    // the rename command was chosen: the caller renames by itself
+    Delete,    // the delete command was chosen
+};
 
 // What the dialogs read of one action of the main window.
 struct TMainWindowActionInfo {
@@ -66,6 +75,12 @@ public:
     // Lays the view's columns out as the ".grd" file stored them; false (the view unchanged)
     // when the file does not exist.
     virtual bool RestoreGridLayout(QAbstractItemView* view, const QString& fileName) = 0;
+
+    // ---- the file's context menu
+
+    // Opens the context menu of the file at the screen position and returns what was chosen.
+    // The default opens none (NotShown).
+    virtual TFileContextMenuResult ShowFileContextMenu(const QString& fileName, const QPoint& globalPosition);
 };
 
 // The installed main window, or null.

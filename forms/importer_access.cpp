@@ -1,9 +1,19 @@
-#include "importer_access.h"
+#include "forms/importer_access.h"
 
 namespace zv {
 
 namespace {
 TImporterAccess* g_programImporter = nullptr;
+}
+
+TImportSettingFacts TImporterAccess::ImportSettingFacts(const TCustomImportSetting*) const
+{
+    return {};
+}
+
+int TImporterAccess::PdfPageCount(const QString&) const
+{
+    return -1;
 }
 
 TImporterAccess* ProgramImporterAccess()

@@ -18,6 +18,7 @@
 #include "capture/import/import_scan_profile.h"
 #include "capture/import/import_profiles.h"
 #include "capture/text/file_converter.h"
+#include "capture/text/pdf_api.h"
 #include "capture/text/prepared_text_pool.h"
 #include "database/application/appl_database.h"
 #include "database/dataaccess/db_errors.h"
@@ -974,6 +975,25 @@ void TImporter::BackgrdImpResume()
 }
 
 void TImporter::AddDirWatchIgnoreFile(const QString&) { }
+
+TImportSettingFacts TImporter::ImportSettingFacts(const TCustomImportSetting* setting) const
+{
+    TImportSettingFacts facts;
+    const auto* profile = dynamic_cast<const TImportProfile*>(setting);
+    if (!profile)
+        return facts;
+    facts.isImportProfile = true;
+    facts.helpContext = profile->HelpContext();
+    facts.dialogCaption = profile->DialogCaption();
+    if (const auto* fax = dynamic_cast<const TImportFaxSetting*>(profile))
+        facts.faxAllowsCancel = fax->AllowCancel();
+    return facts;
+}
+
+int TImporter::PdfPageCount(const QString& fileName) const
+{
+    return PdfApi::GetPageCount(fileName);
+}
 
 bool TImporter::DirWatchActive() const
 {

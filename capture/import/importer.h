@@ -230,6 +230,11 @@ public:
     // Puts a file the program writes into the watched folder on the ignore list; nothing while
     // no watch runs.
     void AddDirWatchIgnoreFile(const QString& fileName) override;
+    // The dialog caption and help context of an import profile, and a fax setting's
+    // AllowCancel; nothing for another setting or none.
+    TImportSettingFacts ImportSettingFacts(const TCustomImportSetting* setting) const override;
+    // PdfApi::GetPageCount of the file.
+    int PdfPageCount(const QString& fileName) const override;
     // The watch thread runs and the background import is not suspended.
     bool DirWatchActive() const;
     // Which background imports are configured.

@@ -444,15 +444,16 @@ void showError(const QString& text)
     MessageDlgText(nullptr, text, TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK});
 }
 
-// The file manager's properties dialog (freedesktop FileManager1 interface).
-bool askFileManagerForProperties(const QString& file)
+// Calls a method of the file manager (freedesktop FileManager1 interface) on one file; false
+// when no file manager answers.
+bool askFileManager(const char* method, const QString& file)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItemProperties"));
+        QStringLiteral("org.freedesktop.FileManager1"), QString::fromLatin1(method));
     call << QStringList{QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString()} << QString();
     return bus.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
 }
@@ -637,7 +638,7 @@ bool ShellExecuteShowError(const QString& verb, const QString& file, const QStri
         return ShellOpenFile(file, showErrorDialog);
     }
     if (action == QLatin1String("properties"))
-        return askFileManagerForProperties(file);
+        return askFileManager("ShowItemProperties", file);
 
     QString text;
     if (action == QLatin1String("runas"))
@@ -698,7 +699,14 @@ bool ShowFileProperties(const QString& file)
         showError(SafeFormat(LoadResString(rsFileNotFound), {file}));
         return false;
     }
-    return askFileManagerForProperties(file);
+    return askFileManager("ShowItemProperties", file);
+}
+
+bool ShowFileInFolder(const QString& file)
+{
+    if (askFileManager("ShowItems", file))
+        return true;
+    return OpenAddress(QFileInfo(file).absolutePath());
 }
 
 bool ShowOpenWithDialog(const QString& file)

@@ -128,6 +128,11 @@ bool ShellOpenDefault(const QString& fileOrUrl);
 // "Die Datei "%s" wurde nicht gefunden." and gives false.
 bool ShowFileProperties(const QString& file);
 
+// Shows the file's folder with the file selected: asks the file manager over D-Bus and, where
+// none answers, opens the folder with the desktop's default program (OpenAddress). Returns
+// whether either took it.
+bool ShowFileInFolder(const QString& file);
+
 // Asks the desktop to let the user choose a program for the file; false when it cannot.
 bool ShowOpenWithDialog(const QString& file);
 

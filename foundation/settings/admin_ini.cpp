@@ -533,6 +533,7 @@ const KeyDef kAdminIniKeys[] = {
     ZV_KEY_TEXT("Maker", "WelcomePageUrl", MakerWelcomePageUrl, false),
     ZV_KEY_TEXT("Maker", "UpdateHost", MakerUpdateHost, false),
     ZV_KEY_TEXT("Maker", "DownloadHelpUrl", MakerDownloadHelpUrl, false),
+    ZV_KEY_TEXT("Maker", "CheckOutSupportUrl", MakerCheckOutSupportUrl, false),
 };
 
 // The order of the sections in a file that SaveGlobalCfgToIni creates.

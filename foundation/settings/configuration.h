@@ -354,6 +354,7 @@ struct TMakerSettings {
     QString MakerWelcomePageUrl;
     QString MakerUpdateHost;
     QString MakerDownloadHelpUrl;
+    QString MakerCheckOutSupportUrl;      // the support page on checking documents out
 };
 
 // Values detected at start.

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QScrollBar>
 #include <QSet>
 
@@ -27,6 +28,25 @@ QString keyText(const QVariant& key)
         return text;
     }
     return key.isNull() ? QStringLiteral("\x1e") : key.toString().toUpper();
+}
+
+// The rows as few ranges as possible: contiguous rows of one parent become one range, since the
+// selection model merges each new range with every range it holds.
+QItemSelection rowRanges(QModelIndexList rows, int lastColumn)
+{
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) {
+        return a.parent() == b.parent() ? a.row() < b.row() : a.parent() < b.parent();
+    });
+    QItemSelection selection;
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype j = i;
+        while (j + 1 < rows.size() && rows.at(j + 1).parent() == rows.at(i).parent() &&
+               rows.at(j + 1).row() <= rows.at(j).row() + 1)
+            ++j;
+        selection.select(rows.at(i), rows.at(j).sibling(rows.at(j).row(), lastColumn));
+        i = j + 1;
+    }
+    return selection;
 }
 
 }  // namespace
@@ -73,6 +93,11 @@ void TGridTableView::SetDataSet(TDataSet* dataSet)
     connect(m_proxy.get(), &QAbstractItemModel::modelAboutToBeReset, this, &TGridTableView::aboutToReset);
     connect(m_proxy.get(), &QAbstractItemModel::modelReset, this, &TGridTableView::afterReset);
     connect(m_proxy.get(), &QAbstractItemModel::rowsInserted, this, &TGridTableView::attachArrivedRows);
+    // Only rows going away can leave a held row without its index.
+    const auto pruneDue = [this] { m_pruneDue = true; };
+    connect(m_proxy.get(), &QAbstractItemModel::rowsAboutToBeRemoved, this, pruneDue);
+    connect(m_proxy.get(), &QAbstractItemModel::layoutAboutToBeChanged, this, pruneDue);
+    connect(m_proxy.get(), &QAbstractItemModel::modelAboutToBeReset, this, pruneDue);
     applyMode();
     m_columnsDirty = true;
     if (!UpdateLocked())
@@ -383,6 +408,10 @@ TGridRowInfo TGridTableView::RowInfo(const QModelIndex& index) const
 
 void TGridTableView::pruneSelection() const
 {
+    // A walk asks for every selected row: the list is searched only after rows went away.
+    if (!m_pruneDue)
+        return;
+    m_pruneDue = false;
     std::erase_if(m_selected, [](const Selected& s) { return !s.index.isValid() && !s.pending; });
 }
 
@@ -617,7 +646,7 @@ void TGridTableView::afterReset()
         for (int r = 0; r < rows; ++r)
             recordOfKey.insert(keyText(keyOf(r)), r);
     }
-    QItemSelection selection;
+    QModelIndexList selection;
     for (Selected& s : held) {
         if (s.key.isNull())
             continue;
@@ -636,11 +665,12 @@ void TGridTableView::afterReset()
             continue;
         s.index = QPersistentModelIndex(row);
         s.pending = false;
-        selection.select(row, row.sibling(row.row(), m_proxy->columnCount() - 1));
+        selection.append(row);
         m_selected.push_back(std::move(s));
     }
     if (!selection.isEmpty())
-        selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selectionModel()->select(rowRanges(selection, m_proxy->columnCount() - 1),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
     if (m_groupsAlwaysExpanded)
         expandAll();
     if (m_ds && m_ds->Active()) {

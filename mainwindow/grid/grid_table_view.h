@@ -203,6 +203,7 @@ private:
     std::vector<TGroupSummaryItem> m_summaries;
     QString m_keyFieldNames;
     mutable std::vector<Selected> m_selected;
+    mutable bool m_pruneDue = false;
     int m_updateCount = 0;
     bool m_columnsDirty = false;
     bool m_gridMode = false;

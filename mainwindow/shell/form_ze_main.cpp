@@ -32,9 +32,11 @@
 #include "database/module_hooks.h"
 #include "database/module_links.h"
 #include "database/search_to_sql.h"
+#include "forms/form_db_edit.h"
 #include "forms/layout_panel.h"
 #include "forms/preview_frame.h"
 #include "forms/ze_action.h"
+#include "forms/ze_application.h"
 #include "foundation/exit_step.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/settings/cfg_params.h"
@@ -253,6 +255,8 @@ void TFormZeMain::buildWindow()
     buildWorkArea();
     wireLayoutPanels();
     wireDatabaseCommands();
+    AttachActionUpdateHandlers();
+    wireDocOpenCommands();
 
     MDocOpenLast = new QMenu(LoadResString(rsMainDocOpenLast), this);
     MDocOpenLast->setObjectName(QStringLiteral("MDocOpenLast"));
@@ -911,7 +915,6 @@ void TFormZeMain::SelectFocusedIfNone()
 }
 
 void TFormZeMain::NewGridRecordSelected() {}
-void TFormZeMain::EnableDocTypeCommands() {}
 
 bool TFormZeMain::ContactDBConnected() const
 {
@@ -978,11 +981,14 @@ void TFormZeMain::LoadApplCoboxItems()
     m_gridColumns->LoadApplCoboxItems();
 }
 
-void TFormZeMain::SelectDocumentNodes(const QString&, bool) {}
-void TFormZeMain::UpdatePreview(bool) {}
 void TFormZeMain::DocArchiveChangeDocTableSource(TCustomZeDatabase*, TDocTableSource newSource)
 {
     SetMainDatasource(DocTableDatasource(newSource));
+}
+
+int TFormZeMain::ShowDBEditDialog(TFormDBEdit& dialog)
+{
+    return m_dbEditDialogRunner ? m_dbEditDialogRunner(dialog) : dialog.ShowModal();
 }
 
 void TFormZeMain::ClearDocGridSelection()

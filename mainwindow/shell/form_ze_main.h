@@ -9,7 +9,9 @@
 // Thread rule: main thread only.
 
 #include <exception>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <QList>
 #include <QMainWindow>
@@ -61,6 +63,7 @@ class TBalloonHint;
 class TBarManager;
 class TDataSet;
 class TMainAppEvents;
+class TFormDBEdit;
 class TFrameZePreview;
 class TLayoutPanel;
 class TMainActionList;
@@ -69,6 +72,7 @@ class TMainGridColumns;
 class TRibbon;
 class TZeAction;
 class TZeAppEvent;
+class TZeCommand;
 struct TProjectTexts;
 
 ZV_RESTEXT(rsMainFullText, "Volltext");
@@ -286,8 +290,41 @@ public:
     void KeyUpExtended(QObject* sender, int key, Qt::KeyboardModifiers modifiers) override;
     // The same for a key released in a cell editor of a grid view.
     void KeyUpExtendedTvEdit(QAbstractItemView* view, int key, Qt::KeyboardModifiers modifiers) override;
-    // The number of selected rows of the document grid; 0 while it has none.
+
+    // ---- selection and action enabling
+
+    // The selected data rows of tvDocument while documents, archived documents or the trash are
+    // shown with the document query active; 0 / false otherwise.
     int SelectedDocumentCount() const;
+    bool DocumentSelected() const;
+    // The same for tvContact while contacts are shown with the contact query active.
+    int SelectedContactCount() const;
+    bool ContactSelected() const;
+    // The scheduler's selected events while to-dos are shown; the scheduler selects none yet.
+    int SelectedTodoCount() const;
+    bool TodoSelected() const;
+    // The view the grid shows has a selected data row.
+    bool DocGridHasSelection() const;
+    // At most one row is selected, or every selected document row has the same "applname".
+    bool SelectionHasOneDocType();
+    // Runs a search whose result is the selected documents (tvDocument) or contacts
+    // (tvContact), then selects every row when asked; nothing for any other view.
+    void SearchSelectedRecords(bool selectAllAfterSearch);
+    // Appends the field's values of the selected documents to the list, in selection order or
+    // sorted by the second field. Raises what reading or sorting raises; the list is then
+    // unchanged and the grid where it was.
+    void DocSelectionGetFieldValues(const QString& fieldName, QStringList& list, const QString& sortedByField = {});
+    // Re-reads the focused document's file into the full-text index when it changed since it was
+    // indexed; the next preview then shows it again.
+    void RefreshCurrDocFullText();
+    // Attaches the shared update handlers to their actions (at creation).
+    void AttachActionUpdateHandlers();
+    // Runs the update handler of that name for the action (the handlers' common frame).
+    void RunActionUpdateHandler(const QString& handler, QAction& sender);
+    // The check mark of ActViewGroupsAlwaysExpand becomes the setting; saved and applied.
+    void ActViewGroupsAlwaysExpandExecute();
+    // Puts the item on the toolbar once, at the end or right behind `behind` when that is on it.
+    void AddButtonToToolbar(QAction* button, QToolBar* toolbar, QAction* behind = nullptr);
 
     // ---- messages and application events
 
@@ -317,7 +354,6 @@ public:
     // Lets activation and hints reach AppOnActivate and ApplicationHint (end of start-up).
     void InstallActivateAndHintHandlers();
     void FormAfterShow();
-    void RefreshCurrDocFullText();
     // True while the session ends (the session manager asked, or the program was told to end).
     bool WindowsEndSession() const { return m_windowsEndSession; }
     void SetWindowsEndSession(bool on) override { m_windowsEndSession = on; }
@@ -385,6 +421,40 @@ public:
     void AddToLastOpenedDocDBs(const QString& fileName);
     // The recent-files frame's choice: opens the archive, or tells that the file is gone.
     void RecentArchiveSelected(const QString& fileName);
+
+    // ---- opening and printing documents (mainwindow/commands/)
+
+    // Runs the command kind on every selected document, in selection order: a locked document
+    // asks to skip it or (with several selected) to stop; open, print and own commands go to the
+    // document-type runner with the read-only and audit-proof flags; an opened document joins
+    // the recently opened list. From WarningExecuteCount documents on the user confirms first,
+    // unless a macro or script asks (fromAPI). What the runner raises ends the walk and passes
+    // on; the window is enabled and the cursor reset however the walk ends.
+    void ExecuteSelectedDocuments(TCommandName cmd, const QString& otherCmd, bool fromAPI);
+    // Runs the macro file once per selected document. Raises "Die Datei "%s" wurde nicht
+    // gefunden." for a missing file before any document is touched.
+    void ExecuteMacroSelectedDocuments(const QString& macroFileName);
+    // The macro command "opendocument": item 1 the archive's file name, item 2 a docid or a
+    // document GUID in braces, item 3 the mode (only 1 opens). Opens the document's file with its
+    // default program, after changing to that archive (in the archives folder) when the user
+    // agrees. An archive name that is not a plain file name does nothing but log it; a pending
+    // edit that cannot be closed posts a deferred message. Raises EZeError for a mode that is
+    // not a number.
+    void MacroOpenDocument(const QStringList& apiCmds);
+    // The commands' handlers.
+    void ActDocOpenExecute();
+    void ActDocPrintExecute();
+    void ActDocPreviewExecute();
+    void ActDocOpenFolderExecute();
+    // Replaces the open command's hint by the locked notice while it is disabled and a document
+    // is selected, and puts the previous hint back once it is enabled.
+    void ActDocOpenHint();
+    // Rebuilds the own commands of the focused document's type (nothing in the trash, for a
+    // selection of several types, or while the application database stands on another type).
+    void MDocOtherCmdsPopup();
+    QMenu* MDocOtherCmds = nullptr;
+    // The entries' commands, in menu order.
+    const std::vector<std::unique_ptr<TZeCommand>>& OtherCmds() const { return m_otherCmds; }
 
     // ---- search and preview layouts
 
@@ -463,6 +533,12 @@ public:
     // other two grid steps of the demo and test documents.
     void ClearDocGridSelection() override;
 
+    // ---- The properties dialog of the document commands, shown modally. A runner set here
+    // answers it instead (tests); an empty runner shows the dialog.
+    using TDBEditDialogRunner = std::function<int(TFormDBEdit& dialog)>;
+    void SetDBEditDialogRunner(TDBEditDialogRunner runner) { m_dbEditDialogRunner = std::move(runner); }
+    int ShowDBEditDialog(TFormDBEdit& dialog);
+
     // ---- IFormDBEditMainWindow
     void LayoutPanelGetControlProperties(TLayoutPanelCore& panel, TZeLayControl& control) override;
     void LayoutPanelGetPickList(TLayoutPanel& panel, const QString& fieldName, TPickLines& items, bool& extendedItems,
@@ -540,11 +616,18 @@ private:
     TLastOpenedDocs m_lastOpenedDocs;
     QStringList m_actUpdateExceptions;
     TZeMainDatasource m_currMainDatasource = zedsNone;
+    // Opening and printing documents: the own commands' entries and the open command's hint
+    // while the locked notice replaces it.
+    std::vector<std::unique_ptr<TZeCommand>> m_otherCmds;
+    QString m_docOpenHintBeforeLock;
+    bool m_docOpenHintLocked = false;
+    void wireDocOpenCommands();
     // The missing driver of the last failed opening, so that the close command's refill of the
     // start panel keeps its notice; cleared when the next opening starts.
     std::shared_ptr<const EDBDriverMissing> m_lastDriverMissing;
     bool m_resetAllMenusAndGrids = false;
     bool m_installed = false;
+    TDBEditDialogRunner m_dbEditDialogRunner;
     std::unique_ptr<TMainGrid> m_mainGrid;
     std::unique_ptr<TMainGridColumns> m_gridColumns;
 

@@ -142,12 +142,6 @@ void TFormZeMain::KeyUpExtendedTvEdit(QAbstractItemView* view, int key, Qt::Keyb
         model->dataSet()->Refresh();
 }
 
-int TFormZeMain::SelectedDocumentCount() const
-{
-    const TGridTableView* view = m_mainGrid ? m_mainGrid->ActiveView() : nullptr;
-    return view ? view->SelectedRowCount() : 0;
-}
-
 // ---------------------------------------------------------------- messages
 
 QWidget* TFormZeMain::AppEventsWindow()
@@ -375,7 +369,5 @@ void TFormZeMain::ApplicationHint()
 {
     ShowApplicationHint();
 }
-
-void TFormZeMain::RefreshCurrDocFullText() {}
 
 }  // namespace zv

@@ -27,6 +27,9 @@
 #include "foundation/settings/configuration.h"
 #include "foundation/ui_seams.h"
 #include "foundation/version.h"
+#include "mainwindow/grid/grid_table_view.h"
+#include "mainwindow/grid/main_grid.h"
+#include "mainwindow/selection/selection_helpers.h"
 #include "mainwindow/shell/app_events.h"
 #include "mainwindow/shell/form_ze_main.h"
 #include "mainwindow/shell/main_caption.h"
@@ -143,8 +146,10 @@ void TFormZeMain::UpdateMainGridInfo(bool recount)
     inputs.source = m_currMainDatasource;
     inputs.showDocCount = config.ShowDocCount;
     inputs.showDocCountAll = config.ShowDocCountAll;
-    // The scheduler's selected events count once the scheduler is built.
-    inputs.selected = m_currMainDatasource == zedsTodo ? 0 : SelectedDocumentCount();
+    TGridTableView* shown = m_mainGrid->ActiveView();
+    inputs.selected = m_currMainDatasource == zedsTodo ? SelectedTodoCount()
+                      : shown                          ? GridSelectedDataRowCount(*shown)
+                                                       : 0;
     const TGridInfoLine line = ComposeMainGridInfo(MainGridInfo, inputs);
     if (!line.changed)
         return;

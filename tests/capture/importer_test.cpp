@@ -17,12 +17,15 @@
 #include <QTest>
 
 #include "capture/import/import_item_kinds.h"
+#include "capture/import/import_profiles.h"
 #include "capture/import/importer.h"
+#include "database/custom_import_setting.h"
 #include "database/module_hooks.h"
 #include "foundation/exceptions.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/ui/dynamic_popup_menu.h"
 #include "tests/capture/import_support.h"
+#include "tests/capture/pdf_test_files.h"
 
 namespace zv {
 namespace {
@@ -693,3 +696,34 @@ TEST_F(Runner, MainWindowSelectsEachNewRecord)
 
 } // namespace
 } // namespace zv
+
+namespace zv {
+namespace {
+
+// What the properties dialog asks of the importer: an import profile's help and caption, a fax
+// setting's cancel right, nothing of another setting; the pages of a PDF, -1 for anything else.
+TEST_F(Runner, WhatThePropertiesDialogReadsOfAProfileAndAPdf)
+{
+    TImportProfile profile(QStringLiteral("Eingang"));
+    profile.SetHelpContext(QStringLiteral("4711"));
+    profile.SetDialogCaption(QStringLiteral("Eingang {date}"));
+    const TImportSettingFacts facts = p.importer->ImportSettingFacts(&profile);
+    EXPECT_TRUE(facts.isImportProfile);
+    EXPECT_EQ(facts.helpContext, QStringLiteral("4711"));
+    EXPECT_EQ(facts.dialogCaption, QStringLiteral("Eingang {date}"));
+    EXPECT_FALSE(facts.faxAllowsCancel);
+    TCustomImportSetting other;
+    EXPECT_FALSE(p.importer->ImportSettingFacts(&other).isImportProfile);
+    EXPECT_FALSE(p.importer->ImportSettingFacts(nullptr).isImportProfile);
+    const TImportFaxSetting fax;
+    EXPECT_EQ(p.importer->ImportSettingFacts(&fax).faxAllowsCancel, fax.AllowCancel());
+    EXPECT_EQ(p.importer->ImportSettingFacts(&fax).dialogCaption, QStringLiteral("Eingegangenes Fax importieren"));
+
+    const QString pdf = p.place.dir.filePath(QStringLiteral("drei.pdf"));
+    test::writePdf(pdf, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    EXPECT_EQ(p.importer->PdfPageCount(pdf), 3);
+    EXPECT_EQ(p.importer->PdfPageCount(pdf + QStringLiteral(".weg")), -1);
+}
+
+}  // namespace
+}  // namespace zv

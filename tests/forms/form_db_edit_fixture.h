@@ -48,12 +48,21 @@ public:
 class ImporterDouble : public TImporterAccess {
 public:
     int GetItemCount() const override { return count; }
-    void GetItemList(QStringList& list, bool) const override { list.clear(); }
+    void GetItemList(QStringList& list, bool) const override { list = items; }
     QStringList& ModifiedFields() override { return modified; }
     void AddDirWatchIgnoreFile(const QString&) override {}
+    TImportSettingFacts ImportSettingFacts(const TCustomImportSetting* setting) const override
+    {
+        return setting ? settingFacts : TImportSettingFacts{};
+    }
+    int PdfPageCount(const QString&) const override { return pages; }
 
     int count = 0;
+    QStringList items;
     QStringList modified;
+    // What every setting shows; the page count of every PDF.
+    TImportSettingFacts settingFacts;
+    int pages = -1;
 };
 
 // An open archive on the engine with two documents in "document":

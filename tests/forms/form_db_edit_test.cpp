@@ -806,8 +806,10 @@ TEST_F(FormDBEditTest, DestroyingPassesItsCheckpointsInOrder)
 
 TEST_F(FormDBEditTest, TheProgramsDialogIsKnownUntilItGoes)
 {
+    Extensions extensions;
     auto programs = CreateFormDBEdit();
     EXPECT_EQ(FormDBEdit(), programs.get());
+    EXPECT_TRUE(extensions->UpdateFieldControls && extensions->SetupImport) << "with its field rules and imports";
     programs.reset();
     EXPECT_EQ(FormDBEdit(), nullptr);
 }

@@ -219,6 +219,7 @@ const std::vector<KeyRow>& keyRows()
         TEXT_ROW("Maker", "WelcomePageUrl", 'T', MakerWelcomePageUrl, cur, false),
         TEXT_ROW("Maker", "UpdateHost", 'T', MakerUpdateHost, cur, false),
         TEXT_ROW("Maker", "DownloadHelpUrl", 'T', MakerDownloadHelpUrl, cur, false),
+        TEXT_ROW("Maker", "CheckOutSupportUrl", 'T', MakerCheckOutSupportUrl, cur, false),
     };
     return rows;
 }

@@ -132,8 +132,9 @@ TEST(SaneDevice, ImageOfFramesTakesTheLinesThatCame)
     for (const Case& c : cases) {
         const QImage image = SaneImageOfFrames(c.frames);
         EXPECT_EQ(image.isNull() ? 0 : image.height(), c.height) << c.name;
-        if (!image.isNull())
+        if (!image.isNull()) {
             EXPECT_EQ(image.width(), c.frames.front().params.pixels_per_line) << c.name;
+        }
     }
 }
 
