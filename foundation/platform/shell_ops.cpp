@@ -444,6 +444,15 @@ void showError(const QString& text)
     MessageDlgText(nullptr, text, TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK});
 }
 
+// True when the file exists; otherwise shows "Die Datei "%s" wurde nicht gefunden.".
+bool fileExistsOrShowError(const QString& file)
+{
+    if (QFileInfo::exists(file))
+        return true;
+    showError(SafeFormat(LoadResString(rsFileNotFound), {file}));
+    return false;
+}
+
 // Calls a method of the file manager (freedesktop FileManager1 interface) on one file; false
 // when no file manager answers.
 bool askFileManager(const char* method, const QString& file)
@@ -695,15 +704,13 @@ bool ShellOpenDefault(const QString& fileOrUrl)
 
 bool ShowFileProperties(const QString& file)
 {
-    if (!QFileInfo::exists(file)) {
-        showError(SafeFormat(LoadResString(rsFileNotFound), {file}));
-        return false;
-    }
-    return askFileManager("ShowItemProperties", file);
+    return fileExistsOrShowError(file) && askFileManager("ShowItemProperties", file);
 }
 
 bool ShowFileInFolder(const QString& file)
 {
+    if (!fileExistsOrShowError(file))
+        return false;
     if (askFileManager("ShowItems", file))
         return true;
     return OpenAddress(QFileInfo(file).absolutePath());

@@ -130,7 +130,8 @@ bool ShowFileProperties(const QString& file);
 
 // Shows the file's folder with the file selected: asks the file manager over D-Bus and, where
 // none answers, opens the folder with the desktop's default program (OpenAddress). Returns
-// whether either took it.
+// whether either took it. A missing file shows "Die Datei "%s" wurde nicht gefunden." and gives
+// false.
 bool ShowFileInFolder(const QString& file);
 
 // Asks the desktop to let the user choose a program for the file; false when it cannot.

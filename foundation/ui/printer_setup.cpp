@@ -1,5 +1,6 @@
 #include "foundation/ui/printer_setup.h"
 
+#include <optional>
 #include <utility>
 
 #include <QPrintDialog>
@@ -15,16 +16,29 @@ PrinterSetupHandler& handler()
     return current;
 }
 
+// The print dialog, offering what `options` enables or else the dialog's defaults; true for OK.
+bool execDialog(QPrinter& printer, QWidget* parent, std::optional<QAbstractPrintDialog::PrintDialogOptions> options)
+{
+    QPrintDialog dialog(&printer, parent);
+    if (options)
+        dialog.setOptions(*options);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 }  // namespace
 
 bool SetupPrinter(QPrinter& printer, QWidget* parent, bool withDialog)
 {
     if (const PrinterSetupHandler& h = handler())
         return h(printer, parent, withDialog);
-    if (!withDialog)
-        return true;
-    QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    return !withDialog || execDialog(printer, parent, std::nullopt);
+}
+
+bool SetupPrinter(QPrinter& printer, QWidget* parent, QAbstractPrintDialog::PrintDialogOptions options)
+{
+    if (const PrinterSetupHandler& h = handler())
+        return h(printer, parent, true);
+    return execDialog(printer, parent, options);
 }
 
 PrinterSetupHandler InstallPrinterSetupHandler(PrinterSetupHandler next)

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include <QAbstractPrintDialog>
+
 class QPrinter;
 class QWidget;
 
@@ -20,6 +22,11 @@ using PrinterSetupHandler = std::function<bool(QPrinter& printer, QWidget* paren
 // Prepares the printer for a job through the installed handler: with the print dialog when
 // withDialog (false when the user cancelled it), else the default printer without asking (true).
 bool SetupPrinter(QPrinter& printer, QWidget* parent, bool withDialog);
+
+// As SetupPrinter with the dialog, which offers only what `options` enables (printing to a file,
+// a page range, collating, page setup ...), for a job that uses no more of the printer's
+// settings. The installed handler is asked as for any dialog.
+bool SetupPrinter(QPrinter& printer, QWidget* parent, QAbstractPrintDialog::PrintDialogOptions options);
 
 // Installs the handler and returns the previous one; an empty handler restores the default.
 PrinterSetupHandler InstallPrinterSetupHandler(PrinterSetupHandler handler);

@@ -57,7 +57,7 @@ struct TMacroOpenDocumentArgs {
 };
 
 // Reads the parameters; a missing document is the current docid, a missing archive the open
-// archive's file name, a missing mode 1. Raises EConvertError when the mode is not a number.
+// archive's file name, a missing mode 1. Raises EZeError when the mode is not a number.
 TMacroOpenDocumentArgs ReadMacroOpenDocumentArgs(const QStringList& apiCmds, int currentDocID,
                                                  const QString& openArchiveName);
 

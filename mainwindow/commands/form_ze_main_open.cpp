@@ -31,30 +31,12 @@
 #include "mainwindow/databases/grid_columns.h"
 #include "mainwindow/grid/grid_table_view.h"
 #include "mainwindow/grid/main_grid.h"
+#include "mainwindow/search/main_datasource.h"
 #include "mainwindow/selection/selection_helpers.h"
 #include "mainwindow/shell/form_ze_main.h"
 #include "mainwindow/shell/main_actions.h"
 
 namespace zv {
-
-namespace {
-
-bool isDocumentSource(TZeMainDatasource source)
-{
-    switch (source) {
-    case zedsDoc:
-    case zedsArch:
-    case zedsTrash:
-        return true;
-    case zedsNone:
-    case zedsTodo:
-    case zedsCont:
-        return false;
-    }
-    return false;
-}
-
-}  // namespace
 
 void TFormZeMain::wireDocOpenCommands()
 {
@@ -109,7 +91,9 @@ void TFormZeMain::ExecuteSelectedDocuments(TCommandName cmd, const QString& othe
                 continue;
             break;
         }
-        if (config && config->DwFileListEx)
+        // Saving a file its program changed in a watched folder must not import it again; the
+        // preview hands the file to no program.
+        if (config && config->DwFileListEx && cmd != cmdtPreview)
             AddDirWatchIgnoreFile(doc.FileName());
         const bool readOnly = !archive->AllowUserToEditCurrDocFile();
         const bool auditProof = archive->HasGoBDMode() && !doc.HasSysTask();
@@ -164,7 +148,7 @@ void TFormZeMain::MacroOpenDocument(const QStringList& apiCmds)
     const QString openName = connected ? QFileInfo(archive->DBFileName()).fileName() : QString();
     const TMacroOpenDocumentArgs args =
         ReadMacroOpenDocumentArgs(apiCmds, connected ? archive->CurrDocID() : -1, openName);
-    if (args.ArchiveName.isEmpty())  // no archive named and none open
+    if (apiCmds.size() < 2 && args.ArchiveName.isEmpty())  // no archive named and none open
         return;
     // The name comes from a macro line, which other programs of the user may send: it must not
     // reach outside the archives folder.
@@ -197,7 +181,7 @@ void TFormZeMain::ActDocOpenExecute()
 {
     // On to-dos the linked documents are selected first; that command comes with the contact
     // and to-do commands, until then the to-dos open nothing.
-    if (isDocumentSource(m_currMainDatasource))
+    if (IsDocumentDatasource(m_currMainDatasource))
         ExecuteSelectedDocuments(cmdtOpen, QString(), false);
 }
 
@@ -208,7 +192,9 @@ void TFormZeMain::ActDocPrintExecute()
         return;
     QPrinter printer;
     const QString before = printer.printerName();
-    if (!SetupPrinter(printer, this, true))
+    // Only the printer is taken from the dialog (the document programs print whole documents,
+    // once), so it offers no file output, page range, collating or page setup.
+    if (!SetupPrinter(printer, this, QAbstractPrintDialog::PrintDialogOptions{}))
         return;
     // The document programs print on the default printer.
     if (!printer.printerName().isEmpty() && printer.printerName() != before)
@@ -230,7 +216,7 @@ void TFormZeMain::ActDocOpenFolderExecute()
         return;
     const QString fileName = archive->CurrDocument().FileName();
     if (!fileName.isEmpty())
-        ShowFileInFolder(fileName);
+        ShowFileInFolder(fileName);  // names a missing file in a message
 }
 
 void TFormZeMain::ActDocOpenHint()
@@ -241,10 +227,16 @@ void TFormZeMain::ActDocOpenHint()
     const bool locked = !open->isEnabled() && SelectedDocumentCount() > 0;
     if (locked == m_docOpenHintLocked)
         return;
-    if (locked)
-        m_docOpenHintBeforeLock = TBarManager::ItemHint(open);
     m_docOpenHintLocked = locked;
-    BarManager->SetItemHint(open, locked ? LoadResString(rsDocOpenLockedHint) : m_docOpenHintBeforeLock);
+    const QString lockedHint = LoadResString(rsDocOpenLockedHint);
+    if (locked) {
+        m_docOpenHintBeforeLock = TBarManager::ItemHint(open);
+        BarManager->SetItemHint(open, lockedHint);
+    } else if (TBarManager::ItemHint(open) == lockedHint) {
+        // A hint set while the command was locked (a data-source change sets its own before it
+        // enables the command) is the current one and stays.
+        BarManager->SetItemHint(open, m_docOpenHintBeforeLock);
+    }
 }
 
 void TFormZeMain::MDocOtherCmdsPopup()

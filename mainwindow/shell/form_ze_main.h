@@ -447,7 +447,8 @@ public:
     void ActDocPreviewExecute();
     void ActDocOpenFolderExecute();
     // Replaces the open command's hint by the locked notice while it is disabled and a document
-    // is selected, and puts the previous hint back once it is enabled.
+    // is selected, and puts the previous hint back once it is enabled, unless a hint was set
+    // meanwhile.
     void ActDocOpenHint();
     // Rebuilds the own commands of the focused document's type (nothing in the trash, for a
     // selection of several types, or while the application database stands on another type).

@@ -1,10 +1,15 @@
+#include <optional>
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QUrl>
 
 #include "archive/archive_db.h"
@@ -184,6 +189,9 @@ TEST_F(DocOpenWindow, OnlyOpeningIsRecordedAndAFailureEndsTheWalk)
     EXPECT_EQ(ignored, (QStringList{"/ablage/3.txt", "/ablage/1.txt"}));
     EXPECT_TRUE(recentlyOpened().isEmpty());
     EXPECT_EQ(runner->flags.first(), std::make_pair(false, false));
+    // The preview hands no file to a program, so the folder watch keeps seeing it.
+    window->ExecuteSelectedDocuments(cmdtPreview, QString(), false);
+    EXPECT_EQ(ignored.size(), 2);
     archivePlace.config.DwFileListEx = false;
 
     // Without the document type in the application database no own command runs.
@@ -199,9 +207,15 @@ TEST_F(DocOpenWindow, OnlyOpeningIsRecordedAndAFailureEndsTheWalk)
     runner->runs.clear();
     runner->failOn = 3;
     window->setEnabled(false);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto noCursor = qScopeGuard([] {
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+    });
     EXPECT_ANY_THROW(window->ExecuteSelectedDocuments(cmdtOpen, QString(), false));
     EXPECT_EQ(runner->runs, QStringList{"open:3"});
     EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // The own-command list: the type's visible commands other than new, open and print; empty in the
@@ -268,6 +282,7 @@ TEST_F(DocOpenWindow, MacroOpenDocumentFindsTheFile)
     QStringList opened;
     const DesktopUrlOpener previous =
         InstallDesktopUrlOpener([&](const QUrl& url) { return opened << url.toLocalFile(), true; });
+    const auto restore = qScopeGuard([&] { InstallDesktopUrlOpener(previous); });
     const QString guid = QStringLiteral("{5A0E1C2B-3D4F-4A5B-8C6D-7E8F9A0B1C2D}");
     const QString file1 = path(QStringLiteral("eins.txt"));
     const QString file9 = path(QStringLiteral("neun.txt"));
@@ -301,8 +316,28 @@ TEST_F(DocOpenWindow, MacroOpenDocumentFindsTheFile)
     }
     EXPECT_TRUE(archivePlace.ui.errorLogLines().join(u'\n').contains(QStringLiteral("\"../Archiv.zesl\"")))
         << archivePlace.ui.errorLogLines().join(u'\n').toStdString();
+    // An archive item given but empty is no plain name either.
+    const qsizetype logLines = archivePlace.ui.errorLogLines().size();
+    window->MacroOpenDocument({"opendocument", "", "1"});
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(archivePlace.ui.errorLogLines().size(), logLines + 1);
+    EXPECT_TRUE(archivePlace.ui.errorLogLines().back().contains(QStringLiteral("\"\""))) << archivePlace.ui.errorLogLines().back().toStdString();
     EXPECT_ANY_THROW(window->MacroOpenDocument({"opendocument", archiveName, "1", "zwei"}));
-    InstallDesktopUrlOpener(previous);
+}
+
+// An archived document's file may not be changed: its program opens it read-only.
+TEST_F(DocOpenWindow, ArchivedDocumentsOpenReadOnly)
+{
+    archive->Connection().ExecSQL(
+        QStringLiteral("INSERT INTO docarch (docid, applname, doctype, name) VALUES (9, 'Brief', 'O', 'Alt')"));
+    select({1});
+    window->ExecuteSelectedDocuments(cmdtPrint, QString(), false);
+    archive->SetDocTableSource(dtsDocArchive);
+    archive->SearchDocuments(QStringLiteral("ORDER BY docid"));
+    select({9});
+    window->ExecuteSelectedDocuments(cmdtPrint, QString(), false);
+    EXPECT_EQ(runner->runs, (QStringList{"print:1", "print:9"}));
+    EXPECT_EQ(runner->flags, (QList<std::pair<bool, bool>>{{false, false}, {true, false}}));
 }
 
 // Audit-proof mode hands the flag on for a document without a queued system task only.
@@ -415,6 +450,24 @@ TEST_F(DocOpenWindow, PrintDialogComesFirst)
     EXPECT_EQ(runner->runs, QStringList{"print:2"});
 }
 
+// Only the printer chosen in the print dialog is used, so the dialog offers neither printing to a
+// file nor a page range, collating or page setup.
+TEST_F(DocOpenWindow, PrintDialogOffersOnlyThePrinter)
+{
+    select({2});
+    std::optional<QAbstractPrintDialog::PrintDialogOptions> options;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        options = dialog->options();
+        dialog->reject();
+    });
+    window->ActDocPrintExecute();
+    ASSERT_TRUE(options.has_value());
+    EXPECT_EQ(*options, QAbstractPrintDialog::PrintDialogOptions{}) << options->toInt();
+    EXPECT_TRUE(runner->runs.isEmpty());
+}
+
 // The folder command shows the current document's folder; without a file manager on the session
 // bus the desktop opens the folder.
 TEST_F(DocOpenWindow, FolderCommandOpensTheDocumentsFolder)
@@ -434,6 +487,15 @@ TEST_F(DocOpenWindow, FolderCommandOpensTheDocumentsFolder)
     const test::ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", QStringLiteral("unix:path=/nonexistent"));
     window->ActDocOpenFolderExecute();
     EXPECT_EQ(opened, QStringList{path(QStringLiteral("Ablage"))});
+
+    // A file that is gone is named in a message; nothing opens, not even the folder.
+    opened.clear();
+    ASSERT_TRUE(QFile::remove(file));
+    const size_t dialogs = archivePlace.ui.dialogs().size();
+    window->ActDocOpenFolderExecute();
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(archivePlace.ui.dialogs().size(), dialogs + 1);
+    EXPECT_EQ(archivePlace.ui.dialogs().back().text, QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(file));
 }
 
 // The open command's hint: the locked notice while it is disabled with a document selected, the
@@ -451,6 +513,15 @@ TEST_F(DocOpenWindow, OpenHintTellsWhyOpeningIsDisabled)
     EXPECT_EQ(TBarManager::ItemHint(open), locked);
     open->setEnabled(true);
     EXPECT_EQ(TBarManager::ItemHint(open), own);
+
+    // A data-source change while locked sets its own hint first and enables the command after:
+    // that hint stays.
+    const QString todo = QStringLiteral("Öffnet die verknüpften Dokumente");
+    open->setEnabled(false);
+    ASSERT_EQ(TBarManager::ItemHint(open), locked);
+    window->BarManager->SetItemHint(open, todo);
+    open->setEnabled(true);
+    EXPECT_EQ(TBarManager::ItemHint(open), todo);
 }
 
 TEST(DocOpenRules, LockNamesAndPlainArchiveNames)
