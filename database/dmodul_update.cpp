@@ -196,10 +196,10 @@ const UpdaterText kUpdaterTexts[] = {
 
 // Writes the updater's exchange file (an existing one deleted first). A line break cannot stand
 // in an INI value, so a carriage return of a text is written as "#13", the updater's own mark for
-// it. Raises what the INI class raises.
+// it. Raises what the INI class raises, and the file error when an old file cannot be deleted
+// (the INI class would load it and write its entries back).
 void writeUpdateIni(const QString& fileName)
 {
-    // The INI class would load an old file that stays and write its entries back.
     if (QFileInfo::exists(fileName) && !ShellDeleteFiles(fileName, false, false, false))
         throw EZeError(LastSystemErrorMessage());
     const TConfiguration* c = config();
