@@ -152,6 +152,19 @@ RecordResult insertDemoRecord(TApplDatabase& appl, TArchiveDB& archive, const TA
     return RecordResult::Next;
 }
 
+// Runs one document's insert; whatever it raises cancels the pending insert first, so that no
+// half-filled record stays behind in the document query.
+template <typename Body>
+auto cancelInsertOnFailure(TArchiveDB& archive, Body&& body)
+{
+    try {
+        return body();
+    } catch (...) {
+        archive.QueryDocCheckBrowseState(dsoCancel);
+        throw;
+    }
+}
+
 TArchiveDB* moduleArchive(TDModul& module)
 {
     return dynamic_cast<TArchiveDB*>(module.DocArchive());
@@ -180,13 +193,8 @@ void InsertDemoDocuments(TApplDatabase& appl, TArchiveDB& archive)
     for (int i = 0; i < count; ++i) {
         progress->SetPosition(i + 1);
         progress->SetLabelTop(SafeFormat(LoadResString(rsProgressCount), {i + 1, count}));
-        RecordResult result = RecordResult::Next;
-        try {
-            result = insertDemoRecord(appl, archive, data, data.rows[i], i == 0);
-        } catch (...) {
-            archive.QueryDocCheckBrowseState(dsoCancel);
-            throw;
-        }
+        const RecordResult result =
+            cancelInsertOnFailure(archive, [&] { return insertDemoRecord(appl, archive, data, data.rows[i], i == 0); });
         if (result == RecordResult::EndRun)
             break;
         QCoreApplication::processEvents();
@@ -261,23 +269,25 @@ void InsertTestDocuments(TApplDatabase& appl, TArchiveDB& archive, TDataSource& 
             {"docno", QStringLiteral("Test") + QString::number(n)},
             {"name", QStringLiteral("CreateTestDocs-") + type},
         };
-        query.Append();
-        query.FieldByName(QStringLiteral("createdate")).SetAsDateTime(QDateTime::currentDateTime());
-        for (const auto& [column, value] : values)
-            if (TField* field = query.FindField(QLatin1String(column)))
-                field->SetAsString(value.trimmed());
-        archive.CreateNewDocument();
-        if (kind != dctFile && kind != dctEMail) {
-            archive.CurrDocument().ProcessAfterFileCreated(true, true);
-        } else {
-            const QString created = archive.CurrentDocFileName();
-            if (!QFileInfo::exists(created)) {
-                CreateEmptyFile(created, true);
+        cancelInsertOnFailure(archive, [&] {
+            query.Append();
+            query.FieldByName(QStringLiteral("createdate")).SetAsDateTime(QDateTime::currentDateTime());
+            for (const auto& [column, value] : values)
+                if (TField* field = query.FindField(QLatin1String(column)))
+                    field->SetAsString(value.trimmed());
+            archive.CreateNewDocument();
+            if (kind != dctFile && kind != dctEMail) {
                 archive.CurrDocument().ProcessAfterFileCreated(true, true);
+            } else {
+                const QString created = archive.CurrentDocFileName();
+                if (!QFileInfo::exists(created)) {
+                    CreateEmptyFile(created, true);
+                    archive.CurrDocument().ProcessAfterFileCreated(true, true);
+                }
             }
-        }
-        archive.WriteProtocol(archive.CurrDocID(), LoadResString(rsDocCreated) + LoadResString(rsDemoDataSuffix),
-                              jtCreated, false);
+            archive.WriteProtocol(archive.CurrDocID(), LoadResString(rsDocCreated) + LoadResString(rsDemoDataSuffix),
+                                  jtCreated, false);
+        });
         progress->SetPosition(n);
         QCoreApplication::processEvents();
         if (progress->CheckUserCancel())

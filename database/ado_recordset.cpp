@@ -1,5 +1,11 @@
 #include "database/ado_recordset.h"
 
+#include <cmath>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+#include <QDateTime>
 #include <QFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -17,6 +23,8 @@ const QString kNsDataType = QStringLiteral("uuid:C2F41010-65B3-11d1-A29F-00AA00C
 const QString kNsRowset = QStringLiteral("urn:schemas-microsoft-com:rowset");
 const QString kNsRow = QStringLiteral("#RowsetSchema");
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
+// The length of a time in kDateTimeFormat; a fraction of a second may follow (".zzz").
+constexpr int kDateTimeLength = 19;
 
 [[noreturn]] void fail(const QString& fileName, const QString& reason)
 {
@@ -55,7 +63,15 @@ QVariant valueFromText(const TAdoColumn& column, const QString& text, bool& ok)
         return QVariant(text == QLatin1String("True") || text == QLatin1String("true") || text == QLatin1String("1"));
     }
     if (isDateType(column.type)) {
-        QDateTime value = QDateTime::fromString(text.left(19), kDateTimeFormat);
+        QDateTime value = QDateTime::fromString(text.left(kDateTimeLength), kDateTimeFormat);
+        if (value.isValid() && text.size() > kDateTimeLength + 1 && text.at(kDateTimeLength) == u'.') {
+            // The first three digits of the fraction are the milliseconds.
+            QString digits = text.mid(kDateTimeLength + 1, 3);
+            while (!digits.isEmpty() && !digits.back().isDigit())
+                digits.chop(1);
+            if (!digits.isEmpty())
+                value = value.addMSecs(digits.leftJustified(3, u'0').toInt());
+        }
         if (!value.isValid())
             value = QDateTime(QDate::fromString(text.left(10), Qt::ISODate), QTime(0, 0));
         ok = value.isValid();
@@ -64,15 +80,69 @@ QVariant valueFromText(const TAdoColumn& column, const QString& text, bool& ok)
     return QVariant(text);
 }
 
-QString valueToText(const TAdoColumn& column, const QVariant& value)
+bool isTextType(const QString& type)
 {
-    if (column.type == QLatin1String("boolean"))
+    return !isIntegerType(type) && !isFloatType(type) && type != QLatin1String("boolean") && !isDateType(type);
+}
+
+// The text the reader reads back as the value, or nothing when the value does not convert to
+// the column's type: the value is written as null then.
+std::optional<QString> valueToText(const TAdoColumn& column, QVariant value)
+{
+    if (isTextType(column.type))
+        return value.toString();
+    bool ok = true;
+    if (value.typeId() == QMetaType::QString) {
+        // A text stands for a typed value only in a form the reader takes.
+        value = valueFromText(column, value.toString(), ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    if (isIntegerType(column.type)) {
+        const qint64 number = value.toLongLong(&ok);
+        return ok ? std::optional(QString::number(number)) : std::nullopt;
+    }
+    if (isFloatType(column.type)) {
+        const double number = value.toDouble(&ok);
+        return ok && std::isfinite(number) ? std::optional(QString::number(number, 'g', 17)) : std::nullopt;
+    }
+    if (column.type == QLatin1String("boolean")) {
+        if (!value.canConvert<bool>())
+            return std::nullopt;
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    if (isDateType(column.type))
-        return value.toDateTime().toString(kDateTimeFormat);
-    if (isFloatType(column.type))
-        return QString::number(value.toDouble(), 'g', 17);
-    return value.toString();
+    }
+    const QDateTime time = value.toDateTime();
+    if (!time.isValid())
+        return std::nullopt;
+    return time.time().msec() == 0 ? time.toString(kDateTimeFormat)
+                                   : time.toString(kDateTimeFormat + QStringLiteral(".zzz"));
+}
+
+// True for a name that stands as an XML attribute name without a namespace prefix (XML 1.0's
+// NameStartChar and NameChar, without the colon); "xmlns" would declare a namespace.
+bool isXmlName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String("xmlns"))
+        return false;
+    const auto inRanges = [](char32_t c, std::initializer_list<std::pair<char32_t, char32_t>> ranges) {
+        for (const auto& [low, high] : ranges)
+            if (c >= low && c <= high)
+                return true;
+        return false;
+    };
+    bool first = true;
+    for (const char32_t c : name.toUcs4()) {
+        const bool start = inRanges(c, {{U'A', U'Z'}, {U'_', U'_'}, {U'a', U'z'}, {0xC0, 0xD6}, {0xD8, 0xF6},
+                                        {0xF8, 0x2FF}, {0x370, 0x37D}, {0x37F, 0x1FFF}, {0x200C, 0x200D},
+                                        {0x2070, 0x218F}, {0x2C00, 0x2FEF}, {0x3001, 0xD7FF}, {0xF900, 0xFDCF},
+                                        {0xFDF0, 0xFFFD}, {0x10000, 0xEFFFF}});
+        const bool further = start || inRanges(c, {{U'-', U'.'}, {U'0', U'9'}, {0xB7, 0xB7}, {0x300, 0x36F},
+                                                   {0x203F, 0x2040}});
+        if (first ? !start : !further)
+            return false;
+        first = false;
+    }
+    return true;
 }
 
 void readColumn(QXmlStreamReader& xml, TAdoRecordset& result)
@@ -151,6 +221,12 @@ TAdoRecordset ReadAdoRecordset(const QString& fileName)
 
 void WriteAdoRecordset(const TAdoRecordset& recordset, const QString& fileName)
 {
+    QStringList invalidNames;
+    for (const TAdoColumn& column : recordset.columns)
+        if (!isXmlName(column.name))
+            invalidNames << u'"' + column.name + u'"';
+    if (!invalidNames.isEmpty())
+        throw EZeError(SafeFormat(LoadResString(rsAdoColumnNamesInvalid), {fileName, invalidNames.join(QStringLiteral(", "))}));
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     xml.setAutoFormatting(true);
@@ -191,7 +267,8 @@ void WriteAdoRecordset(const TAdoRecordset& recordset, const QString& fileName)
         xml.writeEmptyElement(kNsRow, QStringLiteral("row"));
         for (int i = 0; i < recordset.columns.size() && i < row.size(); ++i)
             if (row[i].isValid() && !row[i].isNull())
-                xml.writeAttribute(recordset.columns[i].name, valueToText(recordset.columns[i], row[i]));
+                if (const std::optional<QString> text = valueToText(recordset.columns[i], row[i]))
+                    xml.writeAttribute(recordset.columns[i].name, *text);
     }
     xml.writeEndElement();  // rs:data
     xml.writeEndElement();  // xml

@@ -15,6 +15,8 @@
 namespace zv {
 
 ZV_RESTEXT(rsAdoXmlInvalid, "Die Datei \"%0:s\" ist keine lesbare XML-Datensatzliste (%1:s).");
+ZV_RESTEXT(rsAdoColumnNamesInvalid,
+           "Die Datei \"%0:s\" wurde nicht geschrieben. Folgende Spaltennamen sind keine gültigen XML-Namen: %1:s");
 
 // One column of the schema.
 struct TAdoColumn {
@@ -43,8 +45,10 @@ struct TAdoRecordset {
 // file when it cannot be read or is not such a recordset.
 TAdoRecordset ReadAdoRecordset(const QString& fileName);
 
-// Writes the recordset over the file in one piece (UTF-8). Raises EZeError naming the file when
-// it cannot be written; the old file stays then.
+// Writes the recordset over the file in one piece (UTF-8). A value that does not convert to its
+// column's type is written as null; a time keeps its milliseconds. Raises EZeError naming the
+// file when it cannot be written, or rsAdoColumnNamesInvalid naming the columns whose names
+// cannot stand as XML attribute names; the old file stays then.
 void WriteAdoRecordset(const TAdoRecordset& recordset, const QString& fileName);
 
 }  // namespace zv

@@ -98,7 +98,9 @@ void ShowDemoDefinitions()
                            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
                            {LoadResString(rsBtnSave), LoadResString(rsBtnDontSave)}, TMsgDlgBtn::mbYes, 0) != mrYes)
         return;
-    MakeTildeBackup(fileName, false);
+    // Without the backup the old definitions would be gone: nothing is saved then.
+    if (!MakeTildeBackup(fileName, false))
+        return;
     WriteAdoRecordset(data, fileName);
 }
 

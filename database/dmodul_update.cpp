@@ -73,6 +73,8 @@ ZV_RESTEXT(rsCauseUpdateRunning, "- Ein neues Update wird gerade eingespielt");
 ZV_RESTEXT(rsCauseNotConnected, "- Ihr Rechner ist nicht mit dem Internet verbunden");
 ZV_RESTEXT(rsCauseProxy, "- Falsche Proxy-Einstellungen");
 ZV_RESTEXT(rsCauseSeeHelp, "- Siehe ");
+// The text of a program that did not start, as the program starter words it.
+ZV_RESTEXT(rsStartFailed, "Fehler %0:d beim Ausführen von \"%1:s\".");
 
 const QString kLanguageVersionKey = QStringLiteral("ProgramVersion");
 
@@ -194,11 +196,12 @@ const UpdaterText kUpdaterTexts[] = {
 
 // Writes the updater's exchange file (an existing one deleted first). A line break cannot stand
 // in an INI value, so a carriage return of a text is written as "#13", the updater's own mark for
-// it. Raises what the INI class raises.
+// it. Raises what the INI class raises, and the file error when an old file cannot be deleted
+// (the INI class would load it and write its entries back).
 void writeUpdateIni(const QString& fileName)
 {
-    if (QFileInfo::exists(fileName))
-        ShellDeleteFiles(fileName, false, false, true);
+    if (QFileInfo::exists(fileName) && !ShellDeleteFiles(fileName, false, false, false))
+        throw EZeError(LastSystemErrorMessage());
     const TConfiguration* c = config();
     const QString programPath = ProcessIdentity().ProgramPath;
     TMemIniFile ini(fileName);
@@ -256,14 +259,20 @@ void LoadChosenLanguage()
                                               LanguageProgramFile(), {});
     if (choice.isEmpty() || choice.compare(QLatin1String(kLanguageChoiceBuiltIn), Qt::CaseInsensitive) == 0)
         return;
+    QHash<QString, QString> texts;
     try {
-        SetLanguageTexts(ReadLanguageFile(LanguageFileName(choice)));
+        texts = ReadLanguageFile(LanguageFileName(choice));
     } catch (const std::exception& e) {
         // A file that cannot be read counts as one without the validation marker, so that the
         // check refuses the choice.
         WriteErrorLog(QString::fromUtf8(e.what()));
-        SetLanguageTexts({{QLatin1String(rsLanguageExt.id), choice}, {QLatin1String(rsResourceValidate.id), QString()}});
     }
+    // A text the file lacks would read as the built-in German one: a missing language name
+    // would let the check take the file for German and skip it, a missing marker would pass.
+    texts.insert(QLatin1String(rsResourceValidate.id), texts.value(QLatin1String(rsResourceValidate.id)));
+    if (!texts.contains(QLatin1String(rsLanguageExt.id)))
+        texts.insert(QLatin1String(rsLanguageExt.id), choice);
+    SetLanguageTexts(std::move(texts));
 }
 
 void ValidateLanguageResources()
@@ -380,13 +389,14 @@ void ClientSoftwareUpdate()
         ShowErrorMessage(QString::fromUtf8(e.what()) + u'\n' + LoadResString(rsNoAccessRightsHint));
         return;
     }
-    // Two arguments: the work folder (quoted when it holds blanks, so it stays one) and the
-    // developer switch. The updater runs on its own; nothing waits for it.
-    try {
-        StartProgram(updater, QuoteIfBlanks(WorkFolder) + u' ' + (DevActive ? u'1' : u'0'), SW_SHOWNORMAL, false);
-    } catch (...) {
-        ShowCaughtException();
-    }
+    // Two arguments, passed as they stand, so that the work folder arrives as one whatever it
+    // holds: the work folder and the developer switch. The updater runs on its own; nothing
+    // waits for it.
+    TProcessInformation started;
+    const int error = SpawnProgram({updater, WorkFolder, DevActive ? QStringLiteral("1") : QStringLiteral("0")}, {},
+                                   false, started);
+    if (error != 0)
+        ShowErrorMessage(SafeFormat(LoadResString(rsStartFailed), {error, updater}));
 }
 
 void OpenWelcomeWebsite(bool firstRun)

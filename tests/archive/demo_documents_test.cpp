@@ -211,6 +211,7 @@ TEST_F(DemoDocuments, TestDocumentsCycleTypesAndProjects)
     project->PickItems.Add(QStringLiteral("Verkauf"));
     project->PickItems.Add(QStringLiteral("Verwaltung"));
     place.addDocumentType(QStringLiteral("[alle]"), QString(), "D");
+    place.config.CreateProtocol = true;
     TDataSource source;
     source.SetDataSet(&archive->QueryDoc());
     place.ui.answer(mrOk);
@@ -224,6 +225,15 @@ TEST_F(DemoDocuments, TestDocumentsCycleTypesAndProjects)
     for (const QString& name : column("name"))
         EXPECT_TRUE(name.startsWith(QStringLiteral("CreateTestDocs-"))) << name.toStdString();
     EXPECT_EQ(column("category"), QStringList(5, QStringLiteral("Testdaten (auto)")));
+    for (const QString& docID : column("docid")) {
+        archive->SelectProtocol(docID.toInt());
+        TFDQuery& history = archive->QueryHistory();
+        QStringList entries;
+        for (history.First(); !history.Eof(); history.Next())
+            if (history.FieldByName(QStringLiteral("prtcltype")).AsInteger() == int(jtCreated))
+                entries << history.FieldByName(QStringLiteral("protocol")).AsString();
+        EXPECT_TRUE(entries.contains(QStringLiteral("Dokument erstellt (Demo-Daten)"))) << entries.join(u'|').toStdString();
+    }
     EXPECT_EQ(source.DataSet(), &archive->QueryDoc());
     EXPECT_EQ(place.ui.progressWindows().at(0)->request.topText, QStringLiteral("Test documents"));
 
@@ -244,6 +254,25 @@ TEST_F(DemoDocuments, TestDocumentsCycleTypesAndProjects)
     EXPECT_EQ(test::errorOf([&] { InsertTestDocuments(place.applDB, *archive, source, 2); }),
               QStringLiteral("\"Dokumenttyp\" ist leer"));
     EXPECT_EQ(column("docno").size(), 5);
+}
+
+// A document that fails during the run cancels its insert: the grid is bound again to a query
+// that holds no half-filled record, and the documents made before it stay.
+TEST_F(DemoDocuments, TestDocumentFailingMidRunLeavesNoPendingInsert)
+{
+    archive->FieldAttrs()->GetDBFieldByName(QStringLiteral("project"))->PickItems.Add(QStringLiteral("Einkauf"));
+    archive->BeforePostDocument = [](TDataSet& ds) {
+        if (ds.FieldByName(QStringLiteral("docno")).AsString() == QLatin1String("Test2"))
+            throw EZeError(QStringLiteral("abgelehnt"));
+    };
+    TDataSource source;
+    source.SetDataSet(&archive->QueryDoc());
+    place.ui.answer(mrOk);
+    EXPECT_EQ(test::errorOf([&] { InsertTestDocuments(place.applDB, *archive, source, 3); }),
+              QStringLiteral("abgelehnt"));
+    EXPECT_EQ(archive->QueryDoc().State(), dsBrowse);
+    EXPECT_EQ(source.DataSet(), &archive->QueryDoc());
+    EXPECT_EQ(column("docno"), QStringList{"Test1"});
 }
 
 // A filtered document query makes the main window show all documents first.

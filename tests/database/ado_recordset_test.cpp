@@ -62,6 +62,58 @@ TEST(AdoRecordset, ReadsTheFormatAndWritesItBackEqual)
     EXPECT_EQ(ReadAdoRecordset(copy), read);
 }
 
+// What the writer writes the reader reads back: a value that does not convert to its column's
+// type is written as null, a time keeps its milliseconds.
+TEST(AdoRecordset, WriterWritesOnlyWhatReadsBack)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("Liste.xml"));
+    TAdoRecordset data;
+    data.columns = {TAdoColumn{QStringLiteral("anzahl"), QStringLiteral("int")},
+                    TAdoColumn{QStringLiteral("datum"), QStringLiteral("dateTime")},
+                    TAdoColumn{QStringLiteral("erledigt"), QStringLiteral("boolean")},
+                    TAdoColumn{QStringLiteral("betrag"), QStringLiteral("float")},
+                    TAdoColumn{QStringLiteral("name")}};
+    const QDateTime withMilliseconds(QDate(2026, 3, 4), QTime(5, 6, 7, 89));
+    data.rows = {
+        {QVariant(qint64(12)), QVariant(withMilliseconds), QVariant(true), QVariant(62.36), QVariant(QStringLiteral("a"))},
+        {QVariant(QStringLiteral("zwölf")), QVariant(QString()), QVariant(QStringLiteral("vielleicht")),
+         QVariant(QStringLiteral("")), QVariant(QStringLiteral("b"))},
+        {QVariant(QStringLiteral("7")), QVariant(QStringLiteral("kein Datum")), QVariant(QStringLiteral("False")),
+         QVariant(QStringLiteral("1.5")), QVariant()},
+    };
+    WriteAdoRecordset(data, fileName);
+    const TAdoRecordset read = ReadAdoRecordset(fileName);
+    ASSERT_EQ(read.rows.size(), 3);
+    EXPECT_EQ(read.rows[0], data.rows[0]);
+    EXPECT_EQ(read.rows[1], (QList<QVariant>{{}, {}, {}, {}, QVariant(QStringLiteral("b"))}));
+    EXPECT_EQ(read.rows[2], (QList<QVariant>{QVariant(qint64(7)), {}, QVariant(false), QVariant(1.5), {}}));
+}
+
+// A column name that cannot stand as an XML attribute is refused before anything is written.
+TEST(AdoRecordset, WriterRefusesColumnNamesThatAreNoXmlNames)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("Liste.xml"));
+    test::ModuleEnvironment::writeFile(fileName, "alt");
+    for (const char* name : {"mit Leerzeichen", "z:row", "1spalte", "", "xmlns", "a<b"}) {
+        SCOPED_TRACE(name);
+        TAdoRecordset data;
+        data.columns = {TAdoColumn{QStringLiteral("docno")}, TAdoColumn{QString::fromUtf8(name)}};
+        data.rows = {{QStringLiteral("Bsp 1"), QStringLiteral("x")}};
+        EXPECT_EQ(test::errorOf([&] { WriteAdoRecordset(data, fileName); }),
+                  QStringLiteral("Die Datei \"%1\" wurde nicht geschrieben. Folgende Spaltennamen sind keine gültigen "
+                                 "XML-Namen: \"%2\"")
+                      .arg(fileName, QString::fromUtf8(name)));
+        EXPECT_EQ(test::ModuleEnvironment::readFile(fileName), QByteArray("alt"));
+    }
+    TAdoRecordset umlauts;
+    umlauts.columns = {TAdoColumn{QStringLiteral("Größe_2.b-c")}};
+    umlauts.rows = {{QStringLiteral("XL")}};
+    WriteAdoRecordset(umlauts, fileName);
+    EXPECT_EQ(ReadAdoRecordset(fileName), umlauts);
+}
+
 TEST(AdoRecordset, RefusesWhatIsNoRecordset)
 {
     QTemporaryDir dir;

@@ -1,6 +1,13 @@
 // Units: dmodul_update (language check, update service addresses, update check, welcome page)
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <optional>
+#include <stdexcept>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -24,12 +31,44 @@
 #include "foundation/settings/registry.h"
 #include "foundation/settings/registry_routines.h"
 #include "foundation/text_helpers.h"
+#include "foundation/ui_seams.h"
 #include "tests/database/dmodul_support.h"
 #include "tests/support/error_message.h"
 #include "tests/support/local_http_server.h"
 
 namespace zv {
 namespace {
+
+// Drops the rights that let root pass file permissions, on this thread, for its lifetime; without
+// root there is nothing to drop.
+class WithoutFileRights {
+public:
+    WithoutFileRights()
+    {
+        if (::geteuid() != 0)
+            return;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            throw std::runtime_error("capget failed");
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            reduced[cap / 32].effective &= ~(1u << (cap % 32));
+        if (::syscall(SYS_capset, &m_header, reduced) != 0)
+            throw std::runtime_error("capset failed");
+        m_dropped = true;
+    }
+    ~WithoutFileRights()
+    {
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutFileRights(const WithoutFileRights&) = delete;
+    WithoutFileRights& operator=(const WithoutFileRights&) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_dropped = false;
+};
 
 // A program folder of its own (with a process identity of version 23.0.0.1 pointing there), a
 // work folder with a blank in its name, a configuration whose update host is the given one, and
@@ -113,6 +152,12 @@ TEST_F(DModulUpdate, LanguageCheck)
          "rsLanguageExt=ENU\nrsLanguageCode2=EN\nrsResourceValidate=anders\nProgramVersion=23.0.0.1\n", 1, false,
          nullptr},
         {"file cannot be read", "FR", nullptr, 1, false, nullptr},
+        // A text the file lacks falls back to the German one: neither may let the file pass.
+        {"marker missing", "EN", "rsLanguageExt=ENU\nrsLanguageCode2=EN\nProgramVersion=23.0.0.1\n", 1, false,
+         nullptr},
+        {"no rsLanguageExt is still checked", "EN",
+         "rsLanguageCode2=EN\nrsResourceValidate=untResStrResourceValidate\nProgramVersion=22.0.0.1\n", 3, true,
+         nullptr},
         {"code of three letters", "EN",
          "rsLanguageExt=ENU\nrsLanguageCode2=ENG\nrsResourceValidate=untResStrResourceValidate\n"
          "ProgramVersion=23.0.0.1\n",
@@ -188,9 +233,11 @@ TEST_F(DModulUpdate, WelcomePageOnlyWithAnAddress)
 
 // The update check against a loopback HTTPS server whose version file has no Version: the
 // existing updater stays, webupdate.ini holds every key in order, and the updater gets the work
-// folder (with its blank) and "0" as two arguments.
+// folder (with its blanks and double quotes) and "0" as two arguments.
 TEST_F(DModulUpdate, UpdateCheckWritesExchangeFileAndStartsUpdater)
 {
+    WorkFolder = env.dir.filePath(QStringLiteral("work \"folder\"")) + u'/';
+    QDir().mkpath(WorkFolder);
     test::LocalHttpServer server(test::LocalHttpServer::Tls::On);
     server.route("/ixa/webupdate/webupdateversion.ini", 200,
                  "[webupdate.exe]\r\nDownloadURL=" + server.url(QStringLiteral("/webupdate.exe")).toUtf8() + "\r\n");
@@ -287,22 +334,79 @@ TEST_F(DModulUpdate, DownloadedUpdaterNeverCounts)
     }
 }
 
+// A version file the server does not have and an update host that is not set fail alike.
 TEST_F(DModulUpdate, FailedVersionDownloadWritesAndStartsNothing)
 {
     test::LocalHttpServer server(test::LocalHttpServer::Tls::On);
-    config.MakerUpdateHost = QUrl(server.url({})).authority();
     config.MakerDownloadHelpUrl = QStringLiteral("https://www.example.org/hilfe/download");
     writeRecordingUpdater();
-    env.ui.answer(mrOk);
-    const QString message = test::errorOf([] { ClientSoftwareUpdate(); });
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Download-Fehler (404) ") + GetWebupdateURL(false) +
-                                   QStringLiteral("webupdate/webupdateversion.ini (DownloadWebupdateVersionIni)\n\n")))
-        << message.toStdString();
-    EXPECT_TRUE(message.endsWith(QStringLiteral(
-        "Mögliche Ursachen:\n- Ein neues Update wird gerade eingespielt\n- Ihr Rechner ist nicht mit dem Internet "
-        "verbunden\n- Falsche Proxy-Einstellungen\n- Siehe https://www.example.org/hilfe/download")))
-        << message.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(WorkFolder + QStringLiteral("webupdate.ini")));
+    const struct {
+        const char* label;
+        QString host;
+        const char* code;
+    } cases[] = {
+        {"not on the server", QUrl(server.url({})).authority(), "404"},
+        {"no update host", QString(), "-2146697208"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        config.MakerUpdateHost = c.host;
+        env.ui.answer(mrOk);
+        const QString message = test::errorOf([] { ClientSoftwareUpdate(); });
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Download-Fehler (%1) ").arg(QLatin1String(c.code)) +
+                                       GetWebupdateURL(false) +
+                                       QStringLiteral("webupdate/webupdateversion.ini (DownloadWebupdateVersionIni)\n\n")))
+            << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral(
+            "Mögliche Ursachen:\n- Ein neues Update wird gerade eingespielt\n- Ihr Rechner ist nicht mit dem Internet "
+            "verbunden\n- Falsche Proxy-Einstellungen\n- Siehe https://www.example.org/hilfe/download")))
+            << message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(WorkFolder + QStringLiteral("webupdate.ini")));
+        EXPECT_FALSE(QFileInfo::exists(env.programFolder + QStringLiteral("args.txt")));
+    }
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
+// An old webupdate.ini that cannot be deleted (the work folder turns read-only after the version
+// download, the file itself stays writable) is neither merged into a new one nor is the updater
+// started: the error names the file and gives the access-rights hint.
+TEST_F(DModulUpdate, OldExchangeFileThatCannotBeDeletedStartsNothing)
+{
+    test::LocalHttpServer server(test::LocalHttpServer::Tls::On);
+    server.route("/ixa/webupdate/webupdateversion.ini", 200,
+                 "[webupdate.exe]\r\nVersion=99.0.0.0\r\nDownloadURL=http://127.0.0.1:1/webupdate.exe\r\n");
+    config.MakerUpdateHost = QUrl(server.url({})).authority();
+    writeRecordingUpdater();
+    const QString updateIni = WorkFolder + QStringLiteral("webupdate.ini");
+    const QByteArray old = "[Alt]\r\nWert=1\r\n";
+    test::ModuleEnvironment::writeFile(updateIni, old);
+    const QFile::Permissions folderPermissions = QFile::permissions(WorkFolder);
+    // The updater's file-not-found notice comes after the version download and before the
+    // exchange file is written.
+    std::optional<WithoutFileRights> ordinaryRights;
+    TaskDialogHandler scripted;
+    scripted = InstallTaskDialogHandler([&](const TaskDialogRequest& request) {
+        if (request.text.contains(QLatin1String(kUpdaterFileName)) && !ordinaryRights) {
+            QFile::setPermissions(WorkFolder, QFile::ReadOwner | QFile::ExeOwner);
+            ordinaryRights.emplace();
+        }
+        return scripted(request);
+    });
+    env.ui.answer(mrOk);  // the internet connection
+    env.ui.answer(mrOk);  // the file-not-found notice
+    env.ui.answer(mrOk);  // the error
+    ClientSoftwareUpdate();
+    ordinaryRights.reset();
+    InstallTaskDialogHandler(scripted);
+    QFile::setPermissions(WorkFolder, folderPermissions);
+
+    EXPECT_EQ(test::ModuleEnvironment::readFile(updateIni), old);
+    ASSERT_EQ(env.ui.dialogs().size(), 3u);
+    const QString shown = env.ui.dialogs().back().text;
+    EXPECT_TRUE(shown.contains(updateIni)) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("\nVermutlich besitzen Sie nicht die erforderlichen Zugriffsrechte.")))
+        << shown.toStdString();
+    QThread::msleep(200);  // time in which a started updater would have written its arguments
     EXPECT_FALSE(QFileInfo::exists(env.programFolder + QStringLiteral("args.txt")));
 }
 
@@ -343,7 +447,8 @@ TEST_F(DModulUpdate, ModuleCreationRunsTheCheck)
     const TLanguageResourceValidator previous = InstallLanguageResourceValidator({});
     InstallLanguageResourceCheck();
     test::ModuleEnvironment::writeFile(LanguageFileName(QStringLiteral("EN")),
-                                       "rsLanguageExt=ENU\nrsLanguageCode2=EN\nProgramVersion=22.0.0.1\n");
+                                       "rsLanguageExt=ENU\nrsLanguageCode2=EN\nrsResourceValidate=untResStrResourceValidate\n"
+                                       "ProgramVersion=22.0.0.1\n");
     ASSERT_TRUE(RegistryWriteString(HKEY_CURRENT_USER, QLatin1String(kLanguageChoiceKey), LanguageProgramFile(),
                                     QStringLiteral("EN")));
     env.ui.answer(mrOk);
@@ -374,7 +479,7 @@ TEST_F(DModulUpdate, DemoDefinitionsShownAndSaved)
     QStringList captions;
     const TRecordsetViewer previous = InstallRecordsetViewer([&captions](TAdoRecordset& data, const QString& caption) {
         captions << caption;
-        data.rows[0][0] = QStringLiteral("Bsp 2");
+        data.rows[0][0] = QStringLiteral("Bsp %1").arg(captions.size() + 1);
         return true;
     });
     env.ui.answer(mrNo);
@@ -382,16 +487,23 @@ TEST_F(DModulUpdate, DemoDefinitionsShownAndSaved)
     EXPECT_EQ(test::ModuleEnvironment::readFile(definition), before);
     env.ui.answer(mrYes);
     ShowDemoDefinitions();
+    const QByteArray saved = test::ModuleEnvironment::readFile(definition);
+    // A backup that cannot be made (a folder holds its name) leaves the file as it stands.
+    QFile::rename(TildeBackupName(definition), TildeBackupName(definition) + QStringLiteral(".alt"));
+    QDir().mkpath(TildeBackupName(definition) + QStringLiteral("/belegt"));
+    env.ui.answer(mrYes);
+    ShowDemoDefinitions();
     InstallRecordsetViewer(previous);
+    EXPECT_EQ(test::ModuleEnvironment::readFile(definition), saved);
 
-    EXPECT_EQ(captions, (QStringList{definition, definition}));
-    ASSERT_EQ(env.ui.dialogs().size(), 3u);
+    EXPECT_EQ(captions, (QStringList{definition, definition, definition}));
+    ASSERT_EQ(env.ui.dialogs().size(), 4u);
     const TaskDialogRequest& question = env.ui.dialogs()[2];
     EXPECT_EQ(question.title, QStringLiteral("Speichern?"));
     EXPECT_EQ(question.text, QStringLiteral("Änderungen in \"%1\" speichern?").arg(definition));
     EXPECT_EQ(question.customCaptions, (QStringList{QStringLiteral("&Speichern"), QStringLiteral("&Nicht speichern")}));
-    EXPECT_EQ(test::ModuleEnvironment::readFile(TildeBackupName(definition)), before);
-    EXPECT_EQ(ReadAdoRecordset(definition).rows, (QList<QList<QVariant>>{{QStringLiteral("Bsp 2")}}));
+    EXPECT_EQ(test::ModuleEnvironment::readFile(TildeBackupName(definition) + QStringLiteral(".alt")), before);
+    EXPECT_EQ(ReadAdoRecordset(definition).rows, (QList<QList<QVariant>>{{QStringLiteral("Bsp 3")}}));
 }
 
 }  // namespace
