@@ -263,18 +263,21 @@ TEST_F(UndoWindow, PropertiesOfOneDocument)
         const char* remark;  // new last remark, null: unchanged
         int result;
         bool moveAway;
+        bool postFails;
         QStringList history;
         int entries;
         bool event;
     };
     const Case cases[] = {
-        {"name changed", "Geändert", nullptr, mrOk, false, {"Datensatz bearbeitet"}, 1, true},
-        {"OK without change", nullptr, nullptr, mrOk, false, {}, 0, true},
-        {"remark emptied", nullptr, "", mrOk, false, {"Datensatz bearbeitet"}, 1, true},
-        {"remark written", nullptr, "Angerufen", mrOk, false,
+        {"name changed", "Geändert", nullptr, mrOk, false, false, {"Datensatz bearbeitet"}, 1, true},
+        {"OK without change", nullptr, nullptr, mrOk, false, false, {}, 0, true},
+        {"remark emptied", nullptr, "", mrOk, false, false, {"Datensatz bearbeitet"}, 1, true},
+        {"remark written", nullptr, "Angerufen", mrOk, false, false,
          {"Datensatz bearbeitet", "Letzte Ereignisse: Angerufen"}, 1, true},
-        {"cancelled", "Verworfen", nullptr, mrCancel, false, {}, 0, false},
-        {"record changed under the dialog", "Verworfen", nullptr, mrOk, true, {}, 0, false},
+        {"cancelled", "Verworfen", nullptr, mrCancel, false, false, {}, 0, false},
+        {"record changed under the dialog", "Verworfen", nullptr, mrOk, true, false, {}, 0, false},
+        // The record stays in edit state; the entry already in the list covers a later post.
+        {"post fails", "Verworfen", nullptr, mrOk, false, true, {}, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -303,12 +306,19 @@ TEST_F(UndoWindow, PropertiesOfOneDocument)
             }
             return c.result;
         });
-        if (c.moveAway)
-            EXPECT_THROW(window->ActDocEditDBExecute(), EZeError);
+        if (c.postFails)
+            exec("CREATE TRIGGER kaputt BEFORE UPDATE ON document BEGIN SELECT RAISE(ABORT, 'kaputt'); END");
+        if (c.moveAway || c.postFails)
+            EXPECT_ANY_THROW(window->ActDocEditDBExecute());
         else
             window->ActDocEditDBExecute();
         EXPECT_EQ(shownDocID, 2);
-        const bool stored2 = c.result == mrOk && !c.moveAway;
+        EXPECT_EQ(archive->QueryDoc().State(), c.postFails ? dsEdit : dsBrowse);
+        if (c.postFails) {
+            archive->QueryDoc().Cancel();
+            exec("DROP TRIGGER kaputt");
+        }
+        const bool stored2 = c.result == mrOk && !c.moveAway && !c.postFails;
         EXPECT_EQ(stored("name", 2), QString::fromUtf8(c.name && stored2 ? c.name : "Brief"));
         EXPECT_EQ(newHistory(), c.history);
         EXPECT_EQ(list().Count() - entriesBefore, c.entries);
@@ -317,7 +327,6 @@ TEST_F(UndoWindow, PropertiesOfOneDocument)
         }
         EXPECT_EQ(events, c.event ? QList<int>{2} : QList<int>{});
         EXPECT_EQ(dialog->DBEditDataSource.DataSet(), nullptr);
-        EXPECT_EQ(archive->QueryDoc().State(), dsBrowse);
         EXPECT_TRUE(window->isEnabled());
     }
 }
