@@ -13,6 +13,7 @@
 #include "forms/layout_panel.h"
 #include "forms/ze_action.h"
 #include "foundation/confirmations.h"
+#include "foundation/exceptions.h"
 #include "foundation/res_text.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui/bar_manager.h"
@@ -79,7 +80,13 @@ void TFormZeMain::MEditUndoListGetData()
     QStringList items;
     list->FillMenuItems(items);
     for (int i = 0; i < items.size(); ++i)
-        PopupEditUndo->addAction(items.at(i), this, [this, i] { MEditUndoListClick(i); });
+        PopupEditUndo->addAction(items.at(i), this, [this, i] {
+            try {
+                MEditUndoListClick(i);
+            } catch (const std::exception&) {
+                ShowCaughtException();
+            }
+        });
 }
 
 void TFormZeMain::ExecuteUndo(int index)

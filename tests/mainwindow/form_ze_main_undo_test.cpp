@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QScopeGuard>
+#include <QToolButton>
 
 #include "archive/archive_document.h"
 #include "archive/operation_undo.h"
@@ -11,6 +13,7 @@
 #include "forms/ze_action.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/ui/bar_manager.h"
+#include "foundation/ui/image_lists.h"
 #include "foundation/ze_error.h"
 #include "mainwindow/grid/grid_table_view.h"
 #include "mainwindow/grid/main_grid.h"
@@ -328,6 +331,34 @@ TEST_F(UndoWindow, PropertiesOfOneDocument)
         EXPECT_EQ(events, c.event ? QList<int>{2} : QList<int>{});
         EXPECT_EQ(dialog->DBEditDataSource.DataSet(), nullptr);
         EXPECT_TRUE(window->isEnabled());
+    }
+}
+
+// The properties button's screen tip follows the command it carries and, for documents, the
+// right to edit the focused one.
+TEST_F(UndoWindow, PropertiesButtonScreenTip)
+{
+    TDModImages images;
+    TDModImages* const previous = SetDModImages(&images);
+    const auto restore = qScopeGuard([previous] { SetDModImages(previous); });
+    exec("UPDATE document SET state='gesperrt' WHERE docid=2");
+    showDocuments();
+    const struct {
+        const char* action;
+        int docID;
+        const char* tip;
+    } cases[] = {
+        {"ActDocEditDB", 1, "stActDocEditDB"},
+        {"ActDocEditDB", 2, "stActDocEditDB_Readonly"},
+        {"ActTodoEditDB", 1, "stActTodoEditDB"},
+        {"ActContactEditDB", 2, "stActContactEditDB"},
+    };
+    for (const auto& c : cases) {
+        window->MDefaultEditDB->setDefaultAction(window->ZeAction(QString::fromLatin1(c.action)));
+        window->SelectDocumentByID(c.docID);
+        const TScreenTip* tip = window->MDefaultEditDBGetScreenTip();
+        ASSERT_NE(tip, nullptr) << c.tip;
+        EXPECT_EQ(tip->Name, QLatin1String(c.tip));
     }
 }
 
