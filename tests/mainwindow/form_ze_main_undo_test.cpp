@@ -253,6 +253,23 @@ TEST_F(UndoWindow, UndoCommandFollowsTheList)
         window->MEditUndoListGetData();
         EXPECT_EQ(window->PopupEditUndo->actions().size(), maximum > 0 ? 1 : 0);
     }
+
+    // A click on an entry undoes it; document 3 is not in the trash, so the failure reaches the
+    // error handling and the entry stays.
+    archivePlace.config.DropDownCount = 20;
+    archive->Close();
+    archive->Open();
+    showDocuments();
+    auto entry = std::make_unique<TRecycleDocOperationUndo>();
+    entry->DocIDs() << 3;
+    list().AddUndo(std::move(entry));
+    window->MEditUndoListGetData();
+    archivePlace.ui.answer(mrYes);
+    archivePlace.ui.answer(mrOk);
+    window->PopupEditUndo->actions().at(0)->trigger();
+    EXPECT_TRUE(archivePlace.ui.dialogs().back().text.contains(QStringLiteral("nicht gefunden")))
+        << archivePlace.ui.dialogs().back().text.toStdString();
+    EXPECT_EQ(list().Count(), 1);
 }
 
 // The properties of one document: the selected row even when another one is focused; history
