@@ -453,8 +453,8 @@ TEST_F(UndoWindow, EditFieldsOfTheSelection)
     EXPECT_EQ(list().Count(), entries);
 }
 
-// In an audit-proof archive a revision-relevant field asks once per batch; No ends the walk
-// before anything of that document is changed.
+// In an audit-proof archive a revision-relevant field asks once per batch, never for documents
+// added since the opening; No ends the walk before anything of that document is changed.
 TEST_F(UndoWindow, AuditProofArchiveAsksOnce)
 {
     test::ScriptedSeams& ui = archivePlace.ui;
@@ -477,14 +477,32 @@ TEST_F(UndoWindow, AuditProofArchiveAsksOnce)
         EXPECT_EQ(stored("project", docID), QStringLiteral("Neu"));
     EXPECT_EQ(list().Count(), 1);
 
+    // A document added since the opening is changed without asking; No for the next one ends
+    // the walk with that change and its entry kept, and without a summary.
+    TDataSet& query = archive->QueryDoc();
+    query.Append();
+    query.FieldByName(QStringLiteral("applname")).SetAsString(QStringLiteral("Brief"));
+    query.FieldByName(QStringLiteral("doctype")).SetAsString(QStringLiteral("O"));
+    query.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Neu angelegt"));
+    query.Post();
+    const int added = archive->CurrDocID();
+    // The new row's own messages in the test archive do not count.
+    const size_t asked = ui.dialogs().size();
+    showDocuments();
+    select({1, 2, added});
     ui.answer(mrNo);
     window->DocSelectionEditFields({QStringLiteral("project=Anders"), QStringLiteral("name=Anders")}, true);
-    EXPECT_EQ(ui.dialogs().size(), before + 2);
-    EXPECT_EQ(stored("project", 3), QStringLiteral("Neu"));
-    EXPECT_EQ(list().Count(), 1);
+    EXPECT_EQ(ui.dialogs().size(), asked + 1);
+    EXPECT_EQ(stored("project", added), QStringLiteral("Anders"));
+    EXPECT_EQ(stored("project", 2), QStringLiteral("Neu"));
+    ASSERT_EQ(list().Count(), 2);
+    EXPECT_EQ(list().Operation(0).Caption(), QStringLiteral("Eigenschaften von 1 Dokumenten ändern"));
+    exec("DELETE FROM document WHERE docid=:id", {added});
+    showDocuments();
+    select({1, 2, 3});
     // No revision field, no question.
     window->DocSelectionEditFields({QStringLiteral("name=Anders")}, true);
-    EXPECT_EQ(ui.dialogs().size(), before + 2);
+    EXPECT_EQ(ui.dialogs().size(), asked + 1);
     EXPECT_EQ(storedNames(), (QStringList{"Anders", "Anders", "Anders"}));
 }
 
