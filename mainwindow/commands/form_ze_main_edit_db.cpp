@@ -29,7 +29,6 @@
 #include "mainwindow/grid/main_grid.h"
 #include "mainwindow/selection/selection_helpers.h"
 #include "mainwindow/shell/form_ze_main.h"
-#include "mainwindow/shell/main_actions.h"
 
 namespace zv {
 

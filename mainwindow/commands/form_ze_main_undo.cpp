@@ -3,15 +3,12 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QToolBar>
-#include <QToolButton>
 
 #include "archive/archive_db.h"
 #include "archive/operation_undo.h"
 #include "database/custom_create_doc_setting.h"
 #include "database/dataaccess/dataset.h"
 #include "forms/layout_panel.h"
-#include "forms/ze_action.h"
 #include "foundation/confirmations.h"
 #include "foundation/exceptions.h"
 #include "foundation/res_text.h"
