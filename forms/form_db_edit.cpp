@@ -1370,11 +1370,7 @@ int TFormDBEdit::okResultForMode()
         if (!ValidateFields() || !CheckDocType())
             return mrNone;
         if (archive && archive->GetConnected() && archive->CurrDocument().RevisionFieldModified(false, nullptr)
-            && MessageDlgTitled(this, LoadResString(rsDBEditGoBDTitle),
-                                LoadResString(rsDBEditGoBDText) + kCrLf + LoadResString(rsDBEditContinue),
-                                TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbHelp},
-                                kHelpGoBD, TMsgDlgBtn::mbNo)
-                != mrYes)
+            && !ConfirmRevisionFieldChange(this))
             return mrNone;
         return acceptCheckedRecord();
     case demInsert: {
@@ -1529,6 +1525,15 @@ QString TFormDBEdit::SaveUserSettings()
 TFormDBEdit* FormDBEdit()
 {
     return g_formDBEdit;
+}
+
+bool ConfirmRevisionFieldChange(QWidget* owner)
+{
+    return MessageDlgTitled(owner, LoadResString(rsDBEditGoBDTitle),
+                            LoadResString(rsDBEditGoBDText) + kCrLf + LoadResString(rsDBEditContinue),
+                            TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbHelp}, kHelpGoBD,
+                            TMsgDlgBtn::mbNo)
+        == mrYes;
 }
 
 TFormDBEdit* SetFormDBEdit(TFormDBEdit* form)

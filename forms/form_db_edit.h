@@ -368,6 +368,10 @@ TFormDBEdit* SetFormDBEdit(TFormDBEdit* form);
 // program's entry owns it. The dialog clears the run's pointer when it is destroyed.
 std::unique_ptr<TFormDBEdit> CreateFormDBEdit(QWidget* owner = nullptr);
 
+// Asks whether revision-relevant data of an audit-proof archive shall be changed ("GoBD-Modus",
+// Yes, No and Help, default No); true only for Yes.
+bool ConfirmRevisionFieldChange(QWidget* owner);
+
 // The tab the next showing starts on (an index into the page control), set by the macro
 // command "docedittabidx"; -1: none.
 int DocEditTabIndex();

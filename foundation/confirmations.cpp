@@ -50,7 +50,6 @@ ZV_RESTEXT(rsFunction, "Funktion");
 ZV_RESTEXT(rsRenameLocked, "Das Umbenennen von Dokumentdateien ist gesperrt.");
 ZV_RESTEXT(rsNotChangedNoRights,
            "%0:d von %1:d Dokumente wurde(n) nicht geändert, weil Ihnen die erforderlichen Berechtigungen fehlen.");
-ZV_RESTEXT(rsNotChangedOther, "%0:d von %1:d Dokumente wurde(n) nicht geändert.");
 ZV_RESTEXT(rsErrorsCaption, "Fehler");
 
 constexpr int kHelpImportQueue = 4002;

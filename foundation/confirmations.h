@@ -98,6 +98,9 @@ void ShowNoEditPermission();
 // Renaming document files is locked.
 void ShowRenameLocked();
 
+// "<n> von <total> Dokumente wurde(n) nicht geändert." (%0:d, %1:d).
+ZV_RESTEXT(rsNotChangedOther, "%0:d von %1:d Dokumente wurde(n) nicht geändert.");
+
 // A bulk change skipped documents: `withoutRights` for missing rights, `other` for other reasons,
 // of `total`; `details` as expanded text.
 void ShowDocumentsNotChanged(int total, int withoutRights, int other, const QString& details = {});

@@ -52,6 +52,8 @@ constexpr TUpdateHandlerInfo kHandlers[] = {
     {"ActViewGridEditingUpdate", "ActEditingAllowedUpdate", R::ViewGridEditing, F::VisibleAndRunning,
      "ActViewGridEditing"},
     {"ActDocPreviewUpdate", "ActDocPreviewUpdate", R::DocPreview, F::Visible, "ActDocPreview"},
+    {"ActDocEditDBUpdate", "ActDocEditDBUpdate", R::DocEditDB, F::Visible, "ActDocEditDB"},
+    {"ActEditUndoUpdate", "ActEditUndoUpdate", R::EditUndo, F::Visible, "ActEditUndo"},
 };
 
 }  // namespace
@@ -117,6 +119,16 @@ std::optional<bool> UpdateRuleEnabled(TUpdateRule rule, const IEnablingInputs& i
         return DocDeleteEnabled(in);
     case R::ViewGridEditing:
         return std::nullopt;
+    case R::DocEditDB: {
+        // The dialog's replacement of values in several documents is for the active documents
+        // of an archive that may be changed.
+        const TZeMainDatasource source = in.Source();
+        if (source == zedsArch || source == zedsTrash || in.ArchiveReadOnly())
+            return in.SelectedDocumentCount() == 1;
+        return in.SelectedDocumentCount() >= 1;
+    }
+    case R::EditUndo:
+        return in.UndoAvailable();
     }
     return std::nullopt;
 }

@@ -56,6 +56,10 @@ public:
     virtual bool MayEditCurrDocAttr() const = 0;
     virtual bool TodoEditVisible() const = 0;
     virtual bool ContactEditVisible() const = 0;
+    // The archive is connected and read-only.
+    virtual bool ArchiveReadOnly() const = 0;
+    // The open archive's undo list has an entry.
+    virtual bool UndoAvailable() const = 0;
 };
 
 // The shared rules of the update handlers.
@@ -76,6 +80,8 @@ enum class TUpdateRule {
     DocDelete,
     ViewGridEditing,
     DocPreview,
+    DocEditDB,
+    EditUndo,
 };
 
 // When a handler runs: only while the window is visible and the program goes on (the usual

@@ -11,6 +11,7 @@
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
 #include "archive/contact_db.h"
+#include "archive/operation_undo.h"
 #include "database/application/appl_database.h"
 #include "forms/layout_designer.h"
 #include "forms/layout_panel.h"
@@ -63,6 +64,11 @@ public:
     bool MayEditCurrDocAttr() const override { return m_archive && m_archive->AllowUserToEditCurrDocAttr(); }
     bool TodoEditVisible() const override { return visible("ActTodoEditDB"); }
     bool ContactEditVisible() const override { return visible("ActContactEditDB"); }
+    bool ArchiveReadOnly() const override { return m_window.ArchiveReadOnly(); }
+    bool UndoAvailable() const override
+    {
+        return m_archive && m_archive->OperationUndoList() && m_archive->OperationUndoList()->UndoAvailable();
+    }
 
 private:
     bool visible(const char* name) const

@@ -257,6 +257,7 @@ void TFormZeMain::buildWindow()
     wireDatabaseCommands();
     AttachActionUpdateHandlers();
     wireDocOpenCommands();
+    wireEditCommands();
 
     MDocOpenLast = new QMenu(LoadResString(rsMainDocOpenLast), this);
     MDocOpenLast->setObjectName(QStringLiteral("MDocOpenLast"));

@@ -70,6 +70,7 @@ class TMainActionList;
 class TMainGrid;
 class TMainGridColumns;
 class TRibbon;
+struct TScreenTip;
 class TZeAction;
 class TZeAppEvent;
 class TZeCommand;
@@ -457,6 +458,36 @@ public:
     // The entries' commands, in menu order.
     const std::vector<std::unique_ptr<TZeCommand>>& OtherCmds() const { return m_otherCmds; }
 
+    // ---- document properties and undo (mainwindow/commands/, mainwindow/selection/)
+
+    // The properties command: for one selected document the dialog edits the document record,
+    // which is posted here with its undo entry, history entries and the "AfterEditDBFields" event
+    // of its type; for several the dialog edits the user's row of replacement values. The
+    // dialog's data source is unbound and the window enabled again however it ends.
+    void ActDocEditDBExecute();
+    // The screen tip of the properties button for the command it carries; null while the loaded
+    // texts are not German or the tips are missing.
+    const TScreenTip* MDefaultEditDBGetScreenTip();
+    // Writes the "name=value" lines into every selected document ("applname" through the
+    // archive's change of the document type) as one undo entry; with `showError` the documents
+    // not changed are reported after a complete walk. A row whose change fails is cancelled and
+    // left out of the entry; the walk goes on.
+    void DocSelectionEditFields(const QStringList& newValues, bool showError);
+    // Undoes the entry of the archive's undo list at the index after the user confirmed it; the
+    // entry is deleted afterwards, the others stay. What an undo step raises passes on with the
+    // entry kept.
+    void ExecuteUndo(int index);
+    void ActEditUndoExecute() { ExecuteUndo(0); }
+    // The undo command's hint: the newest entry's hint, else "Rückgängig".
+    void ActEditUndoHint();
+    // The undo button's drop-down list: the entries' captions; a click undoes that entry.
+    void MEditUndoListGetData();
+    void MEditUndoListClick(int index) { ExecuteUndo(index); }
+    QToolButton* MEditUndo = nullptr;
+    QMenu* PopupEditUndo = nullptr;
+    // Selects the project text in the navigator without a search (comes with the navigator).
+    void SetProjectNavigator(const QString& project);
+
     // ---- search and preview layouts
 
     // Loads everything of the archive's layout file into the window: grid, scheduler, bar and
@@ -623,6 +654,7 @@ private:
     QString m_docOpenHintBeforeLock;
     bool m_docOpenHintLocked = false;
     void wireDocOpenCommands();
+    void wireEditCommands();
     // The missing driver of the last failed opening, so that the close command's refill of the
     // start panel keeps its notice; cleared when the next opening starts.
     std::shared_ptr<const EDBDriverMissing> m_lastDriverMissing;

@@ -21,7 +21,7 @@ struct FakeInputs : IEnablingInputs {
     bool deleteHidden = false;
     TDocDeleteMode deleteMode = ddmMoveToTrash;
     bool retention = false, allowPermanently = false, admin = false, mayEdit = true;
-    bool todoEdit = true, contactEdit = true;
+    bool todoEdit = true, contactEdit = true, readOnly = false, undo = false;
 
     TZeMainDatasource Source() const override { return source; }
     bool ArchiveConnected() const override { return archive; }
@@ -55,6 +55,8 @@ struct FakeInputs : IEnablingInputs {
     bool MayEditCurrDocAttr() const override { return mayEdit; }
     bool TodoEditVisible() const override { return todoEdit; }
     bool ContactEditVisible() const override { return contactEdit; }
+    bool ArchiveReadOnly() const override { return readOnly; }
+    bool UndoAvailable() const override { return undo; }
 };
 
 enum Expect { Off, On, Unchanged };
@@ -112,6 +114,16 @@ TEST(ActionEnabling, UpdateRules)
         {"several in the trash, gobd without retention", R::DocDelete,
          [](FakeInputs& s) { s.source = zedsTrash; s.selected = 3; s.allowPermanently = true; s.gobd = true; }, Off},
         {"several contacts", R::DocDelete, [](FakeInputs& s) { s.source = zedsCont; s.selected = 3; }, Off},
+        {"properties of several active documents", R::DocEditDB, [](FakeInputs& s) { s.selected = 3; }, On},
+        {"properties, none selected", R::DocEditDB, [](FakeInputs& s) { s.selected = 0; }, Off},
+        {"properties of several in the trash", R::DocEditDB,
+         [](FakeInputs& s) { s.source = zedsTrash; s.selected = 2; }, Off},
+        {"properties of several archived", R::DocEditDB, [](FakeInputs& s) { s.source = zedsArch; s.selected = 2; }, Off},
+        {"properties of one archived", R::DocEditDB, [](FakeInputs& s) { s.source = zedsArch; }, On},
+        {"properties of several, read-only archive", R::DocEditDB,
+         [](FakeInputs& s) { s.readOnly = true; s.selected = 2; }, Off},
+        {"undo without entries", R::EditUndo, [](FakeInputs&) {}, Off},
+        {"undo with an entry", R::EditUndo, [](FakeInputs& s) { s.undo = true; }, On},
     };
     for (const auto& c : cases) {
         FakeInputs in;
@@ -132,6 +144,7 @@ TEST(ActionEnabling, UpdateRules)
     EXPECT_STREQ(FindUpdateHandler(QStringLiteral("ActCurrQueryActiveUpdate"))->errorName, "ActCurrQueryActiveUpdat");
     EXPECT_STREQ(FindUpdateHandler(QStringLiteral("ActDocumentSelectedUpdate"))->errorName, "ActDocDbSelectedUpdate");
     EXPECT_STREQ(FindUpdateHandler(QStringLiteral("ActViewGridEditingUpdate"))->errorName, "ActEditingAllowedUpdate");
+    EXPECT_STREQ(FindUpdateHandler(QStringLiteral("ActEditUndoUpdate"))->errorName, "ActEditUndoUpdate");
 }
 
 // A failing rule is reported under the handler's error name (as spelled) and leaves the action
