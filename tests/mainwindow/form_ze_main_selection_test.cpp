@@ -187,9 +187,14 @@ TEST_F(SelectionWindow, GridEditingFollowsTheViewsOption)
     TZeAction* editing = window->ZeAction(QStringLiteral("ActViewGridEditing"));
     ASSERT_NE(editing, nullptr);
     editing->SetHandler([] {});
-    ASSERT_FALSE(view().Editing());
     const QString own = QStringLiteral("Editieren in der Tabelle");
     window->BarManager->SetItemHint(editing, own);
+    // As the window comes up: no editing, so none among the archived documents.
+    EXPECT_FALSE(view().Editing());
+    EXPECT_EQ(view().editTriggers(), QAbstractItemView::NoEditTriggers);
+    window->StoreMainDatasource(zedsArch);
+    editing->Update();
+    EXPECT_FALSE(editing->isEnabled());
     const struct {
         const char* what;
         TZeMainDatasource source;
