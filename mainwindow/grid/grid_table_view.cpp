@@ -59,8 +59,7 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QTreeView
     setUniformRowHeights(true);
     setRootIsDecorated(false);
     setAllColumnsShowFocus(true);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::SelectedClicked);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
     connect(header(), &QHeaderView::sectionClicked, this, &TGridTableView::headerClicked);
@@ -301,6 +300,14 @@ void TGridTableView::SetGroupsAlwaysExpanded(bool on)
         expandAll();
 }
 
+void TGridTableView::SetEditing(bool on)
+{
+    m_editing = on;
+    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::SelectedClicked
+                       : QAbstractItemView::NoEditTriggers);
+}
+
 bool TGridTableView::GroupBy(TGridColumn& column, int position)
 {
     const int i = ColumnIndex(&column);
@@ -461,14 +468,30 @@ TGridRowInfo TGridTableView::FocusedRow() const
 
 QModelIndex TGridTableView::FindRowByKey(const QVariant& key) const
 {
-    if (!m_proxy || !m_ds || !m_ds->Active())
-        return {};
-    const QString wanted = keyText(key);
+    return FindRowsByKeys({key}).constFirst();
+}
+
+QModelIndexList TGridTableView::FindRowsByKeys(const QVariantList& keys) const
+{
+    QModelIndexList found(keys.size());
+    if (!m_proxy || !m_ds || !m_ds->Active() || keys.isEmpty())
+        return found;
+    // Each row's key text is made once, however many keys are asked for.
+    QHash<QString, QList<qsizetype>> wanted;
+    wanted.reserve(keys.size());
+    for (qsizetype k = 0; k < keys.size(); ++k)
+        wanted[keyText(keys.at(k))].append(k);
     const int rows = m_ds->ViewRowCount();
-    for (int r = 0; r < rows; ++r)
-        if (keyText(keyOf(r)) == wanted)
-            return m_proxy->IndexOfRecord(r);
-    return {};
+    for (int r = 0; r < rows && !wanted.isEmpty(); ++r) {
+        const auto hit = wanted.constFind(keyText(keyOf(r)));
+        if (hit == wanted.constEnd())
+            continue;
+        const QModelIndex row = m_proxy->IndexOfRecord(r);
+        for (qsizetype k : *hit)
+            found[k] = row;
+        wanted.erase(hit);
+    }
+    return found;
 }
 
 QModelIndex TGridTableView::FirstDataRow() const
@@ -499,6 +522,16 @@ void TGridTableView::SetFocusedRow(const QModelIndex& row)
     selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
 }
 
+bool TGridTableView::IsRowSelected(const QModelIndex& row) const
+{
+    if (!row.isValid())
+        return false;
+    const QModelIndex first = row.sibling(row.row(), 0);
+    pruneSelection();
+    return std::any_of(m_selected.begin(), m_selected.end(),
+                       [&first](const Selected& s) { return s.index.isValid() && QModelIndex(s.index) == first; });
+}
+
 void TGridTableView::ClearRowSelection()
 {
     if (selectionModel())
@@ -508,6 +541,8 @@ void TGridTableView::ClearRowSelection()
 
 void TGridTableView::SelectAllRows()
 {
+    if (m_gridMode)
+        fetchAllRows();
     selectAll();
 }
 

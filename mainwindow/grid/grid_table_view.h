@@ -115,6 +115,10 @@ public:
     // Groups are expanded whenever they are built.
     bool GroupsAlwaysExpanded() const { return m_groupsAlwaysExpanded; }
     void SetGroupsAlwaysExpanded(bool on);
+    // Editing cells in place: off by default; while on, a double click, F2 or a click on a
+    // selected cell opens the cell's editor.
+    bool Editing() const { return m_editing; }
+    void SetEditing(bool on);
 
     // Groups by the column at the position among the grouping columns (-1: last); the column is
     // hidden while grouped. False (nothing changes) in grid mode or for a column that does not
@@ -143,13 +147,19 @@ public:
     // The data row of the record whose key field holds the value, among the rows the view holds
     // (also inside collapsed groups); invalid when there is none.
     QModelIndex FindRowByKey(const QVariant& key) const;
+    // The data rows of the records with these keys, one for each key in its order (invalid for a
+    // key the view does not hold), found in one pass over the rows.
+    QModelIndexList FindRowsByKeys(const QVariantList& keys) const;
     // The first data row in the view's order (inside the first groups); invalid without rows.
     QModelIndex FirstDataRow() const;
     // Selects the row, expanding the groups that hide it.
     void SelectRow(const QModelIndex& row);
     // Makes the row the focused row (and its record the dataset's current one).
     void SetFocusedRow(const QModelIndex& row);
+    // Whether the row is among the selected rows (any column of it; false for a row not held).
+    bool IsRowSelected(const QModelIndex& row) const;
     void ClearRowSelection();
+    // Selects every row of the result; in grid mode the rows not fetched yet are fetched first.
     void SelectAllRows();
     // Inside one update: clears the selection when asked, then selects the focused row (if any).
     void SelectFocusedRecord(bool clearSelection);
@@ -210,6 +220,7 @@ private:
     bool m_filteringAllowed = false;
     bool m_groupBoxVisible = false;
     bool m_groupsAlwaysExpanded = false;
+    bool m_editing = false;
     int m_locateCount = 0;
     TBookmark m_locateBookmark;
     bool m_syncing = false;

@@ -225,7 +225,7 @@ TGridEditingState GridEditingRule(const IEnablingInputs& in, bool checked, std::
         state.enabled = (in.ContactQueryActive() && in.ContactEditVisible()) || checked;
         break;
     case zedsNone:
-        break;
+        return state;
     }
     state.hint = checked ? actionHint : GridHintOf(source);
     return state;

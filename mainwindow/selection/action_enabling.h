@@ -119,15 +119,16 @@ void ApplyUpdateHandler(const TUpdateHandlerInfo& info, QAction& sender, const I
 // The delete command's rule.
 bool DocDeleteEnabled(const IEnablingInputs& in);
 
-// The grid-editing command's state: enabled and checked (nullopt: unchanged) and the grid's hint.
+// The grid-editing command's state: enabled, checked and the grid's hint (nullopt: unchanged).
 struct TGridEditingState {
     std::optional<bool> enabled;
     std::optional<bool> checked;
-    QString hint;
+    std::optional<QString> hint;
 };
 // `checked` is the command's check mark, `viewEditing` the shown view's editing option (for
 // to-dos the scheduler's in-place editing, nullopt while there is none), `actionHint` the
-// command's own hint. Without a connected archive only `enabled` (false) is set.
+// command's own hint. Without a connected archive only `enabled` (false) is set; without a
+// source the enabled state and the hint stay.
 TGridEditingState GridEditingRule(const IEnablingInputs& in, bool checked, std::optional<bool> viewEditing,
                                   const QString& actionHint);
 

@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QToolBar>
-#include <QTreeView>
 
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
@@ -108,6 +107,9 @@ void TFormZeMain::AttachActionUpdateHandlers()
             if (TZeAction* action = ZeAction(name))
                 action->SetUpdateHandler([this, handler, action] { RunActionUpdateHandler(handler, *action); });
     }
+    // The grid-editing command's mark mirrors the shown view's editing option.
+    if (TZeAction* editing = ZeAction(QStringLiteral("ActViewGridEditing")))
+        editing->setCheckable(true);
     if (TZeAction* expand = ZeAction(QStringLiteral("ActViewGroupsAlwaysExpand"))) {
         expand->setCheckable(true);
         expand->setChecked(ConfigurationOrDefaults().GroupsAlwaysExpand);
@@ -126,15 +128,15 @@ void TFormZeMain::RunActionUpdateHandler(const QString& handler, QAction& sender
         std::optional<bool> viewEditing;
         // The scheduler's in-place editing comes with the scheduler.
         if (m_currMainDatasource != zedsTodo && view)
-            viewEditing = view->editTriggers() != QAbstractItemView::NoEditTriggers;
+            viewEditing = view->Editing();
         const TGridEditingState state =
             GridEditingRule(inputs, action.isChecked(), viewEditing, TBarManager::ItemHint(&action));
         if (state.checked)
             action.setChecked(*state.checked);
         if (state.enabled)
             action.setEnabled(*state.enabled);
-        if (state.enabled || state.checked)
-            cxDBGridDoc->setToolTip(state.hint);
+        if (state.hint)
+            cxDBGridDoc->setToolTip(*state.hint);
     };
     ApplyUpdateHandler(
         *info, sender, inputs, [this](const QString& name, const std::exception& e) { ActionUpdateError(name, e); },
@@ -154,8 +156,8 @@ void TFormZeMain::EnableDocTypeCommands()
                       archive->ApplDBIsSynchron() && SelectionHasOneDocType();
         TGridTableView& view = m_mainGrid->tvDocument();
         const TGridRowInfo focused = view.FocusedRow();
-        in.focusedSelected = focused.IsValid() && view.selectionModel() &&
-                             view.selectionModel()->isRowSelected(focused.Index.row(), focused.Index.parent());
+        // The view's own list: a row counts as selected however many of its columns are.
+        in.focusedSelected = focused.IsValid() && view.IsRowSelected(focused.Index);
         if (in.typeRule && in.selected) {
             TArchiveDocument& doc = archive->CurrDocument();
             in.canOpen = appl->CurrApplCanExecute(cmdtOpen, QString());
@@ -190,10 +192,15 @@ void TFormZeMain::EnableDocTypeCommands()
 
 void TFormZeMain::ActViewGroupsAlwaysExpandExecute()
 {
-    const QAction* action = MainActionList->Find(QStringLiteral("ActViewGroupsAlwaysExpand"));
-    TConfiguration* config = Configuration();
-    if (!action || !config)
+    QAction* action = MainActionList->Find(QStringLiteral("ActViewGroupsAlwaysExpand"));
+    if (!action)
         return;
+    TConfiguration* config = Configuration();
+    // The mark has toggled already: without settings to keep it, it shows the setting again.
+    if (!config) {
+        action->setChecked(ConfigurationOrDefaults().GroupsAlwaysExpand);
+        return;
+    }
     config->GroupsAlwaysExpand = action->isChecked();
     config->SaveUserSettings();
     m_gridColumns->SetDBGridOptions();

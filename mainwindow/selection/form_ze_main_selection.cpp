@@ -127,15 +127,17 @@ void TFormZeMain::SelectDocumentNodes(const QString& docIds, bool clearSelection
     if (clearSelection)
         view.ClearRowSelection();
     const QStringList parts = docIds.split(u',', Qt::SkipEmptyParts);
+    QVariantList keys;
     for (auto part = parts.crbegin(); part != parts.crend(); ++part) {
         bool ok = false;
         const int docID = part->trimmed().toInt(&ok);
-        if (!ok || docID < 0)
-            continue;
-        const QModelIndex row = view.FindRowByKey(docID);
+        if (ok && docID >= 0)
+            keys.append(docID);
+    }
+    // One pass over the rows for all docids: a script may pass thousands.
+    for (const QModelIndex& row : view.FindRowsByKeys(keys))
         if (row.isValid())
             view.SelectRow(row);
-    }
 }
 
 void TFormZeMain::SearchSelectedRecords(bool selectAllAfterSearch)
@@ -168,8 +170,7 @@ void TFormZeMain::DocSelectionGetFieldValues(const QString& fieldName, QStringLi
     TArchiveDB* archive = m_gridColumns->Archive;
     if (!archive)
         return;
-    const WaitCursor wait;
-    SelectionGetFieldValues(m_mainGrid->tvDocument(), archive->QueryDoc(), fieldName, list, sortedByField);
+    SelectionGetFieldValues(m_mainGrid->tvDocument(), archive->QueryDoc(), fieldName, list, sortedByField, true);
 }
 
 void TFormZeMain::UpdatePreview(bool force)

@@ -80,15 +80,18 @@ double localeFloat(const QString& text)
 
 }  // namespace
 
-TGridWalk::TGridWalk(TGridTableView& view, TDataSet& dataSet) : m_view(view), m_ds(dataSet)
+TGridWalk::TGridWalk(TGridTableView& view, TDataSet& dataSet, bool waitCursor) : m_view(view), m_ds(dataSet)
 {
     m_view.BeginUpdate();
     m_view.BeginLocate();
     m_ds.DisableControls();
+    if (waitCursor)
+        m_cursor.emplace();
 }
 
 TGridWalk::~TGridWalk()
 {
+    m_cursor.reset();
     m_ds.EnableControls();
     m_view.EndLocate();
     m_view.EndUpdate();
@@ -234,11 +237,11 @@ QString BuildSelectionWhereClause(TGridTableView& view, const QString& fieldName
 }
 
 void SelectionGetFieldValues(TGridTableView& view, TDataSet& dataSet, const QString& fieldName, QStringList& list,
-                             const QString& sortedByField)
+                             const QString& sortedByField, bool waitCursor)
 {
     QStringList work;
     {
-        const TGridWalk walk(view, dataSet);
+        const TGridWalk walk(view, dataSet, waitCursor);
         TField& field = dataSet.FieldByName(fieldName);
         TField* sortField = sortedByField.isEmpty() ? nullptr : &dataSet.FieldByName(sortedByField);
         const int selected = view.SelectedRowCount();

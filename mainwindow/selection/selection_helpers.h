@@ -9,9 +9,12 @@
 // Thread rule: main thread only (the thread of the view's dataset).
 
 #include <functional>
+#include <optional>
 
 #include <QString>
 #include <QStringList>
+
+#include "foundation/wait_cursor.h"
 
 namespace zv {
 
@@ -20,12 +23,12 @@ class TGridTableView;
 struct TGridRowInfo;
 
 // A walk over the selection: while it lives the view is not repainted, the dataset's controls
-// are not told about each record and the view's locate bracket is open, so that the dataset
-// returns to its record when the walk ends. Closed in the reverse order, also when the walk
-// raises.
+// are not told about each record, the view's locate bracket is open, so that the dataset returns
+// to its record when the walk ends, and, when asked, the wait cursor shows. Closed in the reverse
+// order (the cursor first), also when the walk raises.
 class TGridWalk {
 public:
-    TGridWalk(TGridTableView& view, TDataSet& dataSet);
+    TGridWalk(TGridTableView& view, TDataSet& dataSet, bool waitCursor = false);
     ~TGridWalk();
     TGridWalk(const TGridWalk&) = delete;
     TGridWalk& operator=(const TGridWalk&) = delete;
@@ -33,6 +36,7 @@ public:
 private:
     TGridTableView& m_view;
     TDataSet& m_ds;
+    std::optional<WaitCursor> m_cursor;
 };
 
 // The field's value in a row the view holds, as text (as the dataset's field gives it); empty
@@ -75,8 +79,9 @@ QString BuildSelectionWhereClause(TGridTableView& view, const QString& fieldName
 // case). The rows are walked from the last to the first with the grid frozen, the dataset's
 // controls disabled and its locate bracket open; every bracket is closed again and the dataset
 // is back on its record in every outcome. On failure the list is unchanged and the error goes on.
+// With `waitCursor` the wait cursor shows during the walk.
 void SelectionGetFieldValues(TGridTableView& view, TDataSet& dataSet, const QString& fieldName, QStringList& list,
-                             const QString& sortedByField);
+                             const QString& sortedByField, bool waitCursor = false);
 
 // Comparers for sorting string lists; 1, 0 or -1. They raise EZeError when a text does not
 // convert, which ends the sort.

@@ -199,7 +199,7 @@ TEST(ActionEnabling, GridEditingRuleAndHint)
         {"trash", zedsTrash, true, false, false, false, "Doppelklick stellt Dokument wieder her"},
         {"to-dos keep their mark", zedsTodo, true, true, std::nullopt, true, "Editieren im Raster"},
         {"contacts", zedsCont, true, false, false, true, "Suchergebnis, Doppelklick zum Bearbeiten des Kontakts"},
-        {"none: unchanged", zedsNone, true, false, false, std::nullopt, ""},
+        {"none: unchanged", zedsNone, true, false, false, std::nullopt, nullptr},
     };
     for (const auto& c : cases) {
         FakeInputs in;
@@ -208,13 +208,14 @@ TEST(ActionEnabling, GridEditingRuleAndHint)
         const TGridEditingState state = GridEditingRule(in, c.checked, c.viewEditing, own);
         EXPECT_EQ(state.enabled, c.enabled) << c.what;
         EXPECT_EQ(state.checked, c.viewEditing) << c.what;
-        EXPECT_EQ(state.hint, QString::fromUtf8(c.hint)) << c.what;
+        EXPECT_EQ(state.hint, c.hint ? std::optional(QString::fromUtf8(c.hint)) : std::nullopt) << c.what;
     }
     FakeInputs closed;
     closed.archive = false;
     const TGridEditingState state = GridEditingRule(closed, true, true, own);
     EXPECT_EQ(state.enabled, std::optional<bool>(false));
     EXPECT_FALSE(state.checked.has_value());
+    EXPECT_FALSE(state.hint.has_value());
 }
 
 // Source x type rule x selection x kind -> the eight commands (open, print, open with, folder,

@@ -180,6 +180,11 @@ TEST_F(GridFixture, FindByKeyInCollapsedGroupAndSelectionOrder)
     view.SelectRow(view.FindRowByKey(2));
     view.SelectRow(view.Proxy()->index(0, 0));  // the group "Brief"
     EXPECT_FALSE(view.FindRowByKey(99).isValid());
+    // Several keys at once: one row for each, in their order, invalid where there is none.
+    EXPECT_EQ(view.FindRowsByKeys({4, 99, 2, 4}),
+              (QModelIndexList{four, QModelIndex(), view.FindRowByKey(2), four}));
+    EXPECT_TRUE(view.IsRowSelected(four.sibling(four.row(), 2)));
+    EXPECT_FALSE(view.IsRowSelected(view.FindRowByKey(1)));
 
     ASSERT_EQ(view.SelectedRowCount(), 3);
     EXPECT_EQ(view.SelectedRow(0).Key.toInt(), 4);
@@ -254,6 +259,18 @@ TEST_F(GridFixture, GridModeKeepsSelectionBeyondTheFirstRows)
     query.GotoBookmark(far.Bookmark);
     EXPECT_EQ(query.FieldByName(QStringLiteral("docid")).AsInteger(), 251);
     EXPECT_TRUE(view.selectionModel()->isRowSelected(250, {})) << "fetched on to the row";
+}
+
+// Grid mode: selecting all rows selects the rows not fetched yet too, without moving the record.
+TEST_F(GridFixture, GridModeSelectAllFetchesTheRest)
+{
+    TGridTableView view(QStringLiteral("tvDocument"));
+    openGridMode(view, 300, false);
+    ASSERT_LT(view.Proxy()->rowCount(), 300);
+    view.SetFocusedRow(view.Proxy()->index(4, 0));
+    view.SelectAllRows();
+    EXPECT_EQ(view.SelectedRowCount(), 300);
+    EXPECT_EQ(query.RecNo(), 5);
 }
 
 // Grid mode: selecting moves no record; a bookmark is taken when asked for, and the dataset

@@ -28,12 +28,13 @@ protected:
         connection.Params().SetValue(QStringLiteral("Database"), dir.filePath(QStringLiteral("sel.db")));
         connection.Open();
         connection.ExecSQL(QStringLiteral("CREATE TABLE document (docid INTEGER PRIMARY KEY, applname TEXT(40), "
-                                          "receiptdate DATETIME, docguid TEXT(38))"));
+                                          "receiptdate DATETIME, docguid TEXT(38), note TEXT)"));
         for (int id = 1; id <= 10; ++id)
-            connection.ExecSQL(QStringLiteral("INSERT INTO document VALUES (:a, :b, :c, :d)"),
+            connection.ExecSQL(QStringLiteral("INSERT INTO document VALUES (:a, :b, :c, :d, :e)"),
                                {id, id % 2 ? QStringLiteral("Rechnung") : QStringLiteral("Brief"),
                                 QDateTime(QDate(2024, 1, 1).addDays(40 * (10 - id)), QTime(8, 0)),
-                                QStringLiteral("{0000000%1-0000-0000-0000-000000000000}").arg(id % 10)});
+                                QStringLiteral("{0000000%1-0000-0000-0000-000000000000}").arg(id % 10),
+                                QStringLiteral("Notiz %1").arg(id)});
         // One GUID text that came in from elsewhere and would close the literal.
         connection.ExecSQL(QStringLiteral("UPDATE document SET docguid = '{x'') OR (''1''=''1}' WHERE docid = 4"));
     }
@@ -157,10 +158,20 @@ TEST_F(SelectionFixture, ValueThatDoesNotFitIsLeftOut)
 
 // Sorted by a date field the values come in chronological order (the reverse of the docids here,
 // and not the order of the date texts); unsorted in selection order, appended to the caller's
-// list. A sort that fails half-way leaves the caller's list and the dataset's record unchanged.
-TEST_F(SelectionFixture, FieldValuesSortedByDateAndFailingWalk)
+// list. A walk that fails half-way, in the sort or while reading a row, leaves the caller's list
+// and the dataset's record unchanged and closes every bracket.
+TEST_P(SelectionModes, FieldValuesSortedByDateAndFailingWalk)
 {
-    show(true);
+    // The notes are read from the table when first asked for, which can fail during the walk.
+    query.FetchOptions().Blobs = false;
+    show(GetParam());
+    view.DeleteColumn(view.ColumnByFieldName(QStringLiteral("note")));
+    const auto expectClosed = [&](const char* when) {
+        EXPECT_EQ(currentDocID(), 5) << when;
+        EXPECT_FALSE(view.Locating()) << when;
+        EXPECT_FALSE(view.UpdateLocked()) << when;
+        EXPECT_FALSE(query.ControlsDisabled()) << when;
+    };
     focus(5);
     select({1, 10, 4, 7});
     QStringList list{QStringLiteral("vorher")};
@@ -169,7 +180,21 @@ TEST_F(SelectionFixture, FieldValuesSortedByDateAndFailingWalk)
     list = QStringList{QStringLiteral("vorher")};
     SelectionGetFieldValues(view, query, QStringLiteral("docid"), list, QStringLiteral("receiptdate"));
     EXPECT_EQ(list, (QStringList{"vorher", "10", "7", "4", "1"}));
-    EXPECT_EQ(currentDocID(), 5);
+    expectClosed("read");
+
+    // The walk goes from the last selected row to the first: the notes of 7 and 4 are read, that
+    // of 10 fails.
+    for (int id : {7, 4}) {
+        ASSERT_TRUE(query.Locate(QStringLiteral("docid"), id));
+        ASSERT_EQ(query.FieldByName(QStringLiteral("note")).AsString(), QStringLiteral("Notiz %1").arg(id));
+    }
+    focus(5);
+    connection.ExecSQL(QStringLiteral("ALTER TABLE document RENAME TO document_alt"));
+    list = QStringList{QStringLiteral("vorher")};
+    EXPECT_ANY_THROW(SelectionGetFieldValues(view, query, QStringLiteral("note"), list, {}));
+    EXPECT_EQ(list, QStringList{QStringLiteral("vorher")});
+    expectClosed("failed read");
+    connection.ExecSQL(QStringLiteral("ALTER TABLE document_alt RENAME TO document"));
 
     // A date that does not read ends the sort.
     connection.ExecSQL(QStringLiteral("UPDATE document SET receiptdate = NULL WHERE docid = 4"));
@@ -177,14 +202,10 @@ TEST_F(SelectionFixture, FieldValuesSortedByDateAndFailingWalk)
     focus(5);
     view.ClearRowSelection();
     select({1, 10, 4, 7});
-    list = QStringList{QStringLiteral("vorher")};
     EXPECT_THROW(SelectionGetFieldValues(view, query, QStringLiteral("docid"), list, QStringLiteral("receiptdate")),
                  EZeError);
     EXPECT_EQ(list, QStringList{QStringLiteral("vorher")});
-    EXPECT_EQ(currentDocID(), 5);
-    EXPECT_FALSE(view.Locating());
-    EXPECT_FALSE(view.UpdateLocked());
-    EXPECT_FALSE(query.ControlsDisabled());
+    expectClosed("failed sort");
     // A field the dataset lacks fails before anything moves.
     EXPECT_ANY_THROW(SelectionGetFieldValues(view, query, QStringLiteral("nofield"), list, {}));
     EXPECT_FALSE(view.UpdateLocked());
