@@ -41,8 +41,7 @@ TFieldControlClass FieldControlClassOfKind(TLayoutControlKind kind)
 
 bool CarriesDocNumberMenu(TLayoutControlKind kind)
 {
-    return kind == TLayoutControlKind::TextEdit || kind == TLayoutControlKind::ComboBox
-        || kind == TLayoutControlKind::TreeComboBox;
+    return kind == TLayoutControlKind::TextEdit || kind == TLayoutControlKind::ComboBox;
 }
 
 bool CarriesStateChange(TLayoutControlKind kind)

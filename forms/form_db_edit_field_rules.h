@@ -25,8 +25,8 @@ enum class TFieldControlClass { None, TreeCombo, Edit, ComboBox, Lookup, CheckBo
 // The class of a layout panel's control by its kind.
 TFieldControlClass FieldControlClassOfKind(TLayoutControlKind kind);
 
-// The layout editors that carry the document-number menu or the unlock through the state: the
-// text edits and combo boxes of fields as well as the classes the rules name.
+// The layout editors that carry the document-number menu (the text edits and combo boxes of
+// fields) or the unlock through the state (the combo boxes); a tree combo box carries neither.
 bool CarriesDocNumberMenu(TLayoutControlKind kind);
 bool CarriesStateChange(TLayoutControlKind kind);
 

@@ -7,7 +7,9 @@
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -56,6 +58,51 @@ constexpr OwnControl kOwnControls[] = {
     {"CoboxTemplate", "template"},
     {"DBCoBoxAccess", "accessrights"},
     {"CoboxApplName", "applname"},
+};
+
+// The number menu counts only with items: a menu file that is missing or gives none leaves the
+// editor its own context menu.
+bool hasNumberMenu(const TFormDBEdit& form)
+{
+    return form.State.PopupCreateDocNumber && !form.State.PopupCreateDocNumber->actions().isEmpty();
+}
+
+// Keeps a combo box without a text field from being chosen in while it is read-only: mouse,
+// wheel and keys are refused; Tab still moves on, and the other keys and the wheel go on to the
+// parents (Return to the dialog's default button, the wheel to a scroll area).
+class ReadOnlyBoxInput : public QObject {
+public:
+    explicit ReadOnlyBoxInput(QComboBox* box) : QObject(box)
+    {
+        setObjectName(QStringLiteral("ReadOnlyBoxInput"));
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->property(kReadOnlyProperty).toBool())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        case QEvent::Wheel:
+            event->ignore();
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+                return false;
+            event->ignore();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
 };
 
 // What the field editors keep per dialog: the handlers of leaving an editor, the editors whose
@@ -116,7 +163,8 @@ protected:
         if (event->type() == QEvent::FocusOut) {
             const QWidget* focus = QApplication::focusWidget();
             const auto it = m_exitHandlers.constFind(control);
-            if (it != m_exitHandlers.constEnd() && !(focus && (focus == control || control->isAncestorOf(focus)))) {
+            if (it != m_exitHandlers.constEnd() && movesToAnotherControl(*static_cast<QFocusEvent*>(event))
+                && !partOf(control, focus)) {
                 const Handler handler = it.value();
                 RunControlHandler([&handler] { handler(); });
             }
@@ -124,7 +172,7 @@ protected:
             const int use = m_menuUse.value(control, 0);
             if (use == 2)
                 return true;
-            if (use == 1 && m_form.State.PopupCreateDocNumber) {
+            if (use == 1 && hasNumberMenu(m_form)) {
                 m_form.State.PopupCreateDocNumber->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
                 return true;
             }
@@ -133,6 +181,24 @@ protected:
     }
 
 private:
+    // A drop-down list, a menu or another window taking the focus is no leaving of the control:
+    // the user is still in it.
+    static bool movesToAnotherControl(const QFocusEvent& event)
+    {
+        const Qt::FocusReason reason = event.reason();
+        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+            && reason != Qt::MenuBarFocusReason;
+    }
+
+    // The focus is still in the control: in it, or in a pop-up of its own (the list of a box).
+    static bool partOf(const QWidget* control, const QWidget* focus)
+    {
+        for (const QWidget* widget = focus; widget; widget = widget->parentWidget())
+            if (widget == control)
+                return true;
+        return false;
+    }
+
     void watch(QObject* object, QWidget* control = nullptr)
     {
         if (m_owners.contains(object))
@@ -217,8 +283,14 @@ void setReadOnly(QWidget* control, bool on)
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
         memo->setReadOnly(on);
     } else if (auto* box = qobject_cast<QComboBox*>(control)) {
-        if (box->lineEdit())
+        if (box->lineEdit()) {
             box->lineEdit()->setReadOnly(on);
+        } else {
+            if (on && !box->findChild<QObject*>(QStringLiteral("ReadOnlyBoxInput"), Qt::FindDirectChildrenOnly))
+                new ReadOnlyBoxInput(box);
+            if (on)
+                box->hidePopup();
+        }
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         button->setAttribute(Qt::WA_TransparentForMouseEvents, on);
         button->setFocusPolicy(on ? Qt::NoFocus : Qt::StrongFocus);
@@ -301,9 +373,10 @@ void updateFieldControls(TFormDBEdit& form)
             continue;
         const TLayoutControlKind kind = LayoutControlKind(control);
         const TFieldControlClass controlClass = FieldControlClassOfKind(kind);
-        // The kinds the class rules leave keep the enabled state the panel gave them.
+        // The kinds the class rules leave keep the enabled state the panel gave them: the
+        // control's own, not that of a tab or panel disabled at the moment.
         if (!control->property(kPanelEnabledProperty).isValid())
-            control->setProperty(kPanelEnabledProperty, control->isEnabled());
+            control->setProperty(kPanelEnabledProperty, !control->testAttribute(Qt::WA_ForceDisabled));
         const bool enabledNow = controlClass == TFieldControlClass::None
             ? control->property(kPanelEnabledProperty).toBool()
             : control->isEnabled();
@@ -322,7 +395,7 @@ void updateFieldControls(TFormDBEdit& form)
             if (auto* tree = qobject_cast<TCustomTreeComboBox*>(control))
                 tree->SetStyle(*state.listOnly ? csDropDownList : csDropDown);
 
-        if (fieldName == QLatin1String("docno") && CarriesDocNumberMenu(kind) && form.State.PopupCreateDocNumber) {
+        if (fieldName == QLatin1String("docno") && CarriesDocNumberMenu(kind) && hasNumberMenu(form)) {
             const bool withMenu = DocNumberMenuInMode(form.DBEditMode);
             helper.setNumberMenu(control, withMenu ? 1 : 2);
             if (withMenu)

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 #include "archive/archive_db.h"
@@ -134,7 +135,7 @@ void setFileOperationName(TFormDBEdit& form, bool leave)
 }
 
 // Renames the import file through a save dialog; the record and the file stay as they were when
-// the name is refused or the move fails.
+// the name is refused or the move fails. Renamed, it is the dialog's import file from then on.
 void renameImportFile(TFormDBEdit& form, const QString& fileName)
 {
     const QFileInfo info(fileName);
@@ -157,7 +158,9 @@ void renameImportFile(TFormDBEdit& form, const QString& fileName)
     if (QFileInfo(chosen).absoluteFilePath() != info.absoluteFilePath()
         && !ShellMoveFile(fileName, chosen, false, true, false))
         return;
+    form.ImportSourceFile = chosen;
     form.SetEditFieldValue(QStringLiteral("filename"), chosen);
+    setupImportLine(form);
 }
 
 void importSystemPopup(TFormDBEdit& form)
@@ -363,12 +366,18 @@ void FilterDocTypeList(TFormDBEdit& form)
             QStringList extensions;
             if (const auto& formats = FormDBEditExtensions().GetValidImageFormats)
                 formats(form, captions, extensions);
+            // Refilling the box is no choice of the user: the last format chosen is taken
+            // before and no change is reported.
+            const QString lastFormat = form.State.FLastImageFormat;
             QComboBox* box = form.CoBoxImageFormat;
-            box->clear();
-            box->addItems(captions);
-            box->setCurrentIndex(box->findText(form.State.FLastImageFormat));
-            if (box->currentIndex() < 0 && box->count() > 0)
-                box->setCurrentIndex(0);
+            {
+                const QSignalBlocker quiet(box);
+                box->clear();
+                box->addItems(captions);
+                box->setCurrentIndex(box->findText(lastFormat));
+                if (box->currentIndex() < 0 && box->count() > 0)
+                    box->setCurrentIndex(0);
+            }
             QStringList stripped;
             for (const QString& extension : extensions)
                 stripped << (extension.startsWith(u'.') ? extension.mid(1) : extension);

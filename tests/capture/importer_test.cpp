@@ -715,9 +715,17 @@ TEST_F(Runner, WhatThePropertiesDialogReadsOfAProfileAndAPdf)
     TCustomImportSetting other;
     EXPECT_FALSE(p.importer->ImportSettingFacts(&other).isImportProfile);
     EXPECT_FALSE(p.importer->ImportSettingFacts(nullptr).isImportProfile);
-    const TImportFaxSetting fax;
-    EXPECT_EQ(p.importer->ImportSettingFacts(&fax).faxAllowsCancel, fax.AllowCancel());
-    EXPECT_EQ(p.importer->ImportSettingFacts(&fax).dialogCaption, QStringLiteral("Eingegangenes Fax importieren"));
+    // The fax setting's cancel right as admin.ini gives it, either way.
+    for (const bool allowCancel : { false, true }) {
+        QFile adminIni(p.place.config.CurrAdminIniFileName);
+        ASSERT_TRUE(adminIni.open(QIODevice::WriteOnly));
+        adminIni.write(allowCancel ? "[ImportFax]\r\nAllowCancel=1\r\n" : "[ImportFax]\r\nAllowCancel=0\r\n");
+        adminIni.close();
+        const TImportFaxSetting fax;
+        ASSERT_EQ(fax.AllowCancel(), allowCancel);
+        EXPECT_EQ(p.importer->ImportSettingFacts(&fax).faxAllowsCancel, allowCancel);
+        EXPECT_EQ(p.importer->ImportSettingFacts(&fax).dialogCaption, QStringLiteral("Eingegangenes Fax importieren"));
+    }
 
     const QString pdf = p.place.dir.filePath(QStringLiteral("drei.pdf"));
     test::writePdf(pdf, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});

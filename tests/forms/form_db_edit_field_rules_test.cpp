@@ -113,6 +113,20 @@ TEST(FormDBEditFieldRules, DocumentNumberMenu)
     EXPECT_EQ(DocNumberMenuFile(QStringLiteral("  "), QStringLiteral("/g/")), QString());
 }
 
+// The number menu goes to the panel's text edits and combo boxes of "docno", the unlock to its
+// combo boxes of "state"; a tree combo box carries neither.
+TEST(FormDBEditFieldRules, TheEditorsThatCarryTheNumberMenuAndTheUnlock)
+{
+    using K = TLayoutControlKind;
+    for (K kind : {K::TextEdit, K::ComboBox})
+        EXPECT_TRUE(CarriesDocNumberMenu(kind)) << int(kind);
+    for (K kind : {K::TreeComboBox, K::CalcEdit, K::Memo, K::LookupComboBox, K::ContactLookup, K::FieldText})
+        EXPECT_FALSE(CarriesDocNumberMenu(kind)) << int(kind);
+    EXPECT_TRUE(CarriesStateChange(K::ComboBox));
+    for (K kind : {K::TreeComboBox, K::TextEdit, K::LookupComboBox})
+        EXPECT_FALSE(CarriesStateChange(kind)) << int(kind);
+}
+
 // ---------------------------------------------------------------- import
 
 // source × administrator mode × DwAllowCancel / the fax setting's AllowCancel × page count

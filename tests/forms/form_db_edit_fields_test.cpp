@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
+#include <QWheelEvent>
 
 #include "database/dataaccess/dataset.h"
 #include "database/module_hooks.h"
@@ -172,6 +177,57 @@ TEST_F(FormDBEditFieldsTest, ReadOnlyFromTheFields)
         EXPECT_TRUE(FieldControlReadOnly(editor)) << editor->objectName().toStdString();
 }
 
+// A read-only box without a text field refuses every way of choosing: a click opens no list,
+// keys and the wheel change nothing; writable again, it takes keys.
+TEST_F(FormDBEditFieldsTest, AReadOnlyBoxRefusesChoosing)
+{
+    form().LoadLayout(layoutFile);
+    QComboBox* box = form().CoboxApplName;
+    record().Edit();
+    record().FieldByName(QStringLiteral("applname")).SetReadOnly(true);
+    f.showIn(demEdit);
+    ASSERT_GE(box->count(), 2);
+    ASSERT_TRUE(box->isEnabled());
+    box->setCurrentIndex(0);
+    box->setFocus();
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_FALSE(box->view()->isVisible()) << "no list opened";
+    box->hidePopup();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_Space, Qt::Key_F4})
+        QTest::keyClick(box, key);
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClicks(box, box->itemText(1).left(1));
+    EXPECT_FALSE(box->view()->isVisible());
+    box->hidePopup();
+    const QPointF inside = QPointF(box->rect().center());
+    QWheelEvent wheel(inside, box->mapToGlobal(inside), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(box, &wheel);
+    EXPECT_EQ(box->currentIndex(), 0) << "nothing chosen";
+
+    record().FieldByName(QStringLiteral("applname")).SetReadOnly(false);
+    f.showIn(demEdit);
+    box->setCurrentIndex(0);
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(box->currentIndex(), 1);
+    record().Cancel();
+}
+
+// The enabled state the panel gives an editor is its own, not that of its parents: a project
+// edit first seen in a disabled panel is enabled once the panel is.
+TEST_F(FormDBEditFieldsTest, AnEditorSeenInADisabledPanelKeepsItsOwnState)
+{
+    form().LoadLayout(layoutFile);
+    QWidget* project = control(110, "project");
+    record().Edit();
+    form().LayoutPanelMainFields->setEnabled(false);
+    f.showIn(demEdit);
+    form().LayoutPanelMainFields->setEnabled(true);
+    f.showIn(demEdit);
+    EXPECT_TRUE(project->isEnabled());
+    record().Cancel();
+}
+
 TEST_F(FormDBEditFieldsTest, FieldValuesWithAndWithoutARecord)
 {
     form().LoadLayout(layoutFile);
@@ -249,10 +305,34 @@ TEST_F(FormDBEditFieldsTest, AMissingNumberMenuFileGivesNoMenuItems)
     f.place.config.MenuCreateDocNumber = QStringLiteral("fehlt.mnu");
     f.place.config.CommonFilesPath = f.place.dir.path() + u'/';
     form().LoadLayout(layoutFile);
+    // Stands for the edit's own context menu (which would block the test): it sees the request
+    // only when the dialog's handling lets it pass.
+    QWidget* docno = control(110, "docno");
+    struct OwnMenu : QObject {
+        int asked = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::ContextMenu)
+                return false;
+            ++asked;
+            return true;
+        }
+    } ownMenu;
+    docno->installEventFilter(&ownMenu);
     f.showIn(demEdit);
     ASSERT_NE(form().State.PopupCreateDocNumber, nullptr);
     EXPECT_TRUE(form().State.PopupCreateDocNumber->actions().isEmpty());
     EXPECT_TRUE(f.place.ui.dialogs().empty());
+    // The "docno" editor keeps its own context menu, in the extended search too.
+    for (TDBEditMode mode : {demEdit, demSearchEx}) {
+        f.showIn(mode);
+        EXPECT_EQ(form().State.FNumberEdit, nullptr);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), docno->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(docno, &event);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << mode;
+    }
+    EXPECT_EQ(ownMenu.asked, 2);
+    docno->removeEventFilter(&ownMenu);
 }
 
 // ---------------------------------------------------------------- events
@@ -287,15 +367,31 @@ void leave(QWidget* control)
     QCoreApplication::sendEvent(control, &exit);
 }
 
-TEST_F(FormDBEditFieldsTest, LeavingAnEditorRaisesTheExitEventWithItsField)
-{
-    ScriptEvents scripts(f.place.config);
+// The dialog editing document 1 with scripting on; the script events and the runs of the
+// document-type rules recorded.
+class FormDBEditExitTest : public FormDBEditFieldsTest {
+protected:
+    void SetUp() override
+    {
+        FormDBEditFieldsTest::SetUp();
+        FormDBEditExtensions().DocTypeChanged = [this](TFormDBEdit&) { ++docTypeRules; };
+        form().LoadLayout(layoutFile);
+        record().Edit();
+        f.showIn(demEdit);
+        docTypeRules = 0;
+    }
+    void TearDown() override
+    {
+        record().Cancel();
+        FormDBEditFieldsTest::TearDown();
+    }
+
+    ScriptEvents scripts{f.place.config};
     int docTypeRules = 0;
-    FormDBEditExtensions().DocTypeChanged = [&docTypeRules](TFormDBEdit&) { ++docTypeRules; };
-    form().LoadLayout(layoutFile);
-    record().Edit();
-    f.showIn(demEdit);
-    docTypeRules = 0;
+};
+
+TEST_F(FormDBEditExitTest, LeavingAnEditorRaisesTheExitEventWithItsField)
+{
     leave(control(150, "filename"));
     leave(control(170, "favorite"));
     leave(control(190, "createdate"));
@@ -315,7 +411,40 @@ TEST_F(FormDBEditFieldsTest, LeavingAnEditorRaisesTheExitEventWithItsField)
     leave(control(150, "filename"));
     EXPECT_TRUE(scripts.fields.isEmpty());
     form().DBEditMode = demEdit;
-    record().Cancel();
+}
+
+// Only a move of the focus to another control is leaving it: the drop-down list of the box or
+// another window taking the focus is not.
+TEST_F(FormDBEditExitTest, APopupOrAnotherWindowIsNoExit)
+{
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    QComboBox* types = form().CoboxApplName;
+    types->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(types->hasFocus());
+    types->showPopup();
+    ASSERT_TRUE(types->view()->isVisible());
+    types->hidePopup();
+    {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        EXPECT_EQ(docTypeRules, 0);
+        EXPECT_TRUE(scripts.fields.isEmpty());
+    }
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    ASSERT_TRUE(types->hasFocus());
+
+    // Moving on to the next controls is leaving the box, then the tree box.
+    QWidget* tree = control(151, "name");
+    tree->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tree->hasFocus());
+    form().EditFileName->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(docTypeRules, 1);
+    EXPECT_EQ(scripts.fields, (QList<TField*>{&record().FieldByName(QStringLiteral("applname")),
+                                              &record().FieldByName(QStringLiteral("name"))}));
 }
 
 // A locked document the user may unlock: changing its state offers to store the change, and the

@@ -239,6 +239,13 @@ TEST_F(FormDBEditImportTest, TheSystemMenuRenamesOnlyWithinTheExtension)
     EXPECT_TRUE(QFile::exists(chosen));
     EXPECT_FALSE(QFile::exists(importFile));
     EXPECT_EQ(record().FieldByName(QStringLiteral("filename")).AsString(), chosen);
+    // The dialog imports the renamed file from now on: its line, and leaving it in its folder.
+    EXPECT_EQ(form().ImportSourceFile, chosen);
+    EXPECT_EQ(form().LabelFileImport->text(), QStringLiteral("Dokumentdatei \"Rechnung-2024.TXT\" importieren"));
+    EXPECT_EQ(form().LabelFileImport->toolTip(), chosen);
+    form().PopupImpFileMove->trigger();
+    form().PopupImpFileLeave->trigger();
+    EXPECT_EQ(record().FieldByName(QStringLiteral("filename")).AsString(), chosen);
 
     // Deleted through the menu: the file is gone, the item is discarded.
     window.menuResult = TFileContextMenuResult::Delete;
@@ -337,9 +344,8 @@ TEST_F(FormDBEditImportTest, AForbiddenCancelIsRefusedByTheCloseBox)
 TEST_F(FormDBEditImportTest, ADiscardedFaxLandsInVerworfen)
 {
     const QString fax = f.place.dir.filePath(QStringLiteral("Fax/fax.tif"));
-    QDir().mkpath(f.place.dir.filePath(QStringLiteral("Fax/Verworfen")));
+    QDir().mkpath(f.place.dir.filePath(QStringLiteral("Fax")));
     writeFile(fax);
-    writeFile(f.place.dir.filePath(QStringLiteral("Fax/Verworfen/fax.tif")));
     f.importer.settingFacts.faxAllowsCancel = true;
 
     showImport(ipsFax, 1, fax);
@@ -355,11 +361,18 @@ TEST_F(FormDBEditImportTest, ADiscardedFaxLandsInVerworfen)
     form().BtnImportNo->click();
     EXPECT_TRUE(form().isVisible());
 
-    f.place.ui.answer(mrNo);
-    form().BtnImportNo->click();
-    EXPECT_FALSE(form().isVisible());
-    EXPECT_FALSE(QFile::exists(fax));
-    EXPECT_TRUE(QFile::exists(f.place.dir.filePath(QStringLiteral("Fax/Verworfen/fax1.tif"))));
+    // The first one discarded makes the folder; the next of the same name gets a unique one.
+    for (const char* kept : {"Fax/Verworfen/fax.tif", "Fax/Verworfen/fax1.tif"}) {
+        if (!form().isVisible()) {
+            writeFile(fax);
+            showImport(ipsFax, 1, fax);
+        }
+        f.place.ui.answer(mrNo);
+        form().BtnImportNo->click();
+        EXPECT_FALSE(form().isVisible());
+        EXPECT_FALSE(QFile::exists(fax));
+        EXPECT_TRUE(QFile::exists(f.place.dir.filePath(QLatin1String(kept)))) << kept;
+    }
 }
 
 // ---------------------------------------------------------------- the document-type list
@@ -408,9 +421,13 @@ TEST_F(FormDBEditImportTest, TheScanModesFollowThePageListsFormats)
         captions = QStringList{"TIFF (*.tif)", "PDF (*.pdf)"};
         extensions = QStringList{".tif", ".pdf"};
     };
+    // The format box tells the dialog the format the user picks; refilling it is no pick.
+    QObject::connect(form().CoBoxImageFormat, &QComboBox::currentTextChanged, &form(),
+                     [this](const QString& text) { form().State.FLastImageFormat = text; });
     record().Edit();
     form().State.FLastImageFormat = QStringLiteral("PDF (*.pdf)");
     f.showIn(demTwainScan);
+    EXPECT_EQ(form().State.FLastImageFormat, QStringLiteral("PDF (*.pdf)"));
     EXPECT_EQ(form().CoBoxImageFormat->currentText(), QStringLiteral("PDF (*.pdf)"));
     EXPECT_EQ(form().CoboxApplName->count(), 1);
     EXPECT_EQ(form().CoboxApplName->itemText(0), QStringLiteral("PDF"));
