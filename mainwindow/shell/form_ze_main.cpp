@@ -257,6 +257,8 @@ void TFormZeMain::buildWindow()
     wireDatabaseCommands();
     AttachActionUpdateHandlers();
     wireDocOpenCommands();
+    wireGridEvents();
+    wireDocNewCommands();
 
     MDocOpenLast = new QMenu(LoadResString(rsMainDocOpenLast), this);
     MDocOpenLast->setObjectName(QStringLiteral("MDocOpenLast"));
@@ -913,8 +915,6 @@ void TFormZeMain::SelectFocusedIfNone()
 {
     m_mainGrid->SelectFocusedIfNone();
 }
-
-void TFormZeMain::NewGridRecordSelected() {}
 
 bool TFormZeMain::ContactDBConnected() const
 {
