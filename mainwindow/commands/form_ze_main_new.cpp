@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "archive/archive_db.h"
@@ -93,6 +94,8 @@ void TFormZeMain::wireDocNewCommands()
     MDocNewTemplateList = new QMenu(LoadResString(rsDocNewTemplatesSub), this);
     MDocNewTemplateList->setObjectName(QStringLiteral("MDocNewTemplateList"));
     connect(MDocNewTemplateList, &QMenu::aboutToShow, this, [this] { MDocNewTemplateListGetData(); });
+    if (auto* group = findChild<QToolBar*>(QStringLiteral("Erstellen-Neu")))
+        group->addAction(MDocNewTemplateList->menuAction());
 }
 
 // ---------------------------------------------------------------- group values
@@ -246,7 +249,7 @@ void TFormZeMain::DocNewOpenDoc(const QString& cmdName)
         ShowHelpContext(kDocNewOpenFailedHelpContext);
         throw;
     }
-    UpdateMainGridInfo(false);
+    UpdateMainGridInfo(true);
 }
 
 // ---------------------------------------------------------------- commands
@@ -400,11 +403,13 @@ void TFormZeMain::ActDocNewFromTemplateExecute(const QString& caption)
                 if (MessageDlgTitled(this, title, GoBDTemplateQuestion(file), TMsgDlgType::mtInformation,
                                      {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbHelp},
                                      kGoBDTemplateHelpContext, TMsgDlgBtn::mbYes)
-                    == mrYes)
-                    ShellCopyFile(file, QDir(GetSpecialFolder(CSIDL_DESKTOPDIRECTORY)).filePath(QFileInfo(file).fileName()),
-                                  true, true);
+                    == mrYes) {
+                    const QDir desktop(GetSpecialFolder(CSIDL_DESKTOPDIRECTORY));
+                    ShellCopyFile(file, desktop.filePath(QFileInfo(file).fileName()), true, true);
+                }
             } else {
-                MessageDlgTitled(this, title, SafeFormat(LoadResString(rsDocNewNotInArchiveMode), {QStringLiteral("GoBD")}),
+                MessageDlgTitled(this, title,
+                                 SafeFormat(LoadResString(rsDocNewNotInArchiveMode), {QStringLiteral("GoBD")}),
                                  TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp},
                                  kGoBDTemplateHelpContext);
             }

@@ -53,6 +53,8 @@ ZV_RESTEXT(rsGridNavCloseQuestion,
            "Möchten Sie den Navigator wirklich <a href=\"helpcontext:1511\">ausblenden</a>?");
 ZV_RESTEXT(rsGridPreviewAutoHide, "Automatisch ausblenden");
 ZV_RESTEXT(rsGridPreviewRefresh, "Aktualisieren");
+ZV_RESTEXT(rsGridPreviewFloat, "Frei beweglich");
+ZV_RESTEXT(rsGridPreviewClose, "Schließen");
 
 namespace {
 
@@ -109,8 +111,9 @@ void TFormZeMain::wireGridEvents()
         // Handled once the code that changes the rows has finished (as the grid's update bracket
         // holds its events back): handling each step at once would select the focused row again
         // between clearing a selection and selecting the new rows.
-        connect(view, &TGridTableView::SelectionChanged, this,
-                [this, view] { queueGridEvent(*view, "zvSelectionQueued", [this] { GridTableViewSelectionChanged(); }); });
+        connect(view, &TGridTableView::SelectionChanged, this, [this, view] {
+            queueGridEvent(*view, "zvSelectionQueued", [this] { GridTableViewSelectionChanged(); });
+        });
         connect(view, &TGridTableView::FocusedRecordChanged, this, [this, view] {
             queueGridEvent(*view, "zvFocusQueued", [this, view] { GridTableViewFocusedRecordChanged(*view); });
         });
@@ -143,18 +146,25 @@ void TFormZeMain::wireGridEvents()
     auto* layout = new QHBoxLayout(caption);
     layout->setContentsMargins(4, 1, 1, 1);
     layout->addWidget(new QLabel(DockPanelPreview->windowTitle(), caption), 1);
-    DockPanelPreviewRefreshButton = new QToolButton(caption);
-    DockPanelPreviewRefreshButton->setObjectName(QStringLiteral("DockPanelPreviewRefreshButton"));
-    DockPanelPreviewRefreshButton->setText(QStringLiteral("↻"));
-    DockPanelPreviewRefreshButton->setToolTip(LoadResString(rsGridPreviewRefresh));
-    DockPanelPreviewRefreshButton->setAutoRaise(true);
-    layout->addWidget(DockPanelPreviewRefreshButton);
-    DockPanelPreviewAutoHideButton = new QToolButton(caption);
-    DockPanelPreviewAutoHideButton->setObjectName(QStringLiteral("DockPanelPreviewAutoHideButton"));
-    DockPanelPreviewAutoHideButton->setText(QStringLiteral("⇥"));
-    DockPanelPreviewAutoHideButton->setToolTip(LoadResString(rsGridPreviewAutoHide));
-    DockPanelPreviewAutoHideButton->setAutoRaise(true);
-    layout->addWidget(DockPanelPreviewAutoHideButton);
+    // The caption replaces the panel's own one, whose float and close buttons it takes over.
+    const auto captionButton = [caption, layout](const char* name, const QString& text, const QString& hint) {
+        auto* button = new QToolButton(caption);
+        button->setObjectName(QLatin1String(name));
+        button->setText(text);
+        button->setToolTip(hint);
+        button->setAutoRaise(true);
+        layout->addWidget(button);
+        return button;
+    };
+    DockPanelPreviewRefreshButton =
+        captionButton("DockPanelPreviewRefreshButton", QStringLiteral("↻"), LoadResString(rsGridPreviewRefresh));
+    DockPanelPreviewAutoHideButton =
+        captionButton("DockPanelPreviewAutoHideButton", QStringLiteral("⇥"), LoadResString(rsGridPreviewAutoHide));
+    connect(captionButton("DockPanelPreviewFloatButton", QStringLiteral("❐"), LoadResString(rsGridPreviewFloat)),
+            &QToolButton::clicked, DockPanelPreview,
+            [this] { DockPanelPreview->setFloating(!DockPanelPreview->isFloating()); });
+    connect(captionButton("DockPanelPreviewCloseButton", QStringLiteral("✕"), LoadResString(rsGridPreviewClose)),
+            &QToolButton::clicked, DockPanelPreview, &QDockWidget::close);
     DockPanelPreview->setTitleBarWidget(caption);
     connect(DockPanelPreviewRefreshButton, &QToolButton::clicked, this, [this] {
         try {
@@ -165,7 +175,8 @@ void TFormZeMain::wireGridEvents()
     });
     // Hidden to the side: the preview command brings it back.
     connect(DockPanelPreviewAutoHideButton, &QToolButton::clicked, DockPanelPreview, &QDockWidget::hide);
-    connect(DockPanelPreview, &QDockWidget::topLevelChanged, this, [this](bool floating) { DockPanelPreviewDock(floating); });
+    connect(DockPanelPreview, &QDockWidget::topLevelChanged, this,
+            [this](bool floating) { DockPanelPreviewDock(floating); });
     DockPanelPreviewDock(DockPanelPreview->isFloating());
 
     DockPanelProjectNav->installEventFilter(new TGridEventFilter(DockPanelProjectNav, [this](QObject*, QEvent* event) {

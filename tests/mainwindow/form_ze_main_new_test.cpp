@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QScopeGuard>
 
@@ -18,6 +19,7 @@
 #include "forms/ze_application.h"
 #include "foundation/addresses.h"
 #include "foundation/settings/configuration.h"
+#include "foundation/settings/ini_file.h"
 #include "mainwindow/commands/doc_new.h"
 #include "mainwindow/grid/grid_grouping_proxy.h"
 #include "mainwindow/grid/grid_table_view.h"
@@ -195,6 +197,28 @@ TEST_F(NewDocWindow, RefusedGroupFieldIsReportedAndKeepsItsDefault)
         << dialog.text.toStdString();
 }
 
+// A read-only grouped field names where its rights are set; the new document keeps the field's
+// default.
+TEST_F(NewDocWindow, ReadOnlyGroupFieldNamesTheMenuPath)
+{
+    archive->Connection().ExecSQL(QStringLiteral("UPDATE %1 SET seceditable='(zeAdmin)' WHERE fieldname='project'")
+                                      .arg(archive->FieldAttrsTableName()));
+    archive->Close();
+    archive->Open();
+    window->SearchAllDocuments();
+    groupBy({"project"});
+    focus(2);
+    dialogValues = {{"applname", "Brief"}};
+    const size_t before = archivePlace.ui.dialogs().size();
+    window->ActDocNewDefaultExecute();
+    ASSERT_GT(archivePlace.ui.dialogs().size(), before);
+    const TaskDialogRequest& message = archivePlace.ui.dialogs().at(before);
+    EXPECT_EQ(message.helpContext, 502);
+    EXPECT_TRUE(message.text.endsWith(QStringLiteral("\", Seite \"Sicherheit\")"))) << message.text.toStdString();
+    EXPECT_TRUE(message.text.contains(QStringLiteral("(siehe Menü \""))) << message.text.toStdString();
+    EXPECT_EQ(valueOf(archive->CurrDocID(), "project"), QString());
+}
+
 // New, cancelled and with OpenNewDocuments off: the dialog in insert mode, the command "new" on the
 // created document, the recently opened list and the protocol entry.
 TEST_F(NewDocWindow, NewDocumentOpensUnlessSwitchedOffAndCancelLeavesNoRecord)
@@ -226,6 +250,33 @@ TEST_F(NewDocWindow, NewDocumentOpensUnlessSwitchedOffAndCancelLeavesNoRecord)
     EXPECT_EQ(documentCount(), before + 2);
     EXPECT_TRUE(runner->runs.isEmpty());
     EXPECT_EQ(window->LastOpenedDocs().Doc, recent);
+}
+
+// Copy and clone need exactly one selected document that can be appended to; a note is not cloned.
+TEST_F(NewDocWindow, CopyAndCloneFollowTheSelection)
+{
+    archive->Connection().ExecSQL(QStringLiteral("UPDATE document SET doctype='D'"));
+    archive->Connection().ExecSQL(QStringLiteral("UPDATE document SET doctype='O' WHERE docid=4"));
+    window->SearchAllDocuments();
+    window->show();
+    QAction& copy = *window->ZeAction(QStringLiteral("ActDocNewCopy"));
+    QAction& clone = *window->ZeAction(QStringLiteral("ActDocNewClone"));
+    struct Case {
+        QList<int> selected;
+        bool copy;
+        bool clone;
+    };
+    const Case cases[] = {{{1}, true, true}, {{4}, true, false}, {{1, 2}, false, false}};
+    for (const Case& c : cases) {
+        focus(c.selected.first());
+        for (int docID : c.selected)
+            view().SelectRow(view().FindRowByKey(docID));
+        window->ActDocNewCopyAndCloneUpdate(copy);
+        window->ActDocNewCopyAndCloneUpdate(clone);
+        EXPECT_EQ(copy.isEnabled(), c.copy) << c.selected.size();
+        EXPECT_EQ(clone.isEnabled(), c.clone) << c.selected.first();
+    }
+    window->hide();
 }
 
 // A failing command re-enables the window, opens help topic 90001 and passes on.
@@ -314,6 +365,71 @@ TEST_F(NewDocWindow, FromTemplateRunsTheMacrosInOrder)
     EXPECT_EQ(valueOf(archive->CurrDocID(), "name"), QStringLiteral("Angebot neu"));
     EXPECT_EQ(dialogsShown, 0);
     EXPECT_EQ(createdEntries(), QStringList{"Dokument erstellt, Vorlage: Angebot"});
+}
+
+// A first clone in an archive without "clonegrp": Cancel stops; OK adds the field, opens the
+// archive again and clones the same document.
+TEST_F(NewDocWindow, CloneAddsTheCloneGroupAfterTheQuestion)
+{
+    {
+        const QFileInfo info(archivePlace.fileName);
+        TMemIniFile layout(info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".lay"));
+        layout.WriteString(QStringLiteral("FormMain.PanelSearchFields"), QStringLiteral("ZeLayCompo_SearchFields_10_1"),
+                           QStringLiteral("TEdit,10,96,56,150,21,,Doc,name"));
+        layout.UpdateFile();
+    }
+    ASSERT_EQ(archive->QueryDoc().FindField(QStringLiteral("clonegrp")), nullptr);
+    focus(3);
+    const int before = documentCount();
+    archivePlace.ui.answer(mrCancel);
+    EXPECT_FALSE(window->CopyOrCloneCurrDocument(true, false, false));
+    EXPECT_EQ(documentCount(), before);
+    EXPECT_EQ(archivePlace.ui.dialogs().back().text,
+              QStringLiteral("Das Datenbankfeld \"clonegrp\" wurde nicht gefunden. Es wird jetzt neu erstellt.\n"
+                             "Das Archiv wird anschließend neu geöffnet."));
+
+    archivePlace.ui.answer(mrOk);
+    ASSERT_TRUE(window->CopyOrCloneCurrDocument(true, false, false));
+    ASSERT_NE(archive->QueryDoc().FindField(QStringLiteral("clonegrp")), nullptr);
+    EXPECT_EQ(documentCount(), before + 1);
+    EXPECT_EQ(valueOf(3, "clonegrp"), QStringLiteral("3"));
+    EXPECT_EQ(valueOf(archive->CurrDocID(), "clonegrp"), QStringLiteral("3"));
+}
+
+// In a GoBD archive a template of a file type is refused; Yes copies its file to the desktop.
+TEST_F(NewDocWindow, GoBDArchiveRefusesFileTemplates)
+{
+    const QString desktop = path(QStringLiteral("Schreibtisch"));
+    QDir().mkpath(desktop);
+    const QString configFolder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QDir().mkpath(configFolder);
+    QFile dirs(configFolder + QStringLiteral("/user-dirs.dirs"));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write(QStringLiteral("XDG_DESKTOP_DIR=\"%1\"\n").arg(desktop).toUtf8());
+    dirs.close();
+    const QString templateFile = path(QStringLiteral("Angebot.txt"));
+    QFile source(templateFile);
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("Vorlage");
+    source.close();
+    archive->WriteOption(QStringLiteral("WORM-Mode"), QStringLiteral("AuditProof"));
+    archive->Close();
+    archive->Open();
+    ASSERT_TRUE(archive->HasGoBDMode());
+    archive->DocumentTemplates()->StoreItem({}, QStringLiteral("Angebot"), QString(), {}, {}, {}, {}, false,
+                                            {"applname=Brief", QStringLiteral("template=") + templateFile});
+    window->SearchAllDocuments();
+    focus(1);
+    const int before = documentCount();
+    archivePlace.ui.answer(mrYes);
+    window->ActDocNewFromTemplateExecute(QStringLiteral("Angebot"));
+    EXPECT_EQ(documentCount(), before);
+    const TaskDialogRequest& question = archivePlace.ui.dialogs().back();
+    EXPECT_EQ(question.title, QStringLiteral("GoBD-Modus"));
+    EXPECT_EQ(question.helpContext, 2310);
+    EXPECT_TRUE(question.text.endsWith(
+        QStringLiteral("Soll die Vorlagedatei \"Angebot.txt\" jetzt auf den Desktop kopiert werden?")));
+    EXPECT_TRUE(QFile::exists(desktop + QStringLiteral("/Angebot.txt")));
 }
 
 // Clones on every engine: the first clone puts the source's docid into the clone group of both,
