@@ -2,7 +2,9 @@
 // default commands, focus steps, cell and indicator drawing, and the preview and navigator panels)
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDockWidget>
+#include <QStackedWidget>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionViewItem>
@@ -192,6 +194,26 @@ TEST_F(GridEventsWindow, CellDrawingFollowsThePickItem)
     EXPECT_FALSE(option.font.bold());
     EXPECT_FALSE(view().OnCustomDrawCell);
     EXPECT_TRUE(window->MainGrid().tvContact().OnCustomDrawCell);
+}
+
+// The columns' delegates hand every cell to the handler: a back colour reaches the painted grid.
+TEST_F(GridEventsWindow, PaintedCellTakesThePickItemsBackColour)
+{
+    TPickItemEx yellow;
+    yellow.BackColor = clYellow;
+    setPickItem(QStringLiteral("Beta"), yellow);
+    window->WorkArea->setCurrentWidget(window->PanelMain);
+    window->show();
+    QCoreApplication::processEvents();
+    const QModelIndex cell = projectCell(2);
+    view().scrollTo(cell);
+    const QRect rect = view().visualRect(cell);
+    ASSERT_TRUE(rect.isValid());
+    const QImage painted = view().viewport()->grab().toImage();
+    EXPECT_EQ(painted.pixelColor(rect.right() - 2, rect.center().y()), QColor(Qt::yellow));
+    const QRect other = view().visualRect(projectCell(1));
+    EXPECT_NE(painted.pixelColor(other.right() - 2, other.center().y()), QColor(Qt::yellow));
+    window->hide();
 }
 
 // The pin: only on a record the query keeps, filled light on the left half of its head and black
