@@ -82,6 +82,12 @@ QWidget* TBackstageView::AddPage(const QString& objectName, const QString& capti
     return page;
 }
 
+QString TBackstageView::PageCaption(const QString& objectName) const
+{
+    const QListWidgetItem* item = d->itemOf(objectName);
+    return item ? item->text() : QString();
+}
+
 void TBackstageView::SetPageVisible(const QString& objectName, bool visible)
 {
     QListWidgetItem* item = d->itemOf(objectName);

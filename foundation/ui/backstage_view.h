@@ -25,6 +25,8 @@ public:
     // Shows or hides a page's entry in the list; hiding the shown page shows the next visible one.
     void SetPageVisible(const QString& objectName, bool visible);
     bool IsPageVisible(const QString& objectName) const;
+    // The caption of the page; empty for an unknown page.
+    QString PageCaption(const QString& objectName) const;
     // The page's container; null for an unknown name.
     QWidget* Page(const QString& objectName) const;
     // Shows a visible page; an unknown or hidden page is ignored.

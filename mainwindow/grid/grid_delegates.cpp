@@ -22,6 +22,7 @@
 #include "foundation/ui/image_lists.h"
 #include "foundation/ui_seams.h"
 #include "mainwindow/grid/grid_grouping_proxy.h"
+#include "mainwindow/grid/grid_table_view.h"
 
 namespace zv {
 
@@ -79,6 +80,26 @@ std::optional<QVariant> TGridEditDelegate::editorValue(QWidget* editor, const QM
     if (props() && value.typeId() == QMetaType::QString)
         value = ApplyCharCase(value.toString(), props()->CharCase);
     return value;
+}
+
+void TGridEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* view = qobject_cast<const TGridTableView*>(option.widget);
+    if (!view || !view->OnCustomDrawCell) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // A copy: the handler may detach itself from the view.
+    const TGridTableView::TCustomDrawCell handler = view->OnCustomDrawCell;
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    painter->save();
+    const bool drawn = handler(*painter, opt, index);
+    painter->restore();
+    if (drawn)
+        return;
+    const QStyle* style = option.widget->style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, option.widget);
 }
 
 void TGridEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const

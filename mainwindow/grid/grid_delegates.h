@@ -36,6 +36,9 @@ public:
     // from the dataset).
     bool CommitValue(QAbstractItemModel* model, const QModelIndex& index, const QVariant& value) const;
     const TGridColumn& Column() const { return m_column; }
+    // Draws the cell; a grid table view's cell-drawing handler may change the cell's font and
+    // colours first or draw the cell itself.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
     // Shows the cell's value in the editor; by default in the editor's user property.

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSet>
 
@@ -63,6 +64,19 @@ TGridTableView::TGridTableView(const QString& name, QWidget* parent) : QTreeView
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
     connect(header(), &QHeaderView::sectionClicked, this, &TGridTableView::headerClicked);
+}
+
+void TGridTableView::drawRow(QPainter* painter, const QStyleOptionViewItem& options, const QModelIndex& index) const
+{
+    QTreeView::drawRow(painter, options, index);
+    if (!OnCustomDrawIndicatorCell || !m_proxy || !m_proxy->IsDataRow(index))
+        return;
+    // A copy: the handler may detach itself from the view.
+    const TCustomDrawIndicatorCell handler = OnCustomDrawIndicatorCell;
+    const QRect bounds(options.rect.left(), options.rect.top(), IndicatorWidth, options.rect.height());
+    painter->save();
+    handler(*painter, bounds, index);
+    painter->restore();
 }
 
 TGridTableView::~TGridTableView()

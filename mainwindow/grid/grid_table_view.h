@@ -15,6 +15,7 @@
 //
 // Thread rule: main thread only (the thread of the dataset).
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,8 @@
 #include "database/dataaccess/dataset.h"
 #include "mainwindow/grid/grid_column.h"
 
+class QPainter;
+class QStyleOptionViewItem;
 class QStyledItemDelegate;
 
 namespace zv {
@@ -173,6 +176,23 @@ public:
     void BeginLocate();
     void EndLocate();
     bool Locating() const { return m_locateCount > 0; }
+    // Rows are being dragged from the view.
+    bool Dragging() const { return state() == DraggingState; }
+
+    // ---- drawing handlers (each may be empty)
+
+    // Called for every cell a column's delegate paints, with the cell's style option set up:
+    // the handler may change its font and colours, and returns true when it drew the cell itself.
+    using TCustomDrawCell = std::function<bool(QPainter& painter, QStyleOptionViewItem& option,
+                                               const QModelIndex& index)>;
+    TCustomDrawCell OnCustomDrawCell;
+    // Called after a data row was drawn, with the row's indicator: a strip of IndicatorWidth
+    // pixels at the row's left end (the rows have no indicator column of their own). True when
+    // the handler drew it.
+    using TCustomDrawIndicatorCell = std::function<bool(QPainter& painter, const QRect& bounds,
+                                                        const QModelIndex& row)>;
+    TCustomDrawIndicatorCell OnCustomDrawIndicatorCell;
+    static constexpr int IndicatorWidth = 12;
 
 signals:
     // The focused row changed.
@@ -183,6 +203,7 @@ signals:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& options, const QModelIndex& index) const override;
 
 private:
     struct Selected {

@@ -187,9 +187,6 @@ void TFormZeMain::RememberFulltextSearchText()
     model->setStringList(texts);
 }
 
-// The selection handling of the grid comes with the grid's events.
-void TFormZeMain::GridTableViewSelectionChanged() {}
-
 bool TFormZeMain::SearchAddKeyHeld() const
 {
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);

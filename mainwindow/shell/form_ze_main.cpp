@@ -258,6 +258,8 @@ void TFormZeMain::buildWindow()
     AttachActionUpdateHandlers();
     wireDocOpenCommands();
     wireEditCommands();
+    wireGridEvents();
+    wireDocNewCommands();
 
     MDocOpenLast = new QMenu(LoadResString(rsMainDocOpenLast), this);
     MDocOpenLast->setObjectName(QStringLiteral("MDocOpenLast"));
@@ -914,8 +916,6 @@ void TFormZeMain::SelectFocusedIfNone()
 {
     m_mainGrid->SelectFocusedIfNone();
 }
-
-void TFormZeMain::NewGridRecordSelected() {}
 
 bool TFormZeMain::ContactDBConnected() const
 {

@@ -44,6 +44,10 @@ class QElapsedTimer;
 class QFont;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
+class QPainter;
+class QRect;
+class QStyleOptionViewItem;
 class QMenu;
 class QProgressBar;
 class QShowEvent;
@@ -69,6 +73,7 @@ class TLayoutPanel;
 class TMainActionList;
 class TMainGrid;
 class TMainGridColumns;
+class TGridTableView;
 class TRibbon;
 struct TScreenTip;
 class TZeAction;
@@ -606,6 +611,58 @@ public:
     void FitSearchPanelToScheduler() override;
     bool WindowVisible() const override { return isVisible(); }
 
+    // ---- document grid events (mainwindow/grid/form_ze_main_grid_events.cpp)
+
+    // A double click on a record row (its cells or a group row) of the view; `hit` is the row
+    // under the mouse, invalid for headers and empty space, which do nothing.
+    void GridTableViewDblClick(TGridTableView& view, const QModelIndex& hit);
+    // A character typed in tvDocument: Enter runs the default command of the shown records.
+    void GridTableViewKeyPress(QChar key);
+    void GridTableViewFocusedRecordChanged(TGridTableView& view);
+    // The views' drawing handlers; each detaches itself from the view when the pick-list
+    // formatting is switched off or fails.
+    bool GridTableViewCustomDrawCell(TGridTableView& view, QPainter& painter, QStyleOptionViewItem& option,
+                                     const QModelIndex& index);
+    bool GridTableViewCustomDrawIndicatorCell(TGridTableView& view, QPainter& painter, const QRect& bounds,
+                                              const QModelIndex& row);
+    // The preview panel docked in the main site (auto-hide offered) or floating (not).
+    void DockPanelPreviewDock(bool floating);
+    // The preview panel's caption buttons: auto-hide and refresh.
+    QToolButton* DockPanelPreviewAutoHideButton = nullptr;
+    QToolButton* DockPanelPreviewRefreshButton = nullptr;
+    // Whether the navigator panel may close now (asks, or refuses under the project preselection).
+    bool DockPanelProjectNavCloseQuery();
+
+    // ---- new documents (mainwindow/commands/form_ze_main_new.cpp)
+
+    // Fills the list with the field values of the grid groups that hold the record (a row of
+    // tvDocument or tvContact; an invalid index or a row of another model only clears the list).
+    void DnDGetTargetFieldValues(QStringList& values, const QModelIndex& record);
+    // The group values of the focused document row, the navigator's project when they have none,
+    // without "applname" unless keepDocType.
+    void GetNewDocFieldValues(QStringList& values, bool keepDocType);
+    // The navigator's text for new documents; empty until the navigator link is built.
+    QString GetProjectNavigatorText() const;
+    // The three steps of every command that creates a document: prepare (false at the first
+    // refusal, silently), finish (false when the dialog was cancelled: the record is cancelled
+    // too) and open. DocNewOpenDoc re-enables the window, opens help topic 90001 and passes on
+    // what its file creation or command raises.
+    bool DocNewPrepare();
+    bool DocNewFinish(bool canChangeDocType, bool showDlg, const QStringList& fieldTemplates = {});
+    void DocNewOpenDoc(const QString& cmdName);
+    // Copies or clones the current document; true when a document was created. Raises "Es ist
+    // kein Dokument markiert" without a current document.
+    bool CopyOrCloneCurrDocument(bool clone, bool showEditDlg, bool openDoc, const QStringList& newFieldValues = {});
+    void ActDocNewDefaultExecute();
+    void ActDocNewCopyAndCloneExecute(QObject* sender);
+    void ActDocNewCopyAndCloneUpdate(QAction& sender);
+    // A new document from the template of that caption (nothing for an empty caption).
+    void ActDocNewFromTemplateExecute(const QString& caption);
+    // Fills the template list (the entries at the top of the sub-menu "V&orlagen") with the
+    // open archive's template captions, sorted; empties it while no archive is connected.
+    void MDocNewTemplateListGetData();
+    QMenu* MDocNewTemplateList = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -655,6 +712,10 @@ private:
     bool m_docOpenHintLocked = false;
     void wireDocOpenCommands();
     void wireEditCommands();
+    void wireGridEvents();
+    void wireDocNewCommands();
+    // The template list's entry that runs ActDocNewFromTemplate.
+    QString m_chosenTemplateCaption;
     // The missing driver of the last failed opening, so that the close command's refill of the
     // start panel keeps its notice; cleared when the next opening starts.
     std::shared_ptr<const EDBDriverMissing> m_lastDriverMissing;

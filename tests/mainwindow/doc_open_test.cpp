@@ -28,6 +28,7 @@
 #include "mainwindow/grid/main_grid.h"
 #include "mainwindow/shell/form_ze_main.h"
 #include "mainwindow/shell/main_actions.h"
+#include "tests/mainwindow/recording_runner.h"
 #include "tests/mainwindow/search_window_support.h"
 #include "tests/support/scoped_env.h"
 
@@ -36,33 +37,7 @@ namespace {
 
 using test::Engine;
 
-// Records what the window hands to the document-type runner: the docid the archive stands on,
-// the command and the two flags.
-class RecordingRunner final : public TZeApplication {
-public:
-    explicit RecordingRunner(TArchiveDB& archive) : m_archive(archive) { m_previous = SetZeApplication(this); }
-    ~RecordingRunner() override { SetZeApplication(m_previous); }
-
-    void Execute(const QString& cmdName, bool readOnly, bool auditProof) override
-    {
-        const int docID = m_archive.CurrDocID();
-        runs << QStringLiteral("%1:%2").arg(cmdName).arg(docID);
-        flags << std::make_pair(readOnly, auditProof);
-        if (docID == failOn)
-            throw EZeError(QStringLiteral("Programm nicht gefunden"));
-    }
-    void ExecuteDocVersion(int, const QString&, bool, bool) override {}
-    void ExecuteAssociatedFile(const QString&, const QString&, bool, bool) override {}
-    QString ExecInfo() const override { return {}; }
-
-    QStringList runs;
-    QList<std::pair<bool, bool>> flags;
-    int failOn = -1;
-
-private:
-    TArchiveDB& m_archive;
-    TZeApplication* m_previous = nullptr;
-};
+using test::RecordingRunner;
 
 class DocOpenWindow : public test::SearchWindowTest {
 protected:
