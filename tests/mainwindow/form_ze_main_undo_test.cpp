@@ -287,9 +287,9 @@ TEST_F(UndoWindow, DatasetUndoSwitchesViewAndReportsSkippedDocuments)
     window->ExecuteUndo(0);
     EXPECT_EQ(window->CurrentMainDataSource(), zedsDoc);
     EXPECT_EQ(storedNames(), (QStringList{"Rechnung Meier", "Neu", ""}));
-    // Finding each document narrows the result list to it and widens it again: the documents
-    // looked for that exist are shown.
-    EXPECT_TRUE(shownDocIDs().contains(1));
+    // Finding each document narrows the result list to it and widens it again: the list shows
+    // the entry's documents that exist, no longer document 4.
+    EXPECT_EQ(shownDocIDs(), (QList<int>{1, 2}));
     const TaskDialogRequest& report = ui.dialogs().back();
     EXPECT_EQ(report.title, QStringLiteral("Rückgängig"));
     EXPECT_EQ(report.text, QStringLiteral("2 von 3 Dokumente wurde(n) nicht geändert."));
