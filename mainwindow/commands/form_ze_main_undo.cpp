@@ -8,6 +8,8 @@
 #include "archive/operation_undo.h"
 #include "database/custom_create_doc_setting.h"
 #include "database/dataaccess/dataset.h"
+#include "database/dataaccess/fd_connection.h"
+#include "database/letter_codes.h"
 #include "forms/layout_panel.h"
 #include "foundation/confirmations.h"
 #include "foundation/exceptions.h"
@@ -33,8 +35,9 @@ TOperationUndoList* undoListOf(TArchiveDB* archive)
 }
 
 // Writes the recorded old values back into each document of the entry that can be found and may
-// be edited; the number of documents left unchanged.
-int undoDatasetEdit(TArchiveDB& archive, const TEditDatasetOperationUndo& undo)
+// be edited; the number of documents left unchanged. A document leaves the entry once its old
+// values are stored, so after a failure the entry holds only the documents not yet restored.
+int undoDatasetEdit(TArchiveDB& archive, TEditDatasetOperationUndo& undo)
 {
     TDataSet& query = archive.QueryDoc();
     int notChanged = 0;
@@ -52,8 +55,32 @@ int undoDatasetEdit(TArchiveDB& archive, const TEditDatasetOperationUndo& undo)
                 query.Cancel();
             throw;
         }
+        undo.RemoveDoc(docID);
     }
     return notChanged;
+}
+
+bool inTrash(TArchiveDB& archive, int docID)
+{
+    return archive.Connection()
+               .ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE docid=:parDocID")
+                                  .arg(DocTableNameFromType(dtsDocTrash)),
+                              {docID})
+               .toInt()
+           > 0;
+}
+
+// Moves each document of the entry that is still in the trash back; one deleted for good since
+// is left where it is. A recovered document leaves the entry at once, so after a failure the
+// entry holds only the documents still in the trash.
+void undoRecycle(TArchiveDB& archive, TRecycleDocOperationUndo& undo)
+{
+    const QList<int> docIDs = undo.DocIDs();
+    for (int docID : docIDs) {
+        if (inTrash(archive, docID))
+            archive.RecoverDocumentFromTrash(docID);
+        undo.RemoveDoc(docID);
+    }
 }
 
 }  // namespace
@@ -99,8 +126,7 @@ void TFormZeMain::ExecuteUndo(int index)
         SetLayoutPanelValues(*LayoutPanelSearchFields, search->SearchFields());
         SetProjectNavigator(ValueOfName(search->SearchFields(), QStringLiteral("ProjectNavigator.Text")));
     } else if (auto* recycle = dynamic_cast<TRecycleDocOperationUndo*>(&entry)) {
-        for (int docID : recycle->DocIDs())
-            archive->RecoverDocumentFromTrash(docID);
+        undoRecycle(*archive, *recycle);
         if (m_currMainDatasource == zedsDoc || m_currMainDatasource == zedsTrash) {
             archive->QueryDoc().Refresh();
             UpdateMainGridInfo(true);
@@ -113,10 +139,11 @@ void TFormZeMain::ExecuteUndo(int index)
                 return;
             SetMainDatasource(zedsDoc);
         }
+        const qsizetype total = edit->Data().size();
         const int notChanged = undoDatasetEdit(*archive, *edit);
         if (notChanged > 0)
             MessageDlgTitled(nullptr, LoadResString(rsUndoCaption),
-                             SafeFormat(LoadResString(rsNotChangedOther), {notChanged, edit->Data().size()}),
+                             SafeFormat(LoadResString(rsNotChangedOther), {notChanged, total}),
                              TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kUndoHelpContext);
         if (m_currMainDatasource == zedsDoc || m_currMainDatasource == zedsTrash)
             archive->QueryDoc().Refresh();

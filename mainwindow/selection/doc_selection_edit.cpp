@@ -40,7 +40,31 @@ void TFormZeMain::DocSelectionEditFields(const QStringList& newValues, bool show
     int failed = 0;
     int changed = 0;
     bool complete = true;
+    // A row that was not stored keeps its old values: nothing of it may be undone.
+    const auto dropRow = [&](int docID, const QString& hint) {
+        ++failed;
+        undo->RemoveDoc(docID);
+        undo->SetHint(hint);
+        try {
+            if (query.State() == dsEdit)
+                query.Cancel();
+        } catch (const std::exception& cancelError) {
+            WriteErrorLog(QString::fromUtf8(cancelError.what()));
+        }
+    };
     {
+        // The changes posted keep their undo entry however the walk ends; handed over after the
+        // view is back.
+        const auto handOver = qScopeGuard([&] {
+            if (undo->IsEmpty())
+                return;
+            try {
+                undo->SetCaption(SafeFormat(LoadResString(rsSelEditUndoCaption), {changed}));
+                TCustomOperationUndo::AddToList(std::move(undo), archive->OperationUndoList());
+            } catch (const std::exception& e) {
+                WriteErrorLog(QString::fromUtf8(e.what()));
+            }
+        });
         const TGridWalk walk(view, query);
         const WaitCursor wait;
         for (int i = view.SelectedRowCount() - 1; i >= 0; --i) {
@@ -59,35 +83,30 @@ void TFormZeMain::DocSelectionEditFields(const QStringList& newValues, bool show
                 askRevision = false;
             }
             const int docID = archive->CurrDocID();
+            const QString hint = undo->Hint();
             try {
                 query.Edit();
+                bool typeSet = true;
                 for (const QString& line : newValues) {
                     const QString name = NameOfValueLine(line);
                     if (name.compare(QLatin1String("applname"), Qt::CaseInsensitive) == 0)
-                        archive->CurrDocChangeAppl(ValueOfValueLine(line), true);
+                        typeSet = archive->CurrDocChangeAppl(ValueOfValueLine(line), true) && typeSet;
                     else
                         query.FieldByName(name).SetAsString(ValueOfValueLine(line));
+                }
+                // An unknown type, or one the user refused, leaves the whole row as it was.
+                if (!typeSet) {
+                    dropRow(docID, hint);
+                    continue;
                 }
                 undo->AddDoc(docID, query);
                 query.Post();
                 ++changed;
             } catch (const std::exception& e) {
-                // A row that was not stored keeps its old values: nothing of it may be undone.
-                ++failed;
-                undo->RemoveDoc(docID);
                 WriteErrorLog(QString::fromUtf8(e.what()));
-                try {
-                    if (query.State() == dsEdit)
-                        query.Cancel();
-                } catch (const std::exception& cancelError) {
-                    WriteErrorLog(QString::fromUtf8(cancelError.what()));
-                }
+                dropRow(docID, hint);
             }
         }
-    }
-    if (!undo->IsEmpty()) {
-        undo->SetCaption(SafeFormat(LoadResString(rsSelEditUndoCaption), {changed}));
-        TCustomOperationUndo::AddToList(std::move(undo), archive->OperationUndoList());
     }
     if (complete && showError && denied + failed >= 1)
         ShowDocumentsNotChanged(located, denied, failed);

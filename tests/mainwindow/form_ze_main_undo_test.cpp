@@ -10,7 +10,9 @@
 #include "archive/operation_undo.h"
 #include "database/dataaccess/fd_connection.h"
 #include "forms/form_db_edit.h"
+#include "forms/layout_controls.h"
 #include "forms/ze_action.h"
+#include "foundation/platform/accounts.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/ui/bar_manager.h"
 #include "foundation/ui/image_lists.h"
@@ -72,15 +74,16 @@ protected:
         archive->Connection().ExecSQL(QString::fromUtf8(sql), params);
     }
     TGridTableView& view() { return window->MainGrid().tvDocument(); }
-    // Focuses the first docid and selects these documents.
-    void select(const QList<int>& docIDs)
+    // Focuses that document (by default the first docid) and selects these documents.
+    void select(const QList<int>& docIDs, int focusedDocID = -1)
     {
         view().ClearRowSelection();
+        const QModelIndex focused = view().FindRowByKey(focusedDocID < 0 ? docIDs.first() : focusedDocID);
+        ASSERT_TRUE(focused.isValid());
+        view().SetFocusedRow(focused);
         for (int docID : docIDs) {
             const QModelIndex row = view().FindRowByKey(docID);
             ASSERT_TRUE(row.isValid()) << docID;
-            if (docID == docIDs.first())
-                view().SetFocusedRow(row);
             view().SelectRow(row);
         }
     }
@@ -141,6 +144,8 @@ public:
 TEST_F(UndoWindow, ExecuteUndoPerKind)
 {
     test::ScriptedSeams& ui = archivePlace.ui;
+    window->LoadLayout(writeLayout({test::SearchFieldsSection({{"10_1", "TEdit,10,96,8,150,21,,Doc,name"}})}));
+    showDocuments();
     select({1, 2});
     window->DocSelectionEditFields({QStringLiteral("name=Neu")}, true);
     ASSERT_EQ(storedNames(), (QStringList{"Neu", "Neu", "Angebot"}));
@@ -152,7 +157,8 @@ TEST_F(UndoWindow, ExecuteUndoPerKind)
     list().AddUndo(std::move(recycle));
     auto search = std::make_unique<TClearSearchFieldsOperationUndo>();
     search->SetCaption(QStringLiteral("Dokument | Suchfelder leeren"));
-    search->SearchFields() << QStringLiteral("ProjectNavigator.Text=Alpha");
+    search->SearchFields() << QStringLiteral("ZeLayCompo_SearchFields_10_1=Brief")
+                           << QStringLiteral("ProjectNavigator.Text=Alpha");
     list().AddUndo(std::move(search));
     ASSERT_EQ(captions(), (QStringList{"Dokument | Suchfelder leeren...", "Dokument löschen: Angebot...",
                                        "Eigenschaften von 2 Dokumenten ändern..."}));
@@ -179,7 +185,10 @@ TEST_F(UndoWindow, ExecuteUndoPerKind)
     EXPECT_EQ(ui.dialogs().size(), asked);
     ui.answer(mrYes);
     window->ExecuteUndo(0);
-    EXPECT_EQ(ui.dialogs().back().expandedText, QStringLiteral("Alpha"));
+    EXPECT_EQ(ui.dialogs().back().expandedText, QStringLiteral("Brief, Alpha"));
+    // The value is back in the search panel; no search ran.
+    EXPECT_EQ(GetControlText(control("10_1")), QStringLiteral("Brief"));
+    EXPECT_EQ(shownDocIDs(), (QList<int>{1, 2, 3, 4}));
     EXPECT_EQ(list().Count(), 0);
 
     list().AddUndo(std::make_unique<ForeignUndo>());
@@ -193,8 +202,67 @@ TEST_F(UndoWindow, ExecuteUndoPerKind)
     EXPECT_EQ(list().Count(), 1);
 }
 
+// Recovering from the trash skips a document deleted for good and takes each recovered one out
+// of the entry, so a retry after a failure moves only the ones still in the trash.
+TEST_F(UndoWindow, RecycleUndoSkipsGoneDocuments)
+{
+    test::ScriptedSeams& ui = archivePlace.ui;
+    for (int docID : {3, 4})
+        archive->MoveDocumentRow(docID, dtsDocument, dtsDocTrash);
+    exec("DELETE FROM doctrash WHERE docid=4");
+    auto recycle = std::make_unique<TRecycleDocOperationUndo>();
+    recycle->DocIDs() << 4 << 3;
+    list().AddUndo(std::move(recycle));
+    ui.answer(mrYes);
+    window->ExecuteUndo(0);
+    EXPECT_EQ(test::DocIDsIn(archive->Connection(), "document"), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(list().Count(), 0);
+
+    for (int docID : {1, 2})
+        archive->MoveDocumentRow(docID, dtsDocument, dtsDocTrash);
+    recycle = std::make_unique<TRecycleDocOperationUndo>();
+    recycle->DocIDs() << 1 << 2;
+    list().AddUndo(std::move(recycle));
+    exec("CREATE TRIGGER kaputt BEFORE INSERT ON document WHEN NEW.docid=2 BEGIN SELECT RAISE(ABORT, 'kaputt'); END");
+    ui.answer(mrYes);
+    EXPECT_ANY_THROW(window->ExecuteUndo(0));
+    ASSERT_EQ(list().Count(), 1);
+    EXPECT_EQ(dynamic_cast<TRecycleDocOperationUndo&>(list().Operation(0)).DocIDs(), QList<int>{2});
+    exec("DROP TRIGGER kaputt");
+    ui.answer(mrYes);
+    window->ExecuteUndo(0);
+    EXPECT_EQ(test::DocIDsIn(archive->Connection(), "document"), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(list().Count(), 0);
+}
+
+// Undoing changed fields that fails part-way keeps the entry with only the documents not yet
+// restored: a retry leaves a document restored before (and edited since) alone.
+TEST_F(UndoWindow, DatasetUndoFailingPartWayKeepsTheRest)
+{
+    test::ScriptedSeams& ui = archivePlace.ui;
+    select({1, 2, 3});
+    window->DocSelectionEditFields({QStringLiteral("name=Neu")}, true);
+    ASSERT_EQ(list().Count(), 1);
+    exec("CREATE TRIGGER kaputt BEFORE UPDATE ON document WHEN OLD.docid=1 BEGIN SELECT RAISE(ABORT, 'kaputt'); END");
+    ui.answer(mrYes);
+    EXPECT_ANY_THROW(window->ExecuteUndo(0));
+    EXPECT_EQ(archive->QueryDoc().State(), dsBrowse);
+    EXPECT_EQ(storedNames(), (QStringList{"Neu", "Brief", "Angebot"}));
+    ASSERT_EQ(list().Count(), 1);
+    EXPECT_EQ(dynamic_cast<TEditDatasetOperationUndo&>(list().Operation(0)).DocIDs(), QList<int>{1});
+
+    exec("DROP TRIGGER kaputt");
+    exec("UPDATE document SET name='Später' WHERE docid=3");
+    showDocuments();
+    ui.answer(mrYes);
+    window->ExecuteUndo(0);
+    EXPECT_EQ(storedNames(), (QStringList{"Rechnung Meier", "Brief", "Später"}));
+    EXPECT_EQ(list().Count(), 0);
+}
+
 // Undoing changed fields outside the active documents asks to switch there first (No keeps the
-// entry); a document that may no longer be edited is counted in one message and the entry goes.
+// entry); a document that may no longer be edited and one that is gone are counted in one
+// message and the entry goes.
 TEST_F(UndoWindow, DatasetUndoSwitchesViewAndReportsSkippedDocuments)
 {
     test::ScriptedSeams& ui = archivePlace.ui;
@@ -202,6 +270,7 @@ TEST_F(UndoWindow, DatasetUndoSwitchesViewAndReportsSkippedDocuments)
     window->DocSelectionEditFields({QStringLiteral("name=Neu")}, true);
     ASSERT_EQ(list().Count(), 1);
     exec("UPDATE document SET state='gesperrt' WHERE docid=2");
+    exec("DELETE FROM document WHERE docid=3");
     showDocuments();
     window->StoreMainDatasource(zedsArch);
 
@@ -210,17 +279,20 @@ TEST_F(UndoWindow, DatasetUndoSwitchesViewAndReportsSkippedDocuments)
     window->ExecuteUndo(0);
     EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("Zur Ansicht \"Aktive Dokumente\" wechseln?"));
     EXPECT_EQ(list().Count(), 1);
-    EXPECT_EQ(storedNames(), (QStringList{"Neu", "Neu", "Neu"}));
+    EXPECT_EQ(storedNames(), (QStringList{"Neu", "Neu", ""}));
 
     ui.answer(mrYes);
     ui.answer(mrYes);
     ui.answer(mrOk);
     window->ExecuteUndo(0);
     EXPECT_EQ(window->CurrentMainDataSource(), zedsDoc);
-    EXPECT_EQ(storedNames(), (QStringList{"Rechnung Meier", "Neu", "Angebot"}));
+    EXPECT_EQ(storedNames(), (QStringList{"Rechnung Meier", "Neu", ""}));
+    // Finding each document narrows the result list to it and widens it again: the list shows
+    // the entry's documents that exist, no longer document 4.
+    EXPECT_EQ(shownDocIDs(), (QList<int>{1, 2}));
     const TaskDialogRequest& report = ui.dialogs().back();
     EXPECT_EQ(report.title, QStringLiteral("Rückgängig"));
-    EXPECT_EQ(report.text, QStringLiteral("1 von 3 Dokumente wurde(n) nicht geändert."));
+    EXPECT_EQ(report.text, QStringLiteral("2 von 3 Dokumente wurde(n) nicht geändert."));
     EXPECT_EQ(report.helpContext, 1300);
     EXPECT_EQ(list().Count(), 0);
 }
@@ -254,11 +326,13 @@ TEST_F(UndoWindow, UndoCommandFollowsTheList)
         EXPECT_EQ(window->PopupEditUndo->actions().size(), maximum > 0 ? 1 : 0);
     }
 
-    // A click on an entry undoes it; document 3 is not in the trash, so the failure reaches the
-    // error handling and the entry stays.
+    // A click on an entry undoes it; document 3 cannot go back, so the failure reaches the error
+    // handling and the entry stays.
     archivePlace.config.DropDownCount = 20;
     archive->Close();
     archive->Open();
+    archive->MoveDocumentRow(3, dtsDocument, dtsDocTrash);
+    exec("CREATE TRIGGER kaputt BEFORE INSERT ON document BEGIN SELECT RAISE(ABORT, 'kaputt'); END");
     showDocuments();
     auto entry = std::make_unique<TRecycleDocOperationUndo>();
     entry->DocIDs() << 3;
@@ -267,7 +341,7 @@ TEST_F(UndoWindow, UndoCommandFollowsTheList)
     archivePlace.ui.answer(mrYes);
     archivePlace.ui.answer(mrOk);
     window->PopupEditUndo->actions().at(0)->trigger();
-    EXPECT_TRUE(archivePlace.ui.dialogs().back().text.contains(QStringLiteral("nicht gefunden")))
+    EXPECT_TRUE(archivePlace.ui.dialogs().back().text.contains(QStringLiteral("kaputt")))
         << archivePlace.ui.dialogs().back().text.toStdString();
     EXPECT_EQ(list().Count(), 1);
 }
@@ -383,6 +457,12 @@ TEST_F(UndoWindow, PropertiesButtonScreenTip)
 // closed afterwards; the documents stay as they were until the dialog applies values itself.
 TEST_F(UndoWindow, PropertiesOfSeveralDocuments)
 {
+    // The user's row holds a value from before.
+    archive->SelectFieldTemplate(QStringLiteral("REPLACE"), GetWinUserName(), true);
+    archive->QueryFldTempl().Edit();
+    archive->QueryFldTempl().FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Vorher"));
+    archive->QueryFldTempl().Post();
+    archive->QueryFldTempl().Close();
     select({1, 2});
     archive->QueryDoc().Edit();
     archive->QueryDoc().FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Offen"));
@@ -399,6 +479,11 @@ TEST_F(UndoWindow, PropertiesOfSeveralDocuments)
     EXPECT_EQ(stored("name", 1), QStringLiteral("Offen"));
     EXPECT_EQ(stored("name", 2), QStringLiteral("Brief"));
     EXPECT_FALSE(archive->QueryFldTempl().Active());
+    // The emptied and edited row was never stored.
+    EXPECT_EQ(archive->Connection()
+                  .ExecSQLScalar(QStringLiteral("SELECT name FROM fldtempl WHERE templatetype='REPLACE'"))
+                  .toString(),
+              QStringLiteral("Vorher"));
     EXPECT_EQ(dialog->DBEditDataSource.DataSet(), nullptr);
     EXPECT_EQ(list().Count(), 0);
 }
@@ -416,6 +501,16 @@ TEST_F(UndoWindow, EditFieldsOfTheSelection)
     EXPECT_EQ(stored("applname", 1) + stored("applname", 2), QStringLiteral("NotizNotiz"));
     EXPECT_EQ(list().Operation(0).Caption(), QStringLiteral("Eigenschaften von 2 Dokumenten ändern"));
 
+    // A type that cannot be set fails the row with its other values.
+    const int entriesBefore = list().Count();
+    select({1, 2});
+    ui.answer(mrOk);
+    window->DocSelectionEditFields({QStringLiteral("applname=Unbekannt"), QStringLiteral("name=Gar nicht")}, true);
+    EXPECT_EQ(storedNames(), (QStringList{"Rechnung Meier", "Brief", "Angebot"}));
+    EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("2 von 2 Dokumente wurde(n) nicht geändert."));
+    EXPECT_EQ(list().Count(), entriesBefore);
+    EXPECT_EQ(archive->QueryDoc().State(), dsBrowse);
+
     // Document 2 locked for editing, then failing its post.
     const struct {
         const char* sql;
@@ -432,7 +527,8 @@ TEST_F(UndoWindow, EditFieldsOfTheSelection)
         exec("UPDATE document SET state=NULL");
         exec(c.sql);
         showDocuments();
-        select({1, 2, 3});
+        // Document 4 focused but not selected: the view comes back to it.
+        select({1, 2, 3}, 4);
         ui.answer(mrOk);
         const QString value = QString::fromUtf8(c.value);
         window->DocSelectionEditFields({QStringLiteral("name=") + value}, true);
@@ -441,8 +537,10 @@ TEST_F(UndoWindow, EditFieldsOfTheSelection)
         auto& entry = dynamic_cast<TEditDatasetOperationUndo&>(list().Operation(0));
         EXPECT_EQ(entry.Caption(), QStringLiteral("Eigenschaften von 2 Dokumenten ändern"));
         EXPECT_EQ(entry.DocIDs(), (QList<int>{3, 1}));
+        // Document 2's old name is not offered for undo.
+        EXPECT_FALSE(entry.Hint().contains(QStringLiteral("Brief"))) << entry.Hint().toStdString();
         EXPECT_EQ(archive->QueryDoc().State(), dsBrowse);
-        EXPECT_EQ(archive->CurrDocID(), 1);
+        EXPECT_EQ(archive->CurrDocID(), 4);
     }
 
     // Nothing to write or nothing selected: nothing happens.
@@ -451,6 +549,26 @@ TEST_F(UndoWindow, EditFieldsOfTheSelection)
     view().ClearRowSelection();
     window->DocSelectionEditFields({QStringLiteral("name=X")}, true);
     EXPECT_EQ(list().Count(), entries);
+}
+
+// A failure outside a row's own writing ends the walk, but the changes already posted keep their
+// undo entry and the view comes back.
+TEST_F(UndoWindow, EditFieldsKeepsTheEntryWhenTheWalkBreaks)
+{
+    select({1, 2, 3}, 4);
+    archive->OnGetActionProtect = [this](auto*, const QString&, bool& isProtected) {
+        if (archive->CurrDocID() == 2)
+            throw EZeError(QStringLiteral("kaputt"));
+        isProtected = false;
+    };
+    EXPECT_THROW(window->DocSelectionEditFields({QStringLiteral("name=Neu")}, true), EZeError);
+    EXPECT_EQ(storedNames(), (QStringList{"Rechnung Meier", "Brief", "Neu"}));
+    ASSERT_EQ(list().Count(), 1);
+    auto& entry = dynamic_cast<TEditDatasetOperationUndo&>(list().Operation(0));
+    EXPECT_EQ(entry.Caption(), QStringLiteral("Eigenschaften von 1 Dokumenten ändern"));
+    EXPECT_EQ(entry.DocIDs(), QList<int>{3});
+    EXPECT_EQ(archive->CurrDocID(), 4);
+    archive->OnGetActionProtect = [](auto*, const QString&, bool& isProtected) { isProtected = false; };
 }
 
 // In an audit-proof archive a revision-relevant field asks once per batch, never for documents
@@ -471,6 +589,11 @@ TEST_F(UndoWindow, AuditProofArchiveAsksOnce)
     ASSERT_EQ(ui.dialogs().size(), before + 1);
     const TaskDialogRequest& question = ui.dialogs().back();
     EXPECT_EQ(question.title, QStringLiteral("GoBD-Modus"));
+    EXPECT_EQ(question.text,
+              QStringLiteral("Sie möchten revisionsrelevante Daten ändern. Bei einer späteren Dokumentenrevision "
+                             "(GoBD-Prüfung) wird auf die Änderung hingewiesen. Führen Sie derartige Änderungen nur "
+                             "durch, um Fehler zu korrigieren.\r\nMöchten Sie fortfahren?"));
+    EXPECT_EQ(question.buttons, (TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbHelp}));
     EXPECT_EQ(question.helpContext, 2311);
     EXPECT_EQ(question.defaultButton, TMsgDlgBtn::mbNo);
     for (int docID : {1, 2, 3})
@@ -506,7 +629,8 @@ TEST_F(UndoWindow, AuditProofArchiveAsksOnce)
     EXPECT_EQ(storedNames(), (QStringList{"Anders", "Anders", "Anders"}));
 }
 
-// The walk once on a server engine: a failing value (a date that is none) fails its row only.
+// The walk once on a server engine: a value that is no date fails in every row before it reaches
+// the server; a name the server finds too long for its column in one row fails that row only.
 class UndoWindowMariaDB : public UndoWindow {
 protected:
     UndoWindowMariaDB() : UndoWindow(Engine::MariaDB) {}
@@ -529,6 +653,19 @@ TEST_F(UndoWindowMariaDB, EditFieldsOfTheSelection)
     window->DocSelectionEditFields({QStringLiteral("receiptdate=kein Datum")}, true);
     EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("2 von 2 Dokumente wurde(n) nicht geändert."));
     EXPECT_EQ(list().Count(), 0);
+    EXPECT_EQ(archive->QueryDoc().State(), dsBrowse);
+
+    exec("CREATE TRIGGER zulang BEFORE UPDATE ON document FOR EACH ROW "
+         "SET NEW.name = IF(OLD.docid=2, CONCAT(NEW.name, REPEAT('x', 2000)), NEW.name)");
+    const auto dropTrigger = qScopeGuard([this] { exec("DROP TRIGGER zulang"); });
+    showDocuments();
+    select({1, 2, 3});
+    ui.answer(mrOk);
+    window->DocSelectionEditFields({QStringLiteral("name=Lang")}, true);
+    EXPECT_EQ(storedNames(), (QStringList{"Lang", "Brief", "Lang"}));
+    EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("1 von 3 Dokumente wurde(n) nicht geändert."));
+    ASSERT_EQ(list().Count(), 1);
+    EXPECT_EQ(dynamic_cast<TEditDatasetOperationUndo&>(list().Operation(0)).DocIDs(), (QList<int>{3, 1}));
     EXPECT_EQ(archive->QueryDoc().State(), dsBrowse);
 }
 
