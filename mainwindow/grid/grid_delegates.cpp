@@ -22,7 +22,6 @@
 #include "foundation/ui/image_lists.h"
 #include "foundation/ui_seams.h"
 #include "mainwindow/grid/grid_grouping_proxy.h"
-#include "mainwindow/grid/grid_table_view.h"
 
 namespace zv {
 
@@ -84,13 +83,13 @@ std::optional<QVariant> TGridEditDelegate::editorValue(QWidget* editor, const QM
 
 void TGridEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const auto* view = qobject_cast<const TGridTableView*>(option.widget);
-    if (!view || !view->OnCustomDrawCell) {
+    const auto* view = dynamic_cast<const IGridCustomDrawSource*>(option.widget);
+    if (!view || !view->CustomDrawCell()) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
     // A copy: the handler may detach itself from the view.
-    const TGridTableView::TCustomDrawCell handler = view->OnCustomDrawCell;
+    const TGridCustomDrawCell handler = view->CustomDrawCell();
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     painter->save();

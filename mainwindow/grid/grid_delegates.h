@@ -7,6 +7,7 @@
 //
 // Thread rule: main thread only.
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,20 @@
 #include "mainwindow/grid/grid_column.h"
 
 namespace zv {
+
+// Called for every cell a column's delegate paints, with the cell's style option set up: the
+// handler may change its font and colours, and returns true when it drew the cell itself.
+using TGridCustomDrawCell =
+    std::function<bool(QPainter& painter, QStyleOptionViewItem& option, const QModelIndex& index)>;
+
+// A view that hands its cell-drawing handler to the delegates painting its cells.
+class IGridCustomDrawSource {
+public:
+    virtual const TGridCustomDrawCell& CustomDrawCell() const = 0;
+
+protected:
+    ~IGridCustomDrawSource() = default;
+};
 
 // The text a letter case makes of an entered text.
 QString ApplyCharCase(const QString& text, TEditCharCase charCase);

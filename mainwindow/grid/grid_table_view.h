@@ -25,6 +25,7 @@
 
 #include "database/dataaccess/dataset.h"
 #include "mainwindow/grid/grid_column.h"
+#include "mainwindow/grid/grid_delegates.h"
 
 class QPainter;
 class QStyleOptionViewItem;
@@ -47,7 +48,7 @@ struct TGridRowInfo {
     bool IsValid() const { return Index.isValid(); }
 };
 
-class TGridTableView : public QTreeView {
+class TGridTableView : public QTreeView, public IGridCustomDrawSource {
     Q_OBJECT
 public:
     // `name` is the view's object name ("tvDocument").
@@ -181,11 +182,10 @@ public:
 
     // ---- drawing handlers (each may be empty)
 
-    // Called for every cell a column's delegate paints, with the cell's style option set up:
-    // the handler may change its font and colours, and returns true when it drew the cell itself.
-    using TCustomDrawCell = std::function<bool(QPainter& painter, QStyleOptionViewItem& option,
-                                               const QModelIndex& index)>;
+    // The cell-drawing handler the columns' delegates call (see TGridCustomDrawCell).
+    using TCustomDrawCell = TGridCustomDrawCell;
     TCustomDrawCell OnCustomDrawCell;
+    const TGridCustomDrawCell& CustomDrawCell() const override { return OnCustomDrawCell; }
     // Called after a data row was drawn, with the row's indicator: a strip of IndicatorWidth
     // pixels at the row's left end (the rows have no indicator column of their own). True when
     // the handler drew it.

@@ -498,7 +498,8 @@ TEST_F(UndoWindow, EditFieldsOfTheSelection)
     archivePlace.addDocumentType(QStringLiteral("Notiz"), QString(), "O");
     select({1, 2});
     window->DocSelectionEditFields({QStringLiteral("applname=notiz")}, true);
-    EXPECT_EQ(stored("applname", 1) + stored("applname", 2), QStringLiteral("NotizNotiz"));
+    EXPECT_EQ(stored("applname", 1), QStringLiteral("Notiz"));
+    EXPECT_EQ(stored("applname", 2), QStringLiteral("Notiz"));
     EXPECT_EQ(list().Operation(0).Caption(), QStringLiteral("Eigenschaften von 2 Dokumenten ändern"));
 
     // A type that cannot be set fails the row with its other values.
