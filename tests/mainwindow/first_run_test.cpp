@@ -591,7 +591,9 @@ TEST_F(ImportIntoTheWindow, ImportedFilesAppearInTheGridWithTheirHistory)
 
     const QList<int> documents = p.documents();
     ASSERT_EQ(documents.size(), 3);
-    // The grid shows them; their selection waits for the selection helpers (SelectDocumentNodes).
+    // The grid shows them. They are not selected yet: a new record becomes the dataset's current
+    // one without the view's current row following it, so the importer's SelectFocusedRecord
+    // finds no row to select.
     TGridTableView& view = window->MainGrid().tvDocument();
     QList<int> shown;
     for (int row = 0; row < view.RecordCount(); ++row)
