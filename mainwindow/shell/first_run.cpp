@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include "database/custom_ze_database.h"
-
 #include "database/db_engines.h"
 #include "foundation/exceptions.h"
 #include "foundation/files/file_paths.h"
