@@ -1,7 +1,9 @@
 #include "mainwindow/shell/first_run.h"
 
+#include <QFile>
 #include <QFileInfo>
 
+#include "database/custom_ze_database.h"
 #include "database/db_engines.h"
 #include "foundation/exceptions.h"
 #include "foundation/files/file_paths.h"
@@ -27,6 +29,20 @@ QString lastOpenedOr(const TConfiguration& config, const QString& lastOpened, bo
     if (config.OpenLastDB && !lastOpened.isEmpty() && QFileInfo::exists(lastOpened) && ofKind(lastOpened))
         return lastOpened;
     return fallBack;
+}
+
+// Closes the object of a failed creation and removes what it made of the file.
+void discardHalfMade(TCustomZeDatabase& database, const QString& fileName)
+{
+    try {
+        database.Close();
+    } catch (const std::exception& e) {
+        WriteErrorLog(ErrorMessageOf(e));
+    }
+    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFileInfo(fileName + suffix).isFile() && !QFile::remove(fileName + suffix))
+            WriteErrorLog(QStringLiteral("Datei \"%1\" konnte nicht gelöscht werden.").arg(fileName + suffix));
+    }
 }
 
 }  // namespace
@@ -110,6 +126,20 @@ void CheckCommonFilesAccess(const TFirstRunNames& names, QWidget* owner)
                                TMsgDlgBtn::mbOK, kHelpFirstRunAccess);
         return;
     }
+}
+
+bool CreateMissingDatabase(TCustomZeDatabase& database, const QString& fileName, const std::function<bool()>& create)
+{
+    bool made = false;
+    try {
+        made = create();
+    } catch (...) {
+        discardHalfMade(database, fileName);
+        throw;
+    }
+    if (!made)
+        discardHalfMade(database, fileName);
+    return made;
 }
 
 }  // namespace zv

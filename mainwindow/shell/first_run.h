@@ -7,6 +7,8 @@
 //
 // Thread rule: main thread only.
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +19,7 @@ class QWidget;
 namespace zv {
 
 class TConfiguration;
+class TCustomZeDatabase;
 
 ZV_RESTEXT(rsFirstRunInit, "Initialisierung");
 ZV_RESTEXT(rsFirstRunArchiveName, "Archiv");
@@ -72,5 +75,11 @@ TFirstRunNames FirstRunNames(const TConfiguration& config);
 // Retry, Ignore or Help (Ignore ends the check), a passed test on a network drive tells the
 // rights once. A refusal to change the rights is logged and the test decides.
 void CheckCommonFilesAccess(const TFirstRunNames& names, QWidget* owner);
+
+// Makes the missing database `fileName` of `database` through `create`. A creation that fails,
+// by a false result (whose reason the creation showed) or by raising, leaves nothing behind: the
+// object is closed and the half-made file removed with its journal, so that no later start takes
+// it for a database; the raised error passes on. False when nothing was made.
+bool CreateMissingDatabase(TCustomZeDatabase& database, const QString& fileName, const std::function<bool()>& create);
 
 }  // namespace zv

@@ -70,6 +70,18 @@ void openReported(const QString& fileName, const std::function<void()>& open)
     }
 }
 
+// Gives the focus to the first control of the window's tab order that takes it.
+void focusFirstControl(QWidget* window)
+{
+    for (QWidget* widget = window->nextInFocusChain(); widget && widget != window;
+         widget = widget->nextInFocusChain()) {
+        if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- showing
@@ -113,13 +125,30 @@ void TFormZeMain::FormAfterShow()
     StartLogList.append(TimeToText(QTime::currentTime()) + QStringLiteral(" TFormZeMain.FormAfterShow..."));
     DockSiteMain->hide();
     QElapsedTimer ticks;
-    {
-        const auto showAgain = qScopeGuard([this] {
+    // Ending the lock recounts the grid, which may raise as well (a server archive gone): that
+    // error is shown like any other, but never in place of the steps' own, which only the log
+    // then tells about.
+    const auto showAgain = [this] {
+        try {
             UnlockGridInfo();
+        } catch (...) {
             DockSiteMain->show();
-        });
+            throw;
+        }
+        DockSiteMain->show();
+    };
+    try {
         afterShowSteps(ticks);
+    } catch (...) {
+        try {
+            showAgain();
+        } catch (const std::exception& e) {
+            WriteErrorLog(ErrorMessageOf(e));
+        } catch (...) {
+        }
+        throw;
     }
+    showAgain();
 
     // 13. Start-up's changes are not the user's customisation.
     BarManager->SetModified(false);
@@ -167,7 +196,7 @@ void TFormZeMain::afterShowSteps(QElapsedTimer& sinceOpenings)
     IconImage->setVisible(ConfigurationOrDefaults().OptimizeShowIcon);
     // The progress windows of the set-up may have taken the activation with them.
     activateWindow();
-    focusNextChild();
+    focusFirstControl(this);
 
     // 11. A closed archive has no documents to show: the import dialog opens all the same.
     if (params && !params->ImportPath.isEmpty()) {
@@ -227,7 +256,9 @@ void TFormZeMain::openStartupDatabases()
         const QFileInfo file(files.ContactDB);
         if (!file.exists() && file.absoluteDir().exists()) {
             WriteStatusBar(initText(QStringLiteral(": erstelle Kontaktdatenbank...")), true, false, false);
-            contacts->CreateNewDatabase(nullptr, true);
+            if (!CreateMissingDatabase(*contacts, files.ContactDB,
+                                       [&] { return contacts->CreateNewDatabase(nullptr, true); }))
+                return;
         }
         if (!QFileInfo::exists(files.ContactDB))
             return;
@@ -294,7 +325,8 @@ void TFormZeMain::InitFirstRun()
             appl->SetDatabaseName(names.ApplDB);
             if (!QFileInfo::exists(names.ApplDB)) {
                 status(initText(QStringLiteral(": erstelle Anwendungsdatenbank...")));
-                appl->CreateNewDatabase(false);
+                if (!CreateMissingDatabase(*appl, names.ApplDB, [&] { return appl->CreateNewDatabase(false); }))
+                    return;
             }
             status(initText(QStringLiteral(": ") + SafeFormat(opening, {names.ApplDB})));
             appl->Open();
@@ -308,7 +340,9 @@ void TFormZeMain::InitFirstRun()
             contacts->SetDatabaseName(names.ContactDB);
             if (!QFileInfo::exists(names.ContactDB)) {
                 status(initText(QStringLiteral(": erstelle Kontaktdatenbank...")));
-                contacts->CreateNewDatabase(nullptr, true);
+                if (!CreateMissingDatabase(*contacts, names.ContactDB,
+                                           [&] { return contacts->CreateNewDatabase(nullptr, true); }))
+                    return;
             }
             status(initText(QStringLiteral(": ") + SafeFormat(opening, {names.ContactDB})));
             OpenContactDatabase(names.ContactDB);
@@ -322,7 +356,8 @@ void TFormZeMain::InitFirstRun()
             if (!QFileInfo::exists(names.Archive)) {
                 status(initText(QStringLiteral(": erstelle Dokumentarchiv...")));
                 archive->SetDatabaseName(names.Archive);
-                archive->CreateNewDatabase(nullptr);
+                if (!CreateMissingDatabase(*archive, names.Archive, [&] { return archive->CreateNewDatabase(nullptr); }))
+                    return;
             }
             archiveOpen = OpenDocumentDatabase(names.Archive, false);
         });

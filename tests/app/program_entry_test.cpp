@@ -235,6 +235,22 @@ protected:
     QProcess program;
 };
 
+// The documents of an SQLite archive; -1 when it cannot be read.
+int archiveDocumentCount(const QString& fileName)
+{
+    try {
+        TFDConnection connection;
+        connection.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
+        connection.Params().SetValue(QStringLiteral("Database"), fileName);
+        connection.Open();
+        const int count = connection.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM document")).toInt();
+        connection.Close();
+        return count;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
 // The rows of the demonstration definition in the program folder.
 int demoDefinitionRows()
 {
@@ -261,6 +277,13 @@ TEST_F(ProgramProcess, FreshMachineFirstRunThenTheSameArchiveAgain)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("FirstRun..."));
     EXPECT_TRUE(terminate()) << program.readAllStandardError().constData();
+    // No error box came up (they go to errors.txt), and the documents are in the archive itself.
+    const auto errorBoxes = [this] {
+        QFile errors(dir.filePath(QStringLiteral("errors.txt")));
+        return errors.open(QIODevice::ReadOnly) ? errors.readAll() : QByteArray();
+    };
+    EXPECT_EQ(errorBoxes(), QByteArray());
+    EXPECT_EQ(archiveDocumentCount(archive), demoRows);
 
     // The second start is no first run: the same archive, the same documents.
     QFile::remove(startLog);
@@ -272,6 +295,8 @@ TEST_F(ProgramProcess, FreshMachineFirstRunThenTheSameArchiveAgain)
     EXPECT_FALSE(secondLog.contains("FirstRun...")) << secondLog.constData();
     EXPECT_TRUE(secondLog.contains("open archive...")) << secondLog.constData();
     EXPECT_TRUE(terminate()) << program.readAllStandardError().constData();
+    EXPECT_EQ(errorBoxes(), QByteArray());
+    EXPECT_EQ(archiveDocumentCount(archive), demoRows);
 }
 
 TEST_F(ProgramProcess, SendHandsTheExitRequestToTheRunningInstance)

@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "archive/contact_db.h"
 #include "capture/import/importer.h"
 #include "database/dmodul_demo.h"
 #include "database/module_links.h"
+#include "foundation/exceptions.h"
 #include "foundation/platform/accounts.h"
 #include "foundation/platform/app_event.h"
 #include "mainwindow/shell/main_hooks.h"
@@ -178,9 +180,9 @@ protected:
         contactLayout.WriteString(QStringLiteral("Info"), QStringLiteral("Name"), QStringLiteral("Kontakte"));
         contactLayout.UpdateFile();
     }
-    void makeWindow()
+    void makeWindow(std::unique_ptr<TFormZeMain> made = {})
     {
-        window = createWindow();
+        window = made ? std::move(made) : createWindow();
         window->GridColumns().Archive = archive.get();
         window->GridColumns().ContactDB = contacts.get();
         window->GridColumns().ApplDB = &place.applDB;
@@ -236,10 +238,12 @@ TEST_F(FirstRunWindow, FirstRunMakesFoldersAndDatabasesOnceAndOpensThem)
     EXPECT_TRUE(place.applDB.GetConnected());
     EXPECT_EQ(archive->DBFileName(), names.Archive);
     // The set-up's own columns: the id and the notes are hidden.
+    const TGridTableView& docView = window->MainGrid().tvDocument();
     for (const char* field : {"docid", "notes"}) {
-        const TGridColumn* column = window->MainGrid().tvDocument().ColumnByFieldName(QLatin1String(field));
+        const TGridColumn* column = docView.ColumnByFieldName(QLatin1String(field));
         ASSERT_NE(column, nullptr) << field;
         EXPECT_FALSE(column->Visible) << field;
+        EXPECT_TRUE(docView.isColumnHidden(docView.ColumnIndex(column))) << field;
     }
     // Without a ScanSnap scanner the OCR time stays; the settings are saved with the first run
     // ended.
@@ -337,6 +341,93 @@ TEST_F(FirstRunWindow, DemoDocumentsOnlyForTheFirstClient)
     }
 }
 
+// A database of the set-up whose creation fails (its journal cannot be written) is closed and its
+// half-made file removed: the creation's message, no opening of the remains, and a later start
+// finds no file to take for a database. The other two are made and opened.
+TEST_F(FirstRunWindow, AFailedCreationLeavesNoHalfMadeDatabase)
+{
+    writeLayouts();
+    const TFirstRunNames names = FirstRunNames(config());
+    const struct {
+        const char* name;
+        QString file;
+    } cases[] = {{"archive", names.Archive}, {"application database", names.ApplDB}, {"contacts", names.ContactDB}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& file : {names.Archive, names.ApplDB, names.ContactDB})
+            QFile::remove(file);
+        const QString journal = c.file + QStringLiteral("-journal");
+        ASSERT_TRUE(QDir().mkpath(journal));
+        config().FirstRun = true;
+        makeWindow();
+        const size_t dialogsBefore = place.ui.dialogs().size();
+        window->FormAfterShow();
+        EXPECT_FALSE(QFileInfo::exists(c.file));
+        EXPECT_GT(place.ui.dialogs().size(), dialogsBefore);
+        EXPECT_EQ(archive->GetConnected(), c.file != names.Archive);
+        EXPECT_EQ(place.applDB.GetConnected(), c.file != names.ApplDB);
+        EXPECT_EQ(contacts->GetConnected(), c.file != names.ContactDB);
+        EXPECT_TRUE(window->StartupFinished());
+        closeAll();
+        QDir(journal).removeRecursively();
+    }
+}
+
+// The window whose recount of the grid information fails once `failCount` is set.
+class FailingCountWindow : public TFormZeMain {
+public:
+    void UpdateMainGridInfo(bool recount) override
+    {
+        if (recount && failCount)
+            throw EZeError(QStringLiteral("Zählung fehlgeschlagen"));
+        TFormZeMain::UpdateMainGridInfo(recount);
+    }
+    bool failCount = false;
+};
+
+// The recount at the end of start-up failing: alone, its error leaves start-up like any other;
+// after a failed step, the step's error does and the recount's only reaches the log. Both times
+// the dock site is shown again and start-up counts as finished.
+TEST_F(FirstRunWindow, AFailingRecountAtTheEndOfStartUpIsReportedNotFatal)
+{
+    writeLayouts();
+    config().FirstRun = true;
+    makeWindow();
+    window->FormAfterShow();
+    closeAll();
+
+    QDir().mkpath(place.dir.filePath(QStringLiteral("Import")));
+    setArguments({QStringLiteral("/ImportPath=") + place.dir.filePath(QStringLiteral("Import"))});
+    bool stepFails = false;
+    // The count fails from the folder import on, late in start-up.
+    const TImportPathFromCommandLineHook previousImport = InstallImportPathFromCommandLineHook([&](const QString&) {
+        static_cast<FailingCountWindow*>(window.get())->failCount = true;
+        if (stepFails)
+            throw EZeError(QStringLiteral("Import fehlgeschlagen"));
+    });
+    const auto restoreImport = qScopeGuard([&] { InstallImportPathFromCommandLineHook(previousImport); });
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "a failed step" : "start-up without failure");
+        stepFails = failing;
+        config().FirstRun = false;
+        auto made = std::make_unique<FailingCountWindow>();
+        FailingCountWindow* counting = made.get();
+        makeWindow(std::move(made));
+        try {
+            window->FormAfterShow();
+            ADD_FAILURE() << "no error";
+        } catch (const EZeError& e) {
+            EXPECT_EQ(e.message(),
+                      failing ? QStringLiteral("Import fehlgeschlagen") : QStringLiteral("Zählung fehlgeschlagen"));
+        }
+        EXPECT_EQ(logged(QStringLiteral("Zählung fehlgeschlagen")), failing) << log().join(u'\n').toStdString();
+        EXPECT_FALSE(window->DockSiteMain->isHidden());
+        EXPECT_TRUE(window->StartupFinished());
+        counting->failCount = false;
+        closeAll();
+    }
+}
+
 // Showing the window finishes start-up through the posted 1124, once: a second showing and 1124
 // from outside leave it alone.
 TEST_F(FirstRunWindow, ShowingFinishesStartUpOnce)
@@ -348,8 +439,24 @@ TEST_F(FirstRunWindow, ShowingFinishesStartUpOnce)
     EXPECT_EQ(window->FirstShowPPI(), -1);
     window->show();
     EXPECT_FALSE(window->StartupFinished());
+    // The focus somewhere later in the tab order: start-up gives it to the first control that
+    // takes it.
+    const auto takesFocus = [](const QWidget* w) {
+        return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+    };
+    QWidget* first = window->nextInFocusChain();
+    while (first != window.get() && !takesFocus(first))
+        first = first->nextInFocusChain();
+    ASSERT_NE(first, window.get());
+    QWidget* later = first->nextInFocusChain();
+    while (later != window.get() && !takesFocus(later))
+        later = later->nextInFocusChain();
+    ASSERT_NE(later, window.get());
+    later->setFocus();
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->StartupFinished());
+    EXPECT_EQ(window->focusWidget(), first) << first->objectName().toStdString() << " / "
+                                            << (window->focusWidget() ? window->focusWidget()->objectName().toStdString() : "-");
     EXPECT_GT(window->FirstShowPPI(), 0);
     EXPECT_GE(window->PanelTableInfo->minimumHeight(), 32);
     EXPECT_EQ(macroLines, QStringList{QStringLiteral(" {x}")});
@@ -373,37 +480,52 @@ TEST_F(FirstRunWindow, NormalRunOpensTheChosenFilesAndRunsTheCommandLine)
     const TFirstRunNames names = FirstRunNames(config());
 
     QStringList imported;
-    const TImportPathFromCommandLineHook previousImport =
-        InstallImportPathFromCommandLineHook([&](const QString& folder) { imported << folder; });
+    const TImportPathFromCommandLineHook previousImport = InstallImportPathFromCommandLineHook({});
     const QString broken = names.Archives + QStringLiteral("Kaputt.zesl");
     {
         QFile file(broken);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("kein Archiv");
     }
+    // The archive's document search when the folder import began.
+    QStringList searchAtImport;
+    const TImportPathFromCommandLineHook recordingImport = [&](const QString& folder) {
+        imported << folder;
+        searchAtImport << (archive->GetConnected() ? archive->QueryDoc().SQL().trimmed() : QString());
+    };
+    InstallImportPathFromCommandLineHook(recordingImport);
+    const auto restoreImport = qScopeGuard([&] { InstallImportPathFromCommandLineHook(previousImport); });
     struct Case {
         const char* name;
         QString contactFile;
+        QString archiveFile;
         QStringList params;
         bool contactsOpen;
         bool archiveOpen;
         bool auditor;
+        int messages;
     };
     const QString newContacts = names.Archives + QStringLiteral("Neu.crmsl");
     const QString missingFolder = names.Archives + QStringLiteral("fehlt/Neu.crmsl");
+    const QString missingArchive = names.Archives + QStringLiteral("Fehlt.zesl");
     const Case cases[] = {
-        {"contact file made in its folder", newContacts, {"{a}", "/audit", "{b,c}"}, true, true, true},
-        {"contact folder missing; broken archive", missingFolder, {broken, QStringLiteral("/ImportPath=/tmp/ein")},
-         false, false, false},
+        {"contact file made in its folder", newContacts, names.Archive,
+         {"{a}", "/audit", "{b,c}", QStringLiteral("/ImportPath=/tmp/zwei")}, true, true, true, 0},
+        {"contact folder missing; broken archive", missingFolder, names.Archive,
+         {broken, QStringLiteral("/ImportPath=/tmp/ein")}, false, false, false, 1},
+        {"the chosen archive missing: no attempt, no message", newContacts, missingArchive, {}, true, false, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         config().FirstRun = false;
         config().LastOpenedContactDB.clear();
         config().DefaultContactDB = c.contactFile;
+        config().LastOpenedDocDB.clear();
+        config().DefaultDocDatabase = c.archiveFile;
         setArguments(c.params);
         macroLines.clear();
         imported.clear();
+        searchAtImport.clear();
         const size_t dialogsBefore = place.ui.dialogs().size();
         makeWindow();
         window->FormAfterShow();
@@ -418,21 +540,23 @@ TEST_F(FirstRunWindow, NormalRunOpensTheChosenFilesAndRunsTheCommandLine)
         QStringList newDialogs;
         for (size_t i = dialogsBefore; i < place.ui.dialogs().size(); ++i)
             newDialogs << place.ui.dialogs()[i].text;
+        ASSERT_EQ(newDialogs.size(), c.messages) << newDialogs.join(u'|').toStdString();
         if (c.archiveOpen) {
-            // Two macro parameters run as one line.
+            // Two macro parameters run as one line; the folder import begins on all documents.
             EXPECT_EQ(macroLines, QStringList{QStringLiteral(" {a} {b,c}")});
-            EXPECT_TRUE(imported.isEmpty());
-            EXPECT_TRUE(newDialogs.isEmpty()) << newDialogs.join(u'|').toStdString();
-        } else {
+            EXPECT_EQ(imported, QStringList{QStringLiteral("/tmp/zwei")});
+            EXPECT_EQ(searchAtImport, QStringList{QStringLiteral("SELECT * FROM document")});
+        } else if (c.messages > 0) {
             EXPECT_TRUE(macroLines.isEmpty());
             EXPECT_EQ(imported, QStringList{QStringLiteral("/tmp/ein")});
-            ASSERT_EQ(newDialogs.size(), 1) << newDialogs.join(u'|').toStdString();
+            EXPECT_EQ(searchAtImport, QStringList{QString()});
             EXPECT_TRUE(newDialogs[0].startsWith(
                 QStringLiteral("Datenbank \"%1\" konnte nicht geöffnet werden.\n").arg(broken)));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(missingArchive));
         }
         closeAll();
     }
-    InstallImportPathFromCommandLineHook(previousImport);
 }
 
 }  // namespace
@@ -467,7 +591,9 @@ TEST_F(ImportIntoTheWindow, ImportedFilesAppearInTheGridWithTheirHistory)
 
     const QList<int> documents = p.documents();
     ASSERT_EQ(documents.size(), 3);
-    // The grid shows them; their selection waits for the selection helpers (SelectDocumentNodes).
+    // The grid shows them. They are not selected yet: a new record becomes the dataset's current
+    // one without the view's current row following it, so the importer's SelectFocusedRecord
+    // finds no row to select.
     TGridTableView& view = window->MainGrid().tvDocument();
     QList<int> shown;
     for (int row = 0; row < view.RecordCount(); ++row)
