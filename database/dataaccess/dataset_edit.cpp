@@ -155,11 +155,13 @@ void TDataSet::Private::beginNewRecord(bool append)
     editPos = -1;
     buf.assign(static_cast<size_t>(cols), QVariant());
     changed.assign(static_cast<size_t>(cols), 0);
-    // Views get the new row first, then the state that shows it being edited.
+    // Views get the new row first, then the state that shows it being edited, then the move to
+    // it: the new record is the current one now.
     notifyRowsAboutToBeInserted(insertAt, 1);
     state = dsInsert;
     notifyRowsInserted(insertAt, 1);
     notify(TDataLink::Event::StateChanged);
+    notify(TDataLink::Event::Scrolled);
     if (q.OnNewRecord)
         q.OnNewRecord(q);
     if (q.AfterInsert)
@@ -231,7 +233,10 @@ void TDataSet::Cancel()
     d->buf.clear();
     d->changed.clear();
     d->setState(dsBrowse);
-    if (!inserting)
+    // A cancelled insert leaves the record current that was current before it.
+    if (inserting)
+        d->notify(TDataLink::Event::Scrolled);
+    else
         d->notifyRowChanged(d->cur);
     if (AfterCancel)
         AfterCancel(*this);

@@ -427,6 +427,62 @@ TEST_P(DataAccessDataSet, ControlsAreToldOnceAfterEnableControls)
     q.RemoveDataLink(&link);
 }
 
+// A new record becomes the current one: links hear of the move to it after the row and the
+// state, and of the move back when the insert is cancelled. Disabled controls hear nothing.
+TEST_P(DataAccessDataSet, NewRecordsAndCancelledInsertsTellLinksOfTheMove)
+{
+    struct Recorder : TDataLink {
+        TDataSet* ds = nullptr;
+        QStringList log;
+        void dataEvent(Event event) override
+        {
+            if (event == Event::Scrolled)
+                log << QStringLiteral("Scrolled %1").arg(ds->RecNo());
+            else if (event == Event::StateChanged)
+                log << QStringLiteral("State");
+            else if (event == Event::DataSetChanged)
+                log << QStringLiteral("DataSet");
+        }
+        void rowsInserted(int row, int) override { log << QStringLiteral("Inserted %1").arg(row + 1); }
+        void rowRemoved(int row) override { log << QStringLiteral("Removed %1").arg(row + 1); }
+        void dataSetDestroyed() override {}
+    } link;
+    link.ds = &q;
+    q.Open();
+    q.AddDataLink(&link);
+    q.SetRecNo(3);
+    link.log.clear();
+
+    q.Append();
+    EXPECT_EQ(link.log.join(u','), QStringLiteral("Inserted 6,State,Scrolled 6"));
+    link.log.clear();
+    q.Cancel();
+    EXPECT_EQ(link.log.join(u','), QStringLiteral("Removed 6,State,Scrolled 3"));
+    link.log.clear();
+    q.Insert();
+    EXPECT_EQ(link.log.join(u','), QStringLiteral("Inserted 3,State,Scrolled 3"));
+    link.log.clear();
+    q.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("neu"));
+    q.Post();
+    EXPECT_FALSE(link.log.join(u',').contains(QStringLiteral("Scrolled"))) << link.log.join(u',').toStdString();
+    EXPECT_EQ(q.RecNo(), 3);
+
+    // Bulk inserts with controls disabled repaint nothing until the one notice at the end.
+    link.log.clear();
+    q.DisableControls();
+    for (int i = 0; i < 3; ++i) {
+        q.Append();
+        q.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Stapel %1").arg(i));
+        q.Post();
+    }
+    q.Append();
+    q.Cancel();
+    EXPECT_TRUE(link.log.isEmpty()) << link.log.join(u',').toStdString();
+    q.EnableControls();
+    EXPECT_EQ(link.log.join(u','), QStringLiteral("DataSet"));
+    q.RemoveDataLink(&link);
+}
+
 // An option the dataset does not build refuses the open, naming the option; nothing opens.
 TEST_P(DataAccessDataSet, OptionsNotBuiltRefuseTheOpen)
 {
