@@ -148,12 +148,14 @@ void TDataSetModel::rowsInserted(int, int)
 
 void TDataSetModel::rowAboutToBeRemoved(int row)
 {
+    m_removingRow = true;
     beginRemoveRows(QModelIndex(), row, row);
 }
 
 void TDataSetModel::rowRemoved(int)
 {
     endRemoveRows();
+    m_removingRow = false;
 }
 
 void TDataSetModel::rowChanged(int row)

@@ -43,6 +43,9 @@ public:
     int currentRow() const;
     // The dataset shown; null once it was destroyed.
     TDataSet* dataSet() const { return m_ds; }
+    // The dataset is removing a row (a delete, a cancelled insert): a view whose current row goes
+    // with it must not move the dataset, which tells afterwards where it stands.
+    bool removingRow() const { return m_removingRow; }
 
 signals:
     // The dataset moved to another record.
@@ -61,6 +64,7 @@ private:
     QString m_lastError;
     // A cell's value failed to read since the dataset opened (logged once).
     mutable bool m_dataErrorLogged = false;
+    bool m_removingRow = false;
 };
 
 }  // namespace zv

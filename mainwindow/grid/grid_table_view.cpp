@@ -451,10 +451,18 @@ TGridRowInfo TGridTableView::SelectedRow(int index)
     if (m_gridMode && s.bookmark.IsNull() && m_ds && m_ds->Active() &&
         (s.pending || m_proxy->RecordIndex(s.index) >= 0))
         takeBookmark(s);
+    takeKey(s);
     TGridRowInfo info = RowInfo(s.index);
     info.Key = s.key;
     info.Bookmark = s.bookmark;
     return info;
+}
+
+void TGridTableView::takeKey(Selected& s) const
+{
+    // A row selected while it was a new record had no key yet; it has one once posted.
+    if (s.key.isNull() && s.index.isValid())
+        s.key = keyOf(m_proxy->RecordIndex(s.index));
 }
 
 void TGridTableView::takeBookmark(Selected& s)
@@ -606,7 +614,7 @@ void TGridTableView::EndLocate()
 void TGridTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTreeView::currentChanged(current, previous);
-    if (m_syncing || Locating() || m_resetting || !m_proxy)
+    if (m_syncing || Locating() || m_resetting || !m_proxy || m_model->removingRow())
         return;
     const int record = m_proxy->RecordIndex(current);
     if (record >= 0 && m_ds && m_ds->Active() && m_ds->RecNo() - 1 != record) {
@@ -678,8 +686,7 @@ void TGridTableView::aboutToReset()
     m_savedScroll = verticalScrollBar()->value();
     // The rows' keys outlive the rows: a record read again is found by them.
     for (Selected& s : m_selected)
-        if (s.key.isNull() && s.index.isValid())
-            s.key = keyOf(m_proxy->RecordIndex(s.index));
+        takeKey(s);
 }
 
 void TGridTableView::afterReset()

@@ -220,6 +220,7 @@ private:
     void afterReset();
     void headerClicked(int section);
     void pruneSelection() const;
+    void takeKey(Selected& s) const;
     void takeBookmark(Selected& s);
     void attachArrivedRows(const QModelIndex& parent, int first, int last);
     QVariant keyOf(int record) const;

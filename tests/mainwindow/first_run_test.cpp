@@ -591,15 +591,19 @@ TEST_F(ImportIntoTheWindow, ImportedFilesAppearInTheGridWithTheirHistory)
 
     const QList<int> documents = p.documents();
     ASSERT_EQ(documents.size(), 3);
-    // The grid shows them. They are not selected yet: a new record becomes the dataset's current
-    // one without the view's current row following it, so the importer's SelectFocusedRecord
-    // finds no row to select.
+    // The grid shows them, and they are the rows selected: each new document became the grid's
+    // focused row, which the importer added to the selection.
     TGridTableView& view = window->MainGrid().tvDocument();
     QList<int> shown;
     for (int row = 0; row < view.RecordCount(); ++row)
         shown << view.RowInfo(view.model()->index(row, 0)).Key.toInt();
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, documents);
+    QList<int> selected;
+    for (int i = 0; i < view.SelectedRowCount(); ++i)
+        selected << view.SelectedRow(i).Key.toInt();
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, documents);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(p.history(documents[i]).contains(QStringLiteral("9|Datei importiert von: ") + given[i] + u'|' +
                                                      test::md5Hex(QByteArray(1, char('a' + i)))))

@@ -352,6 +352,47 @@ TEST_F(GridFixture, GridModeUngroupsAndUnsorts)
 
 // The remembered document is selected again after a new search; an id the result lacks, and
 // -1 without a remembered one, focus the first row. Only while the grid shows documents.
+// A new record becomes the focused row, so selecting the focused row selects it; once posted it
+// is selected under its key. A cancelled insert gives the focus back to the record before; the
+// view's focus leaving a row that goes away does not move the dataset.
+TEST_F(GridFixture, NewRecordIsFocusedAndSelectedUnderItsKey)
+{
+    insertFive();
+    TGridTableView view(QStringLiteral("tvDocument"));
+    view.SetKeyFieldNames(QStringLiteral("docid"));
+    query.Open(QStringLiteral("SELECT * FROM document ORDER BY docid"));
+    bindView(view);
+    query.SetRecNo(2);
+    ASSERT_EQ(view.FocusedRow().Key.toInt(), 2);
+
+    query.Append();
+    EXPECT_EQ(view.currentIndex().row(), 5);
+    view.SelectFocusedRecord(true);
+    query.FieldByName(QStringLiteral("applname")).SetAsString(QStringLiteral("Neu"));
+    query.Post();
+    ASSERT_EQ(view.SelectedRowCount(), 1);
+    EXPECT_EQ(view.SelectedRow(0).Key.toInt(), 6);
+    EXPECT_EQ(view.FocusedRow().Key.toInt(), 6);
+
+    query.SetRecNo(2);
+    query.Append();
+    EXPECT_EQ(view.currentIndex().row(), 6);
+    query.Cancel();
+    EXPECT_EQ(view.FocusedRow().Key.toInt(), 2);
+    query.Insert();
+    EXPECT_EQ(view.currentIndex().row(), 1);
+    query.Cancel();
+    EXPECT_EQ(view.FocusedRow().Key.toInt(), 2);
+    EXPECT_EQ(query.RecNo(), 2);
+    EXPECT_EQ(query.RecordCount(), 6) << "a cancelled record is not posted";
+
+    // A deleted record hands the focus to the record after it, where the dataset stands.
+    query.SetRecNo(3);
+    query.Delete();
+    EXPECT_EQ(query.FieldByName(QStringLiteral("docid")).AsInteger(), 4);
+    EXPECT_EQ(view.FocusedRow().Key.toInt(), 4);
+}
+
 TEST_F(GridFixture, RemembersAndSelectsDocumentByID)
 {
     insertFive();
