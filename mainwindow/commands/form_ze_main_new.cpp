@@ -288,9 +288,6 @@ bool TFormZeMain::CopyOrCloneCurrDocument(bool clone, bool showEditDlg, bool ope
             return false;
         }
         const int docID = archive->CurrDocID();
-        // SQLite alters no table while a reading statement of the connection is open; the archive
-        // is opened again right after anyway.
-        archive->QueryDoc().Close();
         archive->AddDocumentField(kCloneGroup, LoadResString(rsDocNewCloneCaption), ftInteger, 0, dbesEdit, QString(),
                                   QString(), false);
         ReloadDocumentDatabase();

@@ -396,6 +396,21 @@ TEST_F(NewDocWindow, CloneAddsTheCloneGroupAfterTheQuestion)
     EXPECT_EQ(valueOf(archive->CurrDocID(), "clonegrp"), QStringLiteral("3"));
 }
 
+// A clone group that cannot be added (one of the tables has the column already): the error passes
+// on, nothing of the add stays, and the grid still shows the source document.
+TEST_F(NewDocWindow, FailedCloneGroupAddKeepsTheSourceInTheGrid)
+{
+    archive->Connection().ExecSQL(QStringLiteral("ALTER TABLE doctrash ADD clonegrp INTEGER"));
+    focus(3);
+    archivePlace.ui.answer(mrOk);
+    EXPECT_THROW(window->CopyOrCloneCurrDocument(true, false, false), EDatabaseError);
+    EXPECT_THROW(archive->Connection().ExecSQLScalar(QStringLiteral("SELECT clonegrp FROM document")),
+                 EDatabaseError);
+    ASSERT_TRUE(archive->QueryDoc().Active());
+    EXPECT_EQ(archive->CurrDocID(), 3);
+    EXPECT_EQ(view().RecordCount(), 4);
+}
+
 // In a GoBD archive a template of a file type is refused; Yes copies its file to the desktop.
 TEST_F(NewDocWindow, GoBDArchiveRefusesFileTemplates)
 {
@@ -444,7 +459,6 @@ TEST_P(CloneWindow, FirstCloneAndCloneOfAClone)
     try {
         archive->Connection().ExecSQLScalar(QStringLiteral("SELECT clonegrp FROM document"));
     } catch (const EDatabaseError&) {
-        archive->QueryDoc().Close();
         archive->AddDocumentField(QStringLiteral("clonegrp"), QStringLiteral("Klon"), ftInteger, 0, dbesEdit, {}, {},
                                   false);
         archive->Close();
