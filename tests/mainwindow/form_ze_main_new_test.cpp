@@ -18,6 +18,7 @@
 #include "forms/ze_action.h"
 #include "forms/ze_application.h"
 #include "foundation/addresses.h"
+#include "foundation/exceptions.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/ini_file.h"
 #include "mainwindow/commands/doc_new.h"
@@ -394,6 +395,37 @@ TEST_F(NewDocWindow, CloneAddsTheCloneGroupAfterTheQuestion)
     EXPECT_EQ(documentCount(), before + 1);
     EXPECT_EQ(valueOf(3, "clonegrp"), QStringLiteral("3"));
     EXPECT_EQ(valueOf(archive->CurrDocID(), "clonegrp"), QStringLiteral("3"));
+}
+
+// A handler that cancels the new record before it is stored: a new document on an existing file
+// is not opened and ends silently, a clone ends with false; neither writes a protocol entry.
+TEST_F(NewDocWindow, UnstoredRecordIsNeitherOpenedNorCloned)
+{
+    archive->AddDocumentField(QStringLiteral("clonegrp"), QStringLiteral("Klon"), ftInteger, 0, dbesEdit, {}, {},
+                              false);
+    archive->Close();
+    archive->Open();
+    window->SearchAllDocuments();
+    const QString file = path(QStringLiteral("vorhanden.txt"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.close();
+    const int before = documentCount();
+    archive->BeforePostDocument = [](TDataSet& dataSet) { dataSet.Cancel(); };
+
+    focus(2);
+    dialogValues = {{QStringLiteral("filename"), file}};
+    EXPECT_THROW(window->ActDocNewDefaultExecute(), EAbort);
+    EXPECT_TRUE(runner->runs.isEmpty());
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(help.isEmpty());
+
+    window->SearchAllDocuments();
+    focus(3);
+    dialogValues = {};
+    EXPECT_FALSE(window->CopyOrCloneCurrDocument(true, false, false));
+    EXPECT_EQ(documentCount(), before);
+    EXPECT_EQ(createdEntries(), QStringList{});
 }
 
 // A clone group that cannot be added (one of the tables has the column already): the error passes
