@@ -414,25 +414,33 @@ void TFormZeMain::ActDocNewFromTemplateExecute(const QString& caption)
 
     if (archive->HasGoBDMode()) {
         TApplDatabase* applDB = archive->ApplDB();
-        const QString applName = setting.DefaultFieldValue(kApplName);
-        const bool allowed =
-            applDB && applDB->LocateApplication(applName) && TemplateAllowedInGoBD(applDB->CurrDocType());
+        bool allowed = false;
+        if (applDB) {
+            // The application table stays on the focused document's type: the check only looks.
+            const QString focusedType = applDB->CurrApplName();
+            allowed = applDB->LocateApplication(setting.DefaultFieldValue(kApplName))
+                      && TemplateAllowedInGoBD(applDB->CurrDocType());
+            if (applDB->CurrApplName() != focusedType)
+                applDB->LocateApplication(focusedType);
+        }
         if (!allowed) {
             const QString title = LoadResString(rsDocNewGoBDTitle);
-            if (TConfiguration::CurrUsingGermanResources()) {
-                const QString file = setting.DefaultFieldValue(kTemplate);
-                if (MessageDlgTitled(this, title, GoBDTemplateQuestion(file), TMsgDlgType::mtInformation,
-                                     {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbHelp},
-                                     kGoBDTemplateHelpContext, TMsgDlgBtn::mbYes)
-                    == mrYes) {
-                    const QDir desktop(GetSpecialFolder(CSIDL_DESKTOPDIRECTORY));
-                    ShellCopyFile(file, desktop.filePath(QFileInfo(file).fileName()), true, true);
-                }
-            } else {
+            const QString file = setting.DefaultFieldValue(kTemplate);
+            if (!TConfiguration::CurrUsingGermanResources()) {
                 MessageDlgTitled(this, title,
                                  SafeFormat(LoadResString(rsDocNewNotInArchiveMode), {QStringLiteral("GoBD")}),
                                  TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp},
                                  kGoBDTemplateHelpContext);
+            } else if (file.isEmpty() || !QFileInfo(file).isFile()) {
+                // Without a template file there is nothing to copy to the desktop.
+                MessageDlgTitled(this, title, LoadResString(rsDocNewGoBDTemplate), TMsgDlgType::mtInformation,
+                                 {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kGoBDTemplateHelpContext);
+            } else if (MessageDlgTitled(this, title, GoBDTemplateQuestion(file), TMsgDlgType::mtInformation,
+                                        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbHelp},
+                                        kGoBDTemplateHelpContext, TMsgDlgBtn::mbYes)
+                       == mrYes) {
+                const QDir desktop(GetSpecialFolder(CSIDL_DESKTOPDIRECTORY));
+                ShellCopyFile(file, desktop.filePath(QFileInfo(file).fileName()), true, true);
             }
             return;
         }

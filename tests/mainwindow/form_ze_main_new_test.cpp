@@ -11,6 +11,7 @@
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
 #include "database/dataaccess/db_errors.h"
+#include "database/application/appl_database.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/document_templates.h"
 #include "database/module_links.h"
@@ -75,6 +76,22 @@ protected:
     }
 
     TGridTableView& view() { return window->MainGrid().tvDocument(); }
+    // Switches the archive to GoBD and makes a desktop folder the user's; gives its path.
+    QString useGoBDAndDesktop()
+    {
+        const QString desktop = path(QStringLiteral("Schreibtisch"));
+        QDir().mkpath(desktop);
+        const QString configFolder = qEnvironmentVariable("XDG_CONFIG_HOME");
+        QDir().mkpath(configFolder);
+        QFile dirs(configFolder + QStringLiteral("/user-dirs.dirs"));
+        EXPECT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write(QStringLiteral("XDG_DESKTOP_DIR=\"%1\"\n").arg(desktop).toUtf8());
+        dirs.close();
+        archive->WriteOption(QStringLiteral("WORM-Mode"), QStringLiteral("AuditProof"));
+        archive->Close();
+        archive->Open();
+        return desktop;
+    }
     void focus(int docID)
     {
         view().SetFocusedRow(view().FindRowByKey(docID));
@@ -446,22 +463,12 @@ TEST_F(NewDocWindow, FailedCloneGroupAddKeepsTheSourceInTheGrid)
 // In a GoBD archive a template of a file type is refused; Yes copies its file to the desktop.
 TEST_F(NewDocWindow, GoBDArchiveRefusesFileTemplates)
 {
-    const QString desktop = path(QStringLiteral("Schreibtisch"));
-    QDir().mkpath(desktop);
-    const QString configFolder = qEnvironmentVariable("XDG_CONFIG_HOME");
-    QDir().mkpath(configFolder);
-    QFile dirs(configFolder + QStringLiteral("/user-dirs.dirs"));
-    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-    dirs.write(QStringLiteral("XDG_DESKTOP_DIR=\"%1\"\n").arg(desktop).toUtf8());
-    dirs.close();
+    const QString desktop = useGoBDAndDesktop();
     const QString templateFile = path(QStringLiteral("Angebot.txt"));
     QFile source(templateFile);
     ASSERT_TRUE(source.open(QIODevice::WriteOnly));
     source.write("Vorlage");
     source.close();
-    archive->WriteOption(QStringLiteral("WORM-Mode"), QStringLiteral("AuditProof"));
-    archive->Close();
-    archive->Open();
     ASSERT_TRUE(archive->HasGoBDMode());
     archive->DocumentTemplates()->StoreItem({}, QStringLiteral("Angebot"), QString(), {}, {}, {}, {}, false,
                                             {"applname=Brief", QStringLiteral("template=") + templateFile});
@@ -477,6 +484,34 @@ TEST_F(NewDocWindow, GoBDArchiveRefusesFileTemplates)
     EXPECT_TRUE(question.text.endsWith(
         QStringLiteral("Soll die Vorlagedatei \"Angebot.txt\" jetzt auf den Desktop kopiert werden?")));
     EXPECT_TRUE(QFile::exists(desktop + QStringLiteral("/Angebot.txt")));
+}
+
+// A refused template of another type leaves the application table on the focused document's type;
+// a template without a file is refused without the offer to copy it.
+TEST_F(NewDocWindow, GoBDRefusalKeepsTheFocusedTypeAndOffersOnlyAFile)
+{
+    const QString desktop = useGoBDAndDesktop();
+    ASSERT_TRUE(archive->HasGoBDMode());
+    archivePlace.addDocumentType(QStringLiteral("Vertrag"), QStringLiteral("doc"), "D");
+    archive->DocumentTemplates()->StoreItem({}, QStringLiteral("Ohne Datei"), QString(), {}, {}, {}, {}, false,
+                                            {"applname=Vertrag"});
+    window->SearchAllDocuments();
+    focus(1);
+    TApplDatabase& applDB = *archive->ApplDB();
+    ASSERT_TRUE(applDB.LocateApplication(QStringLiteral("Brief")));  // as the grid keeps it for document 1
+    ASSERT_EQ(applDB.CurrApplName(), QStringLiteral("Brief"));
+    const size_t dialogsBefore = archivePlace.ui.dialogs().size();
+    archivePlace.ui.answer(mrYes);
+    window->ActDocNewFromTemplateExecute(QStringLiteral("Ohne Datei"));
+    EXPECT_EQ(applDB.CurrApplName(), QStringLiteral("Brief"));
+    ASSERT_EQ(archivePlace.ui.dialogs().size(), dialogsBefore + 1);
+    const TaskDialogRequest& refusal = archivePlace.ui.dialogs().back();
+    EXPECT_EQ(refusal.title, QStringLiteral("GoBD-Modus"));
+    EXPECT_EQ(refusal.helpContext, 2310);
+    EXPECT_FALSE(refusal.buttons.contains(TMsgDlgBtn::mbYes));
+    EXPECT_TRUE(refusal.text.startsWith(QStringLiteral("In einem GoBD-Archiv können nur Notizen")));
+    EXPECT_FALSE(refusal.text.contains(QStringLiteral("Desktop")));
+    EXPECT_TRUE(QDir(desktop).isEmpty());
 }
 
 // Clones on every engine: the first clone puts the source's docid into the clone group of both,
