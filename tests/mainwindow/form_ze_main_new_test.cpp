@@ -165,7 +165,7 @@ TEST(DocNewRules, ProtocolTextsGoBDTypesAndMessages)
 }
 
 // Group values: both grouped fields are taken, an empty value as "name="; without grouping none.
-// A copy (CanChangeDocType false) keeps its own type.
+// Without CanChangeDocType the type is left out of the values.
 TEST_F(NewDocWindow, GroupValuesOfTheFocusedRow)
 {
     archive->Connection().ExecSQL(QStringLiteral("UPDATE document SET project='' WHERE docid=4"));
@@ -197,6 +197,28 @@ TEST_F(NewDocWindow, GroupValuesOfTheFocusedRow)
     focus(2);
     window->ActDocNewDefaultExecute();
     EXPECT_EQ(valueOf(archive->CurrDocID(), "project"), QString());
+}
+
+// A copy keeps its own type even where the grid's focus stands in the group of another type; the
+// other group values still reach it.
+TEST_F(NewDocWindow, CopyKeepsItsTypeUnderAnotherTypesGroup)
+{
+    archivePlace.addDocumentType(QStringLiteral("Memo"), QStringLiteral("txt"), "D");
+    archive->Connection().ExecSQL(QStringLiteral("UPDATE document SET applname='Memo', project='Gamma' WHERE docid=4"));
+    window->SearchAllDocuments();
+    groupBy({"project", "applname"});
+    focus(4);
+    const QModelIndex briefGroup = view().FindRowByKey(1).parent();
+    ASSERT_TRUE(briefGroup.isValid());
+    view().SetFocusedRow(briefGroup);
+    ASSERT_EQ(archive->CurrDocID(), 4);
+    QStringList values;
+    window->DnDGetTargetFieldValues(values, briefGroup);
+    ASSERT_TRUE(values.contains(QStringLiteral("applname=Brief")));
+
+    ASSERT_TRUE(window->CopyOrCloneCurrDocument(false, false, false));
+    EXPECT_EQ(valueOf(archive->CurrDocID(), "applname"), QStringLiteral("Memo"));
+    EXPECT_EQ(valueOf(archive->CurrDocID(), "project"), valueOf(1, "project"));
 }
 
 // A grouped field that cannot take a value: the switchable message (help context 502), with the
