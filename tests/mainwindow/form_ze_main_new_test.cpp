@@ -375,6 +375,31 @@ TEST_F(NewDocWindow, CopyOfFileAndWebAddress)
         EZeError);
 }
 
+// The shared command copies for the copy action and clones for the clone action, each through the
+// properties dialog; the copy is opened.
+TEST_F(NewDocWindow, CopyAndCloneCommandsFollowTheirAction)
+{
+    archive->AddDocumentField(QStringLiteral("clonegrp"), QStringLiteral("Klon"), ftInteger, 0, dbesEdit, {}, {},
+                              false);
+    archive->Close();
+    archive->Open();
+    window->SearchAllDocuments();
+    focus(3);
+    window->ActDocNewCopyAndCloneExecute(window->ZeAction(QStringLiteral("ActDocNewCopy")));
+    const int copy = archive->CurrDocID();
+    EXPECT_EQ(valueOf(copy, "name"), QStringLiteral("Kopie von ") + valueOf(3, "name"));
+    EXPECT_EQ(valueOf(copy, "clonegrp").toInt(), 0);
+    EXPECT_EQ(runner->runs, QStringList{QStringLiteral("new:%1").arg(copy)});
+
+    window->SearchAllDocuments();
+    focus(3);
+    window->ActDocNewCopyAndCloneExecute(window->ZeAction(QStringLiteral("ActDocNewClone")));
+    EXPECT_NE(archive->CurrDocID(), copy);
+    EXPECT_EQ(valueOf(archive->CurrDocID(), "clonegrp"), QStringLiteral("3"));
+    EXPECT_EQ(dialogsShown, 2);
+    EXPECT_EQ(createdEntries(), (QStringList{"Dokument als Kopie erstellt", "Dokument geklont"}));
+}
+
 // Templates: the macros run in the order of their events, a missing template file is reported and
 // left out, the protocol names the template.
 TEST_F(NewDocWindow, FromTemplateRunsTheMacrosInOrder)
