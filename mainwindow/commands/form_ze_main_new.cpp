@@ -28,6 +28,7 @@
 #include "forms/ze_action.h"
 #include "forms/ze_application.h"
 #include "foundation/confirmations.h"
+#include "foundation/exceptions.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/task_message_dlg.h"
@@ -71,6 +72,23 @@ void writeValueLines(TDataSet& query, const QStringList& lines, const std::funct
         if (field && accept(name))
             field->SetAsString(ValueOfValueLine(line));
     }
+}
+
+// Posts the new document's record. False when it was not stored: a handler of the post cancelled
+// it, or the query is no longer open.
+bool postNewDocument(TArchiveDB& archive)
+{
+    TDataSet& query = archive.QueryDoc();
+    const bool pending = query.Active() && (query.State() == dsInsert || query.State() == dsEdit);
+    bool stored = false;
+    const TDataSet::TNotifyEvent afterPost = query.AfterPost;
+    query.AfterPost = [&stored, &afterPost](TDataSet& dataSet) {
+        stored = true;
+        if (afterPost)
+            afterPost(dataSet);
+    };
+    const auto restore = qScopeGuard([&query, &afterPost] { query.AfterPost = afterPost; });
+    return archive.QueryDocCheckBrowseState(dsoPost) && (stored || !pending);
 }
 
 }  // namespace
@@ -230,7 +248,9 @@ void TFormZeMain::DocNewOpenDoc(const QString& cmdName)
         TArchiveDocument& doc = archive->CurrDocument();
         TZeApplication* runner = ZeApplication();
         if (doc.FileExists()) {
-            archive->QueryDocCheckBrowseState(dsoPost);
+            // A record that was not stored is not opened either; the command ends silently.
+            if (!postNewDocument(*archive))
+                Abort();
             if (config.OpenNewDocuments && runner)
                 runner->Execute(QStringLiteral("open"), !archive->AllowUserToEditCurrDocFile(),
                                 archive->HasGoBDMode() && !doc.HasSysTask());
@@ -244,6 +264,9 @@ void TFormZeMain::DocNewOpenDoc(const QString& cmdName)
         setEnabled(true);
         if (config.OpenNewDocuments)
             AddToLastOpenedMenu(archive->CurrDocID());
+    } catch (const EAbort&) {
+        setEnabled(true);
+        throw;
     } catch (...) {
         setEnabled(true);
         ShowHelpContext(kDocNewOpenFailedHelpContext);
@@ -288,9 +311,6 @@ bool TFormZeMain::CopyOrCloneCurrDocument(bool clone, bool showEditDlg, bool ope
             return false;
         }
         const int docID = archive->CurrDocID();
-        // SQLite alters no table while a reading statement of the connection is open; the archive
-        // is opened again right after anyway.
-        archive->QueryDoc().Close();
         archive->AddDocumentField(kCloneGroup, LoadResString(rsDocNewCloneCaption), ftInteger, 0, dbesEdit, QString(),
                                   QString(), false);
         ReloadDocumentDatabase();
@@ -345,7 +365,8 @@ bool TFormZeMain::CopyOrCloneCurrDocument(bool clone, bool showEditDlg, bool ope
     if (!DocNewFinish(false, showEditDlg))
         return false;
     if (clone) {
-        archive->QueryDocCheckBrowseState(dsoPost);
+        if (!postNewDocument(*archive))
+            return false;
         archive->CurrDocument().ProcessAfterFileCreated(true, true);
         archive->WriteProtocol(archive->CurrDocID(), DocNewProtocolText(TDocNewKind::Clone), jtCreated, true, {},
                                query.FieldByName(kFileHash).AsString());
@@ -393,25 +414,33 @@ void TFormZeMain::ActDocNewFromTemplateExecute(const QString& caption)
 
     if (archive->HasGoBDMode()) {
         TApplDatabase* applDB = archive->ApplDB();
-        const QString applName = setting.DefaultFieldValue(kApplName);
-        const bool allowed =
-            applDB && applDB->LocateApplication(applName) && TemplateAllowedInGoBD(applDB->CurrDocType());
+        bool allowed = false;
+        if (applDB) {
+            // The application table stays on the focused document's type: the check only looks.
+            const QString focusedType = applDB->CurrApplName();
+            allowed = applDB->LocateApplication(setting.DefaultFieldValue(kApplName))
+                      && TemplateAllowedInGoBD(applDB->CurrDocType());
+            if (applDB->CurrApplName() != focusedType)
+                applDB->LocateApplication(focusedType);
+        }
         if (!allowed) {
             const QString title = LoadResString(rsDocNewGoBDTitle);
-            if (TConfiguration::CurrUsingGermanResources()) {
-                const QString file = setting.DefaultFieldValue(kTemplate);
-                if (MessageDlgTitled(this, title, GoBDTemplateQuestion(file), TMsgDlgType::mtInformation,
-                                     {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbHelp},
-                                     kGoBDTemplateHelpContext, TMsgDlgBtn::mbYes)
-                    == mrYes) {
-                    const QDir desktop(GetSpecialFolder(CSIDL_DESKTOPDIRECTORY));
-                    ShellCopyFile(file, desktop.filePath(QFileInfo(file).fileName()), true, true);
-                }
-            } else {
+            const QString file = setting.DefaultFieldValue(kTemplate);
+            if (!TConfiguration::CurrUsingGermanResources()) {
                 MessageDlgTitled(this, title,
                                  SafeFormat(LoadResString(rsDocNewNotInArchiveMode), {QStringLiteral("GoBD")}),
                                  TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp},
                                  kGoBDTemplateHelpContext);
+            } else if (file.isEmpty() || !QFileInfo(file).isFile()) {
+                // Without a template file there is nothing to copy to the desktop.
+                MessageDlgTitled(this, title, LoadResString(rsDocNewGoBDTemplate), TMsgDlgType::mtInformation,
+                                 {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kGoBDTemplateHelpContext);
+            } else if (MessageDlgTitled(this, title, GoBDTemplateQuestion(file), TMsgDlgType::mtInformation,
+                                        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbHelp},
+                                        kGoBDTemplateHelpContext, TMsgDlgBtn::mbYes)
+                       == mrYes) {
+                const QDir desktop(GetSpecialFolder(CSIDL_DESKTOPDIRECTORY));
+                ShellCopyFile(file, desktop.filePath(QFileInfo(file).fileName()), true, true);
             }
             return;
         }

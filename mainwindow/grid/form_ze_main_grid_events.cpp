@@ -293,6 +293,11 @@ bool TFormZeMain::GridTableViewCustomDrawCell(TGridTableView& view, QPainter& pa
         return false;
     }
     QString text;
+    // A failing cell switches the drawing off for the view: one log line, not one for each paint.
+    const auto detach = [&view, &text](const QString& message) {
+        view.OnCustomDrawCell = nullptr;
+        WriteErrorLog(SafeFormat(LoadResString(rsGridDrawCellFailed), {text, message}));
+    };
     try {
         TAdaptableDatabase* database = nullptr;
         if (&view == &m_mainGrid->tvDocument())
@@ -317,10 +322,12 @@ bool TFormZeMain::GridTableViewCustomDrawCell(TGridTableView& view, QPainter& pa
                           images ? images->DocImagesSvg().Pixmap(item->ImageIndex) : QPixmap());
         return true;
     } catch (const std::exception& e) {
-        view.OnCustomDrawCell = nullptr;
-        WriteErrorLog(SafeFormat(LoadResString(rsGridDrawCellFailed), {text, ErrorMessageOf(e)}));
-        return false;
+        detach(ErrorMessageOf(e));
+    } catch (...) {
+        // No exception may leave a paint handler.
+        detach(LoadResString(rsUnknown));
     }
+    return false;
 }
 
 bool TFormZeMain::GridTableViewCustomDrawIndicatorCell(TGridTableView& view, QPainter& painter, const QRect& bounds,

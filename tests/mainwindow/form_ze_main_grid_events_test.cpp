@@ -6,9 +6,14 @@
 #include <QDockWidget>
 #include <QStackedWidget>
 #include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QToolButton>
+
+#include <functional>
+#include <stdexcept>
 
 #include "database/field_attr.h"
 #include "database/field_attrs.h"
@@ -29,6 +34,56 @@ namespace {
 
 const QStringList kDefaultCommands{"ActDocOpen", "ActDocEditDB", "ActDocRecoverFromTrash", "ActTodoEditDB",
                                    "ActContactEditDB"};
+
+// A surface whose every drawing fails with the exception the test throws.
+class FailingPaintEngine : public QPaintEngine {
+public:
+    explicit FailingPaintEngine(std::function<void()> fail) : m_fail(std::move(fail)) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawRects(const QRect*, int) override { m_fail(); }
+    void drawRects(const QRectF*, int) override { m_fail(); }
+    void drawPath(const QPainterPath&) override { m_fail(); }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { m_fail(); }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { m_fail(); }
+    void drawTextItem(const QPointF&, const QTextItem&) override { m_fail(); }
+    Type type() const override { return User; }
+
+private:
+    std::function<void()> m_fail;
+};
+
+class FailingPaintDevice : public QPaintDevice {
+public:
+    explicit FailingPaintDevice(std::function<void()> fail) : m_engine(std::move(fail)) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return 200;
+        case PdmHeight:
+            return 30;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 1;
+        }
+    }
+
+private:
+    mutable FailingPaintEngine m_engine;
+};
 
 // The window over the archive of documents 1 to 4, documents shown in tvDocument; the default
 // commands record that they ran.
@@ -194,6 +249,40 @@ TEST_F(GridEventsWindow, CellDrawingFollowsThePickItem)
     EXPECT_FALSE(option.font.bold());
     EXPECT_FALSE(view().OnCustomDrawCell);
     EXPECT_TRUE(window->MainGrid().tvContact().OnCustomDrawCell);
+}
+
+// A drawing error, whatever is thrown, switches the cell drawing of the view off and leaves one
+// line in the error log.
+TEST_F(GridEventsWindow, DrawingErrorDetachesTheHandlerWithOneLogLine)
+{
+    TPickItemEx withImage;
+    withImage.ImageIndex = 0;
+    setPickItem(QStringLiteral("Gamma"), withImage);
+    const TGridTableView::TCustomDrawCell attached = view().OnCustomDrawCell;
+    ASSERT_TRUE(attached);
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        QString logged;
+    } cases[] = {
+        {"std::exception", [] { throw std::runtime_error("Zeichenfehler"); }, QStringLiteral("Zeichenfehler")},
+        {"anything else", [] { throw 42; }, QStringLiteral("unbekannt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view().OnCustomDrawCell = attached;
+        const int linesBefore = int(archivePlace.ui.errorLogLines().size());
+        FailingPaintDevice device(c.fail);
+        QPainter painter(&device);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 200, 20);
+        EXPECT_FALSE(window->GridTableViewCustomDrawCell(view(), painter, option, projectCell(4)));
+        EXPECT_FALSE(view().OnCustomDrawCell);
+        const QStringList lines = archivePlace.ui.errorLogLines();
+        ASSERT_EQ(lines.size(), linesBefore + 1);
+        EXPECT_EQ(lines.back(), QStringLiteral("TFormZeMain.GridTableViewCustomDrawCell (Value=Gamma): ") + c.logged);
+    }
+    view().OnCustomDrawCell = attached;
 }
 
 // The columns' delegates hand every cell to the handler: a back colour reaches the painted grid.

@@ -11,6 +11,7 @@
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
 #include "database/dataaccess/db_errors.h"
+#include "database/application/appl_database.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/document_templates.h"
 #include "database/module_links.h"
@@ -18,6 +19,7 @@
 #include "forms/ze_action.h"
 #include "forms/ze_application.h"
 #include "foundation/addresses.h"
+#include "foundation/exceptions.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/ini_file.h"
 #include "mainwindow/commands/doc_new.h"
@@ -74,6 +76,22 @@ protected:
     }
 
     TGridTableView& view() { return window->MainGrid().tvDocument(); }
+    // Switches the archive to GoBD and makes a desktop folder the user's; gives its path.
+    QString useGoBDAndDesktop()
+    {
+        const QString desktop = path(QStringLiteral("Schreibtisch"));
+        QDir().mkpath(desktop);
+        const QString configFolder = qEnvironmentVariable("XDG_CONFIG_HOME");
+        QDir().mkpath(configFolder);
+        QFile dirs(configFolder + QStringLiteral("/user-dirs.dirs"));
+        EXPECT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write(QStringLiteral("XDG_DESKTOP_DIR=\"%1\"\n").arg(desktop).toUtf8());
+        dirs.close();
+        archive->WriteOption(QStringLiteral("WORM-Mode"), QStringLiteral("AuditProof"));
+        archive->Close();
+        archive->Open();
+        return desktop;
+    }
     void focus(int docID)
     {
         view().SetFocusedRow(view().FindRowByKey(docID));
@@ -147,7 +165,7 @@ TEST(DocNewRules, ProtocolTextsGoBDTypesAndMessages)
 }
 
 // Group values: both grouped fields are taken, an empty value as "name="; without grouping none.
-// A copy (CanChangeDocType false) keeps its own type.
+// Without CanChangeDocType the type is left out of the values.
 TEST_F(NewDocWindow, GroupValuesOfTheFocusedRow)
 {
     archive->Connection().ExecSQL(QStringLiteral("UPDATE document SET project='' WHERE docid=4"));
@@ -179,6 +197,28 @@ TEST_F(NewDocWindow, GroupValuesOfTheFocusedRow)
     focus(2);
     window->ActDocNewDefaultExecute();
     EXPECT_EQ(valueOf(archive->CurrDocID(), "project"), QString());
+}
+
+// A copy keeps its own type even where the grid's focus stands in the group of another type; the
+// other group values still reach it.
+TEST_F(NewDocWindow, CopyKeepsItsTypeUnderAnotherTypesGroup)
+{
+    archivePlace.addDocumentType(QStringLiteral("Memo"), QStringLiteral("txt"), "D");
+    archive->Connection().ExecSQL(QStringLiteral("UPDATE document SET applname='Memo', project='Gamma' WHERE docid=4"));
+    window->SearchAllDocuments();
+    groupBy({"project", "applname"});
+    focus(4);
+    const QModelIndex briefGroup = view().FindRowByKey(1).parent();
+    ASSERT_TRUE(briefGroup.isValid());
+    view().SetFocusedRow(briefGroup);
+    ASSERT_EQ(archive->CurrDocID(), 4);
+    QStringList values;
+    window->DnDGetTargetFieldValues(values, briefGroup);
+    ASSERT_TRUE(values.contains(QStringLiteral("applname=Brief")));
+
+    ASSERT_TRUE(window->CopyOrCloneCurrDocument(false, false, false));
+    EXPECT_EQ(valueOf(archive->CurrDocID(), "applname"), QStringLiteral("Memo"));
+    EXPECT_EQ(valueOf(archive->CurrDocID(), "project"), valueOf(1, "project"));
 }
 
 // A grouped field that cannot take a value: the switchable message (help context 502), with the
@@ -335,6 +375,31 @@ TEST_F(NewDocWindow, CopyOfFileAndWebAddress)
         EZeError);
 }
 
+// The shared command copies for the copy action and clones for the clone action, each through the
+// properties dialog; the copy is opened.
+TEST_F(NewDocWindow, CopyAndCloneCommandsFollowTheirAction)
+{
+    archive->AddDocumentField(QStringLiteral("clonegrp"), QStringLiteral("Klon"), ftInteger, 0, dbesEdit, {}, {},
+                              false);
+    archive->Close();
+    archive->Open();
+    window->SearchAllDocuments();
+    focus(3);
+    window->ActDocNewCopyAndCloneExecute(window->ZeAction(QStringLiteral("ActDocNewCopy")));
+    const int copy = archive->CurrDocID();
+    EXPECT_EQ(valueOf(copy, "name"), QStringLiteral("Kopie von ") + valueOf(3, "name"));
+    EXPECT_EQ(valueOf(copy, "clonegrp").toInt(), 0);
+    EXPECT_EQ(runner->runs, QStringList{QStringLiteral("new:%1").arg(copy)});
+
+    window->SearchAllDocuments();
+    focus(3);
+    window->ActDocNewCopyAndCloneExecute(window->ZeAction(QStringLiteral("ActDocNewClone")));
+    EXPECT_NE(archive->CurrDocID(), copy);
+    EXPECT_EQ(valueOf(archive->CurrDocID(), "clonegrp"), QStringLiteral("3"));
+    EXPECT_EQ(dialogsShown, 2);
+    EXPECT_EQ(createdEntries(), (QStringList{"Dokument als Kopie erstellt", "Dokument geklont"}));
+}
+
 // Templates: the macros run in the order of their events, a missing template file is reported and
 // left out, the protocol names the template.
 TEST_F(NewDocWindow, FromTemplateRunsTheMacrosInOrder)
@@ -396,25 +461,61 @@ TEST_F(NewDocWindow, CloneAddsTheCloneGroupAfterTheQuestion)
     EXPECT_EQ(valueOf(archive->CurrDocID(), "clonegrp"), QStringLiteral("3"));
 }
 
+// A handler that cancels the new record before it is stored: a new document on an existing file
+// is not opened and ends silently, a clone ends with false; neither writes a protocol entry.
+TEST_F(NewDocWindow, UnstoredRecordIsNeitherOpenedNorCloned)
+{
+    archive->AddDocumentField(QStringLiteral("clonegrp"), QStringLiteral("Klon"), ftInteger, 0, dbesEdit, {}, {},
+                              false);
+    archive->Close();
+    archive->Open();
+    window->SearchAllDocuments();
+    const QString file = path(QStringLiteral("vorhanden.txt"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.close();
+    const int before = documentCount();
+    archive->BeforePostDocument = [](TDataSet& dataSet) { dataSet.Cancel(); };
+
+    focus(2);
+    dialogValues = {{QStringLiteral("filename"), file}};
+    EXPECT_THROW(window->ActDocNewDefaultExecute(), EAbort);
+    EXPECT_TRUE(runner->runs.isEmpty());
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(help.isEmpty());
+
+    window->SearchAllDocuments();
+    focus(3);
+    dialogValues = {};
+    EXPECT_FALSE(window->CopyOrCloneCurrDocument(true, false, false));
+    EXPECT_EQ(documentCount(), before);
+    EXPECT_EQ(createdEntries(), QStringList{});
+}
+
+// A clone group that cannot be added (one of the tables has the column already): the error passes
+// on, nothing of the add stays, and the grid still shows the source document.
+TEST_F(NewDocWindow, FailedCloneGroupAddKeepsTheSourceInTheGrid)
+{
+    archive->Connection().ExecSQL(QStringLiteral("ALTER TABLE doctrash ADD clonegrp INTEGER"));
+    focus(3);
+    archivePlace.ui.answer(mrOk);
+    EXPECT_THROW(window->CopyOrCloneCurrDocument(true, false, false), EDatabaseError);
+    EXPECT_THROW(archive->Connection().ExecSQLScalar(QStringLiteral("SELECT clonegrp FROM document")),
+                 EDatabaseError);
+    ASSERT_TRUE(archive->QueryDoc().Active());
+    EXPECT_EQ(archive->CurrDocID(), 3);
+    EXPECT_EQ(view().RecordCount(), 4);
+}
+
 // In a GoBD archive a template of a file type is refused; Yes copies its file to the desktop.
 TEST_F(NewDocWindow, GoBDArchiveRefusesFileTemplates)
 {
-    const QString desktop = path(QStringLiteral("Schreibtisch"));
-    QDir().mkpath(desktop);
-    const QString configFolder = qEnvironmentVariable("XDG_CONFIG_HOME");
-    QDir().mkpath(configFolder);
-    QFile dirs(configFolder + QStringLiteral("/user-dirs.dirs"));
-    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-    dirs.write(QStringLiteral("XDG_DESKTOP_DIR=\"%1\"\n").arg(desktop).toUtf8());
-    dirs.close();
+    const QString desktop = useGoBDAndDesktop();
     const QString templateFile = path(QStringLiteral("Angebot.txt"));
     QFile source(templateFile);
     ASSERT_TRUE(source.open(QIODevice::WriteOnly));
     source.write("Vorlage");
     source.close();
-    archive->WriteOption(QStringLiteral("WORM-Mode"), QStringLiteral("AuditProof"));
-    archive->Close();
-    archive->Open();
     ASSERT_TRUE(archive->HasGoBDMode());
     archive->DocumentTemplates()->StoreItem({}, QStringLiteral("Angebot"), QString(), {}, {}, {}, {}, false,
                                             {"applname=Brief", QStringLiteral("template=") + templateFile});
@@ -432,6 +533,34 @@ TEST_F(NewDocWindow, GoBDArchiveRefusesFileTemplates)
     EXPECT_TRUE(QFile::exists(desktop + QStringLiteral("/Angebot.txt")));
 }
 
+// A refused template of another type leaves the application table on the focused document's type;
+// a template without a file is refused without the offer to copy it.
+TEST_F(NewDocWindow, GoBDRefusalKeepsTheFocusedTypeAndOffersOnlyAFile)
+{
+    const QString desktop = useGoBDAndDesktop();
+    ASSERT_TRUE(archive->HasGoBDMode());
+    archivePlace.addDocumentType(QStringLiteral("Vertrag"), QStringLiteral("doc"), "D");
+    archive->DocumentTemplates()->StoreItem({}, QStringLiteral("Ohne Datei"), QString(), {}, {}, {}, {}, false,
+                                            {"applname=Vertrag"});
+    window->SearchAllDocuments();
+    focus(1);
+    TApplDatabase& applDB = *archive->ApplDB();
+    ASSERT_TRUE(applDB.LocateApplication(QStringLiteral("Brief")));  // as the grid keeps it for document 1
+    ASSERT_EQ(applDB.CurrApplName(), QStringLiteral("Brief"));
+    const size_t dialogsBefore = archivePlace.ui.dialogs().size();
+    archivePlace.ui.answer(mrYes);
+    window->ActDocNewFromTemplateExecute(QStringLiteral("Ohne Datei"));
+    EXPECT_EQ(applDB.CurrApplName(), QStringLiteral("Brief"));
+    ASSERT_EQ(archivePlace.ui.dialogs().size(), dialogsBefore + 1);
+    const TaskDialogRequest& refusal = archivePlace.ui.dialogs().back();
+    EXPECT_EQ(refusal.title, QStringLiteral("GoBD-Modus"));
+    EXPECT_EQ(refusal.helpContext, 2310);
+    EXPECT_FALSE(refusal.buttons.contains(TMsgDlgBtn::mbYes));
+    EXPECT_TRUE(refusal.text.startsWith(QStringLiteral("In einem GoBD-Archiv können nur Notizen")));
+    EXPECT_FALSE(refusal.text.contains(QStringLiteral("Desktop")));
+    EXPECT_TRUE(QDir(desktop).isEmpty());
+}
+
 // Clones on every engine: the first clone puts the source's docid into the clone group of both,
 // a clone of a clone takes the existing group.
 class CloneWindow : public NewDocWindow, public ::testing::WithParamInterface<Engine> {
@@ -444,7 +573,6 @@ TEST_P(CloneWindow, FirstCloneAndCloneOfAClone)
     try {
         archive->Connection().ExecSQLScalar(QStringLiteral("SELECT clonegrp FROM document"));
     } catch (const EDatabaseError&) {
-        archive->QueryDoc().Close();
         archive->AddDocumentField(QStringLiteral("clonegrp"), QStringLiteral("Klon"), ftInteger, 0, dbesEdit, {}, {},
                                   false);
         archive->Close();
