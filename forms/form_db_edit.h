@@ -30,6 +30,7 @@
 #include "foundation/ui/form_settings.h"
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -238,6 +239,10 @@ public:
     QLabel* FieldCaptionFileName = nullptr;
     QLineEdit* EditFileName = nullptr;
     QLineEdit* EditZEText = nullptr;
+    // The search button (action ActFileSearchBtn) and the file's attribute boxes.
+    QToolButton* BtnFileDlg = nullptr;
+    QCheckBox* CBReadOnly = nullptr;
+    QCheckBox* CBCompressed = nullptr;
     QLabel* FieldCaptionTemplate = nullptr;
     QComboBox* CoboxTemplate = nullptr;
     QToolButton* BtnTemplateMenu = nullptr;
