@@ -604,6 +604,12 @@ void TFormDBEdit::createControls()
         if (IFormDBEditMainWindow* mainWindow = FormDBEditMainWindow())
             RunControlHandler([mainWindow, &link] { mainWindow->LinkLabelHelpLinkClick(link); });
     });
+    connect(EditFileName, &QLineEdit::textChanged, this, [this] {
+        const auto& handlers = FormDBEditExtensions().Actions;
+        const auto it = handlers.find(QStringLiteral("EditFileNameChange"));
+        if (it != handlers.end() && it->second)
+            RunControlHandler([this, &it] { it->second(*this); });
+    });
     connect(LinkLabelRetentionInfo, &QLabel::linkActivated, this, [this](const QString&) {
         if (const auto& handler = FormDBEditExtensions().RetentionInfoLinkClick)
             RunControlHandler([this, &handler] { handler(*this); });

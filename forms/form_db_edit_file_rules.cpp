@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "database/file_extensions.h"
 #include "foundation/text_helpers.h"
 
 namespace zv {
@@ -97,6 +98,32 @@ TFileAttributeState FileAttributeState(const TFileAttributeFacts& facts, const Q
         state.readOnlyEnabled = false;
     }
     return state;
+}
+
+TDocumentFileFilter DocumentFileFilter(bool hasType, const QString& typeExtList, const QString& typeMainExt,
+                                       const QString& oldFileName)
+{
+    TDocumentFileFilter result;
+    result.filter = AllFilesDlgFilter();
+    if (hasType) {
+        result.defaultExt = typeMainExt.startsWith(u'.') ? typeMainExt.mid(1) : typeMainExt;
+        if (!typeExtList.isEmpty())
+            result.filter = typeExtList + u'|' + result.filter;
+    }
+    const QString oldExt = QFileInfo(oldFileName).suffix();
+    if (oldExt.isEmpty())
+        return result;
+    result.defaultExt = oldExt;
+    const QStringList parts = result.filter.split(u'|');
+    const QString mask = QStringLiteral("*.") + oldExt;
+    for (int i = 1; i < parts.size(); i += 2) {
+        const QStringList masks = parts[i].split(u';');
+        if (masks.contains(mask, Qt::CaseInsensitive)) {
+            result.filterIndex = i / 2 + 1;
+            break;
+        }
+    }
+    return result;
 }
 
 }  // namespace zv

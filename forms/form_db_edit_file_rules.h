@@ -99,4 +99,18 @@ struct TFileAttributeState {
 // retention date ("Revisionssicher bis zum %s").
 TFileAttributeState FileAttributeState(const TFileAttributeFacts& facts, const QString& dateText);
 
+// ---- the file dialog
+
+// The filter, default extension and first entry of the file dialog outside the scan modes:
+// the type's extension list followed by all files (all files alone without a type), the type's
+// main extension as default; the extension of the former name, when it has one, as default,
+// selecting the first entry whose masks hold it.
+struct TDocumentFileFilter {
+    QString filter;      // "text|*.ext|text|*.ext"
+    QString defaultExt;  // without dot
+    int filterIndex = 1;
+};
+TDocumentFileFilter DocumentFileFilter(bool hasType, const QString& typeExtList, const QString& typeMainExt,
+                                       const QString& oldFileName);
+
 }  // namespace zv

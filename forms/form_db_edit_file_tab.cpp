@@ -144,6 +144,7 @@ void ApplyFileAttributes(TFormDBEdit& form)
 
 void InstallFormDBEditFileTab()
 {
+    InstallFormDBEditFileCommands();
     TFormDBEditExtensions& extensions = FormDBEditExtensions();
     extensions.UpdateFileControls = &UpdateFileControls;
     extensions.ApplyFileAttributes = &ApplyFileAttributes;

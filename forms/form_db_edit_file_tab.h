@@ -19,4 +19,20 @@ void UpdateFileAttributeControls(TFormDBEdit& form);
 // box and passes the error on.
 void ApplyFileAttributes(TFormDBEdit& form);
 
+// Whether the user may give the document another file now; with showMessage a refusal says why.
+bool CanChangeFile(TFormDBEdit& form, bool showMessage);
+// The file dialog "Dokumentdatei": the chosen file becomes the document's file (linked, moved
+// or only named, by the mode).
+void ChooseDocumentFile(TFormDBEdit& form);
+// Offers to move the document's file from oldFile to the name now in the field; the record is
+// posted and put into edit state again. The field keeps oldFile whenever the file was not moved.
+// True when it was moved.
+bool MoveFileAfterRename(TFormDBEdit& form, const QString& oldFile);
+// The file name's text changed: the properties command, the type list and the preview follow.
+void EditFileNameChange(TFormDBEdit& form);
+
+// The File tab's command handlers (form_db_edit_file_commands.cpp), which the File tab's
+// installation sets among the dialog's actions.
+void InstallFormDBEditFileCommands();
+
 }  // namespace zv

@@ -178,5 +178,32 @@ TEST(FileAttributeState, TheBoxesFollowModeFileAndWriteOnceMode)
     }
 }
 
+TEST(DocumentFileFilter, TheTypesListThenAllFilesWithTheFormerExtensionChosen)
+{
+    const QString types = QStringLiteral("Text (*.txt)|*.txt|Markdown (*.md;*.markdown)|*.md;*.markdown");
+    struct Case {
+        const char* what;
+        bool hasType;
+        const char* oldFile;
+        const char* filter;
+        const char* defaultExt;
+        int index;
+    };
+    const Case cases[] = {
+        {"no type", false, "", "Alle Dateien (*.*)|*.*", "", 1},
+        {"type, no former name", true, "", "Text (*.txt)|*.txt|Markdown (*.md;*.markdown)|*.md;*.markdown|Alle Dateien (*.*)|*.*", "txt", 1},
+        {"former extension in the list", true, "/a/b.MARKDOWN", "Text (*.txt)|*.txt|Markdown (*.md;*.markdown)|*.md;*.markdown|Alle Dateien (*.*)|*.*", "MARKDOWN", 2},
+        {"former extension elsewhere", true, "/a/b.pdf", "Text (*.txt)|*.txt|Markdown (*.md;*.markdown)|*.md;*.markdown|Alle Dateien (*.*)|*.*", "pdf", 1},
+        {"no type, former extension", false, "/a/b.pdf", "Alle Dateien (*.*)|*.*", "pdf", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TDocumentFileFilter filter = DocumentFileFilter(c.hasType, types, QStringLiteral(".txt"), QString::fromUtf8(c.oldFile));
+        EXPECT_EQ(filter.filter, QString::fromUtf8(c.filter));
+        EXPECT_EQ(filter.defaultExt, QString::fromUtf8(c.defaultExt));
+        EXPECT_EQ(filter.filterIndex, c.index);
+    }
+}
+
 }  // namespace
 }  // namespace zv

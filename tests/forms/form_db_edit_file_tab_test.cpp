@@ -8,6 +8,7 @@
 
 #include "archive/archive_db.h"
 #include "database/dataaccess/dataset.h"
+#include "database/dmodul_services.h"
 #include "forms/form_db_edit.h"
 #include "forms/form_db_edit_extensions.h"
 #include "foundation/files/file_paths.h"
@@ -36,14 +37,32 @@ protected:
             query().Cancel();
         SetFileReadOnly(f.file, false, false);
         FormDBEditExtensions() = m_saved;
+        InstallOpenFileDialogHandler(m_previousFileDialog);
     }
 
     TFDQueryDocument& query() { return f.archive->QueryDoc(); }
     TFormDBEdit& form() { return *f.form; }
+    QString storedFileName(int docID)
+    {
+        return f.archive->Connection()
+            .ExecSQLScalar(QStringLiteral("SELECT filename FROM document WHERE docid = %1").arg(docID))
+            .toString();
+    }
+    // The file dialog answers with the name and records what it was asked.
+    void chooseInFileDialog(const QString& fileName)
+    {
+        m_previousFileDialog = InstallOpenFileDialogHandler([this, fileName](const TOpenFileDialogRequest& request) {
+            asked = request;
+            return TFileDialogAnswer(fileName);
+        });
+    }
+
+    TOpenFileDialogRequest asked;
 
     DBEditPlace f;
 
 private:
+    OpenFileDialogHandler m_previousFileDialog;
     TFormDBEditExtensions m_saved = FormDBEditExtensions();
 };
 
@@ -113,6 +132,64 @@ TEST_F(FormDBEditFileTab, AnAuditProofArchiveKeepsAProtectedFileProtected)
     EXPECT_TRUE(form().CBReadOnly->isChecked());
     EXPECT_FALSE(form().CBReadOnly->isEnabled());
     EXPECT_FALSE(form().ActFileProperties->isVisible()) << "GoBD mode";
+}
+
+// ---------------------------------------------------------------- renaming by the file dialog
+
+TEST_F(FormDBEditFileTab, RenamingByTheFileDialogMovesTheFileOnlyOnYes)
+{
+    const QString renamed = f.place.dir.filePath(QStringLiteral("Akte/Neu.txt"));
+    chooseInFileDialog(renamed);
+    query().Edit();
+    f.showIn(demEdit);
+
+    f.place.ui.answer(mrNo);
+    form().ActFileOpenDlg->trigger();
+    EXPECT_EQ(asked.title, QStringLiteral("Dokumentdatei"));
+    EXPECT_EQ(asked.fileName, QStringLiteral("Brief.txt"));
+    EXPECT_EQ(asked.defaultSuffix, QStringLiteral("txt"));
+    EXPECT_EQ(form().EditFileName->text(), f.file) << "No keeps the old name";
+    EXPECT_TRUE(QFileInfo::exists(f.file));
+    ASSERT_FALSE(f.place.ui.dialogs().empty());
+    EXPECT_EQ(f.place.ui.dialogs().back().text, QStringLiteral("Dokumentdatei verschieben?"));
+    EXPECT_EQ(f.place.ui.dialogs().back().helpContext, 1020);
+
+    f.place.ui.answer(mrYes);
+    form().ActFileOpenDlg->trigger();
+    EXPECT_EQ(form().EditFileName->text(), renamed);
+    EXPECT_TRUE(QFileInfo::exists(renamed));
+    EXPECT_FALSE(QFileInfo::exists(f.file));
+    EXPECT_EQ(storedFileName(1), renamed) << "posted at once";
+    EXPECT_EQ(query().State(), dsEdit);
+}
+
+TEST_F(FormDBEditFileTab, AFailedMoveLeavesTheOldNamePostedAndTheRecordInEditState)
+{
+    // A folder under a file cannot be made.
+    chooseInFileDialog(f.file + QStringLiteral("/Unter/Neu.txt"));
+    query().Edit();
+    f.showIn(demEdit);
+    f.place.ui.answer(mrYes);
+    f.place.ui.answer(mrCancel);  // no retry of the failed move
+    f.place.ui.answer(mrOk);
+    form().ActFileOpenDlg->trigger();
+    EXPECT_EQ(form().EditFileName->text(), f.file);
+    EXPECT_EQ(storedFileName(1), f.file);
+    EXPECT_EQ(query().State(), dsEdit);
+    EXPECT_TRUE(QFileInfo::exists(f.file));
+    EXPECT_TRUE(f.dialogTexts().contains(QStringLiteral("\"%1\" konnte nicht kopiert/verschoben werden.").arg(f.file)));
+}
+
+TEST_F(FormDBEditFileTab, AnImportRefusesAnExistingTargetName)
+{
+    chooseInFileDialog(f.file);
+    query().Append();
+    form().SetEditFieldValue(QStringLiteral("filename"), QStringLiteral("[automatisch].txt"));
+    f.showIn(demImport);
+    f.place.ui.answer(mrOk);
+    form().ActFileOpenDlg->trigger();
+    EXPECT_EQ(f.dialogTexts().last(), QStringLiteral("\"%1\" ist bereits vorhanden.").arg(f.file));
+    EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("filename")), QStringLiteral("[automatisch].txt"));
 }
 
 }  // namespace
