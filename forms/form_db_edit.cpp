@@ -631,6 +631,7 @@ void TFormDBEdit::createActions()
     ActHelp = action("ActHelp");
     ActFileOpenDlg = action("ActFileOpenDlg");
     ActFileSearchBtn = action("ActFileSearchBtn");
+    ActFileSetToAuto = action("ActFileSetToAuto");
     ActFileProperties = action("ActFileProperties");
     ActImportSystemPopup = action("ActImportSystemPopup");
     ActCoboxApplCopy = action("ActCoboxApplCopy");
@@ -681,6 +682,20 @@ void TFormDBEdit::createActions()
     PopupDocFilenameImpFileOp->addSeparator();
     PopupImpFileHelp = item("PopupImpFileHelp", PopupDocFilenameImpFileOp);
     PopupDocFilenameImpFileOp->addAction(PopupImpFileHelp);
+
+    PopupDocFilename = new QMenu(this);
+    PopupDocFilename->setObjectName(QStringLiteral("PopupDocFilename"));
+    PopupDocFilename->addAction(ActFileSetToAuto);
+    PopupDocFilename->addAction(ActFileOpenDlg);
+    PopupDocFilename->addMenu(PopupDocFilenameImpFileOp);
+    PopupDocFilename->addSeparator();
+    PopupDocFilename->addAction(ActFileProperties);
+    connect(PopupDocFilename, &QMenu::aboutToShow, this, [this] {
+        const auto& handlers = FormDBEditExtensions().Actions;
+        const auto it = handlers.find(QStringLiteral("ActFileSetToAutoUpdate"));
+        if (it != handlers.end() && it->second)
+            RunControlHandler([this, &it] { it->second(*this); });
+    });
 
     // The panels' context menu: the main window's pick-list command.
     PopupMenuLayoutPanels = new QMenu(this);
@@ -770,6 +785,7 @@ void TFormDBEdit::loadCaptions()
     BtnHelp->setText(ActHelp->text());
     BtnHelp->setToolTip(ActHelp->toolTip());
     set(ActFileOpenDlg, LoadResString(rsDBEditBrowse), LoadResString(rsDBEditBrowse));
+    set(ActFileSetToAuto, LoadResString(rsFileTabAutomatic), LoadResString(rsFileTabAutomaticHint));
     ActFileSearchBtn->setToolTip(LoadResString(rsDBEditBrowse));
     ActFileSearchBtn->setText(QStringLiteral("..."));
     CBReadOnly->setToolTip(LoadResString(rsFileTabReadOnlyHint));

@@ -271,6 +271,8 @@ public:
     QAction* ActHelp = nullptr;
     QAction* ActFileOpenDlg = nullptr;
     QAction* ActFileSearchBtn = nullptr;
+    // "Automatisch": the file name the archive gives.
+    QAction* ActFileSetToAuto = nullptr;
     QAction* ActFileProperties = nullptr;
     QAction* ActImportSystemPopup = nullptr;
     QAction* ActCoboxApplCopy = nullptr;
@@ -283,6 +285,9 @@ public:
     QAction* MTemplateHelp = nullptr;
     QAction* PopupImpFileHelp = nullptr;
     QAction* PopupMenuDocVersHelp = nullptr;
+    // The file-name menu of the search button: "Automatisch", "Durchsuchen...", the submenu
+    // "Dateioperation", the file properties.
+    QMenu* PopupDocFilename = nullptr;
     QMenu* PopupDocFilenameImpFileOp = nullptr;
     QAction* PopupImpFileCopy = nullptr;
     QAction* PopupImpFileMove = nullptr;

@@ -1,6 +1,11 @@
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QToolButton>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -13,6 +18,7 @@
 #include "forms/form_db_edit_extensions.h"
 #include "forms/form_db_edit_file_rules.h"
 #include "forms/form_db_edit_file_tab.h"
+#include "forms/form_db_edit_main_window.h"
 #include "foundation/common_helpers.h"
 #include "foundation/confirmations.h"
 #include "foundation/files/file_paths.h"
@@ -35,6 +41,11 @@ ZV_RESTEXT(rsMoveFileDetail,
            "sofort gespeichert)");
 ZV_RESTEXT(rsMoveFileFailed, "\"%s\" konnte nicht kopiert/verschoben werden.");
 ZV_RESTEXT(rsPdfFilter, "Adobe Acrobat (*.pdf)|*.pdf");
+
+ZV_RESTEXT(rsWebAddressExample, "Zum Beispiel: \"%s\"");
+
+// The example address of the web-address dialog: the product's home page.
+const QString kExampleWebAddress = QStringLiteral("https://www.zevara.de");
 
 constexpr int kHelpMoveFile = 1020;
 const QString kFileName = QStringLiteral("filename");
@@ -232,6 +243,55 @@ bool MoveFileAfterRename(TFormDBEdit& form, const QString& oldFile)
     return moved;
 }
 
+void FileSearchBtnExecute(TFormDBEdit& form)
+{
+    const TDBEditMode mode = form.DBEditMode;
+    if (mode == demLayDesign)
+        return;
+    const QString text = form.EditFileName->text();
+    if (DocumentKind(form) == dctUrl && !IsExistingFile(text)) {
+        IFormDBEditMainWindow* mainWindow = FormDBEditMainWindow();
+        const QString example = SafeFormat(LoadResString(rsWebAddressExample), {kExampleWebAddress});
+        const QString edited = mainWindow ? mainWindow->EditWebAddress(text, example) : text;
+        form.SetEditFieldValue(kFileName, edited);
+        TArchiveDB* archive = form.Databases().archive;
+        if (archive && WebAddressChangeLogged(text, edited))
+            archive->CurrDocument().WriteProtocol(text, jtLinkChangedFrom, true, edited);
+        return;
+    }
+    if (FileSearchTarget(mode, IsAutomaticMarker(text, true), IsExistingFile(fieldFileName(form)))
+        == TFileSearchTarget::Menu) {
+        form.PopupDocFilename->popup(form.BtnFileDlg->mapToGlobal(QPoint(9, 9)));
+        return;
+    }
+    if (CanChangeFile(form, true))
+        ChooseDocumentFile(form);
+}
+
+void FileSetToAutoExecute(TFormDBEdit& form)
+{
+    if (form.DBEditMode != demEdit) {
+        form.SetEditFieldValue(kFileName, LoadResString(rsAutomatic));
+        return;
+    }
+    // A text edit or combo box with the focus hands its text to its field first.
+    QWidget* focused = QApplication::focusWidget();
+    if (qobject_cast<QLineEdit*>(focused) || qobject_cast<QComboBox*>(focused)) {
+        QFocusEvent exit(QEvent::FocusOut, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(focused, &exit);
+    }
+    TArchiveDB* archive = form.Databases().archive;
+    if (!archive)
+        return;
+    const QString current = fieldFileName(form);
+    QString name = archive->CreateDefaultFileNameForDocument(dtsDocument, ExtractFileExtNoDot(current), true);
+    if (SamePath(name, current) || (QFileInfo::exists(name) && IsSameFileOrNumbered(name, current)))
+        return;
+    MakeFileNameUnique(name);
+    form.SetEditFieldValue(kFileName, name);
+    MoveFileAfterRename(form, current);
+}
+
 void EditFileNameChange(TFormDBEdit& form)
 {
     if (!form.isVisible())
@@ -259,6 +319,12 @@ void InstallFormDBEditFileCommands()
         ShowFileProperties(form.EditFileName->text());
     };
     actions[QStringLiteral("EditFileNameChange")] = &EditFileNameChange;
+    actions[QStringLiteral("ActFileSearchBtn")] = &FileSearchBtnExecute;
+    actions[QStringLiteral("ActFileSetToAuto")] = &FileSetToAutoExecute;
+    actions[QStringLiteral("ActFileSetToAutoUpdate")] = [](TFormDBEdit& form) {
+        form.ActFileSetToAuto->setEnabled(FileSetToAutoEnabled(
+            form.DBEditMode, IsAutomaticMarker(form.EditFileName->text(), true), IsExistingFile(fieldFileName(form))));
+    };
 }
 
 }  // namespace zv

@@ -100,6 +100,34 @@ TFileAttributeState FileAttributeState(const TFileAttributeFacts& facts, const Q
     return state;
 }
 
+bool FileSetToAutoEnabled(TDBEditMode mode, bool fileNameIsAutoMarker, bool fileExists)
+{
+    switch (mode) {
+    case demInsert:
+    case demImport:
+    case demTwainScan:
+    case demSceyeScan:
+        return !fileNameIsAutoMarker;
+    case demEdit:
+        return fileExists;
+    default:
+        return false;
+    }
+}
+
+TFileSearchTarget FileSearchTarget(TDBEditMode mode, bool fileNameIsAutoMarker, bool fileExists)
+{
+    const bool menu = mode == demImport
+        || ((mode == demInsert || mode == demTwainScan || mode == demSceyeScan) && !fileNameIsAutoMarker)
+        || (mode == demEdit && fileExists);
+    return menu ? TFileSearchTarget::Menu : TFileSearchTarget::FileDialog;
+}
+
+bool WebAddressChangeLogged(const QString& oldAddress, const QString& newAddress)
+{
+    return newAddress != oldAddress && !oldAddress.isEmpty() && oldAddress != QLatin1String("https://www.");
+}
+
 TDocumentFileFilter DocumentFileFilter(bool hasType, const QString& typeExtList, const QString& typeMainExt,
                                        const QString& oldFileName)
 {

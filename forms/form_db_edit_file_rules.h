@@ -22,6 +22,8 @@ ZV_RESTEXT(rsFileTabNoteHint, "Dokument ist in der Datenbank gespeichert");
 ZV_RESTEXT(rsFileTabUrlHint, "Adresse der Internetseite oder lokalen HTML-Datei");
 ZV_RESTEXT(rsFileTabFileNameCaption, "Dateiname");
 ZV_RESTEXT(rsFileTabUrlCaption, "Adresse");
+ZV_RESTEXT(rsFileTabAutomatic, "Automatisch");
+ZV_RESTEXT(rsFileTabAutomaticHint, "Dateiname automatisch vergeben");
 ZV_RESTEXT(rsFileTabReadOnly, "Schreibschutz");
 ZV_RESTEXT(rsFileTabReadOnlyHint, "Schreibschutzattribut der Datei setzen");
 ZV_RESTEXT(rsFileTabRetainedUntil, "Revisionssicher bis zum %s");
@@ -98,6 +100,20 @@ struct TFileAttributeState {
 // The two attribute boxes by mode, file state and write-once mode. `dateText` writes the
 // retention date ("Revisionssicher bis zum %s").
 TFileAttributeState FileAttributeState(const TFileAttributeFacts& facts, const QString& dateText);
+
+// ---- the automatic name and the search button
+
+// "Automatisch" is enabled: in the new-document, import and scan modes while the file name does
+// not begin with the marker, in edit mode while the document's file exists.
+bool FileSetToAutoEnabled(TDBEditMode mode, bool fileNameIsAutoMarker, bool fileExists);
+
+// What the search button opens when it does not edit a web address.
+enum class TFileSearchTarget { Menu, FileDialog };
+TFileSearchTarget FileSearchTarget(TDBEditMode mode, bool fileNameIsAutoMarker, bool fileExists);
+
+// Whether a changed web address is written to the protocol: it changed and the old one was
+// neither empty nor the bare "https://www.".
+bool WebAddressChangeLogged(const QString& oldAddress, const QString& newAddress);
 
 // ---- the file dialog
 

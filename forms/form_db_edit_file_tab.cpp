@@ -31,12 +31,6 @@ QString documentFile(const TFormDBEdit& form)
     return form.GetEditFieldValue(QStringLiteral("filename"));
 }
 
-TDocType currentDocType(const TFormDBEdit& form)
-{
-    TApplDatabase* applDB = form.Databases().applDB;
-    return applDB ? applDB->GetDocType(form.GetEditFieldValue(QStringLiteral("applname"))) : dctUnknown;
-}
-
 bool recordInCloneGroup(const TFormDBEdit& form)
 {
     TArchiveDB* archive = form.Databases().archive;
@@ -45,12 +39,18 @@ bool recordInCloneGroup(const TFormDBEdit& form)
 
 }  // namespace
 
+TDocType DocumentKind(const TFormDBEdit& form)
+{
+    TApplDatabase* applDB = form.Databases().applDB;
+    return applDB ? applDB->GetDocType(form.GetEditFieldValue(QStringLiteral("applname"))) : dctUnknown;
+}
+
 void UpdateFileControls(TFormDBEdit& form)
 {
     TArchiveDB* archive = form.Databases().archive;
     TFileControlsFacts facts;
     facts.mode = form.DBEditMode;
-    facts.docType = currentDocType(form);
+    facts.docType = DocumentKind(form);
     facts.fileExists = IsExistingFile(documentFile(form));
     facts.goBDMode = archive && archive->HasGoBDMode();
     facts.okEnabled = form.ActOK->isEnabled();

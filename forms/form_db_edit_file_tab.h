@@ -6,6 +6,8 @@
 //
 // Thread rule: main thread only.
 
+#include "foundation/ixa_types.h"
+
 namespace zv {
 
 class TFormDBEdit;
@@ -19,6 +21,9 @@ void UpdateFileAttributeControls(TFormDBEdit& form);
 // box and passes the error on.
 void ApplyFileAttributes(TFormDBEdit& form);
 
+// The kind of the record's document type; dctUnknown without one.
+TDocType DocumentKind(const TFormDBEdit& form);
+
 // Whether the user may give the document another file now; with showMessage a refusal says why.
 bool CanChangeFile(TFormDBEdit& form, bool showMessage);
 // The file dialog "Dokumentdatei": the chosen file becomes the document's file (linked, moved
@@ -28,6 +33,13 @@ void ChooseDocumentFile(TFormDBEdit& form);
 // posted and put into edit state again. The field keeps oldFile whenever the file was not moved.
 // True when it was moved.
 bool MoveFileAfterRename(TFormDBEdit& form, const QString& oldFile);
+// The search button: the web-address dialog for an address, else the file-name menu or the
+// file dialog.
+void FileSearchBtnExecute(TFormDBEdit& form);
+// "Automatisch": the marker outside edit mode; in edit mode the archive's name for the
+// document, made unique, and the file moved to it when the user agrees.
+void FileSetToAutoExecute(TFormDBEdit& form);
+
 // The file name's text changed: the properties command, the type list and the preview follow.
 void EditFileNameChange(TFormDBEdit& form);
 

@@ -205,5 +205,33 @@ TEST(DocumentFileFilter, TheTypesListThenAllFilesWithTheFormerExtensionChosen)
     }
 }
 
+TEST(FileSearchRules, AutomaticNameMenuAndProtocolByModeAndName)
+{
+    struct Case {
+        TDBEditMode mode;
+        bool marker;
+        bool exists;
+        bool autoEnabled;
+        TFileSearchTarget target;
+    };
+    using enum TFileSearchTarget;
+    const Case cases[] = {
+        {demInsert, false, false, true, Menu},     {demInsert, true, false, false, FileDialog},
+        {demImport, false, false, true, Menu},     {demImport, true, false, false, Menu},
+        {demTwainScan, false, false, true, Menu},  {demSceyeScan, true, false, false, FileDialog},
+        {demEdit, false, true, true, Menu},        {demEdit, false, false, false, FileDialog},
+        {demSearchEx, false, true, false, FileDialog},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " marker " << c.marker << " exists " << c.exists);
+        EXPECT_EQ(FileSetToAutoEnabled(c.mode, c.marker, c.exists), c.autoEnabled);
+        EXPECT_EQ(FileSearchTarget(c.mode, c.marker, c.exists), c.target);
+    }
+    EXPECT_TRUE(WebAddressChangeLogged(QStringLiteral("https://a.de"), QStringLiteral("https://b.de")));
+    EXPECT_FALSE(WebAddressChangeLogged(QStringLiteral("https://a.de"), QStringLiteral("https://a.de")));
+    EXPECT_FALSE(WebAddressChangeLogged(QString(), QStringLiteral("https://b.de")));
+    EXPECT_FALSE(WebAddressChangeLogged(QStringLiteral("https://www."), QStringLiteral("https://b.de")));
+}
+
 }  // namespace
 }  // namespace zv

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolButton>
 
 #include "archive/archive_db.h"
@@ -19,6 +20,18 @@ namespace zv {
 namespace {
 
 using test::DBEditPlace;
+
+// The main window's web-address dialog: records what it was shown and answers as told.
+class WebAddressWindow : public test::MainWindowDouble {
+public:
+    QString EditWebAddress(const QString& address, const QString& exampleText) override
+    {
+        shown << address << exampleText;
+        return answer;
+    }
+    QString answer;
+    QStringList shown;
+};
 
 // The dialog over document 1 (an existing text file) and 2 (an internal note) with the File
 // tab's unit installed.
@@ -190,6 +203,56 @@ TEST_F(FormDBEditFileTab, AnImportRefusesAnExistingTargetName)
     form().ActFileOpenDlg->trigger();
     EXPECT_EQ(f.dialogTexts().last(), QStringLiteral("\"%1\" ist bereits vorhanden.").arg(f.file));
     EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("filename")), QStringLiteral("[automatisch].txt"));
+}
+
+// ---------------------------------------------------------------- the search button
+
+TEST_F(FormDBEditFileTab, TheSearchButtonEditsAWebAddressAndLogsTheChange)
+{
+    f.place.addDocumentType(QStringLiteral("Web"), QString(), "W");
+    f.exec(QStringLiteral("UPDATE document SET applname='Web', doctype='W', filename='https://alt.de' WHERE docid=2"));
+    WebAddressWindow window;
+    window.archive = f.archive.get();
+    IFormDBEditMainWindow* previous = InstallFormDBEditMainWindow(&window);
+    const auto countEntries = [this] {
+        return f.archive->Connection()
+            .ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM history WHERE prtcltype = %1").arg(int(jtLinkChangedFrom)))
+            .toInt();
+    };
+    f.showDocument(2);
+    query().Edit();
+    f.showIn(demEdit);
+    EXPECT_EQ(form().FieldCaptionFileName->text(), QStringLiteral("Adresse"));
+    EXPECT_FALSE(form().EditFileName->isReadOnly()) << "the address is typed";
+
+    window.answer = QStringLiteral("https://neu.de");
+    form().ActFileSearchBtn->trigger();
+    EXPECT_EQ(window.shown, (QStringList{QStringLiteral("https://alt.de"), QStringLiteral("Zum Beispiel: \"https://www.zevara.de\"")}));
+    EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("filename")), QStringLiteral("https://neu.de"));
+    EXPECT_EQ(countEntries(), 1);
+
+    form().SetEditFieldValue(QStringLiteral("filename"), QStringLiteral("https://www."));
+    form().ActFileSearchBtn->trigger();
+    EXPECT_EQ(countEntries(), 1) << "no entry for the bare prefix";
+    InstallFormDBEditMainWindow(previous);
+}
+
+TEST_F(FormDBEditFileTab, TheSearchButtonOpensTheFileNameMenuForAnExistingFile)
+{
+    query().Edit();
+    f.showIn(demEdit);
+    form().ActFileSearchBtn->trigger();
+    EXPECT_TRUE(form().PopupDocFilename->isVisible());
+    EXPECT_TRUE(form().ActFileSetToAuto->isEnabled()) << "the file exists";
+    form().PopupDocFilename->hide();
+}
+
+TEST_F(FormDBEditFileTab, AutomaticOutsideEditModeSetsTheMarker)
+{
+    query().Append();
+    f.showIn(demInsert);
+    form().ActFileSetToAuto->trigger();
+    EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("filename")), QStringLiteral("[automatisch]"));
 }
 
 }  // namespace
