@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
@@ -47,7 +48,14 @@ ZV_RESTEXT(rsWebAddressExample, "Zum Beispiel: \"%s\"");
 // The example address of the web-address dialog: the product's home page.
 const QString kExampleWebAddress = QStringLiteral("https://www.zevara.de");
 
+ZV_RESTEXT(rsDropOneFileOnly,
+           "Drag&&Drop: Im Eigenschaften-Fenster können Sie nur eine einzelne Datei ablegen, es wurden aber mehrere "
+           "abgelegt.");
+
 constexpr int kHelpMoveFile = 1020;
+constexpr int kHelpDocVersNew = 16100;
+// Longer dropped names are no file names here.
+constexpr int kMaxDroppedNameLength = 260;
 const QString kFileName = QStringLiteral("filename");
 
 TDataSet* record(TFormDBEdit& form)
@@ -305,8 +313,40 @@ void EditFileNameChange(TFormDBEdit& form)
         form.TabShPreviewShow(true);
 }
 
+void DropFiles(TFormDBEdit& form, const QStringList& fileNames, QWidget* target)
+{
+    TArchiveDB* archive = form.Databases().archive;
+    if (!archive || archive->DocTableSource() != dtsDocument)
+        return;
+    const bool versionDrop = form.PageControl->currentWidget() == form.TabShDocVers && target
+        && (target == form.cxDBGridDocVers || form.cxDBGridDocVers->isAncestorOf(target));
+    if (versionDrop) {
+        const TMainWindowActionInfo versionNew = MainWindowAction(QStringLiteral("ActDocVersNew"));
+        if (!versionNew.Visible)
+            ShowLockedByAdmin(versionNew.Caption, kHelpDocVersNew);
+        // Versions from dropped files come with the version dialog.
+        return;
+    }
+    if (form.DBEditMode != demInsert && !CanChangeFile(form, true))
+        return;
+    if (fileNames.size() > 1) {
+        showError(form, LoadResString(rsDropOneFileOnly));
+        return;
+    }
+    const QString& fileName = fileNames.value(0);
+    if (fileName.size() > kMaxDroppedNameLength || !IsExistingFile(fileName))
+        return;
+    if (form.DBEditMode == demEdit) {
+        archive->LinkCurrDocumentToNewFile(fileName, true);
+    } else if (form.DBEditMode == demInsert) {
+        form.SetEditFieldValue(kFileName, fileName);
+        takeRegisteredType(form, fileName);
+    }
+}
+
 void InstallFormDBEditFileCommands()
 {
+    FormDBEditExtensions().DropFiles = &DropFiles;
     auto& actions = FormDBEditExtensions().Actions;
     actions[QStringLiteral("ActFileOpenDlg")] = [](TFormDBEdit& form) {
         if (CanChangeFile(form, true))

@@ -6,7 +6,11 @@
 //
 // Thread rule: main thread only.
 
+#include <QStringList>
+
 #include "foundation/ixa_types.h"
+
+class QWidget;
 
 namespace zv {
 
@@ -39,6 +43,11 @@ void FileSearchBtnExecute(TFormDBEdit& form);
 // "Automatisch": the marker outside edit mode; in edit mode the archive's name for the
 // document, made unique, and the file moved to it when the user agrees.
 void FileSetToAutoExecute(TFormDBEdit& form);
+
+// Files dropped on the dialog (which accepts drops only in edit and new-document mode): one
+// file links the document to it (edit) or becomes its file name (new document); onto the
+// version grid of the Versions tab only the right to create versions is checked so far.
+void DropFiles(TFormDBEdit& form, const QStringList& fileNames, QWidget* target);
 
 // The file name's text changed: the properties command, the type list and the preview follow.
 void EditFileNameChange(TFormDBEdit& form);

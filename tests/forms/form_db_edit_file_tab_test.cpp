@@ -5,6 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTableView>
+#include <QUrl>
+#include <QDropEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QToolButton>
 
 #include "archive/archive_db.h"
@@ -253,6 +261,63 @@ TEST_F(FormDBEditFileTab, AutomaticOutsideEditModeSetsTheMarker)
     f.showIn(demInsert);
     form().ActFileSetToAuto->trigger();
     EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("filename")), QStringLiteral("[automatisch]"));
+}
+
+// ---------------------------------------------------------------- dropped files
+
+// Drops the files at the widget's centre as a Qt drop of file URLs.
+void dropOn(QWidget* form, QWidget* at, const QStringList& files)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& file : files)
+        urls << QUrl::fromLocalFile(file);
+    data.setUrls(urls);
+    const QPoint position = at->mapTo(form, at->rect().center());
+    QDragEnterEvent enter(position, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form, &enter);
+    QDragMoveEvent move(position, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form, &move);
+    QDropEvent drop(QPointF(position), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form, &drop);
+}
+
+TEST_F(FormDBEditFileTab, DroppedFilesInANewDocument)
+{
+    const QString other = f.place.dir.filePath(QStringLiteral("Akte/Zweiter.txt"));
+    QFile(other).open(QIODevice::WriteOnly);
+    query().Append();
+    f.showIn(demInsert);
+    ASSERT_TRUE(form().acceptDrops());
+    const QString before = form().GetEditFieldValue(QStringLiteral("filename"));
+
+    f.place.ui.answer(mrOk);
+    dropOn(&form(), form().EditFileName, {f.file, other});
+    EXPECT_EQ(f.dialogTexts().last(),
+              QStringLiteral("Drag&&Drop: Im Eigenschaften-Fenster können Sie nur eine einzelne Datei ablegen, es "
+                             "wurden aber mehrere abgelegt."));
+    EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("filename")), before) << "two files change nothing";
+
+    dropOn(&form(), form().EditFileName, {f.place.dir.filePath(QStringLiteral("Akte"))});
+    EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("filename")), before) << "a folder is no file";
+
+    dropOn(&form(), form().EditFileName, {other});
+    EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("filename")), other);
+    EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("applname")), QStringLiteral("Text")) << "the registered type";
+}
+
+TEST_F(FormDBEditFileTab, AVersionDropNeedsTheRightToCreateVersions)
+{
+    f.mainWindow.actions[QStringLiteral("ActDocVersNew")] = {false, QStringLiteral("Neue Version"), QString()};
+    query().Edit();
+    f.showIn(demEdit);
+    form().PageControl->setCurrentWidget(form().TabShDocVers);
+    f.place.ui.answer(mrOk);
+    dropOn(&form(), form().cxDBGridDocVers->viewport(), {f.file});
+    ASSERT_FALSE(f.place.ui.dialogs().empty());
+    EXPECT_TRUE(f.place.ui.dialogs().back().text.contains(QStringLiteral("Neue Version")));
+    EXPECT_EQ(f.place.ui.dialogs().back().helpContext, 16100);
+    EXPECT_EQ(storedFileName(1), f.file) << "no link";
 }
 
 }  // namespace
