@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -44,6 +45,7 @@
 #include "forms/form_db_edit_checks.h"
 #include "forms/form_db_edit_designer.h"
 #include "forms/form_db_edit_extensions.h"
+#include "forms/form_db_edit_file_rules.h"
 #include "forms/form_db_edit_main_window.h"
 #include "forms/form_db_edit_private.h"
 #include "forms/importer_access.h"
@@ -107,7 +109,6 @@ ZV_RESTEXT(rsDBEditShowAllHint, "Alle Dokumenttypen auflisten");
 ZV_RESTEXT(rsDBEditClearEdits, "&Löschen");
 ZV_RESTEXT(rsDBEditMakeSQL, "&SQL-Abfrage");
 ZV_RESTEXT(rsDBEditTemplateCaption, "&Vorlagedatei");
-ZV_RESTEXT(rsDBEditFileNameCaption, "Dateiname");
 ZV_RESTEXT(rsDBEditImageFormatCaption, "Grafik&format");
 ZV_RESTEXT(rsDBEditGoBDTitle, "GoBD-Modus");
 ZV_RESTEXT(rsDBEditGoBDText,
@@ -332,11 +333,6 @@ bool restoreGridLayout(QTableView* grid, const QString& fileName)
 TFormDBEdit* g_formDBEdit = nullptr;
 int g_docEditTabIndex = -1;
 
-bool isExistingFile(const QString& name)
-{
-    return !name.isEmpty() && QFileInfo(name).isFile();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- private part
@@ -488,12 +484,17 @@ void TFormDBEdit::createControls()
         return widget;
     };
     auto* fileGrid = new QGridLayout(TabShFile);
-    FieldCaptionFileName = named(new QLabel(LoadResString(rsDBEditFileNameCaption), TabShFile), "FieldCaptionFileName");
+    FieldCaptionFileName = named(new QLabel(LoadResString(rsFileTabFileNameCaption), TabShFile), "FieldCaptionFileName");
     EditFileName = named(new QLineEdit(TabShFile), "EditFileName");
     EditFileName->setReadOnly(true);
     EditZEText = named(new QLineEdit(TabShFile), "EditZEText");
     EditZEText->setReadOnly(true);
     EditZEText->hide();
+    BtnFileDlg = named(new QToolButton(TabShFile), "BtnFileDlg");
+    CBReadOnly = named(new QCheckBox(TabShFile), "CBReadOnly");
+    CBReadOnly->hide();
+    CBCompressed = named(new QCheckBox(TabShFile), "CBCompressed");
+    CBCompressed->hide();
     FieldCaptionTemplate = named(new QLabel(LoadResString(rsDBEditTemplateCaption), TabShFile), "FieldCaptionTemplate");
     CoboxTemplate = named(new QComboBox(TabShFile), "CoboxTemplate");
     CoboxTemplate->setEditable(true);
@@ -524,7 +525,10 @@ void TFormDBEdit::createControls()
     fileGrid->addWidget(CoBoxImageFormat, 4, 1, 1, 2);
     fileGrid->addWidget(LinkLabelRetentionInfo, 5, 0, 1, 3);
     fileGrid->addWidget(LinkLabelReadOnly, 6, 0, 1, 3);
-    fileGrid->setRowStretch(7, 1);
+    fileGrid->addWidget(BtnFileDlg, 1, 3);
+    fileGrid->addWidget(CBReadOnly, 7, 0, 1, 3);
+    fileGrid->addWidget(CBCompressed, 8, 0, 1, 3);
+    fileGrid->setRowStretch(9, 1);
     fileGrid->setColumnStretch(1, 1);
 
     // Preview
@@ -600,6 +604,12 @@ void TFormDBEdit::createControls()
         if (IFormDBEditMainWindow* mainWindow = FormDBEditMainWindow())
             RunControlHandler([mainWindow, &link] { mainWindow->LinkLabelHelpLinkClick(link); });
     });
+    connect(EditFileName, &QLineEdit::textChanged, this, [this] {
+        const auto& handlers = FormDBEditExtensions().Actions;
+        const auto it = handlers.find(QStringLiteral("EditFileNameChange"));
+        if (it != handlers.end() && it->second)
+            RunControlHandler([this, &it] { it->second(*this); });
+    });
     connect(LinkLabelRetentionInfo, &QLabel::linkActivated, this, [this](const QString&) {
         if (const auto& handler = FormDBEditExtensions().RetentionInfoLinkClick)
             RunControlHandler([this, &handler] { handler(*this); });
@@ -621,6 +631,7 @@ void TFormDBEdit::createActions()
     ActHelp = action("ActHelp");
     ActFileOpenDlg = action("ActFileOpenDlg");
     ActFileSearchBtn = action("ActFileSearchBtn");
+    ActFileSetToAuto = action("ActFileSetToAuto");
     ActFileProperties = action("ActFileProperties");
     ActImportSystemPopup = action("ActImportSystemPopup");
     ActCoboxApplCopy = action("ActCoboxApplCopy");
@@ -629,6 +640,7 @@ void TFormDBEdit::createActions()
     ActCoboxApplShowAll = action("ActCoboxApplShowAll");
     ActCoboxApplShowAll->setCheckable(true);
     BtnImpSystemPopup->setDefaultAction(ActImportSystemPopup);
+    BtnFileDlg->setDefaultAction(ActFileSearchBtn);
     PopupMenuImportInfo = new QMenu(this);
     PopupMenuImportInfo->setObjectName(QStringLiteral("PopupMenuImportInfo"));
     PopupMenuImportInfo->addAction(ActImportShowFileList);
@@ -670,6 +682,20 @@ void TFormDBEdit::createActions()
     PopupDocFilenameImpFileOp->addSeparator();
     PopupImpFileHelp = item("PopupImpFileHelp", PopupDocFilenameImpFileOp);
     PopupDocFilenameImpFileOp->addAction(PopupImpFileHelp);
+
+    PopupDocFilename = new QMenu(this);
+    PopupDocFilename->setObjectName(QStringLiteral("PopupDocFilename"));
+    PopupDocFilename->addAction(ActFileSetToAuto);
+    PopupDocFilename->addAction(ActFileOpenDlg);
+    PopupDocFilename->addMenu(PopupDocFilenameImpFileOp);
+    PopupDocFilename->addSeparator();
+    PopupDocFilename->addAction(ActFileProperties);
+    connect(PopupDocFilename, &QMenu::aboutToShow, this, [this] {
+        const auto& handlers = FormDBEditExtensions().Actions;
+        const auto it = handlers.find(QStringLiteral("ActFileSetToAutoUpdate"));
+        if (it != handlers.end() && it->second)
+            RunControlHandler([this, &it] { it->second(*this); });
+    });
 
     // The panels' context menu: the main window's pick-list command.
     PopupMenuLayoutPanels = new QMenu(this);
@@ -759,7 +785,12 @@ void TFormDBEdit::loadCaptions()
     BtnHelp->setText(ActHelp->text());
     BtnHelp->setToolTip(ActHelp->toolTip());
     set(ActFileOpenDlg, LoadResString(rsDBEditBrowse), LoadResString(rsDBEditBrowse));
+    set(ActFileSetToAuto, LoadResString(rsFileTabAutomatic), LoadResString(rsFileTabAutomaticHint));
     ActFileSearchBtn->setToolTip(LoadResString(rsDBEditBrowse));
+    ActFileSearchBtn->setText(QStringLiteral("..."));
+    CBReadOnly->setToolTip(LoadResString(rsFileTabReadOnlyHint));
+    CBCompressed->setText(LoadResString(rsFileTabCompressed));
+    CBCompressed->setToolTip(LoadResString(rsFileTabCompressedHint));
     const TMainWindowActionInfo properties = MainWindowAction(QStringLiteral("ActDocApiShowPropDlg"));
     set(ActFileProperties, properties.Caption, properties.Hint);
     ActImportSystemPopup->setToolTip(MainWindowAction(QStringLiteral("ActDocPopupSystemMenu")).Hint);
@@ -1092,8 +1123,8 @@ TDBEditTabFacts TFormDBEdit::tabFacts()
         facts.combined = combined && !combined->IsNull() && combined->AsInteger() > 0;
     }
     facts.applDBConnected = m_databases.applDB && m_databases.applDB->GetConnected();
-    facts.docFileExists = isExistingFile(fieldText(QStringLiteral("filename")));
-    facts.importFileExists = isExistingFile(ImportSourceFile);
+    facts.docFileExists = IsExistingFile(fieldText(QStringLiteral("filename")));
+    facts.importFileExists = IsExistingFile(ImportSourceFile);
     facts.drawingFilled = !LayoutPanelDrawing->Controls().isEmpty();
     facts.otherFilled = !LayoutPanelOther->Controls().isEmpty();
     return facts;
@@ -1290,7 +1321,7 @@ void TFormDBEdit::TabShPreviewShow(bool causedByFileNameEdit)
         fileName = archive->CurrDocVersionFileName();
     } else {
         fileName = fieldText(QStringLiteral("filename"));
-        if (!isExistingFile(fileName) && !causedByFileNameEdit)
+        if (!IsExistingFile(fileName) && !causedByFileNameEdit)
             fileName = ImportSourceFile;
     }
     if (State.FFramePreviewMustInit) {
@@ -1355,7 +1386,7 @@ void TFormDBEdit::ActOKExecute()
     const int result = okResultForMode();
     if (result == mrNone)
         return;
-    if (result == mrOk && isExistingFile(fieldText(QStringLiteral("filename"))))
+    if (result == mrOk && IsExistingFile(fieldText(QStringLiteral("filename"))))
         if (const auto& apply = FormDBEditExtensions().ApplyFileAttributes)
             apply(*this);
     CloseWithResult(result);
@@ -1378,9 +1409,9 @@ int TFormDBEdit::okResultForMode()
             return mrNone;
         const QString applName = fieldText(QStringLiteral("applname"));
         TApplDatabase* applDB = m_databases.applDB;
-        const bool canCreate = isExistingFile(EditFileName->text())
+        const bool canCreate = IsExistingFile(EditFileName->text())
             || (applDB && applDB->LocateApplication(applName) && applDB->CurrApplCanExecute(cmdtNew, QString()))
-            || isExistingFile(fieldText(QStringLiteral("template")));
+            || IsExistingFile(fieldText(QStringLiteral("template")));
         if (!canCreate) {
             MessageDlgTitled(this, LoadResString(rsDBEditNotPossibleTitle),
                              SafeFormat(LoadResString(rsDBEditNotPossible), {applName}), TMsgDlgType::mtError,
@@ -1555,6 +1586,7 @@ std::unique_ptr<TFormDBEdit> CreateFormDBEdit(QWidget* owner)
     // The field editors' rules and the import work of the dialog come with the program's one.
     InstallFormDBEditFieldControls();
     InstallFormDBEditImport();
+    InstallFormDBEditFileTab();
     auto form = std::make_unique<TFormDBEdit>(databases, owner);
     SetFormDBEdit(form.get());
     return form;

@@ -30,6 +30,7 @@
 #include "foundation/ui/form_settings.h"
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -238,6 +239,10 @@ public:
     QLabel* FieldCaptionFileName = nullptr;
     QLineEdit* EditFileName = nullptr;
     QLineEdit* EditZEText = nullptr;
+    // The search button (action ActFileSearchBtn) and the file's attribute boxes.
+    QToolButton* BtnFileDlg = nullptr;
+    QCheckBox* CBReadOnly = nullptr;
+    QCheckBox* CBCompressed = nullptr;
     QLabel* FieldCaptionTemplate = nullptr;
     QComboBox* CoboxTemplate = nullptr;
     QToolButton* BtnTemplateMenu = nullptr;
@@ -266,6 +271,8 @@ public:
     QAction* ActHelp = nullptr;
     QAction* ActFileOpenDlg = nullptr;
     QAction* ActFileSearchBtn = nullptr;
+    // "Automatisch": the file name the archive gives.
+    QAction* ActFileSetToAuto = nullptr;
     QAction* ActFileProperties = nullptr;
     QAction* ActImportSystemPopup = nullptr;
     QAction* ActCoboxApplCopy = nullptr;
@@ -278,6 +285,9 @@ public:
     QAction* MTemplateHelp = nullptr;
     QAction* PopupImpFileHelp = nullptr;
     QAction* PopupMenuDocVersHelp = nullptr;
+    // The file-name menu of the search button: "Automatisch", "Durchsuchen...", the submenu
+    // "Dateioperation", the file properties.
+    QMenu* PopupDocFilename = nullptr;
     QMenu* PopupDocFilenameImpFileOp = nullptr;
     QAction* PopupImpFileCopy = nullptr;
     QAction* PopupImpFileMove = nullptr;

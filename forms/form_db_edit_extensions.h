@@ -126,10 +126,12 @@ TFormDBEditExtensions& FormDBEditExtensions();
 
 // Fill the field editors' members (BuildDocNumberMenu, SyncReadOnlyFromFields,
 // UpdateFieldControls, HookExitEvents, UpdateHighlightColor; form_db_edit_fields.cpp) and the
-// import members (SetupImport, ImportCloseQuery, UpdateFileControls, FilterDocTypeList and the
-// import commands; form_db_edit_import.cpp). The dialog's creation calls both.
+// import members (SetupImport, ImportCloseQuery, FilterDocTypeList and the import commands;
+// form_db_edit_import.cpp) and the File tab's (UpdateFileControls, ApplyFileAttributes;
+// form_db_edit_file_tab.cpp). The dialog's creation calls all three.
 void InstallFormDBEditFieldControls();
 void InstallFormDBEditImport();
+void InstallFormDBEditFileTab();
 
 // A picture of the members that are set, for the install-point guard.
 std::string FormDBEditExtensionsFingerprint(const TFormDBEditExtensions& extensions);

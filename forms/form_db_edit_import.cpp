@@ -21,6 +21,7 @@
 #include "database/module_links.h"
 #include "forms/form_db_edit.h"
 #include "forms/form_db_edit_extensions.h"
+#include "forms/form_db_edit_file_rules.h"
 #include "forms/form_db_edit_import_rules.h"
 #include "forms/form_db_edit_main_window.h"
 #include "forms/form_doc_edit_imp_all.h"
@@ -58,11 +59,6 @@ constexpr int kHelpFileOperation = 4405;
 constexpr int kHelpLaterImport = 4702;
 const QString kCrLf = QStringLiteral("\r\n");
 
-bool isFile(const QString& name)
-{
-    return !name.isEmpty() && QFileInfo(name).isFile();
-}
-
 int waitingItems(const TFormDBEdit& form)
 {
     return form.pImporter ? form.pImporter->GetItemCount() : 0;
@@ -74,7 +70,7 @@ void setupImportLine(TFormDBEdit& form)
 {
     QLabel* line = form.LabelFileImport;
     const QString file = form.ImportSourceFile;
-    line->setText(ImportFileLine(file, isFile(file)));
+    line->setText(ImportFileLine(file, IsExistingFile(file)));
     line->setToolTip(file);
     // The tab stands for the bevel the line lies on.
     const int textWidth = QFontMetrics(line->font()).horizontalAdvance(line->text());
@@ -292,28 +288,6 @@ bool importCloseQuery(TFormDBEdit& form, int modalResult)
 
 }  // namespace
 
-// ---------------------------------------------------------------- the File tab's import items
-
-void UpdateImportFileControls(TFormDBEdit& form)
-{
-    const TDBEditMode mode = form.DBEditMode;
-    TArchiveDB* archive = form.Databases().archive;
-    // 3.
-    form.PopupDocFilenameImpFileOp->setEnabled(mode == demImport && form.ImportSource != ipsEMailPaste
-                                               && !IsTemporaryFile(form.ImportSourceFile) && archive
-                                               && archive->AllowUserToChangeFileName());
-    // 4.
-    if (mode >= demEdit && mode <= demSceyeScan)
-        form.EditFileName->setReadOnly(true);
-    else if (mode == demReplaceValues || mode == demSearchEx || mode == demLayDesign)
-        form.EditFileName->setReadOnly(false);
-    // 6.
-    const bool systemMenu = mode == demImport && isFile(form.EditFileName->text());
-    form.ActImportSystemPopup->setVisible(systemMenu);
-    form.BtnImpSystemPopup->setVisible(systemMenu);
-    form.ActFileSearchBtn->setVisible(mode != demMailMerge && !systemMenu);
-}
-
 // ---------------------------------------------------------------- the document-type list
 
 void FilterDocTypeList(TFormDBEdit& form)
@@ -330,9 +304,9 @@ void FilterDocTypeList(TFormDBEdit& form)
         switch (form.DBEditMode) {
         case demInsert: {
             const QString templateFile = form.GetEditFieldValue(QStringLiteral("template"));
-            if (isFile(fileName)) {
+            if (IsExistingFile(fileName)) {
                 applDB->FilterApplTableByExt(fileExtension(fileName));
-            } else if (isFile(templateFile)) {
+            } else if (IsExistingFile(templateFile)) {
                 applDB->FilterApplTableByExt(fileExtension(templateFile));
             } else {
                 TArchiveDB* archive = form.Databases().archive;
@@ -350,7 +324,7 @@ void FilterDocTypeList(TFormDBEdit& form)
                 return;
             }
             QString extension;
-            if (isFile(form.ImportSourceFile))
+            if (IsExistingFile(form.ImportSourceFile))
                 extension = fileExtension(form.ImportSourceFile);
             else if (IsAutomaticMarker(fileName, true))
                 extension = fileExtension(fileName);
@@ -406,7 +380,6 @@ void InstallFormDBEditImport()
     TFormDBEditExtensions& extensions = FormDBEditExtensions();
     extensions.SetupImport = &setupImport;
     extensions.ImportCloseQuery = &importCloseQuery;
-    extensions.UpdateFileControls = &UpdateImportFileControls;
     extensions.FilterDocTypeList = &FilterDocTypeList;
     auto& actions = extensions.Actions;
     actions[QStringLiteral("BtnImportAllClick")] = &importAll;

@@ -12,10 +12,6 @@ namespace zv {
 
 class TFormDBEdit;
 
-// The import items of the File tab: the "Dateioperation" submenu's enabled state, the file
-// name's read-only state by the mode, the system context-menu command and the search button.
-void UpdateImportFileControls(TFormDBEdit& form);
-
 // Restricts the document-type list by the mode (unfiltered while "Alle zeigen" is checked);
 // any error leaves the list unfiltered.
 void FilterDocTypeList(TFormDBEdit& form);

@@ -11,6 +11,11 @@ TFileContextMenuResult IFormDBEditMainWindow::ShowFileContextMenu(const QString&
     return TFileContextMenuResult::NotShown;
 }
 
+QString IFormDBEditMainWindow::EditWebAddress(const QString& address, const QString&)
+{
+    return address;
+}
+
 IFormDBEditMainWindow* FormDBEditMainWindow()
 {
     return g_mainWindow;

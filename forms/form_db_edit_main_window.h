@@ -81,6 +81,13 @@ public:
     // Opens the context menu of the file at the screen position and returns what was chosen.
     // The default opens none (NotShown).
     virtual TFileContextMenuResult ShowFileContextMenu(const QString& fileName, const QPoint& globalPosition);
+
+    // ---- the web-address dialog
+
+    // Lets the user edit a web address: the dialog's address preset to `address`, its example
+    // line showing `exampleText`; returns the edited address (`address` when cancelled). The
+    // default shows none and returns `address`.
+    virtual QString EditWebAddress(const QString& address, const QString& exampleText);
 };
 
 // The installed main window, or null.

@@ -16,6 +16,11 @@ int TImporterAccess::PdfPageCount(const QString&) const
     return -1;
 }
 
+std::optional<TImpFileOperation> TImporterAccess::FileOperationForFile(const QString&) const
+{
+    return std::nullopt;
+}
+
 TImporterAccess* ProgramImporterAccess()
 {
     return g_programImporter;

@@ -4,13 +4,17 @@
 // display lines for its import captions, the list that "A&lle OK" fills with the changed field
 // values for the remaining items, the directory-watch ignore list for files the program writes
 // into a watched folder, what the dialog shows of the item's profile and the page count of a PDF
-// import file. The importer of the capture layer implements it; a dialog with
+// import file, and the file operation of the profile that applies to a file. The importer of the capture layer implements it; a dialog with
 // none works without an import run.
 //
 // Thread rule: main thread only.
 
+#include <optional>
+
 #include <QString>
 #include <QStringList>
+
+#include "foundation/ixa_types.h"
 
 namespace zv {
 
@@ -45,6 +49,9 @@ public:
     virtual TImportSettingFacts ImportSettingFacts(const TCustomImportSetting* setting) const;
     // The number of pages of the PDF file; -1 when it cannot be read (the default).
     virtual int PdfPageCount(const QString& fileName) const;
+    // The file operation (copy, move, leave in place) of the import profile that applies to the
+    // file; none when no profile could be found (the default).
+    virtual std::optional<TImpFileOperation> FileOperationForFile(const QString& fileName) const;
 };
 
 // The program-wide importer as the dialog reaches it; null until the capture layer installs it.

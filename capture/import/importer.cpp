@@ -995,6 +995,16 @@ int TImporter::PdfPageCount(const QString& fileName) const
     return PdfApi::GetPageCount(fileName);
 }
 
+std::optional<TImpFileOperation> TImporter::FileOperationForFile(const QString& fileName) const
+{
+    try {
+        if (const TImportProfile* profile = ImportProfiles().FindItemForFile(fileName))
+            return profile->ImpFileMove();
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
 bool TImporter::DirWatchActive() const
 {
     return false;

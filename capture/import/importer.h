@@ -235,6 +235,9 @@ public:
     TImportSettingFacts ImportSettingFacts(const TCustomImportSetting* setting) const override;
     // PdfApi::GetPageCount of the file.
     int PdfPageCount(const QString& fileName) const override;
+    // ImpFileMove of the program's import profile for the file (FindItemForFile); none when the
+    // profiles cannot be read.
+    std::optional<TImpFileOperation> FileOperationForFile(const QString& fileName) const override;
     // The watch thread runs and the background import is not suspended.
     bool DirWatchActive() const;
     // Which background imports are configured.

@@ -733,5 +733,21 @@ TEST_F(Runner, WhatThePropertiesDialogReadsOfAProfileAndAPdf)
     EXPECT_EQ(p.importer->PdfPageCount(pdf + QStringLiteral(".weg")), -1);
 }
 
+// The file operation of the profile that applies to a file: a folder's profile for its files,
+// the standard profile elsewhere.
+TEST_F(Runner, TheFileOperationOfTheProfileForAFile)
+{
+    const QString folder = p.place.dir.filePath(QStringLiteral("Ablage"));
+    QFile ini(p.place.config.CommonFilesPath + QStringLiteral("import.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[[Standard]]\r\nMode=1\r\nFileOperation=1\r\n\r\n[Ablage]\r\nMode=1\r\n"
+                             "FileOperation=2\r\nPath_1=%1\r\n").arg(folder).toUtf8());
+    ini.close();
+    SetImportProfiles(std::make_unique<TImportProfiles>());
+    EXPECT_EQ(p.importer->FileOperationForFile(folder + QStringLiteral("/a.pdf")), ifoNone);
+    EXPECT_EQ(p.importer->FileOperationForFile(p.place.dir.filePath(QStringLiteral("b.pdf"))), ifoMove);
+    SetImportProfiles(nullptr);
+}
+
 }  // namespace
 }  // namespace zv

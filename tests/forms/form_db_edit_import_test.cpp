@@ -53,6 +53,7 @@ protected:
     {
         ASSERT_TRUE(f.ready());
         InstallFormDBEditImport();
+        InstallFormDBEditFileTab();
         window.archive = f.archive.get();
         m_previousWindow = InstallFormDBEditMainWindow(&window);
         importFile = f.place.dir.filePath(QStringLiteral("Eingang/Rechnung.txt"));
