@@ -1,7 +1,19 @@
 #include "forms/form_doc_vers.h"
 
 #include <QDateTime>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
@@ -19,6 +31,7 @@
 #include "foundation/files/file_security.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/settings/configuration.h"
+#include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 #include "foundation/wait_cursor.h"
@@ -28,6 +41,7 @@ namespace zv {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+constexpr int kHelpDocVers = 2200;
 
 TField& versField(TArchiveDB& archive, const char* name)
 {
@@ -67,8 +81,6 @@ bool TFormDocVers::CreateDocumentVersion(TArchiveDB& archive, const QString& cre
 {
     if (asNewVers && !createFromFileName.isEmpty())
         throw EZeError(LoadResString(rsInternalError) + kCrLf + LoadResString(rsDocVersAsNewVersWithFile));
-    if (showDlg)
-        throw EZeError(LoadResString(rsInternalError) + QStringLiteral(" (TFormDocVers, dialog)"));
 
     TArchiveDocument& doc = archive.CurrDocument();
     const int docID = doc.DocID();
@@ -131,8 +143,12 @@ bool TFormDocVers::CreateDocumentVersion(TArchiveDB& archive, const QString& cre
         form.ImportSourceFile = createFromFileName;
         form.EditMode = demInsert;
 
-        form.InitVersionForm();
-        form.BtnOkClick();
+        if (showDlg) {
+            form.showDialog();
+        } else {
+            form.InitVersionForm();
+            form.BtnOkClick();
+        }
     } catch (...) {
         cancelOpenRow(query);
         throw;
@@ -146,6 +162,126 @@ bool TFormDocVers::CreateDocumentVersion(TArchiveDB& archive, const QString& cre
                         {versField(archive, "filename").AsString(), versField(archive, "docid").AsInteger(),
                          versField(archive, "docvers").AsInteger()});
     return result;
+}
+
+bool TFormDocVers::EditCurrDocumentVersion(TArchiveDB& archive)
+{
+    TFormDocVers form(archive);
+    form.currDocIDOnFormShow = archive.CurrDocID();
+    form.EditMode = demEdit;
+    TFDQuery& query = archive.QueryDocVers();
+    query.Edit();
+    try {
+        form.showDialog();
+    } catch (...) {
+        cancelOpenRow(query);
+        throw;
+    }
+    cancelOpenRow(query);
+    return form.okResult;
+}
+
+bool TFormDocVers::showDialog()
+{
+    okResult = false;
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("FormDocVers"));
+    dialog.setWindowTitle(QStringLiteral("Dokumentversion"));
+    auto* tabs = new QTabWidget(&dialog);
+    auto* general = new QWidget;
+    auto* grid = new QFormLayout(general);
+    auto greyText = [](const QString& text) {
+        auto* edit = new QLineEdit(text);
+        edit->setReadOnly(true);
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        edit->setPalette(palette);
+        return edit;
+    };
+    TFDQuery& query = m_archive.QueryDocVers();
+    auto fieldText = [&query](const char* name) { return query.FieldByName(QLatin1String(name)).AsString(); };
+    grid->addRow(QStringLiteral("Dokument"), greyText(fieldText("docid")));
+    grid->addRow(QStringLiteral("Version"), greyText(fieldText("docvers")));
+    auto* createDate = new QDateTimeEdit(query.FieldByName(QStringLiteral("createdate")).AsDateTime());
+    createDate->setObjectName(QStringLiteral("DBEditCreateDate"));
+    grid->addRow(QStringLiteral("Erstellt"), createDate);
+    grid->addRow(QStringLiteral("Benutzer"), greyText(fieldText("username")));
+    auto* name = new QLineEdit(fieldText("name"));
+    name->setObjectName(QStringLiteral("DBEditName"));
+    auto* nameLabel = new QLabel(nameCaption.isEmpty() ? QStringLiteral("&Name") : nameCaption);
+    nameLabel->setObjectName(QStringLiteral("LabelName"));
+    nameLabel->setBuddy(name);
+    QFont bold = nameLabel->font();
+    bold.setBold(nameCaptionBold);
+    nameLabel->setFont(bold);
+    grid->addRow(nameLabel, name);
+    auto* fileName = greyText(fieldText("filename"));
+    fileName->setObjectName(QStringLiteral("DBEditFileName1"));
+    auto* fileLabel = new QLabel(QStringLiteral("&Dateiname"));
+    fileLabel->setBuddy(fileName);
+    grid->addRow(fileLabel, fileName);
+    auto* readOnly = new QCheckBox(QStringLiteral("&Schreibschutz"));
+    readOnly->setObjectName(QStringLiteral("CBReadOnly"));
+    readOnly->setToolTip(QStringLiteral("Dokumentversion schreibgeschützt speichern"));
+    auto* compress = new QCheckBox(QStringLiteral("Dokumentdatei &komprimieren"));
+    compress->setObjectName(QStringLiteral("CBCompress"));
+    compress->setToolTip(QStringLiteral("Speicherplatz sparen"));
+    grid->addRow(readOnly);
+    grid->addRow(compress);
+    auto* info = new QLabel;
+    info->setObjectName(QStringLiteral("LabelInfo"));
+    grid->addRow(info);
+    tabs->addTab(general, QStringLiteral("A&llgemein"));
+    auto* notes = new QPlainTextEdit(fieldText("notes"));
+    notes->setObjectName(QStringLiteral("DBMemoNotes"));
+    notes->setToolTip(QStringLiteral("Notizen zur Dokumentversion"));
+    tabs->addTab(notes, QStringLiteral("&Notizen"));
+
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("BtnOk"));
+    ok->setDefault(true);
+    buttons->addButton(QStringLiteral("&Abbrechen"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("BtnCancel"));
+    QPushButton* help = buttons->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(tabs);
+    layout->addWidget(buttons);
+
+    try {
+        InitVersionForm();
+    } catch (const EZeError& e) {
+        ShowErrorMessage(e.message());
+    }
+    readOnly->setEnabled(readOnlyEnabled);
+    readOnly->setChecked(readOnlyChecked);
+    compress->setEnabled(compressEnabled);
+    compress->setChecked(compressChecked);
+    info->setVisible(infoVisible);
+    info->setText(infoText);
+    info->setToolTip(infoHint);
+    createDate->setReadOnly(!createDateEditable);
+    createDate->setEnabled(createDateEditable);
+
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(help, &QPushButton::clicked, &dialog, [] { ShowHelpContext(kHelpDocVers); });
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        try {
+            query.FieldByName(QStringLiteral("name")).SetAsString(name->text());
+            query.FieldByName(QStringLiteral("notes")).SetAsString(notes->toPlainText());
+            if (createDateEditable)
+                query.FieldByName(QStringLiteral("createdate")).SetAsDateTime(createDate->dateTime());
+            readOnlyChecked = readOnly->isChecked();
+            compressChecked = compress->isChecked();
+            BtnOkClick();
+        } catch (const std::exception& e) {
+            ShowErrorMessage(ErrorMessageOf(e));
+        }
+        name->setText(fieldText("name"));
+        if (okResult)
+            dialog.accept();
+    });
+    name->setFocus();
+    return dialog.exec() == QDialog::Accepted && okResult;
 }
 
 void TFormDocVers::InitVersionForm()

@@ -3,8 +3,8 @@
 // Versions of the archive's current document: a row of the archive's version query ("docvers")
 // with its own file, a copy of the document's file or a file brought in from outside.
 // TFormDocVers holds the state of one version edit: CreateDocumentVersion appends a version,
-// the check-box states and OK run on that state. The modal dialog over it is not built yet: a
-// call with showDlg set is refused with an internal error.
+// the check-box states and OK run on that state, which the modal dialog "Dokumentversion" shows
+// and edits.
 //
 // Thread rule: main thread only.
 
@@ -43,6 +43,10 @@ public:
                                       const QString& name, bool showDlg, bool readOnly, bool compress,
                                       const QString& notes);
 
+    // Edits the version query's current row in the dialog; true when it was left with OK. The
+    // row is cancelled on every other way out.
+    static bool EditCurrDocumentVersion(TArchiveDB& archive);
+
     // Sets up the check boxes for the mode (the information line about an imported file too).
     // Raises "TFormDocVers.FormShow: invalid EditMode" for a mode other than insert and edit.
     void InitVersionForm();
@@ -77,6 +81,9 @@ public:
     bool nameCaptionBold = false;
 
 private:
+    // Shows the modal dialog over the row; true when it closed with OK.
+    bool showDialog();
+
     TArchiveDB& m_archive;
 };
 

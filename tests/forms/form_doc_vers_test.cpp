@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -70,6 +79,20 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("draussen");
         return QFileInfo(path).absoluteFilePath();
+    }
+
+    // Runs the step on the version dialog once it shows.
+    void onDialog(std::function<void(QDialog& dialog)> step)
+    {
+        QTimer::singleShot(0, [step] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(widget);
+                    dialog && dialog->objectName() == QLatin1String("FormDocVers") && dialog->isVisible()) {
+                    step(*dialog);
+                    return;
+                }
+            ADD_FAILURE() << "no version dialog";
+        });
     }
 
     DBEditPlace f;
@@ -152,6 +175,60 @@ TEST_F(FormDocVers, RefusedCalls)
     EXPECT_TRUE(f.dialogTexts()[0].contains(QStringLiteral("wurde nicht gefunden.")));
     EXPECT_TRUE(f.dialogTexts()[0].contains(QStringLiteral("Es kann keine Dokumentversion archiviert werden.")));
     EXPECT_TRUE(storedVersions(1).isEmpty());
+}
+
+using FormDocVersDialog = FormDocVers;
+
+TEST_F(FormDocVersDialog, OkStoresTheDescriptionAndTheBoxes)
+{
+    bool bold = false;
+    QString caption;
+    onDialog([&](QDialog& dialog) {
+        auto* label = dialog.findChild<QLabel*>(QStringLiteral("LabelName"));
+        caption = label->text();
+        bold = label->font().bold();
+        EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("CBReadOnly"))->isChecked());
+        dialog.findChild<QCheckBox*>(QStringLiteral("CBReadOnly"))->setChecked(false);
+        dialog.findChild<QLineEdit*>(QStringLiteral("DBEditName"))->setText(QStringLiteral("Alt"));
+        dialog.findChild<QPushButton*>(QStringLiteral("BtnOk"))->click();
+    });
+    ASSERT_TRUE(TFormDocVers::CreateDocumentVersion(*f.archive, {}, true, {}, true, true, false, {}));
+    EXPECT_EQ(caption, QStringLiteral("Bezeichnung der alten Dokumentversion"));
+    EXPECT_TRUE(bold);
+    const QStringList rows = storedVersions(1);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("1|Alt|")));
+    EXPECT_FALSE(IsFileReadOnly(rows[0].section(QLatin1Char('|'), 2)));
+    madeFiles << rows[0].section(QLatin1Char('|'), 2);
+}
+
+TEST_F(FormDocVersDialog, ClosingThroughTheTitleBarLeavesNoUnpostedRow)
+{
+    onDialog([](QDialog& dialog) { dialog.close(); });
+    EXPECT_FALSE(TFormDocVers::CreateDocumentVersion(*f.archive, {}, false, {}, true, true, false, {}));
+    EXPECT_EQ(f.archive->QueryDocVers().State(), dsBrowse);
+    EXPECT_TRUE(storedVersions(1).isEmpty());
+
+    ASSERT_TRUE(create());
+    onDialog([](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("DBEditName"))->setText(QStringLiteral("verworfen"));
+        dialog.close();
+    });
+    EXPECT_FALSE(TFormDocVers::EditCurrDocumentVersion(*f.archive));
+    EXPECT_EQ(f.archive->QueryDocVers().State(), dsBrowse);
+    EXPECT_TRUE(storedVersions(1)[0].startsWith(QStringLiteral("1|Version 1|")));
+}
+
+TEST_F(FormDocVersDialog, EditingARowPostsIt)
+{
+    ASSERT_TRUE(create());
+    onDialog([](QDialog& dialog) {
+        EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("CBReadOnly"))->isChecked()) << "the file's attribute";
+        dialog.findChild<QLineEdit*>(QStringLiteral("DBEditName"))->setText(QStringLiteral("Stand April"));
+        dialog.findChild<QPushButton*>(QStringLiteral("BtnOk"))->click();
+    });
+    EXPECT_TRUE(TFormDocVers::EditCurrDocumentVersion(*f.archive));
+    EXPECT_TRUE(storedVersions(1)[0].startsWith(QStringLiteral("1|Stand April|")));
 }
 
 }  // namespace
