@@ -91,6 +91,9 @@ public:
     // The archive's definition of the field.
     TFieldAttr& definition(const char* fieldName);
     void exec(const QString& sql, const QVariantList& values = {});
+    // The macro language's part in version file names: the tokens of the shipped version
+    // file-name syntax filled from the current document and version rows.
+    void expandVersionFileNames();
 
     // The buttons shown, from left to right, by name (help included).
     QStringList shownButtons() const;

@@ -33,16 +33,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(f.ready());
-        // The macro language's part: the version file-name tokens from the current rows.
-        f.archive->OnConvertCmdStr = [this](TCustomZeDatabase*, const QString& src, QString& value) {
-            const QFileInfo file(f.archive->CurrDocument().FileName());
-            value = src;
-            value.replace(QLatin1String("{Doc:FileName,FilePath}"), f.archive->CurrDocument().FilePath())
-                .replace(QLatin1String("{Doc:FileName,Name}"), file.completeBaseName())
-                .replace(QLatin1String("{Doc:FileName,FileExt}"), file.suffix())
-                .replace(QLatin1String("{DocVers:DocVers}"),
-                         f.archive->QueryDocVers().FieldByName(QStringLiteral("docvers")).AsString());
-        };
+        f.expandVersionFileNames();
     }
     void TearDown() override
     {
