@@ -20,6 +20,7 @@
 #include "forms/form_db_edit_file_rules.h"
 #include "forms/form_db_edit_file_tab.h"
 #include "forms/form_db_edit_main_window.h"
+#include "forms/form_doc_vers.h"
 #include "foundation/common_helpers.h"
 #include "foundation/confirmations.h"
 #include "foundation/files/file_paths.h"
@@ -322,9 +323,13 @@ void DropFiles(TFormDBEdit& form, const QStringList& fileNames, QWidget* target)
         && (target == form.cxDBGridDocVers || form.cxDBGridDocVers->isAncestorOf(target));
     if (versionDrop) {
         const TMainWindowActionInfo versionNew = MainWindowAction(QStringLiteral("ActDocVersNew"));
-        if (!versionNew.Visible)
+        if (!versionNew.Visible) {
             ShowLockedByAdmin(versionNew.Caption, kHelpDocVersNew);
-        // Versions from dropped files come with the version dialog.
+            return;
+        }
+        for (const QString& fileName : fileNames)
+            if (fileName.size() <= kMaxDroppedNameLength && IsExistingFile(fileName))
+                TFormDocVers::CreateDocumentVersion(*archive, fileName, false, {}, true, true, false, {});
         return;
     }
     if (form.DBEditMode != demInsert && !CanChangeFile(form, true))

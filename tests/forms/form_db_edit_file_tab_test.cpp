@@ -14,6 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QToolButton>
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
 
 #include "archive/archive_db.h"
 #include "database/dataaccess/dataset.h"
@@ -318,6 +323,51 @@ TEST_F(FormDBEditFileTab, AVersionDropNeedsTheRightToCreateVersions)
     EXPECT_TRUE(f.place.ui.dialogs().back().text.contains(QStringLiteral("Neue Version")));
     EXPECT_EQ(f.place.ui.dialogs().back().helpContext, 16100);
     EXPECT_EQ(storedFileName(1), f.file) << "no link";
+}
+
+TEST_F(FormDBEditFileTab, TwoFilesDroppedOnTheVersionGridBecomeTwoVersionsThroughTheDialog)
+{
+    f.mainWindow.actions[QStringLiteral("ActDocVersNew")] = {true, QStringLiteral("Neue Version"), QString()};
+    f.importer.fileOperation = ifoCopy;
+    f.expandVersionFileNames();
+    QStringList dropped;
+    for (const char* name : {"Entwurf1.txt", "Entwurf2.txt"}) {
+        dropped << f.place.dir.filePath(QLatin1String(name));
+        QFile file(dropped.last());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Entwurf");
+    }
+    query().Edit();
+    f.showIn(demEdit);
+    form().PageControl->setCurrentWidget(form().TabShDocVers);
+    QList<bool> readOnlyPreset;
+    // Each version dialog shows write protection on and compression off and is left with OK.
+    std::function<void()> okOnDialog = [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(widget);
+                dialog && dialog->objectName() == QLatin1String("FormDocVers") && dialog->isVisible()) {
+                readOnlyPreset << dialog->findChild<QCheckBox*>(QStringLiteral("CBReadOnly"))->isChecked();
+                EXPECT_FALSE(dialog->findChild<QCheckBox*>(QStringLiteral("CBCompress"))->isChecked());
+                if (readOnlyPreset.size() < 2)
+                    QTimer::singleShot(0, okOnDialog);
+                dialog->findChild<QPushButton*>(QStringLiteral("BtnOk"))->click();
+                return;
+            }
+    };
+    QTimer::singleShot(0, okOnDialog);
+    dropOn(&form(), form().cxDBGridDocVers->viewport(), dropped);
+    EXPECT_EQ(readOnlyPreset, (QList<bool>{true, true}));
+    EXPECT_EQ(f.archive->Connection().ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM docvers WHERE docid = 1")).toInt(),
+              2);
+    TFDQuery versions(&f.archive->Connection());
+    versions.SetSQL(QStringLiteral("SELECT filename FROM docvers WHERE docid = 1"));
+    versions.Open();
+    for (; !versions.Eof(); versions.Next()) {
+        const QString file = versions.FieldByName(QStringLiteral("filename")).AsString();
+        EXPECT_TRUE(IsFileReadOnly(file)) << file.toStdString();
+        SetFileReadOnly(file, false, false);
+    }
+    EXPECT_EQ(storedFileName(1), f.file) << "the document keeps its file";
 }
 
 }  // namespace

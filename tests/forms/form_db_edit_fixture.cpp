@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "archive/archive_document.h"
+#include "database/dataaccess/dataset.h"
 #include "database/field_attr.h"
 #include "database/field_attrs.h"
 #include "forms/layout_panel.h"
@@ -189,6 +191,19 @@ QStringList DBEditPlace::shownTabs() const
 QString DBEditPlace::activeTab() const
 {
     return form->PageControl->currentWidget()->objectName();
+}
+
+void DBEditPlace::expandVersionFileNames()
+{
+    archive->OnConvertCmdStr = [this](TCustomZeDatabase*, const QString& src, QString& value) {
+        const QFileInfo file(archive->CurrDocument().FileName());
+        value = src;
+        value.replace(QLatin1String("{Doc:FileName,FilePath}"), archive->CurrDocument().FilePath())
+            .replace(QLatin1String("{Doc:FileName,Name}"), file.completeBaseName())
+            .replace(QLatin1String("{Doc:FileName,FileExt}"), file.suffix())
+            .replace(QLatin1String("{DocVers:DocVers}"),
+                     archive->QueryDocVers().FieldByName(QStringLiteral("docvers")).AsString());
+    };
 }
 
 QStringList DBEditPlace::dialogTexts() const

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include <QList>
 #include <QLocale>
@@ -56,6 +57,7 @@ public:
         return setting ? settingFacts : TImportSettingFacts{};
     }
     int PdfPageCount(const QString&) const override { return pages; }
+    std::optional<TImpFileOperation> FileOperationForFile(const QString&) const override { return fileOperation; }
 
     int count = 0;
     QStringList items;
@@ -63,6 +65,8 @@ public:
     // What every setting shows; the page count of every PDF.
     TImportSettingFacts settingFacts;
     int pages = -1;
+    // The profile's file operation for every file; none: no profile found.
+    std::optional<TImpFileOperation> fileOperation;
 };
 
 // An open archive on the engine with two documents in "document":
@@ -87,6 +91,9 @@ public:
     // The archive's definition of the field.
     TFieldAttr& definition(const char* fieldName);
     void exec(const QString& sql, const QVariantList& values = {});
+    // The macro language's part in version file names: the tokens of the shipped version
+    // file-name syntax filled from the current document and version rows.
+    void expandVersionFileNames();
 
     // The buttons shown, from left to right, by name (help included).
     QStringList shownButtons() const;
