@@ -278,6 +278,8 @@ public:
     // transaction of the connection, begun only when none is open; a failure rolls back what it
     // began and passes on. The trash's "deletedate" is left to the caller.
     void MoveDocumentRow(int docID, TDocTableSource from, TDocTableSource to);
+    // Whether the document table of the source holds a row of the docid. Database errors pass on.
+    bool DocTableHoldsDocument(TDocTableSource source, int docID);
     // Whether a file of the same bytes is stored in "document", "docarch" or "docvers" (rows with
     // the file's MD5 whose file has the same content, counted per table); when none is and the
     // configuration reads mail files, whether a mail of the file's Message-ID is in "document" or

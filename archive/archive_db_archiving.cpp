@@ -51,12 +51,6 @@ QString withKey(const QString& text, int docID)
     throw EZeError(withKey(LoadResString(rsArchiveDocRecordNotFound), docID));
 }
 
-bool tableHoldsDocument(TFDConnection& connection, const QString& table, int docID)
-{
-    return connection.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE docid=:parDocID").arg(table), {docID})
-               .toInt() > 0;
-}
-
 // The reason with the closing text of the target after it: on a line of its own in a dialog,
 // after a blank in an exception.
 QString withClosing(const QString& reason, const QString& closing, const QString& separator)
@@ -149,7 +143,7 @@ void TArchiveDB::MoveDocumentBetweenTables(int docID, TDocTableSource target, bo
 
     // A row already in the target would make the row move fail after the file has moved.
     const QString targetTable = DocTableNameFromType(target);
-    if (tableHoldsDocument(Connection(), targetTable, docID)) {
+    if (DocTableHoldsDocument(target, docID)) {
         refuse(showMessages, withKey(SafeFormat(LoadResString(rsArchiveDocRecordInTarget), {targetTable}), docID),
                settings.closing, 0);
         return;
@@ -266,7 +260,7 @@ void TArchiveDB::MacroArchiveOrRecoverDocument(int docID, bool archive)
 
 void TArchiveDB::RecoverDocumentFromTrash(int docID)
 {
-    if (!tableHoldsDocument(Connection(), DocTableNameFromType(dtsDocTrash), docID))
+    if (!DocTableHoldsDocument(dtsDocTrash, docID))
         raiseDocRecordNotFound(docID);
     MoveDocumentRow(docID, dtsDocTrash, dtsDocument);
     WriteProtocol(docID, LoadResString(rsArchiveDeletedDocRecovered), jtInfo, true);

@@ -272,6 +272,15 @@ void TArchiveDB::ProcessDocuments(const QString& sqlWhere, TDocTableSources tabl
     restore();
 }
 
+bool TArchiveDB::DocTableHoldsDocument(TDocTableSource source, int docID)
+{
+    return Connection()
+               .ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE docid=:parDocID").arg(DocTableNameFromType(source)),
+                              {docID})
+               .toInt()
+           > 0;
+}
+
 void TArchiveDB::MoveDocumentRow(int docID, TDocTableSource from, TDocTableSource to)
 {
     const QString source = DocTableNameFromType(from);

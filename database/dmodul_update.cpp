@@ -73,8 +73,6 @@ ZV_RESTEXT(rsCauseUpdateRunning, "- Ein neues Update wird gerade eingespielt");
 ZV_RESTEXT(rsCauseNotConnected, "- Ihr Rechner ist nicht mit dem Internet verbunden");
 ZV_RESTEXT(rsCauseProxy, "- Falsche Proxy-Einstellungen");
 ZV_RESTEXT(rsCauseSeeHelp, "- Siehe ");
-// The text of a program that did not start, as the program starter words it.
-ZV_RESTEXT(rsStartFailed, "Fehler %0:d beim Ausführen von \"%1:s\".");
 
 const QString kLanguageVersionKey = QStringLiteral("ProgramVersion");
 

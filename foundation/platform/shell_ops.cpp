@@ -56,7 +56,6 @@ namespace zv {
 ZV_RESTEXT(rsProgressCopyFile, "Dokumentdatei kopieren");
 ZV_RESTEXT(rsProgressMoveFile, "Dokumentdatei verschieben");
 ZV_RESTEXT(rsProgressDeleteFiles, "Dateien löschen");
-ZV_RESTEXT(rsStartFailed, "Fehler %0:d beim Ausführen von \"%1:s\".");
 ZV_RESTEXT(rsFileError, "\"%s\": %s");
 ZV_RESTEXT(rsConfirmReplace, "Die Datei \"%s\" ist bereits vorhanden. Soll sie ersetzt werden?");
 ZV_RESTEXT(rsConfirmDeleteOne, "Soll \"%s\" endgültig gelöscht werden?");

@@ -235,6 +235,9 @@ bool IsFileLocked(const QString& file, bool forWriting);
 // DRIVE_FIXED otherwise; DRIVE_UNKNOWN when nothing of the path exists.
 int GetPathDriveType(const QString& path);
 
+// The text of a program that did not start: its error number and its command.
+ZV_RESTEXT(rsStartFailed, "Fehler %0:d beim Ausführen von \"%1:s\".");
+
 // ---------------------------------------------------------------- copy pairs
 
 ZV_RESTEXT(rsProgressCopyFiles, "Dokumentdateien kopieren");

@@ -60,16 +60,6 @@ int undoDatasetEdit(TArchiveDB& archive, TEditDatasetOperationUndo& undo)
     return notChanged;
 }
 
-bool inTrash(TArchiveDB& archive, int docID)
-{
-    return archive.Connection()
-               .ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE docid=:parDocID")
-                                  .arg(DocTableNameFromType(dtsDocTrash)),
-                              {docID})
-               .toInt()
-           > 0;
-}
-
 // Moves each document of the entry that is still in the trash back; one deleted for good since
 // is left where it is. A recovered document leaves the entry at once, so after a failure the
 // entry holds only the documents still in the trash.
@@ -77,7 +67,7 @@ void undoRecycle(TArchiveDB& archive, TRecycleDocOperationUndo& undo)
 {
     const QList<int> docIDs = undo.DocIDs();
     for (int docID : docIDs) {
-        if (inTrash(archive, docID))
+        if (archive.DocTableHoldsDocument(dtsDocTrash, docID))
             archive.RecoverDocumentFromTrash(docID);
         undo.RemoveDoc(docID);
     }
