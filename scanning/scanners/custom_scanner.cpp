@@ -8,6 +8,7 @@
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
 #include "scanning/pages/image_list_item.h"
+#include "scanning/scanners/page_format.h"
 #include "scanning/scanners/scanner_sources.h"
 
 namespace zv {
@@ -110,6 +111,14 @@ bool TCustomImageEnScanner::ExecuteScan()
     m_abortRequested = false;
     m_scannedImages.clear();
     return true;
+}
+
+void TCustomImageEnScanner::GetPageFormats(QStringList& items)
+{
+    items.clear();
+    const TPageFormats& formats = PageFormats();
+    for (int i = 0; i < formats.Count(); ++i)
+        items.append(formats.GetItem(i)->Caption());
 }
 
 void TCustomImageEnScanner::AcquireBitmap(const QImage& bitmap, int xResolution)

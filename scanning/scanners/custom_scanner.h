@@ -136,6 +136,10 @@ public:
     // Clears CancelScan, FullImgSize and the page list.
     bool ExecuteScan() override;
 
+    // Replaces the items by the displayed captions of the program's page formats, in list order
+    // (the paper-format choice of a source).
+    static void GetPageFormats(QStringList& items);
+
 protected:
     TCustomImageEnScanner(TScannerType type, const QString& sourceName, TScanProgressEvent onProgress,
                           QWidget* owner);
