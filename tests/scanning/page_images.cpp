@@ -6,6 +6,8 @@
 #include <QPainter>
 
 #include <tiffio.h>
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
 
 namespace zv::test {
 
@@ -144,6 +146,20 @@ int blackPixels(const QImage& mono)
             count += qGray(mono.pixel(x, y)) < 128 ? 1 : 0;
     }
     return count;
+}
+
+void drawBarcode(QImage& page, const char* symbology, const QString& text, const QRect& where)
+{
+    const ZXing::BitMatrix matrix = ZXing::MultiFormatWriter(ZXing::BarcodeFormatFromString(symbology))
+                                        .setMargin(10)
+                                        .encode(text.toStdString(), where.width(), where.height());
+    QImage symbol(matrix.width(), matrix.height(), QImage::Format_RGB32);
+    for (int y = 0; y < matrix.height(); ++y) {
+        for (int x = 0; x < matrix.width(); ++x)
+            symbol.setPixel(x, y, matrix.get(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    }
+    QPainter painter(&page);
+    painter.drawImage(where, symbol);
 }
 
 PageTest::PageTest() : m_config(std::make_shared<TConfiguration>()), m_savedWorkFolder(WorkFolder)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -44,6 +45,11 @@ struct TiffFacts {
     float xResolution = 0;  // 0: the page has none
 };
 TiffFacts tiffFacts(const QByteArray& bytes);
+
+// Draws a barcode made by the decoder library's writer into the rectangle of the page: the
+// symbology by its writer name ("Code39", "Code128", "ITF", "EAN-13", "QRCode", "PDF417"), black
+// modules on white.
+void drawBarcode(QImage& page, const char* symbology, const QString& text, const QRect& where);
 
 // The number of black pixels of a 1-bit page.
 int blackPixels(const QImage& mono);
