@@ -15,7 +15,10 @@
 #include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
+#include "database/field_attr.h"
+#include "scanning/barcodes/barcode_reader.h"
 #include "scanning/ocr/ocr_engine_choice.h"
+#include "scanning/ocr/vision_ocr_engine.h"
 #include "scanning/pages/image_processing.h"
 
 namespace zv {
@@ -26,10 +29,16 @@ ZV_RESTEXT(rsImageFileNotCopied, "\"%0:s\" konnte nicht nach \"%1:s\" kopiert we
 ZV_RESTEXT(rsTiffPageNotFound, "Die Seite %0:d der Datei \"%1:s\" wurde nicht gefunden.");
 ZV_RESTEXT(rsNotConverted, "%s konnte nicht konvertiert werden.");
 ZV_RESTEXT(rsGraphic, "Grafik");
+ZV_RESTEXT(rsNoIntegerOfType, "'%s' ist kein gültiger Integerwert für Typ '%s'");
+ZV_RESTEXT(rsGetTextFromRectNeedsOcr, "Die API-Funktion \"ImgGetTextFromRect\" erfordert eine geeignete OCR-Software.");
+ZV_RESTEXT(rsOcrTextRecognition, "OCR-Texterkennung");
 
 constexpr qint64 kCopyBlock = 1024 * 1024;
 constexpr int kCorrectSkewHelpTopic = 9132;
 constexpr int kOmniPageOcrHelpTopic = 4561;
+constexpr int kGetTextFromRectHelpTopic = 20260;
+// The grey level below which BlackDotsRatio counts a pixel as black.
+constexpr int kBlackDotsThreshold = 126;
 
 QString withoutLeadingDot(const QString& format)
 {
@@ -501,11 +510,6 @@ void TImageListItem::IEKeepGrayOnly2(QImage& bitmap, int maxY, int maxCb, int ma
     });
 }
 
-QString TImageListItem::ReadBarcode(int, int, int, int, int, int, TBarcodeType, int, const QString&)
-{
-    return {};
-}
-
 double TImageListItem::CorrectSkew(bool rotateImage, bool fast)
 {
     if (d->stream->size() == 0)
@@ -567,10 +571,7 @@ void TImageListItem::CutToRect(int relative, int left, int right, int top, int b
     QImage bitmap;
     if (!loadPageToBitmap(bitmap, imgIO, 1))
         return;
-    const TRect zone = RelativeRectToPixel({left, top, right, bottom}, bitmap.width(), bitmap.height(), relative);
-    if (zone.Right <= zone.Left || zone.Bottom <= zone.Top)
-        return;
-    const QRect pixels = QRect(zone.Left, zone.Top, zone.Right - zone.Left, zone.Bottom - zone.Top) & bitmap.rect();
+    const QRect pixels = zoneOnPage(bitmap, relative, left, right, top, bottom);
     if (pixels.isEmpty())
         return;
     if (storeBitmap(imgIO, bitmap.copy(pixels))) {
@@ -587,6 +588,319 @@ TRect TImageListItem::RelativeRectToPixel(const TRect& rect, int width, int heig
         return int(std::nearbyint(double(size) * value / relative));
     };
     return {scale(width, rect.Left), scale(height, rect.Top), scale(width, rect.Right), scale(height, rect.Bottom)};
+}
+
+// ---------------------------------------------------------------- zones
+
+namespace {
+
+int roundHalfEven(double value)
+{
+    return int(std::nearbyint(value));
+}
+
+// A page of one bit per pixel.
+bool isBilevel(const QImage& bitmap)
+{
+    return bitmap.depth() == 1;
+}
+
+// The picture encoded as TIFF in memory and decoded back, as a page stored and read again.
+QImage throughTiff(const QImage& bitmap)
+{
+    TImageIO imgIO;
+    setImageSaveParams(imgIO.Params, bitmap, 0);
+    QByteArray bytes;
+    if (!imgIO.Save(bitmap, QStringLiteral("tif"), bytes))
+        return bitmap;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImage decoded;
+    return imgIO.Load(buffer, QStringLiteral("tif"), 0, decoded) ? decoded : bitmap;
+}
+
+// ---- tokens of the macro commands: 0 the command, 1 the image, the rest the call's values
+
+const QString& tokenAt(const QStringList& tokens, int index)
+{
+    if (index >= tokens.size())
+        throw EZeError(SafeFormat(LoadResString(rsPickListIndexOutOfRange), {index}));
+    return tokens.at(index);
+}
+
+int intToken(const QStringList& tokens, int index, bool namingType)
+{
+    const QString& token = tokenAt(tokens, index);
+    try {
+        return StrToInt(token);
+    } catch (const EZeError&) {
+        if (!namingType)
+            throw;
+        throw EZeError(SafeFormat(LoadResString(rsNoIntegerOfType), {token, QStringLiteral("Integer")}));
+    }
+}
+
+// The unit of a unit token by its first character: "1" percent, "2" per ten thousand, anything
+// else pixels.
+int unitOfToken(const QString& token)
+{
+    if (token.startsWith(u'1'))
+        return 100;
+    if (token.startsWith(u'2'))
+        return 10000;
+    return 1;
+}
+
+struct TokenZone {
+    int pageNum, left, right, top, bottom, relative;
+};
+
+TokenZone zoneOfTokens(const QStringList& tokens, bool namingType)
+{
+    return {intToken(tokens, 2, namingType), intToken(tokens, 3, namingType), intToken(tokens, 4, namingType),
+            intToken(tokens, 5, namingType), intToken(tokens, 6, namingType), unitOfToken(tokenAt(tokens, 7))};
+}
+
+QString optionalToken(const QStringList& tokens, int index)
+{
+    return index < tokens.size() ? tokens.at(index) : QString();
+}
+
+struct ResultKind {
+    const char* word;
+    int mode;
+};
+
+constexpr ResultKind kResultKinds[] = {
+    {"Value", kBarcodeValue},          {"Type", kBarcodeType},
+    {"Infos", kBarcodeInfos},          {"Values", kBarcodeValues},
+    {"ValueAsString", kBarcodeValueAsString}, {"ValueAsInteger", kBarcodeValueAsInteger},
+};
+
+int resultModeOfWord(const QString& word)
+{
+    for (const ResultKind& kind : kResultKinds) {
+        if (word.compare(QLatin1String(kind.word), Qt::CaseInsensitive) == 0)
+            return kind.mode;
+    }
+    return kBarcodeValue;
+}
+
+// Per row (vertical) or column the sum of the grey values, or of the white pixels of a 1-bit
+// page, scaled so that the largest is 1000.
+QString densityHistogram(const QImage& bitmap, bool vertical)
+{
+    const bool bilevel = isBilevel(bitmap);
+    const QImage grey = bitmap.convertToFormat(QImage::Format_Grayscale8);
+    std::vector<qint64> sums(size_t(vertical ? grey.height() : grey.width()), 0);
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x) {
+            const qint64 value = bilevel ? (line[x] >= 128 ? 1 : 0) : line[x];
+            sums[size_t(vertical ? y : x)] += value;
+        }
+    }
+    const qint64 largest = sums.empty() ? 0 : *std::max_element(sums.begin(), sums.end());
+    QStringList values;
+    for (const qint64 sum : sums)
+        values << QString::number(largest == 0 ? 0 : sum * 1000 / largest);
+    return values.join(u',');
+}
+
+}  // namespace
+
+QRect TImageListItem::zoneOnPage(const QImage& page, int relative, int left, int right, int top, int bottom) const
+{
+    const TRect zone = RelativeRectToPixel({left, top, right, bottom}, page.width(), page.height(), relative);
+    if (zone.Right <= zone.Left || zone.Bottom <= zone.Top)
+        return {};
+    return QRect(zone.Left, zone.Top, zone.Right - zone.Left, zone.Bottom - zone.Top) & page.rect();
+}
+
+void TImageListItem::writeZonePicture(const QImage& picture, const QString& fileName)
+{
+    QString unique = fileName;
+    MakeFileNameUnique(unique);
+    TImageIO imgIO;
+    setImageSaveParams(imgIO.Params, picture, settings().ImgJPegQuality);
+    QByteArray bytes;
+    if (!imgIO.Save(picture, ExtractFileExtNoDot(unique).toLower(), bytes))
+        throw EZeError(graphicNotConverted());
+    QSaveFile file(unique);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        raiseFileError(sFileNotWritable, unique);
+    _GetImageRectLastFileName = unique;
+}
+
+QImage TImageListItem::GetImageRect(int pageNum, int relative, int left, int right, int top, int bottom,
+                                    bool getAsBWTiff, int bwMode, const QString& rectFileName)
+{
+    _GetImageRectLastFileName.clear();
+    TImageIO imgIO;
+    QImage page;
+    if (!loadPageToBitmap(page, imgIO, pageNum))
+        return {};
+    const QRect pixels = zoneOnPage(page, relative, left, right, top, bottom);
+    if (pixels.isEmpty())
+        return {};
+    QImage zone = page.copy(pixels);
+    if (getAsBWTiff) {
+        // Also a failed conversion passes through TIFF, so the zone always comes as a stored page.
+        BitmapConvertToBW(zone, bwMode == kConfiguredBWMode ? settings().ImgConvBWMode : bwMode);
+        zone = throughTiff(zone);
+    }
+    if (!rectFileName.isEmpty())
+        writeZonePicture(zone, rectFileName + (getAsBWTiff ? QStringLiteral(".tif") : u'.' + ImgFormat));
+    return zone;
+}
+
+QString TImageListItem::GetTextFromRect(int pageNum, int left, int right, int top, int bottom, int relative,
+                                        const QString& rectFileName)
+{
+    const TConfiguration& config = settings();
+    try {
+        switch (config.OcrSoftware) {
+        case ocrTransym:
+        case ocrWinRT:
+        case ocrTesseract:
+        case ocrOmniPage:
+        case ocrAzure: {
+            const QImage zone = GetImageRect(pageNum, relative, left, right, top, bottom, false, 0, rectFileName);
+            QByteArray bytes;
+            if (zone.isNull() || !TImageIO().Save(zone, ImgFormat.toLower(), bytes))
+                return {};
+            QBuffer stream(&bytes);
+            stream.open(QIODevice::ReadOnly);
+            TImageListItem zoneItem(stream, ImgFormat, ImgDPI, kNoImageFrame, false);
+            zoneItem.UseSettings(d->settings);
+            return zoneItem.ExecuteOCR({}, false).trimmed();
+        }
+        default:
+            break;
+        }
+        const QImage zone =
+            GetImageRect(pageNum, relative, left, right, top, bottom, true, kConfiguredBWMode, rectFileName);
+        if (zone.isNull())
+            return {};
+        std::unique_ptr<TIEVisionOcrEngine> engine;
+        try {
+            engine = std::make_unique<TIEVisionOcrEngine>(config);
+        } catch (const EZeError&) {
+            ShowErrorMessage(LoadResString(rsGetTextFromRectNeedsOcr), LoadResString(rsOcrTextRecognition),
+                             kGetTextFromRectHelpTopic);
+            return {};
+        }
+        engine->SetImage(&zone, QStringLiteral("tif"));
+        engine->Recognize();
+        return engine->Output().join(QStringLiteral("\r\n")).trimmed();
+    } catch (const EZeError& e) {
+        WriteErrorLog(QStringLiteral("TImageListItem.GetTextFromRect: ") + e.message());
+        if (!rectFileName.isEmpty())
+            throw;
+        return {};
+    }
+}
+
+QString TImageListItem::GetTextFromRect(const QStringList& cmdTokens)
+{
+    const TokenZone z = zoneOfTokens(cmdTokens, false);
+    return GetTextFromRect(z.pageNum, z.left, z.right, z.top, z.bottom, z.relative, optionalToken(cmdTokens, 8));
+}
+
+QString TImageListItem::ReadBarcode(int pageNum, int left, int right, int top, int bottom, int relative,
+                                    TBarcodeType barType, int resultMode, const QString& rectFileName)
+{
+    TImageIO imgIO;
+    QImage page;
+    if (!loadPageToBitmap(page, imgIO, pageNum))
+        return {};
+    QRect zone;
+    if (left != -1 || right != -1 || top != -1 || bottom != -1) {
+        const auto scale = [relative](int size, int value) {
+            return relative < 2 ? value : roundHalfEven(double(size) * value / relative);
+        };
+        const int w = page.width(), h = page.height();
+        zone = QRect(scale(w, left), scale(h, top), scale(w, right - left), scale(h, bottom - top));
+        if (zone.width() <= 0 || zone.height() <= 0 || (zone &= page.rect()).isEmpty())
+            return {};
+    }
+    if (!rectFileName.isEmpty())
+        writeZonePicture(zone.isEmpty() ? page : page.copy(zone).convertToFormat(QImage::Format_RGB888),
+                         rectFileName + u'.' + ImgFormat);
+    QStringList lines;
+    if (!TBarcodeReader::ReadBarcodes(page, zone, barType, lines, resultMode, u'.' + ImgFormat))
+        return {};
+    if (resultMode == kBarcodeInfos || resultMode == kBarcodeValues)
+        return lines.join(QStringLiteral("\r\n"));
+    return lines.isEmpty() ? QString() : lines.first();
+}
+
+QString TImageListItem::ReadBarcode(const QStringList& cmdTokens)
+{
+    if (cmdTokens.size() < 5)
+        return ReadBarcode(intToken(cmdTokens, 2, false), -1, -1, -1, -1, 1,
+                           BarcodeTypeFromStr(tokenAt(cmdTokens, 3)), kBarcodeValue, QString());
+    const TokenZone z = zoneOfTokens(cmdTokens, false);
+    const TBarcodeType type = BarcodeTypeFromStr(tokenAt(cmdTokens, 8));
+    const int mode = cmdTokens.size() >= 10 ? resultModeOfWord(cmdTokens.at(9)) : kBarcodeValue;
+    return ReadBarcode(z.pageNum, z.left, z.right, z.top, z.bottom, z.relative, type, mode,
+                       optionalToken(cmdTokens, 10));
+}
+
+QImage TImageListItem::pageOrZone(int pageNum, int left, int right, int top, int bottom, int relative,
+                                  const QString& rectFileName)
+{
+    if (left + right + top + bottom != -4)
+        return GetImageRect(pageNum, relative, left, right, top, bottom, false, 0, rectFileName);
+    TImageIO imgIO;
+    QImage page;
+    return loadPageToBitmap(page, imgIO, pageNum) ? page : QImage();
+}
+
+int TImageListItem::BlackDotsRatio(int pageNum, int left, int right, int top, int bottom, int relative,
+                                   const QString& rectFileName)
+{
+    QImage bitmap = pageOrZone(pageNum, left, right, top, bottom, relative, rectFileName);
+    if (bitmap.isNull() || !BitmapConvertToBW(bitmap, kBlackDotsThreshold))
+        return -1;
+    if (!rectFileName.isEmpty())
+        writeZonePicture(bitmap, rectFileName + QStringLiteral(".tif"));
+    const QImage grey = bitmap.convertToFormat(QImage::Format_Grayscale8);
+    qint64 black = 0;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            black += line[x] < 128 ? 1 : 0;
+    }
+    const qint64 all = qint64(grey.width()) * grey.height();
+    return all == 0 ? -1 : roundHalfEven(100.0 * double(black) / double(all));
+}
+
+int TImageListItem::BlackDotsRatio(const QStringList& cmdTokens)
+{
+    const TokenZone z = zoneOfTokens(cmdTokens, true);
+    return BlackDotsRatio(z.pageNum, z.left, z.right, z.top, z.bottom, z.relative, optionalToken(cmdTokens, 8));
+}
+
+QString TImageListItem::CalculateDensityHistogram(int pageNum, int left, int right, int top, int bottom,
+                                                  int relative, bool vertical, bool convBW,
+                                                  const QString& rectFileName)
+{
+    QImage bitmap = pageOrZone(pageNum, left, right, top, bottom, relative, rectFileName);
+    if (bitmap.isNull() || bitmap.width() == 0 || bitmap.height() == 0)
+        return {};
+    if (convBW && !BitmapConvertToBW(bitmap, settings().ImgConvBWMode))
+        return {};
+    return densityHistogram(bitmap, vertical);
+}
+
+QString TImageListItem::CalculateDensityHistogram(const QStringList& cmdTokens)
+{
+    const TokenZone z = zoneOfTokens(cmdTokens, true);
+    const bool vertical = tokenAt(cmdTokens, 8).toLower() == u"v";
+    const bool convBW = tokenAt(cmdTokens, 9) == u"1";
+    return CalculateDensityHistogram(z.pageNum, z.left, z.right, z.top, z.bottom, z.relative, vertical, convBW,
+                                     optionalToken(cmdTokens, 10));
 }
 
 // ---------------------------------------------------------------- recognition

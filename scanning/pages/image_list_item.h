@@ -11,7 +11,9 @@
 #include <memory>
 
 #include <QImage>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include "database/barcode_types.h"
 #include "foundation/res_text.h"
@@ -159,12 +161,67 @@ public:
     // nicht ausgeführt werden." with the reason (title "OCR") and the result is empty.
     QString ExecuteOCR(const TOcrProgressEvent& progressEvent, bool raiseException);
 
-    // The barcodes of the wanted type in the zone of the page (edges as for CutToRect), as the
-    // result mode asks (1 the first value); rectFileName names where a picture of the zone is
-    // kept, empty for none. The barcode reader is not built yet: the result is "no barcode"
-    // (empty).
+    // ---- Zones of a page. A zone is Left, Right, Top, Bottom in the unit `relative` (below 2
+    // pixels, 100 percent, 10000 per ten thousand of the page's width and height), cut at the
+    // page's edges. A zone picture asked for with rectFileName goes to that name plus an
+    // extension, made unique; the name written is kept in _GetImageRectLastFileName. A zone
+    // picture that cannot be written raises the file error, the item unchanged.
+
+    // The unique name of the zone picture the last zone operation wrote.
+    QString _GetImageRectLastFileName;
+
+    // The zone of page pageNum as a new bitmap in the page's pixel format; with getAsBWTiff
+    // converted by bwMode (kConfiguredBWMode: the configured mode) and passed through TIFF. The
+    // picture gets ".tif" (black and white) or "." + ImgFormat. Null for a page that cannot be
+    // decoded or a zone without pixels. Clears _GetImageRectLastFileName first.
+    QImage GetImageRect(int pageNum, int relative, int left, int right, int top, int bottom, bool getAsBWTiff,
+                        int bwMode, const QString& rectFileName);
+
+    // The text in the zone, trimmed: with the configured OCR software when it is one of the five
+    // engines (through ExecuteOCR, whose failure shows its message and gives an empty text),
+    // otherwise with Tesseract on the black-and-white zone. Without a usable engine the message
+    // "Die API-Funktion "ImgGetTextFromRect" erfordert eine geeignete OCR-Software." shows and the
+    // text is empty. Other failures are logged and give an empty text; with a rectFileName they
+    // go on to the caller.
+    QString GetTextFromRect(int pageNum, int left, int right, int top, int bottom, int relative,
+                            const QString& rectFileName);
+    // The macro form: tokens 2 page, 3 to 6 zone, 7 unit code, 8 zone picture (when given).
+    // Raises "'<token>' ist kein gültiger Integerwert" for a number that is none, and
+    // "Listenindex überschreitet das Maximum (<n>)." for a missing token.
+    QString GetTextFromRect(const QStringList& cmdTokens);
+
+    // The barcodes of the wanted type in the zone (all four -1: the whole page) by the result
+    // mode: for modes 3 and 4 every line, joined by CR LF, for every other mode the first line.
+    // The zone picture ("." + ImgFormat) is the zone in 24-bit colour or the whole page. Empty for
+    // a page that cannot be decoded or a zone without pixels. The external barcode program's
+    // start failure goes to the caller.
     QString ReadBarcode(int pageNum, int left, int right, int top, int bottom, int relative, TBarcodeType barType,
                         int resultMode, const QString& rectFileName);
+    // The macro form: below 5 tokens, token 2 page and 3 barcode type on the whole page, mode 1;
+    // otherwise 2 page, 3 to 6 zone, 7 unit code, 8 barcode type, 9 result kind ("Value", "Type",
+    // "Infos", "Values", "ValueAsString", "ValueAsInteger", any case; else "Value"), 10 zone
+    // picture. Raises as the GetTextFromRect form.
+    QString ReadBarcode(const QStringList& cmdTokens);
+
+    // The share of black pixels in percent (0 to 100) at the fixed threshold 126, of the whole
+    // page when the four zone values add up to -4. The black-and-white picture gets ".tif". -1
+    // for a page that cannot be decoded or a zone without pixels.
+    int BlackDotsRatio(int pageNum, int left, int right, int top, int bottom, int relative,
+                       const QString& rectFileName);
+    // The macro form, tokens as for GetTextFromRect; a number that is none raises "'<token>' ist
+    // kein gültiger Integerwert für Typ 'Integer'".
+    int BlackDotsRatio(const QStringList& cmdTokens);
+
+    // The density histogram of the rows (vertical) or columns of the page or zone (as for
+    // BlackDotsRatio), with convBW first in the configured black-and-white mode: per row or column
+    // the sum of the grey values (1-bit pages: the white pixels; other pages than 1-bit and 24-bit
+    // as 8-bit grey), scaled so that the largest is 1000 (truncated), joined by ",". Empty for a
+    // page that cannot be decoded or converted, or a zone without pixels.
+    QString CalculateDensityHistogram(int pageNum, int left, int right, int top, int bottom, int relative,
+                                      bool vertical, bool convBW, const QString& rectFileName);
+    // The macro form: tokens as for BlackDotsRatio, 8 "v" (any case) for vertical, 9 "1" for
+    // black and white, 10 zone picture.
+    QString CalculateDensityHistogram(const QStringList& cmdTokens);
 
     // The zone in pixels of a page of the size: with relative below 2 the zone as given; otherwise
     // Left and Right Round(width * value / relative), Top and Bottom Round(height * value /
@@ -183,6 +240,14 @@ private:
     void createBacking(bool useTmpFile);
     void copyBytesFrom(QIODevice& source);
     void readPageSize();
+    // The zone in pixels within the page; empty when nothing of it lies on the page.
+    QRect zoneOnPage(const QImage& page, int relative, int left, int right, int top, int bottom) const;
+    // Writes the picture to fileName made unique, in the format of its extension, and keeps the
+    // name in _GetImageRectLastFileName. Raises the file error.
+    void writeZonePicture(const QImage& picture, const QString& fileName);
+    // The page decoded whole (a zone adding up to -4) or the colour zone through GetImageRect.
+    QImage pageOrZone(int pageNum, int left, int right, int top, int bottom, int relative,
+                      const QString& rectFileName);
 };
 
 }  // namespace zv

@@ -18,6 +18,7 @@
 #include "scanning/pages/image_processing.h"
 #include "tests/scanning/page_images.h"
 #include "tests/support/error_message.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/test_files.h"
 
@@ -804,6 +805,288 @@ TEST_F(ImageListItemTest, ExecuteOcrReportsRefusals)
         EXPECT_EQ(ui.dialogs().at(0).helpContext, c.helpTopic);
         EXPECT_EQ(ui.dialogs().at(0).title, QStringLiteral("OCR"));
     }
+}
+
+
+// ---------------------------------------------------------------- zones
+
+// A 1000 x 2000 colour page, white, its top half black when asked, with a red pixel at (100,
+// 400) and a green one at (899, 1599).
+QImage markedTallPage(bool blackTop)
+{
+    QImage tall(1000, 2000, QImage::Format_RGB32);
+    tall.fill(Qt::white);
+    if (blackTop) {
+        QPainter painter(&tall);
+        painter.fillRect(0, 0, 1000, 1000, Qt::black);
+    }
+    tall.setPixel(100, 400, qRgb(255, 0, 0));
+    tall.setPixel(899, 1599, qRgb(0, 255, 0));
+    return tall;
+}
+
+// A 1-bit page of 10 x 3 pixels whose rows hold 0, 5 and 10 white pixels.
+QImage threeRowPage()
+{
+    QImage mono(10, 3, QImage::Format_Mono);
+    mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    mono.fill(1);
+    for (int x = 0; x < 10; ++x) {
+        if (x < 5)
+            mono.setPixel(x, 1, 0);
+        mono.setPixel(x, 2, 0);
+    }
+    return mono;
+}
+
+TEST_F(ImageListItemTest, ZoneEdgeCases)
+{
+    const auto tall = item(test::encoded(markedTallPage(true), "png"), QStringLiteral("png"));
+    const auto white = item(test::encoded(markedTallPage(false), "png"), QStringLiteral("png"));
+    const auto broken = item("kein Bild", QStringLiteral("png"));
+    const auto rows = item(test::encoded(threeRowPage(), "png"), QStringLiteral("png"));
+    QImage grey(4, 2, QImage::Format_Grayscale8);
+    grey.fill(0);
+    grey.setPixel(1, 0, qRgb(100, 100, 100));
+    grey.setPixel(3, 1, qRgb(200, 200, 200));
+    const auto greyPage = item(test::encoded(grey, "png"), QStringLiteral("png"));
+
+    const auto sizeOf = [](const QImage& zone) {
+        return zone.isNull() ? QStringLiteral("nil") : QStringLiteral("%1x%2").arg(zone.width()).arg(zone.height());
+    };
+    const struct {
+        const char* name;
+        std::function<QString()> probe;
+        QString expected;
+    } cases[] = {
+        {"percent zone of the 1000 x 2000 page",
+         [&] {
+             const QImage zone = tall->GetImageRect(1, 100, 10, 90, 20, 80, false, 0, {});
+             return sizeOf(zone) + (zone.pixel(0, 0) == qRgb(255, 0, 0) && zone.pixel(799, 1199) == qRgb(0, 255, 0)
+                                        ? "+"
+                                        : "-");
+         },
+         "800x1200+"},
+        {"units 0 and 1 are pixels",
+         [&] {
+             return sizeOf(tall->GetImageRect(1, 0, 100, 900, 400, 1600, false, 0, {})) + u'|'
+                    + sizeOf(tall->GetImageRect(1, 1, 100, 900, 400, 1600, false, 0, {}));
+         },
+         "800x1200|800x1200"},
+        {"a half goes to the even neighbour",
+         [&] { return sizeOf(tall->GetImageRect(1, 10000, 5, 25, 5, 25, false, 0, {})); }, "2x4"},
+        {"a zone reaching outside is cut at the page",
+         [&] { return sizeOf(tall->GetImageRect(1, 1, 900, 1100, 1900, 2100, false, 0, {})); }, "100x100"},
+        {"zones without pixels",
+         [&] {
+             return sizeOf(tall->GetImageRect(1, 1, 1100, 1200, 0, 10, false, 0, {})) + u'|'
+                    + sizeOf(tall->GetImageRect(1, 100, 90, 10, 20, 80, false, 0, {})) + u'|'
+                    + QString::number(tall->BlackDotsRatio(1, 1100, 1200, 0, 10, 1, {})) + u'|'
+                    + tall->CalculateDensityHistogram(1, 1100, 1200, 0, 10, 1, true, false, {}) + u'|'
+                    + tall->ReadBarcode(1, 1100, 1200, 0, 10, 1, bctUnknown, 1, {});
+         },
+         "nil|nil|-1||"},
+        {"black and white zone passes through TIFF",
+         [&] {
+             const QImage zone = tall->GetImageRect(1, 1, 0, 10, 995, 1005, true, 128, {});
+             return sizeOf(zone) + u'/' + QString::number(zone.depth()) + u'/'
+                    + QString::number(test::blackPixels(zone));
+         },
+         "10x10/1/50"},
+        {"black dots of the whole page, a zone, an all-white and an all-black zone",
+         [&] {
+             return QString::number(tall->BlackDotsRatio(1, -1, -1, -1, -1, 1, {})) + u'|'
+                    + QString::number(tall->BlackDotsRatio(1, 0, 100, 0, 100, 1, {})) + u'|'
+                    + QString::number(white->BlackDotsRatio(1, -1, -1, -1, -1, 1, {})) + u'|'
+                    + QString::number(tall->BlackDotsRatio(1, 0, 100, 50, 100, 100, {}));
+         },
+         "50|100|0|0"},
+        {"a page that cannot be decoded",
+         [&] {
+             return sizeOf(broken->GetImageRect(1, 1, 0, 10, 0, 10, false, 0, {})) + u'|'
+                    + QString::number(broken->BlackDotsRatio(1, -1, -1, -1, -1, 1, {})) + u'|'
+                    + broken->CalculateDensityHistogram(1, -1, -1, -1, -1, 1, true, false, {}) + u'|'
+                    + broken->ReadBarcode(1, -1, -1, -1, -1, 1, bctUnknown, 1, {}) + u'|'
+                    + broken->GetTextFromRect(1, 0, 10, 0, 10, 1, {});
+         },
+         "nil|-1|||"},
+        {"density of the 3-row 1-bit page by rows and by columns",
+         [&] {
+             return rows->CalculateDensityHistogram(1, -1, -1, -1, -1, 1, true, false, {}) + u'|'
+                    + rows->CalculateDensityHistogram(1, -1, -1, -1, -1, 1, false, false, {});
+         },
+         "0,500,1000|1000,1000,1000,1000,1000,500,500,500,500,500"},
+        {"density of a grey page, truncated; an all-black zone stays zero",
+         [&] {
+             return greyPage->CalculateDensityHistogram(1, -1, -1, -1, -1, 1, false, false, {}) + u'|'
+                    + greyPage->CalculateDensityHistogram(1, -1, -1, -1, -1, 1, true, false, {}) + u'|'
+                    + greyPage->CalculateDensityHistogram(1, 0, 1, 0, 2, 1, true, false, {});
+         },
+         "0,500,0,1000|500,1000|0,0"},
+        {"unit tokens: 7 and empty are pixels, 1 percent, 2 per ten thousand",
+         [&] {
+             QStringList out;
+             for (const char* unit : {"7", "", "0", "1x", "2"})
+                 out << QString::number(
+                     tall->BlackDotsRatio({"imggetblackdotsratio", "bild", "1", "0", "10", "40", "90", unit}));
+             return out.join(u'|');
+         },
+         "100|100|100|20|100"},
+        {"histogram tokens",
+         [&] {
+             return rows->CalculateDensityHistogram({"c", "b", "1", "-1", "-1", "-1", "-1", "0", "V", "0"}) + u'|'
+                    + rows->CalculateDensityHistogram({"c", "b", "1", "-1", "-1", "-1", "-1", "0", "h", "1"});
+         },
+         "0,500,1000|1000,1000,1000,1000,1000,500,500,500,500,500"},
+        {"conversion errors of the token forms",
+         [&] {
+             return test::errorOf([&] { tall->GetTextFromRect({"c", "b", "1", "0", "x1", "0", "10", "0"}); }) + u'|'
+                    + test::errorOf([&] { tall->ReadBarcode({"c", "b", "eins", "Code39"}); }) + u'|'
+                    + test::errorOf([&] { tall->BlackDotsRatio({"c", "b", "1", "0", "1.5", "0", "10", "0"}); })
+                    + u'|'
+                    + test::errorOf([&] {
+                          tall->CalculateDensityHistogram({"c", "b", "1", "0", "10", "", "10", "0", "v", "0"});
+                      });
+         },
+         "'x1' ist kein gültiger Integerwert|'eins' ist kein gültiger Integerwert|"
+         "'1.5' ist kein gültiger Integerwert für Typ 'Integer'|'' ist kein gültiger Integerwert für Typ 'Integer'"},
+        {"the barcode token form with 5 to 8 tokens lacks a token up to token 8",
+         [&] {
+             QStringList out;
+             for (int count = 5; count <= 8; ++count)
+                 out << test::errorOf([&] {
+                     tall->ReadBarcode(QStringList{"c", "b", "1", "0", "10", "0", "10", "0"}.mid(0, count));
+                 });
+             return out.join(u'|');
+         },
+         "Listenindex überschreitet das Maximum (5).|Listenindex überschreitet das Maximum (6).|"
+         "Listenindex überschreitet das Maximum (7).|Listenindex überschreitet das Maximum (8)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.probe().toStdString(), c.expected.toStdString());
+    }
+}
+
+// Zone pictures: each call writes a new file, its name kept; a picture that cannot be written
+// raises and leaves the item as it was.
+TEST_F(ImageListItemTest, ZonePictures)
+{
+    const QByteArray png = test::encoded(markedTallPage(true), "png");
+    const auto page = item(png, QStringLiteral("png"));
+    const QString base = path("Zone");
+
+    page->GetImageRect(1, 1, 0, 10, 0, 20, false, 0, base);
+    const QString first = page->_GetImageRectLastFileName;
+    page->GetImageRect(1, 1, 0, 10, 0, 20, false, 0, base);
+    const QString second = page->_GetImageRectLastFileName;
+    EXPECT_EQ(first, base + ".png");
+    EXPECT_TRUE(second.startsWith(base) && second.endsWith(".png") && second != first) << second.toStdString();
+    QImage written;
+    ASSERT_TRUE(written.load(second));
+    EXPECT_EQ(written.size(), QSize(10, 20));
+
+    page->GetImageRect(1, 1, 0, 10, 0, 20, true, 128, base);
+    EXPECT_EQ(page->_GetImageRectLastFileName, base + ".tif");
+    page->GetImageRect(1, 1, 0, 10, 0, 20, false, 0, {});
+    EXPECT_EQ(page->_GetImageRectLastFileName, QString());
+
+    EXPECT_EQ(page->BlackDotsRatio(1, 0, 10, 0, 20, 1, path("Punkte")), 100);
+    EXPECT_EQ(page->_GetImageRectLastFileName, path("Punkte.tif"));
+    EXPECT_TRUE(QFile::exists(path("Punkte.png"))) << "the colour zone";
+
+    EXPECT_EQ(page->ReadBarcode(1, 0, 10, 0, 20, 1, bctUnknown, 1, path("Barcode")), QString());
+    EXPECT_EQ(page->_GetImageRectLastFileName, path("Barcode.png"));
+    ASSERT_TRUE(written.load(path("Barcode.png")));
+    EXPECT_EQ(written.size(), QSize(10, 20));
+    EXPECT_EQ(page->ReadBarcode(1, -1, -1, -1, -1, 1, bctUnknown, 1, path("Seite")), QString());
+    ASSERT_TRUE(written.load(path("Seite.png")));
+    EXPECT_EQ(written.size(), QSize(1000, 2000));
+
+    const QString noFolder = path("fehlt/Zone");
+    EXPECT_EQ(test::errorOf([&] { page->GetImageRect(1, 1, 0, 10, 0, 20, false, 0, noFolder); }),
+              "Die Datei \"" + noFolder + ".png\" konnte nicht geschrieben werden.");
+    EXPECT_EQ(bytesOf(*page), png);
+}
+
+// Recognition of a zone: through the configured engine, through Tesseract when no engine is
+// configured, and the refusals.
+TEST_F(ImageListItemTest, TextFromRect)
+{
+    const auto page = item(test::encoded(text, "png"), QStringLiteral("png"));
+    // The second line "Zahlbar sofort" lies between 190 and 280 pixels from the top.
+    const int top = 185, bottom = 290;
+    for (const TOcrSoftware software : {ocrTesseract, ocrNone}) {
+        SCOPED_TRACE(int(software));
+        config().OcrSoftware = software;
+        EXPECT_EQ(page->GetTextFromRect(1, 0, 1800, top, bottom, 1, {}), "Zahlbar sofort");
+    }
+    config().OcrSoftware = ocrNone;
+    EXPECT_EQ(page->GetTextFromRect({"imggettextfromrect", "bild", "1", "0", "100", "26", "42", "1", path("Text")}),
+              "Zahlbar sofort");
+    EXPECT_EQ(page->_GetImageRectLastFileName, path("Text.tif"));
+    EXPECT_TRUE(QFile::exists(path("Text.tif")));
+
+    {
+        test::ScriptedSeams ui;
+        ui.answer(mrOk);
+        config().OcrSoftware = ocrTransym;
+        EXPECT_EQ(page->GetTextFromRect(1, 0, 1800, top, bottom, 1, {}), QString());
+        ASSERT_EQ(ui.dialogs().size(), 1u);
+        EXPECT_TRUE(ui.dialogs().at(0).text.startsWith("OCR konnte nicht ausgeführt werden.\n"));
+    }
+    {
+        test::ScriptedSeams ui;
+        ui.answer(mrOk);
+        test::ScopedEnv noData("TESSDATA_PREFIX", path("leer/"));
+        config().OcrSoftware = ocrNone;
+        EXPECT_EQ(page->GetTextFromRect(1, 0, 1800, top, bottom, 1, {}), QString());
+        ASSERT_EQ(ui.dialogs().size(), 1u);
+        EXPECT_EQ(ui.dialogs().at(0).text,
+                  "Die API-Funktion \"ImgGetTextFromRect\" erfordert eine geeignete OCR-Software.");
+        EXPECT_EQ(ui.dialogs().at(0).title, "OCR-Texterkennung");
+        EXPECT_EQ(ui.dialogs().at(0).helpContext, 20260);
+    }
+    {
+        test::ScriptedSeams ui;
+        config().OcrSoftware = ocrNone;
+        const QString noFolder = path("fehlt/Text");
+        EXPECT_EQ(test::errorOf([&] { page->GetTextFromRect(1, 0, 1800, top, bottom, 1, noFolder); }),
+                  "Die Datei \"" + noFolder + ".tif\" konnte nicht geschrieben werden.");
+        EXPECT_EQ(ui.errorLogLines(),
+                  QStringList{"TImageListItem.GetTextFromRect: Die Datei \"" + noFolder
+                              + ".tif\" konnte nicht geschrieben werden."});
+    }
+}
+
+// Barcodes in a zone of a page: the zone in percent, the result kinds of the token form in any
+// letter case, and the short form on the whole page.
+TEST_F(ImageListItemTest, ReadBarcodeInAZone)
+{
+    QImage sheet(1000, 1400, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    test::drawBarcode(sheet, "Code39", "TRENN01", QRect(100, 150, 700, 250));
+    test::drawBarcode(sheet, "QRCode", "Zevara", QRect(100, 900, 400, 400));
+    const auto page = item(test::encoded(sheet, "png"), QStringLiteral("png"));
+
+    EXPECT_EQ(page->ReadBarcode(1, 5, 80, 10, 33, 100, bctUnknown, 1, {}), "TRENN01");
+    EXPECT_EQ(page->ReadBarcode(1, 5, 80, 60, 100, 100, bctCode39, 1, {}), QString());
+    EXPECT_EQ(page->ReadBarcode({"imgreadbarcode", "bild", "1", "Code39"}), "TRENN01");
+    EXPECT_EQ(page->ReadBarcode({"imgreadbarcode", "bild", "1", "QR-Code"}), "Zevara");
+    const QStringList whole = {"imgreadbarcode", "bild", "1", "-1", "-1", "-1", "-1", "0", "Unknown"};
+    QStringList values = page->ReadBarcode(whole + QStringList{"VALUES"}).split("\r\n");
+    values.sort();
+    EXPECT_EQ(values, (QStringList{"TRENN01", "Zevara"}));
+    for (const char* kind : {"Infos", "iNfOs"}) {
+        const QStringList lines = page->ReadBarcode(whole + QStringList{kind}).split("\r\n");
+        EXPECT_EQ(lines.size(), 2) << kind;
+    }
+    const QString first = page->ReadBarcode(whole + QStringList{"Wert"});
+    EXPECT_TRUE(first == "TRENN01" || first == "Zevara") << first.toStdString();
+    const QString type = page->ReadBarcode(whole + QStringList{"type"});
+    EXPECT_EQ(type, first == "TRENN01" ? "CODE-39" : "QR-Code") << "the type of the same first barcode";
+    EXPECT_EQ(page->ReadBarcode({"imgreadbarcode", "bild", "1", "500", "1000", "0", "400", "0", "Code39", "Value"}),
+              QString()) << "zone right of the barcode";
 }
 
 }  // namespace
