@@ -5,13 +5,16 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "database/field_attr.h"
 #include "database/module_links.h"
 #include "foundation/files/file_paths.h"
+#include "foundation/platform/shell_ops.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
+#include "scanning/barcodes/barcode_reader.h"
 #include "scanning/frames/page_stack_window.h"
 #include "scanning/pages/image_list_item.h"
 #include "scanning/pages/image_processing.h"
@@ -23,6 +26,58 @@ namespace {
 
 TImageListItem* g_stackScanImage = nullptr;
 int g_stackScanPageNo = -1;
+
+// Where separator barcodes are read: page 1, from 5 to 80 percent of the width and from 10 to 33
+// percent of the height.
+constexpr int kSeparatorLeft = 5;
+constexpr int kSeparatorRight = 80;
+constexpr int kSeparatorTop = 10;
+constexpr int kSeparatorBottom = 33;
+constexpr int kPercent = 100;
+
+// The items of a text separated by commas only; an item in double quotes may hold commas ("" in
+// it stands for one quote).
+QStringList splitAtCommas(const QString& text)
+{
+    QStringList items;
+    QString item;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c != u'"')
+                item += c;
+            else if (i + 1 < text.size() && text[i + 1] == u'"')
+                item += text[++i];
+            else
+                quoted = false;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            items << item;
+            item.clear();
+        } else {
+            item += c;
+        }
+    }
+    if (!text.isEmpty())
+        items << item;
+    return items;
+}
+
+// The barcode setting of the profile: the type name and the separator value.
+struct SeparatorBarcode {
+    TBarcodeType type;
+    QString value;
+};
+
+SeparatorBarcode separatorOf(const QString& setting)
+{
+    const QStringList items = splitAtCommas(setting);
+    if (items.size() < 2)
+        throw EZeError(SafeFormat(LoadResString(rsPickListIndexOutOfRange), {int(items.size())}));
+    return {BarcodeTypeFromStr(items.at(0)), items.at(1)};
+}
 
 // Whether the text matches the file-name mask: "*" any run of characters, "?" one character,
 // "[...]" one of a set ("[!...]" none of it), without regard to case.
@@ -234,6 +289,9 @@ bool SplitPagesIntoDocuments(const QString& folder, const QString& ext, QStringL
                              const TScanProfile& profile, IProgressWindow* progress)
 {
     checkExtension(ext);
+    const TStackScanSettings& stack = profile.StackScan;
+    const std::optional<SeparatorBarcode> separator =
+        stack.Mode == stscBarcode ? std::optional(separatorOf(stack.Barcode)) : std::nullopt;
     const SplitValues values;
     if (progress)
         progress->SetMaximum(int(pages.size()));
@@ -242,7 +300,6 @@ bool SplitPagesIntoDocuments(const QString& folder, const QString& ext, QStringL
         for (const std::unique_ptr<TImageListItem>& page : pages)
             page->ConvertToBW(kConfiguredBWMode);
     }
-    const TStackScanSettings& stack = profile.StackScan;
     int number = 0;
     switch (stack.Mode) {
     case stscManually:
@@ -254,11 +311,34 @@ bool SplitPagesIntoDocuments(const QString& folder, const QString& ext, QStringL
         logMissingStep(QStringLiteral("TFormImageStack"));
         split.write(pages);
         break;
-    case stscBarcode:
-        // TImageListItem::ReadBarcode cannot yet tell a page without barcode from a reader that
-        // is not there.
-        logMissingStep(QStringLiteral("TImageListItem.ReadBarcode"));
-        [[fallthrough]];
+    case stscBarcode: {
+        // In developer mode the zone of every page is kept for a look at what was read.
+        const QString zonePicture =
+            DevActive ? GetSpecialFolder(CSIDL_PERSONAL) + QStringLiteral("ZeReadBarCode") : QString();
+        while (!pages.empty()) {
+            const bool goOn = split.document(++number, [&](TImageItemList& document) {
+                bool separatorPage = false;
+                while (!separatorPage && !pages.empty()) {
+                    std::unique_ptr<TImageListItem>& page = pages.front();
+                    const QString value = page->ReadBarcode(1, kSeparatorLeft, kSeparatorRight, kSeparatorTop,
+                                                            kSeparatorBottom, kPercent, separator->type, kBarcodeValue,
+                                                            zonePicture);
+                    separatorPage = value.compare(separator->value, Qt::CaseInsensitive) == 0;
+                    if (separatorPage && stack.DelBarcodePage)
+                        pages.erase(pages.begin());
+                    else
+                        moveFirstPage(pages, document);
+                    if (DevActive)
+                        MessageDlgText(nullptr, QStringLiteral("ReadBarCode = ") + value, TMsgDlgType::mtInformation,
+                                       {TMsgDlgBtn::mbOK});
+                    step(progress);
+                }
+            });
+            if (!goOn)
+                break;
+        }
+        break;
+    }
     case stscNone:
         // The stack is the document; what is not written stays in it.
         split.write(pages);

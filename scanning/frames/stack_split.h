@@ -49,9 +49,13 @@ QString StackDocumentFileName(const TScanProfile& profile, const QString& ext, c
 // caller. Cancel in the writer's page question stops the split the same way. A bad extension
 // (see StackDocumentFileName) raises before any page is touched. A page count below 1 counts as 1. The
 // manual mode cuts the stack in the page-stack window (see page_stack_window.h; a window not
-// closed with OK writes nothing and keeps the pages); without an installed window, and in the
-// barcode mode until the barcode reader is built, the stack is written as one document, with a
-// line in the error log. Returns true when at least one file was written.
+// closed with OK writes nothing and keeps the pages); without an installed window the stack is
+// written as one document, with a line in the error log. The barcode mode reads the profile's
+// Barcode setting as "<type name>,<separator value>" and ends a document at each page whose
+// barcode (page 1, 5 to 80 percent across, 10 to 33 percent down) equals the separator value
+// without regard to case; the separator page is dropped with DelBarcodePage, else it ends its
+// document. A setting of fewer than two items raises "Listenindex überschreitet das Maximum
+// (<n>)." before any page is touched. Returns true when at least one file was written.
 bool SplitPagesIntoDocuments(const QString& folder, const QString& ext, QStringList& files, TImageItemList& pages,
                              const TScanProfile& profile, IProgressWindow* progress);
 

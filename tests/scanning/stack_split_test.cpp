@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFileInfo>
 
 #include <poppler/qt6/poppler-qt6.h>
@@ -16,6 +17,7 @@
 #include "scanning/pages/image_list_item.h"
 #include "scanning/scanners/scan_profile.h"
 #include "tests/scanning/page_images.h"
+#include "tests/support/error_message.h"
 #include "tests/support/install_point_guard.h"
 #include "tests/support/scripted_seams.h"
 
@@ -299,20 +301,74 @@ TEST_F(StackSplitTest, ManualSplitFollowsThePageStackWindow)
     }
 }
 
-// Barcode splitting is not there yet, nor manual splitting without the page-stack window: the
-// whole stack is one document, with a line in the error log.
-TEST_F(StackSplitTest, BarcodeAndManualWriteOneDocument)
+// Manual splitting without the page-stack window: the whole stack is one document, with a line
+// in the error log.
+TEST_F(StackSplitTest, ManualWithoutWindowWritesOneDocument)
 {
-    for (const TStackScan mode : {stscBarcode, stscManually}) {
-        SCOPED_TRACE(int(mode));
-        test::ScriptedSeams seams;
-        freshStack(2);
-        profile.StackScan.Mode = mode;
+    test::ScriptedSeams seams;
+    freshStack(2);
+    profile.StackScan.Mode = stscManually;
+    EXPECT_TRUE(split());
+    EXPECT_EQ(documents(), QStringList{"Scan.pdf: Text601 Text602"});
+    ASSERT_EQ(seams.errorLogLines().size(), 1);
+    EXPECT_TRUE(seams.errorLogLines()[0].contains("TFormImageStack"));
+}
+
+// A separator sheet 1000 pixels wide ("Text1000" in the documents) with a Code 39 barcode in
+// the zone where separators are read.
+std::unique_ptr<TImageListItem> separatorSheet(const QString& value)
+{
+    QImage sheet(1000, 1400, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    test::drawBarcode(sheet, "Code39", value, QRect(100, 170, 650, 260));
+    QByteArray bytes = test::encoded(sheet, "png");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return std::make_unique<TImageListItem>(buffer, QStringLiteral("png"), test::kPageDpi, kNoImageFrame, false);
+}
+
+TEST_F(StackSplitTest, BarcodeSeparatorsCutTheStack)
+{
+    struct Case {
+        const char* name;
+        const char* stack;  // P: the next text page, S: a separator sheet
+        const char* barcode;
+        bool delBarcodePage;
+        QStringList documents;
+    };
+    const Case cases[] = {
+        {"separators dropped", "PSPPSP", "Code39,trenn", true,
+         {"Scan.pdf: Text601", "Scan1.pdf: Text602 Text603", "Scan2.pdf: Text604"}},
+        {"separators kept", "PSPPSP", "Code39,TRENN", false,
+         {"Scan.pdf: Text601 Text1000", "Scan1.pdf: Text602 Text603 Text1000", "Scan2.pdf: Text604"}},
+        {"a stack that starts with a separator", "SPSP", "Code39,TRENN", true,
+         {"Scan.pdf: Text601", "Scan1.pdf: Text602"}},
+        {"another barcode type finds no separator", "PSP", "Code128,TRENN", true,
+         {"Scan.pdf: Text601 Text1000 Text602"}},
+        {"an empty separator value: pages without barcode separate", "PSP", "Code39,", true,
+         {"Scan.pdf: Text1000"}},
+        {"a value in quotes", "PSP", "Code39,\"TRENN\"", true, {"Scan.pdf: Text601", "Scan1.pdf: Text602"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshStack(0);
+        int width = 601;
+        for (const char* k = c.stack; *k; ++k)
+            pages.push_back(*k == 'S' ? separatorSheet("TRENN") : test::textPageItem(width++, 200, "png"));
+        profile.StackScan.Mode = stscBarcode;
+        profile.StackScan.Barcode = QString::fromLatin1(c.barcode);
+        profile.StackScan.DelBarcodePage = c.delBarcodePage;
         EXPECT_TRUE(split());
-        EXPECT_EQ(documents(), QStringList{"Scan.pdf: Text601 Text602"});
-        ASSERT_EQ(seams.errorLogLines().size(), 1);
-        EXPECT_TRUE(seams.errorLogLines()[0].contains(mode == stscBarcode ? "ReadBarcode" : "TFormImageStack"));
+        EXPECT_EQ(documents(), c.documents);
+        EXPECT_TRUE(pages.empty());
     }
+    EXPECT_TRUE(ui.dialogs().empty());
+
+    freshStack(2);
+    profile.StackScan.Barcode = QStringLiteral("Code39");
+    EXPECT_EQ(test::errorOf([&] { split(); }), "Listenindex überschreitet das Maximum (1).");
+    EXPECT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(files.isEmpty());
 }
 
 }  // namespace
