@@ -141,7 +141,8 @@ QString programFile()
 bool readWithProgram(const QString& program, const QImage& bitmap, const QRect& rect, QStringList& result,
                      int resultMode, const QString& imgExt)
 {
-    const QString ext = imgExt.isEmpty() ? QStringLiteral(".png") : imgExt;
+    // The extension names a format, never a way out of the work folder.
+    const QString ext = imgExt.isEmpty() || imgExt.contains(u'/') ? QStringLiteral(".png") : imgExt;
     const QString folder = GetProgramTempDir();
     const QString resultFile = folder + QStringLiteral("zxing-result.txt");
     const QString imageFile = folder + QStringLiteral("zxing-image") + ext;

@@ -43,8 +43,8 @@ class TBarcodeReader {
 public:
     // Reads the barcodes of the image within rect (x, y, width, height in pixels; a zero width or
     // height: the whole image) into result by the result mode; barType bctUnknown takes every
-    // type. imgExt (with dot, ".png" when empty) is the format of the image handed to the external
-    // program. True when a barcode was found, also when the type filter kept none of them. The
+    // type. imgExt (with dot; ".png" when empty or holding "/") is the format of the image handed
+    // to the external program. True when a barcode was found, also when the type filter kept none of them. The
     // external program's start failure raises EZeError "Fehler <n> beim Ausführen von "<command>"."
     // after its temporary files are deleted; a program running longer than a minute is ended and
     // counts as no result.

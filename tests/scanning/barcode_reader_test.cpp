@@ -203,6 +203,11 @@ TEST_F(ExternalBarcodeProgramTest, AnOldResultFileDoesNotCount)
     EXPECT_EQ(lines, QStringList{"alt"});
     EXPECT_FALSE(QFile::exists(workFile("zxing-result.txt")));
     EXPECT_FALSE(QFile::exists(workFile("zxing-image.png")));
+
+    // An extension with a path in it does not lead out of the work folder.
+    EXPECT_FALSE(TBarcodeReader::ReadBarcodes(pageWith("Code39", "X1"), {}, bctUnknown, lines, 1, "/../fremd.png"));
+    EXPECT_TRUE(QString::fromUtf8(test::readBytes(path("aufruf.txt"))).startsWith(
+        workFile("zxing-result.txt") + u'|' + workFile("zxing-image.png") + u'\n'));
 }
 
 TEST_F(ExternalBarcodeProgramTest, ProgramThatCannotStartRaisesAfterCleaningUp)
