@@ -1,11 +1,8 @@
 #include <QAction>
-#include <QApplication>
-#include <QComboBox>
 #include <QMenu>
 #include <QToolButton>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -55,8 +52,6 @@ ZV_RESTEXT(rsDropOneFileOnly,
 
 constexpr int kHelpMoveFile = 1020;
 constexpr int kHelpDocVersNew = 16100;
-// Longer dropped names are no file names here.
-constexpr int kMaxDroppedNameLength = 260;
 const QString kFileName = QStringLiteral("filename");
 
 TDataSet* record(TFormDBEdit& form)
@@ -119,6 +114,7 @@ void otherFilter(TFormDBEdit& form, TOpenFileDialogRequest& request, const QStri
 {
     TApplDatabase* applDB = form.Databases().applDB;
     const QString applName = form.GetEditFieldValue(QStringLiteral("applname"));
+    const QString previousAppl = applDB ? applDB->CurrApplName() : QString();
     const bool hasType = applDB && !applName.isEmpty() && applDB->LocateApplication(applName);
     QString mainExt;
     QString extList;
@@ -127,6 +123,9 @@ void otherFilter(TFormDBEdit& form, TOpenFileDialogRequest& request, const QStri
             mainExt = ext->AsString().trimmed();
         extList = applDB->GetApplExtList(applName, true);
     }
+    // Others read the type table's current row: it stays where it was.
+    if (applDB && !previousAppl.isEmpty() && previousAppl != applDB->CurrApplName())
+        applDB->LocateApplication(previousAppl);
     const TDocumentFileFilter filter = DocumentFileFilter(hasType, extList, mainExt, oldFile);
     request.filter = filter.filter;
     request.defaultSuffix = filter.defaultExt;
@@ -283,12 +282,7 @@ void FileSetToAutoExecute(TFormDBEdit& form)
         form.SetEditFieldValue(kFileName, LoadResString(rsAutomatic));
         return;
     }
-    // A text edit or combo box with the focus hands its text to its field first.
-    QWidget* focused = QApplication::focusWidget();
-    if (qobject_cast<QLineEdit*>(focused) || qobject_cast<QComboBox*>(focused)) {
-        QFocusEvent exit(QEvent::FocusOut, Qt::OtherFocusReason);
-        QCoreApplication::sendEvent(focused, &exit);
-    }
+    form.commitActiveControl();
     TArchiveDB* archive = form.Databases().archive;
     if (!archive)
         return;
@@ -307,6 +301,8 @@ void EditFileNameChange(TFormDBEdit& form)
         return;
     if (form.ActFileProperties->isVisible())
         form.ActFileProperties->setEnabled(IsExistingFile(form.EditFileName->text()));
+    // Another file: the boxes show its attributes, so OK does not give them to it unasked.
+    UpdateFileAttributeControls(form);
     if (form.DBEditMode == demInsert)
         if (const auto& filter = FormDBEditExtensions().FilterDocTypeList)
             filter(form);
@@ -328,7 +324,7 @@ void DropFiles(TFormDBEdit& form, const QStringList& fileNames, QWidget* target)
             return;
         }
         for (const QString& fileName : fileNames)
-            if (fileName.size() <= kMaxDroppedNameLength && IsExistingFile(fileName))
+            if (IsExistingFile(fileName))
                 TFormDocVers::CreateDocumentVersion(*archive, fileName, false, {}, true, true, false, {});
         return;
     }
@@ -339,7 +335,7 @@ void DropFiles(TFormDBEdit& form, const QStringList& fileNames, QWidget* target)
         return;
     }
     const QString& fileName = fileNames.value(0);
-    if (fileName.size() > kMaxDroppedNameLength || !IsExistingFile(fileName))
+    if (!IsExistingFile(fileName))
         return;
     if (form.DBEditMode == demEdit) {
         archive->LinkCurrDocumentToNewFile(fileName, true);

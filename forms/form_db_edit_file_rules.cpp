@@ -63,7 +63,7 @@ TFileControlsState FileControlsState(const TFileControlsFacts& facts, bool curre
             break;
         }
     }
-    state.zeTextVisible = !state.editVisible;
+    state.zeTextVisible = shown && !state.editVisible;
     if (!state.editReadOnly)
         state.editReadOnly = currentReadOnly;
     // 6.

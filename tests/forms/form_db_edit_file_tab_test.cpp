@@ -33,18 +33,7 @@ namespace zv {
 namespace {
 
 using test::DBEditPlace;
-
-// The main window's web-address dialog: records what it was shown and answers as told.
-class WebAddressWindow : public test::MainWindowDouble {
-public:
-    QString EditWebAddress(const QString& address, const QString& exampleText) override
-    {
-        shown << address << exampleText;
-        return answer;
-    }
-    QString answer;
-    QStringList shown;
-};
+using test::WebAddressWindow;
 
 // The dialog over document 1 (an existing text file) and 2 (an internal note) with the File
 // tab's unit installed.
@@ -309,6 +298,24 @@ TEST_F(FormDBEditFileTab, DroppedFilesInANewDocument)
     dropOn(&form(), form().EditFileName, {other});
     EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("filename")), other);
     EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("applname")), QStringLiteral("Text")) << "the registered type";
+}
+
+TEST_F(FormDBEditFileTab, AFileDroppedInEditModeIsLinkedAndTheBoxesShowItsAttributes)
+{
+    const QString other = f.place.dir.filePath(QStringLiteral("Akte/Zweiter.txt"));
+    QFile(other).open(QIODevice::WriteOnly);
+    SetFileReadOnly(f.file, true, false);
+    query().Edit();
+    f.showIn(demEdit);
+    ASSERT_TRUE(form().CBReadOnly->isChecked());
+
+    f.place.ui.allowUnscripted();  // the link's confirmation
+    dropOn(&form(), form().EditFileName, {other});
+    EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("filename")), other);
+    EXPECT_FALSE(form().CBReadOnly->isChecked()) << "the new file is writable";
+    form().ActOK->trigger();
+    EXPECT_FALSE(IsFileReadOnly(other)) << "OK leaves the new file's attributes alone";
+    EXPECT_TRUE(IsFileReadOnly(f.file));
 }
 
 TEST_F(FormDBEditFileTab, AVersionDropNeedsTheRightToCreateVersions)
