@@ -22,6 +22,8 @@
 #include "foundation/confirmations.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/platform/shell_ops.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/settings/ini_file.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 
@@ -43,9 +45,6 @@ ZV_RESTEXT(rsPdfFilter, "Adobe Acrobat (*.pdf)|*.pdf");
 
 ZV_RESTEXT(rsWebAddressExample, "Zum Beispiel: \"%s\"");
 
-// The example address of the web-address dialog: the product's home page.
-const QString kExampleWebAddress = QStringLiteral("https://www.zevara.de");
-
 ZV_RESTEXT(rsDropOneFileOnly,
            "Drag&&Drop: Im Eigenschaften-Fenster können Sie nur eine einzelne Datei ablegen, es wurden aber mehrere "
            "abgelegt.");
@@ -53,6 +52,19 @@ ZV_RESTEXT(rsDropOneFileOnly,
 constexpr int kHelpMoveFile = 1020;
 constexpr int kHelpDocVersNew = 16100;
 const QString kFileName = QStringLiteral("filename");
+
+// The example address of the web-address dialog: admin.ini [Maker] ExampleWebAddress, beside the
+// maker's other addresses; the product's home page when it sets none. Only shown, never opened.
+QString exampleWebAddress()
+{
+    const QString fallback = QStringLiteral("https://www.zevara.de");
+    const QString adminIni = ConfigurationOrDefaults().CurrAdminIniFileName;
+    if (adminIni.isEmpty())
+        return fallback;
+    const QString address =
+        TMemIniFile(adminIni).ReadString(QStringLiteral("Maker"), QStringLiteral("ExampleWebAddress"), QString()).trimmed();
+    return address.isEmpty() ? fallback : address;
+}
 
 TDataSet* record(TFormDBEdit& form)
 {
@@ -259,7 +271,7 @@ void FileSearchBtnExecute(TFormDBEdit& form)
     const QString text = form.EditFileName->text();
     if (DocumentKind(form) == dctUrl && !IsExistingFile(text)) {
         IFormDBEditMainWindow* mainWindow = FormDBEditMainWindow();
-        const QString example = SafeFormat(LoadResString(rsWebAddressExample), {kExampleWebAddress});
+        const QString example = SafeFormat(LoadResString(rsWebAddressExample), {exampleWebAddress()});
         const QString edited = mainWindow ? mainWindow->EditWebAddress(text, example) : text;
         form.SetEditFieldValue(kFileName, edited);
         TArchiveDB* archive = form.Databases().archive;

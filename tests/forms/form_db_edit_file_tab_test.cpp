@@ -21,11 +21,14 @@
 #include <functional>
 
 #include "archive/archive_db.h"
+#include "database/application/appl_database.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dmodul_services.h"
 #include "forms/form_db_edit.h"
 #include "forms/form_db_edit_extensions.h"
+#include "forms/form_db_edit_file_tab.h"
 #include "foundation/files/file_paths.h"
+#include "foundation/settings/ini_file.h"
 #include "foundation/ui/context_help.h"
 #include "tests/forms/form_db_edit_fixture.h"
 
@@ -195,6 +198,64 @@ TEST_F(FormDBEditFileTab, AFailedMoveLeavesTheOldNamePostedAndTheRecordInEditSta
     EXPECT_TRUE(f.dialogTexts().contains(QStringLiteral("\"%1\" konnte nicht kopiert/verschoben werden.").arg(f.file)));
 }
 
+TEST_F(FormDBEditFileTab, TheFileDialogLeavesTheTypeTableWhereItStood)
+{
+    chooseInFileDialog(QString());  // cancelled
+    query().Edit();
+    f.showIn(demEdit);
+    TApplDatabase& applDB = *form().Databases().applDB;
+    ASSERT_TRUE(applDB.LocateApplication(QStringLiteral("PDF")));
+    form().ActFileOpenDlg->trigger();
+    EXPECT_EQ(asked.defaultSuffix, QStringLiteral("txt")) << "the filter of the document's type";
+    EXPECT_EQ(applDB.CurrApplName(), QStringLiteral("PDF"));
+}
+
+TEST_F(FormDBEditFileTab, WhoMayGiveTheDocumentAnotherFile)
+{
+    struct Case {
+        const char* what;
+        bool renameAllowed;
+        bool fileExists;
+        TDocTableSource table;
+        bool allowed;
+        const char* message;  // part of the refusal; none: no message
+        int help;
+    };
+    const Case cases[] = {
+        {"rename allowed", true, true, dtsDocument, true, nullptr, 0},
+        {"rename locked", false, true, dtsDocument, false, "Das Umbenennen von Dokumentdateien ist gesperrt.", -1},
+        {"locked, but the file is missing", false, false, dtsDocument, true, nullptr, 0},
+        {"archive view", true, true, dtsDocArchive, false, nullptr, 2502},
+    };
+    const QString moved = f.file + QStringLiteral(".weg");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.place.config.generalAllowEditFilename = c.renameAllowed;
+        f.place.config.archiveAllowEditFilename = c.renameAllowed;
+        if (!c.fileExists)
+            QFile::rename(f.file, moved);
+        if (c.table != dtsDocument)
+            f.archive->SetDocTableSource(c.table);
+        query().Edit();
+        f.showIn(demEdit);
+        const size_t shown = f.place.ui.dialogs().size();
+        if (!c.allowed)
+            f.place.ui.answer(mrOk);
+        EXPECT_EQ(CanChangeFile(form(), true), c.allowed);
+        ASSERT_EQ(f.place.ui.dialogs().size(), shown + (c.allowed ? 0 : 1));
+        if (c.message) {
+            EXPECT_TRUE(f.place.ui.dialogs().back().text.contains(QString::fromUtf8(c.message)));
+        }
+        if (c.help > 0) {
+            EXPECT_EQ(f.place.ui.dialogs().back().helpContext, c.help);
+        }
+        form().hide();
+        query().Cancel();
+        if (!c.fileExists)
+            QFile::rename(moved, f.file);
+    }
+}
+
 TEST_F(FormDBEditFileTab, AnImportRefusesAnExistingTargetName)
 {
     chooseInFileDialog(f.file);
@@ -233,9 +294,14 @@ TEST_F(FormDBEditFileTab, TheSearchButtonEditsAWebAddressAndLogsTheChange)
     EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("filename")), QStringLiteral("https://neu.de"));
     EXPECT_EQ(countEntries(), 1);
 
+    f.place.config.CurrAdminIniFileName = f.place.dir.filePath(QStringLiteral("admin.ini"));
+    TMemIniFile adminIni(f.place.config.CurrAdminIniFileName);
+    adminIni.WriteString(QStringLiteral("Maker"), QStringLiteral("ExampleWebAddress"), QStringLiteral("https://www.beispiel.de"));
+    adminIni.UpdateFile();
     form().SetEditFieldValue(QStringLiteral("filename"), QStringLiteral("https://www."));
     form().ActFileSearchBtn->trigger();
     EXPECT_EQ(countEntries(), 1) << "no entry for the bare prefix";
+    EXPECT_EQ(window.shown.last(), QStringLiteral("Zum Beispiel: \"https://www.beispiel.de\"")) << "a setting";
     InstallFormDBEditMainWindow(previous);
 }
 

@@ -460,8 +460,9 @@ TEST_F(FormDocVersDialog, ClosingThroughTheTitleBarLeavesNoUnpostedRow)
     EXPECT_TRUE(storedVersions(1)[0].startsWith(QStringLiteral("1|Version 1|")));
 }
 
-TEST_F(FormDocVersDialog, EditingARowPostsIt)
+TEST_F(FormDocVersDialog, EditingARowPostsItWithAProtocolEntry)
 {
+    f.place.config.CreateProtocol = true;
     ASSERT_TRUE(create());
     onDialog([](QDialog& dialog) {
         EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("CBReadOnly"))->isChecked()) << "the file's attribute";
@@ -470,6 +471,7 @@ TEST_F(FormDocVersDialog, EditingARowPostsIt)
     });
     EXPECT_TRUE(TFormDocVers::EditCurrDocumentVersion(*f.archive));
     EXPECT_TRUE(storedVersions(1)[0].startsWith(QStringLiteral("1|Stand April|")));
+    EXPECT_EQ(protocol(jtDataModified), QStringList{QStringLiteral("Dokumentversion 1, Datensatz bearbeitet|")});
 }
 
 TEST_F(FormDocVersDialog, TheFileButtonShowsTheChosenFileAndTheWindowKeepsItsSize)
