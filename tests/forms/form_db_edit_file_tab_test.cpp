@@ -293,6 +293,13 @@ TEST_F(FormDBEditFileTab, TheSearchButtonEditsAWebAddressAndLogsTheChange)
     EXPECT_EQ(window.shown, (QStringList{QStringLiteral("https://alt.de"), QStringLiteral("Zum Beispiel: \"https://www.zevara.de\"")}));
     EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("filename")), QStringLiteral("https://neu.de"));
     EXPECT_EQ(countEntries(), 1);
+    const QString entry = f.archive->Connection()
+                              .ExecSQLScalar(QStringLiteral("SELECT protocol FROM history WHERE prtcltype = %1")
+                                                 .arg(int(jtLinkChangedFrom)))
+                              .toString();
+    EXPECT_TRUE(entry.startsWith(QStringLiteral("https://alt.de"))) << entry.toStdString();
+    EXPECT_TRUE(entry.endsWith(QStringLiteral("https://neu.de"))) << "the new address on a line of its own";
+    EXPECT_NE(entry.indexOf(u'\n'), -1);
 
     f.place.config.CurrAdminIniFileName = f.place.dir.filePath(QStringLiteral("admin.ini"));
     TMemIniFile adminIni(f.place.config.CurrAdminIniFileName);
@@ -321,6 +328,34 @@ TEST_F(FormDBEditFileTab, AutomaticOutsideEditModeSetsTheMarker)
     f.showIn(demInsert);
     form().ActFileSetToAuto->trigger();
     EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("filename")), QStringLiteral("[automatisch]"));
+}
+
+TEST_F(FormDBEditFileTab, AutomaticInEditModeMovesTheFileToTheArchivesFreeName)
+{
+    query().Edit();
+    f.showIn(demEdit);
+    const QString automatic = f.archive->CreateDefaultFileNameForDocument(dtsDocument, QStringLiteral("txt"), true);
+    ASSERT_FALSE(SamePath(automatic, f.file));
+    {
+        QFile occupied(automatic);  // another document's file under the archive's name
+        ASSERT_TRUE(occupied.open(QIODevice::WriteOnly));
+        occupied.write("anderes");
+    }
+    f.place.ui.answer(mrYes);
+    form().ActFileSetToAuto->trigger();
+    const QString moved = form().GetEditFieldValue(QStringLiteral("filename"));
+    EXPECT_FALSE(SamePath(moved, automatic)) << "made unique";
+    EXPECT_TRUE(QFileInfo::exists(moved));
+    EXPECT_FALSE(QFileInfo::exists(f.file));
+    EXPECT_EQ(storedFileName(1), moved);
+    QFile occupied(automatic);
+    ASSERT_TRUE(occupied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(occupied.readAll(), QByteArray("anderes"));
+
+    const size_t asked = f.place.ui.dialogs().size();
+    form().ActFileSetToAuto->trigger();
+    EXPECT_EQ(f.place.ui.dialogs().size(), asked) << "a numbered form of the name is left as it is";
+    EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("filename")), moved);
 }
 
 // ---------------------------------------------------------------- dropped files
