@@ -124,21 +124,8 @@ void scanFilter(TFormDBEdit& form, TOpenFileDialogRequest& request)
 
 void otherFilter(TFormDBEdit& form, TOpenFileDialogRequest& request, const QString& oldFile)
 {
-    TApplDatabase* applDB = form.Databases().applDB;
-    const QString applName = form.GetEditFieldValue(QStringLiteral("applname"));
-    const QString previousAppl = applDB ? applDB->CurrApplName() : QString();
-    const bool hasType = applDB && !applName.isEmpty() && applDB->LocateApplication(applName);
-    QString mainExt;
-    QString extList;
-    if (hasType) {
-        if (const TField* ext = applDB->TableAppl().FindField(QStringLiteral("fileext")))
-            mainExt = ext->AsString().trimmed();
-        extList = applDB->GetApplExtList(applName, true);
-    }
-    // Others read the type table's current row: it stays where it was.
-    if (applDB && !previousAppl.isEmpty() && previousAppl != applDB->CurrApplName())
-        applDB->LocateApplication(previousAppl);
-    const TDocumentFileFilter filter = DocumentFileFilter(hasType, extList, mainExt, oldFile);
+    const TDocumentFileFilter filter = DocumentTypeFileFilter(
+        form.Databases().applDB, form.GetEditFieldValue(QStringLiteral("applname")), oldFile);
     request.filter = filter.filter;
     request.defaultSuffix = filter.defaultExt;
     request.filterIndex = filter.filterIndex;

@@ -459,16 +459,8 @@ void TFormDocVers::chooseAndMoveVersionFile(const QString& oldName)
 {
     TField& fileField = versField(m_archive, "filename");
     TArchiveDocument& doc = m_archive.CurrDocument();
-    TApplDatabase* applDB = m_archive.ApplDB();
-    const bool hasType = applDB && applDB->LocateApplicationForCurrDoc();
-    QString mainExt;
-    QString extList;
-    if (hasType) {
-        if (const TField* ext = applDB->TableAppl().FindField(QStringLiteral("fileext")))
-            mainExt = ext->AsString().trimmed();
-        extList = applDB->GetApplExtList(applDB->CurrApplName(), true);
-    }
-    const TDocumentFileFilter filter = DocumentFileFilter(hasType, extList, mainExt, doc.FileName());
+    const TDocumentFileFilter filter = DocumentTypeFileFilter(
+        m_archive.ApplDB(), doc.GetFieldValue(QStringLiteral("applname")), doc.FileName());
     TOpenFileDialogRequest request;
     request.save = true;
     request.filter = filter.filter;
