@@ -152,6 +152,28 @@ TEST_F(FormDBEditFileTab, AnAuditProofArchiveKeepsAProtectedFileProtected)
     EXPECT_FALSE(form().ActFileProperties->isVisible()) << "GoBD mode";
 }
 
+TEST_F(FormDBEditFileTab, AFailedWriteProtectionKeepsTheDialogOpenAndShowsTheFilesState)
+{
+    // Protection until the end of retention needs the receipt date, which the document lacks.
+    f.archive->WriteOption(QStringLiteral("WORM-Mode"), QStringLiteral("RdxRetention"));
+    f.archive->Close();
+    f.archive->Open();
+    ASSERT_EQ(f.archive->WormMode(), wormRdxRetention);
+    f.exec(QStringLiteral("UPDATE document SET receiptdate = NULL WHERE docid = 1"));
+    f.showDocument(1);
+    query().Edit();
+    f.showIn(demEdit);
+    ASSERT_TRUE(form().CBReadOnly->isEnabled());
+    form().CBReadOnly->setChecked(true);
+    f.place.ui.answer(mrOk);
+    form().ActOK->trigger();
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_EQ(form().ModalResult(), mrNone);
+    EXPECT_FALSE(form().CBReadOnly->isChecked()) << "the file's real state";
+    EXPECT_FALSE(IsFileReadOnly(f.file));
+    EXPECT_EQ(f.place.ui.dialogs().size(), 1u) << "the error reaches the user";
+}
+
 // ---------------------------------------------------------------- renaming by the file dialog
 
 TEST_F(FormDBEditFileTab, RenamingByTheFileDialogMovesTheFileOnlyOnYes)
