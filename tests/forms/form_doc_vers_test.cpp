@@ -20,6 +20,7 @@
 #include "database/dmodul_services.h"
 #include "database/module_hooks.h"
 #include "forms/form_doc_vers.h"
+#include "foundation/form_environment.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/ze_error.h"
 #include "tests/forms/form_db_edit_fixture.h"
@@ -476,17 +477,28 @@ TEST_F(FormDocVersDialog, EditingARowPostsItWithAProtocolEntry)
 
 TEST_F(FormDocVersDialog, TheFileButtonShowsTheChosenFileAndTheWindowKeepsItsSize)
 {
+    const QString userFolder = f.place.dir.filePath(QStringLiteral("User")) + u'/';
+    QDir().mkpath(userFolder);
+    const FormEnvironmentProvider previousEnvironment =
+        InstallFormEnvironmentProvider([userFolder]() -> std::optional<TFormEnvironment> {
+            TFormEnvironment environment;
+            environment.userSettingsPath = userFolder;
+            environment.computerName = QStringLiteral("PC");
+            return environment;
+        });
     ASSERT_TRUE(create());
     const QString other = outsideFile(QStringLiteral("Anderer.txt"));
     madeFiles << other;
     chooseInFileDialog(other);
     QString shownName;
     bool readOnlyShown = true;
+    QSize resized;
     onDialog([&](QDialog& dialog) {
         dialog.findChild<QToolButton*>(QStringLiteral("BtnFileName1"))->click();
         shownName = dialog.findChild<QLineEdit*>(QStringLiteral("DBEditFileName1"))->text();
         readOnlyShown = dialog.findChild<QCheckBox*>(QStringLiteral("CBReadOnly"))->isChecked();
         dialog.resize(dialog.width() + 57, dialog.height() + 31);
+        resized = dialog.size();
         dialog.findChild<QPushButton*>(QStringLiteral("BtnOk"))->click();
     });
     ASSERT_TRUE(TFormDocVers::EditCurrDocumentVersion(*f.archive));
@@ -495,20 +507,15 @@ TEST_F(FormDocVersDialog, TheFileButtonShowsTheChosenFileAndTheWindowKeepsItsSiz
     EXPECT_TRUE(storedVersions(1)[0].endsWith(QLatin1Char('|') + other));
     EXPECT_FALSE(IsFileReadOnly(other));
 
-    QSize first;
-    QSize second;
+    QSize restored;
     onDialog([&](QDialog& dialog) {
-        first = dialog.size();
+        restored = dialog.size();
         dialog.findChild<QPushButton*>(QStringLiteral("BtnCancel"))->click();
     });
     EXPECT_FALSE(TFormDocVers::EditCurrDocumentVersion(*f.archive));
-    onDialog([&](QDialog& dialog) {
-        second = dialog.size();
-        dialog.reject();
-    });
-    EXPECT_FALSE(TFormDocVers::EditCurrDocumentVersion(*f.archive));
-    EXPECT_EQ(first, second);
-    EXPECT_GT(first.width(), 57);
+    InstallFormEnvironmentProvider(previousEnvironment);
+    EXPECT_EQ(restored, resized) << "the window opens as it was left";
+    EXPECT_TRUE(QFileInfo::exists(userFolder + QStringLiteral("FormDocVers.ini")));
 }
 
 }  // namespace
