@@ -163,6 +163,9 @@ public:
     int ModalResult() const { return result(); }
     // Closes with the result when the close query allows it; false when it refused.
     bool CloseWithResult(int modalResult);
+    // The control with the focus hands its value to its field (its exit notification), as
+    // before OK.
+    void commitActiveControl();
 
     // ---- layout (the main window calls these when an archive opens, the layout changes or
     //      the archive closes)
@@ -347,7 +350,6 @@ private:
     void ActHelpExecute();
     void tabChanged(int index);
     void runTabShow(QWidget* tab);
-    void commitActiveControl();
     // The modal result OK closes with after the mode's checks; mrNone: the dialog stays open.
     int okResultForMode();
     // What the checks look at: the record, the databases, the mode and the import source.

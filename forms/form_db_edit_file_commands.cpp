@@ -1,11 +1,8 @@
 #include <QAction>
-#include <QApplication>
-#include <QComboBox>
 #include <QMenu>
 #include <QToolButton>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -25,6 +22,8 @@
 #include "foundation/confirmations.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/platform/shell_ops.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/settings/ini_file.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 
@@ -46,18 +45,26 @@ ZV_RESTEXT(rsPdfFilter, "Adobe Acrobat (*.pdf)|*.pdf");
 
 ZV_RESTEXT(rsWebAddressExample, "Zum Beispiel: \"%s\"");
 
-// The example address of the web-address dialog: the product's home page.
-const QString kExampleWebAddress = QStringLiteral("https://www.zevara.de");
-
 ZV_RESTEXT(rsDropOneFileOnly,
            "Drag&&Drop: Im Eigenschaften-Fenster können Sie nur eine einzelne Datei ablegen, es wurden aber mehrere "
            "abgelegt.");
 
 constexpr int kHelpMoveFile = 1020;
 constexpr int kHelpDocVersNew = 16100;
-// Longer dropped names are no file names here.
-constexpr int kMaxDroppedNameLength = 260;
 const QString kFileName = QStringLiteral("filename");
+
+// The example address of the web-address dialog: admin.ini [Maker] ExampleWebAddress, beside the
+// maker's other addresses; the product's home page when it sets none. Only shown, never opened.
+QString exampleWebAddress()
+{
+    const QString fallback = QStringLiteral("https://www.zevara.de");
+    const QString adminIni = ConfigurationOrDefaults().CurrAdminIniFileName;
+    if (adminIni.isEmpty())
+        return fallback;
+    const QString address =
+        TMemIniFile(adminIni).ReadString(QStringLiteral("Maker"), QStringLiteral("ExampleWebAddress"), QString()).trimmed();
+    return address.isEmpty() ? fallback : address;
+}
 
 TDataSet* record(TFormDBEdit& form)
 {
@@ -117,17 +124,8 @@ void scanFilter(TFormDBEdit& form, TOpenFileDialogRequest& request)
 
 void otherFilter(TFormDBEdit& form, TOpenFileDialogRequest& request, const QString& oldFile)
 {
-    TApplDatabase* applDB = form.Databases().applDB;
-    const QString applName = form.GetEditFieldValue(QStringLiteral("applname"));
-    const bool hasType = applDB && !applName.isEmpty() && applDB->LocateApplication(applName);
-    QString mainExt;
-    QString extList;
-    if (hasType) {
-        if (const TField* ext = applDB->TableAppl().FindField(QStringLiteral("fileext")))
-            mainExt = ext->AsString().trimmed();
-        extList = applDB->GetApplExtList(applName, true);
-    }
-    const TDocumentFileFilter filter = DocumentFileFilter(hasType, extList, mainExt, oldFile);
+    const TDocumentFileFilter filter = DocumentTypeFileFilter(
+        form.Databases().applDB, form.GetEditFieldValue(QStringLiteral("applname")), oldFile);
     request.filter = filter.filter;
     request.defaultSuffix = filter.defaultExt;
     request.filterIndex = filter.filterIndex;
@@ -260,7 +258,7 @@ void FileSearchBtnExecute(TFormDBEdit& form)
     const QString text = form.EditFileName->text();
     if (DocumentKind(form) == dctUrl && !IsExistingFile(text)) {
         IFormDBEditMainWindow* mainWindow = FormDBEditMainWindow();
-        const QString example = SafeFormat(LoadResString(rsWebAddressExample), {kExampleWebAddress});
+        const QString example = SafeFormat(LoadResString(rsWebAddressExample), {exampleWebAddress()});
         const QString edited = mainWindow ? mainWindow->EditWebAddress(text, example) : text;
         form.SetEditFieldValue(kFileName, edited);
         TArchiveDB* archive = form.Databases().archive;
@@ -283,12 +281,7 @@ void FileSetToAutoExecute(TFormDBEdit& form)
         form.SetEditFieldValue(kFileName, LoadResString(rsAutomatic));
         return;
     }
-    // A text edit or combo box with the focus hands its text to its field first.
-    QWidget* focused = QApplication::focusWidget();
-    if (qobject_cast<QLineEdit*>(focused) || qobject_cast<QComboBox*>(focused)) {
-        QFocusEvent exit(QEvent::FocusOut, Qt::OtherFocusReason);
-        QCoreApplication::sendEvent(focused, &exit);
-    }
+    form.commitActiveControl();
     TArchiveDB* archive = form.Databases().archive;
     if (!archive)
         return;
@@ -307,6 +300,8 @@ void EditFileNameChange(TFormDBEdit& form)
         return;
     if (form.ActFileProperties->isVisible())
         form.ActFileProperties->setEnabled(IsExistingFile(form.EditFileName->text()));
+    // Another file: the boxes show its attributes, so OK does not give them to it unasked.
+    UpdateFileAttributeControls(form);
     if (form.DBEditMode == demInsert)
         if (const auto& filter = FormDBEditExtensions().FilterDocTypeList)
             filter(form);
@@ -328,7 +323,7 @@ void DropFiles(TFormDBEdit& form, const QStringList& fileNames, QWidget* target)
             return;
         }
         for (const QString& fileName : fileNames)
-            if (fileName.size() <= kMaxDroppedNameLength && IsExistingFile(fileName))
+            if (IsExistingFile(fileName))
                 TFormDocVers::CreateDocumentVersion(*archive, fileName, false, {}, true, true, false, {});
         return;
     }
@@ -339,7 +334,7 @@ void DropFiles(TFormDBEdit& form, const QStringList& fileNames, QWidget* target)
         return;
     }
     const QString& fileName = fileNames.value(0);
-    if (fileName.size() > kMaxDroppedNameLength || !IsExistingFile(fileName))
+    if (!IsExistingFile(fileName))
         return;
     if (form.DBEditMode == demEdit) {
         archive->LinkCurrDocumentToNewFile(fileName, true);

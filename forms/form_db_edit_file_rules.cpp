@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "database/application/appl_database.h"
+#include "database/dataaccess/dataset.h"
 #include "database/file_extensions.h"
 #include "foundation/text_helpers.h"
 
@@ -63,7 +65,7 @@ TFileControlsState FileControlsState(const TFileControlsFacts& facts, bool curre
             break;
         }
     }
-    state.zeTextVisible = !state.editVisible;
+    state.zeTextVisible = shown && !state.editVisible;
     if (!state.editReadOnly)
         state.editReadOnly = currentReadOnly;
     // 6.
@@ -154,4 +156,23 @@ TDocumentFileFilter DocumentFileFilter(bool hasType, const QString& typeExtList,
     return result;
 }
 
+TDocumentFileFilter DocumentTypeFileFilter(TApplDatabase* applDB, const QString& applName,
+                                           const QString& oldFileName)
+{
+    const QString previousAppl = applDB ? applDB->CurrApplName() : QString();
+    const bool hasType = applDB && !applName.isEmpty() && applDB->LocateApplication(applName);
+    QString mainExt;
+    QString extList;
+    if (hasType) {
+        if (const TField* ext = applDB->TableAppl().FindField(QStringLiteral("fileext")))
+            mainExt = ext->AsString().trimmed();
+        extList = applDB->GetApplExtList(applName, true);
+    }
+    // Others read the type table's current row: it stays where it was.
+    if (applDB && !previousAppl.isEmpty() && previousAppl != applDB->CurrApplName())
+        applDB->LocateApplication(previousAppl);
+    return DocumentFileFilter(hasType, extList, mainExt, oldFileName);
+}
+
 }  // namespace zv
+

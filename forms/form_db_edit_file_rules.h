@@ -17,6 +17,8 @@
 
 namespace zv {
 
+class TApplDatabase;
+
 ZV_RESTEXT(rsFileTabFileNameHint, "Dateiname des Dokuments");
 ZV_RESTEXT(rsFileTabNoteHint, "Dokument ist in der Datenbank gespeichert");
 ZV_RESTEXT(rsFileTabUrlHint, "Adresse der Internetseite oder lokalen HTML-Datei");
@@ -128,5 +130,9 @@ struct TDocumentFileFilter {
 };
 TDocumentFileFilter DocumentFileFilter(bool hasType, const QString& typeExtList, const QString& typeMainExt,
                                        const QString& oldFileName);
+// DocumentFileFilter for the document type applName of the type database (none: no type); the
+// type table's current row stays where it stood.
+TDocumentFileFilter DocumentTypeFileFilter(TApplDatabase* applDB, const QString& applName,
+                                           const QString& oldFileName);
 
 }  // namespace zv

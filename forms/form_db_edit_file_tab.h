@@ -45,8 +45,9 @@ void FileSearchBtnExecute(TFormDBEdit& form);
 void FileSetToAutoExecute(TFormDBEdit& form);
 
 // Files dropped on the dialog (which accepts drops only in edit and new-document mode): one
-// file links the document to it (edit) or becomes its file name (new document); onto the
-// version grid of the Versions tab only the right to create versions is checked so far.
+// file links the document to it (edit) or becomes its file name (new document); files dropped
+// onto the version grid of the Versions tab become versions, one each, through the version
+// dialog (when the user may create versions).
 void DropFiles(TFormDBEdit& form, const QStringList& fileNames, QWidget* target);
 
 // The file name's text changed: the properties command, the type list and the preview follow.

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "archive/archive_db.h"
@@ -22,7 +23,9 @@
 #include "database/doc_file_attributes.h"
 #include "database/field_attr.h"
 #include "database/field_attrs.h"
+#include "database/dmodul_services.h"
 #include "database/module_hooks.h"
+#include "forms/form_db_edit_main_window.h"
 #include "forms/form_db_edit_file_rules.h"
 #include "forms/importer_access.h"
 #include "foundation/common_helpers.h"
@@ -33,6 +36,7 @@
 #include "foundation/settings/configuration.h"
 #include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
+#include "foundation/ui/form_settings.h"
 #include "foundation/ui_seams.h"
 #include "foundation/wait_cursor.h"
 #include "foundation/ze_error.h"
@@ -219,7 +223,13 @@ bool TFormDocVers::showDialog()
     fileName->setObjectName(QStringLiteral("DBEditFileName1"));
     auto* fileLabel = new QLabel(QStringLiteral("&Dateiname"));
     fileLabel->setBuddy(fileName);
-    grid->addRow(fileLabel, fileName);
+    auto* fileButton = new QToolButton;
+    fileButton->setObjectName(QStringLiteral("BtnFileName1"));
+    fileButton->setText(QStringLiteral("..."));
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(fileName);
+    fileRow->addWidget(fileButton);
+    grid->addRow(fileLabel, fileRow);
     auto* readOnly = new QCheckBox(QStringLiteral("&Schreibschutz"));
     readOnly->setObjectName(QStringLiteral("CBReadOnly"));
     readOnly->setToolTip(QStringLiteral("Dokumentversion schreibgeschützt speichern"));
@@ -247,22 +257,38 @@ bool TFormDocVers::showDialog()
     layout->addWidget(tabs);
     layout->addWidget(buttons);
 
-    try {
-        InitVersionForm();
-    } catch (const EZeError& e) {
-        ShowErrorMessage(e.message());
-    }
-    readOnly->setEnabled(readOnlyEnabled);
-    readOnly->setChecked(readOnlyChecked);
-    compress->setEnabled(compressEnabled);
-    compress->setChecked(compressChecked);
-    info->setVisible(infoVisible);
-    info->setText(infoText);
-    info->setToolTip(infoHint);
-    createDate->setReadOnly(!createDateEditable);
-    createDate->setEnabled(createDateEditable);
+    const auto initBoxes = [&] {
+        try {
+            InitVersionForm();
+        } catch (const EZeError& e) {
+            ShowErrorMessage(e.message());
+        }
+        readOnly->setEnabled(readOnlyEnabled);
+        readOnly->setChecked(readOnlyChecked);
+        compress->setEnabled(compressEnabled);
+        compress->setChecked(compressChecked);
+        info->setVisible(infoVisible);
+        info->setText(infoText);
+        info->setToolTip(infoHint);
+        createDate->setReadOnly(!createDateEditable);
+        createDate->setEnabled(createDateEditable);
+    };
+    initBoxes();
 
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(fileButton, &QToolButton::clicked, &dialog, [&] {
+        try {
+            DBEditFileName1PropertiesButtonClick();
+        } catch (const std::exception& e) {
+            ShowErrorMessage(ErrorMessageOf(e));
+        }
+        // Another file: the boxes show its attributes, so OK does not give it the old file's.
+        if (fileName->text() != fieldText("filename")) {
+            fileName->setText(fieldText("filename"));
+            if (EditMode == demEdit)
+                initBoxes();
+        }
+    });
     QObject::connect(help, &QPushButton::clicked, &dialog, [] { ShowHelpContext(kHelpDocVers); });
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
         try {
@@ -281,7 +307,10 @@ bool TFormDocVers::showDialog()
             dialog.accept();
     });
     name->setFocus();
-    return dialog.exec() == QDialog::Accepted && okResult;
+    LoadFormSettingsSafe(&dialog);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    SaveFormSettings(&dialog);
+    return accepted && okResult;
 }
 
 void TFormDocVers::InitVersionForm()
@@ -385,10 +414,101 @@ bool TFormDocVers::StoreVersionFile()
     TFDQuery& query = m_archive.QueryDocVers();
     query.Post();
     doc.WriteProtocol(SafeFormat(LoadResString(rsDocVersCreated),
-                                 {versField(m_archive, "docvers").AsInteger(), target}),
+                                 {versField(m_archive, "docvers").AsString(), target}),
                       jtCreated, true, {}, versField(m_archive, "filehashmd5").AsString());
     doc.UpdateAttributesFromDetail();
     return true;
+}
+
+void TFormDocVers::DBEditFileName1PropertiesButtonClick()
+{
+    switch (m_archive.CurrDocument().DocType()) {
+    case dctFile:
+        if (m_archive.AllowUserToChangeFileName())
+            ChooseVersionFile();
+        else
+            ShowRenameLocked();
+        break;
+    case dctUrl:
+        EditVersionUrl();
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormDocVers::ChooseVersionFile()
+{
+    TField& fileField = versField(m_archive, "filename");
+    const QString oldName = fileField.AsString();
+    // Whatever happens, the row never names a file that does not exist in place of its old one.
+    const auto keepExistingName = [&] {
+        if (!QFileInfo::exists(fileField.AsString()))
+            fileField.SetAsString(oldName);
+    };
+    try {
+        chooseAndMoveVersionFile(oldName);
+    } catch (...) {
+        keepExistingName();
+        throw;
+    }
+    keepExistingName();
+}
+
+void TFormDocVers::chooseAndMoveVersionFile(const QString& oldName)
+{
+    TField& fileField = versField(m_archive, "filename");
+    TArchiveDocument& doc = m_archive.CurrDocument();
+    const TDocumentFileFilter filter = DocumentTypeFileFilter(
+        m_archive.ApplDB(), doc.GetFieldValue(QStringLiteral("applname")), doc.FileName());
+    TOpenFileDialogRequest request;
+    request.save = true;
+    request.filter = filter.filter;
+    request.filterIndex = filter.filterIndex;
+    request.defaultSuffix = filter.defaultExt;
+    const QString start = IsAutomaticMarker(oldName, false) ? VersionTargetFileName() : oldName;
+    request.fileName = QFileInfo(start).fileName();
+    const QString folder = QFileInfo(start).absolutePath();
+    if (!start.isEmpty() && QFileInfo(folder).isDir())
+        request.initialDir = folder + u'/';
+    QString chosen = ExecuteOpenFileDialog(request);
+    if (chosen.isEmpty())
+        return;
+    if (QFileInfo(chosen).suffix().isEmpty() && !request.defaultSuffix.isEmpty())
+        chosen += u'.' + request.defaultSuffix;
+    fileField.SetAsString(chosen);
+
+    if (EditMode != demEdit || SamePath(chosen, oldName) || QFileInfo::exists(chosen) || !IsExistingFile(oldName))
+        return;
+    if (MessageDlgText(QApplication::activeWindow(), SafeFormat(LoadResString(rsDocVersMoveQuestion), {oldName, chosen}),
+                       TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0, TMsgDlgBtn::mbYes)
+        != mrYes)
+        return;
+    const bool wasReadOnly = IsFileReadOnly(oldName);
+    if (wasReadOnly)
+        SetFileReadOnly(oldName, false, true);
+    if (!ShellMoveFile(oldName, chosen, false, false, false)) {
+        // The file stays where it was, protected as before.
+        if (wasReadOnly && IsExistingFile(oldName))
+            SetFileReadOnly(oldName, true, false);
+        ShowErrorMessage(SafeFormat(LoadResString(rsDocVersMoveFailed), {oldName, chosen}));
+        return;
+    }
+    TFDQuery& query = m_archive.QueryDocVers();
+    query.Post();
+    query.Edit();
+    if (wasReadOnly)
+        SetFileReadOnly(chosen, true, true);
+    if (eventScriptingAllowed())
+        CallEventScript(QStringLiteral("OnDocumentFileMoved"), {oldName, chosen, 1, 2});
+}
+
+void TFormDocVers::EditVersionUrl()
+{
+    TField& fileField = versField(m_archive, "filename");
+    IFormDBEditMainWindow* mainWindow = FormDBEditMainWindow();
+    if (mainWindow)
+        fileField.SetAsString(mainWindow->EditWebAddress(fileField.AsString(), QString()));
 }
 
 }  // namespace zv

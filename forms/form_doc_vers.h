@@ -27,6 +27,10 @@ ZV_RESTEXT(rsDocVersRecordEdited, "Datensatz bearbeitet");
 ZV_RESTEXT(rsDocVersCreated, "Dokumentversion %0:s erstellt, Datei: %1:s");
 ZV_RESTEXT(rsDocVersInvalidEditMode, "TFormDocVers.FormShow: invalid EditMode");
 ZV_RESTEXT(rsDocVersOldCaption, "Bezeichnung der alten Dokumentversion");
+ZV_RESTEXT(rsDocVersMoveQuestion,
+           "Soll die Dokumentdatei\r\"%0:s\"\rnach\r\"%1:s\"\rverschoben werden?\r(Die Änderungen werden dann sofort "
+           "gespeichert)");
+ZV_RESTEXT(rsDocVersMoveFailed, "\"%0:s\" konnte nicht nach \"%1:s\" verschoben werden.");
 
 class TFormDocVers {
 public:
@@ -59,6 +63,15 @@ public:
     // Writes the version file when it does not exist yet and posts the row with its protocol
     // entry; false when the file could not be written (shown when showErrors is set).
     bool StoreVersionFile();
+    // The file button: a file version's file chosen (when the archive lets the user change file
+    // names, else the message that renaming is locked), a web link's address edited.
+    void DBEditFileName1PropertiesButtonClick();
+    // The save dialog for the version's file name. In edit mode a new name for an existing file
+    // offers to move the file (kept read-only when it was); the row keeps its old name whenever
+    // no file exists under the new one.
+    void ChooseVersionFile();
+    // The main window's web-address dialog edits the row's address.
+    void EditVersionUrl();
 
     TDBEditMode EditMode = demInsert;
     QString ImportSourceFile;
@@ -83,6 +96,8 @@ public:
 private:
     // Shows the modal dialog over the row; true when it closed with OK.
     bool showDialog();
+    // ChooseVersionFile's dialog, question and move; oldName is the row's name before.
+    void chooseAndMoveVersionFile(const QString& oldName);
 
     TArchiveDB& m_archive;
 };

@@ -746,6 +746,12 @@ TEST_F(Runner, TheFileOperationOfTheProfileForAFile)
     SetImportProfiles(std::make_unique<TImportProfiles>());
     EXPECT_EQ(p.importer->FileOperationForFile(folder + QStringLiteral("/a.pdf")), ifoNone);
     EXPECT_EQ(p.importer->FileOperationForFile(p.place.dir.filePath(QStringLiteral("b.pdf"))), ifoMove);
+
+    // Profiles that cannot be read: no operation, so the caller keeps the file where it is.
+    ASSERT_TRUE(QFile::remove(ini.fileName()));
+    ASSERT_TRUE(QDir().mkpath(ini.fileName()));
+    SetImportProfiles(nullptr);  // read again at the next use
+    EXPECT_EQ(p.importer->FileOperationForFile(folder + QStringLiteral("/a.pdf")), std::nullopt);
     SetImportProfiles(nullptr);
 }
 

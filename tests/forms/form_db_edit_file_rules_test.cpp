@@ -58,7 +58,7 @@ TEST(FileControlsState, TheFileControlsFollowModeKindFileAndRights)
         const TFileControlsState state = FileControlsState(facts, true);
         EXPECT_EQ(state.captionVisible, c.mode != demMailMerge);
         EXPECT_EQ(state.editVisible, c.editVisible);
-        EXPECT_EQ(state.zeTextVisible, !c.editVisible);
+        EXPECT_EQ(state.zeTextVisible, c.mode != demMailMerge && !c.editVisible);
         EXPECT_EQ(state.propertiesVisible, c.propsVisible);
         EXPECT_EQ(state.propertiesEnabled, c.propsEnabled);
         EXPECT_EQ(state.editReadOnly, c.readOnly);

@@ -21,11 +21,14 @@
 #include <functional>
 
 #include "archive/archive_db.h"
+#include "database/application/appl_database.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dmodul_services.h"
 #include "forms/form_db_edit.h"
 #include "forms/form_db_edit_extensions.h"
+#include "forms/form_db_edit_file_tab.h"
 #include "foundation/files/file_paths.h"
+#include "foundation/settings/ini_file.h"
 #include "foundation/ui/context_help.h"
 #include "tests/forms/form_db_edit_fixture.h"
 
@@ -33,18 +36,7 @@ namespace zv {
 namespace {
 
 using test::DBEditPlace;
-
-// The main window's web-address dialog: records what it was shown and answers as told.
-class WebAddressWindow : public test::MainWindowDouble {
-public:
-    QString EditWebAddress(const QString& address, const QString& exampleText) override
-    {
-        shown << address << exampleText;
-        return answer;
-    }
-    QString answer;
-    QStringList shown;
-};
+using test::WebAddressWindow;
 
 // The dialog over document 1 (an existing text file) and 2 (an internal note) with the File
 // tab's unit installed.
@@ -160,6 +152,28 @@ TEST_F(FormDBEditFileTab, AnAuditProofArchiveKeepsAProtectedFileProtected)
     EXPECT_FALSE(form().ActFileProperties->isVisible()) << "GoBD mode";
 }
 
+TEST_F(FormDBEditFileTab, AFailedWriteProtectionKeepsTheDialogOpenAndShowsTheFilesState)
+{
+    // Protection until the end of retention needs the receipt date, which the document lacks.
+    f.archive->WriteOption(QStringLiteral("WORM-Mode"), QStringLiteral("RdxRetention"));
+    f.archive->Close();
+    f.archive->Open();
+    ASSERT_EQ(f.archive->WormMode(), wormRdxRetention);
+    f.exec(QStringLiteral("UPDATE document SET receiptdate = NULL WHERE docid = 1"));
+    f.showDocument(1);
+    query().Edit();
+    f.showIn(demEdit);
+    ASSERT_TRUE(form().CBReadOnly->isEnabled());
+    form().CBReadOnly->setChecked(true);
+    f.place.ui.answer(mrOk);
+    form().ActOK->trigger();
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_EQ(form().ModalResult(), mrNone);
+    EXPECT_FALSE(form().CBReadOnly->isChecked()) << "the file's real state";
+    EXPECT_FALSE(IsFileReadOnly(f.file));
+    EXPECT_EQ(f.place.ui.dialogs().size(), 1u) << "the error reaches the user";
+}
+
 // ---------------------------------------------------------------- renaming by the file dialog
 
 TEST_F(FormDBEditFileTab, RenamingByTheFileDialogMovesTheFileOnlyOnYes)
@@ -206,6 +220,64 @@ TEST_F(FormDBEditFileTab, AFailedMoveLeavesTheOldNamePostedAndTheRecordInEditSta
     EXPECT_TRUE(f.dialogTexts().contains(QStringLiteral("\"%1\" konnte nicht kopiert/verschoben werden.").arg(f.file)));
 }
 
+TEST_F(FormDBEditFileTab, TheFileDialogLeavesTheTypeTableWhereItStood)
+{
+    chooseInFileDialog(QString());  // cancelled
+    query().Edit();
+    f.showIn(demEdit);
+    TApplDatabase& applDB = *form().Databases().applDB;
+    ASSERT_TRUE(applDB.LocateApplication(QStringLiteral("PDF")));
+    form().ActFileOpenDlg->trigger();
+    EXPECT_EQ(asked.defaultSuffix, QStringLiteral("txt")) << "the filter of the document's type";
+    EXPECT_EQ(applDB.CurrApplName(), QStringLiteral("PDF"));
+}
+
+TEST_F(FormDBEditFileTab, WhoMayGiveTheDocumentAnotherFile)
+{
+    struct Case {
+        const char* what;
+        bool renameAllowed;
+        bool fileExists;
+        TDocTableSource table;
+        bool allowed;
+        const char* message;  // part of the refusal; none: no message
+        int help;
+    };
+    const Case cases[] = {
+        {"rename allowed", true, true, dtsDocument, true, nullptr, 0},
+        {"rename locked", false, true, dtsDocument, false, "Das Umbenennen von Dokumentdateien ist gesperrt.", -1},
+        {"locked, but the file is missing", false, false, dtsDocument, true, nullptr, 0},
+        {"archive view", true, true, dtsDocArchive, false, nullptr, 2502},
+    };
+    const QString moved = f.file + QStringLiteral(".weg");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.place.config.generalAllowEditFilename = c.renameAllowed;
+        f.place.config.archiveAllowEditFilename = c.renameAllowed;
+        if (!c.fileExists)
+            QFile::rename(f.file, moved);
+        if (c.table != dtsDocument)
+            f.archive->SetDocTableSource(c.table);
+        query().Edit();
+        f.showIn(demEdit);
+        const size_t shown = f.place.ui.dialogs().size();
+        if (!c.allowed)
+            f.place.ui.answer(mrOk);
+        EXPECT_EQ(CanChangeFile(form(), true), c.allowed);
+        ASSERT_EQ(f.place.ui.dialogs().size(), shown + (c.allowed ? 0 : 1));
+        if (c.message) {
+            EXPECT_TRUE(f.place.ui.dialogs().back().text.contains(QString::fromUtf8(c.message)));
+        }
+        if (c.help > 0) {
+            EXPECT_EQ(f.place.ui.dialogs().back().helpContext, c.help);
+        }
+        form().hide();
+        query().Cancel();
+        if (!c.fileExists)
+            QFile::rename(moved, f.file);
+    }
+}
+
 TEST_F(FormDBEditFileTab, AnImportRefusesAnExistingTargetName)
 {
     chooseInFileDialog(f.file);
@@ -243,10 +315,22 @@ TEST_F(FormDBEditFileTab, TheSearchButtonEditsAWebAddressAndLogsTheChange)
     EXPECT_EQ(window.shown, (QStringList{QStringLiteral("https://alt.de"), QStringLiteral("Zum Beispiel: \"https://www.zevara.de\"")}));
     EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("filename")), QStringLiteral("https://neu.de"));
     EXPECT_EQ(countEntries(), 1);
+    const QString entry = f.archive->Connection()
+                              .ExecSQLScalar(QStringLiteral("SELECT protocol FROM history WHERE prtcltype = %1")
+                                                 .arg(int(jtLinkChangedFrom)))
+                              .toString();
+    EXPECT_TRUE(entry.startsWith(QStringLiteral("https://alt.de"))) << entry.toStdString();
+    EXPECT_TRUE(entry.endsWith(QStringLiteral("https://neu.de"))) << "the new address on a line of its own";
+    EXPECT_NE(entry.indexOf(u'\n'), -1);
 
+    f.place.config.CurrAdminIniFileName = f.place.dir.filePath(QStringLiteral("admin.ini"));
+    TMemIniFile adminIni(f.place.config.CurrAdminIniFileName);
+    adminIni.WriteString(QStringLiteral("Maker"), QStringLiteral("ExampleWebAddress"), QStringLiteral("https://www.beispiel.de"));
+    adminIni.UpdateFile();
     form().SetEditFieldValue(QStringLiteral("filename"), QStringLiteral("https://www."));
     form().ActFileSearchBtn->trigger();
     EXPECT_EQ(countEntries(), 1) << "no entry for the bare prefix";
+    EXPECT_EQ(window.shown.last(), QStringLiteral("Zum Beispiel: \"https://www.beispiel.de\"")) << "a setting";
     InstallFormDBEditMainWindow(previous);
 }
 
@@ -266,6 +350,34 @@ TEST_F(FormDBEditFileTab, AutomaticOutsideEditModeSetsTheMarker)
     f.showIn(demInsert);
     form().ActFileSetToAuto->trigger();
     EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("filename")), QStringLiteral("[automatisch]"));
+}
+
+TEST_F(FormDBEditFileTab, AutomaticInEditModeMovesTheFileToTheArchivesFreeName)
+{
+    query().Edit();
+    f.showIn(demEdit);
+    const QString automatic = f.archive->CreateDefaultFileNameForDocument(dtsDocument, QStringLiteral("txt"), true);
+    ASSERT_FALSE(SamePath(automatic, f.file));
+    {
+        QFile occupied(automatic);  // another document's file under the archive's name
+        ASSERT_TRUE(occupied.open(QIODevice::WriteOnly));
+        occupied.write("anderes");
+    }
+    f.place.ui.answer(mrYes);
+    form().ActFileSetToAuto->trigger();
+    const QString moved = form().GetEditFieldValue(QStringLiteral("filename"));
+    EXPECT_FALSE(SamePath(moved, automatic)) << "made unique";
+    EXPECT_TRUE(QFileInfo::exists(moved));
+    EXPECT_FALSE(QFileInfo::exists(f.file));
+    EXPECT_EQ(storedFileName(1), moved);
+    QFile occupied(automatic);
+    ASSERT_TRUE(occupied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(occupied.readAll(), QByteArray("anderes"));
+
+    const size_t asked = f.place.ui.dialogs().size();
+    form().ActFileSetToAuto->trigger();
+    EXPECT_EQ(f.place.ui.dialogs().size(), asked) << "a numbered form of the name is left as it is";
+    EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("filename")), moved);
 }
 
 // ---------------------------------------------------------------- dropped files
@@ -309,6 +421,24 @@ TEST_F(FormDBEditFileTab, DroppedFilesInANewDocument)
     dropOn(&form(), form().EditFileName, {other});
     EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("filename")), other);
     EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("applname")), QStringLiteral("Text")) << "the registered type";
+}
+
+TEST_F(FormDBEditFileTab, AFileDroppedInEditModeIsLinkedAndTheBoxesShowItsAttributes)
+{
+    const QString other = f.place.dir.filePath(QStringLiteral("Akte/Zweiter.txt"));
+    QFile(other).open(QIODevice::WriteOnly);
+    SetFileReadOnly(f.file, true, false);
+    query().Edit();
+    f.showIn(demEdit);
+    ASSERT_TRUE(form().CBReadOnly->isChecked());
+
+    f.place.ui.allowUnscripted();  // the link's confirmation
+    dropOn(&form(), form().EditFileName, {other});
+    EXPECT_EQ(form().GetEditFieldValue(QStringLiteral("filename")), other);
+    EXPECT_FALSE(form().CBReadOnly->isChecked()) << "the new file is writable";
+    form().ActOK->trigger();
+    EXPECT_FALSE(IsFileReadOnly(other)) << "OK leaves the new file's attributes alone";
+    EXPECT_TRUE(IsFileReadOnly(f.file));
 }
 
 TEST_F(FormDBEditFileTab, AVersionDropNeedsTheRightToCreateVersions)

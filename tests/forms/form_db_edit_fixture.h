@@ -46,6 +46,19 @@ public:
     QStringList calls;
 };
 
+// The main window with its web-address dialog: records what the dialog was shown (address,
+// example text) and answers as told.
+class WebAddressWindow : public MainWindowDouble {
+public:
+    QString EditWebAddress(const QString& address, const QString& exampleText) override
+    {
+        shown << address << exampleText;
+        return answer;
+    }
+    QString answer;
+    QStringList shown;
+};
+
 class ImporterDouble : public TImporterAccess {
 public:
     int GetItemCount() const override { return count; }

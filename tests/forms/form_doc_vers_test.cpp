@@ -10,13 +10,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QFile>
 #include <QFileInfo>
 
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
 #include "database/dataaccess/dataset.h"
+#include "database/dmodul_services.h"
+#include "database/module_hooks.h"
 #include "forms/form_doc_vers.h"
+#include "foundation/form_environment.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/ze_error.h"
 #include "tests/forms/form_db_edit_fixture.h"
@@ -25,6 +29,7 @@ namespace zv {
 namespace {
 
 using test::DBEditPlace;
+using test::WebAddressWindow;
 
 // Versions of document 1 (an existing text file) and 2 (an internal note), made without the
 // dialog.
@@ -39,6 +44,8 @@ protected:
     {
         for (const QString& file : madeFiles)
             SetFileReadOnly(file, false, false);
+        InstallOpenFileDialogHandler(m_previousFileDialog);
+        InstallEventScriptCaller(m_previousScripts);
     }
 
     bool create(const QString& fromFile = {}, const QString& name = {})
@@ -86,8 +93,46 @@ protected:
         });
     }
 
+    // The file dialog answers with the name and records what it was asked.
+    void chooseInFileDialog(const QString& fileName)
+    {
+        InstallOpenFileDialogHandler([this, fileName](const TOpenFileDialogRequest& request) {
+            asked = request;
+            return TFileDialogAnswer(fileName);
+        });
+    }
+    // Event scripts are allowed and every event raised is recorded as its name and values.
+    void recordScriptEvents()
+    {
+        f.place.config.AllowEventScripting = true;
+        InstallEventScriptCaller([this](const QString& name, const QVariantList& params) {
+            scriptEvents << (QVariantList{name} + params);
+            return TEventScriptResult{};
+        });
+    }
+    // The protocol entries about versions of the kind, as text and hash.
+    QStringList protocol(TJournalType type)
+    {
+        QStringList entries;
+        TFDQuery query(&f.archive->Connection());
+        query.SetSQL(QStringLiteral("SELECT protocol, hash FROM history WHERE prtcltype = %1 AND protocol LIKE "
+                                    "'Dokumentversion%'")
+                         .arg(int(type)));
+        query.Open();
+        for (; !query.Eof(); query.Next())
+            entries << query.FieldByName(QStringLiteral("protocol")).AsString() + QLatin1Char('|')
+                    + query.FieldByName(QStringLiteral("hash")).AsString();
+        return entries;
+    }
+
     DBEditPlace f;
     QStringList madeFiles;
+    TOpenFileDialogRequest asked;
+    QList<QVariantList> scriptEvents;
+
+private:
+    OpenFileDialogHandler m_previousFileDialog = InstallOpenFileDialogHandler({});
+    TEventScriptCaller m_previousScripts = InstallEventScriptCaller({});
 };
 
 TEST_F(FormDocVers, VersionsAreNumberedFromOneAndAfterTheHighestWithACopiedReadOnlyFile)
@@ -168,6 +213,212 @@ TEST_F(FormDocVers, RefusedCalls)
     EXPECT_TRUE(storedVersions(1).isEmpty());
 }
 
+TEST_F(FormDocVers, AnOutsideFileOfAnotherTypeIsArchivedOnlyWhenTheUserAgrees)
+{
+    f.importer.fileOperation = ifoCopy;
+    const QString outside = outsideFile(QStringLiteral("Skizze.xyz"));
+    f.place.ui.answer(mrNo);
+    EXPECT_FALSE(create(outside));
+    ASSERT_EQ(f.dialogTexts().size(), 1);
+    EXPECT_TRUE(f.dialogTexts()[0].contains(QStringLiteral("xyz"))) << f.dialogTexts()[0].toStdString();
+    EXPECT_TRUE(storedVersions(1).isEmpty());
+
+    f.place.ui.answer(mrYes);
+    EXPECT_TRUE(create(outside));
+    EXPECT_EQ(storedVersions(1).size(), 1);
+    EXPECT_TRUE(create(outsideFile(QStringLiteral("Notiz.txt")))) << "a registered extension asks nothing";
+    EXPECT_EQ(f.dialogTexts().size(), 2);
+}
+
+TEST_F(FormDocVers, ANewVersionIsProtocolledAndAnnouncedToTheScripts)
+{
+    recordScriptEvents();
+    ASSERT_TRUE(create());
+    const QString file = storedVersions(1)[0].section(QLatin1Char('|'), 2);
+    const QString hash = f.archive->Connection()
+                             .ExecSQLScalar(QStringLiteral("SELECT filehashmd5 FROM docvers WHERE docid = 1"))
+                             .toString();
+    EXPECT_EQ(protocol(jtCreated), QStringList{QStringLiteral("Dokumentversion 1 erstellt, Datei: ") + file
+                                               + QLatin1Char('|') + hash});
+    EXPECT_EQ(scriptEvents, (QList<QVariantList>{{QStringLiteral("AfterCreateDocVersion"), file, 1, 1}}));
+
+    f.place.config.AllowEventScripting = false;
+    ASSERT_TRUE(create());
+    EXPECT_EQ(scriptEvents.size(), 1) << "no event while event scripting is not allowed";
+}
+
+TEST_F(FormDocVers, OkRefusesWhenTheCurrentDocumentChanged)
+{
+    ASSERT_TRUE(create());
+    TFormDocVers form(*f.archive);
+    form.EditMode = demEdit;
+    form.currDocIDOnFormShow = 2;
+    f.archive->QueryDocVers().Edit();
+    f.archive->QueryDocVers().FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("anders"));
+    try {
+        form.BtnOkClick();
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Der Dokumentdatensatz wurde zwischenzeitlich gewechselt."));
+    }
+    EXPECT_FALSE(form.okResult);
+    EXPECT_EQ(f.archive->QueryDocVers().State(), dsEdit) << "the row stays unposted";
+    f.archive->QueryDocVers().Cancel();
+    EXPECT_TRUE(storedVersions(1)[0].startsWith(QStringLiteral("1|Version 1|")));
+}
+
+TEST_F(FormDocVers, TheInformationLineNamesTheImportedFileAndAWrongModeIsRefused)
+{
+    const QString outside = outsideFile(QStringLiteral("Entwurf.txt"));
+    TFormDocVers form(*f.archive);
+    form.ImportSourceFile = outside;
+    form.EditMode = demInsert;
+    form.InitVersionForm();
+    EXPECT_TRUE(form.infoVisible);
+    EXPECT_EQ(form.infoText, QStringLiteral("Dokumentversion \"Entwurf.txt\" importieren"));
+    EXPECT_EQ(form.infoHint, outside + QStringLiteral("\r\nwird als Versionsstand für das Dokument importiert."));
+    EXPECT_TRUE(form.readOnlyEnabled);
+    EXPECT_TRUE(form.readOnlyChecked);
+
+    form.ImportSourceFile.clear();
+    form.InitVersionForm();
+    EXPECT_FALSE(form.infoVisible);
+
+    form.EditMode = demSearchEx;
+    try {
+        form.InitVersionForm();
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("TFormDocVers.FormShow: invalid EditMode"));
+    }
+}
+
+// ---------------------------------------------------------------- the version's file name
+
+// An existing read-only version 1 of document 1 whose row stands in edit state.
+class FormDocVersFile : public FormDocVers {
+protected:
+    void SetUp() override
+    {
+        FormDocVers::SetUp();
+        ASSERT_TRUE(create());
+        versionFile = storedVersions(1)[0].section(QLatin1Char('|'), 2);
+        ASSERT_TRUE(IsFileReadOnly(versionFile));
+        form.EditMode = demEdit;
+        form.currDocIDOnFormShow = 1;
+        f.archive->QueryDocVers().Edit();
+    }
+    void TearDown() override
+    {
+        if (f.archive->QueryDocVers().State() != dsBrowse)
+            f.archive->QueryDocVers().Cancel();
+        FormDocVers::TearDown();
+    }
+    QString rowFileName() { return f.archive->QueryDocVers().FieldByName(QStringLiteral("filename")).AsString(); }
+
+    TFormDocVers form{*f.archive};
+    QString versionFile;
+};
+
+TEST_F(FormDocVersFile, ANewNameMovesTheFileOnYesAndKeepsItReadOnly)
+{
+    recordScriptEvents();
+    const QString renamed = QFileInfo(versionFile).absolutePath() + QStringLiteral("/Umbenannt");
+    const QString withExt = renamed + QStringLiteral(".txt");
+    madeFiles << withExt;
+    chooseInFileDialog(renamed);
+    f.place.ui.answer(mrYes);
+    form.DBEditFileName1PropertiesButtonClick();
+
+    EXPECT_TRUE(asked.save);
+    EXPECT_EQ(asked.fileName, QFileInfo(versionFile).fileName());
+    EXPECT_EQ(asked.initialDir, QFileInfo(versionFile).absolutePath() + QLatin1Char('/'));
+    EXPECT_EQ(asked.defaultSuffix, QStringLiteral("txt"));
+    EXPECT_TRUE(asked.filter.endsWith(QStringLiteral("|Alle Dateien (*.*)|*.*"))) << asked.filter.toStdString();
+    ASSERT_EQ(f.dialogTexts().size(), 1);
+    EXPECT_EQ(f.dialogTexts()[0], QStringLiteral("Soll die Dokumentdatei\r\"%1\"\rnach\r\"%2\"\rverschoben werden?\r"
+                                                 "(Die Änderungen werden dann sofort gespeichert)")
+                                      .arg(versionFile, withExt));
+    EXPECT_FALSE(QFileInfo::exists(versionFile));
+    EXPECT_TRUE(IsFileReadOnly(withExt));
+    EXPECT_EQ(rowFileName(), withExt);
+    EXPECT_TRUE(storedVersions(1)[0].endsWith(QLatin1Char('|') + withExt)) << "posted at once";
+    EXPECT_EQ(f.archive->QueryDocVers().State(), dsEdit);
+    EXPECT_EQ(scriptEvents, (QList<QVariantList>{{QStringLiteral("OnDocumentFileMoved"), versionFile, withExt, 1, 2}}));
+}
+
+TEST_F(FormDocVersFile, TheRowKeepsItsOldNameUnlessAFileExistsUnderTheNewOne)
+{
+    struct Case {
+        const char* what;
+        QString chosen;
+        std::optional<int> answer;  // the move question's answer; none: not asked
+        bool keepsOldName;
+        QString message;
+    };
+    const QString folder = QFileInfo(versionFile).absolutePath();
+    const QString unmovable = f.file + QStringLiteral("/Unter/Neu.txt");  // no folder under a file
+    const Case cases[] = {
+        {"No", folder + QStringLiteral("/Nein.txt"), mrNo, true, {}},
+        {"a failing move", unmovable, mrYes, true,
+         QStringLiteral("\"%1\" konnte nicht nach \"%2\" verschoben werden.").arg(versionFile, unmovable)},
+        {"another existing file", f.file, std::nullopt, false, {}},
+        {"cancelled", QString(), std::nullopt, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.archive->QueryDocVers().FieldByName(QStringLiteral("filename")).SetAsString(versionFile);
+        const size_t shown = f.place.ui.dialogs().size();
+        chooseInFileDialog(c.chosen);
+        if (c.answer)
+            f.place.ui.answer(*c.answer);
+        if (!c.message.isEmpty())
+            f.place.ui.answer(mrOk);
+        form.ChooseVersionFile();
+        EXPECT_EQ(rowFileName(), c.keepsOldName ? versionFile : c.chosen);
+        EXPECT_TRUE(QFileInfo::exists(versionFile)) << "the file is not moved";
+        EXPECT_TRUE(IsFileReadOnly(versionFile));
+        EXPECT_EQ(f.place.ui.dialogs().size(), shown + (c.answer ? 1 : 0) + (c.message.isEmpty() ? 0 : 1));
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(f.dialogTexts().last(), c.message);
+        }
+    }
+    EXPECT_TRUE(storedVersions(1)[0].endsWith(QLatin1Char('|') + versionFile)) << "nothing posted";
+}
+
+TEST_F(FormDocVersFile, TheFileButtonRespectsTheRenameLock)
+{
+    f.place.config.generalAllowEditFilename = false;
+    f.place.config.archiveAllowEditFilename = false;
+    chooseInFileDialog(f.file);
+    f.place.ui.answer(mrOk);
+    form.DBEditFileName1PropertiesButtonClick();
+    ASSERT_EQ(f.dialogTexts().size(), 1);
+    EXPECT_TRUE(f.dialogTexts()[0].contains(QStringLiteral("Das Umbenennen von Dokumentdateien ist gesperrt.")))
+        << f.dialogTexts()[0].toStdString();
+    EXPECT_EQ(rowFileName(), versionFile);
+}
+
+TEST_F(FormDocVers, TheFileButtonOfAWebLinkEditsItsAddress)
+{
+    f.place.addDocumentType(QStringLiteral("Web"), QString(), "W");
+    f.exec(QStringLiteral("UPDATE document SET applname='Web', doctype='W', filename='https://alt.de' WHERE docid=2"));
+    f.showDocument(2);
+    ASSERT_TRUE(create());
+    WebAddressWindow window;
+    window.answer = QStringLiteral("https://neu.de");
+    IFormDBEditMainWindow* previous = InstallFormDBEditMainWindow(&window);
+    TFormDocVers form(*f.archive);
+    form.EditMode = demEdit;
+    form.currDocIDOnFormShow = 2;
+    f.archive->QueryDocVers().Edit();
+    form.DBEditFileName1PropertiesButtonClick();
+    EXPECT_EQ(window.shown, (QStringList{QStringLiteral("https://alt.de"), QString()}));
+    form.BtnOkClick();
+    InstallFormDBEditMainWindow(previous);
+    EXPECT_EQ(storedVersions(2), QStringList{QStringLiteral("1|Version 1|https://neu.de")});
+}
+
 using FormDocVersDialog = FormDocVers;
 
 TEST_F(FormDocVersDialog, OkStoresTheDescriptionAndTheBoxes)
@@ -210,8 +461,9 @@ TEST_F(FormDocVersDialog, ClosingThroughTheTitleBarLeavesNoUnpostedRow)
     EXPECT_TRUE(storedVersions(1)[0].startsWith(QStringLiteral("1|Version 1|")));
 }
 
-TEST_F(FormDocVersDialog, EditingARowPostsIt)
+TEST_F(FormDocVersDialog, EditingARowPostsItWithAProtocolEntry)
 {
+    f.place.config.CreateProtocol = true;
     ASSERT_TRUE(create());
     onDialog([](QDialog& dialog) {
         EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("CBReadOnly"))->isChecked()) << "the file's attribute";
@@ -220,6 +472,50 @@ TEST_F(FormDocVersDialog, EditingARowPostsIt)
     });
     EXPECT_TRUE(TFormDocVers::EditCurrDocumentVersion(*f.archive));
     EXPECT_TRUE(storedVersions(1)[0].startsWith(QStringLiteral("1|Stand April|")));
+    EXPECT_EQ(protocol(jtDataModified), QStringList{QStringLiteral("Dokumentversion 1, Datensatz bearbeitet|")});
+}
+
+TEST_F(FormDocVersDialog, TheFileButtonShowsTheChosenFileAndTheWindowKeepsItsSize)
+{
+    const QString userFolder = f.place.dir.filePath(QStringLiteral("User")) + u'/';
+    QDir().mkpath(userFolder);
+    const FormEnvironmentProvider previousEnvironment =
+        InstallFormEnvironmentProvider([userFolder]() -> std::optional<TFormEnvironment> {
+            TFormEnvironment environment;
+            environment.userSettingsPath = userFolder;
+            environment.computerName = QStringLiteral("PC");
+            return environment;
+        });
+    ASSERT_TRUE(create());
+    const QString other = outsideFile(QStringLiteral("Anderer.txt"));
+    madeFiles << other;
+    chooseInFileDialog(other);
+    QString shownName;
+    bool readOnlyShown = true;
+    QSize resized;
+    onDialog([&](QDialog& dialog) {
+        dialog.findChild<QToolButton*>(QStringLiteral("BtnFileName1"))->click();
+        shownName = dialog.findChild<QLineEdit*>(QStringLiteral("DBEditFileName1"))->text();
+        readOnlyShown = dialog.findChild<QCheckBox*>(QStringLiteral("CBReadOnly"))->isChecked();
+        dialog.resize(dialog.width() + 57, dialog.height() + 31);
+        resized = dialog.size();
+        dialog.findChild<QPushButton*>(QStringLiteral("BtnOk"))->click();
+    });
+    ASSERT_TRUE(TFormDocVers::EditCurrDocumentVersion(*f.archive));
+    EXPECT_EQ(shownName, other) << "another existing file: no question";
+    EXPECT_FALSE(readOnlyShown) << "the box shows the new file";
+    EXPECT_TRUE(storedVersions(1)[0].endsWith(QLatin1Char('|') + other));
+    EXPECT_FALSE(IsFileReadOnly(other));
+
+    QSize restored;
+    onDialog([&](QDialog& dialog) {
+        restored = dialog.size();
+        dialog.findChild<QPushButton*>(QStringLiteral("BtnCancel"))->click();
+    });
+    EXPECT_FALSE(TFormDocVers::EditCurrDocumentVersion(*f.archive));
+    InstallFormEnvironmentProvider(previousEnvironment);
+    EXPECT_EQ(restored, resized) << "the window opens as it was left";
+    EXPECT_TRUE(QFileInfo::exists(userFolder + QStringLiteral("FormDocVers.ini")));
 }
 
 }  // namespace
