@@ -17,6 +17,7 @@
 #include "forms/form_db_edit_import.h"
 #include "foundation/files/file_security.h"
 #include "foundation/ui_seams.h"
+#include "tests/forms/form_db_edit_doctype_support.h"
 #include "tests/forms/form_db_edit_fixture.h"
 
 namespace zv {
@@ -31,9 +32,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(f.ready());
-        InstallFormDBEditImport();
-        InstallFormDBEditFileTab();
-        InstallFormDBEditDocType();
+        test::InstallDocTypeUnits();
         f.place.addDocumentType(QStringLiteral("Web"), QString(), "W");
         f.place.addDocumentType(QStringLiteral("Mail"), QStringLiteral("eml"), "M");
         f.place.applDB.ClearFilterApplTable();
@@ -63,12 +62,7 @@ protected:
         f.showIn(mode);
     }
     // The user picks the type in the box.
-    void chooseType(const QString& applName)
-    {
-        form().SetEditFieldValue(QStringLiteral("applname"), applName);
-        form().CoboxApplName->setCurrentIndex(form().CoboxApplName->findText(applName));
-        DocTypeChanged(form());
-    }
+    void chooseType(const QString& applName) { test::ChooseDocType(form(), applName); }
     void addTemplateRow(const QString& applName, const QString& name, const QString& file)
     {
         TApplDatabase& applDB = f.place.applDB;
