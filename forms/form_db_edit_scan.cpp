@@ -292,13 +292,20 @@ int scanOK(TFormDBEdit& form)
         if (!pageList->CreateDocument(temporary, target->format))
             return mrNone;
     }
-    // 9.
+    // 9. The written file does not outlive a record that cannot be stored.
     TDataSet* ds = form.DBEditDataSource.DataSet();
-    if (!ds || !ds->Active())
+    if (!ds || !ds->Active()) {
+        QFile::remove(temporary);
         return mrNone;
-    if (TField* created = ds->FindField(QStringLiteral("createdate")))
-        created->SetAsDateTime(GetFileOriginDate(temporary));
-    ds->Post();
+    }
+    try {
+        if (TField* created = ds->FindField(QStringLiteral("createdate")))
+            created->SetAsDateTime(GetFileOriginDate(temporary));
+        ds->Post();
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
     ds->Edit();
     QCoreApplication::processEvents();
     // 10.
