@@ -125,16 +125,15 @@ void applyAccessRights(TFormDBEdit& form, TApplDatabase* applDB)
     facts.docFileExists = IsExistingFile(form.GetEditFieldValue(QStringLiteral("filename")));
     if (applDB) {
         TFDQuery& type = applDB->TableAppl();
-        const auto text = [&type](const char* name) {
-            const TField* field = type.Active() && !type.IsEmpty() ? type.FindField(QLatin1String(name)) : nullptr;
-            return field ? field : nullptr;
+        const auto column = [&type](const char* name) -> const TField* {
+            return type.Active() && !type.IsEmpty() ? type.FindField(QLatin1String(name)) : nullptr;
         };
-        const TField* typeName = text("applname");
+        const TField* typeName = column("applname");
         facts.typeFound = typeName && !typeName->AsString().isEmpty()
             && typeName->AsString().compare(form.CoboxApplName->currentText(), Qt::CaseInsensitive) == 0;
         if (facts.typeFound) {
-            const TField* rights = text("accessrights");
-            const TField* editRights = text("editrights");
+            const TField* rights = column("accessrights");
+            const TField* editRights = column("editrights");
             facts.typeRights = rights ? rights->AsString() : QString();
             facts.editRights = editRights && !editRights->IsNull() && editRights->AsBoolean();
             facts.docType = applDB->CurrDocType();
@@ -326,17 +325,17 @@ void DocTypeChanged(TFormDBEdit& form)
     // 1.
     if (applDB)
         applDB->LocateApplication(applName);
-    const QString kept = form.GetEditFieldValue(kTemplate);
+    const QString previousTemplate = form.GetEditFieldValue(kTemplate);
     // 2. - 5.
     QStringList items = TemplateListItems(applDB ? TemplateNames(*applDB) : QStringList());
     TTemplateKeepFacts keep;
-    keep.kept = kept;
+    keep.kept = previousTemplate;
     keep.extensionBelongsToType =
-        applDB && applDB->ApplicationHasExtension(applName, fileExtension(kept)) != extNone;
-    keep.templateRowExists = templateRowExists(applDB, kept);
-    const TTemplateKeepResult kepts = KeepTemplate(keep, items);
-    setFieldIfPresent(form, kTemplate, kepts.fieldValue);
-    showTemplateItems(form, items, kepts.selected);
+        applDB && applDB->ApplicationHasExtension(applName, fileExtension(previousTemplate)) != extNone;
+    keep.templateRowExists = templateRowExists(applDB, previousTemplate);
+    const TTemplateKeepResult result = KeepTemplate(keep, items);
+    setFieldIfPresent(form, kTemplate, result.fieldValue);
+    showTemplateItems(form, items, result.selected);
     // 6.
     const TDocType docType = applDB ? applDB->GetDocType(applName) : dctUnknown;
     if (const auto fileName = FileNameForDocType(form.DBEditMode, form.EditFileName->text(), docType))
@@ -371,10 +370,7 @@ void SetupAccessCombo(TFormDBEdit& form)
             for (const auto& definition : security->GetAccessDefinitionList())
                 box->addItem(definition->AccessName());
     }
-    const bool newDocument = form.DBEditMode == demInsert || form.DBEditMode == demImport
-        || form.DBEditMode == demTwainScan || form.DBEditMode == demSceyeScan;
-    form.State.FAccessRightsSetByUserOrDefaultfield =
-        AccessRightsSetAtSetup(form.DBEditMode, newDocument && recordRightsEmpty(form));
+    form.State.FAccessRightsSetByUserOrDefaultfield = AccessRightsSetAtSetup(form.DBEditMode, recordRightsEmpty(form));
     if (TDataSet* ds = form.DBEditDataSource.DataSet(); ds && ds->Active() && ds->FindField(kAccessRights))
         new TFieldBinding(ds, kAccessRights, box, box);
 }

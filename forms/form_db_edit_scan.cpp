@@ -35,6 +35,7 @@
 #include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui/form_helpers.h"
+#include "foundation/ui/image_lists.h"
 #include "foundation/ui_seams.h"
 #include "foundation/wait_cursor.h"
 #include "foundation/ze_error.h"
@@ -52,6 +53,8 @@ ZV_RESTEXT(rsScanSeePage, "(siehe Seite %s)");
 ZV_RESTEXT(rsScanErrorExecuting, "Fehler beim Ausführen von \"%s\"");
 
 constexpr int kHelpScan = 1022;
+// The document camera's picture on the Scan tab.
+constexpr int kCameraTabImage = 85;
 // No deferred OCR: the configured OCR time that never queues a task.
 constexpr int kNoDeferredOcr = 255;
 const QString kCrLf = QStringLiteral("\r\n");
@@ -156,6 +159,9 @@ void setupScan(TFormDBEdit& form)
     }
     // 5. and 6.
     const bool camera = form.DBEditMode == demSceyeScan;
+    const TDModImages* images = DModImages();
+    form.PageControl->setTabIcon(form.PageControl->indexOf(form.TabShScan),
+                                 camera && images ? images->CBImages().Icon(kCameraTabImage) : QIcon());
     if (own.scanner) {
         own.scanner->FrameWidget()->setVisible(!camera);
         own.scanner->FrameWidget()->setEnabled(!camera);

@@ -207,6 +207,7 @@ TEST_F(FormDBEditDocType, AccessRightsOfNewAndEditedDocuments)
     TFileSecurity security(f.place.dir.filePath(QStringLiteral("access.ini")));
     security.AddDefinition(QStringLiteral("Alle"));
     security.AddDefinition(QStringLiteral("Chef"));
+    security.AddDefinition(QStringLiteral("Lesen"));
     TFileSecurity* previousSecurity = SetFileSecurity(&security);
     const auto typeRights = [this](const char* applName, const char* rights, bool editRights) {
         f.place.applDB.LocateApplication(QLatin1String(applName));
@@ -217,7 +218,7 @@ TEST_F(FormDBEditDocType, AccessRightsOfNewAndEditedDocuments)
         t.Post();
     };
     typeRights("Text", "Alle", true);
-    typeRights("PDF", "Chef", false);
+    typeRights("PDF", "Lesen", false);
 
     // A default value stays with a type that allows own rights, not with one that does not.
     record().Append();
@@ -227,22 +228,22 @@ TEST_F(FormDBEditDocType, AccessRightsOfNewAndEditedDocuments)
     form().ActCoboxApplShowAll->setChecked(true);
     f.showIn(demInsert);
     EXPECT_TRUE(form().DBCoBoxAccess->isVisible());
-    EXPECT_EQ(form().DBCoBoxAccess->count(), 3) << "an empty item and the two definitions";
+    EXPECT_EQ(form().DBCoBoxAccess->count(), 4) << "an empty item and the three definitions";
     EXPECT_EQ(field("accessrights"), QStringLiteral("Chef"));
     EXPECT_TRUE(form().DBCoBoxAccess->isEnabled());
     chooseType(QStringLiteral("PDF"));
-    EXPECT_EQ(field("accessrights"), QStringLiteral("Chef"));
+    EXPECT_EQ(field("accessrights"), QStringLiteral("Lesen")) << "the type fixes its rights";
     chooseType(QStringLiteral("Text"));
-    EXPECT_EQ(field("accessrights"), QStringLiteral("Chef")) << "set by the default value";
+    EXPECT_EQ(field("accessrights"), QStringLiteral("Lesen")) << "kept: set before and the type allows own rights";
     form().hide();
     record().Cancel();
 
     // Editing a document whose rights differ from its fixed type's: replaced, with the warning.
-    f.exec(QStringLiteral("UPDATE document SET accessrights='Alle', applname='PDF' WHERE docid=1"));
+    f.exec(QStringLiteral("UPDATE document SET accessrights='Chef', applname='PDF' WHERE docid=1"));
     f.showDocument(1);
     record().Edit();
     f.showIn(demEdit);
-    EXPECT_EQ(field("accessrights"), QStringLiteral("Chef"));
+    EXPECT_EQ(field("accessrights"), QStringLiteral("Lesen"));
     EXPECT_TRUE(form().ImageWarningAccessRights->isVisible());
     EXPECT_TRUE(form().ImageWarningAccessRights->toolTip().startsWith(QStringLiteral("Nicht definiert.\r\nOder\r\n")));
     EXPECT_FALSE(form().DBCoBoxAccess->isEnabled());
