@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
+#include <QUrl>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -166,6 +168,25 @@ TEST_F(FormDBEditDocType, TemplateCommandsNeedTheTemplateDialogAndTheTypesComman
     EXPECT_TRUE(f.place.applDB.LocateTemplate(QStringLiteral("Rechnung")));
     EXPECT_EQ(field("template"), QStringLiteral("Rechnung"));
     EXPECT_TRUE(templateItems().contains(QStringLiteral("Rechnung")));
+
+    // Open: the row's file through the desktop; a name that is no existing file is refused.
+    QList<QUrl> opened;
+    const DesktopUrlOpener previousOpener = InstallDesktopUrlOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    const QString templateFile = f.place.dir.filePath(QStringLiteral("angebot.txt"));
+    addTemplateRow(QStringLiteral("Text"), QStringLiteral("Offen"), templateFile);
+    QFile(templateFile).open(QIODevice::WriteOnly);
+    form().SetEditFieldValue(QStringLiteral("template"), QStringLiteral("Offen"));
+    form().ActTemplateOpen->trigger();
+    f.place.ui.allowUnscripted();
+    form().SetEditFieldValue(QStringLiteral("template"), QStringLiteral("https://example.org/vorlage.txt"));
+    form().ActTemplateOpen->trigger();
+    InstallDesktopUrlOpener(previousOpener);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(templateFile)});
+    EXPECT_TRUE(f.dialogTexts().contains(QStringLiteral("\"https://example.org/vorlage.txt\" wurde nicht gefunden.")))
+        << f.dialogTexts().join(u'\n').toStdString();
 
     // Without the main window's command the commands are hidden.
     f.mainWindow.actions.erase(QStringLiteral("ActOptionsApplication"));
