@@ -21,6 +21,7 @@
 #include "database/dataaccess/fd_connection.h"
 #include "database/dmodul.h"
 #include "forms/form_db_edit.h"
+#include "forms/form_db_edit_scan_frames.h"
 #include "foundation/exceptions.h"
 #include "foundation/platform/x11_session.h"
 #include "foundation/settings/program_folders.h"
@@ -35,6 +36,7 @@
 #include "mainwindow/shell/form_ze_main.h"
 #include "mainwindow/shell/main_hooks.h"
 #include "mainwindow/shell/single_instance.h"
+#include "scanning/ocr/ocr_setup.h"
 
 namespace zv {
 
@@ -167,6 +169,7 @@ TProgramModuleFactories ProgramModuleFactories()
     };
     factories.formDBEdit = [](TFormZeMain* mainForm) {
         auto form = CreateFormDBEdit(mainForm);
+        ScanFrameFactories().GetConfiguredOcrTime = [] { return GetConfiguredOcrTime(); };
         // Imports show the properties dialog from now on.
         InstallFormDBEditImportDialog();
         return form;

@@ -246,6 +246,24 @@ void TCustomSysTask::LogToManyTrials()
 
 // ---------------------------------------------------------------- TOcrSysTask
 
+void QueueOcrTask(TArchiveDB& archive, int docID, const QDateTime& taskDate, bool protectPDF,
+                  const TConfiguration& config)
+{
+    TOcrSysTask task(archive.Connection(), archive);
+    task.SetDocID(docID);
+    task.SetTaskDate(taskDate);
+    if (!config.OcrTaskOwner.isEmpty())
+        task.SetOwnerName(config.OcrTaskOwner);
+    if (protectPDF) {
+        const TSignatureUserOptions& signature = config.UserSignatureOptions;
+        if (signature.Enabled)
+            task.SetDocumentProtection(dpmSign, signature.PfxFileName, signature.PfxPwEncr);
+        else
+            task.SetDocumentProtection(dpmEncrypt, QString(), QString());
+    }
+    task.AddToTaskList();
+}
+
 TOcrSysTask::TOcrSysTask(TFDConnection& connection, TArchiveDB& archive, const TSysTaskEnvironment* environment)
     : TCustomSysTask(connection, archive, environment),
       m_ftiEngine(environment ? environment->FtiEngine : archive.FullTextRetrieval().FtiEngine())

@@ -212,6 +212,13 @@ private:
     QString m_pfxPwEncr;
 };
 
+// Queues the OCR of the document on the archive's connection: due at `taskDate`, for the
+// configured task owner when one is set and, with `protectPDF`, followed by the protection of
+// the user's signature options (a signature while they are enabled, else encryption).
+// Database errors pass on.
+void QueueOcrTask(TArchiveDB& archive, int docID, const QDateTime& taskDate, bool protectPDF,
+                  const TConfiguration& config);
+
 // A deferred SQL command on the archive.
 class TSqlCommandSysTask : public TCustomSysTask {
 public:

@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QScopeGuard>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -43,11 +44,14 @@
 #include "database/letter_codes.h"
 #include "database/module_hooks.h"
 #include "forms/form_db_edit_checks.h"
+#include "forms/form_db_edit_doctype.h"
+#include "forms/form_db_edit_doctype_rules.h"
 #include "forms/form_db_edit_designer.h"
 #include "forms/form_db_edit_extensions.h"
 #include "forms/form_db_edit_file_rules.h"
 #include "forms/form_db_edit_main_window.h"
 #include "forms/form_db_edit_private.h"
+#include "forms/form_db_edit_scan.h"
 #include "forms/importer_access.h"
 #include "forms/layout_controls.h"
 #include "forms/layout_panel.h"
@@ -333,6 +337,15 @@ bool restoreGridLayout(QTableView* grid, const QString& fileName)
 TFormDBEdit* g_formDBEdit = nullptr;
 int g_docEditTabIndex = -1;
 
+// Runs the extensions' handler of that name, when one is installed, as a control's handler.
+void runNamedHandler(TFormDBEdit& form, const QString& name)
+{
+    const auto& handlers = FormDBEditExtensions().Actions;
+    const auto it = handlers.find(name);
+    if (it != handlers.end() && it->second)
+        RunControlHandler([&form, &it] { it->second(form); });
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- private part
@@ -528,7 +541,36 @@ void TFormDBEdit::createControls()
     fileGrid->addWidget(BtnFileDlg, 1, 3);
     fileGrid->addWidget(CBReadOnly, 7, 0, 1, 3);
     fileGrid->addWidget(CBCompressed, 8, 0, 1, 3);
-    fileGrid->setRowStretch(9, 1);
+    LabelAccess = named(new QLabel(LoadResString(rsAccessCaption), TabShFile), "LabelAccess");
+    DBCoBoxAccess = named(new QComboBox(TabShFile), "DBCoBoxAccess");
+    DBCoBoxAccess->setToolTip(LoadResString(rsAccessHint));
+    SetHelpContext(DBCoBoxAccess, kHelpAccessRights);
+    LabelAccess->setBuddy(DBCoBoxAccess);
+    ImageWarningAccessRights = named(new QLabel(TabShFile), "ImageWarningAccessRights");
+    ImageWarningAccessRights->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    ImageWarningAccessRights->hide();
+    for (QWidget* control : {static_cast<QWidget*>(LabelAccess), static_cast<QWidget*>(DBCoBoxAccess)})
+        control->hide();
+    fileGrid->addWidget(LabelAccess, 9, 0);
+    fileGrid->addWidget(DBCoBoxAccess, 9, 1);
+    fileGrid->addWidget(ImageWarningAccessRights, 9, 2);
+    CoboxApplName->setToolTip(LoadResString(rsDocTypeBoxHint));
+    CoboxTemplate->setToolTip(LoadResString(rsTemplateBoxHint));
+    FieldCaptionTemplate->setToolTip(LoadResString(rsTemplateCaptionHint));
+    FieldCaptionTemplate->setBuddy(CoboxTemplate);
+    CoBoxImageFormat->setToolTip(LoadResString(rsImageFormatHint));
+    SetHelpContext(CoBoxImageFormat, kHelpImageFormat);
+    LabelImageFormat->setBuddy(CoBoxImageFormat);
+    fileGrid->setRowStretch(10, 1);
+
+    // Scan: the scanner or camera frame at the left, the page list (added with the frames) at
+    // the right.
+    auto* scanLayout = new QHBoxLayout(TabShScan);
+    scanLayout->setContentsMargins(0, 0, 0, 0);
+    PanelScanFrames = named(new QWidget(TabShScan), "PanelScanFrames");
+    auto* framesLayout = new QVBoxLayout(PanelScanFrames);
+    framesLayout->setContentsMargins(0, 0, 0, 0);
+    scanLayout->addWidget(PanelScanFrames, 1);
     fileGrid->setColumnStretch(1, 1);
 
     // Preview
@@ -610,6 +652,14 @@ void TFormDBEdit::createControls()
         if (it != handlers.end() && it->second)
             RunControlHandler([this, &it] { it->second(*this); });
     });
+    // The user's choices in the template, access-rights and image-format boxes.
+    const auto choice = [this](QComboBox* box, const char* handlerName) {
+        connect(box, &QComboBox::activated, this,
+                [this, name = QLatin1String(handlerName)] { runNamedHandler(*this, name); });
+    };
+    choice(CoboxTemplate, "CoboxTemplateChange");
+    choice(DBCoBoxAccess, "DBCoBoxAccessChange");
+    choice(CoBoxImageFormat, "CoBoxImageFormatChange");
     connect(LinkLabelRetentionInfo, &QLabel::linkActivated, this, [this](const QString&) {
         if (const auto& handler = FormDBEditExtensions().RetentionInfoLinkClick)
             RunControlHandler([this, &handler] { handler(*this); });
@@ -639,6 +689,31 @@ void TFormDBEdit::createActions()
     ActImportShowFileList = action("ActImportShowFileList");
     ActCoboxApplShowAll = action("ActCoboxApplShowAll");
     ActCoboxApplShowAll->setCheckable(true);
+    ActClearCoBoxDocType = action("ActClearCoBoxDocType");
+    ActTemplateMenu = action("ActTemplateMenu");
+    ActTemplateClear = action("ActTemplateClear");
+    ActTemplateNew = action("ActTemplateNew");
+    ActTemplateOpen = action("ActTemplateOpen");
+    ActTemplateOther = action("ActTemplateOther");
+    const auto caption = [](QAction* entry, const ResText& text, const ResText* hint) {
+        entry->setText(LoadResString(text));
+        entry->setToolTip(hint ? LoadResString(*hint) : QString());
+    };
+    caption(ActClearCoBoxDocType, rsDocTypeClear, &rsDocTypeClearHint);
+    caption(ActTemplateClear, rsTemplateClear, &rsTemplateClearHint);
+    caption(ActTemplateNew, rsTemplateNew, &rsTemplateNewHint);
+    caption(ActTemplateOpen, rsTemplateOpen, &rsTemplateOpenHint);
+    caption(ActTemplateOther, rsTemplateOtherCmd, &rsTemplateOtherHint);
+    ActTemplateMenu->setText(QStringLiteral("..."));
+    ActTemplateMenu->setToolTip(LoadResString(rsTemplateMenuHint));
+    BtnTemplateMenu->setDefaultAction(ActTemplateMenu);
+    PopupCoboxAppl = new QMenu(this);
+    PopupCoboxAppl->setObjectName(QStringLiteral("PopupCoboxAppl"));
+    PopupCoboxAppl->addActions({ActCoboxApplCopy, ActClearCoBoxDocType, ActCoboxApplShowAll});
+    CoboxApplName->setContextMenuPolicy(Qt::CustomContextMenu);
+    PopupMenuTemplate = new QMenu(this);
+    PopupMenuTemplate->setObjectName(QStringLiteral("PopupMenuTemplate"));
+    CoboxTemplate->setContextMenuPolicy(Qt::CustomContextMenu);
     BtnImpSystemPopup->setDefaultAction(ActImportSystemPopup);
     BtnFileDlg->setDefaultAction(ActFileSearchBtn);
     PopupMenuImportInfo = new QMenu(this);
@@ -662,6 +737,21 @@ void TFormDBEdit::createActions()
         return entry;
     };
     MTemplateHelp = item("MTemplateHelp", this);
+    PopupMenuTemplate->addAction(ActTemplateClear);
+    PopupMenuTemplate->addSeparator();
+    PopupMenuTemplate->addActions({ActTemplateNew, ActTemplateEdit, ActTemplateOpen, ActTemplateOther});
+    PopupMenuTemplate->addSeparator();
+    PopupMenuTemplate->addAction(MTemplateHelp);
+    // The menus' items are brought up to date by their unit before they open.
+    for (QMenu* menu : {PopupCoboxAppl, PopupMenuTemplate})
+        connect(menu, &QMenu::aboutToShow, this,
+                [this, menu] { runNamedHandler(*this, menu->objectName() + QLatin1String("Popup")); });
+    connect(CoboxApplName, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        PopupCoboxAppl->popup(CoboxApplName->mapToGlobal(position));
+    });
+    connect(CoboxTemplate, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        PopupMenuTemplate->popup(CoboxTemplate->mapToGlobal(position));
+    });
     PopupMenuDocVersHelp = item("PopupMenuDocVersHelp", this);
 
     PopupDocFilenameImpFileOp = new QMenu(LoadResString(rsDBEditFileOperation), this);
@@ -1587,6 +1677,8 @@ std::unique_ptr<TFormDBEdit> CreateFormDBEdit(QWidget* owner)
     InstallFormDBEditFieldControls();
     InstallFormDBEditImport();
     InstallFormDBEditFileTab();
+    InstallFormDBEditDocType();
+    InstallFormDBEditScan();
     auto form = std::make_unique<TFormDBEdit>(databases, owner);
     SetFormDBEdit(form.get());
     return form;

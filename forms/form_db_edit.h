@@ -251,6 +251,10 @@ public:
     QToolButton* BtnTemplateMenu = nullptr;
     QLabel* LabelImageFormat = nullptr;
     QComboBox* CoBoxImageFormat = nullptr;
+    // The access rights of the document (field "accessrights"), its label and warning picture.
+    QComboBox* DBCoBoxAccess = nullptr;
+    QLabel* LabelAccess = nullptr;
+    QLabel* ImageWarningAccessRights = nullptr;
     QLabel* LabelFileImport = nullptr;
     QLabel* LinkLabelRetentionInfo = nullptr;
     QLabel* LinkLabelReadOnly = nullptr;
@@ -284,6 +288,18 @@ public:
     QAction* ActImportShowFileList = nullptr;
     // "Alle zeigen": the document-type list unfiltered (a check item).
     QAction* ActCoboxApplShowAll = nullptr;
+    // The document-type box menu ("&Kopieren", "&Löschen", "Alle zeigen").
+    QAction* ActClearCoBoxDocType = nullptr;
+    QMenu* PopupCoboxAppl = nullptr;
+    // The template menu (its help item is MTemplateHelp) and the button that opens it.
+    QAction* ActTemplateMenu = nullptr;
+    QAction* ActTemplateClear = nullptr;
+    QAction* ActTemplateNew = nullptr;
+    QAction* ActTemplateOpen = nullptr;
+    QAction* ActTemplateOther = nullptr;
+    QMenu* PopupMenuTemplate = nullptr;
+    // The Scan tab's host of the scanner or camera frame (the page list lies beside it).
+    QWidget* PanelScanFrames = nullptr;
     // Menus and their items
     QAction* MTemplateHelp = nullptr;
     QAction* PopupImpFileHelp = nullptr;

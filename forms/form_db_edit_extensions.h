@@ -128,7 +128,8 @@ TFormDBEditExtensions& FormDBEditExtensions();
 // UpdateFieldControls, HookExitEvents, UpdateHighlightColor; form_db_edit_fields.cpp) and the
 // import members (SetupImport, ImportCloseQuery, FilterDocTypeList and the import commands;
 // form_db_edit_import.cpp) and the File tab's (UpdateFileControls, ApplyFileAttributes;
-// form_db_edit_file_tab.cpp). The dialog's creation calls all three.
+// form_db_edit_file_tab.cpp). The dialog's creation calls all three, and those of the document
+// type (form_db_edit_doctype.h) and of scanning (form_db_edit_scan.h).
 void InstallFormDBEditFieldControls();
 void InstallFormDBEditImport();
 void InstallFormDBEditFileTab();

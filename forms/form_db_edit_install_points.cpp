@@ -1,8 +1,10 @@
 #include "forms/form_db_edit_install_points.h"
 
 #include "forms/form_db_edit.h"
+#include "forms/form_db_edit_doctype.h"
 #include "forms/form_db_edit_extensions.h"
 #include "forms/form_db_edit_main_window.h"
+#include "forms/form_db_edit_scan_frames.h"
 #include "forms/importer_access.h"
 #include "forms/preview_install_points.h"
 
@@ -22,6 +24,15 @@ TInstallPointTable FormDBEditInstallPoints()
             "FormDBEditExtensions", [] { return FormDBEditExtensions(); },
             [](const TFormDBEditExtensions& extensions) { FormDBEditExtensions() = extensions; },
             &FormDBEditExtensionsFingerprint),
+        FunctionInstallPoint<TTemplateEditDialog>("TemplateEditDialog", &InstallTemplateEditDialog),
+        MakeInstallPoint<TScanFrameFactories>(
+            "ScanFrameFactories", [] { return ScanFrameFactories(); },
+            [](const TScanFrameFactories& factories) { ScanFrameFactories() = factories; },
+            [](const TScanFrameFactories& f) {
+                return FunctionFingerprint(f.ImageFrame) + ';' + FunctionFingerprint(f.TwainFrame) + ';'
+                    + FunctionFingerprint(f.SceyeFrame) + ';' + FunctionFingerprint(f.ExtFromFilterCaption) + ';'
+                    + FunctionFingerprint(f.GetConfiguredOcrTime);
+            }),
         MakeInstallPoint<int>("DocEditTabIndex", &DocEditTabIndex, &SetDocEditTabIndex,
                               [](int index) { return std::to_string(index); }),
     };

@@ -1,8 +1,8 @@
 #pragma once
 
 // The install points of the document properties dialog (see foundation/install_points.h): the
-// main window it asks, its extensions, the run's dialog, the start-tab index and the program's
-// importer.
+// main window it asks, its extensions, the template dialog, the scan frames' factories, the
+// run's dialog, the start-tab index and the program's importer.
 //
 // Thread rule: main thread only, while no worker reads the points (between tests).
 

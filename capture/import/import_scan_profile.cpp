@@ -109,20 +109,7 @@ int TImportScanProfile::ImportDocument()
 void TImportScanProfile::queueOcrTask()
 {
     TArchiveDB& db = archive();
-    const TConfiguration& config = ImportConfiguration();
-    TOcrSysTask task(db.Connection(), db);
-    task.SetDocID(db.CurrDocument().DocID());
-    task.SetTaskDate(m_ocrExecTime);
-    if (!config.OcrTaskOwner.isEmpty())
-        task.SetOwnerName(config.OcrTaskOwner);
-    if (m_protectPDF) {
-        const TSignatureUserOptions& signature = config.UserSignatureOptions;
-        if (signature.Enabled)
-            task.SetDocumentProtection(dpmSign, signature.PfxFileName, signature.PfxPwEncr);
-        else
-            task.SetDocumentProtection(dpmEncrypt, QString(), QString());
-    }
-    task.AddToTaskList();
+    QueueOcrTask(db, db.CurrDocument().DocID(), m_ocrExecTime, m_protectPDF, ImportConfiguration());
 }
 
 } // namespace zv

@@ -19,7 +19,9 @@
 #include "database/custom_import_setting.h"
 #include "database/module_hooks.h"
 #include "forms/form_db_edit.h"
+#include "forms/form_db_edit_doctype.h"
 #include "forms/form_db_edit_extensions.h"
+#include "forms/form_db_edit_scan_frames.h"
 #include "forms/form_db_edit_install_points.h"
 #include "forms/layout_controls.h"
 #include "forms/layout_designer.h"
@@ -822,6 +824,10 @@ TEST(FormDBEditInstallPoints, RegisteredAndRoundTrip)
         {"FormDBEditExtensions", [] { FormDBEditExtensions().ScanOK = [](TFormDBEdit&) { return 1; }; },
          [] { return !FormDBEditExtensions().ScanOK; }},
         {"DocEditTabIndex", [] { SetDocEditTabIndex(3); }, [] { return DocEditTabIndex() == -1; }},
+        {"TemplateEditDialog", [] { InstallTemplateEditDialog([](QWidget*, TApplDatabase&) { return 1; }); },
+         [] { return !InstallTemplateEditDialog({}); }},
+        {"ScanFrameFactories", [] { ScanFrameFactories().GetConfiguredOcrTime = [] { return QDateTime(); }; },
+         [] { return !ScanFrameFactories().GetConfiguredOcrTime; }},
         {"FormDBEditMainWindow", [] { static test::MainWindowDouble window; InstallFormDBEditMainWindow(&window); },
          [] { return FormDBEditMainWindow() == nullptr; }},
     });

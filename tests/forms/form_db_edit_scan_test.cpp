@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "archive/archive_db.h"
+#include "database/application/appl_database.h"
+#include "database/dataaccess/dataset.h"
+#include "database/module_hooks.h"
+#include "forms/form_db_edit.h"
+#include "forms/form_db_edit_doctype.h"
+#include "forms/form_db_edit_extensions.h"
+#include "forms/form_db_edit_import.h"
+#include "forms/form_db_edit_scan.h"
+#include "forms/form_db_edit_scan_frames.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/settings/program_folders.h"
+#include "tests/database/fake_file_types.h"
+#include "tests/forms/form_db_edit_doctype_support.h"
+#include "tests/forms/form_db_edit_fixture.h"
+
+namespace zv {
+namespace {
+
+using test::DBEditPlace;
+
+// The page list: pages and formats as told; writing creates the file unless told to fail.
+class PageListDouble : public QWidget, public IImageFrame {
+public:
+    using QWidget::QWidget;
+    QWidget* FrameWidget() override { return this; }
+    void InitializeFrame() override { calls << QStringLiteral("init"); }
+    void FinalizeFrame() override { calls << QStringLiteral("finalize"); }
+    void ShowFrame() override { calls << QStringLiteral("show"); }
+    void ClearFrame() override { calls << QStringLiteral("clear"); }
+    int GetImageCount() override { return pages; }
+    void GetValidImageFormats(QStringList& extensions, QStringList& items) override
+    {
+        extensions = formatExtensions;
+        items = formatItems;
+    }
+    bool CreateDocument(const QString& fileName, const QString& format) override
+    {
+        written << fileName << format;
+        if (!writes)
+            return false;
+        QFile file(fileName);
+        return file.open(QIODevice::WriteOnly) && file.write("seite") > 0;
+    }
+    bool OcrActive() const override { return ocr; }
+    bool ProtectPDF() const override { return protect; }
+    void SetGoBDMode(bool) override {}
+
+    QStringList calls;
+    QStringList written;
+    int pages = 0;
+    bool writes = true;
+    bool ocr = false;
+    bool protect = false;
+    QStringList formatExtensions{".pdf", ".bmp", ".tif", ".zvq"};
+    QStringList formatItems{"PDF (*.pdf)", "Bitmap (*.bmp)", "TIFF (*.tif)", "Zevara-Bild (*.zvq)"};
+};
+
+// The scanner and camera frames: their calls recorded.
+template <class Interface>
+class SourceFrameDouble : public QWidget, public Interface {
+public:
+    explicit SourceFrameDouble(QWidget* parent) : QWidget(parent)
+    {
+        button->setText(QStringLiteral("&Scannen"));
+    }
+    QWidget* FrameWidget() override { return this; }
+    void InitializeFrame() override { calls << QStringLiteral("init"); }
+    void FinalizeFrame() override { calls << QStringLiteral("finalize"); }
+    void ShowFrame() override { calls << QStringLiteral("show"); }
+    void ClearFrame() override { calls << QStringLiteral("clear"); }
+    void SetFrameImageEdit(IImageFrame* pageList) override { m_pageList = pageList; }
+    IImageFrame* FrameImageEdit() const override { return m_pageList; }
+    QCheckBox* CBProtectPDF() override { return protect; }
+
+    QPushButton* button = new QPushButton(this);
+    QCheckBox* protect = new QCheckBox(this);
+    QStringList calls;
+
+private:
+    IImageFrame* m_pageList = nullptr;
+};
+
+class TwainDouble : public SourceFrameDouble<ITwainFrame> {
+public:
+    using SourceFrameDouble::SourceFrameDouble;
+    QAbstractButton* BtnExecuteScan() override { return button; }
+};
+
+class SceyeDouble : public SourceFrameDouble<ISceyeFrame> {
+public:
+    using SourceFrameDouble::SourceFrameDouble;
+    void InitializeSize(QWidget*, QWidget*) override { calls << QStringLiteral("size"); }
+};
+
+// The dialog made anew with the scanning unit and frame doubles; the types "Text" (txt), "PDF"
+// (pdf) and "TIFF" (tif).
+class FormDBEditScan : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(f.ready());
+        test::InstallDocTypeUnits();
+        InstallFormDBEditScan();
+        f.place.addDocumentType(QStringLiteral("TIFF"), QStringLiteral("tif"), "D");
+        TScanFrameFactories& factories = ScanFrameFactories();
+        factories.ImageFrame = [this](QWidget* parent) { return pageList = new PageListDouble(parent); };
+        factories.TwainFrame = [this](QWidget* parent) { return scanner = new TwainDouble(parent); };
+        factories.ExtFromFilterCaption = [](const QString& caption) {
+            const qsizetype at = caption.indexOf(QStringLiteral("(*"));
+            return at < 0 ? QString() : caption.mid(at + 2).chopped(1);
+        };
+        factories.GetConfiguredOcrTime = [] { return QDateTime(QDate(2030, 1, 2), QTime(3, 0)); };
+        f.place.ui.allowUnscripted();
+        makeForm();
+    }
+    void TearDown() override
+    {
+        if (f.form->isVisible())
+            f.form->hide();
+        if (record().State() != dsBrowse)
+            record().Cancel();
+        f.form.reset();
+        FormDBEditExtensions() = m_saved;
+        ScanFrameFactories() = m_savedFactories;
+        MacroSource = {};
+    }
+    void makeForm()
+    {
+        f.form.reset();
+        f.form = std::make_unique<TFormDBEdit>(TFormDBEditDatabases{f.archive.get(), &f.place.applDB, nullptr});
+        f.form->DBEditDataSource.SetDataSet(&f.archive->QueryDoc());
+    }
+
+    TFormDBEdit& form() { return *f.form; }
+    TDataSet& record() { return f.archive->QueryDoc(); }
+    QString field(const char* name) { return record().FieldByName(QLatin1String(name)).AsString(); }
+    int ocrTasks()
+    {
+        return f.archive->Connection()
+            .ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM tmpsystask WHERE tasktype BETWEEN 1100 AND 1102"))
+            .toInt();
+    }
+
+    // A new record of the type, shown for a scan.
+    void showScan(TDBEditMode mode, const QString& applName)
+    {
+        record().Append();
+        record().FieldByName(QStringLiteral("applname")).SetAsString(applName);
+        record().FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Scan"));
+        f.showIn(mode);
+    }
+    void chooseType(const QString& applName) { test::ChooseDocType(form(), applName); }
+    int pressOk()
+    {
+        form().ActOK->trigger();
+        return form().isVisible() ? 0 : form().ModalResult();
+    }
+
+    DBEditPlace f;
+    PageListDouble* pageList = nullptr;
+    TwainDouble* scanner = nullptr;
+    TFormDBEditExtensions m_saved = FormDBEditExtensions();
+    TScanFrameFactories m_savedFactories = ScanFrameFactories();
+};
+
+TEST_F(FormDBEditScan, OkWithoutPagesBringsTheScanTabWithTheHelpLink)
+{
+    showScan(demTwainScan, QStringLiteral("PDF"));
+    EXPECT_EQ(f.activeTab(), QStringLiteral("TabShScan"));
+    EXPECT_TRUE(pageList->calls.contains(QStringLiteral("show")));
+    EXPECT_TRUE(scanner->calls.contains(QStringLiteral("show")));
+    form().PageControl->setCurrentWidget(form().TabShFile);
+    EXPECT_EQ(pressOk(), 0);
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_EQ(f.activeTab(), QStringLiteral("TabShScan"));
+    ASSERT_FALSE(f.place.ui.dialogs().empty());
+    const TaskDialogRequest& message = f.place.ui.dialogs().back();
+    EXPECT_EQ(message.title, QStringLiteral("Scannen"));
+    EXPECT_EQ(message.text,
+              QStringLiteral("Es wurde noch kein Dokument erfasst. Legen Sie bitte die Papiervorlage in den Scanner "
+                             "und klicken Sie auf die Schaltfläche \"<a href=\"helpcontext:1022\">Scannen</a>\"."));
+    EXPECT_EQ(message.helpContext, 1022);
+    EXPECT_TRUE(pageList->written.isEmpty());
+}
+
+TEST_F(FormDBEditScan, PdfTypeWritesPdfAndATiffTypeSelectsItsFormat)
+{
+    pageList->pages = 2;
+    showScan(demTwainScan, QStringLiteral("PDF"));
+    EXPECT_TRUE(form().CoBoxImageFormat->isHidden());
+    EXPECT_FALSE(form().BtnOk->isDefault());
+    EXPECT_FALSE(scanner->protect->isChecked());
+    EXPECT_TRUE(scanner->protect->isEnabled());
+
+    chooseType(QStringLiteral("TIFF"));
+    EXPECT_FALSE(form().CoBoxImageFormat->isHidden());
+    EXPECT_FALSE(form().LabelImageFormat->isHidden());
+    EXPECT_EQ(form().CoBoxImageFormat->currentText(), QStringLiteral("TIFF (*.tif)"));
+    EXPECT_FALSE(scanner->protect->isEnabled());
+
+    chooseType(QStringLiteral("PDF"));
+    scanner->protect->setChecked(true);
+    EXPECT_EQ(pressOk(), int(mrOk));
+    ASSERT_EQ(pageList->written.size(), 2);
+    EXPECT_TRUE(pageList->written[0].endsWith(QStringLiteral(".pdf")));
+    EXPECT_EQ(pageList->written[1], QString()) << "the page writer makes a PDF";
+    EXPECT_EQ(MacroSource.FileName, pageList->written[0]);
+    EXPECT_TRUE(field("filename").endsWith(QStringLiteral(".pdf"))) << field("filename").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(field("filename")));
+    EXPECT_FALSE(QFileInfo::exists(pageList->written[0])) << "moved into place";
+    EXPECT_EQ(form().State.FLastScanAppl, QStringLiteral("PDF"));
+}
+
+TEST_F(FormDBEditScan, AFailingPageWriterKeepsTheDialogOpenAndAMissingFormatIsReported)
+{
+    pageList->pages = 1;
+    pageList->writes = false;
+    showScan(demTwainScan, QStringLiteral("TIFF"));
+    EXPECT_EQ(pressOk(), 0);
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_EQ(record().State(), dsInsert) << "nothing posted";
+
+    form().CoBoxImageFormat->clear();
+    form().CoBoxImageFormat->addItem(QStringLiteral("Ohne Endung"));
+    EXPECT_EQ(pressOk(), 0);
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_TRUE(f.dialogTexts().join(u'\n').contains(
+        QStringLiteral("Das Grafikformat wurde nicht definiert. (siehe Seite Datei)")))
+        << f.dialogTexts().join(u'\n').toStdString();
+}
+
+TEST_F(FormDBEditScan, AnUnknownFormatRegistersADocumentType)
+{
+    auto provider = std::make_unique<test::FakeFileTypes>();
+    provider->names.insert(QStringLiteral("zvq"), QStringLiteral("Zevara-Bild"));
+    provider->known.insert(QStringLiteral("zvq"));
+    f.place.applDB.SetFileTypeProvider(std::move(provider));
+    showScan(demTwainScan, QStringLiteral("TIFF"));
+    form().CoBoxImageFormat->setCurrentIndex(form().CoBoxImageFormat->findText(QStringLiteral("Zevara-Bild (*.zvq)")));
+    FormDBEditExtensions().Actions.at(QStringLiteral("CoBoxImageFormatChange"))(form());
+    EXPECT_EQ(form().State.FLastImageFormat, QStringLiteral("Zevara-Bild (*.zvq)"));
+    EXPECT_EQ(f.place.applDB.GetApplNameForExt(QStringLiteral("zvq")), QStringLiteral("Zevara-Bild"));
+    EXPECT_EQ(field("applname"), QStringLiteral("Zevara-Bild"));
+    EXPECT_FALSE(QFileInfo::exists(GetProgramTempDir() + QStringLiteral("~test.zvq")));
+
+    // A format of the current type changes nothing.
+    form().CoBoxImageFormat->setCurrentIndex(form().CoBoxImageFormat->findText(QStringLiteral("TIFF (*.tif)")));
+    chooseType(QStringLiteral("TIFF"));
+    FormDBEditExtensions().Actions.at(QStringLiteral("CoBoxImageFormatChange"))(form());
+    EXPECT_EQ(field("applname"), QStringLiteral("TIFF"));
+}
+
+TEST_F(FormDBEditScan, OcrTaskFollowsTheConfiguredTimeAndThePageListsOption)
+{
+    struct Case {
+        quint8 ocrTime;
+        bool ocr;
+        int tasks;
+    };
+    const Case cases[] = {{255, true, 0}, {3, false, 0}, {3, true, 1}};
+    for (const Case& c : cases) {
+        f.place.config.OcrExecuteTime = c.ocrTime;
+        pageList->pages = 1;
+        pageList->ocr = c.ocr;
+        const int before = ocrTasks();
+        showScan(demTwainScan, QStringLiteral("PDF"));
+        EXPECT_EQ(pressOk(), int(mrOk)) << int(c.ocrTime) << c.ocr;
+        EXPECT_EQ(ocrTasks() - before, c.tasks) << int(c.ocrTime) << c.ocr;
+    }
+}
+
+TEST_F(FormDBEditScan, TheCameraFrameFailsToStartOrSizesTheFormOnce)
+{
+    showScan(demSceyeScan, QStringLiteral("PDF"));
+    EXPECT_TRUE(form().isVisible());
+    ASSERT_FALSE(f.place.ui.dialogs().empty());
+    const TaskDialogRequest& error = f.place.ui.dialogs().back();
+    EXPECT_EQ(error.text + error.expandedText + error.footerText,
+              QStringLiteral("Fehler beim Ausführen von \"Sceye\"\r\nKein Kameramodul verfügbar."));
+    EXPECT_EQ(ScanCameraFrame(form()), nullptr);
+    form().hide();
+    record().Cancel();
+
+    SceyeDouble* camera = nullptr;
+    ScanFrameFactories().SceyeFrame = [&camera](QWidget* parent) { return camera = new SceyeDouble(parent); };
+    form().State.FMustInitSceyeSize = true;
+    showScan(demSceyeScan, QStringLiteral("PDF"));
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->FrameImageEdit(), pageList);
+    EXPECT_FALSE(scanner->isEnabled());
+    form().hide();
+    record().Cancel();
+    showScan(demSceyeScan, QStringLiteral("PDF"));
+    EXPECT_EQ(camera->calls, (QStringList{"init", "size", "show", "show"})) << camera->calls.join(u' ').toStdString();
+}
+
+}  // namespace
+}  // namespace zv
