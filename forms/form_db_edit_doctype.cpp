@@ -304,12 +304,6 @@ QStringList TemplateNames(TApplDatabase& applDB)
     return names;
 }
 
-bool IsPdfDocType(TFormDBEdit& form)
-{
-    TApplDatabase* applDB = connectedApplDB(form);
-    return applDB && applDB->ApplicationHasExtension(form.CoboxApplName->currentText(), QStringLiteral("pdf")) != extNone;
-}
-
 void FillTemplateList(TFormDBEdit& form)
 {
     TApplDatabase* applDB = connectedApplDB(form);

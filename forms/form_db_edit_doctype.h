@@ -28,13 +28,10 @@ TTemplateEditDialog InstallTemplateEditDialog(TTemplateEditDialog dialog);
 // The names of the current type's template rows.
 QStringList TemplateNames(TApplDatabase& applDB);
 
-// The type named by the document-type box owns the extension "pdf".
-bool IsPdfDocType(TFormDBEdit& form);
 
 void DocTypeChanged(TFormDBEdit& form);
 void SetupAccessCombo(TFormDBEdit& form);
 void FillTemplateList(TFormDBEdit& form);
 
-void InstallFormDBEditDocType();
 
 }  // namespace zv

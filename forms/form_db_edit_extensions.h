@@ -129,10 +129,12 @@ TFormDBEditExtensions& FormDBEditExtensions();
 // import members (SetupImport, ImportCloseQuery, FilterDocTypeList and the import commands;
 // form_db_edit_import.cpp) and the File tab's (UpdateFileControls, ApplyFileAttributes;
 // form_db_edit_file_tab.cpp). The dialog's creation calls all three, and those of the document
-// type (form_db_edit_doctype.h) and of scanning (form_db_edit_scan.h).
+// type (form_db_edit_doctype.cpp) and of scanning (form_db_edit_scan.cpp).
 void InstallFormDBEditFieldControls();
 void InstallFormDBEditImport();
 void InstallFormDBEditFileTab();
+void InstallFormDBEditDocType();
+void InstallFormDBEditScan();
 
 // A picture of the members that are set, for the install-point guard.
 std::string FormDBEditExtensionsFingerprint(const TFormDBEditExtensions& extensions);

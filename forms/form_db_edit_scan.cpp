@@ -23,7 +23,6 @@
 #include "database/file_extensions.h"
 #include "database/module_hooks.h"
 #include "forms/form_db_edit.h"
-#include "forms/form_db_edit_doctype.h"
 #include "forms/form_db_edit_doctype_rules.h"
 #include "forms/form_db_edit_extensions.h"
 #include "forms/form_db_edit_file_rules.h"
@@ -357,6 +356,13 @@ ISceyeFrame* ScanCameraFrame(const TFormDBEdit& form)
 {
     const ScanFrames* own = framesOf(form);
     return own ? own->camera : nullptr;
+}
+
+bool IsPdfDocType(TFormDBEdit& form)
+{
+    TApplDatabase* applDB = form.Databases().applDB;
+    return applDB && applDB->GetConnected()
+        && applDB->ApplicationHasExtension(form.CoboxApplName->currentText(), QStringLiteral("pdf")) != extNone;
 }
 
 void ScanDocTypeChanged(TFormDBEdit& form)

@@ -25,6 +25,8 @@ ISceyeFrame* ScanCameraFrame(const TFormDBEdit& form);
 // boxes and the format the type selects.
 void ScanDocTypeChanged(TFormDBEdit& form);
 
-void InstallFormDBEditScan();
+// The type named by the document-type box owns the extension "pdf".
+bool IsPdfDocType(TFormDBEdit& form);
+
 
 }  // namespace zv
