@@ -3,6 +3,7 @@
 #include "forms/form_db_edit.h"
 #include "forms/form_db_edit_extensions.h"
 #include "forms/form_db_edit_main_window.h"
+#include "forms/form_db_edit_search.h"
 #include "forms/importer_access.h"
 #include "forms/preview_install_points.h"
 
@@ -22,6 +23,7 @@ TInstallPointTable FormDBEditInstallPoints()
             "FormDBEditExtensions", [] { return FormDBEditExtensions(); },
             [](const TFormDBEditExtensions& extensions) { FormDBEditExtensions() = extensions; },
             &FormDBEditExtensionsFingerprint),
+        FunctionInstallPoint("SqlQueryWindow", &InstallSqlQueryWindow),
         MakeInstallPoint<int>("DocEditTabIndex", &DocEditTabIndex, &SetDocEditTabIndex,
                               [](int index) { return std::to_string(index); }),
     };

@@ -16,6 +16,16 @@ QString IFormDBEditMainWindow::EditWebAddress(const QString& address, const QStr
     return address;
 }
 
+int IFormDBEditMainWindow::SelectedDocumentCount() const
+{
+    return 0;
+}
+
+bool IFormDBEditMainWindow::LocateSelectedDocument(int)
+{
+    return false;
+}
+
 IFormDBEditMainWindow* FormDBEditMainWindow()
 {
     return g_mainWindow;

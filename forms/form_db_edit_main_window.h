@@ -88,6 +88,14 @@ public:
     // line showing `exampleText`; returns the edited address (`address` when cancelled). The
     // default shows none and returns `address`.
     virtual QString EditWebAddress(const QString& address, const QString& exampleText);
+
+    // ---- the rows selected in the document grid
+
+    // The number of selected document rows of the grid. The default: none.
+    virtual int SelectedDocumentCount() const;
+    // Moves the archive's document query to the index-th selected row (0-based, in selection
+    // order); false when the row cannot be reached. Never raises. The default reaches none.
+    virtual bool LocateSelectedDocument(int index);
 };
 
 // The installed main window, or null.

@@ -38,8 +38,13 @@ public:
     void SchedulerGridSetActive(bool on) override;
     void StoreGridLayout(QAbstractItemView* view, const QString& fileName) override;
     bool RestoreGridLayout(QAbstractItemView* view, const QString& fileName) override;
+    int SelectedDocumentCount() const override { return selected.size(); }
+    // Locates the docid in the archive's document query.
+    bool LocateSelectedDocument(int index) override;
 
     TArchiveDB* archive = nullptr;
+    // The docids of the grid's selected rows, in selection order.
+    QList<int> selected;
     // What a stored grid layout does to the view; none: no layout stored.
     std::function<void(QAbstractItemView* view)> storedLayout;
     std::map<QString, TMainWindowActionInfo> actions;
