@@ -46,6 +46,7 @@
 #include "forms/form_db_edit_designer.h"
 #include "forms/form_db_edit_extensions.h"
 #include "forms/form_db_edit_file_rules.h"
+#include "forms/form_db_edit_info.h"
 #include "forms/form_db_edit_main_window.h"
 #include "forms/form_db_edit_private.h"
 #include "forms/form_db_edit_search.h"
@@ -1590,6 +1591,7 @@ std::unique_ptr<TFormDBEdit> CreateFormDBEdit(QWidget* owner)
     InstallFormDBEditImport();
     InstallFormDBEditFileTab();
     InstallFormDBEditSearch();
+    InstallFormDBEditInfo();
     auto form = std::make_unique<TFormDBEdit>(databases, owner);
     SetFormDBEdit(form.get());
     return form;

@@ -105,7 +105,7 @@ struct TFormDBEditExtensions {
 
     // ---- the information tabs
 
-    // At creation: the combination grid frame.
+    // At creation: the combination grid frame, and the version grid's menu and double click.
     TFormEvent InitCombineFrame;
     // The Versions, Links, To-dos or Protocol tab is shown.
     std::function<void(TFormDBEdit& form, QWidget* tab)> InfoTabShow;

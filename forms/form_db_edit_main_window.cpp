@@ -16,6 +16,13 @@ QString IFormDBEditMainWindow::EditWebAddress(const QString& address, const QStr
     return address;
 }
 
+TZeAction* IFormDBEditMainWindow::DocVersAction(const QString&)
+{
+    return nullptr;
+}
+
+void IFormDBEditMainWindow::DocVersEnableActions() {}
+
 int IFormDBEditMainWindow::SelectedDocumentCount() const
 {
     return 0;

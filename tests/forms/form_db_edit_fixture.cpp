@@ -70,9 +70,11 @@ void MainWindowDouble::LinkLabelHelpLinkClick(const QString& link)
     calls << QStringLiteral("link ") + link;
 }
 
-void MainWindowDouble::SchedulerGridSetGridView(QAbstractItemView*)
+void MainWindowDouble::SchedulerGridSetGridView(QAbstractItemView* view)
 {
     calls << QStringLiteral("scheduler view");
+    if (todoModel)
+        view->setModel(todoModel);
 }
 
 void MainWindowDouble::SchedulerGridSetActive(bool on)

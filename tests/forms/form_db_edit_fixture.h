@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 
+#include <QAbstractItemModel>
 #include <QList>
+#include <QMap>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -38,6 +40,8 @@ public:
     void SchedulerGridSetActive(bool on) override;
     void StoreGridLayout(QAbstractItemView* view, const QString& fileName) override;
     bool RestoreGridLayout(QAbstractItemView* view, const QString& fileName) override;
+    TZeAction* DocVersAction(const QString& actionName) override { return versionActions.value(actionName); }
+    void DocVersEnableActions() override { calls << QStringLiteral("enable version actions"); }
     int SelectedDocumentCount() const override { return selected.size(); }
     // Locates the docid in the archive's document query.
     bool LocateSelectedDocument(int index) override;
@@ -45,6 +49,9 @@ public:
     TArchiveDB* archive = nullptr;
     // The docids of the grid's selected rows, in selection order.
     QList<int> selected;
+    // The model the scheduler connection puts on the to-do view; none: the view stays as it is.
+    QAbstractItemModel* todoModel = nullptr;
+    QMap<QString, TZeAction*> versionActions;
     // What a stored grid layout does to the view; none: no layout stored.
     std::function<void(QAbstractItemView* view)> storedLayout;
     std::map<QString, TMainWindowActionInfo> actions;
