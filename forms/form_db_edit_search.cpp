@@ -83,8 +83,10 @@ std::optional<TChangeList> collectChanges(const TFieldValuesContext& context)
     forEachEnteredValue(context.values, [&](TField& field, const QString& text) {
         if (refused)
             return;
-        const QString name = field.FieldName();
-        if (name.compare(QLatin1String("filename"), Qt::CaseInsensitive) == 0) {
+        // The engines spell column names differently; the list shows them as the field names are
+        // known everywhere else, in lower case.
+        const QString name = field.FieldName().toLower();
+        if (name == QLatin1String("filename")) {
             const QString tip = LoadResString(rsReplaceFilePathTip);
             if (MessageDlgText(context.owner,
                                LoadResString(rsReplaceFileNameQuestion) + u' ' + LoadResString(rsReplaceContinueAnyway)
@@ -104,7 +106,7 @@ std::optional<TChangeList> collectChanges(const TFieldValuesContext& context)
             }
         }
         changes.lines << QStringLiteral("- ") + name + QStringLiteral(" = ") + text;
-        if (TArchiveDB::IsRevisionField(name.toLower()))
+        if (TArchiveDB::IsRevisionField(name))
             changes.revisionField = true;
     });
     if (refused)

@@ -15,6 +15,7 @@
 #include "forms/form_db_edit_info.h"
 #include "forms/form_db_edit_install_points.h"
 #include "forms/frame_combine_grid.h"
+#include "forms/preview_frame.h"
 #include "forms/ze_action.h"
 #include "foundation/common_helpers.h"
 #include "tests/forms/form_db_edit_fixture.h"
@@ -173,6 +174,25 @@ TEST_F(FormDBEditInfo, TheProtocolTabReadsTheHistoryOnceForTheEditingModes)
     show(form().TabShProtocol);
     EXPECT_TRUE(form().State.FMustUpdatePrtcl) << "not in field replacement";
     EXPECT_FALSE(f.archive->QueryHistory().Active());
+}
+
+TEST_F(FormDBEditInfo, ADocumentStateThatLocksThePreviewShowsNoPreview)
+{
+    f.mainWindow.actions[QStringLiteral("ActDocPreview")] = {true, {}, {}};
+    f.place.config.LockedDocuments = {QStringLiteral("gesperrt=.actdocpreview.")};
+    f.exec(QStringLiteral("UPDATE document SET state='gesperrt' WHERE docid=1"));
+    f.showDocument(1);
+    f.showIn(demEdit);
+    show(form().TabShPreview);
+    EXPECT_EQ(form().FrameZePreview->LabelError()->text(),
+              QStringLiteral("Diese Funktion wurde vom Administrator gesperrt."));
+
+    f.place.config.LockedDocuments.clear();
+    f.showIn(demEdit);
+    show(form().TabShFile);
+    show(form().TabShPreview);
+    EXPECT_TRUE(form().FrameZePreview->LabelError()->isHidden()) << "the same document, no longer locked";
+    f.mainWindow.actions.clear();
 }
 
 TEST_F(FormDBEditInfo, TheRetentionLinkTellsDateCategoryAndPeriod)

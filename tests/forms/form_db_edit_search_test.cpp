@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include <QAction>
+#include <QPushButton>
 #include <QScopeGuard>
 
 #include "archive/archive_db.h"
@@ -328,11 +332,16 @@ TEST_P(FieldValues, ADocumentWhosePostFailsIsCountedAndLeftOutOfTheUndoEntry)
     useUndoList();
     select(3, 4);
     // The database refuses every change of document 3.
-    f.archive->Connection().ExecSQLRaw(GetParam() == Engine::MariaDB
-               ? QStringLiteral("CREATE TRIGGER refuse3 BEFORE UPDATE ON document FOR EACH ROW BEGIN "
-                                "IF NEW.docid = 3 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'nein'; END IF; END")
-               : QStringLiteral("CREATE TRIGGER refuse3 BEFORE UPDATE ON document WHEN NEW.docid = 3 "
-                                "BEGIN SELECT RAISE(ABORT, 'nein'); END"));
+    const std::map<Engine, QString> refusal{
+        {Engine::SQLite, QStringLiteral("CREATE TRIGGER refuse3 BEFORE UPDATE ON document WHEN NEW.docid = 3 "
+                                        "BEGIN SELECT RAISE(ABORT, 'nein'); END")},
+        {Engine::MariaDB, QStringLiteral("CREATE TRIGGER refuse3 BEFORE UPDATE ON document FOR EACH ROW BEGIN IF "
+                                         "NEW.docid = 3 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'nein'; END "
+                                         "IF; END")},
+        {Engine::Firebird, QStringLiteral("CREATE TRIGGER refuse3 FOR document BEFORE UPDATE AS BEGIN IF (NEW.docid = "
+                                          "3) THEN NEW.docid = 1 / 0; END")},
+    };
+    f.archive->Connection().ExecSQLRaw(refusal.at(GetParam()));
     set("project", QStringLiteral("2099"));
     f.place.ui.answer(mrYes);
     f.place.ui.answer(mrOk);
@@ -347,7 +356,104 @@ TEST_P(FieldValues, ADocumentWhosePostFailsIsCountedAndLeftOutOfTheUndoEntry)
     EXPECT_TRUE(dialogs().back().text.startsWith(QStringLiteral("1 von 2 "))) << dialogs().back().text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, FieldValues, ::testing::Values(Engine::SQLite, Engine::MariaDB),
+// ---------------------------------------------------------------- through the dialog
+
+// The dialog's buttons and OK with the search and replacement installed (and restored after the
+// dialog went).
+class SearchInstalled {
+public:
+    SearchInstalled() : m_saved(FormDBEditExtensions()) { InstallFormDBEditSearch(); }
+    ~SearchInstalled() { FormDBEditExtensions() = m_saved; }
+
+private:
+    TFormDBEditExtensions m_saved;
+};
+
+class FormDBEditSearch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kPointsRegistered);
+        ASSERT_TRUE(f.ready());
+    }
+    void bindTemplate(const char* kind)
+    {
+        f.archive->SelectFieldTemplate(QLatin1String(kind), QStringLiteral("test"), true);
+        TDataSet& values = f.archive->QueryFldTempl();
+        values.Edit();
+        f.archive->ClearFieldTemplate();
+        f.form->DBEditDataSource.SetDataSet(&values);
+    }
+    TDataSet& values() { return f.archive->QueryFldTempl(); }
+
+    SearchInstalled installed;
+    DBEditPlace f;
+};
+
+TEST_F(FormDBEditSearch, TheSqlButtonHandsTheSearchToTheSqlWindowWhoseOkClosesTheDialog)
+{
+    QStringList lines;
+    const TSqlQueryWindow previous = InstallSqlQueryWindow([&lines](QWidget*, const QStringList& preset) {
+        lines = preset;
+        return int(mrOk);
+    });
+    const auto restore = qScopeGuard([&previous] { InstallSqlQueryWindow(previous); });
+    f.mainWindow.actions[QStringLiteral("ActSearchDefineSQL")] = {true, {}, {}};
+    bindTemplate("SEARCHEX");
+    values().FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Brief"));
+    f.showIn(demSearchEx);
+    ASSERT_FALSE(f.form->BtnMakeSQL->isHidden());
+    f.form->BtnMakeSQL->click();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("SELECT * FROM document"));
+    EXPECT_EQ(lines[1], SearchOthersCreateSqlWhere(*f.archive, values()));
+    EXPECT_TRUE(lines[1].startsWith(QLatin1String("WHERE ")));
+    EXPECT_FALSE(f.form->isVisible());
+    EXPECT_NE(f.form->ModalResult(), mrOk);
+    values().Cancel();
+}
+
+TEST_F(FormDBEditSearch, ClearingAsksFirstAndEmptiesTheValues)
+{
+    bindTemplate("SEARCHEX");
+    values().FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Brief"));
+    f.showIn(demSearchEx);
+    f.place.ui.answer(mrNo);
+    f.form->BtnClearEdits->click();
+    EXPECT_EQ(values().FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("Brief"));
+    const TaskDialogRequest question = f.place.ui.dialogs().back();
+    EXPECT_EQ(question.text, QStringLiteral("Alle Eingabefelder löschen?"));
+    EXPECT_EQ(question.defaultButton, TMsgDlgBtn::mbYes);
+    f.place.ui.answer(mrYes);
+    f.form->BtnClearEdits->click();
+    EXPECT_EQ(values().FieldByName(QStringLiteral("name")).AsString(), QString());
+    EXPECT_TRUE(f.form->isVisible());
+    values().Cancel();
+}
+
+TEST_F(FormDBEditSearch, OkInFieldReplacementChangesTheSelectedDocumentsAndCloses)
+{
+    TFDQuery& documents = f.archive->QueryDoc();
+    documents.Close();
+    documents.Open(QStringLiteral("SELECT * FROM document ORDER BY docid"));
+    f.mainWindow.selected = {1, 2};
+    bindTemplate("REPLACE");
+    values().FieldByName(QStringLiteral("project")).SetAsString(QStringLiteral("2099"));
+    f.showIn(demReplaceValues);
+    f.place.ui.answer(mrYes);
+    f.place.ui.answer(mrOk);
+    f.form->ActOK->trigger();
+    EXPECT_FALSE(f.form->isVisible());
+    EXPECT_EQ(f.form->ModalResult(), mrOk);
+    for (int id : {1, 2})
+        EXPECT_EQ(f.archive->Connection()
+                      .ExecSQLScalar(QStringLiteral("SELECT project FROM document WHERE docid=:parID"), {id})
+                      .toString(),
+                  QStringLiteral("2099"));
+    values().Cancel();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FieldValues, ::testing::Values(Engine::SQLite, Engine::MariaDB, Engine::Firebird),
                          [](const auto& info) { return test::engineName(info.param).toStdString(); });
 
 }  // namespace
