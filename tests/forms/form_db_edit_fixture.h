@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include "forms/form_db_edit.h"
+#include "forms/form_db_edit_extensions.h"
 #include "forms/form_db_edit_main_window.h"
 #include "forms/importer_access.h"
 #include "foundation/addresses.h"
@@ -56,6 +57,19 @@ public:
     std::function<void(QAbstractItemView* view)> storedLayout;
     std::map<QString, TMainWindowActionInfo> actions;
     QStringList calls;
+};
+
+// The dialog's extensions as they are, restored when it goes; `install` fills members meanwhile
+// (made before the dialog, so that its creation runs what was installed).
+class InstalledExtensions {
+public:
+    explicit InstalledExtensions(void (*install)()) : m_saved(FormDBEditExtensions()) { install(); }
+    ~InstalledExtensions() { FormDBEditExtensions() = m_saved; }
+    InstalledExtensions(const InstalledExtensions&) = delete;
+    InstalledExtensions& operator=(const InstalledExtensions&) = delete;
+
+private:
+    TFormDBEditExtensions m_saved;
 };
 
 class ImporterDouble : public TImporterAccess {

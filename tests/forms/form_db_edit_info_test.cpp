@@ -25,17 +25,6 @@ namespace {
 
 const bool kPointsRegistered = (RegisterFormDBEditInstallPoints(), true);
 
-// The information tabs installed before the dialog is made, the extensions restored after it
-// went.
-class InfoInstalled {
-public:
-    InfoInstalled() : m_saved(FormDBEditExtensions()) { InstallFormDBEditInfo(); }
-    ~InfoInstalled() { FormDBEditExtensions() = m_saved; }
-
-private:
-    TFormDBEditExtensions m_saved;
-};
-
 class FormDBEditInfo : public ::testing::Test {
 protected:
     void SetUp() override
@@ -52,7 +41,7 @@ protected:
         return versions.Active() ? versions.RecordCount() : -1;
     }
 
-    InfoInstalled installed;
+    test::InstalledExtensions installed{&InstallFormDBEditInfo};
     test::DBEditPlace f;
 };
 

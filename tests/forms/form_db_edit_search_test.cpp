@@ -358,17 +358,7 @@ TEST_P(FieldValues, ADocumentWhosePostFailsIsCountedAndLeftOutOfTheUndoEntry)
 
 // ---------------------------------------------------------------- through the dialog
 
-// The dialog's buttons and OK with the search and replacement installed (and restored after the
-// dialog went).
-class SearchInstalled {
-public:
-    SearchInstalled() : m_saved(FormDBEditExtensions()) { InstallFormDBEditSearch(); }
-    ~SearchInstalled() { FormDBEditExtensions() = m_saved; }
-
-private:
-    TFormDBEditExtensions m_saved;
-};
-
+// The dialog's buttons and OK with the search and replacement installed.
 class FormDBEditSearch : public ::testing::Test {
 protected:
     void SetUp() override
@@ -386,7 +376,7 @@ protected:
     }
     TDataSet& values() { return f.archive->QueryFldTempl(); }
 
-    SearchInstalled installed;
+    test::InstalledExtensions installed{&InstallFormDBEditSearch};
     DBEditPlace f;
 };
 
