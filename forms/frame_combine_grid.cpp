@@ -124,17 +124,18 @@ void TFrameCombineGrid::LoadData(const QStringList& selectedDocIDs)
     // 1.
     for (QTreeView* view : m_views)
         ApplyGridViewOptions(view, false);
+    // Whatever fails below leaves both tabs empty.
+    for (QStandardItemModel* model : m_models)
+        model->clear();
+    m_selDocs->Close();
+    m_allDocs->Close();
+    m_dataLoaded = false;
     // 2.
     m_docIDs = selectedDocIDs.isEmpty() ? QStringList{QString::number(m_archive.CurrDocID())} : selectedDocIDs;
     // 3.
     m_linkNamesSel.clear();
     m_archive.GetCombinationLinkNames(m_linkNamesSel, &m_docIDs);
     // 4., 5.
-    for (int i = 0; i < 2; ++i)
-        m_models[i]->clear();
-    m_selDocs->Close();
-    m_allDocs->Close();
-    m_dataLoaded = false;
     m_allDocs->SetSQL(CombineGridAllLinksStatement().sql);
     const TCombineGridStatement selected = CombineGridSelectedLinksStatement(m_linkNamesSel);
     m_selDocs->SetSQL(selected.sql);

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTreeView>
 
 #include "archive/archive_db.h"
 #include "archive/retention_periods.h"
@@ -109,6 +110,24 @@ TEST_F(FormDBEditInfo, TheLinksTabLoadsTheDocumentsLinksInThePlainModeAndClosing
     EXPECT_EQ(frame->DatasetSelDocs()->RecordCount(), 2);
     form().CloseWithResult(mrCancel);
     EXPECT_FALSE(frame->DataLoaded());
+}
+
+TEST_F(FormDBEditInfo, ADatabaseErrorOfTheLinksReachesTheUserAndLeavesTheTabEmpty)
+{
+    f.archive->CombineDocumentsTogether({QStringLiteral("1"), QStringLiteral("2")}, QStringLiteral("Akte"));
+    f.showDocument(1);
+    f.showIn(demEdit);
+    show(form().TabShCombine);
+    show(form().TabShFile);
+    f.exec(QStringLiteral("DROP TABLE doccombin"));
+    f.place.ui.answer(mrOk);
+    show(form().TabShCombine);
+    ASSERT_FALSE(f.place.ui.dialogs().empty());
+    EXPECT_EQ(f.place.ui.dialogs().back().type, TMsgDlgType::mtError);
+    TFrameCombineGrid* frame = FormDBEditCombineFrame(form());
+    EXPECT_FALSE(frame->DataLoaded());
+    EXPECT_EQ(frame->View(TCombineGridTab::SelectedDocs)->model()->rowCount(), 0);
+    form().CloseWithResult(mrCancel);
 }
 
 TEST_F(FormDBEditInfo, TheToDoTabShowsThisArchivesToDosOfThisDocumentOnly)
