@@ -75,8 +75,10 @@ void showTodos(TFormDBEdit& form, TArchiveDB& archive)
     const auto resume = qScopeGuard([view] { view->setUpdatesEnabled(true); });
     if (mainWindow) {
         // The connection makes its own model; our filter goes on top of it.
-        if (auto* filter = qobject_cast<TTodoFilterModel*>(view->model()))
+        if (auto* filter = qobject_cast<TTodoFilterModel*>(view->model())) {
             view->setModel(filter->sourceModel());
+            delete filter;
+        }
         mainWindow->SchedulerGridSetGridView(view);
         TApplDatabase* applDB = form.Databases().applDB;
         mainWindow->SchedulerGridSetActive(applDB && applDB->GetConnected());
