@@ -50,6 +50,7 @@
 #include "forms/form_db_edit_file_rules.h"
 #include "forms/form_db_edit_main_window.h"
 #include "forms/form_db_edit_private.h"
+#include "forms/sql_query_window.h"
 #include "forms/importer_access.h"
 #include "forms/layout_controls.h"
 #include "forms/layout_panel.h"
@@ -116,7 +117,6 @@ ZV_RESTEXT(rsDBEditGoBDTitle, "GoBD-Modus");
 ZV_RESTEXT(rsDBEditGoBDText,
            "Sie möchten revisionsrelevante Daten ändern. Bei einer späteren Dokumentenrevision (GoBD-Prüfung) wird auf "
            "die Änderung hingewiesen. Führen Sie derartige Änderungen nur durch, um Fehler zu korrigieren.");
-ZV_RESTEXT(rsDBEditContinue, "Möchten Sie fortfahren?");
 ZV_RESTEXT(rsDBEditNotPossibleTitle, "Nicht möglich");
 ZV_RESTEXT(rsDBEditNotPossible, "Mit dem Dokumenttyp \"%s\" können keine neuen Dokumente erstellt, sondern nur "
                                 "bestehende übernommen werden.");
@@ -1235,7 +1235,8 @@ void TFormDBEdit::SetupForMode()
                              TDBEditButton::ImportAll,  TDBEditButton::ImpCancelAll, TDBEditButton::ClearEdits,
                              TDBEditButton::MakeSQL};
     const TDBEditButtons shown = DBEditModeButtons(DBEditMode, pImporter ? pImporter->GetItemCount() : 0,
-                                                   MainWindowAction(QStringLiteral("ActSearchDefineSQL")).Visible);
+                                                   MainWindowAction(QStringLiteral("ActSearchDefineSQL")).Visible
+                                                       && SqlQueryWindowInstalled());
     ArrangeButtons(shown, TDBEditButtons::fromBits(all.bits() & ~shown.bits()));
     if (setup.okDefault != TOkDefault::Unchanged)
         BtnOk->setDefault(setup.okDefault == TOkDefault::Yes);
@@ -1646,10 +1647,11 @@ TFormDBEdit* FormDBEdit()
     return g_formDBEdit;
 }
 
-bool ConfirmRevisionFieldChange(QWidget* owner)
+bool ConfirmRevisionFieldChange(QWidget* owner, const QString& details)
 {
+    const QString middle = details.isEmpty() ? QString() : details + kCrLf;
     return MessageDlgTitled(owner, LoadResString(rsDBEditGoBDTitle),
-                            LoadResString(rsDBEditGoBDText) + kCrLf + LoadResString(rsDBEditContinue),
+                            LoadResString(rsDBEditGoBDText) + kCrLf + middle + LoadResString(rsDBEditContinue),
                             TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbHelp}, kHelpGoBD,
                             TMsgDlgBtn::mbNo)
         == mrYes;
@@ -1677,6 +1679,8 @@ std::unique_ptr<TFormDBEdit> CreateFormDBEdit(QWidget* owner)
     InstallFormDBEditFileTab();
     InstallFormDBEditDocType();
     InstallFormDBEditScan();
+    InstallFormDBEditSearch();
+    InstallFormDBEditInfo();
     auto form = std::make_unique<TFormDBEdit>(databases, owner);
     SetFormDBEdit(form.get());
     return form;

@@ -58,6 +58,7 @@ ZV_RESTEXT(rsDBEditReadOnlyHint,
            "Hinweis: Sie haben <a href=\"helpcontext:16901\">keine Berechtigung</a>, dieses Dokument zu bearbeiten.");
 ZV_RESTEXT(rsDBEditCaptionEditing, "Bearbeite Datensatz %s");
 ZV_RESTEXT(rsDBEditCaptionViewing, "[Ansicht Datensatz %s]");
+ZV_RESTEXT(rsDBEditContinue, "Möchten Sie fortfahren?");
 
 // The databases the dialog works on; none owned, each may be missing.
 struct TFormDBEditDatabases {
@@ -397,8 +398,9 @@ TFormDBEdit* SetFormDBEdit(TFormDBEdit* form);
 std::unique_ptr<TFormDBEdit> CreateFormDBEdit(QWidget* owner = nullptr);
 
 // Asks whether revision-relevant data of an audit-proof archive shall be changed ("GoBD-Modus",
-// Yes, No and Help, default No); true only for Yes.
-bool ConfirmRevisionFieldChange(QWidget* owner);
+// Yes, No and Help, default No), the details (when not empty) on a line of their own before the
+// question; true only for Yes.
+bool ConfirmRevisionFieldChange(QWidget* owner, const QString& details = {});
 
 // The tab the next showing starts on (an index into the page control), set by the macro
 // command "docedittabidx"; -1: none.

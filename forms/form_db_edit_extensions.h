@@ -105,7 +105,7 @@ struct TFormDBEditExtensions {
 
     // ---- the information tabs
 
-    // At creation: the combination grid frame.
+    // At creation: the combination grid frame, and the version grid's menu and double click.
     TFormEvent InitCombineFrame;
     // The Versions, Links, To-dos or Protocol tab is shown.
     std::function<void(TFormDBEdit& form, QWidget* tab)> InfoTabShow;
@@ -129,12 +129,16 @@ TFormDBEditExtensions& FormDBEditExtensions();
 // import members (SetupImport, ImportCloseQuery, FilterDocTypeList and the import commands;
 // form_db_edit_import.cpp) and the File tab's (UpdateFileControls, ApplyFileAttributes;
 // form_db_edit_file_tab.cpp). The dialog's creation calls all three, and those of the document
-// type (form_db_edit_doctype.cpp) and of scanning (form_db_edit_scan.cpp).
+// type (form_db_edit_doctype.cpp), of scanning (form_db_edit_scan.cpp), of search and
+// replacement (form_db_edit_search.cpp: ReplaceFieldValues, "&Löschen", "&SQL-Abfrage") and of the
+// information tabs (form_db_edit_info.cpp).
 void InstallFormDBEditFieldControls();
 void InstallFormDBEditImport();
 void InstallFormDBEditFileTab();
 void InstallFormDBEditDocType();
 void InstallFormDBEditScan();
+void InstallFormDBEditSearch();
+void InstallFormDBEditInfo();
 
 // A picture of the members that are set, for the install-point guard.
 std::string FormDBEditExtensionsFingerprint(const TFormDBEditExtensions& extensions);

@@ -5,6 +5,7 @@
 #include "forms/form_db_edit_extensions.h"
 #include "forms/form_db_edit_main_window.h"
 #include "forms/form_db_edit_scan_frames.h"
+#include "forms/sql_query_window.h"
 #include "forms/importer_access.h"
 #include "forms/preview_install_points.h"
 
@@ -33,6 +34,7 @@ TInstallPointTable FormDBEditInstallPoints()
                     + FunctionFingerprint(f.SceyeFrame) + ';' + FunctionFingerprint(f.ExtFromFilterCaption) + ';'
                     + FunctionFingerprint(f.GetConfiguredOcrTime);
             }),
+        FunctionInstallPoint("SqlQueryWindow", &InstallSqlQueryWindow),
         MakeInstallPoint<int>("DocEditTabIndex", &DocEditTabIndex, &SetDocEditTabIndex,
                               [](int index) { return std::to_string(index); }),
     };

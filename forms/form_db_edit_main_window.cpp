@@ -16,6 +16,23 @@ QString IFormDBEditMainWindow::EditWebAddress(const QString& address, const QStr
     return address;
 }
 
+TZeAction* IFormDBEditMainWindow::DocVersAction(const QString&)
+{
+    return nullptr;
+}
+
+void IFormDBEditMainWindow::DocVersEnableActions() {}
+
+int IFormDBEditMainWindow::SelectedDocumentCount() const
+{
+    return 0;
+}
+
+bool IFormDBEditMainWindow::LocateSelectedDocument(int)
+{
+    return false;
+}
+
 IFormDBEditMainWindow* FormDBEditMainWindow()
 {
     return g_mainWindow;

@@ -22,6 +22,7 @@ class TLayoutPanelAccess;
 class TLayoutPanelCore;
 class TPickLines;
 class TSvgImageList;
+class TZeAction;
 class TZeLayControl;
 
 // What came of the file manager's context menu of a file.
@@ -66,7 +67,8 @@ public:
     virtual void ExecuteAction(const QString& actionName) = 0;
     // A link clicked in a dialog: "helpcontext:" and a number opens that help topic.
     virtual void LinkLabelHelpLinkClick(const QString& link) = 0;
-    // The scheduler's to-do columns ("tvTodoColumn" + field name) are made on the view.
+    // The scheduler's to-do columns ("tvTodoColumn" + field name) are made on the view: the
+    // view gets a model whose horizontal header gives each column's name at Qt::UserRole.
     virtual void SchedulerGridSetGridView(QAbstractItemView* view) = 0;
     // Switches the connection between the scheduler and the grid on or off.
     virtual void SchedulerGridSetActive(bool on) = 0;
@@ -88,6 +90,22 @@ public:
     // line showing `exampleText`; returns the edited address (`address` when cancelled). The
     // default shows none and returns `address`.
     virtual QString EditWebAddress(const QString& address, const QString& exampleText);
+
+    // ---- the rows selected in the document grid
+
+    // The number of selected document rows of the grid. The default: none.
+    virtual int SelectedDocumentCount() const;
+    // Moves the archive's document query to the index-th selected row (0-based, in selection
+    // order); false when the row cannot be reached. Never raises. The default reaches none.
+    virtual bool LocateSelectedDocument(int index);
+
+    // ---- the version commands of the properties dialog's version menu
+
+    // The main window's command of that name ("ActDocVersNew", "ActDocVersEditDB",
+    // "ActDocVersOpen", "ActDocVersPreview", "ActDocVersDelete"); not owned. The default: none.
+    virtual TZeAction* DocVersAction(const QString& actionName);
+    // Enables the version commands from the current rights. The default does nothing.
+    virtual void DocVersEnableActions();
 };
 
 // The installed main window, or null.

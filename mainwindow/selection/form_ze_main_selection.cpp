@@ -39,6 +39,14 @@ int TFormZeMain::SelectedDocumentCount() const
     return GridSelectedDataRowCount(m_mainGrid->tvDocument());
 }
 
+bool TFormZeMain::LocateSelectedDocument(int index)
+{
+    TArchiveDB* archive = m_gridColumns->Archive;
+    if (!IsDocumentDatasource(m_currMainDatasource) || !archive || !archive->QueryDoc().Active())
+        return false;
+    return GridLocateSelectedRow(m_mainGrid->tvDocument(), archive->QueryDoc(), index);
+}
+
 bool TFormZeMain::DocumentSelected() const
 {
     TArchiveDB* archive = m_gridColumns->Archive;

@@ -300,8 +300,10 @@ public:
     // ---- selection and action enabling
 
     // The selected data rows of tvDocument while documents, archived documents or the trash are
-    // shown with the document query active; 0 / false otherwise.
-    int SelectedDocumentCount() const;
+    // shown with the document query active; 0 / false otherwise. LocateSelectedDocument moves
+    // the document query to the index-th of them (false when it cannot).
+    int SelectedDocumentCount() const override;
+    bool LocateSelectedDocument(int index) override;
     bool DocumentSelected() const;
     // The same for tvContact while contacts are shown with the contact query active.
     int SelectedContactCount() const;

@@ -54,6 +54,12 @@ TMainWindowActionInfo MainWindowDouble::ActionInfo(const QString& actionName)
     return it != actions.end() ? it->second : TMainWindowActionInfo{};
 }
 
+bool MainWindowDouble::LocateSelectedDocument(int index)
+{
+    return archive && index >= 0 && index < selected.size()
+        && archive->QueryDoc().Locate(QStringLiteral("docid"), selected.at(index));
+}
+
 void MainWindowDouble::ExecuteAction(const QString& actionName)
 {
     calls << QStringLiteral("execute ") + actionName;
@@ -64,9 +70,11 @@ void MainWindowDouble::LinkLabelHelpLinkClick(const QString& link)
     calls << QStringLiteral("link ") + link;
 }
 
-void MainWindowDouble::SchedulerGridSetGridView(QAbstractItemView*)
+void MainWindowDouble::SchedulerGridSetGridView(QAbstractItemView* view)
 {
     calls << QStringLiteral("scheduler view");
+    if (todoModel)
+        view->setModel(todoModel);
 }
 
 void MainWindowDouble::SchedulerGridSetActive(bool on)

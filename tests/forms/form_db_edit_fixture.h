@@ -8,12 +8,15 @@
 #include <memory>
 #include <optional>
 
+#include <QAbstractItemModel>
 #include <QList>
+#include <QMap>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 
 #include "forms/form_db_edit.h"
+#include "forms/form_db_edit_extensions.h"
 #include "forms/form_db_edit_main_window.h"
 #include "forms/importer_access.h"
 #include "foundation/addresses.h"
@@ -38,8 +41,18 @@ public:
     void SchedulerGridSetActive(bool on) override;
     void StoreGridLayout(QAbstractItemView* view, const QString& fileName) override;
     bool RestoreGridLayout(QAbstractItemView* view, const QString& fileName) override;
+    TZeAction* DocVersAction(const QString& actionName) override { return versionActions.value(actionName); }
+    void DocVersEnableActions() override { calls << QStringLiteral("enable version actions"); }
+    int SelectedDocumentCount() const override { return selected.size(); }
+    // Locates the docid in the archive's document query.
+    bool LocateSelectedDocument(int index) override;
 
     TArchiveDB* archive = nullptr;
+    // The docids of the grid's selected rows, in selection order.
+    QList<int> selected;
+    // The model the scheduler connection puts on the to-do view; none: the view stays as it is.
+    QAbstractItemModel* todoModel = nullptr;
+    QMap<QString, TZeAction*> versionActions;
     // What a stored grid layout does to the view; none: no layout stored.
     std::function<void(QAbstractItemView* view)> storedLayout;
     std::map<QString, TMainWindowActionInfo> actions;
@@ -57,6 +70,19 @@ public:
     }
     QString answer;
     QStringList shown;
+};
+
+// The dialog's extensions as they are, restored when it goes; `install` fills members meanwhile
+// (made before the dialog, so that its creation runs what was installed).
+class InstalledExtensions {
+public:
+    explicit InstalledExtensions(void (*install)()) : m_saved(FormDBEditExtensions()) { install(); }
+    ~InstalledExtensions() { FormDBEditExtensions() = m_saved; }
+    InstalledExtensions(const InstalledExtensions&) = delete;
+    InstalledExtensions& operator=(const InstalledExtensions&) = delete;
+
+private:
+    TFormDBEditExtensions m_saved;
 };
 
 class ImporterDouble : public TImporterAccess {

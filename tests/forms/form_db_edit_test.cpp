@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
@@ -23,6 +24,7 @@
 #include "forms/form_db_edit_extensions.h"
 #include "forms/form_db_edit_scan_frames.h"
 #include "forms/form_db_edit_install_points.h"
+#include "forms/form_db_edit_search.h"
 #include "forms/layout_controls.h"
 #include "forms/layout_designer.h"
 #include "forms/layout_panel.h"
@@ -198,6 +200,7 @@ TEST_F(FormDBEditTest, EachModeSetsUpButtonsDefaultCaptionHelpAndTabs)
         int waiting = 0;             // import items waiting
         bool importFile = false;     // the import file exists
         bool sqlAllowed = false;     // the user may define SQL searches
+        bool sqlWindow = true;       // the SQL window is installed
         QStringList buttons = {};     // help always comes last
         std::optional<bool> okDefault = {};  // none: left as it was
         QString caption = {};        // empty: left as it was
@@ -244,6 +247,10 @@ TEST_F(FormDBEditTest, EachModeSetsUpButtonsDefaultCaptionHelpAndTabs)
          .buttons = {"BtnOk", "BtnCancel", "BtnClearEdits", "BtnMakeSQL"}, .okDefault = true,
          .caption = QStringLiteral("Erweiterte Suche"), .help = 1552,
          .tabs = {"TabShFile", "TabShNote", "TabShProtocol"}},
+        {.label = "search with SQL but no SQL window", .mode = demSearchEx, .sqlAllowed = true, .sqlWindow = false,
+         .buttons = {"BtnOk", "BtnCancel", "BtnClearEdits"}, .okDefault = true,
+         .caption = QStringLiteral("Erweiterte Suche"), .help = 1552,
+         .tabs = {"TabShFile", "TabShNote", "TabShProtocol"}},
         {.label = "mail merge", .mode = demMailMerge, .buttons = {"BtnOk", "BtnCancel"}, .okDefault = true,
          .caption = QStringLiteral("Serienbrief"), .help = 1000, .tabs = {"TabShFile", "TabShNote"}, .templateBox = 0},
     };
@@ -253,6 +260,9 @@ TEST_F(FormDBEditTest, EachModeSetsUpButtonsDefaultCaptionHelpAndTabs)
         f.importer.count = c.waiting;
         form().ImportSourceFile = c.importFile ? f.file : QString();
         f.mainWindow.actions[QStringLiteral("ActSearchDefineSQL")] = {c.sqlAllowed, {}, {}};
+        const TSqlQueryWindow previousSqlWindow = InstallSqlQueryWindow(
+            c.sqlWindow ? TSqlQueryWindow([](QWidget*, const QStringList&) { return int(mrCancel); }) : nullptr);
+        const auto restoreSqlWindow = qScopeGuard([&previousSqlWindow] { InstallSqlQueryWindow(previousSqlWindow); });
         // What a mode leaves alone must show the values from before.
         form().BtnOk->setDefault(c.okDefault ? !*c.okDefault : false);
         form().State.FFormCaption = QStringLiteral("vorher");
