@@ -6,12 +6,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 // Results hand out UTF-8 texts.
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
 #include "foundation/exceptions.h"
+#include "foundation/files/file_errors.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/settings/program_folders.h"
@@ -23,12 +25,23 @@ namespace zv {
 
 namespace {
 
-constexpr int kProgramWaitMs = 60 * 1000;
+constexpr int kProgramTimeLimitSeconds = 60;
 
 QString& programFolderOverride()
 {
     static QString folder;
     return folder;
+}
+
+int& programTimeLimitOverride()
+{
+    static int seconds = 0;
+    return seconds;
+}
+
+int programTimeLimit()
+{
+    return programTimeLimitOverride() > 0 ? programTimeLimitOverride() : kProgramTimeLimitSeconds;
 }
 
 struct FormatName {
@@ -150,19 +163,24 @@ bool readWithProgram(const QString& program, const QImage& bitmap, const QRect& 
         QFile::remove(imageFile);
         QFile::remove(resultFile);
     };
-    QFile::remove(resultFile);
+    // A result file that outlives its deletion would pass for the program's answer.
+    if (!QFile::remove(resultFile) && QFile::exists(resultFile))
+        return false;
 
     TImageIO imgIO;
     QByteArray bytes;
     const QImage area = bitmap.copy(searchArea(bitmap, rect)).convertToFormat(QImage::Format_RGB888);
-    QFile image(imageFile);
-    if (imgIO.Save(area, ext.mid(1).toLower(), bytes) && image.open(QIODevice::WriteOnly))
-        image.write(bytes);
-    image.close();
+    QSaveFile image(imageFile);
+    if (!imgIO.Save(area, ext.mid(1).toLower(), bytes) || !image.open(QIODevice::WriteOnly)
+        || image.write(bytes) != bytes.size() || !image.commit()) {
+        removeFiles();
+        raiseFileError(sFileNotWritable, imageFile);
+    }
 
     TProcessInformation info;
     bool timedOut = false;
-    const int error = SpawnProgram({program, resultFile, imageFile}, QString(), true, info, kProgramWaitMs, &timedOut);
+    const int error =
+        SpawnProgram({program, resultFile, imageFile}, QString(), true, info, programTimeLimit() * 1000, &timedOut);
     if (error != 0) {
         removeFiles();
         const QString command = ProgramCommandLine(program, QuoteIfBlanks(resultFile) + u' ' + QuoteIfBlanks(imageFile));
@@ -170,7 +188,8 @@ bool readWithProgram(const QString& program, const QImage& bitmap, const QRect& 
     }
     bool found = false;
     if (timedOut) {
-        WriteErrorLog(QStringLiteral("TBarcodeReader.ReadBarcodes: ") + program + QStringLiteral(" ended after 60 s"));
+        WriteErrorLog(SafeFormat(QStringLiteral("TBarcodeReader.ReadBarcodes: \"%s\" nach %d s beendet, ohne Ergebnis"),
+                                 {program, programTimeLimit()}));
     } else {
         QFile file(resultFile);
         found = file.open(QIODevice::ReadOnly);
@@ -194,6 +213,11 @@ bool readWithProgram(const QString& program, const QImage& bitmap, const QRect& 
 void TBarcodeReader::SetProgramFolder(const QString& folder)
 {
     programFolderOverride() = folder;
+}
+
+void TBarcodeReader::SetProgramTimeLimit(int seconds)
+{
+    programTimeLimitOverride() = seconds;
 }
 
 bool TBarcodeReader::ReadBarcodes(const QImage& bitmap, const QRect& rect, TBarcodeType barType, QStringList& result,

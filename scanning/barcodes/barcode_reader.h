@@ -44,10 +44,11 @@ public:
     // Reads the barcodes of the image within rect (x, y, width, height in pixels; a zero width or
     // height: the whole image) into result by the result mode; barType bctUnknown takes every
     // type. imgExt (with dot; ".png" when empty or holding "/") is the format of the image handed
-    // to the external program. True when a barcode was found, also when the type filter kept none of them. The
-    // external program's start failure raises EZeError "Fehler <n> beim Ausführen von "<command>"."
-    // after its temporary files are deleted; a program running longer than a minute is ended and
-    // counts as no result.
+    // to the external program. True when a barcode was found, also when the type filter kept none of them.
+    // The external program's start failure raises EZeError "Fehler <n> beim Ausführen von "<command>"."
+    // after its temporary files are deleted; an image that cannot be written raises the file error
+    // without starting it; an old result file that cannot be deleted counts as no result; a
+    // program running longer than its time limit is ended and counts as no result.
     static bool ReadBarcodes(const QImage& bitmap, const QRect& rect, TBarcodeType barType, QStringList& result,
                              int resultMode, const QString& imgExt);
     // The PDF417 symbols of the image within rect: the list is cleared, each symbol adds one
@@ -58,6 +59,8 @@ public:
     // The folder searched for the external program (with trailing "/"); empty, the default: the
     // program's own folder.
     static void SetProgramFolder(const QString& folder);
+    // The external program's time limit in seconds; 0, the default: a minute.
+    static void SetProgramTimeLimit(int seconds);
 };
 
 }  // namespace zv

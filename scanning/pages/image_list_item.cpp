@@ -1,5 +1,7 @@
 #include "scanning/pages/image_list_item.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include <QBuffer>
@@ -580,24 +582,40 @@ void TImageListItem::CutToRect(int relative, int left, int right, int top, int b
     }
 }
 
+namespace {
+
+// To the nearest whole number, a half to the even neighbour, held within int's range.
+int roundHalfEven(double value)
+{
+    return int(std::clamp(std::nearbyint(value), double(INT_MIN), double(INT_MAX)));
+}
+
+// The zone between the edges cut at the page; empty when it holds no pixel. The edges are whole
+// numbers of any size, so the arithmetic stays in double until the zone lies within the page.
+QRect cutAtPage(const QImage& page, double left, double top, double right, double bottom)
+{
+    left = std::max(left, 0.0);
+    top = std::max(top, 0.0);
+    right = std::min(right, double(page.width()));
+    bottom = std::min(bottom, double(page.height()));
+    if (right <= left || bottom <= top)
+        return {};
+    return QRect(int(left), int(top), int(right - left), int(bottom - top));
+}
+
+}  // namespace
+
 TRect TImageListItem::RelativeRectToPixel(const TRect& rect, int width, int height, int relative)
 {
     if (relative < 2)
         return rect;
-    const auto scale = [relative](int size, int value) {
-        return int(std::nearbyint(double(size) * value / relative));
-    };
+    const auto scale = [relative](int size, int value) { return roundHalfEven(double(size) * value / relative); };
     return {scale(width, rect.Left), scale(height, rect.Top), scale(width, rect.Right), scale(height, rect.Bottom)};
 }
 
 // ---------------------------------------------------------------- zones
 
 namespace {
-
-int roundHalfEven(double value)
-{
-    return int(std::nearbyint(value));
-}
 
 // A page of one bit per pixel.
 bool isBilevel(const QImage& bitmap)
@@ -712,9 +730,7 @@ QString densityHistogram(const QImage& bitmap, bool vertical)
 QRect TImageListItem::zoneOnPage(const QImage& page, int relative, int left, int right, int top, int bottom) const
 {
     const TRect zone = RelativeRectToPixel({left, top, right, bottom}, page.width(), page.height(), relative);
-    if (zone.Right <= zone.Left || zone.Bottom <= zone.Top)
-        return {};
-    return QRect(zone.Left, zone.Top, zone.Right - zone.Left, zone.Bottom - zone.Top) & page.rect();
+    return cutAtPage(page, zone.Left, zone.Top, zone.Right, zone.Bottom);
 }
 
 void TImageListItem::writeZonePicture(const QImage& picture, const QString& fileName)
@@ -816,12 +832,14 @@ QString TImageListItem::ReadBarcode(int pageNum, int left, int right, int top, i
         return {};
     QRect zone;
     if (left != -1 || right != -1 || top != -1 || bottom != -1) {
-        const auto scale = [relative](int size, int value) {
-            return relative < 2 ? value : roundHalfEven(double(size) * value / relative);
+        // The start and the extent are each rounded on their own.
+        const auto scale = [relative](int size, double value) {
+            return relative < 2 ? value : std::nearbyint(double(size) * value / relative);
         };
-        const int w = page.width(), h = page.height();
-        zone = QRect(scale(w, left), scale(h, top), scale(w, right - left), scale(h, bottom - top));
-        if (zone.width() <= 0 || zone.height() <= 0 || (zone &= page.rect()).isEmpty())
+        const double x = scale(page.width(), left), width = scale(page.width(), double(right) - left);
+        const double y = scale(page.height(), top), height = scale(page.height(), double(bottom) - top);
+        zone = cutAtPage(page, x, y, x + width, y + height);
+        if (zone.isEmpty())
             return {};
     }
     if (!rectFileName.isEmpty())
@@ -837,9 +855,11 @@ QString TImageListItem::ReadBarcode(int pageNum, int left, int right, int top, i
 
 QString TImageListItem::ReadBarcode(const QStringList& cmdTokens)
 {
-    if (cmdTokens.size() < 5)
-        return ReadBarcode(intToken(cmdTokens, 2, false), -1, -1, -1, -1, 1,
-                           BarcodeTypeFromStr(tokenAt(cmdTokens, 3)), kBarcodeValue, QString());
+    if (cmdTokens.size() < 5) {
+        const int pageNum = intToken(cmdTokens, 2, false);
+        return ReadBarcode(pageNum, -1, -1, -1, -1, 1, BarcodeTypeFromStr(tokenAt(cmdTokens, 3)), kBarcodeValue,
+                           QString());
+    }
     const TokenZone z = zoneOfTokens(cmdTokens, false);
     const TBarcodeType type = BarcodeTypeFromStr(tokenAt(cmdTokens, 8));
     const int mode = cmdTokens.size() >= 10 ? resultModeOfWord(cmdTokens.at(9)) : kBarcodeValue;
@@ -850,7 +870,7 @@ QString TImageListItem::ReadBarcode(const QStringList& cmdTokens)
 QImage TImageListItem::pageOrZone(int pageNum, int left, int right, int top, int bottom, int relative,
                                   const QString& rectFileName)
 {
-    if (left + right + top + bottom != -4)
+    if (qint64(left) + right + top + bottom != -4)
         return GetImageRect(pageNum, relative, left, right, top, bottom, false, 0, rectFileName);
     TImageIO imgIO;
     QImage page;

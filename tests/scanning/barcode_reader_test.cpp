@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -108,6 +109,11 @@ TEST_F(BarcodeReaderTest, TypeFilterLeavesAnEmptyListButFindsTheBarcode)
     EXPECT_TRUE(read(pageWith("Code128", "ABC-123"), bctISBN13, 1, {}, &found).isEmpty());
     EXPECT_TRUE(found);
 
+    // Lines are appended to what the list already holds.
+    QStringList lines{"alt"};
+    EXPECT_TRUE(TBarcodeReader::ReadBarcodes(pageWith("Code39", "X1"), {}, bctUnknown, lines, 1, ".png"));
+    EXPECT_EQ(lines, (QStringList{"alt", "X1"}));
+
     QImage blank(600, 400, QImage::Format_RGB32);
     blank.fill(Qt::white);
     EXPECT_TRUE(read(blank, bctUnknown, 1, {}, &found).isEmpty());
@@ -150,7 +156,11 @@ protected:
         ASSERT_TRUE(QDir().mkpath(programFolder()));
         TBarcodeReader::SetProgramFolder(programFolder());
     }
-    void TearDown() override { TBarcodeReader::SetProgramFolder(QString()); }
+    void TearDown() override
+    {
+        TBarcodeReader::SetProgramFolder(QString());
+        TBarcodeReader::SetProgramTimeLimit(0);
+    }
 
     QString programFolder() const { return path("Programm/"); }
     QString program() const { return programFolder() + "ZEZXing"; }
@@ -213,11 +223,54 @@ TEST_F(ExternalBarcodeProgramTest, AnOldResultFileDoesNotCount)
 TEST_F(ExternalBarcodeProgramTest, ProgramThatCannotStartRaisesAfterCleaningUp)
 {
     writeProgram("exit 0", false);
+    test::writeBytes(workFile("zxing-result.txt"), "CODE-39=ALT\n");
     QStringList lines;
     const QString error = test::errorOf(
         [&] { TBarcodeReader::ReadBarcodes(pageWith("Code39", "X1"), {}, bctUnknown, lines, 1, ".png"); });
     EXPECT_EQ(error, "Fehler 13 beim Ausführen von \"" + program() + ' ' + workFile("zxing-result.txt") + ' '
                          + workFile("zxing-image.png") + "\".");
+    EXPECT_FALSE(QFile::exists(workFile("zxing-image.png")));
+    EXPECT_FALSE(QFile::exists(workFile("zxing-result.txt")));
+}
+
+// A work file that cannot be replaced keeps the program from starting: an image that cannot be
+// written raises, an old result that cannot be deleted counts as no result.
+TEST_F(ExternalBarcodeProgramTest, WorkFilesInTheWay)
+{
+    writeProgram("printf 'CODE-39=NEU\\n' > \"$1\"");
+    const QImage page = pageWith("Code39", "X1");
+    QStringList lines{"alt"};
+
+    ASSERT_TRUE(QDir().mkpath(workFile("zxing-image.png/belegt")));
+    test::writeBytes(workFile("zxing-result.txt"), "CODE-39=ALT\n");
+    EXPECT_EQ(test::errorOf([&] { TBarcodeReader::ReadBarcodes(page, {}, bctUnknown, lines, 1, ".png"); }),
+              "Die Datei \"" + workFile("zxing-image.png") + "\" konnte nicht geschrieben werden.");
+    EXPECT_FALSE(QFile::exists(path("aufruf.txt")));
+    EXPECT_FALSE(QFile::exists(workFile("zxing-result.txt")));
+    ASSERT_TRUE(QDir(workFile("zxing-image.png")).removeRecursively());
+
+    ASSERT_TRUE(QDir().mkpath(workFile("zxing-result.txt/belegt")));
+    EXPECT_FALSE(TBarcodeReader::ReadBarcodes(page, {}, bctUnknown, lines, 1, ".png"));
+    EXPECT_EQ(lines, QStringList{"alt"});
+    EXPECT_FALSE(QFile::exists(path("aufruf.txt")));
+    EXPECT_FALSE(QFile::exists(workFile("zxing-image.png")));
+    ASSERT_TRUE(QDir(workFile("zxing-result.txt")).removeRecursively());
+}
+
+// A program that outlives the time limit is ended; what it wrote by then does not count.
+TEST_F(ExternalBarcodeProgramTest, ProgramPastTheTimeLimitIsEnded)
+{
+    writeProgram("printf 'CODE-39=SPAET\\n' > \"$1\"\nsleep 30");
+    TBarcodeReader::SetProgramTimeLimit(1);
+    QStringList lines{"alt"};
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(TBarcodeReader::ReadBarcodes(pageWith("Code39", "X1"), {}, bctUnknown, lines, 1, ".png"));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(lines, QStringList{"alt"});
+    EXPECT_EQ(ui.errorLogLines(),
+              QStringList{"TBarcodeReader.ReadBarcodes: \"" + program() + "\" nach 1 s beendet, ohne Ergebnis"});
+    EXPECT_FALSE(QFile::exists(workFile("zxing-result.txt")));
     EXPECT_FALSE(QFile::exists(workFile("zxing-image.png")));
 }
 

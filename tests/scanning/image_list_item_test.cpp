@@ -873,8 +873,19 @@ TEST_F(ImageListItemTest, ZoneEdgeCases)
                     + sizeOf(tall->GetImageRect(1, 1, 100, 900, 400, 1600, false, 0, {}));
          },
          "800x1200|800x1200"},
+        // Across 2.5 and 3.5 pixels: 2 wide to the even neighbour, 1 wide rounded away from zero or cut off.
         {"a half goes to the even neighbour",
-         [&] { return sizeOf(tall->GetImageRect(1, 10000, 5, 25, 5, 25, false, 0, {})); }, "2x4"},
+         [&] { return sizeOf(tall->GetImageRect(1, 10000, 25, 35, 5, 25, false, 0, {})); }, "2x4"},
+        {"huge tokens are cut at the page",
+         [&] {
+             return sizeOf(tall->GetImageRect(1, 100, 0, 2000000000, 0, 2000000000, false, 0, {})) + u'|'
+                    + sizeOf(tall->GetImageRect(1, 1, -2000000000, 2000000000, -2000000000, 2000000000, false, 0,
+                                                {}))
+                    + u'|'
+                    + QString::number(tall->BlackDotsRatio(
+                        {"c", "b", "1", "2147483647", "2147483647", "-1", "-1", "0"}));
+         },
+         "1000x2000|1000x2000|-1"},
         {"a zone reaching outside is cut at the page",
          [&] { return sizeOf(tall->GetImageRect(1, 1, 900, 1100, 1900, 2100, false, 0, {})); }, "100x100"},
         {"zones without pixels",
@@ -942,6 +953,8 @@ TEST_F(ImageListItemTest, ZoneEdgeCases)
          [&] {
              return test::errorOf([&] { tall->GetTextFromRect({"c", "b", "1", "0", "x1", "0", "10", "0"}); }) + u'|'
                     + test::errorOf([&] { tall->ReadBarcode({"c", "b", "eins", "Code39"}); }) + u'|'
+                    + test::errorOf([&] { tall->ReadBarcode({"c", "b", "eins"}); }) + u'|'
+                    + test::errorOf([&] { tall->ReadBarcode({"c", "b", "1"}); }) + u'|'
                     + test::errorOf([&] { tall->BlackDotsRatio({"c", "b", "1", "0", "1.5", "0", "10", "0"}); })
                     + u'|'
                     + test::errorOf([&] {
@@ -949,6 +962,7 @@ TEST_F(ImageListItemTest, ZoneEdgeCases)
                       });
          },
          "'x1' ist kein gültiger Integerwert|'eins' ist kein gültiger Integerwert|"
+         "'eins' ist kein gültiger Integerwert|Listenindex überschreitet das Maximum (3).|"
          "'1.5' ist kein gültiger Integerwert für Typ 'Integer'|'' ist kein gültiger Integerwert für Typ 'Integer'"},
         {"the barcode token form with 5 to 8 tokens lacks a token up to token 8",
          [&] {
@@ -1087,6 +1101,16 @@ TEST_F(ImageListItemTest, ReadBarcodeInAZone)
     EXPECT_EQ(type, first == "TRENN01" ? "CODE-39" : "QR-Code") << "the type of the same first barcode";
     EXPECT_EQ(page->ReadBarcode({"imgreadbarcode", "bild", "1", "500", "1000", "0", "400", "0", "Code39", "Value"}),
               QString()) << "zone right of the barcode";
+
+    // x and width are rounded each on its own, a half to the even neighbour: 2.5 and 2.5 pixels
+    // across, 3.5 and 3.5 down give a zone of 2 x 4 (rounding the edges would give 3 x 3).
+    EXPECT_EQ(page->ReadBarcode(1, 25, 50, 25, 50, 10000, bctUnknown, 1, path("Halb")), QString());
+    QImage zone;
+    ASSERT_TRUE(zone.load(path("Halb.png")));
+    EXPECT_EQ(zone.size(), QSize(2, 4));
+
+    EXPECT_EQ(page->ReadBarcode(1, 0, 2000000000, 0, 2000000000, 100, bctCode39, 1, {}), "TRENN01");
+    EXPECT_EQ(page->ReadBarcode(1, -2000000000, 2000000000, -2000000000, 2000000000, 1, bctCode39, 1, {}), "TRENN01");
 }
 
 }  // namespace
