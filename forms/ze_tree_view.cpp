@@ -1,11 +1,14 @@
 #include "forms/ze_tree_view.h"
 
+#include <algorithm>
+
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QHash>
 
 #include "database/pick_item_ex.h"
 #include "forms/pick_tree_items.h"
+#include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"
 
 namespace zv {
@@ -120,7 +123,7 @@ std::vector<QTreeWidgetItem*> TZeTreeView::NodesInTreeOrder() const
     return nodes;
 }
 
-TPickTree TZeTreeView::snapshot(std::vector<QTreeWidgetItem*>* nodesOut) const
+TPickTree TZeTreeView::NodeTree(std::vector<QTreeWidgetItem*>* nodesOut) const
 {
     const std::vector<QTreeWidgetItem*> nodes = NodesInTreeOrder();
     QHash<const QTreeWidgetItem*, int> index;
@@ -154,7 +157,7 @@ QList<int> TZeTreeView::selectionIndices(const std::vector<QTreeWidgetItem*>& no
 void TZeTreeView::CreateOriItemsFromTree()
 {
     std::vector<QTreeWidgetItem*> nodes;
-    const TPickTree tree = snapshot(&nodes);
+    const TPickTree tree = NodeTree(&nodes);
     OriItems.Clear();
     auto& entries = OriItems.entries();
     entries.reserve(nodes.size());
@@ -175,7 +178,13 @@ void TZeTreeView::CreateOriItemsFromTree()
         }
         entries.push_back({std::move(path), std::move(item)});
     }
-    OriItems.Sort(slsoAscend);
+    // A tree built from lines in path order gives them back in that order: sort only when an
+    // edit of the nodes broke it.
+    const bool sorted = std::is_sorted(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return ComparePathTexts(a.text, b.text) < 0;
+    });
+    if (!sorted)
+        OriItems.Sort(slsoAscend);
 }
 
 QString TZeTreeView::GetFullNodeText(QTreeWidgetItem* node) const
@@ -199,7 +208,7 @@ QString TZeTreeView::GetSelectedFullNodeText() const
 void TZeTreeView::GetSelectedOriItems(QStringList& strings, bool withChilds, bool fullPath) const
 {
     std::vector<QTreeWidgetItem*> nodes;
-    const TPickTree tree = snapshot(&nodes);
+    const TPickTree tree = NodeTree(&nodes);
     strings = SelectedOriItems(tree, OriItems, selectionIndices(nodes), m_state, withChilds, fullPath);
 }
 
@@ -207,7 +216,7 @@ QString TZeTreeView::GetSearchFieldText(const QString& suffix) const
 {
     try {
         std::vector<QTreeWidgetItem*> nodes;
-        const TPickTree tree = snapshot(&nodes);
+        const TPickTree tree = NodeTree(&nodes);
         return SearchFieldText(tree, selectionIndices(nodes), m_state, suffix);
     } catch (...) {
         return {};
@@ -217,7 +226,7 @@ QString TZeTreeView::GetSearchFieldText(const QString& suffix) const
 QTreeWidgetItem* TZeTreeView::FindNode(const QString& fullNodeText) const
 {
     std::vector<QTreeWidgetItem*> nodes;
-    const TPickTree tree = snapshot(&nodes);
+    const TPickTree tree = NodeTree(&nodes);
     const int found = FindPickNode(tree, fullNodeText, m_state);
     return found >= 0 ? nodes[size_t(found)] : nullptr;
 }

@@ -88,13 +88,14 @@ public:
 
     // Every node in tree order (parents before their children, depth first).
     std::vector<QTreeWidgetItem*> NodesInTreeOrder() const;
+    // The nodes as a built tree, in tree order; `nodes` receives the widget's nodes in the
+    // same order.
+    TPickTree NodeTree(std::vector<QTreeWidgetItem*>* nodes = nullptr) const;
 
 protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    // The nodes as a built tree with their indices in tree order.
-    TPickTree snapshot(std::vector<QTreeWidgetItem*>* nodes = nullptr) const;
     QList<int> selectionIndices(const std::vector<QTreeWidgetItem*>& nodes) const;
 
     TZeTreeViewState m_state;
