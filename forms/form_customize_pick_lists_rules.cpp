@@ -25,6 +25,15 @@ std::optional<TSelectItemDataSource> SelectItemSourceOf(TZeMainDatasource source
     return std::nullopt;
 }
 
+TZeMainDatasource PickListsSourceForCaller(const QString& callerFormName, TZeMainDatasource current)
+{
+    if (callerFormName == u"FormDBEdit")
+        return zedsDoc;
+    if (callerFormName == u"FormContactEdit")
+        return zedsCont;
+    return current;
+}
+
 TPickListsEnabling PickListsEnabling(const TPickListsState& state)
 {
     TPickListsEnabling result;

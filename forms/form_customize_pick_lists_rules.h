@@ -63,6 +63,11 @@ struct TPickListsState {
     bool Modified = false;  // a list or the retention periods changed
 };
 
+// The data source whose list the editor selects for its caller: the document list from the
+// properties dialog ("FormDBEdit"), the contact list from the contact dialog ("FormContactEdit"),
+// otherwise the main window's current data source.
+TZeMainDatasource PickListsSourceForCaller(const QString& callerFormName, TZeMainDatasource current);
+
 // Which actions are enabled.
 struct TPickListsEnabling {
     bool NewItem = false;

@@ -110,6 +110,10 @@ TEST(PickListsRules, UsedValuesAndAdminText)
     EXPECT_EQ(SelectItemSourceOf(zedsTrash), sidsArchive);
     EXPECT_EQ(SelectItemSourceOf(zedsCont), sidsContact);
     EXPECT_FALSE(SelectItemSourceOf(zedsNone).has_value());
+
+    EXPECT_EQ(PickListsSourceForCaller("FormDBEdit", zedsCont), zedsDoc);
+    EXPECT_EQ(PickListsSourceForCaller("FormContactEdit", zedsDoc), zedsCont);
+    EXPECT_EQ(PickListsSourceForCaller("FormZeMain", zedsTrash), zedsTrash);
 }
 
 }  // namespace
