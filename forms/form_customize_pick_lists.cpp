@@ -464,10 +464,7 @@ void TFormCustomizePickLists::commitLines()
     TSelectItemData* list = SelectedList();
     m_items->ImagesEx = DModImages() ? &DModImages()->DocImagesSvg() : nullptr;
     m_items->Reset();
-    TPickItems items;
-    for (const TPickLines::Entry& entry : m_items->OriItems.entries())
-        items.Add(entry.text, entry.item ? std::make_shared<TPickItemEx>(entry.item.get()) : nullptr);
-    list->FieldAttr->PickItems = std::move(items);
+    CopyPickLinesToList(m_items->OriItems, list->FieldAttr->PickItems);
     list->FieldAttr->ExtendedItems = m_items->ExtendedItems();
     if (std::find(m_modifiedLists.begin(), m_modifiedLists.end(), list) == m_modifiedLists.end())
         m_modifiedLists.push_back(list);

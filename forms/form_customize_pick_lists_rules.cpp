@@ -142,6 +142,14 @@ QStringList UsedValuesToAdd(const QStringList& used, const TPickLines& lines)
     return values;
 }
 
+void CopyPickLinesToList(const TPickLines& lines, TPickItems& list)
+{
+    TPickItems items;
+    for (const TPickLines::Entry& entry : lines.entries())
+        items.Add(entry.text, entry.item ? std::make_shared<TPickItemEx>(entry.item.get()) : nullptr);
+    list = std::move(items);
+}
+
 QString AdminProtectionText(const QString& privacyAdmin)
 {
     QString text = LoadResString(rsPickListsAdminRights) + u'\n' + UpperFirstChar(LoadResString(rsPickListsAdminMenu));

@@ -16,6 +16,8 @@
 
 namespace zv {
 
+class TPickItems;
+
 ZV_RESTEXT(rsPickListsCaption, "Auswahllisten");
 ZV_RESTEXT(rsPickListsDocuments, "Dokumente");
 ZV_RESTEXT(rsPickListsContacts, "Kontakte");
@@ -118,6 +120,10 @@ QString TreeNodesText(const TPickTree& tree);
 // The used values not in the list yet: without empty and blank values and without values that
 // are lines already (without case), sorted, each once.
 QStringList UsedValuesToAdd(const QStringList& used, const TPickLines& lines);
+
+// Replaces the field's list by the lines, each line's item copied (the field model changes its
+// items in place, the tree keeps its own).
+void CopyPickLinesToList(const TPickLines& lines, TPickItems& list);
 
 // The text of the administrator protection: the rights needed, the menu to log in, and the
 // data-protection officer when one is configured.

@@ -156,16 +156,24 @@ QList<int> TZeTreeView::selectionIndices(const std::vector<QTreeWidgetItem*>& no
 
 void TZeTreeView::CreateOriItemsFromTree()
 {
-    std::vector<QTreeWidgetItem*> nodes;
-    const TPickTree tree = NodeTree(&nodes);
     OriItems.Clear();
     auto& entries = OriItems.entries();
-    entries.reserve(nodes.size());
-    for (int i = 0; i < int(nodes.size()); ++i) {
-        // The first node's own line too: its text without a path.
-        QString path = i == 0 && m_state.HasFirstNode() ? tree.Nodes[0].Text : PickNodePath(tree, i, m_state);
+    // Depth first, each node's path from its parent's, which comes before it.
+    struct Pending {
+        QTreeWidgetItem* node;
+        int parentEntry;
+    };
+    std::vector<Pending> stack;
+    for (int i = topLevelItemCount() - 1; i >= 0; --i)
+        stack.push_back({topLevelItem(i), -1});
+    while (!stack.empty()) {
+        const Pending next = stack.back();
+        stack.pop_back();
+        QString path = next.parentEntry >= 0
+                           ? entries[size_t(next.parentEntry)].text + m_state.Delimiter + next.node->text(0)
+                           : next.node->text(0);
         TPickLines::ItemRef item;
-        if (TPickTreeItem* node = TPickTreeItem::Of(nodes[size_t(i)]); node && node->SharedItem()) {
+        if (TPickTreeItem* node = TPickTreeItem::Of(next.node); node && node->SharedItem()) {
             item = node->SharedItem();
             if (item->FullPath != path) {
                 // The items are shared with the list's owner: the new path goes into a copy,
@@ -177,6 +185,9 @@ void TZeTreeView::CreateOriItemsFromTree()
             }
         }
         entries.push_back({std::move(path), std::move(item)});
+        const int entry = int(entries.size()) - 1;
+        for (int i = next.node->childCount() - 1; i >= 0; --i)
+            stack.push_back({next.node->child(i), entry});
     }
     // A tree built from lines in path order gives them back in that order: sort only when an
     // edit of the nodes broke it.
