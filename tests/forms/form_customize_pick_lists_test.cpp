@@ -8,7 +8,9 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +25,7 @@
 #include "database/recognition_phrases.h"
 #include "forms/form_customize_pick_lists.h"
 #include "forms/ze_tree_view.h"
+#include "foundation/colour_text.h"
 #include "foundation/text_helpers.h"
 #include "tests/archive/contact_support.h"
 
@@ -268,6 +271,81 @@ TEST_F(FormCustomizePickLists, AListTheTreeCannotBuildIsReportedAndTheDialogStay
         reported = reported || request.text.contains("Invalid TreeNode Level");
     EXPECT_TRUE(reported);
     EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(FormCustomizePickLists, InsertAddsTheFilesLinesWithTheirParents)
+{
+    open("project");
+    add({}, TPickEditMode::NewItem, {"Kunden"});
+    QFile in(commonFile("Mehr.txt"));
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write("\xEF\xBB\xBFkunden\r\nLieferanten\\S\xC3\xBC" "d=-1,clRed,clWindow,0,0,,0,0\r\n");
+    in.close();
+    chosenFiles = {in.fileName()};
+    place.ui.answer(mrOk);
+    form->ActInsertFromFile->trigger();
+    EXPECT_EQ(place.ui.dialogs().back().text, "1 neue Einträge hinzugefügt.");
+    EXPECT_EQ(lines(), (QStringList{"Kunden", "Lieferanten", "Lieferanten\\Süd"}));
+    ASSERT_TRUE(field("project").GetPickItemEx("Lieferanten\\Süd"));
+    EXPECT_EQ(field("project").GetPickItemEx("Lieferanten\\Süd")->FontColor, clRed);
+}
+
+TEST_F(FormCustomizePickLists, EnterEditsAndTheNewButtonFollowsTheListKind)
+{
+    open("category");
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("FormEditPickItem") && widget->isVisible()) {
+                asked = widget->windowTitle() == QLatin1String("Neuer Eintrag");
+                qobject_cast<QDialog*>(widget)->reject();
+            }
+    });
+    form->findChild<QPushButton*>("BtnNew")->click();  // a flat list: a new item at once
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(lines().isEmpty());
+
+    place.ui.answer(mrOk);
+    add({}, TPickEditMode::NewItem, {"Rechnungen", {}, 10});
+    select("Rechnungen");
+    ASSERT_TRUE(form->ActEditItem->isEnabled()) << lines().join(",").toStdString();
+    asked = false;
+    QTimer::singleShot(0, [&asked] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("FormEditPickItem") && widget->isVisible()) {
+                asked = widget->windowTitle() == QStringLiteral("Eintrag ändern");
+                qobject_cast<QDialog*>(widget)->reject();
+            }
+    });
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&items(), &enter);
+    EXPECT_TRUE(asked);
+
+    ASSERT_TRUE(form->SelectList(sidsArchive, "project"));
+    form->findChild<QPushButton*>("BtnNew")->click();  // a tree list: the menu of both kinds
+    QMenu* menu = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(widget); m && m->isVisible())
+            menu = m;
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->actions(), (QList<QAction*>{form->ActNewItem, form->ActNewChildItem}));
+    menu->close();
+}
+
+TEST_F(FormCustomizePickLists, CategoriesNeedTheAdministratorWhenAPasswordIsSet)
+{
+    place.config.SetAdminPass("geheim");
+    place.config.PrivacyAdmin = "Frau Weber";
+    open("category");
+    place.ui.answer(mrOk);
+    form->ActNewItem->trigger();
+    ASSERT_EQ(place.ui.dialogs().size(), 1u);
+    const TaskDialogRequest& notice = place.ui.dialogs()[0];
+    EXPECT_EQ(notice.title, "Aufbewahrungsfristen");
+    EXPECT_EQ(notice.text, "Zum Ändern dieser Einstellungen benötigen Sie Administrator-Rechte.\n"
+                           "Siehe Menü \"Datei | Optionen | Administrator\"\nDatenschutzbeauftragter: Frau Weber");
+    EXPECT_EQ(notice.helpContext, 5916);
+    EXPECT_FALSE(form->IsModified());
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "forms/form_edit_pick_item.h"
+#include "foundation/addresses.h"
 #include "foundation/colour_text.h"
 #include "tests/support/scripted_seams.h"
 
@@ -232,6 +234,43 @@ TEST_F(FormEditPickItem, PlaceholderWarningKeepsTheDialogOpenUntilIgnore)
     ASSERT_EQ(ui.dialogs().size(), 2u);
     EXPECT_EQ(ui.dialogs()[0].text, "Vermeiden Sie möglichst die Zeichen \"_%?*\", da diese als Platzhalter (Joker) "
                                      "in Datenbankabfragen verwendet werden.");
+}
+
+TEST_F(FormEditPickItem, ResetPageHelpAndTheOkButton)
+{
+    std::vector<int> topics;
+    const HelpContextOpener previous = InstallHelpContextOpener([&](int topic) {
+        topics.push_back(topic);
+        return true;
+    });
+    TPickItemEx item;
+    item.FullPath = "Kunden\\Nord";
+    item.Bold = true;
+    item.ImageIndex = 0;
+    item.Hint = "bleibt#13#10";
+    ui.answer(mrYes);
+    onDialog([](QDialog& d) {
+        auto* ok = child<QPushButton>(d, "BtnOk");
+        child<QLineEdit>(d, "EditCaption")->setText("  ");
+        EXPECT_FALSE(ok->isEnabled());
+        child<QLineEdit>(d, "EditCaption")->setText("Nord");
+        EXPECT_TRUE(ok->isEnabled());
+        child<QPushButton>(d, "BtnReset")->click();
+        auto& form = static_cast<TFormEditPickItem&>(d);
+        for (int page : {0, 1, 2}) {
+            d.findChild<QTabWidget*>("PageControl")->setCurrentIndex(page);
+            form.ShowPageHelp();
+        }
+        ok->click();
+    });
+    ASSERT_TRUE(edit(&item, true));
+    EXPECT_EQ(ui.dialogs().front().text, "Auf Standard zurücksetzen?");
+    EXPECT_EQ(ui.dialogs().front().helpContext, 5908);
+    EXPECT_FALSE(item.Bold);
+    EXPECT_EQ(item.ImageIndex, -1);
+    EXPECT_EQ(item.Hint, "bleibt#13#10");
+    EXPECT_EQ(topics, (std::vector<int>{1904, 1961, 5916}));
+    InstallHelpContextOpener(previous);
 }
 
 }  // namespace
