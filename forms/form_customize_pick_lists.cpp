@@ -783,6 +783,7 @@ void TFormCustomizePickLists::done(int result)
         if (!saved)
             return;
     }
+    SaveFormSettings(this);
     QDialog::done(result);
 }
 

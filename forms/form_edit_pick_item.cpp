@@ -349,6 +349,7 @@ void TFormEditPickItem::done(int result)
         if (!passed)
             return;
     }
+    SaveFormSettings(this);
     QDialog::done(result);
 }
 
