@@ -42,4 +42,21 @@ public:
     std::map<std::string, double> times;
 };
 
+// Runs the registered benchmarks six times each, alternating in random order, so that neither
+// finds the heap as the other left it (flags on the command line come later and win), and
+// prints the ratio of the benchmark against its baseline (see RatioReporter::printRatio).
+inline void RunInterleavedRatio(int argc, char** argv, const char* label, const char* benchmark, const char* shown,
+                                const char* baseline, const char* baseShown, const char* unit)
+{
+    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=6"),
+                            const_cast<char*>("--benchmark_enable_random_interleaving=true")};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio(label, benchmark, shown, baseline, baseShown, unit);
+    benchmark::Shutdown();
+}
+
 }  // namespace zv::bench

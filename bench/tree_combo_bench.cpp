@@ -13,33 +13,16 @@
 #include <QStringList>
 #include <QTreeWidget>
 
+#include "bench/project_lines.h"
 #include "bench/ratio_reporter.h"
 #include "forms/tree_combo_box.h"
-#include "foundation/text_helpers.h"
 
 namespace {
-
-QStringList projectLines()
-{
-    QStringList lines;
-    for (int p = 1; p <= 50; ++p) {
-        const QString project = QStringLiteral("Projekt %1").arg(p, 3, 10, QChar(u'0'));
-        lines.append(project);
-        for (int s = 1; s <= 19; ++s) {
-            const QString section = project + QStringLiteral("\\Bauabschnitt %1").arg(s, 2, 10, QChar(u'0'));
-            lines.append(section);
-            for (int l = 1; l <= 20; ++l)
-                lines.append(section + QStringLiteral("\\Los %1").arg(l, 2, 10, QChar(u'0')));
-        }
-    }
-    zv::SortPathItems(lines);
-    return lines;
-}
 
 void BM_DropDownTree(benchmark::State& state)
 {
     zv::TTreeComboBox box;
-    box.Tree()->OriItems.Assign(projectLines());
+    box.Tree()->OriItems.Assign(zv::bench::ProjectLines());
     for (auto _ : state)
         box.Tree()->Reset();
     state.counters["nodes"] = box.Tree()->topLevelItemCount();
@@ -47,7 +30,7 @@ void BM_DropDownTree(benchmark::State& state)
 
 void BM_Direct(benchmark::State& state)
 {
-    const QStringList lines = projectLines();
+    const QStringList lines = zv::bench::ProjectLines();
     zv::TTreeComboBox box;
     QTreeWidget& widget = *box.Tree();
     for (auto _ : state) {
@@ -83,17 +66,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // Both fill the heap with 20,000 items and free them again, so the one that runs second
-    // would find the heap as the first left it: the runs alternate in random order, and the
-    // ratio compares medians. Flags on the command line come later and win.
-    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=6"),
-                            const_cast<char*>("--benchmark_enable_random_interleaving=true")};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    zv::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("build", "BM_DropDownTree", "drop-down tree", "BM_Direct", "direct", "ms");
-    benchmark::Shutdown();
+    zv::bench::RunInterleavedRatio(argc, argv, "build", "BM_DropDownTree", "drop-down tree", "BM_Direct", "direct", "ms");
     return 0;
 }

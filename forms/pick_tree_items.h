@@ -32,6 +32,13 @@ public:
     int Line() const { return m_line; }
     const TPickItemEx* Item() const { return m_item.get(); }
     int ImageIndex() const { return m_imageIndex; }
+    // Gives the node another item (null for none); its image follows the item.
+    void SetItem(TPickLines::ItemRef item)
+    {
+        m_imageIndex = item ? item->ImageIndex : -1;
+        m_item = std::move(item);
+    }
+    const TPickLines::ItemRef& SharedItem() const { return m_item; }
 
     QVariant data(int column, int role) const override;
 

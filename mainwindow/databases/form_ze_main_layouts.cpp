@@ -1,6 +1,7 @@
 // The main window's search and preview layouts: the panels' fixed settings, the load of an
 // archive's layout file, the contact search panel, and the window's answers to the panels.
 
+#include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -10,8 +11,10 @@
 #include "database/dmodul.h"
 #include "database/field_attrs.h"
 #include "database/module_links.h"
+#include "forms/form_customize_pick_lists.h"
 #include "forms/layout_panel.h"
 #include "forms/ze_action.h"
+#include "foundation/confirmations.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/ui/context_help.h"
 #include "foundation/ui/image_lists.h"
@@ -19,10 +22,14 @@
 #include "mainwindow/databases/search_layouts.h"
 #include "mainwindow/grid/main_grid.h"
 #include "mainwindow/shell/form_ze_main.h"
+#include "mainwindow/shell/main_actions.h"
 
 namespace zv {
 
 namespace {
+
+// Help topic of the notice that the pick-list editor is locked.
+constexpr int kHelpChoiceListsLocked = 16100;
 
 // Hands a control's key-up to the window's handler.
 class TKeyUpForwarder : public QObject {
@@ -193,8 +200,28 @@ void TFormZeMain::LayoutPanelExecuteMacro(TLayoutPanel&, const QString& macro, Q
     text = ExecuteZeMacroLine(macro);
 }
 
-// The pick-list editor comes with the administration commands.
-void TFormZeMain::LayoutPanelEditList(TLayoutPanelAccess&, QWidget*, const QString&) {}
+void TFormZeMain::LayoutPanelEditList(TLayoutPanelAccess&, QWidget* component, const QString& fieldName)
+{
+    OptionsChoiceListsEdit(component ? component->window() : this, fieldName);
+}
+
+void TFormZeMain::OptionsChoiceListsEdit(QWidget* parentForm, const QString& fieldName)
+{
+    const QAction* action = MainActionList->Find(QStringLiteral("ActOptionsChoiceLists"));
+    if (!action || !action->isVisible()) {
+        ShowLockedByAdmin(QStringLiteral("Optionen | ") + (action ? action->text() : QString()), kHelpChoiceListsLocked);
+        return;
+    }
+    TFormCustomizePickLists editor(parentForm ? parentForm : this);
+    editor.ArchiveDB = m_gridColumns->Archive;
+    editor.ContactDB = m_gridColumns->ContactDB;
+    editor.ApplDB = m_gridColumns->ApplDB;
+    editor.SelectList_FieldName = fieldName;
+    if (!fieldName.isEmpty())
+        editor.SelectList_Source =
+            PickListsSourceForCaller(parentForm ? parentForm->objectName() : QString(), m_currMainDatasource);
+    editor.exec();
+}
 
 void TFormZeMain::LayoutPanelRefreshList(TLayoutPanelAccess& panel, QWidget*, const QString& fieldName)
 {

@@ -216,6 +216,10 @@ public:
     // Switches the grid's data source; false when it cannot be shown (contacts without an open
     // contact database, after a warning).
     bool SetMainDatasource(TZeMainDatasource source);
+    // Opens the pick-list editor over the parent form on the archive, contact and application
+    // databases, selecting the field's list (none: the first list) of the caller's kind; modal.
+    // While ActOptionsChoiceLists is hidden it only reports the editor as locked.
+    void OptionsChoiceListsEdit(QWidget* parentForm, const QString& fieldName);
 
     // ---- main data sources
 
