@@ -418,5 +418,44 @@ TEST_F(ScanSnapTest, WithoutManagerNothingIsReportedDone)
     EXPECT_TRUE(ScanSnapSDK().ManagerRunning());
 }
 
+TEST_F(ScanSnapTest, ExampleProfilesAreWrittenWhenInstalled)
+{
+    installManager();
+    const QString scanIni = m_config.CommonFilesPath + "scan.ini";
+    writeLines(scanIni, {"[Duplex-Scan]", "Hint=alt", "ShowProgressbar=0"});
+    EXPECT_TRUE(TScanProfile::AddDefaultScanSnapProfiles(false));
+    EXPECT_EQ(TMemIniFile(scanIni).ReadSections(), (QStringList{"Duplex-Scan", "Simplex-Scan", "Stapeltrennung"}));
+    EXPECT_EQ(TScanProfile(scanIni, "Duplex-Scan").Hint, "alt");
+    const TScanProfile split(scanIni, "Stapeltrennung");
+    EXPECT_EQ(split.Hint, "[automatisch]Fujitsu ScanSnap, manuelle Stapeltrennung, Duplex");
+    EXPECT_EQ(split.ShortCut, "Umsch+Strg+T");
+    EXPECT_EQ(split.SourceName, "ScanSnap direct");
+    EXPECT_EQ(split.StackScan.Mode, stscManually);
+    EXPECT_EQ(split.DefaultFieldValue("project"), "{SearchField:*ProjectNavigator}");
+    EXPECT_TRUE(split.ScanSettings.Duplex && split.ScanSettings.CanSetDuplex && split.ScanSettings.AutoRotate);
+    EXPECT_EQ(split.CorrectSkew, 1);
+
+    // Overwriting asks per profile; an overwritten profile keeps what the examples do not set.
+    for (const int answer : {mrNo, mrYes, mrNo})
+        ui.answer(answer);
+    EXPECT_TRUE(TScanProfile::AddDefaultScanSnapProfiles(true));
+    EXPECT_EQ(ui.dialogs().at(1).title, "Scan-Profile");
+    EXPECT_EQ(ui.dialogs().at(1).text, "\"Duplex-Scan\" ist bereits vorhanden. Überschreiben?");
+    const TScanProfile duplex(scanIni, "Duplex-Scan");
+    EXPECT_EQ(duplex.Hint, "[automatisch]Fujitsu ScanSnap, Duplex");
+    EXPECT_FALSE(duplex.ShowProgress);
+
+    EXPECT_FALSE(TScanProfile::AddDefaultScanSnapProfiles(false));
+    m_config.ModuleStarkePraxis = true;
+    EXPECT_TRUE(TScanProfile::AddDefaultScanSnapProfiles(false));
+    const TScanProfile prescription(scanIni, "Heilmittelverordnung");
+    EXPECT_EQ(prescription.StackScan.Mode, stscPageCount);
+    EXPECT_EQ(prescription.StackScan.PageCount, 2);
+    EXPECT_EQ(prescription.MacroBeforeAppend(), "{RecognizePrescription:1}");
+    EXPECT_FALSE(prescription.ShowDlg());
+    EXPECT_FALSE(prescription.ExecuteOCR);
+    EXPECT_EQ(prescription.ScanSettings.ResolutionFS, 3);
+}
+
 }  // namespace
 }  // namespace zv
