@@ -3,8 +3,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QToolBar>
 
+#include "foundation/form_environment.h"
+#include "foundation/ui/menu_layout.h"
 #include "scanning/frames/form_image_edit.h"
 #include "scanning/pages/image_io.h"
 #include "scanning/pages/image_list_item.h"
@@ -107,6 +110,27 @@ TEST_F(FormImageEditTest, SkewedPageIsStraightenedUndoneAndSaved)
         EXPECT_EQ(saved.size(), lines.size());
         EXPECT_NEAR(DetectSkewAngle(saved, false, 5, 1).value_or(99), 0.0, 0.25);
     }
+}
+
+// The stored bar layout comes back; a hidden tool bar is shown again with a line in the error log.
+TEST_F(FormImageEditTest, HiddenToolbarIsShownAgain)
+{
+    const FormEnvironmentProvider previous = InstallFormEnvironmentProvider([this] {
+        TFormEnvironment environment;
+        environment.userSettingsPath = path("User/maria/");
+        return std::optional<TFormEnvironment>(environment);
+    });
+    const auto restore = qScopeGuard([&] { InstallFormEnvironmentProvider(previous); });
+    {
+        TFormImageEdit form;
+        const QString layout = GetMenuSettingsFileName(*form.BarManager);
+        ASSERT_FALSE(layout.isEmpty());
+        QDir().mkpath(QFileInfo(layout).path());
+        form.Toolbar_General->hide();
+    }
+    TFormImageEdit again;
+    EXPECT_FALSE(again.Toolbar_General->isHidden());
+    EXPECT_EQ(ui.errorLogLines(), QStringList{"FormImageEdit: Hauptmenü war unsichtbar, Einstellung zurückgesetzt"});
 }
 
 // In developer mode the angle is asked first; Cancel leaves the view as it is.

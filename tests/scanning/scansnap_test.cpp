@@ -375,6 +375,23 @@ TEST_F(ScanSnapTest, UserApplicationIsRegisteredAndRemoved)
     EXPECT_TRUE(TScanSnapSDK::Installed());
 }
 
+TEST_F(ScanSnapTest, RegistryRefusalKeepsTheSavedConfiguration)
+{
+    // A machine registry file that cannot be written (a folder in its place).
+    QDir().mkpath(path("config/Brevant/Zevara/registry-machine.ini"));
+    ui.answer(mrYes);
+    try {
+        TScanSnapSDK::AddZEAsUserApp();
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(),
+                  "Fehler beim Speichern in Registrierdatenbank (HKEY_LOCAL_MACHINE). Vermutlich besitzen Sie nicht "
+                  "die erforderlichen Zugriffsrechte. Melden Sie sich ggf. als Windows-Administrator an, um die "
+                  "Einstellungen zu speichern.");
+    }
+    EXPECT_EQ(TMemIniFile(configFile()).ReadSections(), (QStringList{"Info", "Launch", "0x0407", "0x0409", "Application"}));
+}
+
 TEST_F(ScanSnapTest, WithoutManagerNothingIsReportedDone)
 {
     // This system's link: ScanSnap Manager is not installed and never runs.
