@@ -200,6 +200,55 @@ TEST_F(ScanSnapTest, ConfigurationFileThatCannotBeWrittenRaises)
     EXPECT_TRUE(manager->sent.empty());
 }
 
+TEST_F(ScanSnapTest, ScannerTextsAndCapabilities)
+{
+    installManager();
+    const std::unique_ptr<TCustomScanner> created = TCustomScanner::CreateScanner("scansnap DIRECT", nullptr);
+    auto* scanner = dynamic_cast<TScanSnapScanner*>(created.get());
+    ASSERT_NE(scanner, nullptr);
+    EXPECT_EQ(scanner->ScannerType(), sctScanSnap);
+    EXPECT_EQ(scanner->SourceName(), "ScanSnap direct");
+    const TScannerSettings& s = scanner->CurrSettings();
+    EXPECT_TRUE(s.CanScanWithoutUI && s.CanSetAutoFeed && s.AutoFeed && s.FeederEnabled && s.AutoRotate
+                && s.SetResolution && s.CanSetPixelType && s.CanSetDuplex && s.Duplex);
+    EXPECT_FALSE(s.CanSetFeederEnabled || s.ContinueScan);
+    EXPECT_EQ(s.ResolutionFS, 99);
+    EXPECT_EQ(s.PixelTypeInt, 1);
+    EXPECT_EQ(scanner->SupportedPixelTypes(), (QList<int>{1, 2, 3, 4, 5}));
+
+    QStringList items{"alt"};
+    scanner->FillResolutionList(items);
+    EXPECT_EQ(items, (QStringList{"Automatische Auflösung", "Normal (Farbe/Grau: 150 dpi, S&W: 300 dpi)",
+                                  "Fein (Farbe/Grau: 200 dpi, S&W: 400 dpi)", "Beste (Farbe/Grau: 300 dpi, S&W: 600 dpi)",
+                                  "Hervorragend (Farbe/Grau: 600 dpi, S&W: 1200 dpi)"}));
+    const std::vector<std::pair<int, QString>> colours{{1, "Automatische Farberkennung"}, {3, "Schwarz/Weiß"},
+                                                       {5, "Grau"}, {0, "unbekannt"}, {6, "unbekannt"}};
+    for (const auto& [code, text] : colours)
+        EXPECT_EQ(scanner->GetPixelTypeString(code), text);
+    TScanSnapScanner::GetPageFormats(items);
+    ASSERT_EQ(items.size(), 10);
+    EXPECT_EQ(items.first(), "Automatische Erkennung");
+    EXPECT_EQ(items.last(), "Legal (216 x 355,6 mm)");
+    scanner->GetScannerInfos(items);
+    EXPECT_EQ(items, QStringList{"Gerät: ScanSnap direct"});
+    // Nothing was started: the manager ran already.
+    EXPECT_TRUE(manager->started.isEmpty());
+}
+
+TEST_F(ScanSnapTest, DefaultProfileIsActivated)
+{
+    installManager();
+    writeLines(m_config.CommonFilesPath + "scan.ini", {"[Simplex-Scan]", "PixelType=5", "Duplex=0"});
+    writeLines(configFile(), {"[Info]", "ZevaraScanProfile=Simplex-Scan", "ZevaraUseLastProfile=0"});
+    ScanSnapSDK().ActiveProfile = "Anderes";
+    ScanSnapSDK().ActivateDefaultProfile();
+    EXPECT_EQ(ScanSnapSDK().ActiveProfile, "Simplex-Scan");
+    const TMemIniFile ini(configFile());
+    EXPECT_EQ(ini.ReadString("Scanning", "ColorMode", ""), "5");
+    EXPECT_EQ(ini.ReadString("Scanning", "ScanningSide", ""), "1");
+    EXPECT_EQ(ini.ReadString("Info", "ZevaraUseLastProfile", ""), "0");
+}
+
 TEST_F(ScanSnapTest, MessagesAreBuiltInTheirLayouts)
 {
     const QByteArray bracket = ScanSnapBracketData(1);
