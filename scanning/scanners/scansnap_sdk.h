@@ -16,7 +16,6 @@
 
 namespace zv {
 
-class TMemIniFile;
 class TCustomIniFile;
 
 ZV_RESTEXT(rsScanSnapDriver, "Treiber");
