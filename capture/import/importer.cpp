@@ -38,6 +38,7 @@
 #include "foundation/text_helpers.h"
 #include "foundation/ui/dynamic_popup_menu.h"
 #include "foundation/ui_seams.h"
+#include "scanning/scanners/scansnap_sdk.h"
 #include "foundation/web_helpers.h"
 #include "foundation/ze_error.h"
 
@@ -333,6 +334,41 @@ TCustomImportItem* TImporter::AddScanProfile(const QString& tmpFileName, TImpSou
     return append(std::make_unique<TImportScanProfile>(*this, tmpFileName, given, std::move(profile)));
 }
 
+namespace {
+
+// The folder's canonical path, or "" when it does not exist.
+QString canonicalFolder(const QString& folder)
+{
+    return folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+}
+
+}  // namespace
+
+void TImporter::AddScanSnapProfile(const QString& pfuFileListIni, TImpSource impSource, const QStringList* fieldValues)
+{
+    QStringList scannedFiles;
+    TScanSnapSDK::FilesFromPFUFileListFormat(pfuFileListIni, scannedFiles);
+    if (QFileInfo(pfuFileListIni).suffix().toLower() == u"ini")
+        QFile::remove(pfuFileListIni);
+
+    // A list can come from anywhere (a watched folder, a drop); only what the scanner wrote is
+    // taken, so that a list cannot move other files of the user into the archive.
+    const QString saveFolder = TMemIniFile(TScanSnapSDK::ConfigurationFileName())
+                                   .ReadString(QStringLiteral("Scanning"), QStringLiteral("SaveFolder"), QString());
+    const QStringList allowed{canonicalFolder(TScanSnapSDK::DestinationPath(false)), canonicalFolder(saveFolder)};
+    const QString profileName = ScanSnapSDK().ActiveProfile;
+    for (const QString& file : scannedFiles) {
+        const QFileInfo info(file);
+        const QString folder = info.isFile() ? QFileInfo(info.canonicalFilePath()).path() : QString();
+        if (folder.isEmpty() || !allowed.contains(folder)) {
+            WriteErrorLog(QStringLiteral("TImporter.AddScanSnapProfile: Datei außerhalb des ScanSnap-Ordners übergangen: ")
+                          + file);
+            continue;
+        }
+        AddScanProfile(file, impSource, fieldValues, std::make_unique<TScanProfile>(QString(), profileName));
+    }
+}
+
 TImportNote* TImporter::AddNote(TImpSource impSource, const QStringList* fieldValues)
 {
     QStringList values = fieldValues ? *fieldValues : QStringList();
@@ -514,6 +550,8 @@ void TImporter::AddItems(QStringList& fileNames, TImpSource impSource, const QSt
                 AddURL(name, impSource, values, urlTag);
             else if (IsMailFile(name, false))
                 AddEMail(name, impSource, values);
+            else if (TScanSnapSDK::IsPFUFileListFormat(name))
+                AddScanSnapProfile(name, impSource, values);
             else
                 AddFile(name, impSource, values);
         }

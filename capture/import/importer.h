@@ -104,6 +104,12 @@ public:
     // test with the source ipsScanProfile, whatever impSource says).
     TCustomImportItem* AddScanProfile(const QString& tmpFileName, TImpSource impSource,
         const QStringList* fieldValues, std::unique_ptr<TCustomImportSetting> profile);
+    // The scanned files of a ScanSnap Manager file list, each as a scanned-file item with a fresh
+    // copy of the scan profile last activated for ScanSnap; a list file with the extension
+    // ".ini" is deleted once read. Only files in the ScanSnap destination folder or the save
+    // folder of the ScanSnap configuration file are taken; any other entry is skipped with an
+    // error-log line. Raises EZeError for a ".ini" file that is no file list (nothing queued).
+    void AddScanSnapProfile(const QString& pfuFileListIni, TImpSource impSource, const QStringList* fieldValues);
     // A web address or Internet shortcut file. Unless the source is a folder run, the user
     // chooses (once per `lastPopupItemTag`, -1 = not yet asked) between managing the link
     // (a web-address item) and a local copy in the work folder (queued by AddFile, named after
@@ -117,7 +123,8 @@ public:
     TCustomImportItem* AppendItem(std::unique_ptr<TCustomImportItem> item);
     // Queues names of files, folders and shortcuts: shortcuts resolved, each folder through the
     // folder choice (asked once), web shortcuts through the address choice (asked once), e-mail
-    // files as e-mail items, everything else as files; names that are neither files nor folders
+    // files as e-mail items, ScanSnap file lists through AddScanSnapProfile, everything else as
+    // files; names that are neither files nor folders
     // are dropped. `fileNames` is rewritten with the expanded names. EUserCancel (a choice's help
     // or cancel) empties the whole queue and ends quietly; other errors raise.
     void AddItems(QStringList& fileNames, TImpSource impSource, const QStringList* fieldValues,

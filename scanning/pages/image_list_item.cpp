@@ -543,10 +543,7 @@ double TImageListItem::CorrectSkew(bool rotateImage, bool fast)
         }
     }
     if (rotateImage && *angle != 0) {
-        const QImage turned = RotateBitmap(bitmap, *angle);
-        const int left = (turned.width() - bitmap.width()) / 2;
-        const int top = (turned.height() - bitmap.height()) / 2;
-        if (!storeBitmap(imgIO, turned.copy(left, top, bitmap.width(), bitmap.height())))
+        if (!storeBitmap(imgIO, DeskewBitmap(bitmap, *angle, false)))
             return 0;
     }
     return *angle;

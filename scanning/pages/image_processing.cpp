@@ -575,7 +575,7 @@ bool BitmapDropOutInk(QImage& bitmap, bool red, bool /*green*/, bool /*blue*/)
     return true;
 }
 
-QImage RotateBitmap(const QImage& bitmap, double degrees)
+QImage RotateBitmap(const QImage& bitmap, double degrees, bool smooth)
 {
     // Qt turns clockwise for a positive angle, the y axis pointing down.
     QTransform turn;
@@ -594,7 +594,7 @@ QImage RotateBitmap(const QImage& bitmap, double degrees)
     turned.fill(Qt::white);
     {
         QPainter painter(&turned);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         painter.translate(turned.width() / 2.0, turned.height() / 2.0);
         painter.rotate(-degrees);
         painter.drawImage(QPointF(-bitmap.width() / 2.0, -bitmap.height() / 2.0), bitmap.convertToFormat(work));
@@ -615,6 +615,14 @@ QImage RotateBitmap(const QImage& bitmap, double degrees)
     turned.setDotsPerMeterX(bitmap.dotsPerMeterX());
     turned.setDotsPerMeterY(bitmap.dotsPerMeterY());
     return turned;
+}
+
+QImage DeskewBitmap(const QImage& bitmap, double degrees, bool smooth)
+{
+    const QImage turned = RotateBitmap(bitmap, degrees, smooth);
+    const int left = (turned.width() - bitmap.width()) / 2;
+    const int top = (turned.height() - bitmap.height()) / 2;
+    return turned.copy(left, top, bitmap.width(), bitmap.height());
 }
 
 std::optional<double> DetectSkewAngle(const QImage& bitmap, bool fast, int angleRange, int widthDivisor)

@@ -52,9 +52,13 @@ bool BitmapToPalette(QImage& bitmap, int colours);
 // becomes white. Green and blue drop-out do nothing yet; other pages stay. False for an empty page.
 bool BitmapDropOutInk(QImage& bitmap, bool red, bool green, bool blue);
 
-// The page turned counter-clockwise by the angle in degrees, nearest-pixel sampled, on a white
-// background grown to the turned page's bounding box. The pixel format and resolution stay.
-QImage RotateBitmap(const QImage& bitmap, double degrees);
+// The page turned counter-clockwise by the angle in degrees, nearest-pixel sampled (with `smooth`
+// interpolated), on a white background grown to the turned page's bounding box. The pixel format
+// and resolution stay.
+QImage RotateBitmap(const QImage& bitmap, double degrees, bool smooth = false);
+// The page straightened: turned by the angle as RotateBitmap does and cut back, centred, to its
+// former width and height.
+QImage DeskewBitmap(const QImage& bitmap, double degrees, bool smooth);
 
 // The angle in degrees, to a tenth, by which RotateBitmap straightens the page's text lines,
 // searched within +-angleRange degrees on the page's dark pixels. Fast: on the whole page scaled

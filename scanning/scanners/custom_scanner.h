@@ -57,7 +57,7 @@ public:
     // The scanner for the source name, which the caller owns; `onProgress` receives the progress
     // of its scans and `owner` is the window its messages belong to. Raises EZeError ""<name>"
     // wurde nicht gefunden." for a source that does not exist, a WIA name (this system has no WIA
-    // devices) and "ScanSnap direct" (not served here yet), and "Verbindung zu "<name>" konnte
+    // devices) and "ScanSnap direct" while ScanSnap Manager does not run, and "Verbindung zu "<name>" konnte
     // nicht hergestellt werden." when the device cannot be opened.
     static std::unique_ptr<TCustomScanner> CreateScanner(const QString& zeSourceName, TScanProgressEvent onProgress,
                                                          QWidget* owner = nullptr);

@@ -1,5 +1,7 @@
 #include "scanning/scanners/scan_profile.h"
 
+#include <vector>
+
 #include <QFile>
 
 #include "database/barcode_types.h"
@@ -8,10 +10,17 @@
 #include "foundation/settings/ini_file.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
+#include "foundation/files/file_security.h"
+#include "foundation/settings/program_folders.h"
+#include "scanning/scanners/scanner_sources.h"
+#include "scanning/scanners/scansnap_sdk.h"
 
 namespace zv {
 
 ZV_RESTEXT(rsScanProfileTitle, "Scan-Profil");
+ZV_RESTEXT(rsScanProfilesTitle, "Scan-Profile");
+ZV_RESTEXT(rsAutomaticHint, "[automatisch]");
+ZV_RESTEXT(rsManualStackSplit, "manuelle Stapeltrennung");
 ZV_RESTEXT(rsScanSnapNotInstalled, "Die Beispiel-Scanprofile werden nicht hinzugefügt, weil die Treibersoftware "
                                    "\"ScanSnap\" noch nicht installiert ist.");
 ZV_RESTEXT(rsSeeAlsoBlogArticle, "Siehe auch <a href=\"%s\">Artikel im Hotline-Blog</a>");
@@ -224,17 +233,100 @@ TOcrExecuteTimeMode TScanProfile::GetOcrExecuteTime() const
     return GetOcrExecuteTime(unused);
 }
 
+namespace {
+
+// One example profile for ScanSnap scanners.
+struct ScanSnapExample {
+    const char* name;
+    QString hint;
+    const char* shortCut;  // null = unchanged
+    int menuImageIndex;
+    bool ocr;
+    int pixelType;
+    int resolutionFS;
+    bool duplex;
+    TStackScan stackScan;  // stscNone = unchanged
+    int stackPageCount;
+    bool prescription;
+};
+
+std::vector<ScanSnapExample> scanSnapExamples()
+{
+    const QString automatic = LoadResString(rsAutomaticHint) + QStringLiteral("Fujitsu ScanSnap");
+    return {
+        {"Simplex-Scan", automatic, nullptr, 95, true, 1, 99, false, stscNone, 0, false},
+        {"Duplex-Scan", automatic + QStringLiteral(", Duplex"), "Umsch+Strg+D", 95, true, 1, 99, true, stscNone, 0,
+         false},
+        {"Stapeltrennung", automatic + QStringLiteral(", ") + LoadResString(rsManualStackSplit) + QStringLiteral(", Duplex"),
+         "Umsch+Strg+T", 95, true, 1, 99, true, stscManually, 0, false},
+        {"Heilmittelverordnung", QStringLiteral("ScanSnap: Heilmittelverordnung erkennen und erfassen"), "Strg+H", 96,
+         false, 2, 3, true, stscPageCount, 2, true},
+    };
+}
+
+}  // namespace
+
 bool TScanProfile::AddDefaultScanSnapProfiles(bool allowOverwrite)
 {
-    // The examples drive ScanSnap Manager, which has no counterpart here, so none is written.
-    Q_UNUSED(allowOverwrite);
-    QString text = LoadResString(rsScanSnapNotInstalled);
-    const QString articleUrl = ConfigurationOrDefaults().MakerScanSnapArticleUrl;
-    if (!articleUrl.isEmpty())
-        text += u' ' + SafeFormat(LoadResString(rsSeeAlsoBlogArticle), {articleUrl});
-    MessageDlgTitled(nullptr, LoadResString(rsScanProfileTitle), text, TMsgDlgType::mtWarning,
-                     TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpScanSnapProfiles);
-    return false;
+    if (!TScanSnapSDK::Installed()) {
+        QString text = LoadResString(rsScanSnapNotInstalled);
+        const QString articleUrl = ConfigurationOrDefaults().MakerScanSnapArticleUrl;
+        if (!articleUrl.isEmpty())
+            text += u' ' + SafeFormat(LoadResString(rsSeeAlsoBlogArticle), {articleUrl});
+        MessageDlgTitled(nullptr, LoadResString(rsScanProfileTitle), text, TMsgDlgType::mtWarning,
+                         TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpScanSnapProfiles);
+        return false;
+    }
+    const QString iniFileName = WithTrailingSlash(CurrentCommonFilesPath()) + QLatin1String(kScanIniName);
+    bool written = false;
+    for (const ScanSnapExample& example : scanSnapExamples()) {
+        if (example.prescription && !ConfigurationOrDefaults().ModuleStarkePraxis)
+            continue;
+        const QString name = QString::fromUtf8(example.name);
+        if (ExistsInINI(iniFileName, name)) {
+            if (!allowOverwrite)
+                continue;
+            const QString question = SafeFormat(LoadResString(rsAlreadyExists), {name}) + u' '
+                + LoadResString(rsOverwriteTitle);
+            if (MessageDlgTitled(nullptr, LoadResString(rsScanProfilesTitle), question, TMsgDlgType::mtConfirmation,
+                                 TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0, TMsgDlgBtn::mbYes)
+                != mrYes)
+                continue;
+        }
+        TScanProfile profile(iniFileName, name);
+        profile.Hint = example.hint;
+        if (example.shortCut)
+            profile.ShortCut = QString::fromLatin1(example.shortCut);
+        profile.MenuImageIndex = example.menuImageIndex;
+        profile.ExecuteOCR = example.ocr;
+        profile.SetAutoCaptureRecs(example.ocr ? TAutoCaptureRecognizers{acrInternal} : TAutoCaptureRecognizers{});
+        if (!example.prescription)
+            profile.SetDefaultFieldValue(QStringLiteral("project"), QStringLiteral("{SearchField:*ProjectNavigator}"));
+        TScannerSettings& s = profile.ScanSettings;
+        s.PixelTypeInt = example.pixelType;
+        s.ResolutionFS = example.resolutionFS;
+        s.Duplex = example.duplex;
+        if (example.stackScan != stscNone) {
+            profile.StackScan.Mode = example.stackScan;
+            if (example.stackPageCount > 0)
+                profile.StackScan.PageCount = example.stackPageCount;
+        }
+        if (example.prescription) {
+            profile.SetShowDlg(false);
+            profile.SetMacroBeforeAppend(QStringLiteral("{RecognizePrescription:1}"));
+        }
+        profile.SourceName = QString::fromLatin1(kScanSnapSourceName);
+        profile.ScanSnapFormat = 1;
+        profile.CorrectSkew = 1;
+        s.ImageFrameFS = 0;
+        s.AutoRotate = true;
+        s.ContinueScan = false;
+        s.CanScanWithoutUI = s.SetResolution = s.CanSetPixelType = true;
+        s.CanSetAutoFeed = s.CanSetFeederEnabled = s.CanSetDuplex = true;
+        profile.UpdateIni(QString(), false);
+        written = true;
+    }
+    return written;
 }
 
 QString CopyIniSection(const QString& iniFileName, const QString& section, const QString& baseName,

@@ -106,9 +106,11 @@ public:
     TOcrExecuteTimeMode GetOcrExecuteTime(QDateTime& executeAt) const;
     TOcrExecuteTimeMode GetOcrExecuteTime() const;
 
-    // Writes the example profiles for ScanSnap scanners. ScanSnap Manager does not exist on this
-    // system: shows the titled warning about the missing ScanSnap software (with the support
-    // article's link when the installation names one) and returns false.
+    // Writes the example profiles for ScanSnap scanners into scan.ini of the common files folder
+    // (a profile that exists only with `allowOverwrite` and the user's yes); true when one was
+    // written. Without ScanSnap Manager shows the titled warning about the missing ScanSnap
+    // software (with the support article's link when the installation names one) and returns
+    // false.
     static bool AddDefaultScanSnapProfiles(bool allowOverwrite);
 
 private:

@@ -9,6 +9,7 @@
 #include "scanning/scanners/custom_scanner.h"
 #include "scanning/scanners/sane_scanner.h"
 #include "scanning/scanners/scanner_sources.h"
+#include "scanning/scanners/scansnap_scanner.h"
 
 namespace zv {
 
@@ -20,7 +21,7 @@ std::unique_ptr<TCustomScanner> TCustomScanner::CreateScanner(const QString& zeS
     case sctWIA:
         throw EZeError(SafeFormat(LoadResString(rsNotFoundQuoted),
                                   {zeSourceName.mid(int(std::size(kWiaSourcePrefix)) - 1)}));
-    case sctScanSnap: throw EZeError(SafeFormat(LoadResString(rsNotFoundQuoted), {zeSourceName}));
+    case sctScanSnap: return std::make_unique<TScanSnapScanner>(owner);
     }
     return nullptr;
 }

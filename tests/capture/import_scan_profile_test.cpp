@@ -12,6 +12,7 @@
 #include "capture/text/file_converter.h"
 #include "capture/text/file_metadata.h"
 #include "database/dataaccess/fd_connection.h"
+#include "foundation/settings/ini_file.h"
 #include "foundation/ze_error.h"
 #include "scanning/frames/frame_install_points.h"
 #include "scanning/frames/stack_split.h"
@@ -19,6 +20,7 @@
 #include "scanning/pages/image_list_item.h"
 #include "scanning/scanners/custom_scanner.h"
 #include "scanning/scanners/scan_profile.h"
+#include "scanning/scanners/scansnap_sdk.h"
 #include "tests/capture/import_support.h"
 #include "tests/scanning/sane_test_backend.h"
 
@@ -241,6 +243,56 @@ TEST(ImportScanProfile, ScannedStackBecomesDocuments)
         EXPECT_EQ(GetDocumentPageCount(stored), pageCounts[i]);
     }
     EXPECT_TRUE(QDir(p.workFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+}
+
+// A ScanSnap Manager file list queues its scanned files with fresh copies of the profile last
+// activated for ScanSnap and is deleted; files outside the ScanSnap folders are skipped.
+TEST(ImportScanProfile, ScanSnapFileListIsImported)
+{
+    ImportPlace p;
+    ASSERT_TRUE(p.ready());
+    ReleaseScanSnapSDK();
+    p.place.config.OcrExecuteTime = 254;
+    const QString common = p.place.config.CommonFilesPath;
+    test::writeBytes(common + QStringLiteral("scan.ini"), "[ScanSnap Eingang]\r\nSourceName=ScanSnap direct\r\n");
+    test::writeBytes(TScanSnapSDK::ConfigurationFileName(), "[Info]\r\nZevaraScanProfile=ScanSnap Eingang\r\n");
+    QDir().mkpath(TScanSnapSDK::DestinationPath(true));
+    const QStringList scanned{scannedFile(p, QStringLiteral("ScanSnap/eins.pdf")),
+                              scannedFile(p, QStringLiteral("ScanSnap/zwei.pdf"))};
+    const QString foreign = p.sourceFile(QStringLiteral("privat.pdf"));
+    const QString list = p.sourceFile(QStringLiteral("Liste.INI"),
+        ("[INFO]\r\nFileDesc=PFUFILELISTFORMAT\r\n[FILES]\r\nFileCount=3\r\nFile1=" + scanned[0] + "\r\nFile2="
+            + foreign + "\r\nFile3=" + scanned[1] + "\r\n").toUtf8());
+
+    QStringList names{list};
+    p.importer->AddItems(names, ipsDirWatch, nullptr, {});
+    ASSERT_EQ(p.importer->ItemCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        auto* item = dynamic_cast<TImportScanProfile*>(p.importer->Items(i));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->ProfileName(), QStringLiteral("ScanSnap Eingang"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(list));
+    EXPECT_EQ(p.place.ui.errorLogLines(),
+              QStringList{"TImporter.AddScanSnapProfile: Datei außerhalb des ScanSnap-Ordners übergangen: " + foreign});
+
+    EXPECT_EQ(p.importer->Execute(nullptr, iomNever, iomItem, {}), 2);
+    ASSERT_EQ(p.documents().size(), 2);
+    for (const QString& file : scanned)
+        EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(QFileInfo::exists(foreign));
+
+    // A ".ini" file that is no file list raises and queues nothing; it stays.
+    const QString wrong = p.sourceFile(QStringLiteral("falsch.ini"), "[INFO]\r\nFileDesc=ANDERS\r\n");
+    try {
+        p.importer->AddScanSnapProfile(wrong, ipsNone, nullptr);
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), "\"" + wrong + "\" ist keine gültige PFUFileListFormat-Datei.");
+    }
+    EXPECT_EQ(p.importer->ItemCount(), 0);
+    EXPECT_TRUE(QFileInfo::exists(wrong));
+    ReleaseScanSnapSDK();
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(SaneScanner, NamesWithoutADeviceFail)
         {"kein-scanner", "\"kein-scanner\" wurde nicht gefunden."},
         {"test", "\"test\" wurde nicht gefunden."},
         {"WIA: Canon LiDE", "\"Canon LiDE\" wurde nicht gefunden."},
-        {"scansnap Direct", "\"scansnap Direct\" wurde nicht gefunden."},
+        {"scansnap Direct", "\"ScanSnap direct\" wurde nicht gefunden."},
     };
     for (const Case& c : cases) {
         try {

@@ -7,6 +7,7 @@
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/ini_file.h"
 #include "scanning/scanners/scan_profile.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/test_files.h"
 
@@ -359,6 +360,9 @@ TEST_F(ScanProfileTest, OcrExecuteTimeFollowsRecognizersAndHourCode)
 
 TEST_F(ScanProfileTest, ScanSnapExamplesNeedTheMissingScanSnapSoftware)
 {
+    // A registry without ScanSnap Manager's entry.
+    test::ScopedEnv configHome{"XDG_CONFIG_HOME", m_dir.filePath("config")};
+    test::ScopedEnv configDirs{"XDG_CONFIG_DIRS", m_dir.filePath("etc")};
     const QString warning = "Die Beispiel-Scanprofile werden nicht hinzugefügt, weil die Treibersoftware "
                             "\"ScanSnap\" noch nicht installiert ist.";
     for (const QString url : {"", "https://hilfe.example/scansnap"}) {
