@@ -181,4 +181,12 @@ bool TScanSnapScanner::ExecuteScan()
     return ScanSnapSDK().Scan(m_currSettings.Duplex, true);
 }
 
+// Defined beside the scanner it sets up, so that the manager's unit does not reach the scanner's.
+void TScanSnapSDK::ActivateDefaultProfile()
+{
+    TScanProfile profile(QString(), DefaultProfile);
+    TScanSnapScanner scanner;
+    scanner.SetupScanner(profile.ShowUI, profile.ScanSettings, &profile);
+}
+
 }  // namespace zv

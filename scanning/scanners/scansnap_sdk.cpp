@@ -18,7 +18,6 @@
 #include "foundation/ui_seams.h"
 #include "foundation/version.h"
 #include "foundation/ze_error.h"
-#include "scanning/scanners/scansnap_scanner.h"
 
 namespace zv {
 
@@ -213,13 +212,6 @@ bool TScanSnapSDK::Scan(bool duplex, bool showError)
         // The closing message is sent in every case; a manager that cannot be reached needs none.
     }
     return FLastScanResult == 0;
-}
-
-void TScanSnapSDK::ActivateDefaultProfile()
-{
-    TScanProfile profile(QString(), DefaultProfile);
-    TScanSnapScanner scanner;
-    scanner.SetupScanner(profile.ShowUI, profile.ScanSettings, &profile);
 }
 
 QString TScanSnapSDK::ExecuteZeAPI(const QStringList& cmdTokens)
