@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -200,6 +201,38 @@ TEST_F(FormDocVers, AFailedStoreWithoutTheDialogReturnsFalseSilentlyAndLeavesNoR
     EXPECT_TRUE(f.dialogTexts().isEmpty());
 }
 
+// The row cannot be stored (the table refuses every insert): whatever was written for it is
+// undone, so no file is left without a row and an outside file that was moved is back in place.
+TEST_F(FormDocVers, AFailedPostUndoesTheWrittenFile)
+{
+    struct Case {
+        const char* what;
+        std::optional<TImpFileOperation> operation;  // none: the document's own file
+    };
+    const Case cases[] = {{"moved", ifoMove}, {"copied", ifoCopy}, {"the document's file", std::nullopt}};
+    const QDir archiveFolder(QFileInfo(f.file).absolutePath());
+    const QStringList before = archiveFolder.entryList(QDir::Files);
+    f.exec(QStringLiteral("CREATE TRIGGER refuse_versions BEFORE INSERT ON docvers BEGIN "
+                          "SELECT RAISE(ABORT, 'gesperrt'); END"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString outside;
+        if (c.operation) {
+            outside = outsideFile(QStringLiteral("Entwurf.txt"));
+            f.importer.fileOperation = *c.operation;
+        }
+        EXPECT_ANY_THROW(create(outside));
+        if (c.operation) {
+            QFile source(outside);
+            ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << "the outside file is where it was";
+            EXPECT_EQ(source.readAll(), QByteArray("draussen"));
+        }
+        EXPECT_EQ(archiveFolder.entryList(QDir::Files), before) << "no version file left";
+        EXPECT_EQ(f.archive->QueryDocVers().State(), dsBrowse);
+    }
+    EXPECT_TRUE(storedVersions(1).isEmpty());
+}
+
 TEST_F(FormDocVers, RefusedCalls)
 {
     EXPECT_THROW(TFormDocVers::CreateDocumentVersion(*f.archive, f.file, true, {}, false, true, false, {}),
@@ -386,6 +419,22 @@ TEST_F(FormDocVersFile, TheRowKeepsItsOldNameUnlessAFileExistsUnderTheNewOne)
     EXPECT_TRUE(storedVersions(1)[0].endsWith(QLatin1Char('|') + versionFile)) << "nothing posted";
 }
 
+TEST_F(FormDocVersFile, AFailedPostAfterTheMovePutsTheFileBack)
+{
+    f.exec(QStringLiteral("CREATE TRIGGER refuse_versions BEFORE UPDATE ON docvers BEGIN "
+                          "SELECT RAISE(ABORT, 'gesperrt'); END"));
+    const QString renamed = QFileInfo(versionFile).absolutePath() + QStringLiteral("/Umbenannt.txt");
+    madeFiles << renamed;
+    chooseInFileDialog(renamed);
+    f.place.ui.answer(mrYes);
+    EXPECT_ANY_THROW(form.ChooseVersionFile());
+    EXPECT_TRUE(QFileInfo::exists(versionFile));
+    EXPECT_TRUE(IsFileReadOnly(versionFile));
+    EXPECT_FALSE(QFileInfo::exists(renamed));
+    EXPECT_EQ(rowFileName(), versionFile);
+    EXPECT_TRUE(storedVersions(1)[0].endsWith(QLatin1Char('|') + versionFile));
+}
+
 TEST_F(FormDocVersFile, TheFileButtonRespectsTheRenameLock)
 {
     f.place.config.generalAllowEditFilename = false;
@@ -442,6 +491,46 @@ TEST_F(FormDocVersDialog, OkStoresTheDescriptionAndTheBoxes)
     EXPECT_TRUE(rows[0].startsWith(QStringLiteral("1|Alt|")));
     EXPECT_FALSE(IsFileReadOnly(rows[0].section(QLatin1Char('|'), 2)));
     madeFiles << rows[0].section(QLatin1Char('|'), 2);
+}
+
+// A new version's file button names the file the version is to be written to: a new name is
+// taken, an existing file is refused.
+TEST_F(FormDocVersDialog, TheFileButtonOfANewVersionNamesANewFileAndRefusesAnExistingOne)
+{
+    struct Case {
+        const char* what;
+        QString chosen;
+        bool refused;
+    };
+    const QString newFile = QFileInfo(f.file).absolutePath() + QStringLiteral("/Stand Mai.txt");
+    const Case cases[] = {{"a new name", newFile, false}, {"an existing file", f.file, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.exec(QStringLiteral("DELETE FROM docvers"));
+        const size_t shown = f.place.ui.dialogs().size();
+        chooseInFileDialog(c.chosen);
+        if (c.refused)
+            f.place.ui.answer(mrOk);
+        QString shownName;
+        onDialog([&](QDialog& dialog) {
+            dialog.findChild<QToolButton*>(QStringLiteral("BtnFileName1"))->click();
+            shownName = dialog.findChild<QLineEdit*>(QStringLiteral("DBEditFileName1"))->text();
+            dialog.findChild<QPushButton*>(QStringLiteral("BtnOk"))->click();
+        });
+        ASSERT_TRUE(TFormDocVers::CreateDocumentVersion(*f.archive, {}, false, {}, true, true, false, {}));
+        const QStringList rows = storedVersions(1);
+        ASSERT_EQ(rows.size(), 1);
+        const QString stored = rows[0].section(QLatin1Char('|'), 2);
+        madeFiles << stored;
+        EXPECT_EQ(shownName, c.refused ? QStringLiteral("[automatisch]") : c.chosen);
+        EXPECT_EQ(stored == c.chosen, !c.refused);
+        EXPECT_TRUE(IsFileReadOnly(stored)) << "the version's own file";
+        EXPECT_FALSE(IsFileReadOnly(f.file)) << "the document's file is left alone";
+        ASSERT_EQ(f.place.ui.dialogs().size(), shown + (c.refused ? 1 : 0));
+        if (c.refused) {
+            EXPECT_EQ(f.dialogTexts().last(), QStringLiteral("\"%1\" ist bereits vorhanden.").arg(f.file));
+        }
+    }
 }
 
 TEST_F(FormDocVersDialog, ClosingThroughTheTitleBarLeavesNoUnpostedRow)
