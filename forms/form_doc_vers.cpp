@@ -143,7 +143,8 @@ bool TFormDocVers::CreateDocumentVersion(TArchiveDB& archive, const QString& cre
             versField(archive, "filename").SetAsString(LoadResString(rsAutomatic));
             versField(archive, "createdate").SetAsDateTime(QDateTime::currentDateTime());
             versField(archive, "username").SetAsString(doc.GetFieldValue(QStringLiteral("username")));
-            if (TField* blockchain = query.FindField(QStringLiteral("blockchain")))
+            TField* blockchain = query.FindField(QStringLiteral("blockchain"));
+            if (blockchain && archive.QueryDoc().FindField(QStringLiteral("blockchain")))
                 blockchain->SetAsString(doc.Blockchain());
         } else if (!createFromFileName.isEmpty()) {
             versField(archive, "filename")

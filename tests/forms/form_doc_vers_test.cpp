@@ -159,6 +159,33 @@ TEST_F(FormDocVers, VersionsAreNumberedFromOneAndAfterTheHighestWithACopiedReadO
     EXPECT_TRUE(f.dialogTexts().isEmpty());
 }
 
+TEST_F(FormDocVers, TheBlockchainEntryIsTakenOnlyFromADocumentTableThatHasIt)
+{
+    const auto versionBlockchain = [this] {
+        return f.archive->Connection()
+            .ExecSQLScalar(QStringLiteral("SELECT blockchain FROM docvers WHERE docid = 1 ORDER BY docvers DESC"));
+    };
+    f.exec(QStringLiteral("UPDATE document SET blockchain = 'B-17' WHERE docid = 1"));
+    f.showDocument(1);
+    ASSERT_TRUE(create());
+    EXPECT_EQ(versionBlockchain().toString(), QStringLiteral("B-17"));
+
+    // The document table without the column: a view over the old one.
+    QStringList columns;
+    TFDQuery tableInfo(&f.archive->Connection());
+    tableInfo.SetSQL(QStringLiteral("PRAGMA table_info(document)"));
+    tableInfo.Open();
+    for (; !tableInfo.Eof(); tableInfo.Next())
+        if (const QString column = tableInfo.FieldByName(QStringLiteral("name")).AsString(); column != "blockchain")
+            columns << column;
+    tableInfo.Close();
+    f.exec(QStringLiteral("ALTER TABLE document RENAME TO document_all"));
+    f.exec(QStringLiteral("CREATE VIEW document AS SELECT %1 FROM document_all").arg(columns.join(u',')));
+    f.showDocument(1);
+    ASSERT_TRUE(create());
+    EXPECT_TRUE(versionBlockchain().isNull()) << "left empty, not set to an empty text";
+}
+
 TEST_F(FormDocVers, AnOutsideFileLeftInPlaceByItsProfileIsStoredByItsPathAndNotCopied)
 {
     const QString outside = outsideFile(QStringLiteral("Entwurf.txt"));
