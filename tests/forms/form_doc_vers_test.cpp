@@ -138,6 +138,8 @@ private:
 
 TEST_F(FormDocVers, VersionsAreNumberedFromOneAndAfterTheHighestWithACopiedReadOnlyFile)
 {
+    f.exec(QStringLiteral("ALTER TABLE document ADD COLUMN versioncount INTEGER"));
+    f.showDocument(1);
     ASSERT_TRUE(create());
     ASSERT_TRUE(create());
     ASSERT_TRUE(create());
@@ -155,6 +157,11 @@ TEST_F(FormDocVers, VersionsAreNumberedFromOneAndAfterTheHighestWithACopiedReadO
     rows = storedVersions(1);
     ASSERT_EQ(rows.size(), 3);
     EXPECT_TRUE(rows[2].startsWith(QStringLiteral("4|Stand März|"))) << "the highest + 1, not the count + 1";
+    EXPECT_EQ(f.archive->Connection()
+                  .ExecSQLScalar(QStringLiteral("SELECT versioncount FROM document WHERE docid = 1"))
+                  .toInt(),
+              3)
+        << "the document counts its versions";
     EXPECT_EQ(f.archive->QueryDocVers().State(), dsBrowse);
     EXPECT_TRUE(f.dialogTexts().isEmpty());
 }
@@ -208,6 +215,33 @@ TEST_F(FormDocVers, AnOutsideFileCopiedByItsProfileKeepsItsSource)
     EXPECT_NE(target, outside);
     EXPECT_TRUE(QFileInfo::exists(target));
     EXPECT_TRUE(QFileInfo::exists(outside));
+}
+
+TEST_F(FormDocVers, AnOutsideFileIsMovedIntoTheArchiveByTheSettingOrItsProfile)
+{
+    struct Case {
+        const char* what;
+        bool defaultForExistingFile;
+        TImpFileOperation profile;
+    };
+    const Case cases[] = {{"the setting", true, ifoCopy}, {"the profile", false, ifoMove}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.exec(QStringLiteral("DELETE FROM docvers"));
+        f.place.config.archiveDefaultForExistingFile = f.place.config.generalDefaultForExistingFile =
+            c.defaultForExistingFile;
+        f.importer.fileOperation = c.profile;
+        const QString outside = outsideFile(QStringLiteral("Entwurf.txt"));
+        ASSERT_TRUE(create(outside));
+        const QStringList rows = storedVersions(1);
+        ASSERT_EQ(rows.size(), 1);
+        const QString target = rows[0].section(QLatin1Char('|'), 2);
+        EXPECT_EQ(QFileInfo(target).absolutePath(), QFileInfo(f.file).absolutePath());
+        EXPECT_FALSE(QFileInfo::exists(outside));
+        QFile moved(target);
+        ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(moved.readAll(), QByteArray("draussen"));
+    }
 }
 
 TEST_F(FormDocVers, ANoteVersionStoresTheNotesFileNameAndNeedsNoFile)
@@ -558,6 +592,28 @@ TEST_F(FormDocVersDialog, TheFileButtonOfANewVersionNamesANewFileAndRefusesAnExi
             EXPECT_EQ(f.dialogTexts().last(), QStringLiteral("\"%1\" ist bereits vorhanden.").arg(f.file));
         }
     }
+}
+
+TEST_F(FormDocVersDialog, AFailedCopyIsReportedAndTheDialogStaysOpenWithoutARow)
+{
+    f.importer.fileOperation = ifoCopy;
+    const QString missing = QFileInfo(f.file).absolutePath() + QStringLiteral("/../fehlt.txt");
+    const size_t shown = f.place.ui.dialogs().size();
+    f.place.ui.answer(mrOk);  // the copy's own error report
+    f.place.ui.answer(mrOk);
+    bool stillOpen = false;
+    onDialog([&](QDialog& dialog) {
+        dialog.findChild<QPushButton*>(QStringLiteral("BtnOk"))->click();
+        stillOpen = dialog.isVisible();
+        dialog.findChild<QPushButton*>(QStringLiteral("BtnCancel"))->click();
+    });
+    EXPECT_FALSE(TFormDocVers::CreateDocumentVersion(*f.archive, missing, false, {}, true, true, false, {}));
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(f.place.ui.dialogs().size(), shown + 2);
+    EXPECT_TRUE(f.dialogTexts()[shown].contains(QStringLiteral("fehlt.txt")));
+    EXPECT_EQ(f.dialogTexts().last(), QStringLiteral("Es kann keine Dokumentversion archiviert werden."));
+    EXPECT_EQ(f.archive->QueryDocVers().State(), dsBrowse);
+    EXPECT_TRUE(storedVersions(1).isEmpty());
 }
 
 TEST_F(FormDocVersDialog, ClosingThroughTheTitleBarLeavesNoUnpostedRow)
