@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -296,8 +297,13 @@ TEST_F(FormDocVers, AFailedPostUndoesTheWrittenFile)
 
 TEST_F(FormDocVers, RefusedCalls)
 {
-    EXPECT_THROW(TFormDocVers::CreateDocumentVersion(*f.archive, f.file, true, {}, false, true, false, {}),
-                 EZeError);
+    try {
+        TFormDocVers::CreateDocumentVersion(*f.archive, f.file, true, {}, false, true, false, {});
+        ADD_FAILURE() << "no error for the old version together with an outside file";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Interner Fehler.\r\nCreateDocumentVersion: AsNewVers with CreateFromFileName"));
+    }
     QFile::remove(f.file);
     f.place.ui.answer(mrOk);
     EXPECT_FALSE(create());
@@ -614,6 +620,26 @@ TEST_F(FormDocVersDialog, AFailedCopyIsReportedAndTheDialogStaysOpenWithoutARow)
     EXPECT_EQ(f.dialogTexts().last(), QStringLiteral("Es kann keine Dokumentversion archiviert werden."));
     EXPECT_EQ(f.archive->QueryDocVers().State(), dsBrowse);
     EXPECT_TRUE(storedVersions(1).isEmpty());
+}
+
+TEST_F(FormDocVersDialog, AnEditableCreationDateIsStored)
+{
+    ASSERT_TRUE(f.archive->FieldAttrs()->GetDBFieldByName(QStringLiteral("createdate")));
+    ASSERT_FALSE(f.archive->FieldAttrs()->GetDBFieldByName(QStringLiteral("createdate"))->ReadOnly());
+    const QDateTime date(QDate(2023, 11, 2), QTime(9, 30));
+    onDialog([&](QDialog& dialog) {
+        auto* edit = dialog.findChild<QDateTimeEdit*>();
+        ASSERT_TRUE(edit);
+        EXPECT_TRUE(edit->isEnabled());
+        edit->setDateTime(date);
+        dialog.findChild<QPushButton*>(QStringLiteral("BtnOk"))->click();
+    });
+    ASSERT_TRUE(TFormDocVers::CreateDocumentVersion(*f.archive, {}, false, {}, true, true, false, {}));
+    madeFiles << storedVersions(1)[0].section(QLatin1Char('|'), 2);
+    EXPECT_EQ(f.archive->Connection()
+                  .ExecSQLScalar(QStringLiteral("SELECT createdate FROM docvers WHERE docid = 1"))
+                  .toDateTime(),
+              date);
 }
 
 TEST_F(FormDocVersDialog, ClosingThroughTheTitleBarLeavesNoUnpostedRow)
