@@ -21,9 +21,9 @@
 #include "foundation/common_helpers.h"
 #include "foundation/confirmations.h"
 #include "foundation/files/file_paths.h"
+#include "foundation/files/file_security.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/settings/configuration.h"
-#include "foundation/settings/ini_file.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 
@@ -32,7 +32,6 @@ namespace zv {
 namespace {
 
 ZV_RESTEXT(rsFileDialogTitle, "Dokumentdatei");
-ZV_RESTEXT(rsFileExists, "\"%s\" ist bereits vorhanden.");
 ZV_RESTEXT(rsMoveFileQuestion, "Dokumentdatei verschieben?");
 ZV_RESTEXT(rsMoveFileRevision,
            "Sie möchten revisionsrelevante Daten ändern. Bei einer späteren Dokumentenrevision (GoBD-Prüfung) wird "
@@ -53,17 +52,12 @@ constexpr int kHelpMoveFile = 1020;
 constexpr int kHelpDocVersNew = 16100;
 const QString kFileName = QStringLiteral("filename");
 
-// The example address of the web-address dialog: admin.ini [Maker] ExampleWebAddress, beside the
-// maker's other addresses; the product's home page when it sets none. Only shown, never opened.
+// The example address of the web-address dialog: the product's home page as the installation
+// sets it, the program's own when it sets none. Only shown, never opened.
 QString exampleWebAddress()
 {
-    const QString fallback = QStringLiteral("https://www.zevara.de");
-    const QString adminIni = ConfigurationOrDefaults().CurrAdminIniFileName;
-    if (adminIni.isEmpty())
-        return fallback;
-    const QString address =
-        TMemIniFile(adminIni).ReadString(QStringLiteral("Maker"), QStringLiteral("ExampleWebAddress"), QString()).trimmed();
-    return address.isEmpty() ? fallback : address;
+    const QString address = ConfigurationOrDefaults().MakerWebAddress.trimmed();
+    return address.isEmpty() ? QStringLiteral("https://www.zevara.de") : address;
 }
 
 TDataSet* record(TFormDBEdit& form)
@@ -179,7 +173,7 @@ void ChooseDocumentFile(TFormDBEdit& form)
         return;
     if (archive && archive->AllowUserToChangeFileName()) {
         if (mode == demImport && QFileInfo::exists(chosen)) {
-            showError(form, SafeFormat(LoadResString(rsFileExists), {chosen}));
+            showError(form, SafeFormat(LoadResString(rsAlreadyExists), {chosen}));
             return;
         }
     } else if (!QFileInfo::exists(chosen)) {

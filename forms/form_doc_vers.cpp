@@ -6,6 +6,7 @@
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
@@ -75,6 +76,21 @@ void cancelOpenRow(TFDQuery& query)
         query.Cancel();
 }
 
+// Posts the row whose file was just written; when the post fails, the file is taken back (a
+// moved file to where it came from, a copy removed) so no file is left that no row names.
+void postWrittenFile(TFDQuery& query, const QString& written, const QString& movedFrom)
+{
+    try {
+        query.Post();
+    } catch (...) {
+        if (!movedFrom.isEmpty())
+            ShellMoveFile(written, movedFrom, false, false, false);
+        else if (!written.isEmpty())
+            QFile::remove(written);
+        throw;
+    }
+}
+
 }  // namespace
 
 TFormDocVers::TFormDocVers(TArchiveDB& archive) : m_archive(archive) {}
@@ -127,7 +143,8 @@ bool TFormDocVers::CreateDocumentVersion(TArchiveDB& archive, const QString& cre
             versField(archive, "filename").SetAsString(LoadResString(rsAutomatic));
             versField(archive, "createdate").SetAsDateTime(QDateTime::currentDateTime());
             versField(archive, "username").SetAsString(doc.GetFieldValue(QStringLiteral("username")));
-            if (TField* blockchain = query.FindField(QStringLiteral("blockchain")))
+            TField* blockchain = query.FindField(QStringLiteral("blockchain"));
+            if (blockchain && archive.QueryDoc().FindField(QStringLiteral("blockchain")))
                 blockchain->SetAsString(doc.Blockchain());
         } else if (!createFromFileName.isEmpty()) {
             versField(archive, "filename")
@@ -388,15 +405,20 @@ bool TFormDocVers::StoreVersionFile()
     const QString target = fileField.AsString();
     TArchiveDocument& doc = m_archive.CurrDocument();
     bool stored = true;
+    QString written;    // the file written for the row
+    QString movedFrom;  // where it was moved from
     if (!QFileInfo::exists(target)) {
         if (!ImportSourceFile.isEmpty()) {
             AddDirWatchIgnoreFile(target);
             switch (outsideFileOperation(ImportSourceFile)) {
             case ifoCopy:
                 stored = ShellCopyFile(ImportSourceFile, target, false, showErrors);
+                written = target;
                 break;
             case ifoMove:
                 stored = ShellMoveFile(ImportSourceFile, target, false, showErrors, false);
+                written = target;
+                movedFrom = ImportSourceFile;
                 break;
             case ifoNone:
                 throw EZeError(LoadResString(rsInternalError) + QStringLiteral(" (TFormDocVers, ifoNone)"));
@@ -404,6 +426,7 @@ bool TFormDocVers::StoreVersionFile()
         } else if (doc.FileExists()) {
             AddDirWatchIgnoreFile(target);
             stored = ShellCopyFile(doc.FileName(), target, false, showErrors);
+            written = target;
         }
     }
     if (!stored) {
@@ -411,8 +434,7 @@ bool TFormDocVers::StoreVersionFile()
             ShowErrorMessage(LoadResString(rsDocVersCannotArchive));
         return false;
     }
-    TFDQuery& query = m_archive.QueryDocVers();
-    query.Post();
+    postWrittenFile(m_archive.QueryDocVers(), written, movedFrom);
     doc.WriteProtocol(SafeFormat(LoadResString(rsDocVersCreated),
                                  {versField(m_archive, "docvers").AsString(), target}),
                       jtCreated, true, {}, versField(m_archive, "filehashmd5").AsString());
@@ -441,9 +463,10 @@ void TFormDocVers::ChooseVersionFile()
 {
     TField& fileField = versField(m_archive, "filename");
     const QString oldName = fileField.AsString();
-    // Whatever happens, the row never names a file that does not exist in place of its old one.
+    // Whatever happens, a stored row never names a file that does not exist in place of its old
+    // one. A new row's name is the file it is about to write.
     const auto keepExistingName = [&] {
-        if (!QFileInfo::exists(fileField.AsString()))
+        if (EditMode == demEdit && !QFileInfo::exists(fileField.AsString()))
             fileField.SetAsString(oldName);
     };
     try {
@@ -476,6 +499,11 @@ void TFormDocVers::chooseAndMoveVersionFile(const QString& oldName)
         return;
     if (QFileInfo(chosen).suffix().isEmpty() && !request.defaultSuffix.isEmpty())
         chosen += u'.' + request.defaultSuffix;
+    if (EditMode == demInsert && QFileInfo::exists(chosen)) {
+        // A new version gets a file of its own, never one that is already there.
+        ShowErrorMessage(SafeFormat(LoadResString(rsAlreadyExists), {chosen}));
+        return;
+    }
     fileField.SetAsString(chosen);
 
     if (EditMode != demEdit || SamePath(chosen, oldName) || QFileInfo::exists(chosen) || !IsExistingFile(oldName))
@@ -487,15 +515,23 @@ void TFormDocVers::chooseAndMoveVersionFile(const QString& oldName)
     const bool wasReadOnly = IsFileReadOnly(oldName);
     if (wasReadOnly)
         SetFileReadOnly(oldName, false, true);
-    if (!ShellMoveFile(oldName, chosen, false, false, false)) {
-        // The file stays where it was, protected as before.
+    // A file that stays or comes back where it was is protected as before.
+    const auto protectOldFile = [&] {
         if (wasReadOnly && IsExistingFile(oldName))
             SetFileReadOnly(oldName, true, false);
+    };
+    if (!ShellMoveFile(oldName, chosen, false, false, false)) {
+        protectOldFile();
         ShowErrorMessage(SafeFormat(LoadResString(rsDocVersMoveFailed), {oldName, chosen}));
         return;
     }
     TFDQuery& query = m_archive.QueryDocVers();
-    query.Post();
+    try {
+        postWrittenFile(query, chosen, oldName);
+    } catch (...) {
+        protectOldFile();
+        throw;
+    }
     query.Edit();
     if (wasReadOnly)
         SetFileReadOnly(chosen, true, true);

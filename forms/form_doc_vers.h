@@ -61,14 +61,17 @@ public:
     // read-only attribute follow the boxes. okResult tells whether it ended with OK.
     void BtnOkClick();
     // Writes the version file when it does not exist yet and posts the row with its protocol
-    // entry; false when the file could not be written (shown when showErrors is set).
+    // entry; false when the file could not be written (shown when showErrors is set). When the
+    // post fails, the written file is taken back (moved back or removed) before the error passes on.
     bool StoreVersionFile();
     // The file button: a file version's file chosen (when the archive lets the user change file
     // names, else the message that renaming is locked), a web link's address edited.
     void DBEditFileName1PropertiesButtonClick();
-    // The save dialog for the version's file name. In edit mode a new name for an existing file
-    // offers to move the file (kept read-only when it was); the row keeps its old name whenever
-    // no file exists under the new one.
+    // The save dialog for the version's file name. In insert mode it names the file the new
+    // version is written to; an existing file is refused with a message. In edit mode a new
+    // name for an existing file offers to move the file (kept read-only when it was; moved back
+    // when the row cannot be stored); the row keeps its old name whenever no file exists under
+    // the new one.
     void ChooseVersionFile();
     // The main window's web-address dialog edits the row's address.
     void EditVersionUrl();

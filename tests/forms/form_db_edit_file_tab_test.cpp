@@ -28,7 +28,6 @@
 #include "forms/form_db_edit_extensions.h"
 #include "forms/form_db_edit_file_tab.h"
 #include "foundation/files/file_paths.h"
-#include "foundation/settings/ini_file.h"
 #include "foundation/ui/context_help.h"
 #include "tests/forms/form_db_edit_fixture.h"
 
@@ -323,14 +322,11 @@ TEST_F(FormDBEditFileTab, TheSearchButtonEditsAWebAddressAndLogsTheChange)
     EXPECT_TRUE(entry.endsWith(QStringLiteral("https://neu.de"))) << "the new address on a line of its own";
     EXPECT_NE(entry.indexOf(u'\n'), -1);
 
-    f.place.config.CurrAdminIniFileName = f.place.dir.filePath(QStringLiteral("admin.ini"));
-    TMemIniFile adminIni(f.place.config.CurrAdminIniFileName);
-    adminIni.WriteString(QStringLiteral("Maker"), QStringLiteral("ExampleWebAddress"), QStringLiteral("https://www.beispiel.de"));
-    adminIni.UpdateFile();
+    f.place.config.MakerWebAddress = QStringLiteral("https://www.beispiel.de");
     form().SetEditFieldValue(QStringLiteral("filename"), QStringLiteral("https://www."));
     form().ActFileSearchBtn->trigger();
     EXPECT_EQ(countEntries(), 1) << "no entry for the bare prefix";
-    EXPECT_EQ(window.shown.last(), QStringLiteral("Zum Beispiel: \"https://www.beispiel.de\"")) << "a setting";
+    EXPECT_EQ(window.shown.last(), QStringLiteral("Zum Beispiel: \"https://www.beispiel.de\"")) << "the product's home page";
     InstallFormDBEditMainWindow(previous);
 }
 

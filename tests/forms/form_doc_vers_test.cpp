@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -137,6 +139,8 @@ private:
 
 TEST_F(FormDocVers, VersionsAreNumberedFromOneAndAfterTheHighestWithACopiedReadOnlyFile)
 {
+    f.exec(QStringLiteral("ALTER TABLE document ADD COLUMN versioncount INTEGER"));
+    f.showDocument(1);
     ASSERT_TRUE(create());
     ASSERT_TRUE(create());
     ASSERT_TRUE(create());
@@ -154,8 +158,40 @@ TEST_F(FormDocVers, VersionsAreNumberedFromOneAndAfterTheHighestWithACopiedReadO
     rows = storedVersions(1);
     ASSERT_EQ(rows.size(), 3);
     EXPECT_TRUE(rows[2].startsWith(QStringLiteral("4|Stand März|"))) << "the highest + 1, not the count + 1";
+    EXPECT_EQ(f.archive->Connection()
+                  .ExecSQLScalar(QStringLiteral("SELECT versioncount FROM document WHERE docid = 1"))
+                  .toInt(),
+              3)
+        << "the document counts its versions";
     EXPECT_EQ(f.archive->QueryDocVers().State(), dsBrowse);
     EXPECT_TRUE(f.dialogTexts().isEmpty());
+}
+
+TEST_F(FormDocVers, TheBlockchainEntryIsTakenOnlyFromADocumentTableThatHasIt)
+{
+    const auto versionBlockchain = [this] {
+        return f.archive->Connection()
+            .ExecSQLScalar(QStringLiteral("SELECT blockchain FROM docvers WHERE docid = 1 ORDER BY docvers DESC"));
+    };
+    f.exec(QStringLiteral("UPDATE document SET blockchain = 'B-17' WHERE docid = 1"));
+    f.showDocument(1);
+    ASSERT_TRUE(create());
+    EXPECT_EQ(versionBlockchain().toString(), QStringLiteral("B-17"));
+
+    // The document table without the column: a view over the old one.
+    QStringList columns;
+    TFDQuery tableInfo(&f.archive->Connection());
+    tableInfo.SetSQL(QStringLiteral("PRAGMA table_info(document)"));
+    tableInfo.Open();
+    for (; !tableInfo.Eof(); tableInfo.Next())
+        if (const QString column = tableInfo.FieldByName(QStringLiteral("name")).AsString(); column != "blockchain")
+            columns << column;
+    tableInfo.Close();
+    f.exec(QStringLiteral("ALTER TABLE document RENAME TO document_all"));
+    f.exec(QStringLiteral("CREATE VIEW document AS SELECT %1 FROM document_all").arg(columns.join(u',')));
+    f.showDocument(1);
+    ASSERT_TRUE(create());
+    EXPECT_TRUE(versionBlockchain().isNull()) << "left empty, not set to an empty text";
 }
 
 TEST_F(FormDocVers, AnOutsideFileLeftInPlaceByItsProfileIsStoredByItsPathAndNotCopied)
@@ -182,6 +218,33 @@ TEST_F(FormDocVers, AnOutsideFileCopiedByItsProfileKeepsItsSource)
     EXPECT_TRUE(QFileInfo::exists(outside));
 }
 
+TEST_F(FormDocVers, AnOutsideFileIsMovedIntoTheArchiveByTheSettingOrItsProfile)
+{
+    struct Case {
+        const char* what;
+        bool defaultForExistingFile;
+        TImpFileOperation profile;
+    };
+    const Case cases[] = {{"the setting", true, ifoCopy}, {"the profile", false, ifoMove}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.exec(QStringLiteral("DELETE FROM docvers"));
+        f.place.config.archiveDefaultForExistingFile = f.place.config.generalDefaultForExistingFile =
+            c.defaultForExistingFile;
+        f.importer.fileOperation = c.profile;
+        const QString outside = outsideFile(QStringLiteral("Entwurf.txt"));
+        ASSERT_TRUE(create(outside));
+        const QStringList rows = storedVersions(1);
+        ASSERT_EQ(rows.size(), 1);
+        const QString target = rows[0].section(QLatin1Char('|'), 2);
+        EXPECT_EQ(QFileInfo(target).absolutePath(), QFileInfo(f.file).absolutePath());
+        EXPECT_FALSE(QFileInfo::exists(outside));
+        QFile moved(target);
+        ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(moved.readAll(), QByteArray("draussen"));
+    }
+}
+
 TEST_F(FormDocVers, ANoteVersionStoresTheNotesFileNameAndNeedsNoFile)
 {
     f.showDocument(2);
@@ -200,10 +263,47 @@ TEST_F(FormDocVers, AFailedStoreWithoutTheDialogReturnsFalseSilentlyAndLeavesNoR
     EXPECT_TRUE(f.dialogTexts().isEmpty());
 }
 
+// The row cannot be stored (the table refuses every insert): whatever was written for it is
+// undone, so no file is left without a row and an outside file that was moved is back in place.
+TEST_F(FormDocVers, AFailedPostUndoesTheWrittenFile)
+{
+    struct Case {
+        const char* what;
+        std::optional<TImpFileOperation> operation;  // none: the document's own file
+    };
+    const Case cases[] = {{"moved", ifoMove}, {"copied", ifoCopy}, {"the document's file", std::nullopt}};
+    const QDir archiveFolder(QFileInfo(f.file).absolutePath());
+    const QStringList before = archiveFolder.entryList(QDir::Files);
+    f.exec(QStringLiteral("CREATE TRIGGER refuse_versions BEFORE INSERT ON docvers BEGIN "
+                          "SELECT RAISE(ABORT, 'gesperrt'); END"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString outside;
+        if (c.operation) {
+            outside = outsideFile(QStringLiteral("Entwurf.txt"));
+            f.importer.fileOperation = *c.operation;
+        }
+        EXPECT_ANY_THROW(create(outside));
+        if (c.operation) {
+            QFile source(outside);
+            ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << "the outside file is where it was";
+            EXPECT_EQ(source.readAll(), QByteArray("draussen"));
+        }
+        EXPECT_EQ(archiveFolder.entryList(QDir::Files), before) << "no version file left";
+        EXPECT_EQ(f.archive->QueryDocVers().State(), dsBrowse);
+    }
+    EXPECT_TRUE(storedVersions(1).isEmpty());
+}
+
 TEST_F(FormDocVers, RefusedCalls)
 {
-    EXPECT_THROW(TFormDocVers::CreateDocumentVersion(*f.archive, f.file, true, {}, false, true, false, {}),
-                 EZeError);
+    try {
+        TFormDocVers::CreateDocumentVersion(*f.archive, f.file, true, {}, false, true, false, {});
+        ADD_FAILURE() << "no error for the old version together with an outside file";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Interner Fehler.\r\nCreateDocumentVersion: AsNewVers with CreateFromFileName"));
+    }
     QFile::remove(f.file);
     f.place.ui.answer(mrOk);
     EXPECT_FALSE(create());
@@ -386,6 +486,22 @@ TEST_F(FormDocVersFile, TheRowKeepsItsOldNameUnlessAFileExistsUnderTheNewOne)
     EXPECT_TRUE(storedVersions(1)[0].endsWith(QLatin1Char('|') + versionFile)) << "nothing posted";
 }
 
+TEST_F(FormDocVersFile, AFailedPostAfterTheMovePutsTheFileBack)
+{
+    f.exec(QStringLiteral("CREATE TRIGGER refuse_versions BEFORE UPDATE ON docvers BEGIN "
+                          "SELECT RAISE(ABORT, 'gesperrt'); END"));
+    const QString renamed = QFileInfo(versionFile).absolutePath() + QStringLiteral("/Umbenannt.txt");
+    madeFiles << renamed;
+    chooseInFileDialog(renamed);
+    f.place.ui.answer(mrYes);
+    EXPECT_ANY_THROW(form.ChooseVersionFile());
+    EXPECT_TRUE(QFileInfo::exists(versionFile));
+    EXPECT_TRUE(IsFileReadOnly(versionFile));
+    EXPECT_FALSE(QFileInfo::exists(renamed));
+    EXPECT_EQ(rowFileName(), versionFile);
+    EXPECT_TRUE(storedVersions(1)[0].endsWith(QLatin1Char('|') + versionFile));
+}
+
 TEST_F(FormDocVersFile, TheFileButtonRespectsTheRenameLock)
 {
     f.place.config.generalAllowEditFilename = false;
@@ -442,6 +558,88 @@ TEST_F(FormDocVersDialog, OkStoresTheDescriptionAndTheBoxes)
     EXPECT_TRUE(rows[0].startsWith(QStringLiteral("1|Alt|")));
     EXPECT_FALSE(IsFileReadOnly(rows[0].section(QLatin1Char('|'), 2)));
     madeFiles << rows[0].section(QLatin1Char('|'), 2);
+}
+
+// A new version's file button names the file the version is to be written to: a new name is
+// taken, an existing file is refused.
+TEST_F(FormDocVersDialog, TheFileButtonOfANewVersionNamesANewFileAndRefusesAnExistingOne)
+{
+    struct Case {
+        const char* what;
+        QString chosen;
+        bool refused;
+    };
+    const QString newFile = QFileInfo(f.file).absolutePath() + QStringLiteral("/Stand Mai.txt");
+    const Case cases[] = {{"a new name", newFile, false}, {"an existing file", f.file, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.exec(QStringLiteral("DELETE FROM docvers"));
+        const size_t shown = f.place.ui.dialogs().size();
+        chooseInFileDialog(c.chosen);
+        if (c.refused)
+            f.place.ui.answer(mrOk);
+        QString shownName;
+        onDialog([&](QDialog& dialog) {
+            dialog.findChild<QToolButton*>(QStringLiteral("BtnFileName1"))->click();
+            shownName = dialog.findChild<QLineEdit*>(QStringLiteral("DBEditFileName1"))->text();
+            dialog.findChild<QPushButton*>(QStringLiteral("BtnOk"))->click();
+        });
+        ASSERT_TRUE(TFormDocVers::CreateDocumentVersion(*f.archive, {}, false, {}, true, true, false, {}));
+        const QStringList rows = storedVersions(1);
+        ASSERT_EQ(rows.size(), 1);
+        const QString stored = rows[0].section(QLatin1Char('|'), 2);
+        madeFiles << stored;
+        EXPECT_EQ(shownName, c.refused ? QStringLiteral("[automatisch]") : c.chosen);
+        EXPECT_EQ(stored == c.chosen, !c.refused);
+        EXPECT_TRUE(IsFileReadOnly(stored)) << "the version's own file";
+        EXPECT_FALSE(IsFileReadOnly(f.file)) << "the document's file is left alone";
+        ASSERT_EQ(f.place.ui.dialogs().size(), shown + (c.refused ? 1 : 0));
+        if (c.refused) {
+            EXPECT_EQ(f.dialogTexts().last(), QStringLiteral("\"%1\" ist bereits vorhanden.").arg(f.file));
+        }
+    }
+}
+
+TEST_F(FormDocVersDialog, AFailedCopyIsReportedAndTheDialogStaysOpenWithoutARow)
+{
+    f.importer.fileOperation = ifoCopy;
+    const QString missing = QFileInfo(f.file).absolutePath() + QStringLiteral("/../fehlt.txt");
+    const size_t shown = f.place.ui.dialogs().size();
+    f.place.ui.answer(mrOk);  // the copy's own error report
+    f.place.ui.answer(mrOk);
+    bool stillOpen = false;
+    onDialog([&](QDialog& dialog) {
+        dialog.findChild<QPushButton*>(QStringLiteral("BtnOk"))->click();
+        stillOpen = dialog.isVisible();
+        dialog.findChild<QPushButton*>(QStringLiteral("BtnCancel"))->click();
+    });
+    EXPECT_FALSE(TFormDocVers::CreateDocumentVersion(*f.archive, missing, false, {}, true, true, false, {}));
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(f.place.ui.dialogs().size(), shown + 2);
+    EXPECT_TRUE(f.dialogTexts()[shown].contains(QStringLiteral("fehlt.txt")));
+    EXPECT_EQ(f.dialogTexts().last(), QStringLiteral("Es kann keine Dokumentversion archiviert werden."));
+    EXPECT_EQ(f.archive->QueryDocVers().State(), dsBrowse);
+    EXPECT_TRUE(storedVersions(1).isEmpty());
+}
+
+TEST_F(FormDocVersDialog, AnEditableCreationDateIsStored)
+{
+    ASSERT_TRUE(f.archive->FieldAttrs()->GetDBFieldByName(QStringLiteral("createdate")));
+    ASSERT_FALSE(f.archive->FieldAttrs()->GetDBFieldByName(QStringLiteral("createdate"))->ReadOnly());
+    const QDateTime date(QDate(2023, 11, 2), QTime(9, 30));
+    onDialog([&](QDialog& dialog) {
+        auto* edit = dialog.findChild<QDateTimeEdit*>();
+        ASSERT_TRUE(edit);
+        EXPECT_TRUE(edit->isEnabled());
+        edit->setDateTime(date);
+        dialog.findChild<QPushButton*>(QStringLiteral("BtnOk"))->click();
+    });
+    ASSERT_TRUE(TFormDocVers::CreateDocumentVersion(*f.archive, {}, false, {}, true, true, false, {}));
+    madeFiles << storedVersions(1)[0].section(QLatin1Char('|'), 2);
+    EXPECT_EQ(f.archive->Connection()
+                  .ExecSQLScalar(QStringLiteral("SELECT createdate FROM docvers WHERE docid = 1"))
+                  .toDateTime(),
+              date);
 }
 
 TEST_F(FormDocVersDialog, ClosingThroughTheTitleBarLeavesNoUnpostedRow)
