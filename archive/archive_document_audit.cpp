@@ -207,10 +207,12 @@ void TArchiveDocument::UpdateAttributesFromDetail()
     const int count = CountRecordsByKey(m_owner.Connection(), QStringLiteral("docvers"), {kDocID}, {docID});
     if (count < 0 || (!field->IsNull() && field->AsInteger() == count))
         return;
-    if (m_query.State() == dsEdit || m_query.State() == dsInsert) {
+    if (m_query.State() == dsEdit || m_query.State() == dsInsert)
         field->SetAsInteger(count);
+    // The versions are stored already, so the stored row counts them too: an edit that is
+    // cancelled afterwards must not leave the old count behind. A new row is not stored yet.
+    if (m_query.State() == dsInsert)
         return;
-    }
     m_owner.Connection().ExecSQL(SafeFormat(QStringLiteral("UPDATE %s SET %s=:parVersCnt WHERE %s=:parDocID"),
                                             {m_owner.DocTableName(), kVersionCount, kDocID}),
                                  {count, docID}, {field->DataType(), ftInteger});

@@ -597,7 +597,8 @@ TEST_P(DocumentAuditSQLite, UpdateAttributesFromFileIsNotReentered)
     EXPECT_EQ(stored("filepagecount").toInt(), 2);
 }
 
-// The version count goes into the edit buffer while editing, else straight into the table.
+// The version count goes into the table, and into the edit buffer while editing, so that a
+// cancelled edit keeps the new count.
 TEST_P(DocumentAuditSQLite, UpdateAttributesFromDetail)
 {
     connection().ExecSQL(QStringLiteral("ALTER TABLE document ADD versioncount INTEGER"));
@@ -614,9 +615,15 @@ TEST_P(DocumentAuditSQLite, UpdateAttributesFromDetail)
     query.Edit();
     doc().UpdateAttributesFromDetail();
     EXPECT_EQ(query.FieldByName(QStringLiteral("versioncount")).AsInteger(), 3);
-    EXPECT_EQ(stored("versioncount"), QVariant(2));
+    EXPECT_EQ(stored("versioncount"), QVariant(3));
     query.Post();
     EXPECT_EQ(stored("versioncount"), QVariant(3));
+
+    connection().ExecSQL(QStringLiteral("INSERT INTO docvers (docid, docvers, name) VALUES (1, 4, 'V')"));
+    query.Edit();
+    doc().UpdateAttributesFromDetail();
+    query.Cancel();
+    EXPECT_EQ(stored("versioncount"), QVariant(4)) << "a cancelled edit keeps the count of the stored versions";
 }
 
 // Access rights on a file in a temporary folder: applied, refused for a definition naming an
