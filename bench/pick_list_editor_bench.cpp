@@ -1,8 +1,12 @@
-// One change in the pick-list editor on a project list of 20,000 lines in path order (50
-// projects, 19 sections each, 20 lots per section): a node's text changed, then what the editor
-// does after every change (the lines written back from the tree, the tree rebuilt from them,
-// the lines copied into the field's list), against rebuilding the same tree from the same lines
-// alone. Prints "ratio change <n>" (change / rebuild, medians of six runs; goal <= 3).
+// Changes in the pick-list editor on a project list of 20,000 lines in path order (50 projects,
+// 19 sections each, 20 lots per section), each followed by what the editor does after every
+// change (the lines written back from the tree, the tree rebuilt from them, the lines copied into
+// the field's list), against rebuilding the same tree from the same lines alone:
+// - change: a node's text changed without leaving its place in the order;
+// - new item: a node added as the last child of a section whose text sorts before its
+//   siblings, so that the written-back lines must be sorted again.
+// Prints "ratio change <n>" and "ratio new item <n>" (against the rebuild, medians of six runs;
+// goal <= 3).
 
 #include <vector>
 
@@ -15,9 +19,18 @@
 #include "bench/ratio_reporter.h"
 #include "database/field_attr.h"
 #include "forms/form_customize_pick_lists_rules.h"
+#include "forms/pick_tree_items.h"
 #include "forms/ze_tree_view.h"
 
 namespace {
+
+// What the editor does after each change.
+void writeBack(zv::TZeTreeView& view, zv::TPickItems& fieldList)
+{
+    view.CreateOriItemsFromTree();
+    view.Reset();
+    zv::CopyPickLinesToList(view.OriItems, fieldList);
+}
 
 void BM_EditorChange(benchmark::State& state)
 {
@@ -31,9 +44,24 @@ void BM_EditorChange(benchmark::State& state)
         QTreeWidgetItem* lot = view.topLevelItem(0)->child(0)->child(19);
         lot->setText(0, renamed ? QStringLiteral("Los 20") : QStringLiteral("Los 20a"));
         renamed = !renamed;
-        view.CreateOriItemsFromTree();
-        view.Reset();
-        zv::CopyPickLinesToList(view.OriItems, fieldList);
+        writeBack(view, fieldList);
+    }
+    state.counters["lines"] = fieldList.Count();
+}
+
+void BM_EditorNewItem(benchmark::State& state)
+{
+    zv::TZeTreeView view;
+    view.OriItems.Assign(zv::bench::ProjectLines());
+    view.Reset();
+    zv::TPickItems fieldList;
+    int added = 0;
+    for (auto _ : state) {
+        // Appended to a section of its own each time, a text that sorts before the lots there.
+        QTreeWidgetItem* section = view.topLevelItem(added % 50)->child((added / 50) % 19);
+        section->addChild(new zv::TPickTreeItem(zv::TPickTreeNode{QStringLiteral("Los 00-%1").arg(added), -1, -1, {}, -1}));
+        ++added;
+        writeBack(view, fieldList);
     }
     state.counters["lines"] = fieldList.Count();
 }
@@ -48,6 +76,7 @@ void BM_Reset(benchmark::State& state)
 }
 
 BENCHMARK(BM_EditorChange)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_EditorNewItem)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Reset)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
@@ -57,6 +86,16 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    zv::bench::RunInterleavedRatio(argc, argv, "change", "BM_EditorChange", "change", "BM_Reset", "rebuild", "ms");
+    // Six runs of each, alternating in random order, as the single-ratio programs do.
+    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=6"),
+                            const_cast<char*>("--benchmark_enable_random_interleaving=true")};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    zv::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("change", "BM_EditorChange", "change", "BM_Reset", "rebuild", "ms");
+    reporter.printRatio("new item", "BM_EditorNewItem", "new item", "BM_Reset", "rebuild", "ms");
+    benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "forms/form_customize_pick_lists.h"
 
+#include <exception>
+
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -29,6 +32,7 @@
 #include "foundation/files/text_encoding.h"
 #include "foundation/settings/admin_mode.h"
 #include "foundation/settings/configuration.h"
+#include "foundation/settings/program_folders.h"
 #include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui/context_help.h"
@@ -98,6 +102,54 @@ QAction* action(QObject* owner, const char* name, const QString& caption, const 
     act->setShortcut(shortcut);
     act->setShortcutContext(Qt::WindowShortcut);
     return act;
+}
+
+bool treeAutoExpand()
+{
+    const TConfiguration* config = Configuration();
+    return config && config->TreeAutoExpand;
+}
+
+// Walks the nodes with their paths (case-folded, as the lines are unique without case), parents
+// first; `open` says whether to go on into a node's children.
+void walkPaths(const TZeTreeView& tree, const std::function<bool(QTreeWidgetItem*, const QString&)>& open)
+{
+    std::vector<std::pair<QTreeWidgetItem*, QString>> stack;
+    for (int i = tree.topLevelItemCount() - 1; i >= 0; --i)
+        stack.emplace_back(tree.topLevelItem(i), tree.topLevelItem(i)->text(0).toCaseFolded());
+    while (!stack.empty()) {
+        auto [node, path] = std::move(stack.back());
+        stack.pop_back();
+        if (!open(node, path))
+            continue;
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            stack.emplace_back(node->child(i), path + tree.TreeSeperator() + node->child(i)->text(0).toCaseFolded());
+    }
+}
+
+// The paths of the open nodes whose parents are open as well.
+QSet<QString> expandedPaths(const TZeTreeView& tree)
+{
+    QSet<QString> paths;
+    walkPaths(tree, [&paths](QTreeWidgetItem* node, const QString& path) {
+        if (!node->isExpanded())
+            return false;
+        paths.insert(path);
+        return true;
+    });
+    return paths;
+}
+
+void expandPaths(TZeTreeView& tree, const QSet<QString>& paths)
+{
+    if (paths.isEmpty())
+        return;
+    walkPaths(tree, [&paths](QTreeWidgetItem* node, const QString& path) {
+        if (!paths.contains(path))
+            return false;
+        node->setExpanded(true);
+        return true;
+    });
 }
 
 void writeUtf8WithMark(const QStringList& lines, const QString& fileName)
@@ -238,7 +290,7 @@ TFormCustomizePickLists::TFormCustomizePickLists(QWidget* parent) : QDialog(pare
     connect(ActAddExistingValues, &QAction::triggered, this, [this] { guarded([this] { addExistingValues(); }); });
     connect(ActSaveToFile, &QAction::triggered, this, [this] {
         guarded([this] {
-            const QString file = chooseFile(this, true, commonFilesFolder());
+            const QString file = chooseFile(this, true, CurrentCommonFilesPath());
             if (!file.isEmpty())
                 saveToFile(file);
         });
@@ -280,15 +332,13 @@ bool TFormCustomizePickLists::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-QString TFormCustomizePickLists::commonFilesFolder() const
-{
-    const TConfiguration* config = Configuration();
-    return config ? config->CommonFilesPath : QString();
-}
-
 void TFormCustomizePickLists::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Restoring the minimised window shows it again: reloading the lists then would drop the
+    // changes not saved yet.
+    if (event->spontaneous())
+        return;
     try {
         prepare();
     } catch (const EZeError& e) {
@@ -302,8 +352,7 @@ void TFormCustomizePickLists::prepare()
         m_firstShow = false;
         LoadFormSettingsSafe(this);
     }
-    const TConfiguration* config = Configuration();
-    const bool autoExpand = config && config->TreeAutoExpand;
+    const bool autoExpand = treeAutoExpand();
     m_listTree->setAutoExpandDelay(autoExpand ? 0 : -1);
     m_items->setAutoExpandDelay(autoExpand ? 0 : -1);
     m_isModified = false;
@@ -327,10 +376,8 @@ void TFormCustomizePickLists::prepare()
         m_listTree->setCurrentItem(m_listTree->topLevelItem(0));
     }
     listSelected();
-    if (autoExpand) {
+    if (autoExpand)
         m_listTree->expandAll();
-        m_items->expandAll();
-    }
 }
 
 void TFormCustomizePickLists::buildListTree()
@@ -426,7 +473,7 @@ void TFormCustomizePickLists::listSelected()
     ActShowRetentionPeriods->setVisible(category);
     SetHelpContext(m_items, category ? kHelpPickListPeriods : kHelpPickListItems);
     updateActions();
-    m_items->Reset();
+    rebuildItems();
 }
 
 void TFormCustomizePickLists::updateActions()
@@ -459,13 +506,37 @@ bool TFormCustomizePickLists::refusedByAdminProtection()
     return true;
 }
 
+void TFormCustomizePickLists::rebuildItems()
+{
+    const bool autoExpand = treeAutoExpand();
+    const QSet<QString> expanded = autoExpand ? QSet<QString>() : expandedPaths(*m_items);
+    m_items->ImagesEx = DModImages() ? &DModImages()->DocImagesSvg() : nullptr;
+    try {
+        m_items->Reset();
+    } catch (const EZeError&) {
+        // Only the nodes before the bad line were built: a change written back from them would
+        // replace the list by them. The tree stays off until the list is selected again.
+        m_items->setEnabled(false);
+        updateActions();
+        throw;
+    }
+    if (autoExpand)
+        m_items->expandAll();
+    else
+        expandPaths(*m_items, expanded);
+}
+
 void TFormCustomizePickLists::commitLines()
 {
     TSelectItemData* list = SelectedList();
-    m_items->ImagesEx = DModImages() ? &DModImages()->DocImagesSvg() : nullptr;
-    m_items->Reset();
+    rebuildItems();
     CopyPickLinesToList(m_items->OriItems, list->FieldAttr->PickItems);
     list->FieldAttr->ExtendedItems = m_items->ExtendedItems();
+    addModifiedList(list);
+}
+
+void TFormCustomizePickLists::addModifiedList(TSelectItemData* list)
+{
     if (std::find(m_modifiedLists.begin(), m_modifiedLists.end(), list) == m_modifiedLists.end())
         m_modifiedLists.push_back(list);
 }
@@ -490,7 +561,7 @@ void TFormCustomizePickLists::editItem(TPickEditMode mode)
     const bool treeList = list->FieldAttr->HasPickListTreeStyle();
     QTreeWidgetItem* selected = m_items->selectedItems().value(0);
     const QString selectedPath = m_items->GetFullNodeText(selected);
-    const TPickEditTarget target = PickEditTargetOf(mode, selectedPath);
+    const TPickEditTarget target = PickEditTargetOf(mode, selectedPath, treeList);
     const QString& parentPath = target.ParentPath;
     QStringList phrases;
     if (mode == TPickEditMode::Change && ArchiveDB->GetConnected()) {
@@ -600,8 +671,10 @@ void TFormCustomizePickLists::deleteItem()
     if (m_items->selectedItems().isEmpty()) {
         const std::vector<QTreeWidgetItem*> after = m_items->NodesInTreeOrder();
         const int next = NodeAfterDelete(position, int(after.size()));
-        if (next >= 0)
-            after[size_t(next)]->setSelected(true);
+        if (next >= 0) {
+            m_items->setCurrentItem(after[size_t(next)]);
+            m_items->scrollToItem(after[size_t(next)]);
+        }
     }
     if (ArchiveDB->GetConnected())
         DeleteItemRecognitionIndex(*ArchiveDB, list->FieldName, path, treeList);
@@ -620,7 +693,7 @@ void TFormCustomizePickLists::loadFromFile(const QString& chosen)
     TSelectItemData* list = SelectedList();
     if (!list || (chosen.isEmpty() && refusedByAdminProtection()))
         return;
-    const QString file = chosen.isEmpty() ? chooseFile(this, false, commonFilesFolder()) : chosen;
+    const QString file = chosen.isEmpty() ? chooseFile(this, false, CurrentCommonFilesPath()) : chosen;
     if (file.isEmpty())
         return;
     if (!m_items->OriItems.IsEmpty()) {
@@ -628,24 +701,33 @@ void TFormCustomizePickLists::loadFromFile(const QString& chosen)
                            {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0, TMsgDlgBtn::mbYes)
             != mrYes)
             return;
-        saveToFile(commonFilesFolder() + list->FieldName + QStringLiteral(".bak"));
+        saveToFile(CurrentCommonFilesPath() + CleanFileName(list->FieldName, true) + QStringLiteral(".bak"));
     }
-    if (file.endsWith(u".itm", Qt::CaseInsensitive) && list->FieldAttr->HasEditablePickList()) {
-        list->FieldAttr->LoadPickItems(file);
-        listSelected();
-        if (std::find(m_modifiedLists.begin(), m_modifiedLists.end(), list) == m_modifiedLists.end())
-            m_modifiedLists.push_back(list);
-        m_isModified = true;
-        return;
-    }
-    m_items->SetExtendedItems(false);
+    TFieldAttr& field = *list->FieldAttr;
+    const TPickLines before = m_items->OriItems;
+    const bool extendedBefore = m_items->ExtendedItems();
     try {
-        m_items->LoadItems(file);
+        if (file.endsWith(u".itm", Qt::CaseInsensitive) && field.HasEditablePickList()) {
+            field.LoadPickItems(file);
+            listSelected();
+        } else {
+            m_items->LoadItems(file);
+            // Plain lines carry no display properties.
+            m_items->SetExtendedItems(false);
+            commitLines();
+        }
     } catch (...) {
-        commitLines();
+        // A file that cannot be read, or whose lines make no tree, leaves the list as it was.
+        CopyPickLinesToList(before, field.PickItems);
+        field.ExtendedItems = extendedBefore;
+        try {
+            listSelected();
+        } catch (const EZeError&) {
+            // the list as it was builds no tree either: the tree stays off
+        }
         throw;
     }
-    listChanged();
+    addModifiedList(list);
     m_isModified = true;
 }
 
@@ -673,7 +755,7 @@ void TFormCustomizePickLists::insertFromFile()
     TSelectItemData* list = SelectedList();
     if (!list || refusedByAdminProtection())
         return;
-    const QString file = chooseFile(this, false, commonFilesFolder());
+    const QString file = chooseFile(this, false, CurrentCommonFilesPath());
     if (file.isEmpty())
         return;
     int count = 0;
@@ -736,6 +818,7 @@ void TFormCustomizePickLists::addExistingValues()
         return;
     for (const QString& value : values)
         m_items->OriItems.Add(value);
+    m_items->OriItems.Sort(slsoAscend);
     m_isModified = true;
     commitLines();
 }
@@ -758,17 +841,34 @@ void TFormCustomizePickLists::showRetentionPeriods()
 
 void TFormCustomizePickLists::saveChanges()
 {
-    if (m_isModified) {
-        for (TSelectItemData* list : m_modifiedLists) {
-            list->FieldAttr->SavePickItems();
-            list->FieldAttr->DoAfterPickListChanged();
+    // The lists and the retention periods are stored apart: one that cannot be stored does not
+    // keep the other from it. The first failure passes on.
+    std::exception_ptr failure;
+    auto attempt = [&failure](const std::function<void()>& save) {
+        try {
+            save();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
         }
-        m_isModified = false;
+    };
+    if (m_isModified) {
+        attempt([this] {
+            for (TSelectItemData* list : m_modifiedLists) {
+                list->FieldAttr->SavePickItems();
+                list->FieldAttr->DoAfterPickListChanged();
+            }
+            m_isModified = false;
+        });
     }
     if (m_periodsModified) {
-        ArchiveDB->RetentionPeriods().SaveToIni();
-        m_periodsModified = false;
+        attempt([this] {
+            ArchiveDB->RetentionPeriods().SaveToIni();
+            m_periodsModified = false;
+        });
     }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TFormCustomizePickLists::done(int result)
@@ -779,8 +879,11 @@ void TFormCustomizePickLists::done(int result)
             saveChanges();
             saved = true;
         });
-        // Changes are never discarded: a list that could not be stored keeps the dialog open.
-        if (!saved)
+        // After the error the user chooses: close and lose the changes, or stay and try again.
+        if (!saved
+            && MessageDlgText(this, LoadResString(rsPickListsCloseUnsaved), TMsgDlgType::mtConfirmation,
+                              {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0, TMsgDlgBtn::mbNo)
+                   != mrYes)
             return;
     }
     SaveFormSettings(this);

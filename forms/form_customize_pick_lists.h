@@ -102,7 +102,11 @@ private:
     bool categoryList() const;
     bool refusedByAdminProtection();
     void listChanged();
+    // Rebuilds the items tree from its lines, keeping the open nodes open, or opening all of them
+    // with TreeAutoExpand. Lines the tree cannot build leave it disabled, and the error passes on.
+    void rebuildItems();
     void commitLines();
+    void addModifiedList(TSelectItemData* list);
     void editItem(TPickEditMode mode);
     void deleteItem();
     void loadFromFile(const QString& chosen = {});
@@ -113,7 +117,6 @@ private:
     void saveChanges();
     void selectPath(const QString& path);
     void newButtonClicked();
-    QString commonFilesFolder() const;
 
     bool m_firstShow = true;
     bool m_isModified = false;

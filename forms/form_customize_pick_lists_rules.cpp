@@ -57,21 +57,21 @@ bool IsCategoryList(TSelectItemDataSource source, const QString& fieldName, bool
     return source == sidsArchive && fieldName.compare(u"category", Qt::CaseInsensitive) == 0 && useRetentionPeriods;
 }
 
-TPickEditTarget PickEditTargetOf(TPickEditMode mode, const QString& selectedPath)
+TPickEditTarget PickEditTargetOf(TPickEditMode mode, const QString& selectedPath, bool treeList)
 {
     TPickEditTarget target;
     switch (mode) {
     case TPickEditMode::NewItem:
         target.Caption = LoadResString(rsPickListsNewItem);
-        target.ParentPath = TreePathParent(selectedPath);
+        target.ParentPath = treeList ? TreePathParent(selectedPath) : QString();
         break;
     case TPickEditMode::NewChildItem:
         target.Caption = LoadResString(rsPickListsNewChildItem);
-        target.ParentPath = selectedPath + kTreeDelimiter;
+        target.ParentPath = treeList ? selectedPath + kTreeDelimiter : QString();
         break;
     case TPickEditMode::Change:
         target.Caption = LoadResString(rsPickListsChangeItem);
-        target.ParentPath = TreePathParent(selectedPath);
+        target.ParentPath = treeList ? TreePathParent(selectedPath) : QString();
         target.OldText = selectedPath.mid(target.ParentPath.size());
         break;
     }

@@ -39,6 +39,7 @@ ZV_RESTEXT(rsPickListsPeriods, "Aufbewahrungsfristen");
 ZV_RESTEXT(rsPickListsAdminRights, "Zum Ändern dieser Einstellungen benötigen Sie Administrator-Rechte.");
 ZV_RESTEXT(rsPickListsAdminMenu, "siehe Menü \"Datei | Optionen | Administrator\"");
 ZV_RESTEXT(rsPickListsPrivacyAdmin, "Datenschutzbeauftragter");
+ZV_RESTEXT(rsPickListsCloseUnsaved, "Die Änderungen konnten nicht gespeichert werden. Trotzdem schließen?");
 ZV_RESTEXT(rsPickListsNoArchive, "var ArchiveDB not assigned");
 ZV_RESTEXT(rsPickListsDeveloper, "Entwickler");
 ZV_RESTEXT(rsPickListsFileFilter,
@@ -92,10 +93,11 @@ enum class TPickEditMode { NewItem, NewChildItem, Change };
 struct TPickEditTarget {
     QString Caption;     // of the item dialog
     QString OldText;     // empty for a new item
-    QString ParentPath;  // with its trailing "\"; empty at the top level
+    QString ParentPath;  // with its trailing "\"; empty at the top level and in a flat list
 };
-// The target for the selected item's path (empty for none).
-TPickEditTarget PickEditTargetOf(TPickEditMode mode, const QString& selectedPath);
+// The target for the selected item's path (empty for none); in a flat list (not `treeList`) the
+// whole line is the item's text, even with a "\" in it.
+TPickEditTarget PickEditTargetOf(TPickEditMode mode, const QString& selectedPath, bool treeList);
 
 // Whether the new path is refused as a duplicate: for a new item, and for a change whose text
 // differs from the old one other than in letter case, when it is already a line (without case).

@@ -328,6 +328,11 @@ void TFormEditPickItem::showPeriodPage(const TPeriodPage& page)
 
 void TFormEditPickItem::showEvent(QShowEvent* event)
 {
+    // Restoring the minimised dialog shows it again: it stays on the page the user left it on.
+    if (event->spontaneous()) {
+        QDialog::showEvent(event);
+        return;
+    }
     if (m_firstShow) {
         m_firstShow = false;
         LoadFormSettingsSafe(this);
@@ -370,7 +375,11 @@ bool TFormEditPickItem::run(const QString& fieldName, const QString& formCaption
         const int imageEntry = pickItemEx->ImageIndex + 1;
         m_coboxImage->setCurrentIndex(imageEntry >= 0 && imageEntry < m_coboxImage->count() ? imageEntry : 0);
         m_cbWarning->setChecked(pickItemEx->Status == 1);
-        m_memoHint->setPlainText(HintToMemoText(pickItemEx->Hint).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QString hint = HintToMemoText(pickItemEx->Hint).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        // The line break that ends the last line starts no empty one in the memo.
+        if (hint.endsWith(u'\n'))
+            hint.chop(1);
+        m_memoHint->setPlainText(hint);
     }
     if (periods)
         showPeriodPage(PeriodPageOf(periodValue, true));

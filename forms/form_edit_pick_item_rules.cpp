@@ -53,7 +53,7 @@ bool VerifyEntry(const QString&, const QString& path, QString& entry, int fieldS
         showError(SafeFormat(LoadResString(rsPickItemInvalidChar), {QStringLiteral("=")}));
         return false;
     }
-    if (extended && entry.startsWith(QStringLiteral("(*"))) {
+    if (entry.startsWith(QStringLiteral("(*"))) {
         showError(SafeFormat(LoadResString(rsPickItemInvalidChar), {QStringLiteral("(*")}));
         return false;
     }

@@ -33,8 +33,8 @@ inline constexpr int kHelpPickItemReset = 5908;
 
 // Checks a new item text below `path` (the parent path with its trailing "\"): trims blanks and
 // control characters at both ends after telling so, refuses "\", asks about "{" "}" and "; ",
-// and with `extended` refuses "=" and a leading "(*", then, with a positive `fieldSize`, a path
-// and text longer than the field. Every refusal is shown; false then.
+// refuses "=" with `extended` and a leading "(*" always, then, with a positive `fieldSize`, a
+// path and text longer than the field. Every refusal is shown; false then.
 bool VerifyEntry(const QString& fieldName, const QString& path, QString& entry, int fieldSize, bool extended);
 
 // The dialog's check before it closes with OK: VerifyEntry with extended true, then, for a text

@@ -189,13 +189,9 @@ void TZeTreeView::CreateOriItemsFromTree()
         for (int i = next.node->childCount() - 1; i >= 0; --i)
             stack.push_back({next.node->child(i), entry});
     }
-    // A tree built from lines in path order gives them back in that order: sort only when an
-    // edit of the nodes broke it.
-    const bool sorted = std::is_sorted(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-        return ComparePathTexts(a.text, b.text) < 0;
-    });
-    if (!sorted)
-        OriItems.Sort(slsoAscend);
+    // A tree built from lines in path order gives them back in that order but for the nodes
+    // an edit added or renamed.
+    SortPickLinesInPathOrder(OriItems);
 }
 
 QString TZeTreeView::GetFullNodeText(QTreeWidgetItem* node) const

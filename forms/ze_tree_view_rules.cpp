@@ -226,6 +226,46 @@ QString PickItemTooltip(const QString& nodeText, const QString& hint)
     return nodeText + u':' + u'\n' + text;
 }
 
+void SortPickLinesInPathOrder(TPickLines& lines)
+{
+    // Past this many lines out of order one sort of all of them is the cheaper way.
+    constexpr size_t kFewMisplaced = 64;
+    using Entry = TPickLines::Entry;
+    auto less = [](const Entry& a, const Entry& b) { return ComparePathTexts(a.text, b.text) < 0; };
+    std::vector<Entry>& entries = lines.entries();
+    // The lines below the last one kept in order are the misplaced ones; the others stay sorted.
+    std::vector<size_t> misplaced;
+    size_t last = 0;
+    for (size_t i = 1; i < entries.size(); ++i) {
+        if (!less(entries[i], entries[last])) {
+            last = i;
+            continue;
+        }
+        misplaced.push_back(i);
+        if (misplaced.size() > kFewMisplaced) {
+            lines.Sort(slsoAscend);
+            return;
+        }
+    }
+    if (misplaced.empty())
+        return;
+    std::vector<Entry> taken;
+    taken.reserve(misplaced.size());
+    size_t kept = 0;
+    for (size_t i = 0, next = 0; i < entries.size(); ++i) {
+        if (next < misplaced.size() && misplaced[next] == i) {
+            taken.push_back(std::move(entries[i]));
+            ++next;
+        } else {
+            entries[kept++] = std::move(entries[i]);
+        }
+    }
+    entries.resize(kept);
+    // In their former order and after the equal lines already placed, as a stable sort has it.
+    for (Entry& entry : taken)
+        entries.insert(std::upper_bound(entries.begin(), entries.end(), entry, less), std::move(entry));
+}
+
 QStringList ReadPickListFile(const QString& fileName)
 {
     QStringList lines;

@@ -69,6 +69,11 @@ QList<int> NodesOfSearchText(const TPickLines& lines, const QString& text, bool 
 // turned into line feed and carriage return; empty for an empty hint.
 QString PickItemTooltip(const QString& nodeText, const QString& hint);
 
+// Sorts the lines in path order as TPickLines::Sort does (equal lines keep their order), fast
+// for lines in that order but for a few, as a tree written back after one new or renamed node
+// gives them: those few are taken out and put back at their places.
+void SortPickLinesInPathOrder(TPickLines& lines);
+
 // The lines of a list file for the view: read as ReadAnsiTextLines does, equal lines without
 // case taken once (the first one read), sorted in path order. Raises the file error.
 QStringList ReadPickListFile(const QString& fileName);

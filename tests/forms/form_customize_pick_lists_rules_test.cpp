@@ -43,6 +43,7 @@ TEST(PickListsRules, TargetsAndDuplicates)
         QString caption;
         QString oldText;
         QString parentPath;
+        bool treeList = true;
     };
     const Case cases[] = {
         {TPickEditMode::NewItem, "Kunden\\Nord", "Neuer Eintrag", "", "Kunden\\"},
@@ -50,10 +51,13 @@ TEST(PickListsRules, TargetsAndDuplicates)
         {TPickEditMode::NewChildItem, "Kunden\\Nord", "Neuer Untereintrag", "", "Kunden\\Nord\\"},
         {TPickEditMode::Change, "Kunden\\Nord", "Eintrag ändern", "Nord", "Kunden\\"},
         {TPickEditMode::Change, "Kunden", "Eintrag ändern", "Kunden", ""},
+        // A flat list's line is one item, "\\" or not.
+        {TPickEditMode::NewItem, "Kunden\\Nord", "Neuer Eintrag", "", "", false},
+        {TPickEditMode::Change, "Kunden\\Nord", "Eintrag ändern", "Kunden\\Nord", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selected.toStdString());
-        const TPickEditTarget target = PickEditTargetOf(c.mode, c.selected);
+        const TPickEditTarget target = PickEditTargetOf(c.mode, c.selected, c.treeList);
         EXPECT_EQ(target.Caption, c.caption);
         EXPECT_EQ(target.OldText, c.oldText);
         EXPECT_EQ(target.ParentPath, c.parentPath);

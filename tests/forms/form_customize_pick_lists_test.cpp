@@ -125,6 +125,40 @@ protected:
         return GetItemRecognitionPhrasesForField(*archive, QStringLiteral("project"), item);
     }
     QString commonFile(const QString& name) const { return place.config.CommonFilesPath + name; }
+    void writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile out(commonFile(name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    // Stores the list of the field before the editor opens (it reloads the lists).
+    void storeList(const QString& fieldName, const QStringList& storedLines)
+    {
+        TFieldAttr& list = field(fieldName);
+        list.PickItems.Clear();
+        list.ExtendedItems = false;
+        for (const QString& line : storedLines) {
+            if (TPickItemEx::IsPickItemEx(line)) {
+                auto item = std::make_shared<TPickItemEx>(line);
+                list.PickItems.Add(item->FullPath, item);
+                list.ExtendedItems = true;
+            } else {
+                list.PickItems.Add(line);
+            }
+        }
+        list.SavePickItems();
+    }
+    // The category list stored, and a document of each category used.
+    void categoriesListedAndUsed(const QStringList& listed, const QStringList& used)
+    {
+        storeList("category", listed);
+        for (int i = 0; i < used.size(); ++i)
+            archive->Connection().ExecSQL(
+                QStringLiteral("INSERT INTO document (docid, applname, doctype, name, category) VALUES "
+                               "(:parID, 'Text', 'D', 'Brief', :parCategory)"),
+                {i + 1, used[i]});
+    }
+    bool expanded(const QString& path) { return items().FindNode(path) && items().FindNode(path)->isExpanded(); }
 
     test::ContactPlace contacts{test::Engine::SQLite};
     test::ArchivePlace& place = contacts.place;
@@ -186,13 +220,41 @@ TEST_F(FormCustomizePickLists, DeleteTakesSubItemsAndTheirPhrases)
     ASSERT_FALSE(phrasesOf("Kunden\\Nord\\Hamburg").isEmpty());
 
     select("Kunden\\Nord");
+    items().collapseAll();
     place.ui.answer(mrYes);
     form->ActDeleteItem->trigger();
     EXPECT_EQ(place.ui.dialogs().back().text, "\"Kunden\\Nord\" löschen?");
     EXPECT_EQ(lines(), (QStringList{"Kunden", "Kunden\\West"}));
     EXPECT_TRUE(phrasesOf("Kunden\\Nord").isEmpty());
     EXPECT_TRUE(phrasesOf("Kunden\\Nord\\Hamburg").isEmpty());
-    EXPECT_EQ(items().GetSelectedFullNodeText(), "Kunden\\West");  // the node now at that position
+    // The node now at that position, current and shown.
+    EXPECT_EQ(items().GetSelectedFullNodeText(), "Kunden\\West");
+    EXPECT_EQ(items().currentItem(), items().FindNode("Kunden\\West"));
+    EXPECT_TRUE(expanded("Kunden"));
+}
+
+TEST_F(FormCustomizePickLists, DeletingACategoryAsksAgainForItsPeriod)
+{
+    storeList("category", {"Belege", "Rechnungen"});
+    archive->RetentionPeriods().AddOrEditPeriod("Rechnungen", 12);
+    archive->RetentionPeriods().SaveToIni();
+    open("category");
+    for (const int answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(answer);
+        select("Rechnungen");
+        const size_t asked = place.ui.dialogs().size();
+        place.ui.answer(mrYes);
+        place.ui.answer(answer);
+        form->ActDeleteItem->trigger();
+        ASSERT_EQ(place.ui.dialogs().size(), asked + 2);
+        const TaskDialogRequest& second = place.ui.dialogs().back();
+        EXPECT_EQ(second.text, "Aufbewahrungsfrist:\nRechnungen löschen");
+        EXPECT_EQ(second.helpContext, 5917);
+        EXPECT_EQ(second.defaultButton, TMsgDlgBtn::mbNo);
+        EXPECT_EQ(archive->RetentionPeriods().PeriodValue("Rechnungen") == 12, answer == mrNo);
+        if (answer == mrNo)
+            add({}, TPickEditMode::NewItem, {"Rechnungen", {}, 12});  // back for the second round
+    }
 }
 
 TEST_F(FormCustomizePickLists, SaveFormatsAndTheBackupBeforeLoading)
@@ -236,6 +298,40 @@ TEST_F(FormCustomizePickLists, NewCategoryIsRaisedToTheLegalMinimum)
     EXPECT_TRUE(archive->RetentionPeriods().Modified());
 }
 
+TEST_F(FormCustomizePickLists, ChangesOutliveMinimisingAndOpenBranchesStayOpen)
+{
+    open("project");
+    add({}, TPickEditMode::NewItem, {"Kunden"});
+    add("Kunden", TPickEditMode::NewChildItem, {"Nord"});
+    add({}, TPickEditMode::NewItem, {"Lieferanten"});
+    add("Lieferanten", TPickEditMode::NewChildItem, {"Süd"});
+    items().collapseAll();
+    items().FindNode("Kunden")->setExpanded(true);
+    add("Kunden\\Nord", TPickEditMode::NewChildItem, {"Hamburg"});
+    add("Kunden", TPickEditMode::Change, {"KUNDEN"});
+    EXPECT_TRUE(expanded("KUNDEN"));
+    EXPECT_FALSE(expanded("Lieferanten"));
+
+    form->showMinimized();
+    form->showNormal();
+    EXPECT_TRUE(form->IsModified());
+    EXPECT_EQ(lines(), (QStringList{"KUNDEN", "KUNDEN\\Nord", "KUNDEN\\Nord\\Hamburg", "Lieferanten",
+                                    "Lieferanten\\Süd"}));
+    EXPECT_EQ(field("project").PickItems.Texts(), lines());
+}
+
+TEST_F(FormCustomizePickLists, TreeAutoExpandOpensEveryListAfterEachChange)
+{
+    place.config.TreeAutoExpand = true;
+    storeList("project", {"Kunden", "Kunden\\Nord"});
+    open("category");
+    ASSERT_TRUE(form->SelectList(sidsArchive, "project"));
+    EXPECT_TRUE(expanded("Kunden"));
+    items().collapseAll();
+    add({}, TPickEditMode::NewItem, {"Lieferanten"});
+    EXPECT_TRUE(expanded("Kunden"));
+}
+
 TEST_F(FormCustomizePickLists, ClosingSavesTheChangedList)
 {
     open("project");
@@ -249,14 +345,59 @@ TEST_F(FormCustomizePickLists, ClosingSavesTheChangedList)
     EXPECT_EQ(field("project").PickItems.Texts(), QStringList{"Kunden"});
 }
 
+TEST_F(FormCustomizePickLists, AFailedSaveStoresThePeriodsAndAsksBeforeClosing)
+{
+    open("category");
+    add({}, TPickEditMode::NewItem, {"Prospekte", {}, 12});
+    archive->Connection().ExecSQL(QStringLiteral("DROP TABLE itemlists"));  // no list can be stored
+    place.ui.answer(mrOk);
+    form->ActSaveChanges->trigger();
+    EXPECT_FALSE(archive->RetentionPeriods().Modified());
+    EXPECT_TRUE(form->IsModified());
+
+    for (const int answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(answer);
+        const size_t asked = place.ui.dialogs().size();
+        place.ui.answer(mrOk);
+        place.ui.answer(answer);
+        form->reject();
+        ASSERT_EQ(place.ui.dialogs().size(), asked + 2);  // the error, then the question
+        EXPECT_EQ(place.ui.dialogs().back().text,
+                  "Die Änderungen konnten nicht gespeichert werden. Trotzdem schließen?");
+        EXPECT_EQ(place.ui.dialogs().back().buttons, (TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}));
+        EXPECT_EQ(form->isVisible(), answer == mrNo);
+    }
+}
+
+TEST_F(FormCustomizePickLists, FileDialogsStartInTheCommonFilesFolderWithoutAConfiguration)
+{
+    open("project");
+    TConfiguration* config = SetConfiguration(nullptr);
+    form->ActSaveToFile->trigger();
+    SetConfiguration(config);
+    EXPECT_EQ(chooserFolders, QStringList{DefaultCommonFilesPath()});
+}
+
 TEST_F(FormCustomizePickLists, AddingUsedValuesAlreadyListedCountsNone)
 {
+    categoriesListedAndUsed({"Belege", "Rechnungen"}, {"rechnungen", "Belege", ""});
     open("category");
     place.ui.answer(mrOk);
     form->ActAddExistingValues->trigger();
     ASSERT_FALSE(place.ui.dialogs().empty());
     EXPECT_EQ(place.ui.dialogs().back().text, "0 neue Einträge hinzugefügt.");
     EXPECT_FALSE(form->IsModified());
+}
+
+TEST_F(FormCustomizePickLists, AddedUsedValuesTakeTheirPlaceInTheOrder)
+{
+    categoriesListedAndUsed({"Belege"}, {"Zahlungen", "Angebote", "Belege"});
+    open("category");
+    place.ui.answer(mrYes);
+    form->ActAddExistingValues->trigger();
+    EXPECT_EQ(place.ui.dialogs().back().text, "2:\nAngebote\nZahlungen hinzufügen");
+    EXPECT_EQ(lines(), (QStringList{"Angebote", "Belege", "Zahlungen"}));
+    EXPECT_EQ(field("category").PickItems.Texts(), lines());
 }
 
 TEST_F(FormCustomizePickLists, AListTheTreeCannotBuildIsReportedAndTheDialogStaysOpen)
@@ -271,6 +412,48 @@ TEST_F(FormCustomizePickLists, AListTheTreeCannotBuildIsReportedAndTheDialogStay
         reported = reported || request.text.contains("Invalid TreeNode Level");
     EXPECT_TRUE(reported);
     EXPECT_TRUE(form->isVisible());
+    // No change may write the partly built tree back into the list.
+    EXPECT_FALSE(items().isEnabled());
+    for (QAction* action : {form->ActNewItem, form->ActEditItem, form->ActDeleteItem, form->ActLoadFromFile})
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+}
+
+TEST_F(FormCustomizePickLists, AFileThatCannotBeLoadedLeavesTheListAsItWas)
+{
+    struct Case {
+        const char* file;
+        QByteArray bytes;  // null: the file is missing
+        QString error;     // a part of the error shown
+    };
+    const Case cases[] = {
+        {"Fehlt.txt", {}, "Fehlt.txt"},
+        {"Fehlt.itm", {}, "Fehlt.itm"},
+        {"Stufen.txt", "X\r\nX\\Y\\Z\r\n", "Invalid TreeNode Level"},
+        {"Stufen.itm", "X\r\nX\\Y\\Z\r\n", "Invalid TreeNode Level"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        storeList("project", {"Kunden=-1,clRed,clWindow,0,0,,0,0"});
+        open("project");
+        add({}, TPickEditMode::NewItem, {"Lieferanten"});  // a change not saved yet
+        if (!c.bytes.isNull())
+            writeFile(c.file, c.bytes);
+        chosenFiles = {commonFile(c.file)};
+        place.ui.answer(mrYes);
+        place.ui.answer(mrOk);
+        form->ActLoadFromFile->trigger();
+        EXPECT_TRUE(place.ui.dialogs().back().text.contains(c.error)) << place.ui.dialogs().back().text.toStdString();
+        EXPECT_EQ(lines(), (QStringList{"Kunden", "Lieferanten"}));
+        EXPECT_EQ(field("project").PickItems.Texts(), lines());
+        EXPECT_TRUE(field("project").ExtendedItems);
+        EXPECT_TRUE(items().ExtendedItems());
+        EXPECT_TRUE(items().isEnabled());
+        form->reject();  // saves the list with its properties
+        field("project").LoadPickItems();
+        ASSERT_TRUE(field("project").GetPickItemEx("Kunden"));
+        EXPECT_EQ(field("project").GetPickItemEx("Kunden")->FontColor, clRed);
+        EXPECT_EQ(field("project").PickItems.Texts(), (QStringList{"Kunden", "Lieferanten"}));
+    }
 }
 
 TEST_F(FormCustomizePickLists, InsertAddsTheFilesLinesWithTheirParents)

@@ -34,6 +34,7 @@ TEST(VerifyEntry, ChecksOfANewItemText)
         QString after;             // the text after the check
         QStringList messages;      // the texts shown, in order
         std::vector<int> helps;    // their help topics
+        bool extended = true;
     };
     const QString trimmed = "Leer- und Steuerzeichen am Anfang oder Ende werden entfernt.";
     const QString semicolon =
@@ -54,6 +55,8 @@ TEST(VerifyEntry, ChecksOfANewItemText)
         {"braces refused", "{x}", "", 0, {mrNo}, false, "{x}", {braces}, {1904}},
         {"equals sign", "a=b", "", 0, {mrOk}, false, "a=b", {"Ungültiges Zeichen \"=\"."}, {0}},
         {"comment start", "(*x", "", 0, {mrOk}, false, "(*x", {"Ungültiges Zeichen \"(*\"."}, {0}},
+        {"comment start, plain item", "(*x", "", 0, {mrOk}, false, "(*x", {"Ungültiges Zeichen \"(*\"."}, {0}, false},
+        {"equals sign, plain item", "a=b", "", 0, {}, true, "a=b", {}, {}, false},
         {"13 characters fit", "abcdefghijklm", "Kunden\\", 20, {}, true, "abcdefghijklm", {}, {}},
         {"14 characters do not", "abcdefghijklmn", "Kunden\\", 20, {mrOk}, false, "abcdefghijklmn", {tooLong}, {0}},
         {"no limit", QString(300, u'x'), "Kunden\\", 0, {}, true, QString(300, u'x'), {}, {}},
@@ -64,7 +67,7 @@ TEST(VerifyEntry, ChecksOfANewItemText)
         for (int answer : c.answers)
             ui.answer(answer);
         QString text = c.text;
-        EXPECT_EQ(VerifyEntry("category", c.path, text, c.fieldSize, true), c.expected);
+        EXPECT_EQ(VerifyEntry("category", c.path, text, c.fieldSize, c.extended), c.expected);
         EXPECT_EQ(text, c.after);
         QStringList shown;
         std::vector<int> helps;
@@ -195,7 +198,7 @@ TEST_F(FormEditPickItem, HintLinesStatusAndTextGoIntoTheItem)
 
     // Reopened through the item overload, the hint shows as two lines again.
     onDialog([](QDialog& d) {
-        EXPECT_EQ(child<QPlainTextEdit>(d, "MemoHint")->toPlainText(), "a\nb\n");
+        EXPECT_EQ(child<QPlainTextEdit>(d, "MemoHint")->toPlainText(), "a\nb");
         EXPECT_EQ(child<QLineEdit>(d, "EditCaption")->text(), "Nordost");
         d.reject();
     });
@@ -216,6 +219,19 @@ TEST_F(FormEditPickItem, PeriodPageShowsAndReturnsTheValue)
     ASSERT_TRUE(edit(nullptr, true));
     EXPECT_EQ(period, 6);
     EXPECT_EQ(value, "Nord");
+}
+
+TEST_F(FormEditPickItem, RestoringTheMinimisedDialogKeepsItsPage)
+{
+    onDialog([](QDialog& d) {
+        auto* pages = child<QTabWidget>(d, "PageControl");
+        pages->setCurrentIndex(pages->count() - 1);
+        d.showMinimized();
+        d.showNormal();
+        EXPECT_EQ(pages->currentIndex(), pages->count() - 1);
+        d.reject();
+    });
+    EXPECT_FALSE(edit(nullptr, true));
 }
 
 TEST_F(FormEditPickItem, PlaceholderWarningKeepsTheDialogOpenUntilIgnore)

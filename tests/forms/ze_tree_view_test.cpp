@@ -188,6 +188,35 @@ TEST_F(ZeTreeView, WritingTheTreeBackKeepsItemsAndTheFirstNodesLine)
     EXPECT_EQ(item->FullPath, "A\\B");  // the owner's item is not changed behind its back
 }
 
+TEST(PickLinesOrder, SortsAsTheWholeSortDoesWhateverIsOutOfPlace)
+{
+    QStringList reversed;
+    for (int i = 100; i > 0; --i)
+        reversed << QStringLiteral("Los %1").arg(i, 3, 10, QChar(u'0'));
+    const QStringList cases[] = {
+        {"A", "A\\B", "C"},
+        {"A", "A\\C", "A\\B", "B"},                   // a node added last among its siblings
+        {"A", "A\\B", "Z", "Z\\X", "C", "C\\D"},      // a renamed node with its sub-node
+        {"c", "b", "B", "a"},                          // equal without case: their order stays
+        reversed,                                      // more than a few out of place
+    };
+    for (const QStringList& texts : cases) {
+        SCOPED_TRACE(texts.join(u',').toStdString());
+        TPickLines lines;
+        for (const QString& text : texts) {
+            auto item = std::make_shared<TPickItemEx>();
+            item->FullPath = text;
+            lines.Add(text, item);
+        }
+        SortPickLinesInPathOrder(lines);
+        QStringList expected = texts;
+        SortPathItems(expected);
+        EXPECT_EQ(lines.Texts(), expected);
+        for (int i = 0; i < lines.Count(); ++i)
+            EXPECT_EQ(lines.Objects(i)->FullPath, lines.Strings(i));
+    }
+}
+
 TEST_F(ZeTreeView, TooltipShowsTheHintLines)
 {
     auto withHint = std::make_shared<TPickItemEx>();
