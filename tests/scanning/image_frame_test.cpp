@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProgressBar>
+#include <QScrollBar>
+
+#include "foundation/settings/configuration.h"
+#include "scanning/frames/image_frame.h"
+#include "scanning/pages/image_list_item.h"
+#include "scanning/pages/image_processing.h"
+#include "tests/scanning/page_images.h"
+#include "tests/support/scripted_seams.h"
+
+namespace zv {
+namespace {
+
+class ImageFrameTest : public test::PageTest {
+protected:
+    ImageFrameTest() : m_previousConfig(SetConfiguration(&config()))
+    {
+        frame.InitializeFrame();
+        frame.ShowFrame();
+        frame.OnUpdateDocumentTypes = [this] { ++updates; };
+    }
+    ~ImageFrameTest() override { SetConfiguration(m_previousConfig); }
+
+    // A small page told apart by its width.
+    static std::unique_ptr<TImageListItem> page(int width, const TRect& frame = kNoImageFrame)
+    {
+        return test::textPageItem(width, 40, "bmp", false, frame, QStringLiteral("x"));
+    }
+    // Fills the list with pages of widths 101, 102, ...
+    void fill(int count)
+    {
+        frame.SetImgInsertPos(iipLast);
+        for (int i = 1; i <= count; ++i)
+            frame.AddImage(page(100 + i), false);
+    }
+    // The widths of the pages in list order, minus 100.
+    std::vector<int> order()
+    {
+        std::vector<int> widths;
+        for (int i = 0; i < frame.GetImageCount(); ++i)
+            widths.push_back(frame.Image(i)->ImgWidth - 100);
+        return widths;
+    }
+
+    TConfiguration* m_previousConfig;
+    test::ScriptedSeams ui;
+    TImageFrame frame;
+    int updates = 0;
+};
+
+TEST_F(ImageFrameTest, AddingAtTheInsertionPositions)
+{
+    struct Case {
+        TImgInsertPos pos;
+        int current;
+        std::vector<int> order;
+        int selected;
+    };
+    const Case cases[] = {
+        {iipBefore, 1, {1, 9, 2, 3}, 1},
+        {iipBehind, 1, {1, 2, 9, 3}, 2},
+        {iipLast, 0, {1, 2, 3, 9}, 3},
+        {iipReplace, 1, {1, 9, 3}, 1},
+        {iipReplace, 2, {1, 2, 9}, 2},
+    };
+    for (const Case& c : cases) {
+        frame.ClearFrame();
+        fill(3);
+        frame.SelectImage(c.current);
+        frame.SetImgInsertPos(c.pos);
+        EXPECT_EQ(frame.AddImage(page(109), false), c.selected);
+        EXPECT_EQ(order(), c.order) << c.pos;
+        EXPECT_EQ(frame.CurrImageIndex(), c.selected);
+    }
+    // Into an empty list every position adds at 0.
+    for (TImgInsertPos pos : {iipBefore, iipBehind, iipReplace}) {
+        frame.ClearFrame();
+        frame.SetImgInsertPos(pos);
+        EXPECT_EQ(frame.AddImage(page(101), false), 0);
+        EXPECT_EQ(frame.GetImageCount(), 1);
+    }
+}
+
+TEST_F(ImageFrameTest, TiffFileAndScannedBatchGoInFileOrder)
+{
+    const QString tiff = path("drei.tif");
+    test::writeGreyTiffPages(tiff, 3);  // widths 11, 12, 13
+    struct Case {
+        TImgInsertPos pos;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        {iipBefore, {101, 11, 12, 13, 102, 103, 104, 105}},
+        {iipReplace, {101, 11, 12, 13, 103, 104, 105}},
+    };
+    for (const Case& c : cases) {
+        frame.ClearFrame();
+        fill(5);
+        frame.SelectImage(1);
+        frame.SetImgInsertPos(c.pos);
+        frame.AddImagesFromFile(tiff);
+        std::vector<int> widths;
+        for (int i = 0; i < frame.GetImageCount(); ++i)
+            widths.push_back(frame.Image(i)->ImgWidth);
+        EXPECT_EQ(widths, c.widths) << c.pos;
+        EXPECT_EQ(frame.CurrImageIndex(), 3);
+        EXPECT_EQ(frame.ImgInsertPos(), c.pos);
+    }
+
+    frame.ClearFrame();
+    fill(3);
+    frame.SelectImage(1);
+    frame.SetImgInsertPos(iipBefore);
+    std::vector<std::unique_ptr<TImageListItem>> batch;
+    for (int w : {107, 108, 109})
+        batch.push_back(page(w));
+    frame.AddImages(std::move(batch), true);
+    EXPECT_EQ(order(), (std::vector<int>{1, 7, 8, 9, 2, 3}));
+    EXPECT_EQ(frame.CurrImageIndex(), 3);
+    EXPECT_EQ(frame.ImgInsertPos(), iipBefore);
+}
+
+TEST_F(ImageFrameTest, RefusedFormatAddsNothingAndRestoresThePosition)
+{
+    fill(1);
+    frame.SetImgInsertPos(iipBefore);
+    std::vector<std::unique_ptr<TImageListItem>> batch;
+    batch.push_back(page(105));
+    batch.push_back(page(106));
+    batch.back()->ImgFormat = QStringLiteral("xyz");
+    try {
+        frame.AddImages(std::move(batch), false);
+        FAIL() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), "Grafikformat \"xyz\" wird nicht unterstützt.");
+    }
+    EXPECT_EQ(order(), (std::vector<int>{5, 1}));
+    EXPECT_EQ(frame.ImgInsertPos(), iipBefore);
+}
+
+TEST_F(ImageFrameTest, DocumentTypesUpdateWhenOneBecomesSeveral)
+{
+    fill(1);
+    EXPECT_EQ(updates, 0);
+    fill(1);
+    EXPECT_EQ(updates, 1);
+    frame.SetImgInsertPos(iipReplace);
+    frame.AddImage(page(109), false);
+    EXPECT_EQ(updates, 1);
+    ui.answer(mrYes);
+    frame.ActDeleteImageExecute();
+    EXPECT_EQ(ui.dialogs().back().text, "Grafik 2 löschen?");
+    EXPECT_EQ(frame.GetImageCount(), 1);
+    EXPECT_EQ(frame.CurrImageIndex(), 0);
+    EXPECT_EQ(updates, 2);
+}
+
+TEST_F(ImageFrameTest, DuplexReorderAsksFirst)
+{
+    fill(3);
+    EXPECT_FALSE(frame.ActMoveImagesManDuplex1->isEnabled());
+    frame.AddImage(page(104), false);  // 1 2 3 4 = F1 F2 B1 B2
+    EXPECT_TRUE(frame.ActMoveImagesManDuplex2->isEnabled());
+    ui.answer(mrNo);
+    frame.ActMoveImagesManDuplexExecute(1);
+    EXPECT_EQ(order(), (std::vector<int>{1, 2, 3, 4}));
+    const TaskDialogRequest& asked = ui.dialogs().back();
+    EXPECT_EQ(asked.dialogName, "TImageFrame.ActMoveImagesManDuplexExecute");
+    EXPECT_EQ(asked.title, "Verschieben");
+    EXPECT_EQ(asked.text, "<a href=\"helpcontext:9133\">Duplex-Stapel (1)</a> ausführen?");
+    ui.answer(mrYes);
+    frame.ActMoveImagesManDuplexExecute(1);
+    EXPECT_EQ(order(), (std::vector<int>{1, 3, 2, 4}));
+}
+
+TEST_F(ImageFrameTest, RotationTurnsThePageAndItsFrame)
+{
+    const TRect a4{0, 0, 210, 297};
+    const std::pair<double, TRect> cases[] = {{90, TRect{0, 0, 297, 210}}, {180, a4}, {45, a4}};
+    for (auto [angle, expected] : cases) {
+        frame.ClearFrame();
+        frame.AddImage(page(160, a4), false);
+        frame.RotateCurrImage(angle);
+        EXPECT_EQ(frame.Image(0)->ImgFrameMM, expected) << angle;
+        if (angle == 90) {
+            EXPECT_EQ(frame.Image(0)->ImgWidth, 40);
+            EXPECT_EQ(frame.Image(0)->ImgFormat, "bmp");
+        }
+        EXPECT_TRUE(frame.ActEditUndo->isEnabled());
+    }
+    frame.ActEditUndoExecute();
+    EXPECT_EQ(frame.Image(0)->ImgWidth, 160);
+    EXPECT_FALSE(frame.ActEditUndo->isEnabled());
+
+    ui.answerInput(QStringLiteral("abc"));
+    ui.answer(mrOk);
+    frame.ActRotateExExecute();
+    EXPECT_TRUE(ui.dialogs().back().text.startsWith("Ungültiger Drehwinkel."));
+}
+
+TEST_F(ImageFrameTest, ThreeHundredPagesScrollAndMove)
+{
+    for (int i = 0; i < 300; ++i)
+        frame.AddImage(test::textPageItem(8 + i % 5, 8, "bmp"), false);
+    EXPECT_EQ(frame.ScrollBarImages->minimum(), 1);
+    EXPECT_EQ(frame.ScrollBarImages->maximum(), 300);
+    for (int value : {1, 150, 300}) {
+        frame.ScrollBarImages->setValue(value);
+        EXPECT_EQ(frame.CurrImageIndex(), value - 1);
+    }
+    TImageListItem* moved = frame.Image(299);
+    ui.answerInput(QStringLiteral("1"));
+    frame.ActMoveCurrImageExecute();
+    EXPECT_EQ(frame.Image(0), moved);
+    EXPECT_EQ(frame.ScrollBarImages->value(), 1);
+    ui.answerInput(QStringLiteral("301"));
+    frame.ActMoveCurrImageExecute();
+    EXPECT_EQ(ui.beeps(), 1);
+    EXPECT_EQ(frame.Image(0), moved);
+}
+
+TEST_F(ImageFrameTest, BlackAndWhiteWithTheDefaultModeKeepsTheText)
+{
+    ASSERT_EQ(config().ImgConvBWMode, -2);
+    frame.AddImage(test::textPageItem(400, 120, "png", false, kNoImageFrame, QStringLiteral("Zevara Text")), false);
+    ASSERT_TRUE(frame.ActConvertToBW->isEnabled());
+    frame.ActConvertToBWExecute();
+    QImage stored;
+    ASSERT_TRUE(frame.Image(0)->CopyToIEBitmap(stored, false, 0));
+    const QImage mono = stored.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    const int black = test::blackPixels(mono);
+    EXPECT_GT(black, 100);
+    EXPECT_LT(black, 400 * 120 / 3);
+    EXPECT_EQ(frame.ViewImage().depth(), 1);
+    EXPECT_FALSE(frame.ActConvertToBW->isEnabled());
+}
+
+TEST_F(ImageFrameTest, DroppedFilesReportFailuresTogether)
+{
+    const QString good = path("gut.tif");
+    test::writeGreyTiffPages(good, 2);
+    const QString bad = path("kaputt.xyz");
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no picture");
+    file.close();
+    ui.answer(mrOk);
+    frame.AddDroppedFiles({bad, good, path("fehlt.bmp")});
+    EXPECT_EQ(frame.GetImageCount(), 2);
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_EQ(ui.dialogs().front().type, TMsgDlgType::mtError);
+    EXPECT_EQ(ui.dialogs().front().text.count("\r\n"), 1);
+}
+
+TEST_F(ImageFrameTest, CreateDocumentWritesAllPages)
+{
+    fill(3);
+    QProgressBar bar;
+    frame.ExternalProgressBar = &bar;
+    const QString pdf = path("seiten.pdf");
+    EXPECT_TRUE(frame.CreateDocument(pdf, QStringLiteral("pdf")));
+    EXPECT_EQ(bar.maximum(), 300);
+    EXPECT_EQ(frame.GetImageCount(), 3);
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(5) == "%PDF-");
+}
+
+TEST_F(ImageFrameTest, SavingFormatsFollowThePageCount)
+{
+    QStringList extensions;
+    QStringList captions;
+    fill(2);
+    frame.GetValidImageFormats(extensions, captions);
+    EXPECT_EQ(extensions, (QStringList{"pdf", "tif", "tiff"}));
+    EXPECT_EQ(captions.first(), "Portable Network Graphic (*.png)");
+}
+
+}  // namespace
+}  // namespace zv
