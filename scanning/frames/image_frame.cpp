@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QBuffer>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScopeGuard>
@@ -27,6 +30,7 @@
 #include <QWheelEvent>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "archive/fulltext_retrieval.h"
 #include "foundation/confirmations.h"
 #include "foundation/files/file_kinds.h"
 #include "foundation/settings/configuration.h"
@@ -100,6 +104,9 @@ ZV_RESTEXT(rsImgCutNone, "Nicht zuschneiden");
 ZV_RESTEXT(rsImgCutA4, "DIN A4");
 ZV_RESTEXT(rsImgCutA4Hint, "Auf 210x297mm zuschneiden");
 ZV_RESTEXT(rsImgCutCustom, "Benutzerdefiniert");
+ZV_RESTEXT(rsImgSelfTestDms, "Dokumentenmanagement");
+ZV_RESTEXT(rsImgSelfTestAnd, "und");
+ZV_RESTEXT(rsImgSelfTestArchiving, "Archivierung");
 
 constexpr int kDuplexHelpTopic = 9133;
 const char* const kDuplexDialogName = "TImageFrame.ActMoveImagesManDuplexExecute";
@@ -233,7 +240,8 @@ void TImageFrame::createActions()
     ActMoveImagesManDuplex2 = makeAction("ActMoveImagesManDuplex2", R(rsImgDuplex2), R(rsImgDuplex2Hint),
                                          QKeySequence(QStringLiteral("Ctrl+E")), nullptr);
     connect(ActMoveImagesManDuplex2, &QAction::triggered, this, [this] { ActMoveImagesManDuplexExecute(2); });
-    ActExecuteTestOCR = makeAction("ActExecuteTestOCR", R(rsImgTestOcr), R(rsImgTestOcrHint), {}, nullptr);
+    ActExecuteTestOCR = makeAction("ActExecuteTestOCR", R(rsImgTestOcr), R(rsImgTestOcrHint), {},
+                                   &TImageFrame::ActExecuteTestOCRExecute);
     ActAddComment = makeAction("ActAddComment", R(rsImgAddComment), {}, QKeySequence(QStringLiteral("Ctrl+K")),
                                &TImageFrame::ActAddCommentExecute);
 
@@ -842,6 +850,68 @@ void TImageFrame::ActViewLargePreviewExecute()
         FFormPreview->ShowModal();
     if (FFormPreview->IsModified())
         showCurrImage();
+}
+
+void TImageFrame::ActExecuteTestOCRExecute()
+{
+    if (FCurrImageIndex < 0)
+        return;
+    if (ExternalProgressBar) {
+        ExternalProgressBar->setValue(0);
+        ExternalProgressBar->setMaximum(100);
+    }
+    const TOcrProgressEvent progress = [this](TCustomOcrEngine*, int percent) {
+        if (ExternalProgressBar)
+            ExternalProgressBar->setValue(percent);
+    };
+    QString text;
+    {
+        WaitCursor wait;
+        text = Image(FCurrImageIndex)->ExecuteOCR(progress, false);
+    }
+    QString keyWords = QStringLiteral(".");
+    TFullTextRetrieval::GetKeyWordsFromString(text, keyWords, kwuUpdate);
+    TInfoForm form(this);
+    form.setWindowTitle(StripAccelerators(ActExecuteTestOCR->text()));
+    QFont font = form.InfoMemo->font();
+    font.setPointSize(10);
+    form.InfoMemo->setFont(font);
+    form.SetLines(OcrTestLines(text, keyWords, TConfiguration::CurrUsingGermanResources()));
+    if (ShowInfoModal)
+        ShowInfoModal(form);
+    else
+        form.exec();
+}
+
+QString RunOcrSelfTest()
+{
+    QImage bitmap(340, 150, QImage::Format_RGB32);
+    bitmap.fill(Qt::white);
+    {
+        QPainter painter(&bitmap);
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSize(16);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        // The positions are those of each line's top left corner.
+        const auto draw = [&painter](int x, int y, const QString& text) {
+            painter.drawText(QRect(x, y, 340 - x, 40), Qt::AlignLeft | Qt::AlignTop, text);
+        };
+        draw(5, 10, QStringLiteral("Zevara"));
+        draw(5, 50, LoadResString(rsImgSelfTestDms));
+        draw(5, 90, LoadResString(rsImgSelfTestAnd) + QLatin1Char(' ') + LoadResString(rsImgSelfTestArchiving));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    bitmap.save(&buffer, "BMP");
+    buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    TImageListItem page(buffer, QStringLiteral("bmp"), 72, kNoImageFrame, false);
+    WaitCursor wait;
+    if (settings().OcrSoftware == ocrAzure)
+        page.ConvertToOptimizedPdfFormat();
+    return page.ExecuteOCR({}, true);
 }
 
 // ---------------------------------------------------------------- saving

@@ -34,6 +34,7 @@ class QToolBar;
 namespace zv {
 
 class TFormImageEdit;
+class TInfoForm;
 class TImageListItem;
 
 ZV_RESTEXT(rsImgConvertBW, "In schwarz/weiß konvertieren");
@@ -130,6 +131,8 @@ public:
         OpenFileChooser;
     // Shows the page image editor modally; the default shows the window.
     std::function<void(TFormImageEdit& form)> ShowPreviewModal;
+    // Shows the OCR test's window modally; the default shows the window.
+    std::function<void(TInfoForm& form)> ShowInfoModal;
 
     // ---- controls
     QScrollBar* ScrollBarImages = nullptr;
@@ -192,6 +195,9 @@ public:
     void ActMoveImagesManDuplexExecute(int variant);
     void ActAddCommentExecute();
     void ActViewLargePreviewExecute();
+    // Reads the current page with the configured OCR software and shows the text and the words
+    // the index would take.
+    void ActExecuteTestOCRExecute();
     // Adds the dropped files one by one; the failures are shown together in one error dialog.
     void AddDroppedFiles(const QStringList& fileNames);
 
@@ -239,6 +245,10 @@ private:
     std::vector<QImage> m_undo;
     QLabel* m_picture = nullptr;
 };
+
+// Draws three lines of text on a bitmap, reads it with the configured OCR software and returns
+// the text found. Raises the engine's error.
+QString RunOcrSelfTest();
 
 // Makes a captured-page list with the parent (the factory the program installs).
 IImageFrame* CreateImageFrame(QWidget* parent);

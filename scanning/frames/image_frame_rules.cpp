@@ -291,6 +291,17 @@ QString OpenWithCommandLine(const QString& command, const QString& fileName)
     return command.trimmed() + QLatin1Char(' ') + QuoteIfBlanks(fileName);
 }
 
+QStringList OcrTestLines(const QString& ocrText, const QString& keyWords, bool germanResources)
+{
+    if (!germanResources)
+        return {ocrText};
+    const QString rule(80, QLatin1Char('='));
+    QStringList lines{LoadResString(rsImgOcrTest1), LoadResString(rsImgOcrTest2), rule, LoadResString(rsImgOcrTest3),
+                      QString(), ocrText, rule, LoadResString(rsImgOcrTest4), LoadResString(rsImgOcrTest5)};
+    lines << keyWords.split(QLatin1Char('.'));
+    return lines;
+}
+
 QString ImageFrameSettingsKey(const QString& parentName, const QString& frameName)
 {
     return ComponentSettingsKey + parentName + QLatin1Char('.') + frameName;

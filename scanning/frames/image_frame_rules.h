@@ -36,6 +36,11 @@ ZV_RESTEXT(rsImgInvalidAngle,
            "Winkel kleiner 0 ein, um gegen den Uhrzeigersinn zu drehen.");
 ZV_RESTEXT(rsImgInvalidNumber, "Geben Sie im Eingabefeld \"%0:s\" bitte eine gültige Zahl zwischen %1:d und %2:d ein.");
 ZV_RESTEXT(rsImgRotateCaption, "Grafik drehen");
+ZV_RESTEXT(rsImgOcrTest1, "Diese Funktion dient nur Testzwecken.");
+ZV_RESTEXT(rsImgOcrTest2, "Sie können sich hiermit das Ergebnis der OCR-Software anzeigen lassen.");
+ZV_RESTEXT(rsImgOcrTest3, "Folgender Text wurde aus der aktuellen Grafik extrahiert:");
+ZV_RESTEXT(rsImgOcrTest4, "Folgende Wörter werden vom Zevara indexiert,");
+ZV_RESTEXT(rsImgOcrTest5, "wenn die Grafik in einem geeigneten Format, wie PDF oder TIFF gespeichert wird:");
 
 // Where added pages go; the ordinals are the menu items' tags.
 enum TImgInsertPos { iipBefore, iipBehind, iipLast, iipReplace };
@@ -122,6 +127,11 @@ TRect FrameAfterRotation(const TRect& frameMM, double angle);
 // The command line that opens the file with a program: the first "%1" replaced by the file, or
 // the trimmed command followed by the file (quoted when it holds blanks).
 QString OpenWithCommandLine(const QString& command, const QString& fileName);
+
+// The lines of the OCR test window: with German texts the explanation, the recognised text
+// between two rows of 80 "=" and the words the index would take, one a line (the keyword string
+// ".w1.w2." split at its dots); with other texts only the recognised text.
+QStringList OcrTestLines(const QString& ocrText, const QString& keyWords, bool germanResources);
 
 // The registry key of the list's settings below the components' key.
 QString ImageFrameSettingsKey(const QString& parentName, const QString& frameName);

@@ -196,5 +196,18 @@ TEST(ImageFrameRulesTest, InsertPosHint)
     EXPECT_EQ(InsertPosHint(iipReplace, false), "Einfügeposition festlegen");
 }
 
+TEST(ImageFrameRulesTest, OcrTestLines)
+{
+    const QString rule(80, '=');
+    EXPECT_EQ(OcrTestLines("Rechnung 4711", ".rechnung.4711.", true),
+              (QStringList{"Diese Funktion dient nur Testzwecken.",
+                           "Sie können sich hiermit das Ergebnis der OCR-Software anzeigen lassen.", rule,
+                           "Folgender Text wurde aus der aktuellen Grafik extrahiert:", "", "Rechnung 4711", rule,
+                           "Folgende Wörter werden vom Zevara indexiert,",
+                           "wenn die Grafik in einem geeigneten Format, wie PDF oder TIFF gespeichert wird:", "",
+                           "rechnung", "4711", ""}));
+    EXPECT_EQ(OcrTestLines("Rechnung 4711", ".rechnung.4711.", false), QStringList{"Rechnung 4711"});
+}
+
 }  // namespace
 }  // namespace zv

@@ -4,7 +4,10 @@
 #include <QProgressBar>
 #include <QScrollBar>
 
+#include <QPlainTextEdit>
+
 #include "foundation/settings/configuration.h"
+#include "foundation/ui/info_form.h"
 #include "scanning/frames/image_frame.h"
 #include "scanning/pages/image_list_item.h"
 #include "scanning/pages/image_processing.h"
@@ -277,6 +280,44 @@ TEST_F(ImageFrameTest, SavingFormatsFollowThePageCount)
     frame.GetValidImageFormats(extensions, captions);
     EXPECT_EQ(extensions, (QStringList{"pdf", "tif", "tiff"}));
     EXPECT_EQ(captions.first(), "Portable Network Graphic (*.png)");
+}
+
+TEST_F(ImageFrameTest, OcrTestShowsTheTextAndTheIndexWords)
+{
+    config().OcrSoftware = ocrTesseract;
+    const QImage german = test::textPage({"Sehr geehrte Damen und Herren,", "anbei die Rechnung über Lieferungen."});
+    frame.AddImage(std::make_unique<TImageListItem>(german, test::kPageDpi, kNoImageFrame, false), false);
+    ASSERT_TRUE(frame.ActExecuteTestOCR->isEnabled());
+    QStringList lines;
+    QString title;
+    int fontSize = 0;
+    frame.ShowInfoModal = [&](TInfoForm& form) {
+        lines = form.Lines();
+        title = form.windowTitle();
+        fontSize = form.InfoMemo->font().pointSize();
+    };
+    frame.ActExecuteTestOCRExecute();
+    EXPECT_EQ(title, "OCR-Test");
+    EXPECT_EQ(fontSize, 10);
+    const QString all = lines.join('\n');
+    ASSERT_TRUE(all.startsWith("Diese Funktion dient nur Testzwecken.\n")) << all.toStdString();
+    EXPECT_TRUE(all.contains("Rechnung")) << all.toStdString();
+    // The index words follow the last explanation, one a line, lower case with umlauts spelled out.
+    const qsizetype words = all.indexOf("gespeichert wird:");
+    ASSERT_GT(words, 0);
+    for (const char* word : {"\nrechnung\n", "\nueber\n", "\ngeehrte\n"})
+        EXPECT_TRUE(all.mid(words).contains(word)) << word << " in " << all.toStdString();
+}
+
+TEST_F(ImageFrameTest, OcrSelfTestReadsItsOwnLines)
+{
+    config().OcrSoftware = ocrTesseract;
+    const QString text = RunOcrSelfTest();
+    for (const char* word : {"zevara", "dokumentenmanagement", "und", "archivierung"})
+        EXPECT_TRUE(text.contains(word, Qt::CaseInsensitive)) << word << " in " << text.toStdString();
+
+    config().OcrSoftware = ocrOmniPage;
+    EXPECT_THROW(RunOcrSelfTest(), EZeError);
 }
 
 }  // namespace
