@@ -11,6 +11,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QThreadPool>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,10 +36,13 @@
 #include "archive/fulltext_retrieval.h"
 #include "foundation/confirmations.h"
 #include "foundation/files/file_kinds.h"
+#include "foundation/platform/shell_ops.h"
+#include "foundation/platform/shell_registration.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/ze_registry.h"
 #include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
+#include "foundation/ui/context_help.h"
 #include "foundation/ui/info_form.h"
 #include "foundation/ui_seams.h"
 #include "foundation/wait_cursor.h"
@@ -104,11 +110,21 @@ ZV_RESTEXT(rsImgCutNone, "Nicht zuschneiden");
 ZV_RESTEXT(rsImgCutA4, "DIN A4");
 ZV_RESTEXT(rsImgCutA4Hint, "Auf 210x297mm zuschneiden");
 ZV_RESTEXT(rsImgCutCustom, "Benutzerdefiniert");
+ZV_RESTEXT(rsImgPreview, "Vorschau");
+ZV_RESTEXT(rsImgChooseProgram, "Programm wählen...");
+ZV_RESTEXT(rsImgOpenWithHint, "%0:s mit %1:s öffnen");
+ZV_RESTEXT(rsImgNotCreated, "\"%s\" konnte nicht erstellt werden.");
+ZV_RESTEXT(rsImgEditInProgram,
+           "Bearbeiten Sie die Grafik jetzt bitte in der gestarteten Anwendung und klicken Sie auf \"%0:s\", um die "
+           "Änderungen ein zu lesen oder auf \"%1:s\", um diese zu verwerfen.");
 ZV_RESTEXT(rsImgSelfTestDms, "Dokumentenmanagement");
 ZV_RESTEXT(rsImgSelfTestAnd, "und");
 ZV_RESTEXT(rsImgSelfTestArchiving, "Archivierung");
 
 constexpr int kDuplexHelpTopic = 9133;
+constexpr int kOpenWithHelpTopic = 9171;
+const char* const kPreviewCommand = "zepreview";
+const char* const kOpenWithDialogCommand = "{ApiExecOpenwithDlg}";
 const char* const kDuplexDialogName = "TImageFrame.ActMoveImagesManDuplexExecute";
 
 // The extensions the insert dialog's "Alle" entry lists.
@@ -223,6 +239,13 @@ void TImageFrame::createActions()
     ActClipboardCopy = makeAction("ActClipboardCopy", R(rsImgCopy), R(rsImgCopyHint), {},
                                   &TImageFrame::ActClipboardCopyExecute);
     ActEditImage = makeAction("ActEditImage", R(rsImgEditImage), R(rsImgEditImageHint), {}, nullptr);
+    connect(ActEditImage, &QAction::triggered, this, [this] {
+        QMenu* menu = BuildOpenWithMenu();
+        if (!menu)
+            return;
+        QWidget* button = ToolBar->widgetForAction(ActEditImage);
+        menu->popup(button && button->isVisible() ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+    });
     ActConvertToBW = makeAction("ActConvertToBW", R(rsImgConvertBW), {}, {}, &TImageFrame::ActConvertToBWExecute);
     ActConvertToGray = makeAction("ActConvertToGray", R(rsImgConvertGray), {}, {},
                                   &TImageFrame::ActConvertToGrayExecute);
@@ -881,6 +904,104 @@ void TImageFrame::ActExecuteTestOCRExecute()
         ShowInfoModal(form);
     else
         form.exec();
+}
+
+QMenu* TImageFrame::BuildOpenWithMenu()
+{
+    const QString logPrefix = QStringLiteral("TImageListItem.EditImage: ")
+                              + SafeFormat(LoadResString(rsImgNotCreated), {QStringLiteral("OpenWith-List")});
+    try {
+        if (!PopupMenuImgOpenWith) {
+            PopupMenuImgOpenWith = new QMenu(this);
+            PopupMenuImgOpenWith->setObjectName(QStringLiteral("PopupMenuImgOpenWith"));
+        }
+        PopupMenuImgOpenWith->clear();
+        if (FCurrImageIndex < 0)
+            return nullptr;
+        QStringList names{LoadResString(rsImgPreview)};
+        QStringList commands{QString::fromLatin1(kPreviewCommand)};
+        QStringList programs;
+        QStringList programCommands;
+        try {
+            GetOpenWithPrograms(GetImageExt(FCurrImageIndex), programs, programCommands);
+        } catch (const std::exception& e) {
+            WriteErrorLog(logPrefix + QStringLiteral(" (1):\r") + ErrorMessageOf(e));
+            programs.clear();
+            programCommands.clear();
+        }
+        if (!programs.isEmpty()) {
+            names << QString() << programs;
+            commands << QString() << programCommands;
+        }
+        names << QString() << LoadResString(rsImgChooseProgram);
+        commands << QString() << QString::fromLatin1(kOpenWithDialogCommand);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (names[i].isEmpty()) {
+                PopupMenuImgOpenWith->addSeparator();
+                continue;
+            }
+            const QString command = commands.value(i);
+            QAction* item = PopupMenuImgOpenWith->addAction(QString(names[i]).replace(u'&', QStringLiteral("&&")));
+            item->setData(command);
+            if (i == 0) {
+                connect(item, &QAction::triggered, ActViewLargePreview, &QAction::trigger);
+                continue;
+            }
+            QString hint;
+            if (command == QLatin1String(kOpenWithDialogCommand)) {
+                QString plain = StripAccelerators(names[i]);
+                while (plain.endsWith(u'.'))
+                    plain.chop(1);
+                hint = command + u'|' + plain;
+            } else {
+                hint = command + u'|' + SafeFormat(LoadResString(rsImgOpenWithHint), {LoadResString(rsImgImage), names[i]});
+            }
+            item->setStatusTip(hint);
+            item->setToolTip(hint);
+            SetHelpContext(item, kOpenWithHelpTopic);
+            connect(item, &QAction::triggered, this, [this, command] { OpenWithProgram(command); });
+        }
+        return PopupMenuImgOpenWith;
+    } catch (const std::exception&) {
+        WriteErrorLog(logPrefix + QStringLiteral(" (2)."));
+        return nullptr;
+    }
+}
+
+void TImageFrame::OpenWithProgram(const QString& command)
+{
+    if (FCurrImageIndex < 0)
+        return;
+    TImageListItem* page = Image(FCurrImageIndex);
+    QString tmpFile;
+    setEnabled(false);
+    const auto restore = qScopeGuard([&] {
+        setEnabled(true);
+        if (!tmpFile.isEmpty() && QFile::exists(tmpFile))
+            QFile::remove(tmpFile);
+    });
+    try {
+        tmpFile = page->SaveToTmpFile();
+        if (command == QLatin1String(kOpenWithDialogCommand))
+            ShowOpenWithDialog(tmpFile);
+        else
+            StartProcess(OpenWithCommandLine(command, tmpFile), 1, false);
+        QCoreApplication::processEvents();
+        QEventLoop pause;
+        QTimer::singleShot(OpenWithPauseMs, &pause, &QEventLoop::quit);
+        pause.exec(QEventLoop::ExcludeUserInputEvents);
+        const QString question = SafeFormat(LoadResString(rsImgEditInProgram),
+                                            {StripAccelerators(LoadResString(rsMsgDlgOK)),
+                                             StripAccelerators(LoadResString(rsMsgDlgCancel))});
+        if (MessageDlgText(this, question, TMsgDlgType::mtInformation,
+                           TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}, kOpenWithHelpTopic)
+            != mrOk)
+            return;
+        page->LoadFromFile(tmpFile);
+        showCurrImage();
+    } catch (const std::exception& e) {
+        ShowErrorMessage(ErrorMessageOf(e));
+    }
 }
 
 QString RunOcrSelfTest()

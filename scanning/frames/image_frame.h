@@ -143,6 +143,7 @@ public:
     QMenu* PopupMenuBtnInsertPos = nullptr;
     QMenu* MenuInsertPos = nullptr;
     QMenu* MenuMove = nullptr;
+    QMenu* PopupMenuImgOpenWith = nullptr;
     QAction* ActViewFirst = nullptr;
     QAction* ActViewPrior = nullptr;
     QAction* ActViewNext = nullptr;
@@ -195,6 +196,15 @@ public:
     void ActMoveImagesManDuplexExecute(int variant);
     void ActAddCommentExecute();
     void ActViewLargePreviewExecute();
+    // Rebuilds the open-with menu of the current page: "Vorschau", the desktop's programs for
+    // its extension and "Programm wählen...". A failure while listing the programs is logged and
+    // the menu has none; any other failure is logged and gives no menu (null).
+    QMenu* BuildOpenWithMenu();
+    // Saves the current page to a temporary file, opens it with the command ("{ApiExecOpenwithDlg}":
+    // the desktop's choice), and after OpenWithPauseMs asks whether to read the edited file
+    // back. The frame is disabled meanwhile; the temporary file is deleted however it ends.
+    void OpenWithProgram(const QString& command);
+    int OpenWithPauseMs = 1500;
     // Reads the current page with the configured OCR software and shows the text and the words
     // the index would take.
     void ActExecuteTestOCRExecute();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMenu>
 #include <QProgressBar>
 #include <QScrollBar>
 
@@ -318,6 +319,50 @@ TEST_F(ImageFrameTest, OcrSelfTestReadsItsOwnLines)
 
     config().OcrSoftware = ocrOmniPage;
     EXPECT_THROW(RunOcrSelfTest(), EZeError);
+}
+
+// The program given changes the page's file; answered OK, the page is read back from it, and the
+// temporary file is gone afterwards.
+TEST_F(ImageFrameTest, OpenWithReadsTheEditedPageBack)
+{
+    frame.AddImage(page(120), false);
+    const QByteArray edited = test::encoded(test::textPage({"bearbeitet"}, 300, 80), "bmp");
+    QFile replacement(path("bearbeitet.bmp"));
+    ASSERT_TRUE(replacement.open(QIODevice::WriteOnly));
+    replacement.write(edited);
+    replacement.close();
+    const QString script = path("bearbeiter.sh");
+    QFile program(script);
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\necho \"$1\" > \"$0.name\"\ncp \"$(dirname \"$0\")/bearbeitet.bmp\" \"$1\"\n");
+    program.close();
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+
+    QMenu* menu = frame.BuildOpenWithMenu();
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> items = menu->actions();
+    EXPECT_EQ(items.first()->text(), "Vorschau");
+    EXPECT_EQ(items.last()->text(), "Programm wählen...");
+    EXPECT_EQ(items.last()->statusTip(), "{ApiExecOpenwithDlg}|Programm wählen");
+
+    ui.answer(mrOk);
+    frame.OpenWithProgram(script + " %1");
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_TRUE(ui.dialogs().front().text.contains("klicken Sie auf \"OK\", um die Änderungen ein zu lesen oder auf "
+                                                   "\"Abbrechen\""));
+    frame.Image(0)->ImgStream().seek(0);
+    EXPECT_EQ(frame.Image(0)->ImgStream().readAll(), edited);
+    EXPECT_TRUE(frame.isEnabled());
+    QFile nameFile(script + ".name");
+    ASSERT_TRUE(nameFile.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QFile::exists(QString::fromLocal8Bit(nameFile.readAll().trimmed())));
+
+    // A program that cannot start shows its error; the page stays.
+    ui.answer(mrOk);
+    frame.OpenWithProgram(path("fehlt") + " %1");
+    EXPECT_TRUE(ui.dialogs().back().text.startsWith("Fehler 2 beim Ausführen von"));
+    frame.Image(0)->ImgStream().seek(0);
+    EXPECT_EQ(frame.Image(0)->ImgStream().readAll(), edited);
 }
 
 }  // namespace
