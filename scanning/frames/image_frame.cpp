@@ -695,33 +695,36 @@ void TImageFrame::ActCorrectSkewAllExecute()
     if (count == 0)
         return;
     WaitCursor wait;
+    if (FCurrImageIndex >= 0)
+        saveUndoStep();
     setProgress(0, count);
     // Each task works on its own page with a copy of the settings; the list and the widgets stay
     // on this thread, which takes the pages back in page order.
     const TConfigurationSnapshot snapshot = settings().Snapshot();
     QThreadPool pool;
     pool.setMaxThreadCount(QThread::idealThreadCount());
-    std::vector<QFuture<void>> tasks;
+    std::vector<QFuture<bool>> tasks;
     tasks.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         TImageListItem* page = Image(i);
         page->UseSettings(snapshot);
-        tasks.push_back(QtConcurrent::run(&pool, [page] { page->CorrectSkew(true, true); }));
+        tasks.push_back(QtConcurrent::run(&pool, [page] { return page->TryCorrectSkew(true, true).has_value(); }));
     }
     for (int i = 0; i < count; ++i) {
-        while (!tasks[size_t(i)].isFinished()) {
+        QFuture<bool>& task = tasks[size_t(i)];
+        while (!task.isFinished()) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            tasks[size_t(i)].waitForFinished();
+            task.waitForFinished();
         }
         Image(i)->UseSettings(nullptr);
+        if (!task.result())
+            TImageListItem::ShowCorrectSkewError();
         setProgress(i + 1, count);
         if (i == FCurrImageIndex) {
             showCurrImage();
             QCoreApplication::processEvents();
         }
     }
-    // Errors met on the pool arrive as deferred messages; let them show now, in order.
-    QCoreApplication::processEvents();
 }
 
 void TImageFrame::setProgress(int position, int maximum)

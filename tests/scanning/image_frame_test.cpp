@@ -321,6 +321,47 @@ TEST_F(ImageFrameTest, OcrSelfTestReadsItsOwnLines)
     EXPECT_THROW(RunOcrSelfTest(), EZeError);
 }
 
+// Every page is deskewed as the one-page command deskews it; a page that cannot be measured shows
+// the command's error on this thread, one dialog a page.
+TEST_F(ImageFrameTest, DeskewAllOnThePool)
+{
+    const QImage letter = test::textPage({"Sehr geehrte Damen und Herren,", "anbei die Rechnung Nr. 4711",
+                                          "vom 3. Mai über 1.234,56 Euro.", "Mit freundlichen Grüßen"},
+                                         1200, 500);
+    QImage dot(1, 1, QImage::Format_Grayscale8);
+    dot.fill(0);
+    const QImage pages[] = {test::turnedPage(letter, 3.0), dot, test::turnedPage(letter, -2.0), dot,
+                            test::turnedPage(letter, 1.5)};
+    std::vector<QByteArray> expected;
+    for (const QImage& image : pages) {
+        TImageListItem single(image, test::kPageDpi, kNoImageFrame, false);
+        single.ConvertTo(QStringLiteral("png"), false);
+        frame.AddImage(std::make_unique<TImageListItem>(single), false);
+        if (single.TryCorrectSkew(true, true)) {
+            single.ImgStream().seek(0);
+            expected.push_back(single.ImgStream().readAll());
+        } else {
+            expected.push_back({});
+        }
+    }
+    frame.SelectImage(2);
+    QProgressBar bar;
+    frame.ExternalProgressBar = &bar;
+    ui.answer(mrOk);
+    ui.answer(mrOk);
+    frame.ActCorrectSkewAllExecute();
+    EXPECT_EQ(bar.maximum(), 5);
+    EXPECT_EQ(bar.value(), 5);
+    ASSERT_EQ(ui.dialogs().size(), 2u);
+    EXPECT_EQ(ui.dialogs().at(1).text, "Fehler beim Ausführen von \"Geraderücken\"");
+    EXPECT_TRUE(ui.deferredMessages().isEmpty());
+    for (int i : {0, 2, 4}) {
+        frame.Image(i)->ImgStream().seek(0);
+        EXPECT_EQ(frame.Image(i)->ImgStream().readAll(), expected[size_t(i)]) << i;
+    }
+    EXPECT_TRUE(frame.CanUndo());
+}
+
 // The program given changes the page's file; answered OK, the page is read back from it, and the
 // temporary file is gone afterwards.
 TEST_F(ImageFrameTest, OpenWithReadsTheEditedPageBack)
