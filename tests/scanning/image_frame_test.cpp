@@ -1,15 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QProgressBar>
 #include <QScrollBar>
 
 #include <QPlainTextEdit>
 
+#include "database/doc_file_attributes.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/ui/info_form.h"
+#include "scanning/frames/form_image_edit.h"
 #include "scanning/frames/image_frame.h"
+#include "scanning/ocr/ocr_page_pool.h"
 #include "scanning/pages/image_list_item.h"
 #include "scanning/pages/image_processing.h"
 #include "tests/scanning/page_images.h"
@@ -404,6 +415,240 @@ TEST_F(ImageFrameTest, OpenWithReadsTheEditedPageBack)
     EXPECT_TRUE(ui.dialogs().back().text.startsWith("Fehler 2 beim Ausführen von"));
     frame.Image(0)->ImgStream().seek(0);
     EXPECT_EQ(frame.Image(0)->ImgStream().readAll(), edited);
+}
+
+TEST_F(ImageFrameTest, StartCaptionsAndShownMenus)
+{
+    EXPECT_EQ(frame.LabelImageInfo->text(), "Kein Bild");
+    EXPECT_FALSE(frame.ScrollBarImages->isEnabled());
+    EXPECT_EQ(frame.ActCorrectSkew->text(), "&Geraderücken");
+    EXPECT_EQ(frame.ActConvertToColor16->text(), "Auf 16 Farben reduzieren");
+    EXPECT_EQ(frame.ActInsertFile->text(), "Datei importieren...");
+    EXPECT_EQ(frame.MenuMove->title(), "Verschieben");
+    EXPECT_EQ(frame.ActSetInsertPos->toolTip(), "Einfügeposition festlegen\rAktuelle Einstellung: Am Ende anhängen");
+    EXPECT_TRUE(frame.InsertPosItems[0][iipLast]->isChecked());
+    EXPECT_TRUE(frame.InsertPosItems[1][iipLast]->isChecked());
+    EXPECT_TRUE(frame.MPopupImgAutoCutNone->isChecked());
+    EXPECT_FALSE(frame.ActAddComment->isVisible());
+    EXPECT_EQ(frame.ActAddComment->shortcut(), QKeySequence("Ctrl+K"));
+    EXPECT_TRUE(frame.acceptDrops());
+    frame.InsertPosItems[1][iipReplace]->trigger();
+    EXPECT_EQ(frame.ImgInsertPos(), iipReplace);
+    EXPECT_TRUE(frame.InsertPosItems[0][iipReplace]->isChecked());
+
+    // The info line and its hint follow the page shown.
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    fill(2);
+    QLocale::setDefault(previous);
+    EXPECT_EQ(frame.LabelImageInfo->text(), "Bild 2 von 2");
+    EXPECT_TRUE(frame.LabelImageInfo->toolTip().startsWith("Bild 2 von 2\nFormat bmp, "));
+    // The wheel turns the pages.
+    QWheelEvent up(QPointF(5, 5), QPointF(5, 5), {}, QPoint(0, 120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(frame.ScanImage->viewport(), &up);
+    EXPECT_EQ(frame.CurrImageIndex(), 0);
+}
+
+// The settings are kept under the parent's and the frame's name; on a terminal server in the
+// user's settings file. Values that cannot be read leave the defaults.
+TEST_F(ImageFrameTest, StoredSettings)
+{
+    config().TerminalServerMode = true;
+    config().CommonFilesPath = path("Gemeinsam/");
+    config().FUserSettingsPath = path("User/");
+    QDir().mkpath(path("User"));
+    QWidget parent;
+    parent.setObjectName("FormDBEdit");
+    {
+        TImageFrame stored(&parent);
+        stored.InitializeFrame();
+        stored.SetShowToolbar(true);
+        stored.MPopupImgAutoCutA4->setChecked(true);
+        stored.MPopupImgAutoCorrectSkew->setChecked(true);
+        stored.FinalizeFrame();
+    }
+    QFile ini(path("User/Terminalserver.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(ini.readAll());
+    ini.close();
+    EXPECT_TRUE(text.contains("FormDBEdit.FrameImageEdit")) << text.toStdString();
+    TImageFrame read(&parent);
+    read.InitializeFrame();
+    EXPECT_TRUE(read.ShowToolbar());
+    EXPECT_TRUE(read.ActViewShowToolbar->isChecked());
+    EXPECT_TRUE(read.MPopupImgAutoCutA4->isChecked());
+    EXPECT_TRUE(read.MPopupImgAutoCorrectSkew->isChecked());
+    EXPECT_EQ(read.AutoCutCustom(), QPoint(-1, -1));
+
+    QString changed = text;
+    changed.replace("AutoCut=1", "AutoCut=7");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(changed.toUtf8());
+    ini.close();
+    TImageFrame other(&parent);
+    other.InitializeFrame();
+    EXPECT_TRUE(other.MPopupImgAutoCutNone->isChecked());
+}
+
+TEST_F(ImageFrameTest, CreateDocumentFlagsAndProgress)
+{
+    config().FtiMode = fcmDbFile;
+    config().FtiFileTypes = QStringLiteral(".pdf.");
+    int recognised = 0;
+    const TOcrPageRecognizer previousRecognizer = InstallOcrPageRecognizer([&](TImageListItem&) {
+        ++recognised;
+        return QStringLiteral("Text");
+    });
+    QStringList protectedFiles;
+    // Protected after the text was recognised while writing, or afterwards on the saved file.
+    const TProtectPdfDefault previousProtect = InstallProtectPdfDefault([&](const QString& fileName) {
+        protectedFiles << fileName;
+        return 0;
+    });
+    const TDocFileHooks savedHooks = DocFileHooks();
+    DocFileHooks().ProtectPdfFile = [&](const QString& fileName, const QStringList&, bool) {
+        protectedFiles << fileName;
+        return 0;
+    };
+    struct Case {
+        bool ocr;
+        bool protect;
+        int executeTime;
+        bool recognises;
+        bool protects;
+    };
+    const Case cases[] = {
+        {true, true, 255, true, true},
+        {true, true, 254, false, false},
+        {false, true, 254, false, true},
+    };
+    fill(3);
+    QProgressBar bar;
+    std::vector<int> positions;
+    QObject::connect(&bar, &QProgressBar::valueChanged, [&](int value) { positions.push_back(value); });
+    frame.ExternalProgressBar = &bar;
+    for (const Case& c : cases) {
+        recognised = 0;
+        protectedFiles.clear();
+        positions.clear();
+        bar.reset();
+        config().OcrExecuteTime = quint8(c.executeTime);
+        frame.SetOcrActive(c.ocr);
+        frame.SetProtectPDF(c.protect);
+        EXPECT_TRUE(frame.CreateDocument(path("seiten.pdf"), QStringLiteral("pdf")));
+        EXPECT_EQ(recognised > 0, c.recognises) << c.executeTime;
+        EXPECT_EQ(protectedFiles.size(), c.protects ? 1 : 0) << c.ocr << c.executeTime;
+        EXPECT_EQ(bar.maximum(), 300);
+        if (c.recognises) {
+            EXPECT_EQ(positions, (std::vector<int>{0, 100, 200, 300}));
+        }
+    }
+    EXPECT_EQ(frame.GetImageCount(), 3);
+    InstallOcrPageRecognizer(previousRecognizer);
+    InstallProtectPdfDefault(previousProtect);
+    DocFileHooks() = savedHooks;
+}
+
+TEST_F(ImageFrameTest, ClipboardPasteAndCopy)
+{
+    QApplication::clipboard()->clear();
+    frame.UpdateActions();
+    EXPECT_FALSE(frame.ActClipboardPaste->isEnabled());
+    ui.answer(mrOk);
+    frame.ActClipboardPasteExecute();
+    EXPECT_EQ(ui.dialogs().back().text, "Nicht unterstütztes Zwischenablagenformat");
+    EXPECT_EQ(frame.GetImageCount(), 0);
+
+    fill(1);
+    frame.ActClipboardCopyExecute();
+    frame.UpdateActions();
+    EXPECT_TRUE(frame.ActClipboardPaste->isEnabled());
+    frame.ActClipboardPasteExecute();
+    ASSERT_EQ(frame.GetImageCount(), 2);
+    EXPECT_EQ(frame.GetImageExt(1), ".bmp");
+    EXPECT_EQ(frame.Image(1)->ImgDPI, -1);
+    EXPECT_EQ(frame.Image(1)->ImgWidth, 101);
+    QApplication::clipboard()->clear();
+}
+
+TEST_F(ImageFrameTest, InsertFileOffersTheReadableFormats)
+{
+    const QString tiff = path("zwei.tif");
+    test::writeGreyTiffPages(tiff, 2);
+    QString title, filter;
+    frame.OpenFileChooser = [&](QWidget*, const QString& t, const QString& f, const QString&) {
+        title = t;
+        filter = f;
+        return tiff;
+    };
+    frame.ActInsertFileExecute();
+    EXPECT_EQ(title, "Grafikdatei einfügen");
+    EXPECT_TRUE(filter.startsWith("Alle (*.png *.dcx *.eps")) << filter.toStdString();
+    EXPECT_TRUE(filter.contains(";;TIF (*.tif)"));
+    EXPECT_FALSE(filter.contains(";;WMF"));
+    EXPECT_EQ(frame.GetImageCount(), 2);
+}
+
+TEST_F(ImageFrameTest, PreviewShowsThePageAgainWhenChanged)
+{
+    const QImage letter = test::textPage({"Sehr geehrte Damen und Herren,", "anbei die Rechnung Nr. 4711"}, 1200, 400);
+    frame.AddImage(std::make_unique<TImageListItem>(test::turnedPage(letter, 3.0), test::kPageDpi, kNoImageFrame,
+                                                    false),
+                   false);
+    const QImage before = frame.ViewImage();
+    TFormImageEdit* shown = nullptr;
+    frame.ShowPreviewModal = [&](TFormImageEdit& form) {
+        shown = &form;
+        form.CorrectSkew(true);
+        form.ApplyChangeToImageListItem();
+    };
+    frame.ActViewLargePreviewExecute();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(frame.ViewImage(), before);
+    TFormImageEdit* first = shown;
+    frame.ActViewLargePreviewExecute();
+    EXPECT_EQ(shown, first) << "the editor is kept";
+
+    // A page the editor cannot load beeps.
+    QBuffer garbage;
+    garbage.setData("kein Bild");
+    garbage.open(QIODevice::ReadOnly);
+    frame.AddImage(std::make_unique<TImageListItem>(garbage, QStringLiteral("png"), 300, kNoImageFrame, false), false);
+    shown = nullptr;
+    frame.ActViewLargePreviewExecute();
+    EXPECT_EQ(shown, nullptr);
+    EXPECT_EQ(ui.beeps(), 1);
+}
+
+TEST_F(ImageFrameTest, CommentIsEditedLineByLine)
+{
+    fill(1);
+    frame.Image(0)->Comment = QStringLiteral("Erste Zeile");
+    QTimer::singleShot(0, [] {
+        auto* form = qobject_cast<TInfoForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle(), "PDF Kommentar");
+        form->InfoMemo->appendPlainText(QStringLiteral("Zweite Zeile"));
+        form->close();
+    });
+    frame.ActAddCommentExecute();
+    EXPECT_EQ(frame.Image(0)->Comment, "Erste Zeile\r\nZweite Zeile");
+}
+
+// Engines that cannot run here show their message, and the window an empty text.
+TEST_F(ImageFrameTest, OcrTestOfAnEngineThatFails)
+{
+    config().OcrSoftware = ocrTransym;
+    fill(1);
+    ASSERT_TRUE(frame.ActExecuteTestOCR->isEnabled());
+    ui.answer(mrOk);
+    QStringList lines;
+    frame.ShowInfoModal = [&](TInfoForm& form) { lines = form.Lines(); };
+    frame.ActExecuteTestOCRExecute();
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_EQ(ui.dialogs().front().type, TMsgDlgType::mtError);
+    ASSERT_GT(lines.size(), 6);
+    EXPECT_EQ(lines.at(5), "");
 }
 
 }  // namespace
