@@ -332,6 +332,54 @@ TEST_F(ImageFrameTest, OcrSelfTestReadsItsOwnLines)
     EXPECT_THROW(RunOcrSelfTest(), EZeError);
 }
 
+TEST_F(ImageFrameTest, GreyAndSixteenColoursOfAColourPage)
+{
+    QImage colour(60, 40, QImage::Format_RGB888);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            colour.setPixelColor(x, y, QColor(x * 4, y * 6, (x + y) * 2));
+    struct Case {
+        void (TImageFrame::*command)();
+        bool grey;
+    };
+    for (const Case& c : {Case{&TImageFrame::ActConvertToGrayExecute, true},
+                          Case{&TImageFrame::ActConvertToColor16Execute, false}}) {
+        frame.ClearFrame();
+        frame.AddImage(std::make_unique<TImageListItem>(colour, 300, kNoImageFrame, false), false);
+        frame.Image(0)->ConvertTo(QStringLiteral("png"), false);
+        frame.SelectImage(0);
+        ASSERT_TRUE(frame.ActConvertToColor16->isEnabled());
+        (frame.*c.command)();
+        const QImage& view = frame.ViewImage();
+        if (c.grey) {
+            EXPECT_TRUE(view.isGrayscale());
+        } else {
+            EXPECT_EQ(view.format(), QImage::Format_Indexed8);
+            EXPECT_LE(view.colorCount(), 16);
+        }
+        EXPECT_FALSE(frame.ActConvertToColor16->isEnabled());
+        QImage stored;
+        ASSERT_TRUE(frame.Image(0)->CopyToIEBitmap(stored, false, 0));
+        EXPECT_EQ(stored.convertToFormat(QImage::Format_RGB32), view.convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(frame.Image(0)->ImgFormat, "png");
+    }
+}
+
+TEST_F(ImageFrameTest, ScannedPagesAreStraightenedWhenAsked)
+{
+    const QImage letter = test::textPage({"Sehr geehrte Damen und Herren,", "anbei die Rechnung Nr. 4711"}, 1200, 400);
+    const QImage skewed = test::turnedPage(letter, 3.0);
+    frame.MPopupImgAutoCorrectSkew->setChecked(true);
+    for (bool fromScanner : {false, true}) {
+        auto item = std::make_unique<TImageListItem>(skewed, test::kPageDpi, kNoImageFrame, false);
+        item->ImgStream().seek(0);
+        const QByteArray before = item->ImgStream().readAll();
+        const int index = frame.AddImage(std::move(item), fromScanner);
+        frame.Image(index)->ImgStream().seek(0);
+        EXPECT_EQ(frame.Image(index)->ImgStream().readAll() == before, !fromScanner) << fromScanner;
+    }
+}
+
 // Every page is deskewed as the one-page command deskews it; a page that cannot be measured shows
 // the command's error on this thread, one dialog a page.
 TEST_F(ImageFrameTest, DeskewAllOnThePool)
