@@ -36,6 +36,7 @@
 #include "mainwindow/shell/form_ze_main.h"
 #include "mainwindow/shell/main_hooks.h"
 #include "mainwindow/shell/single_instance.h"
+#include "scanning/frames/image_frame.h"
 #include "scanning/ocr/ocr_setup.h"
 
 namespace zv {
@@ -170,6 +171,8 @@ TProgramModuleFactories ProgramModuleFactories()
     factories.formDBEdit = [](TFormZeMain* mainForm) {
         auto form = CreateFormDBEdit(mainForm);
         ScanFrameFactories().GetConfiguredOcrTime = [] { return GetConfiguredOcrTime(); };
+        ScanFrameFactories().ImageFrame = &CreateImageFrame;
+        ScanFrameFactories().ExtFromFilterCaption = [](const QString& caption) { return ExtFromFilterCaption(caption); };
         // Imports show the properties dialog from now on.
         InstallFormDBEditImportDialog();
         return form;

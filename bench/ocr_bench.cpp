@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -21,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -29,6 +27,7 @@
 
 #include <tiffio.h>
 
+#include "bench/a4_text_page.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/settings/configuration.h"
@@ -39,9 +38,6 @@
 namespace {
 
 constexpr int kDefaultPages = 16;
-constexpr int kWidth = 2480;   // A4 at 300 dpi
-constexpr int kHeight = 3508;
-constexpr int kDotsPerMetre = 11811;
 
 struct Pages {
     QTemporaryDir dir;
@@ -61,29 +57,7 @@ Pages& pages()
 // A page of German sentences, different on every page.
 QImage germanPage(int number)
 {
-    static const char* const words[] = {
-        "Rechnung", "Lieferung", "Betrag",   "Kunde",    "Auftrag",  "Vertrag", "Zahlung",    "Monat",
-        "bitte",    "wir",       "danken",   "Ihnen",    "für",      "die",     "schnelle",   "Prüfung",
-        "der",      "Unterlagen", "überweisen", "den",   "offenen",  "Posten",  "bis",        "zum",
-        "Ende",     "Woche",     "freundlichen", "Grüßen", "Abteilung", "Buchhaltung", "Anlage", "Gesamtsumme"};
-    std::mt19937 random{unsigned(number)};
-    QImage page(kWidth, kHeight, QImage::Format_Grayscale8);
-    page.setDotsPerMeterX(kDotsPerMetre);
-    page.setDotsPerMeterY(kDotsPerMetre);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(11);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    const int lineHeight = painter.fontMetrics().lineSpacing() * 3 / 2;
-    for (int y = 300; y + lineHeight < kHeight - 300; y += lineHeight) {
-        QString line;
-        while (painter.fontMetrics().horizontalAdvance(line) < kWidth - 900)
-            line += QString::fromUtf8(words[random() % std::size(words)]) + u' ';
-        painter.drawText(300, y, line.trimmed());
-    }
-    return page;
+    return zv::bench::A4TextPage(number);
 }
 
 void writeTiff(const QString& fileName, const std::vector<QImage>& images)

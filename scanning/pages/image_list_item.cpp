@@ -514,6 +514,16 @@ void TImageListItem::IEKeepGrayOnly2(QImage& bitmap, int maxY, int maxCb, int ma
 
 double TImageListItem::CorrectSkew(bool rotateImage, bool fast)
 {
+    const std::optional<double> angle = TryCorrectSkew(rotateImage, fast);
+    if (!angle) {
+        ShowCorrectSkewError();
+        return 0;
+    }
+    return *angle;
+}
+
+std::optional<double> TImageListItem::TryCorrectSkew(bool rotateImage, bool fast)
+{
     if (d->stream->size() == 0)
         return 0;
     TImageIO imgIO;
@@ -530,23 +540,25 @@ double TImageListItem::CorrectSkew(bool rotateImage, bool fast)
         if (!copy.ConvertToBW(kConfiguredBWMode) || !copy.loadPageToBitmap(blackAndWhite, copyIO, 1))
             return 0;
         angle = DetectSkewAngle(blackAndWhite, fast, config.ImgSkewDetectAngle, config.ImgSkewDetectWidth);
-        if (!angle) {
-            const QString message =
-                SafeFormat(LoadResString(rsErrorExecuting), {Capitalize(LoadResString(rsCorrectSkew))});
-            // A page deskewed on a worker thread shows no dialog there.
-            if (IsMainThread())
-                MessageDlgText(nullptr, message, TMsgDlgType::mtError,
-                               TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kCorrectSkewHelpTopic);
-            else
-                ShowErrorMessage(message, {}, kCorrectSkewHelpTopic, true);
-            return 0;
-        }
+        if (!angle)
+            return std::nullopt;
     }
     if (rotateImage && *angle != 0) {
         if (!storeBitmap(imgIO, DeskewBitmap(bitmap, *angle, false)))
             return 0;
     }
     return *angle;
+}
+
+void TImageListItem::ShowCorrectSkewError()
+{
+    const QString message = SafeFormat(LoadResString(rsErrorExecuting), {Capitalize(LoadResString(rsCorrectSkew))});
+    // A page deskewed on a worker thread shows no dialog there.
+    if (IsMainThread())
+        MessageDlgText(nullptr, message, TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp},
+                       kCorrectSkewHelpTopic);
+    else
+        ShowErrorMessage(message, {}, kCorrectSkewHelpTopic, true);
 }
 
 void TImageListItem::RotateImage(int angle)

@@ -9,6 +9,7 @@
 // with UseSettings, else the run's configuration (main thread only).
 
 #include <memory>
+#include <optional>
 
 #include <QImage>
 #include <QRect>
@@ -148,6 +149,10 @@ public:
     // error routine shows it, deferred) and the result is 0. A straightened page that cannot be
     // stored leaves the item unchanged and gives 0 too.
     double CorrectSkew(bool rotateImage, bool fast);
+    // CorrectSkew without the error dialog: nothing when the detection fails on both pages.
+    std::optional<double> TryCorrectSkew(bool rotateImage, bool fast);
+    // The error dialog of a failed deskew, as CorrectSkew shows it.
+    static void ShowCorrectSkewError();
     // Turns page 1 counter-clockwise by the angle on white; the size becomes the turned page's.
     // 0 and 360 leave the item untouched; a page that cannot be decoded too.
     void RotateImage(int angle);
