@@ -221,6 +221,10 @@ TEST_F(FormDBEditScan, PdfTypeWritesPdfAndATiffTypeSelectsItsFormat)
     EXPECT_TRUE(field("filename").endsWith(QStringLiteral(".pdf"))) << field("filename").toStdString();
     EXPECT_TRUE(QFileInfo::exists(field("filename")));
     EXPECT_FALSE(QFileInfo::exists(pageList->written[0])) << "moved into place";
+    // Both the scan and the document stay inside the test's own folder, so that parallel runs
+    // cannot take each other's names.
+    EXPECT_TRUE(pageList->written[0].startsWith(f.place.dir.path())) << pageList->written[0].toStdString();
+    EXPECT_TRUE(field("filename").startsWith(f.place.dir.path())) << field("filename").toStdString();
     EXPECT_EQ(form().State.FLastScanAppl, QStringLiteral("PDF"));
 }
 
