@@ -130,6 +130,13 @@ TEST_F(FormDBEditDocType, TemplateListKeepsOwnTemplatesAndClearsOtherProgramsFil
     chooseType(QStringLiteral("Text"));
     EXPECT_EQ(field("template"), QStringLiteral("Angebot"));
 
+    // Without the application database nothing is known of the type's files: the template stays.
+    form().SetEditFieldValue(QStringLiteral("template"), QStringLiteral("/vorlagen/Plan.dwg"));
+    f.place.applDB.Close();
+    DocTypeChanged(form());
+    f.place.applDB.Open();
+    EXPECT_EQ(field("template"), QStringLiteral("/vorlagen/Plan.dwg"));
+
     // Not a file type: the box and its menu button are disabled.
     chooseType(QStringLiteral("Web"));
     EXPECT_FALSE(form().CoboxTemplate->isEnabled());
@@ -168,6 +175,13 @@ TEST_F(FormDBEditDocType, TemplateCommandsNeedTheTemplateDialogAndTheTypesComman
     EXPECT_TRUE(f.place.applDB.LocateTemplate(QStringLiteral("Rechnung")));
     EXPECT_EQ(field("template"), QStringLiteral("Rechnung"));
     EXPECT_TRUE(templateItems().contains(QStringLiteral("Rechnung")));
+    // A name taken already: the row cannot be stored, the error is shown and the row cancelled.
+    f.place.ui.allowUnscripted();
+    answerName = QStringLiteral("Angebot");
+    form().ActTemplateNew->trigger();
+    EXPECT_TRUE(f.dialogTexts().join(u'\n').contains(QStringLiteral("UNIQUE"))) << f.dialogTexts().join(u'\n').toStdString();
+    EXPECT_EQ(f.place.applDB.TableTemplate().State(), dsBrowse);
+    EXPECT_EQ(field("template"), QStringLiteral("Rechnung"));
 
     // Open: the row's file through the desktop; a name that is no existing file is refused.
     QList<QUrl> opened;
@@ -266,7 +280,10 @@ TEST_F(FormDBEditDocType, AccessRightsOfNewAndEditedDocuments)
     f.showIn(demEdit);
     EXPECT_EQ(field("accessrights"), QStringLiteral("Lesen"));
     EXPECT_TRUE(form().ImageWarningAccessRights->isVisible());
-    EXPECT_TRUE(form().ImageWarningAccessRights->toolTip().startsWith(QStringLiteral("Nicht definiert.\r\nOder\r\n")));
+    EXPECT_EQ(form().ImageWarningAccessRights->toolTip(),
+              QStringLiteral("Nicht definiert.\nOder\nDatei-Zugriffsrechte konnten nicht gesetzt werden."));
+    EXPECT_EQ(form().ImageWarningAccessRights->statusTip(),
+              QStringLiteral("Nicht definiert. Oder: Datei-Zugriffsrechte konnten nicht gesetzt werden."));
     EXPECT_FALSE(form().DBCoBoxAccess->isEnabled());
     EXPECT_FALSE(form().LabelAccess->isEnabled());
     form().hide();
