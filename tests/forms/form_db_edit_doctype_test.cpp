@@ -8,6 +8,9 @@
 #include <QUrl>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include "database/application/appl_database.h"
@@ -207,6 +210,26 @@ TEST_F(FormDBEditDocType, TemplateCommandsNeedTheTemplateDialogAndTheTypesComman
     DocTypeChanged(form());
     EXPECT_FALSE(form().ActTemplateNew->isVisible());
     EXPECT_FALSE(form().ActTemplateOpen->isVisible());
+}
+
+// The menu opens 9 pixels right of and below the button's corner, with the text typed into the
+// focused box stored first, so that its commands see it.
+TEST_F(FormDBEditDocType, TemplateMenuOpensBesideTheButtonWithTheTypedTextStored)
+{
+    showNew(demInsert, QStringLiteral("[automatisch]"), QStringLiteral("Text"));
+    form().PageControl->setCurrentWidget(form().TabShFile);
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    form().CoboxTemplate->setFocus();
+    ASSERT_TRUE(form().CoboxTemplate->hasFocus());
+    form().CoboxTemplate->setEditText(QStringLiteral("/vorlagen/Getippt.txt"));
+    EXPECT_FALSE(form().ActTemplateClear->isEnabled());
+    form().ActTemplateMenu->trigger();
+    EXPECT_EQ(field("template"), QStringLiteral("/vorlagen/Getippt.txt"));
+    EXPECT_TRUE(form().ActTemplateClear->isEnabled()) << "the menu follows the stored text";
+    ASSERT_TRUE(form().PopupMenuTemplate->isVisible());
+    EXPECT_EQ(form().PopupMenuTemplate->pos(), form().BtnTemplateMenu->mapToGlobal(QPoint(9, 9)));
+    form().PopupMenuTemplate->hide();
 }
 
 TEST_F(FormDBEditDocType, OtherTemplateFileAndTheListsSpecialItems)
