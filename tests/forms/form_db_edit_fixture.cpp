@@ -16,7 +16,6 @@
 #include "database/field_attrs.h"
 #include "forms/layout_panel.h"
 #include "forms/ze_lay_control.h"
-#include "foundation/settings/configuration.h"
 
 namespace zv::test {
 
@@ -102,12 +101,7 @@ DBEditPlace::DBEditPlace(Engine engine) : place(engine)
     if (!place.ready())
         return;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    // The program's temporary folder and the document folder lie in the place, not in the
-    // user's home, which every test process would share (the place restores WorkFolder).
-    WorkFolder = place.dir.filePath(QStringLiteral("Arbeit")) + u'/';
-    QDir().mkpath(WorkFolder);
-    place.config.generalDocumentPath =
-        place.dir.filePath(QStringLiteral("Dokumente")) + QStringLiteral("/{Self:DocDB,Name}/{Doc:Project}/");
+    place.keepProgramFoldersInside();
     archive = place.archive();
     if (!archive->CreateNewDatabase(nullptr))
         return;
