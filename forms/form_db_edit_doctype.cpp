@@ -145,7 +145,9 @@ void applyAccessRights(TFormDBEdit& form, TApplDatabase* applDB)
     if (outcome.newRights)
         setFieldIfPresent(form, kAccessRights, *outcome.newRights);
     if (outcome.warningShown) {
-        form.ImageWarningAccessRights->setToolTip(AccessRightsWarningHint());
+        const QString hint = AccessRightsWarningHint();
+        form.ImageWarningAccessRights->setToolTip(GetShortHint(hint));
+        form.ImageWarningAccessRights->setStatusTip(GetLongHint(hint));
         form.ImageWarningAccessRights->show();
     }
     form.DBCoBoxAccess->setEnabled(outcome.boxEnabled);
@@ -210,7 +212,12 @@ void templateNewOrEdit(TFormDBEdit& form, bool isNew)
         table.Cancel();
         return;
     }
-    table.Post();
+    try {
+        table.Post();
+    } catch (...) {
+        table.Cancel();
+        throw;
+    }
     const QString name = table.FieldByName(QStringLiteral("templatename")).AsString();
     FillTemplateList(form);
     form.SetEditFieldValue(kTemplate, name);
@@ -324,8 +331,9 @@ void DocTypeChanged(TFormDBEdit& form)
     QStringList items = TemplateListItems(applDB ? TemplateNames(*applDB) : QStringList());
     TTemplateKeepFacts keep;
     keep.kept = previousTemplate;
+    // Without the application database nothing is known of the type's files: the template stays.
     keep.extensionBelongsToType =
-        applDB && applDB->ApplicationHasExtension(applName, fileExtension(previousTemplate)) != extNone;
+        !applDB || applDB->ApplicationHasExtension(applName, fileExtension(previousTemplate)) != extNone;
     keep.templateRowExists = templateRowExists(applDB, previousTemplate);
     const TTemplateKeepResult result = KeepTemplate(keep, items);
     setFieldIfPresent(form, kTemplate, result.fieldValue);

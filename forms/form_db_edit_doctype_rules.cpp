@@ -9,8 +9,6 @@ namespace zv {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 bool isNewDocumentMode(TDBEditMode mode)
 {
     return mode == demInsert || mode == demImport || mode == demTwainScan || mode == demSceyeScan;
@@ -42,7 +40,7 @@ QString AccessRightsWarningHint()
     const QString notDefined = Capitalize(LoadResString(rsNotDefined));
     const QString orText = Capitalize(LoadResString(rsDocTypeOr));
     const QString notSet = LoadResString(rsAccessRightsNotSet);
-    const QString shortHint = notDefined + u'.' + kCrLf + orText + kCrLf + notSet;
+    const QString shortHint = notDefined + QStringLiteral(".\n") + orText + u'\n' + notSet;
     const QString longHint = notDefined + QStringLiteral(". ") + orText + QStringLiteral(": ") + notSet;
     return shortHint + u'|' + longHint;
 }

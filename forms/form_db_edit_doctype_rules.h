@@ -71,8 +71,8 @@ struct TAccessRightsOutcome {
 
 TAccessRightsOutcome AccessRightsRules(const TAccessRightsFacts& facts);
 
-// The warning picture's hint "short|long": "Nicht definiert." CRLF "Oder" CRLF <not set> and
-// "Nicht definiert. Oder: <not set>".
+// The warning picture's hint "short|long": "Nicht definiert." LF "Oder" LF <not set> (lines as a
+// tooltip breaks them) and "Nicht definiert. Oder: <not set>".
 QString AccessRightsWarningHint();
 
 // FAccessRightsSetByUserOrDefaultfield at the set-up of the access box: in the new-document,

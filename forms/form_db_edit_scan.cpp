@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
@@ -28,6 +29,7 @@
 #include "forms/form_db_edit_file_rules.h"
 #include "forms/form_db_edit_scan_frames.h"
 #include "foundation/confirmations.h"
+#include "foundation/files/file_errors.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/settings/configuration.h"
@@ -86,10 +88,15 @@ bool isScanMode(const TFormDBEdit& form)
     return form.DBEditMode == demTwainScan || form.DBEditMode == demSceyeScan;
 }
 
+// The extension of a format item. It becomes part of file names in the temporary folder, so one
+// that could lead out of that folder counts as none.
 QString itemExtension(const QString& caption)
 {
     const auto& extensionOf = ScanFrameFactories().ExtFromFilterCaption;
-    return extensionOf ? extensionOf(caption) : QString();
+    const QString extension = extensionOf ? extensionOf(caption) : QString();
+    if (extension.contains(u'/') || extension.contains(u'\\') || extension.contains(QLatin1String("..")))
+        return {};
+    return extension;
 }
 
 void addToLayout(QWidget* host, QWidget* frame)
@@ -125,20 +132,30 @@ void createSceyeFrame(TFormDBEdit& form)
     if (own.camera)
         return;
     ISceyeFrame* camera = nullptr;
+    QPointer<QWidget> widget;
+    // A frame that failed goes entirely: the object, and its widget unless that went with it.
+    const auto discard = [&camera, &widget] {
+        delete camera;
+        delete widget.data();
+    };
+    const QString failed = SafeFormat(LoadResString(rsScanErrorExecuting), {QStringLiteral("Sceye")});
     try {
         const auto& factory = ScanFrameFactories().SceyeFrame;
         if (!factory)
             throw EZeError(LoadResString(rsScanNoCameraModule));
         camera = factory(form.PanelScanFrames);
-        addToLayout(form.PanelScanFrames, camera->FrameWidget());
+        widget = camera->FrameWidget();
+        addToLayout(form.PanelScanFrames, widget);
         camera->SetFrameImageEdit(own.pageList);
         camera->InitializeFrame();
         camera->OnUpdateDocumentTypes = [&form] { form.ImageFrameUpdateDocumentTypes(); };
     } catch (const std::exception& e) {
-        if (camera)
-            delete camera->FrameWidget();
-        ShowErrorMessage(SafeFormat(LoadResString(rsScanErrorExecuting), {QStringLiteral("Sceye")}) + kCrLf
-                         + ErrorMessageOf(e));
+        discard();
+        ShowErrorMessage(failed + kCrLf + ErrorMessageOf(e));
+        return;
+    } catch (...) {
+        discard();
+        ShowErrorMessage(failed);
         return;
     }
     own.camera = camera;
@@ -233,8 +250,8 @@ void imageFormatChange(TFormDBEdit& form)
         const QString probe = GetProgramTempDir() + QStringLiteral("~test.") + extension;
         {
             QFile file(probe);
-            if (file.open(QIODevice::WriteOnly))
-                file.close();
+            if (!file.open(QIODevice::WriteOnly))
+                throw EZeError(SafeFormat(LoadResString(sFileNotWritable), {probe}));
         }
         const auto removeProbe = qScopeGuard([&probe] { QFile::remove(probe); });
         applDB->AutoRegistDocType(probe, false, QString());
@@ -319,9 +336,11 @@ int scanOK(TFormDBEdit& form)
         QFile::remove(temporary);
         return mrNone;
     }
-    // 11.
-    if (!ShellMoveFile(temporary, documentFile, false, true, false))
+    // 11. The pages stay in the list: the scan is written anew at the next OK.
+    if (!ShellMoveFile(temporary, documentFile, false, true, false)) {
+        QFile::remove(temporary);
         return mrNone;
+    }
     const TConfiguration& config = ConfigurationOrDefaults();
     TArchiveDB* archive = form.Databases().archive;
     if (pageList->OcrActive() && config.OcrExecuteTime != kNoDeferredOcr && archive) {

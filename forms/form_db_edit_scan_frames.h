@@ -6,7 +6,9 @@
 // of a file-dialog filter caption's extension, and the due time of a deferred OCR.
 //
 // Ownership: a frame's widget (FrameWidget) is placed into the dialog, which owns it from then
-// on; the interface object lives as long as its widget (it usually is the widget).
+// on; the interface object lives as long as its widget (it usually is the widget). A frame that
+// fails while it is set up is deleted through its interface, then its widget unless that went
+// with it.
 //
 // With no factory installed the Scan tab stays empty, the page list counts no pages, and the
 // camera frame cannot be created ("Kein Kameramodul verfügbar.").

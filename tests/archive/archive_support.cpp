@@ -44,6 +44,14 @@ ArchivePlace::ArchivePlace(Engine e) : engine(e)
     m_ready = true;
 }
 
+void ArchivePlace::keepProgramFoldersInside()
+{
+    WorkFolder = dir.filePath(QStringLiteral("Arbeit")) + u'/';
+    QDir().mkpath(WorkFolder);
+    config.generalDocumentPath =
+        dir.filePath(QStringLiteral("Dokumente")) + QStringLiteral("/{Self:DocDB,Name}/{Doc:Project}/");
+}
+
 QList<int> DocIDsIn(TFDConnection& connection, const char* table)
 {
     TFDQuery q(&connection);

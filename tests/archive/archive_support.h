@@ -63,6 +63,10 @@ public:
     QString readerAccessFile(TFDConnection& owner);
     // The layouts folder of the common files, made on first use.
     QString layoutFile(const QString& name) const;
+    // The program's temporary folder (WorkFolder, put back when the place goes) becomes "Arbeit/"
+    // and the document folder "Dokumente/{Self:DocDB,Name}/{Doc:Project}/" inside the place, so
+    // that tests running side by side never share them through the user's home.
+    void keepProgramFoldersInside();
 
     Engine engine;
     QTemporaryDir dir;

@@ -107,7 +107,7 @@ TEST(DocTypeRules, AccessBoxEnabled)
 TEST(DocTypeRules, WarningHintAndSetUpFlag)
 {
     EXPECT_EQ(AccessRightsWarningHint(),
-              QStringLiteral("Nicht definiert.\r\nOder\r\nDatei-Zugriffsrechte konnten nicht gesetzt werden."
+              QStringLiteral("Nicht definiert.\nOder\nDatei-Zugriffsrechte konnten nicht gesetzt werden."
                              "|Nicht definiert. Oder: Datei-Zugriffsrechte konnten nicht gesetzt werden."));
     EXPECT_FALSE(AccessRightsSetAtSetup(demInsert, true));
     EXPECT_TRUE(AccessRightsSetAtSetup(demSceyeScan, false));

@@ -8,6 +8,9 @@
 #include <QUrl>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include "database/application/appl_database.h"
@@ -130,6 +133,13 @@ TEST_F(FormDBEditDocType, TemplateListKeepsOwnTemplatesAndClearsOtherProgramsFil
     chooseType(QStringLiteral("Text"));
     EXPECT_EQ(field("template"), QStringLiteral("Angebot"));
 
+    // Without the application database nothing is known of the type's files: the template stays.
+    form().SetEditFieldValue(QStringLiteral("template"), QStringLiteral("/vorlagen/Plan.dwg"));
+    f.place.applDB.Close();
+    DocTypeChanged(form());
+    f.place.applDB.Open();
+    EXPECT_EQ(field("template"), QStringLiteral("/vorlagen/Plan.dwg"));
+
     // Not a file type: the box and its menu button are disabled.
     chooseType(QStringLiteral("Web"));
     EXPECT_FALSE(form().CoboxTemplate->isEnabled());
@@ -168,6 +178,13 @@ TEST_F(FormDBEditDocType, TemplateCommandsNeedTheTemplateDialogAndTheTypesComman
     EXPECT_TRUE(f.place.applDB.LocateTemplate(QStringLiteral("Rechnung")));
     EXPECT_EQ(field("template"), QStringLiteral("Rechnung"));
     EXPECT_TRUE(templateItems().contains(QStringLiteral("Rechnung")));
+    // A name taken already: the row cannot be stored, the error is shown and the row cancelled.
+    f.place.ui.allowUnscripted();
+    answerName = QStringLiteral("Angebot");
+    form().ActTemplateNew->trigger();
+    EXPECT_TRUE(f.dialogTexts().join(u'\n').contains(QStringLiteral("UNIQUE"))) << f.dialogTexts().join(u'\n').toStdString();
+    EXPECT_EQ(f.place.applDB.TableTemplate().State(), dsBrowse);
+    EXPECT_EQ(field("template"), QStringLiteral("Rechnung"));
 
     // Open: the row's file through the desktop; a name that is no existing file is refused.
     QList<QUrl> opened;
@@ -193,6 +210,26 @@ TEST_F(FormDBEditDocType, TemplateCommandsNeedTheTemplateDialogAndTheTypesComman
     DocTypeChanged(form());
     EXPECT_FALSE(form().ActTemplateNew->isVisible());
     EXPECT_FALSE(form().ActTemplateOpen->isVisible());
+}
+
+// The menu opens 9 pixels right of and below the button's corner, with the text typed into the
+// focused box stored first, so that its commands see it.
+TEST_F(FormDBEditDocType, TemplateMenuOpensBesideTheButtonWithTheTypedTextStored)
+{
+    showNew(demInsert, QStringLiteral("[automatisch]"), QStringLiteral("Text"));
+    form().PageControl->setCurrentWidget(form().TabShFile);
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    form().CoboxTemplate->setFocus();
+    ASSERT_TRUE(form().CoboxTemplate->hasFocus());
+    form().CoboxTemplate->setEditText(QStringLiteral("/vorlagen/Getippt.txt"));
+    EXPECT_FALSE(form().ActTemplateClear->isEnabled());
+    form().ActTemplateMenu->trigger();
+    EXPECT_EQ(field("template"), QStringLiteral("/vorlagen/Getippt.txt"));
+    EXPECT_TRUE(form().ActTemplateClear->isEnabled()) << "the menu follows the stored text";
+    ASSERT_TRUE(form().PopupMenuTemplate->isVisible());
+    EXPECT_EQ(form().PopupMenuTemplate->pos(), form().BtnTemplateMenu->mapToGlobal(QPoint(9, 9)));
+    form().PopupMenuTemplate->hide();
 }
 
 TEST_F(FormDBEditDocType, OtherTemplateFileAndTheListsSpecialItems)
@@ -266,7 +303,10 @@ TEST_F(FormDBEditDocType, AccessRightsOfNewAndEditedDocuments)
     f.showIn(demEdit);
     EXPECT_EQ(field("accessrights"), QStringLiteral("Lesen"));
     EXPECT_TRUE(form().ImageWarningAccessRights->isVisible());
-    EXPECT_TRUE(form().ImageWarningAccessRights->toolTip().startsWith(QStringLiteral("Nicht definiert.\r\nOder\r\n")));
+    EXPECT_EQ(form().ImageWarningAccessRights->toolTip(),
+              QStringLiteral("Nicht definiert.\nOder\nDatei-Zugriffsrechte konnten nicht gesetzt werden."));
+    EXPECT_EQ(form().ImageWarningAccessRights->statusTip(),
+              QStringLiteral("Nicht definiert. Oder: Datei-Zugriffsrechte konnten nicht gesetzt werden."));
     EXPECT_FALSE(form().DBCoBoxAccess->isEnabled());
     EXPECT_FALSE(form().LabelAccess->isEnabled());
     form().hide();

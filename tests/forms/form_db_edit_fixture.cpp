@@ -101,6 +101,7 @@ DBEditPlace::DBEditPlace(Engine engine) : place(engine)
     if (!place.ready())
         return;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    place.keepProgramFoldersInside();
     archive = place.archive();
     if (!archive->CreateNewDatabase(nullptr))
         return;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -22,6 +23,7 @@
 #include "forms/form_db_edit_scan_frames.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/program_folders.h"
+#include "foundation/ze_error.h"
 #include "tests/database/fake_file_types.h"
 #include "tests/forms/form_db_edit_doctype_support.h"
 #include "tests/forms/form_db_edit_fixture.h"
@@ -221,6 +223,10 @@ TEST_F(FormDBEditScan, PdfTypeWritesPdfAndATiffTypeSelectsItsFormat)
     EXPECT_TRUE(field("filename").endsWith(QStringLiteral(".pdf"))) << field("filename").toStdString();
     EXPECT_TRUE(QFileInfo::exists(field("filename")));
     EXPECT_FALSE(QFileInfo::exists(pageList->written[0])) << "moved into place";
+    // Both the scan and the document stay inside the test's own folder, so that parallel runs
+    // cannot take each other's names.
+    EXPECT_TRUE(pageList->written[0].startsWith(f.place.dir.path())) << pageList->written[0].toStdString();
+    EXPECT_TRUE(field("filename").startsWith(f.place.dir.path())) << field("filename").toStdString();
     EXPECT_EQ(form().State.FLastScanAppl, QStringLiteral("PDF"));
 }
 
@@ -242,11 +248,23 @@ TEST_F(FormDBEditScan, AFailingPageWriterKeepsTheDialogOpenAndAMissingFormatIsRe
         << f.dialogTexts().join(u'\n').toStdString();
 }
 
+// The desktop's file types that note whether the probe file was there when asked about it.
+class ProbeSeeingFileTypes : public test::FakeFileTypes {
+public:
+    QString FriendlyTypeName(const QString& ext) const override
+    {
+        probeSeen = probeSeen || QFileInfo::exists(GetProgramTempDir() + QStringLiteral("~test.") + ext);
+        return FakeFileTypes::FriendlyTypeName(ext);
+    }
+    mutable bool probeSeen = false;
+};
+
 TEST_F(FormDBEditScan, AnUnknownFormatRegistersADocumentType)
 {
-    auto provider = std::make_unique<test::FakeFileTypes>();
+    auto provider = std::make_unique<ProbeSeeingFileTypes>();
     provider->names.insert(QStringLiteral("zvq"), QStringLiteral("Zevara-Bild"));
     provider->known.insert(QStringLiteral("zvq"));
+    const ProbeSeeingFileTypes& types = *provider;
     f.place.applDB.SetFileTypeProvider(std::move(provider));
     showScan(demTwainScan, QStringLiteral("TIFF"));
     form().CoBoxImageFormat->setCurrentIndex(form().CoBoxImageFormat->findText(QStringLiteral("Zevara-Bild (*.zvq)")));
@@ -254,6 +272,8 @@ TEST_F(FormDBEditScan, AnUnknownFormatRegistersADocumentType)
     EXPECT_EQ(form().State.FLastImageFormat, QStringLiteral("Zevara-Bild (*.zvq)"));
     EXPECT_EQ(f.place.applDB.GetApplNameForExt(QStringLiteral("zvq")), QStringLiteral("Zevara-Bild"));
     EXPECT_EQ(field("applname"), QStringLiteral("Zevara-Bild"));
+    EXPECT_EQ(form().CoboxApplName->currentText(), QStringLiteral("Zevara-Bild"));
+    EXPECT_TRUE(types.probeSeen) << "registered from an existing file";
     EXPECT_FALSE(QFileInfo::exists(GetProgramTempDir() + QStringLiteral("~test.zvq")));
 
     // A format of the current type changes nothing.
@@ -263,22 +283,168 @@ TEST_F(FormDBEditScan, AnUnknownFormatRegistersADocumentType)
     EXPECT_EQ(field("applname"), QStringLiteral("TIFF"));
 }
 
-TEST_F(FormDBEditScan, OcrTaskFollowsTheConfiguredTimeAndThePageListsOption)
+TEST_F(FormDBEditScan, AProbeThatCannotBeWrittenOrAFormatLeadingOutOfTheFolderRegistersNothing)
+{
+    auto provider = std::make_unique<test::FakeFileTypes>();
+    provider->names.insert(QStringLiteral("zvq"), QStringLiteral("Zevara-Bild"));
+    provider->known.insert(QStringLiteral("zvq"));
+    f.place.applDB.SetFileTypeProvider(std::move(provider));
+    pageList->pages = 1;
+    pageList->formatItems << "Hoch (*./../x)" << "Schräg (*.a/b)" << "Rückwärts (*.a\\b)";
+    pageList->formatExtensions << "./../x" << ".a/b" << ".a\\b";
+    showScan(demTwainScan, QStringLiteral("TIFF"));
+    const auto choose = [this](const QString& caption) {
+        form().CoBoxImageFormat->setCurrentIndex(form().CoBoxImageFormat->findText(caption));
+        return test::errorOf([this] { FormDBEditExtensions().Actions.at(QStringLiteral("CoBoxImageFormatChange"))(form()); });
+    };
+
+    // A folder in the probe file's place.
+    const QString probe = GetProgramTempDir() + QStringLiteral("~test.zvq");
+    ASSERT_TRUE(QDir().mkpath(probe));
+    EXPECT_EQ(choose(QStringLiteral("Zevara-Bild (*.zvq)")),
+              QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(probe));
+    EXPECT_EQ(f.place.applDB.GetApplNameForExt(QStringLiteral("zvq")), QString());
+    EXPECT_EQ(field("applname"), QStringLiteral("TIFF"));
+    EXPECT_TRUE(QFileInfo(probe).isDir());
+
+    for (const char* caption : {"Hoch (*./../x)", "Schräg (*.a/b)", "Rückwärts (*.a\\b)"}) {
+        SCOPED_TRACE(caption);
+        EXPECT_EQ(choose(QString::fromUtf8(caption)), QString());
+        EXPECT_EQ(field("applname"), QStringLiteral("TIFF"));
+        EXPECT_EQ(pressOk(), 0);
+        EXPECT_TRUE(f.dialogTexts().last().startsWith(QStringLiteral("Das Grafikformat wurde nicht definiert.")))
+            << f.dialogTexts().last().toStdString();
+        EXPECT_TRUE(pageList->written.isEmpty());
+    }
+}
+
+TEST_F(FormDBEditScan, OcrTaskFollowsTheConfiguredTimeOwnerAndThePageListsOptions)
 {
     struct Case {
         quint8 ocrTime;
         bool ocr;
+        bool protect;
         int tasks;
+        int taskType;  // of the task queued
     };
-    const Case cases[] = {{255, true, 0}, {3, false, 0}, {3, true, 1}};
+    const Case cases[] = {{255, true, false, 0, 0}, {3, false, false, 0, 0}, {3, true, false, 1, 1100},
+                          {3, true, true, 1, 1101}};
+    f.place.config.OcrTaskOwner = QStringLiteral("Nachtlauf");
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.ocrTime) << c.ocr << c.protect);
         f.place.config.OcrExecuteTime = c.ocrTime;
         pageList->pages = 1;
         pageList->ocr = c.ocr;
+        pageList->protect = c.protect;
         const int before = ocrTasks();
         showScan(demTwainScan, QStringLiteral("PDF"));
-        EXPECT_EQ(pressOk(), int(mrOk)) << int(c.ocrTime) << c.ocr;
-        EXPECT_EQ(ocrTasks() - before, c.tasks) << int(c.ocrTime) << c.ocr;
+        EXPECT_EQ(pressOk(), int(mrOk));
+        EXPECT_EQ(ocrTasks() - before, c.tasks);
+        if (!c.tasks)
+            continue;
+        TFDQuery q(&f.archive->Connection());
+        q.Open(QStringLiteral("SELECT tasktype, taskdate, ownername FROM tmpsystask WHERE docid=%1")
+                   .arg(record().FieldByName(QStringLiteral("docid")).AsInteger()));
+        ASSERT_FALSE(q.IsEmpty());
+        EXPECT_EQ(q.Fields(0).AsInteger(), c.taskType);
+        EXPECT_EQ(q.Fields(1).AsDateTime(), QDateTime(QDate(2030, 1, 2), QTime(3, 0)));
+        EXPECT_EQ(q.Fields(2).AsString(), QStringLiteral("Nachtlauf"));
+    }
+}
+
+TEST_F(FormDBEditScan, ADeclinedOverwriteOrAFailingMoveKeepsTheDialogOpenWithItsPages)
+{
+    const QString existing = f.place.dir.filePath(QStringLiteral("Ziel.pdf"));
+    QFile old(existing);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("alt");
+    old.close();
+    struct Case {
+        QString target;
+        const char* what;
+    };
+    // The target exists and the user keeps it; the target's folder is a file.
+    const Case cases[] = {{existing, "declined"}, {f.file + QStringLiteral("/Scan.pdf"), "move fails"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pageList->pages = 1;
+        pageList->written.clear();
+        pageList->calls.clear();
+        showScan(demTwainScan, QStringLiteral("PDF"));
+        form().SetEditFieldValue(QStringLiteral("filename"), c.target);
+        if (c.target == existing)
+            f.place.ui.answer(mrNo);
+        EXPECT_EQ(pressOk(), 0);
+        EXPECT_TRUE(form().isVisible());
+        EXPECT_FALSE(pageList->calls.contains(QStringLiteral("clear"))) << "the pages are kept";
+        ASSERT_EQ(pageList->written.size(), 2);
+        EXPECT_FALSE(QFileInfo::exists(pageList->written[0])) << "no scan left in the temporary folder";
+        EXPECT_EQ(test::bytesOf(existing), QByteArray("alt"));
+        form().hide();
+        record().Cancel();
+    }
+    EXPECT_TRUE(f.dialogTexts().contains(QStringLiteral("Soll die Datei \"%1\" überschrieben werden?").arg(existing)))
+        << f.dialogTexts().join(u'\n').toStdString();
+}
+
+// A camera that fails while it starts: its own widget, or an object apart from its widget.
+class FailingCamera : public SceyeDouble {
+public:
+    FailingCamera(QWidget* parent, bool* gone) : SceyeDouble(parent), m_gone(gone) {}
+    ~FailingCamera() override { *m_gone = true; }
+    void InitializeFrame() override { throw EZeError(QStringLiteral("Kamera aus")); }
+
+private:
+    bool* m_gone;
+};
+
+class DetachedCamera : public ISceyeFrame {
+public:
+    DetachedCamera(QWidget* parent, bool* gone) : m_widget(new QWidget(parent)), m_gone(gone) {}
+    ~DetachedCamera() override { *m_gone = true; }
+    QWidget* FrameWidget() override { return m_widget; }
+    void InitializeFrame() override { throw 42; }
+    void FinalizeFrame() override {}
+    void ShowFrame() override {}
+    void ClearFrame() override {}
+    void SetFrameImageEdit(IImageFrame*) override {}
+    IImageFrame* FrameImageEdit() const override { return nullptr; }
+    QCheckBox* CBProtectPDF() override { return nullptr; }
+    void InitializeSize(QWidget*, QWidget*) override {}
+
+private:
+    QWidget* m_widget;
+    bool* m_gone;
+};
+
+TEST_F(FormDBEditScan, ACameraFailingAsItStartsIsRemovedAndReported)
+{
+    struct Case {
+        bool detached;
+        QString message;
+    };
+    const Case cases[] = {{false, QStringLiteral("Fehler beim Ausführen von \"Sceye\"\r\nKamera aus")},
+                          {true, QStringLiteral("Fehler beim Ausführen von \"Sceye\"")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.detached);
+        makeForm();
+        bool gone = false;
+        QPointer<QWidget> widget;
+        ScanFrameFactories().SceyeFrame = [&](QWidget* parent) -> ISceyeFrame* {
+            ISceyeFrame* camera = c.detached ? static_cast<ISceyeFrame*>(new DetachedCamera(parent, &gone))
+                                             : new FailingCamera(parent, &gone);
+            widget = camera->FrameWidget();
+            return camera;
+        };
+        showScan(demSceyeScan, QStringLiteral("PDF"));
+        EXPECT_TRUE(form().isVisible());
+        EXPECT_TRUE(gone);
+        EXPECT_TRUE(widget.isNull());
+        EXPECT_EQ(ScanCameraFrame(form()), nullptr);
+        const TaskDialogRequest& error = f.place.ui.dialogs().back();
+        EXPECT_EQ(error.text + error.expandedText + error.footerText, c.message);
+        form().hide();
+        record().Cancel();
     }
 }
 

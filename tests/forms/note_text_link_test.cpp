@@ -19,6 +19,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(place.ready());
+        place.keepProgramFoldersInside();
         ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
         archive->Open();
         archive->Connection().ExecSQL(QStringLiteral(

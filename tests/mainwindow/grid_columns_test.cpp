@@ -93,6 +93,7 @@ public:
     {
         ASSERT_TRUE(kInstallPointsRegistered);
         ASSERT_TRUE(place.ready());
+        place.keepProgramFoldersInside();
         ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
         archive->Open();
         for (const FieldCase& f : kFields) {

@@ -29,6 +29,7 @@ SearchWindowTest::SearchWindowTest(Engine engine) : archivePlace(engine)
     archivePlace.config.FUserSettingsPath = path(QStringLiteral("User/maria/"));
     QDir().mkpath(archivePlace.config.FUserSettingsPath);
     archivePlace.ui.allowUnscripted();
+    archivePlace.keepProgramFoldersInside();
 }
 
 SearchWindowTest::~SearchWindowTest()
