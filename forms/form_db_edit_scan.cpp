@@ -144,6 +144,8 @@ void createSceyeFrame(TFormDBEdit& form)
         if (!factory)
             throw EZeError(LoadResString(rsScanNoCameraModule));
         camera = factory(form.PanelScanFrames);
+        if (!camera)
+            throw EZeError(LoadResString(rsScanNoCameraModule));
         widget = camera->FrameWidget();
         addToLayout(form.PanelScanFrames, widget);
         camera->SetFrameImageEdit(own.pageList);
