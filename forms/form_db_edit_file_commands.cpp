@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QToolButton>
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include "forms/form_db_edit_file_rules.h"
 #include "forms/form_db_edit_file_tab.h"
 #include "forms/form_db_edit_main_window.h"
+#include "forms/form_db_edit_scan.h"
 #include "forms/form_doc_vers.h"
 #include "foundation/common_helpers.h"
 #include "foundation/confirmations.h"
@@ -102,17 +104,15 @@ void scanFilter(TFormDBEdit& form, TOpenFileDialogRequest& request)
         request.defaultSuffix = QStringLiteral("pdf");
         return;
     }
-    QStringList captions;
-    QStringList extensions;
-    if (const auto& formats = FormDBEditExtensions().GetValidImageFormats)
-        formats(form, captions, extensions);
-    const int index = captions.indexOf(form.State.FLastImageFormat);
-    if (index < 0 || index >= extensions.size())
+    // The extension is read from the chosen caption: the page list's extensions are a filter
+    // list, not one per caption.
+    const QString caption = form.CoBoxImageFormat->currentText();
+    QString ext = ScanFormatExtension(caption);
+    if (ext.isEmpty())
         return;
-    QString ext = extensions[index];
     if (!ext.startsWith(u'.'))
         ext.prepend(u'.');
-    request.filter = captions[index] + QStringLiteral("|*") + ext;
+    request.filter = caption + QStringLiteral("|*") + ext;
     request.defaultSuffix = ext.mid(1);
 }
 

@@ -88,16 +88,6 @@ bool isScanMode(const TFormDBEdit& form)
     return form.DBEditMode == demTwainScan || form.DBEditMode == demSceyeScan;
 }
 
-// The extension of a format item. It becomes part of file names in the temporary folder, so one
-// that could lead out of that folder counts as none.
-QString itemExtension(const QString& caption)
-{
-    const auto& extensionOf = ScanFrameFactories().ExtFromFilterCaption;
-    const QString extension = extensionOf ? extensionOf(caption) : QString();
-    if (extension.contains(u'/') || extension.contains(u'\\') || extension.contains(QLatin1String("..")))
-        return {};
-    return extension;
-}
 
 void addToLayout(QWidget* host, QWidget* frame)
 {
@@ -241,7 +231,7 @@ void imageFormatChange(TFormDBEdit& form)
     const QString caption = form.CoBoxImageFormat->currentText();
     form.State.FLastImageFormat = caption;
     TApplDatabase* applDB = form.Databases().applDB;
-    const QString extension = StripLeadingDot(itemExtension(caption));
+    const QString extension = StripLeadingDot(ScanFormatExtension(caption));
     if (!applDB || !applDB->GetConnected() || extension.isEmpty())
         return;
     if (applDB->ApplicationHasExtension(form.GetEditFieldValue(kApplName), extension) != extNone)
@@ -290,7 +280,7 @@ int scanOK(TFormDBEdit& form)
     // 3.
     const bool pdf = IsPdfDocType(form);
     const std::optional<TScanTarget> target =
-        ScanTarget(pdf, pdf ? QString() : itemExtension(form.CoBoxImageFormat->currentText()));
+        ScanTarget(pdf, pdf ? QString() : ScanFormatExtension(form.CoBoxImageFormat->currentText()));
     if (!target) {
         const QString page = StripAccelerators(form.PageControl->tabText(form.PageControl->indexOf(form.TabShFile)));
         throw EZeError(LoadResString(rsScanNoImageFormat) + u' ' + SafeFormat(LoadResString(rsScanSeePage), {page}));
@@ -379,6 +369,15 @@ ISceyeFrame* ScanCameraFrame(const TFormDBEdit& form)
     return own ? own->camera : nullptr;
 }
 
+QString ScanFormatExtension(const QString& caption)
+{
+    const auto& extensionOf = ScanFrameFactories().ExtFromFilterCaption;
+    const QString extension = extensionOf ? extensionOf(caption) : QString();
+    if (extension.contains(u'/') || extension.contains(u'\\') || extension.contains(QLatin1String("..")))
+        return {};
+    return extension;
+}
+
 bool IsPdfDocType(TFormDBEdit& form)
 {
     TApplDatabase* applDB = form.Databases().applDB;
@@ -414,7 +413,7 @@ void ScanDocTypeChanged(TFormDBEdit& form)
     QString mainExtension;
     if (applDB->LocateApplication(applName))
         mainExtension = applDB->TableAppl().FieldByName(QStringLiteral("fileext")).AsString();
-    const int index = ImageFormatForType(captions, box->currentIndex(), mainExtension, &itemExtension,
+    const int index = ImageFormatForType(captions, box->currentIndex(), mainExtension, &ScanFormatExtension,
                                          [applDB, &applName](const QString& extension) {
                                              return applDB->ApplicationHasExtension(applName, extension) != extNone;
                                          });

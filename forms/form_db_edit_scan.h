@@ -7,6 +7,8 @@
 //
 // Thread rule: main thread only.
 
+#include <QString>
+
 class QWidget;
 
 namespace zv {
@@ -24,6 +26,10 @@ ISceyeFrame* ScanCameraFrame(const TFormDBEdit& form);
 // The scan part of the document-type rules: the image-format box, the frames' PDF-protection
 // boxes and the format the type selects.
 void ScanDocTypeChanged(TFormDBEdit& form);
+
+// The extension of an image-format caption such as "TIFF (*.tif)", with its point; empty when
+// none can be read or it would lead out of a folder.
+QString ScanFormatExtension(const QString& caption);
 
 // The type named by the document-type box owns the extension "pdf".
 bool IsPdfDocType(TFormDBEdit& form);

@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 #include "archive/archive_db.h"
 #include "database/application/appl_database.h"
+#include "database/dmodul_services.h"
 #include "database/dataaccess/dataset.h"
 #include "database/module_hooks.h"
 #include "forms/form_db_edit.h"
@@ -471,6 +473,26 @@ TEST_F(FormDBEditScan, TheCameraFrameFailsToStartOrSizesTheFormOnce)
     record().Cancel();
     showScan(demSceyeScan, QStringLiteral("PDF"));
     EXPECT_EQ(camera->calls, (QStringList{"init", "size", "show", "show"})) << camera->calls.join(u' ').toStdString();
+}
+
+// The page list gives its extensions as a filter list, not one per caption: the save dialog of a
+// scan takes the extension from the chosen caption.
+TEST_F(FormDBEditScan, TheFileDialogOfAScanOffersTheChosenImageFormat)
+{
+    pageList->formatExtensions = {".zvq", ".tiff", ".tif", ".bmp", ".pdf"};
+    pageList->pages = 1;
+    showScan(demTwainScan, QStringLiteral("TIFF"));
+    ASSERT_EQ(form().CoBoxImageFormat->currentText(), QStringLiteral("TIFF (*.tif)"));
+    TOpenFileDialogRequest asked;
+    const OpenFileDialogHandler previous = InstallOpenFileDialogHandler([&asked](const TOpenFileDialogRequest& request) {
+        asked = request;
+        return TFileDialogAnswer();
+    });
+    const auto restore = qScopeGuard([&previous] { InstallOpenFileDialogHandler(previous); });
+    form().ActFileSearchBtn->trigger();
+    EXPECT_TRUE(asked.save);
+    EXPECT_EQ(asked.filter, QStringLiteral("TIFF (*.tif)|*.tif"));
+    EXPECT_EQ(asked.defaultSuffix, QStringLiteral("tif"));
 }
 
 }  // namespace
