@@ -71,7 +71,10 @@ TFrameCombineGrid::TFrameCombineGrid(TArchiveDB& archive, QWidget* parent) : QWi
         const auto tab = i == 0 ? TCombineGridTab::SelectedDocs : TCombineGridTab::AllDocs;
         connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 [this, tab](const QModelIndex& current) {
-                    const QModelIndex row = current.siblingAtColumn(0);
+                    QModelIndex row = current.siblingAtColumn(0);
+                    // A link-name row stands for its link: the dataset goes to its first document.
+                    if (!row.data(kDocIDRole).isValid() && row.model() && row.model()->hasChildren(row))
+                        row = row.model()->index(0, 0, row);
                     const QVariant docID = row.data(kDocIDRole);
                     TFDQuery* query = tab == TCombineGridTab::SelectedDocs ? m_selDocs.get() : m_allDocs.get();
                     if (!docID.isValid() || !query || !query->Active())

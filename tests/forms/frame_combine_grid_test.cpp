@@ -180,6 +180,27 @@ TEST_P(CombineGrid, ALonelyDocumentAddedToAnExistingLinkSeesAllLinksOnTheLastCho
     EXPECT_EQ(stored(), QStringLiteral("Projekt"));
 }
 
+// A focused link-name row stands for its link: the dataset moves to the group's first document,
+// on both tabs, and the all-links tab remembers that link.
+TEST_P(CombineGrid, FocusingALinkNameRowChoosesThatLink)
+{
+    frame->LoadData({QStringLiteral("2"), QStringLiteral("5")});
+    frame->SetCombinationMode(edcmAddToExisting);
+    ASSERT_TRUE(frame->TabsVisible());
+    for (const TCombineGridTab tab : {TCombineGridTab::SelectedDocs, TCombineGridTab::AllDocs}) {
+        SCOPED_TRACE(tab == TCombineGridTab::AllDocs ? "all links" : "selected documents");
+        frame->SetActiveTab(tab);
+        QTreeView* view = frame->View(tab);
+        auto* model = static_cast<QStandardItemModel*>(view->model());
+        ASSERT_EQ(model->rowCount(), 2);
+        for (const int group : {1, 0, 1}) {
+            view->setCurrentIndex(model->item(group)->index());
+            EXPECT_EQ(frame->SelectedLinkName(), model->item(group)->text()) << group;
+        }
+    }
+    EXPECT_EQ(stored(), QStringLiteral("Projekt"));
+}
+
 TEST_P(CombineGrid, LocatingWrapsStopsAtTheStartAndStaysWhenNothingMatches)
 {
     frame->LoadData({QStringLiteral("2")});
