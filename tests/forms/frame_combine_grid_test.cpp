@@ -201,6 +201,36 @@ TEST_P(CombineGrid, FocusingALinkNameRowChoosesThatLink)
     EXPECT_EQ(stored(), QStringLiteral("Projekt"));
 }
 
+// The all-links query fails to open: reached by switching tabs (inside the tab bar's signal) or
+// by a mode that finds the tab already active, the error goes to the error routine, nothing
+// passes on, and the tab stays empty.
+TEST_P(CombineGrid, AnErrorOpeningAllLinksReachesTheErrorRoutineAndLeavesTheTabEmpty)
+{
+    // The second frame finds its all-links tab active already: disabled, it opened nothing then.
+    TFrameCombineGrid second(*f.archive);
+    second.SetHostFormName(QStringLiteral("FormTest"));
+    second.InitializeFrame();
+    second.LoadData({QStringLiteral("1")});
+    second.setEnabled(false);
+    second.SetActiveTab(TCombineGridTab::AllDocs);
+    second.setEnabled(true);
+    frame->LoadData({QStringLiteral("1")});
+    f.exec(QStringLiteral("DROP TABLE doccombin"));
+
+    for (TFrameCombineGrid* grid : {frame.get(), &second}) {
+        SCOPED_TRACE(grid == &second ? "tab already active" : "tab switched");
+        const size_t before = f.place.ui.dialogs().size();
+        f.place.ui.answer(mrOk);
+        EXPECT_NO_THROW(grid->SetCombinationMode(edcmAddToExisting));
+        EXPECT_EQ(grid->ActiveTab(), TCombineGridTab::AllDocs);
+        ASSERT_EQ(f.place.ui.dialogs().size(), before + 1);
+        EXPECT_EQ(f.place.ui.dialogs().back().type, TMsgDlgType::mtError);
+        EXPECT_FALSE(grid->DatasetAllDocs()->Active());
+        EXPECT_EQ(grid->View(TCombineGridTab::AllDocs)->model()->rowCount(), 0);
+    }
+    second.FinalizeFrame();
+}
+
 TEST_P(CombineGrid, LocatingWrapsStopsAtTheStartAndStaysWhenNothingMatches)
 {
     frame->LoadData({QStringLiteral("2")});
