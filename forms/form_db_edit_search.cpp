@@ -131,11 +131,10 @@ QString SearchOthersCreateSqlWhere(TArchiveDB& archive, TDataSet& values)
     return where;
 }
 
-bool ApplyReplaceValues(const TFieldValuesContext& context, bool checkOnly)
+int ApplyReplaceValues(const TFieldValuesContext& context, bool checkOnly)
 {
-    TArchiveDB& archive = context.archive;
-    TDataSet& document = archive.QueryDoc();
-    bool changed = false;
+    TDataSet& document = context.archive.QueryDoc();
+    int changed = 0;
     forEachEnteredValue(context.values, [&](TField& value, const QString& text) {
         TField* target = document.FindField(value.FieldName());
         if (!target)
@@ -146,14 +145,13 @@ bool ApplyReplaceValues(const TFieldValuesContext& context, bool checkOnly)
         const QString newValue = isEmptyMarker(text) ? QString() : ExecuteZeMacroLine(text);
         if (newValue == target->AsString())
             return;
-        changed = true;
+        ++changed;
         if (checkOnly)
             return;
         if (newValue.isEmpty())
             target->Clear();
         else
             target->SetAsString(newValue);
-        archive.WriteProtocol(archive.CurrDocID(), LoadResString(rsReplaceProtocol), jtDataModified, false);
     });
     return changed;
 }
@@ -213,7 +211,7 @@ int ReplaceFieldValues(const TFieldValuesContext& context)
                 // The access-rights rule asks the document's own type.
                 if (context.applDB)
                     context.applDB->LocateApplicationForCurrDoc();
-                if (!archive.AllowUserToEditCurrDocAttr() || !ApplyReplaceValues(context, true)) {
+                if (!archive.AllowUserToEditCurrDocAttr() || ApplyReplaceValues(context, true) == 0) {
                     ++counts.passedOver;
                 } else {
                     if (goBDQuestionDue && !archive.NewDocIDsSinceOpen().contains(docID)) {
@@ -224,8 +222,10 @@ int ReplaceFieldValues(const TFieldValuesContext& context)
                         goBDQuestionDue = false;
                     }
                     document.Edit();
+                    int changedFields = 0;
                     try {
-                        if (ApplyReplaceValues(context, false))
+                        changedFields = ApplyReplaceValues(context, false);
+                        if (changedFields > 0)
                             undo->AddDoc(docID, document);
                         else
                             ++counts.passedOver;
@@ -238,6 +238,9 @@ int ReplaceFieldValues(const TFieldValuesContext& context)
                         undo->RemoveDoc(docID);
                         throw;
                     }
+                    // The history tells of changes only once they are stored.
+                    for (int i = 0; i < changedFields; ++i)
+                        archive.WriteProtocol(docID, LoadResString(rsReplaceProtocol), jtDataModified, false);
                 }
             } catch (const std::exception& e) {
                 WriteErrorLog(QString::fromUtf8(e.what()));

@@ -61,9 +61,10 @@ QString SearchOthersCreateSqlWhere(TArchiveDB& archive, TDataSet& values);
 // caller has put into edit state (with checkOnly, only tests them): "<<LEER>>" (without case)
 // empties a field, any other value is macro-expanded for this document; an equal value is left
 // alone, and so is "accessrights" when the current document type does not allow editing rights
-// and the value differs from the type's own. Each changed field gets the protocol entry
-// "Datensatz bearbeitet". True when a field changed (or would change). Field errors pass on.
-bool ApplyReplaceValues(const TFieldValuesContext& context, bool checkOnly);
+// and the value differs from the type's own. Returns the number of fields changed (or that would
+// change); the caller writes one protocol entry "Datensatz bearbeitet" for each once the row is
+// posted. Field errors pass on.
+int ApplyReplaceValues(const TFieldValuesContext& context, bool checkOnly);
 
 // The whole replacement over the rows selected in the main window's grid, with its questions,
 // progress window and result message; returns mrOk when the dialog is to close, 0 when it stays

@@ -181,18 +181,17 @@ TEST_P(FieldValues, ApplyingEmptiesWithTheMarkerExpandsMacrosAndLeavesEqualValue
     ASSERT_TRUE(query.Locate(QStringLiteral("docid"), 5));
 
     set("project", QStringLiteral("2020"));
-    EXPECT_FALSE(ApplyReplaceValues(context(), true)) << "the value it has already";
+    EXPECT_EQ(ApplyReplaceValues(context(), true), 0) << "the value it has already";
 
     set("project", QStringLiteral("  <<leer>> "));
     set("docno", QStringLiteral("N-{Doc:DocID}"));
-    EXPECT_TRUE(ApplyReplaceValues(context(), true));
+    EXPECT_EQ(ApplyReplaceValues(context(), true), 2);
     EXPECT_EQ(query.State(), dsBrowse) << "checking only changes nothing";
     query.Edit();
-    EXPECT_TRUE(ApplyReplaceValues(context(), false));
+    EXPECT_EQ(ApplyReplaceValues(context(), false), 2);
     query.Post();
     EXPECT_EQ(column("project", 5), QString());
     EXPECT_EQ(column("docno", 5), QStringLiteral("N-5"));
-    EXPECT_EQ(protocolEntries(5), 2) << "one entry per changed field";
 }
 
 // ---------------------------------------------------------------- the replacement
@@ -343,11 +342,14 @@ TEST_P(FieldValues, ADocumentWhosePostFailsIsCountedAndLeftOutOfTheUndoEntry)
     };
     f.archive->Connection().ExecSQLRaw(refusal.at(GetParam()));
     set("project", QStringLiteral("2099"));
+    set("docno", QStringLiteral("N-1"));
     f.place.ui.answer(mrYes);
     f.place.ui.answer(mrOk);
     EXPECT_EQ(replace(), mrOk);
     EXPECT_EQ(column("project", 3), QStringLiteral("2020"));
     EXPECT_EQ(column("project", 4), QStringLiteral("2099"));
+    EXPECT_EQ(protocolEntries(3), 0) << "no history of a change that never happened";
+    EXPECT_EQ(protocolEntries(4), 2) << "one entry per changed field";
     EXPECT_EQ(f.archive->QueryDoc().State(), dsBrowse);
     TEditDatasetOperationUndo* undo = newestUndo();
     ASSERT_NE(undo, nullptr);
