@@ -152,9 +152,16 @@ TEST_F(FormDBEditInfo, TheToDoTabShowsThisArchivesToDosOfThisDocumentOnly)
     show(form().TabShToDo);
     EXPECT_TRUE(form().State.FMustUpdateTodo) << "no columns yet: tried again next time";
 
+    // Columns, but not yet the two GUID columns: no to-do is shown, none of another document.
+    f.mainWindow.todoModel = &todos;
+    show(form().TabShFile);
+    show(form().TabShToDo);
+    EXPECT_TRUE(form().State.FMustUpdateTodo);
+    ASSERT_NE(form().cxDBGridToDo->model(), nullptr);
+    EXPECT_EQ(form().cxDBGridToDo->model()->rowCount(), 0);
+
     for (int column = 0; column < 3; ++column)
         todos.setHeaderData(column, Qt::Horizontal, names[column], Qt::UserRole);
-    f.mainWindow.todoModel = &todos;
     show(form().TabShFile);
     show(form().TabShToDo);
     EXPECT_FALSE(form().State.FMustUpdateTodo);
