@@ -186,6 +186,19 @@ int ReplaceFieldValues(const TFieldValuesContext& context)
     auto undo = std::make_unique<TEditDatasetOperationUndo>();
     TReplaceCounts counts;
     bool endedByGoBD = false;
+    // 9. made before the loop, so that the documents already changed can be undone whichever way
+    // the run ends.
+    const auto addUndo = qScopeGuard([&] {
+        if (undo->IsEmpty())
+            return;
+        try {
+            undo->SetCaption(SafeFormat(LoadResString(rsReplaceUndoCaption),
+                                        {counts.processed - counts.passedOver - counts.failed}));
+            TCustomOperationUndo::AddToList(std::move(undo), archive.OperationUndoList());
+        } catch (const std::exception& e) {
+            WriteErrorLog(QString::fromUtf8(e.what()));
+        }
+    });
     {
         std::unique_ptr<IProgressWindow> progress =
             CreateProgressWindow(QString(), QString(), count, true, true, context.owner);
@@ -245,6 +258,9 @@ int ReplaceFieldValues(const TFieldValuesContext& context)
             } catch (const std::exception& e) {
                 WriteErrorLog(QString::fromUtf8(e.what()));
                 ++counts.failed;
+            } catch (...) {
+                WriteErrorLog(SafeFormat(LoadResString(rsReplaceUnknownError), {docID}));
+                ++counts.failed;
             }
             ++counts.processed;
             progress->SetLabelTop(SafeFormat(LoadResString(rsProgressCount), {counts.processed, count}));
@@ -254,14 +270,6 @@ int ReplaceFieldValues(const TFieldValuesContext& context)
         }
     }
 
-    // 9.
-    const auto addUndo = qScopeGuard([&] {
-        if (undo->IsEmpty())
-            return;
-        undo->SetCaption(SafeFormat(LoadResString(rsReplaceUndoCaption),
-                                    {counts.processed - counts.passedOver - counts.failed}));
-        TCustomOperationUndo::AddToList(std::move(undo), archive.OperationUndoList());
-    });
     if (endedByGoBD)
         return mrNone;
     // 7.

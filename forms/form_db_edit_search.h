@@ -36,6 +36,7 @@ ZV_RESTEXT(rsReplaceDoneTitle, "fertig");
 ZV_RESTEXT(rsReplaceDone, "Ersetzungen durchgeführt. %d Datensätze wurden geändert.");
 ZV_RESTEXT(rsReplaceUndoCaption, "Eigenschaften von %d Dokumenten ändern");
 ZV_RESTEXT(rsReplaceProtocol, "Datensatz bearbeitet");
+ZV_RESTEXT(rsReplaceUnknownError, "Unbekannter Fehler beim Ersetzen der Felder von Dokument %d.");
 ZV_RESTEXT(rsClearEditsQuestion, "Alle Eingabefelder löschen?");
 
 // The name under which the result message of a replacement can be switched off.

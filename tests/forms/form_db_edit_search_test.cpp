@@ -358,6 +358,32 @@ TEST_P(FieldValues, ADocumentWhosePostFailsIsCountedAndLeftOutOfTheUndoEntry)
     EXPECT_TRUE(dialogs().back().text.startsWith(QStringLiteral("1 von 2 "))) << dialogs().back().text.toStdString();
 }
 
+// Whatever a document raises, also what is no standard exception, counts that document as failed:
+// the run goes on and the documents changed before and after stay in the undo entry.
+TEST_P(FieldValues, AnyErrorOfOneDocumentIsCountedAndTheUndoEntryKept)
+{
+    useUndoList();
+    select(3, 6);
+    const TMacroLineExpander previous = InstallMacroLineExpander([this](const QString& line) {
+        if (f.archive->CurrDocID() == 4)
+            throw 4;
+        return line;
+    });
+    const auto restore = qScopeGuard([&previous] { InstallMacroLineExpander(previous); });
+    set("project", QStringLiteral("2099"));
+    f.place.ui.answer(mrYes);
+    f.place.ui.answer(mrOk);
+    int result = mrNone;
+    EXPECT_NO_THROW(result = replace());
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(column("project", 3), QStringLiteral("2099")) << "the run went on";
+    EXPECT_EQ(column("project", 4), QStringLiteral("2020"));
+    TEditDatasetOperationUndo* undo = newestUndo();
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->DocIDs(), (QList<int>{6, 5, 3}));
+    EXPECT_TRUE(dialogs().back().text.startsWith(QStringLiteral("1 von 4 "))) << dialogs().back().text.toStdString();
+}
+
 // ---------------------------------------------------------------- through the dialog
 
 // The dialog's buttons and OK with the search and replacement installed.
