@@ -50,11 +50,15 @@ bool isEmptyMarker(const QString& text)
     return text.trimmed().compare(LoadResString(rsImpLeer), Qt::CaseInsensitive) == 0;
 }
 
-// The access-rights value stays when the document type fixes its rights and the value differs.
-bool accessRightsLocked(TApplDatabase* applDB, const QString& text)
+// The access-rights value stays when the document type fixes its rights and the value differs,
+// and when the document's type is not known.
+bool accessRightsLocked(const TFieldValuesContext& context, const QString& text)
 {
+    TApplDatabase* applDB = context.applDB;
     if (!applDB || !applDB->GetConnected())
         return false;
+    if (!context.docTypeFound)
+        return true;
     TDataSet& type = applDB->TableAppl();
     if (!type.Active() || type.IsEmpty())
         return false;
@@ -140,7 +144,7 @@ int ApplyReplaceValues(const TFieldValuesContext& context, bool checkOnly)
         if (!target)
             return;
         if (value.FieldName().compare(QLatin1String("accessrights"), Qt::CaseInsensitive) == 0
-            && accessRightsLocked(context.applDB, text))
+            && accessRightsLocked(context, text))
             return;
         const QString newValue = isEmptyMarker(text) ? QString() : ExecuteZeMacroLine(text);
         if (newValue == target->AsString())
@@ -215,16 +219,24 @@ int ReplaceFieldValues(const TFieldValuesContext& context)
             document.EnableControls();
         });
 
+        // The access-rights rule moves the application database to each document's type; the
+        // type current before is current again afterwards.
+        TApplDatabase* applDB = context.applDB && context.applDB->GetConnected() ? context.applDB : nullptr;
+        const QString typeBefore = applDB ? applDB->CurrApplName() : QString();
+        const auto restoreType = qScopeGuard([&] {
+            if (applDB && !typeBefore.isEmpty())
+                applDB->LocateApplication(typeBefore);
+        });
+        TFieldValuesContext docContext = context;
+
         // 5.
         for (int row = count - 1; row >= 0; --row) {
             if (!mainWindow->LocateSelectedDocument(row))
                 continue;
             const int docID = archive.CurrDocID();
             try {
-                // The access-rights rule asks the document's own type.
-                if (context.applDB)
-                    context.applDB->LocateApplicationForCurrDoc();
-                if (!archive.AllowUserToEditCurrDocAttr() || ApplyReplaceValues(context, true) == 0) {
+                docContext.docTypeFound = !applDB || applDB->LocateApplicationForCurrDoc();
+                if (!archive.AllowUserToEditCurrDocAttr() || ApplyReplaceValues(docContext, true) == 0) {
                     ++counts.passedOver;
                 } else {
                     if (goBDQuestionDue && !archive.NewDocIDsSinceOpen().contains(docID)) {
@@ -237,7 +249,7 @@ int ReplaceFieldValues(const TFieldValuesContext& context)
                     document.Edit();
                     int changedFields = 0;
                     try {
-                        changedFields = ApplyReplaceValues(context, false);
+                        changedFields = ApplyReplaceValues(docContext, false);
                         if (changedFields > 0)
                             undo->AddDoc(docID, document);
                         else

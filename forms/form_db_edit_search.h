@@ -43,13 +43,16 @@ ZV_RESTEXT(rsClearEditsQuestion, "Alle Eingabefelder löschen?");
 inline constexpr char kReplaceResultDialog[] = "TFormDBEdit.ReplaceFieldValues-Res";
 
 // What search and replacement work on: the archive with its document query, the application
-// database whose current document type answers the access-rights rule (may be null), the bound
-// template row, and the window that owns the questions (the dialog).
+// database whose current document type answers the access-rights rule (may be null: no rule),
+// the bound template row, and the window that owns the questions (the dialog). docTypeFound
+// false: the document's type is missing from the application database, so the rule cannot be
+// judged and the access rights are left alone.
 struct TFieldValuesContext {
     TArchiveDB& archive;
     TApplDatabase* applDB = nullptr;
     TDataSet& values;
     QWidget* owner = nullptr;
+    bool docTypeFound = true;
 };
 
 // The WHERE text of the extended search: "WHERE " and the archive's condition of every
@@ -70,7 +73,8 @@ int ApplyReplaceValues(const TFieldValuesContext& context, bool checkOnly);
 // The whole replacement over the rows selected in the main window's grid, with its questions,
 // progress window and result message; returns mrOk when the dialog is to close, 0 when it stays
 // open (a declined or refused question). A document's failure is counted, not raised; the undo
-// entry of the changed documents goes to the archive's undo list.
+// entry of the changed documents goes to the archive's undo list. The application database goes
+// to each document's type for the access-rights rule and is back on its own type afterwards.
 int ReplaceFieldValues(const TFieldValuesContext& context);
 
 // "&Löschen": asks "Alle Eingabefelder löschen?" and, unless No, empties every value of the

@@ -358,6 +358,40 @@ TEST_P(FieldValues, ADocumentWhosePostFailsIsCountedAndLeftOutOfTheUndoEntry)
     EXPECT_TRUE(dialogs().back().text.startsWith(QStringLiteral("1 von 2 "))) << dialogs().back().text.toStdString();
 }
 
+// The access-rights rule asks each document's own type: a type that fixes its rights keeps them,
+// a type missing from the application database judges nothing and the rights stay too. The
+// application database is back on its type afterwards.
+TEST_P(FieldValues, AccessRightsFollowEachDocumentsOwnType)
+{
+    const auto typeRights = [this](const char* applName, const char* rights, bool editRights) {
+        ASSERT_TRUE(f.place.applDB.LocateApplication(QLatin1String(applName)));
+        TFDQuery& type = f.place.applDB.TableAppl();
+        type.Edit();
+        type.FieldByName(QStringLiteral("accessrights")).SetAsString(QLatin1String(rights));
+        type.FieldByName(QStringLiteral("editrights")).SetAsBoolean(editRights);
+        type.Post();
+    };
+    typeRights("Text", "Alle", true);
+    typeRights("Notiz", "Lesen", false);
+    f.exec(QStringLiteral("UPDATE document SET accessrights='Alt'"));
+    f.exec(QStringLiteral("UPDATE document SET applname='Notiz' WHERE docid=4"));
+    f.exec(QStringLiteral("UPDATE document SET applname='Fehlt' WHERE docid=5"));
+    openDocuments();
+    ASSERT_TRUE(f.place.applDB.LocateApplication(QStringLiteral("PDF")));
+    select(3, 6);
+    set("accessrights", QStringLiteral("Chef"));
+    f.place.ui.answer(mrYes);
+    f.place.ui.answer(mrOk);
+    EXPECT_EQ(replace(), mrOk);
+    const struct {
+        int docID;
+        const char* rights;
+    } expected[] = {{3, "Chef"}, {4, "Alt"}, {5, "Alt"}, {6, "Chef"}};
+    for (const auto& e : expected)
+        EXPECT_EQ(column("accessrights", e.docID), QLatin1String(e.rights)) << e.docID;
+    EXPECT_EQ(f.place.applDB.CurrApplName(), QStringLiteral("PDF"));
+}
+
 // Whatever a document raises, also what is no standard exception, counts that document as failed:
 // the run goes on and the documents changed before and after stay in the undo entry.
 TEST_P(FieldValues, AnyErrorOfOneDocumentIsCountedAndTheUndoEntryKept)
