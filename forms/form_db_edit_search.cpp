@@ -72,6 +72,7 @@ bool accessRightsLocked(const TFieldValuesContext& context, const QString& text)
 struct TChangeList {
     QStringList lines;
     bool revisionField = false;
+    bool accessRights = false;
 };
 
 std::optional<TChangeList> collectChanges(const TFieldValuesContext& context)
@@ -106,6 +107,8 @@ std::optional<TChangeList> collectChanges(const TFieldValuesContext& context)
         changes.lines << QStringLiteral("- ") + name + QStringLiteral(" = ") + text;
         if (TArchiveDB::IsRevisionField(name))
             changes.revisionField = true;
+        if (name == QLatin1String("accessrights"))
+            changes.accessRights = true;
     });
     if (refused)
         return std::nullopt;
@@ -219,9 +222,10 @@ int ReplaceFieldValues(const TFieldValuesContext& context)
             document.EnableControls();
         });
 
-        // The access-rights rule moves the application database to each document's type; the
-        // type current before is current again afterwards.
-        TApplDatabase* applDB = context.applDB && context.applDB->GetConnected() ? context.applDB : nullptr;
+        // An access-rights value moves the application database to each document's type, which
+        // its rule asks; the type current before is current again afterwards.
+        TApplDatabase* applDB =
+            changes->accessRights && context.applDB && context.applDB->GetConnected() ? context.applDB : nullptr;
         const QString typeBefore = applDB ? applDB->CurrApplName() : QString();
         const auto restoreType = qScopeGuard([&] {
             if (applDB && !typeBefore.isEmpty())

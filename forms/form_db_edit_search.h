@@ -73,8 +73,9 @@ int ApplyReplaceValues(const TFieldValuesContext& context, bool checkOnly);
 // The whole replacement over the rows selected in the main window's grid, with its questions,
 // progress window and result message; returns mrOk when the dialog is to close, 0 when it stays
 // open (a declined or refused question). A document's failure is counted, not raised; the undo
-// entry of the changed documents goes to the archive's undo list. The application database goes
-// to each document's type for the access-rights rule and is back on its own type afterwards.
+// entry of the changed documents goes to the archive's undo list. With an access-rights value
+// the application database goes to each document's type for its rule and is back on its own
+// type afterwards.
 int ReplaceFieldValues(const TFieldValuesContext& context);
 
 // "&Löschen": asks "Alle Eingabefelder löschen?" and, unless No, empties every value of the
