@@ -316,6 +316,27 @@ TEST_P(FieldValues, AGoBDArchiveAsksOnceAndNotForDocumentsAddedSinceOpening)
     for (int id = 3; id <= 12; ++id)
         EXPECT_EQ(column("project", id), QStringLiteral("2099")) << id;
 
+    // A document added since the archive was opened is changed without the question, also when
+    // it comes first among documents that need it.
+    f.definition("receiptdate").ValNew.clear();
+    ASSERT_TRUE(f.archive->WriteIdentValue(QStringLiteral("docid"), 13));
+    TDataSet& query = f.archive->QueryDoc();
+    query.Append();
+    query.FieldByName(QStringLiteral("applname")).SetAsString(QStringLiteral("Text"));
+    query.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Neu"));
+    query.Post();
+    const int added = f.archive->CurrDocID();
+    ASSERT_TRUE(f.archive->NewDocIDsSinceOpen().contains(added));
+    f.mainWindow.selected = {12, added};
+    set("project", QStringLiteral("2101"));
+    f.place.ui.answer(mrYes);  // the change list
+    f.place.ui.answer(mrNo);   // GoBD, for document 12 only
+    EXPECT_EQ(replace(), mrNone);
+    EXPECT_EQ(column("project", added), QStringLiteral("2101"));
+    EXPECT_EQ(column("project", 12), QStringLiteral("2099"));
+    EXPECT_EQ(dialogs().back().title, QStringLiteral("GoBD-Modus"));
+    select(3, 12);
+
     // Declined: the run ends at once, without result message; the dialog stays open.
     set("project", QStringLiteral("2100"));
     f.place.ui.answer(mrYes);
@@ -390,6 +411,27 @@ TEST_P(FieldValues, AccessRightsFollowEachDocumentsOwnType)
     for (const auto& e : expected)
         EXPECT_EQ(column("accessrights", e.docID), QLatin1String(e.rights)) << e.docID;
     EXPECT_EQ(f.place.applDB.CurrApplName(), QStringLiteral("PDF"));
+}
+
+// A document whose state forbids editing its properties is passed over and left alone.
+TEST_P(FieldValues, ADocumentTheUserMayNotEditIsPassedOver)
+{
+    useUndoList();
+    f.place.config.LockedDocuments = {QStringLiteral("gesperrt=.acthiddendoceditatt.")};
+    f.exec(QStringLiteral("UPDATE document SET state='gesperrt' WHERE docid=4"));
+    openDocuments();
+    select(3, 5);
+    set("project", QStringLiteral("2099"));
+    f.place.ui.answer(mrYes);
+    f.place.ui.answer(mrOk);
+    EXPECT_EQ(replace(), mrOk);
+    f.place.config.LockedDocuments.clear();
+    EXPECT_EQ(column("project", 4), QStringLiteral("2020"));
+    EXPECT_EQ(column("project", 5), QStringLiteral("2099"));
+    EXPECT_EQ(protocolEntries(4), 0);
+    ASSERT_NE(newestUndo(), nullptr);
+    EXPECT_EQ(newestUndo()->DocIDs(), (QList<int>{5, 3}));
+    EXPECT_TRUE(dialogs().back().text.startsWith(QStringLiteral("1 von 3 "))) << dialogs().back().text.toStdString();
 }
 
 // Whatever a document raises, also what is no standard exception, counts that document as failed:
