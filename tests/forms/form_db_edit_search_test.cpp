@@ -235,8 +235,14 @@ TEST_P(FieldValues, ReplacingWritesEveryChangedDocumentFromTheLastToTheFirst)
 
 TEST_P(FieldValues, AllChangedShowsTheResultThatCanBeSwitchedOff)
 {
+    const TMacroLineExpander previous = InstallMacroLineExpander([this](const QString& line) {
+        QString text = line;
+        return text.replace(QStringLiteral("{Doc:DocID}"), QString::number(f.archive->CurrDocID()));
+    });
+    const auto restore = qScopeGuard([&previous] { InstallMacroLineExpander(previous); });
     select(3, 4);
     set("project", QStringLiteral("2099"));
+    set("docno", QStringLiteral("N-{Doc:DocID}"));
     f.place.ui.answer(mrYes);
     f.place.ui.answer(mrOk);
     EXPECT_EQ(replace(), mrOk);
@@ -245,6 +251,8 @@ TEST_P(FieldValues, AllChangedShowsTheResultThatCanBeSwitchedOff)
     EXPECT_EQ(result.text, QStringLiteral("Ersetzungen durchgeführt. 2 Datensätze wurden geändert."));
     EXPECT_EQ(result.dialogName, QLatin1String(kReplaceResultDialog));
     EXPECT_EQ(column("project", 3), QStringLiteral("2099"));
+    for (int id : {3, 4})
+        EXPECT_EQ(column("docno", id), QStringLiteral("N-%1").arg(id)) << "expanded for each document";
 }
 
 TEST_P(FieldValues, QuestionsDeclinedOrRefusedLeaveTheDialogOpenAndTheDocumentsAlone)

@@ -289,6 +289,13 @@ TEST_P(CombineGrid, CombiningUnderAnExistingNameNeedsTheUsersYes)
     links.clear();
     f.archive->GetCombinationLinkNames(links, &five);
     EXPECT_EQ(links, QStringList{QStringLiteral("Neu")});
+
+    // A count that fails reads as a new name: no question, and the combining's own error passes on.
+    frame->SetCombinationMode(edcmAddToNew);
+    f.exec(QStringLiteral("DROP TABLE doccombin"));
+    const size_t before = f.place.ui.dialogs().size();
+    EXPECT_ANY_THROW(frame->ExecuteCombineTogether(QStringLiteral("Projekt"), QStringLiteral("Hinzufügen?")));
+    EXPECT_EQ(f.place.ui.dialogs().size(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CombineGrid, ::testing::Values(Engine::SQLite, Engine::MariaDB, Engine::Firebird),
