@@ -1,7 +1,9 @@
 // Field replacement over 2,000 selected documents of a SQLite archive: ReplaceFieldValues writing
-// a new project into each (the questions answered, the progress window headless), against the
-// archive's document query editing and posting the same field on the same rows, reached the same
-// way, without the dialog. Prints "ratio replace values <n>" (goal <= 1.3).
+// a new project into each (the questions answered, the progress window headless, the place's
+// application database given, the documents' types alternating so that a lookup of each
+// document's type would move it every time), against the archive's document query editing and
+// posting the same field on the same rows, reached the same way, without the dialog. Prints
+// "ratio replace values <n>" (goal <= 1.3).
 
 #include <cstdio>
 
@@ -59,7 +61,7 @@ void BM_ReplaceFieldValues(benchmark::State& state)
     for (auto _ : state) {
         values.FieldByName(QStringLiteral("project")).SetAsString(nextProject());
         g_place->ui.answer(zv::mrYes);
-        const int result = zv::ReplaceFieldValues({*g_archive, nullptr, values, nullptr});
+        const int result = zv::ReplaceFieldValues({*g_archive, &g_place->applDB, values, nullptr});
         if (result != zv::mrOk)
             state.SkipWithError("the replacement did not run");
     }
@@ -98,6 +100,11 @@ int main(int argc, char** argv)
         return 1;
     }
     g_archive = archive.get();
+    place.openApplDB();
+    place.addDocumentType(QStringLiteral("Brief"), QStringLiteral("txt"), "O");
+    place.addDocumentType(QStringLiteral("Rechnung"), QStringLiteral("pdf"), "O");
+    place.applDB.SetDocArchive(&archive->ApplArchive());
+    archive->Connection().ExecSQL(QStringLiteral("UPDATE document SET applname='Rechnung' WHERE docid % 2 = 0"));
     place.config.LoadAllRecords = true;
     archive->SearchDocuments(QString());
     archive->SelectFieldTemplate(QStringLiteral("REPLACE"), QStringLiteral("bench"), true);
@@ -115,6 +122,7 @@ int main(int argc, char** argv)
 
     zv::InstallFormDBEditMainWindow(nullptr);
     archive->QueryFldTempl().Cancel();
+    place.applDB.SetDocArchive(nullptr);
     archive->Close();
     return 0;
 }

@@ -88,12 +88,11 @@ void showTodos(TFormDBEdit& form, TArchiveDB& archive)
         return;  // no columns yet: tried again at the next showing of the tab
     auto* filter = new TTodoFilterModel(view);
     filter->setSourceModel(source);
-    if (!filter->SetDocumentFilter(guidText(archive.DBGuid()), guidText(DocIDToGuid(archive.CurrDocID())))) {
-        delete filter;
-        return;
-    }
+    // Without its GUID columns the filter passes no row, so the view never shows the to-dos of
+    // other documents; the tab tries again at its next showing.
     view->setModel(filter);
-    form.State.FMustUpdateTodo = false;
+    if (filter->SetDocumentFilter(guidText(archive.DBGuid()), guidText(DocIDToGuid(archive.CurrDocID()))))
+        form.State.FMustUpdateTodo = false;
 }
 
 void showProtocol(TFormDBEdit& form, TArchiveDB& archive)
@@ -193,20 +192,19 @@ bool TTodoFilterModel::SetDocumentFilter(const QString& archiveGuid, const QStri
         return false;
     const int dbGuid = ModelColumnByName(*source, QStringLiteral("tvTodoColumndbguid"));
     const int fkGuid = ModelColumnByName(*source, QStringLiteral("tvTodoColumnfkguid"));
-    if (dbGuid < 0 || fkGuid < 0)
-        return false;
-    m_dbGuidColumn = dbGuid;
-    m_fkGuidColumn = fkGuid;
+    const bool found = dbGuid >= 0 && fkGuid >= 0;
+    m_dbGuidColumn = found ? dbGuid : -1;
+    m_fkGuidColumn = found ? fkGuid : -1;
     m_archiveGuid = archiveGuid;
     m_documentGuid = documentGuid;
     invalidateFilter();
-    return true;
+    return found;
 }
 
 bool TTodoFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
     if (m_dbGuidColumn < 0)
-        return true;
+        return false;
     const QAbstractItemModel* source = sourceModel();
     const auto text = [&](int column) { return source->index(sourceRow, column, sourceParent).data().toString(); };
     return text(m_dbGuidColumn).compare(m_archiveGuid, Qt::CaseInsensitive) == 0

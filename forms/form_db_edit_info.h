@@ -25,13 +25,14 @@ ZV_RESTEXT(rsInfoRetentionPeriod, "Aufbewahrungsfrist");
 
 // The to-dos of one document of one archive: rows whose column named "tvTodoColumndbguid" holds
 // the archive's GUID and whose "tvTodoColumnfkguid" holds the document's, both compared without
-// case. A column's name is its horizontal header's Qt::UserRole data.
+// case. A column's name is its horizontal header's Qt::UserRole data. Until a filter is set on
+// both columns no row passes.
 class TTodoFilterModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
-    // Filters on the two GUID texts; false (nothing filtered) when the source lacks a column.
+    // Filters on the two GUID texts; false (no row passes) when the source lacks a column.
     bool SetDocumentFilter(const QString& archiveGuid, const QString& documentGuid);
 
 protected:

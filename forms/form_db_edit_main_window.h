@@ -95,8 +95,9 @@ public:
 
     // The number of selected document rows of the grid. The default: none.
     virtual int SelectedDocumentCount() const;
-    // Moves the archive's document query to the index-th selected row (0-based, in selection
-    // order); false when the row cannot be reached. Never raises. The default reaches none.
+    // Moves the archive's document query to the index-th selected document (0-based, in
+    // selection order, group rows not counted); false when it cannot be reached. Never raises.
+    // The default reaches none.
     virtual bool LocateSelectedDocument(int index);
 
     // ---- the version commands of the properties dialog's version menu

@@ -50,11 +50,15 @@ bool isEmptyMarker(const QString& text)
     return text.trimmed().compare(LoadResString(rsImpLeer), Qt::CaseInsensitive) == 0;
 }
 
-// The access-rights value stays when the document type fixes its rights and the value differs.
-bool accessRightsLocked(TApplDatabase* applDB, const QString& text)
+// The access-rights value stays when the document type fixes its rights and the value differs,
+// and when the document's type is not known.
+bool accessRightsLocked(const TFieldValuesContext& context, const QString& text)
 {
+    TApplDatabase* applDB = context.applDB;
     if (!applDB || !applDB->GetConnected())
         return false;
+    if (!context.docTypeFound)
+        return true;
     TDataSet& type = applDB->TableAppl();
     if (!type.Active() || type.IsEmpty())
         return false;
@@ -68,6 +72,7 @@ bool accessRightsLocked(TApplDatabase* applDB, const QString& text)
 struct TChangeList {
     QStringList lines;
     bool revisionField = false;
+    bool accessRights = false;
 };
 
 std::optional<TChangeList> collectChanges(const TFieldValuesContext& context)
@@ -102,6 +107,8 @@ std::optional<TChangeList> collectChanges(const TFieldValuesContext& context)
         changes.lines << QStringLiteral("- ") + name + QStringLiteral(" = ") + text;
         if (TArchiveDB::IsRevisionField(name))
             changes.revisionField = true;
+        if (name == QLatin1String("accessrights"))
+            changes.accessRights = true;
     });
     if (refused)
         return std::nullopt;
@@ -131,29 +138,27 @@ QString SearchOthersCreateSqlWhere(TArchiveDB& archive, TDataSet& values)
     return where;
 }
 
-bool ApplyReplaceValues(const TFieldValuesContext& context, bool checkOnly)
+int ApplyReplaceValues(const TFieldValuesContext& context, bool checkOnly)
 {
-    TArchiveDB& archive = context.archive;
-    TDataSet& document = archive.QueryDoc();
-    bool changed = false;
+    TDataSet& document = context.archive.QueryDoc();
+    int changed = 0;
     forEachEnteredValue(context.values, [&](TField& value, const QString& text) {
         TField* target = document.FindField(value.FieldName());
         if (!target)
             return;
         if (value.FieldName().compare(QLatin1String("accessrights"), Qt::CaseInsensitive) == 0
-            && accessRightsLocked(context.applDB, text))
+            && accessRightsLocked(context, text))
             return;
         const QString newValue = isEmptyMarker(text) ? QString() : ExecuteZeMacroLine(text);
         if (newValue == target->AsString())
             return;
-        changed = true;
+        ++changed;
         if (checkOnly)
             return;
         if (newValue.isEmpty())
             target->Clear();
         else
             target->SetAsString(newValue);
-        archive.WriteProtocol(archive.CurrDocID(), LoadResString(rsReplaceProtocol), jtDataModified, false);
     });
     return changed;
 }
@@ -188,6 +193,19 @@ int ReplaceFieldValues(const TFieldValuesContext& context)
     auto undo = std::make_unique<TEditDatasetOperationUndo>();
     TReplaceCounts counts;
     bool endedByGoBD = false;
+    // 9. made before the loop, so that the documents already changed can be undone whichever way
+    // the run ends.
+    const auto addUndo = qScopeGuard([&] {
+        if (undo->IsEmpty())
+            return;
+        try {
+            undo->SetCaption(SafeFormat(LoadResString(rsReplaceUndoCaption),
+                                        {counts.processed - counts.passedOver - counts.failed}));
+            TCustomOperationUndo::AddToList(std::move(undo), archive.OperationUndoList());
+        } catch (const std::exception& e) {
+            WriteErrorLog(QString::fromUtf8(e.what()));
+        }
+    });
     {
         std::unique_ptr<IProgressWindow> progress =
             CreateProgressWindow(QString(), QString(), count, true, true, context.owner);
@@ -204,16 +222,25 @@ int ReplaceFieldValues(const TFieldValuesContext& context)
             document.EnableControls();
         });
 
+        // An access-rights value moves the application database to each document's type, which
+        // its rule asks; the type current before is current again afterwards.
+        TApplDatabase* applDB =
+            changes->accessRights && context.applDB && context.applDB->GetConnected() ? context.applDB : nullptr;
+        const QString typeBefore = applDB ? applDB->CurrApplName() : QString();
+        const auto restoreType = qScopeGuard([&] {
+            if (applDB && !typeBefore.isEmpty())
+                applDB->LocateApplication(typeBefore);
+        });
+        TFieldValuesContext docContext = context;
+
         // 5.
         for (int row = count - 1; row >= 0; --row) {
             if (!mainWindow->LocateSelectedDocument(row))
                 continue;
             const int docID = archive.CurrDocID();
             try {
-                // The access-rights rule asks the document's own type.
-                if (context.applDB)
-                    context.applDB->LocateApplicationForCurrDoc();
-                if (!archive.AllowUserToEditCurrDocAttr() || !ApplyReplaceValues(context, true)) {
+                docContext.docTypeFound = !applDB || applDB->LocateApplicationForCurrDoc();
+                if (!archive.AllowUserToEditCurrDocAttr() || ApplyReplaceValues(docContext, true) == 0) {
                     ++counts.passedOver;
                 } else {
                     if (goBDQuestionDue && !archive.NewDocIDsSinceOpen().contains(docID)) {
@@ -224,8 +251,10 @@ int ReplaceFieldValues(const TFieldValuesContext& context)
                         goBDQuestionDue = false;
                     }
                     document.Edit();
+                    int changedFields = 0;
                     try {
-                        if (ApplyReplaceValues(context, false))
+                        changedFields = ApplyReplaceValues(docContext, false);
+                        if (changedFields > 0)
                             undo->AddDoc(docID, document);
                         else
                             ++counts.passedOver;
@@ -238,9 +267,15 @@ int ReplaceFieldValues(const TFieldValuesContext& context)
                         undo->RemoveDoc(docID);
                         throw;
                     }
+                    // The history tells of changes only once they are stored.
+                    for (int i = 0; i < changedFields; ++i)
+                        archive.WriteProtocol(docID, LoadResString(rsReplaceProtocol), jtDataModified, false);
                 }
             } catch (const std::exception& e) {
                 WriteErrorLog(QString::fromUtf8(e.what()));
+                ++counts.failed;
+            } catch (...) {
+                WriteErrorLog(SafeFormat(LoadResString(rsReplaceUnknownError), {docID}));
                 ++counts.failed;
             }
             ++counts.processed;
@@ -251,14 +286,6 @@ int ReplaceFieldValues(const TFieldValuesContext& context)
         }
     }
 
-    // 9.
-    const auto addUndo = qScopeGuard([&] {
-        if (undo->IsEmpty())
-            return;
-        undo->SetCaption(SafeFormat(LoadResString(rsReplaceUndoCaption),
-                                    {counts.processed - counts.passedOver - counts.failed}));
-        TCustomOperationUndo::AddToList(std::move(undo), archive.OperationUndoList());
-    });
     if (endedByGoBD)
         return mrNone;
     // 7.

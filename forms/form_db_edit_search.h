@@ -36,19 +36,23 @@ ZV_RESTEXT(rsReplaceDoneTitle, "fertig");
 ZV_RESTEXT(rsReplaceDone, "Ersetzungen durchgeführt. %d Datensätze wurden geändert.");
 ZV_RESTEXT(rsReplaceUndoCaption, "Eigenschaften von %d Dokumenten ändern");
 ZV_RESTEXT(rsReplaceProtocol, "Datensatz bearbeitet");
+ZV_RESTEXT(rsReplaceUnknownError, "Unbekannter Fehler beim Ersetzen der Felder von Dokument %d.");
 ZV_RESTEXT(rsClearEditsQuestion, "Alle Eingabefelder löschen?");
 
 // The name under which the result message of a replacement can be switched off.
 inline constexpr char kReplaceResultDialog[] = "TFormDBEdit.ReplaceFieldValues-Res";
 
 // What search and replacement work on: the archive with its document query, the application
-// database whose current document type answers the access-rights rule (may be null), the bound
-// template row, and the window that owns the questions (the dialog).
+// database whose current document type answers the access-rights rule (may be null: no rule),
+// the bound template row, and the window that owns the questions (the dialog). docTypeFound
+// false: the document's type is missing from the application database, so the rule cannot be
+// judged and the access rights are left alone.
 struct TFieldValuesContext {
     TArchiveDB& archive;
     TApplDatabase* applDB = nullptr;
     TDataSet& values;
     QWidget* owner = nullptr;
+    bool docTypeFound = true;
 };
 
 // The WHERE text of the extended search: "WHERE " and the archive's condition of every
@@ -61,14 +65,17 @@ QString SearchOthersCreateSqlWhere(TArchiveDB& archive, TDataSet& values);
 // caller has put into edit state (with checkOnly, only tests them): "<<LEER>>" (without case)
 // empties a field, any other value is macro-expanded for this document; an equal value is left
 // alone, and so is "accessrights" when the current document type does not allow editing rights
-// and the value differs from the type's own. Each changed field gets the protocol entry
-// "Datensatz bearbeitet". True when a field changed (or would change). Field errors pass on.
-bool ApplyReplaceValues(const TFieldValuesContext& context, bool checkOnly);
+// and the value differs from the type's own. Returns the number of fields changed (or that would
+// change); the caller writes one protocol entry "Datensatz bearbeitet" for each once the row is
+// posted. Field errors pass on.
+int ApplyReplaceValues(const TFieldValuesContext& context, bool checkOnly);
 
 // The whole replacement over the rows selected in the main window's grid, with its questions,
 // progress window and result message; returns mrOk when the dialog is to close, 0 when it stays
 // open (a declined or refused question). A document's failure is counted, not raised; the undo
-// entry of the changed documents goes to the archive's undo list.
+// entry of the changed documents goes to the archive's undo list. With an access-rights value
+// the application database goes to each document's type for its rule and is back on its own
+// type afterwards.
 int ReplaceFieldValues(const TFieldValuesContext& context);
 
 // "&Löschen": asks "Alle Eingabefelder löschen?" and, unless No, empties every value of the

@@ -12,6 +12,7 @@
 #include "archive/archive_db.h"
 #include "database/dataaccess/dataset.h"
 #include "database/sql_helpers.h"
+#include "forms/layout_panel.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/registry_routines.h"
 #include "foundation/text_helpers.h"
@@ -71,7 +72,10 @@ TFrameCombineGrid::TFrameCombineGrid(TArchiveDB& archive, QWidget* parent) : QWi
         const auto tab = i == 0 ? TCombineGridTab::SelectedDocs : TCombineGridTab::AllDocs;
         connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 [this, tab](const QModelIndex& current) {
-                    const QModelIndex row = current.siblingAtColumn(0);
+                    QModelIndex row = current.siblingAtColumn(0);
+                    // A link-name row stands for its link: the dataset goes to its first document.
+                    if (!row.data(kDocIDRole).isValid() && row.model() && row.model()->hasChildren(row))
+                        row = row.model()->index(0, 0, row);
                     const QVariant docID = row.data(kDocIDRole);
                     TFDQuery* query = tab == TCombineGridTab::SelectedDocs ? m_selDocs.get() : m_allDocs.get();
                     if (!docID.isValid() || !query || !query->Active())
@@ -83,7 +87,7 @@ TFrameCombineGrid::TFrameCombineGrid(TArchiveDB& archive, QWidget* parent) : QWi
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         for (int i = 0; i < 2; ++i)
             m_views[i]->setVisible(i == index);
-        cxGridLinksActiveTabChanged();
+        RunControlHandler([this] { cxGridLinksActiveTabChanged(); });
     });
 }
 
@@ -301,10 +305,12 @@ void TFrameCombineGrid::UpdateCombinationView()
     if (view.tabsVisible)
         m_tabs->setVisible(*view.tabsVisible);
     if (view.activeTab) {
+        // Either way an error opening the all-links query goes to the error routine, as it must
+        // inside the tab bar's signal.
         if (ActiveTab() != *view.activeTab)
             SetActiveTab(*view.activeTab);
         else
-            cxGridLinksActiveTabChanged();
+            RunControlHandler([this] { cxGridLinksActiveTabChanged(); });
     }
     if (ChangeFrameVisibility)
         setVisible(view.gridVisible);

@@ -69,7 +69,8 @@ public:
     QString SelectedLinkName();
 
     TEditDocCombinationMode CombinationMode() const { return m_mode; }
-    // Sets the mode and shows the grid as the mode wants it.
+    // Sets the mode and shows the grid as the mode wants it (an error opening the all-links
+    // query goes to the error routine).
     void SetCombinationMode(TEditDocCombinationMode mode);
     const QStringList& DocIDs() const { return m_docIDs; }
     const QStringList& LinkNamesSel() const { return m_linkNamesSel; }
@@ -94,6 +95,8 @@ public:
     QTreeView* View(TCombineGridTab tab) const;
 
     // The active tab changed: opens the all-links query when it comes up for the first time.
+    // Database errors pass on; when the frame itself calls it (the tab bar, a mode), they go to
+    // the error routine and the tab stays empty.
     void cxGridLinksActiveTabChanged();
 
 private:

@@ -42,9 +42,21 @@ int TFormZeMain::SelectedDocumentCount() const
 bool TFormZeMain::LocateSelectedDocument(int index)
 {
     TArchiveDB* archive = m_gridColumns->Archive;
-    if (!IsDocumentDatasource(m_currMainDatasource) || !archive || !archive->QueryDoc().Active())
+    if (!IsDocumentDatasource(m_currMainDatasource) || !archive || !archive->QueryDoc().Active() || index < 0)
         return false;
-    return GridLocateSelectedRow(m_mainGrid->tvDocument(), archive->QueryDoc(), index);
+    TGridTableView& view = m_mainGrid->tvDocument();
+    // The index counts documents, as SelectedDocumentCount does: selected group rows of a
+    // grouped view are passed over.
+    int row = index;
+    if (view.GroupingColumnCount() > 0) {
+        row = -1;
+        for (int i = 0, data = 0; i < view.SelectedRowCount() && row < 0; ++i)
+            if (view.SelectedRow(i).IsData && data++ == index)
+                row = i;
+        if (row < 0)
+            return false;
+    }
+    return GridLocateSelectedRow(view, archive->QueryDoc(), row);
 }
 
 bool TFormZeMain::DocumentSelected() const

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QStandardItemModel>
@@ -49,6 +50,7 @@ protected:
 TEST_F(FormDBEditInfo, VersionsAreQueriedOncePerShowingUntilMarkedAgain)
 {
     f.exec(QStringLiteral("INSERT INTO docvers (docid, docvers, name) VALUES (1, 1, 'Erste')"));
+    f.archive->QueryDoc().Edit();
     f.showIn(demEdit);
     show(form().TabShDocVers);
     EXPECT_EQ(versionRows(), 1);
@@ -59,10 +61,15 @@ TEST_F(FormDBEditInfo, VersionsAreQueriedOncePerShowingUntilMarkedAgain)
     show(form().TabShDocVers);
     EXPECT_EQ(versionRows(), 1) << "the second switch does not query again";
 
-    form().State.FMustUpdateDocVers = true;  // as a file move on the File tab does
+    // The file moved to the archive's own name on the File tab.
     show(form().TabShFile);
+    InstallFormDBEditFileTab();
+    f.place.ui.answer(mrYes);
+    form().ActFileSetToAuto->trigger();
+    ASSERT_FALSE(QFileInfo::exists(f.file)) << "moved";
     show(form().TabShDocVers);
     EXPECT_EQ(versionRows(), 2);
+    f.archive->QueryDoc().Cancel();
 }
 
 TEST_F(FormDBEditInfo, TheVersionMenuHoldsTheMainWindowsCommandsThatExistAndHelp)
@@ -90,9 +97,20 @@ TEST_F(FormDBEditInfo, TheVersionMenuHoldsTheMainWindowsCommandsThatExistAndHelp
     form().PopupMenuDocVersHelp->trigger();
     EXPECT_EQ(f.helpTopics, QList<int>{2200});
 
-    f.mainWindow.calls.clear();
-    emit form().cxDBGridDocVers->doubleClicked(QModelIndex());
-    EXPECT_EQ(f.mainWindow.calls, QStringList{QStringLiteral("execute ActDocVersOpen")});
+    // A double click on a version opens it; with Alt held it edits the version's record.
+    f.exec(QStringLiteral("INSERT INTO docvers (docid, docvers, name) VALUES (1, 1, 'Erste')"));
+    show(form().TabShDocVers);
+    QTableView* grid = form().cxDBGridDocVers;
+    ASSERT_GT(grid->model()->rowCount(), 0);
+    const QPoint cell = grid->visualRect(grid->model()->index(0, grid->columnAt(1))).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell);  // the row selected first
+    for (const auto& [modifiers, action] : {std::pair{Qt::AltModifier, "ActDocVersEditDB"},
+                                            std::pair{Qt::NoModifier, "ActDocVersOpen"}}) {
+        SCOPED_TRACE(action);
+        f.mainWindow.calls.clear();
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, modifiers, cell);
+        EXPECT_EQ(f.mainWindow.calls, QStringList{QStringLiteral("execute ") + QLatin1String(action)});
+    }
     f.mainWindow.versionActions.clear();
 }
 
@@ -152,9 +170,16 @@ TEST_F(FormDBEditInfo, TheToDoTabShowsThisArchivesToDosOfThisDocumentOnly)
     show(form().TabShToDo);
     EXPECT_TRUE(form().State.FMustUpdateTodo) << "no columns yet: tried again next time";
 
+    // Columns, but not yet the two GUID columns: no to-do is shown, none of another document.
+    f.mainWindow.todoModel = &todos;
+    show(form().TabShFile);
+    show(form().TabShToDo);
+    EXPECT_TRUE(form().State.FMustUpdateTodo);
+    ASSERT_NE(form().cxDBGridToDo->model(), nullptr);
+    EXPECT_EQ(form().cxDBGridToDo->model()->rowCount(), 0);
+
     for (int column = 0; column < 3; ++column)
         todos.setHeaderData(column, Qt::Horizontal, names[column], Qt::UserRole);
-    f.mainWindow.todoModel = &todos;
     show(form().TabShFile);
     show(form().TabShToDo);
     EXPECT_FALSE(form().State.FMustUpdateTodo);

@@ -181,18 +181,17 @@ TEST_P(FieldValues, ApplyingEmptiesWithTheMarkerExpandsMacrosAndLeavesEqualValue
     ASSERT_TRUE(query.Locate(QStringLiteral("docid"), 5));
 
     set("project", QStringLiteral("2020"));
-    EXPECT_FALSE(ApplyReplaceValues(context(), true)) << "the value it has already";
+    EXPECT_EQ(ApplyReplaceValues(context(), true), 0) << "the value it has already";
 
     set("project", QStringLiteral("  <<leer>> "));
     set("docno", QStringLiteral("N-{Doc:DocID}"));
-    EXPECT_TRUE(ApplyReplaceValues(context(), true));
+    EXPECT_EQ(ApplyReplaceValues(context(), true), 2);
     EXPECT_EQ(query.State(), dsBrowse) << "checking only changes nothing";
     query.Edit();
-    EXPECT_TRUE(ApplyReplaceValues(context(), false));
+    EXPECT_EQ(ApplyReplaceValues(context(), false), 2);
     query.Post();
     EXPECT_EQ(column("project", 5), QString());
     EXPECT_EQ(column("docno", 5), QStringLiteral("N-5"));
-    EXPECT_EQ(protocolEntries(5), 2) << "one entry per changed field";
 }
 
 // ---------------------------------------------------------------- the replacement
@@ -236,8 +235,14 @@ TEST_P(FieldValues, ReplacingWritesEveryChangedDocumentFromTheLastToTheFirst)
 
 TEST_P(FieldValues, AllChangedShowsTheResultThatCanBeSwitchedOff)
 {
+    const TMacroLineExpander previous = InstallMacroLineExpander([this](const QString& line) {
+        QString text = line;
+        return text.replace(QStringLiteral("{Doc:DocID}"), QString::number(f.archive->CurrDocID()));
+    });
+    const auto restore = qScopeGuard([&previous] { InstallMacroLineExpander(previous); });
     select(3, 4);
     set("project", QStringLiteral("2099"));
+    set("docno", QStringLiteral("N-{Doc:DocID}"));
     f.place.ui.answer(mrYes);
     f.place.ui.answer(mrOk);
     EXPECT_EQ(replace(), mrOk);
@@ -246,6 +251,8 @@ TEST_P(FieldValues, AllChangedShowsTheResultThatCanBeSwitchedOff)
     EXPECT_EQ(result.text, QStringLiteral("Ersetzungen durchgeführt. 2 Datensätze wurden geändert."));
     EXPECT_EQ(result.dialogName, QLatin1String(kReplaceResultDialog));
     EXPECT_EQ(column("project", 3), QStringLiteral("2099"));
+    for (int id : {3, 4})
+        EXPECT_EQ(column("docno", id), QStringLiteral("N-%1").arg(id)) << "expanded for each document";
 }
 
 TEST_P(FieldValues, QuestionsDeclinedOrRefusedLeaveTheDialogOpenAndTheDocumentsAlone)
@@ -317,6 +324,27 @@ TEST_P(FieldValues, AGoBDArchiveAsksOnceAndNotForDocumentsAddedSinceOpening)
     for (int id = 3; id <= 12; ++id)
         EXPECT_EQ(column("project", id), QStringLiteral("2099")) << id;
 
+    // A document added since the archive was opened is changed without the question, also when
+    // it comes first among documents that need it.
+    f.definition("receiptdate").ValNew.clear();
+    ASSERT_TRUE(f.archive->WriteIdentValue(QStringLiteral("docid"), 13));
+    TDataSet& query = f.archive->QueryDoc();
+    query.Append();
+    query.FieldByName(QStringLiteral("applname")).SetAsString(QStringLiteral("Text"));
+    query.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Neu"));
+    query.Post();
+    const int added = f.archive->CurrDocID();
+    ASSERT_TRUE(f.archive->NewDocIDsSinceOpen().contains(added));
+    f.mainWindow.selected = {12, added};
+    set("project", QStringLiteral("2101"));
+    f.place.ui.answer(mrYes);  // the change list
+    f.place.ui.answer(mrNo);   // GoBD, for document 12 only
+    EXPECT_EQ(replace(), mrNone);
+    EXPECT_EQ(column("project", added), QStringLiteral("2101"));
+    EXPECT_EQ(column("project", 12), QStringLiteral("2099"));
+    EXPECT_EQ(dialogs().back().title, QStringLiteral("GoBD-Modus"));
+    select(3, 12);
+
     // Declined: the run ends at once, without result message; the dialog stays open.
     set("project", QStringLiteral("2100"));
     f.place.ui.answer(mrYes);
@@ -343,17 +371,101 @@ TEST_P(FieldValues, ADocumentWhosePostFailsIsCountedAndLeftOutOfTheUndoEntry)
     };
     f.archive->Connection().ExecSQLRaw(refusal.at(GetParam()));
     set("project", QStringLiteral("2099"));
+    set("docno", QStringLiteral("N-1"));
     f.place.ui.answer(mrYes);
     f.place.ui.answer(mrOk);
     EXPECT_EQ(replace(), mrOk);
     EXPECT_EQ(column("project", 3), QStringLiteral("2020"));
     EXPECT_EQ(column("project", 4), QStringLiteral("2099"));
+    EXPECT_EQ(protocolEntries(3), 0) << "no history of a change that never happened";
+    EXPECT_EQ(protocolEntries(4), 2) << "one entry per changed field";
     EXPECT_EQ(f.archive->QueryDoc().State(), dsBrowse);
     TEditDatasetOperationUndo* undo = newestUndo();
     ASSERT_NE(undo, nullptr);
     EXPECT_EQ(undo->DocIDs(), QList<int>{4}) << "undoing must not write over the document that never changed";
     EXPECT_EQ(undo->Caption(), QStringLiteral("Eigenschaften von 1 Dokumenten ändern"));
     EXPECT_TRUE(dialogs().back().text.startsWith(QStringLiteral("1 von 2 "))) << dialogs().back().text.toStdString();
+}
+
+// The access-rights rule asks each document's own type: a type that fixes its rights keeps them,
+// a type missing from the application database judges nothing and the rights stay too. The
+// application database is back on its type afterwards.
+TEST_P(FieldValues, AccessRightsFollowEachDocumentsOwnType)
+{
+    const auto typeRights = [this](const char* applName, const char* rights, bool editRights) {
+        ASSERT_TRUE(f.place.applDB.LocateApplication(QLatin1String(applName)));
+        TFDQuery& type = f.place.applDB.TableAppl();
+        type.Edit();
+        type.FieldByName(QStringLiteral("accessrights")).SetAsString(QLatin1String(rights));
+        type.FieldByName(QStringLiteral("editrights")).SetAsBoolean(editRights);
+        type.Post();
+    };
+    typeRights("Text", "Alle", true);
+    typeRights("Notiz", "Lesen", false);
+    f.exec(QStringLiteral("UPDATE document SET accessrights='Alt'"));
+    f.exec(QStringLiteral("UPDATE document SET applname='Notiz' WHERE docid=4"));
+    f.exec(QStringLiteral("UPDATE document SET applname='Fehlt' WHERE docid=5"));
+    openDocuments();
+    ASSERT_TRUE(f.place.applDB.LocateApplication(QStringLiteral("PDF")));
+    select(3, 6);
+    set("accessrights", QStringLiteral("Chef"));
+    f.place.ui.answer(mrYes);
+    f.place.ui.answer(mrOk);
+    EXPECT_EQ(replace(), mrOk);
+    const struct {
+        int docID;
+        const char* rights;
+    } expected[] = {{3, "Chef"}, {4, "Alt"}, {5, "Alt"}, {6, "Chef"}};
+    for (const auto& e : expected)
+        EXPECT_EQ(column("accessrights", e.docID), QLatin1String(e.rights)) << e.docID;
+    EXPECT_EQ(f.place.applDB.CurrApplName(), QStringLiteral("PDF"));
+}
+
+// A document whose state forbids editing its properties is passed over and left alone.
+TEST_P(FieldValues, ADocumentTheUserMayNotEditIsPassedOver)
+{
+    useUndoList();
+    f.place.config.LockedDocuments = {QStringLiteral("gesperrt=.acthiddendoceditatt.")};
+    f.exec(QStringLiteral("UPDATE document SET state='gesperrt' WHERE docid=4"));
+    openDocuments();
+    select(3, 5);
+    set("project", QStringLiteral("2099"));
+    f.place.ui.answer(mrYes);
+    f.place.ui.answer(mrOk);
+    EXPECT_EQ(replace(), mrOk);
+    f.place.config.LockedDocuments.clear();
+    EXPECT_EQ(column("project", 4), QStringLiteral("2020"));
+    EXPECT_EQ(column("project", 5), QStringLiteral("2099"));
+    EXPECT_EQ(protocolEntries(4), 0);
+    ASSERT_NE(newestUndo(), nullptr);
+    EXPECT_EQ(newestUndo()->DocIDs(), (QList<int>{5, 3}));
+    EXPECT_TRUE(dialogs().back().text.startsWith(QStringLiteral("1 von 3 "))) << dialogs().back().text.toStdString();
+}
+
+// Whatever a document raises, also what is no standard exception, counts that document as failed:
+// the run goes on and the documents changed before and after stay in the undo entry.
+TEST_P(FieldValues, AnyErrorOfOneDocumentIsCountedAndTheUndoEntryKept)
+{
+    useUndoList();
+    select(3, 6);
+    const TMacroLineExpander previous = InstallMacroLineExpander([this](const QString& line) {
+        if (f.archive->CurrDocID() == 4)
+            throw 4;
+        return line;
+    });
+    const auto restore = qScopeGuard([&previous] { InstallMacroLineExpander(previous); });
+    set("project", QStringLiteral("2099"));
+    f.place.ui.answer(mrYes);
+    f.place.ui.answer(mrOk);
+    int result = mrNone;
+    EXPECT_NO_THROW(result = replace());
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(column("project", 3), QStringLiteral("2099")) << "the run went on";
+    EXPECT_EQ(column("project", 4), QStringLiteral("2020"));
+    TEditDatasetOperationUndo* undo = newestUndo();
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->DocIDs(), (QList<int>{6, 5, 3}));
+    EXPECT_TRUE(dialogs().back().text.startsWith(QStringLiteral("1 von 4 "))) << dialogs().back().text.toStdString();
 }
 
 // ---------------------------------------------------------------- through the dialog

@@ -180,6 +180,57 @@ TEST_P(CombineGrid, ALonelyDocumentAddedToAnExistingLinkSeesAllLinksOnTheLastCho
     EXPECT_EQ(stored(), QStringLiteral("Projekt"));
 }
 
+// A focused link-name row stands for its link: the dataset moves to the group's first document,
+// on both tabs, and the all-links tab remembers that link.
+TEST_P(CombineGrid, FocusingALinkNameRowChoosesThatLink)
+{
+    frame->LoadData({QStringLiteral("2"), QStringLiteral("5")});
+    frame->SetCombinationMode(edcmAddToExisting);
+    ASSERT_TRUE(frame->TabsVisible());
+    for (const TCombineGridTab tab : {TCombineGridTab::SelectedDocs, TCombineGridTab::AllDocs}) {
+        SCOPED_TRACE(tab == TCombineGridTab::AllDocs ? "all links" : "selected documents");
+        frame->SetActiveTab(tab);
+        QTreeView* view = frame->View(tab);
+        auto* model = static_cast<QStandardItemModel*>(view->model());
+        ASSERT_EQ(model->rowCount(), 2);
+        for (const int group : {1, 0, 1}) {
+            view->setCurrentIndex(model->item(group)->index());
+            EXPECT_EQ(frame->SelectedLinkName(), model->item(group)->text()) << group;
+        }
+    }
+    EXPECT_EQ(stored(), QStringLiteral("Projekt"));
+}
+
+// The all-links query fails to open: reached by switching tabs (inside the tab bar's signal) or
+// by a mode that finds the tab already active, the error goes to the error routine, nothing
+// passes on, and the tab stays empty.
+TEST_P(CombineGrid, AnErrorOpeningAllLinksReachesTheErrorRoutineAndLeavesTheTabEmpty)
+{
+    // The second frame finds its all-links tab active already: disabled, it opened nothing then.
+    TFrameCombineGrid second(*f.archive);
+    second.SetHostFormName(QStringLiteral("FormTest"));
+    second.InitializeFrame();
+    second.LoadData({QStringLiteral("1")});
+    second.setEnabled(false);
+    second.SetActiveTab(TCombineGridTab::AllDocs);
+    second.setEnabled(true);
+    frame->LoadData({QStringLiteral("1")});
+    f.exec(QStringLiteral("DROP TABLE doccombin"));
+
+    for (TFrameCombineGrid* grid : {frame.get(), &second}) {
+        SCOPED_TRACE(grid == &second ? "tab already active" : "tab switched");
+        const size_t before = f.place.ui.dialogs().size();
+        f.place.ui.answer(mrOk);
+        EXPECT_NO_THROW(grid->SetCombinationMode(edcmAddToExisting));
+        EXPECT_EQ(grid->ActiveTab(), TCombineGridTab::AllDocs);
+        ASSERT_EQ(f.place.ui.dialogs().size(), before + 1);
+        EXPECT_EQ(f.place.ui.dialogs().back().type, TMsgDlgType::mtError);
+        EXPECT_FALSE(grid->DatasetAllDocs()->Active());
+        EXPECT_EQ(grid->View(TCombineGridTab::AllDocs)->model()->rowCount(), 0);
+    }
+    second.FinalizeFrame();
+}
+
 TEST_P(CombineGrid, LocatingWrapsStopsAtTheStartAndStaysWhenNothingMatches)
 {
     frame->LoadData({QStringLiteral("2")});
@@ -238,6 +289,13 @@ TEST_P(CombineGrid, CombiningUnderAnExistingNameNeedsTheUsersYes)
     links.clear();
     f.archive->GetCombinationLinkNames(links, &five);
     EXPECT_EQ(links, QStringList{QStringLiteral("Neu")});
+
+    // A count that fails reads as a new name: no question, and the combining's own error passes on.
+    frame->SetCombinationMode(edcmAddToNew);
+    f.exec(QStringLiteral("DROP TABLE doccombin"));
+    const size_t before = f.place.ui.dialogs().size();
+    EXPECT_ANY_THROW(frame->ExecuteCombineTogether(QStringLiteral("Projekt"), QStringLiteral("Hinzufügen?")));
+    EXPECT_EQ(f.place.ui.dialogs().size(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CombineGrid, ::testing::Values(Engine::SQLite, Engine::MariaDB, Engine::Firebird),

@@ -274,6 +274,30 @@ TEST_F(SelectionWindow, SelectionHasOneDocTypeInBothModes)
     }
 }
 
+// In a grouped view a selected group row is no document: the count and the index of
+// LocateSelectedDocument both go over the data rows, so a walk up to the count reaches every
+// selected document.
+TEST_F(SelectionWindow, SelectedDocumentsAreCountedAndReachedOverDataRowsOnly)
+{
+    view().SetLoadAllRecords(true, false);
+    window->SearchAllDocuments();
+    ASSERT_TRUE(view().GroupBy(*view().ColumnByFieldName(QStringLiteral("project"))));
+    view().ClearRowSelection();
+    view().selectionModel()->select(view().Proxy()->index(0, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    select({3, 12, 1});
+    ASSERT_EQ(view().SelectedRowCount(), 4);
+    ASSERT_EQ(window->SelectedDocumentCount(), 3);
+    QList<int> reached;
+    for (int i = 0; i < window->SelectedDocumentCount(); ++i)
+        if (window->LocateSelectedDocument(i))
+            reached << archive->CurrDocID();
+    EXPECT_EQ(reached, (QList<int>{3, 12, 1})) << "in selection order";
+    EXPECT_FALSE(window->LocateSelectedDocument(3));
+    EXPECT_FALSE(window->LocateSelectedDocument(-1));
+    view().UngroupAll();
+}
+
 // Protecting needs the focused PDF document itself among the selected rows; a row selected before
 // the grid got another column is still selected.
 TEST_F(SelectionWindow, ProtectNeedsTheFocusedPdfSelected)
