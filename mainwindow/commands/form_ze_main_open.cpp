@@ -78,12 +78,10 @@ void TFormZeMain::ExecuteSelectedDocuments(TCommandName cmd, const QString& othe
         while (QGuiApplication::overrideCursor())
             QGuiApplication::restoreOverrideCursor();
     });
-    TGridTableView& view = m_mainGrid->tvDocument();
-    TDataSet& query = archive->QueryDoc();
     const QString lockName = DocCommandLockName(cmd);
     const bool checkLocks = config && !config->LockedDocuments.isEmpty();
     for (int i = 0; i < count; ++i) {
-        if (!GridLocateSelectedRow(view, query, i))
+        if (!LocateSelectedDocument(i))
             continue;
         TArchiveDocument& doc = archive->CurrDocument();
         if (checkLocks && archive->DocStateLockedFor({lockName}, doc.GetFieldValue(QStringLiteral("state")))) {
@@ -128,10 +126,9 @@ void TFormZeMain::ExecuteMacroSelectedDocuments(const QString& macroFileName)
         return;
     CheckFileExists(macroFileName);
     SelectFocusedIfNone();
-    TGridTableView& view = m_mainGrid->tvDocument();
     const int count = SelectedDocumentCount();
     for (int i = 0; i < count; ++i)
-        if (GridLocateSelectedRow(view, archive->QueryDoc(), i))
+        if (LocateSelectedDocument(i))
             ExecuteMacroFile(macroFileName, true);
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -24,6 +25,7 @@
 #include "foundation/ui/printer_setup.h"
 #include "foundation/ui_seams.h"
 #include "mainwindow/commands/doc_open.h"
+#include "mainwindow/grid/grid_grouping_proxy.h"
 #include "mainwindow/grid/grid_table_view.h"
 #include "mainwindow/grid/main_grid.h"
 #include "mainwindow/shell/form_ze_main.h"
@@ -408,6 +410,27 @@ TEST_F(DocOpenWindow, MacroFileRunsOncePerSelectedDocument)
     file.close();
     window->ExecuteMacroSelectedDocuments(macro);
     EXPECT_EQ(runs, (QStringList{"stempel.zeac:4", "stempel.zeac:2"}));
+}
+
+// A selected group row of a grouped grid is no document: the walk still reaches every selected
+// document.
+TEST_F(DocOpenWindow, SelectedGroupRowsAreNoDocuments)
+{
+    TGridTableView& view = window->MainGrid().tvDocument();
+    view.SetLoadAllRecords(true, false);
+    archive->SearchDocuments(QStringLiteral("ORDER BY docid"));
+    ASSERT_TRUE(view.GroupBy(*view.ColumnByFieldName(QStringLiteral("project"))));
+    const auto ungroup = qScopeGuard([&view] { view.UngroupAll(); });
+    view.ClearRowSelection();
+    view.selectionModel()->select(view.Proxy()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    for (int docID : {4, 2}) {
+        const QModelIndex row = view.FindRowByKey(docID);
+        ASSERT_TRUE(row.isValid()) << docID;
+        view.SelectRow(row);
+    }
+    ASSERT_EQ(window->SelectedDocumentCount(), 2);
+    window->ExecuteSelectedDocuments(cmdtOpen, QString(), true);
+    EXPECT_EQ(runner->runs, (QStringList{"open:4", "open:2"}));
 }
 
 // The print dialog: Cancel prints nothing, OK prints the selection.
