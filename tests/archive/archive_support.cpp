@@ -25,6 +25,8 @@ ArchivePlace::ArchivePlace(Engine e) : engine(e)
     qputenv("TMPDIR", tempFolder.toLocal8Bit());
     config.CommonFilesPath = dir.filePath(QStringLiteral("Gemeinsam")) + u'/';
     QDir().mkpath(config.CommonFilesPath + QStringLiteral("Layouts"));
+    // admin.ini of the place's own common files, never the user's.
+    config.CurrAdminIniFileName = config.CommonFilesPath + QStringLiteral("admin.ini");
     m_previousConfig = SetConfiguration(&config);
     if (!setUpConnection(engine, dir, m_server))
         return;
