@@ -25,6 +25,8 @@
 #include "foundation/ui/folder_dialog.h"
 #include "foundation/ui/install_dialogs.h"
 #include "foundation/version.h"
+#include "mainwindow/shell/main_hooks.h"
+#include "scanning/frames/sceye_frame_options.h"
 #include "scanning/ocr/ocr_document.h"
 
 int main(int argc, char* argv[])
@@ -71,6 +73,7 @@ int main(int argc, char* argv[])
     zv::InstallSysTasks();
     zv::InstallOcrHooks();
     zv::InstallDirWatchIgnoreFileHook(&zv::AddDirWatchIgnoreFileOfImporter);
+    zv::InstallSceyeManualFileNameHook(&zv::FindSceyeManualFileName);
     zv::QuitOnSessionEnd();
 
     const int result = zv::RunProgramModules(zv::ProgramModuleFactories(), [&app] {

@@ -37,6 +37,8 @@
 #include "mainwindow/shell/main_hooks.h"
 #include "mainwindow/shell/single_instance.h"
 #include "scanning/frames/image_frame.h"
+#include "scanning/frames/sceye_frame.h"
+#include "scanning/frames/twain_frame.h"
 #include "scanning/ocr/ocr_setup.h"
 
 namespace zv {
@@ -173,6 +175,12 @@ TProgramModuleFactories ProgramModuleFactories()
         ScanFrameFactories().GetConfiguredOcrTime = [] { return GetConfiguredOcrTime(); };
         ScanFrameFactories().ImageFrame = &CreateImageFrame;
         ScanFrameFactories().ExtFromFilterCaption = [](const QString& caption) { return ExtFromFilterCaption(caption); };
+        ScanFrameFactories().TwainFrame = [](QWidget* parent) -> ITwainFrame* {
+            return new TTwainFrame(parent);
+        };
+        ScanFrameFactories().SceyeFrame = [](QWidget* parent) -> ISceyeFrame* {
+            return new TSceyeFrame(parent);
+        };
         // Imports show the properties dialog from now on.
         InstallFormDBEditImportDialog();
         return form;

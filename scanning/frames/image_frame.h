@@ -18,6 +18,7 @@
 
 #include "forms/form_db_edit_scan_frames.h"
 #include "foundation/res_text.h"
+#include "scanning/frames/capture_page_list.h"
 #include "scanning/frames/image_frame_rules.h"
 #include "scanning/frames/page_writer.h"
 #include "scanning/pages/image_io.h"
@@ -56,7 +57,7 @@ ZV_RESTEXT(rsImgExecuteQuestion, "%s ausführen");
 ZV_RESTEXT(rsImgPdf, "PDF ");
 ZV_RESTEXT(rsImgComment, "Kommentar");
 
-class TImageFrame : public QWidget, public IImageFrame {
+class TImageFrame : public QWidget, public IImageFrame, public ICapturePageList {
     Q_OBJECT
 public:
     explicit TImageFrame(QWidget* parent = nullptr);
@@ -85,10 +86,10 @@ public:
     // Adds one page at the insertion position, selects it and returns its index. Raises EZeError
     // "Grafikformat "<format>" wird nicht unterstützt." for a format the page images do not read
     // (the page is freed, nothing added).
-    int AddImage(std::unique_ptr<TImageListItem> item, bool fromScanner);
+    int AddImage(std::unique_ptr<TImageListItem> item, bool fromScanner) override;
     // Adds the pages in order: the first at the insertion position, the others behind it. The
     // position is restored afterwards, also when adding raises; the last added page is current.
-    void AddImages(std::vector<std::unique_ptr<TImageListItem>> images, bool fromScanner);
+    void AddImages(std::vector<std::unique_ptr<TImageListItem>> images, bool fromScanner) override;
     // Adds every page of an image file (all pages of a TIFF file) as one batch. Raises the page's
     // reading error.
     void AddImagesFromFile(const QString& fileName);
@@ -104,18 +105,24 @@ public:
 
     // ---- options
     bool OcrActive() const override { return FOcrActive; }
-    void SetOcrActive(bool on) { FOcrActive = on; }
+    void SetOcrActive(bool on) override { FOcrActive = on; }
     bool ProtectPDF() const override { return FProtectPDF; }
-    void SetProtectPDF(bool on) { FProtectPDF = on; }
+    void SetProtectPDF(bool on) override { FProtectPDF = on; }
     bool GoBDMode() const { return FGoBDMode; }
     void SetGoBDMode(bool on) override;
     TImgInsertPos ImgInsertPos() const { return FImgInsertPos; }
     void SetImgInsertPos(TImgInsertPos pos);
     bool ShowToolbar() const;
     void SetShowToolbar(bool on);
-    QPoint AutoCutCustom() const { return FAutoCutCustom; }
+    QPoint AutoCutCustom() const override { return FAutoCutCustom; }
     // A progress bar of the host that long operations drive (not owned; may be null).
     QProgressBar* ExternalProgressBar = nullptr;
+    void SetExternalProgressBar(QProgressBar* bar) override { ExternalProgressBar = bar; }
+    // The scanning items of the menu, for the scanner and camera frames.
+    QAction* XferMemItem() override { return MPopupImgXferMem; }
+    QAction* DeviceProgressItem() override { return MPopupImgDeviceProgress; }
+    QAction* AutoCutCustomItem() override { return MPopupImgAutoCutCustom; }
+    QAction* AutoCutA4Item() override { return MPopupImgAutoCutA4; }
 
     // Rotates the current page clockwise by the angle (an undo step first).
     void RotateCurrImage(double angle);

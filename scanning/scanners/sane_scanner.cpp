@@ -28,7 +28,6 @@ ZV_RESTEXT(rsScannerMaxWidth, "Max. Breite (Width) ");
 ZV_RESTEXT(rsScannerCurrResolution, "Akt. Auflösung X=%0:s, Y=%1:s");
 ZV_RESTEXT(rsScannerFeederLoaded, "Der Einzelblatteinzug (ADF) enthält Papier");
 ZV_RESTEXT(rsScannerFeederEmpty, "Der Einzelblatteinzug (ADF) ist leer");
-ZV_RESTEXT(rsScannerNotActivated, "%s konnte nicht aktiviert werden.");
 ZV_RESTEXT(rsScannerColourMode, "farbmodus");
 
 namespace {

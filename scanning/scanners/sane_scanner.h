@@ -20,6 +20,7 @@ ZV_RESTEXT(rsPixelTypeBW, "Schwarz/Weiß");
 ZV_RESTEXT(rsPixelTypeGray, "Graustufen");
 ZV_RESTEXT(rsPixelTypeRGB, "RGB-Farben");
 ZV_RESTEXT(rsPixelTypePalette, "Farbpalette");
+ZV_RESTEXT(rsScannerNotActivated, "%s konnte nicht aktiviert werden.");
 ZV_RESTEXT(rsPixelTypeCMY, "CMY-Farben");
 ZV_RESTEXT(rsPixelTypeCMYK, "CMYK-Farben");
 ZV_RESTEXT(rsPixelTypeYUV, "YUV-Farbmodell");
