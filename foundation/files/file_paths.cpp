@@ -1,8 +1,11 @@
 #include "foundation/files/file_paths.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -369,17 +372,33 @@ bool IsTemporaryFile(const QString& fileName)
     return IsFileInFolder(fileName, GetTempDir(), true);
 }
 
-bool IsNetworkDrive(const QString& path)
+namespace {
+
+// The file-system magic of the volume that holds the path, judged by the path or, when it does
+// not exist yet, by the nearest existing folder above it; false when it cannot be read.
+bool volumeTypeOf(const QString& path, QString& existing, unsigned long& type)
 {
     if (path.isEmpty())
         return false;
-    QString existing = comparablePath(path);
+    existing = comparablePath(path);
     while (!QFileInfo::exists(existing) && existing != QLatin1String("/"))
         existing = QFileInfo(existing).path();
     struct statfs info {};
     if (statfs(QFile::encodeName(existing).constData(), &info) != 0)
         return false;
-    switch (static_cast<unsigned long>(info.f_type)) {
+    type = static_cast<unsigned long>(info.f_type);
+    return true;
+}
+
+} // namespace
+
+bool IsNetworkDrive(const QString& path)
+{
+    QString existing;
+    unsigned long type = 0;
+    if (!volumeTypeOf(path, existing, type))
+        return false;
+    switch (type) {
     case 0x6969:      // NFS
     case 0x517B:      // SMB
     case 0xFF534D42:  // CIFS
@@ -438,17 +457,61 @@ bool IsFileOwner(const QString& fileName, const QString& userName)
     return info.exists() && info.owner().compare(userName, Qt::CaseInsensitive) == 0;
 }
 
-bool VolumeSupportsCompression(const QString&)
+namespace {
+
+// Of the Linux file systems only Btrfs compresses a file by its inode flag (chattr +c); ext4
+// keeps the flag but compresses nothing, so it does not count.
+constexpr unsigned long kBtrfsSuperMagic = 0x9123683E;
+
+// The inode flags of an existing file or folder; false when they cannot be read.
+bool readInodeFlags(const QString& fileName, int& flags)
 {
-    return false;
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
 }
 
-bool IsFileCompressed(const QString&)
+} // namespace
+
+bool VolumeSupportsCompression(const QString& path)
 {
-    return false;
+    QString existing;
+    unsigned long type = 0;
+    return volumeTypeOf(path, existing, type) && type == kBtrfsSuperMagic;
 }
 
-void SetFileCompressed(const QString&, bool) {}
+bool IsFileCompressed(const QString& fileName)
+{
+    int flags = 0;
+    return QFileInfo::exists(fileName) && VolumeSupportsCompression(fileName)
+           && readInodeFlags(fileName, flags) && (flags & FS_COMPR_FL) != 0;
+}
+
+void SetFileCompressed(const QString& fileName, bool compress)
+{
+    if (!QFileInfo::exists(fileName) || !VolumeSupportsCompression(fileName)
+        || IsFileCompressed(fileName) == compress)
+        return;
+    const bool readOnly = IsFileReadOnly(fileName);
+    if (readOnly)
+        SetFileReadOnly(fileName, false, true);
+    // Failures are not reported: the file simply keeps its state.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            // Compression on also lifts a "never compress" mark, off sets none.
+            flags = compress ? (flags | FS_COMPR_FL) & ~FS_NOCOMP_FL : flags & ~FS_COMPR_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+    }
+    if (readOnly)
+        SetFileReadOnly(fileName, true, true);
+}
 
 // ---- Dates and sizes
 

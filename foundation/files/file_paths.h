@@ -132,11 +132,15 @@ void SetFileReadOnly(const QString& fileName, bool readOnly, bool showError);
 // True when the file's owner account has the user name (compared without case).
 bool IsFileOwner(const QString& fileName, const QString& userName);
 
-// File compression is not offered by the file systems here: always false.
+// File compression is the file system's own per-file flag, which only Btrfs honours: true when
+// the path (or, for a path not yet there, the nearest existing folder above it) lies on Btrfs.
 bool VolumeSupportsCompression(const QString& path);
-// Always false.
+// True when the file or folder exists on such a volume and carries the compression flag.
 bool IsFileCompressed(const QString& fileName);
-// Does nothing.
+// Sets or clears the flag; new data written to the file (or, for a folder, to new files in it)
+// is compressed from then on. Nothing happens for a missing file, another volume or a file
+// already in the wanted state. A read-only file is made writable for the change (a failure
+// shown) and read-only again afterwards; a refused change is not reported.
 void SetFileCompressed(const QString& fileName, bool compress);
 
 // ---- Dates and sizes

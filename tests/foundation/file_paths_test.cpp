@@ -358,6 +358,13 @@ TEST_F(FilesPaths, AttributesAndOwner)
     EXPECT_FALSE(IsFileCompressed(missing));
     EXPECT_FALSE(IsFileCompressed(file));
     EXPECT_FALSE(VolumeSupportsCompression(file));
+    EXPECT_FALSE(VolumeSupportsCompression(path(QStringLiteral("neu/unter/a.txt"))));
+    // On a volume without compression a read-only file stays as it was.
+    SetFileReadOnly(file, true, false);
+    SetFileCompressed(file, true);
+    EXPECT_TRUE(IsFileReadOnly(file));
+    EXPECT_FALSE(IsFileCompressed(file));
+    SetFileReadOnly(file, false, false);
     EXPECT_TRUE(IsFileOwner(file, QFileInfo(file).owner().toUpper()));
     EXPECT_FALSE(IsFileOwner(file, QStringLiteral("niemand-hier")));
 
