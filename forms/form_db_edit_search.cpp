@@ -240,7 +240,11 @@ int ReplaceFieldValues(const TFieldValuesContext& context)
             const int docID = archive.CurrDocID();
             try {
                 docContext.docTypeFound = !applDB || applDB->LocateApplicationForCurrDoc();
-                if (!archive.AllowUserToEditCurrDocAttr() || ApplyReplaceValues(docContext, true) == 0) {
+                const bool mayEdit = archive.AllowUserToEditCurrDocAttr();
+                // A document that already holds every value is left out of every count.
+                if (mayEdit && ApplyReplaceValues(docContext, true) == 0)
+                    continue;
+                if (!mayEdit) {
                     ++counts.passedOver;
                 } else {
                     if (goBDQuestionDue && !archive.NewDocIDsSinceOpen().contains(docID)) {

@@ -219,13 +219,13 @@ TEST_P(FieldValues, ReplacingWritesEveryChangedDocumentFromTheLastToTheFirst)
                                             "- project = <<LEER>>\r\nMöchten Sie fortfahren?"));
     EXPECT_EQ(shown[0].defaultButton, TMsgDlgBtn::mbNo);
     EXPECT_EQ(shown[0].helpContext, 320);
-    EXPECT_TRUE(shown[1].text.startsWith(QStringLiteral("1 von 5 "))) << "one passed over: the summary, not the "
-                                                                      "plain result: " << shown[1].text.toStdString();
+    EXPECT_EQ(shown[1].text, QStringLiteral("Ersetzungen durchgeführt. 4 Datensätze wurden geändert."))
+        << "the document empty already is counted nowhere";
 
     const auto& progress = f.place.ui.progressWindows();
     ASSERT_EQ(progress.size(), 1u);
     EXPECT_EQ(progress[0]->captions.value(0), QStringLiteral("Felder ersetzen..."));
-    EXPECT_EQ(progress[0]->topLabels.last(), QStringLiteral("5 von 5"));
+    EXPECT_EQ(progress[0]->topLabels.last(), QStringLiteral("4 von 5"));
 
     TEditDatasetOperationUndo* undo = newestUndo();
     ASSERT_NE(undo, nullptr);
