@@ -114,10 +114,13 @@ QString withAccelerator(const QString& text)
 
 }  // namespace
 
-TRetentionLinkSettings& RetentionLinkSettings()
+TRetentionLinkSettings RetentionLinkSettings()
 {
-    static TRetentionLinkSettings settings;
-    return settings;
+    const TConfiguration& config = ConfigurationOrDefaults();
+    const QString address = config.MakerRetentionPeriodsUrl.trimmed();
+    const QString site = config.MakerRetentionPeriodsSite.trimmed();
+    return {address.isEmpty() ? QStringLiteral("https://www.zevara.de/aufbewahrungsfristen") : address,
+            site.isEmpty() ? QStringLiteral("zevara.de") : site};
 }
 
 TFormEditPickItem::TFormEditPickItem(QWidget* parent) : QDialog(parent)
@@ -227,9 +230,9 @@ TFormEditPickItem::TFormEditPickItem(QWidget* parent) : QDialog(parent)
     period->addWidget(m_rbInfinity, 4, 0, 1, 2);
     auto* link = new QLabel(m_tabPeriod);
     link->setObjectName(QStringLiteral("LinkLabelSupportPage"));
+    const TRetentionLinkSettings retentionLink = RetentionLinkSettings();
     link->setText(SafeFormat(QStringLiteral("Vorschläge für Fristen auf <a href=\"%0:s\">%1:s</a>"),
-                             {RetentionLinkSettings().Address.toHtmlEscaped(),
-                              RetentionLinkSettings().SiteName.toHtmlEscaped()}));
+                             {retentionLink.Address.toHtmlEscaped(), retentionLink.SiteName.toHtmlEscaped()}));
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(link, &QLabel::linkActivated, this, [](const QString& address) { OpenAddress(address); });
     period->addWidget(link, 5, 0, 1, 2);

@@ -26,13 +26,14 @@ class TArchiveDB;
 ZV_RESTEXT(rsPickItemReset, "Auf Standard zurücksetzen?");
 
 // The address and site name of the page with suggested retention periods that the period
-// page links to; values of the installation.
+// page links to.
 struct TRetentionLinkSettings {
-    QString Address = QStringLiteral("https://www.zevara.de/aufbewahrungsfristen");
-    QString SiteName = QStringLiteral("zevara.de");
+    QString Address;
+    QString SiteName;
 };
-// The current link settings; replace them at start-up for another installation.
-TRetentionLinkSettings& RetentionLinkSettings();
+// The installation's values (admin.ini [Maker] RetentionPeriodsUrl and RetentionPeriodsSite),
+// the program's own page for each one it leaves empty.
+TRetentionLinkSettings RetentionLinkSettings();
 
 class TFormEditPickItem : public QDialog {
     Q_OBJECT

@@ -534,6 +534,8 @@ const KeyDef kAdminIniKeys[] = {
     ZV_KEY_TEXT("Maker", "UpdateHost", MakerUpdateHost, false),
     ZV_KEY_TEXT("Maker", "DownloadHelpUrl", MakerDownloadHelpUrl, false),
     ZV_KEY_TEXT("Maker", "CheckOutSupportUrl", MakerCheckOutSupportUrl, false),
+    ZV_KEY_TEXT("Maker", "RetentionPeriodsUrl", MakerRetentionPeriodsUrl, false),
+    ZV_KEY_TEXT("Maker", "RetentionPeriodsSite", MakerRetentionPeriodsSite, false),
 };
 
 // The order of the sections in a file that SaveGlobalCfgToIni creates.

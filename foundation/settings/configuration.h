@@ -355,6 +355,8 @@ struct TMakerSettings {
     QString MakerUpdateHost;
     QString MakerDownloadHelpUrl;
     QString MakerCheckOutSupportUrl;      // the support page on checking documents out
+    QString MakerRetentionPeriodsUrl;     // the page of suggested retention periods
+    QString MakerRetentionPeriodsSite;    // its site name, as the link shows it
 };
 
 // Values detected at start.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "forms/form_edit_pick_item.h"
 #include "foundation/addresses.h"
 #include "foundation/colour_text.h"
+#include "foundation/settings/configuration.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -219,6 +221,30 @@ TEST_F(FormEditPickItem, PeriodPageShowsAndReturnsTheValue)
     ASSERT_TRUE(edit(nullptr, true));
     EXPECT_EQ(period, 6);
     EXPECT_EQ(value, "Nord");
+}
+
+// The period page links to the installation's page of suggested periods, the program's own
+// without one.
+TEST_F(FormEditPickItem, PeriodLinkFollowsTheInstallation)
+{
+    TConfiguration config;
+    TConfiguration* previous = SetConfiguration(&config);
+    const auto linkText = [this] {
+        QString text;
+        onDialog([&text](QDialog& d) {
+            text = child<QLabel>(d, "LinkLabelSupportPage")->text();
+            d.reject();
+        });
+        edit(nullptr, true);
+        return text;
+    };
+    EXPECT_EQ(linkText(), "Vorschläge für Fristen auf <a href=\"https://www.zevara.de/aufbewahrungsfristen\">"
+                          "zevara.de</a>");
+    config.MakerRetentionPeriodsUrl = "https://fristen.example/liste?a=1&b=2";
+    config.MakerRetentionPeriodsSite = "Fristen & Co";
+    EXPECT_EQ(linkText(), "Vorschläge für Fristen auf <a href=\"https://fristen.example/liste?a=1&amp;b=2\">"
+                          "Fristen &amp; Co</a>");
+    SetConfiguration(previous);
 }
 
 TEST_F(FormEditPickItem, RestoringTheMinimisedDialogKeepsItsPage)
