@@ -165,15 +165,16 @@ void TFormAutoScan::StopScanning()
 
 void TFormAutoScan::DoScan()
 {
-    const bool first = m_firstScan;
-    m_firstScan = false;
-    // A failed capture is reported; the timer keeps running.
+    // A failed capture is reported and counts as none: the next one is still the first, and
+    // there is no beep. The timer keeps running.
     try {
         if (OnScan)
-            OnScan(this, first);
+            OnScan(this, m_firstScan);
     } catch (const std::exception&) {
         ShowCaughtException();
+        return;
     }
+    m_firstScan = false;
     if (CBBeepAfterScan->isChecked())
         Beep();
 }

@@ -57,8 +57,8 @@ public:
     // The toggle button was pressed: starts or stops.
     void BtnScanClick();
     void StopScanning();
-    // One tick: a capture (a failure goes to the central error routine), then the beep when
-    // ticked.
+    // One tick: a capture, then the beep when ticked. A failed capture goes to the central
+    // error routine, without beep, and the next capture is again passed as the first.
     void DoScan();
     bool Scanning() const;
 

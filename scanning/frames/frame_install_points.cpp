@@ -2,6 +2,7 @@
 
 #include "scanning/frames/page_stack_window.h"
 #include "scanning/frames/page_writer.h"
+#include "scanning/frames/sceye_frame_camera.h"
 #include "scanning/frames/stack_split.h"
 #include "scanning/ocr/ocr_install_points.h"
 
@@ -12,6 +13,7 @@ TInstallPointTable FrameInstallPoints()
     return {
         FunctionInstallPoint("ProtectPdfDefault", &InstallProtectPdfDefault),
         FunctionInstallPoint("PageStackWindow", &InstallPageStackWindow),
+        FunctionInstallPoint("SceyeCameraFactory", &InstallSceyeCameraFactory),
         MakeInstallPoint<int>("StackScanPageNo", &StackScanPageNo, &SetStackScanPageNo,
                               [](int pageNo) { return std::to_string(pageNo); }),
     };

@@ -37,10 +37,12 @@ namespace {
 constexpr int kHelpSceyeInfo = 9200;
 const QString kSceye = QStringLiteral("Sceye");
 
-QLabel* picture(QWidget* parent, const char* name)
+// A state picture: a short text of the camera state, hidden until it is the state shown.
+QLabel* picture(QWidget* parent, const char* name, const ResText& text)
 {
-    auto* l = new QLabel(parent);
+    auto* l = new QLabel(LoadResString(text), parent);
     l->setObjectName(QLatin1String(name));
+    l->setFrameShape(QFrame::StyledPanel);
     l->hide();
     return l;
 }
@@ -103,10 +105,12 @@ TSceyeFrame::TSceyeFrame(QWidget* parent)
     PanelSceyeControl->setObjectName(QStringLiteral("PanelSceyeControl"));
     PanelSceyeControl->setMinimumSize(344, 260);
     new QVBoxLayout(PanelSceyeControl);
-    ImageSceyeClosed = picture(this, "ImageSceyeClosed");
-    ImageSceyeOpened = picture(this, "ImageSceyeOpened");
-    ImageSceyeOpenedLaser = picture(this, "ImageSceyeOpenedLaser");
-    ImageSceyeError = picture(this, "ImageSceyeError");
+    ImageSceyeClosed = picture(this, "ImageSceyeClosed", rsSceyeStateClosed);
+    ImageSceyeOpened = picture(this, "ImageSceyeOpened", rsSceyeStateOpened);
+    ImageSceyeOpenedLaser = picture(this, "ImageSceyeOpenedLaser", rsSceyeStateLaser);
+    ImageSceyeError = picture(this, "ImageSceyeError", rsSceyeStateError);
+    // Not initialised yet: the camera counts as closed.
+    ImageSceyeClosed->show();
 
     ActSceyeInfo = action(this, "ActSceyeInfo", LoadResString(rsScanFrameInfo));
     ActExecuteScan
@@ -197,17 +201,11 @@ TSceyeFrame::TSceyeFrame(QWidget* parent)
 
     connect(BtnExecuteScan, &QPushButton::clicked, ActExecuteScan, &QAction::trigger);
     connect(BtnScanEx, &QPushButton::clicked, ActExecuteScanEx, &QAction::trigger);
-    connect(ActExecuteScan, &QAction::triggered, this, [this] {
-        try {
-            ExecuteScan(true);
-        } catch (const std::exception&) {
-            ShowCaughtException();
-        }
-    });
-    connect(ActExecuteScanEx, &QAction::triggered, this, [this] { ActExecuteScanExecuteEx(); });
-    connect(ActSceyeInfo, &QAction::triggered, this, [this] { ActSceyeInfoExecute(); });
-    connect(ActViewLog, &QAction::triggered, this, [this] { ActViewLogExecute(); });
-    connect(ActReInit, &QAction::triggered, this, [this] { ActReInitExecute(); });
+    connect(ActExecuteScan, &QAction::triggered, this, CaughtSlot([this] { ExecuteScan(true); }));
+    connect(ActExecuteScanEx, &QAction::triggered, this, CaughtSlot([this] { ActExecuteScanExecuteEx(); }));
+    connect(ActSceyeInfo, &QAction::triggered, this, CaughtSlot([this] { ActSceyeInfoExecute(); }));
+    connect(ActViewLog, &QAction::triggered, this, CaughtSlot([this] { ActViewLogExecute(); }));
+    connect(ActReInit, &QAction::triggered, this, CaughtSlot([this] { ActReInitExecute(); }));
     connect(ActAnimation, &QAction::triggered, this,
         [this] { log(QStringLiteral("TSceyeFrame.ActAnimationExecute")); });
     const struct {
@@ -221,23 +219,26 @@ TSceyeFrame::TSceyeFrame(QWidget* parent)
         { ActProceedStream, "ActProceedStreamExecute", &ISceyeCamera::ProceedStream },
     };
     for (const auto& a : streamActions) {
-        connect(
-            a.action, &QAction::triggered, this, [this, handler = QLatin1String(a.handler), call = a.call] {
+        connect(a.action, &QAction::triggered, this,
+            CaughtSlot([this, handler = QLatin1String(a.handler), call = a.call] {
                 log(QStringLiteral("TSceyeFrame.") + handler);
                 if (m_camera)
                     (m_camera.get()->*call)();
-            });
+            }));
     }
     connect(CoboxColorMode, &QComboBox::currentIndexChanged, this, [this] { coboxColorModeChange(); });
-    connect(CBExecuteOCR, &QCheckBox::clicked, this, [this] { SetOcrActive(CBExecuteOCR->isChecked()); });
-    connect(
-        m_cbProtectPDF, &QCheckBox::clicked, this, [this] { SetProtectPdf(m_cbProtectPDF->isChecked()); });
-    connect(CBLaser, &QCheckBox::clicked, this, [this] { SetLaser(CBLaser->isChecked()); });
-    connect(CBLed, &QCheckBox::clicked, this, [this] { SetLed(CBLed->isChecked()); });
-    connect(CBAutoCut, &QCheckBox::clicked, this, [this] {
+    // The switches follow every change of their boxes, also one the dialog makes (a document
+    // type that is no PDF unticks the protection).
+    connect(CBExecuteOCR, &QCheckBox::toggled, this,
+        CaughtSlot([this] { SetOcrActive(CBExecuteOCR->isChecked()); }));
+    connect(m_cbProtectPDF, &QCheckBox::toggled, this,
+        CaughtSlot([this] { SetProtectPdf(m_cbProtectPDF->isChecked()); }));
+    connect(CBLaser, &QCheckBox::clicked, this, CaughtSlot([this] { SetLaser(CBLaser->isChecked()); }));
+    connect(CBLed, &QCheckBox::clicked, this, CaughtSlot([this] { SetLed(CBLed->isChecked()); }));
+    connect(CBAutoCut, &QCheckBox::clicked, this, CaughtSlot([this] {
         if (m_camera)
             m_camera->SetAutoDetection(CBAutoCut->isChecked());
-    });
+    }));
 }
 
 TSceyeFrame::~TSceyeFrame() = default;
@@ -266,39 +267,40 @@ void TSceyeFrame::loadCaptions()
 
 void TSceyeFrame::connectCamera()
 {
+    // The events arrive from the camera's own event delivery: what they raise is reported here.
     ISceyeCamera& cam = *m_camera;
-    cam.OnCamOpen = [this] {
+    cam.OnCamOpen = CaughtSlot([this] {
         log(QStringLiteral("SC_MVCamCamOpen"));
         camOpen();
-    };
-    cam.OnCamClosed = [this] {
+    });
+    cam.OnCamClosed = CaughtSlot([this] {
         log(QStringLiteral("SC_MVCamCamClosed"));
         showCameraPicture(ImageSceyeClosed);
         setScanButtons(false);
-    };
-    cam.OnCamError = [this] {
+    });
+    cam.OnCamError = CaughtSlot([this] {
         log(QStringLiteral("SC_MVCamCamError"));
         setScanButtons(false);
         showCameraPicture(ImageSceyeError);
-    };
-    cam.OnConnectionStatusChanged = [this](int oldStatus, int newStatus) {
+    });
+    cam.OnConnectionStatusChanged = CaughtSlot([this](int oldStatus, int newStatus) {
         log(QStringLiteral("SC_MVCamConnectionStatusChanged, OldStatus=%1, NewStatus=%2")
                 .arg(oldStatus)
                 .arg(newStatus));
         if (DevActive)
             CBExecuteOCR->setText(
                 QStringLiteral("DevActive: OldStatus=%1, NewStatus=%2").arg(oldStatus).arg(newStatus));
-    };
-    cam.OnInitialized = [this] { log(QStringLiteral("SC_MVCamInitialized")); };
-    cam.OnLiveStreamOff = [this] {
+    });
+    cam.OnInitialized = CaughtSlot([this] { log(QStringLiteral("SC_MVCamInitialized")); });
+    cam.OnLiveStreamOff = CaughtSlot([this] {
         log(QStringLiteral("SC_MVCamLiveStreamOff"));
         setScanButtons(false);
-    };
-    cam.OnLiveStreamOn = [this] {
+    });
+    cam.OnLiveStreamOn = CaughtSlot([this] {
         log(QStringLiteral("SC_MVCamLiveStreamOn"));
         setScanButtons(true);
-    };
-    cam.OnNotifyImageReady = [this](const QString& fileName) { notifyImageReady(fileName); };
+    });
+    cam.OnNotifyImageReady = CaughtSlot([this](const QString& fileName) { notifyImageReady(fileName); });
 }
 
 void TSceyeFrame::InitializeFrame()
@@ -333,6 +335,7 @@ void TSceyeFrame::InitializeFrame()
 
     coboxColorModeChange();
     SetOcrActive(CBExecuteOCR->isChecked());
+    SetProtectPdf(m_cbProtectPDF->isChecked());
     if (ICapturePageList* list = pageList())
         list->SetExternalProgressBar(ProgressBar);
 }

@@ -31,6 +31,11 @@ ZV_RESTEXT(rsSceyeInitError, "Fehler beim Initialisieren von %s.");
 ZV_RESTEXT(rsSceyeNotDeleted, "\"%s\" konnte nicht gelöscht werden.");
 ZV_RESTEXT(rsSceyeExitError, "Sceye-Fehler beim Beenden:");
 ZV_RESTEXT(rsSceyeInformation, "Information");
+// The camera states the frame shows.
+ZV_RESTEXT(rsSceyeStateClosed, "Kamera geschlossen");
+ZV_RESTEXT(rsSceyeStateOpened, "Kamera bereit");
+ZV_RESTEXT(rsSceyeStateLaser, "Kamera bereit, Laser an");
+ZV_RESTEXT(rsSceyeStateError, "Kamerafehler");
 
 class TSceyeFrame : public QWidget, public ISceyeFrame {
     Q_OBJECT
@@ -74,8 +79,8 @@ public:
     ISceyeCamera* Camera() const { return m_camera.get(); }
     const QStringList& EventLog() const { return m_eventLog; }
     bool ScanReady() const { return m_scanReady; }
-    // The state picture shown: "ImageSceyeClosed", "ImageSceyeOpened", "ImageSceyeOpenedLaser",
-    // "ImageSceyeError", or empty before the first.
+    // The state picture shown: "ImageSceyeClosed" (also before the camera is initialised),
+    // "ImageSceyeOpened", "ImageSceyeOpenedLaser" or "ImageSceyeError".
     QString ShownPicture() const;
 
     QWidget* PanelSceyeControl = nullptr;

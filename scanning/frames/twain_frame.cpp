@@ -118,7 +118,8 @@ TTwainFrame::TTwainFrame(QWidget* parent)
     ActTwainInfo = action(this, "ActTwainInfo", rsScanFrameInfo, rsScanFrameInfo);
     ActExecuteScan = action(this, "ActExecuteScan", rsTwainScan, rsScanFrameScanHint);
     ActExecuteScan->setShortcuts({ QKeySequence(Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_S) });
-    ActExecuteScan->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // The dialog's scan keys: they act wherever the focus is in the dialog.
+    ActExecuteScan->setShortcutContext(Qt::WindowShortcut);
     ActCancelScan = action(this, "ActCancelScan", rsTwainStop, rsTwainStopHint);
     addActions({ ActExecuteScan, ActCancelScan });
 
@@ -157,34 +158,34 @@ TTwainFrame::TTwainFrame(QWidget* parent)
     grid->addWidget(ProgressBar, 11, 0, 1, 2);
     grid->setRowStretch(12, 1);
 
-    for (QWidget* w : { static_cast<QWidget*>(LabelSource), static_cast<QWidget*>(CoboxSource) }) {
+    for (QWidget* w : std::initializer_list<QWidget*> { LabelSource, CoboxSource, BtnSource }) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,
             [this, w](const QPoint& at) { PopupMenuSource->popup(w->mapToGlobal(at)); });
     }
     connect(BtnSource, &QToolButton::clicked, this,
         [this] { PopupMenuSource->popup(BtnSource->mapToGlobal(BtnSource->rect().bottomLeft())); });
-    connect(CoboxSource, &QComboBox::activated, this, [this] { CoboxSourceChange(); });
+    connect(CoboxSource, &QComboBox::activated, this, CaughtSlot([this] { CoboxSourceChange(); }));
     connect(CoboxSource, &QComboBox::currentIndexChanged, this, [this] { actUpdateTwainSourceSelected(); });
     connect(CBShowUserInterface, &QCheckBox::clicked, this,
-        [this] { SetShowUserInterface(CBShowUserInterface->isChecked()); });
+        CaughtSlot([this] { SetShowUserInterface(CBShowUserInterface->isChecked()); }));
     connect(CBFeederEnabled, &QCheckBox::toggled, this, [this] { cbFeederEnabledClick(); });
-    connect(CBExecuteOCR, &QCheckBox::clicked, this, [this] { SetOcrActive(CBExecuteOCR->isChecked()); });
-    connect(
-        m_cbProtectPDF, &QCheckBox::clicked, this, [this] { SetProtectPdf(m_cbProtectPDF->isChecked()); });
+    // The switches follow every change of their boxes, also one the dialog makes (a document
+    // type that is no PDF unticks the protection).
+    connect(CBExecuteOCR, &QCheckBox::toggled, this,
+        CaughtSlot([this] { SetOcrActive(CBExecuteOCR->isChecked()); }));
+    connect(m_cbProtectPDF, &QCheckBox::toggled, this,
+        CaughtSlot([this] { SetProtectPdf(m_cbProtectPDF->isChecked()); }));
     connect(m_btnExecuteScan, &QPushButton::clicked, ActExecuteScan, &QAction::trigger);
     connect(BtnCancelScan, &QPushButton::clicked, ActCancelScan, &QAction::trigger);
-    connect(ActTwainRefresh, &QAction::triggered, this, [this] { FillSourceList(); });
-    connect(ActTwainInfo, &QAction::triggered, this, [this] { ActTwainInfoExecute(); });
-    connect(ActExecuteScan, &QAction::triggered, this, [this] {
-        try {
-            ActExecuteScanExecute();
-        } catch (const std::exception&) {
-            ShowCaughtException();
-        }
-    });
+    connect(ActTwainRefresh, &QAction::triggered, this, CaughtSlot([this] { FillSourceList(); }));
+    connect(ActTwainInfo, &QAction::triggered, this, CaughtSlot([this] { ActTwainInfoExecute(); }));
+    connect(ActExecuteScan, &QAction::triggered, this, CaughtSlot([this] { ActExecuteScanExecute(); }));
     connect(ActCancelScan, &QAction::triggered, this, [this] { ActCancelScanExecute(); });
-    connect(PopupMenuSourceEnableAllOptions, &QAction::triggered, this, [this] { SelectSource(); });
+    connect(PopupMenuSourceEnableAllOptions, &QAction::triggered, this, CaughtSlot([this] {
+        if (!m_scanning)
+            SelectSource();
+    }));
     actUpdateTwainSourceSelected();
 }
 
@@ -289,6 +290,8 @@ void TTwainFrame::ClearFrame()
 
 void TTwainFrame::FinalizeFrame()
 {
+    // The settings written are the controls' own, not those of the scan's lock.
+    unlockAfterScan();
     TExitStepScope steps;
     steps.Enter(2121);
     const QString source = CoboxSource->currentText();
@@ -299,18 +302,39 @@ void TTwainFrame::FinalizeFrame()
         SaveSourceSettings(source);
     }
     steps.Enter(2123);
+    if (m_scanning) {
+        // The scan on the stack still uses the scanner: it ends after the page being delivered
+        // and frees the scanner then.
+        m_finalizedWhileScanning = true;
+        m_scanner->SetCancelScan(true);
+        return;
+    }
     m_scanner.reset();
 }
 
 void TTwainFrame::FillSourceList()
 {
+    if (m_scanning)
+        return;
+    const QString selected = CoboxSource->currentIndex() >= 0 ? CoboxSource->currentText() : QString();
     QStringList sources;
     GetScannerSourceList(sources, true, false);
     sources.removeAll(QLatin1String(kScanSnapSourceName));
-    const QSignalBlocker block(CoboxSource);
-    CoboxSource->clear();
-    CoboxSource->addItems(sources);
-    CoboxSource->setCurrentIndex(-1);
+    {
+        const QSignalBlocker block(CoboxSource);
+        CoboxSource->clear();
+        CoboxSource->addItems(sources);
+        CoboxSource->setCurrentIndex(
+            selected.isEmpty() ? -1 : CoboxSource->findText(selected, Qt::MatchExactly));
+    }
+    if (!selected.isEmpty() && CoboxSource->currentIndex() < 0) {
+        // The selected source is gone: it is left as on a change of source.
+        if (m_scanner && !m_lastUsedSource.isEmpty())
+            SaveSourceSettings(m_lastUsedSource);
+        m_scanner.reset();
+        m_lastUsedSource.clear();
+        CoboxSource->setToolTip(LabelSource->toolTip());
+    }
     actUpdateTwainSourceSelected();
 }
 
@@ -321,6 +345,8 @@ bool TTwainFrame::isTwainScanner() const
 
 bool TTwainFrame::SelectSource()
 {
+    if (m_scanning)
+        return true;
     const QString source = CoboxSource->currentIndex() >= 0 ? CoboxSource->currentText() : QString();
     m_lastUsedSource = source;
     m_scanner.reset();
@@ -352,7 +378,10 @@ bool TTwainFrame::SelectSource()
 
 void TTwainFrame::CoboxSourceChange()
 {
-    if (!m_lastUsedSource.isEmpty())
+    if (m_scanning)
+        return;
+    // A source that failed to open never had its settings loaded: the controls do not hold them.
+    if (m_scanner && !m_lastUsedSource.isEmpty())
         SaveSourceSettings(m_lastUsedSource);
     if (!SelectSource()) {
         const QString source = CoboxSource->currentText();
@@ -393,7 +422,6 @@ void TTwainFrame::ReadScannerCapabilities()
     CBFeederEnabled->setChecked(s.FeederEnabled);
     CBDuplex->setEnabled(s.CanSetDuplex || all);
     CBDuplex->setChecked(s.Duplex);
-    cbFeederEnabledClick();
     if (s.XRes > 0)
         CoboxResolutionX->setEditText(QString::number(qRound(s.XRes)));
     setResolutionItems(m_scanner->SupportedResolutions());
@@ -495,6 +523,8 @@ void TTwainFrame::SetProtectPdf(bool on)
 
 void TTwainFrame::actUpdateTwainSourceSelected()
 {
+    if (m_scanning)
+        return;
     const bool selected = CoboxSource->currentIndex() >= 0;
     ActTwainInfo->setEnabled(selected);
     ActExecuteScan->setEnabled(selected);
@@ -508,7 +538,7 @@ void TTwainFrame::cbFeederEnabledClick()
 
 void TTwainFrame::ActExecuteScanExecute()
 {
-    if (!isEnabled())
+    if (!isEnabled() || m_scanning)
         return;
     if (TConfiguration::CurrUsingGermanResources()
         && CoboxPixelType->currentText().contains(QLatin1String("alette"))) {
@@ -563,8 +593,40 @@ void TTwainFrame::setupScannerFromControls()
     QCoreApplication::processEvents();
 }
 
+void TTwainFrame::lockForScan()
+{
+    std::vector<std::pair<QWidget*, bool>> widgets;
+    for (QWidget* w :
+        std::initializer_list<QWidget*> { LabelSource, CoboxSource, BtnSource, CBShowUserInterface,
+            LabelResolutionX, CoboxResolutionX, LabelPixelType, CoboxPixelType, CBFeederEnabled, CBAutoFeed,
+            CBDuplex, CBExecuteOCR, m_cbProtectPDF, LabelFrame, CoboxFrame, m_btnExecuteScan }) {
+        widgets.emplace_back(w, w->isEnabledTo(this));
+        w->setEnabled(false);
+    }
+    std::vector<std::pair<QAction*, bool>> actions;
+    for (QAction* a : { ActTwainRefresh, ActTwainInfo, ActExecuteScan, PopupMenuSourceEnableAllOptions,
+             PopupMenuProperties }) {
+        actions.emplace_back(a, a->isEnabled());
+        a->setEnabled(false);
+    }
+    m_unlock = [widgets, actions] {
+        for (const auto& [w, enabled] : widgets)
+            w->setEnabled(enabled);
+        for (const auto& [a, enabled] : actions)
+            a->setEnabled(enabled);
+    };
+}
+
+void TTwainFrame::unlockAfterScan()
+{
+    if (const std::function<void()> unlock = std::exchange(m_unlock, nullptr))
+        unlock();
+}
+
 void TTwainFrame::ExecuteScan()
 {
+    if (m_scanning)
+        return;
     if (!m_scanner || CoboxSource->currentIndex() < 0) {
         MessageDlgText(this,
             SafeFormat(resText(rsTwainSelectSource), { StripAccelerators(LabelSource->text()) }),
@@ -579,18 +641,27 @@ void TTwainFrame::ExecuteScan()
         TTwainFrame* frame;
         ~Restore()
         {
+            frame->m_scanning = false;
+            frame->unlockAfterScan();
             frame->m_btnExecuteScan->setVisible(true);
             frame->BtnCancelScan->setVisible(false);
             QApplication::restoreOverrideCursor();
             frame->ProgressBar->setValue(0);
+            if (frame->m_finalizedWhileScanning) {
+                frame->m_finalizedWhileScanning = false;
+                frame->m_scanner.reset();
+            }
         }
     };
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_finalizedWhileScanning = false;
+    m_scanning = true;
     const Restore restore { this };
     ProgressBar->setValue(0);
     m_btnExecuteScan->setVisible(false);
     BtnCancelScan->setVisible(true);
     BtnCancelScan->setEnabled(true);
+    ActCancelScan->setEnabled(true);
 
     setupScannerFromControls();
     QPoint cut(-1, -1);
@@ -605,8 +676,13 @@ void TTwainFrame::ExecuteScan()
     m_scanner->SetAutoCut(cut);
     if (auto* sane = dynamic_cast<TSaneScanner*>(m_scanner.get()))
         sane->SetShowProgress(list->DeviceProgressItem()->isChecked());
+    // Locked only now: the settings above read the controls' own enabled states.
+    lockForScan();
+    if (m_finalizedWhileScanning)
+        return;
     m_scanner->ExecuteScan();
-    if (m_scanner->ImageCount() > 0)
+    // A frame finalised meanwhile has no page list to hand the pages to any more.
+    if (!m_finalizedWhileScanning && m_scanner->ImageCount() > 0)
         list->AddImages(m_scanner->TakeScannedImages(), true);
 }
 
@@ -620,7 +696,7 @@ void TTwainFrame::ActCancelScanExecute()
 
 void TTwainFrame::ActTwainInfoExecute()
 {
-    if (!m_scanner)
+    if (!m_scanner || m_scanning)
         return;
     QStringList infos;
     {

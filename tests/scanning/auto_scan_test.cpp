@@ -1,5 +1,6 @@
 #include "foundation/form_environment.h"
 #include "foundation/settings/ini_file.h"
+#include "foundation/ze_error.h"
 #include "scanning/frames/auto_scan.h"
 #include "scanning/frames/auto_scan_options.h"
 #include "tests/support/scripted_seams.h"
@@ -144,6 +145,29 @@ TEST_F(AutoScanTest, FirstScanFlagAndBeep)
     form.show();
     form.DoScan();
     EXPECT_EQ(firsts, (std::vector<bool> { true, false, true }));
+    EXPECT_EQ(ui.beeps(), 2);
+    form.hide();
+}
+
+// A failed capture is shown, gives no beep, and the next capture is still passed as the first.
+TEST_F(AutoScanTest, FailedCaptureIsNoFirstCapture)
+{
+    TFormAutoScan form;
+    std::vector<bool> firsts;
+    form.OnScan = [&](QObject*, bool first) {
+        firsts.push_back(first);
+        if (firsts.size() == 1)
+            throw EZeError(QStringLiteral("Die JPeg-Qualität ist keine Zahl"));
+    };
+    form.show();
+    ui.answer(mrOk);
+    form.DoScan();
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_EQ(ui.dialogs().at(0).text, "Die JPeg-Qualität ist keine Zahl");
+    EXPECT_EQ(ui.beeps(), 0);
+    form.DoScan();
+    form.DoScan();
+    EXPECT_EQ(firsts, (std::vector<bool> { true, true, false }));
     EXPECT_EQ(ui.beeps(), 2);
     form.hide();
 }

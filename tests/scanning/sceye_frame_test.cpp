@@ -4,11 +4,13 @@
 #include "foundation/settings/ze_registry.h"
 #include "foundation/ze_error.h"
 #include "scanning/frames/auto_scan.h"
+#include "scanning/frames/frame_install_points.h"
 #include "scanning/frames/sceye_frame.h"
 #include "scanning/frames/sceye_frame_camera.h"
 #include "scanning/frames/sceye_frame_options.h"
 #include "scanning/pages/image_io.h"
 #include "tests/scanning/recording_page_list.h"
+#include "tests/support/install_point_guard.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scripted_seams.h"
 
@@ -26,6 +28,9 @@
 
 namespace zv {
 namespace {
+
+// Before main, so that the guard of test_main watches the camera maker from the first test.
+const bool kFramePointsRegistered = (RegisterFrameInstallPoints(), true);
 
 // A camera that records every call and writes a white picture of the size set.
 class RecordingCamera : public ISceyeCamera {
@@ -361,8 +366,69 @@ TEST_F(SceyeFrameTest, CaptureErrors)
     } catch (const EZeError& e) {
         EXPECT_EQ(e.message(), "Interner Fehler.: FFrameImageEdit not assigned");
     }
-    EXPECT_THROW(cam->OnNotifyImageReady(QStringLiteral("x.jpg")), EZeError);
     EXPECT_TRUE(frame.BtnExecuteScan->isEnabled());
+
+    // What the commands and the camera's events raise reaches the error display.
+    frame.CoboxJpegQuality->setItemText(frame.CoboxJpegQuality->currentIndex(), QStringLiteral("100 %"));
+    ui.answer(mrOk);
+    frame.ActExecuteScan->trigger();
+    ui.answer(mrOk);
+    cam->OnNotifyImageReady(QStringLiteral("x.jpg"));
+    ASSERT_EQ(ui.dialogs().size(), 2u);
+    for (const TaskDialogRequest& shown : ui.dialogs())
+        EXPECT_EQ(shown.text, "Interner Fehler.: FFrameImageEdit not assigned");
+    EXPECT_TRUE(frame.ScanReady());
+}
+
+// A stored protection reaches the page list; the switches follow every change of their boxes,
+// also the dialog's own unticking for a document type that is no PDF.
+TEST_F(SceyeFrameTest, StoredProtectionAndSwitchesReachThePageList)
+{
+    m_config.OcrValidFormats = QStringLiteral(".pdf.");
+    TSceyeOptions stored;
+    stored.ProtectDoc = true;
+    WriteSceyeOptions(SceyeOptionsFileName(), stored);
+    TSceyeFrame& frame = openFrame();
+    EXPECT_TRUE(frame.CBProtectPDF()->isChecked());
+    EXPECT_TRUE(list.protectPdf);
+    EXPECT_TRUE(list.ocrActive);
+    frame.CBProtectPDF()->setChecked(false);
+    frame.CBExecuteOCR->setChecked(false);
+    EXPECT_FALSE(list.protectPdf);
+    EXPECT_FALSE(list.ocrActive);
+}
+
+// The camera state is shown as one of four labelled pictures, "closed" until the camera speaks.
+TEST_F(SceyeFrameTest, StatePictureFromCreation)
+{
+    TSceyeFrame created;
+    EXPECT_EQ(created.ShownPicture(), "ImageSceyeClosed");
+    for (QLabel* p : { created.ImageSceyeClosed, created.ImageSceyeOpened, created.ImageSceyeOpenedLaser,
+             created.ImageSceyeError })
+        EXPECT_FALSE(p->text().isEmpty()) << p->objectName().toStdString();
+    TSceyeFrame& frame = openFrame();
+    frame.CBLaser->click();
+    EXPECT_EQ(frame.ShownPicture(), "ImageSceyeOpened");
+    cam->OnCamClosed();
+    EXPECT_EQ(frame.ShownPicture(), "ImageSceyeClosed");
+}
+
+// The camera maker is an install point: a test that leaves a camera behind is named.
+TEST(SceyeOptions, CameraFactoryIsAnInstallPoint)
+{
+    ASSERT_TRUE(kFramePointsRegistered);
+    test::ExpectGuardNamesAndRestores({
+        { "SceyeCameraFactory",
+            [] {
+                InstallSceyeCameraFactory([](QWidget*) {
+                    return std::unique_ptr<ISceyeCamera>(std::make_unique<RecordingCamera>());
+                });
+            },
+            [] {
+                QString error;
+                return !SceyeControlAvailable(error);
+            } },
+    });
 }
 
 // A camera that fails to close is logged; the options are written all the same.

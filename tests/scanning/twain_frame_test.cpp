@@ -12,12 +12,19 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/scripted_seams.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace zv {
@@ -141,8 +148,10 @@ TEST_F(TwainFrameTest, CapabilitiesFillTheControls)
         EXPECT_FALSE(frame.CoboxResolutionX->isHidden());
         EXPECT_TRUE(frame.CBFeederEnabled->isEnabled());
         EXPECT_FALSE(frame.CBFeederEnabled->isChecked());
-        // The test device has no duplex: only "all options" lets the user tick it.
+        // The test device has no duplex and no automatic feed: only "all options" lets the user
+        // tick them.
         EXPECT_EQ(frame.CBDuplex->isEnabled(), all);
+        EXPECT_EQ(frame.CBAutoFeed->isEnabled(), all);
         EXPECT_FALSE(frame.PopupMenuProperties->isEnabled());
     }
 }
@@ -376,7 +385,8 @@ TEST_F(TwainFrameTest, FeederScanStopsAfterThePageBeingDelivered)
     }
 }
 
-// The program's own page list takes the scanned pages and lends the frame its menu items.
+// The program's own page list takes the scanned pages of a flatbed and of a feeder scan and
+// lends the frame its menu items.
 TEST_F(TwainFrameTest, ThePageListOfTheDialogTakesTheScannedPages)
 {
     TImageFrame pageList;
@@ -390,8 +400,197 @@ TEST_F(TwainFrameTest, ThePageListOfTheDialogTakesTheScannedPages)
     m_frame->ExecuteScan();
     EXPECT_EQ(pageList.GetImageCount(), 1);
     EXPECT_EQ(pageList.ExternalProgressBar, m_frame->ProgressBar);
+
+    // Three pages from the feeder follow the first one, in the order scanned.
+    m_frame->CBFeederEnabled->setChecked(true);
+    QObject::connect(m_frame->ProgressBar, &QProgressBar::valueChanged, m_frame.get(), [this] {
+        if (m_frame->Scanner() && m_frame->Scanner()->ImageCount() == 2
+            && m_frame->BtnCancelScan->isEnabled())
+            m_frame->BtnCancelScan->click();
+    });
+    m_frame->ExecuteScan();
+    ASSERT_EQ(pageList.GetImageCount(), 4);
+    EXPECT_EQ(pageList.CurrImageIndex(), 3);
     m_frame.reset();
     pageList.FinalizeFrame();
+}
+
+// While a scan runs only "Stopp" is offered: every other control and command is disabled, a
+// scan command, a source change, a refresh or the information from inside the scan do nothing,
+// and each control gets its own state back afterwards.
+TEST_F(TwainFrameTest, ScanOffersOnlyTheStopButton)
+{
+    TTwainFrame& frame = openFrame();
+    pick(QStringLiteral("test:0"));
+    frame.CoboxResolutionX->setEditText(QStringLiteral("75"));
+    TCustomImageEnScanner* const scanner = frame.Scanner();
+    ASSERT_TRUE(scanner);
+    ASSERT_FALSE(frame.CBDuplex->isEnabled());
+    const std::initializer_list<QWidget*> controls { frame.CoboxSource, frame.BtnSource,
+        frame.CBShowUserInterface, frame.CoboxResolutionX, frame.CoboxPixelType, frame.CBFeederEnabled,
+        frame.CBExecuteOCR, frame.CBProtectPDF(), frame.CoboxFrame };
+    const std::initializer_list<QAction*> commands { frame.ActExecuteScan, frame.ActTwainRefresh,
+        frame.ActTwainInfo, frame.PopupMenuSourceEnableAllOptions };
+    bool inside = false;
+    QObject::connect(frame.ProgressBar, &QProgressBar::valueChanged, &frame, [&] {
+        if (inside || frame.ProgressBar->value() <= 0)
+            return;
+        inside = true;
+        for (QWidget* w : controls)
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        for (QAction* a : commands)
+            EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        EXPECT_TRUE(frame.BtnCancelScan->isEnabled());
+        EXPECT_TRUE(frame.ActCancelScan->isEnabled());
+        frame.ActExecuteScanExecute();
+        frame.CoboxSourceChange();
+        frame.PopupMenuSourceEnableAllOptions->trigger();
+        frame.ActTwainRefresh->trigger();
+        frame.ActTwainInfoExecute();
+        EXPECT_EQ(frame.Scanner(), scanner);
+    });
+    frame.ExecuteScan();
+    EXPECT_TRUE(inside);
+    EXPECT_FALSE(frame.Scanning());
+    EXPECT_EQ(frame.Scanner(), scanner);
+    EXPECT_EQ(list.pages.size(), 1u);
+    EXPECT_TRUE(ui.dialogs().empty());
+    for (QWidget* w : controls)
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    for (QAction* a : commands)
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_FALSE(frame.CBDuplex->isEnabled());
+}
+
+// The dialog going away during a scan stops the scan after the page being delivered; the
+// settings written are the controls' own and the scanner goes when the scan has returned.
+TEST_F(TwainFrameTest, FinalisingDuringAScanCancelsIt)
+{
+    TTwainFrame& frame = openFrame();
+    pick(QStringLiteral("test:0"));
+    frame.CoboxResolutionX->setEditText(QStringLiteral("75"));
+    frame.CBFeederEnabled->setChecked(true);
+    bool finalised = false;
+    QObject::connect(frame.ProgressBar, &QProgressBar::valueChanged, &frame, [&] {
+        if (finalised || frame.ProgressBar->value() <= 0)
+            return;
+        finalised = true;
+        frame.FinalizeFrame();
+        EXPECT_NE(frame.Scanner(), nullptr);
+    });
+    frame.ExecuteScan();
+    EXPECT_TRUE(finalised);
+    EXPECT_EQ(frame.Scanner(), nullptr);
+    EXPECT_TRUE(list.pages.empty());
+    const QString source = QStringLiteral("test:0");
+    EXPECT_EQ(readValue(source, QStringLiteral("CBFeederEnabled.Enabled")), "1");
+    EXPECT_EQ(readValue(source, QStringLiteral("CoboxPixelType.Enabled")), "1");
+    EXPECT_EQ(readValue(source, QStringLiteral("CoboxResolutionX.Text")), "75");
+}
+
+// The OCR and protection switches follow every change of their boxes, also the dialog's own
+// unticking for a document type that is no PDF.
+TEST_F(TwainFrameTest, SwitchesFollowEveryChangeOfTheirBoxes)
+{
+    m_config.OcrValidFormats = QStringLiteral(".pdf.");
+    WriteTwainFrameKey({ QString(), true, true, false });
+    TTwainFrame& frame = openFrame();
+    EXPECT_TRUE(list.protectPdf);
+    EXPECT_TRUE(list.ocrActive);
+    frame.CBProtectPDF()->setChecked(false);
+    frame.CBExecuteOCR->setChecked(false);
+    EXPECT_FALSE(list.protectPdf);
+    EXPECT_FALSE(list.ocrActive);
+    frame.CBProtectPDF()->setChecked(true);
+    EXPECT_TRUE(list.protectPdf);
+}
+
+// An error in a handler of the frame reaches the error display and leaves no Qt handler.
+TEST_F(TwainFrameTest, HandlerErrorsAreShown)
+{
+    TTwainFrame& frame = openFrame();
+    frame.OnUpdateDocumentTypes = [] { throw EZeError(QStringLiteral("Dokumenttypen nicht lesbar")); };
+    ui.answer(mrOk);
+    frame.CBExecuteOCR->click();
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_EQ(ui.dialogs().at(0).text, "Dokumenttypen nicht lesbar");
+}
+
+// A source that failed to open never had its settings loaded: a later change of source leaves
+// its stored key as it was.
+TEST_F(TwainFrameTest, FailedSourceKeepsItsStoredSettings)
+{
+    const QString failing = QStringLiteral("kein-scanner");
+    {
+        TZeRegistry reg(HKEY_CURRENT_USER, true);
+        ASSERT_TRUE(reg.OpenKey(TwainFrameKeyName(failing), true));
+        reg.WriteString(QStringLiteral("CoboxResolutionX.Text"), QStringLiteral("600"));
+    }
+    TTwainFrame& frame = openFrame();
+    frame.CoboxSource->addItem(failing);
+    ui.answer(mrOk);
+    pick(failing);
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    pick(QStringLiteral("test:0"));
+    ASSERT_TRUE(frame.Scanner());
+    EXPECT_EQ(readValue(failing, QStringLiteral("CoboxResolutionX.Text")), "600");
+    EXPECT_EQ(readValue(failing, QStringLiteral("CoboxPixelType.ItemIndex")), "<none>");
+}
+
+// "Liste aktualisieren" keeps the selected source and its scanner, so the next scan runs.
+TEST_F(TwainFrameTest, RefreshKeepsTheSelectedSource)
+{
+    TTwainFrame& frame = openFrame();
+    pick(QStringLiteral("test:1"));
+    TCustomImageEnScanner* const scanner = frame.Scanner();
+    ASSERT_TRUE(scanner);
+    frame.ActTwainRefresh->trigger();
+    EXPECT_EQ(frame.CoboxSource->count(), 2);
+    EXPECT_EQ(frame.CoboxSource->currentText(), "test:1");
+    EXPECT_EQ(frame.Scanner(), scanner);
+    EXPECT_TRUE(frame.ActExecuteScan->isEnabled());
+    frame.CoboxResolutionX->setEditText(QStringLiteral("75"));
+    frame.ExecuteScan();
+    EXPECT_EQ(list.pages.size(), 1u);
+    EXPECT_TRUE(ui.dialogs().empty());
+}
+
+// F6 and Ctrl+S scan wherever the focus is in the dialog, also in its index fields.
+TEST_F(TwainFrameTest, ScanKeysActAnywhereInTheDialog)
+{
+    QWidget dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* field = new QLineEdit(&dialog);
+    layout->addWidget(field);
+    auto* frame = new TTwainFrame(&dialog);
+    layout->addWidget(frame);
+    frame->SetFrameImageEdit(&list);
+    frame->InitializeFrame();
+    frame->ShowFrame();
+    frame->CoboxSource->setCurrentIndex(0);
+    frame->CoboxSourceChange();
+    frame->CoboxResolutionX->setEditText(QStringLiteral("75"));
+    frame->CBExecuteOCR->setChecked(false);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_F6);
+    QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(list.pages.size(), 2u);
+}
+
+// The label, the list and the source button open the source menu on a right click.
+TEST_F(TwainFrameTest, SourceMenuOnRightClick)
+{
+    TTwainFrame& frame = openFrame();
+    for (QWidget* w :
+        std::initializer_list<QWidget*> { frame.LabelSource, frame.CoboxSource, frame.BtnSource }) {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(1, 1), w->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(w, &click);
+        EXPECT_TRUE(frame.PopupMenuSource->isVisible()) << w->objectName().toStdString();
+        frame.PopupMenuSource->hide();
+    }
 }
 
 TEST_F(TwainFrameTest, DinA4CutUsesTheDriversResolution)
