@@ -348,8 +348,6 @@ void TImporter::AddScanSnapProfile(const QString& pfuFileListIni, TImpSource imp
 {
     QStringList scannedFiles;
     TScanSnapSDK::FilesFromPFUFileListFormat(pfuFileListIni, scannedFiles);
-    if (QFileInfo(pfuFileListIni).suffix().toLower() == u"ini")
-        QFile::remove(pfuFileListIni);
 
     // A list can come from anywhere (a watched folder, a drop); only what the scanner wrote is
     // taken, so that a list cannot move other files of the user into the archive.
@@ -357,7 +355,11 @@ void TImporter::AddScanSnapProfile(const QString& pfuFileListIni, TImpSource imp
                                    .ReadString(QStringLiteral("Scanning"), QStringLiteral("SaveFolder"), QString());
     const QStringList allowed{canonicalFolder(TScanSnapSDK::DestinationPath(false)), canonicalFolder(saveFolder)};
     const QString profileName = ScanSnapSDK().ActiveProfile;
+    // The list goes only once every file is queued: when anything raises before, it stays, and
+    // the scanned files can still be imported.
     for (const QString& file : scannedFiles) {
+        if (file.isEmpty())
+            continue;  // an absent entry names nothing
         const QFileInfo info(file);
         const QString folder = info.isFile() ? QFileInfo(info.canonicalFilePath()).path() : QString();
         if (folder.isEmpty() || !allowed.contains(folder)) {
@@ -367,6 +369,8 @@ void TImporter::AddScanSnapProfile(const QString& pfuFileListIni, TImpSource imp
         }
         AddScanProfile(file, impSource, fieldValues, std::make_unique<TScanProfile>(QString(), profileName));
     }
+    if (QFileInfo(pfuFileListIni).suffix().toLower() == u"ini")
+        QFile::remove(pfuFileListIni);
 }
 
 TImportNote* TImporter::AddNote(TImpSource impSource, const QStringList* fieldValues)

@@ -106,9 +106,10 @@ public:
         const QStringList* fieldValues, std::unique_ptr<TCustomImportSetting> profile);
     // The scanned files of a ScanSnap Manager file list, each as a scanned-file item with a fresh
     // copy of the scan profile last activated for ScanSnap; a list file with the extension
-    // ".ini" is deleted once read. Only files in the ScanSnap destination folder or the save
-    // folder of the ScanSnap configuration file are taken; any other entry is skipped with an
-    // error-log line. Raises EZeError for a ".ini" file that is no file list (nothing queued).
+    // ".ini" is deleted once all its files are queued (it stays when anything raises before).
+    // Only files in the ScanSnap destination folder or the save folder of the ScanSnap
+    // configuration file are taken; any other entry is skipped with an error-log line, an empty
+    // one without. Raises EZeError for a ".ini" file that is no file list (nothing queued).
     void AddScanSnapProfile(const QString& pfuFileListIni, TImpSource impSource, const QStringList* fieldValues);
     // A web address or Internet shortcut file. Unless the source is a folder run, the user
     // chooses (once per `lastPopupItemTag`, -1 = not yet asked) between managing the link

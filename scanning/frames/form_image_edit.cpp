@@ -1,10 +1,13 @@
 #include "scanning/frames/form_image_edit.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPixmap>
 #include <QScrollArea>
@@ -70,8 +73,9 @@ TFormImageEdit::TFormImageEdit(QWidget* owner) : QMainWindow(owner, Qt::Dialog)
     }
     SetHelpContext(this, kImageEditHelpContext);
     InstallContextHelp(this);
-    SaveFileChooser = [](QWidget* parent, const QStringList& filters) {
-        return QFileDialog::getSaveFileName(parent, QString(), QString(), filters.join(QStringLiteral(";;")));
+    SaveFileChooser = [](QWidget* parent, const QStringList& filters, QString* selectedFilter) {
+        return QFileDialog::getSaveFileName(parent, QString(), QString(), filters.join(QStringLiteral(";;")),
+                                            selectedFilter);
     };
     resize(800, 600);
     updateActions();
@@ -125,6 +129,7 @@ void TFormImageEdit::createActions()
     connect(ActImgCorrectSkewFast, &QAction::triggered, this, [this] { CorrectSkew(true); });
     connect(ActEditReloadImage, &QAction::triggered, this, [this] {
         m_editor.ReloadImage();
+        fitToView();
         showImage();
     });
     m_editor.ConfirmAngle = [this](const QString& angleText) {
@@ -140,9 +145,33 @@ void TFormImageEdit::updateActions()
     ActEditReloadImage->setEnabled(m_editor.Modified());
 }
 
+void TFormImageEdit::fitToView()
+{
+    m_zoom = 1.0;
+    const QSize image = m_editor.Image().size();
+    if (image.isEmpty())
+        return;
+    if (QLayout* frame = layout())
+        frame->activate();
+    const QSize area = ImageEnView->maximumViewportSize();
+    if (area.width() <= 0 || area.height() <= 0)
+        return;
+    if (image.width() > area.width() || image.height() > area.height())
+        m_zoom = std::min(double(area.width()) / image.width(), double(area.height()) / image.height());
+}
+
 void TFormImageEdit::showImage()
 {
-    m_picture->setPixmap(m_editor.Image().isNull() ? QPixmap() : QPixmap::fromImage(m_editor.Image()));
+    const QImage& image = m_editor.Image();
+    QPixmap pixmap;
+    if (!image.isNull()) {
+        // Only the view is scaled; the image itself keeps its size for deskew and saving.
+        pixmap = m_zoom < 1.0 ? QPixmap::fromImage(image.scaled(std::max(1, int(image.width() * m_zoom)),
+                                                                std::max(1, int(image.height() * m_zoom)),
+                                                                Qt::KeepAspectRatio, Qt::SmoothTransformation))
+                              : QPixmap::fromImage(image);
+    }
+    m_picture->setPixmap(pixmap);
     m_picture->adjustSize();
     updateActions();
 }
@@ -150,13 +179,21 @@ void TFormImageEdit::showImage()
 void TFormImageEdit::SetCurrImage(TImageListItem* item)
 {
     m_editor.SetCurrImage(item);
+    fitToView();
     showImage();
 }
 
-void TFormImageEdit::ApplyChangeToImageListItem()
+bool TFormImageEdit::ApplyChangeToImageListItem()
 {
-    m_editor.ApplyChangeToImageListItem();
+    bool applied = true;
+    try {
+        m_editor.ApplyChangeToImageListItem();
+    } catch (const EZeError& e) {
+        applied = false;
+        MessageDlgText(this, e.message(), TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK});
+    }
     updateActions();
+    return applied;
 }
 
 void TFormImageEdit::CorrectSkew(bool fast)
@@ -167,11 +204,12 @@ void TFormImageEdit::CorrectSkew(bool fast)
 
 void TFormImageEdit::saveAs()
 {
-    const QString fileName = SaveFileChooser ? SaveFileChooser(this, TImageEditor::SaveAsFilters()) : QString();
+    QString filter;
+    const QString fileName = SaveFileChooser ? SaveFileChooser(this, TImageEditor::SaveAsFilters(), &filter) : QString();
     if (fileName.isEmpty())
         return;
     try {
-        m_editor.SaveImageAs(fileName);
+        m_editor.SaveImageAs(fileName, filter);
     } catch (const EZeError& e) {
         MessageDlgText(this, e.message(), TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK});
     }
@@ -184,6 +222,9 @@ void TFormImageEdit::showEvent(QShowEvent* event)
         if (QWidget* owner = parentWidget())
             move(owner->frameGeometry().center() - rect().center());
         LoadFormSettingsSafe(this);
+        // The stored size can differ from the one the image was fitted to.
+        fitToView();
+        showImage();
     }
     m_editor.IsModified = false;
     QMainWindow::showEvent(event);
@@ -194,14 +235,18 @@ void TFormImageEdit::closeEvent(QCloseEvent* event)
     if (m_editor.Modified()) {
         const int answer = ConfirmSaveChanges();
         if (answer == mrYes) {
-            ApplyChangeToImageListItem();
+            if (!ApplyChangeToImageListItem()) {
+                event->ignore();
+                return;
+            }
         } else if (answer != mrNo) {
             event->ignore();
             return;
         }
     }
     m_editor.Clear();
-    m_picture->setPixmap(QPixmap());
+    m_zoom = 1.0;
+    showImage();
     event->accept();
     QMainWindow::closeEvent(event);
     emit closed();
@@ -221,10 +266,17 @@ void TFormImageEdit::ShowModal()
 void TFormImageEdit::ShowOCRResult(QWidget* parent, const QImage& bitmap, const QString& text)
 {
     TFormImageEdit form(parent);
-    form.m_editor.SetImage(bitmap);
-    form.showImage();
+    // The text stays while hints come and go, wrapped over the bar's height.
+    auto* result = new QLabel(text, form.statusBar());
+    result->setObjectName(QStringLiteral("OCRResult"));
+    result->setWordWrap(true);
+    result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form.statusBar()->addWidget(result, 1);
     form.statusBar()->setFixedHeight(kOcrResultStatusHeight);
-    form.statusBar()->showMessage(text);
+    form.m_editor.SetImage(bitmap);
+    form.fitToView();
+    form.showImage();
     form.ShowModal();
 }
 

@@ -50,7 +50,9 @@ public:
     bool IsModified() const { return m_editor.IsModified; }
     bool Modified() const { return m_editor.Modified(); }
     const QImage& Image() const { return m_editor.Image(); }
-    void ApplyChangeToImageListItem();
+    // Applies the change to the page; a failure is shown as an error and gives false (the change
+    // stays).
+    bool ApplyChangeToImageListItem();
     // Deskew of the view's image.
     void CorrectSkew(bool fast);
 
@@ -59,9 +61,9 @@ public:
     // Shows the picture with the text in a status bar 150 pixels high, modally.
     static void ShowOCRResult(QWidget* parent, const QImage& bitmap, const QString& text);
 
-    // Chooses the file of "Speichern als" from the filters; empty when cancelled. The default is
-    // the desktop's save dialog.
-    std::function<QString(QWidget* parent, const QStringList& filters)> SaveFileChooser;
+    // Chooses the file of "Speichern als" from the filters and reports the chosen filter; empty
+    // when cancelled. The default is the desktop's save dialog.
+    std::function<QString(QWidget* parent, const QStringList& filters, QString* selectedFilter)> SaveFileChooser;
 
     TBarManager* BarManager = nullptr;
     QToolBar* Toolbar_General = nullptr;
@@ -83,11 +85,14 @@ private:
     void createActions();
     void updateActions();
     void showImage();
+    // Sets the scale at which the view shows the image: shrunk to fit the view when larger.
+    void fitToView();
     void saveAs();
 
     TImageEditor m_editor;
     QScrollArea* ImageEnView = nullptr;
     QLabel* m_picture = nullptr;
+    double m_zoom = 1.0;
     bool FFirstShow = true;
 };
 

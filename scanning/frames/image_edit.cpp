@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QLocale>
+#include <QRegularExpression>
 
 #include "foundation/files/file_contents.h"
 #include "foundation/settings/configuration.h"
@@ -52,18 +54,29 @@ void TImageEditor::Clear()
 {
     m_image = QImage();
     ImageLoaded = false;
+    FModified = false;
 }
 
 void TImageEditor::ApplyChangeToImageListItem()
 {
-    FModified = false;
-    if (!FCurrImage || !formatKnown(*FCurrImage))
+    if (!FCurrImage || !formatKnown(*FCurrImage)) {
+        FModified = false;
         return;
-    FCurrImage->ClearStream();
-    if (FCurrImage->CopyFromBitmap(m_io, m_image)) {
-        FCurrImage->ImgWidth = m_image.width();
-        FCurrImage->ImgHeight = m_image.height();
     }
+    const QString format = FCurrImage->ImgFormat.toLower();
+    if (!IsWritableImageFormat(format))
+        throw EZeError(SafeFormat(LoadResString(rsImageFormatNotSupported), {format}));
+    // The page's JPEG quality when the decoder could read it, else the configured one, as the
+    // captured pages' own changes store it.
+    TImageIO io = m_io;
+    if (io.Params.JpegQuality <= 0)
+        io.Params.JpegQuality = ConfigurationOrDefaults().ImgJPegQuality;
+    // The bytes are replaced only once the image is encoded and written; a failure keeps them.
+    if (m_image.isNull() || !FCurrImage->CopyFromBitmap(io, m_image))
+        throw EZeError(LoadResString(rsImageEditApplyFailed));
+    FCurrImage->ImgWidth = m_image.width();
+    FCurrImage->ImgHeight = m_image.height();
+    FModified = false;
     IsModified = true;
 }
 
@@ -75,10 +88,14 @@ bool TImageEditor::CorrectSkew(bool fast)
     const TConfiguration& config = ConfigurationOrDefaults();
     // A divisor below 1 is no valid setting; it counts as 1 (the full width).
     const int widthDivisor = fast ? std::max(1, int(config.ImgSkewDetectWidth)) : 1;
-    const std::optional<double> angle = DetectSkewAngle(m_image, fast, config.ImgSkewDetectAngle, widthDivisor);
+    // Fast: the coarse search on the scaled-down page without edge detection; normal: the fine
+    // search in steps of a tenth on the page's edges.
+    const std::optional<double> angle = fast
+        ? DetectSkewAngle(m_image, true, config.ImgSkewDetectAngle, widthDivisor)
+        : DetectSkewAngle(m_image, false, config.ImgSkewDetectAngle, 1, true, kFineSkewStep);
     if (!angle || *angle == 0)
         return false;
-    if (DevActive && ConfirmAngle && !ConfirmAngle(QString::number(*angle) + QStringLiteral("°")))
+    if (DevActive && ConfirmAngle && !ConfirmAngle(AngleText(*angle)))
         return false;
     m_image = DeskewBitmap(m_image, *angle, !fast);
     FModified = true;
@@ -90,14 +107,36 @@ void TImageEditor::ReloadImage()
     SetCurrImage(FCurrImage);
 }
 
-void TImageEditor::SaveImageAs(const QString& fileName) const
+QString TImageEditor::AngleText(double angle)
 {
-    const QString format = QFileInfo(fileName).suffix().toLower();
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(angle, 'g', 15) + QStringLiteral("°");
+}
+
+QString TImageEditor::SaveAsFileName(const QString& fileName, const QString& filter)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (!suffix.isEmpty() && IsWritableImageFormat(suffix))
+        return fileName;
+    // "PNG (*.png)": the extension of the filter's first pattern.
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? fileName + u'.' + match.captured(1).toLower() : fileName;
+}
+
+QString TImageEditor::SaveImageAs(const QString& fileName, const QString& filter) const
+{
+    const QString target = SaveAsFileName(fileName, filter);
+    const QString format = QFileInfo(target).suffix().toLower();
     TImageIO io = m_io;
+    if (io.Params.JpegQuality <= 0)
+        io.Params.JpegQuality = ConfigurationOrDefaults().ImgJPegQuality;
     QByteArray bytes;
     if (!io.Save(m_image, format, bytes))
         throw EZeError(SafeFormat(LoadResString(rsImageFormatNotSupported), {format}));
-    WriteAnsiStringToFile(bytes, fileName, true);
+    WriteAnsiStringToFile(bytes, target, true);
+    return target;
 }
 
 QStringList TImageEditor::SaveAsFilters()

@@ -13,11 +13,17 @@
 #include <QString>
 #include <QStringList>
 
+#include "foundation/res_text.h"
 #include "scanning/pages/image_io.h"
 
 namespace zv {
 
 class TImageListItem;
+
+ZV_RESTEXT(rsImageEditApplyFailed, "Die Änderung konnte nicht in die Seite übernommen werden.");
+
+// The step in degrees of the normal deskew's fine search.
+inline constexpr double kFineSkewStep = 0.1;
 
 class TImageEditor {
 public:
@@ -31,7 +37,7 @@ public:
     void SetCurrImage(TImageListItem* item);
     // Shows a picture without a page (ImageLoaded set).
     void SetImage(const QImage& image);
-    // Empties the view.
+    // Empties the view and drops the change.
     void Clear();
 
     const QImage& Image() const { return m_image; }
@@ -41,17 +47,25 @@ public:
     // The view holds changes not yet applied to the page.
     bool Modified() const { return FModified; }
 
-    // Writes the view's image into the page in the page's format and sets IsModified; nothing
-    // for a page whose format is unknown. Clears the change.
+    // Writes the view's image into the page in the page's format, sets IsModified and clears the
+    // change; for a page whose format is unknown it only clears the change. Raises EZeError when
+    // the format is not written or the image cannot be stored: the page, the change and
+    // IsModified then stay as they were.
     void ApplyChangeToImageListItem();
     // Straightens the view's image (fast or normal detection) and cuts it back to its size.
     // True when it changed.
     bool CorrectSkew(bool fast);
     // Loads the page again, dropping every change not applied.
     void ReloadImage();
-    // Writes the view's image to the file in the format its extension names; the page stays.
-    // Raises EZeError when the format is not written or the file cannot be written.
-    void SaveImageAs(const QString& fileName) const;
+    // Writes the view's image to the file (SaveAsFileName) in the format its extension names and
+    // returns the name written; the page stays. Raises EZeError when the format is not written
+    // or the file cannot be written.
+    QString SaveImageAs(const QString& fileName, const QString& filter = {}) const;
+    // The name as chosen when its extension names a format that is written; otherwise with the
+    // extension of the chosen dialog filter ("PNG (*.png)") added.
+    static QString SaveAsFileName(const QString& fileName, const QString& filter);
+    // The angle as the program writes numbers, followed by "°".
+    static QString AngleText(double angle);
     // The file-dialog filters of the formats the view can be saved in, one a format.
     static QStringList SaveAsFilters();
 

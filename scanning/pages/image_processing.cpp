@@ -469,6 +469,36 @@ PixHandle darkPixels(const GreyPlane& grey)
     return any ? std::move(pix) : nullptr;
 }
 
+// The edges of the plane (Sobel gradient in both directions of at least kEdgeThreshold) as a
+// Leptonica 1-bit image; null when there is none.
+PixHandle edgePixels(const GreyPlane& grey)
+{
+    // Leptonica's Sobel value is an eighth of the summed gradients: 24 is a step of about 48 grey
+    // levels across one pixel, so faint text counts and paper grain does not.
+    constexpr int kEdgeThreshold = 24;
+    PixHandle plane(pixCreate(grey.width, grey.height, 8));
+    if (!plane)
+        return nullptr;
+    l_uint32* data = pixGetData(plane.get());
+    const int wordsPerLine = pixGetWpl(plane.get());
+    for (int y = 0; y < grey.height; ++y) {
+        l_uint32* line = data + size_t(y) * size_t(wordsPerLine);
+        for (int x = 0; x < grey.width; ++x)
+            SET_DATA_BYTE(line, x, grey.at(x, y));
+    }
+    const PixHandle edges(pixSobelEdgeFilter(plane.get(), L_ALL_EDGES));
+    if (!edges)
+        return nullptr;
+    // The threshold marks what lies below it; the edges are the rest.
+    PixHandle mask(pixThresholdToBinary(edges.get(), kEdgeThreshold));
+    if (!mask)
+        return nullptr;
+    pixInvert(mask.get(), mask.get());
+    l_int32 empty = 1;
+    pixZero(mask.get(), &empty);
+    return empty ? nullptr : std::move(mask);
+}
+
 }  // namespace
 
 bool IsTrueColourBitmap(const QImage& bitmap)
@@ -625,7 +655,8 @@ QImage DeskewBitmap(const QImage& bitmap, double degrees, bool smooth)
     return turned.copy(left, top, bitmap.width(), bitmap.height());
 }
 
-std::optional<double> DetectSkewAngle(const QImage& bitmap, bool fast, int angleRange, int widthDivisor)
+std::optional<double> DetectSkewAngle(const QImage& bitmap, bool fast, int angleRange, int widthDivisor,
+                                      bool edgeDetection, double fineStep)
 {
     static std::once_flag quiet;
     std::call_once(quiet, [] { setMsgSeverity(L_SEVERITY_NONE); });
@@ -636,14 +667,15 @@ std::optional<double> DetectSkewAngle(const QImage& bitmap, bool fast, int angle
     GreyPlane grey = greyPlaneOf(bitmap);
     if (fast && widthDivisor > 1)
         grey = scaledDown(grey, std::max(1, grey.width / widthDivisor));
-    const PixHandle pix = darkPixels(grey);
+    const PixHandle pix = edgeDetection ? edgePixels(grey) : darkPixels(grey);
     if (!pix)
         return 0.0;
     l_float32 angle = 0, confidence = 0;
+    const l_float32 step = fineStep > 0 ? l_float32(fineStep) : 0.5f;
     const l_ok failed = fast ? pixFindSkewSweepAndSearch(pix.get(), &angle, &confidence, 4, 2, l_float32(angleRange),
                                                          1.0f, 0.1f)
                              : pixFindSkewSweepAndSearchScore(pix.get(), &angle, &confidence, nullptr, 2, 1, 0.0f,
-                                                              l_float32(angleRange), 0.5f, 0.05f);
+                                                              l_float32(angleRange), step, std::min(0.05f, step / 2));
     if (failed)
         return std::nullopt;
     // Leptonica's angle turns clockwise; ours counter-clockwise.

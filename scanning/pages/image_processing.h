@@ -61,10 +61,13 @@ QImage RotateBitmap(const QImage& bitmap, double degrees, bool smooth = false);
 QImage DeskewBitmap(const QImage& bitmap, double degrees, bool smooth);
 
 // The angle in degrees, to a tenth, by which RotateBitmap straightens the page's text lines,
-// searched within +-angleRange degrees on the page's dark pixels. Fast: on the whole page scaled
-// down to the width (page width div widthDivisor), its aspect ratio kept, with a coarser search;
-// otherwise on the page at full scale. A page without dark pixels gives 0; nothing when the
+// searched within +-angleRange degrees on the page's dark pixels, with `edgeDetection` on its
+// edges (where the grey level changes sharply, so that faint text counts and dark areas count by
+// their borders). Fast: on the whole page scaled down to the width (page width div widthDivisor),
+// its aspect ratio kept, with a coarser search; otherwise on the page at full scale, swept from 0
+// in steps of `fineStep` degrees. A page without dark pixels (edges) gives 0; nothing when the
 // search fails.
-std::optional<double> DetectSkewAngle(const QImage& bitmap, bool fast, int angleRange, int widthDivisor);
+std::optional<double> DetectSkewAngle(const QImage& bitmap, bool fast, int angleRange, int widthDivisor,
+                                      bool edgeDetection = false, double fineStep = 0.5);
 
 }  // namespace zv

@@ -139,7 +139,6 @@ void TScanSnapScanner::SetupScanner(bool showUI, const TScannerSettings& setting
     TScanSnapSDK::WriteUserAppSections(ini);
     ini.WriteBool(kInfo, QStringLiteral("ZevaraUseLastProfile"), sdk.UseLastProfileAsDefault);
     if (profile) {
-        sdk.ActiveProfile = profile->ProfileName();
         ini.WriteString(kInfo, QStringLiteral("ZevaraScanProfile"), profile->ProfileName());
     } else {
         ini.DeleteKey(kInfo, QStringLiteral("ZevaraScanProfile"));
@@ -173,6 +172,9 @@ void TScanSnapScanner::SetupScanner(bool showUI, const TScannerSettings& setting
     if (profile)
         applyOverrides(ini, profile->ProfileName());
     ini.UpdateFile();
+    // Only settings that reached the file name the profile the scanned files are imported with.
+    if (profile)
+        sdk.ActiveProfile = profile->ProfileName();
 }
 
 bool TScanSnapScanner::ExecuteScan()

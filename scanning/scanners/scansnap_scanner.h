@@ -33,7 +33,8 @@ public:
     void FillResolutionList(QStringList& items) const;
     void GetScannerInfos(QStringList& infos) override;
     // Writes the configuration file for the next scan; with `showUI` only erases section
-    // Scanning. Raises EIniFileError when the file cannot be written.
+    // Scanning. Raises EIniFileError when the file cannot be written and EZeError when the save
+    // folder cannot be created; the active profile then stays as it was.
     void SetupScanner(bool showUI, const TScannerSettings& settings, const TScanProfile* profile) override;
     // Asks the manager for a scan with the current duplex setting, showing errors.
     bool ExecuteScan() override;

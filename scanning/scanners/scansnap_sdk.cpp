@@ -1,10 +1,12 @@
 #include "scanning/scanners/scansnap_sdk.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtEndian>
 
@@ -194,6 +196,14 @@ qint64 TScanSnapSDK::send(int code, const QByteArray& data)
 
 bool TScanSnapSDK::Scan(bool duplex, bool showError)
 {
+    // The closing message is sent in every case, also when anything below raises; a manager that
+    // cannot be reached needs none.
+    const auto closeBracket = qScopeGuard([this] {
+        try {
+            send(ssmBracket, ScanSnapBracketData(1));
+        } catch (...) {
+        }
+    });
     QString failure;
     try {
         send(ssmBracket, ScanSnapBracketData(0));
@@ -201,15 +211,13 @@ bool TScanSnapSDK::Scan(bool duplex, bool showError)
     } catch (const EZeError& e) {
         FLastScanResult = -1;
         failure = e.message();
+    } catch (...) {
+        FLastScanResult = -1;
+        throw;
     }
     if (FLastScanResult != 0 && showError) {
         const QString text = failure.isEmpty() ? ScanSnapScanResultText(FLastScanResult) : failure;
         MessageDlgTitled(nullptr, QStringLiteral("ScanSnap"), text, TMsgDlgType::mtError, okHelp(), kHelpScanSnap);
-    }
-    try {
-        send(ssmBracket, ScanSnapBracketData(1));
-    } catch (const EZeError&) {
-        // The closing message is sent in every case; a manager that cannot be reached needs none.
     }
     return FLastScanResult == 0;
 }
@@ -272,8 +280,13 @@ QString TScanSnapSDK::ConfigurationFileName()
 QString TScanSnapSDK::DestinationPath(bool createDir)
 {
     const QString folder = GetProgramTempDir() + QStringLiteral("ScanSnap/");
-    if (createDir && !QFileInfo(folder).isDir())
-        CreateFolderPath(folder);
+    QString reason;
+    if (createDir && !QFileInfo(folder).isDir() && !CreateFolderPath(folder, &reason)) {
+        QString text = SafeFormat(LoadResString(rsFolderNotCreated), {folder});
+        if (!reason.isEmpty())
+            text += u'\n' + reason;
+        throw EZeError(text);
+    }
     return folder;
 }
 
@@ -321,8 +334,8 @@ void TScanSnapSDK::RemoveZEAsUserApp()
         return;
     TZeRegistry reg(HKEY_LOCAL_MACHINE, true);
     for (const char* key : {kScanSnapExtensionKey, kScanSnapSoftwareKey}) {
-        if (reg.KeyExists(QString::fromLatin1(key)))
-            reg.DeleteKey(QString::fromLatin1(key));
+        if (reg.KeyExists(QString::fromLatin1(key)) && !reg.DeleteKey(QString::fromLatin1(key)))
+            throw EZeError(SafeFormat(LoadResString(rsRegistryWriteError), {QStringLiteral("HKEY_LOCAL_MACHINE")}));
     }
 }
 
@@ -342,8 +355,23 @@ void TScanSnapSDK::FilesFromPFUFileListFormat(const QString& iniFileName, QStrin
         throw EZeError(SafeFormat(LoadResString(rsNoValidFileOfKind), {iniFileName, QString::fromLatin1(kFileListKind)}));
     const QString section = QStringLiteral("FILES");
     const int count = ini.ReadInteger(section, QStringLiteral("FileCount"), 0);
-    for (int i = 1; i <= count; ++i)
-        scannedFiles.append(ini.ReadString(section, QStringLiteral("File%1").arg(i), QString()));
+    // A list can come from anywhere: the count is taken only as far as entries are present, so
+    // that a wrong or huge count adds no run of empty names.
+    int last = 0;
+    const QString prefix = QStringLiteral("File");
+    for (const QString& key : ini.ReadSection(section)) {
+        if (!key.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        bool isNumber = false;
+        const int number = key.mid(prefix.size()).toInt(&isNumber);
+        if (isNumber && number >= 1 && number <= count)
+            last = std::max(last, number);
+    }
+    if (count > last)
+        WriteErrorLog(SafeFormat(LoadResString(rsFileListCountTooHigh), {iniFileName, QString::number(count),
+                                                                          QString::number(last)}));
+    for (int i = 1; i <= last; ++i)
+        scannedFiles.append(ini.ReadString(section, prefix + QString::number(i), QString()));
 }
 
 TScanSnapSDK& ScanSnapSDK()

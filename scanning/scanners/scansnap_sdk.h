@@ -21,6 +21,9 @@ class TCustomIniFile;
 ZV_RESTEXT(rsScanSnapDriver, "Treiber");
 ZV_RESTEXT(rsNotInstalled, "%s ist nicht installiert.");
 ZV_RESTEXT(rsNoValidFileOfKind, "\"%0:s\" ist keine gültige %1:s-Datei.");
+ZV_RESTEXT(rsFileListCountTooHigh,
+           "Dateiliste \"%0:s\": FileCount ist %1:s, der letzte vorhandene Eintrag ist File%2:s; "
+           "die Einträge danach werden übergangen.");
 ZV_RESTEXT(rsScanSnapBusy, "Es wird bereits gescannt oder der ScanSnap Manager ist geöffnet.");
 ZV_RESTEXT(rsScanSnapSwitchOn,
            "Bitte den ScanSnap einschalten: Deckel öffnen und ev. auf Touchscreen oder Scanschalter tippen.");
@@ -85,7 +88,8 @@ public:
     // Opens the manager's settings (PfuSshMain.exe, or the program with its launch file).
     void OpenManagerSettings();
     // Asks the manager to scan; true when it answered 0. A result other than 0 is shown with
-    // `showError`; a request that cannot be delivered stores -1 and shows the reason.
+    // `showError`; a request that cannot be delivered stores -1 and shows the reason. The closing
+    // bracket message is sent also when something raises.
     bool Scan(bool duplex, bool showError);
     // Writes the settings of the default profile into the configuration file for the scan button.
     void ActivateDefaultProfile();
@@ -99,7 +103,8 @@ public:
     static bool Installed();
     // "scansnap." + computer name + ".ini" in the common files folder.
     static QString ConfigurationFileName();
-    // The work folder + "ScanSnap/", created with `createDir`.
+    // The work folder + "ScanSnap/", created with `createDir` (raises EZeError rsFolderNotCreated
+    // with the reason when that fails).
     static QString DestinationPath(bool createDir);
     // Writes the user-application sections of the configuration file.
     static void WriteUserAppSections(TCustomIniFile& ini);
@@ -107,7 +112,9 @@ public:
     static void AddZEAsUserApp();
     static void RemoveZEAsUserApp();
     static bool IsPFUFileListFormat(const QString& iniFileName);
-    // Appends the file names of the list; raises EZeError for a ".ini" file that is no file list.
+    // Appends the file names of the list, File1 up to FileCount, an absent entry as ""; a count
+    // beyond the last entry present is cut there, with an error-log line. Raises EZeError for a
+    // ".ini" file that is no file list.
     static void FilesFromPFUFileListFormat(const QString& iniFileName, QStringList& scannedFiles);
 
     int FLastScanResult = 0;

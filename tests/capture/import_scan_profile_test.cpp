@@ -12,6 +12,7 @@
 #include "capture/text/file_converter.h"
 #include "capture/text/file_metadata.h"
 #include "database/dataaccess/fd_connection.h"
+#include "database/module_hooks.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/ze_error.h"
 #include "scanning/frames/frame_install_points.h"
@@ -260,9 +261,26 @@ TEST(ImportScanProfile, ScanSnapFileListIsImported)
     const QStringList scanned{scannedFile(p, QStringLiteral("ScanSnap/eins.pdf")),
                               scannedFile(p, QStringLiteral("ScanSnap/zwei.pdf"))};
     const QString foreign = p.sourceFile(QStringLiteral("privat.pdf"));
-    const QString list = p.sourceFile(QStringLiteral("Liste.INI"),
-        ("[INFO]\r\nFileDesc=PFUFILELISTFORMAT\r\n[FILES]\r\nFileCount=3\r\nFile1=" + scanned[0] + "\r\nFile2="
-            + foreign + "\r\nFile3=" + scanned[1] + "\r\n").toUtf8());
+    // File3 is absent: an empty name, skipped without a log line.
+    const QByteArray listText = ("[INFO]\r\nFileDesc=PFUFILELISTFORMAT\r\n[FILES]\r\nFileCount=4\r\nFile1=" + scanned[0]
+        + "\r\nFile2=" + foreign + "\r\nFile4=" + scanned[1] + "\r\n").toUtf8();
+
+    // When queueing raises part-way, the list stays, so that its files can still be imported.
+    const QString kept = p.sourceFile(QStringLiteral("Abgebrochen.ini"), listText);
+    const TEventScriptCaller previous = InstallEventScriptCaller([&](const QString& name, const QVariantList& params) {
+        if (name == QStringLiteral("OnImporterAddItem") && params.value(0).toString() == scanned[1])
+            throw EZeError(QStringLiteral("Skript fehlerhaft"));
+        TEventScriptResult result;
+        result.FunctExists = true;
+        return result;
+    });
+    EXPECT_THROW(p.importer->AddScanSnapProfile(kept, ipsDirWatch, nullptr), EZeError);
+    InstallEventScriptCaller(previous);
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    p.importer->ClearItemList();
+    const qsizetype logged = p.place.ui.errorLogLines().size();
+
+    const QString list = p.sourceFile(QStringLiteral("Liste.INI"), listText);
 
     QStringList names{list};
     p.importer->AddItems(names, ipsDirWatch, nullptr, {});
@@ -273,7 +291,7 @@ TEST(ImportScanProfile, ScanSnapFileListIsImported)
         EXPECT_EQ(item->ProfileName(), QStringLiteral("ScanSnap Eingang"));
     }
     EXPECT_FALSE(QFileInfo::exists(list));
-    EXPECT_EQ(p.place.ui.errorLogLines(),
+    EXPECT_EQ(p.place.ui.errorLogLines().mid(logged),
               QStringList{"TImporter.AddScanSnapProfile: Datei außerhalb des ScanSnap-Ordners übergangen: " + foreign});
 
     EXPECT_EQ(p.importer->Execute(nullptr, iomNever, iomItem, {}), 2);

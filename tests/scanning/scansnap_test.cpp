@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct ManagerRecord {
     std::vector<std::pair<int, QByteArray>> sent;
     QStringList started;                         // "program|parameters"
     int closeRequests = 0;
+    bool refuseStart = false;                    // StartProgram raises
+    int failingCode = 0;                         // SendCopyData raises std::runtime_error for it
 };
 
 // Answers as a running ScanSnap Manager.
@@ -47,11 +50,15 @@ public:
     {
         EXPECT_EQ(window, m_record->window);
         m_record->sent.emplace_back(code, data);
+        if (code == m_record->failingCode)
+            throw std::runtime_error("Verbindung abgerissen");
         return m_record->answers.count(code) ? m_record->answers[code] : 0;
     }
     void PostCloseRequest(TScanSnapWindow) override { ++m_record->closeRequests; }
     void StartProgram(const QString& programFile, const QString& parameters) override
     {
+        if (m_record->refuseStart)
+            throw EZeError("Programm nicht gestartet");
         m_record->started.append(programFile + u'|' + parameters);
     }
 
@@ -90,10 +97,11 @@ protected:
         test::writeBytes(fileName, (lines.join("\r\n") + "\r\n").toUtf8());
     }
 
-    // Registers ScanSnap Manager's program in the test's registry and installs the recording link.
-    void installManager()
+    // Registers ScanSnap Manager's program (in `folder`) in the test's registry and installs the
+    // recording link.
+    void installManager(const QString& folder = "PFU")
     {
-        const QString program = path("PFU/PfuSsMon.exe");
+        const QString program = path(folder + "/PfuSsMon.exe");
         writeLines(program, {"x"});
         writeLines(path("config/Brevant/Zevara/registry-machine.ini"),
                    {"[HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\PfuSsMon.exe]", "@=" + program});
@@ -186,17 +194,35 @@ TEST_F(ScanSnapTest, ConfigurationFileFollowsProfileLanguageAndOverrides)
     EXPECT_TRUE(manager->sent.empty());
 }
 
+// Settings that do not reach the file leave the active profile as it was, so that the scanned
+// files are not imported with a profile the manager never got.
 TEST_F(ScanSnapTest, ConfigurationFileThatCannotBeWrittenRaises)
 {
     installManager();
     TScanSnapScanner scanner;
+    ScanSnapSDK().ActiveProfile = "Bisher";
+    const TScanProfile profile(QString(), "Neu");
     TScanSnapSDK::DestinationPath(true);
     QFile::setPermissions(m_config.CommonFilesPath, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     test::runWithFilePermissions(
-        [&] { EXPECT_THROW(scanner.SetupScanner(false, scanner.CurrSettings(), nullptr), EIniFileError); });
+        [&] { EXPECT_THROW(scanner.SetupScanner(false, profile.ScanSettings, &profile), EIniFileError); });
     QFile::setPermissions(m_config.CommonFilesPath,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(QFileInfo::exists(configFile()));
+    EXPECT_EQ(ScanSnapSDK().ActiveProfile, "Bisher");
+
+    // A save folder that cannot be created raises before anything is saved.
+    WorkFolder = path("Andere Arbeit/");
+    writeLines(WorkFolder + "ScanSnap", {"eine Datei"});
+    try {
+        scanner.SetupScanner(false, profile.ScanSettings, &profile);
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_TRUE(e.message().startsWith("Verzeichnis \"" + WorkFolder + "ScanSnap/\" konnte nicht erstellt werden.\n"))
+            << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(configFile()));
+    EXPECT_EQ(ScanSnapSDK().ActiveProfile, "Bisher");
     EXPECT_TRUE(manager->sent.empty());
 }
 
@@ -323,6 +349,14 @@ TEST_F(ScanSnapTest, ScanBracketsTheRequestAndReportsResults)
     manager->sent.clear();
     EXPECT_EQ(ScanSnapSDK().GetScannerInfo("info.txt"), 9);
     EXPECT_EQ(manager->sent.at(0), std::make_pair(int(ssmScannerInfo), ScanSnapScannerInfoData("info.txt")));
+
+    // A link that fails in another way: the error goes on, and the closing bracket is still sent.
+    manager->sent.clear();
+    manager->failingCode = ssmScan;
+    EXPECT_THROW(ScanSnapSDK().Scan(true, true), std::runtime_error);
+    ASSERT_EQ(manager->sent.size(), 3u);
+    EXPECT_EQ(manager->sent[2], std::make_pair(int(ssmBracket), ScanSnapBracketData(1)));
+    EXPECT_EQ(ScanSnapSDK().LastScanResult(), -1);
 }
 
 TEST_F(ScanSnapTest, SubCommandsInAnyCase)
@@ -343,14 +377,52 @@ TEST_F(ScanSnapTest, SubCommandsInAnyCase)
 
     EXPECT_EQ(sdk.ExecuteZeAPI({"ScanSnap", "startmanager"}), "");
     EXPECT_EQ(manager->started, QStringList{path("PFU/PfuSsMon.exe") + "|"});
-    // Settings: the launch file of the manager's folder, quoted when its name holds a blank.
-    writeLines(path("PFU/Launch.ini"), {"[x]"});
-    sdk.ExecuteZeAPI({"ScanSnap", "Settings"});
-    EXPECT_EQ(manager->started.last(), path("PFU/PfuSsMon.exe") + "|" + path("PFU/Launch.ini"));
     EXPECT_EQ(sdk.ExecuteZeAPI({"ScanSnap", "exitmanager"}), "");
     EXPECT_EQ(manager->closeRequests, 1);
     EXPECT_EQ(sdk.ExecuteZeAPI({"ScanSnap", "Scan"}), "");
     EXPECT_EQ(manager->sent.at(1), std::make_pair(int(ssmScan), ScanSnapScanData(true)));
+}
+
+// The manager's settings: the home edition's own program, else the manager's program with its
+// launch file (ScanSnapLaunch.ini before Launch.ini), quoted when the name holds a blank; a start
+// that fails is shown as an error.
+TEST_F(ScanSnapTest, ManagerSettingsAreOpened)
+{
+    struct Case {
+        const char* folder;
+        QStringList files;   // in the manager's folder
+        bool refuseStart;
+        const char* started;  // "<folder>/program|parameters" with <f> for the folder; "" = nothing
+    };
+    const std::vector<Case> cases{
+        {"Home", {"PfuSshMain.exe", "Launch.ini"}, false, "<f>/PfuSshMain.exe|"},
+        {"Beide", {"Launch.ini", "ScanSnapLaunch.ini"}, false, "<f>/PfuSsMon.exe|<f>/ScanSnapLaunch.ini"},
+        {"Nur Launch", {"Launch.ini"}, false, "<f>/PfuSsMon.exe|\"<f>/Launch.ini\""},
+        {"Ohne", {}, false, ""},
+        {"Verweigert", {"Launch.ini"}, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ReleaseScanSnapSDK();
+        const QString folder = QString::fromLatin1(c.folder);
+        installManager(folder);
+        for (const QString& file : c.files)
+            writeLines(path(folder + "/" + file), {"[x]"});
+        manager->started.clear();
+        manager->refuseStart = c.refuseStart;
+        const size_t dialogs = ui.dialogs().size();
+        if (c.refuseStart)
+            ui.answer(mrOk);
+        TScanSnapScanner::OpenManagerSettings();
+        QString expected = QString::fromLatin1(c.started);
+        expected.replace("<f>", path(folder));
+        EXPECT_EQ(manager->started, expected.isEmpty() ? QStringList() : QStringList{expected});
+        ASSERT_EQ(ui.dialogs().size(), dialogs + (c.refuseStart ? 1 : 0));
+        if (c.refuseStart) {
+            EXPECT_EQ(ui.dialogs().back().text, "Programm nicht gestartet");
+            EXPECT_EQ(ui.dialogs().back().type, TMsgDlgType::mtError);
+        }
+    }
 }
 
 TEST_F(ScanSnapTest, FileLists)
@@ -386,6 +458,18 @@ TEST_F(ScanSnapTest, FileLists)
     writeLines(noCount, {"[INFO]", "FileDesc=PFUFILELISTFORMAT"});
     TScanSnapSDK::FilesFromPFUFileListFormat(noCount, files);
     EXPECT_TRUE(files.isEmpty());
+    EXPECT_TRUE(ui.errorLogLines().isEmpty());
+
+    // A count beyond the entries present (a list from anywhere) is cut at the last entry, once
+    // logged, so that no run of empty names is added.
+    const QString huge = path("gross.ini");
+    writeLines(huge, {"[INFO]", "FileDesc=PFUFILELISTFORMAT", "[FILES]", "FileCount=2000000000", "File1=/a/eins.pdf",
+                      "file3=/a/drei.pdf", "File9999999999=/a/weit.pdf", "FileX=/a/x.pdf"});
+    TScanSnapSDK::FilesFromPFUFileListFormat(huge, files);
+    EXPECT_EQ(files, (QStringList{"/a/eins.pdf", "", "/a/drei.pdf"}));
+    EXPECT_EQ(ui.errorLogLines(),
+              QStringList{"Dateiliste \"" + huge + "\": FileCount ist 2000000000, der letzte vorhandene Eintrag ist "
+                          "File3; die Einträge danach werden übergangen."});
 }
 
 TEST_F(ScanSnapTest, UserApplicationIsRegisteredAndRemoved)
@@ -422,6 +506,34 @@ TEST_F(ScanSnapTest, UserApplicationIsRegisteredAndRemoved)
     EXPECT_FALSE(reg.SectionExists(software));
     // The manager's own entry stays.
     EXPECT_TRUE(TScanSnapSDK::Installed());
+}
+
+// Keys that cannot be deleted raise the registry text: the user learns that the program is still
+// in the manager's list.
+TEST_F(ScanSnapTest, RegistryKeysThatCannotBeDeletedRaise)
+{
+    installManager();
+    ui.answer(mrYes);
+    TScanSnapSDK::AddZEAsUserApp();
+    const QString folder = path("config/Brevant/Zevara");
+    const QString machine = folder + "/registry-machine.ini";
+    const QByteArray before = test::readBytes(machine);
+    ui.answer(mrYes);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(machine, QFileDevice::ReadOwner);
+    QString message;
+    test::runWithFilePermissions([&] {
+        try {
+            TScanSnapSDK::RemoveZEAsUserApp();
+        } catch (const EZeError& e) {
+            message = e.message();
+        }
+    });
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(machine, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(message.startsWith("Fehler beim Speichern in Registrierdatenbank (HKEY_LOCAL_MACHINE)."))
+        << message.toStdString();
+    EXPECT_EQ(test::readBytes(machine), before);
 }
 
 TEST_F(ScanSnapTest, RegistryRefusalKeepsTheSavedConfiguration)
