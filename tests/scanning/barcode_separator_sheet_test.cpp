@@ -192,9 +192,10 @@ TEST_F(BarcodeSeparatorSheetTest, TextLinesOfTheSheet)
 
     // The top of each line: the first word of each, which begins it.
     std::vector<QRectF> firstWords;
+    const auto pageWords = words();
     for (const QString& line : expected) {
         const QString first = line.section(u' ', 0, 0);
-        for (const auto& [word, box] : words()) {
+        for (const auto& [word, box] : pageWords) {
             if (word == first && (firstWords.empty() || box.top() > firstWords.back().top())) {
                 firstWords.push_back(box);
                 break;
@@ -237,14 +238,18 @@ TEST_F(BarcodeSeparatorSheetTest, NothingPrintedOnRefusalOrCancel)
     const Case cases[] = {
         {"QRCode", QStringLiteral("092401"), true, "QRCode wird nicht unterstützt"},
         {"Code128", longText, true, "Barcode-Position\nDer Bereich ist zu klein"},
-        {"Code39", QStringLiteral("092401"), false, "<no error>"},
+        {"Code39", QStringLiteral("092401"), false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typeName);
         dialogs = 0;
         accept = c.accept;
-        EXPECT_EQ(test::errorOf([&] { PrintBarcodeSeparatorSheet(QString::fromLatin1(c.typeName), c.text, 48, 3); }),
-                  QString::fromUtf8(c.error));
+        const auto print = [&] { PrintBarcodeSeparatorSheet(QString::fromLatin1(c.typeName), c.text, 48, 3); };
+        if (c.accept) {
+            EXPECT_EQ(test::errorOf(print), QString::fromUtf8(c.error));
+        } else {
+            EXPECT_NO_THROW(print());
+        }
         EXPECT_EQ(dialogs, 1);
         EXPECT_FALSE(QFile::exists(pdf));
     }
@@ -264,8 +269,7 @@ TEST_F(BarcodeSeparatorSheetTest, PrintDialogHasItsHelpTopic)
         options = dialog->options();
         dialog->reject();
     });
-    EXPECT_EQ(test::errorOf([] { PrintBarcodeSeparatorSheet(QStringLiteral("Code39"), QStringLiteral("092401"), 48, 3); }),
-              "<no error>");
+    EXPECT_NO_THROW(PrintBarcodeSeparatorSheet(QStringLiteral("Code39"), QStringLiteral("092401"), 48, 3));
     InstallPrinterSetupHandler(ours);
     EXPECT_EQ(helpContext, kSeparatorSheetHelpContext);
     ASSERT_TRUE(options.has_value());
@@ -285,23 +289,23 @@ TEST(SeparatorBarcodeLayout, NamesAndFit)
         const char* text;
         int ratio;
         int barWidth;
-        int fitted;    // 0: refused with `error`
-        int units;     // the pattern's width in narrow bars
-        const char* error;
+        int fitted;         // 0: refused with `error`
+        int units;          // the pattern's width in narrow bars
+        const char* error;  // only for a refusal
     };
     const Case cases[] = {
         // "Zv1" in Code 128: 68 modules; 0.8 * 68 * 25 is 1360, so the area is not wider.
-        {"Code128", "Zv1", 3, 25, 24, 68, "<no error>"},
-        {"CODE128", "Zv1", 2, 24, 24, 68, "<no error>"},
+        {"Code128", "Zv1", 3, 25, 24, 68, ""},
+        {"CODE128", "Zv1", 2, 24, 24, 68, ""},
         // Code 39 "*A*": three characters of three wide and six narrow elements, two gaps.
-        {"code39", "A", 3, 48, 36, 47, "<no error>"},
-        {"Code39", "A", 2, 48, 44, 38, "<no error>"},
+        {"code39", "A", 3, 48, 36, 47, ""},
+        {"Code39", "A", 2, 48, 44, 38, ""},
         // Interleaved 2 of 5 "12": start (4 narrow), one pair (4 wide, 6 narrow), stop (1 wide, 2 narrow).
-        {"code25int", "12", 3, 10, 10, 27, "<no error>"},
-        {"ean13", "400638133393", 3, 48, 17, 95, "<no error>"},
-        {"EAN8", "96385074", 3, 48, 25, 67, "<no error>"},
-        {"upca", "03600029145", 3, 48, 17, 95, "<no error>"},
-        {"UPCE", "0123456", 3, 48, 33, 51, "<no error>"},
+        {"code25int", "12", 3, 10, 10, 27, ""},
+        {"ean13", "400638133393", 3, 48, 17, 95, ""},
+        {"EAN8", "96385074", 3, 48, 25, 67, ""},
+        {"upca", "03600029145", 3, 48, 17, 95, ""},
+        {"UPCE", "0123456", 3, 48, 33, 51, ""},
         {"Code39", "A", 3, 0, 0, 0, "Barcode-Position\nDer Bereich ist zu klein"},
         {"CODE-39", "A", 3, 48, 0, 0, "CODE-39 wird nicht unterstützt"},
         {"QRCode", "A", 3, 48, 0, 0, "QRCode wird nicht unterstützt"},
@@ -318,10 +322,11 @@ TEST(SeparatorBarcodeLayout, NamesAndFit)
             barcode = LayoutSeparatorBarcode(QString::fromLatin1(c.typeName), QString::fromLatin1(c.text),
                                              c.barWidth, c.ratio, page, 1000);
         });
-        EXPECT_EQ(error, QString::fromUtf8(c.error));
-        if (c.fitted == 0)
+        if (c.fitted == 0) {
+            EXPECT_EQ(error, QString::fromUtf8(c.error));
             continue;
-        ASSERT_TRUE(barcode.has_value());
+        }
+        ASSERT_TRUE(barcode.has_value()) << error.toStdString();
         EXPECT_EQ(barcode->Area, QRect(1360, 400, 1360, 933));
         EXPECT_EQ(barcode->BarWidth, c.fitted);
         int units = 0;
