@@ -25,8 +25,10 @@ bool SetupPrinter(QPrinter& printer, QWidget* parent, bool withDialog);
 
 // As SetupPrinter with the dialog, which offers only what `options` enables (printing to a file,
 // a page range, collating, page setup ...), for a job that uses no more of the printer's
-// settings. The installed handler is asked as for any dialog.
-bool SetupPrinter(QPrinter& printer, QWidget* parent, QAbstractPrintDialog::PrintDialogOptions options);
+// settings; a helpContext above 0 gives the dialog context help on that topic. The installed
+// handler is asked as for any dialog.
+bool SetupPrinter(QPrinter& printer, QWidget* parent, QAbstractPrintDialog::PrintDialogOptions options,
+                  int helpContext = 0);
 
 // Installs the handler and returns the previous one; an empty handler restores the default.
 PrinterSetupHandler InstallPrinterSetupHandler(PrinterSetupHandler handler);
