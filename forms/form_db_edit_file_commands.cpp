@@ -58,8 +58,7 @@ const QString kFileName = QStringLiteral("filename");
 // sets it, the program's own when it sets none. Only shown, never opened.
 QString exampleWebAddress()
 {
-    const QString address = ConfigurationOrDefaults().MakerWebAddress.trimmed();
-    return address.isEmpty() ? QStringLiteral("https://www.zevara.de") : address;
+    return ProductWebAddress();
 }
 
 TDataSet* record(TFormDBEdit& form)

@@ -380,6 +380,12 @@ const TConfiguration& ConfigurationOrDefaults()
     return g_configuration ? *g_configuration : defaults;
 }
 
+QString ProductWebAddress()
+{
+    const QString address = ConfigurationOrDefaults().MakerWebAddress.trimmed();
+    return address.isEmpty() ? QStringLiteral("https://www.zevara.de") : address;
+}
+
 TConfiguration* SetConfiguration(TConfiguration* config)
 {
     TConfiguration* previous = g_configuration;

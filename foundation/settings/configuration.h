@@ -542,6 +542,9 @@ TConfiguration* Configuration();
 TConfiguration* SetConfiguration(TConfiguration* config);
 // The run's configuration object, or an object with the defaults while there is none.
 const TConfiguration& ConfigurationOrDefaults();
+// The product's home page as the installation names it (admin.ini [Maker] WebAddress), the
+// program's own "https://www.zevara.de" when it names none.
+QString ProductWebAddress();
 
 // When local.ini in the folder names a registry root ([Options] RegistryPath, taken as
 // written), makes it RegistryRoot; nothing else of the file is used. Returns whether it did.

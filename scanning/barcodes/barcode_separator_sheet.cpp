@@ -11,7 +11,6 @@
 #include <ZXing/MultiFormatWriter.h>
 
 #include "database/barcode_types.h"
-#include "database/db_engines.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui/printer_setup.h"
@@ -79,9 +78,7 @@ QString sheetTitle()
 
 QString stackScanManualAddress()
 {
-    QString site = ConfigurationOrDefaults().MakerWebAddress.trimmed();
-    if (site.isEmpty())
-        site = QString::fromLatin1(kProductSite);
+    QString site = ProductWebAddress();
     if (!site.endsWith(u'/'))
         site += u'/';
     return site + QStringLiteral("handbuch/stapelscan.html");
