@@ -3,11 +3,14 @@
 // half as JPEG in colour and half as 1-bit TIFF (CCITT Group 4). The floor reads each file,
 // deskews it (pixDeskew) and writes it back in its format, as many files at a time as there are
 // cores; the list holds the same pages (offscreen) and deskews them all, put back before every
-// run. Prints both times and "ratio deskew all <n>" (list / floor; goal <= 1.3).
+// run. Prints both times and "ratio deskew all <n>" (list / floor; goal <= 1.3). A file Leptonica
+// cannot read, or a page the list cannot deskew (its error dialog, answered here), fails the
+// benchmark instead of shrinking its work.
 
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "bench/a4_text_page.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/settings/configuration.h"
+#include "foundation/ui_seams.h"
 #include "scanning/frames/image_frame.h"
 #include "scanning/pages/image_list_item.h"
 #include "scanning/pages/image_processing.h"
@@ -30,6 +34,9 @@
 namespace {
 
 constexpr int kPages = 24;
+
+// The error dialogs the list showed.
+std::atomic<int> g_dialogs = 0;
 
 struct Pages {
     QTemporaryDir dir;
@@ -72,19 +79,21 @@ void makePages()
     zv::WorkFolder = p.dir.filePath(QStringLiteral("Arbeit/"));
 }
 
-// Reads, deskews and writes one file with Leptonica, into the output folder.
-void leptonicaDeskew(const QString& file, const QString& outFolder)
+// Reads, deskews and writes one file with Leptonica, into the output folder; false when the
+// file cannot be read.
+bool leptonicaDeskew(const QString& file, const QString& outFolder)
 {
     const QByteArray in = QFile::encodeName(file);
     PIX* pix = pixRead(in.constData());
     if (!pix)
-        return;
+        return false;
     PIX* straight = pixDeskew(pix, 0);
     const bool jpeg = file.endsWith(QLatin1String(".jpg"));
     const QByteArray out = QFile::encodeName(outFolder + u'/' + file.section(u'/', -1));
     pixWrite(out.constData(), straight ? straight : pix, jpeg ? IFF_JFIF_JPEG : IFF_TIFF_G4);
     pixDestroy(&straight);
     pixDestroy(&pix);
+    return true;
 }
 
 void BM_LeptonicaFloor(benchmark::State& state)
@@ -92,17 +101,21 @@ void BM_LeptonicaFloor(benchmark::State& state)
     const QString outFolder = pages().dir.filePath(QStringLiteral("lept"));
     QDir().mkpath(outFolder);
     const int workers = QThread::idealThreadCount();
+    std::atomic<int> unread = 0;
     for (auto _ : state) {
         std::atomic<int> next = 0;
         std::vector<std::thread> threads;
         for (int w = 0; w < workers; ++w)
             threads.emplace_back([&] {
                 for (int i = next++; i < pages().files.size(); i = next++)
-                    leptonicaDeskew(pages().files[i], outFolder);
+                    if (!leptonicaDeskew(pages().files[i], outFolder))
+                        ++unread;
             });
         for (std::thread& thread : threads)
             thread.join();
     }
+    if (unread > 0)
+        state.SkipWithError((std::to_string(unread) + " page files Leptonica cannot read").c_str());
 }
 BENCHMARK(BM_LeptonicaFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -110,6 +123,7 @@ void BM_DeskewAll(benchmark::State& state)
 {
     zv::TImageFrame frame;
     frame.InitializeFrame();
+    g_dialogs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         frame.ClearFrame();
@@ -119,6 +133,8 @@ void BM_DeskewAll(benchmark::State& state)
         frame.ActCorrectSkewAllExecute();
     }
     frame.FinalizeFrame();
+    if (g_dialogs > 0)
+        state.SkipWithError((std::to_string(g_dialogs) + " error dialogs: pages the list cannot deskew").c_str());
 }
 BENCHMARK(BM_DeskewAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -130,6 +146,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     setMsgSeverity(L_SEVERITY_NONE);
+    zv::InstallTaskDialogHandler([](const zv::TaskDialogRequest& request) {
+        ++g_dialogs;
+        return zv::TaskDialogAnswer{zv::DefaultModalResult(request), false};
+    });
     makePages();
     std::printf("%d pages, %d cores\n", kPages, QThread::idealThreadCount());
     zv::bench::RunInterleavedRatio(argc, argv, "deskew all", "BM_DeskewAll", "list", "BM_LeptonicaFloor", "leptonica",

@@ -14,12 +14,14 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScopeGuard>
@@ -113,6 +115,7 @@ ZV_RESTEXT(rsImgCutCustom, "Benutzerdefiniert");
 ZV_RESTEXT(rsImgPreview, "Vorschau");
 ZV_RESTEXT(rsImgChooseProgram, "Programm wählen...");
 ZV_RESTEXT(rsImgOpenWithHint, "%0:s mit %1:s öffnen");
+ZV_RESTEXT(rsImgEditNotStored, "Grafik konnte nicht konvertiert werden.");
 ZV_RESTEXT(rsImgNotCreated, "\"%s\" konnte nicht erstellt werden.");
 ZV_RESTEXT(rsImgEditInProgram,
            "Bearbeiten Sie die Grafik jetzt bitte in der gestarteten Anwendung und klicken Sie auf \"%0:s\", um die "
@@ -138,17 +141,29 @@ const TConfiguration& settings()
 
 }  // namespace
 
+struct TImageFrame::SkewRun {
+    QThreadPool pool;
+    std::vector<TImageListItem*> pages;
+    std::vector<std::unique_ptr<TImageListItem>> removed;
+};
+
 TImageFrame::TImageFrame(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrameImageEdit"));
     createControls();
     createActions();
     createMenus();
+    SetShowToolbar(true);
+    // "Einfügen" follows the clipboard.
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TImageFrame::UpdateActions);
     showCurrImage();
     UpdateActions();
 }
 
-TImageFrame::~TImageFrame() = default;
+TImageFrame::~TImageFrame()
+{
+    settleSkewRun();
+}
 
 // ---------------------------------------------------------------- controls
 
@@ -337,6 +352,7 @@ void TImageFrame::createMenus()
     menuButton->setPopupMode(QToolButton::InstantPopup);
     ToolBar->addWidget(menuButton);
 
+    connect(PopupMenuImage, &QMenu::aboutToShow, this, &TImageFrame::UpdateActions);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenuImage->popup(mapToGlobal(at)); });
@@ -349,7 +365,7 @@ void TImageFrame::InitializeFrame()
 {
     FOcrActive = false;
     FProtectPDF = false;
-    FImageList.clear();
+    removeAllPages();
     FListCreated = true;
     SetImgInsertPos(iipLast);
     readSettings();
@@ -359,21 +375,24 @@ void TImageFrame::InitializeFrame()
 
 void TImageFrame::FinalizeFrame()
 {
-    FImageList.clear();
+    removeAllPages();
     FListCreated = false;
     writeSettings();
 }
 
 void TImageFrame::ShowFrame()
 {
-    ActAddComment->setVisible(false);
+    // Out of the menu only: the action stays on the frame for its shortcut (a hidden action is
+    // disabled too).
+    PopupMenuImage->removeAction(ActAddComment);
     SetImgInsertPos(iipLast);
     setAcceptDrops(true);
+    UpdateActions();
 }
 
 void TImageFrame::ClearFrame()
 {
-    FImageList.clear();
+    removeAllPages();
     SelectImage(-1);
 }
 
@@ -389,7 +408,7 @@ void TImageFrame::readSettings()
         if (!registry.OpenKeyReadOnly(settingsKey()))
             return;
         FOpenPictureDir = registry.ReadString(QStringLiteral("OpenPictureDlg.InitialDir"), FOpenPictureDir);
-        SetShowToolbar(registry.ReadBool(QStringLiteral("ShowToolbar"), ShowToolbar()));
+        SetShowToolbar(registry.ReadBool(QStringLiteral("ShowToolbar"), false));
         switch (registry.ReadInteger(QStringLiteral("AutoCut"), 0)) {
         case 1:
             MPopupImgAutoCutA4->setChecked(true);
@@ -468,9 +487,10 @@ int TImageFrame::AddImage(std::unique_ptr<TImageListItem> item, bool fromScanner
 {
     if (!IsReadableImageFormat(item->ImgFormat))
         throw EZeError(SafeFormat(LoadResString(rsImageFormatNotSupported), {item->ImgFormat}));
+    settleSkewRun();
     const TInsertTarget target = InsertTarget(FImgInsertPos, FCurrImageIndex, GetImageCount());
     if (target.removeCurrent)
-        FImageList.erase(FImageList.begin() + FCurrImageIndex);
+        removePageAt(FCurrImageIndex);
     TImageListItem* page = item.get();
     if (target.append)
         FImageList.push_back(std::move(item));
@@ -504,7 +524,9 @@ void TImageFrame::AddImagesFromFile(const QString& fileName)
 {
     std::vector<std::unique_ptr<TImageListItem>> pages;
     if (IsTiffFile(fileName)) {
-        const int count = GetTiffPageCount(fileName);
+        // A file that cannot be read as TIFF still makes its page 1, which raises the reading
+        // error.
+        const int count = std::max(GetTiffPageCount(fileName), 1);
         for (int n = 1; n <= count; ++n)
             pages.push_back(std::make_unique<TImageListItem>(fileName, n));
     } else {
@@ -515,6 +537,7 @@ void TImageFrame::AddImagesFromFile(const QString& fileName)
 
 void TImageFrame::MoveImage(int currIndex, int newIndex)
 {
+    settleSkewRun();
     auto page = std::move(FImageList[size_t(currIndex)]);
     FImageList.erase(FImageList.begin() + currIndex);
     FImageList.insert(FImageList.begin() + newIndex, std::move(page));
@@ -523,6 +546,7 @@ void TImageFrame::MoveImage(int currIndex, int newIndex)
 
 void TImageFrame::SelectImage(int index)
 {
+    settleSkewRun();
     FCurrImageIndex = GetImageCount() == 0 ? -1 : std::clamp(index, -1, GetImageCount() - 1);
     {
         const QSignalBlocker quiet(ScrollBarImages);
@@ -541,28 +565,34 @@ void TImageFrame::SelectImage(int index)
 
 void TImageFrame::showCurrImage()
 {
+    TPageInfo info;
     if (FCurrImageIndex < 0 || GetImageCount() == 0) {
-        ScanImage->setBackgroundRole(QPalette::Base);
+        setViewBackground(QPalette::Base);
         m_viewImage = QImage();
         m_viewFormat.clear();
-        const TPageInfo info = PageInfoTexts(-1, 0, {}, 0, kNoImageFrame);
-        LabelImageInfo->setText(info.line);
-        LabelImageInfo->setToolTip(info.hint);
+        info = PageInfoTexts(-1, 0, {}, 0, kNoImageFrame);
     } else {
-        ScanImage->setBackgroundRole(QPalette::Button);
+        setViewBackground(QPalette::Button);
         TImageListItem* page = Image(FCurrImageIndex);
         QIODevice& stream = page->ImgStream();
-        const TPageInfo info =
-            PageInfoTexts(FCurrImageIndex, GetImageCount(), page->ImgFormat, stream.size(), page->ImgFrameMM);
+        info = PageInfoTexts(FCurrImageIndex, GetImageCount(), page->ImgFormat, stream.size(), page->ImgFrameMM);
         stream.seek(0);
         m_viewFormat = page->ImgFormat;
         if (!m_viewIO.Load(stream, m_viewFormat, 0, m_viewImage))
             m_viewImage = QImage();
-        LabelImageInfo->setText(info.line);
-        LabelImageInfo->setToolTip(info.hint);
     }
+    LabelImageInfo->setText(info.line);
+    LabelImageInfo->setToolTip(GetShortHint(info.hint));
+    LabelImageInfo->setStatusTip(GetLongHint(info.hint));
     paintView();
     UpdateActions();
+}
+
+void TImageFrame::setViewBackground(QPalette::ColorRole role)
+{
+    // The picture fills the view and paints its own background.
+    ScanImage->viewport()->setBackgroundRole(role);
+    m_picture->setBackgroundRole(role);
 }
 
 void TImageFrame::paintView()
@@ -621,47 +651,69 @@ void TImageFrame::UpdateActions()
 
 // ---------------------------------------------------------------- editing in the view
 
-void TImageFrame::saveUndoStep()
+TImageListItem* TImageFrame::currentPage() const
 {
-    m_undo.push_back(m_viewImage);
+    return FCurrImageIndex >= 0 && size_t(FCurrImageIndex) < FImageList.size() ? Image(FCurrImageIndex) : nullptr;
 }
 
-void TImageFrame::storeEdit()
+void TImageFrame::saveUndoStep()
 {
-    if (FCurrImageIndex < 0)
-        return;
-    TImageListItem* page = Image(FCurrImageIndex);
+    const TImageListItem* page = currentPage();
+    m_undo.push_back({m_viewImage, page ? page->ImgFrameMM : kNoImageFrame});
+}
+
+bool TImageFrame::storeEdit()
+{
+    TImageListItem* page = currentPage();
+    if (!page)
+        return false;
     // The bytes are replaced only once the image is encoded; a JPEG page whose quality could not
     // be read takes the configured one.
     TImageIO io = m_viewIO;
     if (io.Params.JpegQuality <= 0)
         io.Params.JpegQuality = settings().ImgJPegQuality;
-    if (page->CopyFromBitmap(io, m_viewImage)) {
-        page->ImgWidth = m_viewImage.width();
-        page->ImgHeight = m_viewImage.height();
+    bool stored = page->CopyFromBitmap(io, m_viewImage);
+    if (!stored && !IsWritableImageFormat(page->ImgFormat)) {
+        // A format that is read but not written (GIF, Targa) keeps the edit as PNG.
+        const QString format = page->ImgFormat;
+        page->ImgFormat = QStringLiteral("png");
+        stored = page->CopyFromBitmap(io, m_viewImage);
+        if (!stored)
+            page->ImgFormat = format;
     }
+    if (!stored) {
+        ShowErrorMessage(LoadResString(rsImgEditNotStored));
+        return false;
+    }
+    page->ImgWidth = m_viewImage.width();
+    page->ImgHeight = m_viewImage.height();
+    return true;
 }
 
-void TImageFrame::editView(const std::function<void(QImage&)>& change)
+bool TImageFrame::editView(const std::function<void(QImage&)>& change,
+                           const std::function<void(TImageListItem&)>& afterStore)
 {
-    if (FCurrImageIndex < 0 || m_viewImage.isNull())
-        return;
+    settleSkewRun();
+    TImageListItem* page = currentPage();
+    if (!page || m_viewImage.isNull())
+        return false;
     WaitCursor wait;
     saveUndoStep();
     change(m_viewImage);
-    storeEdit();
+    const bool stored = storeEdit();
+    if (!stored)
+        m_undo.pop_back();
+    else if (afterStore)
+        afterStore(*page);
     showCurrImage();
+    return stored;
 }
 
 void TImageFrame::RotateCurrImage(double angle)
 {
-    if (FCurrImageIndex < 0)
-        return;
-    TImageListItem* page = Image(FCurrImageIndex);
     // The bitmap routine turns counter-clockwise.
-    editView([angle](QImage& image) { image = RotateBitmap(image, -angle, true); });
-    page->ImgFrameMM = FrameAfterRotation(page->ImgFrameMM, angle);
-    showCurrImage();
+    editView([angle](QImage& image) { image = RotateBitmap(image, -angle, true); },
+             [angle](TImageListItem& page) { page.ImgFrameMM = FrameAfterRotation(page.ImgFrameMM, angle); });
 }
 
 void TImageFrame::ActRotateExExecute()
@@ -679,50 +731,108 @@ void TImageFrame::ActRotateExExecute()
 
 void TImageFrame::ActCorrectSkewExecute()
 {
-    if (FCurrImageIndex < 0)
+    settleSkewRun();
+    TImageListItem* page = currentPage();
+    if (!page)
         return;
     WaitCursor wait;
     saveUndoStep();
-    if (Image(FCurrImageIndex)->CorrectSkew(true, true) != 0)
+    if (page->CorrectSkew(true, true) != 0)
         showCurrImage();
     else
         UpdateActions();
 }
 
+void TImageFrame::settleSkewRun()
+{
+    if (!m_skewRun)
+        return;
+    m_skewRun->pool.waitForDone();
+    for (TImageListItem* page : m_skewRun->pages)
+        page->UseSettings(nullptr);
+}
+
+void TImageFrame::removePageAt(int index)
+{
+    settleSkewRun();
+    std::unique_ptr<TImageListItem> page = std::move(FImageList[size_t(index)]);
+    FImageList.erase(FImageList.begin() + index);
+    if (m_skewRun)
+        m_skewRun->removed.push_back(std::move(page));
+}
+
+void TImageFrame::removeAllPages()
+{
+    settleSkewRun();
+    if (m_skewRun)
+        for (std::unique_ptr<TImageListItem>& page : FImageList)
+            m_skewRun->removed.push_back(std::move(page));
+    FImageList.clear();
+}
+
 void TImageFrame::ActCorrectSkewAllExecute()
 {
-    const int count = GetImageCount();
-    if (count == 0)
+    if (m_skewRun || FImageList.empty())
         return;
     WaitCursor wait;
-    if (FCurrImageIndex >= 0)
+    if (currentPage())
         saveUndoStep();
-    setProgress(0, count);
     // Each task works on its own page with a copy of the settings; the list and the widgets stay
-    // on this thread, which takes the pages back in page order.
+    // on this thread, which takes the pages back in page order. Meanwhile no user input is
+    // processed, whatever else changes the list first waits for the pool, and removed pages live
+    // on until the run ends; the frame itself may go away in the events processed.
+    m_skewRun = std::make_unique<SkewRun>();
+    for (const std::unique_ptr<TImageListItem>& page : FImageList)
+        m_skewRun->pages.push_back(page.get());
+    const std::vector<TImageListItem*> pages = m_skewRun->pages;
+    const int count = int(pages.size());
+    const QPointer<TImageFrame> alive(this);
+    const auto finish = qScopeGuard([this, &alive] {
+        if (!alive)
+            return;
+        settleSkewRun();
+        m_skewRun.reset();
+        UpdateActions();
+    });
+    setProgress(0, count);
     const TConfigurationSnapshot snapshot = settings().Snapshot();
-    QThreadPool pool;
+    QThreadPool& pool = m_skewRun->pool;
     pool.setMaxThreadCount(QThread::idealThreadCount());
     std::vector<QFuture<bool>> tasks;
-    tasks.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        TImageListItem* page = Image(i);
+    tasks.reserve(pages.size());
+    for (TImageListItem* page : pages) {
         page->UseSettings(snapshot);
-        tasks.push_back(QtConcurrent::run(&pool, [page] { return page->TryCorrectSkew(true, true).has_value(); }));
+        tasks.push_back(QtConcurrent::run(&pool, [page] {
+            try {
+                return page->TryCorrectSkew(true, true).has_value();
+            } catch (...) {
+                return false;
+            }
+        }));
     }
     for (int i = 0; i < count; ++i) {
         QFuture<bool>& task = tasks[size_t(i)];
-        while (!task.isFinished()) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            task.waitForFinished();
+        if (!task.isFinished()) {
+            QEventLoop taskDone;
+            QFutureWatcher<bool> watcher;
+            connect(&watcher, &QFutureWatcher<bool>::finished, &taskDone, &QEventLoop::quit);
+            watcher.setFuture(task);
+            taskDone.exec(QEventLoop::ExcludeUserInputEvents);
+            if (!alive)
+                return;
         }
-        Image(i)->UseSettings(nullptr);
-        if (!task.result())
+        pages[size_t(i)]->UseSettings(nullptr);
+        if (!task.result()) {
             TImageListItem::ShowCorrectSkewError();
+            if (!alive)
+                return;
+        }
         setProgress(i + 1, count);
-        if (i == FCurrImageIndex) {
+        if (pages[size_t(i)] == currentPage()) {
             showCurrImage();
-            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (!alive)
+                return;
         }
     }
 }
@@ -739,7 +849,8 @@ QString TImageFrame::openFilter() const
 {
     QStringList all;
     for (const char* ext : kOpenExtensions)
-        all << QStringLiteral("*.") + QLatin1String(ext);
+        if (IsReadableImageFormat(QLatin1String(ext)))
+            all << QStringLiteral("*.") + QLatin1String(ext);
     QStringList filters{LoadResString(rsImgAllFiles) + QStringLiteral(" (") + all.join(QLatin1Char(' ')) + u')'};
     for (const char* ext : kOpenExtensions)
         if (IsReadableImageFormat(QLatin1String(ext)))
@@ -795,17 +906,24 @@ void TImageFrame::ActConvertToColor16Execute()
 
 void TImageFrame::ActEditUndoExecute()
 {
-    if (m_undo.empty() || FCurrImageIndex < 0)
+    settleSkewRun();
+    TImageListItem* page = currentPage();
+    if (m_undo.empty() || !page)
         return;
-    m_viewImage = m_undo.back();
+    UndoStep step = std::move(m_undo.back());
     m_undo.pop_back();
-    storeEdit();
+    m_viewImage = step.image;
+    // The frame size goes back with the image (a turn by 90 degrees swapped it).
+    if (storeEdit())
+        page->ImgFrameMM = step.frameMM;
+    else
+        m_undo.push_back(std::move(step));
     showCurrImage();
 }
 
 void TImageFrame::deleteImageAt(int index)
 {
-    FImageList.erase(FImageList.begin() + index);
+    removePageAt(index);
     SelectImage(std::min(index, GetImageCount() - 1));
     if (GetImageCount() == 1 && OnUpdateDocumentTypes)
         OnUpdateDocumentTypes();
@@ -850,6 +968,7 @@ void TImageFrame::ActMoveImagesManDuplexExecute(int variant)
 
 void TImageFrame::ActAddCommentExecute()
 {
+    settleSkewRun();
     if (FCurrImageIndex < 0)
         return;
     TImageListItem* page = Image(FCurrImageIndex);
@@ -861,6 +980,7 @@ void TImageFrame::ActAddCommentExecute()
 
 void TImageFrame::ActViewLargePreviewExecute()
 {
+    settleSkewRun();
     if (FCurrImageIndex < 0)
         return;
     if (!FFormPreview)
@@ -880,6 +1000,7 @@ void TImageFrame::ActViewLargePreviewExecute()
 
 void TImageFrame::ActExecuteTestOCRExecute()
 {
+    settleSkewRun();
     if (FCurrImageIndex < 0)
         return;
     if (ExternalProgressBar) {
@@ -959,8 +1080,8 @@ QMenu* TImageFrame::BuildOpenWithMenu()
             } else {
                 hint = command + u'|' + SafeFormat(LoadResString(rsImgOpenWithHint), {LoadResString(rsImgImage), names[i]});
             }
-            item->setStatusTip(hint);
-            item->setToolTip(hint);
+            item->setToolTip(GetShortHint(hint));
+            item->setStatusTip(GetLongHint(hint));
             SetHelpContext(item, kOpenWithHelpTopic);
             connect(item, &QAction::triggered, this, [this, command] { OpenWithProgram(command); });
         }
@@ -973,6 +1094,7 @@ QMenu* TImageFrame::BuildOpenWithMenu()
 
 void TImageFrame::OpenWithProgram(const QString& command)
 {
+    settleSkewRun();
     if (FCurrImageIndex < 0)
         return;
     TImageListItem* page = Image(FCurrImageIndex);
@@ -985,10 +1107,15 @@ void TImageFrame::OpenWithProgram(const QString& command)
     });
     try {
         tmpFile = page->SaveToTmpFile();
-        if (command == QLatin1String(kOpenWithDialogCommand))
-            ShowOpenWithDialog(tmpFile);
-        else
+        if (command == QLatin1String(kOpenWithDialogCommand)) {
+            // Nothing was started to edit the page in.
+            if (!ShowOpenWithDialog(tmpFile)) {
+                Beep();
+                return;
+            }
+        } else {
             StartProcess(OpenWithCommandLine(command, tmpFile), 1, false);
+        }
         QCoreApplication::processEvents();
         QEventLoop pause;
         QTimer::singleShot(OpenWithPauseMs, &pause, &QEventLoop::quit);
@@ -1002,6 +1129,11 @@ void TImageFrame::OpenWithProgram(const QString& command)
             return;
         page->LoadFromFile(tmpFile);
         showCurrImage();
+        // The program may have turned or cut the page.
+        if (!m_viewImage.isNull()) {
+            page->ImgWidth = m_viewImage.width();
+            page->ImgHeight = m_viewImage.height();
+        }
     } catch (const std::exception& e) {
         ShowErrorMessage(ErrorMessageOf(e));
     }
@@ -1050,6 +1182,7 @@ void TImageFrame::GetValidImageFormats(QStringList& extensions, QStringList& ite
 
 bool TImageFrame::CreateDocument(const QString& fileName, const QString& format)
 {
+    settleSkewRun();
     const TConfiguration& config = settings();
     const bool direct = config.OcrExecuteTime == 255;
     if (ExternalProgressBar) {
@@ -1082,11 +1215,18 @@ bool TImageFrame::eventFilter(QObject* watched, QEvent* event)
 
 void TImageFrame::wheelEvent(QWheelEvent* event)
 {
+    // A page per 120 (one notch of a wheel); finer wheels and touchpads add up to it, and turning
+    // the other way starts afresh.
     const int delta = event->angleDelta().y();
-    if (delta > 0 && ActViewPrior->isEnabled())
-        SelectImage(FCurrImageIndex - 1);
-    else if (delta < 0 && ActViewNext->isEnabled())
-        SelectImage(FCurrImageIndex + 1);
+    if ((delta > 0 && m_wheelDelta < 0) || (delta < 0 && m_wheelDelta > 0))
+        m_wheelDelta = 0;
+    m_wheelDelta += delta;
+    for (; m_wheelDelta >= 120; m_wheelDelta -= 120)
+        if (ActViewPrior->isEnabled())
+            SelectImage(FCurrImageIndex - 1);
+    for (; m_wheelDelta <= -120; m_wheelDelta += 120)
+        if (ActViewNext->isEnabled())
+            SelectImage(FCurrImageIndex + 1);
     event->accept();
 }
 

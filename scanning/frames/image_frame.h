@@ -6,7 +6,9 @@
 // document writes all pages into one file. The decisions live in image_frame_rules.h.
 //
 // Thread rule: main thread only ("Alle geraderücken" runs the pages on a thread pool, each task
-// on its own page, and touches the widgets only on the main thread).
+// on its own page, and touches the widgets only on the main thread). While the pool works no user
+// input is processed, and every call that changes the list or a page's bytes first waits for
+// the pool; a page removed meanwhile is freed only when the run ends.
 
 #include <functional>
 #include <memory>
@@ -124,7 +126,8 @@ public:
     QAction* AutoCutCustomItem() override { return MPopupImgAutoCutCustom; }
     QAction* AutoCutA4Item() override { return MPopupImgAutoCutA4; }
 
-    // Rotates the current page clockwise by the angle (an undo step first).
+    // Rotates the current page clockwise by the angle (an undo step first); the frame size turns
+    // with the page only when the turned page was stored.
     void RotateCurrImage(double angle);
     // Refreshes the enabled state of the commands.
     void UpdateActions();
@@ -233,9 +236,25 @@ private:
                         void (TImageFrame::*slot)());
     void showCurrImage();
     void paintView();
+    // The view's background: the window colour without a page, the button face with one.
+    void setViewBackground(QPalette::ColorRole role);
     void saveUndoStep();
-    void storeEdit();
-    void editView(const std::function<void(QImage&)>& change);
+    // Writes the view's image into the current page in the format it was loaded in; a format that
+    // is not written makes the page a PNG page. False, with "Grafik konnte nicht konvertiert
+    // werden." shown, when it cannot be stored.
+    bool storeEdit();
+    // Changes the view's image after an undo step and stores it, then lets afterStore adjust the
+    // page and shows it; the undo step is dropped again when the change cannot be stored. True
+    // when stored.
+    bool editView(const std::function<void(QImage&)>& change,
+                  const std::function<void(TImageListItem&)>& afterStore = {});
+    // Waits until the pool of "Alle geraderücken" has finished its pages (nothing without a run)
+    // and gives the pages the run's configuration back.
+    void settleSkewRun();
+    // Removes the page from the list; during a run of the pool it is kept until the run ends.
+    void removePageAt(int index);
+    void removeAllPages();
+    TImageListItem* currentPage() const;
     void readSettings();
     void writeSettings();
     QString settingsKey() const;
@@ -255,12 +274,21 @@ private:
     bool FListCreated = false;
 
     // The view: the page's decoded image, the format and save parameters it was loaded with, and
-    // its undo steps.
+    // its undo steps (the image and the page's frame size before each change).
+    struct UndoStep {
+        QImage image;
+        TRect frameMM;
+    };
     QImage m_viewImage;
     QString m_viewFormat;
     TImageIO m_viewIO;
-    std::vector<QImage> m_undo;
+    std::vector<UndoStep> m_undo;
     QLabel* m_picture = nullptr;
+    // The wheel's turn not yet spent on a page (a page per 120).
+    int m_wheelDelta = 0;
+    // The running "Alle geraderücken": its pool, the pages it took and the pages removed meanwhile.
+    struct SkewRun;
+    std::unique_ptr<SkewRun> m_skewRun;
 };
 
 // Draws three lines of text on a bitmap, reads it with the configured OCR software and returns

@@ -4,11 +4,15 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDBusConnection>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QWheelEvent>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -50,6 +54,12 @@ protected:
         frame.SetImgInsertPos(iipLast);
         for (int i = 1; i <= count; ++i)
             frame.AddImage(page(100 + i), false);
+    }
+    // The encoded bytes of the page.
+    static QByteArray bytes(TImageListItem& item)
+    {
+        item.ImgStream().seek(0);
+        return item.ImgStream().readAll();
     }
     // The widths of the pages in list order, minus 100.
     std::vector<int> order()
@@ -209,6 +219,11 @@ TEST_F(ImageFrameTest, RotationTurnsThePageAndItsFrame)
     frame.ActEditUndoExecute();
     EXPECT_EQ(frame.Image(0)->ImgWidth, 160);
     EXPECT_FALSE(frame.ActEditUndo->isEnabled());
+    // Undoing a quarter turn turns the frame back too.
+    frame.RotateCurrImage(90);
+    frame.ActEditUndoExecute();
+    EXPECT_EQ(frame.Image(0)->ImgWidth, 160);
+    EXPECT_EQ(frame.Image(0)->ImgFrameMM, a4);
 
     ui.answerInput(QStringLiteral("abc"));
     ui.answer(mrOk);
@@ -262,12 +277,17 @@ TEST_F(ImageFrameTest, DroppedFilesReportFailuresTogether)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("no picture");
     file.close();
+    const QString broken = path("kaputt.tif");
+    QFile::copy(bad, broken);
     ui.answer(mrOk);
-    frame.AddDroppedFiles({bad, good, path("fehlt.bmp")});
+    frame.AddDroppedFiles({bad, good, path("fehlt.bmp"), broken, path("fehlt.tif")});
     EXPECT_EQ(frame.GetImageCount(), 2);
     ASSERT_EQ(ui.dialogs().size(), 1u);
     EXPECT_EQ(ui.dialogs().front().type, TMsgDlgType::mtError);
-    EXPECT_EQ(ui.dialogs().front().text.count("\r\n"), 1);
+    const QStringList messages = ui.dialogs().front().text.split("\r\n");
+    EXPECT_EQ(messages.size(), 4) << ui.dialogs().front().text.toStdString();
+    EXPECT_TRUE(messages.filter("kaputt.tif").size() == 1) << ui.dialogs().front().text.toStdString();
+    EXPECT_TRUE(messages.filter("fehlt.tif").size() == 1) << ui.dialogs().front().text.toStdString();
 }
 
 TEST_F(ImageFrameTest, CreateDocumentWritesAllPages)
@@ -421,6 +441,124 @@ TEST_F(ImageFrameTest, DeskewAllOnThePool)
     EXPECT_TRUE(frame.CanUndo());
 }
 
+// What changes the list while the pool works (here a timer) waits for it: no page is freed under
+// a task, and the pages taken at the start that are still there are all straightened.
+TEST_F(ImageFrameTest, DeskewAllWhileTheListChanges)
+{
+    const QImage letter = test::textPage({"Sehr geehrte Damen und Herren,", "anbei die Rechnung Nr. 4711",
+                                          "vom 3. Mai über 1.234,56 Euro.", "Mit freundlichen Grüßen"},
+                                         1200, 500);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        // The pages straightened, by their index before the run.
+        std::vector<int> left;
+    };
+    const Case cases[] = {
+        {"cleared", [this] { frame.ClearFrame(); }, {}},
+        {"added in front",
+         [this] {
+             frame.SelectImage(0);
+             frame.SetImgInsertPos(iipBefore);
+             frame.AddImage(page(109), false);
+         },
+         {-1, 0, 1, 2, 3}},
+        {"current replaced",
+         [this] {
+             frame.SetImgInsertPos(iipReplace);
+             frame.AddImage(page(109), false);
+         },
+         {0, 1, 2, -1}},
+        {"moved and deleted",
+         [this] {
+             frame.MoveImage(3, 0);
+             ui.answer(mrYes);
+             frame.ActDeleteImageExecute();
+         },
+         {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.ClearFrame();
+        frame.SetImgInsertPos(iipLast);
+        std::vector<QByteArray> expected;
+        for (double angle : {3.0, -2.0, 1.5, -1.0}) {
+            TImageListItem single(test::turnedPage(letter, angle), test::kPageDpi, kNoImageFrame, false);
+            single.ConvertTo(QStringLiteral("png"), false);
+            frame.AddImage(std::make_unique<TImageListItem>(single), false);
+            ASSERT_TRUE(single.TryCorrectSkew(true, true));
+            expected.push_back(bytes(single));
+        }
+        QProgressBar bar;
+        frame.ExternalProgressBar = &bar;
+        int progressMeanwhile = -1;
+        QTimer::singleShot(0, &frame, [&] {
+            progressMeanwhile = bar.value();
+            c.change();
+        });
+        frame.ActCorrectSkewAllExecute();
+        frame.ExternalProgressBar = nullptr;
+        EXPECT_GE(progressMeanwhile, 0);
+        EXPECT_LT(progressMeanwhile, 4);
+        EXPECT_EQ(bar.value(), 4);
+        ASSERT_EQ(frame.GetImageCount(), int(c.left.size()));
+        for (int i = 0; i < frame.GetImageCount(); ++i) {
+            if (c.left[size_t(i)] >= 0) {
+                EXPECT_EQ(bytes(*frame.Image(i)), expected[size_t(c.left[size_t(i)])]) << i;
+            }
+        }
+    }
+}
+
+// One page: straightened with an undo step that brings the turned page back.
+TEST_F(ImageFrameTest, DeskewOnePage)
+{
+    const QImage letter = test::textPage({"Sehr geehrte Damen und Herren,", "anbei die Rechnung Nr. 4711"}, 1200, 400);
+    frame.AddImage(std::make_unique<TImageListItem>(test::turnedPage(letter, 3.0), test::kPageDpi, kNoImageFrame,
+                                                    false),
+                   false);
+    const QByteArray before = bytes(*frame.Image(0));
+    const QImage shown = frame.ViewImage();
+    frame.ActCorrectSkewExecute();
+    EXPECT_NE(bytes(*frame.Image(0)), before);
+    EXPECT_NE(frame.ViewImage(), shown);
+    ASSERT_TRUE(frame.CanUndo());
+    frame.ActEditUndoExecute();
+    EXPECT_EQ(frame.ViewImage().convertToFormat(QImage::Format_RGB32), shown.convertToFormat(QImage::Format_RGB32));
+    QImage stored;
+    ASSERT_TRUE(frame.Image(0)->CopyToIEBitmap(stored, false, 0));
+    EXPECT_EQ(stored.convertToFormat(QImage::Format_RGB32), shown.convertToFormat(QImage::Format_RGB32));
+    EXPECT_FALSE(frame.CanUndo());
+}
+
+// A page in a format that is read but not written (GIF) keeps its edits as PNG; the frame turns
+// with the page and back with the undo.
+TEST_F(ImageFrameTest, EditsOfAGifPageAreKeptAsPng)
+{
+    // 4 x 2 pixels, two colours.
+    static const char kGif[] = "GIF89a\x04\x00\x02\x00\x80\x00\x00\x00\x00\x00\xFF\xFF\xFF\x2C\x00\x00\x00\x00"
+                               "\x04\x00\x02\x00\x00\x02\x04\x44\x0E\x19\x05\x00\x3B";
+    QBuffer gif;
+    gif.setData(kGif, sizeof(kGif) - 1);
+    gif.open(QIODevice::ReadOnly);
+    const TRect a4{0, 0, 210, 297};
+    frame.AddImage(std::make_unique<TImageListItem>(gif, QStringLiteral("gif"), 72, a4, false), false);
+    ASSERT_EQ(frame.ViewImage().size(), QSize(4, 2));
+    const auto storedSize = [this] {
+        QImage stored;
+        return frame.Image(0)->CopyToIEBitmap(stored, false, 0) ? stored.size() : QSize();
+    };
+    frame.RotateCurrImage(90);
+    EXPECT_EQ(frame.Image(0)->ImgFormat, "png");
+    EXPECT_EQ(storedSize(), QSize(2, 4));
+    EXPECT_EQ(frame.Image(0)->ImgFrameMM, (TRect{0, 0, 297, 210}));
+    EXPECT_EQ(frame.LabelImageInfo->statusTip().section(", ", 1, 1), "Format png");
+    frame.ActEditUndoExecute();
+    EXPECT_EQ(storedSize(), QSize(4, 2));
+    EXPECT_EQ(frame.Image(0)->ImgFrameMM, a4);
+    EXPECT_EQ(frame.Image(0)->ImgWidth, 4);
+}
+
 // The program given changes the page's file; answered OK, the page is read back from it, and the
 // temporary file is gone afterwards.
 TEST_F(ImageFrameTest, OpenWithReadsTheEditedPageBack)
@@ -443,15 +581,17 @@ TEST_F(ImageFrameTest, OpenWithReadsTheEditedPageBack)
     const QList<QAction*> items = menu->actions();
     EXPECT_EQ(items.first()->text(), "Vorschau");
     EXPECT_EQ(items.last()->text(), "Programm wählen...");
-    EXPECT_EQ(items.last()->statusTip(), "{ApiExecOpenwithDlg}|Programm wählen");
+    EXPECT_EQ(items.last()->toolTip(), "{ApiExecOpenwithDlg}");
+    EXPECT_EQ(items.last()->statusTip(), "Programm wählen");
 
     ui.answer(mrOk);
     frame.OpenWithProgram(script + " %1");
     ASSERT_EQ(ui.dialogs().size(), 1u);
     EXPECT_TRUE(ui.dialogs().front().text.contains("klicken Sie auf \"OK\", um die Änderungen ein zu lesen oder auf "
                                                    "\"Abbrechen\""));
-    frame.Image(0)->ImgStream().seek(0);
-    EXPECT_EQ(frame.Image(0)->ImgStream().readAll(), edited);
+    EXPECT_EQ(bytes(*frame.Image(0)), edited);
+    EXPECT_EQ(frame.Image(0)->ImgWidth, 300);
+    EXPECT_EQ(frame.Image(0)->ImgHeight, 80);
     EXPECT_TRUE(frame.isEnabled());
     QFile nameFile(script + ".name");
     ASSERT_TRUE(nameFile.open(QIODevice::ReadOnly));
@@ -461,8 +601,16 @@ TEST_F(ImageFrameTest, OpenWithReadsTheEditedPageBack)
     ui.answer(mrOk);
     frame.OpenWithProgram(path("fehlt") + " %1");
     EXPECT_TRUE(ui.dialogs().back().text.startsWith("Fehler 2 beim Ausführen von"));
-    frame.Image(0)->ImgStream().seek(0);
-    EXPECT_EQ(frame.Image(0)->ImgStream().readAll(), edited);
+    EXPECT_EQ(bytes(*frame.Image(0)), edited);
+
+    // Without a desktop to ask, "Programm wählen..." starts nothing and asks nothing.
+    if (!QDBusConnection::sessionBus().isConnected()) {
+        const size_t asked = ui.dialogs().size();
+        frame.OpenWithProgram(QStringLiteral("{ApiExecOpenwithDlg}"));
+        EXPECT_EQ(ui.dialogs().size(), asked);
+        EXPECT_EQ(ui.beeps(), 1);
+        EXPECT_TRUE(frame.isEnabled());
+    }
 }
 
 TEST_F(ImageFrameTest, StartCaptionsAndShownMenus)
@@ -477,9 +625,19 @@ TEST_F(ImageFrameTest, StartCaptionsAndShownMenus)
     EXPECT_TRUE(frame.InsertPosItems[0][iipLast]->isChecked());
     EXPECT_TRUE(frame.InsertPosItems[1][iipLast]->isChecked());
     EXPECT_TRUE(frame.MPopupImgAutoCutNone->isChecked());
-    EXPECT_FALSE(frame.ActAddComment->isVisible());
+    EXPECT_FALSE(frame.PopupMenuImage->actions().contains(frame.ActAddComment));
     EXPECT_EQ(frame.ActAddComment->shortcut(), QKeySequence("Ctrl+K"));
     EXPECT_TRUE(frame.acceptDrops());
+    const auto background = [this] {
+        frame.resize(400, 300);
+        return frame.ScanImage->viewport()->grab().toImage().pixelColor(1, 1);
+    };
+    ASSERT_NE(frame.palette().color(QPalette::Base), frame.palette().color(QPalette::Button));
+    EXPECT_EQ(background(), frame.palette().color(QPalette::Base));
+    // The toolbar shows at the start, and the first "Symbolleiste" hides it.
+    EXPECT_TRUE(frame.ActViewShowToolbar->isChecked());
+    frame.ActViewShowToolbar->trigger();
+    EXPECT_FALSE(frame.ShowToolbar());
     frame.InsertPosItems[1][iipReplace]->trigger();
     EXPECT_EQ(frame.ImgInsertPos(), iipReplace);
     EXPECT_TRUE(frame.InsertPosItems[0][iipReplace]->isChecked());
@@ -487,14 +645,25 @@ TEST_F(ImageFrameTest, StartCaptionsAndShownMenus)
     // The info line and its hint follow the page shown.
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    fill(2);
+    fill(3);
     QLocale::setDefault(previous);
-    EXPECT_EQ(frame.LabelImageInfo->text(), "Bild 2 von 2");
-    EXPECT_TRUE(frame.LabelImageInfo->toolTip().startsWith("Bild 2 von 2\nFormat bmp, "));
-    // The wheel turns the pages.
-    QWheelEvent up(QPointF(5, 5), QPointF(5, 5), {}, QPoint(0, 120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(frame.ScanImage->viewport(), &up);
-    EXPECT_EQ(frame.CurrImageIndex(), 0);
+    EXPECT_EQ(background(), frame.palette().color(QPalette::Button));
+    EXPECT_EQ(frame.LabelImageInfo->text(), "Bild 3 von 3");
+    EXPECT_TRUE(frame.LabelImageInfo->toolTip().startsWith("Bild 3 von 3\nFormat bmp, "));
+    EXPECT_FALSE(frame.LabelImageInfo->toolTip().contains(u'|'));
+    EXPECT_TRUE(frame.LabelImageInfo->statusTip().startsWith("Bild 3 von 3, Format bmp, "));
+    // The wheel turns a page per 120, however finely it reports the turn.
+    const auto turn = [this](int delta) {
+        QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), {}, QPoint(0, delta), Qt::NoButton, {}, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(frame.ScanImage->viewport(), &wheel);
+        return frame.CurrImageIndex();
+    };
+    for (int step = 0; step < 7; ++step)
+        EXPECT_EQ(turn(15), 2) << step;
+    EXPECT_EQ(turn(15), 1);
+    EXPECT_EQ(turn(120), 0);
+    EXPECT_EQ(turn(-240), 2);
 }
 
 // The settings are kept under the parent's and the frame's name; on a terminal server in the
@@ -530,12 +699,16 @@ TEST_F(ImageFrameTest, StoredSettings)
 
     QString changed = text;
     changed.replace("AutoCut=1", "AutoCut=7");
+    // A key without the toolbar's value hides it.
+    changed.remove(QRegularExpression("ShowToolbar=[^\n]*\n"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ini.write(changed.toUtf8());
     ini.close();
     TImageFrame other(&parent);
     other.InitializeFrame();
     EXPECT_TRUE(other.MPopupImgAutoCutNone->isChecked());
+    EXPECT_FALSE(other.ShowToolbar());
+    EXPECT_FALSE(other.ActViewShowToolbar->isChecked());
 }
 
 TEST_F(ImageFrameTest, CreateDocumentFlagsAndProgress)
@@ -600,16 +773,19 @@ TEST_F(ImageFrameTest, CreateDocumentFlagsAndProgress)
 TEST_F(ImageFrameTest, ClipboardPasteAndCopy)
 {
     QApplication::clipboard()->clear();
-    frame.UpdateActions();
     EXPECT_FALSE(frame.ActClipboardPaste->isEnabled());
     ui.answer(mrOk);
     frame.ActClipboardPasteExecute();
     EXPECT_EQ(ui.dialogs().back().text, "Nicht unterstütztes Zwischenablagenformat");
     EXPECT_EQ(frame.GetImageCount(), 0);
+    // "Einfügen" follows the clipboard, also into an empty list.
+    QApplication::clipboard()->setImage(test::textPage({"Zwischenablage"}, 200, 60));
+    EXPECT_TRUE(frame.ActClipboardPaste->isEnabled());
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(frame.ActClipboardPaste->isEnabled());
 
     fill(1);
     frame.ActClipboardCopyExecute();
-    frame.UpdateActions();
     EXPECT_TRUE(frame.ActClipboardPaste->isEnabled());
     frame.ActClipboardPasteExecute();
     ASSERT_EQ(frame.GetImageCount(), 2);
@@ -631,7 +807,12 @@ TEST_F(ImageFrameTest, InsertFileOffersTheReadableFormats)
     };
     frame.ActInsertFileExecute();
     EXPECT_EQ(title, "Grafikdatei einfügen");
-    EXPECT_TRUE(filter.startsWith("Alle (*.png *.dcx *.eps")) << filter.toStdString();
+    const QString all = filter.section(";;", 0, 0);
+    EXPECT_TRUE(all.startsWith("Alle (*.png ")) << filter.toStdString();
+    for (const char* listed : {"*.tif", "*.jpg", "*.gif", "*.bmp"})
+        EXPECT_TRUE(all.contains(listed)) << listed;
+    for (const char* unread : {"*.dcx", "*.eps", "*.pcx", "*.pcc", "*.afi", "*.vst", "*.wmf", "*.emf"})
+        EXPECT_FALSE(all.contains(unread)) << unread;
     EXPECT_TRUE(filter.contains(";;TIF (*.tif)"));
     EXPECT_FALSE(filter.contains(";;WMF"));
     EXPECT_EQ(frame.GetImageCount(), 2);
@@ -672,6 +853,10 @@ TEST_F(ImageFrameTest, CommentIsEditedLineByLine)
 {
     fill(1);
     frame.Image(0)->Comment = QStringLiteral("Erste Zeile");
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    frame.ScanImage->setFocus();
     QTimer::singleShot(0, [] {
         auto* form = qobject_cast<TInfoForm*>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
@@ -679,7 +864,9 @@ TEST_F(ImageFrameTest, CommentIsEditedLineByLine)
         form->InfoMemo->appendPlainText(QStringLiteral("Zweite Zeile"));
         form->close();
     });
-    frame.ActAddCommentExecute();
+    // Ctrl+K, though the command is not in the menus.
+    QTest::keyClick(frame.ScanImage, Qt::Key_K, Qt::ControlModifier);
+    QCoreApplication::processEvents();
     EXPECT_EQ(frame.Image(0)->Comment, "Erste Zeile\r\nZweite Zeile");
 }
 
