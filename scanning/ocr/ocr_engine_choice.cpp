@@ -33,7 +33,7 @@ std::unique_ptr<TCustomOcrEngine> CreateOcrEngine(TOcrSoftware software, const T
     case ocrOmniPage:
         return std::make_unique<TOmnipageOcrEngine>(settings);
     case ocrAzure:
-        return std::make_unique<TAzureOcrEngine>();
+        return std::make_unique<TAzureOcrEngine>(settings);
     case ocrNone:
         throw EZeError(noOcrSoftwareMessage());
     case ocrMacro:

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include <QBuffer>
 #include <QIODevice>
 
+#include "database/rest_api.h"
 #include "foundation/files/file_security.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"
@@ -122,14 +124,36 @@ void TWindowsOcrEngine::Recognize()
     ClearOutput();
 }
 
-TAzureOcrEngine::TAzureOcrEngine()
+// ---------------------------------------------------------------- TAzureOcrEngine
+
+TAzureOcrEngine::TAzureOcrEngine(const TConfiguration& settings)
+    : m_settings(settings), m_azure(std::make_unique<TRestApiAzure>())
 {
-    raiseNotFound(QStringLiteral("TRestApiAzure"));
+}
+
+TAzureOcrEngine::~TAzureOcrEngine() = default;
+
+void TAzureOcrEngine::SetImage(QIODevice& stream, const QString& format)
+{
+    TCustomOcrEngine::SetImage(stream, format);
+    m_stream = &stream;
 }
 
 void TAzureOcrEngine::Recognize()
 {
     ClearOutput();
+    m_azure->SetApiKey(m_settings.AzureOcrKey);
+    m_azure->SetBaseUrl(m_settings.AzureOcrUrl);
+    if (m_stream) {
+        m_azure->OCR(*m_stream);
+    } else {
+        QBuffer encoded;
+        encoded.open(QIODevice::ReadWrite);
+        if (!Image() || !ImgIO().Save(*Image(), ImgExt(), encoded.buffer()))
+            throw EZeError(SafeFormat(LoadResString(rsImageNotReadable), {ImgExt()}));
+        m_azure->OCR(encoded);
+    }
+    SetOutput(m_azure->ResultData());
 }
 
 QString OcrEngineExtensions(TOcrSoftware software)

@@ -4,8 +4,8 @@
 // chosen by the configured OCR software, and the lists of file extensions each engine accepts.
 //
 // An engine serves one recognition on the thread that made it and is never shared. Only the
-// Tesseract engine is there on this system; the others fail in their creation as an engine
-// without its component does.
+// Tesseract engine and the cloud service are there on this system; the others fail in their
+// creation as an engine without its component does.
 //
 // Thread rule: any thread. Code on a worker thread passes its configuration snapshot wherever a
 // routine takes the settings.
@@ -25,6 +25,8 @@
 class QIODevice;
 
 namespace zv {
+
+class TRestApiAzure;
 
 ZV_RESTEXT(rsNoOcrSoftware, "Es ist keine OCR-Software definiert.");
 ZV_RESTEXT(rsSeeMenuOptionsSettings, "siehe Menü \"Datei | Optionen | Einstellungen\"");
@@ -69,6 +71,7 @@ public:
 protected:
     // Makes the lines of the text Output: lines end at LF or CR LF, a last line end adds no line.
     void SetOutputText(const QString& text);
+    void SetOutput(const QStringList& lines) { m_output = lines; }
     void ClearOutput() { m_output.clear(); }
     const QImage* Image() const { return m_image; }
     // The resolution of the image in dots per inch; 0 when it has none of its own.
@@ -112,12 +115,28 @@ public:
     void Recognize() override;
 };
 
-// The cloud read service: until its client is built, creation raises ""TRestApiAzure" wurde
-// nicht gefunden.".
+// The cloud read service: the page is sent as it was given and the service's lines are the
+// output. The settings' AzureOcrUrl and AzureOcrKey are read at recognition; the settings must
+// outlive the engine.
 class TAzureOcrEngine : public TCustomOcrEngine {
 public:
-    TAzureOcrEngine();
+    // Makes the service's client on the calling thread.
+    explicit TAzureOcrEngine(const TConfiguration& settings = ConfigurationOrDefaults());
+    ~TAzureOcrEngine() override;
+
+    // The base behaviour; the stream itself (not owned, it must outlive the recognition) is what
+    // Recognize sends.
+    void SetImage(QIODevice& stream, const QString& format) override;
+    using TCustomOcrEngine::SetImage;
+    // Sends the stream to the service, or a page given only as a bitmap encoded in its format,
+    // and takes the service's lines. No progress is reported. Raises the client's EZeError
+    // (TRestApiAzure::OCR).
     void Recognize() override;
+
+private:
+    const TConfiguration& m_settings;
+    std::unique_ptr<TRestApiAzure> m_azure;
+    QIODevice* m_stream = nullptr;
 };
 
 // The TIFF text tags 40001 to 40019 (FtiTiffOcrTag 1 to 19) may hold an image file's text; any

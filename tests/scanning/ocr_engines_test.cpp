@@ -14,6 +14,7 @@
 #include "scanning/ocr/vision_ocr_engine.h"
 #include "tests/scanning/page_images.h"
 #include "tests/support/error_message.h"
+#include "tests/support/local_http_server.h"
 #include "tests/support/scoped_env.h"
 
 namespace zv {
@@ -44,7 +45,7 @@ protected:
 };
 
 // Software without an engine here is refused by its own message; OmniPage names its configured
-// class.
+// class. The cloud engine is made.
 TEST_F(OcrEnginesTest, EngineChoiceRefusals)
 {
     config().OcrExeName = QStringLiteral("OmniPage19");
@@ -63,13 +64,13 @@ TEST_F(OcrEnginesTest, EngineChoiceRefusals)
         {ocrTransym, QStringLiteral("Unable to load TOCRdll.dll. Please install Transym OCR.")},
         {ocrWinRT, QStringLiteral("Windows RT OCR: no Langauge found")},
         {ocrOmniPage, QStringLiteral("\"OmniPage19\" wurde nicht gefunden.")},
-        {ocrAzure, QStringLiteral("\"TRestApiAzure\" wurde nicht gefunden.")},
     };
     for (const auto& c : cases) {
         config().OcrSoftware = c.software;
         EXPECT_EQ(refusalOf(config()), c.message) << int(c.software);
     }
     EXPECT_EQ(GetOmniPageComName(), QString());
+    EXPECT_NO_THROW(CreateOcrEngine(ocrAzure, config()));
 }
 
 // The extension lists of each software, and the test of an extension against the configured
@@ -255,6 +256,49 @@ TEST_F(OcrEnginesTest, TwoThreadsGiveTheSameTexts)
         EXPECT_EQ(activeLevels[0], 0);
         EXPECT_EQ(activeLevels[1], 0);
     }
+}
+
+// The cloud engine sends the page stream itself to the configured address with the configured key
+// and gives the service's lines; a page given as a bitmap goes encoded in its format; the
+// service's failure is the recognition's.
+TEST_F(OcrEnginesTest, CloudEngineRecognisesThroughTheService)
+{
+    test::LocalHttpServer server;
+    const QByteArray operation = "/vision/v3.2/read/analyzeResults/42";
+    test::LocalHttpServer::Answer accepted;
+    accepted.status = 202;
+    accepted.headers = {{"Operation-Location", server.url(QString::fromLatin1(operation)).toUtf8()}};
+    test::LocalHttpServer::Answer result;
+    result.body = R"({"status":"succeeded","analyzeResult":{"readResults":[{"page":1,"lines":[
+        {"text":"  Rechnung über","words":[{"text":"Rechnung"}]},{"text":"die Lieferung  "}]}]}})";
+    server.script("/vision/v3.2/read/analyze", {accepted});
+    server.script(operation, {result});
+    config().OcrSoftware = ocrAzure;
+    config().AzureOcrUrl = server.url(QStringLiteral("/vision/v3.2/read/analyze"));
+    config().AzureOcrKey = QStringLiteral("ocr-schluessel");
+
+    const QByteArray png = test::encoded(german, "png");
+    QBuffer buffer;
+    buffer.setData(png);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_EQ(RecognizeImageText(buffer, QStringLiteral("PNG"), {}, config()),
+              QString::fromUtf8("Rechnung über\r\ndie Lieferung"));
+    ASSERT_EQ(server.received().size(), 2);
+    EXPECT_EQ(server.received()[0].body, png);
+    EXPECT_EQ(server.received()[0].header("Ocp-Apim-Subscription-Key"), "ocr-schluessel");
+
+    const std::unique_ptr<TCustomOcrEngine> engine = CreateOcrEngine(ocrAzure, config());
+    engine->SetImage(&english, QStringLiteral("png"));
+    engine->Recognize();
+    EXPECT_EQ(engine->Output(), (QStringList{QString::fromUtf8("  Rechnung über"), QStringLiteral("die Lieferung  ")}));
+    ASSERT_EQ(server.received().size(), 4);
+    EXPECT_EQ(QImage::fromData(server.received()[2].body, "PNG").size(), english.size());
+
+    accepted.status = 401;
+    accepted.reason = "Unauthorized";
+    server.script("/vision/v3.2/read/analyze", {accepted});
+    EXPECT_EQ(test::errorOf([&] { RecognizeImageText(buffer, QStringLiteral("png"), {}, config()); }),
+              QStringLiteral("Unauthorized 401"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/support/local_http_server.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QFile>
@@ -54,10 +55,32 @@ LocalHttpServer::~LocalHttpServer()
         QSslConfiguration::setDefaultConfiguration(m_previousDefault);
 }
 
+QByteArray LocalHttpServer::Request::header(const QByteArray& name) const
+{
+    const QList<QByteArray> lines = head.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
 void LocalHttpServer::route(const QByteArray& path, int status, const QByteArray& body,
                             const QByteArray& contentType, const QByteArray& location)
 {
-    m_routes[path] = Answer{status, body, contentType, location};
+    Answer answer;
+    answer.status = status;
+    answer.body = body;
+    answer.contentType = contentType;
+    answer.location = location;
+    script(path, {answer});
+}
+
+void LocalHttpServer::script(const QByteArray& path, QList<Answer> answers)
+{
+    m_routes[path] = Route{std::move(answers), 0};
 }
 
 QString LocalHttpServer::url(const QString& path) const
@@ -68,23 +91,51 @@ QString LocalHttpServer::url(const QString& path) const
         .arg(path);
 }
 
+LocalHttpServer::Answer LocalHttpServer::answerFor(const QByteArray& path)
+{
+    const auto it = m_routes.find(path);
+    if (it == m_routes.end() || it->second.answers.isEmpty()) {
+        Answer missing;
+        missing.status = 404;
+        missing.body = "nicht da";
+        return missing;
+    }
+    Route& route = it->second;
+    const Answer answer = route.answers.at(std::min(route.played, route.answers.size() - 1));
+    ++route.played;
+    return answer;
+}
+
 void LocalHttpServer::serve(QTcpSocket* socket)
 {
     auto buffer = std::make_shared<QByteArray>();
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
         *buffer += socket->readAll();
-        if (!buffer->contains("\r\n\r\n"))
+        const qsizetype headEnd = buffer->indexOf("\r\n\r\n");
+        if (headEnd < 0)
             return;
-        m_requests << *buffer;
-        const QByteArray path = buffer->split(' ').value(1);
-        const auto it = m_routes.find(path);
-        const Answer answer = it != m_routes.end() ? it->second : Answer{404, "nicht da", "text/plain", {}};
-        QByteArray head = "HTTP/1.0 " + QByteArray::number(answer.status) + " X\r\n";
+        Request request;
+        request.head = buffer->left(headEnd);
+        const qsizetype length = request.header("Content-Length").toLongLong();
+        if (buffer->size() < headEnd + 4 + length)
+            return;
+        request.body = buffer->mid(headEnd + 4, length);
+        const QList<QByteArray> requestLine = request.head.left(request.head.indexOf("\r\n")).split(' ');
+        request.method = requestLine.value(0);
+        request.path = requestLine.value(1);
+        m_requests << buffer->left(headEnd + 4 + length);
+        m_received << request;
+        buffer->clear();
+
+        const Answer answer = answerFor(request.path);
+        QByteArray head = "HTTP/1.0 " + QByteArray::number(answer.status) + ' ' + answer.reason + "\r\n";
         head += "Content-Type: " + answer.contentType + "\r\n";
         head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
         if (!answer.location.isEmpty())
             head += "Location: " + answer.location + "\r\n";
+        for (const auto& [name, value] : answer.headers)
+            head += name + ": " + value + "\r\n";
         socket->write(head + "\r\n" + answer.body);
         socket->disconnectFromHost();
     });

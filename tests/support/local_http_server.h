@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 #include <QByteArray>
 #include <QList>
@@ -18,6 +19,27 @@ namespace zv::test {
 class LocalHttpServer {
 public:
     enum class Tls { Off, On };
+
+    // One answer.
+    struct Answer {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "text/plain";
+        QByteArray location;     // for redirects
+        QByteArray reason = "X";  // the reason phrase of the status line
+        QList<std::pair<QByteArray, QByteArray>> headers;  // further header lines
+    };
+
+    // One request received, its body read by its Content-Length.
+    struct Request {
+        QByteArray method;
+        QByteArray path;  // with its query
+        QByteArray body;
+        QByteArray head;  // request line and header lines
+        // The value of a header (name without case); empty when it is missing.
+        QByteArray header(const QByteArray& name) const;
+    };
+
     explicit LocalHttpServer(Tls tls = Tls::Off);
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
@@ -26,26 +48,31 @@ public:
     // The answer for a path (with its query, as the request line has it).
     void route(const QByteArray& path, int status, const QByteArray& body,
                const QByteArray& contentType = "text/plain", const QByteArray& location = {});
+    // Plays the answers for a path one per request, in turn; the last one answers every further
+    // request.
+    void script(const QByteArray& path, QList<Answer> answers);
     // "http://127.0.0.1:<port><path>", or "https://..." with Tls::On.
     QString url(const QString& path) const;
-    // Every request received, head and all.
+    // Every request received, head and body.
     const QList<QByteArray>& requests() const { return m_requests; }
+    // Every request received, taken apart.
+    const QList<Request>& received() const { return m_received; }
 
 private:
-    struct Answer {
-        int status = 200;
-        QByteArray body;
-        QByteArray contentType = "text/plain";
-        QByteArray location;  // for redirects
+    struct Route {
+        QList<Answer> answers;
+        qsizetype played = 0;
     };
 
     void serve(class QTcpSocket* socket);
+    Answer answerFor(const QByteArray& path);
 
     std::unique_ptr<QTcpServer> m_server;
     bool m_tls = false;
     QSslConfiguration m_previousDefault;
-    std::map<QByteArray, Answer> m_routes;
+    std::map<QByteArray, Route> m_routes;
     QList<QByteArray> m_requests;
+    QList<Request> m_received;
 };
 
 }  // namespace zv::test
