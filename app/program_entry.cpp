@@ -171,7 +171,7 @@ TProgramModuleFactories ProgramModuleFactories()
         return form;
     };
     factories.formDBEdit = [](TFormZeMain* mainForm) {
-        auto form = CreateFormDBEdit(mainForm);
+        // The dialog places its scanning frames while it is created, so their factories come first.
         ScanFrameFactories().GetConfiguredOcrTime = [] { return GetConfiguredOcrTime(); };
         ScanFrameFactories().ImageFrame = &CreateImageFrame;
         ScanFrameFactories().ExtFromFilterCaption = [](const QString& caption) { return ExtFromFilterCaption(caption); };
@@ -181,6 +181,7 @@ TProgramModuleFactories ProgramModuleFactories()
         ScanFrameFactories().SceyeFrame = [](QWidget* parent) -> ISceyeFrame* {
             return new TSceyeFrame(parent);
         };
+        auto form = CreateFormDBEdit(mainForm);
         // Imports show the properties dialog from now on.
         InstallFormDBEditImportDialog();
         return form;

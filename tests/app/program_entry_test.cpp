@@ -18,6 +18,9 @@
 #include "database/dataaccess/fd_connection.h"
 #include "database/dmodul.h"
 #include "forms/form_db_edit.h"
+#include "forms/form_db_edit_scan.h"
+#include "forms/form_db_edit_scan_frames.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/ui/image_lists.h"
 #include "foundation/ze_error.h"
 #include "mainwindow/shell/form_ze_main.h"
@@ -144,6 +147,26 @@ TEST(ProgramEntry, DeleteDialogThroughItsFactory)
     ProgramModuleFactories().deleteFileDlg(nullptr);
     InstallFormDeleteFileDlgFactory(previous);
     EXPECT_EQ(made, 1);
+}
+
+// The program's properties dialog is made with its page list and scanner frame on the scan
+// page: their factories are in place before the dialog places its frames.
+TEST(ProgramEntry, PropertiesDialogGetsTheScanningFrames)
+{
+    QTemporaryDir dir;
+    const test::ScopedEnv configHome("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")));
+    TConfiguration config;
+    config.CommonFilesPath = dir.path() + u'/';
+    TConfiguration* previousConfig = SetConfiguration(&config);
+    const TScanFrameFactories previous = ScanFrameFactories();
+    ScanFrameFactories() = {};
+    test::ScriptedSeams ui;
+    std::unique_ptr<TFormDBEdit> form = ProgramModuleFactories().formDBEdit(nullptr);
+    ASSERT_TRUE(form);
+    EXPECT_NE(ScanPageList(*form), nullptr);
+    form.reset();
+    ScanFrameFactories() = previous;
+    SetConfiguration(previousConfig);
 }
 
 TEST(ProgramEntry, DatabaseLoginAsksForTheDatabasesPassword)
