@@ -185,16 +185,6 @@ void showDocumentRow(TArchiveDB& archive, TDocTableSource source, int docID)
     query.Open(QStringLiteral("SELECT * FROM %1 WHERE docid=%2").arg(DocTableNameFromType(source)).arg(docID));
 }
 
-QString errorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const EZeError& e) {
-        return e.message();
-    }
-    return {};
-}
-
 QByteArray bytesOf(const QString& fileName)
 {
     QFile f(fileName);

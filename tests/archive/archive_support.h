@@ -15,6 +15,7 @@
 #include "foundation/settings/configuration.h"
 #include "tests/database/dataaccess_support.h"
 #include "tests/database/fields_support.h"
+#include "tests/support/error_message.h"
 #include "tests/support/install_point_guard.h"
 #include "tests/support/scripted_seams.h"
 
@@ -95,7 +96,5 @@ QByteArray bytesOf(const QString& fileName);
 // The files below the folder, relative to it, sorted.
 QStringList filesBelow(const QString& folder);
 
-// The message of the EZeError that `call` raises; empty when it raises nothing.
-QString errorOf(const std::function<void()>& call);
 
 }  // namespace zv::test

@@ -220,8 +220,7 @@ TEST_F(WebDownloadTest, ProgressWindowShowsProgressAndCancelStopsTheDownload)
     ui.cancelProgressAtCheck(1);
     TDownloadStatusCallback cancelling(QStringLiteral("Lade"));
     const QString target = dir.filePath(QStringLiteral("abgebrochen"));
-    EXPECT_NE(errorOf([&] { CopyUrlToFile(server.url(QStringLiteral("/gross")), target, &cancelling); }),
-              QStringLiteral("<no error>"));
+    EXPECT_FALSE(errorOf([&] { CopyUrlToFile(server.url(QStringLiteral("/gross")), target, &cancelling); }).isEmpty());
     EXPECT_EQ(LastDownloadResult, kFailure);
     EXPECT_FALSE(QFile::exists(target));
 }

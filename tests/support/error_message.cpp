@@ -11,7 +11,7 @@ QString errorOf(const std::function<void()>& call)
     } catch (const EZeError& e) {
         return e.message();
     }
-    return QStringLiteral("<no error>");
+    return {};
 }
 
 }  // namespace zv::test
