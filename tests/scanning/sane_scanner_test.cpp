@@ -332,7 +332,10 @@ TEST(SaneScanner, CancelStopsAfterThePageBeingDelivered)
 // waiting for a reader that hands over a page; later scans run as usual.
 TEST(SaneScanner, ScanEndedFromOutsideStopsTheDevice)
 {
-    const test::SaneTestBackend backend;
+    // Stopping the device cancels the back end's reader asynchronously; the delay keeps it
+    // sleeping then instead of inside the C library, whose locks a cancel there would leave held
+    // (the process would then hang at its exit).
+    const test::SaneTestBackend backend({"read-delay true", "read-delay-duration 20000"});
     test::ScriptedSeams ui;
     bool quit = false;
     const auto scanner = createSane("test:0", [&](TCustomScanner*, int) {
