@@ -1,7 +1,6 @@
 #include "scanning/frames/frame_install_points.h"
 
 #include "scanning/frames/form_image_stack.h"
-#include "scanning/frames/page_stack_window.h"
 #include "scanning/frames/page_writer.h"
 #include "scanning/frames/stack_split.h"
 #include "scanning/ocr/ocr_install_points.h"
@@ -12,7 +11,6 @@ TInstallPointTable FrameInstallPoints()
 {
     return {
         FunctionInstallPoint("ProtectPdfDefault", &InstallProtectPdfDefault),
-        FunctionInstallPoint("PageStackWindow", &InstallPageStackWindow),
         FunctionInstallPoint("ImageStackModalRunner", &InstallImageStackModalRunner),
         MakeInstallPoint<int>("StackScanPageNo", &StackScanPageNo, &SetStackScanPageNo,
                               [](int pageNo) { return std::to_string(pageNo); }),
