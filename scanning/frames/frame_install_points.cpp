@@ -1,6 +1,6 @@
 #include "scanning/frames/frame_install_points.h"
 
-#include "scanning/frames/page_stack_window.h"
+#include "scanning/frames/form_image_stack.h"
 #include "scanning/frames/page_writer.h"
 #include "scanning/frames/sceye_frame_camera.h"
 #include "scanning/frames/stack_split.h"
@@ -12,7 +12,7 @@ TInstallPointTable FrameInstallPoints()
 {
     return {
         FunctionInstallPoint("ProtectPdfDefault", &InstallProtectPdfDefault),
-        FunctionInstallPoint("PageStackWindow", &InstallPageStackWindow),
+        FunctionInstallPoint("ImageStackModalRunner", &InstallImageStackModalRunner),
         FunctionInstallPoint("SceyeCameraFactory", &InstallSceyeCameraFactory),
         MakeInstallPoint<int>("StackScanPageNo", &StackScanPageNo, &SetStackScanPageNo,
                               [](int pageNo) { return std::to_string(pageNo); }),

@@ -1,7 +1,7 @@
 #pragma once
 
 // The install points of the page writer and the stack split (see foundation/install_points.h):
-// the default PDF protection, the page-stack window and the macro language's stack values.
+// the default PDF protection, the page-stack window's modal runner and the macro language's stack values.
 //
 // Thread rule: main thread only, between tests.
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -15,7 +16,7 @@
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
 #include "scanning/barcodes/barcode_reader.h"
-#include "scanning/frames/page_stack_window.h"
+#include "scanning/frames/form_image_stack.h"
 #include "scanning/pages/image_list_item.h"
 #include "scanning/pages/image_processing.h"
 #include "scanning/scanners/scan_profile.h"
@@ -34,6 +35,8 @@ constexpr int kSeparatorRight = 80;
 constexpr int kSeparatorTop = 10;
 constexpr int kSeparatorBottom = 33;
 constexpr int kPercent = 100;
+
+ZV_RESTEXT(rsStackPageNotPreviewed, "Seite %d konnte nicht in die Vorschau übernommen werden.");
 
 // The items of a text separated by commas only; an item in double quotes may hold commas ("" in
 // it stands for one quote).
@@ -210,46 +213,67 @@ private:
     TImageItemList m_failed;
 };
 
-void logMissingStep(const QString& step)
+// Loads the pages into the window, each with its index as id, and marks the first thumbnail as a
+// document's start. A page that cannot be decoded is reported and left out.
+void loadPages(TFormImageStack& form, TImageItemList& pages)
 {
-    WriteErrorLog(QStringLiteral("SplitPagesIntoDocuments: ") + step
-                  + QStringLiteral(" ist nicht verfügbar; der Stapel wird als ein Dokument geschrieben."));
+    TImageStackModel& thumbs = form.Thumbnails();
+    for (size_t index = 0; index < pages.size(); ++index) {
+        TImageListItem& page = *pages[index];
+        QImage image;
+        bool loaded = false;
+        try {
+            page.ImgStream().seek(0);
+            loaded = page.CopyToIEBitmap(image, false, kConfiguredBWMode) && !image.isNull();
+        } catch (const std::exception&) {
+            // Reported below like any page that cannot be shown.
+        }
+        if (!loaded) {
+            MessageDlgText(nullptr, SafeFormat(LoadResString(rsStackPageNotPreviewed), {int(index) + 1}),
+                           TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+            continue;
+        }
+        thumbs.AppendImage(image, int(index));
+    }
+    thumbs.SetChecked(0, true);
 }
 
-// The stack cut by hand in the page-stack window: each document from a marked thumbnail to the
-// next, of the stack's pages and the files dropped in. A page the user deleted is freed; a page
-// still in a thumbnail but not written (Cancel, or a document that failed midway) comes back to
-// the list in stack order. A window not closed with OK leaves the list as it is.
+// The stack cut by hand in the page-stack window (shown when the stack has at least minPages
+// pages): each document from a marked thumbnail to the next, of the stack's pages and the files
+// dropped in. A window not closed with OK writes nothing and empties the list. A page the user
+// deleted, or that could not be shown, is freed; a page still in a thumbnail but not written
+// (Cancel, or a document that failed midway) comes back to the list in stack order.
 void splitByHand(StackSplit& split, TImageItemList& pages, int minPages, int& number, IProgressWindow* progress)
 {
-    const std::optional<std::vector<TPageStackThumb>> shown = PageStackWindow()(pages, minPages);
-    if (!shown)
+    TFormImageStack form(QApplication::activeWindow());
+    form.SetAllowImportImages(true);
+    loadPages(form, pages);
+    if (int(pages.size()) >= minPages && form.ShowModal() != mrOk) {
+        pages.clear();
         return;
-    const std::vector<TPageStackThumb>& thumbs = *shown;
+    }
+    const TImageStackModel& thumbs = form.Thumbnails();
     TImageItemList stack = std::move(pages);
     pages.clear();
     const auto inStack = [&](int index) { return index >= 0 && size_t(index) < stack.size() && stack[size_t(index)]; };
-    size_t next = 0;
-    while (next < thumbs.size()) {
+    for (const std::vector<int>& thumbsOfDocument : thumbs.Documents()) {
         const bool goOn = split.document(++number, [&](TImageItemList& document) {
-            do {
-                const TPageStackThumb& thumb = thumbs[next++];
+            for (const int row : thumbsOfDocument) {
+                const TImageStackThumb& thumb = thumbs.Thumb(row);
                 step(progress);
-                if (inStack(thumb.pageIndex))
-                    document.push_back(std::move(stack[size_t(thumb.pageIndex)]));
-                else if (thumb.pageIndex < 0 && QFileInfo::exists(thumb.fileName))
-                    document.push_back(std::make_unique<TImageListItem>(thumb.fileName, -1));
-            } while (next < thumbs.size() && !thumbs[next].startsDocument);
+                if (inStack(thumb.ImageID))
+                    document.push_back(std::move(stack[size_t(thumb.ImageID)]));
+                else if (thumb.ImageID < 0 && QFileInfo::exists(thumb.FileName))
+                    document.push_back(std::make_unique<TImageListItem>(thumb.FileName, -1));
+            }
         });
         if (!goOn)
             break;
-        while (next < thumbs.size() && !thumbs[next].startsDocument)
-            ++next;
     }
     std::vector<bool> kept(stack.size(), false);
-    for (const TPageStackThumb& thumb : thumbs) {
-        if (inStack(thumb.pageIndex))
-            kept[size_t(thumb.pageIndex)] = true;
+    for (int row = 0; row < thumbs.Count(); ++row) {
+        if (inStack(thumbs.Thumb(row).ImageID))
+            kept[size_t(thumbs.Thumb(row).ImageID)] = true;
     }
     for (size_t index = 0; index < stack.size(); ++index) {
         if (kept[index])
@@ -303,13 +327,8 @@ bool SplitPagesIntoDocuments(const QString& folder, const QString& ext, QStringL
     int number = 0;
     switch (stack.Mode) {
     case stscManually:
-        if (PageStackWindow()) {
-            if (!pages.empty())
-                splitByHand(split, pages, stack.PageCount, number, progress);
-            break;
-        }
-        logMissingStep(QStringLiteral("TFormImageStack"));
-        split.write(pages);
+        if (!pages.empty())
+            splitByHand(split, pages, stack.PageCount, number, progress);
         break;
     case stscBarcode: {
         // In developer mode the zone of every page is kept for a look at what was read.

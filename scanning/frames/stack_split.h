@@ -48,9 +48,11 @@ QString StackDocumentFileName(const TScanProfile& profile, const QString& ext, c
 // pages not written stay in the list); with all pages as one document the error passes to the
 // caller. Cancel in the writer's page question stops the split the same way. A bad extension
 // (see StackDocumentFileName) raises before any page is touched. A page count below 1 counts as 1. The
-// manual mode cuts the stack in the page-stack window (see page_stack_window.h; a window not
-// closed with OK writes nothing and keeps the pages); without an installed window the stack is
-// written as one document, with a line in the error log. The barcode mode reads the profile's
+// manual mode loads the pages into the page-stack window (form_image_stack.h; a page that cannot
+// be shown is reported with "Seite <n> konnte nicht in die Vorschau übernommen werden." and
+// left out), shows it when the stack has at least PageCount pages, and cuts the stack where the
+// user ticked thumbnails, with the files dropped in as pages; pages deleted in the window are
+// freed; a window not closed with OK writes nothing and empties the list. The barcode mode reads the profile's
 // Barcode setting as "<type name>,<separator value>" and ends a document at each page whose
 // barcode (page 1, 5 to 80 percent across, 10 to 33 percent down) equals the separator value
 // without regard to case; the separator page is dropped with DelBarcodePage, else it ends its

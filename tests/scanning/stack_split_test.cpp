@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
+#include <QAction>
 #include <QBuffer>
 #include <QFileInfo>
+#include <QListView>
+#include <QPushButton>
 
 #include <poppler/qt6/poppler-qt6.h>
 
@@ -11,7 +15,7 @@
 #include "foundation/settings/configuration.h"
 #include "foundation/ze_error.h"
 #include "scanning/frames/frame_install_points.h"
-#include "scanning/frames/page_stack_window.h"
+#include "scanning/frames/form_image_stack.h"
 #include "scanning/frames/stack_split.h"
 #include "scanning/ocr/ocr_page_pool.h"
 #include "scanning/pages/image_list_item.h"
@@ -257,61 +261,113 @@ TEST_F(StackSplitTest, CancelInThePageQuestionEndsTheSplit)
     EXPECT_EQ(widths(pages), (std::vector<int>{601, 602, 603, 604, 605}));
 }
 
-// With the page-stack window, the stack is cut where the user marked it: a deleted page goes, a
-// dropped file comes in. A window not closed with OK writes nothing and keeps the pages.
-TEST_F(StackSplitTest, ManualSplitFollowsThePageStackWindow)
+// What the page-stack window showed when it was run.
+struct ShownWindow {
+    std::vector<int> ids;
+    std::vector<bool> checked;
+    bool allowImport = false;
+};
+
+ShownWindow shownIn(TFormImageStack& form)
 {
-    test::RestoreInstallPoints points{"PageStackWindow"};
-    QImage(900, 200, QImage::Format_Grayscale8).save(path(QStringLiteral("Abgelegt.png")));
+    ShownWindow shown;
+    shown.allowImport = form.AllowImportImages();
+    for (int row = 0; row < form.Thumbnails().Count(); ++row) {
+        shown.ids.push_back(form.Thumbnails().Thumb(row).ImageID);
+        shown.checked.push_back(form.Thumbnails().Thumb(row).Checked);
+    }
+    return shown;
+}
+
+// The stack cut by hand in the page-stack window, run by a recording stand-in for its modal loop
+// that works the window as the user would: a deleted page goes, a dropped picture comes in, a
+// ticked page begins a document. A window not closed with OK writes nothing and empties the list;
+// a stack smaller than the profile's page count is one document without the window.
+TEST_F(StackSplitTest, ManualSplitByThePageStackWindow)
+{
+    test::RestoreInstallPoints points{"ImageStackModalRunner"};
+    const QString dropped = path(QStringLiteral("Abgelegt.png"));
+    QImage(900, 200, QImage::Format_Grayscale8).save(dropped);
     profile.StackScan.Mode = stscManually;
     profile.StackScan.PageCount = 4;
-    const std::vector<TPageStackThumb> cut{{0, {}, true},
-                                           {1, {}, false},
-                                           {-1, path(QStringLiteral("Abgelegt.png")), false},
-                                           {3, {}, true},
-                                           {4, {}, false}};
     struct Case {
         const char* name;
-        std::optional<std::vector<TPageStackThumb>> thumbs;
+        int pages;
+        std::function<void(TFormImageStack&)> user;  // empty: the window must not be shown
+        std::vector<int> answers;
         bool written;
         QStringList documents;
-        std::vector<int> pagesLeft;
     };
     const Case cases[] = {
-        {"cut", cut, true, {"Scan.pdf: Text601 Text602 Text900", "Scan1.pdf: Text604 Text605"}, {}},
-        {"not OK", std::nullopt, false, {}, {601, 602, 603, 604, 605}},
+        {"cut", 5,
+         [&](TFormImageStack& form) {
+             QAbstractItemModel& items = *form.ImageEnMView->model();
+             form.ImageEnMView->setCurrentIndex(items.index(2, 0));
+             form.MPopupDelete->trigger();
+             form.FilesDropped({dropped});
+             items.setData(items.index(2, 0), Qt::Checked, Qt::CheckStateRole);
+             form.BtnOk->click();
+         },
+         {mrYes}, true, {"Scan.pdf: Text601 Text602", "Scan1.pdf: Text604 Text605 Text900"}},
+        {"cancelled", 5, [](TFormImageStack& form) { form.BtnCancel->click(); }, {mrYes}, false, {}},
+        // No to the question keeps the window open.
+        {"cancel taken back", 5,
+         [](TFormImageStack& form) {
+             form.BtnCancel->click();
+             form.BtnOk->click();
+         },
+         {mrNo}, true, {"Scan.pdf: Text601 Text602 Text603 Text604 Text605"}},
+        {"fewer pages than the page count", 3, {}, {}, true, {"Scan.pdf: Text601 Text602 Text603"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        freshStack(5);
-        std::vector<int> shown;
-        int minPages = 0;
-        InstallPageStackWindow([&](const TImageItemList& stack, int min) {
-            shown = widths(stack);
-            minPages = min;
-            return c.thumbs;
-        });
+        freshStack(c.pages);
         test::ScriptedSeams seams;
+        for (const int answer : c.answers)
+            seams.answer(answer);
+        std::optional<ShownWindow> shown;
+        InstallImageStackModalRunner([&](TFormImageStack& form) {
+            shown = shownIn(form);
+            if (c.user)
+                c.user(form);
+        });
         EXPECT_EQ(split(), c.written);
-        EXPECT_EQ(shown, (std::vector<int>{601, 602, 603, 604, 605}));
-        EXPECT_EQ(minPages, 4);
         EXPECT_EQ(documents(), c.documents);
-        EXPECT_EQ(widths(pages), c.pagesLeft);
+        EXPECT_TRUE(pages.empty());
+        EXPECT_EQ(shown.has_value(), bool(c.user));
+        if (shown) {
+            EXPECT_EQ(shown->ids, (std::vector<int>{0, 1, 2, 3, 4}));
+            EXPECT_EQ(shown->checked, (std::vector<bool>{true, false, false, false, false}));
+            EXPECT_TRUE(shown->allowImport);
+        }
+        EXPECT_EQ(seams.dialogs().size(), c.answers.size());
         EXPECT_TRUE(seams.errorLogLines().isEmpty());
     }
 }
 
-// Manual splitting without the page-stack window: the whole stack is one document, with a line
-// in the error log.
-TEST_F(StackSplitTest, ManualWithoutWindowWritesOneDocument)
+// A page that cannot be shown is reported and left out of the documents.
+TEST_F(StackSplitTest, ManualSplitLeavesOutAPageItCannotShow)
 {
-    test::ScriptedSeams seams;
-    freshStack(2);
+    test::RestoreInstallPoints points{"ImageStackModalRunner"};
     profile.StackScan.Mode = stscManually;
+    profile.StackScan.PageCount = 1;
+    freshStack(3);
+    pages[1]->ClearStream();
+    std::optional<ShownWindow> shown;
+    InstallImageStackModalRunner([&](TFormImageStack& form) {
+        shown = shownIn(form);
+        form.BtnOk->click();
+    });
+    test::ScriptedSeams seams;
+    seams.answer(mrOk);
     EXPECT_TRUE(split());
-    EXPECT_EQ(documents(), QStringList{"Scan.pdf: Text601 Text602"});
-    ASSERT_EQ(seams.errorLogLines().size(), 1);
-    EXPECT_TRUE(seams.errorLogLines()[0].contains("TFormImageStack"));
+    ASSERT_EQ(seams.dialogs().size(), 1u);
+    EXPECT_EQ(seams.dialogs()[0].text, QStringLiteral("Seite 2 konnte nicht in die Vorschau übernommen werden."));
+    EXPECT_EQ(seams.dialogs()[0].type, TMsgDlgType::mtError);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->ids, (std::vector<int>{0, 2}));
+    EXPECT_EQ(documents(), QStringList{"Scan.pdf: Text601 Text603"});
+    EXPECT_TRUE(pages.empty());
 }
 
 // A separator sheet 1000 pixels wide ("Text1000" in the documents) with a Code 39 barcode in
