@@ -19,6 +19,7 @@
 #include "foundation/files/file_kinds.h"
 #include "foundation/files/file_security.h"
 #include "foundation/text_helpers.h"
+#include "foundation/web_helpers.h"
 #include "foundation/ze_error.h"
 
 namespace zv {
@@ -96,7 +97,10 @@ void setEntry(QStringList& entries, const QString& name, const QString& value)
 
 // ---------------------------------------------------------------- TCustomRestApi
 
-TCustomRestApi::TCustomRestApi() : m_manager(std::make_unique<QNetworkAccessManager>()) {}
+TCustomRestApi::TCustomRestApi() : m_manager(std::make_unique<QNetworkAccessManager>())
+{
+    UseSystemProxies(*m_manager);
+}
 
 TCustomRestApi::~TCustomRestApi() = default;
 
@@ -120,6 +124,8 @@ QByteArray TCustomRestApi::exchange(QNetworkRequest& request, bool post, const Q
     // A redirect would carry the key to wherever it points.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(QNetworkRequest::DefaultTransferTimeoutConstant);
+    // HTTP/2 answers carry no reason phrase, which a refusal's message names.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     const std::unique_ptr<QNetworkReply> reply(post ? m_manager->post(request, body) : m_manager->get(request));
     QEventLoop loop;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -149,7 +155,8 @@ void TCustomRestApi::SendAndPoll(const QString& jsonKey, const QString& urlOrFil
     QByteArray body;
     QByteArray contentType = "application/octet-stream";
     if (stream) {
-        stream->seek(0);
+        if (!stream->seek(0))
+            throw EZeError(SafeFormat(LoadResString(rsCloudStreamNotReadable), {stream->errorString()}));
         body = stream->readAll();
     } else if (IsWebUrl(urlOrFileName)) {
         QJsonObject object;
@@ -161,6 +168,8 @@ void TCustomRestApi::SendAndPoll(const QString& jsonKey, const QString& urlOrFil
         if (!file.open(QIODevice::ReadOnly))
             raiseFileError(sFileNotReadable, urlOrFileName);
         body = file.readAll();
+        if (body.size() != file.size())
+            raiseFileError(sFileNotReadable, urlOrFileName);
     }
 
     const QUrl endpoint(m_baseUrl);
@@ -169,9 +178,13 @@ void TCustomRestApi::SendAndPoll(const QString& jsonKey, const QString& urlOrFil
     QByteArray location;
     exchange(postRequest, true, body, &location);
 
-    const QUrl operation(QString::fromUtf8(location));
+    if (location.trimmed().isEmpty())
+        throw EZeError(LoadResString(rsCloudNoOperationAddress));
+    // A relative address names a place on the service itself.
+    const QUrl operation = endpoint.resolved(QUrl(QString::fromUtf8(location.trimmed())));
     if (!sameOrigin(operation, endpoint))
-        throw EZeError(SafeFormat(LoadResString(rsCloudForeignAddress), {operation.toString(QUrl::RemoveQuery)}));
+        throw EZeError(SafeFormat(LoadResString(rsCloudForeignAddress),
+                                  {operation.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)}));
 
     QNetworkRequest pollRequest(operation);
     const QDeadlineTimer deadline(qint64(m_pollLimitSeconds) * 1000);

@@ -28,6 +28,8 @@ class QNetworkRequest;
 namespace zv {
 
 ZV_RESTEXT(rsCloudForeignAddress, "Die Antwort des Dienstes nennt eine fremde Adresse: %s");
+ZV_RESTEXT(rsCloudNoOperationAddress, "Die Antwort des Dienstes nennt keine Adresse für das Ergebnis.");
+ZV_RESTEXT(rsCloudStreamNotReadable, "Das Bild für die Cloud-Erkennung kann nicht gelesen werden: %s");
 ZV_RESTEXT(rsCloudTimeout, "Die Cloud-Erkennung hat nach %d Sekunden kein Ergebnis geliefert.");
 ZV_RESTEXT(rsCloudOperationEnded, "Die Cloud-Erkennung endete mit dem Status \"%s\".");
 ZV_RESTEXT(rsCloudOperationEndedWith, "Die Cloud-Erkennung endete mit dem Status \"%s\": %s");

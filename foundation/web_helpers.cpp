@@ -46,6 +46,21 @@
 
 namespace zv {
 
+namespace {
+
+// The proxy the desktop's settings name (the proxy variables).
+class SystemProxies : public QNetworkProxyFactory {
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override { return systemProxyForQuery(query); }
+};
+
+}  // namespace
+
+void UseSystemProxies(QNetworkAccessManager& manager)
+{
+    manager.setProxyFactory(new SystemProxies);
+}
+
 qint32 LastDownloadResult = 0;
 QDateTime LastSntpDateTime;
 
@@ -80,11 +95,6 @@ bool copyDevice(QIODevice& from, QIODevice& to)
     }
 }
 
-// Downloads go through the proxy the desktop's settings name (the proxy variables).
-class SystemProxies : public QNetworkProxyFactory {
-public:
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override { return systemProxyForQuery(query); }
-};
 
 struct FetchResult {
     qint32 code = kDownloadFailure;  // 0, an HTTP status or kDownloadFailure
@@ -96,7 +106,7 @@ struct FetchResult {
 FetchResult fetchWeb(const QUrl& url, QIODevice& out, TDownloadStatusCallback* callback, const QByteArray& agent = {})
 {
     QNetworkAccessManager manager;
-    manager.setProxyFactory(new SystemProxies);
+    UseSystemProxies(manager);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);

@@ -20,6 +20,7 @@
 #include "foundation/res_text.h"
 
 class QIODevice;
+class QNetworkAccessManager;
 class QUrl;
 
 namespace zv {
@@ -65,6 +66,10 @@ std::unique_ptr<TMemIniFile> LoadIniFromUrl(const QString& url);
 // The body of a web address as UTF-8 text, fetched bypassing any cache with the agent name
 // "Ixa". Raises "Cannot open URL <url>" when the address is refused or cannot be fetched.
 QString OpenUrlWinInet(const QString& url);
+
+// Lets the manager reach the network through the proxy the desktop's settings name (the proxy
+// variables), as downloads do.
+void UseSystemProxies(QNetworkAccessManager& manager);
 
 // Whether a download may follow a redirect: only to http or https, never from https to http.
 bool IsAllowedRedirect(const QUrl& from, const QUrl& to);

@@ -139,6 +139,12 @@ void TAzureOcrEngine::SetImage(QIODevice& stream, const QString& format)
     m_stream = &stream;
 }
 
+void TAzureOcrEngine::SetImage(const QImage* bitmap, const QString& format)
+{
+    TCustomOcrEngine::SetImage(bitmap, format);
+    m_stream = nullptr;
+}
+
 void TAzureOcrEngine::Recognize()
 {
     ClearOutput();

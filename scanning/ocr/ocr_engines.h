@@ -58,7 +58,7 @@ public:
     virtual void SetImage(QIODevice& stream, const QString& format);
     // Recognises the given page (not owned; it must outlive the recognition), its format stored
     // as above.
-    void SetImage(const QImage* bitmap, const QString& format);
+    virtual void SetImage(const QImage* bitmap, const QString& format);
     // Recognises the image into Output. Raises EZeError on failure.
     virtual void Recognize() = 0;
     // The recognised text, one line per entry.
@@ -127,7 +127,8 @@ public:
     // The base behaviour; the stream itself (not owned, it must outlive the recognition) is what
     // Recognize sends.
     void SetImage(QIODevice& stream, const QString& format) override;
-    using TCustomOcrEngine::SetImage;
+    // A bitmap given after a stream replaces it.
+    void SetImage(const QImage* bitmap, const QString& format) override;
     // Sends the stream to the service, or a page given only as a bitmap encoded in its format,
     // and takes the service's lines. No progress is reported. Raises the client's EZeError
     // (TRestApiAzure::OCR).

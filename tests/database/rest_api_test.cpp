@@ -188,8 +188,13 @@ TEST_F(RestApiTest, FailuresAndForeignAddresses)
          foreign(QStringLiteral("http://127.0.0.1:%1/operations/4711").arg(portText.toInt() + 1)), 1, 300},
         {"other scheme", {}, "https://127.0.0.1:" + portText + "/operations/4711" + query, {},
          foreign(QStringLiteral("https://127.0.0.1:%1/operations/4711").arg(QString::fromLatin1(portText))), 1, 300},
-        {"relative", {}, "/operations/4711" + query, {}, foreign(QStringLiteral("/operations/4711")), 1, 300},
-        {"none", {answer(202, "Accepted")}, {}, {}, foreign(QString()), 1, 300},
+        // A relative address names the service itself: it is polled there.
+        {"relative", {}, QByteArray(kOperation), {poll(R"({"status":"canceled"})")},
+         QStringLiteral("Die Cloud-Erkennung endete mit dem Status \"canceled\"."), 2, 300},
+        {"user and password in the address", {}, "http://nutzer:geheim@localhost:" + portText + "/operations/4711" + query,
+         {}, foreign(QStringLiteral("http://localhost:%1/operations/4711").arg(QString::fromLatin1(portText))), 1, 300},
+        {"none", {answer(202, "Accepted")}, {}, {},
+         QStringLiteral("Die Antwort des Dienstes nennt keine Adresse für das Ergebnis."), 1, 300},
     };
     QBuffer stream;
     stream.setData("Bild");

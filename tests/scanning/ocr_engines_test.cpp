@@ -287,11 +287,14 @@ TEST_F(OcrEnginesTest, CloudEngineRecognisesThroughTheService)
     EXPECT_EQ(server.received()[0].body, png);
     EXPECT_EQ(server.received()[0].header("Ocp-Apim-Subscription-Key"), "ocr-schluessel");
 
+    // A bitmap given after a stream is what is sent.
     const std::unique_ptr<TCustomOcrEngine> engine = CreateOcrEngine(ocrAzure, config());
+    engine->SetImage(buffer, QStringLiteral("png"));
     engine->SetImage(&english, QStringLiteral("png"));
     engine->Recognize();
     EXPECT_EQ(engine->Output(), (QStringList{QString::fromUtf8("  Rechnung über"), QStringLiteral("die Lieferung  ")}));
     ASSERT_EQ(server.received().size(), 4);
+    EXPECT_NE(server.received()[2].body, png);
     EXPECT_EQ(QImage::fromData(server.received()[2].body, "PNG").size(), english.size());
 
     accepted.status = 401;
