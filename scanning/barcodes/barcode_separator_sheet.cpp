@@ -1,9 +1,12 @@
 #include "scanning/barcodes/barcode_separator_sheet.h"
 
+#include <algorithm>
 #include <exception>
 #include <numeric>
 
 #include <QApplication>
+#include <QFile>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
 
@@ -84,10 +87,16 @@ QString stackScanManualAddress()
     return site + QStringLiteral("handbuch/stapelscan.html");
 }
 
+// The bars inside the barcode's rectangle: at the fitted bar width, or narrowed to the
+// rectangle's width, ratio kept, when the fit leaves them wider (it stops at 1.25 times).
 void paintBars(QPainter& painter, const TSeparatorBarcode& barcode, int dpiX)
 {
+    const qint64 total = std::accumulate(barcode.Elements.begin(), barcode.Elements.end(), qint64(0));
+    const qint64 native = total * barcode.BarWidth * dpiX / 1000;
+    const bool narrowed = native > barcode.Area.width() && total > 0;
     const auto edge = [&](qint64 units) {
-        return barcode.Area.left() + int(units * barcode.BarWidth * dpiX / 1000);
+        return barcode.Area.left() + int(narrowed ? units * barcode.Area.width() / total
+                                                  : units * barcode.BarWidth * dpiX / 1000);
     };
     qint64 units = 0;
     for (size_t i = 0; i < barcode.Elements.size(); ++i) {
@@ -98,34 +107,52 @@ void paintBars(QPainter& painter, const TSeparatorBarcode& barcode, int dpiX)
     }
 }
 
-// Draws the text with its top at y, as the printing of the original layout places lines.
-void drawLine(QPainter& painter, int x, int y, const QString& text)
-{
-    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
-}
+// The sheet's texts and where they go, settled before the print job begins.
+struct SheetTexts {
+    int x = 0;
+    int titleY = 0;
+    int step = 0;
+    QFont titleFont;
+    QFont lineFont;
+    QString title;
+    std::vector<QString> lines;
+};
 
-void paintTexts(QPainter& painter, const QSize& page, const QString& typeName, const QString& text)
+SheetTexts sheetTexts(QPrinter& printer, const QSize& page, const QString& typeName, const QString& text)
 {
-    const int x = int(page.width() * 0.06);
-    QFont font = painter.font();
-    font.setPointSize(12);
-    painter.setFont(font);
-    const int step = int(1.5 * painter.fontMetrics().height());
-    int y = page.height() / 2;
-    drawLine(painter, x, y, sheetTitle());
-    font.setPointSize(8);
-    painter.setFont(font);
-    const QString lines[] = {
+    SheetTexts texts;
+    texts.x = int(page.width() * 0.06);
+    texts.titleY = page.height() / 2;
+    texts.titleFont.setPointSize(12);
+    texts.lineFont.setPointSize(8);
+    texts.step = int(1.5 * QFontMetrics(texts.titleFont, &printer).height());
+    texts.title = sheetTitle();
+    texts.lines = {
         LoadResString(rsSeparatorSheetPurpose) + typeName + QStringLiteral(" \"") + text + u'"',
         LoadResString(rsSeparatorSheetOptions),
         LoadResString(rsSeparatorSheetSuggestion),
         LoadResString(rsSeparatorSheetTip),
         LoadResString(rsSeparatorSheetHelp) + stackScanManualAddress(),
     };
-    y += step;
-    for (const QString& line : lines) {
-        y += step;
-        drawLine(painter, x, y, line);
+    return texts;
+}
+
+// Draws the text with its top at y, as the printing of the original layout places lines.
+void drawLine(QPainter& painter, int x, int y, const QString& text)
+{
+    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
+}
+
+void paintTexts(QPainter& painter, const SheetTexts& texts)
+{
+    painter.setFont(texts.titleFont);
+    int y = texts.titleY;
+    drawLine(painter, texts.x, y, texts.title);
+    painter.setFont(texts.lineFont);
+    y += texts.step;
+    for (const QString& line : texts.lines) {
+        y += texts.step;
+        drawLine(painter, texts.x, y, line);
     }
 }
 
@@ -135,18 +162,27 @@ TSeparatorBarcode LayoutSeparatorBarcode(const QString& typeName, const QString&
                                          const QSize& page, int dpiX)
 {
     const SheetSymbology& symbology = symbologyOf(typeName);
+    if (symbology.wideElements && ratio < 2)
+        throw EZeError(SafeFormat(LoadResString(rsBarcodeRatioTooSmall), {ratio}));
     TSeparatorBarcode barcode;
     barcode.Elements = elementsOf(symbology, typeName, text, ratio);
     const int w = page.width();
     const int h = page.height();
     barcode.Area = QRect(w / 3, h / 10, w / 3 * 2 - w / 3, h / 3 - h / 10);
     const qint64 units = std::accumulate(barcode.Elements.begin(), barcode.Elements.end(), qint64(0));
-    for (barcode.BarWidth = barWidth;; --barcode.BarWidth) {
-        if (barcode.BarWidth < 1)
+    const auto fits = [&](qint64 width) { return barcode.Area.width() > 0.8 * double(units * width * dpiX / 1000); };
+    // Start no wider than the rule lets any width pass (the pixel width is truncated, so it may
+    // fall short of the exact width by up to one pixel) rather than count down from any width.
+    qint64 start = barWidth;
+    if (units > 0 && dpiX > 0)
+        start = std::min<qint64>(start, (qint64(barcode.Area.width()) * 1250 + 1000) / (units * dpiX) + 1);
+    for (qint64 width = start;; --width) {
+        if (width < 1)
             throw EZeError(LoadResString(rsBarcodePosition) + u'\n' + LoadResString(rsBarcodeAreaTooSmall));
-        const qint64 pixels = units * barcode.BarWidth * dpiX / 1000;
-        if (barcode.Area.width() > 0.8 * double(pixels))
+        if (fits(width)) {
+            barcode.BarWidth = int(width);
             return barcode;
+        }
     }
 }
 
@@ -162,17 +198,23 @@ void PrintBarcodeSeparatorSheet(const QString& typeName, const QString& text, in
     const QSize page(printer.width(), printer.height());
     const int dpiX = printer.logicalDpiX();
     const TSeparatorBarcode barcode = LayoutSeparatorBarcode(typeName, text, barWidth, ratio, page, dpiX);
+    const SheetTexts texts = sheetTexts(printer, page, typeName, text);
     QPainter painter;
     if (!painter.begin(&printer))
         throw EZeError(SafeFormat(LoadResString(rsSeparatorSheetPrintFailed), {printer.docName()}));
     try {
         paintBars(painter, barcode, dpiX);
-        paintTexts(painter, page, typeName, text);
-        painter.end();
+        paintTexts(painter, texts);
     } catch (...) {
+        // The printer cannot withdraw a begun job (abort does nothing for PDF and CUPS): the
+        // page is ended, and a file written for it is removed; a job handed to CUPS goes out.
         printer.abort();
+        painter.end();
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+            QFile::remove(printer.outputFileName());
         throw;
     }
+    painter.end();
 }
 
 }  // namespace zv

@@ -22,6 +22,8 @@ namespace zv {
 
 ZV_RESTEXT(rsBarcodeNotSupported, "%s wird nicht unterstützt");
 ZV_RESTEXT(rsBarcodeNotEncodable, "Der Text \"%s\" lässt sich nicht als Barcode %s darstellen.");
+ZV_RESTEXT(rsBarcodeRatioTooSmall,
+           "Das Verhältnis der breiten zu den schmalen Strichen (%d) muss mindestens 2 betragen.");
 ZV_RESTEXT(rsBarcodePosition, "Barcode-Position");
 ZV_RESTEXT(rsBarcodeAreaTooSmall, "Der Bereich ist zu klein");
 ZV_RESTEXT(rsSeparatorSheet, "Trennblatt");
@@ -47,11 +49,13 @@ struct TSeparatorBarcode {
 // Lays the barcode out on a page of `page` device pixels at dpiX pixels per inch: the type by
 // one of the names "Code39", "Code128", "Code25Int", "EAN13", "EAN8", "UPCA", "UPCE" (any case),
 // the area from a third to two thirds of the width and from a tenth to a third of the height,
-// the bar width reduced from barWidth until the area is wider than 0.8 times the barcode.
+// the bar width reduced from barWidth until the area is wider than 0.8 times the barcode (so the
+// barcode may be up to 1.25 times the area's width; the sheet narrows it into the area).
 // Raises EZeError "<name> wird nicht unterstützt" for another name, "Der Text ... lässt sich
 // nicht als Barcode ... darstellen." for a text the symbology cannot hold (EAN and UPC take
 // digits with or without their check digit, Interleaved 2 of 5 an even number of digits, Code 39
-// and Code 128 at most 80 characters), and "Barcode-Position", a line break and "Der Bereich ist
+// and Code 128 at most 80 characters), "Das Verhältnis der breiten zu den schmalen Strichen (<n>)
+// muss mindestens 2 betragen." for Code 39 and Interleaved 2 of 5 at a ratio below 2, and "Barcode-Position", a line break and "Der Bereich ist
 // zu klein" when the bar width falls below 1.
 TSeparatorBarcode LayoutSeparatorBarcode(const QString& typeName, const QString& text, int barWidth, int ratio,
                                          const QSize& page, int dpiX);
@@ -62,7 +66,9 @@ TSeparatorBarcode LayoutSeparatorBarcode(const QString& typeName, const QString&
 // errors before the job begins; raises rsSeparatorSheetPrintFailed when the job cannot begin.
 // The last text line is "Hilfe: " and the manual page "handbuch/stapelscan.html" below the
 // installation's web address (admin.ini [Maker] WebAddress; the product's own site when it sets
-// none). A failure while printing aborts the job and is raised again.
+// none). The texts and their metrics are settled before the job begins; a failure while painting
+// ends the page, removes the file printed to, and is raised again (a job already handed to the
+// print system cannot be withdrawn).
 void PrintBarcodeSeparatorSheet(const QString& typeName, const QString& text, int barWidth, int ratio);
 
 }  // namespace zv

@@ -157,12 +157,24 @@ TEST_F(BarcodeSeparatorSheetTest, PrintedSheetReadsBack)
         const double pageWidth = 210.0 / 25.4 * kRenderDpi;
         const double pageHeight = 297.0 / 25.4 * kRenderDpi;
         EXPECT_NEAR(bars.box.left(), pageWidth / 3, 2);
-        EXPECT_LT(bars.box.right(), pageWidth * 0.75);
+        // Inside the area: the fit may leave the barcode wider, and it is narrowed into it.
+        EXPECT_LE(bars.box.right(), pageWidth / 3 * 2 + 2);
         EXPECT_NEAR(bars.box.top(), pageHeight / 10, 2);
         EXPECT_NEAR(bars.box.bottom(), pageHeight / 3, 2);
         if (c.wideElements) {
-            const auto [narrow, wide] = std::minmax_element(bars.widths.begin(), bars.widths.end());
-            EXPECT_NEAR(double(*wide) / *narrow, c.ratio, 0.35);
+            // The mean of the wide bars over that of the narrow ones (a rendered bar may come
+            // out a pixel thinner or thicker).
+            const auto [narrowest, widest] = std::minmax_element(bars.widths.begin(), bars.widths.end());
+            const double middle = (*narrowest + *widest) / 2.0;
+            double narrow = 0, wide = 0;
+            int narrowCount = 0, wideCount = 0;
+            for (const int width : bars.widths) {
+                (width < middle ? narrow : wide) += width;
+                ++(width < middle ? narrowCount : wideCount);
+            }
+            ASSERT_GT(narrowCount, 0);
+            ASSERT_GT(wideCount, 0);
+            EXPECT_NEAR((wide / wideCount) / (narrow / narrowCount), c.ratio, 0.35);
         }
         // No text under the bars: the text is on the page once, in the line that names it.
         const QString text = test::pdfPageTexts(pdf).value(0);
@@ -306,7 +318,17 @@ TEST(SeparatorBarcodeLayout, NamesAndFit)
         {"EAN8", "96385074", 3, 48, 25, 67, ""},
         {"upca", "03600029145", 3, 48, 17, 95, ""},
         {"UPCE", "0123456", 3, 48, 33, 51, ""},
+        // A bar width of any size is brought down to the area at once.
+        {"Code128", "Zv1", 3, 2147483647, 24, 68, ""},
+        {"Code128", "Zv1", 1, 25, 24, 68, ""},
         {"Code39", "A", 3, 0, 0, 0, "Barcode-Position\nDer Bereich ist zu klein"},
+        {"Code39", "A", 3, -5, 0, 0, "Barcode-Position\nDer Bereich ist zu klein"},
+        // Wide elements no wider than two narrow ones cannot be told apart.
+        {"Code39", "A", 1, 48, 0, 0, "Das Verhältnis der breiten zu den schmalen Strichen (1) muss mindestens 2 betragen."},
+        {"Code25Int", "12", 0, 48, 0, 0,
+         "Das Verhältnis der breiten zu den schmalen Strichen (0) muss mindestens 2 betragen."},
+        {"code39", "A", -3, 48, 0, 0,
+         "Das Verhältnis der breiten zu den schmalen Strichen (-3) muss mindestens 2 betragen."},
         {"CODE-39", "A", 3, 48, 0, 0, "CODE-39 wird nicht unterstützt"},
         {"QRCode", "A", 3, 48, 0, 0, "QRCode wird nicht unterstützt"},
         {"PDF417", "A", 3, 48, 0, 0, "PDF417 wird nicht unterstützt"},
