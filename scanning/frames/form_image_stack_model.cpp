@@ -22,25 +22,61 @@ int a4Width(int height)
     return qRound(height / 297.0 * 210.0);
 }
 
+// Whether every colour of the picture is a grey.
+bool isGrey(const QImage& image)
+{
+    switch (image.format()) {
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+        return true;
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+        return image.allGray();
+    default:
+        return false;
+    }
+}
+
 // The picture no larger than the largest thumbnail shows it: a stack of scans kept whole would
-// hold the stack's full pixels a second time.
+// hold the stack's full pixels a second time. A grey picture (a black-and-white scan among them)
+// stays one byte a pixel rather than four.
 QImage reduced(const QImage& image)
 {
     const QSize largest(a4Width(kImageStackMaxThumbHeight), kImageStackMaxThumbHeight);
     if (image.width() <= largest.width() && image.height() <= largest.height())
         return image;
-    return image.scaled(largest, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (!isGrey(image))
+        return image.scaled(largest, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage grey = image.convertToFormat(QImage::Format_Grayscale8)
+                      .scaled(largest, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (grey.format() != QImage::Format_Grayscale8)
+        grey.convertTo(QImage::Format_Grayscale8);
+    return grey;
 }
 
-// The file's only picture; null when the file is missing, of a format not read, or holds
-// several pictures (a multi-page TIFF, an animation) or none.
+// The same format under both of its extensions.
+QString formatOfExtension(const QString& fileName)
+{
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    if (ext == QLatin1String("jpeg"))
+        return QStringLiteral("jpg");
+    if (ext == QLatin1String("tiff"))
+        return QStringLiteral("tif");
+    return ext;
+}
+
+// The file's only picture; null when the file is missing, of a format not read, holds several
+// pictures (a multi-page TIFF, an animation) or none, or its extension does not name the format
+// of its content (a page is later read by its extension).
 QImage singlePicture(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QString format = ImageFormatOfContent(file);
-    if (format.isEmpty() || !IsReadableImageFormat(format) || ImagePageCount(file, format) != 1)
+    if (format.isEmpty() || !IsReadableImageFormat(format) || formatOfExtension(fileName) != format
+        || !IsReadableImageFormat(QFileInfo(fileName).suffix().toLower()) || ImagePageCount(file, format) != 1)
         return {};
     TImageIO imgIO;
     QImage image;
@@ -62,10 +98,18 @@ void TImageStackModel::changed() const
         m_listener.ListChanged();
 }
 
+void TImageStackModel::makeRoom()
+{
+    if (m_thumbs.size() == m_thumbs.capacity())
+        m_thumbs.reserve(std::max<size_t>(16, 2 * m_thumbs.size()));
+}
+
 int TImageStackModel::AppendImage(const QImage& image, int imageID, const QString& text)
 {
+    TImageStackThumb thumb{ reduced(image), imageID, {}, text, false };
+    makeRoom();
     changing();
-    m_thumbs.push_back({ reduced(image), imageID, {}, text, false });
+    m_thumbs.push_back(std::move(thumb));
     changed();
     return Count() - 1;
 }
@@ -81,8 +125,10 @@ QStringList TImageStackModel::AppendFiles(const QStringList& fileNames)
                 refused << SafeFormat(LoadResString(rsImageFormatNotSupported), { name });
                 continue;
             }
+            TImageStackThumb thumb{ reduced(image), -1, fileName, name, false };
+            makeRoom();
             changing();
-            m_thumbs.push_back({ reduced(image), -1, fileName, name, false });
+            m_thumbs.push_back(std::move(thumb));
             changed();
         } catch (const std::exception& e) {
             refused << ErrorMessageOf(e);
@@ -123,9 +169,12 @@ std::vector<int> TImageStackModel::MoveBefore(std::vector<int> selection, int in
     while (target < Count() && selected[size_t(target)])
         ++target;
 
-    changing();
+    // Nothing below allocates once the view is told of the change, which it must hear the end of.
     std::vector<TImageStackThumb> moved;
     std::vector<TImageStackThumb> rest;
+    moved.reserve(selection.size());
+    rest.reserve(m_thumbs.size());
+    changing();
     int restBeforeTarget = 0;
     for (int index = 0; index < Count(); ++index) {
         if (selected[size_t(index)]) {

@@ -29,7 +29,7 @@ inline constexpr int kImageStackDefaultThumbHeight = 140;
 
 // One thumbnail.
 struct TImageStackThumb {
-    // The picture, reduced to fit the largest thumbnail.
+    // The picture, reduced to fit the largest thumbnail (grey pictures as 8-bit grey).
     QImage Image;
     // The caller's id (a page's index); -1 for a file dropped into the window.
     int ImageID = -1;
@@ -70,7 +70,8 @@ public:
     // its index.
     int AppendImage(const QImage& image, int imageID, const QString& text = {});
     // Appends every file that exists and holds exactly one picture of a format the program reads
-    // (told by its content) as a thumbnail without id, its text the file name without folder.
+    // (told by its content, which its extension must name: jpg and jpeg, tif and tiff alike) as a
+    // thumbnail without id, its text the file name without folder.
     // Returns one line for each file refused: "Grafikformat "<name without folder>" wird nicht
     // unterstützt.", or the message of an error while it was appended.
     QStringList AppendFiles(const QStringList& fileNames);
@@ -109,8 +110,12 @@ public:
     static std::optional<QLine> InsertionLine(const std::vector<QRect>& thumbRects, int insertIndex);
 
 private:
+    // Between these the list neither allocates nor throws, so the view always hears the end of a
+    // change it was told of.
     void changing() const;
     void changed() const;
+    // Room for one more thumbnail, made before a change begins.
+    void makeRoom();
 
     std::vector<TImageStackThumb> m_thumbs;
     int m_thumbWidth = kImageStackDefaultThumbWidth;

@@ -178,8 +178,11 @@ protected:
         QImage(1200, 1700, QImage::Format_RGB32).save(path(QStringLiteral("Foto.jpg")));
         test::writeGreyTiffPages(path(QStringLiteral("Stapel.tif")), 3);
         test::writeGreyTiffPages(path(QStringLiteral("Einzeln.tif")), 1);
-        // A PNG under another extension is still a picture.
+        // A picture under an extension that does not name its format: later read by its
+        // extension as a page, it is refused here.
         picture(30).save(path(QStringLiteral("Bild.dat")), "PNG");
+        picture(30).save(path(QStringLiteral("Falsch.jpg")), "PNG");
+        picture(40).save(path(QStringLiteral("Klein.JPEG")), "JPEG");
         QFile text(path(QStringLiteral("Notiz.txt")));
         text.open(QIODevice::WriteOnly);
         text.write("keine Grafik");
@@ -194,12 +197,15 @@ TEST_F(ImageStackFilesTest, OnePictureEachBecomesAThumbnail)
     const QStringList refused = thumbs.AppendFiles({ path(QStringLiteral("Foto.jpg")),
         path(QStringLiteral("Stapel.tif")), path(QStringLiteral("fehlt.png")),
         path(QStringLiteral("Notiz.txt")), path(QStringLiteral("Einzeln.tif")),
-        path(QStringLiteral("Bild.dat")), path(QStringLiteral("Ordner")) });
+        path(QStringLiteral("Bild.dat")), path(QStringLiteral("Ordner")), path(QStringLiteral("Falsch.jpg")),
+        path(QStringLiteral("Klein.JPEG")) });
     EXPECT_EQ(refused,
         (QStringList { "Grafikformat \"Stapel.tif\" wird nicht unterstützt.",
             "Grafikformat \"fehlt.png\" wird nicht unterstützt.",
             "Grafikformat \"Notiz.txt\" wird nicht unterstützt.",
-            "Grafikformat \"Ordner\" wird nicht unterstützt." }));
+            "Grafikformat \"Bild.dat\" wird nicht unterstützt.",
+            "Grafikformat \"Ordner\" wird nicht unterstützt.",
+            "Grafikformat \"Falsch.jpg\" wird nicht unterstützt." }));
     ASSERT_EQ(thumbs.Count(), 4);
     EXPECT_EQ(order(thumbs), QStringLiteral("A---"));
     const TImageStackThumb& photo = thumbs.Thumb(1);
@@ -210,7 +216,26 @@ TEST_F(ImageStackFilesTest, OnePictureEachBecomesAThumbnail)
     EXPECT_EQ(photo.Image.height(), 800);
     EXPECT_LE(photo.Image.width(), 566);
     EXPECT_EQ(thumbs.Thumb(2).Text, QStringLiteral("Einzeln.tif"));
-    EXPECT_EQ(thumbs.Thumb(3).Image.width(), 30);
+    EXPECT_EQ(thumbs.Thumb(3).Text, QStringLiteral("Klein.JPEG"));
+    EXPECT_EQ(thumbs.Thumb(3).Image.width(), 40);
+}
+
+// A black-and-white or grey scan is kept as 8-bit grey, a colour one in colour.
+TEST(ImageStackModelTest, GreyScansStayGrey)
+{
+    TImageStackModel thumbs;
+    QImage mono(1700, 2400, QImage::Format_Mono);
+    mono.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
+    mono.fill(1);
+    QImage colour(1700, 2400, QImage::Format_RGB32);
+    colour.fill(Qt::red);
+    thumbs.AppendImage(mono, 0);
+    thumbs.AppendImage(colour, 1);
+    EXPECT_EQ(thumbs.Thumb(0).Image.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(thumbs.Thumb(0).Image.height(), 800);
+    EXPECT_EQ(qGray(thumbs.Thumb(0).Image.pixel(10, 10)), 0);
+    EXPECT_EQ(thumbs.Thumb(1).Image.pixel(10, 10), QColor(Qt::red).rgb());
+    EXPECT_EQ(thumbs.Thumb(1).Image.height(), 800);
 }
 
 // ---------------------------------------------------------------- the window
