@@ -241,8 +241,10 @@ void loadPages(TFormImageStack& form, TImageItemList& pages)
 // The stack cut by hand in the page-stack window (shown when the stack has at least minPages
 // pages): each document from a marked thumbnail to the next, of the stack's pages and the files
 // dropped in. A window not closed with OK writes nothing and empties the list. A page the user
-// deleted, or that could not be shown, is freed; a page still in a thumbnail but not written
-// (Cancel, or a document that failed midway) comes back to the list in stack order.
+// deleted, or that could not be shown, is freed. The pages not written come back to the list in
+// the window's order: those of documents that failed (OK in the error dialog) first, then those
+// of the document cancelled, then the ones not yet reached; the pages made of dropped files come
+// back among them only from a failed or cancelled document (a file not reached stays a file).
 void splitByHand(StackSplit& split, TImageItemList& pages, int minPages, int& number, IProgressWindow* progress)
 {
     TFormImageStack form(QApplication::activeWindow());
@@ -270,14 +272,11 @@ void splitByHand(StackSplit& split, TImageItemList& pages, int minPages, int& nu
         if (!goOn)
             break;
     }
-    std::vector<bool> kept(stack.size(), false);
+    // The pages not taken into a document follow, in the window's order, those of the cancelled
+    // document (which came before them there).
     for (int row = 0; row < thumbs.Count(); ++row) {
         if (inStack(thumbs.Thumb(row).ImageID))
-            kept[size_t(thumbs.Thumb(row).ImageID)] = true;
-    }
-    for (size_t index = 0; index < stack.size(); ++index) {
-        if (kept[index])
-            pages.push_back(std::move(stack[index]));
+            pages.push_back(std::move(stack[size_t(thumbs.Thumb(row).ImageID)]));
     }
 }
 

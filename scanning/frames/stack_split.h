@@ -44,7 +44,8 @@ QString StackDocumentFileName(const TScanProfile& profile, const QString& ext, c
 // consumed as their files are saved. An error while a document is collected or written, in
 // every mode but one document, beeps, goes to the error log as "Dokument <n>" and the message,
 // and is shown with OK (go on with the next document; that document's pages come back to the
-// list, in stack order, when the split ends, so no scanned page is lost) and Cancel (stop; the
+// list, in stack order (the manual mode: in the window's order), when the split ends, so no
+// scanned page is lost) and Cancel (stop; the
 // pages not written stay in the list); with all pages as one document the error passes to the
 // caller. Cancel in the writer's page question stops the split the same way. A bad extension
 // (see StackDocumentFileName) raises before any page is touched. A page count below 1 counts as 1. The
@@ -52,7 +53,9 @@ QString StackDocumentFileName(const TScanProfile& profile, const QString& ext, c
 // be shown is reported with "Seite <n> konnte nicht in die Vorschau übernommen werden." and
 // left out), shows it when the stack has at least PageCount pages, and cuts the stack where the
 // user ticked thumbnails, with the files dropped in as pages; pages deleted in the window are
-// freed; a window not closed with OK writes nothing and empties the list. The barcode mode reads the profile's
+// freed, and the pages not written come back in the window's order (with those made of dropped
+// files that belonged to a failed or cancelled document); a window not closed with OK writes
+// nothing and empties the list. The barcode mode reads the profile's
 // Barcode setting as "<type name>,<separator value>" and ends a document at each page whose
 // barcode (page 1, 5 to 80 percent across, 10 to 33 percent down) equals the separator value
 // without regard to case; the separator page is dropped with DelBarcodePage, else it ends its

@@ -288,6 +288,8 @@ TEST_F(StackSplitTest, ManualSplitByThePageStackWindow)
     test::RestoreInstallPoints points{"ImageStackModalRunner"};
     const QString dropped = path(QStringLiteral("Abgelegt.png"));
     QImage(900, 200, QImage::Format_Grayscale8).save(dropped);
+    const QString mislabelled = path(QStringLiteral("Falsch.jpg"));
+    QImage(900, 200, QImage::Format_Grayscale8).save(mislabelled, "PNG");
     profile.StackScan.Mode = stscManually;
     profile.StackScan.PageCount = 4;
     struct Case {
@@ -297,6 +299,7 @@ TEST_F(StackSplitTest, ManualSplitByThePageStackWindow)
         std::vector<int> answers;
         bool written;
         QStringList documents;
+        QString logged = {};  // the error log's text, when not empty
     };
     const Case cases[] = {
         {"cut", 5,
@@ -309,6 +312,16 @@ TEST_F(StackSplitTest, ManualSplitByThePageStackWindow)
              form.BtnOk->click();
          },
          {mrYes}, true, {"Scan.pdf: Text601 Text602", "Scan1.pdf: Text604 Text605 Text900"}},
+        // The documents follow the order the user gave the thumbnails; a picture whose
+        // extension names another format is refused at the drop (one error message).
+        {"reordered", 5,
+         [&](TFormImageStack& form) {
+             form.Thumbnails().MoveBefore({3, 4}, 0);
+             form.FilesDropped({mislabelled});
+             form.BtnOk->click();
+         },
+         {mrOk}, true, {"Scan.pdf: Text604 Text605", "Scan1.pdf: Text601 Text602 Text603"},
+         QStringLiteral("Grafikformat \"Falsch.jpg\" wird nicht unterstützt.")},
         {"cancelled", 5, [](TFormImageStack& form) { form.BtnCancel->click(); }, {mrYes}, false, {}},
         // No to the question keeps the window open.
         {"cancel taken back", 5,
@@ -341,7 +354,11 @@ TEST_F(StackSplitTest, ManualSplitByThePageStackWindow)
             EXPECT_TRUE(shown->allowImport);
         }
         EXPECT_EQ(seams.dialogs().size(), c.answers.size());
-        EXPECT_TRUE(seams.errorLogLines().isEmpty());
+        if (c.logged.isEmpty()) {
+            EXPECT_TRUE(seams.errorLogLines().isEmpty());
+        } else {
+            EXPECT_TRUE(seams.errorLogLines().join(u'\n').contains(c.logged)) << seams.errorLogLines().join(u'\n').toStdString();
+        }
     }
 }
 
