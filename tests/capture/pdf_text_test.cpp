@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 #include "archive/ocr_hooks.h"
+#include "capture/invoice/zugferd_document.h"
 #include "capture/text/file_converter.h"
-#include "capture/text/zugferd_document.h"
 #include "forms/app_exec.h"
 #include "tests/capture/pdf_test_files.h"
 #include "tests/capture/text_support.h"
