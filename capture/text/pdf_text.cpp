@@ -17,9 +17,9 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include "capture/pdf/pdf_api.h"
 #include "capture/text/converter_state.h"
 #include "capture/text/file_converter.h"
-#include "capture/text/pdf_api.h"
 #include "capture/text/zugferd_document.h"
 #include "forms/app_exec.h"
 #include "foundation/files/file_contents.h"

@@ -1,4 +1,4 @@
-#include "capture/text/pdf_api.h"
+#include "capture/pdf/pdf_api.h"
 
 #include <memory>
 
