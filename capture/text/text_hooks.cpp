@@ -29,6 +29,7 @@ void InstallTextExtractionHooks()
     hooks.SetSaveWordCount = &SetConvertedFileSaveWordCount;
     hooks.GetDocumentPageCount = &GetDocumentPageCount;
     hooks.PdfApi.ContainsJBig2Image = &PdfApi::ContainsJBig2Image;
+    hooks.PdfApi.GetDocumentProperties = &PdfApi::GetDocumentProperties;
 }
 
 }  // namespace zv
