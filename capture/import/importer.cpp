@@ -15,10 +15,10 @@
 #include "capture/import/import_batch.h"
 #include "capture/import/import_hooks.h"
 #include "capture/import/import_item_kinds.h"
-#include "capture/import/import_scan_profile.h"
 #include "capture/import/import_profiles.h"
+#include "capture/import/import_scan_profile.h"
+#include "capture/pdf/pdf_api.h"
 #include "capture/text/file_converter.h"
-#include "capture/text/pdf_api.h"
 #include "capture/text/prepared_text_pool.h"
 #include "database/application/appl_database.h"
 #include "database/dataaccess/db_errors.h"
@@ -38,9 +38,9 @@
 #include "foundation/text_helpers.h"
 #include "foundation/ui/dynamic_popup_menu.h"
 #include "foundation/ui_seams.h"
-#include "scanning/scanners/scansnap_sdk.h"
 #include "foundation/web_helpers.h"
 #include "foundation/ze_error.h"
+#include "scanning/scanners/scansnap_sdk.h"
 
 namespace zv {
 

@@ -10,7 +10,7 @@
 
 #include <tiffio.h>
 
-#include "capture/text/pdf_api.h"
+#include "capture/pdf/pdf_api.h"
 #include "database/doc_file_attributes.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/files/file_errors.h"

@@ -18,9 +18,9 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "capture/invoice/zugferd_document.h"
+#include "capture/pdf/pdf_api.h"
 #include "capture/text/converter_state.h"
 #include "capture/text/file_converter.h"
-#include "capture/text/pdf_api.h"
 #include "forms/app_exec.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/files/file_errors.h"

@@ -1,8 +1,8 @@
 #include "capture/text/text_hooks.h"
 
+#include "capture/pdf/pdf_api.h"
 #include "capture/text/file_converter.h"
 #include "capture/text/file_metadata.h"
-#include "capture/text/pdf_api.h"
 #include "capture/text/prepared_text_pool.h"
 #include "database/doc_file_attributes.h"
 
@@ -29,6 +29,7 @@ void InstallTextExtractionHooks()
     hooks.SetSaveWordCount = &SetConvertedFileSaveWordCount;
     hooks.GetDocumentPageCount = &GetDocumentPageCount;
     hooks.PdfApi.ContainsJBig2Image = &PdfApi::ContainsJBig2Image;
+    hooks.PdfApi.GetDocumentProperties = &PdfApi::GetDocumentProperties;
 }
 
 }  // namespace zv

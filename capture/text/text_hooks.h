@@ -8,7 +8,8 @@
 namespace zv {
 
 // Installs GetDocumentFileText, CountTextWords, ConvertedFileInfo, SetSaveWordCount,
-// GetDocumentPageCount and PdfApi.ContainsJBig2Image into DocFileHooks().
+// GetDocumentPageCount, PdfApi.ContainsJBig2Image and PdfApi.GetDocumentProperties into
+// DocFileHooks().
 void InstallTextExtractionHooks();
 
 }  // namespace zv

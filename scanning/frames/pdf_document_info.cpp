@@ -88,19 +88,25 @@ QString GetProductWebAddress()
     return ConfigurationOrDefaults().MakerWebAddress;
 }
 
+TPdfCreatorTexts PdfCreatorTexts()
+{
+    return {UserIdentityText(), QString::fromLatin1(kProductName) + u' ' + ProgramVersionText() + QStringLiteral(" (")
+                                    + GetProductWebAddress() + u')'};
+}
+
 void SetPdfCreatorInfo(PoDoFo::PdfMemDocument& document, const QString& title, const QString& subject,
                        const QString& keywords)
 {
+    const TPdfCreatorTexts texts = PdfCreatorTexts();
     PoDoFo::PdfInfo* info = document.GetInfo();
-    info->SetAuthor(pdfText(UserIdentityText()));
+    info->SetAuthor(pdfText(texts.Author));
     if (!title.isEmpty())
         info->SetTitle(pdfText(title));
     if (!subject.isEmpty())
         info->SetSubject(pdfText(subject));
     if (!keywords.isEmpty())
         info->SetKeywords(pdfText(keywords));
-    info->SetCreator(pdfText(QString::fromLatin1(kProductName) + u' ' + ProgramVersionText() + QStringLiteral(" (")
-                             + GetProductWebAddress() + u')'));
+    info->SetCreator(pdfText(texts.Creator));
     info->SetProducer(pdfText(QString::fromLatin1(kPdfProducer)));
 
     PoDoFo::PdfArray destination;

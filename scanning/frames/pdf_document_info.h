@@ -33,7 +33,16 @@ QString UserIdentityText();
 QString GetProgramCaption();
 QString GetProductWebAddress();
 
-// Writes author (UserIdentityText), creator ("Zevara <version> (<web address>)") and producer
+// The author and creator entries of every PDF file the program writes.
+struct TPdfCreatorTexts {
+    QString Author;   // UserIdentityText
+    QString Creator;  // "Zevara <version> (<web address>)"
+};
+
+// The author and creator texts of the run.
+TPdfCreatorTexts PdfCreatorTexts();
+
+// Writes author and creator (PdfCreatorTexts) and producer
 // ("Zevara (QuickPDF)") into the document information, and title, subject and keywords when not
 // empty (an empty one keeps the entry the document had); the document opens on page 1 at 100 %.
 // Raises PoDoFo::PdfError when the document has no page.

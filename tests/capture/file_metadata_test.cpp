@@ -2,9 +2,9 @@
 
 #include <QFile>
 
+#include "capture/pdf/pdf_api.h"
 #include "capture/text/file_converter.h"
 #include "capture/text/file_metadata.h"
-#include "capture/text/pdf_api.h"
 #include "database/doc_file_attributes.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/ze_error.h"

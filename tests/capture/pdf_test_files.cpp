@@ -137,4 +137,30 @@ void encryptPdf(const QString& fileName, const QString& userPassword)
     });
 }
 
+QList<int> pdfPageWidths(const QString& fileName)
+{
+    QList<int> widths;
+    try {
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(fileName).constData());
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+            const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
+            widths << qRound(box.urx - box.llx);
+        }
+    } catch (const std::exception&) {
+        return {};
+    }
+    return widths;
+}
+
+void uncompressPdf(const QString& fileName)
+{
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(fileName).constData());
+    writeInPlace(pdf, fileName, [](QPDFWriter& writer) {
+        writer.setCompressStreams(false);
+        writer.setDecodeLevel(qpdf_dl_generalized);
+    });
+}
+
 }  // namespace zv::test

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -40,5 +41,12 @@ void addToPdf(const QString& fileName, const std::vector<PdfAttachment>& attachm
 
 // Rewrites the PDF in place, encrypted so that it opens only with the password.
 void encryptPdf(const QString& fileName, const QString& userPassword);
+
+// The widths of the file's pages in points (of their MediaBox), read with qpdf; empty when it
+// cannot be read. Tests give each page a width of its own to follow it through copies.
+QList<int> pdfPageWidths(const QString& fileName);
+
+// Rewrites the PDF in place with every stream stored without compression.
+void uncompressPdf(const QString& fileName);
 
 }  // namespace zv::test

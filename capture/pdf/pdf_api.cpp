@@ -1,0 +1,518 @@
+#include "capture/pdf/pdf_api.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRect>
+#include <QTimeZone>
+
+#include <poppler/qt6/poppler-qt6.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QUtil.hh>
+
+#include "capture/pdf/pdf_files.h"
+#include "database/barcode_types.h"
+#include "database/field_attr.h"
+#include "foundation/date_text.h"
+#include "foundation/files/file_contents.h"
+#include "foundation/files/file_errors.h"
+#include "foundation/files/file_paths.h"
+#include "foundation/files/zip_archive.h"
+#include "foundation/settings/program_folders.h"
+#include "foundation/text_helpers.h"
+#include "foundation/ui_seams.h"
+#include "foundation/ze_error.h"
+#include "scanning/barcodes/barcode_reader.h"
+#include "scanning/frames/pdf_document_info.h"
+#include "scanning/ocr/ocr_pdf_text_layer.h"
+#include "scanning/ocr/pdf_page_images.h"
+
+namespace zv::PdfApi {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// A page is rendered at this resolution for the barcode test when none is given.
+constexpr int kDefaultSplitDpi = 300;
+// A split of more pages than this shows a progress window.
+constexpr int kSplitPagesWithoutProgress = 9;
+
+// ---------------------------------------------------------------- document information
+
+enum class TPdfProperty {
+    Application,
+    Author,
+    CreationDate,
+    FileName,
+    FileSize,
+    Keywords,
+    ModificationDate,
+    Producer,
+    Subject,
+    Title,
+    Version,
+};
+
+constexpr struct {
+    const char* name;
+    TPdfProperty property;
+} kProperties[] = {
+    {"application", TPdfProperty::Application},
+    {"author", TPdfProperty::Author},
+    {"creationdate", TPdfProperty::CreationDate},
+    {"filename", TPdfProperty::FileName},
+    {"filesize", TPdfProperty::FileSize},
+    {"keywords", TPdfProperty::Keywords},
+    {"modificationdate", TPdfProperty::ModificationDate},
+    {"producer", TPdfProperty::Producer},
+    {"subject", TPdfProperty::Subject},
+    {"title", TPdfProperty::Title},
+    {"version", TPdfProperty::Version},
+};
+
+std::optional<TPdfProperty> propertyNamed(const QString& name)
+{
+    for (const auto& entry : kProperties) {
+        if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
+            return entry.property;
+    }
+    return std::nullopt;
+}
+
+// The entries SetDocumentPropertiesZeAPI sets, by their lower-case names.
+constexpr struct {
+    const char* name;
+    const char* key;
+} kSettableEntries[] = {
+    {"application", "/Creator"}, {"author", "/Author"},   {"keywords", "/Keywords"},
+    {"producer", "/Producer"},   {"subject", "/Subject"}, {"title", "/Title"},
+};
+
+const char* settableKey(const QString& lowerName)
+{
+    for (const auto& entry : kSettableEntries) {
+        if (lowerName == QLatin1String(entry.name))
+            return entry.key;
+    }
+    return nullptr;
+}
+
+// The document information dictionary; with create a new one when the file has none, else a
+// null handle.
+QPDFObjectHandle infoDictionary(QPDF& pdf, bool create)
+{
+    QPDFObjectHandle trailer = pdf.getTrailer();
+    QPDFObjectHandle info = trailer.getKey("/Info");
+    if (info.isDictionary() || !create)
+        return info;
+    info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    trailer.replaceKey("/Info", info);
+    return info;
+}
+
+QString infoEntry(QPDF& pdf, const char* key)
+{
+    QPDFObjectHandle info = infoDictionary(pdf, false);
+    if (!info.isDictionary())
+        return {};
+    QPDFObjectHandle value = info.getKey(key);
+    return value.isString() ? QString::fromStdString(value.getUTF8Value()) : QString();
+}
+
+QString keywordsText(QString keywords)
+{
+    return keywords.replace(u'\n', u' ').remove(u'\r');
+}
+
+// A date entry ("D:20240131120000+01'00'") in the user's format, local time.
+QString dateEntry(QPDF& pdf, const char* key)
+{
+    QUtil::QPDFTime time(0, 0, 0, 0, 0, 0, 0);
+    if (!QUtil::pdf_time_to_qpdf_time(infoEntry(pdf, key).toStdString(), &time))
+        return {};
+    // The offset counts the minutes the file's time zone lies behind UTC.
+    const QDateTime stamp(QDate(time.year, time.month, time.day), QTime(time.hour, time.minute, time.second),
+                          QTimeZone(-time.tz_delta * 60));
+    return DateTimeToText(stamp.toLocalTime());
+}
+
+QString propertyValue(const TQpdfFile& file, const QString& fileName, TPdfProperty property)
+{
+    QPDF& pdf = *file.pdf;
+    switch (property) {
+    case TPdfProperty::Application:
+        return infoEntry(pdf, "/Creator");
+    case TPdfProperty::Author:
+        return infoEntry(pdf, "/Author");
+    case TPdfProperty::CreationDate:
+        return dateEntry(pdf, "/CreationDate");
+    case TPdfProperty::FileName:
+        return fileName;
+    case TPdfProperty::FileSize:
+        return QString::number(file.bytes.size());
+    case TPdfProperty::Keywords:
+        return keywordsText(infoEntry(pdf, "/Keywords"));
+    case TPdfProperty::ModificationDate:
+        return dateEntry(pdf, "/ModDate");
+    case TPdfProperty::Producer:
+        return infoEntry(pdf, "/Producer");
+    case TPdfProperty::Subject:
+        return infoEntry(pdf, "/Subject");
+    case TPdfProperty::Title:
+        return infoEntry(pdf, "/Title");
+    case TPdfProperty::Version:
+        return QString::fromStdString(pdf.getPDFVersion());
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------- pages
+
+std::unique_ptr<Poppler::Document> openPoppler(const QString& fileName)
+{
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(fileName);
+    if (!document || document->isLocked())
+        throw EZeError(SafeFormat(LoadResString(rsOcrNotOpened), {fileName}));
+    return document;
+}
+
+QString imageFileName(int pageNum, int imageNum)
+{
+    return QString::asprintf("~pdfimg%.5d_%.3d.bmp", pageNum, imageNum);
+}
+
+// "<first>" or "<first>-<last>".
+QString pageRangeText(int first, int last)
+{
+    return first == last ? QString::number(first) : QString::asprintf("%d-%d", first, last);
+}
+
+double userUnitOf(QPDFPageObjectHelper& page)
+{
+    QPDFObjectHandle unit = page.getObjectHandle().getKey("/UserUnit");
+    return unit.isNumber() && unit.getNumericValue() > 0 ? unit.getNumericValue() : 1.0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the loaded document
+
+struct TPdfApiDocument::Private {
+    TQpdfFile file;
+    std::vector<QPDFPageObjectHelper> pages;
+    std::unique_ptr<Poppler::Document> poppler;
+
+    // The page image for the barcode test in the work folder (see the header); the name made is
+    // `expected`. Empty when no file came of it.
+    QString pageImageFile(int pageNum, int dpi, QString& expected);
+    // A new document with the pages first to last (from 1) and the split's information entries,
+    // written as the file; false when it cannot be written.
+    bool writePart(int first, int last, const QString& partFile);
+};
+
+QString TPdfApiDocument::Private::pageImageFile(int pageNum, int dpi, QString& expected)
+{
+    QPDFPageObjectHelper& page = pages[size_t(pageNum - 1)];
+    QImage image;
+    if (dpi == 0) {
+        const std::vector<PdfEmbeddedImage> images = PdfPageImages(page);
+        if (images.size() == 1)
+            image = images.front().picture();
+    }
+    if (!image.isNull()) {
+        expected = GetProgramTempDir() + QStringLiteral("InternalSplitDocument") + QString::number(pageNum)
+                   + QStringLiteral(".bmp");
+    } else {
+        const double resolution = (dpi == 0 ? kDefaultSplitDpi : dpi) * userUnitOf(page);
+        expected = GetProgramTempDir() + QStringLiteral("InternalSplitDocumentRP") + QString::number(pageNum)
+                   + QStringLiteral(".bmp");
+        if (const std::unique_ptr<Poppler::Page> rendered = poppler->page(pageNum - 1)) {
+            const QSizeF points = rendered->pageSizeF();
+            const int width = qRound(points.width() * resolution / 72);
+            const int height = qRound(points.height() * resolution / 72);
+            image = rendered->renderToImage(resolution, resolution, 0, 0, width, height);
+        }
+    }
+    MakeFileNameUnique(expected);
+    if (!image.isNull())
+        image.save(expected, "BMP");
+    return QFileInfo::exists(expected) ? expected : QString();
+}
+
+bool TPdfApiDocument::Private::writePart(int first, int last, const QString& partFile)
+{
+    TQpdfFile part = NewQpdfFile();
+    QPDFPageDocumentHelper partPages(*part.pdf);
+    for (int page = first; page <= last; ++page)
+        partPages.addPage(pages[size_t(page - 1)], false);
+    const TPdfCreatorTexts texts = PdfCreatorTexts();
+    QPDFObjectHandle info = infoDictionary(*part.pdf, true);
+    info.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(texts.Author.toStdString()));
+    info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(texts.Creator.toStdString()));
+    info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString(kSplitPartProducer));
+    return SaveQpdfFile(*part.pdf, partFile);
+}
+
+TPdfApiDocument::TPdfApiDocument() = default;
+TPdfApiDocument::~TPdfApiDocument() = default;
+
+void TPdfApiDocument::LoadFromFile(const QString& fileName)
+{
+    Close();
+    auto loaded = std::make_unique<Private>();
+    loaded->file = OpenQpdfFile(fileName);
+    try {
+        loaded->pages = QPDFPageDocumentHelper(*loaded->file.pdf).getAllPages();
+    } catch (const std::exception&) {
+        throw EZeError(SafeFormat(LoadResString(rsOcrNotOpened), {fileName}));
+    }
+    loaded->poppler = Poppler::Document::loadFromData(loaded->file.bytes);
+    if (!loaded->poppler || loaded->poppler->isLocked())
+        throw EZeError(SafeFormat(LoadResString(rsOcrNotOpened), {fileName}));
+    d = std::move(loaded);
+}
+
+void TPdfApiDocument::Close()
+{
+    d.reset();
+}
+
+int TPdfApiDocument::PageCount() const
+{
+    return d ? int(d->pages.size()) : 0;
+}
+
+// ---------------------------------------------------------------- class functions
+
+int GetPageCount(const QString& fileName)
+{
+    try {
+        const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(fileName);
+        if (!document || document->isLocked())
+            return -1;
+        return document->numPages();
+    } catch (...) {
+        return -1;
+    }
+}
+
+bool ContainsJBig2Image(const QString& pdfFileName)
+{
+    return FileContainsText(pdfFileName, QStringLiteral("/JBIG2Decode"));
+}
+
+QString GetDocumentProperty(const QString& fileName, const QString& propertyName)
+{
+    const std::optional<TPdfProperty> property = propertyNamed(propertyName);
+    if (!property)
+        return {};
+    try {
+        return propertyValue(OpenQpdfFile(fileName), fileName, *property);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void GetDocumentProperties(const QString& fileName, QStringList& strings, bool onlyValues)
+{
+    static const struct {
+        const char* prefix;
+        TPdfProperty property;
+    } kLines[] = {
+        {"Author=", TPdfProperty::Author},
+        {"Title=", TPdfProperty::Title},
+        {"Subject=", TPdfProperty::Subject},
+        {"Keywords=", TPdfProperty::Keywords},
+    };
+    QStringList lines;
+    try {
+        const TQpdfFile file = OpenQpdfFile(fileName);
+        for (const auto& line : kLines)
+            lines << (onlyValues ? QString() : QLatin1String(line.prefix)) + propertyValue(file, fileName, line.property);
+    } catch (const std::exception&) {
+        return;
+    }
+    strings << lines;
+}
+
+bool SetDocumentPropertiesZeAPI(const QString& fileName, const QStringList& apiCmds)
+{
+    bool set = false;
+    RaiseLibraryErrorsAsZeError([&] {
+        const TQpdfFile file = OpenQpdfFile(fileName);
+        for (qsizetype i = 1; i < apiCmds.size(); ++i) {
+            const QString& line = apiCmds.at(i);
+            const qsizetype equals = line.indexOf(u'=');
+            if (equals < 0)
+                continue;
+            const char* key = settableKey(line.left(equals).toLower());
+            if (!key)
+                continue;
+            infoDictionary(*file.pdf, true)
+                .replaceKey(key, QPDFObjectHandle::newUnicodeString(line.mid(equals + 1).toStdString()));
+            set = true;
+        }
+        if (set && !SaveQpdfFile(*file.pdf, fileName))
+            throw EZeError(SafeFormat(LoadResString(rsOcrErrorSavingIn), {fileName}));
+    });
+    return set;
+}
+
+QString ExtractDocumentText(const QString& fileName, const QList<int>& pageNums)
+{
+    const std::unique_ptr<Poppler::Document> document = openPoppler(fileName);
+    QList<int> pages = pageNums;
+    if (pages.isEmpty()) {
+        for (int page = 1; page <= document->numPages(); ++page)
+            pages << page;
+    }
+    QString text;
+    for (const int pageNum : pages) {
+        const std::unique_ptr<Poppler::Page> page =
+            pageNum >= 1 && pageNum <= document->numPages() ? document->page(pageNum - 1) : nullptr;
+        if (!page)
+            throw EZeError(SafeFormat(LoadResString(rsPickListIndexOutOfRange), {pageNum - 1}));
+        text += page->text(QRectF()) + kCrLf;
+    }
+    return text;
+}
+
+QString ExtractImages(const QString& fileName, const QString& destPath, int pageNum, bool onlyFirstImg)
+{
+    QStringList written;
+    RaiseLibraryErrorsAsZeError([&] {
+        const TQpdfFile file = OpenQpdfFile(fileName);
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*file.pdf).getAllPages();
+        for (int page = 1; page <= int(pages.size()); ++page) {
+            if (pageNum != 0 && page != pageNum)
+                continue;
+            int imageNum = 0;
+            for (const PdfEmbeddedImage& image : PdfPageImages(pages[size_t(page - 1)])) {
+                const QImage picture = image.picture();
+                if (picture.isNull())
+                    continue;
+                QString target = QDir(destPath).filePath(imageFileName(page, ++imageNum));
+                MakeFileNameUnique(target);
+                if (!picture.save(target, "BMP"))
+                    raiseFileError(sFileNotWritable, target);
+                written << target;
+                if (onlyFirstImg)
+                    break;
+            }
+        }
+    });
+    return written.join(kCrLf);
+}
+
+bool SplitDocument(const QString& srcFileName, const QString& barCodeType, const QString& barCodeText,
+                   const TRect& rectPercent, int renderDpi, bool deleteSrc, QStringList& dstFiles)
+{
+    dstFiles.clear();
+    if (barCodeText.isEmpty())
+        throw EZeError(QStringLiteral("Split PDF: ") + SafeFormat(LoadResString(rsIsEmpty), {QStringLiteral("BarCode Text")}));
+    const TBarcodeType type = BarcodeTypeFromStr(barCodeType);
+    TPdfApiDocument document;
+    document.LoadFromFile(srcFileName);
+    TPdfApiDocument::Private& source = *document.d;
+    const int pageCount = document.PageCount();
+
+    std::unique_ptr<IProgressWindow> progress;
+    if (pageCount > kSplitPagesWithoutProgress) {
+        progress = CreateProgressWindow(LoadResString(rsSplitDocumentCaption), srcFileName, pageCount, true, true);
+        progress->SetLabelBottomMinimize(srcFileName);
+    }
+
+    const QString partBase = srcFileName.left(srcFileName.size() - fileExtension(srcFileName).size())
+                             + QStringLiteral("_Split_");
+    int first = 1;
+    int separators = 0;
+    bool noSeparator = false;
+    bool cancelled = false;
+    RaiseLibraryErrorsAsZeError([&] {
+        for (int p = 1; p <= pageCount; ++p) {
+            QString expected;
+            const QString imageFile = source.pageImageFile(p, renderDpi, expected);
+            if (imageFile.isEmpty())
+                throw EZeError(LoadResString(rsSplitDocumentCaption) + QStringLiteral(", ") + LoadResString(rsOcrPage)
+                               + u' ' + QString::number(p) + kCrLf
+                               + SafeFormat(LoadResString(rsFileNotFound), {expected}));
+            const QImage bitmap(imageFile);
+            QFile::remove(imageFile);
+
+            QRect area;
+            if (rectPercent != kNoImageFrame) {
+                const double width = bitmap.width();
+                const double height = bitmap.height();
+                area = QRect(int(rectPercent.Left / 100.0 * width), int(rectPercent.Top / 100.0 * height),
+                             int((rectPercent.Right - rectPercent.Left) / 100.0 * width),
+                             int((rectPercent.Bottom - rectPercent.Top) / 100.0 * height));
+            }
+            QStringList values;
+            TBarcodeReader::ReadBarcodes(bitmap, area, type, values, kBarcodeValue, {});
+            const bool separator = values.contains(barCodeText, Qt::CaseSensitive);
+
+            std::optional<int> last;
+            if (separator) {
+                last = p - 1;
+                ++separators;
+            } else if (p == pageCount) {
+                if (separators == 0) {
+                    noSeparator = true;
+                    return;
+                }
+                last = p;
+            }
+            if (last) {
+                if (*last >= first) {
+                    QString partFile = partBase + pageRangeText(first, *last) + QStringLiteral(".pdf");
+                    MakeFileNameUnique(partFile);
+                    if (!source.writePart(first, *last, partFile))
+                        throw EZeError(SafeFormat(LoadResString(rsOcrErrorSavingIn), {partFile}));
+                    dstFiles << partFile;
+                    if (progress)
+                        progress->SetLabelBottom(LoadResString(rsSplitDocumentPages) + QStringLiteral(": ")
+                                                 + pageRangeText(first, *last));
+                }
+                first = p + 1;
+            }
+            if (progress) {
+                progress->Step();
+                if (progress->CheckUserCancel()) {
+                    cancelled = true;
+                    return;
+                }
+            }
+        }
+    });
+    document.Close();
+    progress.reset();
+
+    if (noSeparator)
+        return false;
+    if (cancelled) {
+        for (const QString& part : std::as_const(dstFiles))
+            QFile::remove(part);
+        dstFiles = QStringList{srcFileName};
+        return false;
+    }
+    if (dstFiles.isEmpty()) {
+        dstFiles << srcFileName;
+        return false;
+    }
+    if (deleteSrc)
+        QFile::remove(srcFileName);
+    return true;
+}
+
+}  // namespace zv::PdfApi
