@@ -11,6 +11,7 @@
 
 #include "foundation/res_text.h"
 #include "foundation/settings/configuration.h"
+#include "scanning/ocr/pdf_page_images.h"
 
 namespace PoDoFo {
 class PdfFont;
@@ -26,12 +27,6 @@ ZV_RESTEXT(rsOcrNotOpened, "%s konnte nicht geöffnet werden.");
 ZV_RESTEXT(rsOcrNotSaved, "%s konnte nicht gespeichert werden.");
 ZV_RESTEXT(rsPdfAFontMissing, "Die Schrift \"%s\" wurde nicht gefunden; die PDF-Datei ist nicht PDF/A-konform.");
 ZV_RESTEXT(rsOcrErrorSavingIn, "Fehler beim Speichern in \"%s\".");
-
-// The types of embedded PDF images, as their extension names them.
-inline constexpr int kPdfImageJpeg = 1;
-inline constexpr int kPdfImageBmp = 2;
-inline constexpr int kPdfImageTiff = 3;
-inline constexpr int kPdfImagePng = 4;
 
 // The file extension of an embedded image's type: 1 ".jpg", 2 ".bmp", 3 ".tif", 4 ".png"; empty
 // for every other type.

@@ -9,7 +9,6 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
-#include "scanning/ocr/ocr_pdf_text_layer.h"
 
 namespace zv {
 

@@ -15,6 +15,12 @@ class QPDFPageObjectHelper;
 
 namespace zv {
 
+// The types of embedded PDF images, as their extension names them.
+inline constexpr int kPdfImageJpeg = 1;
+inline constexpr int kPdfImageBmp = 2;
+inline constexpr int kPdfImageTiff = 3;
+inline constexpr int kPdfImagePng = 4;
+
 // One embedded image of a page: type kPdfImageJpeg with its JPEG data, kPdfImageTiff (1-bit) or
 // kPdfImagePng with the decoded image; type 0 when qpdf cannot decode it (CCITT, JBIG2, JPEG
 // 2000, damaged data).
