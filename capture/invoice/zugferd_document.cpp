@@ -277,6 +277,8 @@ bool TZugferdDocument::FileCanHaveZugferdXML(const QString& fileName)
 
 void TZugferdDocument::OpenFile(const QString& pdfOrXmlFileName)
 {
+    // An invoice extracted by an earlier call goes before anything else is read.
+    removeExtractedXml();
     FZugferdFileOpened = false;
     FDeleteXmlOnDestroy = false;
     ++FDocZugferdAttachmentCount;
@@ -301,10 +303,16 @@ void TZugferdDocument::OpenFile(const QString& pdfOrXmlFileName)
         ReadInvoiceData();
 }
 
-void TZugferdDocument::CloseFile()
+void TZugferdDocument::removeExtractedXml()
 {
     if (FDeleteXmlOnDestroy && QFile::exists(FXMLFileName))
         QFile::remove(FXMLFileName);
+    FDeleteXmlOnDestroy = false;
+}
+
+void TZugferdDocument::CloseFile()
+{
+    removeExtractedXml();
     resetInvoice();
 }
 
@@ -445,6 +453,11 @@ bool TZugferdDocument::ParseZugferdDate(
     if (!node.attributes.hasAttribute(formatName))
         return false;
     code = node.attributes.value(formatName).toString();
+    // A format attribute holding no text counts as none.
+    if (code.trimmed().isEmpty()) {
+        code.clear();
+        return false;
+    }
     const QString& value = node.text;
     if (code == u"102") {
         date = QDate(digitsAt(value, 0, 4), digitsAt(value, 4, 2), digitsAt(value, 6, 2));

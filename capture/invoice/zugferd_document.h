@@ -112,6 +112,8 @@ public:
 
 private:
     void resetInvoice();
+    // Deletes the invoice XML an earlier call extracted into the work folder.
+    void removeExtractedXml();
     // Walks the XML file and fills the fields, the tags and the diagnostic lines. Raises the
     // parser's message when the file is no well-formed XML.
     void ReadInvoiceData();

@@ -271,6 +271,14 @@ TEST_F(ZugferdDocumentTest, DateCodesOnOtherPaths)
         EXPECT_EQ(reader.InvoiceTags(), expected);
     }
     EXPECT_TRUE(ui.dialogs().empty());
+
+    // A format attribute holding no text is no format: no date and no message.
+    TZugferdDocument reader;
+    reader.OpenFile(writeXml(QStringLiteral("datum.xml"),
+        invoiceWith(QStringLiteral("<rsm:Lieferschein><udt:DateTimeString format=\"\">20310517"
+                                   "</udt:DateTimeString></rsm:Lieferschein>"))));
+    EXPECT_EQ(reader.InvoiceTags(), QStringList { path + QStringLiteral("=20310517") });
+    EXPECT_TRUE(ui.dialogs().empty());
 }
 
 // A value that does not convert shows its message with the element's XML as it stands in the
@@ -448,6 +456,31 @@ TEST_F(ZugferdDocumentTest, InvoiceEmbeddedInAPdf)
         EXPECT_NO_THROW(reader.OpenFile(unreadable));
         EXPECT_FALSE(reader.ZugferdFileOpened());
         EXPECT_EQ(reader.DocZugferdAttachmentCount(), 1);
+    }
+
+    // A later call of any kind deletes what an earlier PDF extracted; so does CloseFile, once.
+    for (const char* later : { "xml", "pdf without invoice", "refused" }) {
+        SCOPED_TRACE(later);
+        TZugferdDocument reader;
+        reader.OpenFile(writeInvoicePdf(QStringLiteral("rechnung.pdf"),
+            { { QStringLiteral("ZUGFeRD-invoice.xml"), kInvoice.toUtf8() } }));
+        ASSERT_TRUE(QFileInfo::exists(extracted));
+        const std::string kind = later;
+        if (kind == "xml")
+            reader.OpenFile(writeXml(QStringLiteral("zweite.xml"), kInvoice));
+        else if (kind == "refused")
+            EXPECT_THROW(reader.OpenFile(makeFile(QStringLiteral("rechnung.txt"), "x")), EZeError);
+        else
+            reader.OpenFile(writeInvoicePdf(QStringLiteral("leer.pdf"), {}));
+        EXPECT_FALSE(QFileInfo::exists(extracted));
+        EXPECT_FALSE(reader.DeleteXmlOnDestroy());
+    }
+    {
+        TZugferdDocument reader;
+        reader.OpenFile(writeInvoicePdf(QStringLiteral("rechnung.pdf"),
+            { { QStringLiteral("ZUGFeRD-invoice.xml"), kInvoice.toUtf8() } }));
+        reader.CloseFile();
+        EXPECT_FALSE(reader.DeleteXmlOnDestroy());
     }
 
     // The destructor deletes the extracted file as well.
