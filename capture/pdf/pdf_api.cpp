@@ -135,16 +135,57 @@ QString keywordsText(QString keywords)
     return keywords.replace(u'\n', u' ').remove(u'\r');
 }
 
+// A PDF date text "D:YYYYMMDDHHmmSSOHH'mm'" with every part after the year optional ("D:" too, and
+// the apostrophes), O being "+", "-" or "Z"; without a zone the time is taken as local time.
+QDateTime pdfDateTime(const QString& entry)
+{
+    QString text = entry.trimmed();
+    if (text.startsWith(QLatin1String("D:")))
+        text.remove(0, 2);
+    int pos = 0;
+    const auto digits = [&](int count, int fallback, int& value) {
+        if (pos >= text.size() || !text.at(pos).isDigit()) {
+            value = fallback;
+            return true;
+        }
+        if (pos + count > text.size())
+            return false;
+        bool ok = false;
+        value = text.mid(pos, count).toInt(&ok);
+        pos += count;
+        return ok;
+    };
+    int year = 0, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    if (text.size() < 4 || !digits(4, 0, year) || !digits(2, 1, month) || !digits(2, 1, day)
+        || !digits(2, 0, hour) || !digits(2, 0, minute) || !digits(2, 0, second))
+        return {};
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    if (pos >= text.size())
+        return QDateTime(date, time);
+    const QChar sign = text.at(pos++);
+    if (sign == u'Z')
+        return QDateTime(date, time, QTimeZone::utc());
+    if (sign != u'+' && sign != u'-')
+        return {};
+    int zoneHours = 0, zoneMinutes = 0;
+    if (!digits(2, 0, zoneHours))
+        return {};
+    if (pos < text.size() && text.at(pos) == u'\'')
+        ++pos;
+    if (!digits(2, 0, zoneMinutes) || zoneHours > 23 || zoneMinutes > 59)
+        return {};
+    const int offset = (zoneHours * 60 + zoneMinutes) * 60 * (sign == u'-' ? -1 : 1);
+    return QDateTime(date, time, QTimeZone(offset));
+}
+
 // A date entry ("D:20240131120000+01'00'") in the user's format, local time.
 QString dateEntry(QPDF& pdf, const char* key)
 {
-    QUtil::QPDFTime time(0, 0, 0, 0, 0, 0, 0);
-    if (!QUtil::pdf_time_to_qpdf_time(infoEntry(pdf, key).toStdString(), &time))
-        return {};
-    // The offset counts the minutes the file's time zone lies behind UTC.
-    const QDateTime stamp(QDate(time.year, time.month, time.day), QTime(time.hour, time.minute, time.second),
-                          QTimeZone(-time.tz_delta * 60));
-    return DateTimeToText(stamp.toLocalTime());
+    const QDateTime stamp = pdfDateTime(infoEntry(pdf, key));
+    return stamp.isValid() ? DateTimeToText(stamp.toLocalTime()) : QString();
 }
 
 QString propertyValue(const TQpdfFile& file, const QString& fileName, TPdfProperty property)
@@ -261,7 +302,7 @@ bool TPdfApiDocument::Private::writePart(int first, int last, const QString& par
     info.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(texts.Author.toStdString()));
     info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(texts.Creator.toStdString()));
     info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString(kSplitPartProducer));
-    return SaveQpdfFile(*part.pdf, partFile);
+    return SaveQpdfFile(*part.pdf, partFile, {}, {file.pdf.get()});
 }
 
 TPdfApiDocument::TPdfApiDocument() = default;

@@ -44,12 +44,15 @@ TQpdfFile NewQpdfFile()
     return file;
 }
 
-bool SaveQpdfFile(QPDF& pdf, const QString& fileName, const std::function<void(QPDFWriter&)>& prepare)
+bool SaveQpdfFile(QPDF& pdf, const QString& fileName, const std::function<void(QPDFWriter&)>& prepare,
+                  const std::vector<const QPDF*>& versionSources)
 {
     std::shared_ptr<Buffer> written;
     try {
         QPDFWriter writer(pdf);
         writer.setOutputMemory();
+        for (const QPDF* source : versionSources)
+            writer.setMinimumPDFVersion(source->getPDFVersion());
         if (prepare)
             prepare(writer);
         writer.write();

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
@@ -39,8 +40,10 @@ TQpdfFile NewQpdfFile();
 // Writes the document as the file, set up by `prepare` before writing (compression, ...): the
 // file is replaced in one step, or created. A read-only file is made writable for the change and
 // read-only again on every path. False when it cannot be written; an existing file then stays
-// as it was.
-bool SaveQpdfFile(QPDF& pdf, const QString& fileName, const std::function<void(QPDFWriter&)>& prepare = {});
+// as it was. The file's version is at least that of each document in `versionSources` (those whose
+// pages it holds).
+bool SaveQpdfFile(QPDF& pdf, const QString& fileName, const std::function<void(QPDFWriter&)>& prepare = {},
+                  const std::vector<const QPDF*>& versionSources = {});
 
 // Runs the action; a failure of qpdf (or any other library) comes out as EZeError with its
 // message, an EZeError as it stands.

@@ -57,7 +57,7 @@ bool ExtractPdfPages(const QString& sourceFile, const QString& targetFile, const
         QPDFPageDocumentHelper targetPages(*target.pdf);
         for (const int page : *wanted)
             targetPages.addPage(pages[size_t(page - 1)], false);
-        return SaveQpdfFile(*target.pdf, targetFile);
+        return SaveQpdfFile(*target.pdf, targetFile, {}, {source.pdf.get()});
     } catch (const std::exception&) {
         return false;
     }
@@ -90,7 +90,10 @@ void MergePdfFiles(const QString& targetFile, const QStringList& sourceFiles)
             for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*sources[i].pdf).getAllPages())
                 merged.addPage(page, false);
         }
-        saved = SaveQpdfFile(*sources.front().pdf, targetFile);
+        std::vector<const QPDF*> versions;
+        for (const TQpdfFile& source : sources)
+            versions.push_back(source.pdf.get());
+        saved = SaveQpdfFile(*sources.front().pdf, targetFile, {}, versions);
     } catch (const std::exception&) {
         saved = false;
     }

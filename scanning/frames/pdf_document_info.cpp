@@ -85,7 +85,7 @@ QString GetProgramCaption()
 
 QString GetProductWebAddress()
 {
-    return ConfigurationOrDefaults().MakerWebAddress;
+    return ProductWebAddress();
 }
 
 TPdfCreatorTexts PdfCreatorTexts()

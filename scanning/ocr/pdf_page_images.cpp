@@ -107,7 +107,8 @@ QImage decodeSamples(QPDFObjectHandle dict, const Buffer& data)
     if (components == 3 && bits != 8)
         return {};
     const qsizetype rowBytes = (qsizetype(width) * bits * components + 7) / 8;
-    if (qsizetype(data.getSize()) < rowBytes * height)
+    // Compared by division: claimed dimensions may be large enough to overflow a product.
+    if (qsizetype(data.getSize()) / rowBytes < height)
         return {};
     QPDFObjectHandle decode = dict.getKey("/Decode");
     const bool inverted = decode.isArray() && decode.getArrayNItems() >= 2 && decode.getArrayItem(0).isNumber()
@@ -117,6 +118,8 @@ QImage decodeSamples(QPDFObjectHandle dict, const Buffer& data)
     if (bits == 1 && palette.isEmpty()) {
         // A mask paints where its sample is 0; a grey sample 0 is black.
         QImage image(width, height, QImage::Format_Mono);
+        if (image.isNull())
+            return {};
         image.setColorTable(inverted ? QList<QRgb>{qRgb(255, 255, 255), qRgb(0, 0, 0)}
                                      : QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)});
         for (int y = 0; y < height; ++y)
@@ -125,12 +128,16 @@ QImage decodeSamples(QPDFObjectHandle dict, const Buffer& data)
     }
     if (components == 3) {
         QImage image(width, height, QImage::Format_RGB888);
+        if (image.isNull())
+            return {};
         for (int y = 0; y < height; ++y)
             memcpy(image.scanLine(y), samples + y * rowBytes, size_t(rowBytes));
         return image;
     }
     if (!palette.isEmpty()) {
         QImage image(width, height, QImage::Format_Indexed8);
+        if (image.isNull())
+            return {};
         image.setColorTable(palette);
         for (int y = 0; y < height; ++y) {
             uchar* line = image.scanLine(y);
@@ -140,6 +147,8 @@ QImage decodeSamples(QPDFObjectHandle dict, const Buffer& data)
         return image;
     }
     QImage image(width, height, QImage::Format_Grayscale8);
+    if (image.isNull())
+        return {};
     const int top = (1 << bits) - 1;
     for (int y = 0; y < height; ++y) {
         uchar* line = image.scanLine(y);

@@ -87,6 +87,26 @@ TEST_F(PdfApiTest, GetDocumentPropertyReadsTheTable)
     for (const auto& c : cases)
         EXPECT_EQ(PdfApi::GetDocumentProperty(file, QString::fromLatin1(c.name)), c.value) << c.name;
     EXPECT_EQ(bytes.left(5), "%PDF-");
+
+    // Dates in the shorter forms the PDF date syntax allows; without a zone the time is local.
+    const struct {
+        const char* entry;
+        QDateTime stamp;
+    } dates[] = {
+        {"D:2024", QDateTime(QDate(2024, 1, 1), QTime(0, 0))},
+        {"D:20240131", QDateTime(QDate(2024, 1, 31), QTime(0, 0))},
+        {"20240131120000", QDateTime(QDate(2024, 1, 31), QTime(12, 0))},
+        {"D:20240131120000+01'00", QDateTime(QDate(2024, 1, 31), QTime(11, 0), QTimeZone::utc())},
+        {"D:20240131120000-0530", QDateTime(QDate(2024, 1, 31), QTime(17, 30), QTimeZone::utc())},
+        {"D:20241331", QDateTime()},
+        {"keine Zeit", QDateTime()},
+    };
+    for (const auto& d : dates) {
+        const QString dated = infoPdf(QStringLiteral("datum.pdf"), {{QStringLiteral("CreationDate"), QString::fromLatin1(d.entry)}});
+        EXPECT_EQ(PdfApi::GetDocumentProperty(dated, QStringLiteral("creationdate")),
+                  d.stamp.isValid() ? DateTimeToText(d.stamp.toLocalTime()) : QString())
+            << d.entry;
+    }
 }
 
 TEST_F(PdfApiTest, AnUnreadableFileGivesNothing)

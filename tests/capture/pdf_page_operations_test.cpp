@@ -154,6 +154,24 @@ TEST_F(PdfPageOperationsTest, MergePdfFilesJoinsTheSourcesInOrder)
     EXPECT_EQ(test::pdfPageWidths(target), (QList<int>{201, 202, 203, 204, 205}));
     EXPECT_EQ(PdfApi::GetDocumentProperty(target, QStringLiteral("title")), QStringLiteral("Erste"));
 
+    // The merged file is of the highest version among its sources, also when that is not the first.
+    {
+        const QString newer = sizedPdf(QStringLiteral("neu.pdf"), {206});
+        QByteArray bytes = bytesOf(newer);
+        ASSERT_TRUE(bytes.startsWith("%PDF-1."));
+        bytes.replace(0, 8, "%PDF-1.7");
+        QFile file(newer);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const QString joined = path(QStringLiteral("beide.pdf"));
+        MergePdfFiles(joined, {first, newer});
+        EXPECT_EQ(PdfApi::GetDocumentProperty(joined, QStringLiteral("version")), QStringLiteral("1.7"));
+        ASSERT_TRUE(ExtractPdfPages(newer, path(QStringLiteral("teil.pdf")), QStringLiteral("1")));
+        EXPECT_EQ(PdfApi::GetDocumentProperty(path(QStringLiteral("teil.pdf")), QStringLiteral("version")),
+                  QStringLiteral("1.7"));
+    }
+
     // The target among the sources.
     MergePdfFiles(second, {third, second});
     EXPECT_EQ(test::pdfPageWidths(second), (QList<int>{204, 205, 203}));
