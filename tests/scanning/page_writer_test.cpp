@@ -493,7 +493,8 @@ TEST_F(PageWriterTest, TiffPagesTagsAndText)
         QStringList pages;
         QString sidecar;
     };
-    const QString software = QStringLiteral("305=Zevara ");
+    // The program's caption and the product's home page (its own without a configured one).
+    const QString software = QStringLiteral("305=Zevara https://www.zevara.de");
     const Case cases[] = {
         {5, {"600 " + software + " 306=<Zeit> 40005=Text600", "700 40005=Text700", "800 40005=Text800"}, {}},
         {0, {"600 " + software + " 306=<Zeit>", "700", "800"}, ".text600.text700.text800."},
