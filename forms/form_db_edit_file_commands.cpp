@@ -54,13 +54,6 @@ constexpr int kHelpMoveFile = 1020;
 constexpr int kHelpDocVersNew = 16100;
 const QString kFileName = QStringLiteral("filename");
 
-// The example address of the web-address dialog: the product's home page as the installation
-// sets it, the program's own when it sets none. Only shown, never opened.
-QString exampleWebAddress()
-{
-    return ProductWebAddress();
-}
-
 TDataSet* record(TFormDBEdit& form)
 {
     return form.DBEditDataSource.DataSet();
@@ -251,7 +244,8 @@ void FileSearchBtnExecute(TFormDBEdit& form)
     const QString text = form.EditFileName->text();
     if (DocumentKind(form) == dctUrl && !IsExistingFile(text)) {
         IFormDBEditMainWindow* mainWindow = FormDBEditMainWindow();
-        const QString example = SafeFormat(LoadResString(rsWebAddressExample), {exampleWebAddress()});
+        // The example shows the product's home page; it is only shown, never opened.
+        const QString example = SafeFormat(LoadResString(rsWebAddressExample), {ProductWebAddress()});
         const QString edited = mainWindow ? mainWindow->EditWebAddress(text, example) : text;
         form.SetEditFieldValue(kFileName, edited);
         TArchiveDB* archive = form.Databases().archive;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <exception>
+#include <type_traits>
+
 #include <QString>
 
 #include "foundation/res_text.h"
@@ -47,6 +50,23 @@ public:
 // through the central error routine. Call it only inside a catch block; an exception of no
 // standard type passes on.
 void ShowCaughtException();
+
+// A slot or event handler whose exception goes to the central error routine, so that none
+// leaves a Qt handler. The handler takes the signal's arguments, or none.
+template <typename F> auto CaughtSlot(F work)
+{
+    return [work](const auto&... args) {
+        try {
+            if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
+                work(args...);
+            else
+                work();
+        } catch (const std::exception&) {
+            ShowCaughtException();
+        }
+    };
+}
+
 
 // Raised when a document id cannot be located in an archive.
 class EDocumentNotFound : public EZeError {

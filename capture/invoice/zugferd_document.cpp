@@ -1,9 +1,9 @@
 #include "capture/invoice/zugferd_document.h"
 
 #include "capture/invoice/invoice_xml.h"
+#include "capture/pdf/pdf_files.h"
 #include "foundation/date_text.h"
 #include "foundation/files/file_contents.h"
-#include "foundation/files/file_errors.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
@@ -12,7 +12,6 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringView>
 #include <memory>
 #include <qpdf/Buffer.hh>
@@ -230,10 +229,8 @@ std::vector<QByteArray> embeddedInvoices(const QString& pdfFileName)
 {
     std::vector<QByteArray> invoices;
     try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processFile(QFile::encodeName(pdfFileName).constData());
-        QPDFEmbeddedFileDocumentHelper files(pdf);
+        const TQpdfFile pdf = OpenQpdfFile(pdfFileName);
+        QPDFEmbeddedFileDocumentHelper files(*pdf.pdf);
         for (const auto& [key, spec] : files.getEmbeddedFiles()) {
             QString name = QString::fromStdString(spec->getFilename());
             if (name.isEmpty())
@@ -286,9 +283,7 @@ void TZugferdDocument::OpenFile(const QString& pdfOrXmlFileName)
     if (extension == u".pdf") {
         for (const QByteArray& invoice : embeddedInvoices(pdfOrXmlFileName)) {
             const QString target = GetProgramTempDir() + kInvoiceName;
-            QSaveFile file(target);
-            if (!file.open(QIODevice::WriteOnly) || file.write(invoice) != invoice.size() || !file.commit())
-                raiseFileError(sFileNotWritable, target);
+            WriteAnsiStringToFile(invoice, target, true);
             FXMLFileName = target;
             FZugferdFileOpened = true;
             FDeleteXmlOnDestroy = true;

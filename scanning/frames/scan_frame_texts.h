@@ -1,12 +1,9 @@
 #pragma once
 
-// The texts and the slot wrapper the scanner frame and the camera frame share.
+// The texts the scanner frame and the camera frame share.
 
-#include "foundation/exceptions.h"
 #include "foundation/res_text.h"
 
-#include <exception>
-#include <type_traits>
 
 namespace zv {
 
@@ -24,21 +21,5 @@ ZV_RESTEXT(rsScanFrameScanHint, "Bild jetzt holen");
 
 // The error of a frame used without its page list.
 inline constexpr char kNoPageListError[] = ": FFrameImageEdit not assigned";
-
-// A slot or event handler whose exception goes to the central error routine, so that none
-// leaves a Qt handler or a camera event. The handler takes the signal's arguments, or none.
-template <typename F> auto CaughtSlot(F work)
-{
-    return [work](const auto&... args) {
-        try {
-            if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
-                work(args...);
-            else
-                work();
-        } catch (const std::exception&) {
-            ShowCaughtException();
-        }
-    };
-}
 
 } // namespace zv

@@ -3,6 +3,7 @@
 #include "foundation/ze_error.h"
 #include "tests/capture/pdf_test_files.h"
 #include "tests/capture/text_support.h"
+#include "tests/support/scoped_env.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -85,15 +86,6 @@ QString invoiceWith(const QString& content)
         + QStringLiteral("</rsm:CrossIndustryDocument>");
 }
 
-class LocaleScope {
-public:
-    explicit LocaleScope(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~LocaleScope() { QLocale::setDefault(m_previous); }
-
-private:
-    QLocale m_previous;
-};
-
 class ZugferdDocumentTest : public test::TextTest {
 protected:
     QString writeXml(const QString& name, const QString& xml) { return makeFile(name, xml.toUtf8()); }
@@ -117,7 +109,7 @@ protected:
         return std::nullopt;
     }
 
-    LocaleScope german { QLocale(QLocale::German, QLocale::Germany) };
+    test::ScopedLocale german { QLocale(QLocale::German, QLocale::Germany) };
 };
 
 TEST_F(ZugferdDocumentTest, ReadsTheInvoiceFields)
@@ -172,7 +164,7 @@ TEST_F(ZugferdDocumentTest, GrossTotalUnderEveryLocale)
     for (const QLocale& locale : { QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English),
              QLocale(QLocale::French, QLocale::France) }) {
         SCOPED_TRACE(locale.name().toStdString());
-        LocaleScope scope(locale);
+        test::ScopedLocale scope(locale);
         TZugferdDocument reader;
         reader.OpenFile(xml);
         EXPECT_DOUBLE_EQ(reader.Bruttosumme(), 1234.56);

@@ -11,19 +11,10 @@
 
 #include "database/dataaccess/dataset.h"
 #include "foundation/date_text.h"
+#include "tests/support/scoped_env.h"
 
 namespace zv {
 namespace {
-
-// Sets the default locale for one test and puts the previous one back.
-class LocaleScope {
-public:
-    explicit LocaleScope(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~LocaleScope() { QLocale::setDefault(m_previous); }
-
-private:
-    QLocale m_previous;
-};
 
 // Locales with different separators, grouping, month names in the short date format
 // (the C locale) and digits other than ASCII (Arabic), so that the fast paths are tried
@@ -56,7 +47,7 @@ TEST(DisplayText, FloatsReadAsTheLocaleWritesFifteenSignificantDigits)
         -98765.4321, 0.0, -0.0, std::numeric_limits<double>::infinity(), std::nan(""),
     };
     for (const QLocale& locale : numberLocales()) {
-        const LocaleScope scope(locale);
+        const test::ScopedLocale scope(locale);
         for (double v : values)
             EXPECT_EQ(FloatDisplayText(v), locale.toString(v, 'g', 15)) << locale.name().toStdString() << " " << v;
     }
@@ -72,7 +63,7 @@ TEST(DisplayText, DateTimesReadBackInEveryLocale)
         QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)),
     };
     for (const QLocale& locale : kLocales) {
-        const LocaleScope scope(locale);
+        const test::ScopedLocale scope(locale);
         for (const QDateTime& v : values) {
             const std::string where = locale.name().toStdString() + " " + v.toString(Qt::ISODate).toStdString();
             const QString date = DateTimeDisplayText(v, ftDate);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 
 namespace zv::test {
@@ -32,6 +33,18 @@ public:
 
 private:
     std::optional<ScopedEnv> m_tz;
+};
+
+// Makes the locale the default for the lifetime of the object and puts the previous one back.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~ScopedLocale() { QLocale::setDefault(m_previous); }
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+private:
+    QLocale m_previous;
 };
 
 }  // namespace zv::test
