@@ -1,5 +1,6 @@
 #include "capture/install_points.h"
 
+#include "capture/automation/automation_object.h"
 #include "capture/import/import_hooks.h"
 #include "capture/import/import_profiles.h"
 #include "capture/import/importable_file.h"
@@ -46,6 +47,7 @@ TInstallPointTable CaptureInstallPoints()
                                               &SetCurrAutoCaptureDocument,
                                               [](TCustomAutoCapture* capture) { return PointerFingerprint(capture); }),
         FunctionInstallPoint("StackScanSplitter", &InstallStackScanSplitter),
+        FunctionInstallPoint("AutomationFactory", &InstallAutomationFactory),
     };
 }
 
