@@ -12,6 +12,7 @@
 #include "archive/operation_undo.h"
 #include "archive/sync_file_choice.h"
 #include "archive/systask_worker.h"
+#include "capture/compound_file_library.h"
 #include "capture/import/importer.h"
 #include "capture/text/text_hooks.h"
 #include "database/contacts_source.h"
@@ -70,6 +71,7 @@ int main(int argc, char* argv[])
     zv::InstallSyncFileChoiceFactory(&zv::CreateDBMatchConfirmFile);
     zv::InstallOperationUndoListFactory(&zv::NewOperationUndoList);
     zv::InstallTextExtractionHooks();
+    zv::InitCompoundFileLibrary();
     zv::InstallSysTasks();
     zv::InstallOcrHooks();
     zv::InstallDirWatchIgnoreFileHook(&zv::AddDirWatchIgnoreFileOfImporter);
