@@ -31,6 +31,10 @@ pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
 pkg_check_modules(LIBTIFF REQUIRED IMPORTED_TARGET libtiff-4)
 pkg_check_modules(GMIME REQUIRED IMPORTED_TARGET gmime-3.0)
 pkg_check_modules(LIBGSF REQUIRED IMPORTED_TARGET libgsf-1)
+# winmail.dat (TNEF) attachments of mails.
+pkg_check_modules(LIBYTNEF REQUIRED IMPORTED_TARGET libytnef)
+# Excel workbooks before 2007 (tables read for their text).
+pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
 pkg_check_modules(HUNSPELL REQUIRED IMPORTED_TARGET hunspell)
 pkg_check_modules(TESSERACT REQUIRED IMPORTED_TARGET tesseract lept)
 # The OpenMP runtime Tesseract runs on (GCC's libgomp).

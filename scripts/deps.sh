@@ -9,14 +9,15 @@ packages=(
   qt6-l10n-tools libqt6opengl6-dev libgl-dev
   libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc
   libsqlcipher-dev
-  libqpdf-dev libpoppler-qt6-dev libpodofo-dev poppler-utils
+  libqpdf-dev qpdf libpoppler-qt6-dev libpodofo-dev poppler-utils
   libtesseract-dev tesseract-ocr tesseract-ocr-deu tesseract-ocr-eng libleptonica-dev
   libtiff-dev libzxing-dev
   sane-utils libsane-dev
   libzip-dev libarchive-dev libssl-dev libxml2-dev
   libglib2.0-dev shared-mime-info desktop-file-utils libacl1-dev libcups2-dev
   adwaita-icon-theme fonts-dejavu-core icc-profiles-free
-  libgmime-3.0-dev libgsf-1-dev
+  libgmime-3.0-dev libgsf-1-dev libytnef0-dev
+  antiword libwpd-tools libfreexl-dev libreoffice-writer-nogui libreoffice-calc-nogui
   libhunspell-dev hunspell-de-de-frami hunspell-en-us
   libqscintilla2-qt6-dev
   libburn-dev libisofs-dev
