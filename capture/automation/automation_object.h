@@ -41,8 +41,8 @@ using TAutomationObject = std::shared_ptr<IAutomationObject>;
 QVariant AutomationVariant(const TAutomationObject& object);
 // The object a value holds; null when it holds none (an empty result, a plain value).
 TAutomationObject AutomationObjectOf(const QVariant& value);
-// As AutomationObjectOf, but a value that holds no object raises EZeError with the automation's
-// error text for `member` ("<member>: kein Objekt"), as a call on an empty object fails.
+// As AutomationObjectOf, but a value that holds no object raises EZeError "<member>: Das Ergebnis
+// ist kein Automatisierungsobjekt.", as a call on an empty object fails.
 TAutomationObject RequireAutomationObject(const QVariant& value, const QString& member);
 
 // Makes the object for a program id; null or empty when the program is not there.
