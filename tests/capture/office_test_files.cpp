@@ -78,11 +78,15 @@ const QByteArray kWorkbook = R"(<?xml version="1.0" encoding="UTF-8"?>
 </office:spreadsheet></office:body></office:document>
 )";
 
+// The temporary folder of the test program before any test gives itself one of its own (and
+// removes it when it ends).
+const QString kProgramTempPath = QDir::tempPath();
+
 // The file LibreOffice writes in the format from the document, made once per test program.
 QString convertedByLibreOffice(const QString& sourceName, const QByteArray& source, const QString& format)
 {
     static std::mutex lock;
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(kProgramTempPath + QStringLiteral("/zv-office-samples-XXXXXX"));
     static QHash<QString, QString> made;
     std::lock_guard guard(lock);
     const QString key = sourceName + u'>' + format;
