@@ -191,7 +191,9 @@ void TAppExec::Execute()
     }
     TProcessInformation started;
     m_timedOut = false;
-    const int error = SpawnProgram(Arguments(), folder, m_wait, started, m_waitTimeout, &m_timedOut);
+    m_exitCode = -1;
+    const int error =
+        SpawnProgram(Arguments(), folder, m_wait, started, m_waitTimeout, &m_timedOut, m_outputFile, &m_exitCode);
     if (error != 0) {
         m_errNo = errNoOf(error, m_exeName);
         throw EAppExecWinExec(GetErrorString());

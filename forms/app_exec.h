@@ -91,6 +91,13 @@ public:
     void SetWaitTimeout(int milliseconds) { m_waitTimeout = milliseconds; }
     // Whether the last Execute ended the program because the wait timed out.
     bool TimedOut() const { return m_timedOut; }
+    // The file that receives the program's standard output, created or emptied when it starts;
+    // empty (the default): the program writes where this program does.
+    const QString& OutputFile() const { return m_outputFile; }
+    void SetOutputFile(const QString& fileName) { m_outputFile = fileName; }
+    // After a waited Execute: the program's exit status when it ended by itself; -1 when it was
+    // ended (signal, WaitTimeout) or not waited for.
+    int ExitCode() const { return m_exitCode; }
     // The process of the last start.
     const TProcessInformation& ProcessInfo() const { return m_processInfo; }
 
@@ -122,6 +129,8 @@ private:
     bool m_wait = false;
     int m_waitTimeout = -1;
     bool m_timedOut = false;
+    QString m_outputFile;
+    int m_exitCode = -1;
     TProcessInformation m_processInfo;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The inside of TFileConverter, shared by the units of its kind routines (file_converter.cpp
-// for the general ones, pdf_text.cpp for PDF files). Not for other callers.
+// for the general ones, pdf_text.cpp for PDF files, package_text.cpp, epub_text.cpp,
+// office_text.cpp and xls_text.cpp for the office kinds). Not for other callers.
 
 #include <memory>
 
@@ -79,6 +80,13 @@ struct TConverterState {
     bool ConvertQrp2Txt();
     bool ConvertEPubToTxt();
     bool ConvertUnknown2Txt();
+
+    // The office routes (office_text.cpp): the word processor run headless for .doc and .rtf;
+    // the office program writing the file with the filter, read back (false without FtiOleToTxt);
+    // a document parser's lines as the text (false when it fails or cannot be started).
+    bool ConvertByWord();
+    bool ConvertWithOfficeProgram(const char* filter);
+    bool ReadByDocumentParser(const QStringList& arguments);
 
     // The PDF routes.
     bool ConvertPdf2TxtByDocument(QStringList& nested);

@@ -85,7 +85,7 @@ const KindRow kKindRows[] = {
     {[](const QString&, const QString& ext) { return extIs(ext, {".eml"}); }, "ConvertEml2Txt",
      [](TConverterState& d, QStringList& nested) { return d.ConvertEml2Txt(nested); }, false},
     {[](const QString&, const QString& ext) { return extIs(ext, {".rtf"}); }, "ConvertRtf2Txt",
-     [](TConverterState& d, QStringList&) { return d.ConvertRtf2Txt(); }, false, true},
+     [](TConverterState& d, QStringList&) { return d.ConvertRtf2Txt(); }, false},
     {[](const QString&, const QString& ext) { return extIs(ext, {".xls"}); }, "ConvertXls2Txt",
      [](TConverterState& d, QStringList&) { return d.ConvertXls2Txt(); }, false},
     {[](const QString&, const QString& ext) { return extIs(ext, {".msg"}); }, "ConvertMsg2Txt",
@@ -409,22 +409,15 @@ bool TConverterState::ConvertTiff2Txt()
     return true;
 }
 
-// The routines of the office, e-mail and drawing kinds are not built yet: their files are not
-// read, and the failure is logged like any other.
+// The routines of the e-mail and drawing kinds are not built yet: their files are not read,
+// and the failure is logged like any other.
 bool TConverterState::ConvertMht2Txt(QStringList&) { return false; }
-bool TConverterState::ConvertOpenXml2Txt() { return false; }
-bool TConverterState::ConvertDoc2Txt() { return false; }
-bool TConverterState::ConvertWordPerfect2Txt() { return false; }
 bool TConverterState::ConvertEml2Txt(QStringList&) { return false; }
-bool TConverterState::ConvertRtf2Txt() { return false; }
-bool TConverterState::ConvertXls2Txt() { return false; }
 bool TConverterState::ConvertMsg2Txt(QStringList&) { return false; }
-bool TConverterState::ConvertXps2Txt() { return false; }
 bool TConverterState::ExtractTxtFromDwg() { return false; }
 bool TConverterState::ConvertDxf2Txt() { return false; }
 bool TConverterState::ConvertEmf2Txt() { return false; }
 bool TConverterState::ConvertQrp2Txt() { return false; }
-bool TConverterState::ConvertEPubToTxt() { return false; }
 
 // ---------------------------------------------------------------- TFileConverter
 
@@ -589,7 +582,8 @@ bool SameTextSettings(const TConfiguration& a, const TConfiguration& b)
 {
     return a.FtiIndexAttachments == b.FtiIndexAttachments && a.FtiFileTypes == b.FtiFileTypes
            && a.FtiMaxFileSize == b.FtiMaxFileSize && a.OcrAttachments == b.OcrAttachments
-           && a.testNewPDF == b.testNewPDF && a.FileNameAllowCharEx == b.FileNameAllowCharEx
+           && a.testNewPDF == b.testNewPDF && a.FtiOleToTxt == b.FtiOleToTxt && a.FtiRtfMode == b.FtiRtfMode
+           && a.FileNameAllowCharEx == b.FileNameAllowCharEx
            && a.MaxUnzipSizeMB == b.MaxUnzipSizeMB;
 }
 

@@ -39,6 +39,9 @@ struct TConverterSetup {
     QString ProgramFolder;
     // The longest wait for the outside PDF text extractor, in milliseconds.
     int ExtractorTimeoutMs = 300 * 1000;
+    // The longest wait for the word processor or spreadsheet program run headless and for the
+    // document parsers of Word and WordPerfect files, in milliseconds.
+    int OfficeTimeoutMs = 300 * 1000;
     // Nested converters more levels below the top-level one are not run: containers inside
     // containers could otherwise go on without end.
     int MaxNestingDepth = 5;

@@ -783,11 +783,11 @@ QStringList SplitCommandArguments(const QString& commandLine, bool keepMacroToke
 namespace {
 
 // Waits for the end of the child; with a limit of 0 or more at most that many milliseconds.
-// False when it still runs then.
-bool waitForChild(pid_t pid, int limitMs)
+// False when it still runs then. `status` receives the child's wait status when it ended.
+bool waitForChild(pid_t pid, int limitMs, int& status)
 {
     if (limitMs < 0) {
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
         return true;
     }
@@ -797,7 +797,7 @@ bool waitForChild(pid_t pid, int limitMs)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     bool ended = false;
     for (;;) {
-        const pid_t reaped = ::waitpid(pid, nullptr, WNOHANG);
+        const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
         if (reaped == pid || (reaped < 0 && errno != EINTR)) {
             ended = true;
             break;
@@ -821,10 +821,13 @@ bool waitForChild(pid_t pid, int limitMs)
 }  // namespace
 
 int SpawnProgram(const QStringList& arguments, const QString& workingFolder, bool wait,
-                 TProcessInformation& info, int waitLimitMs, bool* timedOut)
+                 TProcessInformation& info, int waitLimitMs, bool* timedOut, const QString& outputFile,
+                 int* exitCode)
 {
     if (timedOut)
         *timedOut = false;
+    if (exitCode)
+        *exitCode = -1;
     if (arguments.isEmpty() || arguments.first().isEmpty())
         return ENOENT;
     std::vector<QByteArray> bytes;
@@ -857,6 +860,10 @@ int SpawnProgram(const QStringList& arguments, const QString& workingFolder, boo
     const QByteArray folder = encoded(workingFolder);
     if (!workingFolder.isEmpty())
         posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    const QByteArray output = encoded(outputFile);
+    if (!outputFile.isEmpty())
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
     pid_t pid = 0;
     const int error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -865,7 +872,11 @@ int SpawnProgram(const QStringList& arguments, const QString& workingFolder, boo
         return error;
 
     if (wait) {
-        if (!waitForChild(pid, waitLimitMs)) {
+        int status = 0;
+        if (waitForChild(pid, waitLimitMs, status)) {
+            if (exitCode && WIFEXITED(status))
+                *exitCode = WEXITSTATUS(status);
+        } else {
             // The program has its own session, so its process group holds it and its children.
             ::kill(-pid, SIGKILL);
             while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {

@@ -160,10 +160,13 @@ QList<TCommandPart> SplitCommandParts(const QString& commandLine, bool keepMacro
 // own; with a workingFolder the program starts in it while this process keeps its own current
 // folder. With wait, waits for its end; with a waitLimitMs of 0 or more as well, a program still
 // running after that many milliseconds is ended together with everything it started (its
-// process group) and *timedOut, when given, is set. Returns 0 with info filled, or the errno of
-// the failed start (ENOENT for an empty list).
+// process group) and *timedOut, when given, is set. With an outputFile the program's standard
+// output goes to that file (created, or emptied when it exists). With wait and exitCode given,
+// *exitCode receives the program's exit status when it ended by itself, else -1. Returns 0 with
+// info filled, or the errno of the failed start (ENOENT for an empty list).
 int SpawnProgram(const QStringList& arguments, const QString& workingFolder, bool wait,
-                 TProcessInformation& info, int waitLimitMs = -1, bool* timedOut = nullptr);
+                 TProcessInformation& info, int waitLimitMs = -1, bool* timedOut = nullptr,
+                 const QString& outputFile = {}, int* exitCode = nullptr);
 
 // Starts a program from a command line, split by the double-quote rule and started directly
 // (never through a shell), in a session of its own; with wait, waits for its end. Raises

@@ -16,6 +16,7 @@
 #include "foundation/files/zip_archive.h"
 #include "foundation/platform/shell_ops.h"
 #include "tests/capture/import_support.h"
+#include "tests/capture/office_test_files.h"
 #include "tests/capture/pdf_test_files.h"
 #include "tests/capture/text_support.h"
 
@@ -65,14 +66,26 @@ TEST_F(PreparedTextTest, HandedOverTextIsTheMainThreadsText)
              ZipFiles(file, {makeFile(QStringLiteral("zipquelle/innen.txt"), "Lieferschein 815")}, 0, false, {});
          },
          true},
-        {"alt.doc", bytes("kein Word"), true},  // not read: the same log line, the same empty text
+        // Refused by the Word parser: read by the word processor, on the worker with a profile of its own.
+        {"alt.doc", bytes("kein Word"), true},
         {"geheim.zip",
          [this](const QString& file) {
              ZipFiles(file, {makeFile(QStringLiteral("zipquelle/geheim.txt"), "vertraulich")}, 0, true,
                       QStringLiteral("Kennwort1"));
          },
          false},  // the main thread asks for the password
-        {"notiz.rtf", bytes("{\\rtf1 Hallo}"), false},  // the RTF route needs the main thread
+        {"notiz.rtf", bytes("{\\rtf1 Hallo}"), true},
+        {"probe.docx", test::writeOfficeSample, true},
+        {"probe.xlsx", test::writeOfficeSample, true},
+        {"probe.pptx", test::writeOfficeSample, true},
+        {"probe.odt", test::writeOfficeSample, true},
+        {"probe.ods", test::writeOfficeSample, true},
+        {"probe.xps", test::writeOfficeSample, true},
+        {"probe.epub", test::writeOfficeSample, true},
+        {"probe.wpd", test::writeOfficeSample, true},
+        {"probe.doc", test::writeOfficeSample, true},
+        {"probe.rtf", test::writeOfficeSample, true},
+        {"probe.xls", test::writeOfficeSample, true},
     };
     TPreparedTextPool pool(2);
     for (const KindCase& c : cases) {

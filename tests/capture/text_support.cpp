@@ -24,6 +24,8 @@ QStringList TextTest::workLeftovers() const
 {
     QStringList left = QDir(m_work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     left.removeAll(QStringLiteral("ScanSnap"));
+    // The office program's profiles are kept for later conversions.
+    left.removeAll(QStringLiteral("LibreOffice"));
     return left;
 }
 

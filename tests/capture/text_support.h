@@ -23,7 +23,8 @@ protected:
     QString work() const { return m_work; }
     // The program folder, with trailing "/", where an outside extractor may be put.
     QString programFolder() const { return path(QStringLiteral("Programm/")); }
-    // What the conversions left in the work folder (its "ScanSnap" folder aside).
+    // What the conversions left in the work folder (its "ScanSnap" folder and the office
+    // program's profiles aside).
     QStringList workLeftovers() const;
     // A ZIP archive below the test's folder holding files of the names and contents (in order).
     QString makeZip(const QString& relative, const std::vector<std::pair<QString, QByteArray>>& entries);

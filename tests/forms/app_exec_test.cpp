@@ -226,6 +226,39 @@ TEST_F(AppExecTest, WaitTimeoutEndsAProgramThatHangs)
     EXPECT_EQ(recorded().size(), 1) << "the quick program ran to its end";
 }
 
+// The standard output goes to the named file, replacing what it held; a waited run reports the
+// exit status, an ended one -1.
+TEST_F(AppExecTest, OutputFileAndExitCode)
+{
+    const QString output = dir.filePath(QStringLiteral("ausgabe.txt"));
+    const struct {
+        QByteArray body;
+        int wait;  // the wait limit
+        int exitCode;
+        QByteArray output;
+    } cases[] = {
+        {"echo 'Zeile eins'\necho Zeile zwei\n", -1, 0, "Zeile eins\nZeile zwei\n"},
+        {"echo Fehler\nexit 3\n", -1, 3, "Fehler\n"},
+        {"sleep 600\n", 200, -1, ""},
+    };
+    for (const auto& c : cases) {
+        QFile old(output);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("alter, längerer Inhalt der Datei\n");
+        old.close();
+        TAppExec runner;
+        runner.SetExeName(writeScript(QStringLiteral("schreibt"), "#!/bin/sh\n" + c.body));
+        runner.SetWait(true);
+        runner.SetWaitTimeout(c.wait);
+        runner.SetOutputFile(output);
+        runner.Execute();
+        EXPECT_EQ(runner.ExitCode(), c.exitCode) << c.body.constData();
+        QFile written(output);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), c.output);
+    }
+}
+
 TEST(AppExecErrorTexts, ByNumber)
 {
     const struct {

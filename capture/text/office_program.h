@@ -1,0 +1,49 @@
+#pragma once
+
+// The outside programs of the office kinds: the word processor and spreadsheet program run
+// headless (LibreOffice's "soffice", found on the search path) to write a document as text, and
+// the document parsers that print a file's text (antiword, wpd2text).
+//
+// Every conversion of the office program runs with a LibreOffice profile of its own below the
+// work folder ("LibreOffice/<n>/"), so that conversions side by side, on the threads of this
+// program or in another instance of it, never meet, and none reaches into a LibreOffice the user
+// has open. A profile is kept for later conversions (a new one costs LibreOffice's set-up); the
+// lock LibreOffice leaves in it when it was ended is removed.
+//
+// Thread rule: any thread; each call blocks its thread until the program has ended.
+
+#include <QString>
+#include <QStringList>
+
+#include "foundation/res_text.h"
+
+namespace zv {
+
+ZV_RESTEXT(rsOfficeProgramTimedOut, "%0:s: Das Programm \"%1:s\" wurde nach %2:d Sekunden beendet.");
+
+// The folder below the work folder that holds the office program's profiles.
+inline constexpr char kOfficeProfilesFolder[] = "LibreOffice";
+
+// The office program's filter that writes a document as UTF-8 text.
+inline constexpr char kOfficeTextFilter[] = "txt:Text (encoded):UTF8";
+// The office program's filter that writes the active sheet as tab-separated UTF-8 text.
+inline constexpr char kOfficeSheetFilter[] = "csv:Text - txt - csv (StarCalc):9,34,76";
+
+// Has the office program write the source with the filter into a folder of its own in
+// `workFolder` (with trailing "/") and reads the written file back (LoadTextFromFile) into
+// `text`; true when it could be read. A program still running after timeoutMs is ended, with one
+// error-log line naming the source and the program, and gives false. The folder, the written file
+// and the profile's lock are gone afterwards, also when this raises. Raises EAppExecWinExec
+// when the program cannot be started.
+bool ConvertByOfficeProgram(const QString& source, const char* filter, const QString& workFolder, int timeoutMs,
+                            QString& text);
+
+// Runs the document parser (arguments[0], found on the search path; the further arguments each
+// passed as they stand) with its standard output in a file of `workFolder` and gives the lines it
+// printed, decoded as UTF-8 (the file is removed afterwards). False when it ended with an error
+// status or had to be ended after timeoutMs (one error-log line then). Raises EAppExecWinExec when
+// it cannot be started.
+bool RunDocumentParser(const QStringList& arguments, const QString& source, const QString& workFolder,
+                       int timeoutMs, QStringList& lines);
+
+}  // namespace zv
