@@ -422,7 +422,6 @@ bool TConverterState::ConvertMsg2Txt(QStringList&) { return false; }
 bool TConverterState::ConvertXps2Txt() { return false; }
 bool TConverterState::ExtractTxtFromDwg() { return false; }
 bool TConverterState::ConvertDxf2Txt() { return false; }
-bool TConverterState::ConvertQrp2Txt() { return false; }
 bool TConverterState::ConvertEPubToTxt() { return false; }
 
 // ---------------------------------------------------------------- TFileConverter
