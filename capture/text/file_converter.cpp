@@ -409,7 +409,7 @@ bool TConverterState::ConvertTiff2Txt()
     return true;
 }
 
-// The routines of the office, e-mail and drawing kinds are not built yet: their files are not
+// The routines of the office and e-mail kinds are not built yet: their files are not
 // read, and the failure is logged like any other.
 bool TConverterState::ConvertMht2Txt(QStringList&) { return false; }
 bool TConverterState::ConvertOpenXml2Txt() { return false; }
@@ -420,8 +420,6 @@ bool TConverterState::ConvertRtf2Txt() { return false; }
 bool TConverterState::ConvertXls2Txt() { return false; }
 bool TConverterState::ConvertMsg2Txt(QStringList&) { return false; }
 bool TConverterState::ConvertXps2Txt() { return false; }
-bool TConverterState::ExtractTxtFromDwg() { return false; }
-bool TConverterState::ConvertDxf2Txt() { return false; }
 bool TConverterState::ConvertEPubToTxt() { return false; }
 
 // ---------------------------------------------------------------- TFileConverter
