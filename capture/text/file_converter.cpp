@@ -11,6 +11,7 @@
 #include "archive/ocr_hooks.h"
 #include "capture/text/converter_state.h"
 #include "capture/text/file_metadata.h"
+#include "capture/text/image_metadata.h"
 #include "foundation/ansi_codec.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/files/file_kinds.h"
@@ -394,7 +395,12 @@ bool TConverterState::ConvertWinmailDat2Txt(QStringList& nested)
 
 bool TConverterState::ConvertJpeg2Txt()
 {
-    FDocumentText = GetImageMetaText(FSrcFile);
+    try {
+        FDocumentText = GetImageMetaText(FSrcFile);
+    } catch (const EZeError& error) {
+        WriteErrorLog(error.message());
+        return false;
+    }
     return true;
 }
 

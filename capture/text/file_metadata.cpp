@@ -108,11 +108,6 @@ QString GetTiffTagText(const QString& fileName)
     return text;
 }
 
-QString GetImageMetaText(const QString& /*fileName*/)
-{
-    return {};
-}
-
 int GetDocumentPageCount(const QString& fileName)
 {
     try {

@@ -18,9 +18,6 @@ namespace zv {
 // read as a TIFF file.
 QString GetTiffTagText(const QString& fileName);
 
-// The EXIF and IPTC text of an image file. Image metadata is not read yet: always empty.
-QString GetImageMetaText(const QString& fileName);
-
 // The number of pages of a document file, by its kind: text files one page per 68 lines (rounded
 // up, 0 for none), PDF and TIFF files as they say, GIF files by their frames, JPEG, BMP, PNG, EMF
 // and WMF files 1, prepared reports (".qrp") by their header's page count when their header
