@@ -14,6 +14,7 @@
 #include "archive/systask_worker.h"
 #include "capture/compound_file_library.h"
 #include "capture/import/importer.h"
+#include "capture/text/image_metadata.h"
 #include "capture/text/text_hooks.h"
 #include "database/contacts_source.h"
 #include "database/dataaccess/fd_connection.h"
@@ -72,6 +73,7 @@ int main(int argc, char* argv[])
     zv::InstallOperationUndoListFactory(&zv::NewOperationUndoList);
     zv::InstallTextExtractionHooks();
     zv::InitCompoundFileLibrary();
+    zv::InitImageMetadataLibrary();
     zv::InstallSysTasks();
     zv::InstallOcrHooks();
     zv::InstallDirWatchIgnoreFileHook(&zv::AddDirWatchIgnoreFileOfImporter);

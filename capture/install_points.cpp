@@ -5,6 +5,7 @@
 #include "capture/import/import_profiles.h"
 #include "capture/import/importable_file.h"
 #include "capture/import/importer.h"
+#include "capture/text/drawing_text.h"
 #include "capture/text/file_converter.h"
 #include "forms/preview_install_points.h"
 
@@ -48,6 +49,7 @@ TInstallPointTable CaptureInstallPoints()
                                               [](TCustomAutoCapture* capture) { return PointerFingerprint(capture); }),
         FunctionInstallPoint("StackScanSplitter", &InstallStackScanSplitter),
         FunctionInstallPoint("AutomationFactory", &InstallAutomationFactory),
+        MakeInstallPoint<QString>("AcadComName", &RememberedAcadComName, &SetRememberedAcadComName, &TextFingerprint),
     };
 }
 

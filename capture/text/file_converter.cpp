@@ -11,6 +11,7 @@
 #include "archive/ocr_hooks.h"
 #include "capture/text/converter_state.h"
 #include "capture/text/file_metadata.h"
+#include "capture/text/image_metadata.h"
 #include "foundation/ansi_codec.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/files/file_kinds.h"
@@ -394,7 +395,12 @@ bool TConverterState::ConvertWinmailDat2Txt(QStringList& nested)
 
 bool TConverterState::ConvertJpeg2Txt()
 {
-    FDocumentText = GetImageMetaText(FSrcFile);
+    try {
+        FDocumentText = GetImageMetaText(FSrcFile);
+    } catch (const EZeError& error) {
+        WriteErrorLog(error.message());
+        return false;
+    }
     return true;
 }
 
@@ -409,15 +415,11 @@ bool TConverterState::ConvertTiff2Txt()
     return true;
 }
 
-// The routines of the e-mail and drawing kinds are not built yet: their files are not read,
-// and the failure is logged like any other.
+// The routines of the e-mail kinds are not built yet: their files are not read, and the
+// failure is logged like any other.
 bool TConverterState::ConvertMht2Txt(QStringList&) { return false; }
 bool TConverterState::ConvertEml2Txt(QStringList&) { return false; }
 bool TConverterState::ConvertMsg2Txt(QStringList&) { return false; }
-bool TConverterState::ExtractTxtFromDwg() { return false; }
-bool TConverterState::ConvertDxf2Txt() { return false; }
-bool TConverterState::ConvertEmf2Txt() { return false; }
-bool TConverterState::ConvertQrp2Txt() { return false; }
 
 // ---------------------------------------------------------------- TFileConverter
 

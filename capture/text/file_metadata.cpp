@@ -11,6 +11,7 @@
 #include <tiffio.h>
 
 #include "capture/pdf/pdf_api.h"
+#include "capture/text/qrp_report.h"
 #include "database/doc_file_attributes.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/files/file_errors.h"
@@ -107,11 +108,6 @@ QString GetTiffTagText(const QString& fileName)
     return text;
 }
 
-QString GetImageMetaText(const QString& /*fileName*/)
-{
-    return {};
-}
-
 int GetDocumentPageCount(const QString& fileName)
 {
     try {
@@ -133,7 +129,7 @@ int GetDocumentPageCount(const QString& fileName)
         if (IsJpegFile(fileName) || ExtensionInDottedList(fileName, QStringLiteral(".bmp.png.emf.wmf.")))
             return 1;
         if (extension == QLatin1String(".qrp"))
-            return -1;  // prepared reports are not read yet
+            return QrpPageCount(fileName);
         const auto& olePropertyValue = DocFileHooks().GetOlePropertyValue;
         if (!olePropertyValue)
             return -1;

@@ -18,13 +18,11 @@ namespace zv {
 // read as a TIFF file.
 QString GetTiffTagText(const QString& fileName);
 
-// The EXIF and IPTC text of an image file. Image metadata is not read yet: always empty.
-QString GetImageMetaText(const QString& fileName);
-
 // The number of pages of a document file, by its kind: text files one page per 68 lines (rounded
 // up, 0 for none), PDF and TIFF files as they say, GIF files by their frames, JPEG, BMP, PNG, EMF
-// and WMF files 1, other files by their OLE summary property "Number of Pages" (prepared reports
-// are not counted yet). -1 for a missing file, an unknown count or any failure; never raises.
+// and WMF files 1, prepared reports (".qrp") by their header's page count when their header
+// size is found, other files by their OLE summary property "Number of Pages". -1 for a missing
+// file, an unknown count or any failure; never raises.
 int GetDocumentPageCount(const QString& fileName);
 
 }  // namespace zv

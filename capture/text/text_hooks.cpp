@@ -1,6 +1,7 @@
 #include "capture/text/text_hooks.h"
 
 #include "capture/pdf/pdf_api.h"
+#include "capture/text/document_conversion.h"
 #include "capture/text/file_converter.h"
 #include "capture/text/file_metadata.h"
 #include "capture/text/prepared_text_pool.h"
@@ -28,6 +29,7 @@ void InstallTextExtractionHooks()
     hooks.ConvertedFileInfo = &ConvertedFileInfo;
     hooks.SetSaveWordCount = &SetConvertedFileSaveWordCount;
     hooks.GetDocumentPageCount = &GetDocumentPageCount;
+    hooks.RtfToPlainTextList = &RtfToPlainTextList;
     hooks.PdfApi.ContainsJBig2Image = &PdfApi::ContainsJBig2Image;
     hooks.PdfApi.GetDocumentProperties = &PdfApi::GetDocumentProperties;
 }

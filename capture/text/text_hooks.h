@@ -8,8 +8,8 @@
 namespace zv {
 
 // Installs GetDocumentFileText, CountTextWords, ConvertedFileInfo, SetSaveWordCount,
-// GetDocumentPageCount, PdfApi.ContainsJBig2Image and PdfApi.GetDocumentProperties into
-// DocFileHooks().
+// GetDocumentPageCount, RtfToPlainTextList, PdfApi.ContainsJBig2Image and
+// PdfApi.GetDocumentProperties into DocFileHooks().
 void InstallTextExtractionHooks();
 
 }  // namespace zv

@@ -10,6 +10,7 @@
 #include "capture/import/importable_file.h"
 #include "capture/import/importer.h"
 #include "capture/install_points.h"
+#include "capture/text/drawing_text.h"
 #include "capture/text/file_converter.h"
 #include "tests/capture/capture_support.h"
 
@@ -49,6 +50,8 @@ TEST_F(CaptureInstallPoints, RegisteredAndRoundTrip)
          }},
         {"ConvertedFileInfo", [] { SetConvertedFileSaveWordCount(true); },
          [] { return !ConvertedFileInfo().SaveWordCount; }},
+        {"AcadComName", [] { SetRememberedAcadComName(QStringLiteral("AutoCAD.Application.24")); },
+         [] { return RememberedAcadComName().isEmpty(); }},
     });
 }
 
