@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSaveFile>
 #include <QScopeGuard>
 
 #include <podofo/podofo.h>
@@ -73,12 +74,41 @@ PoDoFo::PdfPage* numberedPage(const PoDoFo::PdfMemDocument& document, int page)
     return number >= 1 && number <= count ? document.GetPage(number - 1) : nullptr;
 }
 
+// Makes room for another annotation on the page. An /Annots entry that is missing or an array takes
+// one; a null one (also a reference to no object) gives way to an empty array. Any other value is
+// left as it is and the page refused.
+bool prepareAnnotationList(PoDoFo::PdfPage& page)
+{
+    PoDoFo::PdfDictionary& dictionary = page.GetObject()->GetDictionary();
+    const PoDoFo::PdfName key("Annots");
+    if (!dictionary.HasKey(key))
+        return true;
+    const PoDoFo::PdfObject* list = page.GetObject()->GetIndirectKey(key);
+    if (list && !list->IsNull())
+        return list->IsArray();
+    dictionary.RemoveKey(key);
+    return true;
+}
+
+// Appends the document's changes to its file's bytes as an incremental update, so that everything
+// the file held, a signature over its earlier bytes included, stays as it was. The whole is written
+// into a temporary file beside the file and renamed over it only when complete.
+bool saveUpdate(PoDoFo::PdfMemDocument& document, const QString& fileName)
+{
+    PoDoFo::PdfRefCountedBuffer buffer;
+    PoDoFo::PdfOutputDevice device(&buffer);
+    document.WriteUpdate(&device, true);
+    const qint64 length = qint64(device.GetLength());
+    QSaveFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(buffer.GetBuffer(), length) == length && file.commit();
+}
+
 using TAnnotate = std::function<bool(PoDoFo::PdfMemDocument& document, PoDoFo::PdfPage& page)>;
 
 // Loads the PDF file, lets `annotate` change the page and saves the file in place when it
 // answers true. False, with the file unchanged, when the file is missing, not named as a PDF,
-// cannot be read, is encrypted (with any password), lacks the page, is refused by `annotate` or
-// cannot be written. Catches every exception.
+// cannot be read, is encrypted (with any password), lacks the page or room for an annotation on
+// it, is refused by `annotate` or cannot be written. Catches every exception.
 bool annotatePage(const QString& fileName, int page, const TAnnotate& annotate)
 {
     if (!QFileInfo(fileName).isFile() || !IsPdfFile(fileName))
@@ -90,13 +120,13 @@ bool annotatePage(const QString& fileName, int page, const TAnnotate& annotate)
         if (!ReadFileToAnsiString(fileName, bytes))
             return false;
         PoDoFo::PdfMemDocument document;
-        document.LoadFromBuffer(bytes.constData(), long(bytes.size()));
+        document.LoadFromBuffer(bytes.constData(), long(bytes.size()), true);
         // A file that opens without a password may still be encrypted: its owner keeps it closed
         // to changes.
         if (document.GetEncrypted())
             return false;
         PoDoFo::PdfPage* pdfPage = numberedPage(document, page);
-        if (!pdfPage || !annotate(document, *pdfPage))
+        if (!pdfPage || !prepareAnnotationList(*pdfPage) || !annotate(document, *pdfPage))
             return false;
         const bool readOnly = IsFileReadOnly(fileName);
         if (readOnly)
@@ -105,7 +135,7 @@ bool annotatePage(const QString& fileName, int page, const TAnnotate& annotate)
             if (readOnly)
                 SetFileReadOnly(fileName, true, false);
         });
-        return SavePdfDocument(document, fileName);
+        return saveUpdate(document, fileName);
     } catch (const PoDoFo::PdfError&) {
         return false;
     } catch (const std::exception&) {

@@ -3,9 +3,11 @@
 // Notes and stamps added to one page of an existing PDF file, which is then saved in place. Every
 // routine opens the file with PoDoFo itself and keeps nothing between calls. Positions and sizes
 // are millimetres from the page's top left corner; page numbers count from 1, negative ones from
-// the end (-1 the last page). An encrypted file is never changed. The file is written into a
-// temporary file beside it and renamed over it only when the annotation was added; a read-only
-// file is made writable for the call and read-only again on every path.
+// the end (-1 the last page). An encrypted file is never changed. The annotation is appended to the
+// file's bytes as an incremental update, which leaves earlier revisions and a signature over them
+// valid; the whole is written into a temporary file beside the file and renamed over it only when
+// the annotation was added. A read-only file is made writable for the call and read-only again on
+// every path.
 //
 // Thread rule: any thread.
 
@@ -26,7 +28,8 @@ ZV_RESTEXT(rsPdfCommentName, "Kommentar");
 // contents end in two line breaks and "(Zevara Kommentar <save stamp with version>)". True when
 // the note was added and the file saved. False, with the file unchanged, for a missing file, a
 // name without the ".pdf" extension, empty contents, a file that cannot be read or is encrypted,
-// a page the file lacks, another icon number, or a failed save. Never raises.
+// a page the file lacks, a page whose annotation list is another value than an array or null,
+// another icon number, or a failed save. Never raises.
 bool AddPdfComment(const QString& fileName, const QString& title, const QString& contents, int page, int iconType,
                    const QPoint& position, const TRect& popupRect, int color, bool addSuffix, bool open);
 
@@ -37,8 +40,9 @@ bool AddPdfComment(const QString& fileName, const QString& title, const QString&
 // text is a picture file drawn over the stamp's rectangle as its appearance. Title, contents and
 // colour as for AddPdfComment. True when the stamp was added and the file saved. False, with the
 // file unchanged, for a missing file, a name without the ".pdf" extension, a file that cannot be
-// read or is encrypted, a page the file lacks, another stamp number, a picture that cannot be
-// read, or a failed save. Never raises.
+// read or is encrypted, a page the file lacks or whose annotation list is another value than an
+// array or null, another stamp number, a picture that cannot be read, or a failed save. Never
+// raises.
 bool AddPdfStamp(const QString& fileName, const QString& stamp, const QString& title, const QString& contents,
                  int page, int left, int top, int width, int height, int color);
 

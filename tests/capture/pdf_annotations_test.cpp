@@ -11,7 +11,11 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <openssl/evp.h>
+#include <openssl/pkcs7.h>
+#include <openssl/x509.h>
 #include <podofo/podofo.h>
+#include <poppler/qt6/poppler-form.h>
 #include <poppler/qt6/poppler-qt6.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -126,6 +130,106 @@ void encrypt(const QString& fileName, Encryption kind)
     }
     ASSERT_TRUE(QFile::remove(fileName));
     ASSERT_TRUE(QFile::rename(written, fileName));
+}
+
+// Signs the file with a detached PKCS#7 signature of a self-signed certificate over the byte
+// ranges of an incremental update that adds an invisible signature field to the first page.
+void sign(const QString& fileName)
+{
+    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_RSA_gen(2048), EVP_PKEY_free);
+    const std::unique_ptr<X509, decltype(&X509_free)> certificate(X509_new(), X509_free);
+    ASSERT_TRUE(key && certificate);
+    X509_set_version(certificate.get(), 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate.get()), 1);
+    X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 3600);
+    X509_NAME* name = X509_get_subject_name(certificate.get());
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Archiv"), -1, -1, 0);
+    X509_set_issuer_name(certificate.get(), name);
+    X509_set_pubkey(certificate.get(), key.get());
+    ASSERT_GT(X509_sign(certificate.get(), key.get(), EVP_sha256()), 0);
+
+    const QString signedName = fileName + QStringLiteral(".signiert");
+    PoDoFo::PdfError::EnableLogging(false);
+    PoDoFo::PdfError::EnableDebug(false);
+    {
+        PoDoFo::PdfMemDocument document;
+        document.Load(QFile::encodeName(fileName).constData(), true);
+        PoDoFo::PdfSignOutputDevice signer(QFile::encodeName(signedName).constData());
+        signer.SetSignatureSize(8192);
+        PoDoFo::PdfAcroForm* form = document.GetAcroForm(true, PoDoFo::ePdfAcroFormDefaultAppearance_None);
+        form->GetObject()->GetDictionary().AddKey(PoDoFo::PdfName("SigFlags"), PoDoFo::PdfObject(PoDoFo::pdf_int64(3)));
+        PoDoFo::PdfAnnotation* widget =
+            document.GetPage(0)->CreateAnnotation(PoDoFo::ePdfAnnotation_Widget, PoDoFo::PdfRect(0, 0, 0, 0));
+        widget->SetFlags(PoDoFo::ePdfAnnotationFlags_Invisible | PoDoFo::ePdfAnnotationFlags_Hidden);
+        PoDoFo::PdfSignatureField field(widget, form, &document);
+        field.SetFieldName(PoDoFo::PdfString("Unterschrift"));
+        field.SetSignatureDate(PoDoFo::PdfDate());
+        field.SetSignature(*signer.GetSignatureBeacon());
+        document.WriteUpdate(&signer, true);
+        ASSERT_TRUE(signer.HasSignaturePosition());
+        signer.AdjustByteRange();
+        signer.Seek(0);
+        std::string signedBytes;
+        char chunk[65536];
+        for (size_t read; (read = signer.ReadForSignature(chunk, sizeof chunk)) > 0;)
+            signedBytes.append(chunk, read);
+        const std::unique_ptr<BIO, decltype(&BIO_free)> data(
+            BIO_new_mem_buf(signedBytes.data(), int(signedBytes.size())), BIO_free);
+        const std::unique_ptr<PKCS7, decltype(&PKCS7_free)> signature(
+            PKCS7_sign(certificate.get(), key.get(), nullptr, data.get(), PKCS7_DETACHED | PKCS7_BINARY), PKCS7_free);
+        ASSERT_TRUE(signature);
+        unsigned char* der = nullptr;
+        const int derLength = i2d_PKCS7(signature.get(), &der);
+        ASSERT_GT(derLength, 0);
+        signer.SetSignature(PoDoFo::PdfData(reinterpret_cast<const char*>(der), size_t(derLength)));
+        OPENSSL_free(der);
+        signer.Flush();
+    }
+    ASSERT_TRUE(QFile::remove(fileName));
+    ASSERT_TRUE(QFile::rename(signedName, fileName));
+}
+
+// How poppler judges the file's only signature: its status and whether it covers the whole file.
+struct SignatureCheck {
+    Poppler::SignatureValidationInfo::SignatureStatus status = Poppler::SignatureValidationInfo::SignatureNotFound;
+    bool wholeFile = false;
+};
+
+SignatureCheck checkSignature(const QString& fileName)
+{
+    SignatureCheck check;
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(fileName);
+    if (!document)
+        return check;
+    const auto signatures = document->signatures();
+    if (signatures.size() != 1)
+        return check;
+    const Poppler::SignatureValidationInfo info =
+        signatures[0]->validate(Poppler::FormFieldSignature::ValidateOptions(0));
+    check.status = info.signatureStatus();
+    check.wholeFile = info.signsTotalDocument();
+    return check;
+}
+
+// A one-page PDF whose page holds /Annots with the value given and whose object 4 is `object4`.
+QByteArray onePageWithAnnots(const QByteArray& annots, const QByteArray& object4)
+{
+    const QByteArray objects[] = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Annots " + annots + " >>",
+        object4,
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QByteArray table = "xref\n0 5\n0000000000 65535 f \n";
+    int number = 0;
+    for (const QByteArray& object : objects) {
+        table += QByteArray::number(pdf.size()).rightJustified(10, '0') + " 00000 n \n";
+        pdf += QByteArray::number(++number) + " 0 obj\n" + object + "\nendobj\n";
+    }
+    const QByteArray start = QByteArray::number(pdf.size());
+    return pdf + table + "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + start + "\n%%EOF\n";
 }
 
 class PdfAnnotationsTest : public test::CaptureTest {
@@ -303,6 +407,89 @@ TEST_F(PdfAnnotationsTest, RefusedCallsLeaveTheFileAsItWas)
     EXPECT_EQ(bytesOf(named), namedBefore);
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_EQ(QDir(path(QStringLiteral("ablage"))).entryList(QDir::Files | QDir::Hidden), files);
+}
+
+// A page's annotation list that is null, also through a reference to no object, becomes one for
+// the note; an array, also one of its own object, takes it; any other value refuses the page and
+// leaves the file as it was.
+TEST_F(PdfAnnotationsTest, PageAnnotationListOfAnyValue)
+{
+    const struct {
+        const char* annots;
+        const char* object4;
+        bool added;
+    } cases[] = {
+        {"[]", "null", true},
+        {"4 0 R", "[]", true},
+        {"null", "null", true},
+        {"4 0 R", "null", true},
+        {"99 0 R", "null", true},
+        {"5", "null", false},
+        {"4 0 R", "<< /Type /Annot >>", false},
+        {"(Notiz)", "null", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string label = std::string("/Annots ") + c.annots + ", 4 0 obj " + c.object4;
+        const QString file =
+            makeFile(QStringLiteral("liste%1.pdf").arg(++n), onePageWithAnnots(c.annots, c.object4));
+        const QByteArray before = bytesOf(file);
+        EXPECT_EQ(addComment(file, 1), c.added) << label;
+        EXPECT_EQ(AddPdfStamp(file, QStringLiteral("1"), {}, {}, 1, 10, 10, 20, 20, 0), c.added) << label;
+        if (!c.added) {
+            EXPECT_EQ(bytesOf(file), before) << label;
+            continue;
+        }
+        const auto pages = annotationsOf(file);
+        ASSERT_EQ(pages.size(), 1u) << label;
+        ASSERT_EQ(pages[0].size(), 3u) << label;
+        EXPECT_EQ(pages[0][0].type, PoDoFo::ePdfAnnotation_Text) << label;
+        EXPECT_EQ(pages[0][2].type, PoDoFo::ePdfAnnotation_Stamp) << label;
+    }
+}
+
+// A signed file gets the note and the stamp after the bytes the signature covers, which stay as
+// they were, so the signature still verifies; so does a file whose objects lie in object streams.
+TEST_F(PdfAnnotationsTest, AnnotationsFollowTheFileAsAnUpdate)
+{
+    const QString signedFile = threePages(QStringLiteral("signiert.pdf"));
+    ASSERT_NO_FATAL_FAILURE(sign(signedFile));
+    ASSERT_EQ(checkSignature(signedFile).status, Poppler::SignatureValidationInfo::SignatureValid);
+    ASSERT_TRUE(checkSignature(signedFile).wholeFile);
+
+    const QString packed = threePages(QStringLiteral("gepackt.pdf"));
+    {
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(packed).constData());
+        QPDFWriter writer(pdf, QFile::encodeName(packed + QStringLiteral(".neu")).constData());
+        writer.setObjectStreamMode(qpdf_o_generate);
+        writer.write();
+    }
+    ASSERT_TRUE(QFile::remove(packed));
+    ASSERT_TRUE(QFile::rename(packed + QStringLiteral(".neu"), packed));
+
+    for (const QString& file : {signedFile, packed}) {
+        const std::string label = QFileInfo(file).fileName().toStdString();
+        const QByteArray before = bytesOf(file);
+        const size_t annotationsBefore = annotationsOf(file)[0].size();
+        ASSERT_TRUE(addComment(file, 1)) << label;
+        ASSERT_TRUE(AddPdfStamp(file, QStringLiteral("3"), {}, {}, 1, 10, 10, 20, 20, 0)) << label;
+        EXPECT_TRUE(bytesOf(file).startsWith(before)) << label;
+        const auto pages = annotationsOf(file);
+        ASSERT_EQ(pages[0].size(), annotationsBefore + 3) << label;
+        EXPECT_EQ(pages[0][annotationsBefore].type, PoDoFo::ePdfAnnotation_Text) << label;
+        EXPECT_EQ(pages[0][annotationsBefore + 2].type, PoDoFo::ePdfAnnotation_Stamp) << label;
+        // qpdf reads every object through the file's cross-reference sections without a repair.
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(file).constData());
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
+        writer.write();
+        EXPECT_EQ(pdf.getAllPages().size(), 3u) << label;
+        EXPECT_TRUE(pdf.getWarnings().empty()) << label;
+    }
+    EXPECT_EQ(checkSignature(signedFile).status, Poppler::SignatureValidationInfo::SignatureValid);
+    EXPECT_FALSE(checkSignature(signedFile).wholeFile);
 }
 
 // An encrypted file is refused whether or not it opens without a password.
