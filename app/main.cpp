@@ -14,6 +14,7 @@
 #include "archive/systask_worker.h"
 #include "capture/compound_file_library.h"
 #include "capture/import/importer.h"
+#include "capture/mail/mail_hooks.h"
 #include "capture/text/image_metadata.h"
 #include "capture/text/text_hooks.h"
 #include "database/contacts_source.h"
@@ -27,6 +28,7 @@
 #include "foundation/ui/folder_dialog.h"
 #include "foundation/ui/install_dialogs.h"
 #include "foundation/version.h"
+#include "foundation/web_helpers.h"
 #include "mainwindow/shell/main_hooks.h"
 #include "scanning/frames/sceye_frame_options.h"
 #include "scanning/ocr/ocr_document.h"
@@ -74,6 +76,8 @@ int main(int argc, char* argv[])
     zv::InstallTextExtractionHooks();
     zv::InitCompoundFileLibrary();
     zv::InitImageMetadataLibrary();
+    zv::InitMimeLibrary();
+    zv::InstallMailFileHooks();
     zv::InstallSysTasks();
     zv::InstallOcrHooks();
     zv::InstallDirWatchIgnoreFileHook(&zv::AddDirWatchIgnoreFileOfImporter);

@@ -299,12 +299,6 @@ struct GObjectRef {
     GObjectRef& operator=(const GObjectRef&) = delete;
 };
 
-void ensureGMime()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { g_mime_init(); });
-}
-
 // A MIME part with the bytes, base64 or quoted-printable, named by its address.
 GMimePart* mimePart(const QByteArray& contentType, const QByteArray& data, const QString& location, bool text)
 {
@@ -325,7 +319,7 @@ GMimePart* mimePart(const QByteArray& contentType, const QByteArray& data, const
 
 QByteArray buildMhtml(const QString& url, const QByteArray& html, const QByteArray& htmlType)
 {
-    ensureGMime();
+    InitMimeLibrary();
     GObjectRef<GMimeMessage> message(g_mime_message_new(TRUE));
     GObjectRef<GMimeMultipart> related(g_mime_multipart_new_with_subtype("related"));
     g_mime_object_set_content_type_parameter(GMIME_OBJECT(related.ptr), "type", "text/html");
@@ -462,6 +456,12 @@ std::optional<double> sntpOffset(const QByteArray& answer, quint64 sentStamp, qi
 }
 
 }  // namespace
+
+void InitMimeLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { g_mime_init(); });
+}
 
 // ---------------------------------------------------------------- downloads
 

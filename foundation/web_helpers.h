@@ -110,6 +110,11 @@ QDateTime GetSntpDateTimeFrom(const QString& server);
 // Empty when there is none.
 QString GetLocalIPAddresses(bool firstOnly);
 
+// GMime, which reads and writes MIME messages (saved web pages, e-mail files). Set up once per
+// process: start-up calls it on the main thread before any worker runs; later calls do nothing,
+// so readers may call it too.
+void InitMimeLibrary();
+
 // Whether the text has the form of an e-mail address.
 bool IsValidEmailAddress(const QString& text);
 

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "archive/ocr_hooks.h"
+#include "capture/mail/mail_files.h"
 #include "capture/text/converter_state.h"
 #include "capture/text/file_metadata.h"
 #include "capture/text/image_metadata.h"
@@ -148,14 +149,6 @@ bool hasCompatibilityForm(char32_t c)
 
 std::mutex g_convertedLock;
 TConvertedFileInfo g_converted;
-
-// The saving step of winmail.dat containers belongs to the e-mail unit, which does not read
-// them yet: nothing is saved and no file is listed.
-bool ExtractWinmailAttachments(const QString& /*fileName*/, const QString& /*destFolder*/, bool /*overwrite*/,
-                               QStringList& /*savedFiles*/)
-{
-    return false;
-}
 
 }  // namespace
 
@@ -384,7 +377,7 @@ bool TConverterState::ConvertWinmailDat2Txt(QStringList& nested)
         if (!CreateFolderPath(FCreatedTmpPath))
             return false;
         const qsizetype first = nested.size();
-        ExtractWinmailAttachments(FSrcFile, FCreatedTmpPath, true, nested);
+        ExtractWinmailAttachments(FSrcFile, FCreatedTmpPath, QString(), true, false, &nested, settings);
         for (qsizetype i = first; i < nested.size(); ++i)
             FDocumentText += kCrLf + QFileInfo(nested.at(i)).fileName();
         return nested.size() > first;
@@ -414,12 +407,6 @@ bool TConverterState::ConvertTiff2Txt()
     }
     return true;
 }
-
-// The routines of the e-mail kinds are not built yet: their files are not read, and the
-// failure is logged like any other.
-bool TConverterState::ConvertMht2Txt(QStringList&) { return false; }
-bool TConverterState::ConvertEml2Txt(QStringList&) { return false; }
-bool TConverterState::ConvertMsg2Txt(QStringList&) { return false; }
 
 // ---------------------------------------------------------------- TFileConverter
 
