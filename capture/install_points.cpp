@@ -5,6 +5,7 @@
 #include "capture/import/import_profiles.h"
 #include "capture/import/importable_file.h"
 #include "capture/import/importer.h"
+#include "capture/outlook/outlook_connect.h"
 #include "capture/text/file_converter.h"
 #include "forms/preview_install_points.h"
 
@@ -48,6 +49,14 @@ TInstallPointTable CaptureInstallPoints()
                                               [](TCustomAutoCapture* capture) { return PointerFingerprint(capture); }),
         FunctionInstallPoint("StackScanSplitter", &InstallStackScanSplitter),
         FunctionInstallPoint("AutomationFactory", &InstallAutomationFactory),
+        // The program-wide Outlook connection, kept as the importer.
+        MakeInstallPoint<TOutlookConnect*>(
+            "OutlookConnect", &ExistingOutlookConnect,
+            [](TOutlookConnect* connect) {
+                if (!connect)
+                    SetOutlookConnect(nullptr);
+            },
+            [](TOutlookConnect* connect) { return PointerFingerprint(connect); }),
     };
 }
 
