@@ -5,6 +5,7 @@
 #include "capture/import/import_profiles.h"
 #include "capture/import/importable_file.h"
 #include "capture/import/importer.h"
+#include "capture/outlook/outlook_connect.h"
 #include "capture/text/drawing_text.h"
 #include "capture/text/file_converter.h"
 #include "forms/preview_install_points.h"
@@ -16,29 +17,13 @@ TInstallPointTable CaptureInstallPoints()
     return {
         FunctionInstallPoint("ImportDriveTypeProbe", &InstallImportDriveTypeProbe),
         FunctionInstallPoint("ImportFileTypeRegistrar", &InstallImportFileTypeRegistrar),
-        // The program-wide list owns its object, so a saved pointer is never taken back: one
-        // that a test replaced has been freed. Putting back none frees the list a test left;
-        // putting back another list changes nothing, and the guard names the point.
-        MakeInstallPoint<TImportProfiles*>(
-            "ImportProfiles", &ExistingImportProfiles,
-            [](TImportProfiles* profiles) {
-                if (!profiles)
-                    SetImportProfiles(nullptr);
-            },
-            [](TImportProfiles* profiles) { return PointerFingerprint(profiles); }),
+        OwnedObjectInstallPoint("ImportProfiles", &ExistingImportProfiles, &SetImportProfiles),
         MakeInstallPoint<TConvertedFileInfo>(
             "ConvertedFileInfo", &ConvertedFileInfo, &SetConvertedFileInfo, [](const TConvertedFileInfo& info) {
                 return std::to_string(info.SaveWordCount) + '|' + TextFingerprint(info.FileName) + '|' +
                        std::to_string(info.WordCount);
             }),
-        // The program-wide importer, kept as the list above.
-        MakeInstallPoint<TImporter*>(
-            "Importer", &ExistingImporter,
-            [](TImporter* importer) {
-                if (!importer)
-                    SetImporter(nullptr);
-            },
-            [](TImporter* importer) { return PointerFingerprint(importer); }),
+        OwnedObjectInstallPoint("Importer", &ExistingImporter, &SetImporter),
         PointerInstallPoint("ImportMainWindow", &ImportMainWindow, &InstallImportMainWindow),
         PointerInstallPoint("ImportDocumentDialog", &ImportDocumentDialog, &InstallImportDocumentDialog),
         FunctionInstallPoint("ImportChoiceMenuHandler", &InstallImportChoiceMenuHandler),
@@ -50,6 +35,7 @@ TInstallPointTable CaptureInstallPoints()
         FunctionInstallPoint("StackScanSplitter", &InstallStackScanSplitter),
         FunctionInstallPoint("AutomationFactory", &InstallAutomationFactory),
         MakeInstallPoint<QString>("AcadComName", &RememberedAcadComName, &SetRememberedAcadComName, &TextFingerprint),
+        OwnedObjectInstallPoint("OutlookConnect", &ExistingOutlookConnect, &SetOutlookConnect),
     };
 }
 

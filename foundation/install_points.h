@@ -20,6 +20,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,6 +109,21 @@ template <typename T>
 TInstallPoint PointerInstallPoint(std::string name, T* (*get)(), T* (*set)(T*))
 {
     return MakeInstallPoint<T*>(std::move(name), get, set, [](T* p) { return PointerFingerprint(p); });
+}
+
+// A program-wide object that its setter owns. A saved pointer is never taken back: one that a
+// test replaced has been freed. Putting back none frees the object a test left; putting back
+// another changes nothing, and the guard names the point.
+template <typename T>
+TInstallPoint OwnedObjectInstallPoint(std::string name, T* (*get)(), void (*set)(std::unique_ptr<T>))
+{
+    return MakeInstallPoint<T*>(
+        std::move(name), get,
+        [set](T* object) {
+            if (!object)
+                set(nullptr);
+        },
+        [](T* object) { return PointerFingerprint(object); });
 }
 
 // A module variable.
