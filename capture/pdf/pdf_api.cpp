@@ -36,6 +36,7 @@
 #include "scanning/frames/pdf_document_info.h"
 #include "scanning/ocr/ocr_pdf_text_layer.h"
 #include "scanning/ocr/pdf_page_images.h"
+#include "scanning/pages/image_io.h"
 
 namespace zv::PdfApi {
 
@@ -233,12 +234,6 @@ QString imageFileName(int pageNum, int imageNum)
     return QString::asprintf("~pdfimg%.5d_%.3d.bmp", pageNum, imageNum);
 }
 
-// "<first>" or "<first>-<last>".
-QString pageRangeText(int first, int last)
-{
-    return first == last ? QString::number(first) : QString::asprintf("%d-%d", first, last);
-}
-
 double userUnitOf(QPDFPageObjectHelper& page)
 {
     QPDFObjectHandle unit = page.getObjectHandle().getKey("/UserUnit");
@@ -253,18 +248,14 @@ struct TPdfApiDocument::Private {
     TQpdfFile file;
     std::vector<QPDFPageObjectHelper> pages;
     std::unique_ptr<Poppler::Document> poppler;
-
-    // The page image for the barcode test in the work folder (see the header); the name made is
-    // `expected`. Empty when no file came of it.
-    QString pageImageFile(int pageNum, int dpi, QString& expected);
-    // A new document with the pages first to last (from 1) and the split's information entries,
-    // written as the file; false when it cannot be written.
-    bool writePart(int first, int last, const QString& partFile);
 };
 
-QString TPdfApiDocument::Private::pageImageFile(int pageNum, int dpi, QString& expected)
+namespace {
+
+// The page image of SplitDocument (see the header); `expected` the name made.
+QString bitmapPageImage(TPdfApiDocument& document, int pageNum, int dpi, QString& expected)
 {
-    QPDFPageObjectHelper& page = pages[size_t(pageNum - 1)];
+    QPDFPageObjectHelper& page = document.QpdfPage(pageNum);
     QImage image;
     if (dpi == 0) {
         const std::vector<PdfEmbeddedImage> images = PdfPageImages(page);
@@ -278,7 +269,7 @@ QString TPdfApiDocument::Private::pageImageFile(int pageNum, int dpi, QString& e
         const double resolution = (dpi == 0 ? kDefaultSplitDpi : dpi) * userUnitOf(page);
         expected = GetProgramTempDir() + QStringLiteral("InternalSplitDocumentRP") + QString::number(pageNum)
                    + QStringLiteral(".bmp");
-        if (const std::unique_ptr<Poppler::Page> rendered = poppler->page(pageNum - 1)) {
+        if (const std::unique_ptr<Poppler::Page> rendered = document.PopplerPage(pageNum)) {
             const QSizeF points = rendered->pageSizeF();
             const int width = qRound(points.width() * resolution / 72);
             const int height = qRound(points.height() * resolution / 72);
@@ -291,19 +282,27 @@ QString TPdfApiDocument::Private::pageImageFile(int pageNum, int dpi, QString& e
     return QFileInfo::exists(expected) ? expected : QString();
 }
 
-bool TPdfApiDocument::Private::writePart(int first, int last, const QString& partFile)
+// The split's own information entries of a part.
+void setSplitPartEntries(QPDF& part)
 {
-    TQpdfFile part = NewQpdfFile();
-    QPDFPageDocumentHelper partPages(*part.pdf);
-    for (int page = first; page <= last; ++page)
-        partPages.addPage(pages[size_t(page - 1)], false);
     const TPdfCreatorTexts texts = PdfCreatorTexts();
-    QPDFObjectHandle info = infoDictionary(*part.pdf, true);
+    QPDFObjectHandle info = infoDictionary(part, true);
     info.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(texts.Author.toStdString()));
     info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(texts.Creator.toStdString()));
     info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString(kSplitPartProducer));
-    return SaveQpdfFile(*part.pdf, partFile, {}, {file.pdf.get()});
 }
+
+// A page image file read as the image library reads it, by its extension.
+QImage readPageImage(const QString& fileName)
+{
+    QFile file(fileName);
+    QImage image;
+    if (file.open(QIODevice::ReadOnly))
+        TImageIO().Load(file, QFileInfo(fileName).suffix().toLower(), 0, image);
+    return image;
+}
+
+}  // namespace
 
 TPdfApiDocument::TPdfApiDocument() = default;
 TPdfApiDocument::~TPdfApiDocument() = default;
@@ -332,6 +331,27 @@ void TPdfApiDocument::Close()
 int TPdfApiDocument::PageCount() const
 {
     return d ? int(d->pages.size()) : 0;
+}
+
+QPDFPageObjectHelper& TPdfApiDocument::QpdfPage(int pageNum)
+{
+    return d->pages.at(size_t(pageNum - 1));
+}
+
+std::unique_ptr<Poppler::Page> TPdfApiDocument::PopplerPage(int pageNum) const
+{
+    return d->poppler->page(pageNum - 1);
+}
+
+bool TPdfApiDocument::WritePages(int first, int last, const QString& fileName, const std::function<void(QPDF&)>& prepare)
+{
+    TQpdfFile part = NewQpdfFile();
+    QPDFPageDocumentHelper partPages(*part.pdf);
+    for (int page = first; page <= last; ++page)
+        partPages.addPage(QpdfPage(page), false);
+    if (prepare)
+        prepare(*part.pdf);
+    return SaveQpdfFile(*part.pdf, fileName, {}, {d->file.pdf.get()});
 }
 
 // ---------------------------------------------------------------- class functions
@@ -456,8 +476,46 @@ QString ExtractImages(const QString& fileName, const QString& destPath, int page
     return written.join(kCrLf);
 }
 
-bool SplitDocument(const QString& srcFileName, const QString& barCodeType, const QString& barCodeText,
-                   const TRect& rectPercent, int renderDpi, bool deleteSrc, QStringList& dstFiles)
+QString PageRangeText(int first, int last)
+{
+    return first == last ? QString::number(first) : QString::asprintf("%d-%d", first, last);
+}
+
+QString SplitPartFileName(const QString& srcFileName, const QString& range)
+{
+    QString partFile = srcFileName.left(srcFileName.size() - fileExtension(srcFileName).size())
+                       + QStringLiteral("_Split_") + range + QStringLiteral(".pdf");
+    MakeFileNameUnique(partFile);
+    return partFile;
+}
+
+std::unique_ptr<IProgressWindow> CreateSplitProgressWindow(const QString& srcFileName, int pageCount)
+{
+    if (pageCount <= kSplitPagesWithoutProgress)
+        return nullptr;
+    std::unique_ptr<IProgressWindow> progress =
+        CreateProgressWindow(LoadResString(rsSplitDocumentCaption), srcFileName, pageCount, true, true);
+    progress->SetLabelBottomMinimize(srcFileName);
+    return progress;
+}
+
+bool StepSplitProgress(IProgressWindow* progress)
+{
+    if (!progress)
+        return false;
+    progress->Step();
+    return progress->CheckUserCancel();
+}
+
+void RaiseSplitPageImageMissing(int pageNum, const QString& expected)
+{
+    throw EZeError(LoadResString(rsSplitDocumentCaption) + QStringLiteral(", ") + LoadResString(rsOcrPage) + u' '
+                   + QString::number(pageNum) + kCrLf + SafeFormat(LoadResString(rsFileNotFound), {expected}));
+}
+
+bool SplitAtSeparatorPages(const QString& srcFileName, const QString& barCodeType, const QString& barCodeText,
+                           const TRect& rectPercent, const TSeparatorSplitWays& ways, bool deleteSrc,
+                           QStringList& dstFiles)
 {
     dstFiles.clear();
     if (barCodeText.isEmpty())
@@ -465,17 +523,9 @@ bool SplitDocument(const QString& srcFileName, const QString& barCodeType, const
     const TBarcodeType type = BarcodeTypeFromStr(barCodeType);
     TPdfApiDocument document;
     document.LoadFromFile(srcFileName);
-    TPdfApiDocument::Private& source = *document.d;
     const int pageCount = document.PageCount();
 
-    std::unique_ptr<IProgressWindow> progress;
-    if (pageCount > kSplitPagesWithoutProgress) {
-        progress = CreateProgressWindow(LoadResString(rsSplitDocumentCaption), srcFileName, pageCount, true, true);
-        progress->SetLabelBottomMinimize(srcFileName);
-    }
-
-    const QString partBase = srcFileName.left(srcFileName.size() - fileExtension(srcFileName).size())
-                             + QStringLiteral("_Split_");
+    std::unique_ptr<IProgressWindow> progress = CreateSplitProgressWindow(srcFileName, pageCount);
     int first = 1;
     int separators = 0;
     bool noSeparator = false;
@@ -483,12 +533,10 @@ bool SplitDocument(const QString& srcFileName, const QString& barCodeType, const
     RaiseLibraryErrorsAsZeError([&] {
         for (int p = 1; p <= pageCount; ++p) {
             QString expected;
-            const QString imageFile = source.pageImageFile(p, renderDpi, expected);
+            const QString imageFile = ways.PageImage(document, p, expected);
             if (imageFile.isEmpty())
-                throw EZeError(LoadResString(rsSplitDocumentCaption) + QStringLiteral(", ") + LoadResString(rsOcrPage)
-                               + u' ' + QString::number(p) + kCrLf
-                               + SafeFormat(LoadResString(rsFileNotFound), {expected}));
-            const QImage bitmap(imageFile);
+                RaiseSplitPageImageMissing(p, expected);
+            const QImage bitmap = readPageImage(imageFile);
             QFile::remove(imageFile);
 
             QRect area;
@@ -516,23 +564,19 @@ bool SplitDocument(const QString& srcFileName, const QString& barCodeType, const
             }
             if (last) {
                 if (*last >= first) {
-                    QString partFile = partBase + pageRangeText(first, *last) + QStringLiteral(".pdf");
-                    MakeFileNameUnique(partFile);
-                    if (!source.writePart(first, *last, partFile))
+                    const QString partFile = SplitPartFileName(srcFileName, PageRangeText(first, *last));
+                    if (!document.WritePages(first, *last, partFile, ways.PreparePart))
                         throw EZeError(SafeFormat(LoadResString(rsOcrErrorSavingIn), {partFile}));
                     dstFiles << partFile;
                     if (progress)
                         progress->SetLabelBottom(LoadResString(rsSplitDocumentPages) + QStringLiteral(": ")
-                                                 + pageRangeText(first, *last));
+                                                 + PageRangeText(first, *last));
                 }
                 first = p + 1;
             }
-            if (progress) {
-                progress->Step();
-                if (progress->CheckUserCancel()) {
-                    cancelled = true;
-                    return;
-                }
+            if (StepSplitProgress(progress.get())) {
+                cancelled = true;
+                return;
             }
         }
     });
@@ -554,6 +598,17 @@ bool SplitDocument(const QString& srcFileName, const QString& barCodeType, const
     if (deleteSrc)
         QFile::remove(srcFileName);
     return true;
+}
+
+bool SplitDocument(const QString& srcFileName, const QString& barCodeType, const QString& barCodeText,
+                   const TRect& rectPercent, int renderDpi, bool deleteSrc, QStringList& dstFiles)
+{
+    TSeparatorSplitWays ways;
+    ways.PageImage = [renderDpi](TPdfApiDocument& document, int pageNum, QString& expected) {
+        return bitmapPageImage(document, pageNum, renderDpi, expected);
+    };
+    ways.PreparePart = setSplitPartEntries;
+    return SplitAtSeparatorPages(srcFileName, barCodeType, barCodeText, rectPercent, ways, deleteSrc, dstFiles);
 }
 
 }  // namespace zv::PdfApi

@@ -4,12 +4,13 @@
 // images of pages, the JBIG2 test, information entries set from a macro command's parameters,
 // and the split of a scanned stack at separator pages that carry a barcode. Every function opens
 // the file itself (qpdf for pages, information entries and writing, poppler for page text and
-// rendering) and keeps nothing, so that they run on any thread; SplitDocument alone works on a
-// loaded TPdfApiDocument and shows a progress window. (The archive reaches some of them through
+// rendering) and keeps nothing, so that they run on any thread; the splits alone work on a
+// loaded TPdfApiDocument and show a progress window. (The archive reaches some of them through
 // the hooks of database/doc_file_attributes.h, which capture installs.)
 //
-// Thread rule: any thread, except SplitDocument (main thread only).
+// Thread rule: any thread, except SplitAtSeparatorPages and SplitDocument (main thread only).
 
+#include <functional>
 #include <memory>
 
 #include <QList>
@@ -19,7 +20,16 @@
 #include "foundation/res_text.h"
 #include "scanning/pages/image_list_item.h"
 
+class QPDF;
+class QPDFPageObjectHelper;
+
+namespace Poppler {
+class Page;
+}  // namespace Poppler
+
 namespace zv {
+
+class IProgressWindow;
 
 ZV_RESTEXT(rsSplitDocumentCaption, "Stapeltrennung");
 ZV_RESTEXT(rsSplitDocumentPages, "Seite(n)");
@@ -71,21 +81,60 @@ QString ExtractDocumentText(const QString& fileName, const QList<int>& pageNums)
 // qpdf's message for a page it cannot read.
 QString ExtractImages(const QString& fileName, const QString& destPath, int pageNum, bool onlyFirstImg);
 
+class TPdfApiDocument;
+
+// "<first>" when first and last are the same page, else "<first>-<last>".
+QString PageRangeText(int first, int last);
+
+// The name of a part of a split: the source without extension, "_Split_", the range, ".pdf",
+// made unique (raises what MakeFileNameUnique raises).
+QString SplitPartFileName(const QString& srcFileName, const QString& range);
+
+// The progress window of a split of more than 9 pages ("Stapeltrennung", the source's name below,
+// the page count as maximum, a cancel button); none for fewer.
+std::unique_ptr<IProgressWindow> CreateSplitProgressWindow(const QString& srcFileName, int pageCount);
+
+// Advances the split's progress window (none: nothing) and tells whether the user cancelled.
+bool StepSplitProgress(IProgressWindow* progress);
+
+// Raises the error of a split whose page image is missing: EZeError "Stapeltrennung, Seite <p>"
+// CR LF "Die Datei "<expected>" wurde nicht gefunden.".
+[[noreturn]] void RaiseSplitPageImageMissing(int pageNum, const QString& expected);
+
+// Where the splits at separator pages differ.
+struct TSeparatorSplitWays {
+    // The image file of the page (from 1) in the work folder, which the split reads and deletes;
+    // empty when none was written. `expected` receives the name the file was to have.
+    std::function<QString(TPdfApiDocument& document, int pageNum, QString& expected)> PageImage;
+    // Sets up each part before it is written (information entries); empty: the part gets none
+    // of its own.
+    std::function<void(QPDF& part)> PreparePart;
+};
+
 // Splits the PDF file at separator pages: the pages whose barcode of the type (a name as
 // BarcodeTypeFromStr reads it) equals barCodeText exactly, letter case counting, within the
-// area given in percent of the page (kNoImageFrame: the whole page). A page is read from its
-// only embedded image when renderDpi is 0, else rendered (at renderDpi, 300 for 0). The pages
-// between separators become the parts "<source without extension>_Split_<page>.pdf" or
-// "_Split_<first>-<last>.pdf", made unique, each with author and creator as every PDF of the
-// program and the producer kSplitPartProducer; separator pages belong to no part, and no part
-// is empty. dstFiles receives the parts; true when one was written, and then the source is
-// deleted when deleteSrc. Without any separator: false, dstFiles empty, the source kept. With
-// more than 9 pages a progress window "Stapeltrennung" shows; cancelling it deletes the parts
-// written and gives false with the source as the only file. Raises EZeError "Split PDF:
-// "BarCode Text" ist leer" for an empty barCodeText, "<file> konnte nicht geöffnet werden.",
-// "Stapeltrennung, Seite <p>" CR LF "Die Datei "<image file>" wurde nicht gefunden." when a
-// page image cannot be made, and "Fehler beim Speichern in "<part>"." when a part cannot be
+// area given in percent of the page image (kNoImageFrame: the whole image; left and top from the
+// rectangle's, width and height its right less left and bottom less top, each truncated), read
+// from the page image that ways.PageImage writes. The pages between separators become the parts
+// named by SplitPartFileName ("<first>" or "<first>-<last>"), each a new document of those pages
+// prepared by ways.PreparePart; separator pages belong to no part, and no part is empty.
+// dstFiles (cleared first) receives the parts; true when one was written, and then the source
+// is deleted when deleteSrc. Without any separator: false, dstFiles empty, the source kept.
+// Without a part: false, the source as the only file. With more than 9 pages a progress window
+// "Stapeltrennung" shows the source's name and each part's "Seite(n): <range>"; cancelling it
+// deletes the parts written and gives false with the source as the only file. Raises EZeError
+// "Split PDF: "BarCode Text" ist leer" for an empty barCodeText, "<file> konnte nicht geöffnet
+// werden.", "Stapeltrennung, Seite <p>" CR LF "Die Datei "<expected>" wurde nicht gefunden." when
+// a page image is missing, and "Fehler beim Speichern in "<part>"." when a part cannot be
 // written (the parts before it stay).
+bool SplitAtSeparatorPages(const QString& srcFileName, const QString& barCodeType, const QString& barCodeText,
+                           const TRect& rectPercent, const TSeparatorSplitWays& ways, bool deleteSrc,
+                           QStringList& dstFiles);
+
+// SplitAtSeparatorPages with the page read from its only embedded image when renderDpi is 0,
+// else rendered (at renderDpi, 300 for 0), as the Windows bitmap "InternalSplitDocument<page>.bmp"
+// or, rendered, "InternalSplitDocumentRP<page>.bmp" in the work folder, made unique; each part
+// carries author and creator as every PDF of the program and the producer kSplitPartProducer.
 bool SplitDocument(const QString& srcFileName, const QString& barCodeType, const QString& barCodeText,
                    const TRect& rectPercent, int renderDpi, bool deleteSrc, QStringList& dstFiles);
 
@@ -105,9 +154,16 @@ public:
     // The number of pages of the loaded document; 0 when none is loaded.
     int PageCount() const;
 
-private:
-    friend bool SplitDocument(const QString&, const QString&, const QString&, const TRect&, int, bool, QStringList&);
+    // The page (from 1 to PageCount) of the loaded document as qpdf reads it.
+    QPDFPageObjectHelper& QpdfPage(int pageNum);
+    // The page (from 1 to PageCount) as poppler renders it; null when poppler cannot make it.
+    std::unique_ptr<Poppler::Page> PopplerPage(int pageNum) const;
+    // Writes a new document of the pages first to last (from 1) as the file, set up by prepare
+    // (when given) before it is written; false when it cannot be written. Raises what qpdf
+    // raises for pages it cannot copy.
+    bool WritePages(int first, int last, const QString& fileName, const std::function<void(QPDF&)>& prepare = {});
 
+private:
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -91,86 +91,6 @@ QString pdfErrorText(const PoDoFo::PdfError& error)
     return QStringLiteral("PDF: ") + QString::fromLatin1(name ? name : "error");
 }
 
-// The page's image as a PDF image object: JPEG data as it stands, every other format decoded
-// and stored as grey, black-and-white or RGB samples, Flate-compressed when compress is on.
-// Raises "Grafikformat "<format>" wird nicht unterstützt." for a page that cannot be decoded.
-std::unique_ptr<PoDoFo::PdfImage> pdfImageOf(PoDoFo::PdfMemDocument& document, TImageListItem& page, bool compress)
-{
-    QIODevice& stream = page.ImgStream();
-    stream.seek(0);
-    const QByteArray bytes = stream.readAll();
-    const QString unsupported = SafeFormat(LoadResString(rsImageFormatNotSupported), {page.ImgFormat});
-    auto image = std::make_unique<PoDoFo::PdfImage>(&document);
-    if (page.ImgFormat == QLatin1String("jpg") || page.ImgFormat == QLatin1String("jpeg")) {
-        try {
-            image->LoadFromJpegData(reinterpret_cast<const unsigned char*>(bytes.constData()), PoDoFo::pdf_long(bytes.size()));
-        } catch (const PoDoFo::PdfError&) {
-            throw EZeError(unsupported);
-        }
-        return image;
-    }
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    TImageIO imgIO;
-    QImage decoded;
-    if (!imgIO.Load(buffer, page.ImgFormat, 0, decoded) || decoded.isNull())
-        throw EZeError(unsupported);
-
-    QByteArray samples;
-    int bits = 8;
-    const int width = decoded.width();
-    const int height = decoded.height();
-    if (decoded.depth() == 1) {
-        // One bit per pixel, 1 = white as DeviceGray reads it.
-        const QImage grey = decoded.convertToFormat(QImage::Format_Grayscale8);
-        bits = 1;
-        const int rowBytes = (width + 7) / 8;
-        samples.fill('\0', qsizetype(rowBytes) * height);
-        for (int y = 0; y < height; ++y) {
-            const uchar* line = grey.constScanLine(y);
-            auto* row = reinterpret_cast<uchar*>(samples.data()) + qsizetype(y) * rowBytes;
-            for (int x = 0; x < width; ++x) {
-                if (line[x] >= 128)
-                    row[x / 8] |= uchar(0x80 >> (x % 8));
-            }
-        }
-        image->SetImageColorSpace(PoDoFo::ePdfColorSpace_DeviceGray);
-    } else if (decoded.isGrayscale()) {
-        const QImage grey = decoded.convertToFormat(QImage::Format_Grayscale8);
-        for (int y = 0; y < height; ++y)
-            samples.append(reinterpret_cast<const char*>(grey.constScanLine(y)), width);
-        image->SetImageColorSpace(PoDoFo::ePdfColorSpace_DeviceGray);
-    } else {
-        const QImage rgb = decoded.convertToFormat(QImage::Format_RGB888);
-        for (int y = 0; y < height; ++y)
-            samples.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), qsizetype(width) * 3);
-        image->SetImageColorSpace(PoDoFo::ePdfColorSpace_DeviceRGB);
-    }
-    PoDoFo::TVecFilters filters;
-    if (compress)
-        filters.push_back(PoDoFo::ePdfFilter_FlateDecode);
-    PoDoFo::PdfMemoryInputStream input(samples.constData(), PoDoFo::pdf_long(samples.size()));
-    image->SetImageData(unsigned(width), unsigned(height), unsigned(bits), &input, filters);
-    return image;
-}
-
-// Places the image on the page: fitted into the whole page, centred, when at 72 pixels per inch
-// it is wider or higher than the page; otherwise unscaled (one pixel a point) in the middle.
-void placeImage(PoDoFo::PdfPage& pdfPage, PoDoFo::PdfImage& image, const QSizeF& pageMM, int pixelWidth, int pixelHeight)
-{
-    const double pageWidth = pageMM.width() * kPointsPerMm;
-    const double pageHeight = pageMM.height() * kPointsPerMm;
-    double scale = 1;
-    if (pixelWidth * kMmPerInch / 72 > pageMM.width() || pixelHeight * kMmPerInch / 72 > pageMM.height())
-        scale = std::min(pageWidth / pixelWidth, pageHeight / pixelHeight);
-    PoDoFo::PdfPainter painter;
-    painter.SetPage(&pdfPage);
-    painter.DrawImage((pageWidth - pixelWidth * scale) / 2, (pageHeight - pixelHeight * scale) / 2, &image,
-                      scale * pixelWidth / image.GetWidth(), scale * pixelHeight / image.GetHeight());
-    painter.FinishPage();
-}
-
 // The answer to a page that could not be written: true goes on (Ignore), false cancels.
 bool ignorePageError(int pageNumber, const char* kindName, const QString& reason)
 {
@@ -332,10 +252,10 @@ WriteResult writePdf(const QString& fileName, DocumentWriter& writer, bool ocrPe
             if (item.ImgFormat == QLatin1String("bmp") || item.ImgFormat == QLatin1String("tif"))
                 compress = true;
             try {
-                std::unique_ptr<PoDoFo::PdfImage> image = pdfImageOf(document, item, compress);
+                std::unique_ptr<PoDoFo::PdfImage> image = PdfImageOfPage(document, item, compress);
                 pdfPage = document.CreatePage(
                     PoDoFo::PdfRect(0, 0, pageMM.width() * kPointsPerMm, pageMM.height() * kPointsPerMm));
-                placeImage(*pdfPage, *image, pageMM, item.ImgWidth, item.ImgHeight);
+                PlaceImageOnPage(*pdfPage, *image, pageMM, item.ImgWidth, item.ImgHeight);
             } catch (const PoDoFo::PdfError& e) {
                 throw EZeError(pdfErrorText(e));
             }
@@ -544,6 +464,81 @@ void finish(const QString& fileName, const WriteResult& result, bool ocrWanted, 
 }
 
 }  // namespace
+
+std::unique_ptr<PoDoFo::PdfImage> PdfImageOfPage(PoDoFo::PdfMemDocument& document, TImageListItem& page, bool compress)
+{
+    QIODevice& stream = page.ImgStream();
+    stream.seek(0);
+    const QByteArray bytes = stream.readAll();
+    const QString unsupported = SafeFormat(LoadResString(rsImageFormatNotSupported), {page.ImgFormat});
+    auto image = std::make_unique<PoDoFo::PdfImage>(&document);
+    if (page.ImgFormat == QLatin1String("jpg") || page.ImgFormat == QLatin1String("jpeg")) {
+        try {
+            image->LoadFromJpegData(reinterpret_cast<const unsigned char*>(bytes.constData()), PoDoFo::pdf_long(bytes.size()));
+        } catch (const PoDoFo::PdfError&) {
+            throw EZeError(unsupported);
+        }
+        return image;
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TImageIO imgIO;
+    QImage decoded;
+    if (!imgIO.Load(buffer, page.ImgFormat, 0, decoded) || decoded.isNull())
+        throw EZeError(unsupported);
+
+    QByteArray samples;
+    int bits = 8;
+    const int width = decoded.width();
+    const int height = decoded.height();
+    if (decoded.depth() == 1) {
+        // One bit per pixel, 1 = white as DeviceGray reads it.
+        const QImage grey = decoded.convertToFormat(QImage::Format_Grayscale8);
+        bits = 1;
+        const int rowBytes = (width + 7) / 8;
+        samples.fill('\0', qsizetype(rowBytes) * height);
+        for (int y = 0; y < height; ++y) {
+            const uchar* line = grey.constScanLine(y);
+            auto* row = reinterpret_cast<uchar*>(samples.data()) + qsizetype(y) * rowBytes;
+            for (int x = 0; x < width; ++x) {
+                if (line[x] >= 128)
+                    row[x / 8] |= uchar(0x80 >> (x % 8));
+            }
+        }
+        image->SetImageColorSpace(PoDoFo::ePdfColorSpace_DeviceGray);
+    } else if (decoded.isGrayscale()) {
+        const QImage grey = decoded.convertToFormat(QImage::Format_Grayscale8);
+        for (int y = 0; y < height; ++y)
+            samples.append(reinterpret_cast<const char*>(grey.constScanLine(y)), width);
+        image->SetImageColorSpace(PoDoFo::ePdfColorSpace_DeviceGray);
+    } else {
+        const QImage rgb = decoded.convertToFormat(QImage::Format_RGB888);
+        for (int y = 0; y < height; ++y)
+            samples.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), qsizetype(width) * 3);
+        image->SetImageColorSpace(PoDoFo::ePdfColorSpace_DeviceRGB);
+    }
+    PoDoFo::TVecFilters filters;
+    if (compress)
+        filters.push_back(PoDoFo::ePdfFilter_FlateDecode);
+    PoDoFo::PdfMemoryInputStream input(samples.constData(), PoDoFo::pdf_long(samples.size()));
+    image->SetImageData(unsigned(width), unsigned(height), unsigned(bits), &input, filters);
+    return image;
+}
+
+void PlaceImageOnPage(PoDoFo::PdfPage& pdfPage, PoDoFo::PdfImage& image, const QSizeF& pageMM, int pixelWidth, int pixelHeight)
+{
+    const double pageWidth = pageMM.width() * kPointsPerMm;
+    const double pageHeight = pageMM.height() * kPointsPerMm;
+    double scale = 1;
+    if (pixelWidth * kMmPerInch / 72 > pageMM.width() || pixelHeight * kMmPerInch / 72 > pageMM.height())
+        scale = std::min(pageWidth / pixelWidth, pageHeight / pixelHeight);
+    PoDoFo::PdfPainter painter;
+    painter.SetPage(&pdfPage);
+    painter.DrawImage((pageWidth - pixelWidth * scale) / 2, (pageHeight - pixelHeight * scale) / 2, &image,
+                      scale * pixelWidth / image.GetWidth(), scale * pixelHeight / image.GetHeight());
+    painter.FinishPage();
+}
 
 TProtectPdfDefault InstallProtectPdfDefault(TProtectPdfDefault protect)
 {

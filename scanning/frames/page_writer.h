@@ -12,10 +12,17 @@
 #include <memory>
 #include <vector>
 
+#include <QSizeF>
 #include <QString>
 
 #include "foundation/res_text.h"
 #include "scanning/ocr/ocr_engines.h"
+
+namespace PoDoFo {
+class PdfImage;
+class PdfMemDocument;
+class PdfPage;
+}  // namespace PoDoFo
 
 namespace zv {
 
@@ -39,6 +46,18 @@ using TProtectPdfDefault = std::function<int(const QString& fileName)>;
 // at start-up.
 TProtectPdfDefault InstallProtectPdfDefault(TProtectPdfDefault protect);
 int ProtectPdfDefault(const QString& fileName);
+
+// The page's image as an image object of the document: JPEG data as it stands, every other
+// format decoded and stored as grey, black-and-white or RGB samples, Flate-compressed when
+// compress is on. Raises "Grafikformat "<format>" wird nicht unterstützt." for a page that cannot
+// be decoded, and PoDoFo::PdfError.
+std::unique_ptr<PoDoFo::PdfImage> PdfImageOfPage(PoDoFo::PdfMemDocument& document, TImageListItem& page, bool compress);
+
+// Places the image of pixelWidth x pixelHeight pixels on the page of pageMM millimetres: fitted
+// into the whole page, centred, when at 72 pixels per inch it is wider or higher than the page;
+// otherwise unscaled (one pixel a point) in the middle. Raises PoDoFo::PdfError.
+void PlaceImageOnPage(PoDoFo::PdfPage& pdfPage, PoDoFo::PdfImage& image, const QSizeF& pageMM, int pixelWidth,
+                      int pixelHeight);
 
 // The page counter of the running writer: -1 when a call starts, raised by one when a PDF or
 // TIFF page is started, 0 for a single image. A progress handler reads it.

@@ -36,8 +36,6 @@ constexpr int kSeparatorTop = 10;
 constexpr int kSeparatorBottom = 33;
 constexpr int kPercent = 100;
 
-ZV_RESTEXT(rsStackPageNotPreviewed, "Seite %d konnte nicht in die Vorschau übernommen werden.");
-
 // The items of a text separated by commas only; an item in double quotes may hold commas ("" in
 // it stands for one quote).
 QStringList splitAtCommas(const QString& text)
@@ -80,36 +78,6 @@ SeparatorBarcode separatorOf(const QString& setting)
     if (items.size() < 2)
         throw EZeError(SafeFormat(LoadResString(rsPickListIndexOutOfRange), {int(items.size())}));
     return {BarcodeTypeFromStr(items.at(0)), items.at(1)};
-}
-
-// Whether the text matches the file-name mask: "*" any run of characters, "?" one character,
-// "[...]" one of a set ("[!...]" none of it), without regard to case.
-bool matchesMask(const QString& text, const QString& mask)
-{
-    QString pattern;
-    for (qsizetype i = 0; i < mask.size(); ++i) {
-        const QChar c = mask[i];
-        if (c == u'*') {
-            pattern += QStringLiteral(".*");
-        } else if (c == u'?') {
-            pattern += u'.';
-        } else if (c == u'[' && mask.indexOf(u']', i + 1) > i + 1) {
-            const qsizetype close = mask.indexOf(u']', i + 1);
-            QString set = mask.mid(i + 1, close - i - 1);
-            const bool negated = set.startsWith(u'!');
-            if (negated)
-                set.remove(0, 1);
-            set.replace(u'\\', QStringLiteral("\\\\")).replace(u'^', QStringLiteral("\\^")).replace(u'[', QStringLiteral("\\["));
-            pattern += (negated ? QStringLiteral("[^") : QStringLiteral("[")) + set + u']';
-            i = close;
-        } else {
-            pattern += QRegularExpression::escape(QString(c));
-        }
-    }
-    const QRegularExpression expression(QRegularExpression::anchoredPattern(pattern),
-                                        QRegularExpression::CaseInsensitiveOption
-                                            | QRegularExpression::DotMatchesEverythingOption);
-    return expression.isValid() && expression.match(text).hasMatch();
 }
 
 void moveFirstPage(TImageItemList& from, TImageItemList& to)
@@ -287,6 +255,39 @@ TImageListItem* StackScanImage()
     return g_stackScanImage;
 }
 
+bool MatchesFileNameMask(const QString& text, const QString& mask)
+{
+    QString pattern;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar c = mask[i];
+        if (c == u'*') {
+            pattern += QStringLiteral(".*");
+        } else if (c == u'?') {
+            pattern += u'.';
+        } else if (c == u'[' && mask.indexOf(u']', i + 1) > i + 1) {
+            const qsizetype close = mask.indexOf(u']', i + 1);
+            QString set = mask.mid(i + 1, close - i - 1);
+            const bool negated = set.startsWith(u'!');
+            if (negated)
+                set.remove(0, 1);
+            set.replace(u'\\', QStringLiteral("\\\\")).replace(u'^', QStringLiteral("\\^")).replace(u'[', QStringLiteral("\\["));
+            pattern += (negated ? QStringLiteral("[^") : QStringLiteral("[")) + set + u']';
+            i = close;
+        } else {
+            pattern += QRegularExpression::escape(QString(c));
+        }
+    }
+    const QRegularExpression expression(QRegularExpression::anchoredPattern(pattern),
+                                        QRegularExpression::CaseInsensitiveOption
+                                            | QRegularExpression::DotMatchesEverythingOption);
+    return expression.isValid() && expression.match(text).hasMatch();
+}
+
+void SetStackScanImage(TImageListItem* image)
+{
+    g_stackScanImage = image;
+}
+
 int StackScanPageNo()
 {
     return g_stackScanPageNo;
@@ -385,7 +386,7 @@ bool SplitPagesIntoDocuments(const QString& folder, const QString& ext, QStringL
                         return;
                     g_stackScanImage = pages.front().get();
                     ++g_stackScanPageNo;
-                    if (matchesMask(ExecuteZeMacroLine(stack.Macro), ExecuteZeMacroLine(stack.MacroRes)))
+                    if (MatchesFileNameMask(ExecuteZeMacroLine(stack.Macro), ExecuteZeMacroLine(stack.MacroRes)))
                         return;
                 }
             });

@@ -20,15 +20,22 @@ class TScanProfile;
 
 ZV_RESTEXT(rsStackDocument, "Dokument");
 ZV_RESTEXT(rsStackExtensionInvalid, "Die Dateiendung \"%s\" ist ungültig.");
+ZV_RESTEXT(rsStackPageNotPreviewed, "Seite %d konnte nicht in die Vorschau übernommen werden.");
 
 // The page that image macro commands address as "StackScanImg" while a macro split tests it;
 // null otherwise.
 TImageListItem* StackScanImage();
+// Sets the page (null: none); the caller clears it before the page is freed.
+void SetStackScanImage(TImageListItem* image);
 // The macro page token "StackScanPage": the number of pages tested so far in a macro split
 // (1 when the stack's second page is tested); -1 outside a split.
 int StackScanPageNo();
 // Sets the value (for the install points).
 int SetStackScanPageNo(int pageNo);
+
+// Whether the whole text matches the file-name mask: "*" any run of characters, "?" one
+// character, "[...]" one of a set ("[!...]" none of it), without regard to case.
+bool MatchesFileNameMask(const QString& text, const QString& mask);
 
 // The next free file name for a document of the profile: the folder (default: the work folder)
 // + the profile's name cleaned as a file name with every "," removed + ext (with its dot),

@@ -74,13 +74,22 @@ QString reserveTempFile(const QString& folder, const QString& extension)
     return fileName;
 }
 
-QString writeTempImage(const QString& folder, const QImage& image, const QString& extension)
+// The image encoded in the format its extension names: a 1-bit image as CCITT Group 4, PNG at
+// the fast level; empty when it cannot be encoded.
+QByteArray encodedImage(const QImage& image, const QString& extension)
 {
     TImageIO imgIO;
     imgIO.Params.TiffCompression = image.depth() == 1 ? TTiffCompression::CcittG4 : TTiffCompression::None;
     imgIO.Params.PngCompression = 1;
     QByteArray bytes;
     if (!imgIO.Save(image, extension.mid(1), bytes))
+        return {};
+    return bytes;
+}
+
+QString writeTempImage(const QString& folder, const QByteArray& bytes, const QString& extension)
+{
+    if (bytes.isEmpty())
         throw EZeError(SafeFormat(LoadResString(rsOcrNotSaved), {extension}));
     const QString fileName = reserveTempFile(folder, extension);
     WriteAnsiStringToFile(bytes, fileName, true);
@@ -89,24 +98,15 @@ QString writeTempImage(const QString& folder, const QImage& image, const QString
 
 QString writeEmbeddedImage(const QString& folder, const PdfEmbeddedImage& image)
 {
-    const QString extension = ImageTypeExtension(image.type);
-    if (image.type != kPdfImageJpeg)
-        return writeTempImage(folder, image.decoded, extension);
-    const QString fileName = reserveTempFile(folder, extension);
-    WriteAnsiStringToFile(image.jpeg, fileName, true);
-    return fileName;
+    return writeTempImage(folder, EmbeddedImageFileBytes(image), ImageTypeExtension(image.type));
 }
 
 QString writeRenderedPage(const QString& folder, const Poppler::Page& page, int dpi)
 {
-    QImage rendered = page.renderToImage(dpi, dpi);
-    if (rendered.isNull())
+    const QByteArray bytes = RenderedPageTiffBytes(page, dpi);
+    if (bytes.isEmpty())
         throw EZeError(SafeFormat(LoadResString(rsOcrNotSaved), {QStringLiteral("InternalOcrToPDF.tif")}));
-    rendered = rendered.convertToFormat(rendered.allGray() ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-    const int dotsPerMeter = qRound(dpi / 0.0254);
-    rendered.setDotsPerMeterX(dotsPerMeter);
-    rendered.setDotsPerMeterY(dotsPerMeter);
-    return writeTempImage(folder, rendered, QStringLiteral(".tif"));
+    return writeTempImage(folder, bytes, QStringLiteral(".tif"));
 }
 
 int pageRotation(const Poppler::Page& page)
@@ -262,6 +262,28 @@ int writeTextLayer(const QString& fileName, int pageCount, const std::vector<QSt
 }
 
 }  // namespace
+
+QByteArray EmbeddedImageFileBytes(const PdfEmbeddedImage& image)
+{
+    if (image.type == kPdfImageJpeg)
+        return image.jpeg;
+    const QString extension = ImageTypeExtension(image.type);
+    if (extension.isEmpty() || image.decoded.isNull())
+        return {};
+    return encodedImage(image.decoded, extension);
+}
+
+QByteArray RenderedPageTiffBytes(const Poppler::Page& page, int dpi)
+{
+    QImage rendered = page.renderToImage(dpi, dpi);
+    if (rendered.isNull())
+        return {};
+    rendered = rendered.convertToFormat(rendered.allGray() ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    rendered.setDotsPerMeterX(dotsPerMeter);
+    rendered.setDotsPerMeterY(dotsPerMeter);
+    return encodedImage(rendered, QStringLiteral(".tif"));
+}
 
 void QuietPoDoFo()
 {

@@ -13,6 +13,10 @@
 #include "foundation/settings/configuration.h"
 #include "scanning/ocr/pdf_page_images.h"
 
+namespace Poppler {
+class Page;
+}  // namespace Poppler
+
 namespace PoDoFo {
 class PdfFont;
 class PdfMemDocument;
@@ -31,6 +35,15 @@ ZV_RESTEXT(rsOcrErrorSavingIn, "Fehler beim Speichern in \"%s\".");
 // The file extension of an embedded image's type: 1 ".jpg", 2 ".bmp", 3 ".tif", 4 ".png"; empty
 // for every other type.
 QString ImageTypeExtension(int imageType);
+
+// The file of an embedded image as the OCR writes it for recognition, to be named with the
+// extension of its type: JPEG data unchanged, a 1-bit image as a TIFF in CCITT Group 4, any other
+// as a PNG. Empty when the image cannot be decoded or encoded.
+QByteArray EmbeddedImageFileBytes(const PdfEmbeddedImage& image);
+
+// The page rendered by poppler at the resolution, as an uncompressed TIFF file carrying that
+// resolution: 8-bit grey when every pixel is grey, else RGB. Empty when it cannot be rendered.
+QByteArray RenderedPageTiffBytes(const Poppler::Page& page, int dpi);
 
 // Adds the recognised text as an invisible layer to every page of the PDF file that carries no
 // text. A page with one to three embedded images has each image recognised on its own (turned
