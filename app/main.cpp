@@ -14,6 +14,7 @@
 #include "archive/systask_worker.h"
 #include "capture/compound_file_library.h"
 #include "capture/import/importer.h"
+#include "capture/pdf/pdf_hooks.h"
 #include "capture/text/text_hooks.h"
 #include "database/contacts_source.h"
 #include "database/dataaccess/fd_connection.h"
@@ -71,6 +72,7 @@ int main(int argc, char* argv[])
     zv::InstallSyncFileChoiceFactory(&zv::CreateDBMatchConfirmFile);
     zv::InstallOperationUndoListFactory(&zv::NewOperationUndoList);
     zv::InstallTextExtractionHooks();
+    zv::InstallPdfProtectionHooks();
     zv::InitCompoundFileLibrary();
     zv::InstallSysTasks();
     zv::InstallOcrHooks();
