@@ -15,6 +15,7 @@
 #include "capture/compound_file_library.h"
 #include "capture/import/importer.h"
 #include "capture/mail/mail_hooks.h"
+#include "capture/pdf/pdf_hooks.h"
 #include "capture/properties/property_store.h"
 #include "capture/text/image_metadata.h"
 #include "capture/text/text_hooks.h"
@@ -76,6 +77,7 @@ int main(int argc, char* argv[])
     zv::InstallOperationUndoListFactory(&zv::NewOperationUndoList);
     zv::InstallTextExtractionHooks();
     zv::InstallOlePropertyHooks();
+    zv::InstallPdfProtectionHooks();
     zv::InitCompoundFileLibrary();
     zv::InitImageMetadataLibrary();
     zv::InitMimeLibrary();

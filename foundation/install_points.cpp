@@ -14,6 +14,7 @@
 #include "foundation/settings/cfg_params.h"
 #include "foundation/files/ciphers.h"
 #include "foundation/settings/configuration.h"
+#include "foundation/settings/pdf_owner_password.h"
 #include "foundation/files/file_security.h"
 #include "foundation/ui/folder_dialog.h"
 #include "foundation/form_environment.h"
@@ -124,6 +125,7 @@ TInstallPointTable FoundationInstallPoints()
         serviceManagerPoint(),
         MakeInstallPoint<QString>("DefaultPassPhrase", &DefaultPassPhrase, &SetDefaultPassPhrase, &SecretFingerprint),
         ExchangedInstallPoint<QString>("MacroCipherPassPhrase", &SetMacroCipherPassPhraseSource, &SecretFingerprint),
+        MakeInstallPoint<QString>("PdfOwnerPasswordFile", &PdfOwnerPasswordFile, &InstallPdfOwnerPasswordFile, text),
         ExchangedInstallPoint<QHash<QString, QString>>("LanguageTexts", &SetLanguageTexts, &languageFingerprint),
         MakeInstallPoint<TProcessIdentity>("ProcessIdentity", &ProcessIdentity, &SetProcessIdentity,
                                            &identityFingerprint),

@@ -11,6 +11,7 @@
 #include "foundation/admin_password.h"
 #include "foundation/ansi_codec.h"
 #include "foundation/settings/cfg_params.h"
+#include "foundation/settings/pdf_owner_password.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/form_environment.h"
@@ -399,6 +400,8 @@ void InstallConfigurationProviders()
     InstallErrorLogFileNameProvider([snapshot = run ? run->Snapshot() : nullptr] {
         return snapshot ? snapshot->GetGlobalLogFileName(true, QStringLiteral("Error")) : QString();
     });
+    // The PDF protection of the OCR worker asks for its owner password as well.
+    InstallPdfOwnerPasswordFile(run ? run->CurrAdminIniFileName : QString());
     InstallErrorFooterProvider([] {
         const TConfiguration* config = Configuration();
         return config ? config->ErrorMessageEx : QString();

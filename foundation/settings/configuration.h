@@ -552,9 +552,10 @@ bool ApplyLocalIniRegistryPath(const QString& folder);
 
 // Points the error-log seams and the form settings at the run's configuration: the error log
 // is the common files folder's "Logs/Error.log", the footer of error dialogs is ErrorMessageEx,
-// and forms keep their settings in the user settings folder under the computer's name. The
-// error log is written from any thread, so its name comes from a snapshot of the run's
-// configuration taken here; call it again when the run's configuration is replaced.
+// and forms keep their settings in the user settings folder under the computer's name; the PDF
+// owner password comes from the run's admin.ini. The error log is written from any thread, so its
+// name comes from a snapshot of the run's configuration taken here (as does the admin.ini name);
+// call it again when the run's configuration is replaced.
 void InstallConfigurationProviders();
 
 // The default of CommonFilesPath: the documents folder + "Zevara Ixa/Gemeinsame Dateien/".

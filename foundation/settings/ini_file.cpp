@@ -229,6 +229,8 @@ struct TCustomIniFile::Private {
     void noteText(const QString& text);
     void reencode(TIniEncoding to);
     void changed();
+    // Sets the key's value (a new key after the section's last one), the lock already held.
+    void writeValue(const QString& section, const QString& ident, const QString& value);
     QByteArray serialize() const;
 };
 
@@ -610,34 +612,53 @@ void TCustomIniFile::WriteString(const QString& section, const QString& ident, c
     CheckIniEntryWritable(section, ident, value);
     IniWriteLock lock(d->fileName, d->mode == Mode::WriteThrough);
     d->refreshIfChanged();
+    d->writeValue(section, ident, value);
+}
 
+QString TCustomIniFile::WriteStringIfEmpty(const QString& section, const QString& ident, const QString& value)
+{
+    CheckIniEntryWritable(section, ident, value);
+    IniWriteLock lock(d->fileName, d->mode == Mode::WriteThrough);
+    d->refreshIfChanged();
+    const int line = d->findKey(section, ident);
+    if (line >= 0) {
+        const QString stored = valueOf(d->lines[size_t(line)].text);
+        if (!stored.isEmpty())
+            return stored;
+    }
+    d->writeValue(section, ident, value);
+    return value;
+}
+
+void TCustomIniFile::Private::writeValue(const QString& section, const QString& ident, const QString& value)
+{
     const QString sectionName = section.trimmed();
     const QString keyName = ident.trimmed();
-    const Section* s = d->findSection(sectionName);
+    const Section* s = findSection(sectionName);
     if (!s) {
-        d->appendSection(sectionName);
-        d->insertLine(int(d->lines.size()), keyName + QLatin1Char('=') + value);
-        d->changed();
+        appendSection(sectionName);
+        insertLine(int(lines.size()), keyName + QLatin1Char('=') + value);
+        changed();
         return;
     }
 
     const int line = s->keys.value(keyName.toCaseFolded(), -1);
     if (line >= 0) {
-        const QString& old = d->lines[size_t(line)].text;
+        const QString& old = lines[size_t(line)].text;
         if (valueOf(old) == value && old.endsWith(value))
             return;
         // Keep the name as written and the blanks around "=".
         qsizetype cut = old.indexOf(u'=') + 1;
         while (cut < old.size() && old[cut].isSpace())
             ++cut;
-        d->setLineText(line, old.left(cut) + value);
-        d->changed();
+        setLineText(line, old.left(cut) + value);
+        changed();
         return;
     }
 
     // A new key goes after the section's last key, or right after its header.
-    d->insertLine(d->lastEntryLine(*s) + 1, keyName + QLatin1Char('=') + value);
-    d->changed();
+    insertLine(lastEntryLine(*s) + 1, keyName + QLatin1Char('=') + value);
+    changed();
 }
 
 void TCustomIniFile::WriteInteger(const QString& section, const QString& ident, int value)

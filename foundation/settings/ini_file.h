@@ -85,6 +85,11 @@ public:
     // Stores the text. Raises EIniFileError when the name or value holds a line break (it
     // would break the file) or, in write-through mode, when the file cannot be written.
     void WriteString(const QString& section, const QString& ident, const QString& value);
+    // Stores the text unless the key holds a non-empty value, and returns the value that stands
+    // afterwards. A write-through object decides that after re-reading the file under its lock,
+    // so that of several writers (threads, processes, computers sharing the file) the first
+    // one's value stays. Raises as WriteString.
+    QString WriteStringIfEmpty(const QString& section, const QString& ident, const QString& value);
     // Stores the integer in decimal.
     void WriteInteger(const QString& section, const QString& ident, int value);
     // Stores "1" or "0".

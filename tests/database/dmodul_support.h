@@ -127,7 +127,7 @@ public:
 private:
     // Creating the module installs these for the run.
     RestoreInstallPoints m_runPoints{"ApplicationHintSettings", "ErrorLogFileNameProvider", "ErrorFooterProvider",
-                                     "FormEnvironmentProvider"};
+                                     "FormEnvironmentProvider", "PdfOwnerPasswordFile"};
     EnvScope m_home;
     EnvScope m_config;
     EnvScope m_configDirs;

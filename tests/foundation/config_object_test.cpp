@@ -242,7 +242,8 @@ TEST_F(ConfigObject, ModuleVariables)
 
 TEST_F(ConfigObject, ErrorLogAndFooterFollowTheRunsConfiguration)
 {
-    const test::RestoreInstallPoints providers{"ErrorLogFileNameProvider", "ErrorFooterProvider", "FormEnvironmentProvider"};
+    const test::RestoreInstallPoints providers{"ErrorLogFileNameProvider", "ErrorFooterProvider", "FormEnvironmentProvider",
+                                               "PdfOwnerPasswordFile"};
     test::ScriptedSeams ui;
     config.ErrorMessageEx = "Hilfe: Tel. 123";
     TConfiguration* previous = SetConfiguration(&config);
@@ -256,7 +257,8 @@ TEST_F(ConfigObject, ErrorLogAndFooterFollowTheRunsConfiguration)
 
 TEST_F(ConfigObject, FormSettingsFollowTheRunsConfiguration)
 {
-    const test::RestoreInstallPoints providers{"ErrorLogFileNameProvider", "ErrorFooterProvider", "FormEnvironmentProvider"};
+    const test::RestoreInstallPoints providers{"ErrorLogFileNameProvider", "ErrorFooterProvider", "FormEnvironmentProvider",
+                                               "PdfOwnerPasswordFile"};
     config.AllowEventScripting = true;
     TConfiguration* previous = SetConfiguration(&config);
     InstallConfigurationProviders();

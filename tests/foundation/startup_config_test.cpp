@@ -96,7 +96,8 @@ protected:
     test::ScopedEnv cacheHome{"XDG_CACHE_HOME", dir.filePath("cache")};
     // Start-up installs these for the run.
     test::RestoreInstallPoints startupPoints{"ApplicationHintSettings", "ErrorLogFileNameProvider",
-                                             "ErrorFooterProvider", "FormEnvironmentProvider", "LogStampProvider"};
+                                             "ErrorFooterProvider", "FormEnvironmentProvider", "LogStampProvider",
+                                             "PdfOwnerPasswordFile"};
     test::ScriptedSeams ui;
     QStringList folderDialogs;
     QString folderAnswer;

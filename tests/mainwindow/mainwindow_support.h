@@ -45,7 +45,7 @@ protected:
 private:
     RestoreInstallPoints m_points{"Configuration", "CfgParams", "ImportProfiles", "Importer", "ExitStep", "DocExecuted",
                                   "DocExecutedTime", "AdminActive", "ErrorLogFileNameProvider",
-                                  "ErrorFooterProvider", "FormEnvironmentProvider"};
+                                  "ErrorFooterProvider", "FormEnvironmentProvider", "PdfOwnerPasswordFile"};
     QStringList m_startLog;
     std::unique_ptr<TCfgParams> m_params;
 };
