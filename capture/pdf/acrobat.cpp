@@ -106,7 +106,8 @@ void AcroMergePdfFiles(const QString& targetFile, const QStringList& sourceFiles
         callOrFail(*target, QStringLiteral("Create"), {}, targetFile);
         for (const QString& sourceFile : sourceFiles) {
             const int after = target->Call(QStringLiteral("GetNumPages")).toInt() - 1;
-            callOrFail(*source, QStringLiteral("Open"), {sourceFile}, targetFile);
+            if (!source->Call(QStringLiteral("Open"), {sourceFile}).toBool())
+                throw EZeError(SafeFormat(LoadResString(rsOcrNotOpened), {sourceFile}));
             const int pages = source->Call(QStringLiteral("GetNumPages")).toInt();
             callOrFail(*target, QStringLiteral("InsertPages"), {after, AutomationVariant(source), 0, pages, false},
                        targetFile);

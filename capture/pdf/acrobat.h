@@ -23,7 +23,8 @@ inline constexpr char kAcrobatProgramName[] = "Acrobat";
 // The unit converts the rectangle against the page size Acrobat reports (only for a unit above
 // 0). Empty when Acrobat cannot open the file (the check display still follows when asked) or
 // when the page does not exist (no check display then). With showCheck ShowTextRectCheck follows
-// with the rectangle in points. Raises EZeError with the automation's message (Acrobat missing,
+// with the rectangle in points (for a file Acrobat could not open, the page and the rectangle's
+// numbers as given, taken as points). Raises EZeError with the automation's message (Acrobat missing,
 // a failed call); the objects are let go on every path.
 QString AcroTextFromRect(const QString& fileName, int page, const TRect& rect, int relative, bool showCheck);
 
@@ -33,9 +34,10 @@ QString AcroTextFromRectParams(const QStringList& params);
 
 // Merges the source files, in order, into a new document saved as the target. The target is
 // replaced only by a complete merge: the merged document is saved beside it first and moved over
-// it then. Raises EZeError with the automation's message, and "Fehler beim Speichern in
-// "<target>"." when Acrobat refuses to open or insert a source or to save; the target then stays
-// as it was.
+// it then. Raises EZeError with the automation's message, "<source> konnte nicht geöffnet
+// werden." when Acrobat cannot open a source, and "Fehler beim Speichern in "<target>"." when it
+// refuses to create the document, to insert a source or to save; the target then stays as it
+// was.
 void AcroMergePdfFiles(const QString& targetFile, const QStringList& sourceFiles);
 
 }  // namespace zv

@@ -18,15 +18,15 @@
 #include "capture/pdf/pdf_files.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/text_helpers.h"
+#include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
+#include "scanning/frames/pdf_document_info.h"
 #include "scanning/ocr/ocr_pdf_text_layer.h"
 
 namespace zv {
 
 namespace {
 
-// The producer entry of the PDF files the program writes itself.
-const QString kOwnProducer = QStringLiteral("Zevara (QuickPDF)");
 // OcrOmniOpt's values that decide the rotation check without looking at the producer.
 constexpr int kRotationCheckOff = 0;
 constexpr int kRotationCheckOn = 10;
@@ -35,36 +35,21 @@ constexpr int kRotationCheckOn = 10;
 constexpr double kPlainTextMargin = 20;
 constexpr double kPlainTextSize = 12;
 constexpr double kSmallestTextSize = 1;
+// Helvetica's ascender and descender (parts of its size): a text reader makes the box of a word
+// in it from them, so a word drawn at the source box's height over their sum, its baseline the
+// descender above the box's bottom, is found in the box it had.
+constexpr double kLayerFontAscent = 0.718;
+constexpr double kLayerFontDescent = 0.207;
 
 [[noreturn]] void raiseNotOpened(const QString& fileName)
 {
     throw EZeError(SafeFormat(LoadResString(rsOcrNotOpened), {fileName}));
 }
 
-int normalisedRotation(int rotation)
-{
-    return ((rotation % 360) + 360) % 360;
-}
-
-int popplerRotation(const Poppler::Page& page)
-{
-    switch (page.orientation()) {
-    case Poppler::Page::Portrait:
-        return 0;
-    case Poppler::Page::Landscape:
-        return 90;
-    case Poppler::Page::UpsideDown:
-        return 180;
-    case Poppler::Page::Seascape:
-        return 270;
-    }
-    return 0;
-}
-
 // The page's size before its rotation.
 QSizeF unturnedSize(const Poppler::Page& page)
 {
-    const int rotation = popplerRotation(page);
+    const int rotation = PdfPageRotation(page);
     return rotation == 90 || rotation == 270 ? page.pageSizeF().transposed() : page.pageSizeF();
 }
 
@@ -86,24 +71,28 @@ PoDoFo::PdfString pdfText(const QString& text)
     return PoDoFo::PdfString(reinterpret_cast<const PoDoFo::pdf_utf8*>(utf8.constData()));
 }
 
-// One word of a source page: where it starts (points from the page's lower left corner, in the
-// page's own coordinates, before its rotation), its size and its text.
+// One word of a source page: its box (points from the page's lower left corner, in the page's
+// own coordinates, before its rotation), its text and whether a blank follows it on its line.
 struct SourceWord {
-    double x = 0;
-    double y = 0;
-    double size = 0;
+    double left = 0;
+    double bottom = 0;
+    double width = 0;
+    double height = 0;
     QString text;
+    bool spaceAfter = false;
 };
 
 std::vector<SourceWord> wordsOf(const Poppler::Page& page)
 {
     // Read against the page's rotation, the words come in the page's own coordinates.
-    const auto unturn = static_cast<Poppler::Page::Rotation>(normalisedRotation(360 - popplerRotation(page)) / 90);
+    const auto unturn =
+        static_cast<Poppler::Page::Rotation>(NormalisedPageRotation(360 - PdfPageRotation(page)) / 90);
     const double height = unturnedSize(page).height();
     std::vector<SourceWord> words;
     for (const std::unique_ptr<Poppler::TextBox>& box : page.textList(unturn)) {
         const QRectF bounds = box->boundingBox();
-        words.push_back({bounds.left(), height - bounds.bottom(), bounds.height(), box->text()});
+        words.push_back({bounds.left(), height - bounds.bottom(), bounds.width(), bounds.height(), box->text(),
+                         box->hasSpaceAfter()});
     }
     return words;
 }
@@ -119,7 +108,7 @@ bool rotationCheckApplies(int ocrOmniOpt, const QString& targetProducer)
 {
     if (ocrOmniOpt == kRotationCheckOff)
         return false;
-    return ocrOmniOpt == kRotationCheckOn || targetProducer == kOwnProducer;
+    return ocrOmniOpt == kRotationCheckOn || targetProducer == QLatin1String(kPdfProducer);
 }
 
 QString producerOf(const PoDoFo::PdfMemDocument& document)
@@ -134,10 +123,18 @@ void drawPositioned(PoDoFo::PdfPainter& painter, PoDoFo::PdfFont& font, const st
     for (const SourceWord& word : words) {
         if (word.text.trimmed().isEmpty())
             continue;
-        font.SetFontSize(float(std::max(word.size, kSmallestTextSize)));
+        // The word fills its box: its height by the size, its width by the horizontal scale. A
+        // blank after it keeps it apart from the next word on its line.
+        const double size = std::max(word.height / (kLayerFontAscent + kLayerFontDescent), kSmallestTextSize);
+        font.SetFontSize(float(size));
+        font.SetFontScale(100);
+        const double naturalWidth = font.GetFontMetrics()->StringWidth(pdfText(word.text));
+        font.SetFontScale(float(naturalWidth > 0 && word.width > 0 ? 100 * word.width / naturalWidth : 100));
         painter.SetFont(&font);
+        const PoDoFo::PdfString text = pdfText(word.spaceAfter ? word.text + u' ' : word.text);
+        const double baseline = word.bottom + kLayerFontDescent * size;
         if (!textAngle) {
-            painter.DrawText(box.GetLeft() + word.x, box.GetBottom() + word.y, pdfText(word.text));
+            painter.DrawText(box.GetLeft() + word.left, box.GetBottom() + baseline, text);
             continue;
         }
         const double radians = *textAngle * std::numbers::pi / 180;
@@ -145,9 +142,9 @@ void drawPositioned(PoDoFo::PdfPainter& painter, PoDoFo::PdfFont& font, const st
         const double cosine = std::round(std::cos(radians) * 1e9) / 1e9;
         const double sine = std::round(std::sin(radians) * 1e9) / 1e9;
         painter.Save();
-        painter.SetTransformationMatrix(cosine, sine, -sine, cosine, box.GetLeft() + box.GetWidth() - word.y,
-                                        box.GetBottom() + word.x);
-        painter.DrawText(0, 0, pdfText(word.text));
+        painter.SetTransformationMatrix(cosine, sine, -sine, cosine, box.GetLeft() + box.GetWidth() - baseline,
+                                        box.GetBottom() + word.left);
+        painter.DrawText(0, 0, text);
         painter.Restore();
     }
 }
@@ -156,6 +153,7 @@ void drawPlain(PoDoFo::PdfPainter& painter, PoDoFo::PdfFont& font, QString text,
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     font.SetFontSize(float(kPlainTextSize));
+    font.SetFontScale(100);
     painter.SetFont(&font);
     painter.DrawMultiLineText(box.GetLeft() + kPlainTextMargin, box.GetBottom(), box.GetWidth() - kPlainTextMargin,
                               box.GetHeight() - kPlainTextMargin, pdfText(text), PoDoFo::ePdfAlignment_Left,
@@ -231,11 +229,13 @@ void CopyPdfTextLayer(const QString& sourceFile, const QString& targetFile, bool
         if (checkRotation && sourcePages > 0 && targetPages > 0
             && rotationCheckApplies(settings.OcrOmniOpt, producerOf(target))) {
             const std::unique_ptr<Poppler::Page> first = source->page(0);
-            const QSizeF sourceSize = unturnedSize(*first);
             const PoDoFo::PdfPage* targetFirst = target.GetPage(0);
+            if (!first || !targetFirst)
+                raiseNotOpened(first ? targetFile : sourceFile);
+            const QSizeF sourceSize = unturnedSize(*first);
             const PoDoFo::PdfRect targetBox = visibleBox(*targetFirst);
-            turn = TextLayerTurn(popplerRotation(*first), isPortrait(sourceSize.width(), sourceSize.height()),
-                                 normalisedRotation(targetFirst->GetRotation()),
+            turn = TextLayerTurn(PdfPageRotation(*first), isPortrait(sourceSize.width(), sourceSize.height()),
+                                 NormalisedPageRotation(targetFirst->GetRotation()),
                                  isPortrait(targetBox.GetWidth(), targetBox.GetHeight()));
         }
         if (targetPages < firstPage + sourcePages - 1)
@@ -247,9 +247,14 @@ void CopyPdfTextLayer(const QString& sourceFile, const QString& targetFile, bool
             PoDoFo::PdfPage* page = target.GetPage(firstPage + i - 2);
             if (!sourcePage || !page)
                 raiseNotOpened(sourcePage ? targetFile : sourceFile);
+            // The chosen rotation replaces the page's own rather than adding to it: where it equals
+            // the text angle, the words drawn turned by that angle stand upright on the page as
+            // shown; added to a page that is turned already, it would turn them with it.
             if (turn.pageRotation)
-                page->SetRotation(normalisedRotation(*turn.pageRotation));
+                page->SetRotation(NormalisedPageRotation(*turn.pageRotation));
             const PoDoFo::PdfRect box = visibleBox(*page);
+            // The words stand in the page's own coordinates, whatever state its content leaves.
+            IsolatePageContent(*page);
             PoDoFo::PdfPainter painter;
             painter.SetPage(page);
             painter.SetTextRenderingMode(PoDoFo::ePdfTextRenderingMode_Invisible);
@@ -262,7 +267,9 @@ void CopyPdfTextLayer(const QString& sourceFile, const QString& targetFile, bool
         if (!saveCompressed(target, targetFile))
             throw EZeError(SafeFormat(LoadResString(rsOcrErrorSavingIn), {targetFile}));
     } catch (const PoDoFo::PdfError& error) {
-        throw EZeError(QString::fromUtf8(error.what()));
+        // PoDoFo names only its error code: the log keeps it, the user learns what failed.
+        WriteErrorLog(targetFile + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        throw EZeError(SafeFormat(LoadResString(rsOcrErrorSavingIn), {targetFile}));
     }
 }
 

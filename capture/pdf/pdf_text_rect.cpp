@@ -17,7 +17,7 @@
 
 #include "capture/pdf/pdf_files.h"
 #include "capture/pdf/pdf_page_operations.h"
-#include "database/field_attr.h"
+#include "forms/layout_control_rules.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/settings/program_folders.h"
@@ -25,17 +25,11 @@
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
 #include "scanning/frames/stack_split.h"
+#include "scanning/ocr/ocr_pdf_text_layer.h"
 
 namespace zv {
 
 namespace {
-
-// The page rotation as 0, 90, 180 or 270; anything that is no multiple of 90 counts as 0.
-int normalisedRotation(int rotation)
-{
-    const int turned = ((rotation % 360) + 360) % 360;
-    return turned % 90 == 0 ? turned : 0;
-}
 
 // Maps a point of the page as it is shown (points upwards from the lower left corner of the
 // shown page) into the page's own coordinates, for a page of that width and height (its box
@@ -72,7 +66,7 @@ bool drawCheckRectangle(const QString& fileName, int relative, const TRect& rect
         const QPDFObjectHandle::Rectangle box = page.getCropBox().getArrayAsRectangle();
         const QRectF pageBox = QRectF(QPointF(box.llx, box.lly), QPointF(box.urx, box.ury)).normalized();
         QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
-        const int rotation = normalisedRotation(rotate.isInteger() ? rotate.getIntValueAsInt() : 0);
+        const int rotation = NormalisedPageRotation(rotate.isInteger() ? rotate.getIntValueAsInt() : 0);
         const bool turned = rotation == 90 || rotation == 270;
         const QSizeF shown = turned ? pageBox.size().transposed() : pageBox.size();
         const TRect r = TImageListItem::RelativeRectToPixel(rect, int(shown.width()), int(shown.height()), relative);
@@ -90,28 +84,6 @@ bool drawCheckRectangle(const QString& fileName, int relative, const TRect& rect
     } catch (const std::exception&) {
         return false;
     }
-}
-
-const QString& paramAt(const QStringList& params, int index)
-{
-    if (index >= params.size())
-        throw EZeError(SafeFormat(LoadResString(rsPickListIndexOutOfRange), {index}));
-    return params.at(index);
-}
-
-int intParam(const QStringList& params, int index)
-{
-    return StrToInt(paramAt(params, index));
-}
-
-// The unit of a unit parameter by its first character.
-int unitOfParam(const QString& param)
-{
-    if (param.startsWith(u'1'))
-        return kRectPercent;
-    if (param.startsWith(u'2'))
-        return kRectPerTenThousand;
-    return kRectPoints;
 }
 
 }  // namespace
@@ -153,10 +125,10 @@ void ShowTextRectCheck(const QString& fileName, const QString& text, int page, i
     QString checkFile = GetProgramTempDir() + QString::fromLatin1(kTextRectCheckFileName);
     MakeFileNameUnique(checkFile);
     const auto removeCheckFile = qScopeGuard([&checkFile] { QFile::remove(checkFile); });
-    if (ExtractPdfPages(fileName, checkFile, QString::number(page)))
-        drawCheckRectangle(checkFile, relative, rect);
+    if (ExtractPdfPages(fileName, checkFile, QString::number(page)) && !drawCheckRectangle(checkFile, relative, rect))
+        WriteErrorLog(SafeFormat(LoadResString(rsOcrNotSaved), {checkFile}));
     ShellOpenFile(checkFile, true);
-    MessageDlgFull(nullptr, LoadResString(rsTextRectCheckTitle), LoadResString(rsTextRectCheckText), text, {},
+    MessageDlgFull(nullptr, LoadResString(rsLayMacro), LoadResString(rsTextRectCheckText), text, {},
                    TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, TMsgDlgBtn::mbOK,
                    kTextRectCheckHelpContext, LoadResString(rsTextRectCheckDetail));
 }
@@ -164,15 +136,15 @@ void ShowTextRectCheck(const QString& fileName, const QString& text, int page, i
 QString TextFromRectByParams(const QStringList& params, const TTextFromRectReader& reader)
 {
     TTextFromRectCall call;
-    call.fileName = paramAt(params, 1);
-    const QString& page = paramAt(params, 2);
+    call.fileName = MacroToken(params, 1);
+    const QString& page = MacroToken(params, 2);
     call.page = page.compare(QLatin1String("StackScanPage"), Qt::CaseInsensitive) == 0 ? StackScanPageNo()
                                                                                        : StrToInt(page);
-    call.rect.Left = intParam(params, 3);
-    call.rect.Right = intParam(params, 4);
-    call.rect.Bottom = intParam(params, 5);
-    call.rect.Top = intParam(params, 6);
-    call.relative = unitOfParam(paramAt(params, 7));
+    call.rect.Left = MacroIntToken(params, 3);
+    call.rect.Right = MacroIntToken(params, 4);
+    call.rect.Bottom = MacroIntToken(params, 5);
+    call.rect.Top = MacroIntToken(params, 6);
+    call.relative = MacroUnitToken(MacroToken(params, 7), kRectPoints);
     call.showCheck = params.size() > 10 && params.at(10) == QLatin1String("1");
     QString text = reader(call);
     if (params.size() == 10 && !params.at(8).isEmpty())

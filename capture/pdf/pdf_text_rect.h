@@ -26,7 +26,6 @@ class Page;
 
 namespace zv {
 
-ZV_RESTEXT(rsTextRectCheckTitle, "Makro");
 ZV_RESTEXT(rsTextRectCheckText,
            "Prüfen Sie bitte den markierten Ausschnitt in der temporären PDF und schließen Sie diese wieder. "
            "Die Datei wird nach Klick auf OK gelöscht.");
@@ -58,7 +57,8 @@ QString PdfTextFromRect(const QString& fileName, int page, const TRect& rect, in
 // the copy with the desktop's default program (a failure shown), shows the message titled
 // "Makro" with the text as its expandable detail "Erkannter Text" (OK and Help, topic 20434) and
 // deletes the copy when the message is closed. A page that cannot be copied leaves no copy to
-// open (the desktop's failure is shown) and the message shows all the same. Raises EZeError when
+// open (the desktop's failure is shown) and the message shows all the same; an outline that
+// cannot be drawn writes "<copy> konnte nicht gespeichert werden." to the error log. Raises EZeError when
 // no unique name fits the work folder.
 void ShowTextRectCheck(const QString& fileName, const QString& text, int page, int relative, const TRect& rect);
 

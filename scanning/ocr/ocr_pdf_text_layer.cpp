@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <QFile>
@@ -109,21 +110,6 @@ QString writeRenderedPage(const QString& folder, const Poppler::Page& page, int 
     return writeTempImage(folder, bytes, QStringLiteral(".tif"));
 }
 
-int pageRotation(const Poppler::Page& page)
-{
-    switch (page.orientation()) {
-    case Poppler::Page::Portrait:
-        return 0;
-    case Poppler::Page::Landscape:
-        return 90;
-    case Poppler::Page::UpsideDown:
-        return 180;
-    case Poppler::Page::Seascape:
-        return 270;
-    }
-    return 0;
-}
-
 // Whether the page has any text. Its words are asked for one by one: the text of a page turned
 // by 270 degrees comes back empty as a whole.
 bool carriesText(const Poppler::Page& page)
@@ -168,7 +154,7 @@ PageOutcome recognisePage(const PageWork& work, int pageNumber)
                 SafeFormat(LoadResString(rsOcrNotFound), {QStringLiteral("Image on Page ") + QString::number(pageNumber)}));
         return outcome;
     }
-    const int angle = 360 - pageRotation(*page);
+    const int angle = 360 - PdfPageRotation(*page);
     const int count = int(images.size());
     const bool undecodable = std::any_of(images.begin(), images.end(), [](const PdfEmbeddedImage& i) { return i.type == 0; });
     const bool rendering = count > kMostImagesRecognisedApart || work.printDpi > 0 || undecodable;
@@ -327,9 +313,42 @@ bool SavePdfDocument(PoDoFo::PdfMemDocument& document, const QString& fileName)
     }
 }
 
+void IsolatePageContent(PoDoFo::PdfPage& page)
+{
+    PoDoFo::PdfObject* contents = page.GetContents();
+    if (!contents)
+        return;
+    if (contents->IsArray()) {
+        // A painter adds its own stream at the end of the list.
+        PoDoFo::PdfArray& streams = contents->GetArray();
+        if (streams.empty())
+            return;
+        PoDoFo::PdfVecObjects* objects = page.GetObject()->GetOwner();
+        PoDoFo::PdfObject* save = objects->CreateObject();
+        save->GetStream()->Set("q\n");
+        PoDoFo::PdfObject* restore = objects->CreateObject();
+        restore->GetStream()->Set("\nQ\n");
+        streams.insert(streams.begin(), save->Reference());
+        streams.push_back(restore->Reference());
+    } else if (contents->HasStream()) {
+        // A painter appends to the one stream.
+        char* data = nullptr;
+        PoDoFo::pdf_long length = 0;
+        contents->GetStream()->GetFilteredCopy(&data, &length);
+        std::string wrapped = "q\n";
+        wrapped.append(data, size_t(length));
+        PoDoFo::podofo_free(data);
+        wrapped += "\nQ\n";
+        contents->GetStream()->Set(wrapped.data(), PoDoFo::pdf_long(wrapped.size()));
+        // Set compresses anew and leaves the old filter's parameters behind.
+        contents->GetDictionary().RemoveKey(PoDoFo::PdfName("DecodeParms"));
+    }
+}
+
 void DrawInvisibleText(PoDoFo::PdfPage& page, PoDoFo::PdfFont& font, const QString& text, double left, double bottom,
                        double width, double height)
 {
+    IsolatePageContent(page);
     PoDoFo::PdfPainter painter;
     font.SetFontSize(kTextSize);
     painter.SetPage(&page);
@@ -400,6 +419,27 @@ int InternalOcrToPDF(const QString& fileName, QString& errorText, bool inThread,
     if (!recognised)
         return failed ? 3 : 1;
     return writeTextLayer(fileName, pageCount, texts, failed ? 2 : 0, errorText, inThread, settings);
+}
+
+int NormalisedPageRotation(int rotation)
+{
+    const int turned = ((rotation % 360) + 360) % 360;
+    return turned % 90 == 0 ? turned : 0;
+}
+
+int PdfPageRotation(const Poppler::Page& page)
+{
+    switch (page.orientation()) {
+    case Poppler::Page::Portrait:
+        return 0;
+    case Poppler::Page::Landscape:
+        return 90;
+    case Poppler::Page::UpsideDown:
+        return 180;
+    case Poppler::Page::Seascape:
+        return 270;
+    }
+    return 0;
 }
 
 int OcrPdfPageCount(const QString& fileName)

@@ -23,6 +23,10 @@ class PdfMemDocument;
 class PdfPage;
 }  // namespace PoDoFo
 
+namespace Poppler {
+class Page;
+}
+
 namespace zv {
 
 ZV_RESTEXT(rsOcrPage, "Seite");
@@ -72,11 +76,23 @@ PoDoFo::PdfFont* CreateTextLayerFont(PoDoFo::PdfMemDocument& document, bool embe
 // Writes the document over the file in one step (never half-written); false when it cannot.
 bool SavePdfDocument(PoDoFo::PdfMemDocument& document, const QString& fileName);
 
+// Puts the page's own content between "q" and "Q", so that what is drawn after it starts from the
+// page's first graphics state (whatever matrix, clip or colour the content leaves set). Raises
+// PoDoFo::PdfError when the content cannot be read.
+void IsolatePageContent(PoDoFo::PdfPage& page);
+
 // Draws the text invisibly (text rendering mode 3, 6 points, line ends as blanks) into the box
-// of the page (points from the page's lower left corner) in the font. Raises PoDoFo::PdfError;
-// the page then keeps nothing of the drawing.
+// of the page (points from the page's lower left corner) in the font, after the page's own
+// content is isolated (IsolatePageContent). Raises PoDoFo::PdfError; the page then keeps nothing
+// of the drawing.
 void DrawInvisibleText(PoDoFo::PdfPage& page, PoDoFo::PdfFont& font, const QString& text, double left, double bottom,
                        double width, double height);
+
+// The rotation as 0, 90, 180 or 270 degrees; anything that is no multiple of 90 counts as 0.
+int NormalisedPageRotation(int rotation);
+
+// How far the page is shown turned clockwise: 0, 90, 180 or 270 degrees.
+int PdfPageRotation(const Poppler::Page& page);
 
 // The number of pages of the PDF file; -1 when it cannot be opened.
 int OcrPdfPageCount(const QString& fileName);

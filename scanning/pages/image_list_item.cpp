@@ -646,18 +646,20 @@ QImage throughTiff(const QImage& bitmap)
     return imgIO.Load(buffer, QStringLiteral("tif"), 0, decoded) ? decoded : bitmap;
 }
 
+}  // namespace
+
 // ---- tokens of the macro commands: 0 the command, 1 the image, the rest the call's values
 
-const QString& tokenAt(const QStringList& tokens, int index)
+const QString& MacroToken(const QStringList& tokens, int index)
 {
     if (index >= tokens.size())
         throw EZeError(SafeFormat(LoadResString(rsPickListIndexOutOfRange), {index}));
     return tokens.at(index);
 }
 
-int intToken(const QStringList& tokens, int index, bool namingType)
+int MacroIntToken(const QStringList& tokens, int index, bool namingType)
 {
-    const QString& token = tokenAt(tokens, index);
+    const QString& token = MacroToken(tokens, index);
     try {
         return StrToInt(token);
     } catch (const EZeError&) {
@@ -667,16 +669,19 @@ int intToken(const QStringList& tokens, int index, bool namingType)
     }
 }
 
-// The unit of a unit token by its first character: "1" percent, "2" per ten thousand, anything
-// else pixels.
-int unitOfToken(const QString& token)
+int MacroUnitToken(const QString& token, int otherwise)
 {
     if (token.startsWith(u'1'))
         return 100;
     if (token.startsWith(u'2'))
         return 10000;
-    return 1;
+    return otherwise;
 }
+
+namespace {
+
+// The unit of a zone's own unit token: anything but "1" and "2" means pixels.
+constexpr int kPixels = 1;
 
 struct TokenZone {
     int pageNum, left, right, top, bottom, relative;
@@ -684,8 +689,12 @@ struct TokenZone {
 
 TokenZone zoneOfTokens(const QStringList& tokens, bool namingType)
 {
-    return {intToken(tokens, 2, namingType), intToken(tokens, 3, namingType), intToken(tokens, 4, namingType),
-            intToken(tokens, 5, namingType), intToken(tokens, 6, namingType), unitOfToken(tokenAt(tokens, 7))};
+    return {MacroIntToken(tokens, 2, namingType),
+            MacroIntToken(tokens, 3, namingType),
+            MacroIntToken(tokens, 4, namingType),
+            MacroIntToken(tokens, 5, namingType),
+            MacroIntToken(tokens, 6, namingType),
+            MacroUnitToken(MacroToken(tokens, 7), kPixels)};
 }
 
 QString optionalToken(const QStringList& tokens, int index)
@@ -865,12 +874,12 @@ QString TImageListItem::ReadBarcode(int pageNum, int left, int right, int top, i
 QString TImageListItem::ReadBarcode(const QStringList& cmdTokens)
 {
     if (cmdTokens.size() < 5) {
-        const int pageNum = intToken(cmdTokens, 2, false);
-        return ReadBarcode(pageNum, -1, -1, -1, -1, 1, BarcodeTypeFromStr(tokenAt(cmdTokens, 3)), kBarcodeValue,
+        const int pageNum = MacroIntToken(cmdTokens, 2, false);
+        return ReadBarcode(pageNum, -1, -1, -1, -1, 1, BarcodeTypeFromStr(MacroToken(cmdTokens, 3)), kBarcodeValue,
                            QString());
     }
     const TokenZone z = zoneOfTokens(cmdTokens, false);
-    const TBarcodeType type = BarcodeTypeFromStr(tokenAt(cmdTokens, 8));
+    const TBarcodeType type = BarcodeTypeFromStr(MacroToken(cmdTokens, 8));
     const int mode = cmdTokens.size() >= 10 ? resultModeOfWord(cmdTokens.at(9)) : kBarcodeValue;
     return ReadBarcode(z.pageNum, z.left, z.right, z.top, z.bottom, z.relative, type, mode,
                        optionalToken(cmdTokens, 10));
@@ -926,8 +935,8 @@ QString TImageListItem::CalculateDensityHistogram(int pageNum, int left, int rig
 QString TImageListItem::CalculateDensityHistogram(const QStringList& cmdTokens)
 {
     const TokenZone z = zoneOfTokens(cmdTokens, true);
-    const bool vertical = tokenAt(cmdTokens, 8).toLower() == u"v";
-    const bool convBW = tokenAt(cmdTokens, 9) == u"1";
+    const bool vertical = MacroToken(cmdTokens, 8).toLower() == u"v";
+    const bool convBW = MacroToken(cmdTokens, 9) == u"1";
     return CalculateDensityHistogram(z.pageNum, z.left, z.right, z.top, z.bottom, z.relative, vertical, convBW,
                                      optionalToken(cmdTokens, 10));
 }

@@ -42,6 +42,17 @@ struct TRect {
 // The frame of a page scanned without one.
 inline constexpr TRect kNoImageFrame{-1, -1, -1, -1};
 
+// The token of a macro command's list at the index (0 the command). Raises EZeError "Listenindex
+// überschreitet das Maximum (<index>)." when the list is shorter.
+const QString& MacroToken(const QStringList& tokens, int index);
+// The token as a whole number. Raises the list's error, and EZeError "'<token>' ist kein gültiger
+// Integerwert" (with namingType "'<token>' ist kein gültiger Integerwert für Typ 'Integer'") for
+// a token that is no number.
+int MacroIntToken(const QStringList& tokens, int index, bool namingType = false);
+// The unit of a zone's unit token by its first character: "1" percent (100), "2" per ten
+// thousand (10000), anything else (also an empty token) `otherwise`.
+int MacroUnitToken(const QString& token, int otherwise);
+
 class TImageListItem {
 public:
     // Copies the whole stream from its start into memory or, with useTmpFile, into a new

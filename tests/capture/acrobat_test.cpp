@@ -1,5 +1,6 @@
 #include "capture/pdf/acrobat.h"
 
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
@@ -129,28 +130,48 @@ TEST_F(AcrobatTest, TextFromRectThroughTheTextSelection)
 }
 
 // The macro command reads its parameters as the one of the PDF routines does; the check display
-// shows the page Acrobat read with the rectangle in points, also for a file it could not open.
+// shows the page Acrobat read with the rectangle converted to points against the size Acrobat
+// gave; for a file it could not open, the page and the rectangle's numbers as given.
 TEST_F(AcrobatTest, ParametersAndCheckDisplay)
 {
     const QString pdf = path(QStringLiteral("fuenf.pdf"));
-    test::writePlacedTextPdf(pdf, std::vector<test::PlacedTextPage>(5));
-    QStringList opened;
+    std::vector<test::PlacedTextPage> pages(5);
+    pages[1].texts = {{120, 150, QStringLiteral("Zwei")}};
+    pages[4].texts = {{120, 150, QStringLiteral("Fuenf")}};
+    test::writePlacedTextPdf(pdf, pages);
+    std::vector<test::OpenedPdf> opened;
     InstallDesktopUrlOpener([&opened](const QUrl& url) {
-        opened << url.toLocalFile();
+        opened.push_back(test::readOpenedPdf(url.toLocalFile()));
         return QFileInfo::exists(url.toLocalFile());
     });
-    for (const bool opens : {true, false}) {
-        SCOPED_TRACE(opens);
+    const struct {
+        bool opens;
+        const char* page;
+        QString text;
+        const char* shownPage;  // its word
+        QRect red;              // the outline at 72 dpi from the top left corner
+    } cases[] = {
+        {true, "-1", QStringLiteral(" Summe 10 EUR "), "Fuenf", QRect(QPoint(20, 225), QPoint(100, 270))},
+        {false, "2", QString(), "Zwei", QRect(QPoint(10, 275), QPoint(50, 290))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opens);
         TextObjects acrobat;
-        acrobat.opens = opens;
+        acrobat.opens = c.opens;
         const test::ScopedAutomationFactory factory([&acrobat](const QString& id) { return acrobat.make(id); });
         ui.answer(mrOk);
-        // A file Acrobat could not open keeps its page as given.
+        opened.clear();
         const QString text = AcroTextFromRectParams(
-            {"acroexchgettextfromrect", pdf, opens ? "-1" : "2", "0", "50", "0", "25", "1", "summe", "Total", "1"});
-        EXPECT_EQ(text, opens ? QStringLiteral(" Summe 10 EUR ") : QString());
-        ASSERT_EQ(opened.size(), 1);
-        EXPECT_EQ(opened.takeFirst(), work() + QStringLiteral("PdfGetTextFromRect.pdf"));
+            {"acroexchgettextfromrect", pdf, c.page, "10", "50", "10", "25", "1", "summe", "Total", "1"});
+        EXPECT_EQ(text, c.text);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].fileName, work() + QStringLiteral("PdfGetTextFromRect.pdf"));
+        EXPECT_EQ(opened[0].pages, 1);
+        EXPECT_EQ(opened[0].text, QString::fromLatin1(c.shownPage));
+        EXPECT_LE(std::abs(opened[0].red.left() - c.red.left()), 1) << opened[0].red.left();
+        EXPECT_LE(std::abs(opened[0].red.right() - c.red.right()), 1) << opened[0].red.right();
+        EXPECT_LE(std::abs(opened[0].red.top() - c.red.top()), 1) << opened[0].red.top();
+        EXPECT_LE(std::abs(opened[0].red.bottom() - c.red.bottom()), 1) << opened[0].red.bottom();
         EXPECT_EQ(ui.dialogs().back().expandedText, text);
         EXPECT_TRUE(workLeftovers().isEmpty());
     }
@@ -251,7 +272,8 @@ TEST_F(AcrobatTest, MergeReplacesTheTargetOnlyWhenComplete)
         bool insertError;
         QString error;
     } failures[] = {
-        {"source not opened", QStringLiteral("b.pdf"), true, false, notSaved},
+        {"source not opened", QStringLiteral("b.pdf"), true, false,
+         sources[1] + QStringLiteral(" konnte nicht geöffnet werden.")},
         {"save refused", {}, false, false, notSaved},
         {"insert fails", {}, true, true, QStringLiteral("InsertPages: Zugriff verweigert")},
     };

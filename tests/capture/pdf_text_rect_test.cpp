@@ -1,14 +1,10 @@
 #include "capture/pdf/pdf_text_rect.h"
 
-#include <memory>
 #include <optional>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QUrl>
-
-#include <poppler/qt6/poppler-qt6.h>
 
 #include "foundation/addresses.h"
 #include "foundation/ui_seams.h"
@@ -28,13 +24,6 @@ TRect lrbt(int left, int right, int bottom, int top)
     return TRect{left, top, right, bottom};
 }
 
-// What the desktop was given to open, with the red outline found on the file's only page then.
-struct OpenedCheck {
-    QString fileName;
-    int pages = 0;
-    QRect red;  // pixels at 72 dpi, from the top left corner of the page as shown
-};
-
 class PdfTextRectTest : public test::TextTest {
 protected:
     PdfTextRectTest()
@@ -47,30 +36,15 @@ protected:
                                            {20, 30, QStringLiteral("Unten")}}},
                                          {{{20, 250, QStringLiteral("Quer")}}, 90},
                                          {{{20, 250, QStringLiteral("Letzte")}}}});
-        InstallDesktopUrlOpener([this](const QUrl& url) { return recordOpened(url); });
-    }
-
-    bool recordOpened(const QUrl& url)
-    {
-        OpenedCheck check;
-        check.fileName = url.toLocalFile();
-        const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(check.fileName);
-        if (document) {
-            check.pages = document->numPages();
-            const QImage page = document->page(0)->renderToImage(72, 72);
-            for (int y = 0; y < page.height(); ++y)
-                for (int x = 0; x < page.width(); ++x) {
-                    const QColor c = page.pixelColor(x, y);
-                    if (c.red() > 150 && c.green() < 100 && c.blue() < 100)
-                        check.red |= QRect(x, y, 1, 1);
-                }
-        }
-        opened.push_back(check);
-        return true;
+        // What the desktop was given to open, with the red outline found on the file's only page then.
+        InstallDesktopUrlOpener([this](const QUrl& url) {
+            opened.push_back(test::readOpenedPdf(url.toLocalFile()));
+            return true;
+        });
     }
 
     QString zones;
-    std::vector<OpenedCheck> opened;
+    std::vector<test::OpenedPdf> opened;
 
 private:
     test::RestoreInstallPoints m_points{"DesktopUrlOpener", "StackScanPageNo"};
