@@ -19,6 +19,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace zv {
 
