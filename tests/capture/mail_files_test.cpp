@@ -9,8 +9,11 @@
 #include "capture/mail/mail_files.h"
 #include "capture/mail/mail_hooks.h"
 #include "database/doc_file_attributes.h"
+#include "foundation/files/file_contents.h"
 #include "foundation/settings/configuration.h"
+#include "foundation/settings/program_folders.h"
 #include "foundation/ui_seams.h"
+#include "foundation/ze_error.h"
 #include "tests/capture/import_support.h"
 #include "tests/capture/mail_test_files.h"
 #include "tests/capture/text_support.h"
@@ -523,6 +526,43 @@ TEST_F(MailFilesTest, ProtectedAndHostileArchives)
                      ExtractMailAttachments(hostile, target, QStringLiteral("../boese.txt"), false, nullptr);
                  }).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("boese.txt"))));
+
+    // Members by name whose stored paths begin or end with a blank: a climbing one is refused
+    // and the file its path names outside stays where it is; the others are extracted.
+    const QString blanks = path(QStringLiteral("Leer.zip"));
+    test::WriteZipFile(blanks, {{QStringLiteral("../opfer.txt "), "boese"},
+                                {QStringLiteral("../ opfer.txt"), "boese"},
+                                {QStringLiteral("Ordner/ vorn.txt"), "vorn"},
+                                {QStringLiteral("hinten.txt "), "hinten"}});
+    const QString outside = GetProcessTempDir(true);
+    for (const QString& name : {QStringLiteral("opfer.txt "), QStringLiteral(" opfer.txt")})
+        WriteAnsiStringToFile("fremd", outside + name, true);
+    for (const QString& member : {QStringLiteral("../opfer.txt "), QStringLiteral("../ opfer.txt")}) {
+        SCOPED_TRACE(member.toStdString());
+        EXPECT_EQ(test::errorOf([&] { ExtractMailAttachments(blanks, target, member, false, nullptr); }),
+                  QStringLiteral("Der Eintrag \"%1\" des Archivs \"%2\" zeigt aus dem Zielordner hinaus. "
+                                 "Es wurde nichts entpackt.")
+                      .arg(member, blanks));
+        EXPECT_EQ(test::readBytes(outside + member.mid(3)), "fremd");
+        QFile::remove(outside + member.mid(3));
+    }
+    EXPECT_EQ(ExtractMailAttachments(blanks, target, QStringLiteral("Ordner/ vorn.txt"), false, nullptr),
+              target + QStringLiteral("/ vorn.txt"));
+    EXPECT_EQ(ExtractMailAttachments(blanks, target, QStringLiteral("hinten.txt "), false, nullptr),
+              target + QStringLiteral("/hinten.txt "));
+    EXPECT_EQ(test::readBytes(target + QStringLiteral("/ vorn.txt")), "vorn");
+    EXPECT_EQ(test::readBytes(target + QStringLiteral("/hinten.txt ")), "hinten");
+
+    // What the password event raises reaches the caller as it was raised.
+    const TMailPasswordEvent cancel = [](QObject*) -> QString { throw EZeError(QStringLiteral("Abgebrochen")); };
+    for (const QString& name : {QStringLiteral("geheim.txt"), QString()}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(test::errorOf([&] {
+                      ExtractMailAttachments(zip, path(QStringLiteral("abbruch")), name, false, nullptr, cancel);
+                  }),
+                  QStringLiteral("Abgebrochen"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("abbruch/geheim.txt"))));
 }
 
 // A file of another kind gives nothing; a missing file counts 0; a folder that cannot be made
