@@ -58,6 +58,18 @@ QStringList textLines(const QString& text)
     return text.split(lineBreak);
 }
 
+// The lines of a file's text: a line break at its end ends the last line and begins none; an
+// empty text has none.
+QStringList fileLines(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    QStringList lines = textLines(text);
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 bool startsText(const QString& contentType)
 {
     const QString type = contentType.toLower();
@@ -151,22 +163,20 @@ bool TConverterState::ConvertEml2Txt(QStringList& nested)
         }
     } else {
         try {
-            QString text;
-            if (!LoadTextFromFile(FSrcFile, text))
-                throw EZeError(FSrcFile);
-            const QStringList fileLines = textLines(text);
-            if (!fileLines.contains(QString()))
-                throw EZeError(FSrcFile);  // no header block ends
-            const QString body = message.BodyText();
+            if (!message.HasHeaderBlock())
+                throw EZeError(FSrcFile);  // the file does not divide into header and body
+            const QString body = message.TextAfterHeaderBlock();
             lines = headerTextLines(message);
+            // The rest of the file begins with the empty line that ends the header block.
+            lines << QString();
             if (body.trimmed().startsWith(QLatin1String("<html>"), Qt::CaseInsensitive))
-                lines << textLines(HtmlToText(body, true));
+                lines << fileLines(HtmlToText(body, true));
             else
-                lines << textLines(body);
+                lines << fileLines(body);
         } catch (const std::exception&) {
             QString text;
             LoadTextFromFile(FSrcFile, text);
-            lines = textLines(text);
+            lines = fileLines(text);
         }
     }
     StepProgress(100);

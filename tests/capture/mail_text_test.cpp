@@ -144,17 +144,21 @@ TEST_F(MailTextTest, TextPartsFromTheFirstReadableOne)
     }
 }
 
-// Single-part messages: the header block, the decoded header values, the decoded body (through
-// the HTML rule when it begins with "<html>"); without a header block the file's raw lines.
+// Single-part messages: the header block, the decoded header values, the empty line that ends
+// the header block, the body with a text body's transfer encoding and character set undone
+// (through the HTML rule when it begins with "<html>"), any other body as the file holds it;
+// a file that no empty line divides gives its raw lines, also when it ends with a line break.
 TEST_F(MailTextTest, SinglePartMails)
 {
-    const QString header = QStringLiteral("Subject: Notiz\r\nTo: a@b.de\r\n\r\nNotiz\r\na@b.de\r\n\r\n\r\n\r\n");
+    const QString header = QStringLiteral("Subject: Notiz\r\nTo: a@b.de\r\n\r\nNotiz\r\na@b.de\r\n\r\n\r\n\r\n\r\n");
     const struct {
         const char* label;
         QByteArray bytes;
         QString text;
     } cases[] = {
         {"plain", "Subject: Notiz\r\nTo: a@b.de\r\n\r\nZeile 1\r\nZeile 2", header + QStringLiteral("Zeile 1\r\nZeile 2")},
+        {"plain with a final line break", "Subject: Notiz\r\nTo: a@b.de\r\n\r\nZeile 1\r\nZeile 2\r\n",
+         header + QStringLiteral("Zeile 1\r\nZeile 2")},
         {"HTML", "Subject: Notiz\r\nTo: a@b.de\r\n\r\n  <HTML><body>Hallo &auml;</body></html>",
          header + QStringLiteral("    Hallo ä  ")},
         {"not HTML at the start", "Subject: Notiz\r\nTo: a@b.de\r\n\r\nText <b>bleibt</b>",
@@ -163,8 +167,26 @@ TEST_F(MailTextTest, SinglePartMails)
          "Subject: Notiz\r\nTo: a@b.de\r\nContent-Type: text/plain; charset=utf-8\r\n"
          "Content-Transfer-Encoding: quoted-printable\r\n\r\nGr=C3=BC=C3=9Fe",
          QStringLiteral("Subject: Notiz\r\nTo: a@b.de\r\nContent-Type: text/plain; charset=utf-8\r\n"
-                        "Content-Transfer-Encoding: quoted-printable\r\n\r\nNotiz\r\na@b.de\r\n\r\n\r\n\r\nGrüße")},
+                        "Content-Transfer-Encoding: quoted-printable\r\n\r\nNotiz\r\na@b.de\r\n\r\n\r\n\r\n\r\nGrüße")},
+        {"base64 text", "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\nR3LDvMOfZQ==\r\n",
+         QStringList{QStringLiteral("Content-Type: text/plain; charset=utf-8"),
+                     QStringLiteral("Content-Transfer-Encoding: base64"), {}, {}, {}, {}, {}, {}, {},
+                     QStringLiteral("Grüße")}
+             .join(kCrLf)},
+        {"a body that is no text stays as it is",
+         "Content-Type: application/pdf\r\nContent-Transfer-Encoding: base64\r\n\r\nJVBERi0=\r\n",
+         QStringList{QStringLiteral("Content-Type: application/pdf"), QStringLiteral("Content-Transfer-Encoding: base64"),
+                     {}, {}, {}, {}, {}, {}, {}, QStringLiteral("JVBERi0=")}
+             .join(kCrLf)},
+        {"a header line without a colon: no line twice", "X-Notiz: 1\r\nnoch eine Zeile\r\n\r\nText\r\n",
+         QStringList{QStringLiteral("X-Notiz: 1"), QStringLiteral("noch eine Zeile"), {}, {}, {}, {}, {}, {}, {},
+                     QStringLiteral("Text")}
+             .join(kCrLf)},
         {"no header block", "X-Notiz: 1\r\nnoch eine Zeile", QStringLiteral("X-Notiz: 1\r\nnoch eine Zeile")},
+        {"no header block, a final line break", "X-Notiz: 1\r\nnoch eine Zeile\r\n",
+         QStringLiteral("X-Notiz: 1\r\nnoch eine Zeile")},
+        {"no header block, bare line feeds", "X-Notiz: 1\nnoch eine Zeile\n",
+         QStringLiteral("X-Notiz: 1\r\nnoch eine Zeile")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
