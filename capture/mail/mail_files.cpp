@@ -275,7 +275,9 @@ void ReadMailFileProperties(const QString& fileName, QStringList& result, bool d
         const TMsgObject& message = msg.Message();
         header.client = QStringLiteral("Outlook");
         if (headerOnly) {
-            result = message.FieldText(TMsgField::TransportHeader).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+            const QString headers = message.FieldText(TMsgField::TransportHeader);
+            result = headers.isEmpty() ? QStringList()
+                                       : headers.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
             return;
         }
         if (contact) {
@@ -400,10 +402,14 @@ QString ExtractMailAttachments(const QString& fileName, const QString& destFolde
             return result;
         const TMsgFile msg(fileName);
         for (const TMsgObject* attachment : msg.Attachments()) {
+            // An attachment without a name is left out, as in the properties; one without
+            // contents is listed but has nothing to save.
             const QString name = TMsgFile::AttachmentFileName(*attachment);
+            if (name.isEmpty())
+                continue;
             if (nameList) {
                 nameList->append(name);
-            } else if (!named || sameAttachmentName(name, attachmentName)) {
+            } else if (attachment->HasContents() && (!named || sameAttachmentName(name, attachmentName))) {
                 const QString path = savePath(dest, name, overwrite, config.FileNameAllowCharEx);
                 msg.SaveAttachment(*attachment, path);
                 result = path;

@@ -201,11 +201,11 @@ bool TConverterState::ConvertMsg2Txt(QStringList& nested)
     for (std::size_t i = 0; i < attachments.size(); ++i) {
         try {
             const TMsgObject& attachment = *attachments[i];
-            if (!attachment.HasContents())
-                continue;
             const QString name = TMsgFile::AttachmentFileName(attachment);
             const QString mimeType = attachment.Text(kPidAttachMimeTag);
             text += kCrLf + name;
+            if (!attachment.HasContents())
+                continue;  // nothing to save (an attachment by reference, an OLE object)
             const QString saveName = QStringLiteral("attach")
                                      + (isPlainText(mimeType) ? QStringLiteral(".txt")
                                                               : AttachmentSaveExtension(name, settings->FileNameAllowCharEx));

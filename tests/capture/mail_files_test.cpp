@@ -234,6 +234,8 @@ TEST_F(MailFilesTest, HeaderOnly)
     const QString file = path(QStringLiteral("kopf.msg"));
     test::WriteMsgFile(file, msg);
     EXPECT_EQ(properties(file, true, true), (QStringList{QStringLiteral("Received: from a"), QStringLiteral("Subject: Hallo")}));
+    test::WriteMsgFile(file, MsgSpec{});
+    EXPECT_EQ(properties(file, true, true, false, {QStringLiteral("alt=1")}), QStringList{}) << "no transport headers";
 }
 
 // An Outlook contact item: every property under its MAPI name and the two numbered lines; with
@@ -401,20 +403,39 @@ TEST_F(MailFilesTest, MessageFileAttachments)
     MsgSpec forwarded = attachment({}, {}, QStringLiteral("Alt"), {});
     forwarded.properties.pop_back();
     forwarded.message = std::make_shared<MsgSpec>(inner);
+    // By reference: a name, nothing to save.
+    MsgSpec reference = attachment(QStringLiteral("Verweis.lnk"), {}, {}, {});
+    reference.properties.pop_back();
     MsgSpec msg;
     msg.attachments = {attachment(QStringLiteral("Preise.xlsx"), {}, {}, "Tabelle"), forwarded,
-                       attachment(QStringLiteral("winmail.dat"), {}, {}, test::TnefBytes({{"x.txt", "x"}}))};
+                       attachment(QStringLiteral("winmail.dat"), {}, {}, test::TnefBytes({{"x.txt", "x"}})), reference,
+                       attachment({}, {}, {}, "ohne Namen")};
     const QString file = path(QStringLiteral("Weiter.msg"));
     test::WriteMsgFile(file, msg);
     QStringList names;
     ExtractMailAttachments(file, QString(), QString(), false, &names);
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Preise.xlsx"), QStringLiteral("Alt.msg"),
-                                  QStringLiteral("winmail.dat")}));
+    const QStringList listed{QStringLiteral("Preise.xlsx"), QStringLiteral("Alt.msg"), QStringLiteral("winmail.dat"),
+                             QStringLiteral("Verweis.lnk")};
+    EXPECT_EQ(names, listed);
+    EXPECT_EQ(GetMailAttachmentCount(file), 4);
+    const QStringList fields = properties(file, false);
+    EXPECT_TRUE(fields.contains(QStringLiteral("AttachNames=") + listed.join(QStringLiteral("\r\n"))))
+        << fields.join(u'|').toStdString();
     const QString dest = path(QStringLiteral("msg"));
+    EXPECT_EQ(ExtractMailAttachments(file, dest, QStringLiteral("verweis.lnk"), false, nullptr), QString());
     EXPECT_EQ(ExtractMailAttachments(file, dest, QString(), false, nullptr), dest + QStringLiteral("/winmail.dat"));
     EXPECT_EQ(filesIn(dest), (QStringList{QStringLiteral("Alt.msg"), QStringLiteral("Preise.xlsx"),
                                           QStringLiteral("winmail.dat")}));
     EXPECT_EQ(test::readBytes(dest + QStringLiteral("/Preise.xlsx")), "Tabelle");
+
+    // A message whose only attachment has nothing to save has attachments all the same.
+    MsgSpec onlyReference;
+    onlyReference.attachments = {reference};
+    test::WriteMsgFile(file, onlyReference);
+    const QStringList only = properties(file, true);
+    for (const char* line : {"mailattachico=T", "mailattachlst=Verweis.lnk"})
+        EXPECT_TRUE(only.contains(QString::fromUtf8(line))) << line << " in " << only.join(u'|').toStdString();
+
     const QStringList saved = properties(dest + QStringLiteral("/Alt.msg"), false);
     EXPECT_TRUE(saved.contains(QStringLiteral("Subject=Die alte Nachricht"))) << saved.join(u'|').toStdString();
     EXPECT_TRUE(saved.contains(QStringLiteral("AttachNames=innen.txt"))) << saved.join(u'|').toStdString();

@@ -280,6 +280,17 @@ TEST_F(MailTextTest, MessageFileText)
     test::WriteMsgFile(file, cyrillic);
     EXPECT_EQ(textOf(file), QStringLiteral("Привет\r\n"));
 
+    // An attachment without contents to save (by reference) still gives its name line.
+    MsgSpec reference;
+    reference.properties = {{0x3707001F, QStringLiteral("Verweis.lnk")}};
+    MsgSpec referring;
+    referring.attachments = {reference};
+    test::WriteMsgFile(file, referring);
+    const int logged = int(ui.errorLogLines().size());
+    EXPECT_EQ(textOf(file), QStringLiteral("Verweis.lnk\r\n\r\nVerweis.lnk"));
+    EXPECT_EQ(ui.errorLogLines().size(), logged);
+    EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
+
     // Not read at all without ReadMsgMail.
     config.ReadMsgMail = false;
     EXPECT_EQ(textOf(file, &read), QString());
