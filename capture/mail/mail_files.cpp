@@ -2,9 +2,10 @@
 
 #include <array>
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUuid>
 
 #include "capture/mail/mime_message.h"
 #include "capture/mail/msg_file.h"
@@ -391,10 +392,17 @@ QString ExtractMailAttachments(const QString& fileName, const QString& destFolde
                     break;
             }
             if (IsWinmailDat(name)) {
-                const QString container = GetProcessTempDir(true) + QStringLiteral("winmail.dat");
+                // Under its name in a folder of this call's own in the per-process folder, which
+                // goes also when the container cannot be read.
+                const struct ContainerFolder {
+                    QString path = GetProcessTempDir(true) + QUuid::createUuid().toString(QUuid::WithoutBraces) + u'/';
+                    ~ContainerFolder() { QDir(path).removeRecursively(); }
+                } folder;
+                if (!CreateFolderPath(folder.path))
+                    throw EZeError(SafeFormat(LoadResString(rsFolderNotCreated), {folder.path}));
+                const QString container = folder.path + QStringLiteral("winmail.dat");
                 message.SavePart(i, container);
                 result = ExtractMailAttachments(container, destFolder, attachmentName, overwrite, nameList, passwordEvent);
-                QFile::remove(container);
             }
         }
     } else if (isMsgFile(fileName)) {

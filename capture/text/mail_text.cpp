@@ -14,8 +14,10 @@
 #include "capture/text/converter_state.h"
 #include "capture/text/file_converter.h"
 #include "foundation/files/file_contents.h"
+#include "foundation/files/file_errors.h"
 #include "foundation/files/file_kinds.h"
 #include "foundation/files/file_paths.h"
+#include "foundation/platform/shell_ops.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
@@ -145,9 +147,15 @@ bool TConverterState::ConvertEml2Txt(QStringList& nested)
             lines << part.FileName;
             QString saved;
             if (IsWinmailDat(part.FileName)) {
-                // The per-process folder of the conversion's own work folder.
-                const QString folder = workFolder() + QString::number(QCoreApplication::applicationPid()) + u'/';
-                QDir().mkpath(folder);
+                // Under its name in the per-process folder of the conversion's own work folder: in
+                // a folder of this conversion's own there (removed once the nested files are
+                // converted), one for each container, so that no other conversion meets it.
+                if (FCreatedTmpPath.isEmpty())
+                    FCreatedTmpPath = workFolder() + QString::number(QCoreApplication::applicationPid()) + u'/'
+                                      + NewGuidText(false).mid(1, 36) + u'/';
+                const QString folder = FCreatedTmpPath + QString::number(i) + u'/';
+                if (!CreateFolderPath(folder))
+                    raiseFileError(sFileNotWritable, folder + QStringLiteral("winmail.dat"));
                 saved = folder + QStringLiteral("winmail.dat");
             } else {
                 saved = workFolder() + QStringLiteral("~attach")

@@ -464,6 +464,15 @@ TEST_F(MailFilesTest, WinmailContainer)
     const QString broken = makeFile(QStringLiteral("kaputt/winmail.dat"), "keine TNEF-Daten");
     EXPECT_EQ(test::errorOf([&] { ExtractMailAttachments(broken, QString(), QString(), false, &list); }),
               QStringLiteral("Die Datei \"%1\" konnte nicht gelesen werden.").arg(broken));
+
+    // A damaged container in a mail: the copy saved for expanding it goes all the same.
+    const QString mail = makeFile(QStringLiteral("kaputt.eml"),
+                                  test::MultipartMailBytes({}, {{"application/ms-tnef", "keine TNEF-Daten",
+                                                                 "winmail.dat", true}}));
+    EXPECT_FALSE(test::errorOf([&] { ExtractMailAttachments(mail, path(QStringLiteral("k")), QString(), false, nullptr); })
+                     .isEmpty());
+    EXPECT_TRUE(QDir(GetProcessTempDir(true)).isEmpty())
+        << QDir(GetProcessTempDir(true)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(u' ').toStdString();
 }
 
 // Archives: the stored paths listed, all members extracted with their folders (into the folder

@@ -335,6 +335,18 @@ TEST_F(MailTextTest, WinmailDatInMail)
     EXPECT_EQ(workLeftovers(), QStringList{pidFolder});
     EXPECT_TRUE(QDir(work() + pidFolder).isEmpty());
 
+    // Two containers in one mail: each is converted with its own contents.
+    const QString two = makeFile(
+        QStringLiteral("zwei.eml"),
+        test::MultipartMailBytes({QStringLiteral("Subject: TNEF")},
+                                 {{"text/plain", "Zwei Anlagen"},
+                                  {"application/ms-tnef", test::TnefBytes({{"A.txt", "Inhalt A"}}), "winmail.dat", true},
+                                  {"application/ms-tnef", test::TnefBytes({{"B.txt", "Inhalt B"}}), "winmail.dat", true}}));
+    const QString both = textOf(two);
+    EXPECT_TRUE(both.contains(QStringLiteral("Inhalt A")) && both.contains(QStringLiteral("Inhalt B"))) << both.toStdString();
+    EXPECT_EQ(workLeftovers(), QStringList{pidFolder});
+    EXPECT_TRUE(QDir(work() + pidFolder).isEmpty());
+
     // A container on its own.
     const QString container = makeFile(QStringLiteral("ablage/winmail.dat"), winmail);
     EXPECT_EQ(textOf(container), QStringLiteral("\r\nBrief.txt\r\nUnbenannt 2\r\nInhalt des Briefs"));
