@@ -105,32 +105,6 @@ QString singleLine(QString text)
     return text;
 }
 
-// The subject of an internet message: as decoded; encoded words written with blanks inside are
-// decoded again with "_" for the blanks; UTF-8 read as single bytes is read again as UTF-8.
-QString internetSubject(const TMimeMessage& message)
-{
-    QString subject = message.Subject();
-    const QString raw = message.RawHeader(QStringLiteral("Subject"));
-    if (subject.startsWith(QLatin1String("=?")) && subject == raw)
-        subject = DecodeHeaderText(QString(raw).replace(u' ', u'_'));
-    if (subject.contains(u'Ã')) {
-        // Each character back to its single byte: its Windows-1252 byte, else its Latin-1 one
-        // (a subject read as ISO-8859-1 holds the control characters 0x80 to 0x9F). Read again
-        // only when it is UTF-8 indeed.
-        QByteArray bytes;
-        bool single = true;
-        for (const QChar c : std::as_const(subject)) {
-            const int ansi = AnsiByteOf(c.unicode());
-            single = single && (ansi >= 0 || c.unicode() <= 0xFF);
-            bytes += char(ansi >= 0 ? ansi : c.unicode());
-        }
-        const QString utf8 = QString::fromUtf8(bytes);
-        if (single && !utf8.contains(QChar::ReplacementCharacter))
-            subject = utf8;
-    }
-    return subject;
-}
-
 // The contact fields by the MAPI names of the properties they come from, in order of preference.
 enum class ContactRule { FirstNonEmpty, SalutationOnly, NoSalutation, FirstWithAt };
 
@@ -243,6 +217,29 @@ bool sameAttachmentName(const QString& a, const QString& b)
 
 }  // namespace
 
+QString MailSubjectText(const QString& decoded, const QString& raw)
+{
+    QString subject = decoded;
+    if (subject.startsWith(QLatin1String("=?")) && subject == raw)
+        subject = DecodeHeaderText(QString(raw).replace(u' ', u'_'));
+    if (subject.contains(u'Ã')) {
+        // Each character back to its single byte: its Windows-1252 byte, else its Latin-1 one
+        // (a subject read as ISO-8859-1 holds the control characters 0x80 to 0x9F). Read again
+        // only when it is UTF-8 indeed.
+        QByteArray bytes;
+        bool single = true;
+        for (const QChar c : std::as_const(subject)) {
+            const int ansi = AnsiByteOf(c.unicode());
+            single = single && (ansi >= 0 || c.unicode() <= 0xFF);
+            bytes += char(ansi >= 0 ? ansi : c.unicode());
+        }
+        const QString utf8 = QString::fromUtf8(bytes);
+        if (single && !utf8.contains(QChar::ReplacementCharacter))
+            subject = utf8;
+    }
+    return subject;
+}
+
 QString AttachmentSaveName(const QString& name, const QString& extras)
 {
     const QString file = name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
@@ -305,7 +302,7 @@ void ReadMailFileProperties(const QString& fileName, QStringList& result, bool d
             result = message.RawHeaderLines();
             return;
         }
-        header.subject = internetSubject(message);
+        header.subject = MailSubjectText(message.Subject(), message.RawHeader(QStringLiteral("Subject")));
         header.sender = message.AddressText(TMailAddressKind::Sender);
         if (header.sender.isEmpty())
             header.sender = message.AddressText(TMailAddressKind::From);

@@ -147,7 +147,8 @@ TEST_F(MailFilesTest, InternetMessageHeaderRules)
         {"subject folded over two lines",
          {QStringLiteral("Subject: Rechnung  Nr. 4711\r\n   vom 14. Mai")},
          {QStringLiteral("Subject=Rechnung Nr. 4711 vom 14. Mai")}},
-        {"encoded word with blanks inside", {QStringLiteral("Subject: =?ISO-8859-1?Q?Angebot f=FCr Sie?=")},
+        {"encoded word with blanks inside (the reader decodes it itself)",
+         {QStringLiteral("Subject: =?ISO-8859-1?Q?Angebot f=FCr Sie?=")},
          {QStringLiteral("Subject=Angebot für Sie")}},
         {"UTF-8 bytes named ISO-8859-1 are read again as UTF-8",
          {QStringLiteral("Subject: =?ISO-8859-1?Q?Gr=C3=BC=C3=9Fe?=")}, {QStringLiteral("Subject=Grüße")}},
@@ -171,6 +172,31 @@ TEST_F(MailFilesTest, InternetMessageHeaderRules)
         const QStringList result = properties(mail, false);
         for (const QString& line : c.expected)
             EXPECT_TRUE(result.contains(line)) << line.toStdString() << " in " << result.join(u'|').toStdString();
+    }
+}
+
+// The subject rules on their own: an encoded word the reader left as it stands is decoded again
+// with "_" for its blanks (the reader decodes such words itself, so no mail reaches this rule);
+// UTF-8 read as single bytes is read again, unless the bytes are no UTF-8.
+TEST_F(MailFilesTest, SubjectRules)
+{
+    const QString blanks = QStringLiteral("=?ISO-8859-1?Q?Angebot f=FCr Sie?=");
+    const struct {
+        const char* label;
+        QString decoded;
+        QString raw;
+        QString subject;
+    } cases[] = {
+        {"left encoded: decoded with _ for blanks", blanks, blanks, QStringLiteral("Angebot für Sie")},
+        {"decoded text that differs from the header stays", blanks, QStringLiteral("=?x?Q?y?="), blanks},
+        {"UTF-8 read as Windows-1252", QStringLiteral("GrÃ¼ÃŸe"), {}, QStringLiteral("Grüße")},
+        {"UTF-8 read as Latin-1", QStringLiteral("Gr\u00C3\u00BC\u00C3\u009Fe"), {}, QStringLiteral("Grüße")},
+        {"a lone Ã stays", QStringLiteral("Ã ist ein Buchstabe"), {}, QStringLiteral("Ã ist ein Buchstabe")},
+        {"a character without a single byte stays", QStringLiteral("GrÃ¼ÃŸe €…≠"), {}, QStringLiteral("GrÃ¼ÃŸe €…≠")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(MailSubjectText(c.decoded, c.raw), c.subject);
     }
 }
 
