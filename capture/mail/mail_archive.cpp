@@ -1,6 +1,8 @@
 #include "capture/mail/mail_archive.h"
 
+#include <exception>
 #include <memory>
+#include <type_traits>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -30,36 +32,47 @@ struct PassphraseAsk {
     const TMailPasswordEvent* event;
     QByteArray current;
     int asked = 0;
+    // What the event raised: kept while the archive reader runs, raised again once it returns.
+    std::exception_ptr error;
+
+    void rethrowEventError() const
+    {
+        if (error)
+            std::rethrow_exception(error);
+    }
 };
 
 const char* askPassphrase(archive*, void* data)
 {
     auto* ask = static_cast<PassphraseAsk*>(data);
-    if (!*ask->event || ask->asked++ >= 3)
+    if (!*ask->event || ask->error || ask->asked++ >= 3)
         return nullptr;
     try {
         ask->current = (*ask->event)(ask->sender).toUtf8();
     } catch (...) {
-        return nullptr;  // nothing may leave through the archive reader
+        ask->error = std::current_exception();  // nothing may leave through the archive reader
+        return nullptr;
     }
     return ask->current.isEmpty() ? nullptr : ask->current.constData();
 }
 
 // While an archive is unpacked, a password the unpacking asks for through the password seam is
 // asked of the caller's event instead; the event itself may ask through the seam as it was.
+// What the event raises is kept and raised again by run() once the unpacking is over.
 class PasswordRoute {
 public:
     PasswordRoute(TMailUnzipper& sender, const TMailPasswordEvent& event)
     {
         m_previous = InstallPasswordHandler([this, &sender, event](const QString&, const QString&) {
-            if (!event)
+            if (!event || m_error)
                 return QString();
             const PasswordHandler route = InstallPasswordHandler(m_previous);
             QString password;
             try {
                 password = event(&sender);
             } catch (...) {
-                password.clear();  // nothing may leave through the archive reader
+                m_error = std::current_exception();  // nothing may leave through the archive reader
+                password.clear();
             }
             InstallPasswordHandler(route);
             return password;
@@ -69,8 +82,34 @@ public:
     PasswordRoute(const PasswordRoute&) = delete;
     PasswordRoute& operator=(const PasswordRoute&) = delete;
 
+    // Runs the unpacking; an exception of the event wins over the unpacking's own.
+    template <typename Unpack>
+    auto run(Unpack&& unpack)
+    {
+        try {
+            if constexpr (std::is_void_v<decltype(unpack())>) {
+                unpack();
+                rethrowEventError();
+            } else {
+                auto result = unpack();
+                rethrowEventError();
+                return result;
+            }
+        } catch (...) {
+            rethrowEventError();
+            throw;
+        }
+    }
+
 private:
+    void rethrowEventError() const
+    {
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
     PasswordHandler m_previous;
+    std::exception_ptr m_error;
 };
 
 // Moves the file to the target; across file systems by a copy.
@@ -94,7 +133,7 @@ QString ZipperFileName(const QObject* sender)
 void ListArchiveMembers(const QString& archiveFile, QStringList& names, const TMailPasswordEvent& passwordEvent)
 {
     TMailUnzipper unzipper(archiveFile);
-    PassphraseAsk ask{&unzipper, &passwordEvent, {}, 0};
+    PassphraseAsk ask{&unzipper, &passwordEvent, {}, 0, {}};
     std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
     archive_read_support_filter_all(reader.get());
     archive_read_support_format_zip_seekable(reader.get());
@@ -107,11 +146,14 @@ void ListArchiveMembers(const QString& archiveFile, QStringList& names, const TM
     if (gzip)
         archive_read_support_format_raw(reader.get());  // a gzip file that holds no archive: one file
     archive_read_set_passphrase_callback(reader.get(), &ask, askPassphrase);
-    if (archive_read_open_filename(reader.get(), QFile::encodeName(archiveFile).constData(), 64 * 1024) != ARCHIVE_OK)
+    const int opened = archive_read_open_filename(reader.get(), QFile::encodeName(archiveFile).constData(), 64 * 1024);
+    ask.rethrowEventError();
+    if (opened != ARCHIVE_OK)
         raiseFileError(sFileNotReadable, archiveFile);
     archive_entry* entry = nullptr;
     for (;;) {
         const int status = archive_read_next_header(reader.get(), &entry);
+        ask.rethrowEventError();
         if (status == ARCHIVE_EOF)
             break;
         if (status < ARCHIVE_WARN)
@@ -135,27 +177,30 @@ QString ExtractArchiveMember(const QString& archiveFile, const QString& destFold
     ListArchiveMembers(archiveFile, names, passwordEvent);
     if (!names.contains(memberName))
         return {};
-    // Unpacked apart first: the member keeps its folders there, so that only it is taken.
+    // Unpacked flat into a folder of its own first, chosen by its exact stored path, so that
+    // only it is taken; a stored path that leaves its folder is refused by the unpacking.
+    const QString fileName = memberName.mid(memberName.lastIndexOf(u'/') + 1);
+    QString target = destFolder + fileName;
     const QString folder = GetProcessTempDir(true) + QUuid::createUuid().toString(QUuid::WithoutBraces) + u'/';
     struct Remover {
         QString folder;
         ~Remover() { QDir(folder).removeRecursively(); }
     } remover{folder};
     TMailUnzipper unzipper(archiveFile);
-    {
-        PasswordRoute route(unzipper, passwordEvent);
-        // ";" separates masks; "?" stands for it.
-        QString mask = QFileInfo(memberName).fileName();
-        mask.replace(u';', u'?');
-        UnzipFiles(archiveFile, folder, mask, true, false, Configuration());
-    }
-    const QString unpacked = folder + memberName;
-    QString target = destFolder + QFileInfo(memberName).fileName();
+    PasswordRoute route(unzipper, passwordEvent);
+    if (!route.run([&] { return UnzipEntry(archiveFile, folder, memberName, false, Configuration()); }))
+        return {};
+    // Only a plain file right inside that folder is taken.
+    const QFileInfo unpacked(folder + fileName);
+    const QString canonical = unpacked.canonicalFilePath();
+    if (fileName.isEmpty() || !unpacked.isFile() || unpacked.isSymLink()
+        || QFileInfo(canonical).path() != QFileInfo(folder).canonicalFilePath())
+        raiseFileError(sFileNotWritable, target);
     if (overwrite)
         QFile::remove(target);
     else
         MakeFileNameUnique(target);
-    if (!QFileInfo(unpacked).isFile() || !moveFile(unpacked, target))
+    if (!moveFile(canonical, target))
         raiseFileError(sFileNotWritable, target);
     return target;
 }
@@ -171,7 +216,7 @@ void ExtractArchiveMembers(const QString& archiveFile, const QString& destFolder
     }
     TMailUnzipper unzipper(archiveFile);
     PasswordRoute route(unzipper, passwordEvent);
-    UnzipFiles(archiveFile, target, QStringLiteral("*.*"), true, false, Configuration());
+    route.run([&] { UnzipFiles(archiveFile, target, QStringLiteral("*.*"), true, false, Configuration()); });
 }
 
 }  // namespace zv

@@ -27,7 +27,8 @@ private:
     QString m_archiveFile;
 };
 
-// Asked for the password of a protected archive: the password, or an empty text for none.
+// Asked for the password of a protected archive: the password, or an empty text for none. What
+// it raises ends the operation that asked and reaches that operation's caller.
 using TMailPasswordEvent = std::function<QString(QObject* sender)>;
 
 // The archive file name of the sender when it is the unzipper of the mail attachments; else an
@@ -38,10 +39,11 @@ QString ZipperFileName(const QObject* sender);
 // EZeError naming the archive when it cannot be read.
 void ListArchiveMembers(const QString& archiveFile, QStringList& names, const TMailPasswordEvent& passwordEvent);
 
-// Extracts the first member whose stored path equals memberName as the destination folder (with
-// delimiter) plus the member's file name without its folders, made unique unless overwriting;
-// returns that path, or empty when no member has the name. Members that would leave their folder
-// are refused, as in every unpacking; a wrong password or a damaged archive raises EZeError.
+// Extracts the first member whose stored path is exactly memberName as the destination folder
+// (with delimiter) plus the member's file name without its folders, made unique unless
+// overwriting; returns that path, or empty when no member has the name. A member whose stored
+// path leaves its folder is refused (EZeError), as in every unpacking; only the file unpacked
+// for it is ever moved. A wrong password or a damaged archive raises EZeError.
 QString ExtractArchiveMember(const QString& archiveFile, const QString& destFolder, const QString& memberName,
                              bool overwrite, const TMailPasswordEvent& passwordEvent);
 

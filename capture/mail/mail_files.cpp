@@ -2,9 +2,10 @@
 
 #include <array>
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUuid>
 
 #include "capture/mail/mime_message.h"
 #include "capture/mail/msg_file.h"
@@ -102,32 +103,6 @@ QString singleLine(QString text)
     while (text.contains(QLatin1String("  ")))
         text.replace(QLatin1String("  "), QLatin1String(" "));
     return text;
-}
-
-// The subject of an internet message: as decoded; encoded words written with blanks inside are
-// decoded again with "_" for the blanks; UTF-8 read as single bytes is read again as UTF-8.
-QString internetSubject(const TMimeMessage& message)
-{
-    QString subject = message.Subject();
-    const QString raw = message.RawHeader(QStringLiteral("Subject"));
-    if (subject.startsWith(QLatin1String("=?")) && subject == raw)
-        subject = DecodeHeaderText(QString(raw).replace(u' ', u'_'));
-    if (subject.contains(u'Ã')) {
-        // Each character back to its single byte: its Windows-1252 byte, else its Latin-1 one
-        // (a subject read as ISO-8859-1 holds the control characters 0x80 to 0x9F). Read again
-        // only when it is UTF-8 indeed.
-        QByteArray bytes;
-        bool single = true;
-        for (const QChar c : std::as_const(subject)) {
-            const int ansi = AnsiByteOf(c.unicode());
-            single = single && (ansi >= 0 || c.unicode() <= 0xFF);
-            bytes += char(ansi >= 0 ? ansi : c.unicode());
-        }
-        const QString utf8 = QString::fromUtf8(bytes);
-        if (single && !utf8.contains(QChar::ReplacementCharacter))
-            subject = utf8;
-    }
-    return subject;
 }
 
 // The contact fields by the MAPI names of the properties they come from, in order of preference.
@@ -242,6 +217,29 @@ bool sameAttachmentName(const QString& a, const QString& b)
 
 }  // namespace
 
+QString MailSubjectText(const QString& decoded, const QString& raw)
+{
+    QString subject = decoded;
+    if (subject.startsWith(QLatin1String("=?")) && subject == raw)
+        subject = DecodeHeaderText(QString(raw).replace(u' ', u'_'));
+    if (subject.contains(u'Ã')) {
+        // Each character back to its single byte: its Windows-1252 byte, else its Latin-1 one
+        // (a subject read as ISO-8859-1 holds the control characters 0x80 to 0x9F). Read again
+        // only when it is UTF-8 indeed.
+        QByteArray bytes;
+        bool single = true;
+        for (const QChar c : std::as_const(subject)) {
+            const int ansi = AnsiByteOf(c.unicode());
+            single = single && (ansi >= 0 || c.unicode() <= 0xFF);
+            bytes += char(ansi >= 0 ? ansi : c.unicode());
+        }
+        const QString utf8 = QString::fromUtf8(bytes);
+        if (single && !utf8.contains(QChar::ReplacementCharacter))
+            subject = utf8;
+    }
+    return subject;
+}
+
 QString AttachmentSaveName(const QString& name, const QString& extras)
 {
     const QString file = name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
@@ -275,7 +273,9 @@ void ReadMailFileProperties(const QString& fileName, QStringList& result, bool d
         const TMsgObject& message = msg.Message();
         header.client = QStringLiteral("Outlook");
         if (headerOnly) {
-            result = message.FieldText(TMsgField::TransportHeader).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+            const QString headers = message.FieldText(TMsgField::TransportHeader);
+            result = headers.isEmpty() ? QStringList()
+                                       : headers.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
             return;
         }
         if (contact) {
@@ -302,7 +302,7 @@ void ReadMailFileProperties(const QString& fileName, QStringList& result, bool d
             result = message.RawHeaderLines();
             return;
         }
-        header.subject = internetSubject(message);
+        header.subject = MailSubjectText(message.Subject(), message.RawHeader(QStringLiteral("Subject")));
         header.sender = message.AddressText(TMailAddressKind::Sender);
         if (header.sender.isEmpty())
             header.sender = message.AddressText(TMailAddressKind::From);
@@ -389,10 +389,17 @@ QString ExtractMailAttachments(const QString& fileName, const QString& destFolde
                     break;
             }
             if (IsWinmailDat(name)) {
-                const QString container = GetProcessTempDir(true) + QStringLiteral("winmail.dat");
+                // Under its name in a folder of this call's own in the per-process folder, which
+                // goes also when the container cannot be read.
+                const struct ContainerFolder {
+                    QString path = GetProcessTempDir(true) + QUuid::createUuid().toString(QUuid::WithoutBraces) + u'/';
+                    ~ContainerFolder() { QDir(path).removeRecursively(); }
+                } folder;
+                if (!CreateFolderPath(folder.path))
+                    throw EZeError(SafeFormat(LoadResString(rsFolderNotCreated), {folder.path}));
+                const QString container = folder.path + QStringLiteral("winmail.dat");
                 message.SavePart(i, container);
                 result = ExtractMailAttachments(container, destFolder, attachmentName, overwrite, nameList, passwordEvent);
-                QFile::remove(container);
             }
         }
     } else if (isMsgFile(fileName)) {
@@ -400,10 +407,14 @@ QString ExtractMailAttachments(const QString& fileName, const QString& destFolde
             return result;
         const TMsgFile msg(fileName);
         for (const TMsgObject* attachment : msg.Attachments()) {
+            // An attachment without a name is left out, as in the properties; one without
+            // contents is listed but has nothing to save.
             const QString name = TMsgFile::AttachmentFileName(*attachment);
+            if (name.isEmpty())
+                continue;
             if (nameList) {
                 nameList->append(name);
-            } else if (!named || sameAttachmentName(name, attachmentName)) {
+            } else if (attachment->HasContents() && (!named || sameAttachmentName(name, attachmentName))) {
                 const QString path = savePath(dest, name, overwrite, config.FileNameAllowCharEx);
                 msg.SaveAttachment(*attachment, path);
                 result = path;

@@ -66,6 +66,14 @@ QString ExtractWinmailAttachments(const QString& fileName, const QString& destFo
 // 0 for a missing file, else the number of names ExtractMailAttachments lists for it.
 int GetMailAttachmentCount(const QString& fileName);
 
+// The subject of an internet message from the reader's decoded subject and the raw "Subject"
+// header: when the decoded subject still begins with "=?" and equals the raw header, the raw
+// header with every blank replaced by "_" is decoded as encoded words (a fallback: the reader
+// decodes encoded words with blanks inside itself); a subject holding "Ã" is turned back into
+// single bytes (Windows-1252, else Latin-1) and read again as UTF-8, when every character has
+// such a byte and the bytes are UTF-8 indeed.
+QString MailSubjectText(const QString& decoded, const QString& raw);
+
 // The name under which an attachment of that name is saved: its file name without folders,
 // cleaned as a file name in name mode with the extra characters given, its extension kept;
 // "Unbenannt" for a name that leaves nothing.

@@ -33,18 +33,22 @@ QString takeUtf8(char* text)
     return result;
 }
 
-// The header block of the message bytes: up to and with the first empty line (the whole bytes
-// when there is none).
-QByteArray headerBlock(const QByteArray& bytes)
+// Where the body of the message bytes begins: right after their first empty line (also one at
+// the very start); -1 when they hold none.
+qsizetype bodyStart(const QByteArray& bytes)
 {
+    if (bytes.startsWith('\n'))
+        return 1;
+    if (bytes.startsWith("\r\n"))
+        return 2;
     for (qsizetype i = bytes.indexOf('\n'); i >= 0; i = bytes.indexOf('\n', i + 1)) {
         const qsizetype next = i + 1;
         if (next < bytes.size() && bytes.at(next) == '\n')
-            return bytes.left(next + 1);
+            return next + 1;
         if (next + 1 < bytes.size() && bytes.at(next) == '\r' && bytes.at(next + 1) == '\n')
-            return bytes.left(next + 2);
+            return next + 2;
     }
-    return bytes;
+    return -1;
 }
 
 // The header lines of a header block: a line that begins with a blank or a tab continues the
@@ -102,6 +106,10 @@ struct TMimeMessage::Private {
     QString fileName;
     GMimeParserOptions* options = nullptr;
     GMimeMessage* message = nullptr;
+    // The file's bytes (not kept when only the headers were read), and where its body begins
+    // after the empty line that ends the header block (-1: no such line).
+    QByteArray bytes;
+    qsizetype bodyStart = -1;
     QStringList rawLines;
     std::vector<TMimePart> parts;
     std::vector<GMimeObject*> partObjects;  // owned by the message
@@ -156,16 +164,19 @@ TMimeMessage::TMimeMessage(const QString& fileName, bool headersOnly) : d(std::m
         // Enough of the file for its header block.
         while (!file.atEnd()) {
             bytes += file.read(64 * 1024);
-            if (headerBlock(bytes).size() < bytes.size())
+            if (bodyStart(bytes) >= 0)
                 break;
         }
     }
     if (file.error() != QFileDevice::NoError)
         throw unreadable();
-    const QByteArray block = headerBlock(bytes);
+    d->bodyStart = bodyStart(bytes);
+    const QByteArray block = d->bodyStart < 0 ? bytes : bytes.left(d->bodyStart);
     d->rawLines = unfoldedHeaderLines(block);
     if (headersOnly)
         bytes = block + "\r\n";
+    else
+        d->bytes = bytes;
 
     // Raw 8-bit header texts: UTF-8 when they read as such, else the Windows code page.
     d->options = g_mime_parser_options_new();
@@ -253,6 +264,29 @@ QString TMimeMessage::BodyText() const
     if (d->parts.size() == 1 && !d->parts.front().IsAttachment)
         return PartText(0);
     return {};
+}
+
+bool TMimeMessage::HasHeaderBlock() const
+{
+    return d->bodyStart >= 0;
+}
+
+QString TMimeMessage::TextAfterHeaderBlock() const
+{
+    if (d->bodyStart < 0 || d->bytes.isEmpty())
+        return {};
+    const QByteArray rest = d->bytes.mid(d->bodyStart);
+    GMimeObject* body = g_mime_message_get_mime_part(d->message);
+    if (body && GMIME_IS_PART(body)) {
+        GMimeContentType* type = g_mime_object_get_content_type(body);
+        if (!type || g_ascii_strcasecmp(g_mime_content_type_get_media_type(type), "text") == 0) {
+            GObjectRef<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(rest.constData(), size_t(rest.size())));
+            GObjectRef<GMimeDataWrapper> wrapper(
+                g_mime_data_wrapper_new_with_stream(stream.ptr, g_mime_part_get_content_encoding(GMIME_PART(body))));
+            return decodeCharset(wrapperContent(wrapper.ptr), g_mime_object_get_content_type_parameter(body, "charset"));
+        }
+    }
+    return DecodeTextFile(rest);
 }
 
 const std::vector<TMimePart>& TMimeMessage::Parts() const

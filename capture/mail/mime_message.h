@@ -65,6 +65,13 @@ public:
     // The text before the first part of a multipart body; the decoded text of a single-part text
     // body; empty otherwise.
     QString BodyText() const;
+    // Whether an empty line ends the header block, so that the file divides into header and
+    // body.
+    bool HasHeaderBlock() const;
+    // What follows the empty line that ends the header block, as text: a single text body with
+    // its transfer encoding undone and converted from its character set, any other body as the
+    // file holds it. Empty without such a line or when only the headers were read.
+    QString TextAfterHeaderBlock() const;
     // The parts that hold no further parts, in the order of the message (a message inside it
     // counts as one attachment). Empty when only the headers were read.
     const std::vector<TMimePart>& Parts() const;

@@ -12,6 +12,7 @@
 #include <gsf/gsf-output-stdio.h>
 #pragma pop_macro("signals")
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -243,8 +244,9 @@ struct TMsgFile::Private {
                     break;
                 case kPtMvString8:
                 case kPtMvUnicode: {
-                    // The stream holds four bytes per value; each value has its own stream.
-                    const qsizetype values = gsf_input_size(child.ptr) / 4;
+                    // The stream holds four bytes per value; each value has its own stream, so
+                    // there are never more values than streams beside it.
+                    const qsizetype values = std::min<qsizetype>(gsf_input_size(child.ptr) / 4, count);
                     QStringList lines;
                     for (qsizetype v = 0; v < values; ++v) {
                         const QByteArray bytes = readChild(
@@ -283,10 +285,8 @@ TMsgFile::TMsgFile(const QString& fileName) : d(std::make_unique<Private>())
         throw EZeError(SafeFormat(LoadResString(rsMailNotReadable), {fileName}));
     d->root = GSF_INFILE(g_object_ref(root.ptr));
     d->parse(root.ptr, kTopHeaderSize, 0, d->message, false);
-    for (const auto& attachment : d->message.Attachments) {
-        if (attachment->HasContents())
-            d->attachments.push_back(attachment.get());
-    }
+    for (const auto& attachment : d->message.Attachments)
+        d->attachments.push_back(attachment.get());
 }
 
 TMsgFile::~TMsgFile() = default;
@@ -369,7 +369,7 @@ void copyStorage(GsfInfile* from, GsfOutfile* to, bool messageTop)
 
 void TMsgFile::SaveAttachment(const TMsgObject& attachment, const QString& fileName) const
 {
-    if (!attachment.Storage)
+    if (!attachment.Storage || !attachment.HasContents())
         raiseFileError(sFileNotWritable, fileName);
     GsfInfile* storage = attachment.Storage->storage;
     if (!attachment.Message) {

@@ -74,15 +74,16 @@ public:
     // The message date (sent, else delivered) in local time; invalid when the file has none.
     QDateTime Date() const;
 
-    // The attachments with contents, in the order of the file.
+    // Every attachment, in the order of the file, also one without contents to save (an
+    // attachment by reference, an OLE object: HasContents is false).
     const std::vector<const TMsgObject*>& Attachments() const;
     // The attachment's file name: its long file name, else its short one, else its display name;
-    // a message attachment gets ".msg" when its name does not end so. Raises EZeError when the
-    // attachment has none.
+    // a message attachment gets ".msg" when its name does not end so. Empty when the attachment
+    // has none of them.
     static QString AttachmentFileName(const TMsgObject& attachment);
     // Writes the attachment's contents to the file, replacing it: the data as they stand, a
     // message as a message file of its own. Raises EZeError naming the file when it cannot be
-    // written.
+    // written or the attachment has no contents.
     void SaveAttachment(const TMsgObject& attachment, const QString& fileName) const;
 
 private:

@@ -14,8 +14,10 @@
 #include "capture/text/converter_state.h"
 #include "capture/text/file_converter.h"
 #include "foundation/files/file_contents.h"
+#include "foundation/files/file_errors.h"
 #include "foundation/files/file_kinds.h"
 #include "foundation/files/file_paths.h"
+#include "foundation/platform/shell_ops.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
@@ -56,6 +58,18 @@ QStringList textLines(const QString& text)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
     return text.split(lineBreak);
+}
+
+// The lines of a file's text: a line break at its end ends the last line and begins none; an
+// empty text has none.
+QStringList fileLines(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    QStringList lines = textLines(text);
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 bool startsText(const QString& contentType)
@@ -133,9 +147,15 @@ bool TConverterState::ConvertEml2Txt(QStringList& nested)
             lines << part.FileName;
             QString saved;
             if (IsWinmailDat(part.FileName)) {
-                // The per-process folder of the conversion's own work folder.
-                const QString folder = workFolder() + QString::number(QCoreApplication::applicationPid()) + u'/';
-                QDir().mkpath(folder);
+                // Under its name in the per-process folder of the conversion's own work folder: in
+                // a folder of this conversion's own there (removed once the nested files are
+                // converted), one for each container, so that no other conversion meets it.
+                if (FCreatedTmpPath.isEmpty())
+                    FCreatedTmpPath = workFolder() + QString::number(QCoreApplication::applicationPid()) + u'/'
+                                      + NewGuidText(false).mid(1, 36) + u'/';
+                const QString folder = FCreatedTmpPath + QString::number(i) + u'/';
+                if (!CreateFolderPath(folder))
+                    raiseFileError(sFileNotWritable, folder + QStringLiteral("winmail.dat"));
                 saved = folder + QStringLiteral("winmail.dat");
             } else {
                 saved = workFolder() + QStringLiteral("~attach")
@@ -151,22 +171,20 @@ bool TConverterState::ConvertEml2Txt(QStringList& nested)
         }
     } else {
         try {
-            QString text;
-            if (!LoadTextFromFile(FSrcFile, text))
-                throw EZeError(FSrcFile);
-            const QStringList fileLines = textLines(text);
-            if (!fileLines.contains(QString()))
-                throw EZeError(FSrcFile);  // no header block ends
-            const QString body = message.BodyText();
+            if (!message.HasHeaderBlock())
+                throw EZeError(FSrcFile);  // the file does not divide into header and body
+            const QString body = message.TextAfterHeaderBlock();
             lines = headerTextLines(message);
+            // The rest of the file begins with the empty line that ends the header block.
+            lines << QString();
             if (body.trimmed().startsWith(QLatin1String("<html>"), Qt::CaseInsensitive))
-                lines << textLines(HtmlToText(body, true));
+                lines << fileLines(HtmlToText(body, true));
             else
-                lines << textLines(body);
+                lines << fileLines(body);
         } catch (const std::exception&) {
             QString text;
             LoadTextFromFile(FSrcFile, text);
-            lines = textLines(text);
+            lines = fileLines(text);
         }
     }
     StepProgress(100);
@@ -191,11 +209,11 @@ bool TConverterState::ConvertMsg2Txt(QStringList& nested)
     for (std::size_t i = 0; i < attachments.size(); ++i) {
         try {
             const TMsgObject& attachment = *attachments[i];
-            if (!attachment.HasContents())
-                continue;
             const QString name = TMsgFile::AttachmentFileName(attachment);
             const QString mimeType = attachment.Text(kPidAttachMimeTag);
             text += kCrLf + name;
+            if (!attachment.HasContents())
+                continue;  // nothing to save (an attachment by reference, an OLE object)
             const QString saveName = QStringLiteral("attach")
                                      + (isPlainText(mimeType) ? QStringLiteral(".txt")
                                                               : AttachmentSaveExtension(name, settings->FileNameAllowCharEx));

@@ -153,9 +153,17 @@ struct ChosenEntry {
     qint64 size = 0;    // declared size of a file
 };
 
+// Which entries an unpacking takes: the files whose names match the masks (and every folder),
+// or only the first file stored under exactly one name.
+struct EntryChoice {
+    QString fileMask;
+    QString exclusionMask;
+    const QString* exactName = nullptr;
+};
+
 // The entries to extract, in archive order, each checked before anything is written.
-std::vector<ChosenEntry> chooseEntries(const QString& archiveFile, bool forceZip, const QString& fileMask,
-                                       const QString& exclusionMask, qint64& totalSize, PassphraseState& passphrase)
+std::vector<ChosenEntry> chooseEntries(const QString& archiveFile, bool forceZip, const EntryChoice& choice,
+                                       qint64& totalSize, PassphraseState& passphrase)
 {
     std::vector<ChosenEntry> chosen;
     totalSize = 0;
@@ -171,9 +179,13 @@ std::vector<ChosenEntry> chooseEntries(const QString& archiveFile, bool forceZip
         const QString fileName = QFileInfo(name).fileName();
         const auto type = archive_entry_filetype(entry);
         const bool isFolder = type == AE_IFDIR;
-        if (!isFolder && (!matchesAnyMask(fileName, fileMask)
-                          || (!exclusionMask.isEmpty() && matchesAnyMask(fileName, exclusionMask))))
+        if (choice.exactName) {
+            if (isFolder || name != *choice.exactName)
+                continue;
+        } else if (!isFolder && (!matchesAnyMask(fileName, choice.fileMask)
+                                 || (!choice.exclusionMask.isEmpty() && matchesAnyMask(fileName, choice.exclusionMask)))) {
             continue;
+        }
         if (climbsOut(name))
             throw EZeError(SafeFormat(LoadResString(rsArchiveEntryOutside), {name, archiveFile}));
         if (type == AE_IFLNK || archive_entry_hardlink(entry) != nullptr)
@@ -183,6 +195,8 @@ std::vector<ChosenEntry> chooseEntries(const QString& archiveFile, bool forceZip
         const qint64 size = isFolder ? 0 : std::max<qint64>(archive_entry_size(entry), 0);
         chosen.push_back({name, number, isFolder, size});
         totalSize += size;
+        if (choice.exactName)
+            break;
     }
     return chosen;
 }
@@ -503,16 +517,17 @@ bool askForPassword(const QString& archiveFile, bool& protect, QString& password
     return true;
 }
 
-}  // namespace
-
-void UnzipFiles(const QString& archiveFile, const QString& targetFolder, const QString& fileMask,
-                bool restoreFolders, bool forceZip, const TConfiguration* settings, const QString& exclusionMask,
-                const TAbProgressEvent& progress, qint64 maxBytes, int* skipped)
+// UnzipFiles for the entries of the choice. False when the choice names one entry and the
+// archive holds no such file; nothing is made then.
+bool unzipChosen(const QString& archiveFile, const QString& targetFolder, const EntryChoice& choice,
+                 bool restoreFolders, bool forceZip, const TConfiguration* settings, const TAbProgressEvent& progress,
+                 qint64 maxBytes, int* skipped)
 {
     PassphraseState passphrase{archiveFile, {}, 0};
     qint64 declaredSize = 0;
-    std::vector<ChosenEntry> chosen =
-        chooseEntries(archiveFile, forceZip, fileMask, exclusionMask, declaredSize, passphrase);
+    std::vector<ChosenEntry> chosen = chooseEntries(archiveFile, forceZip, choice, declaredSize, passphrase);
+    if (choice.exactName && chosen.empty())
+        return false;
     qint64 limit = qint64(maxUnzipSizeMB(settings)) * 1024 * 1024;
     if (skipped) {
         *skipped = 0;
@@ -599,6 +614,24 @@ void UnzipFiles(const QString& archiveFile, const QString& targetFolder, const Q
             throw EZeError(SafeFormat(LoadResString(rsArchiveFileNotWritable), {outName, archiveFile}));
     }
     unpack.commit();
+    return true;
+}
+
+}  // namespace
+
+void UnzipFiles(const QString& archiveFile, const QString& targetFolder, const QString& fileMask,
+                bool restoreFolders, bool forceZip, const TConfiguration* settings, const QString& exclusionMask,
+                const TAbProgressEvent& progress, qint64 maxBytes, int* skipped)
+{
+    unzipChosen(archiveFile, targetFolder, EntryChoice{fileMask, exclusionMask, nullptr}, restoreFolders, forceZip,
+                settings, progress, maxBytes, skipped);
+}
+
+bool UnzipEntry(const QString& archiveFile, const QString& targetFolder, const QString& entryName, bool forceZip,
+                const TConfiguration* settings)
+{
+    return unzipChosen(archiveFile, targetFolder, EntryChoice{{}, {}, &entryName}, false, forceZip, settings, {}, -1,
+                       nullptr);
 }
 
 void ZipFiles(const QString& archiveFile, const QStringList& fileNames, int folderMode, bool protect,

@@ -53,6 +53,13 @@ void UnzipFiles(const QString& archiveFile, const QString& targetFolder, const Q
                 const QString& exclusionMask = {}, const TAbProgressEvent& progress = {}, qint64 maxBytes = -1,
                 int* skipped = nullptr);
 
+// Extracts the first file entry stored under exactly entryName ("/" as separator, blanks and
+// wildcard characters as they stand) into the target folder under its file name without its
+// folders, with the refusals, limits and password prompts of UnzipFiles; no other entry is chosen
+// or checked. False when the archive holds no such file; the target folder is not made then.
+bool UnzipEntry(const QString& archiveFile, const QString& targetFolder, const QString& entryName, bool forceZip,
+                const TConfiguration* settings);
+
 // Adds files to a ZIP archive (created when missing). folderMode 0 stores file names only,
 // 2 the paths without the leading "/" and without "." and ".." parts, 1 chooses 2 when two
 // files share a name and 0 otherwise. An entry already in the archive is skipped with a

@@ -9,8 +9,11 @@
 #include "capture/mail/mail_files.h"
 #include "capture/mail/mail_hooks.h"
 #include "database/doc_file_attributes.h"
+#include "foundation/files/file_contents.h"
 #include "foundation/settings/configuration.h"
+#include "foundation/settings/program_folders.h"
 #include "foundation/ui_seams.h"
+#include "foundation/ze_error.h"
 #include "tests/capture/import_support.h"
 #include "tests/capture/mail_test_files.h"
 #include "tests/capture/text_support.h"
@@ -144,7 +147,8 @@ TEST_F(MailFilesTest, InternetMessageHeaderRules)
         {"subject folded over two lines",
          {QStringLiteral("Subject: Rechnung  Nr. 4711\r\n   vom 14. Mai")},
          {QStringLiteral("Subject=Rechnung Nr. 4711 vom 14. Mai")}},
-        {"encoded word with blanks inside", {QStringLiteral("Subject: =?ISO-8859-1?Q?Angebot f=FCr Sie?=")},
+        {"encoded word with blanks inside (the reader decodes it itself)",
+         {QStringLiteral("Subject: =?ISO-8859-1?Q?Angebot f=FCr Sie?=")},
          {QStringLiteral("Subject=Angebot für Sie")}},
         {"UTF-8 bytes named ISO-8859-1 are read again as UTF-8",
          {QStringLiteral("Subject: =?ISO-8859-1?Q?Gr=C3=BC=C3=9Fe?=")}, {QStringLiteral("Subject=Grüße")}},
@@ -168,6 +172,31 @@ TEST_F(MailFilesTest, InternetMessageHeaderRules)
         const QStringList result = properties(mail, false);
         for (const QString& line : c.expected)
             EXPECT_TRUE(result.contains(line)) << line.toStdString() << " in " << result.join(u'|').toStdString();
+    }
+}
+
+// The subject rules on their own: an encoded word the reader left as it stands is decoded again
+// with "_" for its blanks (the reader decodes such words itself, so no mail reaches this rule);
+// UTF-8 read as single bytes is read again, unless the bytes are no UTF-8.
+TEST_F(MailFilesTest, SubjectRules)
+{
+    const QString blanks = QStringLiteral("=?ISO-8859-1?Q?Angebot f=FCr Sie?=");
+    const struct {
+        const char* label;
+        QString decoded;
+        QString raw;
+        QString subject;
+    } cases[] = {
+        {"left encoded: decoded with _ for blanks", blanks, blanks, QStringLiteral("Angebot für Sie")},
+        {"decoded text that differs from the header stays", blanks, QStringLiteral("=?x?Q?y?="), blanks},
+        {"UTF-8 read as Windows-1252", QStringLiteral("GrÃ¼ÃŸe"), {}, QStringLiteral("Grüße")},
+        {"UTF-8 read as Latin-1", QStringLiteral("Gr\u00C3\u00BC\u00C3\u009Fe"), {}, QStringLiteral("Grüße")},
+        {"a lone Ã stays", QStringLiteral("Ã ist ein Buchstabe"), {}, QStringLiteral("Ã ist ein Buchstabe")},
+        {"a character without a single byte stays", QStringLiteral("GrÃ¼ÃŸe €…≠"), {}, QStringLiteral("GrÃ¼ÃŸe €…≠")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(MailSubjectText(c.decoded, c.raw), c.subject);
     }
 }
 
@@ -231,6 +260,8 @@ TEST_F(MailFilesTest, HeaderOnly)
     const QString file = path(QStringLiteral("kopf.msg"));
     test::WriteMsgFile(file, msg);
     EXPECT_EQ(properties(file, true, true), (QStringList{QStringLiteral("Received: from a"), QStringLiteral("Subject: Hallo")}));
+    test::WriteMsgFile(file, MsgSpec{});
+    EXPECT_EQ(properties(file, true, true, false, {QStringLiteral("alt=1")}), QStringList{}) << "no transport headers";
 }
 
 // An Outlook contact item: every property under its MAPI name and the two numbered lines; with
@@ -398,20 +429,39 @@ TEST_F(MailFilesTest, MessageFileAttachments)
     MsgSpec forwarded = attachment({}, {}, QStringLiteral("Alt"), {});
     forwarded.properties.pop_back();
     forwarded.message = std::make_shared<MsgSpec>(inner);
+    // By reference: a name, nothing to save.
+    MsgSpec reference = attachment(QStringLiteral("Verweis.lnk"), {}, {}, {});
+    reference.properties.pop_back();
     MsgSpec msg;
     msg.attachments = {attachment(QStringLiteral("Preise.xlsx"), {}, {}, "Tabelle"), forwarded,
-                       attachment(QStringLiteral("winmail.dat"), {}, {}, test::TnefBytes({{"x.txt", "x"}}))};
+                       attachment(QStringLiteral("winmail.dat"), {}, {}, test::TnefBytes({{"x.txt", "x"}})), reference,
+                       attachment({}, {}, {}, "ohne Namen")};
     const QString file = path(QStringLiteral("Weiter.msg"));
     test::WriteMsgFile(file, msg);
     QStringList names;
     ExtractMailAttachments(file, QString(), QString(), false, &names);
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Preise.xlsx"), QStringLiteral("Alt.msg"),
-                                  QStringLiteral("winmail.dat")}));
+    const QStringList listed{QStringLiteral("Preise.xlsx"), QStringLiteral("Alt.msg"), QStringLiteral("winmail.dat"),
+                             QStringLiteral("Verweis.lnk")};
+    EXPECT_EQ(names, listed);
+    EXPECT_EQ(GetMailAttachmentCount(file), 4);
+    const QStringList fields = properties(file, false);
+    EXPECT_TRUE(fields.contains(QStringLiteral("AttachNames=") + listed.join(QStringLiteral("\r\n"))))
+        << fields.join(u'|').toStdString();
     const QString dest = path(QStringLiteral("msg"));
+    EXPECT_EQ(ExtractMailAttachments(file, dest, QStringLiteral("verweis.lnk"), false, nullptr), QString());
     EXPECT_EQ(ExtractMailAttachments(file, dest, QString(), false, nullptr), dest + QStringLiteral("/winmail.dat"));
     EXPECT_EQ(filesIn(dest), (QStringList{QStringLiteral("Alt.msg"), QStringLiteral("Preise.xlsx"),
                                           QStringLiteral("winmail.dat")}));
     EXPECT_EQ(test::readBytes(dest + QStringLiteral("/Preise.xlsx")), "Tabelle");
+
+    // A message whose only attachment has nothing to save has attachments all the same.
+    MsgSpec onlyReference;
+    onlyReference.attachments = {reference};
+    test::WriteMsgFile(file, onlyReference);
+    const QStringList only = properties(file, true);
+    for (const char* line : {"mailattachico=T", "mailattachlst=Verweis.lnk"})
+        EXPECT_TRUE(only.contains(QString::fromUtf8(line))) << line << " in " << only.join(u'|').toStdString();
+
     const QStringList saved = properties(dest + QStringLiteral("/Alt.msg"), false);
     EXPECT_TRUE(saved.contains(QStringLiteral("Subject=Die alte Nachricht"))) << saved.join(u'|').toStdString();
     EXPECT_TRUE(saved.contains(QStringLiteral("AttachNames=innen.txt"))) << saved.join(u'|').toStdString();
@@ -440,6 +490,15 @@ TEST_F(MailFilesTest, WinmailContainer)
     const QString broken = makeFile(QStringLiteral("kaputt/winmail.dat"), "keine TNEF-Daten");
     EXPECT_EQ(test::errorOf([&] { ExtractMailAttachments(broken, QString(), QString(), false, &list); }),
               QStringLiteral("Die Datei \"%1\" konnte nicht gelesen werden.").arg(broken));
+
+    // A damaged container in a mail: the copy saved for expanding it goes all the same.
+    const QString mail = makeFile(QStringLiteral("kaputt.eml"),
+                                  test::MultipartMailBytes({}, {{"application/ms-tnef", "keine TNEF-Daten",
+                                                                 "winmail.dat", true}}));
+    EXPECT_FALSE(test::errorOf([&] { ExtractMailAttachments(mail, path(QStringLiteral("k")), QString(), false, nullptr); })
+                     .isEmpty());
+    EXPECT_TRUE(QDir(GetProcessTempDir(true)).isEmpty())
+        << QDir(GetProcessTempDir(true)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(u' ').toStdString();
 }
 
 // Archives: the stored paths listed, all members extracted with their folders (into the folder
@@ -523,6 +582,43 @@ TEST_F(MailFilesTest, ProtectedAndHostileArchives)
                      ExtractMailAttachments(hostile, target, QStringLiteral("../boese.txt"), false, nullptr);
                  }).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("boese.txt"))));
+
+    // Members by name whose stored paths begin or end with a blank: a climbing one is refused
+    // and the file its path names outside stays where it is; the others are extracted.
+    const QString blanks = path(QStringLiteral("Leer.zip"));
+    test::WriteZipFile(blanks, {{QStringLiteral("../opfer.txt "), "boese"},
+                                {QStringLiteral("../ opfer.txt"), "boese"},
+                                {QStringLiteral("Ordner/ vorn.txt"), "vorn"},
+                                {QStringLiteral("hinten.txt "), "hinten"}});
+    const QString outside = GetProcessTempDir(true);
+    for (const QString& name : {QStringLiteral("opfer.txt "), QStringLiteral(" opfer.txt")})
+        WriteAnsiStringToFile("fremd", outside + name, true);
+    for (const QString& member : {QStringLiteral("../opfer.txt "), QStringLiteral("../ opfer.txt")}) {
+        SCOPED_TRACE(member.toStdString());
+        EXPECT_EQ(test::errorOf([&] { ExtractMailAttachments(blanks, target, member, false, nullptr); }),
+                  QStringLiteral("Der Eintrag \"%1\" des Archivs \"%2\" zeigt aus dem Zielordner hinaus. "
+                                 "Es wurde nichts entpackt.")
+                      .arg(member, blanks));
+        EXPECT_EQ(test::readBytes(outside + member.mid(3)), "fremd");
+        QFile::remove(outside + member.mid(3));
+    }
+    EXPECT_EQ(ExtractMailAttachments(blanks, target, QStringLiteral("Ordner/ vorn.txt"), false, nullptr),
+              target + QStringLiteral("/ vorn.txt"));
+    EXPECT_EQ(ExtractMailAttachments(blanks, target, QStringLiteral("hinten.txt "), false, nullptr),
+              target + QStringLiteral("/hinten.txt "));
+    EXPECT_EQ(test::readBytes(target + QStringLiteral("/ vorn.txt")), "vorn");
+    EXPECT_EQ(test::readBytes(target + QStringLiteral("/hinten.txt ")), "hinten");
+
+    // What the password event raises reaches the caller as it was raised.
+    const TMailPasswordEvent cancel = [](QObject*) -> QString { throw EZeError(QStringLiteral("Abgebrochen")); };
+    for (const QString& name : {QStringLiteral("geheim.txt"), QString()}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(test::errorOf([&] {
+                      ExtractMailAttachments(zip, path(QStringLiteral("abbruch")), name, false, nullptr, cancel);
+                  }),
+                  QStringLiteral("Abgebrochen"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("abbruch/geheim.txt"))));
 }
 
 // A file of another kind gives nothing; a missing file counts 0; a folder that cannot be made

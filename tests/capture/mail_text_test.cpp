@@ -144,17 +144,21 @@ TEST_F(MailTextTest, TextPartsFromTheFirstReadableOne)
     }
 }
 
-// Single-part messages: the header block, the decoded header values, the decoded body (through
-// the HTML rule when it begins with "<html>"); without a header block the file's raw lines.
+// Single-part messages: the header block, the decoded header values, the empty line that ends
+// the header block, the body with a text body's transfer encoding and character set undone
+// (through the HTML rule when it begins with "<html>"), any other body as the file holds it;
+// a file that no empty line divides gives its raw lines, also when it ends with a line break.
 TEST_F(MailTextTest, SinglePartMails)
 {
-    const QString header = QStringLiteral("Subject: Notiz\r\nTo: a@b.de\r\n\r\nNotiz\r\na@b.de\r\n\r\n\r\n\r\n");
+    const QString header = QStringLiteral("Subject: Notiz\r\nTo: a@b.de\r\n\r\nNotiz\r\na@b.de\r\n\r\n\r\n\r\n\r\n");
     const struct {
         const char* label;
         QByteArray bytes;
         QString text;
     } cases[] = {
         {"plain", "Subject: Notiz\r\nTo: a@b.de\r\n\r\nZeile 1\r\nZeile 2", header + QStringLiteral("Zeile 1\r\nZeile 2")},
+        {"plain with a final line break", "Subject: Notiz\r\nTo: a@b.de\r\n\r\nZeile 1\r\nZeile 2\r\n",
+         header + QStringLiteral("Zeile 1\r\nZeile 2")},
         {"HTML", "Subject: Notiz\r\nTo: a@b.de\r\n\r\n  <HTML><body>Hallo &auml;</body></html>",
          header + QStringLiteral("    Hallo ä  ")},
         {"not HTML at the start", "Subject: Notiz\r\nTo: a@b.de\r\n\r\nText <b>bleibt</b>",
@@ -163,8 +167,26 @@ TEST_F(MailTextTest, SinglePartMails)
          "Subject: Notiz\r\nTo: a@b.de\r\nContent-Type: text/plain; charset=utf-8\r\n"
          "Content-Transfer-Encoding: quoted-printable\r\n\r\nGr=C3=BC=C3=9Fe",
          QStringLiteral("Subject: Notiz\r\nTo: a@b.de\r\nContent-Type: text/plain; charset=utf-8\r\n"
-                        "Content-Transfer-Encoding: quoted-printable\r\n\r\nNotiz\r\na@b.de\r\n\r\n\r\n\r\nGrüße")},
+                        "Content-Transfer-Encoding: quoted-printable\r\n\r\nNotiz\r\na@b.de\r\n\r\n\r\n\r\n\r\nGrüße")},
+        {"base64 text", "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\nR3LDvMOfZQ==\r\n",
+         QStringList{QStringLiteral("Content-Type: text/plain; charset=utf-8"),
+                     QStringLiteral("Content-Transfer-Encoding: base64"), {}, {}, {}, {}, {}, {}, {},
+                     QStringLiteral("Grüße")}
+             .join(kCrLf)},
+        {"a body that is no text stays as it is",
+         "Content-Type: application/pdf\r\nContent-Transfer-Encoding: base64\r\n\r\nJVBERi0=\r\n",
+         QStringList{QStringLiteral("Content-Type: application/pdf"), QStringLiteral("Content-Transfer-Encoding: base64"),
+                     {}, {}, {}, {}, {}, {}, {}, QStringLiteral("JVBERi0=")}
+             .join(kCrLf)},
+        {"a header line without a colon: no line twice", "X-Notiz: 1\r\nnoch eine Zeile\r\n\r\nText\r\n",
+         QStringList{QStringLiteral("X-Notiz: 1"), QStringLiteral("noch eine Zeile"), {}, {}, {}, {}, {}, {}, {},
+                     QStringLiteral("Text")}
+             .join(kCrLf)},
         {"no header block", "X-Notiz: 1\r\nnoch eine Zeile", QStringLiteral("X-Notiz: 1\r\nnoch eine Zeile")},
+        {"no header block, a final line break", "X-Notiz: 1\r\nnoch eine Zeile\r\n",
+         QStringLiteral("X-Notiz: 1\r\nnoch eine Zeile")},
+        {"no header block, bare line feeds", "X-Notiz: 1\nnoch eine Zeile\n",
+         QStringLiteral("X-Notiz: 1\r\nnoch eine Zeile")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -258,6 +280,17 @@ TEST_F(MailTextTest, MessageFileText)
     test::WriteMsgFile(file, cyrillic);
     EXPECT_EQ(textOf(file), QStringLiteral("Привет\r\n"));
 
+    // An attachment without contents to save (by reference) still gives its name line.
+    MsgSpec reference;
+    reference.properties = {{0x3707001F, QStringLiteral("Verweis.lnk")}};
+    MsgSpec referring;
+    referring.attachments = {reference};
+    test::WriteMsgFile(file, referring);
+    const int logged = int(ui.errorLogLines().size());
+    EXPECT_EQ(textOf(file), QStringLiteral("Verweis.lnk\r\n\r\nVerweis.lnk"));
+    EXPECT_EQ(ui.errorLogLines().size(), logged);
+    EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
+
     // Not read at all without ReadMsgMail.
     config.ReadMsgMail = false;
     EXPECT_EQ(textOf(file, &read), QString());
@@ -299,6 +332,18 @@ TEST_F(MailTextTest, WinmailDatInMail)
                                              "Inhalt des Briefs")))
         << text.toStdString();
     const QString pidFolder = QString::number(QCoreApplication::applicationPid());
+    EXPECT_EQ(workLeftovers(), QStringList{pidFolder});
+    EXPECT_TRUE(QDir(work() + pidFolder).isEmpty());
+
+    // Two containers in one mail: each is converted with its own contents.
+    const QString two = makeFile(
+        QStringLiteral("zwei.eml"),
+        test::MultipartMailBytes({QStringLiteral("Subject: TNEF")},
+                                 {{"text/plain", "Zwei Anlagen"},
+                                  {"application/ms-tnef", test::TnefBytes({{"A.txt", "Inhalt A"}}), "winmail.dat", true},
+                                  {"application/ms-tnef", test::TnefBytes({{"B.txt", "Inhalt B"}}), "winmail.dat", true}}));
+    const QString both = textOf(two);
+    EXPECT_TRUE(both.contains(QStringLiteral("Inhalt A")) && both.contains(QStringLiteral("Inhalt B"))) << both.toStdString();
     EXPECT_EQ(workLeftovers(), QStringList{pidFolder});
     EXPECT_TRUE(QDir(work() + pidFolder).isEmpty());
 
