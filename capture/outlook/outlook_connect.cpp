@@ -164,6 +164,14 @@ void setDocumentField(TDataSet& query, const QString& fieldName, const QString& 
     field->SetAsString(value);
 }
 
+// Sets a field of the current document to a property of the mail where it differs; the property
+// is read only when the query has the field.
+void setMailField(TDataSet& query, const QString& fieldName, const TAutomationObject& mail, const QString& property)
+{
+    if (query.FindField(fieldName))
+        setDocumentField(query, fieldName, get(mail, property).toString(), true);
+}
+
 }  // namespace
 
 TOutlookConnect::TOutlookConnect()
@@ -389,12 +397,14 @@ TAutomationObject TOutlookConnect::FindContact(const QString& filter)
 
 TAutomationObject TOutlookConnect::findMarkedItem(int folderNumber, const QString& guid)
 {
-    const QString marker = QString::fromUtf16(kOutlookMailMarker) + guid;
+    const QString marker = QString::fromUtf16(kOutlookMailMarker);
     const TAutomationObject items = itemsOf(DefaultFolder(folderNumber));
     const int count = get(items, QStringLiteral("Count")).toInt();
     for (int i = 1; i <= count; ++i) {
         TAutomationObject item = itemOf(items, i);
-        if (get(item, QStringLiteral("BillingInformation")).toString() == marker)
+        // The marker as written, the GUID without case.
+        const QString billing = get(item, QStringLiteral("BillingInformation")).toString();
+        if (billing.startsWith(marker) && QStringView(billing).sliced(marker.size()).compare(guid, Qt::CaseInsensitive) == 0)
             return item;
     }
     return {};
@@ -465,11 +475,12 @@ void TOutlookConnect::CreateEMail(const QString& fileName, const QString& templa
         setDocumentField(query, QStringLiteral("filename"), QString::fromUtf16(kOutlookMailFilePrefix) + guid, false);
     else
         call(found, QStringLiteral("SaveAs"), {fileName, olMsg});
-    setDocumentField(query, QStringLiteral("mailfrom"), get(found, QStringLiteral("SenderName")).toString(), true);
-    setDocumentField(query, QStringLiteral("mailto"), get(found, QStringLiteral("To")).toString(), true);
-    setDocumentField(query, QStringLiteral("name"), get(found, QStringLiteral("Subject")).toString(), true);
-    setDocumentField(query, QStringLiteral("notes"), get(found, QStringLiteral("Body")).toString(), true);
-    if (get(getObject(found, QStringLiteral("Attachments")), QStringLiteral("Count")).toInt() > 0)
+    setMailField(query, QStringLiteral("mailfrom"), found, QStringLiteral("SenderName"));
+    setMailField(query, QStringLiteral("mailto"), found, QStringLiteral("To"));
+    setMailField(query, QStringLiteral("name"), found, QStringLiteral("Subject"));
+    setMailField(query, QStringLiteral("notes"), found, QStringLiteral("Body"));
+    if (query.FindField(QStringLiteral("mailattachico")) &&
+        get(getObject(found, QStringLiteral("Attachments")), QStringLiteral("Count")).toInt() > 0)
         setDocumentField(query, QStringLiteral("mailattachico"), QStringLiteral("T"), false);
     docArchive.QueryDocCheckBrowseState(dsoPost);
 }

@@ -141,8 +141,8 @@ public:
 
 private:
     void checkActive() const;
-    // The first item of the default folder whose BillingInformation marks the GUID; null when
-    // none does.
+    // The first item of the default folder whose BillingInformation marks the GUID (the marker
+    // as written, the GUID without case); null when none does.
     TAutomationObject findMarkedItem(int folderNumber, const QString& guid);
 
     TAutomationObject m_outlookAppl;

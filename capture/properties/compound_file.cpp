@@ -75,6 +75,28 @@ bool copyStorage(GsfInfile* from, GsfOutfile* to, const QString& prefix, const Q
     return true;
 }
 
+// The stream at the path; null when the file holds no stream there.
+GPtr<GsfInput> openStream(GsfInfile* root, const QString& fileName, const QString& path)
+{
+    if (!root)
+        raiseFileError(sFileNotReadable, fileName);
+    GPtr<GsfInput> current;
+    GsfInfile* storage = root;
+    const QStringList names = path.split(u'/');
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (!storage)
+            return {};
+        GPtr<GsfInput> child(gsf_infile_child_by_name(storage, names.at(i).toUtf8().constData()));
+        if (!child)
+            return {};
+        current = std::move(child);
+        storage = isStorage(current.get()) ? GSF_INFILE(current.get()) : nullptr;
+    }
+    if (storage)
+        return {};
+    return current;
+}
+
 }  // namespace
 
 struct TCompoundFile::Private {
@@ -109,21 +131,21 @@ const QString& TCompoundFile::FileName() const
     return d->fileName;
 }
 
+std::optional<qint64> TCompoundFile::StreamSize(const QString& path) const
+{
+    const GPtr<GsfInput> current = openStream(d->root.get(), d->fileName, path);
+    if (!current)
+        return std::nullopt;
+    const gsf_off_t size = gsf_input_size(current.get());
+    if (size < 0)
+        raiseFileError(sFileNotReadable, d->fileName);
+    return qint64(size);
+}
+
 std::optional<QByteArray> TCompoundFile::ReadStream(const QString& path) const
 {
-    GPtr<GsfInput> current;
-    GsfInfile* storage = d->root.get();
-    const QStringList names = path.split(u'/');
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (!storage)
-            return std::nullopt;
-        GPtr<GsfInput> child(gsf_infile_child_by_name(storage, names.at(i).toUtf8().constData()));
-        if (!child)
-            return std::nullopt;
-        current = std::move(child);
-        storage = isStorage(current.get()) ? GSF_INFILE(current.get()) : nullptr;
-    }
-    if (!current || storage)
+    const GPtr<GsfInput> current = openStream(d->root.get(), d->fileName, path);
+    if (!current)
         return std::nullopt;
     QByteArray bytes;
     const gsf_off_t size = gsf_input_size(current.get());
@@ -141,6 +163,8 @@ std::optional<QByteArray> TCompoundFile::ReadStream(const QString& path) const
 
 void TCompoundFile::SaveReplacingStreams(const QHash<QString, QByteArray>& streams)
 {
+    if (!d->root)
+        raiseFileError(sFileNotReadable, d->fileName);
     GPtr<GsfOutput> sink(gsf_output_memory_new());
     GPtr<GsfOutfile> out(gsf_outfile_msole_new(sink.get()));
     if (!out)
@@ -154,7 +178,13 @@ void TCompoundFile::SaveReplacingStreams(const QHash<QString, QByteArray>& strea
     if (!bytes || size <= 0)
         raiseFileError(sFileNotWritable, d->fileName);
     WriteAnsiStringToFile(QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size)), d->fileName, true);
-    *this = TCompoundFile(d->fileName);
+    // The file is written. When it cannot be opened again, the old one's streams must not be
+    // read in its place: the object then has none, and reading raises the read error.
+    d->root.reset();
+    try {
+        *this = TCompoundFile(d->fileName);
+    } catch (const EZeError&) {
+    }
 }
 
 }  // namespace zv

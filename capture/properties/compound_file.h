@@ -33,6 +33,9 @@ public:
 
     const QString& FileName() const;
 
+    // The size in bytes of the stream at the path; none when the file holds no stream there.
+    // Raises EZeError "... konnte nicht gelesen werden." naming the file when it cannot be read.
+    std::optional<qint64> StreamSize(const QString& path) const;
     // The whole stream at the path; none when the file holds no stream there. Raises EZeError
     // "... konnte nicht gelesen werden." naming the file when the stream cannot be read.
     std::optional<QByteArray> ReadStream(const QString& path) const;
@@ -41,8 +44,9 @@ public:
     // hold the given bytes and every other stream and storage, with the class ids of the root
     // and of every storage, is copied as it was; a path that names no stream of the file adds
     // nothing. The new file is written beside the old one and renamed over it, so that a failure
-    // leaves the old file as it was. Afterwards the object reads the new file. Raises EZeError
-    // naming the file when it cannot be written.
+    // leaves the old file as it was. Afterwards the object reads the new file; when that cannot
+    // be opened again, the write stands and every later read or write of the object raises the
+    // read error naming the file. Raises EZeError naming the file when it cannot be written.
     void SaveReplacingStreams(const QHash<QString, QByteArray>& streams);
 
 private:

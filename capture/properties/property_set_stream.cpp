@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QStringList>
 #include <QTime>
 
@@ -17,7 +19,6 @@ namespace zv {
 namespace {
 
 constexpr quint16 kByteOrderMark = 0xFFFE;
-constexpr quint16 kAnsiCodePage = 1252;
 constexpr qsizetype kHeaderSize = 28;      // byte order, version, system id, class id, count
 constexpr qsizetype kSectionEntrySize = 20;  // FMTID and offset
 
@@ -45,6 +46,11 @@ public:
     {
         if (count < 0 || count > remaining())
             damaged();
+    }
+    void skip(qint64 count)
+    {
+        need(count);
+        m_pos += qsizetype(count);
     }
     QByteArray take(qint64 count)
     {
@@ -179,6 +185,40 @@ QString guidText(const QUuid& id)
 
 QVariant decodeValue(Reader& r, quint32 type, quint16 codePage);
 
+// The size of a value of a fixed-size type that has no conversion; none for every other type.
+std::optional<qint64> unconvertedSize(quint32 type)
+{
+    switch (type) {
+    case VT_EMPTY: return 0;
+    case VT_ERROR:
+    case VT_INT:
+    case VT_UINT: return 4;
+    case VT_I8:
+    case VT_UI8: return 8;
+    case VT_DECIMAL: return 16;
+    default: return std::nullopt;
+    }
+}
+
+// An element of a list of variants. One of a type without conversion but of a known size is
+// passed over and gives an empty value; one whose size cannot be known, and a vector (an element
+// is never one), leave the rest of the list unreadable.
+QVariant decodeVariantElement(Reader& r, quint16 codePage)
+{
+    const quint32 type = r.u16();
+    r.u16();
+    if (type & VT_VECTOR)
+        damaged();
+    if (const std::optional<qint64> size = unconvertedSize(type)) {
+        r.skip(*size);
+        return {};
+    }
+    QVariant value = decodeValue(r, type, codePage);
+    if (!value.isValid())
+        damaged();
+    return value;
+}
+
 QVariant decodeVector(Reader& r, quint32 elementType, quint16 codePage)
 {
     const quint32 count = r.u32();
@@ -188,9 +228,7 @@ QVariant decodeVector(Reader& r, quint32 elementType, quint16 codePage)
     if (elementType == VT_VARIANT) {
         QVariantList elements;
         for (quint32 i = 0; i < count; ++i) {
-            const quint32 type = r.u16();
-            r.u16();
-            elements << decodeValue(r, type, codePage);
+            elements << decodeVariantElement(r, codePage);
             r.skipPadding();
         }
         return elements;
@@ -299,16 +337,24 @@ TPropertySection readSection(const QByteArray& bytes, const QUuid& fmtId, quint3
     const quint32 tableEnd = 8 + count * 8;
     QList<TableEntry> table;
     QList<quint32> offsets;
+    QSet<quint32> ids;
+    table.reserve(count);
+    offsets.reserve(count);
+    ids.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
         const TableEntry entry{header.u32(), header.u32()};
         if (entry.offset < tableEnd || entry.offset > size - 4)
             damaged();
-        if (std::any_of(table.cbegin(), table.cend(), [&](const TableEntry& e) { return e.id == entry.id; }))
+        if (ids.contains(entry.id))
             damaged();
+        ids.insert(entry.id);
         table << entry;
         offsets << entry.offset;
     }
     std::sort(offsets.begin(), offsets.end());
+    // Every value has bytes of its own: two ids at one offset are damage.
+    if (std::adjacent_find(offsets.cbegin(), offsets.cend()) != offsets.cend())
+        damaged();
     // A value reaches up to the next one's start, the last one up to the section's end.
     const auto valueEnd = [&](quint32 offset) {
         const auto next = std::upper_bound(offsets.cbegin(), offsets.cend(), offset);
@@ -377,7 +423,7 @@ quint16 TPropertySection::CodePage() const
 {
     const TStoredProperty* property = Find(kPidCodePage);
     if (!property || (property->Type != VT_I2 && property->Type != VT_UI2) || property->Value.size() < 2)
-        return kAnsiCodePage;
+        return kCodePageAnsi;
     return quint16(quint8(property->Value.at(0)) | (quint8(property->Value.at(1)) << 8));
 }
 
@@ -391,24 +437,6 @@ const TStoredProperty* TPropertySection::Find(quint32 id) const
 TStoredProperty* TPropertySection::Find(quint32 id)
 {
     return const_cast<TStoredProperty*>(std::as_const(*this).Find(id));
-}
-
-QString TPropertySection::NameOf(quint32 id) const
-{
-    for (const auto& [entryId, name] : Names) {
-        if (entryId == id)
-            return name;
-    }
-    return {};
-}
-
-std::optional<quint32> TPropertySection::IdOfName(const QString& name) const
-{
-    for (const auto& [id, entryName] : Names) {
-        if (entryName.compare(name, Qt::CaseInsensitive) == 0)
-            return id;
-    }
-    return std::nullopt;
 }
 
 TPropertySection* TPropertySetStream::Section(const QUuid& fmtId)
@@ -425,6 +453,8 @@ const TPropertySection* TPropertySetStream::Section(const QUuid& fmtId) const
 
 TPropertySetStream ReadPropertySetStream(const QByteArray& bytes)
 {
+    if (bytes.size() > kMaxPropertySetStreamSize)
+        damaged();
     Reader r(bytes, 0, bytes.size());
     if (r.u16() != kByteOrderMark)
         damaged();
@@ -438,6 +468,19 @@ TPropertySetStream ReadPropertySetStream(const QByteArray& bytes)
     for (quint32 i = 0; i < count; ++i) {
         const QUuid fmtId = r.guid();
         sections.append({fmtId, r.u32()});
+    }
+    // Every section has bytes of its own: sections that share bytes are damage.
+    QList<std::pair<quint32, quint32>> extents;  // offset, size
+    for (const auto& [fmtId, offset] : sections) {
+        if (offset > quint32(bytes.size()))
+            damaged();
+        Reader sizeField(bytes, offset, bytes.size());
+        extents.append({offset, sizeField.u32()});
+    }
+    std::sort(extents.begin(), extents.end());
+    for (qsizetype i = 1; i < extents.size(); ++i) {
+        if (qint64(extents.at(i - 1).first) + extents.at(i - 1).second > extents.at(i).first)
+            damaged();
     }
     for (const auto& [fmtId, offset] : sections)
         stream.Sections << readSection(bytes, fmtId, offset);

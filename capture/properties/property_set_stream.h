@@ -12,7 +12,6 @@
 //
 // Thread rule: plain data and functions; any thread.
 
-#include <optional>
 #include <utility>
 
 #include <QByteArray>
@@ -41,12 +40,15 @@ enum TPropVarType : quint32 {
     VT_ERROR = 10,
     VT_BOOL = 11,
     VT_VARIANT = 12,
+    VT_DECIMAL = 14,
     VT_I1 = 16,
     VT_UI1 = 17,
     VT_UI2 = 18,
     VT_UI4 = 19,
     VT_I8 = 20,
     VT_UI8 = 21,
+    VT_INT = 22,
+    VT_UINT = 23,
     VT_LPSTR = 30,
     VT_LPWSTR = 31,
     VT_FILETIME = 64,
@@ -63,8 +65,12 @@ inline constexpr quint32 kPidDictionary = 0;
 inline constexpr quint32 kPidCodePage = 1;
 // Ids from here on are the section's own attributes (locale, behaviour), not properties.
 inline constexpr quint32 kPidFirstReserved = 0x80000000u;
-// The code page of sections that store their texts as UTF-16.
+// The code page of sections that store their texts as UTF-16, and of those that store them as
+// Windows-1252.
 inline constexpr quint16 kCodePageUnicode = 1200;
+inline constexpr quint16 kCodePageAnsi = 1252;
+// Property-set streams hold a few kilobytes; a larger one than this counts as damaged.
+inline constexpr qsizetype kMaxPropertySetStreamSize = 4 * 1024 * 1024;
 
 // One stored property: its id, its type, and the bytes of its value after the type field up to
 // the next value (padding included).
@@ -85,13 +91,9 @@ struct TPropertySection {
 
     // The code page property's value; 1252 when the section has none.
     quint16 CodePage() const;
-    // The stored property of the id; null when there is none.
+    // The stored property of the id, searched for in the list; null when there is none.
     const TStoredProperty* Find(quint32 id) const;
     TStoredProperty* Find(quint32 id);
-    // The dictionary's name of the id; empty when it has none.
-    QString NameOf(quint32 id) const;
-    // The id the dictionary gives the name, compared without case; none when it is not there.
-    std::optional<quint32> IdOfName(const QString& name) const;
 };
 
 // A whole property-set stream.
@@ -108,7 +110,9 @@ struct TPropertySetStream {
 
 // Reads a stream. Every value of a type that DecodeStoredValue decodes is decoded once, so a
 // stream that reads without error has no value reaching past its bounds. Raises EZeError
-// rsPropertySetStreamDamaged for a stream that is damaged or cut short.
+// rsPropertySetStreamDamaged for a stream that is damaged or cut short, for one larger than
+// kMaxPropertySetStreamSize, and for one in which two sections, or two values of a section,
+// share their bytes.
 TPropertySetStream ReadPropertySetStream(const QByteArray& bytes);
 
 // The bytes of a stream: the header, then each section with its dictionary (when it has one)
@@ -124,10 +128,13 @@ QByteArray WritePropertySetStream(const TPropertySetStream& stream);
 // - VT_I1 a one-character text whose character code is the byte; VT_BSTR, VT_LPSTR, VT_LPWSTR a
 //   text up to its first zero character; VT_BLOB its bytes taken as UTF-16 text; VT_CLSID the
 //   GUID as upper-case text in braces;
-// - VT_VECTOR | VT_VARIANT a QVariantList of the decoded elements; VT_VECTOR | VT_LPSTR a
-//   QStringList;
+// - VT_VECTOR | VT_VARIANT a QVariantList of the decoded elements, in which an element of a
+//   fixed-size type without conversion (VT_EMPTY, VT_ERROR, VT_INT, VT_UINT, VT_I8, VT_UI8,
+//   VT_DECIMAL) is an invalid QVariant; VT_VECTOR | VT_LPSTR a QStringList;
 // - every other type an invalid QVariant, without looking at the bytes.
-// Raises EZeError rsPropertySetStreamDamaged when the value's bytes are too short for its type.
+// Raises EZeError rsPropertySetStreamDamaged when the value's bytes are too short for its type,
+// and for a list of variants with an element that is a vector or of another type without
+// conversion (its size unknown, the elements after it cannot be found).
 QVariant DecodeStoredValue(const TStoredProperty& property, quint16 codePage);
 
 // The stored value bytes of a VT_LPWSTR text (after the type field).

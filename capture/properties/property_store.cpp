@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 
 #include "capture/properties/compound_file.h"
@@ -186,6 +187,24 @@ QString PropertyValueText(const QVariant& value)
     }
 }
 
+namespace {
+
+// A name as QString::compare without case sees it: every character case-folded.
+QString foldedName(const QString& name)
+{
+    QString folded;
+    folded.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), name.at(++i).unicode());
+        folded += QChar::fromUcs4(QChar::toCaseFolded(c));
+    }
+    return folded;
+}
+
+}  // namespace
+
 struct TPropertyStore::Private {
     QString fileName;
     QUuid fmtId;
@@ -196,22 +215,99 @@ struct TPropertyStore::Private {
     TPsPropertyArray properties;
     bool modified = false;
 
+    // The set's look-ups, kept beside it: the code page, the place of every stored property in
+    // the section and in the property list, the first dictionary name of every id, the id of
+    // the first dictionary entry of every name (folded), and where the search for a free id
+    // goes on (ids are only ever added).
+    quint16 codePage = kCodePageAnsi;
+    QHash<quint32, qsizetype> stored;
+    QHash<quint32, qsizetype> listed;
+    QHash<quint32, QString> names;
+    QHash<QString, quint32> namedIds;
+    quint32 nextFreeId = kFirstFreeId;
+
     TPropertySection& section() { return *stream.Section(fmtId); }
 
-    void listProperties()
+    const TStoredProperty* find(quint32 id)
     {
-        properties.clear();
+        const auto it = stored.constFind(id);
+        return it == stored.constEnd() ? nullptr : &section().Properties.at(*it);
+    }
+    std::optional<quint32> idOfName(const QString& name) const
+    {
+        const auto it = namedIds.constFind(foldedName(name));
+        return it == namedIds.constEnd() ? std::nullopt : std::optional<quint32>(*it);
+    }
+    void addName(quint32 id, const QString& name)
+    {
+        TPropertySection& set = section();
+        set.HasDictionary = true;
+        set.Names.append({id, name});
+        names.insert(id, names.value(id, name));
+        namedIds.insert(foldedName(name), namedIds.value(foldedName(name), id));
+    }
+    // An id that neither a stored property nor a dictionary name has.
+    quint32 freeId()
+    {
+        while (stored.contains(nextFreeId) || !names.value(nextFreeId).isEmpty())
+            ++nextFreeId;
+        return nextFreeId;
+    }
+    // Whether a new dictionary name can be stored in the section's code page: any name in
+    // UTF-16 and Windows-1252, only ASCII in any other code page (its own encoding is not
+    // written here).
+    bool canStoreName(const QString& name) const
+    {
+        return codePage == kCodePageUnicode || codePage == kCodePageAnsi ||
+               std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    }
+    QString listedName(quint32 id) const
+    {
+        QString name = names.value(id);
+        if (name.isEmpty())
+            name = StandardPropertyName(fmtId, id);
+        if (name.isEmpty())
+            name = hexName(id);
+        return name;
+    }
+    void listProperty(const TStoredProperty& property)
+    {
+        listed.insert(property.Id, properties.size());
+        properties.append({property.Id, property.Type, listedName(property.Id)});
+    }
+
+    void index()
+    {
         const TPropertySection& set = section();
-        for (const TStoredProperty& stored : set.Properties) {
-            if (!isListedProperty(stored.Id))
-                continue;
-            QString name = set.NameOf(stored.Id);
-            if (name.isEmpty())
-                name = StandardPropertyName(fmtId, stored.Id);
-            if (name.isEmpty())
-                name = hexName(stored.Id);
-            properties.append({stored.Id, stored.Type, name});
+        codePage = set.CodePage();
+        for (const auto& [id, name] : set.Names) {
+            if (!names.contains(id))
+                names.insert(id, name);
+            const QString folded = foldedName(name);
+            if (!namedIds.contains(folded))
+                namedIds.insert(folded, id);
         }
+        for (qsizetype i = 0; i < set.Properties.size(); ++i) {
+            const TStoredProperty& property = set.Properties.at(i);
+            stored.insert(property.Id, i);
+            if (isListedProperty(property.Id))
+                listProperty(property);
+        }
+    }
+    // Stores the property under its id, in place of the one stored there.
+    void put(const TStoredProperty& property)
+    {
+        TPropertySection& set = section();
+        if (const auto it = stored.constFind(property.Id); it != stored.constEnd()) {
+            set.Properties[*it] = property;
+            if (const auto entry = listed.constFind(property.Id); entry != listed.constEnd())
+                properties[*entry].VarEnum = property.Type;
+            return;
+        }
+        stored.insert(property.Id, set.Properties.size());
+        set.Properties.append(property);
+        if (isListedProperty(property.Id))
+            listProperty(property);
     }
 };
 
@@ -226,8 +322,13 @@ TPropertyStore::TPropertyStore(const QString& fileName, const QUuid& fmtId, bool
     d->document.emplace(fileName);
     const QString setText = fmtId.toString(QUuid::WithBraces).toUpper();
     d->streamName = streamNameOf(fmtId);
-    const std::optional<QByteArray> bytes =
-        d->streamName.isEmpty() ? std::nullopt : d->document->ReadStream(d->streamName);
+    const std::optional<qint64> size =
+        d->streamName.isEmpty() ? std::nullopt : d->document->StreamSize(d->streamName);
+    if (!size)
+        throw EZeError(SafeFormat(LoadResString(rsPsSetNotFound), {setText, fileName}));
+    if (*size > kMaxPropertySetStreamSize)
+        throw EZeError(SafeFormat(LoadResString(rsPsSetDamaged), {setText, fileName}));
+    const std::optional<QByteArray> bytes = d->document->ReadStream(d->streamName);
     if (!bytes)
         throw EZeError(SafeFormat(LoadResString(rsPsSetNotFound), {setText, fileName}));
     try {
@@ -237,7 +338,7 @@ TPropertyStore::TPropertyStore(const QString& fileName, const QUuid& fmtId, bool
     }
     if (!d->stream.Section(fmtId))
         throw EZeError(SafeFormat(LoadResString(rsPsSetNotFound), {setText, fileName}));
-    d->listProperties();
+    d->index();
 }
 
 TPropertyStore::~TPropertyStore() = default;
@@ -259,22 +360,21 @@ QVariant TPropertyStore::Value(const QVariant& key, const QVariant& defaultValue
 {
     if (!d)
         throw EZeError(LoadResString(rsPsNoStorage));
-    const TPropertySection& set = d->section();
     quint32 id = 0;
     if (isIntegerKey(key)) {
         id = quint32(key.toLongLong());
     } else if (key.metaType().id() == QMetaType::QString) {
-        const std::optional<quint32> named = set.IdOfName(key.toString().left(kMaxTextLength));
+        const std::optional<quint32> named = d->idOfName(key.toString().left(kMaxTextLength));
         if (!named)
             return defaultValue;
         id = *named;
     } else {
         throw EZeError(LoadResString(rsPsInvalidPropertyId));
     }
-    const TStoredProperty* stored = set.Find(id);
+    const TStoredProperty* stored = d->find(id);
     if (!stored)
         return defaultValue;
-    QVariant value = DecodeStoredValue(*stored, set.CodePage());
+    QVariant value = DecodeStoredValue(*stored, d->codePage);
     if (!value.isValid())
         throw EZeError(SafeFormat(LoadResString(rsPsTypeNotSupported), {PropVarTypeName(stored->Type)}));
     return value;
@@ -302,14 +402,8 @@ bool TPropertyStore::SetText(quint32 propId, const QString& value)
 {
     if (!d || !d->writeAccess || !isWritableId(propId))
         return false;
-    TPropertySection& set = d->section();
-    TStoredProperty written{propId, VT_LPWSTR, EncodeLpwstrValue(value.left(kMaxTextLength))};
-    if (TStoredProperty* stored = set.Find(propId))
-        *stored = written;
-    else
-        set.Properties.append(written);
+    d->put({propId, VT_LPWSTR, EncodeLpwstrValue(value.left(kMaxTextLength))});
     d->modified = true;
-    d->listProperties();
     return true;
 }
 
@@ -318,19 +412,12 @@ bool TPropertyStore::SetText(const QString& propName, const QString& value)
     const QString name = propName.left(kMaxTextLength);
     if (!d || !d->writeAccess || name.isEmpty())
         return false;
-    TPropertySection& set = d->section();
-    std::optional<quint32> id = set.IdOfName(name);
+    std::optional<quint32> id = d->idOfName(name);
     if (!id) {
-        const auto taken = [&set](quint32 candidate) {
-            return set.Find(candidate) || !set.NameOf(candidate).isEmpty();
-        };
-        quint32 candidate = kFirstFreeId;
-        while (taken(candidate))
-            ++candidate;
-        if (!isWritableId(candidate))
+        const quint32 candidate = d->freeId();
+        if (!isWritableId(candidate) || !d->canStoreName(name))
             return false;
-        set.HasDictionary = true;
-        set.Names.append({candidate, name});
+        d->addName(candidate, name);
         id = candidate;
     }
     return SetText(*id, value);

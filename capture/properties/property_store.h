@@ -80,8 +80,9 @@ public:
     QString GetText(const QString& propName) const;
     // Writes a text property (VT_LPWSTR, cut to 254 characters) under the id, or under the name
     // (an unknown name takes the lowest free id from 2 on and enters the dictionary). True when
-    // written; false on any error, also without write access and for the ids of the dictionary,
-    // the code page and the set's own attributes. Nothing reaches the file before Commit.
+    // written; false on any error, also without write access, for the ids of the dictionary,
+    // the code page and the set's own attributes, and for a new name other than ASCII in a set
+    // whose code page is neither 1200 (UTF-16) nor 1252. Nothing reaches the file before Commit.
     bool SetText(quint32 propId, const QString& value);
     bool SetText(const QString& propName, const QString& value);
     // Writes the changed set into the file (see TCompoundFile::SaveReplacingStreams); nothing

@@ -292,7 +292,7 @@ TEST_F(OleProperties, ValuesReadAsTextsByName)
         {2, "Kunde"},  {3, "Betrag"}, {4, "Geprüft"},  {5, "Offen"},  {6, "Nummer"},  {7, "Kurs"},
         {8, "Zeichen"}, {9, "Notiz"}, {10, "Klasse"},  {11, "Nichts"}, {12, "Termin"}, {13, "Geändert"},
         {14, "Liste"}, {15, "Fremd"}, {16, "Leer"},   {17, "Alt"},    {18, "Minus"},  {19, "Groß"},
-        {20, "Anteil"}, {21, "Text"}};
+        {20, "Anteil"}, {21, "Text"}, {22, "Gemischt"}};
     const QByteArray utf16Hallo = QByteArray("H\0a\0l\0l\0o\0", 10);
     const QByteArray docSummary = streamOf(
         {section(kDocSummaryInformationFmtId,
@@ -310,7 +310,10 @@ TEST_F(OleProperties, ValuesReadAsTextsByName)
                   prop(14, VT_VECTOR | VT_I4, vectorOf({i4(1)})), prop(15, 0x63, i4(0)), prop(16, VT_EMPTY, {}),
                   prop(17, VT_LPSTR, lpstr("Gr\xFC\xDF")), prop(18, VT_I2, i2(-7)),
                   prop(19, VT_UI4, le(4000000000u, 4)), prop(20, VT_R4, le(0x3E800000, 4)),
-                  prop(21, VT_BSTR, lpstr("Bstr"))},
+                  prop(21, VT_BSTR, lpstr("Bstr")),
+                  prop(22, VT_VECTOR | VT_VARIANT,
+                       vectorOf({variant(VT_I8, le(42, 8)), variant(VT_ERROR, i4(5)), variant(VT_DECIMAL, QByteArray(16, '\x07')),
+                                 variant(VT_EMPTY, {}), variant(VT_UINT, i4(9)), variant(VT_LPSTR, lpstr("Ende"))}))},
                  names)});
     const QString file = word(QStringLiteral("brief.doc"),
                               summaryStream({prop(2, VT_LPSTR, lpstr("Angebot")),
@@ -354,6 +357,7 @@ TEST_F(OleProperties, ValuesReadAsTextsByName)
         {user, "Groß", "4000000000"},
         {user, "Anteil", "0,25"},
         {user, "Text", "Bstr"},
+        {user, "Gemischt", "; ; ; ; ; Ende"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetOlePropertyValue(file, QString::fromUtf8(c.name), c.set), QString::fromUtf8(c.text)) << c.name;
@@ -529,15 +533,87 @@ TEST_F(OleProperties, SetUserDefinedPropertiesKeepsTheRestOfTheFile)
               QStringLiteral("Neuer Titel"));
 }
 
+QByteArray utf16(const QString& text)
+{
+    QByteArray bytes;
+    for (QChar c : text)
+        bytes += le(c.unicode(), 2);
+    return bytes;
+}
+
+// A section of code page 1200 keeps its dictionary names and 8-bit texts as UTF-16, every
+// dictionary entry padded to four bytes. Laid out by hand: the section at 48, its table up to
+// 80, the dictionary at 80, the code page at 108, the text at 116.
+TEST_F(OleProperties, Utf16SectionsToTheByte)
+{
+    const QByteArray hand = le(0xFFFE, 2) + le(0, 2) + le(0x00020006, 4) + QByteArray(16, '\0') + le(1, 4) +
+                            guidBytes(kUserDefinedPropertiesFmtId) + le(48, 4)  // header
+                            + le(88, 4) + le(3, 4) + le(0, 4) + le(32, 4) + le(1, 4) + le(60, 4) + le(2, 4) + le(68, 4) +
+                            le(1, 4) + le(2, 4) + le(7, 4) + utf16(QStringLiteral("Prüfer")) + QByteArray(4, '\0')  // dictionary
+                            + le(VT_I2, 4) + le(1200, 4)  // code page
+                            + le(VT_LPSTR, 4) + le(12, 4) + utf16(QStringLiteral("Größe")) + QByteArray(2, '\0');  // text
+    const TPropertySetStream stream = ReadPropertySetStream(hand);
+    ASSERT_EQ(stream.Sections.size(), 1);
+    const TPropertySection& s = stream.Sections.at(0);
+    EXPECT_EQ(s.CodePage(), 1200);
+    EXPECT_EQ(s.Names, (QList<std::pair<quint32, QString>>{{2, "Prüfer"}}));
+    ASSERT_EQ(s.Properties.size(), 2);
+    EXPECT_EQ(DecodeStoredValue(s.Properties.at(1), s.CodePage()), QVariant(QStringLiteral("Größe")));
+    EXPECT_EQ(WritePropertySetStream(stream).toHex(), hand.toHex());
+
+    // Names written into the section, read back by libgsf's own reader.
+    const QByteArray docSummary = streamOf({section(kDocSummaryInformationFmtId, {}), stream.Sections.at(0)});
+    const QString file = word(QStringLiteral("unicode.doc"), summaryStream({}), docSummary);
+    EXPECT_TRUE(SetOleProperties({"cmd", "prüfer=Ölwerk", "Straße=Hauptstraße 1"}, kUserDefinedPropertiesFmtId, file, true));
+    const QByteArray written = readOleFile(file).streams[QStringLiteral("\005DocumentSummaryInformation")];
+    EXPECT_EQ(gsfMetaText(written, "Prüfer"), QStringLiteral("Ölwerk"));
+    EXPECT_EQ(gsfMetaText(written, "Straße"), QStringLiteral("Hauptstraße 1"));
+    const TPropertyStore user(file, kUserDefinedPropertiesFmtId, false);
+    EXPECT_EQ(user.GetText(QStringLiteral("PRÜFER")), QStringLiteral("Ölwerk"));
+    EXPECT_EQ(user.Value(QStringLiteral("STRASSE"), 0), QVariant(0)) << "a name is compared by its characters";
+}
+
+// A new name enters the dictionary in the section's code page: any name in UTF-16 and
+// Windows-1252, only ASCII in the code pages the writer does not encode.
+TEST_F(OleProperties, NewNamesOnlyInTheSectionsCodePage)
+{
+    const struct {
+        quint16 codePage;
+        const char* name;
+        bool written;
+    } cases[] = {
+        {1200, "Straße", true}, {1252, "Straße", true},    {932, "Straße", false},
+        {932, "Strasse", true}, {65001, "Straße", false},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        SCOPED_TRACE(name.toStdString() + " in " + std::to_string(c.codePage));
+        TPropertySection user = section(kUserDefinedPropertiesFmtId, {});
+        user.Properties[0].Value = i2(qint16(c.codePage));
+        const QString file = word(QStringLiteral("seite.doc"), summaryStream({}),
+                                  streamOf({section(kDocSummaryInformationFmtId, {}), user}));
+        EXPECT_EQ(SetOleProperties({"cmd", name + "=Wert"}, kUserDefinedPropertiesFmtId, file, true), c.written);
+        EXPECT_EQ(GetOlePropertyValue(file, name, kUserDefinedPropertiesFmtId), c.written ? QStringLiteral("Wert") : QString());
+    }
+}
+
 // A damaged or cut property-set stream gives empty and false results and is never written
 // back; neither is a file that cannot be written.
 TEST_F(OleProperties, DamagedStreamsAndFailedWritesLeaveTheFile)
 {
     const QByteArray good = handMadeSummaryStream();
-    const auto patched = [&good](qsizetype at, quint32 value) {
-        QByteArray bytes = good;
+    const auto patch = [](QByteArray bytes, qsizetype at, quint32 value) {
         bytes.replace(at, 4, le(value, 4));
         return bytes;
+    };
+    const auto patched = [&](qsizetype at, quint32 value) { return patch(good, at, value); };
+    // The dictionary's count at 80: the section at 48, its table of three entries up to 80.
+    const QByteArray named = streamOf({section(kSummaryInformationFmtId, {prop(4, VT_LPSTR, lpstr("Erika"))}, {{4, "Autor"}})});
+    // The second section's offset at 64, the first section at 68.
+    const QByteArray twoSets = streamOf({section(kSummaryInformationFmtId, {prop(4, VT_LPSTR, lpstr("Erika"))}),
+                                         section(kDocSummaryInformationFmtId, {})});
+    const auto withValue = [](quint32 type, const QByteArray& value) {
+        return summaryStream({prop(4, VT_LPSTR, lpstr("Erika")), prop(12, type, value)});
     };
     const struct {
         const char* label;
@@ -551,6 +627,14 @@ TEST_F(OleProperties, DamagedStreamsAndFailedWritesLeaveTheFile)
         {"value inside the id table", patched(68, 8)},
         {"text longer than its value", patched(84, 100)},
         {"id twice", patched(56, 4)},
+        {"two ids at one offset", patched(68, 24)},
+        {"two sections at one offset", patch(twoSets, 64, 68)},
+        {"larger than a property-set stream is", good + QByteArray(kMaxPropertySetStreamSize, '\0')},
+        {"dictionary count beyond the section", patch(named, 80, 0x10000000)},
+        {"vector count beyond the value", withValue(VT_VECTOR | VT_LPSTR, vectorOf({lpstr("a")}).replace(0, 4, le(1000, 4)))},
+        {"vector inside a list of variants",
+         withValue(VT_VECTOR | VT_VARIANT, vectorOf({variant(VT_VECTOR | VT_VARIANT, vectorOf({variant(VT_I4, i4(1))}))}))},
+        {"element of unknown size in a list of variants", withValue(VT_VECTOR | VT_VARIANT, vectorOf({variant(0x63, i4(0))}))},
     };
     for (const auto& c : cases) {
         const QString file = word(QString::fromLatin1(c.label) + QStringLiteral(".doc"), c.stream);

@@ -144,7 +144,7 @@ TEST(OutlookConnect, ProgramWideConnectionIsAnInstallPoint)
                                         [] { return ExistingOutlookConnect() == nullptr; }}});
 }
 
-// Without namespace the connection fails with the Part's message and stays closed; every
+// Without namespace the connection fails with its connection message and stays closed; every
 // operation that needs it then raises first, also those that else answer 0.
 TEST(OutlookConnect, OperationsCheckTheConnectionFirst)
 {
@@ -374,13 +374,19 @@ protected:
         ASSERT_TRUE(place.ready());
         ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
         archive->Open();
-        for (const char* column : {"mailfrom VARCHAR(80)", "mailto VARCHAR(80)", "mailattachico VARCHAR(1)"})
-            archive->Connection().ExecSQL(QStringLiteral("ALTER TABLE document ADD %1").arg(QLatin1String(column)));
+        for (const QString& column : mailColumns())
+            archive->Connection().ExecSQL(QStringLiteral("ALTER TABLE document ADD %1").arg(column));
         archive->Connection().ExecSQL(QStringLiteral("INSERT INTO document (docid, applname, doctype, name, filename) "
                                                      "VALUES (1, 'E-Mail', 'M', 'Entwurf', :parFileName)"),
                                       {QStringLiteral("Outlook.Application:") + kGuid});
         other->Set(QStringLiteral("BillingInformation"), QStringLiteral("RIR ID={00000000-0000-0000-0000-000000000001}"));
         newMail();
+    }
+
+    virtual QStringList mailColumns() const
+    {
+        return {QStringLiteral("mailfrom VARCHAR(80)"), QStringLiteral("mailto VARCHAR(80)"),
+                QStringLiteral("mailattachico VARCHAR(1)")};
     }
 
     // A new mail for CreateItem and CreateItemFromTemplate, with its recipients and attachments.
@@ -397,14 +403,27 @@ protected:
         mail->OnValue(QStringLiteral("SenderName"), QStringLiteral("Erika Muster"));
         mail->OnValue(QStringLiteral("To"), QStringLiteral("kunde@example.org"));
         outlook.app->OnValue(QStringLiteral("CreateItem"), AutomationVariant(mail));
-        outlook.app->OnValue(QStringLiteral("CreateItemFromTemplate"), AutomationVariant(mail));
+        templateFolder = nullptr;
+        outlook.app->On(QStringLiteral("CreateItemFromTemplate"), [this](const QVariantList& args) {
+            templateFolder = AutomationObjectOf(args.value(1));
+            return AutomationVariant(mail);
+        });
+        // A second item with the mail's marker, subject and body but a sender of its own.
+        copy = fake(QStringLiteral("kopie"));
+        for (const QString& member : {QStringLiteral("BillingInformation"), QStringLiteral("Subject"), QStringLiteral("Body")})
+            copy->On(member, [this, member](const QVariantList&) { return mail->property(member); });
+        copy->OnValue(QStringLiteral("SenderName"), QStringLiteral("Kopie"));
+        copy->OnValue(QStringLiteral("To"), QStringLiteral("kunde@example.org"));
+        copy->OnValue(QStringLiteral("Attachments"), AutomationVariant(collection(QStringLiteral("keine"), {})));
     }
 
-    // Where Outlook keeps the mail: in the outbox, in the sent items, or nowhere.
+    // Where Outlook keeps the mail: in the outbox, in the sent items, or nowhere; when in both,
+    // the sent items hold the copy.
     void keepMailIn(bool outbox, bool sent)
     {
         outlook.folders[olFolderOutbox] = folder(QStringLiteral("Postausgang"), outbox ? QList<Fake>{other, mail} : QList<Fake>{other});
-        outlook.folders[olFolderSentMail] = folder(QStringLiteral("Gesendet"), sent ? QList<Fake>{mail} : QList<Fake>{});
+        outlook.folders[olFolderSentMail] =
+            folder(QStringLiteral("Gesendet"), sent ? QList<Fake>{outbox ? copy : mail} : QList<Fake>{});
     }
     // The GUID the mail was marked with; empty when it was not.
     QString markedGuid() const
@@ -424,6 +443,8 @@ protected:
     std::unique_ptr<TArchiveDB> archive = place.archive();
     FakeOutlook outlook;
     Fake mail;
+    Fake copy;
+    TAutomationObject templateFolder;
     Fake other = fake(QStringLiteral("andere"));
     Fake recipients;
     Fake attachments;
@@ -446,6 +467,7 @@ TEST_F(OutlookMails, CreateEMailFilesTheMailInTheDocument)
         {"in the outbox, the record stands for it", true, false, QStringLiteral("Outlook.Application"), true, false},
         {"sent already, a message file", false, true, msgFile, true, true},
         {"discarded", false, false, QStringLiteral("Outlook.Application"), false, false},
+        {"in both, the outbox's", true, true, msgFile, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -517,6 +539,8 @@ TEST_F(OutlookMails, CreateEMailBuildsTheMail)
         connect.CreateEMail(QStringLiteral("Outlook.Application"), c.templateFile, c.to, QStringLiteral("Angebot"),
                             QStringLiteral("Guten Tag"), 1, &attach, *archive);
         EXPECT_EQ(outlook.app->log().mid(appCalls).filter(QStringLiteral("CreateItem")), c.appCalls);
+        EXPECT_EQ(templateFolder,
+                  c.templateFile == templateFile ? TAutomationObject(outlook.folders[olFolderOutbox]) : TAutomationObject());
         QStringList expected = c.mailCalls;
         expected.replaceInStrings(QStringLiteral("$G"), markedGuid());
         EXPECT_EQ(mail->log().filter(QRegularExpression(QStringLiteral("^(set|call) mail\\."))), expected);
@@ -528,38 +552,69 @@ TEST_F(OutlookMails, CreateEMailBuildsTheMail)
     }
 }
 
-// The mail of the document is looked up in the sent items, then in the outbox, and shown
-// without waiting; when it is gone the user is told.
+// The mail of the document is looked up in the sent items, then in the outbox, by its GUID in
+// any letter case, and shown without waiting; when it is gone the user is told.
 TEST_F(OutlookMails, OpenEMailFindsTheMarkedMail)
 {
-    mail->Set(QStringLiteral("BillingInformation"), QStringLiteral("RIR ID=") + kGuid);
     const struct {
         const char* label;
+        QString fileGuid;
         bool inOutbox;
         bool inSent;
-        bool shown;
+        QStringList shown;
     } cases[] = {
-        {"sent", false, true, true},
-        {"still in the outbox", true, false, true},
-        {"gone", false, false, false},
+        {"sent", kGuid, false, true, {"call mail.Display(false)"}},
+        {"still in the outbox", kGuid, true, false, {"call mail.Display(false)"}},
+        {"in both, the sent one", kGuid, true, true, {"call kopie.Display(false)"}},
+        {"the document's GUID in lower case", kGuid.toLower(), false, true, {"call mail.Display(false)"}},
+        {"gone", kGuid, false, false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
+        archive->Connection().ExecSQL(QStringLiteral("UPDATE document SET filename=:parFileName"),
+                                      {QStringLiteral("Outlook.Application:") + c.fileGuid});
+        newMail();
+        mail->Set(QStringLiteral("BillingInformation"), QStringLiteral("RIR ID=") + kGuid);
         show();
         keepMailIn(c.inOutbox, c.inSent);
-        const qsizetype before = mail->log().size();
         const size_t dialogs = place.ui.dialogs().size();
-        if (!c.shown)
+        if (c.shown.isEmpty())
             place.ui.answer(mrOk);
         TOutlookConnect connect;
         connect.OpenEMail(*archive);
-        EXPECT_EQ(mail->log().mid(before).contains(QStringLiteral("call mail.Display(false)")), c.shown);
-        ASSERT_EQ(place.ui.dialogs().size() - dialogs, c.shown ? 0u : 1u);
-        if (!c.shown) {
+        EXPECT_EQ(mail->log().filter(QStringLiteral("Display")) + copy->log().filter(QStringLiteral("Display")), c.shown);
+        ASSERT_EQ(place.ui.dialogs().size() - dialogs, c.shown.isEmpty() ? 1u : 0u);
+        if (c.shown.isEmpty()) {
             EXPECT_EQ(place.ui.dialogs().back().text, QStringLiteral("Die Mail wurde in Outlook nicht gefunden."));
             EXPECT_EQ(place.ui.dialogs().back().type, TMsgDlgType::mtError);
         }
     }
+}
+
+// Documents without a field for the sender.
+class OutlookMailsWithoutSender : public OutlookMails {
+protected:
+    QStringList mailColumns() const override
+    {
+        return {QStringLiteral("mailto VARCHAR(80)"), QStringLiteral("mailattachico VARCHAR(1)")};
+    }
+};
+
+// Only the mail properties the document has fields for are read: a property Outlook refuses
+// to give keeps nothing from being filed.
+TEST_F(OutlookMailsWithoutSender, CreateEMailReadsOnlyThePropertiesTheDocumentHasFieldsFor)
+{
+    mail->On(QStringLiteral("SenderName"), [](const QVariantList&) { return raise(QStringLiteral("Zugriff verweigert")); });
+    show();
+    keepMailIn(true, false);
+    TOutlookConnect connect;
+    connect.CreateEMail(QStringLiteral("Outlook.Application"), {}, QStringLiteral("kunde@example.org"), QStringLiteral("Angebot"),
+                        QStringLiteral("Guten Tag"), 1, nullptr, *archive);
+    EXPECT_EQ(archive->QueryDoc().State(), dsBrowse);
+    EXPECT_EQ(stored("name").toString(), QStringLiteral("Angebot"));
+    EXPECT_EQ(stored("mailto").toString(), QStringLiteral("kunde@example.org"));
+    EXPECT_EQ(stored("filename").toString(), QStringLiteral("Outlook.Application:") + markedGuid());
+    EXPECT_TRUE(mail->log().filter(QStringLiteral("SenderName")).isEmpty());
 }
 
 }  // namespace
