@@ -16,6 +16,7 @@
 #include <zip.h>
 
 #include "capture/text/file_converter.h"
+#include "capture/text/package_text.h"
 #include "database/module_hooks.h"
 #include "forms/app_exec.h"
 #include "foundation/settings/configuration.h"
@@ -399,6 +400,24 @@ TEST_F(OfficeTextTest, LibreOfficeReadsWhatTheParsersRefuse)
     }
     EXPECT_EQ(ui.errorLogLines(), QStringList{QStringLiteral("Exception in TFileConverter.ConvertDoc2Txt, File=") + doc});
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+}
+
+// The glyph runs of an XPS page lose only the characters up to the blank at their ends: a run
+// of a no-break or an ideographic space is kept, a control character goes.
+TEST(XpsPageText, TrimsTheCharactersUpToTheBlank)
+{
+    const struct {
+        QString page;
+        QString text;
+    } cases[] = {
+        {QStringLiteral("<Glyphs UnicodeString=\"\u00A0\"/><Glyphs UnicodeString=\"\u3000\"/>"),
+         QStringLiteral("\u00A0 \u3000 ")},
+        {QStringLiteral("<Glyphs UnicodeString=\"\t Summe\u0001\r\n\"/>"), QStringLiteral("Summe ")},
+        {QStringLiteral("<Glyphs UnicodeString=\"\u0001\u001F \"/><Glyphs UnicodeString=\"\u2003Text\u2003\"/>"),
+         QStringLiteral("\u2003Text\u2003 ")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XpsPageText(c.page), c.text) << c.page.toStdString();
 }
 
 // The settings of the office routes change the text: a text extracted ahead under other ones
