@@ -160,22 +160,37 @@ TEST_F(OfficeTextTest, RtfRouteBySizeAndMode)
     EXPECT_EQ(ui.errorLogLines(), QStringList());
 }
 
-// A Word file antiword refuses, and a workbook the table reader cannot open, go to the word
-// processor and the spreadsheet program; without FtiOleToTxt they are not read.
+// A Word file antiword refuses, and a workbook the table reader cannot open or decipher (a
+// password protects it), go to the word processor and the spreadsheet program; without
+// FtiOleToTxt they are not read.
 TEST_F(OfficeTextTest, RefusedFilesGoToTheOfficeProgram)
 {
+    // The sample workbook marked as protected: the first record after the start of its workbook
+    // part made the record that announces a password.
+    const QString sample = path(QStringLiteral("Proben/offen.xls"));
+    test::writeOfficeSample(sample);
+    QByteArray protectedWorkbook = test::readBytes(sample);
+    const qsizetype workbookStart = protectedWorkbook.indexOf(QByteArray::fromHex("0908100000060500"));
+    ASSERT_GE(workbookStart, 0);
+    protectedWorkbook[workbookStart + 20] = '\x2F';
+    protectedWorkbook[workbookStart + 21] = '\x00';
+    // Only now the stand-in takes the office program's place.
     fakeOffice();
+    const QByteArray noDocument = "Das ist kein Dokument eines Bueroprogramms.";
     const struct {
         const char* file;
+        QByteArray bytes;
         const char* filter;
         QString logLine;  // of the parser's failure
     } cases[] = {
-        {"alt.doc", "txt:Text (encoded):UTF8", QStringLiteral("Exception in TFileConverter.ConvertDoc2Txt, File=")},
-        {"alt.xls", "csv:Text - txt - csv (StarCalc):9,34,76", QString()},
+        {"alt.doc", noDocument, "txt:Text (encoded):UTF8",
+         QStringLiteral("Exception in TFileConverter.ConvertDoc2Txt, File=")},
+        {"alt.xls", noDocument, "csv:Text - txt - csv (StarCalc):9,34,76", QString()},
+        {"geschuetzt.xls", protectedWorkbook, "csv:Text - txt - csv (StarCalc):9,34,76", QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const QString file = makeFile(QLatin1String(c.file), "Das ist kein Dokument eines Bueroprogramms.");
+        const QString file = makeFile(QLatin1String(c.file), c.bytes);
         const QStringList expectedLog = c.logLine.isEmpty() ? QStringList() : QStringList{c.logLine + file};
         for (const bool oleToTxt : {true, false}) {
             config.FtiOleToTxt = oleToTxt;
