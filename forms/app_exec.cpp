@@ -154,12 +154,25 @@ void TAppExec::SetWindowState(TWindowState state)
     }
 }
 
+void TAppExec::SetEnvironmentValue(const QString& name, const QString& value)
+{
+    const QString prefix = name + QLatin1Char('=');
+    for (QString& entry : m_environment) {
+        if (entry.startsWith(prefix)) {
+            entry = prefix + value;
+            return;
+        }
+    }
+    m_environment << prefix + value;
+}
+
 void TAppExec::Clear()
 {
     m_errNo = -1;
     m_exeName.clear();
     m_exePath.clear();
     m_params.clear();
+    m_environment.clear();
 }
 
 QStringList TAppExec::Arguments() const
@@ -193,7 +206,8 @@ void TAppExec::Execute()
     m_timedOut = false;
     m_exitCode = -1;
     const int error =
-        SpawnProgram(Arguments(), folder, m_wait, started, m_waitTimeout, &m_timedOut, m_outputFile, &m_exitCode);
+        SpawnProgram(Arguments(), folder, m_wait, started, m_waitTimeout, &m_timedOut, m_outputFile, &m_exitCode,
+                     m_environment);
     if (error != 0) {
         m_errNo = errNoOf(error, m_exeName);
         throw EAppExecWinExec(GetErrorString());

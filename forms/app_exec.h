@@ -96,12 +96,18 @@ public:
     const QString& OutputFile() const { return m_outputFile; }
     void SetOutputFile(const QString& fileName) { m_outputFile = fileName; }
     // After a waited Execute: the program's exit status when it ended by itself; -1 when it was
-    // ended (signal, WaitTimeout) or not waited for.
+    // ended (signal, WaitTimeout), not waited for, or its end could not be waited for.
     int ExitCode() const { return m_exitCode; }
+    // Gives the program the environment variable with the value in place of this program's
+    // (which stays as it is); the other variables pass unchanged. A second call for the name
+    // replaces the first.
+    void SetEnvironmentValue(const QString& name, const QString& value);
+    // The variables set with SetEnvironmentValue, as "NAME=value", in the order first set.
+    const QStringList& Environment() const { return m_environment; }
     // The process of the last start.
     const TProcessInformation& ProcessInfo() const { return m_processInfo; }
 
-    // ErrNo -1, no program, no folder, no parameters.
+    // ErrNo -1, no program, no folder, no parameters, no environment variables of its own.
     void Clear();
     // The arguments Execute passes: the program, then every entry's arguments in order.
     QStringList Arguments() const;
@@ -130,6 +136,7 @@ private:
     int m_waitTimeout = -1;
     bool m_timedOut = false;
     QString m_outputFile;
+    QStringList m_environment;
     int m_exitCode = -1;
     TProcessInformation m_processInfo;
 };

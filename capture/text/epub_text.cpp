@@ -98,7 +98,7 @@ TPackageDocument readPackageDocument(const QByteArray& bytes, const QString& nam
             spineIds << attributes.value(QLatin1String("idref")).toString();
         } else if (xml.name() == QLatin1String("meta")) {
             const QString metaName = attributes.value(QLatin1String("name")).toString().toLower();
-            const QString content = attributes.value(QLatin1String("content")).toString().trimmed();
+            const QString content = TrimLowCharacters(attributes.value(QLatin1String("content")).toString());
             if (content.isEmpty())
                 continue;
             if (metaName == QLatin1String("generator"))
@@ -109,7 +109,7 @@ TPackageDocument readPackageDocument(const QByteArray& bytes, const QString& nam
             for (const TDublinCoreEntry& entry : kDublinCoreEntries) {
                 if (xml.name() != QLatin1String(entry.element))
                     continue;
-                const QString value = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+                const QString value = TrimLowCharacters(xml.readElementText(QXmlStreamReader::IncludeChildElements));
                 if (!value.isEmpty())
                     document.summary[int(entry.entry)] << value;
                 break;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QUrl>
 #include <QUuid>
 
@@ -34,6 +35,39 @@ QString programWorkFolder()
     return GetProgramTempDir();
 }
 
+// LibreOffice's setting "block any links from documents not among the trusted locations": a
+// document outside them (every document here, as the profile trusts no location) loads no
+// linked content, such as pictures it links to on a server.
+const QByteArray kBlockLinksSetting =
+    "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop oor:name=\"BlockUntrustedRefererLinks\" "
+    "oor:op=\"fuse\"><value>true</value></prop></item>\n";
+const QByteArray kSettingsEnd = "</oor:items>";
+
+// Puts the settings this program needs into the profile's own settings file, which LibreOffice
+// keeps and writes back; an unreadable or damaged file is replaced. False when it cannot be
+// written.
+bool applyProfileSettings(const QString& profile)
+{
+    const QString fileName = profile + QStringLiteral("user/registrymodifications.xcu");
+    QByteArray settings;
+    QFile existing(fileName);
+    if (existing.open(QIODevice::ReadOnly))
+        settings = existing.readAll();
+    if (settings.contains(kBlockLinksSetting))
+        return true;
+    qsizetype end = settings.lastIndexOf(kSettingsEnd);
+    if (end < 0) {
+        settings = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+                   "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n" +
+                   kSettingsEnd + '\n';
+        end = settings.lastIndexOf(kSettingsEnd);
+    }
+    settings.insert(end, kBlockLinksSetting);
+    QDir().mkpath(profile + QStringLiteral("user"));
+    QSaveFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(settings) == settings.size() && file.commit();
+}
+
 // A folder of its own in the work folder, removed with everything in it when the object goes.
 class TScratchFolder {
 public:
@@ -53,23 +87,24 @@ private:
 };
 
 // The profile one conversion uses: the first of "LibreOffice/<n>/" that no other conversion
-// holds, taken by a lock file beside it for as long as the object lives. A lock that a dead
-// process left is taken over.
+// holds, taken by a lock file beside it for as long as the object lives, with the settings this
+// program needs. A lock that a dead process left is taken over.
 class TOfficeProfile {
 public:
-    TOfficeProfile()
+    TOfficeProfile() : m_root(programWorkFolder() + QLatin1String(kOfficeProfilesFolder) + u'/')
     {
-        const QString root = programWorkFolder() + QLatin1String(kOfficeProfilesFolder) + u'/';
-        QDir().mkpath(root);
+        QDir().mkpath(m_root);
         for (int n = 0; n < kMaxProfiles && !m_lock; ++n) {
-            auto lock = std::make_unique<QLockFile>(root + QString::number(n) + QStringLiteral(".lock"));
+            auto lock = std::make_unique<QLockFile>(m_root + QString::number(n) + QStringLiteral(".lock"));
             // A conversion holds its profile for up to the whole wait; only a dead holder frees it.
             lock->setStaleLockTime(0);
             if (lock->tryLock(0) || (n == kMaxProfiles - 1 && lock->lock())) {
                 m_lock = std::move(lock);
-                m_path = root + QString::number(n) + u'/';
+                m_path = m_root + QString::number(n) + u'/';
             }
         }
+        if (m_lock && !applyProfileSettings(m_path))
+            m_lock.reset();
     }
     ~TOfficeProfile()
     {
@@ -82,6 +117,8 @@ public:
 
     // False when no profile could be taken (the work folder cannot be written).
     bool valid() const { return m_lock != nullptr; }
+    // The folder that holds the profiles, with trailing "/".
+    const QString& root() const { return m_root; }
     // The profile as LibreOffice's start parameter.
     QString parameter() const
     {
@@ -89,6 +126,7 @@ public:
     }
 
 private:
+    QString m_root;
     std::unique_ptr<QLockFile> m_lock;
     QString m_path;
 };
@@ -116,10 +154,15 @@ bool ConvertByOfficeProgram(const QString& source, const char* filter, const QSt
 {
     text.clear();
     const TScratchFolder output(workFolder);
+    // The program's own temporary files go with the folder, also when it has to be ended.
+    const QString temporary = output.path() + QStringLiteral("temp/");
+    QDir().mkpath(temporary);
     const TOfficeProfile profile;
     // Without a profile of its own the program would use, or wait for, the user's.
-    if (!profile.valid())
+    if (!profile.valid()) {
+        WriteErrorLog(SafeFormat(LoadResString(rsOfficeProfileMissing), {source, kOfficeProgram, profile.root()}));
         return false;
+    }
     TAppExec runner;
     // No document recovery: a run that had to be ended must not change how the next one starts.
     prepareRunner(runner,
@@ -127,6 +170,7 @@ bool ConvertByOfficeProgram(const QString& source, const char* filter, const QSt
                    QStringLiteral("--convert-to"), QString::fromLatin1(filter), QStringLiteral("--outdir"),
                    output.path(), QFileInfo(source).absoluteFilePath()},
                   timeoutMs);
+    runner.SetEnvironmentValue(QStringLiteral("TMPDIR"), temporary);
     // What it reports of its work is of no use here.
     runner.SetOutputFile(QStringLiteral("/dev/null"));
     runner.Execute();
@@ -134,9 +178,18 @@ bool ConvertByOfficeProgram(const QString& source, const char* filter, const QSt
         logTimedOut(source, kOfficeProgram, timeoutMs);
         return false;
     }
-    // The program names the file after the source; the folder holds nothing else.
-    const QStringList written = QDir(output.path()).entryList(QDir::Files | QDir::Hidden);
-    return written.size() == 1 && LoadTextFromFile(output.path() + written.first(), text);
+    // The program names the file after the source; the folder holds nothing else. It writes
+    // none when it cannot open the file (also when it is damaged or protected by a password) or
+    // cannot save it.
+    const QStringList written = QDir(output.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    if (written.isEmpty())
+        throw EOfficeProgram(SafeFormat(LoadResString(rsOfficeProgramWroteNothing), {source, kOfficeProgram}));
+    if (written.size() != 1 || !LoadTextFromFile(output.path() + written.first(), text))
+        return false;
+    // Its lines end as those of the program's other routes.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return true;
 }
 
 bool RunDocumentParser(const QStringList& arguments, const QString& source, const QString& workFolder,

@@ -7,8 +7,12 @@
 // Every conversion of the office program runs with a LibreOffice profile of its own below the
 // work folder ("LibreOffice/<n>/"), so that conversions side by side, on the threads of this
 // program or in another instance of it, never meet, and none reaches into a LibreOffice the user
-// has open. A profile is kept for later conversions (a new one costs LibreOffice's set-up); the
-// lock LibreOffice leaves in it when it was ended is removed.
+// has open. A profile is kept for later conversions, also of later runs (a new one costs
+// LibreOffice's set-up); the lock LibreOffice leaves in it when it was ended is removed. The
+// profile keeps documents from loading linked content (pictures on a server and the like).
+// The program's temporary files go to the conversion's own folder; the one item it keeps
+// elsewhere, its instance socket in the system's temporary folder, stays behind when it is
+// ended, one per profile, and is replaced by the next conversion with that profile.
 //
 // Thread rule: any thread; each call blocks its thread until the program has ended.
 
@@ -16,10 +20,21 @@
 #include <QStringList>
 
 #include "foundation/res_text.h"
+#include "foundation/ze_error.h"
 
 namespace zv {
 
 ZV_RESTEXT(rsOfficeProgramTimedOut, "%0:s: Das Programm \"%1:s\" wurde nach %2:d Sekunden beendet.");
+ZV_RESTEXT(rsOfficeProgramWroteNothing,
+           "%0:s: Das Programm \"%1:s\" konnte die Datei nicht öffnen oder nicht als Text speichern.");
+ZV_RESTEXT(rsOfficeProfileMissing, "%0:s: Für das Programm \"%1:s\" kann kein Profil in \"%2:s\" angelegt werden.");
+
+// The office program ran but gave no text file: it could not open the source (missing, damaged,
+// protected by a password) or not save it.
+class EOfficeProgram : public EZeError {
+public:
+    using EZeError::EZeError;
+};
 
 // The folder below the work folder that holds the office program's profiles.
 inline constexpr char kOfficeProfilesFolder[] = "LibreOffice";
@@ -31,10 +46,12 @@ inline constexpr char kOfficeSheetFilter[] = "csv:Text - txt - csv (StarCalc):9,
 
 // Has the office program write the source with the filter into a folder of its own in
 // `workFolder` (with trailing "/") and reads the written file back (LoadTextFromFile) into
-// `text`; true when it could be read. A program still running after timeoutMs is ended, with one
-// error-log line naming the source and the program, and gives false. The folder, the written file
-// and the profile's lock are gone afterwards, also when this raises. Raises EAppExecWinExec
-// when the program cannot be started.
+// `text`, its line ends made "\r\n"; true when it could be read. A program still running after
+// timeoutMs is ended, with one error-log line naming the source and the program, and gives
+// false; so does a profile that cannot be taken (one error-log line naming its folder). The
+// folder, the written file, the program's temporary files and the profile's lock are gone
+// afterwards, also when this raises. Raises EAppExecWinExec when the program cannot be started
+// and EOfficeProgram when it wrote no file.
 bool ConvertByOfficeProgram(const QString& source, const char* filter, const QString& workFolder, int timeoutMs,
                             QString& text);
 

@@ -67,6 +67,7 @@ bool TConverterState::ConvertDoc2Txt()
         return true;
     WriteErrorLogFmt(QStringLiteral("Exception in TFileConverter.ConvertDoc2Txt, File=%s"), {FSrcFile});
     FDocumentText.clear();
+    // Raises when the word processor cannot open the file either.
     return ConvertByWord();
 }
 
@@ -83,6 +84,7 @@ bool TConverterState::ConvertRtf2Txt()
 {
     const int mode = settings->FtiRtfMode;
     const bool wordFirst = mode == kRtfModeAlways || (mode != kRtfModeNever && QFileInfo(FSrcFile).size() >= mode);
+    // A word processor that cannot open the file raises, and the file is not read here either.
     if (wordFirst && ConvertByWord())
         return true;
     FDocumentText.clear();

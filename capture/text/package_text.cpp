@@ -185,6 +185,17 @@ bool ReadPackageEntry(TConverterState& converter, const TZipPackage& package, qs
     return true;
 }
 
+QString TrimLowCharacters(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 QString XpsPageText(QString page)
 {
     static const QString kMarker = QStringLiteral("UnicodeString");
@@ -198,8 +209,8 @@ QString XpsPageText(QString page)
         const qsizetype close = page.indexOf(u'"');
         if (close < 0)
             break;
-        const QString value = page.left(close).replace(QStringLiteral("&quot;"), QStringLiteral("\""), Qt::CaseInsensitive)
-                                  .trimmed();
+        const QString value = TrimLowCharacters(
+            page.left(close).replace(QStringLiteral("&quot;"), QStringLiteral("\""), Qt::CaseInsensitive));
         if (!value.isEmpty())
             text += value + u' ';
         page.remove(0, close + 1);
@@ -216,7 +227,7 @@ bool TConverterState::ConvertOpenXml2Txt()
         if (DevActive)
             showPackageEntries(package, FCalledFromThread);
         forEachEntry(*this, package, QLatin1String(".xml"), [this](const QByteArray& bytes) {
-            const QString text = HtmlToText(QString::fromUtf8(bytes), true).trimmed();
+            const QString text = TrimLowCharacters(HtmlToText(QString::fromUtf8(bytes), true));
             if (!text.isEmpty())
                 FDocumentText += text + kCrLf;
         });

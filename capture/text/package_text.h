@@ -55,7 +55,11 @@ private:
 bool ReadPackageEntry(TConverterState& converter, const TZipPackage& package, qsizetype index, QByteArray& bytes);
 
 // The text of the glyph runs of an XPS page: each "UnicodeString" value, "&quot;" (any case) made
-// a double quote and trimmed, followed by one blank.
+// a double quote and trimmed (TrimLowCharacters), followed by one blank.
 QString XpsPageText(QString page);
+
+// The text without the characters up to and including the blank (control characters among
+// them) at both ends; every other character stays, also the Unicode spaces beyond the blank.
+QString TrimLowCharacters(const QString& text);
 
 }  // namespace zv

@@ -1,5 +1,6 @@
 // The Excel kind of TFileConverter (.xls workbooks before 2007): every worksheet's cells read as
-// a table, and the spreadsheet program run headless for a workbook the table reader cannot open.
+// a table, and the spreadsheet program run headless for a workbook the table reader cannot open
+// or decipher.
 
 #include <memory>
 
@@ -28,7 +29,8 @@ struct TWorkbookCloser {
 };
 using TWorkbook = std::unique_ptr<const void, TWorkbookCloser>;
 
-// The workbook, or null when the reader cannot open it.
+// The workbook, or null when the reader cannot open it or it is protected by a password (whose
+// cells the reader cannot decipher).
 TWorkbook openWorkbook(const QString& fileName)
 {
     const void* handle = nullptr;
@@ -37,7 +39,11 @@ TWorkbook openWorkbook(const QString& fileName)
             freexl_close(handle);
         return nullptr;
     }
-    return TWorkbook(handle);
+    TWorkbook workbook(handle);
+    unsigned int protection = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &protection) != FREEXL_OK || protection != FREEXL_BIFF_PLAIN)
+        return nullptr;
+    return workbook;
 }
 
 // The name of a worksheet as the table list names it: "$" after it, in single quotes when it

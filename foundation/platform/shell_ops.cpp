@@ -783,12 +783,17 @@ QStringList SplitCommandArguments(const QString& commandLine, bool keepMacroToke
 namespace {
 
 // Waits for the end of the child; with a limit of 0 or more at most that many milliseconds.
-// False when it still runs then. `status` receives the child's wait status when it ended.
-bool waitForChild(pid_t pid, int limitMs, int& status)
+// False when it still runs then. A child whose end cannot be waited for (it was collected
+// elsewhere, or SIGCHLD is ignored) counts as ended. `status` receives the child's wait status,
+// and `collected` whether it was this wait that collected it (the status is valid only then).
+bool waitForChild(pid_t pid, int limitMs, int& status, bool& collected)
 {
+    collected = false;
     if (limitMs < 0) {
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        pid_t reaped = 0;
+        while ((reaped = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
         }
+        collected = reaped == pid;
         return true;
     }
     // A descriptor of the process becomes readable when it ends; without one (an old kernel)
@@ -800,6 +805,7 @@ bool waitForChild(pid_t pid, int limitMs, int& status)
         const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
         if (reaped == pid || (reaped < 0 && errno != EINTR)) {
             ended = true;
+            collected = reaped == pid;
             break;
         }
         const auto left =
@@ -818,11 +824,31 @@ bool waitForChild(pid_t pid, int limitMs, int& status)
     return ended;
 }
 
+// This process's environment with the entries ("NAME=value") in place of those of the same
+// names.
+std::vector<QByteArray> environmentWith(const QStringList& entries)
+{
+    std::vector<QByteArray> result;
+    std::vector<QByteArray> names;
+    for (const QString& entry : entries) {
+        result.push_back(entry.toLocal8Bit());
+        names.push_back(result.back().left(result.back().indexOf('=') + 1));
+    }
+    for (char** variable = environ; *variable; ++variable) {
+        const QByteArrayView own(*variable);
+        const bool replaced =
+            std::any_of(names.begin(), names.end(), [&own](const QByteArray& name) { return own.startsWith(name); });
+        if (!replaced)
+            result.emplace_back(own.toByteArray());
+    }
+    return result;
+}
+
 }  // namespace
 
 int SpawnProgram(const QStringList& arguments, const QString& workingFolder, bool wait,
                  TProcessInformation& info, int waitLimitMs, bool* timedOut, const QString& outputFile,
-                 int* exitCode)
+                 int* exitCode, const QStringList& environment)
 {
     if (timedOut)
         *timedOut = false;
@@ -864,8 +890,18 @@ int SpawnProgram(const QStringList& arguments, const QString& workingFolder, boo
     if (!outputFile.isEmpty())
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.constData(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
+    // Only a changed environment is copied; without changes the program gets this one's.
+    std::vector<QByteArray> variables;
+    std::vector<char*> envp;
+    if (!environment.isEmpty()) {
+        variables = environmentWith(environment);
+        for (QByteArray& variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+    }
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    const int error =
+        posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.empty() ? environ : envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (error != 0)
@@ -873,8 +909,10 @@ int SpawnProgram(const QStringList& arguments, const QString& workingFolder, boo
 
     if (wait) {
         int status = 0;
-        if (waitForChild(pid, waitLimitMs, status)) {
-            if (exitCode && WIFEXITED(status))
+        bool collected = false;
+        if (waitForChild(pid, waitLimitMs, status, collected)) {
+            // A status not collected here tells nothing of how the program ended.
+            if (exitCode && collected && WIFEXITED(status))
                 *exitCode = WEXITSTATUS(status);
         } else {
             // The program has its own session, so its process group holds it and its children.

@@ -162,11 +162,14 @@ QList<TCommandPart> SplitCommandParts(const QString& commandLine, bool keepMacro
 // running after that many milliseconds is ended together with everything it started (its
 // process group) and *timedOut, when given, is set. With an outputFile the program's standard
 // output goes to that file (created, or emptied when it exists). With wait and exitCode given,
-// *exitCode receives the program's exit status when it ended by itself, else -1. Returns 0 with
-// info filled, or the errno of the failed start (ENOENT for an empty list).
+// *exitCode receives the program's exit status when it ended by itself and this wait collected
+// it, else -1 (also when its end could not be waited for: collected elsewhere, or SIGCHLD
+// ignored). The environment entries ("NAME=value") are given to the program in place of this
+// program's variables of the same names; the rest of this program's environment passes as it is.
+// Returns 0 with info filled, or the errno of the failed start (ENOENT for an empty list).
 int SpawnProgram(const QStringList& arguments, const QString& workingFolder, bool wait,
                  TProcessInformation& info, int waitLimitMs = -1, bool* timedOut = nullptr,
-                 const QString& outputFile = {}, int* exitCode = nullptr);
+                 const QString& outputFile = {}, int* exitCode = nullptr, const QStringList& environment = {});
 
 // Starts a program from a command line, split by the double-quote rule and started directly
 // (never through a shell), in a session of its own; with wait, waits for its end. Raises

@@ -3,19 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <thread>
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QLocale>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 
 #include <zip.h>
 
 #include "capture/text/file_converter.h"
+#include "capture/text/office_program.h"
+#include "capture/text/package_text.h"
 #include "database/module_hooks.h"
 #include "forms/app_exec.h"
 #include "foundation/settings/configuration.h"
@@ -31,13 +36,21 @@ namespace {
 const QString kNotConverted = QStringLiteral(" konnte zur Indexierung nicht in Textdatei konvertiert werden");
 const QString kWordText = QStringLiteral("vom Bueroprogramm");
 
+// What the stand-in for the office program writes: its text, a file that cannot be read, or
+// nothing (as when the program cannot open the source).
+enum class TOfficeOutput { Text, Unreadable, Nothing };
+
 class OfficeTextTest : public test::TextTest {
 protected:
     // Puts a recording stand-in for the office program first on the search path. It writes each
     // call's arguments to its record (in one piece, as calls may come at once), runs `before`,
-    // and then writes its text where it was told to, unless `writes` is false.
-    void fakeOffice(const QByteArray& before = {}, bool writes = true)
+    // and then writes its output where it was told to.
+    void fakeOffice(const QByteArray& before = {}, TOfficeOutput output = TOfficeOutput::Text)
     {
+        const QByteArray written =
+            output == TOfficeOutput::Text         ? "printf '" + kWordText.toUtf8() + "' > \"$out/${name%.*}.txt\"\n"
+            : output == TOfficeOutput::Unreadable ? QByteArray("ln -s \"$out/fehlt\" \"$out/${name%.*}.txt\"\n")
+                                                  : QByteArray();
         makeScript(QStringLiteral("soffice"),
                    "call='--'\n"
                    "for a in \"$@\"; do call=\"$call\n$a\"; done\n"
@@ -49,10 +62,9 @@ protected:
                    "    -env:UserInstallation=file://*) profile=\"${1#-env:UserInstallation=file://}\";;\n"
                    "  esac\n"
                    "  last=\"$1\"; shift\n"
-                   "done\n" +
-                       before + (writes ? "name=$(basename \"$last\"); printf '" + kWordText.toUtf8() +
-                                              "' > \"$out/${name%.*}.txt\"\n"
-                                        : QByteArray()));
+                   "done\n"
+                   "name=$(basename \"$last\")\n" +
+                       before + written);
     }
     QString record() const { return path(QStringLiteral("aufrufe.txt")); }
     // The calls of the stand-in, each its arguments.
@@ -69,15 +81,7 @@ protected:
     }
     // The files and folders of the work folder that a conversion may not leave: everything but
     // the kept profiles, and any lock among them.
-    QStringList leftovers() const
-    {
-        QStringList left = workLeftovers();
-        QDirIterator locks(work() + QStringLiteral("LibreOffice"), {QStringLiteral("*.lock")},
-                           QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (locks.hasNext())
-            left << locks.next();
-        return left;
-    }
+    QStringList leftovers() const { return workLeftovers(); }
 
     test::ScopedEnv searchPath{"PATH", programFolder() + u':' + qEnvironmentVariable("PATH")};
 };
@@ -109,8 +113,8 @@ TEST_F(OfficeTextTest, EveryKindGivesItsText)
 }
 
 // The RTF route by FtiRtfMode and size: the word processor first for files of at least that
-// many bytes, never with 1, always with 2, never without FtiOleToTxt; when it gives nothing the
-// program's own RTF reader reads the file.
+// many bytes, never with 1, always with 2, never without FtiOleToTxt; when its text cannot be
+// read the program's own RTF reader reads the file.
 TEST_F(OfficeTextTest, RtfRouteBySizeAndMode)
 {
     const QString rtfText = QStringLiteral("Hallo RTF\r\n");
@@ -118,20 +122,20 @@ TEST_F(OfficeTextTest, RtfRouteBySizeAndMode)
         qsizetype bytes;
         int mode;
         bool oleToTxt;
-        bool writes;  // the word processor gives its text
+        TOfficeOutput output;  // of the word processor
         bool wordAsked;
         QString text;
     } cases[] = {
-        {999999, 1000000, true, true, false, rtfText},
-        {1000000, 1000000, true, true, true, kWordText},
-        {1000000, 1, true, true, false, rtfText},
-        {40, 2, true, true, true, kWordText},
-        {1000000, 2, false, true, false, rtfText},
-        {40, 2, true, false, true, rtfText},
+        {999999, 1000000, true, TOfficeOutput::Text, false, rtfText},
+        {1000000, 1000000, true, TOfficeOutput::Text, true, kWordText},
+        {1000000, 1, true, TOfficeOutput::Text, false, rtfText},
+        {40, 2, true, TOfficeOutput::Text, true, kWordText},
+        {1000000, 2, false, TOfficeOutput::Text, false, rtfText},
+        {40, 2, true, TOfficeOutput::Unreadable, true, rtfText},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bytes << " bytes, mode " << c.mode);
-        fakeOffice({}, c.writes);
+        fakeOffice({}, c.output);
         QFile::remove(record());
         config.FtiRtfMode = c.mode;
         config.FtiOleToTxt = c.oleToTxt;
@@ -159,22 +163,37 @@ TEST_F(OfficeTextTest, RtfRouteBySizeAndMode)
     EXPECT_EQ(ui.errorLogLines(), QStringList());
 }
 
-// A Word file antiword refuses, and a workbook the table reader cannot open, go to the word
-// processor and the spreadsheet program; without FtiOleToTxt they are not read.
+// A Word file antiword refuses, and a workbook the table reader cannot open or decipher (a
+// password protects it), go to the word processor and the spreadsheet program; without
+// FtiOleToTxt they are not read.
 TEST_F(OfficeTextTest, RefusedFilesGoToTheOfficeProgram)
 {
+    // The sample workbook marked as protected: the first record after the start of its workbook
+    // part made the record that announces a password.
+    const QString sample = path(QStringLiteral("Proben/offen.xls"));
+    test::writeOfficeSample(sample);
+    QByteArray protectedWorkbook = test::readBytes(sample);
+    const qsizetype workbookStart = protectedWorkbook.indexOf(QByteArray::fromHex("0908100000060500"));
+    ASSERT_GE(workbookStart, 0);
+    protectedWorkbook[workbookStart + 20] = '\x2F';
+    protectedWorkbook[workbookStart + 21] = '\x00';
+    // Only now the stand-in takes the office program's place.
     fakeOffice();
+    const QByteArray noDocument = "Das ist kein Dokument eines Bueroprogramms.";
     const struct {
         const char* file;
+        QByteArray bytes;
         const char* filter;
         QString logLine;  // of the parser's failure
     } cases[] = {
-        {"alt.doc", "txt:Text (encoded):UTF8", QStringLiteral("Exception in TFileConverter.ConvertDoc2Txt, File=")},
-        {"alt.xls", "csv:Text - txt - csv (StarCalc):9,34,76", QString()},
+        {"alt.doc", noDocument, "txt:Text (encoded):UTF8",
+         QStringLiteral("Exception in TFileConverter.ConvertDoc2Txt, File=")},
+        {"alt.xls", noDocument, "csv:Text - txt - csv (StarCalc):9,34,76", QString()},
+        {"geschuetzt.xls", protectedWorkbook, "csv:Text - txt - csv (StarCalc):9,34,76", QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const QString file = makeFile(QLatin1String(c.file), "Das ist kein Dokument eines Bueroprogramms.");
+        const QString file = makeFile(QLatin1String(c.file), c.bytes);
         const QStringList expectedLog = c.logLine.isEmpty() ? QStringList() : QStringList{c.logLine + file};
         for (const bool oleToTxt : {true, false}) {
             config.FtiOleToTxt = oleToTxt;
@@ -191,6 +210,89 @@ TEST_F(OfficeTextTest, RefusedFilesGoToTheOfficeProgram)
         }
     }
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+}
+
+// An office program that writes no text (it could not open the file) raises, which leaves the
+// conversion: after antiword's failure for a Word file, for a workbook, and for an RTF file that
+// goes to the word processor first, without the program's own RTF reader.
+TEST_F(OfficeTextTest, OfficeProgramThatWritesNothingRaises)
+{
+    fakeOffice({}, TOfficeOutput::Nothing);
+    config.FtiRtfMode = 2;
+    const struct {
+        const char* file;
+        QStringList logLines;
+    } cases[] = {
+        {"alt.doc", {QStringLiteral("Exception in TFileConverter.ConvertDoc2Txt, File=")}},
+        {"alt.xls", {}},
+        {"brief.rtf", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile::remove(ui.errorLogFileName());
+        QFile::remove(record());
+        const QString file = makeFile(QLatin1String(c.file), "{\\rtf1\\ansi Hallo RTF}");
+        auto conv = converter(file);
+        try {
+            conv->Execute(true, false);
+            ADD_FAILURE() << "no EOfficeProgram";
+        } catch (const EOfficeProgram& error) {
+            EXPECT_EQ(error.message(), file + QStringLiteral(": Das Programm \"soffice\" konnte die Datei nicht öffnen "
+                                                             "oder nicht als Text speichern."));
+        }
+        QStringList expectedLog;
+        for (const QString& line : c.logLines)
+            expectedLog << line + file;
+        EXPECT_EQ(ui.errorLogLines(), expectedLog);
+        EXPECT_EQ(calls().size(), 1);
+    }
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+}
+
+// A profile that cannot be made (the profiles' folder is a file) writes one log line naming the
+// folder; the route gives false, so an RTF file is read by the program's own reader.
+TEST_F(OfficeTextTest, NoProfileIsLogged)
+{
+    fakeOffice();
+    makeFile(QStringLiteral("Arbeit/LibreOffice"), "kein Ordner");
+    config.FtiRtfMode = 2;
+    const QString file = makeFile(QStringLiteral("brief.rtf"), "{\\rtf1\\ansi Hallo RTF}");
+    auto conv = converter(file);
+    EXPECT_TRUE(conv->Execute(true, false));
+    EXPECT_EQ(conv->DocumentText(), QStringLiteral("Hallo RTF\r\n"));
+    EXPECT_EQ(ui.errorLogLines(), QStringList{file + QStringLiteral(": Für das Programm \"soffice\" kann kein Profil in \"") +
+                                              work() + QStringLiteral("LibreOffice/\" angelegt werden.")});
+    EXPECT_TRUE(calls().isEmpty());
+}
+
+// The profile keeps documents from loading linked content: the setting joins the settings the
+// office program keeps there, once, whatever they hold.
+TEST_F(OfficeTextTest, ProfileBlocksLinkedContent)
+{
+    fakeOffice();
+    const QByteArray setting = "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop "
+                               "oor:name=\"BlockUntrustedRefererLinks\" oor:op=\"fuse\"><value>true</value></prop></item>";
+    const QByteArray kept = "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"FirstRun\" "
+                            "oor:op=\"fuse\"><value>false</value></prop></item>";
+    const QString settings = work() + QStringLiteral("LibreOffice/0/user/registrymodifications.xcu");
+    makeFile(QStringLiteral("Arbeit/LibreOffice/0/user/registrymodifications.xcu"),
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\">\n" +
+                 kept + "\n</oor:items>\n");
+    config.FtiRtfMode = 2;
+    const QString file = makeFile(QStringLiteral("brief.rtf"), "{\\rtf1\\ansi Hallo RTF}");
+    for (int run = 0; run < 2; ++run) {
+        auto conv = converter(file);
+        EXPECT_TRUE(conv->Execute(true, false));
+        const QByteArray written = test::readBytes(settings);
+        EXPECT_EQ(written.count(setting), 1) << written.constData();
+        EXPECT_TRUE(written.contains(kept));
+        EXPECT_TRUE(written.endsWith("</oor:items>\n"));
+    }
+    // A new profile gets a settings file of its own.
+    QFile::remove(settings);
+    auto conv = converter(file);
+    EXPECT_TRUE(conv->Execute(true, false));
+    EXPECT_EQ(test::readBytes(settings).count(setting), 1);
 }
 
 // The WordPerfect and e-book files that cannot be read log the routine's line and give false;
@@ -309,11 +411,15 @@ TEST_F(OfficeTextTest, DeveloperModeListsThePackagesEntries)
 }
 
 // An office program that does not end within the bound is ended with one log line; its route
-// fails (an RTF file is then read by the program's own reader), and neither its folder nor the
-// lock it left in its profile stays behind. The profile itself is kept.
+// fails (an RTF file is then read by the program's own reader), and neither its folder, nor the
+// temporary files it made, nor the lock it left in its profile stays behind. The profile itself
+// is kept.
 TEST_F(OfficeTextTest, OfficeProgramThatHangsIsEnded)
 {
-    fakeOffice("mkdir -p \"$profile\"; : > \"${profile}.lock\"\nsleep 600\n");
+    const QString temporary = path(QStringLiteral("tmpdir.txt"));
+    fakeOffice("mkdir -p \"$profile\"; : > \"${profile}.lock\"\n"
+               "mkdir \"$TMPDIR/lu1.tmp\"; : > \"$TMPDIR/lu1.tmp/lu2.tmp\"; printf '%s' \"$TMPDIR\" > '" +
+               temporary.toUtf8() + "'\nsleep 600\n");
     config.FtiRtfMode = 2;
     const QString file = makeFile(QStringLiteral("haengt.rtf"), "{\\rtf1\\ansi Hallo RTF}");
     auto conv = converter(file);
@@ -323,6 +429,9 @@ TEST_F(OfficeTextTest, OfficeProgramThatHangsIsEnded)
     EXPECT_EQ(ui.errorLogLines(),
               QStringList{file + QStringLiteral(": Das Programm \"soffice\" wurde nach 1 Sekunden beendet.")});
     EXPECT_TRUE(QFileInfo(work() + QStringLiteral("LibreOffice/0")).isDir());
+    const QString programTemporary = QString::fromUtf8(test::readBytes(temporary));
+    EXPECT_TRUE(programTemporary.startsWith(work() + u'~')) << programTemporary.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(programTemporary));
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
 }
 
@@ -378,27 +487,90 @@ TEST_F(OfficeTextTest, ConversionsSideBySideUseProfilesOfTheirOwn)
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
 }
 
-// The installed LibreOffice reads what the parsers refuse: a ".doc" that is an RTF file, and an
-// ".xls" that is a tab-separated text (read as one column of lines).
+// A server that counts the connections made to it and closes each at once.
+class TCountingServer {
+public:
+    TCountingServer()
+    {
+        std::promise<quint16> listening;
+        m_port = 0;
+        m_thread = std::thread([this, &listening] {
+            QTcpServer server;
+            server.listen(QHostAddress::LocalHost);
+            listening.set_value(server.serverPort());
+            while (!m_stop) {
+                if (server.waitForNewConnection(50)) {
+                    ++m_connections;
+                    delete server.nextPendingConnection();
+                }
+            }
+        });
+        m_port = listening.get_future().get();
+    }
+    ~TCountingServer()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    quint16 port() const { return m_port; }
+    int connections() const { return m_connections; }
+
+private:
+    quint16 m_port;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::thread m_thread;
+};
+
+// The installed LibreOffice reads what the parsers refuse: a ".doc" that is an RTF file, a
+// ".doc" that is a web page linking a picture on a server (which is not fetched), and an ".xls"
+// that is a tab-separated text (read as one column of lines); the umlauts of both encodings are
+// kept (LibreOffice writes UTF-8), and the lines end as those of the other routes.
 TEST_F(OfficeTextTest, LibreOfficeReadsWhatTheParsersRefuse)
 {
+    const TCountingServer server;
     const QString doc = makeFile(QStringLiteral("bestellung.doc"),
-                                 "{\\rtf1\\ansi\\ansicpg1252 Bestellung Nr. 815\\par Lieferung frei Haus\\par}");
-    const QString xls = makeFile(QStringLiteral("liste.xls"), "Artikel\tMenge\nSchrauben\t100\n");
+                                 "{\\rtf1\\ansi\\ansicpg1252 Bestellung Nr. 815\\par Gr\\'fc\\'dfe und Lieferung frei Haus\\par}");
+    const QString page = makeFile(QStringLiteral("seite.doc"), "<html><body><p>Mit Bild <img src=\"http://127.0.0.1:" +
+                                                                  QByteArray::number(server.port()) +
+                                                                  "/bild.png\"></p></body></html>");
+    // The text in the Windows code page, as the program's other texts of that kind.
+    const QString xls = makeFile(QStringLiteral("liste.xls"), "Artikel\tMenge\nSchrauben M\xFCller\t100\n");
     const struct {
         QString file;
         QString text;
     } cases[] = {
-        {doc, QStringLiteral("Bestellung Nr. 815\nLieferung frei Haus\n")},
-        {xls, QStringLiteral("\"Artikel\tMenge\"\n\"Schrauben\t100\"\n")},
+        {doc, QStringLiteral("Bestellung Nr. 815\r\nGrüße und Lieferung frei Haus\r\n")},
+        {page, QStringLiteral("Mit Bild \r\n")},
+        {xls, QStringLiteral("\"Artikel\tMenge\"\r\n\"Schrauben Müller\t100\"\r\n")},
     };
     for (const auto& c : cases) {
         auto conv = converter(c.file);
         EXPECT_TRUE(conv->Execute(true, false));
         EXPECT_EQ(conv->DocumentText(), c.text);
     }
-    EXPECT_EQ(ui.errorLogLines(), QStringList{QStringLiteral("Exception in TFileConverter.ConvertDoc2Txt, File=") + doc});
+    EXPECT_EQ(server.connections(), 0);
+    const QString parserFailed = QStringLiteral("Exception in TFileConverter.ConvertDoc2Txt, File=");
+    EXPECT_EQ(ui.errorLogLines(), (QStringList{parserFailed + doc, parserFailed + page}));
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+}
+
+// The glyph runs of an XPS page lose only the characters up to the blank at their ends: a run
+// of a no-break or an ideographic space is kept, a control character goes.
+TEST(XpsPageText, TrimsTheCharactersUpToTheBlank)
+{
+    const struct {
+        QString page;
+        QString text;
+    } cases[] = {
+        {QStringLiteral("<Glyphs UnicodeString=\"\u00A0\"/><Glyphs UnicodeString=\"\u3000\"/>"),
+         QStringLiteral("\u00A0 \u3000 ")},
+        {QStringLiteral("<Glyphs UnicodeString=\"\t Summe\u0001\r\n\"/>"), QStringLiteral("Summe ")},
+        {QStringLiteral("<Glyphs UnicodeString=\"\u0001\u001F \"/><Glyphs UnicodeString=\"\u2003Text\u2003\"/>"),
+         QStringLiteral("\u2003Text\u2003 ")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XpsPageText(c.page), c.text) << c.page.toStdString();
 }
 
 // The settings of the office routes change the text: a text extracted ahead under other ones

@@ -1,6 +1,7 @@
 #include "tests/capture/text_support.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,8 +25,12 @@ QStringList TextTest::workLeftovers() const
 {
     QStringList left = QDir(m_work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     left.removeAll(QStringLiteral("ScanSnap"));
-    // The office program's profiles are kept for later conversions.
+    // The office program's profiles are kept for later conversions, not the locks on them.
     left.removeAll(QStringLiteral("LibreOffice"));
+    QDirIterator locks(m_work + QStringLiteral("LibreOffice"), {QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden,
+                       QDirIterator::Subdirectories);
+    while (locks.hasNext())
+        left << locks.next();
     return left;
 }
 

@@ -24,7 +24,7 @@ protected:
     // The program folder, with trailing "/", where an outside extractor may be put.
     QString programFolder() const { return path(QStringLiteral("Programm/")); }
     // What the conversions left in the work folder (its "ScanSnap" folder and the office
-    // program's profiles aside).
+    // program's profiles aside, but any lock on a profile or in one).
     QStringList workLeftovers() const;
     // A ZIP archive below the test's folder holding files of the names and contents (in order).
     QString makeZip(const QString& relative, const std::vector<std::pair<QString, QByteArray>>& entries);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -257,6 +259,53 @@ TEST_F(AppExecTest, OutputFileAndExitCode)
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_EQ(written.readAll(), c.output);
     }
+}
+
+// A program whose end cannot be waited for (SIGCHLD ignored here, so the system collects it)
+// reports no exit status, never that of a success: with and without a wait limit.
+TEST_F(AppExecTest, AnEndThatCannotBeWaitedForGivesNoExitCode)
+{
+    const QString quits = writeScript(QStringLiteral("endet"), "#!/bin/sh\nexit 0\n");
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous = {};
+    ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &previous), 0);
+    for (const int limit : {-1, 10000}) {
+        TAppExec runner;
+        runner.SetExeName(quits);
+        runner.SetWait(true);
+        runner.SetWaitTimeout(limit);
+        runner.Execute();
+        EXPECT_FALSE(runner.TimedOut()) << limit;
+        EXPECT_EQ(runner.ExitCode(), -1) << limit;
+    }
+    ::sigaction(SIGCHLD, &previous, nullptr);
+}
+
+// The variables set for the program replace this program's of the same names for it alone; a
+// variable set twice has the later value; the others pass unchanged.
+TEST_F(AppExecTest, EnvironmentValuesReachTheProgramOnly)
+{
+    qputenv("ZV_RUNNER_ALT", "eigener Wert");
+    qputenv("ZV_RUNNER_BLEIBT", "unverändert");
+    const QString shows = writeScript(QStringLiteral("zeigt"),
+                                      "#!/bin/sh\nprintf '%s\\n' \"$ZV_RUNNER_ALT\" \"$ZV_RUNNER_NEU\" "
+                                      "\"$ZV_RUNNER_BLEIBT\" > \"" + record().toUtf8() + "\"\n");
+    TAppExec runner;
+    runner.SetExeName(shows);
+    runner.SetWait(true);
+    runner.SetEnvironmentValue(QStringLiteral("ZV_RUNNER_ALT"), QStringLiteral("erst"));
+    runner.SetEnvironmentValue(QStringLiteral("ZV_RUNNER_NEU"), QStringLiteral("mit = und Blank"));
+    runner.SetEnvironmentValue(QStringLiteral("ZV_RUNNER_ALT"), QStringLiteral("für das Programm"));
+    runner.Execute();
+    EXPECT_EQ(recorded(), (QStringList{"für das Programm", "mit = und Blank", "unverändert"}));
+    EXPECT_EQ(runner.Environment(), (QStringList{"ZV_RUNNER_ALT=für das Programm", "ZV_RUNNER_NEU=mit = und Blank"}));
+    EXPECT_EQ(qgetenv("ZV_RUNNER_ALT"), QByteArray("eigener Wert"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("ZV_RUNNER_NEU"));
+    runner.Clear();
+    EXPECT_TRUE(runner.Environment().isEmpty());
+    qunsetenv("ZV_RUNNER_ALT");
+    qunsetenv("ZV_RUNNER_BLEIBT");
 }
 
 TEST(AppExecErrorTexts, ByNumber)
