@@ -397,8 +397,8 @@ bool TConverterState::ConvertJpeg2Txt()
 {
     try {
         FDocumentText = GetImageMetaText(FSrcFile);
-    } catch (const EZeError& error) {
-        WriteErrorLog(error.message());
+    } catch (const std::exception& error) {
+        WriteErrorLog(ErrorMessageOf(error));
         return false;
     }
     return true;
