@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 
 #include "capture/text/file_converter.h"
 #include "capture/text/text_lines.h"
@@ -15,6 +16,12 @@
 #include "scanning/pages/image_list_item.h"
 
 namespace zv {
+
+namespace {
+
+ZV_RESTEXT(rsPictureNotConverted, "Grafik konnte nicht konvertiert werden.");
+
+}  // namespace
 
 void ConvertDocumentFile(const QString& source, const QString& target, bool overwrite)
 {
@@ -34,9 +41,18 @@ void ConvertDocumentFile(const QString& source, const QString& target, bool over
     const QString targetFormat = ExtractFileExtNoDot(target).toLower();
     if (!IsWritableImageFormat(targetFormat))
         throw EZeError(SafeFormat(LoadResString(rsImageFormatNotSupported), {targetFormat}));
+    const int pages = ImagePageCount(file, format);
     file.seek(0);
     TImageListItem picture(file, format, -1, kNoImageFrame, false);
-    picture.ConvertTo(targetFormat, false);
+    if (picture.ImgFormat == targetFormat && pages > 1) {
+        // The target takes page 1 alone, as a conversion into another format does.
+        TImageIO imgIO;
+        QImage page;
+        if (!picture.CopyToIEBitmap(page, false, 0, &imgIO, 1) || !picture.CopyFromBitmap(imgIO, page))
+            throw EZeError(LoadResString(rsPictureNotConverted));
+    } else {
+        picture.ConvertTo(targetFormat, false);
+    }
     picture.SaveToFile(target);
 }
 

@@ -14,7 +14,8 @@ namespace zv {
 // Converts the source into the target: a ".txt" target (extension without case) gets the
 // source's extracted text in Windows-1252 (TFileConverter's Macro_ExtractDocumentText); any other
 // target gets the source's picture (its format found from its content) in the format of the
-// target's extension, page 1 of a multi-page picture. Nothing happens for a source that is no
+// target's extension, page 1 of a multi-page picture (also when the format stays; a one-page
+// picture in the target's format is copied as it is). Nothing happens for a source that is no
 // picture. Raises EZeError "Die Datei "<source>" wurde nicht gefunden.", ""<target>" ist bereits
 // vorhanden." (without overwrite), "TFileConverter.Execute" when the text cannot be read,
 // "Grafikformat "<ext>" wird nicht unterstützt." for a target format that is not written, and the

@@ -1,6 +1,8 @@
 #include "capture/text/drawing_text.h"
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include <QFile>
 #include <QStringList>
@@ -55,16 +57,26 @@ std::mutex g_acadNameLock;
 QString g_acadName;
 
 
-// Removes every code from a backslash to the next ";", from the last backslash to the first.
+// Removes every code from a backslash to the next ";", from the last backslash to the first, in
+// one pass: what stands behind the character reached is kept reversed, with where its ";" are.
 void removeFormattingCodes(QString& text)
 {
+    std::vector<QChar> behind;
+    std::vector<std::size_t> semicolons;
+    behind.reserve(std::size_t(text.size()));
     for (qsizetype i = text.size() - 1; i >= 0; --i) {
-        if (text.at(i) != u'\\')
+        const QChar c = text.at(i);
+        if (c == u'\\' && !semicolons.empty()) {
+            behind.resize(semicolons.back());
+            semicolons.pop_back();
             continue;
-        const qsizetype end = text.indexOf(u';', i);
-        if (end >= 0)
-            text.remove(i, end - i + 1);
+        }
+        if (c == u';')
+            semicolons.push_back(behind.size());
+        behind.push_back(c);
     }
+    std::reverse(behind.begin(), behind.end());
+    text = QString(behind.data(), qsizetype(behind.size()));
 }
 
 void infoLog(const QString& text)

@@ -390,8 +390,8 @@ bool TConverterState::ConvertJpeg2Txt()
 {
     try {
         FDocumentText = GetImageMetaText(FSrcFile);
-    } catch (const EZeError& error) {
-        WriteErrorLog(error.message());
+    } catch (const std::exception& error) {
+        WriteErrorLog(ErrorMessageOf(error));
         return false;
     }
     return true;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +20,7 @@
 
 #include "foundation/ansi_codec.h"
 #include "foundation/files/file_errors.h"
+#include "foundation/files/file_paths.h"
 #include "foundation/files/text_encoding.h"
 #include "foundation/settings/registry.h"
 #include "foundation/ze_error.h"
@@ -109,9 +112,36 @@ std::string nativePath(const QString& fileName)
     return QFile::encodeName(fileName).toStdString();
 }
 
-[[noreturn]] void raiseExiv2Error(const Exiv2::AnyError& error)
+// exiv2 and its XMP toolkit keep the namespaces they meet in tables of the process: the lock
+// given to exiv2 guards its registrations, and metadata is read and written (where packets are
+// parsed) under it as well.
+std::recursive_mutex& exiv2Lock()
 {
-    throw EZeError(QString::fromUtf8(error.what()));
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+void lockOrUnlockExiv2(void* lock, bool doLock)
+{
+    auto* mutex = static_cast<std::recursive_mutex*>(lock);
+    if (doLock)
+        mutex->lock();
+    else
+        mutex->unlock();
+}
+
+// Runs work with exiv2; its failures and the standard exceptions it raises on damaged files
+// (overflow, range, allocation) become EZeError with their message.
+template <typename Work>
+auto withExiv2(Work&& work) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (const EZeError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw EZeError(QString::fromUtf8(error.what()));
+    }
 }
 
 // Whether exiv2 reads the file's format (by its content).
@@ -120,7 +150,7 @@ bool readableFormat(const QString& fileName)
     InitImageMetadataLibrary();
     try {
         return Exiv2::ImageFactory::getType(nativePath(fileName)) != Exiv2::ImageType::none;
-    } catch (const Exiv2::AnyError&) {
+    } catch (const std::exception&) {
         return false;
     }
 }
@@ -131,13 +161,12 @@ using Picture = std::unique_ptr<Exiv2::Image>;
 Picture openPicture(const QString& fileName)
 {
     InitImageMetadataLibrary();
-    try {
+    return withExiv2([&] {
         Picture image(Exiv2::ImageFactory::open(nativePath(fileName)).release());
+        std::lock_guard lock(exiv2Lock());
         image->readMetadata();
         return image;
-    } catch (const Exiv2::AnyError& error) {
-        raiseExiv2Error(error);
-    }
+    });
 }
 
 QByteArray rawBytes(const Exiv2::Value& value)
@@ -162,6 +191,18 @@ QString outsideText(const QByteArray& bytes)
     return DecodeText(bytes, DetectTextEncoding(bytes));
 }
 
+// UTF-16 little-endian bytes (exiv2 gives a wide value in that order), without trailing zeros.
+QString utf16LeText(const QByteArray& bytes)
+{
+    QString text;
+    text.reserve(bytes.size() / 2);
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        text += QChar(char16_t(quint8(bytes.at(i)) | quint8(bytes.at(i + 1)) << 8));
+    while (text.endsWith(QChar(0)))
+        text.chop(1);
+    return text;
+}
+
 QString exifFieldText(const Exiv2::ExifData& exif, const ExifFieldRow& field)
 {
     const auto it = exif.findKey(Exiv2::ExifKey(field.key));
@@ -181,17 +222,16 @@ QString exifFieldText(const Exiv2::ExifData& exif, const ExifFieldRow& field)
         const auto* comment = dynamic_cast<const Exiv2::CommentValue*>(&value);
         if (!comment)
             return outsideText(withoutTrailingZeros(rawBytes(value)));
-        if (comment->charsetId() == Exiv2::CommentValue::unicode)
-            return QString::fromStdString(comment->comment("UTF-8")).remove(QChar(0));
+        if (comment->charsetId() == Exiv2::CommentValue::unicode) {
+            QString text = utf16LeText(rawBytes(value).mid(kUserCommentCodeSize));
+            if (text.startsWith(QChar(0xFEFF)))
+                text.remove(0, 1);
+            return text;
+        }
         return outsideText(withoutTrailingZeros(rawBytes(value).mid(kUserCommentCodeSize)));
     }
-    case ExifKind::Ucs2: {
-        const QByteArray bytes = rawBytes(value);
-        QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-        while (text.endsWith(QChar(0)))
-            text.chop(1);
-        return text;
-    }
+    case ExifKind::Ucs2:
+        return utf16LeText(rawBytes(value));
     }
     return {};
 }
@@ -223,28 +263,7 @@ std::optional<QString> iptcItemText(const Exiv2::Iptcdatum& item, bool utf8)
     return utf8 ? QString::fromUtf8(bytes) : fromAnsi(bytes);
 }
 
-}  // namespace
-
-void InitImageMetadataLibrary()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Exiv2::XmpParser::initialize();
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-    });
-}
-
-TIptcFieldCode IptcFieldCode(const QString& fieldName)
-{
-    const QString upper = fieldName.toUpper();
-    for (const IptcFieldRow& field : kIptcFields) {
-        if (upper == QLatin1String(field.name))
-            return {kIptcApplicationRecord, field.dataSet};
-    }
-    return {};
-}
-
-QString GetImageMetaText(const QString& fileName)
+QString metadataText(const QString& fileName)
 {
     const Picture image = openPicture(fileName);
     QString text;
@@ -262,16 +281,15 @@ QString GetImageMetaText(const QString& fileName)
         try {
             if (const std::optional<QString> itemText = iptcItemText(item, utf8))
                 text += u' ' + *itemText;
-        } catch (const Exiv2::AnyError&) {
+        } catch (const std::exception&) {
         }
     }
     return text;
 }
 
-QString GetImageMetaValue(const QString& fileName, const QString& valueName)
+// One value of a picture whose format exiv2 reads.
+QString metadataValue(const QString& fileName, const QString& valueName)
 {
-    if (!readableFormat(fileName))
-        return {};
     if (valueName.startsWith(kIptcPrefix, Qt::CaseInsensitive)) {
         const TIptcFieldCode code = IptcFieldCode(valueName.mid(kIptcPrefix.size()));
         if (code.Record < 0)
@@ -297,20 +315,62 @@ QString GetImageMetaValue(const QString& fileName, const QString& valueName)
     return exifFieldText(image->exifData(), *field);
 }
 
+}  // namespace
+
+void InitImageMetadataLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Exiv2::XmpParser::initialize(&lockOrUnlockExiv2, &exiv2Lock());
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    });
+}
+
+TIptcFieldCode IptcFieldCode(const QString& fieldName)
+{
+    const QString upper = fieldName.toUpper();
+    for (const IptcFieldRow& field : kIptcFields) {
+        if (upper == QLatin1String(field.name))
+            return {kIptcApplicationRecord, field.dataSet};
+    }
+    return {};
+}
+
+QString GetImageMetaText(const QString& fileName)
+{
+    return withExiv2([&] { return metadataText(fileName); });
+}
+
+QString GetImageMetaValue(const QString& fileName, const QString& valueName)
+{
+    CheckFileExists(fileName);
+    if (!readableFormat(fileName))
+        return {};
+    return withExiv2([&] { return metadataValue(fileName, valueName); });
+}
+
 bool SetImageMetaValue(const QString& fileName, const QString& valueName, const QString& value)
 {
+    CheckFileExists(fileName);
     if (!readableFormat(fileName) || !valueName.startsWith(kIptcPrefix, Qt::CaseInsensitive))
         return false;
     const TIptcFieldCode code = IptcFieldCode(valueName.mid(kIptcPrefix.size()));
     if (code.Record < 0)
         return false;
+    // A picture reached through a link is changed where it lies.
+    const QFileInfo info(QFileInfo(fileName).canonicalFilePath());
+    const QString picture = info.filePath();
+    // A picture marked read-only (no write permission for anyone) or that we may not write is
+    // not changed.
+    constexpr QFile::Permissions kAnyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (!info.isWritable() || !(info.permissions() & kAnyWrite))
+        return false;
 
     // The copy beside the file takes the metadata and then replaces the file.
-    const QFileInfo info(fileName);
     QTemporaryFile copy(info.absolutePath() + QStringLiteral("/.~") + info.fileName() + QStringLiteral(".XXXXXX"));
-    QFile source(fileName);
+    QFile source(picture);
     if (!copy.open())
-        raiseFileError(sFileNotWritable, copy.fileTemplate());
+        raiseFileError(sFileNotWritable, fileName);
     if (!source.open(QIODevice::ReadOnly))
         raiseFileError(sFileNotReadable, fileName);
     while (!source.atEnd()) {
@@ -318,33 +378,39 @@ bool SetImageMetaValue(const QString& fileName, const QString& valueName, const 
         if (block.isEmpty() && !source.atEnd())
             raiseFileError(sFileNotReadable, fileName);
         if (copy.write(block) != block.size())
-            raiseFileError(sFileNotWritable, copy.fileName());
+            raiseFileError(sFileNotWritable, fileName);
     }
     source.close();
     if (!copy.flush())
-        raiseFileError(sFileNotWritable, copy.fileName());
+        raiseFileError(sFileNotWritable, fileName);
     const QString copyName = copy.fileName();
     copy.close();
 
-    {
+    const bool written = withExiv2([&] {
         Picture image = openPicture(copyName);
-        try {
-            Exiv2::IptcData iptc = image->iptcData();
-            const QByteArray bytes = iptcIsUtf8(iptc) ? value.toUtf8() : toAnsi(value);
-            Exiv2::StringValue text(std::string(bytes.constData(), std::size_t(bytes.size())));
-            const auto it = iptc.findId(code.DataSet, code.Record);
-            if (it != iptc.end())
-                it->setValue(&text);
-            else if (iptc.add(Exiv2::IptcKey(code.DataSet, code.Record), &text) != 0)
-                return false;
-            image->setIptcData(iptc);
-            image->writeMetadata();
-        } catch (const Exiv2::AnyError& error) {
-            raiseExiv2Error(error);
-        }
-    }
-    QFile::setPermissions(copyName, QFile::permissions(fileName));
-    if (std::rename(QFile::encodeName(copyName).constData(), QFile::encodeName(fileName).constData()) != 0)
+        Exiv2::IptcData iptc = image->iptcData();
+        const QByteArray bytes = iptcIsUtf8(iptc) ? value.toUtf8() : toAnsi(value);
+        Exiv2::StringValue text(std::string(bytes.constData(), std::size_t(bytes.size())));
+        const auto it = iptc.findId(code.DataSet, code.Record);
+        if (it != iptc.end())
+            it->setValue(&text);
+        else if (iptc.add(Exiv2::IptcKey(code.DataSet, code.Record), &text) != 0)
+            return false;
+        image->setIptcData(iptc);
+        std::lock_guard lock(exiv2Lock());
+        image->writeMetadata();
+        return true;
+    });
+    if (!written)
+        return false;
+    // On the disk before it takes the picture's name (exiv2 may have put a new file there).
+    QFile synced(copyName);
+    if (!synced.open(QIODevice::ReadOnly) || ::fsync(synced.handle()) != 0)
+        raiseFileError(sFileNotWritable, fileName);
+    synced.close();
+    // The picture's own permission bits (the "user" ones only say what we may do).
+    QFile::setPermissions(copyName, info.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
+    if (std::rename(QFile::encodeName(copyName).constData(), QFile::encodeName(picture).constData()) != 0)
         raiseFileError(sFileNotWritable, fileName);
     copy.setAutoRemove(false);
     return true;
@@ -359,8 +425,13 @@ double GetImageDateTimeOriginal(const QString& fileName)
         if (it == exif.end())
             return -1;
         const QString text = QString::fromLatin1(withoutTrailingZeros(rawBytes(it->value()))).trimmed();
-        const QDateTime value = QDateTime::fromString(text, QStringLiteral("yyyy:MM:dd HH:mm:ss"));
-        return value.isValid() ? DateTimeToDayNumber(value) : -1;
+        // A recording time knows no zone: read in UTC, so an hour the local clock skips stays.
+        const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy:MM:dd"));
+        const QTime time = text.size() == 19 && text.at(10) == u' '
+                               ? QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"))
+                               : QTime();
+        const QDateTime value(date, time, Qt::UTC);
+        return date.isValid() && time.isValid() ? DateTimeToDayNumber(value) : -1;
     } catch (const std::exception&) {
         return -1;
     }

@@ -128,8 +128,9 @@ void enumerateEmfText(const LeBytes& b, QString& buffer)
 // record reaches.
 QString wmfString(const LeBytes& b, qsizetype offset, qint64 length, qsizetype recordEnd)
 {
-    const qint64 available = std::max<qint64>(0, recordEnd - offset);
-    return fromAnsi(QByteArrayView(b.data(offset), std::min(std::max<qint64>(length, 0), available)));
+    if (offset >= recordEnd)
+        return {};
+    return fromAnsi(QByteArrayView(b.data(offset), std::min<qint64>(std::max<qint64>(length, 0), recordEnd - offset)));
 }
 
 void enumerateWmfText(const LeBytes& b, qsizetype header, QString& buffer)

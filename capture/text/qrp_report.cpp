@@ -1,5 +1,6 @@
 #include "capture/text/qrp_report.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QBuffer>
@@ -65,10 +66,14 @@ void stepBack(QIODevice& stream, qint64 count)
     stream.seek(stream.pos() - count);
 }
 
-// One more step of a walk from record to record; a report has no more records than pages.
-void countStep(int& steps, int lastPage)
+// The smallest page record: page number, next offset, a metafile header and the own start.
+constexpr qint64 kSmallestRecord = 8 + 88 + 4;
+
+// One more step of a walk from record to record; a report has no more records than pages, nor
+// more than its file has room for.
+void countStep(qint64& steps, qint64 limit)
 {
-    if (++steps > lastPage)
+    if (++steps > limit)
         raiseOutsideFile();
 }
 
@@ -119,13 +124,14 @@ bool SeekQrpPage(QIODevice& stream, int page, int lastPage, TMetafile& metafile)
         }
         qint32 number = readInt32(stream);
         stepBack(stream, 4);
-        int steps = 0;
+        const qint64 limit = std::min<qint64>(lastPage, stream.size() / kSmallestRecord);
+        qint64 steps = 0;
         if (number < page) {
             for (;;) {
                 number = readInt32(stream);
                 if (number == page)
                     break;
-                countStep(steps, lastPage);
+                countStep(steps, limit);
                 goToRecord(stream, readInt32(stream));
             }
             stepBack(stream, 4);
@@ -134,7 +140,7 @@ bool SeekQrpPage(QIODevice& stream, int page, int lastPage, TMetafile& metafile)
                 number = readInt32(stream);
                 if (number == page)
                     break;
-                countStep(steps, lastPage);
+                countStep(steps, limit);
                 stepBack(stream, 8);
                 goToRecord(stream, readInt32(stream));
             }
@@ -198,8 +204,8 @@ bool TConverterState::ConvertQrp2Txt()
             FDocumentText += kCrLf + GetMetafileText(metafile);
         }
         return true;
-    } catch (const EZeError& error) {
-        WriteErrorLog(error.message());
+    } catch (const std::exception&) {
+        // Execute's line names the file.
         return false;
     }
 }

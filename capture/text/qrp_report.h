@@ -8,8 +8,8 @@
 // four bytes give the offset of the last record.
 //
 // Every offset read from a file is checked against the file's size, and a walk from record to
-// record takes at most as many steps as the report has pages: a report that points outside
-// itself or in a circle raises "Ungültige QRP-Datei: Seitenverweis außerhalb der Datei.".
+// record takes at most as many steps as the report has pages and as its file has room for
+// records (100 bytes at least each): a report that points outside itself or in a circle raises "Ungültige QRP-Datei: Seitenverweis außerhalb der Datei.".
 //
 // Thread rule: any thread; nothing is shared between calls.
 

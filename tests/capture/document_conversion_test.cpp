@@ -57,6 +57,28 @@ TEST_F(DocumentConversionTest, ConvertsIntoTextOrPicture)
         EXPECT_EQ(QSize(item.ImgWidth, item.ImgHeight), QSize(30, 20));
     }
 
+    // A picture of several pages gives page 1 alone, also in its own format.
+    TTiffPageWriter writer;
+    for (const QSize size : {QSize(30, 20), QSize(10, 40)}) {
+        QImage page(size, QImage::Format_RGB32);
+        page.fill(Qt::darkBlue);
+        ASSERT_TRUE(writer.AddPage(page, TImageSaveParams{}, {}));
+    }
+    const QString pages = makeFile(QStringLiteral("seiten.tif"), writer.Finish());
+    for (const char* target : {"seite.tif", "seite.tiff", "seite.png"}) {
+        SCOPED_TRACE(target);
+        const QString file = path(QString::fromLatin1(target));
+        ConvertDocumentFile(pages, file, false);
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QString format = ImageFormatOfContent(written);
+        EXPECT_EQ(ImagePageCount(written, format), 1);
+        TImageIO imgIO;
+        QImage page;
+        ASSERT_TRUE(imgIO.Load(written, format, 0, page));
+        EXPECT_EQ(page.size(), QSize(30, 20));
+    }
+
     const QString other = makeFile(QStringLiteral("liste.csv"), "a;b;c");
     ConvertDocumentFile(other, path(QStringLiteral("liste.png")), false);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("liste.png"))));

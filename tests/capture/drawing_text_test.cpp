@@ -71,6 +71,7 @@ TEST_F(DrawingTextTest, DxfTextValues)
         {"Ma\xC3\x83\xC5\xB8 3\\4", QStringLiteral("Maß 3\\4")},  // a backslash without a later ";" stays
         {"\\H2.5x;\\C1;rot", QStringLiteral("rot")},
         {"{\\H0.7x;\\S1/2;}", QStringLiteral("{}")},
+        {"a\\f\\b;c;d", QStringLiteral("ad")},  // the inner code first, then the outer one
         {"a\\\\b \\{x\\} {y}", QStringLiteral("a\\b {x} {y}")},
         {"\\lunter\\L \\Oueber\\o \\kdurch\\K", QStringLiteral(" unter   ueber   durch ")},
         {"x\\~y\\Xz", QStringLiteral("x y z")},
@@ -82,6 +83,9 @@ TEST_F(DrawingTextTest, DxfTextValues)
         const QString value = QString::fromUtf8(c.value);
         EXPECT_EQ(DXFTextToText(value), c.text) << c.value;
     }
+    // A long damaged value of codes without their ";" is read in one pass.
+    const QString codes = QStringLiteral("\\a").repeated(500000);
+    EXPECT_EQ(DXFTextToText(codes + QStringLiteral(";x")), codes.chopped(2) + u'x');
     EXPECT_TRUE(ui.errorLogLines().isEmpty());
 }
 
@@ -112,8 +116,9 @@ TEST_F(DrawingTextTest, DxfFileTexts)
 
 // ---------------------------------------------------------------- DWG
 
-// A drawing program with a drawing: two selected texts, model space with both, a line and an
-// empty text, paper space with two attributes and a viewport.
+// A drawing program with a drawing: two selected texts, model space with both, an entity that
+// raises, a line and an empty text, paper space with an entity that raises, two attributes and a
+// viewport.
 struct FakeDrawingProgram {
     FakeObject app = std::make_shared<FakeAutomationObject>(QStringLiteral("app"));
     FakeObject documents = std::make_shared<FakeAutomationObject>(QStringLiteral("Documents"));
@@ -131,6 +136,14 @@ struct FakeDrawingProgram {
             object->OnValue(QStringLiteral("TagString"), tag);
         if (text.isValid())
             object->OnValue(QStringLiteral("TextString"), text);
+        return object;
+    }
+    // An entity whose every answer raises, as a late-bound object does for a member it lacks.
+    static FakeObject raising()
+    {
+        auto object = std::make_shared<FakeAutomationObject>();
+        for (const QString& member : {QStringLiteral("TagString"), QStringLiteral("TextString")})
+            object->On(member, [](const QVariantList&) -> QVariant { throw EZeError(QStringLiteral("Unbekannter Name")); });
         return object;
     }
     static void holds(const FakeObject& collection, const std::vector<FakeObject>& items)
@@ -158,8 +171,8 @@ struct FakeDrawingProgram {
         const FakeObject text = entity({}, QStringLiteral("Erdgeschoss\\PRaum 1"));
         const FakeObject mtext = entity({}, QStringLiteral("Plan\\pB"));
         holds(selection, {text, mtext});
-        holds(model, {text, entity({}, {}), mtext, entity({}, QString())});
-        holds(paper, {entity(QStringLiteral("ZEICHNUNGSNR"), QStringLiteral("Z-4711")), entity({}, {}),
+        holds(model, {text, raising(), entity({}, {}), mtext, entity({}, QString())});
+        holds(paper, {raising(), entity(QStringLiteral("ZEICHNUNGSNR"), QStringLiteral("Z-4711")), entity({}, {}),
                       entity(QStringLiteral("PRUEFER"), QString())});
     }
 };
@@ -185,10 +198,10 @@ TEST_F(DrawingTextTest, DrawingReadThroughTheProgram)
                              QStringLiteral("  Erdgeschoss Raum 1"),
                              QStringLiteral("  Plan B"),
                              QStringLiteral("Attributes..."),
-                             QStringLiteral("ModelSpace.Count 4"),
+                             QStringLiteral("ModelSpace.Count 5"),
                              QStringLiteral("  Erdgeschoss\\PRaum 1"),
                              QStringLiteral("  Plan\\pB"),
-                             QStringLiteral("PaperSpace.Count 3"),
+                             QStringLiteral("PaperSpace.Count 4"),
                              QStringLiteral("  ZEICHNUNGSNR=Z-4711"),
                              QStringLiteral("  Z-4711"),
                              QStringLiteral("  PRUEFER="),

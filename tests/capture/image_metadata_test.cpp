@@ -5,6 +5,8 @@
 #include <vector>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include <exiv2/exiv2.hpp>
@@ -14,6 +16,8 @@
 #include "foundation/settings/registry.h"
 #include "foundation/ze_error.h"
 #include "tests/capture/text_support.h"
+#include "tests/support/error_message.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_files.h"
 
 namespace zv {
@@ -39,8 +43,10 @@ class ImageMetadataTest : public test::TextTest {
 protected:
     ImageMetadataTest() { InitImageMetadataLibrary(); }
 
-    // A picture in the format of its extension with the metadata, written through exiv2.
-    QString writePicture(const QString& name, const PictureMetadata& metadata)
+    // A picture in the format of its extension with the metadata, written through exiv2 (its EXIF
+    // data in the byte order).
+    QString writePicture(const QString& name, const PictureMetadata& metadata,
+                         Exiv2::ByteOrder byteOrder = Exiv2::littleEndian)
     {
         const QString file = path(name);
         QImage image(40, 30, QImage::Format_RGB32);
@@ -58,6 +64,7 @@ protected:
             Exiv2::StringValue text(value);
             iptc.add(Exiv2::IptcKey(key), &text);
         }
+        picture->setByteOrder(byteOrder);
         picture->setExifData(exif);
         picture->setIptcData(iptc);
         picture->writeMetadata();
@@ -80,9 +87,15 @@ protected:
     const PictureMetadata photo{
         {{"Exif.Image.Make", "Brevant"},
          {"Exif.Image.Model", "Scanner 9"},
+         {"Exif.Image.Software", "Scan 2"},
          {"Exif.Photo.DateTimeOriginal", "2023:07:14 09:15:30"},
+         {"Exif.Photo.SubSecTimeOriginal", "42"},
          {"Exif.Photo.UserComment", "charset=Ascii Notiz"},
-         {"Exif.Image.XPTitle", ucs2Numbers(QStringLiteral("Titel Ä"))}},
+         {"Exif.Photo.ImageUniqueID", "a1b2"},
+         {"Exif.GPSInfo.GPSLatitudeRef", "N"},
+         {"Exif.Image.XPTitle", ucs2Numbers(QStringLiteral("Titel Ä"))},
+         {"Exif.Image.XPAuthor", ucs2Numbers(QStringLiteral("Jörg"))},
+         {"Exif.Image.XPSubject", ucs2Numbers(QStringLiteral("Hof"))}},
         {{"Iptc.Application2.Keywords", "Haus"},
          {"Iptc.Application2.Keywords", "Garten"},
          {"Iptc.Application2.City", "K\xF6ln"}},
@@ -114,11 +127,17 @@ TEST_F(ImageMetadataTest, MetadataText)
     QStringList narrow(21);
     narrow[1] = QStringLiteral("Brevant");
     narrow[2] = QStringLiteral("Scanner 9");
+    narrow[3] = QStringLiteral("Scan 2");
     narrow[7] = QStringLiteral("2023:07:14 09:15:30");
+    narrow[10] = QStringLiteral("42");
     narrow[14] = QStringLiteral("ASCII");  // UserCommentCode
+    narrow[15] = QStringLiteral("a1b2");
+    narrow[17] = QStringLiteral("N");
     QStringList wide(6);
     wide[0] = QStringLiteral("Notiz");
     wide[1] = QStringLiteral("Titel Ä");
+    wide[3] = QStringLiteral("Jörg");
+    wide[5] = QStringLiteral("Hof");
     const QString expected =
         (narrow.join(u' ') + u' ' + wide.join(u' ')).trimmed() + QStringLiteral(" Haus Garten Köln");
     EXPECT_EQ(GetImageMetaText(file), expected);
@@ -134,6 +153,21 @@ TEST_F(ImageMetadataTest, MetadataText)
     EXPECT_THROW(GetImageMetaText(noPicture), EZeError);
     EXPECT_FALSE(converter(noPicture)->Execute(true, false));
     EXPECT_EQ(ui.errorLogLines().size(), 2) << "the reason and the file";
+}
+
+// A UNICODE user comment is UTF-16 in the byte order of the picture's EXIF data.
+TEST_F(ImageMetadataTest, UnicodeUserComment)
+{
+    for (const Exiv2::ByteOrder order : {Exiv2::littleEndian, Exiv2::bigEndian}) {
+        SCOPED_TRACE(order == Exiv2::littleEndian ? "little-endian" : "big-endian");
+        const QString file = writePicture(QStringLiteral("kommentar.jpg"),
+                                          {{{"Exif.Photo.UserComment", "charset=Unicode Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"}}, {}},
+                                          order);
+        EXPECT_EQ(GetImageMetaValue(file, QStringLiteral("EXIF_UserComment")), QStringLiteral("Grüße €"));
+        EXPECT_EQ(GetImageMetaValue(file, QStringLiteral("EXIF_UserCommentCode")), QStringLiteral("UNICODE"));
+        // The six empty 8-bit fields after the code and the blank before the wide ones.
+        EXPECT_EQ(GetImageMetaText(file), QStringLiteral("UNICODE") + QString(7, u' ') + QStringLiteral("Grüße €"));
+    }
 }
 
 // IPTC texts are UTF-8 when the envelope's character set says so, else Windows-1252.
@@ -178,7 +212,9 @@ TEST_F(ImageMetadataTest, OneValueByName)
         EXPECT_EQ(GetImageMetaValue(file, QString::fromLatin1(c.name)), c.value) << c.name;
     EXPECT_EQ(GetImageMetaValue(makeFile(QStringLiteral("kein.jpg"), "nur Text"), QStringLiteral("IPTC_KEYWORDS")),
               QString());
-    EXPECT_EQ(GetImageMetaValue(path(QStringLiteral("fehlt.jpg")), QStringLiteral("EXIF_MAKE")), QString());
+    const QString missing = path(QStringLiteral("fehlt.jpg"));
+    EXPECT_EQ(test::errorOf([&] { GetImageMetaValue(missing, QStringLiteral("EXIF_MAKE")); }),
+              QStringLiteral("Die Datei \"") + missing + QStringLiteral("\" wurde nicht gefunden."));
 }
 
 // An IPTC value replaces the field's first item or is added, in the picture's character set;
@@ -199,6 +235,13 @@ TEST_F(ImageMetadataTest, WritingIptcValues)
     EXPECT_EQ(QDir(path(QString())).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("foto")),
               QStringList{QStringLiteral("foto.jpg")});
 
+    // Through a link the picture is changed where it lies, and the link stays.
+    const QString link = path(QStringLiteral("verweis.jpg"));
+    ASSERT_TRUE(QFile::link(file, link));
+    ASSERT_TRUE(SetImageMetaValue(link, QStringLiteral("IPTC_CITY"), QStringLiteral("Bonn")));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(file).absoluteFilePath());
+    EXPECT_EQ(GetImageMetaValue(file, QStringLiteral("IPTC_CITY")), QStringLiteral("Bonn"));
+
     const QString utf8 = writePicture(QStringLiteral("utf8.jpg"), {{}, {{"Iptc.Envelope.CharacterSet", "\x1B%G"}}});
     ASSERT_TRUE(SetImageMetaValue(utf8, QStringLiteral("IPTC_CITY"), QStringLiteral("Köln")));
     EXPECT_EQ(iptcBytes(utf8, "Iptc.Application2.City"), std::vector<std::string>{"K\xC3\xB6ln"});
@@ -215,6 +258,18 @@ TEST_F(ImageMetadataTest, RefusedAndFailedWrites)
     const QString text = makeFile(QStringLiteral("kein.jpg"), "nur Text");
     EXPECT_FALSE(SetImageMetaValue(text, QStringLiteral("IPTC_CITY"), QStringLiteral("Bonn")));
     EXPECT_EQ(test::readBytes(text), QByteArray("nur Text"));
+
+    // A picture marked read-only is not changed.
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_FALSE(SetImageMetaValue(file, QStringLiteral("IPTC_CITY"), QStringLiteral("Bonn")));
+    EXPECT_EQ(test::readBytes(file), before);
+    EXPECT_EQ(QDir(path(QString())).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("foto")),
+              QStringList{QStringLiteral("foto.jpg")});
+
+    const QString missing = path(QStringLiteral("fehlt.jpg"));
+    EXPECT_EQ(test::errorOf([&] { SetImageMetaValue(missing, QStringLiteral("IPTC_CITY"), QStringLiteral("Bonn")); }),
+              QStringLiteral("Die Datei \"") + missing + QStringLiteral("\" wurde nicht gefunden."));
+    EXPECT_FALSE(QFileInfo::exists(missing));
 
     // exiv2 reads bitmaps but writes no metadata into them.
     const QString bitmap = writePicture(QStringLiteral("bild.bmp"), {});
@@ -238,6 +293,13 @@ TEST_F(ImageMetadataTest, RecordingDate)
     };
     for (const QString& other : others)
         EXPECT_EQ(GetImageDateTimeOriginal(other), -1) << other.toStdString();
+
+    // The hour the clock skips in spring is a recording time like any other.
+    test::ScopedTimeZone berlin(QStringLiteral("Europe/Berlin"));
+    const QString spring =
+        writePicture(QStringLiteral("fruehling.jpg"), {{{"Exif.Photo.DateTimeOriginal", "2023:03:26 02:30:00"}}, {}});
+    EXPECT_DOUBLE_EQ(GetImageDateTimeOriginal(spring),
+                     DateTimeToDayNumber(QDateTime(QDate(2023, 3, 26), QTime(2, 30), Qt::UTC)));
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ void add16(QByteArray& bytes, quint16 value)
     bytes.append(raw, 2);
 }
 
+// What an enhanced text record's reference point is mirrored at.
+constexpr int kMirror = 100000;
+
 void padTo(QByteArray& bytes, int multiple)
 {
     while (bytes.size() % multiple != 0)
@@ -42,10 +45,16 @@ QByteArray emfTextRecord(const EmfText& t)
             add16(string, c.unicode());
     }
     padTo(string, 4);
+    // The spacing array (one width a character) lies between the fixed part and the string, so
+    // the string's offset is not the fixed part's size.
     constexpr quint32 kFixedSize = 76;
+    const quint32 characters = quint32(t.text.size());
+    QByteArray spacing;
+    for (quint32 i = 0; i < characters; ++i)
+        add32(spacing, 0x2A2A2A2A);
     QByteArray record;
     add32(record, t.ansi ? 83 : 84);
-    add32(record, kFixedSize + quint32(string.size()));
+    add32(record, kFixedSize + quint32(spacing.size() + string.size()));
     add32(record, quint32(t.left));   // bounds
     add32(record, quint32(t.top));
     add32(record, quint32(t.left + 100));
@@ -53,14 +62,16 @@ QByteArray emfTextRecord(const EmfText& t)
     add32(record, 1);                 // graphics mode
     add32(record, 0);                 // scales
     add32(record, 0);
-    add32(record, quint32(t.left));   // reference point
-    add32(record, quint32(t.top));
-    add32(record, quint32(t.count >= 0 ? t.count : int(t.text.size())));
-    add32(record, kFixedSize);        // string offset
+    // The reference point mirrors the bounds, so that strings placed by it sort the other way.
+    add32(record, quint32(kMirror - t.left));
+    add32(record, quint32(kMirror - t.top));
+    add32(record, quint32(t.count >= 0 ? t.count : int(characters)));
+    add32(record, kFixedSize + quint32(spacing.size()));  // string offset
     add32(record, 0);                 // options
     for (int i = 0; i < 4; ++i)       // clipping rectangle
         add32(record, 0);
-    add32(record, 0);                 // no spacing array
+    add32(record, characters > 0 ? kFixedSize : 0);  // spacing array
+    record += spacing;
     return record + string;
 }
 

@@ -10,8 +10,9 @@
 namespace zv::test {
 
 // One text record of an enhanced metafile: EMR_EXTTEXTOUTW (UTF-16) or EMR_EXTTEXTOUTA, whose
-// Windows-1252 bytes are written each followed by a zero byte (the layout the reader takes).
-// `count` overrides the character count written (-1: the text's length).
+// Windows-1252 bytes are written each followed by a zero byte (the layout the reader takes). Its
+// reference point lies elsewhere than its bounds' top left, and its string follows a spacing
+// array. `count` overrides the character count written (-1: the text's length).
 struct EmfText {
     int top = 0;
     int left = 0;

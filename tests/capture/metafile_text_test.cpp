@@ -71,7 +71,7 @@ TEST_F(MetafileTextTest, WindowsMetafileStringsByReferencePoint)
 {
     const std::vector<test::WmfText> texts = {
         {200, 40, QStringLiteral("Fußzeile"), true, true},
-        {20, 300, QStringLiteral("rechts"), false},
+        {20, 300, QStringLiteral("rechter"), false},  // odd: padded before its point
         {20, 10, QStringLiteral("Überschrift"), true, false},
     };
     for (const bool placeable : {true, false}) {
@@ -79,7 +79,7 @@ TEST_F(MetafileTextTest, WindowsMetafileStringsByReferencePoint)
         const QString file = makeFile(QStringLiteral("grafik.wmf"), test::wmfBytes(texts, placeable));
         QString text;
         EXPECT_TRUE(convert(file, text));
-        EXPECT_EQ(text, QStringLiteral("\r\nÜberschrift\r\nrechts\r\nFußzeile\r\n"));
+        EXPECT_EQ(text, QStringLiteral("\r\nÜberschrift\r\nrechter\r\nFußzeile\r\n"));
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QBuffer>
 #include <QFile>
 
@@ -121,7 +123,9 @@ TEST_F(QrpReportTest, SeekWalksForwardAndBack)
 }
 
 // A report whose references point outside the file or in a circle raises, which the page count
-// turns into -1 and the converter into its log lines; so does a header whose size is not found.
+// turns into -1 and the converter into its one log line; so does a header whose size is not
+// found. A walk takes no more steps than the file has room for records, whatever page count the
+// header claims.
 TEST_F(QrpReportTest, DamagedReportsRaise)
 {
     const test::QrpFile good = test::qrpBytes(pages, 120, created);
@@ -132,24 +136,38 @@ TEST_F(QrpReportTest, DamagedReportsRaise)
     };
     const qsizetype second = good.recordStarts.at(1);
     const qsizetype third = good.recordStarts.at(2);
+    constexpr int kHugeCount = 0x7FFFFFFF;
+    // The second record's next offset points at itself: the walk forward from it goes round.
+    const auto forwardLoop = [&](QByteArray& b) {
+        test::putInt32(b, second, 1);
+        test::putInt32(b, second + 4, int(second));
+    };
+    // The second and third records are numbered 9 and their previous-record fields (the four
+    // bytes before each) point at each other: the walk back goes round.
+    const auto backwardLoop = [&](QByteArray& b) {
+        test::putInt32(b, second, 9);
+        test::putInt32(b, third, 9);
+        test::putInt32(b, second - 4, int(third));
+        test::putInt32(b, third - 4, int(second));
+    };
     const struct {
         const char* name;
         QByteArray bytes;
         QString error;
         int pages;  // GetDocumentPageCount
     } cases[] = {
-        {"second record numbered 9, pointing before itself",  // the walk back reads offset 0 - 4
+        {"second record numbered 9, its previous-record field outside the file",
          damaged([&](QByteArray& b) { test::putInt32(b, second, 9); test::putInt32(b, second - 4, -50); }),
          kOutsideFile, 3},
         {"second record numbered 1, its next offset outside the file",
          damaged([&](QByteArray& b) { test::putInt32(b, second, 1); test::putInt32(b, second + 4, 1 << 30); }),
          kOutsideFile, 3},
-        {"records pointing at each other in a circle",
-         damaged([&](QByteArray& b) {
-             test::putInt32(b, second, 1);
-             test::putInt32(b, second + 4, int(second));
-         }),
-         kOutsideFile, 3},
+        {"a record whose next offset points at itself", damaged(forwardLoop), kOutsideFile, 3},
+        {"two records pointing back at each other", damaged(backwardLoop), kOutsideFile, 3},
+        {"a huge page count and a record whose next offset points at itself",
+         damaged([&](QByteArray& b) { forwardLoop(b); test::putInt32(b, 8, kHugeCount); }), kOutsideFile, kHugeCount},
+        {"a huge page count and two records pointing back at each other",
+         damaged([&](QByteArray& b) { backwardLoop(b); test::putInt32(b, 8, kHugeCount); }), kOutsideFile, kHugeCount},
         {"the third page's metafile cut short", good.bytes.left(third + 8 + 60), QStringLiteral("Stream-Lesefehler"), 3},
         {"no metafile where the header size is probed", damaged([](QByteArray& b) { b[169] = 'X'; }),
          QStringLiteral("Invalid QRP header size"), -1},
@@ -157,15 +175,25 @@ TEST_F(QrpReportTest, DamagedReportsRaise)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        QBuffer stream;
+        stream.setData(c.bytes);
+        ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+        EXPECT_EQ(test::errorOf([&] {
+                      const TQrpHeader header = ReadQrpHeader(stream);
+                      TMetafile metafile;
+                      for (int page = 1; page <= header.PageCount; ++page)
+                          ASSERT_TRUE(SeekQrpPage(stream, page, header.PageCount, metafile));
+                  }),
+                  c.error);
+
         const QString file = makeFile(QStringLiteral("kaputt.qrp"), c.bytes);
         EXPECT_EQ(GetDocumentPageCount(file), c.pages);
         const qsizetype logged = ui.errorLogLines().size();
         QString text;
         EXPECT_FALSE(convert(file, text));
         const QStringList lines = ui.errorLogLines().mid(logged);
-        ASSERT_EQ(lines.size(), 2);
-        EXPECT_TRUE(lines.at(0).endsWith(c.error)) << lines.at(0).toStdString();
-        EXPECT_TRUE(lines.at(1).contains(file + QStringLiteral(" konnte zur Indexierung nicht")));
+        EXPECT_EQ(lines.size(), 1);
+        EXPECT_TRUE(!lines.isEmpty() && lines.last().contains(file + QStringLiteral(" konnte zur Indexierung nicht")));
     }
 }
 
