@@ -33,6 +33,8 @@ pkg_check_modules(GMIME REQUIRED IMPORTED_TARGET gmime-3.0)
 pkg_check_modules(LIBGSF REQUIRED IMPORTED_TARGET libgsf-1)
 # winmail.dat (TNEF) attachments of mails.
 pkg_check_modules(LIBYTNEF REQUIRED IMPORTED_TARGET libytnef)
+# DXF drawings for the vector and CAD previews.
+pkg_check_modules(DXFLIB REQUIRED IMPORTED_TARGET dxflib)
 # EXIF and IPTC metadata of pictures.
 pkg_check_modules(EXIV2 REQUIRED IMPORTED_TARGET exiv2)
 # Excel workbooks before 2007 (tables read for their text).

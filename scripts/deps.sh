@@ -17,7 +17,7 @@ packages=(
   libglib2.0-dev shared-mime-info desktop-file-utils libacl1-dev libcups2-dev
   adwaita-icon-theme fonts-dejavu-core icc-profiles-free
   libgmime-3.0-dev libgsf-1-dev libytnef0-dev libexiv2-dev
-  antiword libwpd-tools libfreexl-dev libreoffice-writer-nogui libreoffice-calc-nogui
+  libdxflib-dev antiword libwpd-tools libfreexl-dev libreoffice-writer-nogui libreoffice-calc-nogui
   libhunspell-dev hunspell-de-de-frami hunspell-en-us
   libqscintilla2-qt6-dev
   libburn-dev libisofs-dev
