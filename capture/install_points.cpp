@@ -3,6 +3,7 @@
 #include "capture/automation/automation_object.h"
 #include "capture/import/import_hooks.h"
 #include "capture/import/import_profiles.h"
+#include "capture/import/import_stack_split.h"
 #include "capture/import/importable_file.h"
 #include "capture/import/importer.h"
 #include "capture/outlook/outlook_connect.h"
@@ -32,7 +33,7 @@ TInstallPointTable CaptureInstallPoints()
         MakeInstallPoint<TCustomAutoCapture*>("CurrAutoCaptureDocument", &CurrAutoCaptureDocument,
                                               &SetCurrAutoCaptureDocument,
                                               [](TCustomAutoCapture* capture) { return PointerFingerprint(capture); }),
-        FunctionInstallPoint("StackScanSplitter", &InstallStackScanSplitter),
+        PointerInstallPoint("StackSplitServices", &InstalledStackSplitServices, &InstallStackSplitServices),
         FunctionInstallPoint("AutomationFactory", &InstallAutomationFactory),
         MakeInstallPoint<QString>("AcadComName", &RememberedAcadComName, &SetRememberedAcadComName, &TextFingerprint),
         OwnedObjectInstallPoint("OutlookConnect", &ExistingOutlookConnect, &SetOutlookConnect),

@@ -82,4 +82,32 @@ QStringList SplitCommaText(const QString& text)
     return items;
 }
 
+QStringList SplitStrictCommaText(const QString& text)
+{
+    QStringList items;
+    QString item;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c != u'"')
+                item += c;
+            else if (i + 1 < text.size() && text[i + 1] == u'"')
+                item += text[++i];
+            else
+                quoted = false;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            items << item;
+            item.clear();
+        } else {
+            item += c;
+        }
+    }
+    if (!text.isEmpty())
+        items << item;
+    return items;
+}
+
 }  // namespace zv

@@ -15,4 +15,9 @@ QString JoinCommaText(const QStringList& items);
 // ("" inside stands for one quote). A comma at the very end adds an empty item.
 QStringList SplitCommaText(const QString& text);
 
+// The items of a text separated by commas only: blanks belong to the items, and an item in
+// double quotes may hold commas ("" in it stands for one quote). An empty text has no item; a
+// comma at the end adds an empty one.
+QStringList SplitStrictCommaText(const QString& text);
+
 }  // namespace zv

@@ -17,6 +17,8 @@ ZV_RESTEXT(rsLocked, "gesperrt");
 // The closing question of warnings and the hint to close a file that is in use.
 ZV_RESTEXT(rsContinueQuestion, "Möchten Sie fortfahren?");
 ZV_RESTEXT(rsCloseFileIfOpen, "Schließen Sie bitte die Datei, falls sie noch geöffnet ist.");
+// A command refused because the document is locked.
+ZV_RESTEXT(rsDocLockedText, "Das Dokument ist gesperrt, der Befehl darf derzeit nicht ausgeführt werden.");
 // The full-text index is still being updated in the background.
 ZV_RESTEXT(rsFtiUpdateRunning, "Eine Aktualisierung des Gesamtindex läuft noch im Hintergrund.");
 // The refusal of a function in the archived documents' view; the macro language and the SQL

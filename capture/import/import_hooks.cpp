@@ -21,7 +21,6 @@ struct Hooks {
     TImportSoundPlayer soundPlayer;
     TAutoCaptureFactory autoCapture;
     TCustomAutoCapture* currAutoCapture = nullptr;
-    TStackScanSplitter stackScanSplitter;
 };
 
 Hooks& hooks()
@@ -111,17 +110,6 @@ TCustomAutoCapture* CurrAutoCaptureDocument()
 void SetCurrAutoCaptureDocument(TCustomAutoCapture* capture)
 {
     hooks().currAutoCapture = capture;
-}
-
-TStackScanSplitter InstallStackScanSplitter(TStackScanSplitter splitter)
-{
-    return std::exchange(hooks().stackScanSplitter, std::move(splitter));
-}
-
-bool SplitImportItemByStackScan(TCustomImportItem& item)
-{
-    const TStackScanSplitter& splitter = hooks().stackScanSplitter;
-    return splitter && splitter(item);
 }
 
 } // namespace zv

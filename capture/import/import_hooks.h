@@ -3,9 +3,9 @@
 // What the import reaches above itself or in parts built later, through interfaces and hooks
 // that start-up installs: the main window (its grid selection, bringing it to the front and
 // whether it is the active window), the document properties dialog of an import item, the two
-// choice menus of dropped folders and web addresses, the import sound, the automatic field
-// capture of a file and the splitting of PDF stacks. Without an installed one, each does what
-// its comment says: nothing, no dialog, no capture, nothing split.
+// choice menus of dropped folders and web addresses, the import sound and the automatic field
+// capture of a file. Without an installed one, each does what its comment says: nothing, no
+// dialog, no capture.
 //
 // Thread rule: main thread only.
 
@@ -21,7 +21,6 @@ namespace zv {
 
 class TAdaptableDatabase;
 class TArchiveDB;
-class TCustomImportItem;
 class TCustomImportSetting;
 class TDataSet;
 class TDynamicPopupMenu;
@@ -145,14 +144,5 @@ std::unique_ptr<TCustomAutoCapture> CreateAutoCapture(const TAutoCaptureRequest&
 // otherwise. Not owned.
 TCustomAutoCapture* CurrAutoCaptureDocument();
 void SetCurrAutoCaptureDocument(TCustomAutoCapture* capture);
-
-// ---------------------------------------------------------------- stack splitting
-
-// Splits the item's PDF stack into parts queued at the end of its importer; true when it split
-// the file (the item itself is then not imported).
-using TStackScanSplitter = std::function<bool(TCustomImportItem& item)>;
-// Installs the splitter and returns the previous one; without one nothing is split.
-TStackScanSplitter InstallStackScanSplitter(TStackScanSplitter splitter);
-bool SplitImportItemByStackScan(TCustomImportItem& item);
 
 } // namespace zv

@@ -468,7 +468,7 @@ void TCustomImportItem::CopyOrMoveSourceFile(TImpFileOperation operation)
 
 bool TCustomImportItem::SplitByStackScan()
 {
-    return SplitImportItemByStackScan(*this);
+    return m_owner.SplitItemStack(*this);
 }
 
 void TCustomImportItem::ShowNoDocTypeError()
@@ -643,8 +643,8 @@ int TCustomImportFile::ImportDocument()
 // ---------------------------------------------------------------- TImportFile
 
 TImportFile::TImportFile(TImportItemOwner& owner, const QString& sourceName, TImpSource impSource,
-    TCustomImportSetting* setting, const QStringList* fieldValues)
-    : TCustomImportFile(owner, sourceName, impSource, dctFile, setting, fieldValues)
+    TCustomImportSetting* setting, const QStringList* fieldValues, TDocType docType)
+    : TCustomImportFile(owner, sourceName, impSource, docType, setting, fieldValues)
 {
 }
 

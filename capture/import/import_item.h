@@ -26,6 +26,7 @@ namespace zv {
 
 class TApplDatabase;
 class TArchiveDB;
+class TCustomImportItem;
 class TCustomImportSetting;
 class TImportBatch;
 class TPreparedTextEntry;
@@ -95,6 +96,12 @@ public:
     // The text of the file extracted ahead while it waited, taken out of the owner's pool (it
     // serves once); null when there is none or the file changed since.
     virtual std::shared_ptr<TPreparedTextEntry> ClaimPreparedText(const QString& /*fileName*/) { return nullptr; }
+    // Appends an item made while the queue runs (the parts of a split stack) at the end of the
+    // queue, without the admission test, and returns it.
+    virtual TCustomImportItem* AppendItem(std::unique_ptr<TCustomImportItem> item) = 0;
+    // Splits the item's PDF stack into parts appended to the queue (SplitImportItemStack of
+    // import_stack_split.h); true when the file was split.
+    virtual bool SplitItemStack(TCustomImportItem& item) = 0;
 };
 
 // The base of every import item: the shared steps of the pipelines.
@@ -158,7 +165,8 @@ public:
     // placed beside itself (linked or copied) and removed only once the batch is committed,
     // which a move does at once; a commit that fails raises EImportBatchFailed.
     void CopyOrMoveSourceFile(TImpFileOperation operation);
-    // Splits a PDF stack (see import_hooks.h); true when the file was split.
+    // Splits a PDF stack into parts queued at the end of the owner's queue (the owner's
+    // SplitItemStack); true when the file was split and the item is not to be imported.
     bool SplitByStackScan();
 
     // Tells the user that no document type fits the source.
@@ -231,8 +239,9 @@ public:
 // An ordinary file; its document type comes from its extension.
 class TImportFile : public TCustomImportFile {
 public:
+    // `docType`: the document kind of the item it was cut from, for a part of a split stack.
     TImportFile(TImportItemOwner& owner, const QString& sourceName, TImpSource impSource,
-        TCustomImportSetting* setting, const QStringList* fieldValues);
+        TCustomImportSetting* setting, const QStringList* fieldValues, TDocType docType = dctFile);
 
     // The named type when it has the file's extension (or the file has none); otherwise the
     // type of the extension, one registered for it after a question, or the named type after

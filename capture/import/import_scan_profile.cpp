@@ -13,6 +13,7 @@
 #include "database/module_hooks.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"
+#include "scanning/scanners/custom_scanner.h"
 
 namespace zv {
 
@@ -71,6 +72,9 @@ int TImportScanProfile::ImportDocument()
     MacroSource.FileName = SourceName();
     if (ImportAborted())
         return 0;
+    // The other scanners hand over their pages already split.
+    if (scannedByScanSnap() && SplitByStackScan())
+        return 0;
 
     TArchiveDB& db = archive();
     bool showDlg = false;
@@ -104,6 +108,13 @@ int TImportScanProfile::ImportDocument()
     if (showDlg)
         return modalResult;
     return posted ? 1 : 0;
+}
+
+bool TImportScanProfile::scannedByScanSnap() const
+{
+    const auto* profile = dynamic_cast<const TScanProfile*>(ImpSetting());
+    return profile && TCustomScanner::ScannerTypeByName(profile->SourceName) == sctScanSnap
+        && profile->StackScan.HasActiveStackMode();
 }
 
 void TImportScanProfile::queueOcrTask()

@@ -1,9 +1,9 @@
 #pragma once
 
-// The scanned-file item: a PDF or image file that the stack split wrote into the work folder,
-// imported with its scan profile. It is moved into the archive, gets the history entry
-// "Dokument gescannt (<profile>)" and, when its profile leaves the OCR to a later system task,
-// an OCR task of the archive instead of being indexed at once.
+// The scanned-file item: a PDF or image file that the stack split or the ScanSnap manager wrote
+// into the work folder, imported with its scan profile. It is moved into the archive, gets the
+// history entry "Dokument gescannt (<profile>)" and, when its profile leaves the OCR to a later
+// system task, an OCR task of the archive instead of being indexed at once.
 //
 // Thread rule: as import_item.h.
 
@@ -44,13 +44,17 @@ public:
     // Profil "<name>"." and "Der Dokumenttyp "<type>" ist nicht registriert." on two lines);
     // without one the type of the file's extension. Not zero when found.
     int FindApplication(QString& applName) override;
-    // Before-append macro, field values and document type inside the item's import bracket,
-    // the dialog, posting with "filename" = "[automatisch]" + extension; once posted the file is
-    // moved into the archive, the macro after posting runs, the history entry is written and
-    // the new file processed (indexed unless the OCR is left to a task, which is queued then).
+    // Before-append macro; a stack from the ScanSnap manager whose profile splits stacks is split
+    // (SplitByStackScan) and, once split, not imported itself. Then field values and document
+    // type inside the item's import bracket, the dialog, posting with "filename" =
+    // "[automatisch]" + extension; once posted the file is moved into the archive, the macro
+    // after posting runs, the history entry is written and the new file processed (indexed
+    // unless the OCR is left to a task, which is queued then).
     int ImportDocument() override;
 
 private:
+    // The profile is a scan profile of the ScanSnap manager that splits stacks.
+    bool scannedByScanSnap() const;
     void queueOcrTask();
 
     QString m_profileName;

@@ -17,6 +17,7 @@
 #include "capture/import/import_item_kinds.h"
 #include "capture/import/import_profiles.h"
 #include "capture/import/import_scan_profile.h"
+#include "capture/import/import_stack_split.h"
 #include "capture/pdf/pdf_api.h"
 #include "capture/text/file_converter.h"
 #include "capture/text/prepared_text_pool.h"
@@ -385,6 +386,11 @@ TImportNote* TImporter::AddNote(TImpSource impSource, const QStringList* fieldVa
 TCustomImportItem* TImporter::AppendItem(std::unique_ptr<TCustomImportItem> item)
 {
     return append(std::move(item));
+}
+
+bool TImporter::SplitItemStack(TCustomImportItem& item)
+{
+    return SplitImportItemStack(item);
 }
 
 TCustomImportItem* TImporter::AddURL(

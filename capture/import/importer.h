@@ -121,7 +121,9 @@ public:
     // A new internal note.
     TImportNote* AddNote(TImpSource impSource, const QStringList* fieldValues);
     // Appends an item made elsewhere (the parts of a split stack), without the admission test.
-    TCustomImportItem* AppendItem(std::unique_ptr<TCustomImportItem> item);
+    TCustomImportItem* AppendItem(std::unique_ptr<TCustomImportItem> item) override;
+    // SplitImportItemStack of the item, whose parts come to this queue.
+    bool SplitItemStack(TCustomImportItem& item) override;
     // Queues names of files, folders and shortcuts: shortcuts resolved, each folder through the
     // folder choice (asked once), web shortcuts through the address choice (asked once), e-mail
     // files as e-mail items, ScanSnap file lists through AddScanSnapProfile, everything else as

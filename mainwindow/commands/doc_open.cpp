@@ -4,6 +4,7 @@
 #include "database/dataaccess/fd_connection.h"
 #include "database/letter_codes.h"
 #include "forms/ze_application.h"
+#include "foundation/confirmations.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"

@@ -23,7 +23,6 @@ class TFDConnection;
 class TZeCommand;
 
 ZV_RESTEXT(rsDocLockedTitle, "gesperrt");
-ZV_RESTEXT(rsDocLockedText, "Das Dokument ist gesperrt, der Befehl darf derzeit nicht ausgeführt werden.");
 ZV_RESTEXT(rsDocLockedSeeAlso, "Siehe auch");
 ZV_RESTEXT(rsDocLockedSupportLink, "Zevara Support");
 ZV_RESTEXT(rsDocOpenLockedHint, "Der Dokumenttyp erlaubt kein Öffnen oder das Dokument ist derzeit gesperrt.");

@@ -8,6 +8,7 @@
 
 #include "database/field_attr.h"
 #include "database/module_links.h"
+#include "foundation/comma_text.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/settings/configuration.h"
@@ -36,36 +37,6 @@ constexpr int kSeparatorTop = 10;
 constexpr int kSeparatorBottom = 33;
 constexpr int kPercent = 100;
 
-// The items of a text separated by commas only; an item in double quotes may hold commas ("" in
-// it stands for one quote).
-QStringList splitAtCommas(const QString& text)
-{
-    QStringList items;
-    QString item;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c != u'"')
-                item += c;
-            else if (i + 1 < text.size() && text[i + 1] == u'"')
-                item += text[++i];
-            else
-                quoted = false;
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            items << item;
-            item.clear();
-        } else {
-            item += c;
-        }
-    }
-    if (!text.isEmpty())
-        items << item;
-    return items;
-}
-
 // The barcode setting of the profile: the type name and the separator value.
 struct SeparatorBarcode {
     TBarcodeType type;
@@ -74,7 +45,7 @@ struct SeparatorBarcode {
 
 SeparatorBarcode separatorOf(const QString& setting)
 {
-    const QStringList items = splitAtCommas(setting);
+    const QStringList items = SplitStrictCommaText(setting);
     if (items.size() < 2)
         throw EZeError(SafeFormat(LoadResString(rsPickListIndexOutOfRange), {int(items.size())}));
     return {BarcodeTypeFromStr(items.at(0)), items.at(1)};
