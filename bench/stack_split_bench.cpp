@@ -1,7 +1,8 @@
 // The split of a scanned PDF stack at separator pages (SplitPdfByBarcode) against the floor of
 // the same work done by the tools themselves. The stack is made here: A4 pages of German text
 // scanned at 300 dpi in 8-bit grey, each a JPEG image, with a Code 39 separator page every fifth
-// page; 100 pages unless a number is given ("zv_stacksplit_bench 40").
+// page; 100 pages unless a number is given ("zv_stacksplit_bench 40"), at least 5 so that the
+// stack holds a separator page. The pages are made and written one at a time.
 //
 // Two figures, each split against its floor on the same file in the same run:
 // - embedded images: for every page the JPEG data read with qpdf, decoded, and the barcode zone
@@ -38,6 +39,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include "bench/a4_text_page.h"
 #include "bench/ratio_reporter.h"
@@ -88,30 +90,58 @@ QImage separatorPage(int number)
     return page;
 }
 
+// Each page is made and written as a PDF of its own, so that one decoded page at a time is held;
+// the stack takes the pages of those files.
 void makeStack(int count)
 {
     Stack& s = stack();
     s.pages = count;
-    std::vector<zv::test::PdfTestPage> pages;
+    const QString pageFolder = s.dir.filePath(QStringLiteral("seiten/"));
+    QDir().mkpath(pageFolder);
+    QPDF stackPdf;
+    stackPdf.emptyPDF();
+    QPDFPageDocumentHelper stackPages(stackPdf);
+    // Open until the stack is written: its pages' data is read from them then.
+    std::vector<std::unique_ptr<QPDF>> pageFiles;
     for (int i = 1; i <= count; ++i) {
-        const QImage image = i % kSeparatorEvery == 0 ? separatorPage(i) : zv::bench::A4TextPage(i);
-        // 2480 by 3508 pixels at 300 dpi: 595.2 by 841.92 points.
-        pages.push_back({{{image, zv::test::PdfImageKind::Jpeg}}, {}, 0, {595.2, 841.92}});
+        const QString pageFile = pageFolder + QStringLiteral("seite%1.pdf").arg(i);
+        {
+            const QImage image = i % kSeparatorEvery == 0 ? separatorPage(i) : zv::bench::A4TextPage(i);
+            // 2480 by 3508 pixels at 300 dpi: 595.2 by 841.92 points.
+            zv::test::writeTestPdf(pageFile, {{{{image, zv::test::PdfImageKind::Jpeg}}, {}, 0, {595.2, 841.92}}});
+        }
+        auto pdf = std::make_unique<QPDF>();
+        pdf->processFile(QFile::encodeName(pageFile).constData());
+        stackPages.addPage(QPDFPageDocumentHelper(*pdf).getAllPages().front(), false);
+        pageFiles.push_back(std::move(pdf));
     }
     s.pdf = s.dir.filePath(QStringLiteral("stapel.pdf"));
-    zv::test::writeTestPdf(s.pdf, pages);
+    QPDFWriter(stackPdf, QFile::encodeName(s.pdf).constData()).write();
+    pageFiles.clear();
+    QDir(pageFolder).removeRecursively();
     s.partFolder = s.dir.filePath(QStringLiteral("teile/"));
     QDir().mkpath(s.partFolder);
     zv::WorkFolder = s.dir.filePath(QStringLiteral("Arbeit/"));
 }
 
-// Whether the zone of the page image holds the separator.
-bool isSeparator(const QImage& page)
+void fail(const char* what)
 {
+    std::fprintf(stderr, "%s\n", what);
+    std::exit(1);
+}
+
+// Whether the zone of the page image holds the separator; a page image that did not decode ends
+// the run, naming the page (from 1) and what failed.
+bool isSeparator(const QImage& page, int number, const char* what)
+{
+    if (page.isNull())
+        fail(qPrintable(QStringLiteral("page %1: %2 failed").arg(number).arg(QLatin1String(what))));
     const QRect zone(int(kZone.Left / 100.0 * page.width()), int(kZone.Top / 100.0 * page.height()),
                      int((kZone.Right - kZone.Left) / 100.0 * page.width()),
                      int((kZone.Bottom - kZone.Top) / 100.0 * page.height()));
     const QImage grey = page.copy(zone).convertToFormat(QImage::Format_Grayscale8);
+    if (grey.isNull())
+        fail(qPrintable(QStringLiteral("page %1: the grey copy of the zone failed").arg(number)));
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
                                 int(grey.bytesPerLine()));
     ZXing::DecodeHints hints;
@@ -121,12 +151,6 @@ bool isSeparator(const QImage& page)
             return true;
     }
     return false;
-}
-
-void fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
 }
 
 void run(const QString& program, const QStringList& arguments)
@@ -187,7 +211,7 @@ void BM_FloorEmbedded(benchmark::State& state)
             const QImage image = QImage::fromData(
                 QByteArray::fromRawData(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize())),
                 "JPEG");
-            separators.push_back(isSeparator(image));
+            separators.push_back(isSeparator(image, int(separators.size()) + 1, "the JPEG decode"));
         }
         writePartsWithQpdf(separators);
         state.PauseTiming();
@@ -210,7 +234,8 @@ void BM_FloorRendered(benchmark::State& state)
                                              QString::number(first), QStringLiteral("-l"), QString::number(last),
                                              stack().pdf, renderFolder + QStringLiteral("seite")});
             for (const QString& file : QDir(renderFolder).entryList(QDir::Files, QDir::Name)) {
-                separators.push_back(isSeparator(QImage(renderFolder + file)));
+                separators.push_back(
+                    isSeparator(QImage(renderFolder + file), int(separators.size()) + 1, "reading the rendered page"));
                 QFile::remove(renderFolder + file);
             }
         }
@@ -269,7 +294,12 @@ int main(int argc, char** argv)
     args.insert(args.end(), argv + 1, argv + argc);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
-    const int pageCount = count > 1 ? std::max(1, std::atoi(args[1])) : kDefaultPages;
+    const int pageCount = count > 1 ? std::atoi(args[1]) : kDefaultPages;
+    if (pageCount < kSeparatorEvery) {
+        std::fprintf(stderr, "%s: at least %d pages are needed, so that the stack holds a separator page\n", argv[0],
+                     kSeparatorEvery);
+        return 1;
+    }
     makeStack(pageCount);
     std::printf("%d pages, a separator every %d\n", pageCount, kSeparatorEvery);
     zv::bench::RatioReporter reporter;

@@ -275,6 +275,9 @@ public:
     virtual void Close() = 0;
     // Processes pending events, then tells whether the user confirmed cancelling.
     virtual bool CheckUserCancel() = 0;
+    // Enables or disables the cancel button, when the window has one; a window without the
+    // means to do so ignores it.
+    virtual void SetCancelEnabled(bool enabled) { (void)enabled; }
 
     // Progress of the ZIP routines: the bottom text becomes "<percent>%"; returns true (abort)
     // when the user cancelled.
@@ -304,11 +307,13 @@ public:
     int Height() const override { return 0; }
     void Close() override;
     bool CheckUserCancel() override { return false; }
+    void SetCancelEnabled(bool enabled) override { m_cancelEnabled = enabled; }
 
     bool IsVisible() const { return m_visible; }
     bool IsMarquee() const { return m_marquee; }
     bool CancelButtonVisible() const { return m_cancelButton; }
     void SetCancelButtonVisible(bool visible) { m_cancelButton = visible; }
+    bool CancelEnabled() const { return m_cancelEnabled; }
 
 private:
     int m_maximum = 100;
@@ -316,6 +321,7 @@ private:
     bool m_marquee = false;
     bool m_visible = false;
     bool m_cancelButton = false;
+    bool m_cancelEnabled = true;
     QString m_labelTop;
     QString m_labelBottom;
     QString m_caption;

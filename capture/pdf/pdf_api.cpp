@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRect>
+#include <QScopeGuard>
 #include <QTimeZone>
 
 #include <poppler/qt6/poppler-qt6.h>
@@ -292,13 +293,14 @@ void setSplitPartEntries(QPDF& part)
     info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString(kSplitPartProducer));
 }
 
-// A page image file read as the image library reads it, by its extension.
+// A page image file read as the image library reads it, by its extension; null when it holds
+// no picture that can be read.
 QImage readPageImage(const QString& fileName)
 {
     QFile file(fileName);
     QImage image;
-    if (file.open(QIODevice::ReadOnly))
-        TImageIO().Load(file, QFileInfo(fileName).suffix().toLower(), 0, image);
+    if (!file.open(QIODevice::ReadOnly) || !TImageIO().Load(file, QFileInfo(fileName).suffix().toLower(), 0, image))
+        return {};
     return image;
 }
 
@@ -513,6 +515,43 @@ void RaiseSplitPageImageMissing(int pageNum, const QString& expected)
                    + QString::number(pageNum) + kCrLf + SafeFormat(LoadResString(rsFileNotFound), {expected}));
 }
 
+void RaiseSplitPageImageUnreadable(int pageNum, const QString& fileName)
+{
+    throw EZeError(LoadResString(rsSplitDocumentCaption) + QStringLiteral(", ") + LoadResString(rsOcrPage) + u' '
+                   + QString::number(pageNum) + kCrLf + SafeFormat(LoadResString(sFileNotReadable), {fileName}));
+}
+
+bool DeleteSplitFile(const QString& fileName)
+{
+    if (QFile::remove(fileName) || !QFileInfo::exists(fileName))
+        return true;
+    WriteErrorLog(SafeFormat(LoadResString(rsSplitFileNotDeleted), {fileName}));
+    return false;
+}
+
+void NoteSplitPartNotWritten(const QString& partFile)
+{
+    WriteErrorLog(SafeFormat(LoadResString(rsOcrErrorSavingIn), {partFile}));
+}
+
+bool FinishSplit(const QString& srcFileName, bool deleteSrc, QStringList& dstFiles)
+{
+    if (dstFiles.isEmpty()) {
+        dstFiles << srcFileName;
+        return false;
+    }
+    if (deleteSrc)
+        DeleteSplitFile(srcFileName);
+    return true;
+}
+
+void DiscardSplitParts(QStringList& dstFiles)
+{
+    for (const QString& part : std::as_const(dstFiles))
+        DeleteSplitFile(part);
+    dstFiles.clear();
+}
+
 bool SplitAtSeparatorPages(const QString& srcFileName, const QString& barCodeType, const QString& barCodeText,
                            const TRect& rectPercent, const TSeparatorSplitWays& ways, bool deleteSrc,
                            QStringList& dstFiles)
@@ -530,74 +569,82 @@ bool SplitAtSeparatorPages(const QString& srcFileName, const QString& barCodeTyp
     int separators = 0;
     bool noSeparator = false;
     bool cancelled = false;
-    RaiseLibraryErrorsAsZeError([&] {
-        for (int p = 1; p <= pageCount; ++p) {
-            QString expected;
-            const QString imageFile = ways.PageImage(document, p, expected);
-            if (imageFile.isEmpty())
-                RaiseSplitPageImageMissing(p, expected);
-            const QImage bitmap = readPageImage(imageFile);
-            QFile::remove(imageFile);
+    bool partLeftOut = false;
+    try {
+        RaiseLibraryErrorsAsZeError([&] {
+            for (int p = 1; p <= pageCount; ++p) {
+                QString expected;
+                const QString imageFile = ways.PageImage(document, p, expected);
+                if (imageFile.isEmpty())
+                    RaiseSplitPageImageMissing(p, expected);
+                QImage bitmap;
+                {
+                    const auto removeImageFile = qScopeGuard([&] { DeleteSplitFile(imageFile); });
+                    bitmap = readPageImage(imageFile);
+                }
+                if (bitmap.isNull())
+                    RaiseSplitPageImageUnreadable(p, imageFile);
 
-            QRect area;
-            if (rectPercent != kNoImageFrame) {
-                const double width = bitmap.width();
-                const double height = bitmap.height();
-                area = QRect(int(rectPercent.Left / 100.0 * width), int(rectPercent.Top / 100.0 * height),
-                             int((rectPercent.Right - rectPercent.Left) / 100.0 * width),
-                             int((rectPercent.Bottom - rectPercent.Top) / 100.0 * height));
-            }
-            QStringList values;
-            TBarcodeReader::ReadBarcodes(bitmap, area, type, values, kBarcodeValue, {});
-            const bool separator = values.contains(barCodeText, Qt::CaseSensitive);
+                QRect area;
+                if (rectPercent != kNoImageFrame) {
+                    const double width = bitmap.width();
+                    const double height = bitmap.height();
+                    area = QRect(int(rectPercent.Left / 100.0 * width), int(rectPercent.Top / 100.0 * height),
+                                 int((rectPercent.Right - rectPercent.Left) / 100.0 * width),
+                                 int((rectPercent.Bottom - rectPercent.Top) / 100.0 * height));
+                }
+                QStringList values;
+                TBarcodeReader::ReadBarcodes(bitmap, area, type, values, kBarcodeValue, {});
+                const bool separator = values.contains(barCodeText, Qt::CaseSensitive);
 
-            std::optional<int> last;
-            if (separator) {
-                last = p - 1;
-                ++separators;
-            } else if (p == pageCount) {
-                if (separators == 0) {
-                    noSeparator = true;
+                std::optional<int> last;
+                if (separator) {
+                    last = p - 1;
+                    ++separators;
+                } else if (p == pageCount) {
+                    if (separators == 0) {
+                        noSeparator = true;
+                        return;
+                    }
+                    last = p;
+                }
+                if (last) {
+                    if (*last >= first) {
+                        const QString partFile = SplitPartFileName(srcFileName, PageRangeText(first, *last));
+                        if (document.WritePages(first, *last, partFile, ways.PreparePart)) {
+                            dstFiles << partFile;
+                        } else {
+                            NoteSplitPartNotWritten(partFile);
+                            partLeftOut = true;
+                        }
+                        if (progress)
+                            progress->SetLabelBottom(LoadResString(rsSplitDocumentPages) + QStringLiteral(": ")
+                                                     + PageRangeText(first, *last));
+                    }
+                    first = p + 1;
+                }
+                if (StepSplitProgress(progress.get())) {
+                    cancelled = true;
                     return;
                 }
-                last = p;
             }
-            if (last) {
-                if (*last >= first) {
-                    const QString partFile = SplitPartFileName(srcFileName, PageRangeText(first, *last));
-                    if (!document.WritePages(first, *last, partFile, ways.PreparePart))
-                        throw EZeError(SafeFormat(LoadResString(rsOcrErrorSavingIn), {partFile}));
-                    dstFiles << partFile;
-                    if (progress)
-                        progress->SetLabelBottom(LoadResString(rsSplitDocumentPages) + QStringLiteral(": ")
-                                                 + PageRangeText(first, *last));
-                }
-                first = p + 1;
-            }
-            if (StepSplitProgress(progress.get())) {
-                cancelled = true;
-                return;
-            }
-        }
-    });
+        });
+    } catch (...) {
+        DiscardSplitParts(dstFiles);
+        throw;
+    }
     document.Close();
     progress.reset();
 
     if (noSeparator)
         return false;
     if (cancelled) {
-        for (const QString& part : std::as_const(dstFiles))
-            QFile::remove(part);
-        dstFiles = QStringList{srcFileName};
-        return false;
-    }
-    if (dstFiles.isEmpty()) {
+        DiscardSplitParts(dstFiles);
         dstFiles << srcFileName;
         return false;
     }
-    if (deleteSrc)
-        QFile::remove(srcFileName);
-    return true;
+    // A part left out lives on in the source alone.
+    return FinishSplit(srcFileName, deleteSrc && !partLeftOut, dstFiles);
 }
 
 bool SplitDocument(const QString& srcFileName, const QString& barCodeType, const QString& barCodeText,

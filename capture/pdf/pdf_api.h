@@ -33,6 +33,7 @@ class IProgressWindow;
 
 ZV_RESTEXT(rsSplitDocumentCaption, "Stapeltrennung");
 ZV_RESTEXT(rsSplitDocumentPages, "Seite(n)");
+ZV_RESTEXT(rsSplitFileNotDeleted, "\"%s\" konnte nicht gelöscht werden.");
 
 // The producer entry of the parts of a split.
 inline constexpr char kSplitPartProducer[] = "Zevara Ixa (dx)";
@@ -101,6 +102,24 @@ bool StepSplitProgress(IProgressWindow* progress);
 // CR LF "Die Datei "<expected>" wurde nicht gefunden.".
 [[noreturn]] void RaiseSplitPageImageMissing(int pageNum, const QString& expected);
 
+// Raises the error of a split whose page image file cannot be read as a picture: EZeError
+// "Stapeltrennung, Seite <p>" CR LF "Die Datei "<file>" konnte nicht gelesen werden.".
+[[noreturn]] void RaiseSplitPageImageUnreadable(int pageNum, const QString& fileName);
+
+// Deletes a file of a split (a page image, a part, the source); a file that stays is noted in
+// the error log as ""<file>" konnte nicht gelöscht werden.". False when it stays.
+bool DeleteSplitFile(const QString& fileName);
+
+// Notes a part that could not be written in the error log: "Fehler beim Speichern in "<part>".".
+void NoteSplitPartNotWritten(const QString& partFile);
+
+// The end of a split that was not stopped: without parts the source as the only file and false;
+// otherwise true, and the source deleted when deleteSrc.
+bool FinishSplit(const QString& srcFileName, bool deleteSrc, QStringList& dstFiles);
+
+// Deletes the parts of a split that raises and empties the list.
+void DiscardSplitParts(QStringList& dstFiles);
+
 // Where the splits at separator pages differ.
 struct TSeparatorSplitWays {
     // The image file of the page (from 1) in the work folder, which the split reads and deletes;
@@ -117,16 +136,20 @@ struct TSeparatorSplitWays {
 // rectangle's, width and height its right less left and bottom less top, each truncated), read
 // from the page image that ways.PageImage writes. The pages between separators become the parts
 // named by SplitPartFileName ("<first>" or "<first>-<last>"), each a new document of those pages
-// prepared by ways.PreparePart; separator pages belong to no part, and no part is empty.
-// dstFiles (cleared first) receives the parts; true when one was written, and then the source
-// is deleted when deleteSrc. Without any separator: false, dstFiles empty, the source kept.
-// Without a part: false, the source as the only file. With more than 9 pages a progress window
-// "Stapeltrennung" shows the source's name and each part's "Seite(n): <range>"; cancelling it
-// deletes the parts written and gives false with the source as the only file. Raises EZeError
-// "Split PDF: "BarCode Text" ist leer" for an empty barCodeText, "<file> konnte nicht geöffnet
-// werden.", "Stapeltrennung, Seite <p>" CR LF "Die Datei "<expected>" wurde nicht gefunden." when
-// a page image is missing, and "Fehler beim Speichern in "<part>"." when a part cannot be
-// written (the parts before it stay).
+// prepared by ways.PreparePart; separator pages belong to no part, and no part is empty. A part
+// that cannot be written is noted in the error log ("Fehler beim Speichern in "<part>".") and
+// left out, and the split goes on. dstFiles (cleared first) receives the parts written; true when
+// one was, and then the source is deleted when deleteSrc and no part was left out. Without any
+// separator: false, dstFiles empty, the source kept. Without a part: false, the source as the
+// only file. With more than 9 pages a progress window "Stapeltrennung" shows the source's name
+// and each part's "Seite(n): <range>"; cancelling it deletes the parts written and gives false
+// with the source as the only file. Raises EZeError "Split PDF: "BarCode Text" ist leer" for an
+// empty barCodeText, "<file> konnte nicht geöffnet werden.", "Stapeltrennung, Seite <p>" CR LF
+// "Die Datei "<expected>" wurde nicht gefunden." when a page image is missing, the same first
+// line with "Die Datei "<file>" konnte nicht gelesen werden." when it holds no picture that can
+// be read, and what the barcode reader raises; a split that raises deletes the parts it wrote
+// (dstFiles empty) and keeps the source. Each page image file is deleted once read, also when
+// reading it raises.
 bool SplitAtSeparatorPages(const QString& srcFileName, const QString& barCodeType, const QString& barCodeText,
                            const TRect& rectPercent, const TSeparatorSplitWays& ways, bool deleteSrc,
                            QStringList& dstFiles);

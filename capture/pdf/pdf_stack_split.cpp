@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSizeF>
 
 #include <podofo/podofo.h>
@@ -79,28 +80,18 @@ QString pageImageFile(PdfApi::TPdfApiDocument& document, int pageNumber, int ren
     return expected;
 }
 
-// The end of a rule that was not stopped: the source deleted when asked and parts exist, the
-// source as the only file when none does.
-bool finishSplit(const QString& fileName, bool deleteSrc, QStringList& dstFiles)
-{
-    if (dstFiles.isEmpty()) {
-        dstFiles << fileName;
-        return false;
-    }
-    if (deleteSrc)
-        QFile::remove(fileName);
-    return true;
-}
-
-// Copies the pages first to last from the source into a new part file and adds it; raises
-// "Fehler beim Speichern in "<part>"." when it cannot be written.
-void extractPart(const QString& fileName, int first, int last, QStringList& dstFiles)
+// Copies the pages first to last from the source into a new part file and adds it; a part that
+// cannot be written is noted in the error log and left out. False when it was left out.
+bool extractPart(const QString& fileName, int first, int last, QStringList& dstFiles)
 {
     const QString range = PdfApi::PageRangeText(first, last);
     const QString partFile = PdfApi::SplitPartFileName(fileName, range);
-    if (!ExtractPdfPages(fileName, partFile, range))
-        throw EZeError(SafeFormat(LoadResString(rsOcrErrorSavingIn), {partFile}));
+    if (!ExtractPdfPages(fileName, partFile, range)) {
+        PdfApi::NoteSplitPartNotWritten(partFile);
+        return false;
+    }
     dstFiles << partFile;
+    return true;
 }
 
 // The stack values of the macro language for the page being tested, back to "no split" however
@@ -205,7 +196,7 @@ void writeManualPart(const QString& fileName, const TImageStackModel& thumbs, co
         if (!SavePdfDocument(document, partFile))
             throw EZeError(savingFailed);
     } catch (...) {
-        QFile::remove(partFile);
+        PdfApi::DeleteSplitFile(partFile);
         throw;
     }
     dstFiles << partFile;
@@ -232,11 +223,18 @@ bool SplitPdfByPageCount(const QString& fileName, int pageCount, bool deleteSrc,
         }
     }
     const int partSize = std::max(pageCount, 1);
+    bool allWritten = true;
     if (pages > 0 && partSize < pages) {
-        for (int first = 1; first <= pages; first += partSize)
-            extractPart(fileName, first, std::min(first + partSize - 1, pages), dstFiles);
+        try {
+            for (int first = 1; first <= pages; first += partSize)
+                allWritten &= extractPart(fileName, first, std::min(first + partSize - 1, pages), dstFiles);
+        } catch (...) {
+            PdfApi::DiscardSplitParts(dstFiles);
+            throw;
+        }
     }
-    return finishSplit(fileName, deleteSrc, dstFiles);
+    // A part left out lives on in the source alone.
+    return PdfApi::FinishSplit(fileName, deleteSrc && allWritten, dstFiles);
 }
 
 bool SplitPdfByBarcode(const QString& fileName, const QString& barcodeType, const QString& barcodeText,
@@ -271,15 +269,16 @@ bool SplitPdfByMacroText(const QString& fileName, const QString& macroText, cons
             if (imageFile.isEmpty())
                 PdfApi::RaiseSplitPageImageMissing(p, expected);
             std::unique_ptr<TImageListItem> image;
-            try {
+            {
+                const auto removeImageFile = qScopeGuard([&] { PdfApi::DeleteSplitFile(imageFile); });
                 image = std::make_unique<TImageListItem>(imageFile, -1);
-            } catch (...) {
-                QFile::remove(imageFile);
-                throw;
             }
-            QFile::remove(imageFile);
+            if (image->ImgWidth <= 0 || image->ImgHeight <= 0)
+                PdfApi::RaiseSplitPageImageUnreadable(p, imageFile);
             values.SetPage(p, std::move(image));
-            const bool begins = MatchesFileNameMask(ExecuteZeMacroLine(macroText), ExecuteZeMacroLine(macroResult));
+            const QString value = ExecuteZeMacroLine(macroText);
+            const QString mask = ExecuteZeMacroLine(macroResult);
+            const bool begins = MatchesFileNameMask(value, mask);
             values.ClearImage();
             if (begins) {
                 ranges.emplace_back(first, p - 1);
@@ -294,14 +293,22 @@ bool SplitPdfByMacroText(const QString& fileName, const QString& macroText, cons
         }
     });
     document.Close();
-    // From here on the split is not cancelled any more: the progress window is no longer asked.
+    if (progress)
+        progress->SetCancelEnabled(false);
     if (cancelled || ranges.empty()) {
         dstFiles << fileName;
         return false;
     }
-    for (const auto& [from, to] : ranges)
-        extractPart(fileName, from, to, dstFiles);
-    return finishSplit(fileName, deleteSrc, dstFiles);
+    bool allWritten = true;
+    try {
+        for (const auto& [from, to] : ranges)
+            allWritten &= extractPart(fileName, from, to, dstFiles);
+    } catch (...) {
+        PdfApi::DiscardSplitParts(dstFiles);
+        throw;
+    }
+    // A part left out lives on in the source alone.
+    return PdfApi::FinishSplit(fileName, deleteSrc && allWritten, dstFiles);
 }
 
 bool SplitPdfManually(const QString& fileName, bool deleteSrc, bool pdfA, QStringList& dstFiles, int minPageCount)
@@ -311,17 +318,20 @@ bool SplitPdfManually(const QString& fileName, bool deleteSrc, bool pdfA, QStrin
     document.LoadFromFile(fileName);
     const int pageCount = document.PageCount();
     if (pageCount < minPageCount)
-        return finishSplit(fileName, deleteSrc, dstFiles);
+        return PdfApi::FinishSplit(fileName, deleteSrc, dstFiles);
 
     TFormImageStack form(QApplication::activeWindow());
     form.SetAllowImportImages(true);
     TImageStackModel& thumbs = form.Thumbnails();
     const int dpi = ConfigurationOrDefaults().QuickPdfDpi;
+    // A page that never reached the window, or a part that failed, lives on in the source alone.
+    bool somethingLeftOut = false;
     for (int index = 0; index < pageCount; ++index) {
         QImage image;
         if (const std::unique_ptr<Poppler::Page> page = document.PopplerPage(index + 1))
             image = page->renderToImage(dpi, dpi);
         if (image.isNull()) {
+            somethingLeftOut = true;
             MessageDlgText(nullptr, SafeFormat(LoadResString(rsStackPageNotPreviewed), {index + 1}),
                            TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
             continue;
@@ -331,19 +341,20 @@ bool SplitPdfManually(const QString& fileName, bool deleteSrc, bool pdfA, QStrin
     document.Close();
     thumbs.SetChecked(0, true);
     if (form.ShowModal() != mrOk)
-        return finishSplit(fileName, deleteSrc, dstFiles);
+        return PdfApi::FinishSplit(fileName, deleteSrc, dstFiles);
 
     for (const std::vector<int>& rows : thumbs.Documents()) {
         try {
             writeManualPart(fileName, thumbs, rows, pdfA, dstFiles);
         } catch (const std::exception& e) {
+            somethingLeftOut = true;
             Beep();
             if (MessageDlgText(nullptr, ErrorMessageOf(e), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel})
                 != mrOk)
                 return !dstFiles.isEmpty();
         }
     }
-    return finishSplit(fileName, deleteSrc, dstFiles);
+    return PdfApi::FinishSplit(fileName, deleteSrc && !somethingLeftOut, dstFiles);
 }
 
 }  // namespace zv

@@ -5,9 +5,11 @@
 // expected result, or where the user marks pages in the page-stack window. Every rule keeps the
 // same outcome: the list (cleared first) receives the parts in page order; the result is true
 // when a part was written; without a part the list holds the source alone (except where a rule
-// says otherwise); the source is deleted only when asked and a part was written. Part files are
+// says otherwise); the source is deleted only when asked, a part was written and no page was
+// left out of every part (a part that could not be written, a page that did not reach the
+// page-stack window): otherwise it stays, and is not added to a list of parts. Part files are
 // named by PdfApi::SplitPartFileName beside the source; page images are written to the work
-// folder and deleted once read.
+// folder and deleted once read, also when reading them raises.
 //
 // Thread rule: main thread only (progress, message and page-stack windows; the macro language's
 // stack values).
@@ -35,14 +37,16 @@ inline constexpr int kStackSplitRenderDpi = 300;
 QString RenderPdfPageImage(PdfApi::TPdfApiDocument& document, int pageNumber, int renderAlways);
 
 // Parts of pageCount pages each ("1-2", "3-4", "5"), written by ExtractPdfPages; a part size
-// below 1 counts as 1, and one not below the file's page count writes nothing. Raises EZeError
-// "<file> konnte nicht geöffnet werden." when the file cannot be read (nothing written) and
-// "Fehler beim Speichern in "<part>"." when a part cannot be written (the parts before it stay,
-// the source too).
+// below 1 counts as 1, and one not below the file's page count writes nothing. A part that cannot
+// be written is noted in the error log ("Fehler beim Speichern in "<part>".") and left out; the
+// split goes on with the next. Raises EZeError "<file> konnte nicht geöffnet werden." when the
+// file cannot be read (nothing written).
 bool SplitPdfByPageCount(const QString& fileName, int pageCount, bool deleteSrc, QStringList& dstFiles);
 
 // PdfApi::SplitAtSeparatorPages with RenderPdfPageImage's page images; the parts carry no
-// information entries of their own. Without any separator page: false and an empty list.
+// information entries of their own. Without any separator page: false and an empty list. A page
+// image that cannot be read raises (PdfApi::RaiseSplitPageImageUnreadable), never passes for a
+// page without a separator.
 bool SplitPdfByBarcode(const QString& fileName, const QString& barcodeType, const QString& barcodeText,
                        const TRect& rectPercent, int renderAlways, bool deleteSrc, QStringList& dstFiles);
 
@@ -50,12 +54,15 @@ bool SplitPdfByBarcode(const QString& fileName, const QString& barcodeType, cons
 // StackScanImage the page's image (RenderPdfPageImage's file, read into a page item and deleted)
 // while the macro text and the expected result are expanded by ExecuteZeMacroLine; when the value
 // matches the result as a file-name mask (MatchesFileNameMask, without case) the page begins a new
-// part. Parts are written (by ExtractPdfPages) only once every page is tested, and only when a
-// page matched; a cancel in the progress window (more than 9 pages) writes nothing. Afterwards
-// StackScanPageNo is -1 and StackScanImage null, on every path. Raises EZeError "Split PDF:
-// "Makro Text" ist leer" when the macro text or the result is empty, "<file> konnte nicht
-// geöffnet werden.", the missing page image's error (PdfApi::RaiseSplitPageImageMissing), what
-// the macro raises, and "Fehler beim Speichern in "<part>"." when a part cannot be written.
+// part; the macro text is expanded before the result. Parts are written (by ExtractPdfPages) only
+// once every page is tested, and only when a page matched; a cancel in the progress window (more
+// than 9 pages) writes nothing, and the window's cancel button is disabled once the pages are
+// tested. A part that cannot be written is noted in the error log and left out, as in
+// SplitPdfByPageCount. Afterwards StackScanPageNo is -1 and StackScanImage null, on every path.
+// Raises EZeError "Split PDF: "Makro Text" ist leer" when the macro text or the result is empty,
+// "<file> konnte nicht geöffnet werden.", the missing page image's error
+// (PdfApi::RaiseSplitPageImageMissing), that of a page image without a picture that can be read
+// (PdfApi::RaiseSplitPageImageUnreadable), and what the macro raises.
 bool SplitPdfByMacroText(const QString& fileName, const QString& macroText, const QString& macroResult,
                          int renderAlways, bool deleteSrc, QStringList& dstFiles);
 
@@ -69,9 +76,10 @@ bool SplitPdfByMacroText(const QString& fileName, const QString& macroText, cons
 // pixels per inch, else fitted into the page and centred (a picture that cannot be read is
 // reported with "Grafikformat "<file>" wird nicht unterstützt." and left out); the program's
 // information entries (SetPdfCreatorInfo), and the PDF/A-2b marks with pdfA. A part that fails
-// beeps and shows its error with OK (go on with the next part; the failed part leaves no file)
-// and Cancel (stop at once: the result and list of the parts so far, the source neither deleted
-// nor added). Raises EZeError "<file> konnte nicht geöffnet werden." when the file cannot be read.
+// beeps and shows its error with OK (go on with the next part; the failed part leaves no file,
+// and the source is kept) and Cancel (stop at once: the result and list of the parts so far, the
+// source neither deleted nor added). Raises EZeError "<file> konnte nicht geöffnet werden." when
+// the file cannot be read.
 bool SplitPdfManually(const QString& fileName, bool deleteSrc, bool pdfA, QStringList& dstFiles, int minPageCount);
 
 }  // namespace zv

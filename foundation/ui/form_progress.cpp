@@ -155,6 +155,12 @@ bool TFormProgress::CheckUserCancel()
     return FUserCancel;
 }
 
+void TFormProgress::SetCancelEnabled(bool enabled)
+{
+    BasicProgressWindow::SetCancelEnabled(enabled);
+    BtnCancel->setEnabled(enabled);
+}
+
 void TFormProgress::CancelClicked()
 {
     FPaused = true;
@@ -180,7 +186,7 @@ void TFormProgress::showEvent(QShowEvent* event)
     BasicProgressWindow::SetPosition(0);
     if (!IsMarquee())
         ProgressBar->setValue(0);
-    BtnCancel->setEnabled(true);
+    SetCancelEnabled(true);
     if (FProgressBarWidth < 0)
         FProgressBarWidth = ProgressBar->width();
     SetCancelButtonVisible(BtnCancel->isVisibleTo(this));

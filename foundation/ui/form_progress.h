@@ -56,6 +56,7 @@ public:
     int Height() const override;
     void Close() override;
     bool CheckUserCancel() override;
+    void SetCancelEnabled(bool enabled) override;
 
     Q_INVOKABLE void Step(int by = 1) { BasicProgressWindow::Step(by); }
 

@@ -23,6 +23,8 @@
 
 namespace zv {
 
+ZV_RESTEXT(rsBarcodeAreaNotCopied, "Der Bildbereich für die Barcode-Erkennung konnte nicht angelegt werden.");
+
 namespace {
 
 constexpr int kProgramTimeLimitSeconds = 60;
@@ -76,12 +78,16 @@ QRect searchArea(const QImage& bitmap, const QRect& rect)
     return rect.normalized() & bitmap.rect();
 }
 
-// Every symbol of the formats in the area, positions in the image's pixels.
+// Every symbol of the formats in the area, positions in the image's pixels. Raises EZeError
+// "Der Bildbereich für die Barcode-Erkennung konnte nicht angelegt werden." when the area's grey
+// copy cannot be made (no memory for it), rather than finding nothing in it.
 ZXing::Results decode(const QImage& bitmap, const QRect& area, ZXing::BarcodeFormats formats)
 {
     if (area.isEmpty())
         return {};
     const QImage grey = bitmap.copy(area).convertToFormat(QImage::Format_Grayscale8);
+    if (grey.isNull())
+        throw EZeError(LoadResString(rsBarcodeAreaNotCopied));
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
                                 int(grey.bytesPerLine()));
     ZXing::DecodeHints hints;

@@ -27,8 +27,10 @@ ZV_RESTEXT(rsStackPageNotPreviewed, "Seite %d konnte nicht in die Vorschau über
 TImageListItem* StackScanImage();
 // Sets the page (null: none); the caller clears it before the page is freed.
 void SetStackScanImage(TImageListItem* image);
-// The macro page token "StackScanPage": the number of pages tested so far in a macro split
-// (1 when the stack's second page is tested); -1 outside a split.
+// The macro page token "StackScanPage" while a macro split tests a page; -1 outside a split. Its
+// meaning depends on the split: the split of captured pages sets the number of pages tested so
+// far (1 when the stack's second page is tested), the split of a PDF file the number of the page
+// tested (2 for the second page).
 int StackScanPageNo();
 // Sets the value (for the install points).
 int SetStackScanPageNo(int pageNo);

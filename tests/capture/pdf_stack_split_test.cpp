@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include <QDir>
@@ -13,6 +15,11 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRegularExpression>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include "capture/pdf/pdf_api.h"
 #include "database/module_links.h"
@@ -61,6 +68,22 @@ protected:
         }
         const QString fileName = path(name);
         test::writeTestPdf(fileName, pages);
+        return fileName;
+    }
+
+    // The stack with the JPEG data of the page named replaced by bytes that are no JPEG.
+    QString stackWithBrokenJpeg(const QString& name, int count, int brokenPage, const std::set<int>& separators = {})
+    {
+        const QString fileName = stackPdf(name, count, separators, test::PdfImageKind::Jpeg);
+        QByteArray bytes;
+        ReadFileToAnsiString(fileName, bytes);
+        QPDF pdf;
+        pdf.processMemoryFile("stapel", bytes.constData(), size_t(bytes.size()));
+        QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().at(size_t(brokenPage - 1));
+        page.getImages().begin()->second.replaceStreamData("kaputt", QPDFObjectHandle::newName("/DCTDecode"),
+                                                           QPDFObjectHandle::newNull());
+        QPDFWriter writer(pdf, QFile::encodeName(fileName).constData());
+        writer.write();
         return fileName;
     }
 
@@ -191,8 +214,11 @@ TEST_F(PdfStackSplitTest, BarcodeRuleSplitsAtSeparatorsOnEveryKindOfPageImage)
         bool result;
         QStringList files;  // ranges of the parts; "source" for the source alone
         QList<QList<int>> partPages;
+        bool deleteSrc = true;
     } cases[] = {
         {3, {2}, PdfImageKind::Jpeg, {}, 0, true, {"1", "3"}, {{1}, {3}}},
+        // The source is deleted only when asked.
+        {3, {2}, PdfImageKind::Jpeg, {}, 0, true, {"1", "3"}, {{1}, {3}}, false},
         {3, {2}, PdfImageKind::Grey, {{1, PdfImageKind::Undecodable}}, 0, true, {"1", "3"}, {{1}, {3}}},
         {3, {2}, PdfImageKind::Mono, {}, 0, true, {"1", "3"}, {{1}, {3}}},
         {5, {1, 4}, PdfImageKind::Grey, {}, 1, true, {"2-3", "5"}, {{2, 3}, {5}}},
@@ -205,8 +231,8 @@ TEST_F(PdfStackSplitTest, BarcodeRuleSplitsAtSeparatorsOnEveryKindOfPageImage)
         SCOPED_TRACE(++n);
         const QString source = stackPdf(QStringLiteral("stapel%1.pdf").arg(n), c.pages, c.separators, c.kind, c.kinds);
         QStringList files{QStringLiteral("vorher")};
-        EXPECT_EQ(SplitPdfByBarcode(source, QStringLiteral("Code128"), kSeparator, kNoImageFrame, c.renderAlways, true,
-                                    files),
+        EXPECT_EQ(SplitPdfByBarcode(source, QStringLiteral("Code128"), kSeparator, kNoImageFrame, c.renderAlways,
+                                    c.deleteSrc, files),
                   c.result);
         EXPECT_EQ(files, c.files == QStringList{"source"} ? QStringList{source} : parts(source, c.files));
         if (c.result) {
@@ -214,9 +240,40 @@ TEST_F(PdfStackSplitTest, BarcodeRuleSplitsAtSeparatorsOnEveryKindOfPageImage)
             EXPECT_EQ(PdfApi::GetDocumentProperty(files.at(0), QStringLiteral("producer")), QString());
             EXPECT_EQ(PdfApi::GetDocumentProperty(files.at(0), QStringLiteral("author")), QString());
         }
-        EXPECT_EQ(QFileInfo::exists(source), !c.result);
+        EXPECT_EQ(QFileInfo::exists(source), !c.result || !c.deleteSrc);
         EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
     }
+}
+
+// A part that cannot be written is noted in the error log and left out, the split goes on, and
+// the source is kept although its deletion was asked for.
+TEST_F(PdfStackSplitTest, BarcodeRuleLeavesOutAPartThatCannotBeWritten)
+{
+    const QString source = stackPdf(QStringLiteral("stapel.pdf"), 5, {2, 4});
+    // A stream in the second part whose data cannot be had: the part cannot be written.
+    struct NoData : QPDFObjectHandle::StreamDataProvider {
+        void provideStreamData(QPDFObjGen const&, Pipeline*) override { throw std::runtime_error("keine Daten"); }
+    };
+    int prepared = 0;
+    PdfApi::TSeparatorSplitWays ways;
+    ways.PageImage = [](PdfApi::TPdfApiDocument& document, int pageNum, QString&) {
+        return RenderPdfPageImage(document, pageNum, 0);
+    };
+    ways.PreparePart = [&](QPDF& part) {
+        if (++prepared != 2)
+            return;
+        QPDFObjectHandle stream = QPDFObjectHandle::newStream(&part);
+        stream.replaceStreamData(std::make_shared<NoData>(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        part.getRoot().replaceKey("/Kaputt", stream);
+    };
+    QStringList files;
+    EXPECT_TRUE(PdfApi::SplitAtSeparatorPages(source, QStringLiteral("Code128"), kSeparator, kNoImageFrame, ways, true,
+                                              files));
+    EXPECT_EQ(files, parts(source, {"1", "5"}));
+    EXPECT_FALSE(QFileInfo::exists(part(source, QStringLiteral("3"))));
+    EXPECT_TRUE(QFileInfo::exists(source));
+    EXPECT_EQ(ui.errorLogLines(),
+              QStringList{QStringLiteral("Fehler beim Speichern in \"%1\".").arg(part(source, QStringLiteral("3")))});
 }
 
 // ---------------------------------------------------------------- macro
@@ -232,6 +289,8 @@ protected:
                 return line;
             const TImageListItem* image = StackScanImage();
             seen << QStringLiteral("%1:%2").arg(StackScanPageNo()).arg(image ? image->ImgWidth : -1);
+            if (onPage)
+                onPage(StackScanPageNo());
             if (failOnPage == StackScanPageNo())
                 throw EZeError(QStringLiteral("Makro fehlerhaft"));
             return QStringLiteral("Seite%1").arg(StackScanPageNo());
@@ -241,6 +300,7 @@ protected:
     test::RestoreInstallPoints points{"MacroLineExpander"};
     QStringList seen;
     int failOnPage = 0;
+    std::function<void(int page)> onPage;
 };
 
 TEST_F(MacroSplitTest, APageBeginsAPartWhereTheMacroMatches)
@@ -294,6 +354,7 @@ TEST_F(MacroSplitTest, NothingIsWrittenWhenTheSplitStops)
     ASSERT_EQ(ui.progressWindows().size(), 1u);
     EXPECT_EQ(ui.progressWindows().front()->request.topText, QStringLiteral("Stapeltrennung"));
     EXPECT_EQ(ui.progressWindows().front()->request.maximum, 10);
+    EXPECT_FALSE(ui.progressWindows().front()->cancelEnabled);
     EXPECT_FALSE(QFileInfo::exists(part(source, QStringLiteral("1"))));
     EXPECT_EQ(StackScanPageNo(), -1);
 
@@ -313,7 +374,62 @@ TEST_F(MacroSplitTest, NothingIsWrittenWhenTheSplitStops)
     EXPECT_TRUE(QFileInfo::exists(source));
 }
 
+// The parts are written once the pages are tested, with the progress window's cancel button
+// disabled; a part that cannot be written (here: the source lost its last page meanwhile) is
+// noted in the error log and left out, and the source is kept although its deletion was asked for.
+TEST_F(MacroSplitTest, APartThatCannotBeWrittenIsLeftOut)
+{
+    const QString source = stackPdf(QStringLiteral("stapel.pdf"), 10);
+    const QString shorter = stackPdf(QStringLiteral("kuerzer.pdf"), 9);
+    onPage = [&](int page) {
+        if (page == 10) {
+            QFile::remove(source);
+            QFile::copy(shorter, source);
+        }
+    };
+    QStringList files;
+    EXPECT_TRUE(SplitPdfByMacroText(source, QStringLiteral("SEITE"), QStringLiteral("Seite[159]*"), 0, true, files));
+    EXPECT_EQ(files, parts(source, {"1-4", "5-8", "9"}));
+    EXPECT_FALSE(QFileInfo::exists(part(source, QStringLiteral("10"))));
+    EXPECT_TRUE(QFileInfo::exists(source));
+    EXPECT_EQ(ui.errorLogLines(),
+              QStringList{QStringLiteral("Fehler beim Speichern in \"%1\".").arg(part(source, QStringLiteral("10")))});
+    ASSERT_EQ(ui.progressWindows().size(), 1u);
+    EXPECT_FALSE(ui.progressWindows().front()->cancelEnabled);
+}
+
 // ---------------------------------------------------------------- bad input
+
+// A page image that holds no picture that can be read fails the split instead of passing for a
+// page without a separator: the parts written before are deleted, the source is kept, and no page
+// image is left in the work folder.
+TEST_F(PdfStackSplitTest, APageImageThatCannotBeReadFailsTheSplit)
+{
+    const QString work = WithTrailingSlash(GetProgramTempDir());
+    const std::function<void(const QString&, QStringList&)> rules[] = {
+        [](const QString& file, QStringList& files) {
+            SplitPdfByBarcode(file, QStringLiteral("Code128"), kSeparator, kNoImageFrame, 0, true, files);
+        },
+        [](const QString& file, QStringList& files) {
+            SplitPdfByMacroText(file, QStringLiteral("SEITE"), QStringLiteral("*"), 0, true, files);
+        },
+    };
+    int n = 0;
+    for (const auto& rule : rules) {
+        SCOPED_TRACE(++n);
+        // Page 2 separates page 1 into a part of its own before page 4 is read.
+        const QString source = stackWithBrokenJpeg(QStringLiteral("stapel%1.pdf").arg(n), 4, 4, {2});
+        QStringList files{QStringLiteral("vorher")};
+        EXPECT_EQ(test::errorOf([&] { rule(source, files); }),
+                  QStringLiteral("Stapeltrennung, Seite 4\r\nDie Datei \"%1InternalSplitDocument4.jpg\" konnte nicht "
+                                 "gelesen werden.")
+                      .arg(work));
+        EXPECT_TRUE(files.isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(source));
+        EXPECT_EQ(QDir(path({})).entryList({QStringLiteral("*_Split_*")}), QStringList());
+        EXPECT_TRUE(workLeftovers().isEmpty()) << workLeftovers().join(u' ').toStdString();
+    }
+}
 
 TEST_F(PdfStackSplitTest, AnUnreadableSourceRaisesAndWritesNothing)
 {
@@ -378,6 +494,9 @@ TEST_F(ManualSplitTest, PartsFollowTheMarksOfTheWindow)
         QStringList files;  // part names' ranges; "source" for the source alone
         QList<QList<int>> partPages;
         QStringList messages = {};
+        // The source's page tree counts one page less than it holds: the page renderer does not
+        // see the last page, which then reaches no part, and the source is kept.
+        bool lastPageHidden = false;
     };
     const Case cases[] = {
         // A picture dropped behind page 2 of three and page 3 marked.
@@ -389,6 +508,16 @@ TEST_F(ManualSplitTest, PartsFollowTheMarksOfTheWindow)
              form.BtnOk->click();
          },
          {}, {"1_2", "3"}, {{1, 2, 595}, {3}}},
+        // A picture between two pages of a part takes a page inserted between them.
+        {"picture between two pages", 2, 1,
+         [&](TFormImageStack& form) {
+             form.FilesDropped({picture});
+             form.Thumbnails().MoveBefore({2}, 1);
+             form.BtnOk->click();
+         },
+         {}, {"1_2"}, {{1, 595, 2}}},
+        {"a page the preview cannot take", 3, 1, [](TFormImageStack& form) { form.BtnOk->click(); }, {mrOk}, {"1_2"},
+         {{1, 2}}, {QStringLiteral("Seite 3 konnte nicht in die Vorschau übernommen werden.")}, true},
         // The pages in the window's order (page 1 no longer first, its mark taken away); a part
         // of the picture alone.
         {"reordered, picture alone", 3, 3,
@@ -417,6 +546,13 @@ TEST_F(ManualSplitTest, PartsFollowTheMarksOfTheWindow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString source = stackPdf(QStringLiteral("stapel%1.pdf").arg(++n), c.pages);
+        if (c.lastPageHidden) {
+            QByteArray bytes;
+            ReadFileToAnsiString(source, bytes);
+            const QByteArray count = "/Count " + QByteArray::number(c.pages);
+            ASSERT_EQ(bytes.count(count), 1);
+            WriteAnsiStringToFile(bytes.replace(count, "/Count " + QByteArray::number(c.pages - 1)), source, true);
+        }
         test::ScriptedSeams seams;
         for (const int answer : c.answers)
             seams.answer(answer);
@@ -437,14 +573,15 @@ TEST_F(ManualSplitTest, PartsFollowTheMarksOfTheWindow)
         EXPECT_EQ(SplitPdfManually(source, true, false, files, c.minPages), written);
         EXPECT_EQ(files, written ? parts(source, c.files) : QStringList{source});
         EXPECT_EQ(pagesOf(written ? files : QStringList()), c.partPages);
-        EXPECT_EQ(QFileInfo::exists(source), !written);
+        EXPECT_EQ(QFileInfo::exists(source), !written || c.lastPageHidden);
         EXPECT_EQ(shown.has_value(), bool(c.user));
         if (shown) {
+            const int previewed = c.lastPageHidden ? c.pages - 1 : c.pages;
             std::vector<int> ids;
-            for (int k = 0; k < c.pages; ++k)
+            for (int k = 0; k < previewed; ++k)
                 ids.push_back(k);
             EXPECT_EQ(shown->ids, ids);
-            std::vector<bool> marks(size_t(c.pages), false);
+            std::vector<bool> marks(size_t(previewed), false);
             marks[0] = true;
             EXPECT_EQ(shown->checked, marks);
             EXPECT_TRUE(shown->allowImport);
@@ -510,8 +647,9 @@ TEST_F(ManualSplitTest, PicturesAreFittedOrCentredOnA4)
     }
 }
 
-// A part that fails beeps and shows its error: OK goes on with the next part, Cancel stops with
-// the parts so far and leaves the source as it is.
+// A part that fails beeps and shows its error: OK goes on with the next part and keeps the source
+// (the failed part's pages live on in it alone), Cancel stops with the parts so far and leaves the
+// source as it is.
 TEST_F(ManualSplitTest, AFailingPartAsksWhetherToGoOn)
 {
     const struct {
@@ -520,7 +658,7 @@ TEST_F(ManualSplitTest, AFailingPartAsksWhetherToGoOn)
         QStringList ranges;
         bool sourceKept;
     } cases[] = {
-        {mrOk, true, {""}, false},
+        {mrOk, true, {""}, true},
         {mrCancel, false, {}, true},
     };
     int n = 0;

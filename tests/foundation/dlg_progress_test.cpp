@@ -104,6 +104,25 @@ TEST(FormProgressTest, WithoutCancelButtonEscapeDoesNothing)
     EXPECT_TRUE(ui.dialogs().empty());
 }
 
+// A disabled cancel button neither clicks nor answers Esc; the window shown again has it enabled.
+TEST(FormProgressTest, ADisabledCancelButtonCancelsNothing)
+{
+    test::ScriptedSeams ui;
+    auto form = makeForm({}, {}, 5, true);
+    form->SetCancelEnabled(false);
+    EXPECT_FALSE(form->BtnCancel->isEnabled());
+    EXPECT_FALSE(form->CancelEnabled());
+    form->BtnCancel->click();
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form->CheckUserCancel());
+    EXPECT_TRUE(ui.dialogs().empty());
+
+    form->Close();
+    form->Show();
+    EXPECT_TRUE(form->BtnCancel->isEnabled());
+    EXPECT_TRUE(form->CancelEnabled());
+}
+
 TEST(FormProgressTest, CountMarqueeMinimizedNamesAndReuseAfterClose)
 {
     auto form = makeForm(QStringLiteral("oben"), {}, 10, true);

@@ -54,6 +54,11 @@ public:
         BasicProgressWindow::Close();
         m_record->closed = true;
     }
+    void SetCancelEnabled(bool enabled) override
+    {
+        BasicProgressWindow::SetCancelEnabled(enabled);
+        m_record->cancelEnabled = enabled;
+    }
     bool CheckUserCancel() override
     {
         ++m_record->cancelChecks;

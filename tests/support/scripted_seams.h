@@ -27,6 +27,7 @@ struct ProgressRecord {
     int height = 80;              // the height the window reports
     std::vector<std::pair<int, int>> moves;  // (dx, dy) of every MoveBy, in order
     bool shown = false;           // Show was called
+    bool cancelEnabled = true;    // the cancel button's state as last set
     bool closed = false;
 };
 
