@@ -304,6 +304,55 @@ void TZeRichEdit::CutToClipboard()
     cut();
 }
 
+bool TZeRichEdit::CanCopy() const
+{
+    return textCursor().hasSelection();
+}
+
+bool TZeRichEdit::CanCut() const
+{
+    return CanCopy() && !isReadOnly();
+}
+
+bool TZeRichEdit::CanPaste() const
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return !isReadOnly() && data && data->hasText();
+}
+
+bool TZeRichEdit::CanSelectAll() const
+{
+    return !document()->isEmpty();
+}
+
+void TZeRichEdit::Copy()
+{
+    CopyToClipboard();
+}
+
+void TZeRichEdit::Cut()
+{
+    if (!isReadOnly())
+        CutToClipboard();
+}
+
+void TZeRichEdit::Paste()
+{
+    if (!isReadOnly())
+        paste();
+}
+
+void TZeRichEdit::PasteSpecial()
+{
+    if (!isReadOnly())
+        insertPlainText(QGuiApplication::clipboard()->text());
+}
+
+void TZeRichEdit::SelectAll()
+{
+    selectAll();
+}
+
 void TZeRichEdit::insertFromMimeData(const QMimeData* source)
 {
     // Without a text of their own, Qt offers the files' addresses as the text.

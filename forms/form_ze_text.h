@@ -22,6 +22,8 @@
 #include <QString>
 #include <QTextEdit>
 
+#include "forms/edit_query.h"
+
 class QAction;
 class QComboBox;
 class QFontComboBox;
@@ -37,11 +39,25 @@ class TNoteTextLink;
 
 // The editor control: a rich-text edit that hands dropped files to its window instead of
 // inserting their names, and tells when it puts text on the clipboard itself. Pasting inserts
-// the text on the clipboard or nothing, never a file copied in a file manager.
-class TZeRichEdit : public QTextEdit {
+// the text on the clipboard or nothing, never a file copied in a file manager. It answers the
+// edit actions itself: copying with a selection, cutting and pasting only while writable.
+class TZeRichEdit : public QTextEdit, public IEditQuery {
     Q_OBJECT
 public:
     explicit TZeRichEdit(QWidget* parent = nullptr);
+
+    bool CanCopy() const override;
+    bool CanCut() const override;
+    // The clipboard holds text and the control is writable.
+    bool CanPaste() const override;
+    bool CanSelectAll() const override;
+    // Copy and cut mark the clipboard change as the control's own (CopyToClipboard).
+    void Copy() override;
+    void Cut() override;
+    void Paste() override;
+    // Inserts the clipboard's text without its formatting.
+    void PasteSpecial() override;
+    void SelectAll() override;
 
     // True while the control itself copies or cuts to the clipboard.
     bool SettingClipboard() const { return m_settingClipboard; }

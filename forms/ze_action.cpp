@@ -1,5 +1,17 @@
 #include "forms/ze_action.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "forms/edit_query.h"
+#include "forms/layout_panel.h"
 #include "foundation/addresses.h"
 #include "foundation/exceptions.h"
 
@@ -97,6 +109,328 @@ bool TZeBrowseURL::CanExecute() const
 void TZeBrowseURL::ExecuteTarget()
 {
     OpenAddress(m_url);
+}
+
+TZeLayoutDesigner::TZeLayoutDesigner(QObject* parent) : TZeAction(parent) {}
+
+TZeLayoutDesigner::TZeLayoutDesigner(const QString& text, QObject* parent) : TZeAction(text, parent) {}
+
+TLayoutPanel* TZeLayoutDesigner::LayoutPanel() const
+{
+    return m_layoutPanel.data();
+}
+
+void TZeLayoutDesigner::SetLayoutPanel(TLayoutPanel* panel)
+{
+    m_layoutPanel = panel;
+}
+
+// ---------------------------------------------------------------- edit actions
+
+namespace {
+
+// The three edit classes share the names of their commands, not those of their state.
+bool hasSelection(const QLineEdit* edit)
+{
+    return edit->hasSelectedText();
+}
+bool hasSelection(const QTextEdit* edit)
+{
+    return edit->textCursor().hasSelection();
+}
+bool hasSelection(const QPlainTextEdit* edit)
+{
+    return edit->textCursor().hasSelection();
+}
+bool hasText(const QLineEdit* edit)
+{
+    return !edit->text().isEmpty();
+}
+template <typename TextEdit> bool hasText(const TextEdit* edit)
+{
+    return !edit->document()->isEmpty();
+}
+bool canUndo(const QLineEdit* edit)
+{
+    return edit->isUndoAvailable();
+}
+template <typename TextEdit> bool canUndo(const TextEdit* edit)
+{
+    return !edit->isReadOnly() && edit->isUndoRedoEnabled() && edit->document()->isUndoAvailable();
+}
+bool canRedo(const QLineEdit* edit)
+{
+    return edit->isRedoAvailable();
+}
+template <typename TextEdit> bool canRedo(const TextEdit* edit)
+{
+    return !edit->isReadOnly() && edit->isUndoRedoEnabled() && edit->document()->isRedoAvailable();
+}
+void insertPlain(QLineEdit* edit, const QString& text)
+{
+    edit->insert(text);
+}
+template <typename TextEdit> void insertPlain(TextEdit* edit, const QString& text)
+{
+    edit->insertPlainText(text);
+}
+
+// Calls f with the widget as the edit class it is; false when it is no edit.
+template <typename F> bool withEdit(QWidget* widget, F&& f)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        f(edit);
+        return true;
+    }
+    if (auto* edit = qobject_cast<QTextEdit*>(widget)) {
+        f(edit);
+        return true;
+    }
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+        f(edit);
+        return true;
+    }
+    return false;
+}
+
+// What an edit answers, or no for a widget that is none.
+template <typename F> bool askEdit(QWidget* widget, F&& question)
+{
+    bool answer = false;
+    withEdit(widget, [&](auto* edit) { answer = question(edit); });
+    return answer;
+}
+
+// The edit of a combo box with an edit field (the drop-down and simple styles); null for a
+// list-style combo box and any other widget.
+QLineEdit* comboEdit(QWidget* widget)
+{
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    return combo && combo->isEditable() ? combo->lineEdit() : nullptr;
+}
+
+// The item view whose in-place editor the widget is (or lies in), or null.
+QAbstractItemView* editorView(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        auto* view = qobject_cast<QAbstractItemView*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+        if (view && w->parentWidget() == view->viewport())
+            return view;
+    }
+    return nullptr;
+}
+
+bool clipboardHoldsText()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+// Qt's edits cut and paste even while read-only; here a read-only edit keeps its text.
+template <typename Edit> bool cuttable(const Edit* edit)
+{
+    return hasSelection(edit) && !edit->isReadOnly();
+}
+template <typename Edit> bool pastable(const Edit* edit)
+{
+    return clipboardHoldsText() && !edit->isReadOnly();
+}
+
+// An edit's own condition, and for an in-place editor also its view's answer.
+template <typename ViewAnswer> bool editorPossible(QWidget* edit, bool condition, ViewAnswer viewAnswer)
+{
+    if (!condition)
+        return false;
+    QAbstractItemView* view = editorView(edit);
+    if (!view)
+        return true;
+    const IEditQuery* query = EditQueryOf(view);
+    return query && viewAnswer(*query);
+}
+
+// Runs the command on the widget's edit-query interface, else on the edit (a combo box's edit
+// field included) it is.
+template <typename Query, typename Edit> void runEdit(QWidget* handle, Query onQuery, Edit onEdit)
+{
+    if (IEditQuery* query = EditQueryOf(handle)) {
+        onQuery(*query);
+        return;
+    }
+    if (QLineEdit* field = comboEdit(handle)) {
+        onEdit(field);
+        return;
+    }
+    withEdit(handle, onEdit);
+}
+
+// The same for a command that changes the text, which a read-only edit does not take.
+template <typename Query, typename Edit> void runWriting(QWidget* handle, Query onQuery, Edit onEdit)
+{
+    runEdit(handle, onQuery, [&onEdit](auto* edit) {
+        if (!edit->isReadOnly())
+            onEdit(edit);
+    });
+}
+
+}  // namespace
+
+TZeEditAction::TZeEditAction(QObject* parent) : TZeAction(parent) {}
+
+TZeEditAction::TZeEditAction(const QString& text, QObject* parent) : TZeAction(text, parent) {}
+
+bool TZeEditAction::HandlesTarget(const QWidget* target) const
+{
+    return target && target->hasFocus();
+}
+
+QWidget* TZeEditAction::GetTargetHandle(QWidget* target) const
+{
+    if (qobject_cast<QAbstractSpinBox*>(target)) {
+        if (auto* inner = target->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+            return inner;
+    }
+    return target;
+}
+
+void TZeEditAction::UpdateTarget(QWidget* target)
+{
+    setEnabled(target && Possible(GetTargetHandle(target)));
+}
+
+void TZeEditAction::ExecuteTarget(QWidget* target)
+{
+    if (!target)
+        return;
+    QWidget* handle = GetTargetHandle(target);
+    const TEditCommand command = Command();
+    // Posted to the handle: when it is destroyed first, the command goes with it.
+    QMetaObject::invokeMethod(
+        handle,
+        [handle, command] {
+            try {
+                command(handle);
+            } catch (const std::exception&) {
+                ShowCaughtException();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void TZeEditAction::ExecuteTarget()
+{
+    QWidget* target = QApplication::focusWidget();
+    if (HandlesTarget(target))
+        ExecuteTarget(target);
+}
+
+void TZeEditAction::Update()
+{
+    if (HasUpdateHandler() || HasHandler()) {
+        TZeAction::Update();
+        return;
+    }
+    QWidget* target = QApplication::focusWidget();
+    if (HandlesTarget(target))
+        UpdateTarget(target);
+    else
+        setEnabled(false);
+}
+
+bool TZeUndo::Possible(QWidget* handle) const
+{
+    return askEdit(handle, [](auto* edit) { return canUndo(edit); });
+}
+
+TZeEditAction::TEditCommand TZeUndo::Command() const
+{
+    return [](QWidget* handle) { withEdit(handle, [](auto* edit) { edit->undo(); }); };
+}
+
+bool TZeRedo::Possible(QWidget* handle) const
+{
+    return askEdit(handle, [](auto* edit) { return canRedo(edit); });
+}
+
+TZeEditAction::TEditCommand TZeRedo::Command() const
+{
+    return [](QWidget* handle) { withEdit(handle, [](auto* edit) { edit->redo(); }); };
+}
+
+bool TZeCut::Possible(QWidget* handle) const
+{
+    if (const IEditQuery* query = EditQueryOf(handle))
+        return query->CanCut();
+    if (auto* combo = qobject_cast<QComboBox*>(handle)) {
+        const QLineEdit* field = comboEdit(combo);
+        return field && cuttable(field);
+    }
+    return editorPossible(handle, askEdit(handle, [](auto* edit) { return cuttable(edit); }),
+                          [](const IEditQuery& view) { return view.CanCut(); });
+}
+
+TZeEditAction::TEditCommand TZeCut::Command() const
+{
+    return [](QWidget* handle) {
+        runWriting(handle, [](IEditQuery& query) { query.Cut(); }, [](auto* edit) { edit->cut(); });
+    };
+}
+
+bool TZeCopy::Possible(QWidget* handle) const
+{
+    if (const IEditQuery* query = EditQueryOf(handle))
+        return query->CanCopy();
+    // What can be cut from an editable combo box can be copied too.
+    if (const QLineEdit* field = comboEdit(handle))
+        return field->hasSelectedText();
+    return askEdit(handle, [](auto* edit) { return hasSelection(edit); });
+}
+
+TZeEditAction::TEditCommand TZeCopy::Command() const
+{
+    return [](QWidget* handle) {
+        runEdit(handle, [](IEditQuery& query) { query.Copy(); }, [](auto* edit) { edit->copy(); });
+    };
+}
+
+bool TZePaste::Possible(QWidget* handle) const
+{
+    if (const IEditQuery* query = EditQueryOf(handle))
+        return query->CanPaste();
+    if (const QLineEdit* field = comboEdit(handle))
+        return pastable(field);
+    return editorPossible(handle, askEdit(handle, [](auto* edit) { return pastable(edit); }),
+                          [](const IEditQuery& view) { return view.CanPaste(); });
+}
+
+TZeEditAction::TEditCommand TZePaste::Command() const
+{
+    return [](QWidget* handle) {
+        runWriting(handle, [](IEditQuery& query) { query.Paste(); }, [](auto* edit) { edit->paste(); });
+    };
+}
+
+TZeEditAction::TEditCommand TZePasteSpecial::Command() const
+{
+    return [](QWidget* handle) {
+        runWriting(handle, [](IEditQuery& query) { query.PasteSpecial(); },
+                   [](auto* edit) { insertPlain(edit, QGuiApplication::clipboard()->text()); });
+    };
+}
+
+bool TZeSelectAll::Possible(QWidget* handle) const
+{
+    if (const IEditQuery* query = EditQueryOf(handle))
+        return query->CanSelectAll();
+    if (const QLineEdit* field = comboEdit(handle))
+        return hasText(field);
+    return askEdit(handle, [](auto* edit) { return hasText(edit); });
+}
+
+TZeEditAction::TEditCommand TZeSelectAll::Command() const
+{
+    return [](QWidget* handle) {
+        runEdit(handle, [](IEditQuery& query) { query.SelectAll(); }, [](auto* edit) { edit->selectAll(); });
+    };
 }
 
 }  // namespace zv

@@ -9,11 +9,16 @@
 #include <functional>
 
 #include <QAction>
+#include <QPointer>
 #include <QString>
 
 #include "foundation/enum_set.h"
 
+class QWidget;
+
 namespace zv {
+
+class TLayoutPanel;
 
 enum class TAccessRole { arRead, arWrite, arDelete, arAdmin };
 using TAccessRoles = EnumSet<TAccessRole>;
@@ -68,8 +73,9 @@ public:
     // What idle time runs to bring the action's state up to date (none by default); what it
     // raises is reported by idle time under the action's name.
     void SetUpdateHandler(std::function<void()> handler) { m_updateHandler = std::move(handler); }
+    bool HasUpdateHandler() const { return bool(m_updateHandler); }
     // Runs the update handler, if any.
-    void Update()
+    virtual void Update()
     {
         if (m_updateHandler)
             m_updateHandler();
@@ -121,6 +127,143 @@ protected:
 
 private:
     QString m_url;
+};
+
+// An action whose handler starts the layout designer on the panel it carries (the search
+// fields, the preview, the contact search, the properties dialogs).
+class TZeLayoutDesigner : public TZeAction {
+    Q_OBJECT
+public:
+    explicit TZeLayoutDesigner(QObject* parent = nullptr);
+    TZeLayoutDesigner(const QString& text, QObject* parent);
+
+    // The panel whose layout the designer edits; null when none is set or the panel is gone.
+    TLayoutPanel* LayoutPanel() const;
+    void SetLayoutPanel(TLayoutPanel* panel);
+
+private:
+    QPointer<TLayoutPanel> m_layoutPanel;
+};
+
+// The clipboard and editing actions. Without a handler of their own they act on the focused
+// widget: idle time enables them exactly when their command is possible there, and triggering
+// queues the command for that widget, so that executing stays asynchronous. Line edits, text
+// edits and editable combo boxes are served directly; other widgets answer through their
+// edit-query interface (forms/edit_query.h) or leave the actions that ask them disabled.
+class TZeEditAction : public TZeAction {
+    Q_OBJECT
+public:
+    explicit TZeEditAction(QObject* parent = nullptr);
+    TZeEditAction(const QString& text, QObject* parent);
+
+    // Whether the action acts on the widget: any widget that has the focus.
+    bool HandlesTarget(const QWidget* target) const;
+    // The widget that receives the command: a spin box's inner line edit, otherwise the target.
+    QWidget* GetTargetHandle(QWidget* target) const;
+    // Enables the action exactly when its command is possible on the target.
+    void UpdateTarget(QWidget* target);
+    // Queues the command for the target's handle; it runs when the event loop next turns, and
+    // not at all when the handle is gone by then. What the command raises is reported through
+    // ShowCaughtException.
+    void ExecuteTarget(QWidget* target);
+
+    // With an update handler or a handler, as every action; otherwise UpdateTarget on the
+    // focused widget, disabled while no widget has the focus.
+    void Update() override;
+
+protected:
+    // The dispatch serves whenever there is a target, so the action is never held disabled.
+    bool CanExecute() const override { return true; }
+    // ExecuteTarget on the focused widget, nothing without one.
+    void ExecuteTarget() override;
+
+    using TEditCommand = void (*)(QWidget* handle);
+    // Whether the command is possible on the handle.
+    virtual bool Possible(QWidget* handle) const = 0;
+    // The command itself; it must not depend on the action, which may be gone when it runs.
+    virtual TEditCommand Command() const = 0;
+};
+
+// Enabled where the edit can undo (redo) its last change; widgets other than edits cannot.
+class TZeUndo : public TZeEditAction {
+    Q_OBJECT
+public:
+    using TZeEditAction::TZeEditAction;
+
+protected:
+    bool Possible(QWidget* handle) const override;
+    TEditCommand Command() const override;
+};
+
+class TZeRedo : public TZeEditAction {
+    Q_OBJECT
+public:
+    using TZeEditAction::TZeEditAction;
+
+protected:
+    bool Possible(QWidget* handle) const override;
+    TEditCommand Command() const override;
+};
+
+// Enabled on a writable edit with a selection (an item view's in-place editor also needs its
+// view's consent), on an editable combo box with a selection, never on a list-style combo box;
+// otherwise as the edit-query interface answers. A read-only edit keeps its text.
+class TZeCut : public TZeEditAction {
+    Q_OBJECT
+public:
+    using TZeEditAction::TZeEditAction;
+
+protected:
+    bool Possible(QWidget* handle) const override;
+    TEditCommand Command() const override;
+};
+
+// Enabled on an edit or an editable combo box with a selection; otherwise as the edit-query
+// interface answers.
+class TZeCopy : public TZeEditAction {
+    Q_OBJECT
+public:
+    using TZeEditAction::TZeEditAction;
+
+protected:
+    bool Possible(QWidget* handle) const override;
+    TEditCommand Command() const override;
+};
+
+// Enabled on a writable edit or editable combo box while the clipboard holds text (an item
+// view's in-place editor also needs its view's consent); otherwise as the edit-query interface
+// answers. A read-only edit keeps its text.
+class TZePaste : public TZeEditAction {
+    Q_OBJECT
+public:
+    using TZeEditAction::TZeEditAction;
+
+protected:
+    bool Possible(QWidget* handle) const override;
+    TEditCommand Command() const override;
+};
+
+// Enabled as TZePaste. Widgets with the edit-query interface decide what it pastes; edits and
+// editable combo boxes take the clipboard's text without its formatting.
+class TZePasteSpecial : public TZePaste {
+    Q_OBJECT
+public:
+    using TZePaste::TZePaste;
+
+protected:
+    TEditCommand Command() const override;
+};
+
+// Enabled on an edit or an editable combo box with text; otherwise as the edit-query interface
+// answers.
+class TZeSelectAll : public TZeEditAction {
+    Q_OBJECT
+public:
+    using TZeEditAction::TZeEditAction;
+
+protected:
+    bool Possible(QWidget* handle) const override;
+    TEditCommand Command() const override;
 };
 
 }  // namespace zv

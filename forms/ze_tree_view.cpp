@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QHash>
@@ -217,6 +219,52 @@ void TZeTreeView::GetSelectedOriItems(QStringList& strings, bool withChilds, boo
     std::vector<QTreeWidgetItem*> nodes;
     const TPickTree tree = NodeTree(&nodes);
     strings = SelectedOriItems(tree, OriItems, selectionIndices(nodes), m_state, withChilds, fullPath);
+}
+
+namespace {
+
+// The selection's lines with text.
+QStringList copiedLines(const TZeTreeView& view)
+{
+    QStringList lines;
+    view.GetSelectedOriItems(lines, false, true);
+    lines.removeAll(QString());
+    return lines;
+}
+
+}  // namespace
+
+bool TZeTreeView::CanCopy() const
+{
+    return !copiedLines(*this).isEmpty();
+}
+
+bool TZeTreeView::CanCut() const
+{
+    return state() == EditingState;
+}
+
+bool TZeTreeView::CanPaste() const
+{
+    return state() == EditingState;
+}
+
+bool TZeTreeView::CanSelectAll() const
+{
+    return MultiSelect() && topLevelItemCount() > 0;
+}
+
+void TZeTreeView::Copy()
+{
+    const QStringList lines = copiedLines(*this);
+    if (!lines.isEmpty())
+        QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+}
+
+void TZeTreeView::SelectAll()
+{
+    if (CanSelectAll())
+        selectAll();
 }
 
 QString TZeTreeView::GetSearchFieldText(const QString& suffix) const

@@ -9,6 +9,7 @@
 
 #include <QTreeWidget>
 
+#include "forms/edit_query.h"
 #include "forms/pick_tree_building.h"
 #include "forms/ze_tree_view_rules.h"
 
@@ -18,11 +19,25 @@ class TPickItemDelegate;
 class TPickTreeItem;
 class TSvgImageList;
 
-class TZeTreeView : public QTreeWidget {
+// Answers the edit actions: copying puts the selection's lines on the clipboard, select all
+// works in multi-selection; the nodes are neither cut nor pasted, but an open in-place editor
+// may cut and paste its text.
+class TZeTreeView : public QTreeWidget, public IEditQuery {
     Q_OBJECT
 public:
     explicit TZeTreeView(QWidget* parent = nullptr);
     ~TZeTreeView() override;
+
+    // Whether the selection has a line (the first node of the empty-item kind has none).
+    bool CanCopy() const override;
+    // Only while an in-place editor is open.
+    bool CanCut() const override;
+    bool CanPaste() const override;
+    // In multi-selection with at least one node.
+    bool CanSelectAll() const override;
+    // The selection's lines (full paths, see GetSelectedOriItems), one per line.
+    void Copy() override;
+    void SelectAll() override;
 
     // The pick list's lines, kept beside the nodes; with extended items the lines' items, shared
     // with the list's owner (the view never owns them). Texts compare without case.
