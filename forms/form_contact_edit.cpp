@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -67,6 +68,10 @@ namespace {
 
 constexpr int kHelpContactEdit = 27000;
 constexpr int kHistoryCellLines = 4;
+// The history grid's columns in their order: date, protocol, entry type, user, software, hash.
+const QStringList kHistoryColumns{QStringLiteral("createdate"), QStringLiteral("protocol"),
+                                  QStringLiteral("prtcltype"),  QStringLiteral("username"),
+                                  QStringLiteral("dmsvers"),    QStringLiteral("hash")};
 
 std::unique_ptr<TFormContactEdit> g_form;
 
@@ -176,6 +181,11 @@ void TFormContactEdit::createControls()
     cxGridHistory->setObjectName(QStringLiteral("cxGridHistory"));
     cxGridHistory->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGridHistory->horizontalHeader()->hide();
+    ActHistoryDelete = new QAction(cxGridHistory);
+    ActHistoryDelete->setShortcut(QKeySequence::Delete);
+    ActHistoryDelete->setShortcutContext(Qt::WidgetShortcut);
+    cxGridHistory->addAction(ActHistoryDelete);
+    connect(ActHistoryDelete, &QAction::triggered, this, [this] { RunControlHandler([this] { deleteHistoryRow(); }); });
     protocol->addWidget(cxGridHistory, 1);
     auto* recognition = new QVBoxLayout(TabShRecognition);
     LabelRecognition = new QLabel(TabShRecognition);
@@ -469,6 +479,7 @@ void TFormContactEdit::FormShow()
     QHeaderView* rows = cxGridHistory->verticalHeader();
     rows->setMaximumSectionSize(kHistoryCellLines * cxGridHistory->fontMetrics().lineSpacing() + 6);
     rows->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ActHistoryDelete->setEnabled(AdminActive);
     // 5.
     TDataSet* contact = DataSourceContact.DataSet();
     TContactTabFacts facts;
@@ -506,8 +517,27 @@ void TFormContactEdit::TabShProtocolShow()
         const bool editing = contacts->QueryContact().State() == dsEdit;
         contacts->SelectProtocol(editing ? contacts->CurrContactGuid() : QUuid::createUuid());
     }
+    TDataSet& history = contacts->QueryHistory();
+    QHeaderView* header = cxGridHistory->horizontalHeader();
+    for (int column = 0; column < history.FieldCount(); ++column)
+        cxGridHistory->setColumnHidden(
+            column, !kHistoryColumns.contains(history.Fields(column).FieldName(), Qt::CaseInsensitive));
+    for (int place = 0; place < kHistoryColumns.size(); ++place)
+        if (const TField* field = history.FindField(kHistoryColumns.at(place)))
+            header->moveSection(header->visualIndex(field->FieldNo() - 1), place);
     cxGridHistory->resizeColumnsToContents();
     m_mustUpdatePrtcl = false;
+}
+
+void TFormContactEdit::deleteHistoryRow()
+{
+    TContactDB* contacts = m_databases.contactDB;
+    const QModelIndex current = cxGridHistory->currentIndex();
+    if (!AdminActive || !contacts || !current.isValid())
+        return;
+    TDataSet& history = contacts->QueryHistory();
+    history.SetRecNo(current.row() + 1);
+    history.Delete();
 }
 
 void TFormContactEdit::TabShTodoShow()

@@ -19,6 +19,7 @@
 #include "forms/form_contact_edit_rules.h"
 #include "foundation/ui/form_settings.h"
 
+class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -108,6 +109,8 @@ public:
     QLabel* FieldCaptionLastRemark = nullptr;
     QLineEdit* DBEditLastRemark = nullptr;
     QTableView* cxGridHistory = nullptr;
+    // Deletes the current history row; enabled only in administrator mode.
+    QAction* ActHistoryDelete = nullptr;
     QLabel* LabelRecognition = nullptr;
     QPlainTextEdit* MemoRecognition = nullptr;
     QPushButton* BtnOk = nullptr;
@@ -131,6 +134,7 @@ private:
     void bindControls();
     void setTabsEnabled(bool enabled);
     void tabChanged(int index);
+    void deleteHistoryRow();
 
     TFormContactEditDatabases m_databases;
     bool m_firstShow = true;

@@ -16,6 +16,8 @@
 #include "forms/form_contact_edit.h"
 #include "forms/form_contact_edit_rules.h"
 #include "forms/form_db_edit_main_window.h"
+#include "forms/layout_designer.h"
+#include "forms/layout_panel.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/ui_seams.h"
 #include "tests/archive/contact_support.h"
@@ -100,6 +102,7 @@ protected:
     void TearDown() override
     {
         FreeFormContactEdit();
+        FreeFormLayoutDesigner();
         InstallFormDBEditMainWindow(m_previous);
         contactDB->Close();
     }
@@ -183,14 +186,18 @@ TEST_F(FormContactEditTest, OkOnAnExistingContactRunsNoDuplicateCheckAndShowsIts
     contactDB->SearchContacts({});
     ASSERT_TRUE(contactDB->LocateContactByGuid(second));
     QList<Tab> shown;
+    bool historyDeletable = true;
     ASSERT_TRUE(edit(false, false, {}, &TFormContactEdit::BtnOk, [&] {
         shown = shownTabs();
+        historyDeletable = form().ActHistoryDelete->isEnabled();
         form().PageControl->setCurrentIndex(int(Tab::Protocol));
         form().DBEditLastRemark->setText(QStringLiteral("angerufen"));
     }));
     EXPECT_TRUE(ui.dialogs().empty());
     EXPECT_EQ(shown, (QList<Tab>{Tab::Address, Tab::Other, Tab::Notes, Tab::Protocol, Tab::Recognition}));
     EXPECT_TRUE(contactDB->QueryHistory().Active());
+    // History rows can be deleted only in administrator mode.
+    EXPECT_FALSE(historyDeletable);
 
     // Reopened, the dialog stands on the protocol tab and reads the history at once.
     contactDB->QueryHistory().Close();
@@ -289,6 +296,41 @@ TEST_F(FormContactEditTest, ReplaceDialogWithOnlyBlankEntriesChangesNothing)
     EXPECT_EQ(ui.dialogs().front().helpContext, 320);
     EXPECT_EQ(valueOf(a, "email"), "a@example.de");
     EXPECT_EQ(form().ReplaceRow(), nullptr);
+}
+
+TEST_F(FormContactEditTest, LayoutDesignOfATabPanelAndTheCloseQueryMeanwhile)
+{
+    contactDB->SearchContacts({});
+    struct Seen {
+        bool okHidden = false, otherActive = false, addressEnabled = true, mainEnabled = true, stayedOpen = false;
+        QString caption;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        seen.okHidden = form().BtnOk->isHidden() && form().BtnCancel->isHidden();
+        seen.otherActive = form().PageControl->currentIndex() == int(Tab::Other);
+        seen.addressEnabled = form().PageControl->isTabEnabled(int(Tab::Address));
+        seen.mainEnabled = form().LayoutPanelMain->isEnabled();
+        ui.answer(mrOk);
+        form().done(QDialog::Rejected);
+        seen.stayedOpen = form().isVisible();
+        // The designer closes the dialog when it closes.
+        FormLayoutDesigner()->hide();
+        form().done(QDialog::Rejected);
+    });
+    TFormContactEdit::StartLayoutDesigner(*form().LayoutPanelOther);
+    EXPECT_TRUE(seen.okHidden);
+    EXPECT_TRUE(seen.otherActive);
+    EXPECT_FALSE(seen.addressEnabled);
+    EXPECT_FALSE(seen.mainEnabled);
+    EXPECT_TRUE(seen.stayedOpen);
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_EQ(ui.dialogs().front().text, "Beenden Sie bitte den Layout-Designer, um das Fenster zu schließen.");
+    EXPECT_EQ(ui.beeps(), 1);
+    // Everything back after the designer.
+    EXPECT_FALSE(form().LayoutMode());
+    EXPECT_FALSE(form().BtnOk->isHidden());
+    EXPECT_TRUE(form().PageControl->isTabEnabled(int(Tab::Address)));
+    EXPECT_TRUE(form().LayoutPanelMain->isEnabled());
 }
 
 TEST_F(FormContactEditTest, ALayoutThatCannotBeReadIsReportedPerPanelAndTheDialogStillOpens)
