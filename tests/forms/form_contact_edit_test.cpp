@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QList>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUuid>
@@ -39,7 +41,11 @@ public:
     TMainWindowActionInfo ActionInfo(const QString&) override { return {}; }
     void ExecuteAction(const QString&) override {}
     void LinkLabelHelpLinkClick(const QString&) override {}
-    void SchedulerGridSetGridView(QAbstractItemView*) override {}
+    void SchedulerGridSetGridView(QAbstractItemView* view) override
+    {
+        if (todos)
+            view->setModel(todos);
+    }
     void SchedulerGridSetActive(bool) override {}
     void StoreGridLayout(QAbstractItemView*, const QString&) override {}
     bool RestoreGridLayout(QAbstractItemView*, const QString&) override { return false; }
@@ -51,6 +57,8 @@ public:
 
     TContactDB* contactDB = nullptr;
     QList<QUuid> selected;
+    // What the scheduler connection puts on the to-do grid; none: the grid stays as it is.
+    QAbstractItemModel* todos = nullptr;
 };
 
 TEST(ContactEditTabs, VisibilityByMode)
@@ -296,6 +304,44 @@ TEST_F(FormContactEditTest, ReplaceDialogWithOnlyBlankEntriesChangesNothing)
     EXPECT_EQ(ui.dialogs().front().helpContext, 320);
     EXPECT_EQ(valueOf(a, "email"), "a@example.de");
     EXPECT_EQ(form().ReplaceRow(), nullptr);
+}
+
+TEST_F(FormContactEditTest, TodoTabShowsTheContactsTodosOfThisDatabase)
+{
+    contacts.place.openApplDB();
+    CreateFormContactEdit({contactDB.get(), &contacts.place.applDB});
+    const QUuid mine = contacts.insertContact(*contactDB, QStringLiteral("Meiner"));
+    contactDB->SearchContacts({});
+    ASSERT_TRUE(contactDB->LocateContactByGuid(mine));
+    const auto text = [](const QUuid& guid) { return guid.toString(QUuid::WithBraces).toUpper(); };
+    const QString thisDB = text(contactDB->DBGuid());
+    const QString otherDB = text(QUuid::createUuid());
+    QStandardItemModel todos(0, 3);
+    const char* names[] = {"tvTodoColumncaption", "tvTodoColumndbguid", "tvTodoColumnfkguid"};
+    for (int column = 0; column < 3; ++column)
+        todos.setHeaderData(column, Qt::Horizontal, QLatin1String(names[column]), Qt::UserRole);
+    struct Row {
+        const char* caption;
+        QString db;
+        QString fk;
+    };
+    // GUIDs compare without case.
+    for (const Row& row : {Row{"mine", thisDB, text(mine)}, Row{"mine too", thisDB.toLower(), text(mine).toLower()},
+                           Row{"other contact", thisDB, text(QUuid::createUuid())},
+                           Row{"other database", otherDB, text(mine)}})
+        todos.appendRow({new QStandardItem(QLatin1String(row.caption)), new QStandardItem(row.db),
+                         new QStandardItem(row.fk)});
+    mainWindow.todos = &todos;
+    QStringList shown;
+    edit(false, false, {}, &TFormContactEdit::BtnCancel, [&] {
+        ASSERT_TRUE(form().TabShown(Tab::Todo));
+        form().PageControl->setCurrentIndex(int(Tab::Todo));
+        const QAbstractItemModel* model = form().cxGridTodo->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown << model->index(row, 0).data().toString();
+    });
+    EXPECT_EQ(shown, (QStringList{"mine", "mine too"}));
+    form().cxGridTodo->setModel(nullptr);
 }
 
 TEST_F(FormContactEditTest, LayoutDesignOfATabPanelAndTheCloseQueryMeanwhile)
