@@ -20,6 +20,7 @@
 #include "database/custom_ze_database.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/dmodul.h"
+#include "forms/form_contact_edit.h"
 #include "forms/form_db_edit.h"
 #include "forms/form_db_edit_scan_frames.h"
 #include "foundation/exceptions.h"
@@ -230,6 +231,8 @@ int RunProgramModules(const TProgramModuleFactories& factories, const std::funct
     }
     deleteFileDlg.reset();
     formDBEdit.reset();
+    // The contact dialog is made on first use; it goes before the databases it shows.
+    FreeFormContactEdit();
     if (mainForm && factories.beforeFreeMainForm)
         factories.beforeFreeMainForm();
     mainForm.reset();

@@ -33,6 +33,16 @@ bool IFormDBEditMainWindow::LocateSelectedDocument(int)
     return false;
 }
 
+int IFormDBEditMainWindow::SelectedContactCount() const
+{
+    return 0;
+}
+
+bool IFormDBEditMainWindow::LocateSelectedContact(int)
+{
+    return false;
+}
+
 IFormDBEditMainWindow* FormDBEditMainWindow()
 {
     return g_mainWindow;

@@ -100,6 +100,14 @@ public:
     // The default reaches none.
     virtual bool LocateSelectedDocument(int index);
 
+    // ---- the rows selected in the contact grid
+
+    // The number of selected contact rows of the grid. The default: none.
+    virtual int SelectedContactCount() const;
+    // Moves the contact database's contact query to the index-th selected contact (0-based, in
+    // selection order); false when it cannot be reached. Never raises. The default reaches none.
+    virtual bool LocateSelectedContact(int index);
+
     // ---- the version commands of the properties dialog's version menu
 
     // The main window's command of that name ("ActDocVersNew", "ActDocVersEditDB",

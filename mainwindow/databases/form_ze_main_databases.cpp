@@ -23,6 +23,7 @@
 #include "database/field_attrs.h"
 #include "database/module_hooks.h"
 #include "database/record_routines.h"
+#include "forms/form_contact_edit.h"
 #include "forms/form_db_edit.h"
 #include "forms/layout_designer.h"
 #include "forms/layout_panel.h"
@@ -362,8 +363,9 @@ void TFormZeMain::OpenContactDatabase(const QString& fileName)
         if (!config.LoadAllRecords && view.GroupingColumnCount() > 0)
             view.UngroupAll();
         // 5.
-        // The contact dialog's layout is loaded by the contact dialog once it exists.
         stage = TContactOpenStage::Layout;
+        if (TFormContactEdit* contactEdit = FormContactEdit())
+            contactEdit->LoadLayout();
         LoadContactSearchLayout();
         if (config.AllowEventScripting)
             CallEventScript(QStringLiteral("FormZeMain.AfterLoadLayout"), {});
@@ -410,7 +412,8 @@ void TFormZeMain::CloseContactDatabase()
     if (m_currMainDatasource == zedsCont)
         SetMainDatasource(zedsDoc);
     LayoutPanelSearchContact->DestroyLayout();
-    // The contact dialog's layout is destroyed by the contact dialog once it exists.
+    if (TFormContactEdit* contactEdit = FormContactEdit())
+        contactEdit->DestroyLayout();
     m_gridColumns->ClearContactGridColumns();
     EnableDocTypeCommands();
 }

@@ -39,14 +39,12 @@ int TFormZeMain::SelectedDocumentCount() const
     return GridSelectedDataRowCount(m_mainGrid->tvDocument());
 }
 
-bool TFormZeMain::LocateSelectedDocument(int index)
+namespace {
+
+// Moves the dataset to the index-th selected data row; the index counts data rows, as
+// GridSelectedDataRowCount does: selected group rows of a grouped view are passed over.
+bool locateSelectedDataRow(TGridTableView& view, TDataSet& dataSet, int index)
 {
-    TArchiveDB* archive = m_gridColumns->Archive;
-    if (!IsDocumentDatasource(m_currMainDatasource) || !archive || !archive->QueryDoc().Active() || index < 0)
-        return false;
-    TGridTableView& view = m_mainGrid->tvDocument();
-    // The index counts documents, as SelectedDocumentCount does: selected group rows of a
-    // grouped view are passed over.
     int row = index;
     if (view.GroupingColumnCount() > 0) {
         row = -1;
@@ -56,7 +54,17 @@ bool TFormZeMain::LocateSelectedDocument(int index)
         if (row < 0)
             return false;
     }
-    return GridLocateSelectedRow(view, archive->QueryDoc(), row);
+    return GridLocateSelectedRow(view, dataSet, row);
+}
+
+}  // namespace
+
+bool TFormZeMain::LocateSelectedDocument(int index)
+{
+    TArchiveDB* archive = m_gridColumns->Archive;
+    if (!IsDocumentDatasource(m_currMainDatasource) || !archive || !archive->QueryDoc().Active() || index < 0)
+        return false;
+    return locateSelectedDataRow(m_mainGrid->tvDocument(), archive->QueryDoc(), index);
 }
 
 bool TFormZeMain::DocumentSelected() const
@@ -73,6 +81,14 @@ int TFormZeMain::SelectedContactCount() const
     if (m_currMainDatasource != zedsCont || !contacts || !contacts->QueryContact().Active())
         return 0;
     return GridSelectedDataRowCount(m_mainGrid->tvContact());
+}
+
+bool TFormZeMain::LocateSelectedContact(int index)
+{
+    TContactDB* contacts = m_gridColumns->ContactDB;
+    if (m_currMainDatasource != zedsCont || !contacts || !contacts->QueryContact().Active() || index < 0)
+        return false;
+    return locateSelectedDataRow(m_mainGrid->tvContact(), contacts->QueryContact(), index);
 }
 
 bool TFormZeMain::ContactSelected() const

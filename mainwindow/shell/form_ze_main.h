@@ -310,7 +310,8 @@ public:
     bool LocateSelectedDocument(int index) override;
     bool DocumentSelected() const;
     // The same for tvContact while contacts are shown with the contact query active.
-    int SelectedContactCount() const;
+    int SelectedContactCount() const override;
+    bool LocateSelectedContact(int index) override;
     bool ContactSelected() const;
     // The scheduler's selected events while to-dos are shown; the scheduler selects none yet.
     int SelectedTodoCount() const;
