@@ -331,6 +331,8 @@ void TFrameZePreview::FinalizeFrame()
     ++d->job;
     setBusy(false);
     d->pdfLibrary.reset();
+    delete m_cadView;
+    m_cadView = nullptr;
 }
 
 void TFrameZePreview::BeginUpdate()

@@ -59,7 +59,7 @@ public:
     // Update count 0, no message, not in the properties dialog, ZoomMode zmAuto, the picture
     // view's wheel scrolling vertically; then an empty preview.
     void InitializeFrame();
-    // Frees the PDF page renderer; pending results are dropped.
+    // Frees the PDF page renderer and the CAD view; pending results are dropped.
     void FinalizeFrame();
 
     // From the first BeginUpdate to the matching EndUpdate the file overload of DoPreview only
