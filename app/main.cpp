@@ -18,6 +18,7 @@
 #include "capture/pdf/pdf_hooks.h"
 #include "capture/properties/property_store.h"
 #include "capture/text/image_metadata.h"
+#include "capture/text/qrp_report.h"
 #include "capture/text/text_hooks.h"
 #include "database/contacts_source.h"
 #include "database/dataaccess/fd_connection.h"
@@ -26,6 +27,7 @@
 #include "database/dmodul_update.h"
 #include "database/dmodul_widgets.h"
 #include "database/module_hooks.h"
+#include "forms/qrp_page_hook.h"
 #include "forms/ze_application.h"
 #include "foundation/ui/folder_dialog.h"
 #include "foundation/ui/install_dialogs.h"
@@ -86,6 +88,7 @@ int main(int argc, char* argv[])
     zv::InstallOcrHooks();
     zv::InstallDirWatchIgnoreFileHook(&zv::AddDirWatchIgnoreFileOfImporter);
     zv::InstallSceyeManualFileNameHook(&zv::FindSceyeManualFileName);
+    zv::InstallQrpPageReader(&zv::ReadQrpPage);
     zv::QuitOnSessionEnd();
 
     const int result = zv::RunProgramModules(zv::ProgramModuleFactories(), [&app] {

@@ -23,6 +23,7 @@
 
 #include <poppler-qt6.h>
 
+#include "bench/preview_bench.h"
 #include "bench/ratio_reporter.h"
 #include "forms/pdf_page_view.h"
 #include "forms/preview_frame.h"
@@ -93,26 +94,10 @@ bool showFirstPage(zv::TFrameZePreview& preview)
     return view->IsPageShown(0);
 }
 
-// Empties the preview and lets its remaining work end.
-void clearPreview(zv::TFrameZePreview& preview)
-{
-    preview.ClearPreview();
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
-}
-
 void BM_FrameFirstPage(benchmark::State& state)
 {
     zv::TFrameZePreview& preview = *framePointer();
-    for (auto _ : state) {
-        if (!showFirstPage(preview)) {
-            state.SkipWithError("page 1 was not shown");
-            break;
-        }
-        state.PauseTiming();
-        clearPreview(preview);
-        state.ResumeTiming();
-    }
+    zv::bench::RunPreviewLoop(state, preview, showFirstPage, "page 1 was not shown");
 }
 
 void BM_PopplerFirstPage(benchmark::State& state)
@@ -148,7 +133,7 @@ int main(int argc, char** argv)
         return 1;
     }
     frameDpi() = zv::PdfPageView::RenderDpi(frame.PdfView()->CurrentZoomInput(), frame.PdfView()->Scale());
-    clearPreview(frame);
+    zv::bench::ClearPreviewAndSettle(frame);
     framePointer() = &frame;
     std::vector<char*> args(argv, argv + argc);
     char repetitions[] = "--benchmark_repetitions=9";

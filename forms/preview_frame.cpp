@@ -2,14 +2,23 @@
 
 #include <algorithm>
 
+#include <atomic>
+
 #include <QActionGroup>
+#include <QBuffer>
+#include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QProgressBar>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -17,22 +26,30 @@
 #include "archive/archive_db.h"
 #include "database/dmodul.h"
 #include "database/module_hooks.h"
+#include "forms/dxf_drawing.h"
 #include "forms/file_thumbnails.h"
+#include "forms/html_preview.h"
 #include "forms/pdf_document.h"
 #include "forms/pdf_page_view.h"
 #include "forms/preview_cache.h"
 #include "forms/preview_image_view.h"
+#include "forms/qrp_page_hook.h"
+#include "forms/vector_view.h"
+#include "foundation/addresses.h"
 #include "foundation/common_helpers.h"
 #include "foundation/files/file_kinds.h"
 #include "foundation/files/file_paths.h"
+#include "foundation/files/text_encoding.h"
 #include "foundation/platform/file_types.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/res_text.h"
 #include "foundation/settings/configuration.h"
+#include "foundation/settings/program_folders.h"
 #include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui/menu_layout.h"
 #include "foundation/ui_seams.h"
+#include "foundation/web_helpers.h"
 #include "foundation/worker_job.h"
 #include "foundation/ze_error.h"
 
@@ -59,6 +76,12 @@ ZV_RESTEXT(rsPrevNotFoundFmt, "%s wurde nicht gefunden.");
 ZV_RESTEXT(rsPrevAcrobatReader64, "Acrobat Reader 64 Bit");
 ZV_RESTEXT(rsPrevOr, "oder");
 ZV_RESTEXT(rsPrevNotPresent, "nicht vorhanden");
+ZV_RESTEXT(rsPrevVectorViewer, "Vektor-Viewer");
+ZV_RESTEXT(rsPrevCadViewer, "CAD-Viewer");
+ZV_RESTEXT(rsPrevHtmlViewer, "HTML-Viewer");
+ZV_RESTEXT(rsPrevOle, "OLE");
+ZV_RESTEXT(rsPrevShellPreview, " (JFP)");
+ZV_RESTEXT(rsPrevShellPreviewStatus, " (JFP %d)");
 
 ZV_RESTEXT(rsPrevMenuProperties, "Eigenschaften...");
 ZV_RESTEXT(rsPrevMenuPropertiesHint, "Eigenschaften-Dialog des OLE-Servers öffnen");
@@ -93,7 +116,13 @@ constexpr quint16 kScriptStringType = 256;
 constexpr int kLowPreviewHeight = 449;
 // The size of a file's icon in the preview.
 constexpr int kLargeIconSize = 32;
-const QString kDxfExtension = QStringLiteral(".dxf.");
+// The help topic of a CAD drawing that cannot be read.
+constexpr int kCadErrorHelpContext = 1120;
+// The progress bar of the CAD view shows only for a drawing read longer than this.
+constexpr qint64 kProgressDelayMs = 700;
+// The files the web page view shows (a web address besides).
+const QString kHtmlExtensions = QStringLiteral(".htm.html.mht.mhtml.txt.pdf.");
+const QString kMhtExtensions = QStringLiteral(".mht.mhtml.");
 
 // The menu items of the zoom commands, in the order of the menu.
 struct ZoomItem {
@@ -116,6 +145,13 @@ const TConfiguration& config()
 }
 
 // The archive's current document, read from the run's archive; nothing while none is open.
+// The extension in lower case with its dot; empty without one.
+QString extensionOf(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    return suffix.isEmpty() ? QString() : u'.' + suffix.toLower();
+}
+
 TPreviewDocument archiveCurrentDocument()
 {
     TDModul* module = DModul();
@@ -140,6 +176,12 @@ struct TFrameZePreview::JobResult {
     QList<QSizeF> pageSizes;
     double scale = 0.0;
     QList<PdfPageRect> matches;
+    std::shared_ptr<TDxfDrawing> drawing;
+    TMhtPage page;
+    QString text;
+    bool html = false;
+    QString error;
+    bool emptyView = false;  // shown without a picture
 };
 
 struct TFrameZePreview::Private {
@@ -151,6 +193,9 @@ struct TFrameZePreview::Private {
     // load and in an empty preview.
     std::shared_ptr<PdfDocument> pdfLibrary;
     CurrentDocumentSource currentDocument = archiveCurrentDocument;
+    // FCancelLoad of the drawing being read; a new one for every CAD preview.
+    std::shared_ptr<std::atomic<bool>> cancelLoad = std::make_shared<std::atomic<bool>>(false);
+    QElapsedTimer loadStarted;
 
     QMenu* pageMenu = nullptr;
     QAction* pageFirst = nullptr;
@@ -202,8 +247,20 @@ TFrameZePreview::TFrameZePreview(QWidget* parent)
     connect(m_imageView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_popupMenu->popup(m_imageView->mapToGlobal(at)); });
 
+    m_vectorView = new TVectorView(this);
+    m_vectorView->setObjectName(QStringLiteral("ContainerVector"));
+    layout->addWidget(m_vectorView, 1);
+
+    // Placed by FrameResize, over the CAD view.
+    m_progressBarLoad = new QProgressBar(this);
+    m_progressBarLoad->setObjectName(QStringLiteral("ProgressBarLoad"));
+    m_progressBarLoad->setRange(0, 100);
+    m_progressBarLoad->installEventFilter(this);
+    m_progressBarLoad->hide();
+
     m_imageView->hide();
     m_pdfView->hide();
+    m_vectorView->hide();
 }
 
 TFrameZePreview::~TFrameZePreview() = default;
@@ -274,6 +331,8 @@ void TFrameZePreview::FinalizeFrame()
     ++d->job;
     setBusy(false);
     d->pdfLibrary.reset();
+    delete m_cadView;
+    m_cadView = nullptr;
 }
 
 void TFrameZePreview::BeginUpdate()
@@ -293,6 +352,17 @@ void TFrameZePreview::HideContainers()
     m_imageView->Clear();
     m_pdfView->hide();
     m_pdfView->Clear();
+    m_vectorView->hide();
+    m_vectorView->Clear();
+    if (m_cadView) {
+        m_cadView->hide();
+        m_cadView->Clear();
+    }
+    if (m_htmlView) {
+        m_htmlView->hide();
+        m_htmlView->ClearPage();
+    }
+    m_progressBarLoad->hide();
 }
 
 void TFrameZePreview::ClearPreview(const QString& msg, int helpContext)
@@ -343,6 +413,11 @@ bool TFrameZePreview::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_labelError && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         LabelErrorClick();
+        return true;
+    }
+    if (watched == m_progressBarLoad && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        ProgressBarLoadMouseDown();
         return true;
     }
     if (m_currPreviewType != pvtIntPDF)
@@ -431,7 +506,7 @@ void TFrameZePreview::runViewer()
         ShowOle();
         return;
     case pvtImage:
-        if (ExtensionInDottedList(m_currFileName, kDxfExtension))
+        if (IsDxfFile(m_currFileName))
             ShowVector();
         else
             ShowImage();
@@ -573,15 +648,41 @@ bool TFrameZePreview::ShowImage()
         return ShowFileIcon();
     TPreviewDocument doc;
     const bool cache = d->cacheAllowed(m_currFileName, doc);
+    const bool qrp = extensionOf(m_currFileName) == QLatin1String(".qrp");
+    const QString tempDir = qrp ? GetProgramTempDir() : QString();
     runJob(
-        [file = m_currFileName, cachePath = config().PreviewCachePath, guid = doc.guid, cache] {
+        [file = m_currFileName, cachePath = config().PreviewCachePath, guid = doc.guid, cache, qrp, tempDir] {
             JobResult result;
-            result.ok = ReadImageFile(file, result.image);
-            if (result.ok && cache)
+            if (qrp) {
+                // A report's first page is a metafile; no reader draws one, so its load fails.
+                try {
+                    QBuffer page;
+                    page.open(QIODevice::ReadWrite);
+                    if (ReadPreviewQrpPage(file, 1, &page) == 0 || page.size() == 0) {
+                        result.ok = result.emptyView = true;
+                        return result;
+                    }
+                    QString temp = QDir(tempDir).filePath(QStringLiteral("preview.wmf"));
+                    MakeFileNameUnique(temp);
+                    QFile out(temp);
+                    if (out.open(QIODevice::WriteOnly) && out.write(page.data()) == page.size()) {
+                        out.close();
+                        result.ok = ReadImageFile(temp, result.image);
+                    }
+                    QFile::remove(temp);
+                } catch (const EZeError&) {
+                    result.ok = false;
+                }
+            } else {
+                result.ok = ReadImageFile(file, result.image);
+            }
+            if (result.ok && cache && !result.emptyView)
                 StorePreviewInCache(result.image, cachePath, guid);
             return result;
         },
         [this](JobResult& result) {
+            if (result.emptyView)
+                return;
             if (!result.ok) {
                 m_statusInfo = LoadResString(rsPrevNoPreview);
                 m_imageView->Clear();
@@ -877,25 +978,269 @@ bool TFrameZePreview::ShowAcrobatPdf()
     return false;
 }
 
-// ---------------------------------------------------------------- kinds not previewed yet
+// ---------------------------------------------------------------- vector and CAD drawings
 
 bool TFrameZePreview::ShowVector()
 {
-    return ShowFileIcon();
+    m_statusInfo = LoadResString(rsPrevVectorViewer);
+    HideContainers();
+    m_vectorView->show();
+    if (!QFileInfo::exists(m_currFileName))
+        return ShowFileIcon();
+    if (!IsDxfFile(m_currFileName)) {
+        vectorFailed(SafeFormat(LoadResString(rsFormatNotSupported), {extensionOf(m_currFileName)}));
+        return false;
+    }
+    runJob(
+        [file = m_currFileName] {
+            JobResult result;
+            try {
+                result.drawing = ReadDxfDrawing(file);
+                result.ok = true;
+            } catch (const EZeError& error) {
+                result.error = error.message();
+            }
+            return result;
+        },
+        [this](JobResult& result) {
+            if (!result.ok) {
+                vectorFailed(result.error);
+                return;
+            }
+            m_vectorView->SetDrawing(result.drawing);
+        });
+    return true;
 }
 
-bool TFrameZePreview::ShowOle()
+void TFrameZePreview::vectorFailed(const QString& message)
 {
-    return ShowFileIcon();
+    m_statusInfo = LoadResString(rsPrevNoPreview) + u'\n' + message;
+    m_vectorView->Clear();
+    ShowFileIcon();
+}
+
+void TFrameZePreview::ensureCadView()
+{
+    if (m_cadView)
+        return;
+    m_cadView = new TVectorView(this);
+    m_cadView->setObjectName(QStringLiteral("FContainerCAD"));
+    m_cadView->SetRectangleZoom(true);
+    m_cadView->setFocusPolicy(Qt::StrongFocus);
+    static_cast<QVBoxLayout*>(layout())->addWidget(m_cadView, 1);
+    m_cadView->hide();
 }
 
 bool TFrameZePreview::ShowCad()
 {
-    return ShowFileIcon();
+    m_statusInfo = LoadResString(rsPrevCadViewer);
+    HideContainers();
+    if (!QFileInfo::exists(m_currFileName))
+        return false;
+    if (!IsDxfFile(m_currFileName)) {
+        cadFailed(SafeFormat(LoadResString(rsFormatNotSupported), {extensionOf(m_currFileName)}));
+        return false;
+    }
+    ensureCadView();
+    d->cancelLoad = std::make_shared<std::atomic<bool>>(false);
+    m_progressBarLoad->setValue(0);
+    d->loadStarted.start();
+    TDxfReadControl control;
+    control.cancel = d->cancelLoad;
+    control.progress = [frame = QPointer<TFrameZePreview>(this), cancel = d->cancelLoad](int percent) {
+        QMetaObject::invokeMethod(
+            frame,
+            [frame, cancel, percent] {
+                if (frame && frame->d->cancelLoad == cancel)
+                    frame->LoadProgress(percent);
+            },
+            Qt::QueuedConnection);
+    };
+    runJob(
+        [file = m_currFileName, control] {
+            JobResult result;
+            try {
+                result.drawing = ReadDxfDrawing(file, control);
+                result.ok = true;
+            } catch (const EZeError& error) {
+                result.error = error.message();
+            }
+            return result;
+        },
+        [this](JobResult& result) {
+            m_progressBarLoad->hide();
+            if (!result.ok) {
+                cadFailed(result.error);
+                return;
+            }
+            m_cadView->SetDrawing(result.drawing);
+            m_cadView->show();
+        });
+    return true;
+}
+
+void TFrameZePreview::cadFailed(const QString& message)
+{
+    m_progressBarLoad->hide();
+    QString cleaned = message;
+    cleaned.remove(QStringLiteral(": \"bla bl\""));
+    ClearPreview(cleaned, kCadErrorHelpContext);
+}
+
+void TFrameZePreview::LoadProgress(int percent)
+{
+    m_progressBarLoad->setValue(percent);
+    if (m_progressBarLoad->isHidden() && percent < 100 && d->loadStarted.isValid() &&
+        d->loadStarted.elapsed() > kProgressDelayMs) {
+        FrameResize();
+        m_progressBarLoad->show();
+        m_progressBarLoad->raise();
+    }
+    if (percent >= 100)
+        m_progressBarLoad->hide();
+}
+
+void TFrameZePreview::ProgressBarLoadMouseDown()
+{
+    d->cancelLoad->store(true);
+}
+
+bool TFrameZePreview::CancelLoadRequested() const
+{
+    return d->cancelLoad->load();
+}
+
+void TFrameZePreview::FrameResize()
+{
+    m_progressBarLoad->setGeometry(width() / 3, height() / 2, width() / 3, m_progressBarLoad->sizeHint().height());
+}
+
+void TFrameZePreview::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FrameResize();
+}
+
+// ---------------------------------------------------------------- web pages
+
+void TFrameZePreview::ensureHtmlView()
+{
+    if (m_htmlView)
+        return;
+    m_htmlView = new THtmlPreview(this);
+    m_htmlView->setObjectName(QStringLiteral("ContainerHTML"));
+    static_cast<QVBoxLayout*>(layout())->addWidget(m_htmlView, 1);
+    m_htmlView->hide();
 }
 
 bool TFrameZePreview::ShowHtml()
 {
+    HideContainers();
+    const bool web = IsWebUrl(m_currFileName);
+    const QString extension = extensionOf(m_currFileName);
+    if (!web && (extension.isEmpty() || !kHtmlExtensions.contains(extension + u'.'))) {
+        const QFontMetrics metrics(m_labelError->font());
+        ClearPreview(metrics.elidedText(QDir::toNativeSeparators(m_currFileName), Qt::ElideMiddle, width()), 0);
+        return false;
+    }
+    if (!web && extension == QLatin1String(".pdf"))
+        return ShowPdfViewer();
+    ensureHtmlView();
+    m_statusInfo = LoadResString(rsPrevHtmlViewer);
+    m_htmlView->show();
+    if (web) {
+        fetchWebPage();
+        return true;
+    }
+    if (!QFileInfo::exists(m_currFileName))
+        return ShowFileIcon();
+    runJob(
+        [file = m_currFileName, mht = kMhtExtensions.contains(extension + u'.'),
+         text = extension == QLatin1String(".txt")] {
+            JobResult result;
+            try {
+                if (mht) {
+                    result.page = ReadMhtPage(file);
+                } else {
+                    QFile in(file);
+                    if (!in.open(QIODevice::ReadOnly))
+                        return result;
+                    const QByteArray bytes = in.readAll();
+                    result.html = !text;
+                    result.text = text ? DecodeTextFile(bytes) : DecodeHtml(bytes);
+                }
+                result.ok = true;
+            } catch (const EZeError&) {
+            }
+            return result;
+        },
+        [this](JobResult& result) {
+            if (!result.ok) {
+                m_statusInfo = LoadResString(rsPrevNoPreview);
+                ShowFileIcon();
+                return;
+            }
+            if (!result.page.html.isEmpty())
+                m_htmlView->ShowMhtPage(result.page);
+            else if (result.html)
+                m_htmlView->ShowLocalPage(result.text, m_currFileName);
+            else
+                m_htmlView->ShowPlainText(result.text);
+        });
+    return true;
+}
+
+// The address is fetched once; its page is shown as it came, loading nothing more.
+void TFrameZePreview::fetchWebPage()
+{
+    const QUrl address(m_currFileName);
+    if (ClassifyAddress(m_currFileName) != TAddressKind::Web) {
+        m_statusInfo = LoadResString(rsPrevNoPreview);
+        ShowFileIcon();
+        return;
+    }
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+        UseSystemProxies(*m_network);
+    }
+    const quint64 job = ++d->job;
+    setBusy(true);
+    QNetworkRequest request(address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    QNetworkReply* reply = m_network->get(request);
+    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& to) {
+        if (IsAllowedRedirect(reply->url(), to))
+            emit reply->redirectAllowed();
+        else
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, job] {
+        reply->deleteLater();
+        if (job != d->job)
+            return;
+        setBusy(false);
+        if (reply->error() != QNetworkReply::NoError) {
+            m_statusInfo = LoadResString(rsPrevNoPreview);
+            ShowFileIcon();
+        } else {
+            QByteArray charset;
+            const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+            const qsizetype at = type.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
+            if (at >= 0)
+                charset = type.mid(at + 8).section(u';', 0, 0).trimmed().remove(u'"').toLatin1();
+            m_htmlView->ShowWebPage(DecodeHtml(reply->readAll(), charset), reply->url());
+        }
+        finishPreview();
+    });
+}
+
+// ---------------------------------------------------------------- OLE, shell preview, texts
+
+bool TFrameZePreview::ShowOle()
+{
+    m_statusInfo = LoadResString(rsPrevOle);
+    HideContainers();
+    m_statusInfo = LoadResString(rsPrevNoPreview);
     return ShowFileIcon();
 }
 
@@ -904,9 +1249,26 @@ bool TFrameZePreview::ShowTextOrMail()
     return ShowFileIcon();
 }
 
+// The file's picture at the view's size; the status ends in 0 when one is shown, 1 when not.
 bool TFrameZePreview::ShowShellFilePreview()
 {
-    return ShowFileIcon();
+    const QString base = LoadResString(rsPrevThumbnail);
+    m_statusInfo = base + LoadResString(rsPrevShellPreview);
+    HideContainers();
+    m_imageView->show();
+    runJob(
+        [file = m_currFileName, size = this->size()] {
+            JobResult result;
+            result.ok = ShellBrowserThumbnail(file, result.image, size.width(), size.height(), false) &&
+                        result.image.width() > 0;
+            return result;
+        },
+        [this, base](JobResult& result) {
+            if (result.ok)
+                showInImageView(result.image);
+            m_statusInfo = base + SafeFormat(LoadResString(rsPrevShellPreviewStatus), {result.ok ? 0 : 1});
+        });
+    return true;
 }
 
 // ---------------------------------------------------------------- zoom and the context menu

@@ -32,12 +32,16 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QNetworkAccessManager;
+class QProgressBar;
 
 namespace zv {
 
 class PdfPageView;
 class PreviewImageView;
 class TDataSet;
+class THtmlPreview;
+class TVectorView;
 
 // The archive's current document as the preview cache sees it.
 struct TPreviewDocument {
@@ -55,7 +59,7 @@ public:
     // Update count 0, no message, not in the properties dialog, ZoomMode zmAuto, the picture
     // view's wheel scrolling vertically; then an empty preview.
     void InitializeFrame();
-    // Frees the PDF page renderer; pending results are dropped.
+    // Frees the PDF page renderer and the CAD view; pending results are dropped.
     void FinalizeFrame();
 
     // From the first BeginUpdate to the matching EndUpdate the file overload of DoPreview only
@@ -116,6 +120,14 @@ public:
     QLabel* LabelError() const { return m_labelError; }
     PreviewImageView* ImageView() const { return m_imageView; }
     PdfPageView* PdfView() const { return m_pdfView; }
+    TVectorView* VectorView() const { return m_vectorView; }
+    // The CAD view and the web page view, made by the first preview that needs them.
+    TVectorView* CadView() const { return m_cadView; }
+    THtmlPreview* HtmlView() const { return m_htmlView; }
+    // The CAD view's progress bar: shown when a drawing takes longer than 700 ms to read; a
+    // left click on it stops the reading (the part read so far is shown).
+    QProgressBar* ProgressBarLoad() const { return m_progressBarLoad; }
+    bool CancelLoadRequested() const;
     QMenu* PopupMenu() const { return m_popupMenu; }
 
 signals:
@@ -124,6 +136,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Private;
@@ -143,13 +156,22 @@ private:
     bool ShowPdfViewer();
     bool ShowPdfPageImage(bool keepZoom);
     bool ShowAcrobatPdf();
-    // Viewers of kinds this system does not preview yet: each ends in the icon fallback.
     bool ShowVector();
+    // There are no OLE objects here: the viewer's failure path.
     bool ShowOle();
     bool ShowCad();
     bool ShowHtml();
+    // Not previewed yet: ends in the icon fallback.
     bool ShowTextOrMail();
     bool ShowShellFilePreview();
+    void vectorFailed(const QString& message);
+    void cadFailed(const QString& message);
+    void fetchWebPage();
+    void ensureCadView();
+    void ensureHtmlView();
+    void LoadProgress(int percent);
+    void ProgressBarLoadMouseDown();
+    void FrameResize();
 
     void loadPdfIntoViewer(const QByteArray& password);
     bool ContainerPDFGetPassword(QByteArray& password);
@@ -178,6 +200,11 @@ private:
     QLabel* m_labelError = nullptr;
     PreviewImageView* m_imageView = nullptr;
     PdfPageView* m_pdfView = nullptr;
+    TVectorView* m_vectorView = nullptr;
+    TVectorView* m_cadView = nullptr;
+    THtmlPreview* m_htmlView = nullptr;
+    QProgressBar* m_progressBarLoad = nullptr;
+    QNetworkAccessManager* m_network = nullptr;
     QMenu* m_popupMenu = nullptr;
 
     QString m_currFileName;

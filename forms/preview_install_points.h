@@ -1,6 +1,7 @@
 #pragma once
 
-// The preview's install points (see foundation/install_points.h): the file thumbnailer.
+// The preview's install points (see foundation/install_points.h): the file thumbnailer and the
+// reader of prepared reports' pages.
 //
 // Thread rule: main thread only, while no worker reads the points (between tests).
 

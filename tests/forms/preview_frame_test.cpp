@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QBuffer>
 #include <QDateTime>
 #include <QDockWidget>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -16,14 +18,24 @@
 #include <QWheelEvent>
 
 #include "database/module_hooks.h"
+#include "forms/dxf_drawing.h"
 #include "forms/file_thumbnails.h"
+#include "forms/html_preview.h"
 #include "forms/pdf_page_view.h"
 #include "forms/preview_cache.h"
 #include "forms/preview_frame.h"
 #include "forms/preview_image_view.h"
+#include "forms/qrp_page_hook.h"
+#include "forms/vector_view.h"
 #include "foundation/addresses.h"
 #include "foundation/settings/configuration.h"
+#include "foundation/settings/program_folders.h"
+#include "foundation/ze_error.h"
+#include "tests/forms/dxf_support.h"
 #include "tests/forms/preview_support.h"
+#include "tests/support/error_message.h"
+#include "tests/support/install_point_guard.h"
+#include "tests/support/local_http_server.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -149,9 +161,8 @@ TEST_F(PreviewFrameTest, BetweenBeginAndEndUpdateNothingIsPreviewed)
 
 TEST_F(PreviewFrameTest, KindsWithoutAViewerEndInTheFileIcon)
 {
-    const QString dxf = test::MakeFile(path("plan.DXF"), "0\nSECTION\n");
+    const QString damagedDxf = test::MakeFile(path("plan.DXF"), "0\nSECTION\n");
     const QString unknown = test::MakeFile(path("notiz.xyz"), "kein Bild");
-    const QString docx = test::MakeFile(path("brief.docx"), "PK");
     struct Case {
         QString file;
         TPreviewType type;
@@ -160,16 +171,12 @@ TEST_F(PreviewFrameTest, KindsWithoutAViewerEndInTheFileIcon)
         const char* status;
     };
     const Case cases[] = {
-        {dxf, pvtImage, dctFile, pvtImage, "Symbol"},  // the vector viewer
-        {dxf, pvtAuto, dctFile, pvtCAD, "Symbol"},
+        {damagedDxf, pvtImage, dctFile, pvtImage, "Symbol"},  // the vector viewer fails
         {unknown, pvtAuto, dctFile, pvtThumbnail, "Symbol"},  // no thumbnail of it
         {unknown, pvtNone, dctFile, pvtNone, "Symbol"},
         {unknown, pvtUnknown, dctFile, pvtUnknown, "Symbol"},
-        {unknown, pvtCOM, dctFile, pvtCOM, "Symbol"},
-        {unknown, pvtJFP, dctFile, pvtJFP, "Symbol"},
+        {unknown, pvtCOM, dctFile, pvtCOM, "Symbol"},  // no OLE objects here
         {unknown, pvtEMail, dctFile, pvtEMail, "Symbol"},
-        {docx, pvtAuto, dctUrl, pvtHtml, "Symbol"},
-        {QStringLiteral("https://example.org/vertrag"), pvtAuto, dctUrl, pvtHtml, "nicht gefunden"},
         {QStringLiteral("https://example.org/vertrag"), pvtAuto, dctFile, pvtAuto, "nicht gefunden"},
     };
     for (const Case& c : cases) {
@@ -516,6 +523,7 @@ TEST_F(PreviewFrameTest, TheAcrobatKindSaysThatThereIsNoAcrobat)
 TEST_F(PreviewFrameTest, ThePageRendererTurnsPagesWithinTheDocument)
 {
     frame->DoPageDown();  // no renderer yet: page count 0, a beep
+    EXPECT_EQ(frame->GetPdfPageCount(), 0);
     EXPECT_EQ(frame->CurrPage(), 1);
     EXPECT_EQ(ui.beeps(), 1);
     config.UseQuickPDF = true;
@@ -735,6 +743,262 @@ TEST_F(PreviewFrameTest, TheContextMenuShowsWhatSuitsTheView)
     QAction* added = frame->CreatePopupMenuItem(0);
     EXPECT_EQ(frame->PopupMenu()->actions().first(), added);
     EXPECT_EQ(added->parent(), frame->PopupMenu());
+}
+
+// ---------------------------------------------------------------- drawings, web pages, the rest
+
+// Counts the times a widget is shown.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+
+bool hasColour(const QImage& image, QRgb colour)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xffffff) == (colour & 0xffffff))
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST(DxfDrawing, ReadsTheShapesInTheirColoursWithBlocksAndFitsThem)
+{
+    QTemporaryDir dir;
+    const QString file = test::MakeDxf(dir.filePath("plan.dxf"));
+    int lastPercent = -1;
+    const auto drawing = ReadDxfDrawing(file, {[&](int percent) { lastPercent = percent; }, {}});
+    EXPECT_EQ(lastPercent, 100);
+    EXPECT_FALSE(drawing->cancelled);
+    std::map<TDxfShape::Kind, int> kinds;
+    for (const TDxfShape& shape : drawing->shapes)
+        ++kinds[shape.kind];
+    EXPECT_EQ(kinds[TDxfShape::Kind::Polyline], 2);  // the line and the polyline
+    EXPECT_EQ(kinds[TDxfShape::Kind::Ellipse], 2);   // circle and arc
+    EXPECT_EQ(kinds[TDxfShape::Kind::Text], 1);
+    ASSERT_EQ(kinds[TDxfShape::Kind::Insert], 1);
+    EXPECT_EQ(drawing->shapes.front().color, qRgb(255, 0, 0));  // the layer's red
+    // The insert's block line reaches x = 220 at y = 100 (kept with y pointing down).
+    EXPECT_NEAR(drawing->bounds.right(), 220.0, 1e-6);
+    EXPECT_LE(drawing->bounds.top(), -100.0);
+    EXPECT_NEAR(drawing->bounds.left(), 0.0, 1e-6);
+
+    TVectorView view;
+    view.resize(400, 300);
+    view.SetDrawing(drawing);
+    const QImage image = view.grab().toImage();
+    EXPECT_TRUE(hasColour(image, qRgb(255, 0, 0)));  // line on layer ROT
+    EXPECT_TRUE(hasColour(image, qRgb(0, 255, 0)));  // circle
+    EXPECT_TRUE(hasColour(image, qRgb(0, 0, 255)));  // the block's line takes its insert's blue
+    EXPECT_EQ(image.pixel(1, 1) & 0xffffff, 0xffffffu);
+
+    for (const QByteArray& damaged : {QByteArray("kein DXF"), QByteArray()}) {
+        const QString bad = test::MakeFile(dir.filePath("kaputt.dxf"), damaged);
+        EXPECT_EQ(test::errorOf([&] { ReadDxfDrawing(bad); }),
+                  QStringLiteral("Fehler beim Lesen der Datei \"%1\".").arg(bad));
+    }
+}
+
+TEST(DxfDrawing, AReadStopsWhenCancelled)
+{
+    QTemporaryDir dir;
+    const QString file = test::MakeDxf(dir.filePath("gross.dxf"), 5000);
+    auto cancel = std::make_shared<std::atomic<bool>>(true);
+    const auto drawing = ReadDxfDrawing(file, {{}, cancel});
+    EXPECT_TRUE(drawing->cancelled);
+    EXPECT_LT(drawing->entityCount, 5000);
+    EXPECT_EQ(ReadDxfDrawing(file)->entityCount, 5000 + 7);
+}
+
+TEST_F(PreviewFrameTest, DxfDrawingsShowInTheVectorAndTheCadView)
+{
+    const QString dxf = test::MakeDxf(path("plan.dxf"));
+    preview(dxf, pvtImage);
+    EXPECT_EQ(frame->StatusInfo(), "Vektor-Viewer");
+    EXPECT_TRUE(frame->VectorView()->isVisible());
+    ASSERT_TRUE(frame->VectorView()->Drawing());
+    EXPECT_TRUE(shown().isEmpty());
+
+    ShowCounter bar(frame->ProgressBarLoad());
+    preview(dxf);  // ".dxf" is a CAD file
+    EXPECT_EQ(frame->CurrPreviewType(), pvtCAD);
+    EXPECT_EQ(frame->StatusInfo(), "CAD-Viewer");
+    ASSERT_TRUE(frame->CadView());
+    EXPECT_TRUE(frame->CadView()->isVisible());
+    EXPECT_TRUE(frame->CadView()->Drawing());
+    EXPECT_FALSE(frame->VectorView()->isVisible());
+    EXPECT_EQ(bar.shows, 0);  // a quick load never shows the bar
+    EXPECT_FALSE(frame->CancelLoadRequested());
+
+    // The bar sits at half the height, a third in and a third wide; a left click stops the read.
+    frame->resize(600, 400);
+    EXPECT_EQ(frame->ProgressBarLoad()->geometry().topLeft(), QPoint(200, 200));
+    EXPECT_EQ(frame->ProgressBarLoad()->width(), 200);
+    QTest::mousePress(frame->ProgressBarLoad(), Qt::RightButton);
+    EXPECT_FALSE(frame->CancelLoadRequested());
+    QTest::mousePress(frame->ProgressBarLoad(), Qt::LeftButton);
+    EXPECT_TRUE(frame->CancelLoadRequested());
+}
+
+TEST_F(PreviewFrameTest, CadFilesThatCannotBeReadShowTheErrorWithItsHelpLink)
+{
+    const QString dwg = test::MakeFile(path("plan.dwg"), "AC1015");
+    const QString damaged = test::MakeFile(path("kaputt.dxf"), "kein DXF");
+    const QString cases[][2] = {
+        {dwg, QStringLiteral("Format \".dwg\" wird nicht unterstützt.")},
+        {damaged, QStringLiteral("Fehler beim Lesen der Datei \"%1\".").arg(damaged)},
+    };
+    for (const auto& [file, message] : cases) {
+        SCOPED_TRACE(file.toStdString());
+        preview(file, pvtCAD);
+        EXPECT_EQ(frame->StatusInfo(), "CAD-Viewer");
+        EXPECT_EQ(shown(), QStringList{"LabelError"});  // no icon
+        EXPECT_EQ(frame->LabelError()->text(), message);
+        EXPECT_EQ(frame->LabelError()->toolTip(), "Hilfe");
+    }
+    preview(path("fehlt.dxf"), pvtCAD);
+    EXPECT_TRUE(shown().isEmpty());
+}
+
+TEST_F(PreviewFrameTest, WebPagesShowWithoutScriptsAndLoadNothingFromTheNetwork)
+{
+    test::LocalHttpServer server;
+    server.route("/bild.png", 200, "PNG", "image/png");
+    const QByteArray remoteImage = server.url("/bild.png").toUtf8();
+    test::MakePng(path("lokal.png"), {8, 8});
+    const QString page = test::MakeFile(
+        path("seite.html"),
+        "<html><body><p>Rechnung Mai</p><script>document.write('SKRIPT LIEF')</script>"
+        "<img src=\"lokal.png\"><img src=\"" + remoteImage + "\"></body></html>");
+    preview(page);
+    EXPECT_EQ(frame->CurrPreviewType(), pvtHtml);
+    EXPECT_EQ(frame->StatusInfo(), "HTML-Viewer");
+    ASSERT_TRUE(frame->HtmlView());
+    EXPECT_TRUE(frame->HtmlView()->isVisible());
+    const QString text = frame->HtmlView()->toPlainText();
+    EXPECT_TRUE(text.contains("Rechnung Mai"));
+    EXPECT_FALSE(text.contains("SKRIPT LIEF"));
+    EXPECT_EQ(frame->HtmlView()->RefusedResources(), QList<QUrl>{QUrl(QString::fromUtf8(remoteImage))});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    // A web archive shows its HTML part with its own pictures.
+    const QString mht = test::MakeFile(
+        path("archiv.mht"),
+        "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"GRENZE\"\r\n\r\n"
+        "--GRENZE\r\nContent-Type: text/html; charset=utf-8\r\nContent-Location: http://example.org/seite.html\r\n\r\n"
+        "<html><body><p>Gespeicherte Seite \xc3\xa4</p><img src=\"logo.png\"><img src=\"cid:bild1\"></body></html>\r\n"
+        "--GRENZE\r\nContent-Type: image/png\r\nContent-Location: http://example.org/logo.png\r\n"
+        "Content-Transfer-Encoding: base64\r\n\r\niVBORw0KGgo=\r\n"
+        "--GRENZE\r\nContent-Type: image/png\r\nContent-ID: <bild1>\r\n"
+        "Content-Transfer-Encoding: base64\r\n\r\niVBORw0KGgo=\r\n"
+        "--GRENZE--\r\n");
+    preview(mht, pvtHtml);
+    EXPECT_EQ(frame->StatusInfo(), "HTML-Viewer");
+    EXPECT_TRUE(frame->HtmlView()->toPlainText().contains(QString::fromUtf8("Gespeicherte Seite ä")));
+    EXPECT_TRUE(frame->HtmlView()->RefusedResources().isEmpty());
+
+    const QString txt = test::MakeFile(path("notiz.txt"), "<b>kein HTML</b>");
+    preview(txt, pvtHtml);
+    EXPECT_EQ(frame->HtmlView()->toPlainText(), "<b>kein HTML</b>");
+
+    preview(pdf, pvtHtml);  // a PDF goes to the PDF viewer
+    EXPECT_EQ(frame->StatusInfo(), "Express PDF-Viewer");
+    EXPECT_EQ(shown(), QStringList{"ContainerPDF"});
+    EXPECT_FALSE(frame->HtmlView()->isVisible());
+
+    const QString damaged = test::MakeFile(path("kaputt.mhtml"), "");
+    preview(damaged, pvtHtml);
+    EXPECT_EQ(frame->StatusInfo(), "Symbol");
+}
+
+TEST_F(PreviewFrameTest, AnotherFileUnderTheHtmlKindShowsItsShortenedName)
+{
+    const QString doc = test::MakeFile(path(QByteArray(120, 'a').append(".doc").constData()), "Word");
+    preview(doc, pvtHtml);
+    EXPECT_EQ(shown(), QStringList{"LabelError"});  // no icon
+    const QString text = frame->LabelError()->text();
+    EXPECT_LT(QFontMetrics(frame->LabelError()->font()).horizontalAdvance(text), frame->width() + 1);
+    EXPECT_TRUE(text.endsWith(".doc"));
+    EXPECT_TRUE(text.contains(QChar(0x2026)));
+    EXPECT_FALSE(frame->LabelError()->font().underline());
+}
+
+TEST_F(PreviewFrameTest, AWebAddressIsFetchedOnceAsItsOwnContent)
+{
+    test::LocalHttpServer server;
+    server.route("/bild.png", 200, "PNG", "image/png");
+    server.route("/seite", 200,
+                 "<html><body><p>Angebot \xe4</p><img src=\"/bild.png\"><script>x()</script></body></html>",
+                 "text/html; charset=iso-8859-1");
+    const QString address = server.url("/seite");
+    preview(address, pvtAuto, dctUrl);
+    EXPECT_EQ(frame->CurrPreviewType(), pvtHtml);
+    EXPECT_EQ(frame->StatusInfo(), "HTML-Viewer");
+    ASSERT_TRUE(frame->HtmlView());
+    EXPECT_TRUE(frame->HtmlView()->toPlainText().contains(QString::fromUtf8("Angebot ä")));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(server.received().size(), 1);
+    EXPECT_EQ(server.received().front().path, "/seite");
+    EXPECT_EQ(frame->HtmlView()->RefusedResources().size(), 1);
+
+    preview(server.url("/fehlt"), pvtAuto, dctUrl);
+    EXPECT_EQ(frame->StatusInfo(), "nicht gefunden");  // the icon fallback of an address
+}
+
+TEST_F(PreviewFrameTest, TheShellPreviewNamesWhetherItShowedAPicture)
+{
+    const QString png = test::MakePng(path("bild.png"), {40, 20});
+    const QString unknown = test::MakeFile(path("notiz.xyz"), "kein Bild");
+    preview(png, pvtJFP);
+    EXPECT_EQ(frame->StatusInfo(), "Thumbnail (JFP 0)");
+    EXPECT_FALSE(frame->ImageView()->Image().isNull());
+    preview(unknown, pvtJFP);
+    EXPECT_EQ(frame->StatusInfo(), "Thumbnail (JFP 1)");
+    EXPECT_TRUE(frame->ImageView()->Image().isNull());
+}
+
+TEST_F(PreviewFrameTest, AReportPageNeedsItsReaderAndCannotBeDrawn)
+{
+    test::RestoreInstallPoints points{"WorkFolder"};
+    const QString qrp = test::MakeFile(path("bericht.QRP"), "QRP");
+    struct Case {
+        const char* name;
+        QrpPageReader reader;
+        const char* status;
+        bool icon;
+    };
+    const Case cases[] = {
+        {"no reader", {}, "Grafik-Viewer", false},
+        {"no page", [](const QString&, int, QBuffer*) { return 0; }, "Grafik-Viewer", false},
+        {"a page", [](const QString&, int page, QBuffer* stream) {
+             stream->write(QByteArray(64, '\1'));
+             return page;
+         }, "Symbol", true},
+        {"damaged", [](const QString&, int, QBuffer*) -> int { throw EZeError("Invalid QRP header size"); },
+         "Symbol", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QrpPageReader previous = InstallQrpPageReader(c.reader);
+        preview(qrp);
+        InstallQrpPageReader(previous);
+        EXPECT_EQ(frame->StatusInfo(), c.status);
+        EXPECT_EQ(shown(), QStringList{"ContainerImageEx"});
+        EXPECT_EQ(frame->ImageView()->Image().isNull(), !c.icon);
+        EXPECT_TRUE(QDir(GetProgramTempDir()).entryList({"preview*.wmf"}).isEmpty());
+    }
 }
 
 }  // namespace

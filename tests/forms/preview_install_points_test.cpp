@@ -4,6 +4,7 @@
 
 #include "forms/file_thumbnails.h"
 #include "forms/preview_install_points.h"
+#include "forms/qrp_page_hook.h"
 #include "tests/support/install_point_guard.h"
 
 namespace zv {
@@ -22,6 +23,12 @@ TEST(PreviewInstallPoints, RegisteredAndRoundTrip)
          [] {
              const FileThumbnailer current = InstallFileThumbnailer({});
              InstallFileThumbnailer(current);
+             return !current;
+         }},
+        {"QrpPageReader", [] { InstallQrpPageReader([](const QString&, int, QBuffer*) { return 1; }); },
+         [] {
+             const QrpPageReader current = InstallQrpPageReader({});
+             InstallQrpPageReader(current);
              return !current;
          }},
     });
