@@ -126,6 +126,7 @@ TInstallPointTable FoundationInstallPoints()
         MakeInstallPoint<QString>("DefaultPassPhrase", &DefaultPassPhrase, &SetDefaultPassPhrase, &SecretFingerprint),
         ExchangedInstallPoint<QString>("MacroCipherPassPhrase", &SetMacroCipherPassPhraseSource, &SecretFingerprint),
         MakeInstallPoint<QString>("PdfOwnerPasswordFile", &PdfOwnerPasswordFile, &InstallPdfOwnerPasswordFile, text),
+        MakeInstallPoint<QString>("SignatureLocation", &RunSignatureLocation, &InstallRunSignatureLocation, text),
         ExchangedInstallPoint<QHash<QString, QString>>("LanguageTexts", &SetLanguageTexts, &languageFingerprint),
         MakeInstallPoint<TProcessIdentity>("ProcessIdentity", &ProcessIdentity, &SetProcessIdentity,
                                            &identityFingerprint),

@@ -10,7 +10,7 @@
 // target and exception handler, the folder dialog, the printer set-up, the file printer, the
 // desktop URL and help-context openers, the form environment and the forms' script hook, the form platform, the service manager, the admin-server
 // factory, the thread lists' pause, the default and the macro pass phrase, the admin.ini file of
-// the PDF owner password, the language texts, the process identity, the hint switches, the
+// the PDF owner password, the run's signature location, the language texts, the process identity, the hint switches, the
 // running configuration, the command-line object, the file security, the image module, the SQL quote character, the registry's developer mode, and the
 // module variables RegistryRoot (with its keys), WorkFolder, AdminActive, DevActive,
 // DatabaseFileFilter and ExitStep with its watcher.

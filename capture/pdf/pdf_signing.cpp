@@ -1,10 +1,15 @@
 #include "capture/pdf/pdf_signing.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +19,7 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
+#include <openssl/provider.h>
 #include <openssl/x509.h>
 #include <podofo/podofo.h>
 #include <qpdf/QPDF.hh>
@@ -26,6 +32,8 @@
 #include "foundation/files/file_paths.h"
 #include "foundation/platform/accounts.h"
 #include "foundation/platform/shell_ops.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
 #include "scanning/frames/scan_frame_texts.h"
@@ -49,6 +57,31 @@ struct OpenSslFree {
 };
 template <typename T> using Owned = std::unique_ptr<T, OpenSslFree>;
 
+// OpenSSL's text of its last error, and its error queue emptied.
+QString takeOpenSslError()
+{
+    const unsigned long code = ERR_peek_last_error();
+    char text[256] = {};
+    if (code != 0)
+        ERR_error_string_n(code, text, sizeof text);
+    ERR_clear_error();
+    return QString::fromLatin1(text);
+}
+
+// OpenSSL 3 keeps the ciphers of older PKCS#12 files (the certificate under 40-bit RC2, as older
+// exports write it) in its legacy provider. Once a provider is loaded by name OpenSSL no longer
+// loads the default one by itself, so both are loaded, once for the run, and stay.
+void loadCertificateCiphers()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        OSSL_PROVIDER_load(nullptr, "default");
+        // Without the legacy module only the files of the current ciphers open.
+        OSSL_PROVIDER_load(nullptr, "legacy");
+        ERR_clear_error();
+    });
+}
+
 // The key, certificate and chain of a PKCS#12 file.
 struct Certificate {
     Owned<EVP_PKEY> key;
@@ -57,12 +90,18 @@ struct Certificate {
 };
 
 // Opens the PKCS#12 file with its password; nothing when it cannot be read or the password does
-// not open it (OpenSSL's error queue is emptied, so that nothing of it is reported later).
+// not open it, with one error-log line naming the file and OpenSSL's reason (never the password).
 std::optional<Certificate> openCertificate(const QString& pfxFileName, const QString& password)
 {
-    QByteArray bytes;
-    if (!ReadFileToAnsiString(pfxFileName, bytes))
+    const auto fail = [&pfxFileName](const QString& reason) {
+        WriteErrorLog(SafeFormat(LoadResString(rsPdfCertificateNotOpened), {pfxFileName, reason}));
         return std::nullopt;
+    };
+    QFile file(pfxFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    const QByteArray bytes = file.readAll();
+    loadCertificateCiphers();
     const Owned<BIO> in(BIO_new_mem_buf(bytes.constData(), int(bytes.size())));
     const Owned<PKCS12> pfx(in ? d2i_PKCS12_bio(in.get(), nullptr) : nullptr);
     EVP_PKEY* key = nullptr;
@@ -72,14 +111,15 @@ std::optional<Certificate> openCertificate(const QString& pfxFileName, const QSt
     const bool opened = pfx && PKCS12_parse(pfx.get(), utf8.constData(), &key, &cert, &chain) == 1;
     utf8.fill('\0');
     Certificate result{Owned<EVP_PKEY>(key), Owned<X509>(cert), Owned<STACK_OF(X509)>(chain)};
-    ERR_clear_error();
+    const QString reason = takeOpenSslError();
     if (!opened || !result.key || !result.cert)
-        return std::nullopt;
+        return fail(reason.isEmpty() ? LoadResString(rsPdfCertificateWithoutKey) : reason);
     return result;
 }
 
-// The detached CMS signature of the data, DER-encoded; empty when OpenSSL cannot make it.
-std::string cmsSignature(const Certificate& certificate, const std::string& data)
+// The detached CMS signature of the data, DER-encoded; empty, with OpenSSL's reason, when it
+// cannot make it.
+std::string cmsSignature(const Certificate& certificate, const std::string& data, QString& reason)
 {
     const Owned<BIO> in(BIO_new_mem_buf(data.data(), int(data.size())));
     const Owned<CMS_ContentInfo> cms(in ? CMS_sign(certificate.cert.get(), certificate.key.get(),
@@ -96,7 +136,7 @@ std::string cmsSignature(const Certificate& certificate, const std::string& data
                 der.clear();
         }
     }
-    ERR_clear_error();
+    reason = takeOpenSslError();
     return der;
 }
 
@@ -149,9 +189,10 @@ std::string byteRanges(size_t contents, size_t after, size_t end)
 
 // The file signed in memory as an incremental update: the update written with the placeholders,
 // its byte ranges filled in, the CMS signature over everything but the contents put in their place.
-// Empty when the certificate makes no signature. Raises PoDoFo::PdfError.
-std::string signedBytes(const QByteArray& bytes, const QString& openPassword, const QString& fieldName,
-                        const TPdfSignOptions& options, const Certificate& certificate)
+// Empty, with one error-log line naming the file, when the certificate makes no signature or it
+// does not fit the room kept. Raises PoDoFo::PdfError.
+std::string signedBytes(const QString& fileName, const QByteArray& bytes, const QString& openPassword,
+                        const QString& fieldName, const TPdfSignOptions& options, const Certificate& certificate)
 {
     PoDoFo::PdfMemDocument document;
     try {
@@ -189,20 +230,51 @@ std::string signedBytes(const QByteArray& bytes, const QString& openPassword, co
     const size_t contents = digits - 1;
     const size_t after = digits + beacon.size() + 1;
     out.replace(ranges, sizeof kByteRangePlaceholder - 1, byteRanges(contents, after, out.size()));
-    const std::string signature = cmsSignature(certificate, out.substr(0, contents) + out.substr(after));
-    if (signature.empty() || 2 * signature.size() > beacon.size())
+    QString reason;
+    const std::string signature = cmsSignature(certificate, out.substr(0, contents) + out.substr(after), reason);
+    if (signature.empty()) {
+        WriteErrorLog(SafeFormat(LoadResString(rsPdfSignatureNotMade), {fileName, reason}));
         return {};
+    }
+    if (2 * signature.size() > beacon.size()) {
+        WriteErrorLog(SafeFormat(LoadResString(rsPdfSignatureTooLarge),
+                                 {fileName, QString::number(signature.size()), QString::number(kSignatureRoom)}));
+        return {};
+    }
     std::string hex = QByteArray::fromStdString(signature).toHex().toUpper().toStdString();
     hex.resize(beacon.size(), '0');
     out.replace(digits, hex.size(), hex);
     return out;
 }
 
-bool writeFile(const QString& fileName, const std::string& bytes)
+// Writes the signed file with the mode, and as far as the process may give them the owner and the
+// group, of the file it is to replace, and flushes it to the disk before it takes that file's name.
+// False, with one error-log line naming the file and the system's reason, when it cannot.
+bool writeSignedFile(const QString& signedFile, const QString& original, const std::string& bytes)
 {
-    QFile file(fileName);
+    QFile file(signedFile);
     const auto size = qint64(bytes.size());
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes.data(), size) == size;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes.data(), size) != size || !file.flush()) {
+        WriteErrorLog(SafeFormat(LoadResString(rsPdfSignedFileNotWritten), {signedFile, file.errorString()}));
+        return false;
+    }
+    const int fd = file.handle();
+    int error = 0;
+    struct stat status {};
+    if (::stat(QFile::encodeName(original).constData(), &status) == 0) {
+        // Only the superuser gives a file away, and a group only to its members: otherwise the
+        // writer's stay. The owner goes first, since a change of owner clears set-id bits.
+        [[maybe_unused]] const bool owned =
+            ::fchown(fd, status.st_uid, status.st_gid) == 0 || ::fchown(fd, uid_t(-1), status.st_gid) == 0;
+        if (::fchmod(fd, status.st_mode & 07777) != 0)
+            error = errno;
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (error == 0)
+        return true;
+    WriteErrorLog(SafeFormat(LoadResString(rsPdfSignedFileNotWritten), {signedFile, GetSystemErrorText(error)}));
+    return false;
 }
 
 // The file's name with the infix before its extension, made unique.
@@ -217,7 +289,8 @@ QString derivedName(const QString& fileName, const QString& infix)
 
 // Keeps the unsigned file as its "_Copy" and puts the signed one in its place: true when the
 // signed file bears the name. The shell's copy and move show progress and errors, which only
-// the main thread may; a worker copies and renames without them.
+// the main thread may; a worker copies and renames without them and writes its failure, with the
+// file and the system's reason, to the error log.
 bool replaceBySigned(const QString& fileName, const QString& signedFile)
 {
     if (IsMainThread()) {
@@ -225,9 +298,18 @@ bool replaceBySigned(const QString& fileName, const QString& signedFile)
         return !copy.isEmpty() && QFileInfo::exists(copy) && ShellMoveFile(signedFile, fileName, false, true, false);
     }
     const QString copy = derivedName(fileName, QStringLiteral("_Copy"));
-    if (!CopyFileShowError(fileName, copy, false, false) || !QFileInfo::exists(copy))
+    if (!CopyFileShowError(fileName, copy, false, false)) {
+        WriteErrorLog(SafeFormat(LoadResString(rsPdfUnsignedCopyFailed),
+                                 {copy, GetSystemErrorText(LastSystemErrorCode())}));
         return false;
-    return std::rename(QFile::encodeName(signedFile).constData(), QFile::encodeName(fileName).constData()) == 0;
+    }
+    if (!QFileInfo::exists(copy))
+        return false;
+    if (std::rename(QFile::encodeName(signedFile).constData(), QFile::encodeName(fileName).constData()) != 0) {
+        WriteErrorLog(SafeFormat(LoadResString(rsPdfSignedFileNotMoved), {signedFile, fileName, GetSystemErrorText(errno)}));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -251,6 +333,8 @@ bool SignPdfFile(const QString& fileName, const QString& pfxFileName, const QStr
     TPdfSignOptions options = given;
     if (options.Reason.isEmpty())
         options.Reason = LoadResString(rsScanFrameProtectHint);
+    if (options.Location.isEmpty())
+        options.Location = RunSignatureLocation();
     if (options.ContactInfo.isEmpty())
         options.ContactInfo = GetWinUserName();
     if (options.FieldName.isEmpty())
@@ -272,7 +356,7 @@ bool SignPdfFile(const QString& fileName, const QString& pfxFileName, const QStr
     QuietPoDoFo();
     std::string signedPdf;
     try {
-        signedPdf = signedBytes(bytes, options.OpenPassword, fieldName, options, *certificate);
+        signedPdf = signedBytes(fileName, bytes, options.OpenPassword, fieldName, options, *certificate);
     } catch (const PoDoFo::PdfError& e) {
         // The library writes no update of an encrypted file: it cannot sign one.
         if (e.GetError() == PoDoFo::ePdfError_CannotEncryptedForUpdate)
@@ -280,7 +364,7 @@ bool SignPdfFile(const QString& fileName, const QString& pfxFileName, const QStr
         const char* name = PoDoFo::PdfError::ErrorName(e.GetError());
         throw EZeError(QStringLiteral("PDF: ") + QString::fromLatin1(name ? name : "error"));
     }
-    if (signedPdf.empty() || !writeFile(signedFile, signedPdf))
+    if (signedPdf.empty() || !writeSignedFile(signedFile, fileName, signedPdf))
         return false;
     return replaceBySigned(fileName, signedFile);
 }

@@ -440,6 +440,7 @@ const KeyDef kAdminIniKeys[] = {
     ZV_KEY_NUM("Document", "ScanCreatePDFA", ScanCreatePDFA, true),
     ZV_KEY_NUM("Document", "RetentionPeriod", RetentionPeriod, true),
     ZV_KEY_TEXT("Document", "TimeServer", TimeServer, false),
+    ZV_KEY_TEXT("Document", "SignatureLocation", SignatureLocation, false),
 
     ZV_KEY_SPECIAL("Signature_", nullptr, false, readSignature, nullptr),
 

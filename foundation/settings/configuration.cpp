@@ -1,5 +1,6 @@
 #include "foundation/settings/configuration.h"
 
+#include <mutex>
 #include <utility>
 
 #include <QDir>
@@ -394,14 +395,45 @@ TConfiguration* SetConfiguration(TConfiguration* config)
     return previous;
 }
 
+namespace {
+
+struct RunSignatureLocationState {
+    std::mutex mutex;
+    QString location;
+};
+
+RunSignatureLocationState& runSignatureLocation()
+{
+    static RunSignatureLocationState state;
+    return state;
+}
+
+}  // namespace
+
+QString RunSignatureLocation()
+{
+    RunSignatureLocationState& state = runSignatureLocation();
+    const std::lock_guard lock(state.mutex);
+    return state.location;
+}
+
+QString InstallRunSignatureLocation(const QString& location)
+{
+    RunSignatureLocationState& state = runSignatureLocation();
+    const std::lock_guard lock(state.mutex);
+    return std::exchange(state.location, location);
+}
+
 void InstallConfigurationProviders()
 {
     const TConfiguration* run = Configuration();
     InstallErrorLogFileNameProvider([snapshot = run ? run->Snapshot() : nullptr] {
         return snapshot ? snapshot->GetGlobalLogFileName(true, QStringLiteral("Error")) : QString();
     });
-    // The PDF protection of the OCR worker asks for its owner password as well.
+    // The PDF protection of the OCR worker asks for its owner password as well, and its signature
+    // for the location.
     InstallPdfOwnerPasswordFile(run ? run->CurrAdminIniFileName : QString());
+    InstallRunSignatureLocation(run ? run->SignatureLocation : QString());
     InstallErrorFooterProvider([] {
         const TConfiguration* config = Configuration();
         return config ? config->ErrorMessageEx : QString();

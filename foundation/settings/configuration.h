@@ -146,6 +146,9 @@ struct TAllUsersSettings {
     bool RetentionPeriod = false;
     // "host", "host:port" or "[IPv6 address]:port" of the SNTP time server.
     QString TimeServer = QString::fromLatin1(kDefaultTimeServer);
+    // The location text (a place such as town and country) that PDF signatures carry when their
+    // signer names none; empty: none.
+    QString SignatureLocation;
     QString HttpProxy;
     bool CreateProtocol = false;
     bool ShowDocCount = true;
@@ -553,10 +556,18 @@ bool ApplyLocalIniRegistryPath(const QString& folder);
 // Points the error-log seams and the form settings at the run's configuration: the error log
 // is the common files folder's "Logs/Error.log", the footer of error dialogs is ErrorMessageEx,
 // and forms keep their settings in the user settings folder under the computer's name; the PDF
-// owner password comes from the run's admin.ini. The error log is written from any thread, so its
+// owner password comes from the run's admin.ini, and the signature location from the run's
+// configuration. The error log is written from any thread, so its
 // name comes from a snapshot of the run's configuration taken here (as does the admin.ini name);
 // call it again when the run's configuration is replaced.
 void InstallConfigurationProviders();
+
+// The signature location of the run: SignatureLocation of the configuration that
+// InstallConfigurationProviders last saw (empty while there is none). Any thread: the OCR task
+// signs on its worker.
+QString RunSignatureLocation();
+// Sets the run's signature location and returns the previous one.
+QString InstallRunSignatureLocation(const QString& location);
 
 // The default of CommonFilesPath: the documents folder + "Zevara Ixa/Gemeinsame Dateien/".
 QString DefaultCommonFilesPath();

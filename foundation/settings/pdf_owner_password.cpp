@@ -19,18 +19,26 @@ namespace {
 // as the administrator password has its own).
 constexpr int kPdfOwnerPasswordScrambleAmount = 53;
 
-// Overwrites the bytes before they are let go, so that no copy of the password outlives its use
-// in the memory this unit held.
+// Overwrites the bytes before they are let go. A buffer shared with another text is copied by the
+// fill instead; the last holder of a buffer wipes it in place.
 void wipe(QByteArray& bytes)
 {
     bytes.fill('\0');
     bytes.clear();
 }
 
+void wipe(QString& text)
+{
+    text.fill(u'\0');
+    text.clear();
+}
+
 struct RunPassword {
     std::mutex mutex;
     QString fileName;
     std::optional<QByteArray> password;
+    // Whether the run's failure to get the password was logged: the error log names it once.
+    bool failureLogged = false;
 
     ~RunPassword() { forget(); }
 
@@ -39,6 +47,7 @@ struct RunPassword {
         if (password)
             wipe(*password);
         password.reset();
+        failureLogged = false;
     }
 };
 
@@ -48,12 +57,11 @@ RunPassword& runPassword()
     return run;
 }
 
-}  // namespace
-
-std::optional<QByteArray> ReadOrCreatePdfOwnerPassword(const QString& adminIniFileName)
+// ReadOrCreatePdfOwnerPassword without its error-log line: the line's text in `failure`.
+std::optional<QByteArray> readOrCreate(const QString& adminIniFileName, QString& failure)
 {
     if (adminIniFileName.isEmpty()) {
-        WriteErrorLog(LoadResString(rsPdfOwnerPasswordNoFile));
+        failure = LoadResString(rsPdfOwnerPasswordNoFile);
         return std::nullopt;
     }
     const QString section = QString::fromLatin1(kPdfOwnerPasswordSection);
@@ -61,30 +69,55 @@ std::optional<QByteArray> ReadOrCreatePdfOwnerPassword(const QString& adminIniFi
     try {
         TIniFile ini(adminIniFileName);
         QString stored = ini.ReadString(section, key, QString());
-        if (stored.isEmpty())
-            stored = ini.WriteStringIfEmpty(section, key, EncipherMarked(NewGuidText(false)));
+        if (stored.isEmpty()) {
+            QString generated = NewGuidText(false);
+            QString enciphered = EncipherMarked(generated);
+            wipe(generated);
+            stored = ini.WriteStringIfEmpty(section, key, enciphered);
+        }
+        // An unmarked value comes back as the stored text itself: both are wiped, so that the
+        // last holder wipes the shared buffer.
         QString source =
             DecipherMarkedSetting(stored, adminIniFileName, QStringLiteral("[%1] %2").arg(section, key));
         QByteArray ansi = toAnsi(source);
-        source.fill(u'\0');
+        wipe(stored);
+        wipe(source);
         QByteArray password = ScrambleAnsi(ansi, kPdfOwnerPasswordScrambleAmount);
         wipe(ansi);
         return password;
     } catch (const EZeError& e) {
         // The INI class names the file it cannot write, the cipher the key and the file whose
         // value it cannot read; neither names the value.
-        WriteErrorLog(e.message());
+        failure = e.message();
         return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<QByteArray> ReadOrCreatePdfOwnerPassword(const QString& adminIniFileName)
+{
+    QString failure;
+    std::optional<QByteArray> password = readOrCreate(adminIniFileName, failure);
+    if (!password)
+        WriteErrorLog(failure);
+    return password;
 }
 
 std::optional<QByteArray> PdfOwnerPassword()
 {
     RunPassword& run = runPassword();
     const std::lock_guard lock(run.mutex);
+    if (!run.password) {
+        QString failure;
+        run.password = readOrCreate(run.fileName, failure);
+        if (!run.password && !std::exchange(run.failureLogged, true))
+            WriteErrorLog(failure);
+    }
     if (!run.password)
-        run.password = ReadOrCreatePdfOwnerPassword(run.fileName);
-    return run.password;
+        return std::nullopt;
+    // A copy of its own, which the caller can wipe without touching the run's.
+    return QByteArray(run.password->constData(), run.password->size());
 }
 
 QString PdfOwnerPasswordFile()

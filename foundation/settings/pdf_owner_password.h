@@ -34,7 +34,9 @@ inline constexpr char kPdfOwnerPasswordKey[] = "PdfOwnerPassword";
 std::optional<QByteArray> ReadOrCreatePdfOwnerPassword(const QString& adminIniFileName);
 
 // The run's password: ReadOrCreatePdfOwnerPassword of the file InstallPdfOwnerPasswordFile named,
-// held after the first success. Threads asking at once wait for one another.
+// held after the first success; each answer is a copy of its own, which the caller wipes. After a
+// failure every request tries again, but only the first failure for the file is logged. Threads
+// asking at once wait for one another.
 std::optional<QByteArray> PdfOwnerPassword();
 
 // The admin.ini file the run's password comes from; empty while none is named.

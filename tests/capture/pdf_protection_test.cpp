@@ -341,9 +341,9 @@ TEST_F(PdfProtectionTest, DeveloperModeShowsTheRecognition)
     EXPECT_EQ(ui.dialogs()[1].text, QStringLiteral("EncryptionStatus=0, SecurityInfo(4)=0\r") + plain);
 }
 
-// The owner password missing from admin.ini and asked for by two protections at once: one value is
-// written, both files carry the own protection, and another computer of the installation (a copy
-// of its admin.ini) recognises them; another installation does not.
+// The owner password missing from admin.ini and asked for by two protections at once: both files
+// carry the own protection under the one value the file then holds, so that another computer of
+// the installation (a copy of its admin.ini) recognises both; another installation does not.
 TEST_F(PdfProtectionTest, OwnerPasswordMadeOnceForThreadsAtOnce)
 {
     const QString files[] = {pdf(QStringLiteral("a.pdf")), pdf(QStringLiteral("b.pdf"))};
@@ -366,8 +366,8 @@ TEST_F(PdfProtectionTest, OwnerPasswordMadeOnceForThreadsAtOnce)
         EXPECT_EQ(GetPdfProtectionState(file), kPdfStatePlain);
 }
 
-// An admin.ini that cannot be written (read-only in a read-only folder): nothing is protected under a password nobody keeps; the
-// error log names the file once.
+// An admin.ini that cannot be written (read-only in a read-only folder): nothing is protected under
+// a password nobody keeps, however often asked; the error log names the file once.
 TEST_F(PdfProtectionTest, UnwritableAdminIniProtectsNothing)
 {
     const QString folder = path(QStringLiteral("Gemeinsam"));
@@ -381,9 +381,14 @@ TEST_F(PdfProtectionTest, UnwritableAdminIniProtectsNothing)
     ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
     int result = -1;
-    test::runWithFilePermissions([&] { result = ProtectPdfFile(file, {}, false); });
+    int again = -1;
+    test::runWithFilePermissions([&] {
+        result = ProtectPdfFile(file, {}, false);
+        again = ProtectPdfFile(file, {}, false);
+    });
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
     EXPECT_EQ(result, kPdfResultIoError);
+    EXPECT_EQ(again, kPdfResultIoError);
     EXPECT_EQ(test::readBytes(file), before);
     EXPECT_EQ(test::readBytes(readOnly), settings);
     ASSERT_EQ(ui.errorLogLines().size(), 1);

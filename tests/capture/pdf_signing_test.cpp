@@ -5,6 +5,8 @@
 #include <memory>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,8 +14,10 @@
 #include <QTemporaryDir>
 
 #include <openssl/bio.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
+#include <openssl/provider.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 #include <poppler/qt6/poppler-form.h>
@@ -27,6 +31,7 @@
 #include "database/doc_file_attributes.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/platform/accounts.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/settings/pdf_owner_password.h"
 #include "tests/capture/pdf_test_files.h"
 #include "tests/support/scripted_seams.h"
@@ -37,11 +42,14 @@ namespace {
 
 const char kPfxPassword[] = "Zert-Kennwort";
 
-// A self-signed certificate with its key, in a PKCS#12 file protected by kPfxPassword.
-void writePkcs12(const QString& fileName)
+// A self-signed certificate with its key, in a PKCS#12 file protected by kPfxPassword: with
+// OpenSSL 3's own ciphers, or (legacy) as older exports write it, the certificate under 40-bit
+// RC2 and the key under triple DES. The legacy ciphers come from a library context of the test's
+// own, so that the program under test finds none of it. False when this OpenSSL has no legacy
+// ciphers.
+bool writePkcs12(const QString& fileName, bool legacy = false)
 {
     EVP_PKEY* key = EVP_RSA_gen(2048);
-    ASSERT_TRUE(key);
     X509* cert = X509_new();
     X509_set_version(cert, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
@@ -52,16 +60,29 @@ void writePkcs12(const QString& fileName)
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("Archiv Prüfer"), -1,
                                -1, 0);
     X509_set_issuer_name(cert, name);
-    ASSERT_GT(X509_sign(cert, key, EVP_sha256()), 0);
-    PKCS12* pfx = PKCS12_create(kPfxPassword, "Archiv", key, cert, nullptr, 0, 0, 0, 0, 0);
-    ASSERT_TRUE(pfx);
-    BIO* out = BIO_new_file(QFile::encodeName(fileName).constData(), "wb");
-    ASSERT_TRUE(out);
-    EXPECT_EQ(i2d_PKCS12_bio(out, pfx), 1);
+    EXPECT_GT(X509_sign(cert, key, EVP_sha256()), 0);
+    OSSL_LIB_CTX* context = legacy ? OSSL_LIB_CTX_new() : nullptr;
+    OSSL_PROVIDER* legacyCiphers = context ? OSSL_PROVIDER_load(context, "legacy") : nullptr;
+    OSSL_PROVIDER* defaultCiphers = context ? OSSL_PROVIDER_load(context, "default") : nullptr;
+    PKCS12* pfx = nullptr;
+    if (!legacy)
+        pfx = PKCS12_create(kPfxPassword, "Archiv", key, cert, nullptr, 0, 0, 0, 0, 0);
+    else if (legacyCiphers && defaultCiphers)
+        pfx = PKCS12_create_ex(kPfxPassword, "Archiv", key, cert, nullptr, NID_pbe_WithSHA1And3_Key_TripleDES_CBC,
+                               NID_pbe_WithSHA1And40BitRC2_CBC, 0, 0, 0, context, nullptr);
+    BIO* out = pfx ? BIO_new_file(QFile::encodeName(fileName).constData(), "wb") : nullptr;
+    const bool written = out && i2d_PKCS12_bio(out, pfx) == 1;
     BIO_free(out);
     PKCS12_free(pfx);
+    if (legacyCiphers)
+        OSSL_PROVIDER_unload(legacyCiphers);
+    if (defaultCiphers)
+        OSSL_PROVIDER_unload(defaultCiphers);
+    OSSL_LIB_CTX_free(context);
     X509_free(cert);
     EVP_PKEY_free(key);
+    ERR_clear_error();
+    return written;
 }
 
 // Rewrites the PDF in place with form text fields of the titles.
@@ -130,12 +151,49 @@ SignatureFacts signatureOf(const QString& fileName)
     return facts;
 }
 
+// The texts of the file's last signature, read with qpdf; a missing text is empty.
+struct SignatureTexts {
+    QString location;
+    QString contact;
+    QString reason;
+};
+
+SignatureTexts signatureTexts(const QString& fileName)
+{
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(fileName).constData());
+    SignatureTexts texts;
+    for (QPDFFormFieldObjectHelper& field : QPDFAcroFormDocumentHelper(pdf).getFormFields()) {
+        if (field.getFieldType() != "/Sig")
+            continue;
+        QPDFObjectHandle value = field.getValue();
+        const auto text = [&value](const char* key) {
+            QPDFObjectHandle item = value.getKey(key);
+            return item.isString() ? QString::fromStdString(item.getUTF8Value()) : QString();
+        };
+        texts = {text("/Location"), text("/ContactInfo"), text("/Reason")};
+    }
+    return texts;
+}
+
+// The installation's signature location while it lives.
+class ConfiguredLocation {
+public:
+    explicit ConfiguredLocation(const QString& location) : m_saved(InstallRunSignatureLocation(location)) {}
+    ~ConfiguredLocation() { InstallRunSignatureLocation(m_saved); }
+    ConfiguredLocation(const ConfiguredLocation&) = delete;
+    ConfiguredLocation& operator=(const ConfiguredLocation&) = delete;
+
+private:
+    QString m_saved;
+};
+
 class PdfSigningTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         s_certificates = std::make_unique<QTemporaryDir>();
-        writePkcs12(certificate());
+        ASSERT_TRUE(writePkcs12(certificate()));
     }
     static void TearDownTestSuite() { s_certificates.reset(); }
     static QString certificate() { return s_certificates->filePath(QStringLiteral("zert.p12")); }
@@ -196,11 +254,12 @@ TEST_F(PdfSigningTest, SignedFileAndItsCopy)
     EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
 }
 
-// Location, contact and reason as given; the field name numbered past the titles that take it,
-// without regard to case.
+// Location, contact and reason as given, the given location before the installation's; the field
+// name numbered past the titles that take it, without regard to case.
 TEST_F(PdfSigningTest, FieldNameAndTexts)
 {
     ui.allowUnscripted();
+    const ConfiguredLocation configured(QStringLiteral("Berlin"));
     const QString file = pdf(QStringLiteral("Formular.pdf"));
     addTextFields(file, {QStringLiteral("ZevaraSignatureField"), QStringLiteral("zevarasignaturefield1")});
     TPdfSignOptions options;
@@ -218,6 +277,7 @@ TEST_F(PdfSigningTest, FieldNameAndTexts)
         document->signatures().back()->validate(Poppler::FormFieldSignature::ValidateWithoutOCSPRevocationCheck,
                                                 QDateTime::currentDateTime());
     EXPECT_EQ(info.location(), QStringLiteral("Köln, Deutschland"));
+    EXPECT_EQ(signatureTexts(file).contact, QStringLiteral("archiv@example.com"));
 
     struct Case {
         const char* name;
@@ -235,8 +295,77 @@ TEST_F(PdfSigningTest, FieldNameAndTexts)
             << c.titles.join(',').toStdString();
 }
 
+// Empty texts take the defaults, on the OCR task's worker as well: the installation's signature
+// location, the user's name as contact and the archiving reason. Without a configured location
+// the signature names none.
+TEST_F(PdfSigningTest, EmptyTextsTakeTheDefaults)
+{
+    ui.allowUnscripted();
+    const QString file = pdf(QStringLiteral("Scan.pdf"));
+    bool signedOnWorker = false;
+    {
+        const ConfiguredLocation configured(QStringLiteral("Köln, Deutschland"));
+        std::thread worker([&] { signedOnWorker = sign(file); });
+        worker.join();
+    }
+    ASSERT_TRUE(signedOnWorker);
+    const SignatureTexts texts = signatureTexts(file);
+    EXPECT_EQ(texts.location, QStringLiteral("Köln, Deutschland"));
+    EXPECT_EQ(texts.contact, GetWinUserName());
+    EXPECT_FALSE(texts.contact.isEmpty());
+    EXPECT_EQ(texts.reason, QStringLiteral("Revisionssichere Archivierung"));
+
+    const QString unplaced = pdf(QStringLiteral("Brief.pdf"));
+    ASSERT_TRUE(sign(unplaced));
+    EXPECT_EQ(signatureTexts(unplaced).location, QString());
+}
+
+// A certificate file of the older kind (the certificate under 40-bit RC2, the key under triple
+// DES, as older exports write them) opens with its password as well.
+TEST_F(PdfSigningTest, OlderCertificateFileOpens)
+{
+    ui.allowUnscripted();
+    const QString older = path(QStringLiteral("alt.p12"));
+    if (!writePkcs12(older, true))
+        GTEST_SKIP() << "this OpenSSL has no legacy ciphers";
+    const QString file = pdf(QStringLiteral("Alt.pdf"));
+    EXPECT_TRUE(SignPdfFile(file, older, QString::fromLatin1(kPfxPassword), {}));
+    EXPECT_TRUE(signatureOf(file).valid);
+    const QStringList log = ui.errorLogLines();
+    EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+}
+
+// The signed file keeps the mode of the file it replaces, whatever the process's mask, on the main
+// thread and on a worker.
+TEST_F(PdfSigningTest, SignedFileKeepsTheMode)
+{
+    ui.allowUnscripted();
+    struct Mask {
+        mode_t saved = ::umask(077);
+        ~Mask() { ::umask(saved); }
+    } mask;
+    for (const bool onWorker : {false, true}) {
+        SCOPED_TRACE(onWorker ? "worker" : "main thread");
+        const QString file = pdf(onWorker ? QStringLiteral("Nebenlauf.pdf") : QStringLiteral("Hauptlauf.pdf"));
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0664), 0);
+        bool signedFile = false;
+        if (onWorker) {
+            std::thread worker([&] { signedFile = sign(file); });
+            worker.join();
+        } else {
+            signedFile = sign(file);
+        }
+        ASSERT_TRUE(signedFile);
+        ASSERT_TRUE(signatureOf(file).valid);
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode_t(0664));
+    }
+}
+
 // A file the signature cannot take, or a certificate that does not open: false, the file as it was,
-// no copy, and the certificate's password nowhere in the log.
+// no copy, and the certificate's password nowhere in the log. A certificate that does not open
+// leaves one error-log line naming its file.
 TEST_F(PdfSigningTest, RefusedSignatureLeavesTheFile)
 {
     ui.allowUnscripted();
@@ -253,21 +382,28 @@ TEST_F(PdfSigningTest, RefusedSignatureLeavesTheFile)
         QString file;
         QString certificate;
         QString password;
+        bool logged;
     };
     const Case cases[] = {
-        {plain, certificate(), QStringLiteral("falsch")},
-        {plain, notCertificate, QString::fromLatin1(kPfxPassword)},
-        {plain, path(QStringLiteral("fehlt.p12")), QString::fromLatin1(kPfxPassword)},
-        {path(QStringLiteral("fehlt.pdf")), certificate(), QString::fromLatin1(kPfxPassword)},
-        {text, certificate(), QString::fromLatin1(kPfxPassword)},
-        {damaged, certificate(), QString::fromLatin1(kPfxPassword)},
-        {locked, certificate(), QString::fromLatin1(kPfxPassword)},
+        {plain, certificate(), QStringLiteral("falsch"), true},
+        {plain, notCertificate, QString::fromLatin1(kPfxPassword), true},
+        {plain, path(QStringLiteral("fehlt.p12")), QString::fromLatin1(kPfxPassword), false},
+        {path(QStringLiteral("fehlt.pdf")), certificate(), QString::fromLatin1(kPfxPassword), false},
+        {text, certificate(), QString::fromLatin1(kPfxPassword), false},
+        {damaged, certificate(), QString::fromLatin1(kPfxPassword), false},
+        {locked, certificate(), QString::fromLatin1(kPfxPassword), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QFileInfo(c.file).fileName().toStdString() + " " + QFileInfo(c.certificate).fileName().toStdString());
         const QByteArray before = test::readBytes(c.file);
+        const qsizetype linesBefore = ui.errorLogLines().size();
         EXPECT_FALSE(SignPdfFile(c.file, c.certificate, c.password, {}));
         EXPECT_EQ(test::readBytes(c.file), before);
+        const QStringList lines = ui.errorLogLines().mid(linesBefore);
+        ASSERT_EQ(lines.size(), c.logged ? 1 : 0) << lines.join('\n').toStdString();
+        if (c.logged) {
+            EXPECT_TRUE(lines.front().contains(c.certificate)) << lines.front().toStdString();
+        }
     }
     for (const QString& name : files())
         EXPECT_FALSE(name.contains(QStringLiteral("_Copy")) || name.contains(QStringLiteral("_Sign"))) << name.toStdString();
@@ -277,7 +413,8 @@ TEST_F(PdfSigningTest, RefusedSignatureLeavesTheFile)
 }
 
 // A read-only file is read-only again when signed, and when the signature is refused: an
-// encrypted file is read with its open password but not signed (the library updates none).
+// encrypted file is refused even with its open password (the library updates none) and stays as
+// it was.
 TEST_F(PdfSigningTest, ReadOnlyAndEncryptedFiles)
 {
     ui.allowUnscripted();

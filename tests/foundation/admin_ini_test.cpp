@@ -150,6 +150,7 @@ const std::vector<KeyRow>& keyRows()
         NUM_ROW("Document", "ScanCreatePDFA", 'B', ScanCreatePDFA, cur, true),
         NUM_ROW("Document", "RetentionPeriod", 'B', RetentionPeriod, cur, true),
         TEXT_ROW("Document", "TimeServer", 'T', TimeServer, cur, false),
+        TEXT_ROW("Document", "SignatureLocation", 'T', SignatureLocation, cur, false),
         NUM_ROW("Blockchain", "Network", 'E', Blockchain, cur, true),
         NUM_ROW("Blockchain", "AutoStore", 'I', BlockchainAutoStore, cur, true),
         TEXT_ROW("Blockchain", "AutoStoreTaskOwner", 'T', BlockchainAutoStoreTaskOwner, cur, false),

@@ -271,6 +271,23 @@ TEST_F(ConfigObject, FormSettingsFollowTheRunsConfiguration)
     InstallFormEnvironmentProvider({});
 }
 
+// The signature location that the OCR worker's signatures take is the run's configuration's, and
+// none while there is no configuration.
+TEST_F(ConfigObject, SignatureLocationFollowsTheRunsConfiguration)
+{
+    const test::RestoreInstallPoints providers{"ErrorLogFileNameProvider", "ErrorFooterProvider", "FormEnvironmentProvider",
+                                               "PdfOwnerPasswordFile", "SignatureLocation"};
+    config.SignatureLocation = QStringLiteral("Köln, Deutschland");
+    TConfiguration* previous = SetConfiguration(&config);
+    InstallConfigurationProviders();
+    SetConfiguration(previous);
+    EXPECT_EQ(RunSignatureLocation(), QStringLiteral("Köln, Deutschland"));
+    SetConfiguration(nullptr);
+    InstallConfigurationProviders();
+    SetConfiguration(previous);
+    EXPECT_EQ(RunSignatureLocation(), QString());
+}
+
 // ---------------------------------------------------------------- password and scrambling
 
 TEST(ConfigScramble, RoundTripOfEveryByteAndAmount)

@@ -93,8 +93,8 @@ TEST_F(PdfOwnerPasswordTest, WritersAtOnceLeaveOneValue)
     }
 }
 
-// An admin.ini that cannot be written (the file and its folder read-only) gives no password and one error-log line naming the file,
-// and stays as it was; so does a value that does not decipher, whose line names the key. Without a
+// An admin.ini that cannot be written (the file and its folder read-only) gives no password, to
+// every request, and one error-log line naming the file in the run; the file stays as it was; so does a value that does not decipher, whose line names the key. Without a
 // file the run has no password either. Nothing is held after a failure: once the file can be
 // written, the next request succeeds.
 TEST_F(PdfOwnerPasswordTest, NoPasswordWhereNoneCanBeKept)
@@ -109,7 +109,10 @@ TEST_F(PdfOwnerPasswordTest, NoPasswordWhereNoneCanBeKept)
     ASSERT_TRUE(QFile::setPermissions(readOnly, readable));
     ASSERT_TRUE(QFile::setPermissions(folder, readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
     const QString savedFile = InstallPdfOwnerPasswordFile(readOnly);
-    test::runWithFilePermissions([] { EXPECT_FALSE(PdfOwnerPassword()); });
+    test::runWithFilePermissions([] {
+        EXPECT_FALSE(PdfOwnerPassword());
+        EXPECT_FALSE(PdfOwnerPassword());
+    });
     EXPECT_EQ(test::readBytes(readOnly), before);
     ASSERT_EQ(ui.errorLogLines().size(), 1);
     EXPECT_TRUE(ui.errorLogLines().front().contains(readOnly)) << ui.errorLogLines().front().toStdString();
