@@ -20,6 +20,7 @@
 #include "foundation/platform/shell_ops.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/text_helpers.h"
+#include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
 #include "scanning/scanners/scan_profile.h"
 
@@ -163,6 +164,8 @@ bool SplitImportItemStack(TCustomImportItem& item)
         split = splitByBarcode(source, stack.Barcode, deleteSrc, parts);
         break;
     case stscManually:
+        // The page window waits for the user: the run's open batch is committed first.
+        NotifyBeforeUserWait();
         split = services().SplitPdfManually(source, deleteSrc, pdfA, parts, stack.PageCount);
         break;
     case stscMacro:

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 
 #include "capture/import/import_item.h"
@@ -20,6 +21,7 @@
 #include "capture/text/file_metadata.h"
 #include "foundation/platform/app_event.h"
 #include "foundation/platform/shell_ops.h"
+#include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
 #include "scanning/scanners/scan_profile.h"
 #include "tests/capture/import_support.h"
@@ -164,11 +166,18 @@ TEST(ImportStackSplit, OnlyAPdfStackOfASplittingProfileIsSplit)
 }
 
 // Each mode calls its splitter with the profile's values; the source is deleted only outside the
-// document folder, and PDF/A parts are asked for scanned files only.
+// document folder, and PDF/A parts are asked for scanned files only. The split by hand, whose
+// window waits for the user, lets the run's batch go first ("Warten").
 TEST(ImportStackSplit, EachModeGetsItsArguments)
 {
     ImportPlace p;
     ASSERT_TRUE(p.ready());
+    QStringList* calls = nullptr;
+    BeforeUserWaitHandler previous = InstallBeforeUserWait([&calls] {
+        if (calls)
+            *calls << QStringLiteral("Warten");
+    });
+    auto restore = qScopeGuard([&previous] { InstallBeforeUserWait(std::move(previous)); });
     const QString iniFile = p.place.dir.filePath(QStringLiteral("scan.ini"));
     const struct {
         const char* label;
@@ -178,6 +187,7 @@ TEST(ImportStackSplit, EachModeGetsItsArguments)
         bool createPdfA;
         bool inDocumentFolder;
         QString call;
+        bool waits = false;
     } cases[] = {
         {"Seitenzahl", stscPageCount, "", false, false, false, "Seiten 3 1"},
         {"Seitenzahl in der Ablage", stscPageCount, "", false, false, true, "Seiten 3 0"},
@@ -186,10 +196,10 @@ TEST(ImportStackSplit, EachModeGetsItsArguments)
         {"Barcode mit drei Werten", stscBarcode, "Code 39,\"A,B\",1", false, false, false,
          "Barcode Code 39|A,B 20,10,80,33 1 1"},
         {"Makro", stscMacro, "", false, false, false, "Makro {Seite}|ENDE* 0 1"},
-        {"Manuell", stscManually, "", false, true, false, "Manuell 1 0 3"},
-        {"Manuell gescannt", stscManually, "", true, false, false, "Manuell 1 0 3"},
-        {"Manuell gescannt PDF/A", stscManually, "", true, true, false, "Manuell 1 1 3"},
-        {"Manuell gescannt PDF/A in der Ablage", stscManually, "", true, true, true, "Manuell 0 1 3"},
+        {"Manuell", stscManually, "", false, true, false, "Manuell 1 0 3", true},
+        {"Manuell gescannt", stscManually, "", true, false, false, "Manuell 1 0 3", true},
+        {"Manuell gescannt PDF/A", stscManually, "", true, true, false, "Manuell 1 1 3", true},
+        {"Manuell gescannt PDF/A in der Ablage", stscManually, "", true, true, true, "Manuell 0 1 3", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -207,6 +217,7 @@ TEST(ImportStackSplit, EachModeGetsItsArguments)
             s.StackScan.MacroRes = QStringLiteral("ENDE*");
         };
         RecordingSplitter splitter;
+        calls = &splitter.calls;
         std::unique_ptr<TImportProfile> profile = splittingProfile();
         std::unique_ptr<TCustomImportItem> item;
         if (c.scanned) {
@@ -218,7 +229,11 @@ TEST(ImportStackSplit, EachModeGetsItsArguments)
             item = std::make_unique<TImportFile>(*p.importer, source, ipsFilePaste, profile.get(), nullptr);
         }
         EXPECT_TRUE(item->SplitByStackScan());
-        EXPECT_EQ(splitter.calls, QStringList{QStringLiteral("Stapel.pdf ") + c.call});
+        QStringList expected{QStringLiteral("Stapel.pdf ") + c.call};
+        if (c.waits)
+            expected.prepend(QStringLiteral("Warten"));
+        EXPECT_EQ(splitter.calls, expected);
+        calls = nullptr;
         p.importer->ClearItemList();
     }
 }
