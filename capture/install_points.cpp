@@ -1,6 +1,7 @@
 #include "capture/install_points.h"
 
 #include "capture/automation/automation_object.h"
+#include "capture/import/dir_watch.h"
 #include "capture/import/import_hooks.h"
 #include "capture/import/import_profiles.h"
 #include "capture/import/import_stack_split.h"
@@ -18,6 +19,7 @@ TInstallPointTable CaptureInstallPoints()
     return {
         FunctionInstallPoint("ImportDriveTypeProbe", &InstallImportDriveTypeProbe),
         FunctionInstallPoint("ImportFileTypeRegistrar", &InstallImportFileTypeRegistrar),
+        FunctionInstallPoint("DirWatchPollingProbe", &InstallDirWatchPollingProbe),
         OwnedObjectInstallPoint("ImportProfiles", &ExistingImportProfiles, &SetImportProfiles),
         MakeInstallPoint<TConvertedFileInfo>(
             "ConvertedFileInfo", &ConvertedFileInfo, &SetConvertedFileInfo, [](const TConvertedFileInfo& info) {

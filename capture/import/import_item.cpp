@@ -113,6 +113,7 @@ TCustomImportItem::TCustomImportItem(TImportItemOwner& owner, const QString& sou
     , m_showDlg(setting ? setting->ShowDlg() : true)
     , m_impSource(impSource)
     , m_setting(setting)
+    , m_heldSetting(ShareImportSetting(setting))
 {
     if (fieldValues)
         m_fieldValues = *fieldValues;
@@ -123,13 +124,13 @@ TCustomImportItem::~TCustomImportItem() = default;
 void TCustomImportItem::SetImpSetting(TCustomImportSetting* setting)
 {
     m_setting = setting;
-    m_ownedSetting.reset();
+    m_heldSetting = ShareImportSetting(setting);
 }
 
 void TCustomImportItem::TakeImpSetting(std::unique_ptr<TCustomImportSetting> setting)
 {
     m_setting = setting.get();
-    m_ownedSetting = std::move(setting);
+    m_heldSetting = std::move(setting);
 }
 
 QString TCustomImportItem::DeletableTempFile() const

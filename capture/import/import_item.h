@@ -107,8 +107,10 @@ public:
 // The base of every import item: the shared steps of the pipelines.
 class TCustomImportItem {
 public:
-    // The item of `owner` for the source. `setting`: the profile (shared, not owned; null for
-    // none), whose show-dialog switch becomes ShowDlg (true without one). `fieldValues`: the
+    // The item of `owner` for the source. `setting`: the profile (null for none), whose
+    // show-dialog switch becomes ShowDlg (true without one); a profile held in shared ownership
+    // (a profile list's) is shared by the item, so that it stays valid as long as the item
+    // needs it, any other is only referred to. `fieldValues`: the
     // name=value lines given (copied; null for none).
     TCustomImportItem(TImportItemOwner& owner, const QString& sourceName, TImpSource impSource, TDocType docType,
         TCustomImportSetting* setting, const QStringList* fieldValues);
@@ -131,7 +133,7 @@ public:
     TImpSource ImpSource() const { return m_impSource; }
     // The profile, or null.
     TCustomImportSetting* ImpSetting() const { return m_setting; }
-    // Replaces the profile by a shared one (not owned).
+    // Replaces the profile, shared or referred to as the constructor does.
     void SetImpSetting(TCustomImportSetting* setting);
     // Replaces the profile by one the item owns from now on.
     void TakeImpSetting(std::unique_ptr<TCustomImportSetting> setting);
@@ -211,7 +213,8 @@ private:
     bool m_showDlg = true;
     TImpSource m_impSource;
     TCustomImportSetting* m_setting = nullptr;
-    std::unique_ptr<TCustomImportSetting> m_ownedSetting;
+    // The profile's ownership, when the item shares or owns it.
+    std::shared_ptr<TCustomImportSetting> m_heldSetting;
     QStringList m_fieldValues;
 };
 

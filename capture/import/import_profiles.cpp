@@ -287,11 +287,11 @@ struct TImportProfiles::Private {
     TConfigurationSnapshot config;
     QString openedArchive;  // kept for a list with a snapshot
     QString iniFileName;
-    std::vector<std::unique_ptr<TImportProfile>> items;
+    std::vector<std::shared_ptr<TImportProfile>> items;
     bool modified = false;
     TImportProfile* standardItem = nullptr;
     TImportProfile* emailItem = nullptr;
-    std::unique_ptr<TImportFaxSetting> faxItem;
+    std::shared_ptr<TImportFaxSetting> faxItem;
     // Every folder of every profile, sorted without case: a folder stands before the folders
     // below it.
     std::vector<ProfileFolder> pathList;
@@ -303,12 +303,17 @@ TImportProfiles::TImportProfiles(TConfigurationSnapshot config) : d(std::make_un
     if (d->config)
         d->openedArchive = dataModuleArchiveFileName();
     d->iniFileName = WithTrailingSlash(Config().CommonFilesPath) + QStringLiteral("import.ini");
-    d->faxItem = std::make_unique<TImportFaxSetting>(this);
+    d->faxItem = std::make_shared<TImportFaxSetting>(this);
     read();
     addMissingBuiltIns(true);
 }
 
-TImportProfiles::~TImportProfiles() = default;
+TImportProfiles::~TImportProfiles()
+{
+    // Profiles that items still hold no longer refer to the list.
+    Clear();
+    d->faxItem->m_owner = nullptr;
+}
 
 const QString& TImportProfiles::IniFileName() const
 {
@@ -327,11 +332,12 @@ TImportProfile& TImportProfiles::Items(int index) const
 
 void TImportProfiles::SetItems(int index, std::unique_ptr<TImportProfile> item)
 {
-    std::unique_ptr<TImportProfile>& slot = d->items.at(size_t(index));
+    std::shared_ptr<TImportProfile>& slot = d->items.at(size_t(index));
     if (item.get() == slot.get()) {
         (void)item.release();  // the same object: nothing to free
     } else {
         item->m_owner = this;
+        slot->m_owner = nullptr;
         if (d->standardItem == slot.get())
             d->standardItem = item.get();
         if (d->emailItem == slot.get())
@@ -374,6 +380,8 @@ const TConfiguration& TImportProfiles::Config() const
 
 void TImportProfiles::Clear()
 {
+    for (const auto& profile : d->items)
+        profile->m_owner = nullptr;
     d->pathList.clear();
     d->items.clear();
     d->standardItem = nullptr;
@@ -473,6 +481,7 @@ void TImportProfiles::Delete(const QString& name)
         throw EZeError(SafeFormat(LoadResString(rsImpProfileBuiltIn), {QLatin1String(kStandardProfileName)}));
     if (profile == d->emailItem)
         throw EZeError(SafeFormat(LoadResString(rsImpProfileBuiltIn), {QLatin1String(kEMailProfileName)}));
+    d->items[size_t(index)]->m_owner = nullptr;
     d->items.erase(d->items.begin() + index);
     d->modified = true;
     rebuildPathList();
@@ -572,13 +581,13 @@ void TImportProfiles::read()
     // The profiles are read into a list of their own and replace those held only when the whole
     // file was read: a file that cannot be read must not look empty, or the next full rewrite
     // would leave only the built-in profiles in it.
-    std::vector<std::unique_ptr<TImportProfile>> items;
+    std::vector<std::shared_ptr<TImportProfile>> items;
     if (QFileInfo::exists(d->iniFileName)) {
         if (QFile file(d->iniFileName); !file.open(QIODevice::ReadOnly))
             throw EIniFileError(SafeFormat(LoadResString(sFileNotReadable), {d->iniFileName}));
         const TMemIniFile ini(d->iniFileName);
         for (const QString& section : ini.ReadSections()) {
-            auto profile = std::make_unique<TImportProfile>(section, &ini);
+            auto profile = std::make_shared<TImportProfile>(section, &ini);
             profile->m_owner = this;
             items.push_back(std::move(profile));
         }
@@ -644,6 +653,13 @@ void TImportProfiles::noteBuiltIn(TImportProfile* profile)
 }
 
 // ---------------------------------------------------------------- the program-wide list
+
+std::shared_ptr<TCustomImportSetting> ShareImportSetting(TCustomImportSetting* setting)
+{
+    if (auto* profile = dynamic_cast<TImportProfile*>(setting))
+        return profile->weak_from_this().lock();
+    return nullptr;
+}
 
 TImportProfiles& ImportProfiles()
 {

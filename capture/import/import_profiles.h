@@ -10,7 +10,8 @@
 // Thread rule: a list and its profiles belong to the thread that uses them; lists are never
 // shared. The program-wide list belongs to the main thread. A background import thread has a
 // list of its own, made on the main thread with a configuration snapshot (reading expands macro
-// folder texts, which only the main thread may), and then matches files with it alone.
+// folder texts, which only the main thread may), and then matches files with it alone; the
+// items it makes share their profiles, which the main thread reads when it imports them.
 
 #include <functional>
 #include <memory>
@@ -59,8 +60,11 @@ inline constexpr char kStandardProfileName[] = "[Standard]";
 inline constexpr char kEMailProfileName[] = "[E-Mail]";
 inline constexpr char kFaxProfileName[] = "[Fax]";
 
-// One import profile, stored as the section of its name in import.ini.
-class TImportProfile : public TCustomImportSetting {
+// One import profile, stored as the section of its name in import.ini. A list holds its profiles
+// in shared ownership, and the import items made with one share it (ShareImportSetting), so that
+// a profile outlives its list while an item still needs it; a profile its list let go of reads
+// the run's configuration and archive from then on.
+class TImportProfile : public TCustomImportSetting, public std::enable_shared_from_this<TImportProfile> {
 public:
     // A new profile named `name`: switched on for manual import (imManual), copying, every file
     // name passing, only new files, recognizers internal and ZUGFeRD. With `ini` its section is
@@ -305,6 +309,10 @@ private:
     void rebuildPathList();
     void noteBuiltIn(TImportProfile* profile);
 };
+
+// The setting in shared ownership when it is a profile that a list (or anyone) holds so; null
+// otherwise (a setting the caller owns alone).
+std::shared_ptr<TCustomImportSetting> ShareImportSetting(TCustomImportSetting* setting);
 
 // The program-wide list of the main thread, created and read on first call. Raises what
 // creating raises (and tries again at the next call). Main thread only (asserted).

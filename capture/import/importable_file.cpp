@@ -1,8 +1,12 @@
 #include "capture/import/importable_file.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,29 +42,109 @@ bool registerWithDataModule(const QString& ext, const QString& defaultApplName)
     return module && RegisterImportFileType(module->ApplDatabase(), ext, defaultApplName);
 }
 
-// Runs the registration on the main thread: directly there, else as a blocking queued call
-// that the calling thread waits for. A failure is logged and counts as not registered, since
-// an exception must not cross the threads.
+// A registration that a worker thread waits for: answered by the main thread, or refused by
+// AnswerWaitingFileTypeRegistrations.
+struct WaitingRegistration {
+    std::mutex lock;
+    std::condition_variable answered;
+    bool done = false;
+    bool registered = false;
+
+    void answer(bool result)
+    {
+        {
+            const std::lock_guard guard(lock);
+            done = true;
+            registered = result;
+        }
+        answered.notify_all();
+    }
+};
+
+std::mutex& waitingLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<std::shared_ptr<WaitingRegistration>>& waitingRegistrations()
+{
+    static std::vector<std::shared_ptr<WaitingRegistration>> waiting;
+    return waiting;
+}
+
+// Takes the request off the list of waiting ones; false when it was answered already.
+bool claim(const std::shared_ptr<WaitingRegistration>& request)
+{
+    const std::lock_guard guard(waitingLock());
+    auto& waiting = waitingRegistrations();
+    const auto it = std::find(waiting.begin(), waiting.end(), request);
+    if (it == waiting.end())
+        return false;
+    waiting.erase(it);
+    return true;
+}
+
+// The registration step itself, on the main thread. A failure is logged and counts as not
+// registered, since an exception must not cross the threads.
+bool registerNow(const QString& ext, const QString& defaultApplName)
+{
+    try {
+        const TImportFileTypeRegistrar& registrar = installedRegistrar();
+        return registrar ? registrar(ext, defaultApplName) : registerWithDataModule(ext, defaultApplName);
+    } catch (const EZeError& e) {
+        WriteErrorLogFmt(LoadResString(rsImpFileTypeNotRegistered), {ext, e.message()});
+    } catch (const std::exception& e) {
+        WriteErrorLogFmt(LoadResString(rsImpFileTypeNotRegistered), {ext, QString::fromUtf8(e.what())});
+    }
+    return false;
+}
+
+// Runs the registration on the main thread: directly there, else as a queued call that the
+// calling thread waits for. The main thread never waits for that thread meanwhile: whoever
+// stops it answers the request first (AnswerWaitingFileTypeRegistrations).
 bool registerOnMainThread(const QString& ext, const QString& defaultApplName)
 {
-    bool registered = false;
-    const auto step = [&] {
-        try {
-            const TImportFileTypeRegistrar& registrar = installedRegistrar();
-            registered = registrar ? registrar(ext, defaultApplName) : registerWithDataModule(ext, defaultApplName);
-        } catch (const EZeError& e) {
-            WriteErrorLogFmt(LoadResString(rsImpFileTypeNotRegistered), {ext, e.message()});
-        } catch (const std::exception& e) {
-            WriteErrorLogFmt(LoadResString(rsImpFileTypeNotRegistered), {ext, QString::fromUtf8(e.what())});
-        }
-    };
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread())
-        step();
-    else
-        QMetaObject::invokeMethod(app, step, Qt::BlockingQueuedConnection);
-    return registered;
+        return registerNow(ext, defaultApplName);
+    auto request = std::make_shared<WaitingRegistration>();
+    {
+        const std::lock_guard guard(waitingLock());
+        waitingRegistrations().push_back(request);
+    }
+    QMetaObject::invokeMethod(
+        app,
+        [request, ext, defaultApplName] {
+            if (claim(request))
+                request->answer(registerNow(ext, defaultApplName));
+        },
+        Qt::QueuedConnection);
+    std::unique_lock guard(request->lock);
+    request->answered.wait(guard, [&] { return request->done; });
+    return request->registered;
 }
+
+}  // namespace
+
+void AnswerWaitingFileTypeRegistrations()
+{
+    std::vector<std::shared_ptr<WaitingRegistration>> waiting;
+    {
+        const std::lock_guard guard(waitingLock());
+        waiting.swap(waitingRegistrations());
+    }
+    for (const auto& request : waiting)
+        request->answer(false);
+}
+
+int WaitingFileTypeRegistrations()
+{
+    const std::lock_guard guard(waitingLock());
+    return int(waitingRegistrations().size());
+}
+
+namespace {
 
 QString lowerLocale(const QString& text)
 {

@@ -37,8 +37,8 @@ bool MatchesImportFilter(const TConfiguration& config, const QString& fileName);
 // (".pdf.docx." as TApplDatabase::GetFileextApplnameList gives it) and cannot be registered.
 // Registration is tried once per extension while `ignoredExt` collects the failed ones (".abc.xyz.",
 // newest first), and only with ImpRegApplInAutoImp; it runs on the main thread, and a caller on
-// another thread waits for its result (a blocking queued call: the main thread must not wait
-// for that caller meanwhile). `reason` is empty when the file passes. Never raises.
+// another thread waits for its result, or for AnswerWaitingFileTypeRegistrations. `reason` is
+// empty when the file passes. Never raises.
 bool IsImportableFile(const TConfiguration& config, const QString& fileName, const QString& fileExtList,
                       bool checkOwner, QString& ignoredExt, QString& reason);
 
@@ -47,6 +47,13 @@ bool IsImportableFile(const TConfiguration& config, const QString& fileName, con
 // adding it to the document type `defaultApplName` when that is given and exists
 // (AutoRegistFileExt). True when either succeeded. Database errors pass on. Main thread only.
 bool RegisterImportFileType(TApplDatabase& applDatabase, const QString& ext, const QString& defaultApplName);
+
+// Answers every registration that another thread waits for with "not registered": whoever
+// stops such a thread on the main thread calls it first, since the main thread cannot answer
+// while it waits for the thread to end. Main thread.
+void AnswerWaitingFileTypeRegistrations();
+// The number of registrations other threads wait for now. Any thread.
+int WaitingFileTypeRegistrations();
 
 // The registration step of IsImportableFile, called on the main thread with the extension and
 // the configured default document type.

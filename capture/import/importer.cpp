@@ -1,23 +1,28 @@
 #include "capture/import/importer.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QThread>
 #include <QTimer>
 
 #include "archive/archive_db.h"
 #include "archive/fulltext_retrieval.h"
+#include "capture/import/dir_watch.h"
 #include "capture/import/import_batch.h"
 #include "capture/import/import_hooks.h"
 #include "capture/import/import_item_kinds.h"
 #include "capture/import/import_profiles.h"
 #include "capture/import/import_scan_profile.h"
 #include "capture/import/import_stack_split.h"
+#include "capture/import/importable_file.h"
 #include "capture/pdf/pdf_api.h"
 #include "capture/text/file_converter.h"
 #include "capture/text/prepared_text_pool.h"
@@ -26,6 +31,7 @@
 #include "database/dmodul.h"
 #include "database/doc_file_attributes.h"
 #include "database/module_hooks.h"
+#include "database/module_links.h"
 #include "foundation/confirmations.h"
 #include "foundation/exceptions.h"
 #include "foundation/files/file_kinds.h"
@@ -149,6 +155,25 @@ std::unique_ptr<TImporter>& programImporter()
     return importer;
 }
 
+// The watched folder: the macro text expanded, or the user's documents folder; doubled "/"
+// collapsed and "/" added.
+QString watchedFolder(const TConfiguration& config)
+{
+    QString folder = config.DwMyFiles ? GetSpecialFolder(CSIDL_PERSONAL) : ExecuteZeMacroLine(config.DwPathCmd);
+    while (folder.contains(QLatin1String("//")))
+        folder.replace(QLatin1String("//"), QLatin1String("/"));
+    return WithTrailingSlash(folder);
+}
+
+// Waits for the end of a thread that was asked to end. A registration it waits for meanwhile is
+// answered "not registered", also one it asks for after the first answer.
+void endThread(QThread& thread)
+{
+    AnswerWaitingFileTypeRegistrations();
+    while (!thread.wait(QDeadlineTimer(20)))
+        AnswerWaitingFileTypeRegistrations();
+}
+
 } // namespace
 
 QString LocalCopyFileName(const QString& address)
@@ -200,6 +225,18 @@ TImporter::~TImporter()
     ClearItemWaitList();
     if (ProgramImporterAccess() == this)
         InstallProgramImporterAccess(nullptr);
+}
+
+void TImporter::SetArchive(TArchiveDB* archive)
+{
+    m_archive = archive;
+    ArchiveOpenedOrClosed();
+}
+
+void TImporter::SetMainFormReady(bool ready)
+{
+    m_mainFormReady = ready;
+    ArchiveOpenedOrClosed();
 }
 
 void TImporter::buildMenus()
@@ -845,7 +882,10 @@ std::shared_ptr<TPreparedTextEntry> TImporter::ClaimPreparedText(const QString& 
 
 void TImporter::ExecuteAsSoonAsReady()
 {
-    m_execTimer->start();
+    // Enabling a running timer leaves its tick where it is: files that keep arriving must not
+    // postpone the import again and again.
+    if (!m_execTimer->isActive())
+        m_execTimer->start();
 }
 
 bool TImporter::ExecTimerEnabled() const
@@ -966,6 +1006,21 @@ void TImporter::GetItemList(QStringList& list, bool infoEx) const
         list << itemLine(*item, infoEx);
 }
 
+void TImporter::AddWaitingItem(const QString& name, std::unique_ptr<TCustomImportItem> item)
+{
+    {
+        auto& entries = m_itemWaitList.LockList();
+        struct Unlock {
+            TThreadStringList<TCustomImportItem>& list;
+            ~Unlock() { list.UnlockList(); }
+        } unlock{m_itemWaitList};
+        entries.push_back({name, std::move(item)});
+    }
+    // The item already waits and the timer takes it: the thread goes on without waiting for the
+    // main thread, which may be waiting for the thread to end.
+    QMetaObject::invokeMethod(m_execTimer.get(), [this] { ExecuteAsSoonAsReady(); }, Qt::QueuedConnection);
+}
+
 void TImporter::GetItemWaitList(QStringList& list, bool infoEx)
 {
     list.clear();
@@ -989,8 +1044,9 @@ void TImporter::readBackgroundConfiguration()
         m_dirWatch = config.DwAcceptors.contains(u'.' + GetWinComputerName() + u'.', Qt::CaseInsensitive);
     TImportProfiles& profiles = ImportProfiles();
     m_dirImp = profiles.AutoImportDirsExists();
+    ArchiveOpenedOrClosed();
     const TImportFaxSetting& fax = profiles.FaxItem();
-    m_faxImp = fax.IsActive(profiles.OpenedArchiveFileName(), true) && fax.Mode() == imAuto;
+    m_faxImp = fax.IsActive(OpenedArchiveFileName(), true) && fax.Mode() == imAuto;
 }
 
 void TImporter::ConfigurationChanged(bool restartThreads)
@@ -1005,24 +1061,143 @@ void TImporter::ConfigurationChanged(bool restartThreads)
     }
 }
 
-// The directory watch and the folder polling threads are not part of this program yet: starting
-// and stopping them changes nothing, and no file is ever waiting to be ignored.
-void TImporter::BackgrdImpStart() { }
+void TImporter::backgroundLog(const QString& line) const
+{
+    WriteBackgroundImpLog(ImportConfiguration(), DevActive, line);
+}
 
-void TImporter::BackgrdImpStop() { }
+void TImporter::BackgrdImpStart()
+{
+    if (m_dirWatchThread || m_impDirThread)
+        BackgrdImpStop();
+    backgroundLog(QStringLiteral("TImporter.BackgrdImpStart: Begin"));
+    ArchiveOpenedOrClosed();
+    const TConfiguration& config = ImportConfiguration();
+    m_dwPath = watchedFolder(config);
+    if (m_dirWatch)
+        startDirWatch(config);
+    if (m_faxImp || m_dirImp) {
+        try {
+            m_impDirThread = std::make_unique<TImportDirThread>(*this);
+        } catch (const std::exception& error) {
+            ShowErrorMessage(ErrorMessageOf(error));
+        }
+    }
+    for (TCustomBackgroundImpThread* thread :
+         {static_cast<TCustomBackgroundImpThread*>(m_dirWatchThread.get()),
+          static_cast<TCustomBackgroundImpThread*>(m_impDirThread.get())}) {
+        if (!thread)
+            continue;
+        if (m_backgrdImpPaused > 0)
+            thread->SuspendWork();
+        thread->start();
+    }
+    backgroundLog(QStringLiteral("TImporter.BackgrdImpStart: End, Assigned(TImportDirThread): ")
+                  + BackgroundImpBool(m_impDirThread != nullptr) + QStringLiteral(", TDirWatchThread active: ")
+                  + BackgroundImpBool(DirWatchActive()));
+}
+
+void TImporter::startDirWatch(const TConfiguration& config)
+{
+    const QString caption = LoadResString(rsDwError) + QStringLiteral(": ");
+    if (!QFileInfo(m_dwPath).isDir()) {
+        ShowErrorMessage(caption + SafeFormat(LoadResString(rsDwFolderNotFound), {m_dwPath}), {}, 4000);
+        return;
+    }
+    try {
+        auto watch = std::make_unique<TDirWatch>(m_dwPath, config.DwSubTrees);
+        TApplDatabase* appl = ApplDatabase();
+        const QString extensions = appl ? appl->GetFileextApplnameList(nullptr) : QString();
+        m_dirWatchThread = std::make_unique<TDirWatchThread>(*this, *watch, extensions);
+        m_dirWatchNotifier = std::move(watch);
+    } catch (const std::exception& error) {
+        m_dirWatchThread.reset();
+        ShowErrorMessage(caption + ErrorMessageOf(error));
+    }
+}
+
+void TImporter::BackgrdImpStop()
+{
+    if (m_dirWatchThread) {
+        // The stop request ends the thread's wait for changes.
+        m_dirWatchNotifier->Wake();
+        m_dirWatchThread->Terminate();
+    }
+    if (m_impDirThread)
+        m_impDirThread->Terminate();
+    if (m_dirWatchThread)
+        endThread(*m_dirWatchThread);
+    m_dirWatchThread.reset();
+    m_dirWatchNotifier.reset();
+    if (m_impDirThread)
+        endThread(*m_impDirThread);
+    m_impDirThread.reset();
+}
 
 void TImporter::BackgrdImpSuspend()
 {
-    ++m_backgrdImpPaused;
+    if (++m_backgrdImpPaused != 1)
+        return;
+    if (m_dirWatchThread)
+        m_dirWatchThread->SuspendWork();
+    if (m_impDirThread)
+        m_impDirThread->SuspendWork();
 }
 
 void TImporter::BackgrdImpResume()
 {
-    if (m_backgrdImpPaused > 0)
-        --m_backgrdImpPaused;
+    if (m_backgrdImpPaused <= 0 || --m_backgrdImpPaused != 0)
+        return;
+    if (m_dirWatchThread)
+        m_dirWatchThread->ResumeWork();
+    if (m_impDirThread)
+        m_impDirThread->ResumeWork();
 }
 
-void TImporter::AddDirWatchIgnoreFile(const QString&) { }
+void TImporter::AddDirWatchIgnoreFile(const QString& fileName)
+{
+    const int maxCount = ImportConfiguration().DwMaxFileListCount;
+    if (!DirWatchActive() || maxCount <= 0 || !IsFileInFolder(fileName, m_dwPath, true))
+        return;
+    backgroundLog(QStringLiteral("TImporter.AddDirWatchIgnoreFile: ") + fileName);
+    auto& entries = m_dwIgnoreList.LockList();
+    entries.insert(entries.begin(), {fileName, nullptr});
+    if (int(entries.size()) > maxCount)
+        entries.pop_back();
+    m_dwIgnoreList.UnlockList();
+}
+
+QStringList TImporter::DirWatchIgnoreFiles() const
+{
+    QStringList names;
+    for (const auto& entry : m_dwIgnoreList.LockList())
+        names << entry.text;
+    m_dwIgnoreList.UnlockList();
+    return names;
+}
+
+int TImporter::DirWatchIgnoreIndex(const QString& fileName) const
+{
+    const auto& entries = m_dwIgnoreList.LockList();
+    const auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.text == fileName; });
+    const int index = found == entries.end() ? -1 : int(found - entries.begin());
+    m_dwIgnoreList.UnlockList();
+    return index;
+}
+
+QString TImporter::OpenedArchiveFileName() const
+{
+    const std::lock_guard lock(m_archiveNameLock);
+    return m_openedArchiveFileName;
+}
+
+void TImporter::ArchiveOpenedOrClosed()
+{
+    TArchiveDB* archive = Archive();
+    const QString name = archive && archive->GetConnected() ? archive->DBFileName() : QString();
+    const std::lock_guard lock(m_archiveNameLock);
+    m_openedArchiveFileName = name;
+}
 
 TImportSettingFacts TImporter::ImportSettingFacts(const TCustomImportSetting* setting) const
 {
@@ -1055,7 +1230,7 @@ std::optional<TImpFileOperation> TImporter::FileOperationForFile(const QString& 
 
 bool TImporter::DirWatchActive() const
 {
-    return false;
+    return m_dirWatchThread && m_backgrdImpPaused == 0;
 }
 
 // ---------------------------------------------------------------- the program-wide importer

@@ -10,16 +10,22 @@
 // One program-wide importer (Importer) serves the program; the folder import dialog and mail
 // merge make their own.
 //
-// Thread rule: main thread only, except the wait list, which background threads fill under its
-// lock.
+// The importer also owns the two background import threads (background_import.h), which it
+// starts, pauses and stops as the configuration says.
+//
+// Thread rule: main thread only, except where a comment says "any thread": the wait list, which
+// background threads fill under its lock, the ignore list they read, and the open archive's
+// name they ask for.
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QString>
 #include <QStringList>
 
+#include "capture/import/background_import.h"
 #include "capture/import/import_item.h"
 #include "forms/importer_access.h"
 #include "foundation/ixa_types.h"
@@ -49,6 +55,8 @@ ZV_RESTEXT(rsImpItemNotFound, "%s wurde nicht gefunden.");
 ZV_RESTEXT(rsImpEntry, "Eintrag");
 ZV_RESTEXT(rsImpCannotLock, "Fehler: %s konnte nicht gesperrt werden!");
 ZV_RESTEXT(rsImpWaitList, "Importwarteliste");
+ZV_RESTEXT(rsDwError, "Verzeichnisüberwachung");
+ZV_RESTEXT(rsDwFolderNotFound, "Das Verzeichnis \"%s\" wurde nicht gefunden.");
 
 // How Execute treats all items of its run. As a dialog mode: iomItem lets each item decide,
 // iomAlways shows the properties dialog for every item, iomNever for none. As a duplicate
@@ -69,7 +77,7 @@ QString LocalCopyFileName(const QString& address);
 // The text of a source kind in item lists ("abgelegte Datei", "Verzeichnisüberwachung", ...).
 QString ImpSourceText(TImpSource source);
 
-class TImporter : public TImportItemOwner {
+class TImporter : public TBackgroundImpOwner {
 public:
     // An empty queue, its timer stopped, the two choice menus built and the background
     // configuration read (no thread starts).
@@ -80,7 +88,7 @@ public:
     TImporter& operator=(const TImporter&) = delete;
 
     // The archive the items are imported into; by default (null) the central data module's.
-    void SetArchive(TArchiveDB* archive) { m_archive = archive; }
+    void SetArchive(TArchiveDB* archive);
     TArchiveDB* Archive() const override;
     // The archive's application database, or the data module's while there is no archive.
     TApplDatabase* ApplDatabase() const override;
@@ -153,7 +161,8 @@ public:
     // A run writes in batches (import_batch.h) of at most `maxItems` items or `maxMs`
     // milliseconds; 250 items and 2 seconds unless changed.
     void SetBatchLimits(int maxItems, int maxMs);
-    // Starts the one-second timer, which runs the queue when it may.
+    // Starts the one-second timer, which runs the queue when it may; a running timer keeps its
+    // tick.
     void ExecuteAsSoonAsReady();
     // A running Execute or AddItems with a progress event stops after its next progress call.
     void CancelExecuting();
@@ -187,6 +196,9 @@ public:
     int WaitListCount() const { return m_itemWaitList.Count(); }
     // Frees every waiting item, under the lock.
     void ClearItemWaitList() { m_itemWaitList.Clear(); }
+    // Appends the item under the name to the wait list and has the main thread start the timer,
+    // without waiting for it. Any thread.
+    void AddWaitingItem(const QString& name, std::unique_ptr<TCustomImportItem> item) override;
     // As GetItemList for the wait list, which it does not wait for: when the lock is busy the list
     // gets the line "Fehler: Importwarteliste konnte nicht gesperrt werden!".
     void GetItemWaitList(QStringList& list, bool infoEx);
@@ -199,9 +211,11 @@ public:
     bool Silent() const override { return m_silent; }
     void SetSilent(bool silent) { m_silent = silent; }
     // The main window's grid shows the document table; the timer runs the queue only then. A new
-    // importer takes it from the installed main window (false without one).
+    // importer takes it from the installed main window (false without one). The main window
+    // switches it around every opening and closing of an archive, so setting it also notes the
+    // open archive (ArchiveOpenedOrClosed).
     bool MainFormReady() const { return m_mainFormReady; }
-    void SetMainFormReady(bool ready) { m_mainFormReady = ready; }
+    void SetMainFormReady(bool ready);
     bool Executing() const { return m_executing; }
     // Items imported by the running or last Execute.
     int ExecutedCount() const { return m_executedCount; }
@@ -229,17 +243,55 @@ public:
     TDynamicPopupMenu& PopupDroppedFolder() { return *m_popupDroppedFolder; }
     TDynamicPopupMenu& PopupDroppedURL() { return *m_popupDroppedURL; }
 
-    // ---- background import (no watch or polling thread runs in this program yet)
+    // ---- background import
 
-    // Re-reads which background imports are configured; restarts them when asked or changed.
+    // Re-reads which background imports are configured (see DirWatch); stops and starts the
+    // threads when asked or when that changed.
     void ConfigurationChanged(bool restartThreads);
+    // Starts the background import that is configured (the threads running before are stopped):
+    // the watched folder is DwPathCmd expanded by the macro language (with DwMyFiles the user's
+    // documents folder), doubled "/" collapsed and "/" added; with DirWatch its watch and the
+    // watch thread; with DirImp or FaxImp the polling thread. While the background import is
+    // suspended the threads wait until it is resumed. A watched folder that does not exist or
+    // cannot be watched is shown through the central error routine ("Verzeichnisüberwachung: "
+    // and the reason); the polling thread starts all the same.
     void BackgrdImpStart();
+    // Ends and frees both threads and closes the watch. A registration a thread waits for is
+    // answered "not registered" first, so that stopping never waits on a thread that waits on
+    // the main thread.
     void BackgrdImpStop();
+    // Counted pause of both threads: only the first suspension pauses them and only the
+    // resumption back to 0 lets them go on; a paused thread finishes the file at hand first.
     void BackgrdImpSuspend();
     void BackgrdImpResume();
-    // Puts a file the program writes into the watched folder on the ignore list; nothing while
-    // no watch runs.
+    // Puts a file the program itself writes into the watched folder on the ignore list (newest
+    // first, at most DwMaxFileListCount names, the oldest dropped; entries only age out): only
+    // while DirWatchActive, with DwMaxFileListCount above 0 and for a file in or below the
+    // watched folder.
     void AddDirWatchIgnoreFile(const QString& fileName) override;
+    // The ignore list, newest first. Any thread.
+    QStringList DirWatchIgnoreFiles() const;
+    // The position of the name on the ignore list, -1 when it is not on it. Any thread.
+    int DirWatchIgnoreIndex(const QString& fileName) const override;
+    // The watched folder of the last BackgrdImpStart, with trailing "/".
+    const QString& DwPath() const { return m_dwPath; }
+    // The watch thread runs and the background import is not suspended.
+    bool DirWatchActive() const;
+    // The polling thread exists.
+    bool ImpDirThreadExists() const { return m_impDirThread != nullptr; }
+    // Which background imports are configured: the directory watch (DirWatch, and this computer
+    // among DwAcceptors when that is not empty), automatic import folders (a profile of the
+    // program's list in mode imAuto active here), the fax folder (the fax setting active for the
+    // open archive and automatic).
+    bool DirWatch() const { return m_dirWatch; }
+    bool DirImp() const { return m_dirImp; }
+    bool FaxImp() const { return m_faxImp; }
+    // The open archive's file name as the main thread last noted it; empty while none is open.
+    // Any thread.
+    QString OpenedArchiveFileName() const override;
+    // Notes the file name of the archive (empty when none is open), which the polling thread
+    // tests its profiles against; to be called whenever an archive opens or closes.
+    void ArchiveOpenedOrClosed();
     // The dialog caption and help context of an import profile, and a fax setting's
     // AllowCancel; nothing for another setting or none.
     TImportSettingFacts ImportSettingFacts(const TCustomImportSetting* setting) const override;
@@ -248,12 +300,6 @@ public:
     // ImpFileMove of the program's import profile for the file (FindItemForFile); none when the
     // profiles cannot be read.
     std::optional<TImpFileOperation> FileOperationForFile(const QString& fileName) const override;
-    // The watch thread runs and the background import is not suspended.
-    bool DirWatchActive() const;
-    // Which background imports are configured.
-    bool DirWatch() const { return m_dirWatch; }
-    bool DirImp() const { return m_dirImp; }
-    bool FaxImp() const { return m_faxImp; }
 
 private:
     // The admission test of every Add operation and of the timer.
@@ -275,11 +321,15 @@ private:
     void endRun(TArchiveDB& archive);
     void deleteTempFilesOfQueue();
     void readBackgroundConfiguration();
+    // Makes the directory watch of m_dwPath and its thread, or shows why it cannot be.
+    void startDirWatch(const TConfiguration& config);
+    // A line of the background import's debug log.
+    void backgroundLog(const QString& line) const;
     void buildMenus();
 
     std::vector<std::unique_ptr<TCustomImportItem>> m_items;
     TThreadStringList<TCustomImportItem> m_itemWaitList;
-    TThreadStringList<> m_dwIgnoreList;
+    mutable TThreadStringList<> m_dwIgnoreList;
     bool m_paused = false;
     bool m_silent = false;
     bool m_mainFormReady = false;
@@ -299,6 +349,13 @@ private:
     bool m_dirWatch = false;
     bool m_faxImp = false;
     bool m_dirImp = false;
+    QString m_dwPath;
+    // The watch outlives its thread, which reads it.
+    std::unique_ptr<TDirWatch> m_dirWatchNotifier;
+    std::unique_ptr<TDirWatchThread> m_dirWatchThread;
+    std::unique_ptr<TImportDirThread> m_impDirThread;
+    mutable std::mutex m_archiveNameLock;
+    QString m_openedArchiveFileName;
     TArchiveDB* m_archive = nullptr;
     std::unique_ptr<TPreparedTextPool> m_preparedTexts;
     // The settings the extractions of one AddItems call are queued with.
