@@ -408,20 +408,7 @@ TEST_F(MailTextTest, ReadSideBySideOnThePool)
         files << path(QStringLiteral("Quelle/angebot%1.msg").arg(i));
         test::WriteMsgFile(files.back(), msg);
     }
-    TPreparedTextPool pool(3);
-    for (const QString& file : files)
-        pool.Prepare(file, config.Snapshot());
-    for (const QString& file : files) {
-        SCOPED_TRACE(file.toStdString());
-        QString expected;
-        GetDocumentFileText(file, expected, true);
-        const std::shared_ptr<TPreparedTextEntry> entry = pool.Claim(file);
-        ASSERT_NE(entry, nullptr);
-        const std::optional<TPreparedText> prepared = entry->Wait();
-        ASSERT_TRUE(prepared.has_value());
-        EXPECT_EQ(prepared->Text, expected);
-        EXPECT_TRUE(expected.contains(QStringLiteral("Brief")) || expected.contains(QStringLiteral("Notizen")));
-    }
+    test::ExpectPoolTextsEqualMainThread(files, config, 3, {QStringLiteral("Brief"), QStringLiteral("Notizen")});
 }
 
 }  // namespace

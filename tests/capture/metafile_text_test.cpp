@@ -145,20 +145,7 @@ TEST_F(MetafileTextTest, SideBySideOnThePool)
                                         test::wmfBytes({{i, 5, QStringLiteral("nur %1").arg(i)}}, i % 2 == 0))
                              : makeFile(QStringLiteral("e%1.emf").arg(i), test::emfBytes(texts)));
     }
-    TPreparedTextPool pool(4);
-    for (const QString& file : files)
-        pool.Prepare(file, config.Snapshot());
-    for (const QString& file : files) {
-        SCOPED_TRACE(file.toStdString());
-        QString expected;
-        GetDocumentFileText(file, expected, true);
-        const std::shared_ptr<TPreparedTextEntry> entry = pool.Claim(file);
-        ASSERT_NE(entry, nullptr);
-        const std::optional<TPreparedText> prepared = entry->Wait();
-        ASSERT_TRUE(prepared.has_value());
-        EXPECT_EQ(prepared->Text, expected);
-        EXPECT_TRUE(expected.contains(QStringLiteral("nur ")) || expected.contains(QStringLiteral("Text 39")));
-    }
+    test::ExpectPoolTextsEqualMainThread(files, config, 4, {QStringLiteral("nur "), QStringLiteral("Text 39")});
 }
 
 }  // namespace

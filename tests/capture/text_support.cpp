@@ -1,11 +1,18 @@
 #include "tests/capture/text_support.h"
 
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
+#include "capture/text/file_converter.h"
+#include "capture/text/prepared_text_pool.h"
 #include "foundation/files/zip_archive.h"
+#include "foundation/settings/configuration.h"
 
 namespace zv::test {
 
@@ -62,6 +69,25 @@ std::unique_ptr<TFileConverter> TextTest::converter(const QString& fileName, IPr
     auto result = std::make_unique<TFileConverter>(fileName, window);
     result->Setup.ProgramFolder = programFolder();
     return result;
+}
+
+void ExpectPoolTextsEqualMainThread(const QStringList& files, const TConfiguration& config, int threads,
+                                    const QStringList& marks)
+{
+    TPreparedTextPool pool(threads);
+    for (const QString& file : files)
+        pool.Prepare(file, config.Snapshot());
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        QString expected;
+        GetDocumentFileText(file, expected, true);
+        const std::shared_ptr<TPreparedTextEntry> entry = pool.Claim(file);
+        ASSERT_NE(entry, nullptr);
+        const std::optional<TPreparedText> prepared = entry->Wait();
+        ASSERT_TRUE(prepared.has_value());
+        EXPECT_EQ(prepared->Text, expected);
+        EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const QString& mark) { return expected.contains(mark); }));
+    }
 }
 
 }  // namespace zv::test

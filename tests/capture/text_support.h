@@ -11,6 +11,10 @@
 #include "capture/text/file_converter.h"
 #include "tests/capture/capture_support.h"
 
+namespace zv {
+class TConfiguration;
+}
+
 namespace zv::test {
 
 // A capture test with a work folder and a program folder of its own, for the text extraction.
@@ -37,5 +41,10 @@ private:
     QString m_work;
     QString m_savedWorkFolder;
 };
+
+// Prepares the files on a pool of `threads` workers with the run's settings and expects each
+// prepared text to equal the main thread's text of the file, which must hold one of `marks`.
+void ExpectPoolTextsEqualMainThread(const QStringList& files, const TConfiguration& config, int threads,
+                                    const QStringList& marks);
 
 }  // namespace zv::test
