@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include "foundation/files/archive_formats.h"
 #include "foundation/files/file_errors.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/files/zip_archive.h"
@@ -135,13 +136,7 @@ void ListArchiveMembers(const QString& archiveFile, QStringList& names, const TM
     TMailUnzipper unzipper(archiveFile);
     PassphraseAsk ask{&unzipper, &passwordEvent, {}, 0, {}};
     std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
-    archive_read_support_filter_all(reader.get());
-    archive_read_support_format_zip_seekable(reader.get());
-    archive_read_support_format_tar(reader.get());
-    archive_read_support_format_cab(reader.get());
-    archive_read_support_format_7zip(reader.get());
-    archive_read_support_format_rar(reader.get());
-    archive_read_support_format_rar5(reader.get());
+    SupportArchiveFormats(reader.get());
     const bool gzip = fileExtension(archiveFile).compare(QLatin1String(".gz"), Qt::CaseInsensitive) == 0;
     if (gzip)
         archive_read_support_format_raw(reader.get());  // a gzip file that holds no archive: one file

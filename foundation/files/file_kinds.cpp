@@ -8,6 +8,7 @@
 
 #include <archive.h>
 
+#include "foundation/files/archive_formats.h"
 #include "foundation/files/file_paths.h"
 
 namespace zv {
@@ -35,13 +36,7 @@ bool archiveLibraryRecognises(const QString& fileName)
     const QByteArray path = QFile::encodeName(fileName);
     {
         std::unique_ptr<archive, ArchiveReadDeleter> reader(archive_read_new());
-        archive_read_support_filter_all(reader.get());
-        archive_read_support_format_zip_seekable(reader.get());
-        archive_read_support_format_tar(reader.get());
-        archive_read_support_format_cab(reader.get());
-        archive_read_support_format_7zip(reader.get());
-        archive_read_support_format_rar(reader.get());
-        archive_read_support_format_rar5(reader.get());
+        SupportArchiveFormats(reader.get());
         if (archive_read_open_filename(reader.get(), path.constData(), 64 * 1024) == ARCHIVE_OK) {
             archive_entry* entry = nullptr;
             const int status = archive_read_next_header(reader.get(), &entry);

@@ -23,6 +23,7 @@
 
 #include "foundation/settings/configuration.h"
 #include "foundation/exceptions.h"
+#include "foundation/files/archive_formats.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/files/file_errors.h"
 #include "foundation/files/file_paths.h"
@@ -96,18 +97,10 @@ const char* askPassphrase(archive*, void* data)
 ArchiveReader openArchive(const QString& archiveFile, bool forceZip, PassphraseState& passphrase)
 {
     ArchiveReader reader(archive_read_new());
-    archive_read_support_filter_all(reader.get());
-    archive_read_support_format_zip_seekable(reader.get());
-    if (!forceZip) {
-        archive_read_support_format_tar(reader.get());
-        archive_read_support_format_cab(reader.get());
-        archive_read_support_format_7zip(reader.get());
-        archive_read_support_format_rar(reader.get());
-        archive_read_support_format_rar5(reader.get());
-        // A gzip file that holds no archive unpacks to one file.
-        if (fileExtension(archiveFile).compare(QLatin1String(".gz"), Qt::CaseInsensitive) == 0)
-            archive_read_support_format_raw(reader.get());
-    }
+    SupportArchiveFormats(reader.get(), forceZip);
+    // A gzip file that holds no archive unpacks to one file.
+    if (!forceZip && fileExtension(archiveFile).compare(QLatin1String(".gz"), Qt::CaseInsensitive) == 0)
+        archive_read_support_format_raw(reader.get());
     archive_read_set_passphrase_callback(reader.get(), &passphrase, askPassphrase);
     if (archive_read_open_filename(reader.get(), QFile::encodeName(archiveFile).constData(), 64 * 1024)
         != ARCHIVE_OK)
