@@ -13,6 +13,7 @@
 #include <map>
 #include <utility>
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -48,6 +49,24 @@ bool onFuse(const QString& folder)
            && static_cast<unsigned long>(info.f_type) == kFuseMagic;
 }
 
+// What tells whether a file listed on a network folder is still growing.
+struct FileState {
+    qint64 size = -1;
+    qint64 modified = 0;
+
+    bool operator==(const FileState&) const = default;
+};
+
+// Whether a name that appeared without being opened for writing is complete at once: a link
+// (hard or symbolic) or a special file, which no writer fills.
+bool appearedComplete(const QString& path)
+{
+    struct stat info {};
+    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return !S_ISREG(info.st_mode) || info.st_nlink > 1;
+}
+
 // One event as inotify reported it.
 struct RawEvent {
     int wd;
@@ -80,6 +99,18 @@ std::optional<int> DirWatchPollingInterval(const QString& folder)
 }
 
 struct TDirWatch::Private {
+    Private() = default;
+    Private(const Private&) = delete;
+    Private& operator=(const Private&) = delete;
+    // The descriptors go with the object, also when its constructor raises.
+    ~Private()
+    {
+        if (inotifyFd >= 0)
+            close(inotifyFd);
+        if (wakeFd >= 0)
+            close(wakeFd);
+    }
+
     QString folder;
     bool subTrees = false;
     std::optional<int> pollingMs;
@@ -90,8 +121,11 @@ struct TDirWatch::Private {
     std::map<int, QString> folders;
     // Files created and not yet closed after writing.
     QSet<QString> unclosed;
-    // The files found by the last listing (polling).
+    // Polling: the files reported as there (found by the first listing, or found twice in a
+    // row unchanged), and the new ones found by the last listing with their size and write time,
+    // not reported yet: another computer may still be writing them.
     QSet<QString> listing;
+    std::map<QString, FileState> fresh;
 
     // Watches the folder and, with subTrees, the folders below it. Raises for the watched folder
     // itself and for the user's limit when `raise`; otherwise a folder that cannot be watched is
@@ -101,7 +135,10 @@ struct TDirWatch::Private {
     void removeTree(const QString& relative);
     // A folder made in the watched tree: watched, and the files already in it reported.
     void folderCreated(const QString& relative, std::vector<TDirWatchRecord>& records);
-    QSet<QString> list() const;
+    std::map<QString, FileState> list() const;
+    // Renames the watched folders and the unclosed files below `from` to below `to` (both
+    // relative, with trailing "/").
+    void folderRenamed(const QString& from, const QString& to);
     std::vector<RawEvent> readEvents() const;
 };
 
@@ -155,14 +192,29 @@ void TDirWatch::Private::folderCreated(const QString& relative, std::vector<TDir
     }
 }
 
-QSet<QString> TDirWatch::Private::list() const
+std::map<QString, FileState> TDirWatch::Private::list() const
 {
-    QSet<QString> names;
+    std::map<QString, FileState> files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
                     subTrees ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
-    while (it.hasNext())
-        names.insert(it.next().mid(folder.size()));
-    return names;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        files[path.mid(folder.size())] = {info.size(), info.lastModified().toMSecsSinceEpoch()};
+    }
+    return files;
+}
+
+void TDirWatch::Private::folderRenamed(const QString& from, const QString& to)
+{
+    for (auto& [wd, relative] : folders) {
+        if (relative.startsWith(from))
+            relative = to + relative.mid(from.size());
+    }
+    QSet<QString> renamed;
+    for (const QString& name : std::as_const(unclosed))
+        renamed.insert(name.startsWith(from) ? to + name.mid(from.size()) : name);
+    unclosed = std::move(renamed);
 }
 
 std::vector<RawEvent> TDirWatch::Private::readEvents() const
@@ -198,7 +250,8 @@ TDirWatch::TDirWatch(const QString& folder, bool subTrees) : d(std::make_unique<
     if (d->pollingMs) {
         if (!QFileInfo(folder).isDir())
             throw EZeError(GetSystemErrorText(ENOENT));
-        d->listing = d->list();
+        for (const auto& [name, state] : d->list())
+            d->listing.insert(name);
         return;
     }
     d->inotifyFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -207,13 +260,7 @@ TDirWatch::TDirWatch(const QString& folder, bool subTrees) : d(std::make_unique<
     d->addTree(QString(), true);
 }
 
-TDirWatch::~TDirWatch()
-{
-    if (d->inotifyFd >= 0)
-        close(d->inotifyFd);
-    if (d->wakeFd >= 0)
-        close(d->wakeFd);
-}
+TDirWatch::~TDirWatch() = default;
 
 const QString& TDirWatch::Folder() const
 {
@@ -245,13 +292,32 @@ std::optional<std::vector<TDirWatchRecord>> TDirWatch::TakeChanges()
 {
     std::vector<TDirWatchRecord> records;
     if (d->pollingMs) {
-        const QSet<QString> now = d->list();
-        // A rename shows as the old name gone and the new one added.
-        for (const QString& name : sorted(d->listing - now))
+        const std::map<QString, FileState> now = d->list();
+        // A rename shows as the old name gone and the new one added. A new file is added once
+        // two listings in a row found it with the same size and write time: the writes of
+        // another computer hold no lock here that would tell that it is still being written.
+        QSet<QString> gone;
+        for (const QString& name : std::as_const(d->listing)) {
+            if (!now.contains(name))
+                gone.insert(name);
+        }
+        for (const QString& name : sorted(gone)) {
+            d->listing.remove(name);
             records.push_back({dwaRemoved, name});
-        for (const QString& name : sorted(now - d->listing))
-            records.push_back({dwaAdded, name});
-        d->listing = now;
+        }
+        std::map<QString, FileState> fresh;
+        for (const auto& [name, state] : now) {
+            if (d->listing.contains(name))
+                continue;
+            const auto before = d->fresh.find(name);
+            if (before != d->fresh.end() && before->second == state) {
+                d->listing.insert(name);
+                records.push_back({dwaAdded, name});
+            } else {
+                fresh[name] = state;
+            }
+        }
+        d->fresh = std::move(fresh);
         return records.empty() ? std::nullopt : std::optional(std::move(records));
     }
 
@@ -263,8 +329,8 @@ std::optional<std::vector<TDirWatchRecord>> TDirWatch::TakeChanges()
             continue;
         const RawEvent& event = events[i];
         if (event.mask & IN_Q_OVERFLOW) {
+            // The files still being written stay noted: their closes are reported as additions.
             lost = true;
-            d->unclosed.clear();
             continue;
         }
         if (event.mask & IN_IGNORED) {
@@ -279,7 +345,19 @@ std::optional<std::vector<TDirWatchRecord>> TDirWatch::TakeChanges()
             // Folders are no records; with sub-trees their watches follow them.
             if (!d->subTrees)
                 continue;
-            if (event.mask & (IN_DELETE | IN_MOVED_FROM))
+            if (event.mask & IN_MOVED_FROM) {
+                // A folder renamed inside the tree keeps its watches, under the new name.
+                const auto partner = std::find_if(events.begin() + qsizetype(i) + 1, events.end(), [&](const RawEvent& e) {
+                    return (e.mask & IN_MOVED_TO) && e.cookie == event.cookie;
+                });
+                const auto partnerFolder = partner == events.end() ? d->folders.end() : d->folders.find(partner->wd);
+                if (partnerFolder != d->folders.end()) {
+                    done[size_t(partner - events.begin())] = true;
+                    d->folderRenamed(name + u'/', partnerFolder->second + partner->name + u'/');
+                } else {
+                    d->removeTree(name + u'/');
+                }
+            } else if (event.mask & IN_DELETE)
                 d->removeTree(name + u'/');
             else if (event.mask & IN_CREATE)
                 d->folderCreated(name + u'/', records);
@@ -288,7 +366,12 @@ std::optional<std::vector<TDirWatchRecord>> TDirWatch::TakeChanges()
             continue;
         }
         if (event.mask & IN_CREATE) {
-            d->unclosed.insert(name);
+            // A link or a special file is complete as it appears; a file is reported once its
+            // writer has closed it.
+            if (appearedComplete(d->folder + name))
+                records.push_back({dwaAdded, name});
+            else
+                d->unclosed.insert(name);
         } else if (event.mask & IN_CLOSE_WRITE) {
             records.push_back({d->unclosed.remove(name) ? dwaAdded : dwaModified, name});
         } else if (event.mask & IN_DELETE) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <optional>
@@ -109,6 +112,26 @@ TEST_F(DirWatchTest, ChangesBecomeTheWatchsRecords)
         {"a rename between sub-folders", true,
          [](Folders& t) { QFile::rename(t.watched() + "Unter/drin.txt", t.watched() + "oben.txt"); },
          std::vector<TDirWatchRecord>{{dwaRenamedOld, "Unter/drin.txt"}, {dwaRenamedNew, "oben.txt"}}},
+        // Names that appear without a writer: nothing closes them.
+        {"a hard link", false,
+         [](Folders& t) {
+             ASSERT_EQ(link(QFile::encodeName(t.outside() + "fremd.txt").constData(),
+                            QFile::encodeName(t.watched() + "verweis.txt").constData()),
+                       0);
+         },
+         std::vector<TDirWatchRecord>{{dwaAdded, "verweis.txt"}}},
+        {"a symbolic link", false, [](Folders& t) { QFile::link(t.outside() + "fremd.txt", t.watched() + "link.txt"); },
+         std::vector<TDirWatchRecord>{{dwaAdded, "link.txt"}}},
+        {"a folder renamed while a file in it is written: the file under its new name", true,
+         [](Folders& t) {
+             QFile file(t.watched() + "Unter/schreibt.txt");
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("Anfang");
+             file.flush();
+             QDir().rename(t.watched() + "Unter", t.watched() + "Anders");
+             write(t.watched() + "Anders/dazu.txt");
+         },
+         std::vector<TDirWatchRecord>{{dwaAdded, "Anders/dazu.txt"}, {dwaAdded, "Anders/schreibt.txt"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,7 +159,49 @@ TEST_F(DirWatchTest, FileWrittenInStepsIsAddedWhenClosed)
     EXPECT_EQ(watch.TakeChanges(), (std::vector<TDirWatchRecord>{{dwaAdded, "gross.txt"}}));
 }
 
-// A network folder is listed: new names are added, vanished ones removed, a rename is both.
+// Notifications lost in an overflow of the kernel's queue leave a file that was being written
+// meanwhile noted: its close still adds it.
+TEST_F(DirWatchTest, FileWrittenAcrossAnOverflowIsAddedWhenClosed)
+{
+    TDirWatch watch(watched(), false);
+    QFile file(watched() + QStringLiteral("lang.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(watch.TakeChanges(), std::nullopt);
+    // Alternating closes of two files are not merged: more of them than the queue holds.
+    QFile limit(QStringLiteral("/proc/sys/fs/inotify/max_queued_events"));
+    ASSERT_TRUE(limit.open(QIODevice::ReadOnly));
+    const int closes = limit.readAll().trimmed().toInt() / 2 + 100;
+    for (int i = 0; i < closes; ++i) {
+        write(watched() + QStringLiteral("alt.txt"), "a");
+        write(watched() + QStringLiteral("Unter.txt"), "b");
+    }
+    const Records flooded = watch.TakeChanges();
+    ASSERT_TRUE(flooded.has_value());
+    ASSERT_LT(std::count(flooded->begin(), flooded->end(), TDirWatchRecord{dwaModified, "alt.txt"}), closes)
+        << "the queue did not overflow";
+    file.close();
+    EXPECT_EQ(watch.TakeChanges(), (std::vector<TDirWatchRecord>{{dwaAdded, "lang.txt"}}));
+}
+
+// The watch's descriptors are closed also when it cannot be made.
+TEST_F(DirWatchTest, FailedWatchLeavesNoDescriptor)
+{
+    const auto openDescriptors = [] {
+        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+    };
+    test::RestoreInstallPoints points{"DirWatchPollingProbe"};
+    for (const bool polled : {false, true}) {
+        SCOPED_TRACE(polled ? "network folder" : "inotify");
+        InstallDirWatchPollingProbe([polled](const QString&) { return polled ? std::optional<int>(10) : std::nullopt; });
+        const auto before = openDescriptors();
+        for (int i = 0; i < 5; ++i)
+            EXPECT_FALSE(test::errorOf([&] { TDirWatch watch(watched() + QStringLiteral("fehlt/"), true); }).isEmpty());
+        EXPECT_EQ(openDescriptors(), before);
+    }
+}
+
+// A network folder is listed: new names are added once two listings found them unchanged
+// (another computer may still be writing them), vanished ones removed, a rename is both.
 TEST_F(DirWatchTest, NetworkFolderIsListedAtItsInterval)
 {
     test::RestoreInstallPoints points{"DirWatchPollingProbe"};
@@ -155,9 +220,19 @@ TEST_F(DirWatchTest, NetworkFolderIsListedAtItsInterval)
     QFile::rename(watched() + QStringLiteral("alt.txt"), watched() + QStringLiteral("umbenannt.txt"));
     QFile::remove(watched() + QStringLiteral("Unter/drin.txt"));
     EXPECT_TRUE(watch.WaitForChanges());
-    EXPECT_EQ(watch.TakeChanges(),
-              (std::vector<TDirWatchRecord>{
-                  {dwaRemoved, "Unter/drin.txt"}, {dwaRemoved, "alt.txt"}, {dwaAdded, "neu.txt"}, {dwaAdded, "umbenannt.txt"}}));
+    EXPECT_EQ(watch.TakeChanges(), (std::vector<TDirWatchRecord>{{dwaRemoved, "Unter/drin.txt"}, {dwaRemoved, "alt.txt"}}));
+    // A file that grows between the listings waits until it stays the same.
+    write(watched() + QStringLiteral("neu.txt"), "mehr");
+    EXPECT_TRUE(watch.WaitForChanges());
+    EXPECT_EQ(watch.TakeChanges(), (std::vector<TDirWatchRecord>{{dwaAdded, "umbenannt.txt"}}));
+    EXPECT_TRUE(watch.WaitForChanges());
+    EXPECT_EQ(watch.TakeChanges(), (std::vector<TDirWatchRecord>{{dwaAdded, "neu.txt"}}));
+    EXPECT_EQ(watch.TakeChanges(), std::nullopt);
+    // A file that comes and goes between two listings is never reported.
+    write(watched() + QStringLiteral("kurz.txt"));
+    EXPECT_EQ(watch.TakeChanges(), std::nullopt);
+    QFile::remove(watched() + QStringLiteral("kurz.txt"));
+    EXPECT_EQ(watch.TakeChanges(), std::nullopt);
 
     // The stop request ends the wait, this one and every later one.
     watch.Wake();
