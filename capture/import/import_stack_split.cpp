@@ -56,6 +56,8 @@ bool unlockedAfterWaiting(const QString& fileName)
 {
     if (!IsFileLocked(fileName, false))
         return true;
+    // The run's open batch does not hold the archive while another program is waited for.
+    NotifyBeforeUserWait();
     services().Pause(kStackSplitLockWaitMs);
     if (!IsFileLocked(fileName, false))
         return true;

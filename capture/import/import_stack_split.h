@@ -51,7 +51,8 @@ TStackSplitServices* InstallStackSplitServices(TStackSplitServices* services);
 
 // Splits the item's source when the item is no part itself, has a profile whose stack mode is not
 // stscNone and the source is a PDF file. A locked source is tested again after
-// kStackSplitLockWaitMs; still locked, the deferred balloon "Gesperrt" tells the user to close
+// kStackSplitLockWaitMs (the run's open batch committed before the wait, as before the split by
+// hand, whose window waits for the user); still locked, the deferred balloon "Gesperrt" tells the user to close
 // the file and the result is false. The splitter deletes the source only when it does not lie
 // under the document or archived-document path. After a successful split every part is appended
 // to the item's importer, marked as a part, with the item's field values: a scanned-file item's

@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include "capture/import/import_item.h"
+#include "capture/import/import_item_kinds.h"
 #include "capture/import/import_scan_profile.h"
 #include "capture/import/import_stack_split.h"
 #include "capture/import/importer.h"
@@ -80,12 +81,16 @@ public:
     QStringList calls;
     QStringList parts{QStringLiteral("Teil1.pdf"), QStringLiteral("Teil2.pdf")};
     bool success = true;
+    // Raised by every splitter when not empty.
+    QString raises;
     std::function<void()> whilePaused;
 
 private:
     bool answer(const QString& call, const QString& fileName, QStringList& dstFiles)
     {
         calls << QFileInfo(fileName).fileName() + u' ' + call;
+        if (!raises.isEmpty())
+            throw EZeError(raises);
         dstFiles.clear();
         // A part handed over again is not cut further, so that a run ends also then.
         if (!success || parts.contains(QFileInfo(fileName).fileName()))
@@ -267,24 +272,59 @@ TEST(ImportStackSplit, PartsAreFileItemsLikeTheirStack)
 {
     ImportPlace p;
     ASSERT_TRUE(p.ready());
-    RecordingSplitter splitter;
     const std::unique_ptr<TImportProfile> profile = splittingProfile();
     const QStringList given{QStringLiteral("category=Stapel")};
-    TImportFile item(*p.importer, p.sourceFile(QStringLiteral("Stapel.pdf")), ipsDirWatch, profile.get(), &given);
-    ASSERT_TRUE(item.SplitByStackScan());
-    ASSERT_EQ(sourceNames(*p.importer), (QStringList{QStringLiteral("Teil1.pdf"), QStringLiteral("Teil2.pdf")}));
-    for (int i = 0; i < 2; ++i) {
-        TCustomImportItem* part = p.importer->Items(i);
-        EXPECT_NE(dynamic_cast<TImportFile*>(part), nullptr);
-        EXPECT_TRUE(part->IsSplitted());
-        EXPECT_EQ(part->ImpSource(), ipsDirWatch);
-        EXPECT_EQ(part->DocType(), dctFile);
-        EXPECT_EQ(part->ImpSetting(), profile.get());
-        EXPECT_EQ(part->FieldValues(), given);
-        EXPECT_FALSE(part->SplitByStackScan());
+    const struct {
+        const char* label;
+        std::function<std::unique_ptr<TCustomImportItem>(const QString&)> stack;
+        TDocType docType;
+    } cases[] = {
+        {"file", [&](const QString& f) { return std::make_unique<TImportFile>(*p.importer, f, ipsDirWatch, profile.get(), &given); },
+         dctFile},
+        {"e-mail", [&](const QString& f) { return std::make_unique<TImportEMail>(*p.importer, f, ipsDirWatch, profile.get(), &given); },
+         dctEMail},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        RecordingSplitter splitter;
+        const std::unique_ptr<TCustomImportItem> item = c.stack(p.sourceFile(QStringLiteral("Stapel.pdf")));
+        ASSERT_EQ(item->DocType(), c.docType);
+        ASSERT_TRUE(item->SplitByStackScan());
+        ASSERT_EQ(sourceNames(*p.importer), (QStringList{QStringLiteral("Teil1.pdf"), QStringLiteral("Teil2.pdf")}));
+        for (int i = 0; i < 2; ++i) {
+            TCustomImportItem* part = p.importer->Items(i);
+            EXPECT_NE(dynamic_cast<TImportFile*>(part), nullptr);
+            EXPECT_TRUE(part->IsSplitted());
+            EXPECT_EQ(part->ImpSource(), ipsDirWatch);
+            EXPECT_EQ(part->DocType(), c.docType);
+            EXPECT_EQ(part->ImpSetting(), profile.get());
+            EXPECT_EQ(part->FieldValues(), given);
+            EXPECT_FALSE(part->SplitByStackScan());
+        }
+        EXPECT_EQ(splitter.calls.size(), 1);
+        p.importer->ClearItemList();
     }
-    EXPECT_EQ(splitter.calls.size(), 1);
-    p.importer->ClearItemList();
+}
+
+// A splitter that fails reaches the run, which offers OK or Retry: the stack stays where it
+// was, nothing is queued and nothing imported.
+TEST(ImportStackSplit, FailingSplitterLeavesTheStack)
+{
+    ImportPlace p;
+    ASSERT_TRUE(p.ready());
+    RecordingSplitter splitter;
+    splitter.raises = QStringLiteral("kaputt");
+    p.addProfile(QStringLiteral("Stapel"), QStringLiteral("Quelle/Stapel")).StackScan = splittingProfile()->StackScan;
+    const QString stack = stackPdf(p, QStringLiteral("Stapel/Stapel.pdf"));
+    p.place.ui.answer(mrOk);
+    p.importer->AddFile(stack, ipsFilePaste, nullptr);
+    EXPECT_EQ(p.importer->Execute(nullptr, iomNever, iomNever, {}), 0);
+    ASSERT_FALSE(p.place.ui.dialogs().empty());
+    EXPECT_TRUE(p.place.ui.dialogs().back().text.contains(QStringLiteral("kaputt")));
+    EXPECT_EQ(splitter.calls, QStringList{QStringLiteral("Stapel.pdf Seiten 2 1")});
+    EXPECT_TRUE(QFileInfo::exists(stack));
+    EXPECT_EQ(p.importer->ItemCount(), 0);
+    EXPECT_TRUE(p.documents().isEmpty());
 }
 
 // In a run the parts come after the items queued behind the stack and carry the stack's field
@@ -321,7 +361,8 @@ TEST(ImportStackSplit, PartsRunAfterTheItemsQueuedBefore)
 }
 
 // A stack another program holds open is tested again after the pause: still open, the balloon
-// tells the user to close it and the file is imported whole; closed meanwhile, it is split.
+// tells the user to close it and the file is imported whole; closed meanwhile, it is split. The
+// run's batch, which holds the item before, is committed before the pause.
 TEST(ImportStackSplit, LockedStackIsWaitedForOnce)
 {
     for (const bool closedWhilePaused : {false, true}) {
@@ -345,16 +386,25 @@ TEST(ImportStackSplit, LockedStackIsWaitedForOnce)
             holder.kill();
             holder.waitForFinished();
         };
-        if (closedWhilePaused)
-            splitter.whilePaused = release;
+        splitter.whilePaused = [&] {
+            if (p.archive->Connection().InTransaction())
+                splitter.calls << QStringLiteral("in Transaktion");
+            if (closedWhilePaused)
+                release();
+        };
 
+        p.importer->AddFile(p.sourceFile(QStringLiteral("Vorher.txt")), ipsFilePaste, nullptr);
         p.importer->AddFile(stack, ipsFilePaste, nullptr);
-        EXPECT_EQ(p.importer->Execute(nullptr, iomNever, iomNever, {}), closedWhilePaused ? 2 : 1);
+        EXPECT_EQ(p.importer->Execute(nullptr, iomNever, iomNever, {}), closedWhilePaused ? 3 : 2);
         release();
 
+        QStringList names;
+        for (const int doc : p.documents())
+            names << p.stored(doc, QStringLiteral("name"));
         if (closedWhilePaused) {
             EXPECT_EQ(splitter.calls, (QStringList{"Pause 3000", "Stapel.pdf Seiten 2 1"}));
             EXPECT_TRUE(events.texts(kAppMsgDeferredMessage).empty());
+            EXPECT_EQ(names, (QStringList{"Vorher", "Teil1", "Teil2"}));
         } else {
             EXPECT_EQ(splitter.calls, QStringList{"Pause 3000"});
             EXPECT_EQ(events.texts(kAppMsgDeferredMessage),
@@ -362,8 +412,7 @@ TEST(ImportStackSplit, LockedStackIsWaitedForOnce)
                           "{title:Gesperrt}{icon:2}Das Dokument ist gesperrt, der Befehl darf derzeit nicht "
                           "ausgeführt werden.\r\nStapel.pdf\r\nSchließen Sie bitte die Datei, falls sie noch "
                           "geöffnet ist.")});
-            ASSERT_EQ(p.documents().size(), 1);
-            EXPECT_EQ(p.stored(p.documents().front(), QStringLiteral("name")), QStringLiteral("Stapel"));
+            EXPECT_EQ(names, (QStringList{"Vorher", "Stapel"}));
         }
     }
 }
@@ -388,8 +437,11 @@ TEST(ImportStackSplit, ScanSnapStackBecomesScannedFilesWithTheirOwnProfile)
         test::writePdf(stack, {QStringLiteral("eins"), QStringLiteral("zwei"), QStringLiteral("drei")});
 
         auto profile = std::make_unique<TScanProfile>(iniFile, QStringLiteral("Eingang"));
+        // Changed in memory only: the parts read their profile from the file.
+        profile->Hint = QStringLiteral("nur im Speicher");
         const TCustomImportSetting* stackProfile = profile.get();
-        TImportScanProfile item(*p.importer, stack, nullptr, std::move(profile));
+        const QStringList given{QStringLiteral("category=Scan")};
+        TImportScanProfile item(*p.importer, stack, &given, std::move(profile));
         EXPECT_EQ(item.ImportDocument(), scanSnap ? 0 : 1);
         EXPECT_FALSE(QFileInfo::exists(stack));
 
@@ -407,6 +459,8 @@ TEST(ImportStackSplit, ScanSnapStackBecomesScannedFilesWithTheirOwnProfile)
                 EXPECT_NE(partProfile, p.importer->Items(j)->ImpSetting());
             EXPECT_EQ(partProfile->ProfileName(), QStringLiteral("Eingang"));
             EXPECT_EQ(partProfile->SourceName, QStringLiteral("ScanSnap direct"));
+            EXPECT_EQ(partProfile->Hint, QString());
+            EXPECT_EQ(part->FieldValues(), given);
         }
         EXPECT_EQ(p.importer->Execute(nullptr, iomNever, iomItem, {}), partCount);
 
