@@ -7,10 +7,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -22,6 +24,7 @@
 #include "database/module_hooks.h"
 #include "foundation/files/file_kinds.h"
 #include "foundation/files/file_paths.h"
+#include "foundation/platform/shell_ops.h"
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
 
@@ -92,6 +95,29 @@ void WriteBackgroundImpLog(const TConfiguration& config, bool developerMode, con
         WriteErrorLog(line, WithTrailingSlash(config.CommonFilesPath) + QLatin1String(kBackgroundImpLogName));
 }
 
+QString DirWatchComparableFolder(const QString& folder)
+{
+    // The nearest existing folder is made canonical, what does not exist yet is appended.
+    QString existing = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QString rest;
+    for (;;) {
+        const QString canonical = QFileInfo(existing).canonicalFilePath();
+        if (!canonical.isEmpty())
+            return WithTrailingSlash(WithTrailingSlash(canonical) + rest);
+        const qsizetype slash = existing.lastIndexOf(u'/');
+        if (slash <= 0)
+            return WithTrailingSlash(existing + u'/' + rest);
+        rest = existing.mid(slash + 1) + (rest.isEmpty() ? QString() : u'/' + rest);
+        existing = existing.left(slash);
+    }
+}
+
+QString DirWatchComparableName(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    return DirWatchComparableFolder(info.absolutePath()) + info.fileName();
+}
+
 QString BackgroundImpBool(bool value)
 {
     return value ? QStringLiteral("-1") : QStringLiteral("0");
@@ -128,6 +154,8 @@ TCustomBackgroundImpThread::TCustomBackgroundImpThread(TBackgroundImpOwner& owne
     d->config = ImportConfiguration().Snapshot();
     d->developerMode = DevActive;
     d->dirSettings = std::make_unique<TImportProfiles>(d->config);
+    // The profiles that claim a file follow the archive the main thread has open now.
+    d->dirSettings->SetOpenedArchiveSource([&owner] { return owner.OpenedArchiveFileName(); });
 }
 
 TCustomBackgroundImpThread::~TCustomBackgroundImpThread() = default;
@@ -222,11 +250,15 @@ struct TDirWatchThread::Private {
     QString ignoredExt;
     mutable std::mutex lastLock;
     QString lastFileName;
+    // DwDirList in comparable form.
+    QStringList dirList;
 };
 
 TDirWatchThread::TDirWatchThread(TBackgroundImpOwner& owner, TDirWatch& watch, const QString& fileExtList)
     : TCustomBackgroundImpThread(owner), w(std::make_unique<Private>(watch, fileExtList))
 {
+    for (const QString& entry : Config().DwDirList)
+        w->dirList << DirWatchComparableFolder(entry);
     const QString& events = Config().DwHandledEvents;
     w->handleAdded = events.contains(QLatin1String(".1."));
     w->handleRenamed = events.contains(QLatin1String(".4.")) || events.contains(QLatin1String(".5."));
@@ -317,10 +349,11 @@ bool TDirWatchThread::ShouldHandleFile(const QString& fileName)
     QString reason;
     if (!IsImportableFile(config, fileName, w->fileExtList, config.DwOnlyOwnerFiles, w->ignoredExt, reason))
         return false;
-    if (config.DwSubTrees && !config.DwDirList.isEmpty()) {
-        const QString folder = WithTrailingSlash(QFileInfo(fileName).path());
-        if (std::none_of(config.DwDirList.cbegin(), config.DwDirList.cend(),
-                         [&](const QString& entry) { return folder.startsWith(WithTrailingSlash(entry)); }))
+    const QString comparable = DirWatchComparableName(fileName);
+    if (config.DwSubTrees && !w->dirList.isEmpty()) {
+        const QString folder = comparable.left(comparable.lastIndexOf(u'/') + 1);
+        if (std::none_of(w->dirList.cbegin(), w->dirList.cend(),
+                         [&](const QString& entry) { return folder.startsWith(entry); }))
             return false;
     }
     const int index = Owner().DirWatchIgnoreIndex(fileName);
@@ -395,10 +428,13 @@ quint32 TImportDirThread::Interval() const
 void TImportDirThread::run()
 {
     WriteLog(QStringLiteral("TImportDirThread.Execute: Begin"));
-    // The entries of the pass before: a file whose line was there is not handed over again.
+    // The entries of the pass before: a file whose line was there is not handed over again,
+    // unless it was held then because it was still being written.
     QSet<QString> lastEntries;
+    QSet<QString> lastHeld;
     while (!Terminated()) {
         QSet<QString> current;
+        QSet<QString> held;
         p->waitForInterval();
         WaitForWork();
         if (Terminated()) {
@@ -406,44 +442,67 @@ void TImportDirThread::run()
             break;
         }
         WriteLog(QStringLiteral("TImportDirThread.Execute: WaitForSingleObject=WAIT_TIMEOUT"));
-        try {
-            if (p->faxImp) {
-                WriteLog(QStringLiteral("TImportDirThread.Execute: Fax..."));
-                TImportFaxSetting& fax = DirSettings().FaxItem();
+        // Lists one folder (the mask's) and hands over its new files that the filter accepts. A
+        // folder that cannot be listed keeps the lines of the pass before, so that its files
+        // are not handed over again once it can.
+        const auto poll = [&](const QString& mask, const std::function<bool(const QString&)>& accepts, TImpSource source,
+                              TCustomImportSetting* setting) {
+            const QString folder = mask.left(mask.lastIndexOf(u'/') + 1);
+            try {
                 QStringList entries;
-                ListFolderEntries(fax.FileMask(), entries);
+                ListFolderEntries(mask, entries);
+                const bool remote = DirWatchPollingInterval(folder).has_value();
                 for (const QString& entry : std::as_const(entries)) {
-                    current.insert(entry);
-                    if (!lastEntries.contains(entry))
-                        HandleFile(fileOfEntry(entry), ipsFax, &fax);
-                }
-            }
-            if (p->dirImp) {
-                WriteLog(QStringLiteral("TImportDirThread.Execute: DirImp..."));
-                const QString archive = Owner().OpenedArchiveFileName();
-                TImportProfiles& profiles = DirSettings();
-                for (int i = 0; i < profiles.Count(); ++i) {
-                    TImportProfile& profile = profiles.Items(i);
-                    if (profile.Mode() != imAuto || !profile.IsActive(archive, true))
+                    const QString file = fileOfEntry(entry);
+                    if (accepts && !accepts(file))
                         continue;
-                    for (const QString& folder : profile.PathList()) {
-                        QStringList entries;
-                        ListFolderEntries(WithTrailingSlash(folder) + QStringLiteral("*.*"), entries);
-                        for (const QString& entry : std::as_const(entries)) {
-                            const QString file = fileOfEntry(entry);
-                            if (!profile.AcceptsFile(file))
-                                continue;
-                            current.insert(entry);
-                            if (!lastEntries.contains(entry))
-                                HandleFile(file, ipsAutoImpDir, &profile);
-                        }
+                    current.insert(entry);
+                    if (lastEntries.contains(entry) && !lastHeld.contains(entry))
+                        continue;
+                    // Another computer's writes show only as a line that changes from pass to
+                    // pass; a local writer holds the file open.
+                    if (remote ? !lastHeld.contains(entry) : IsFileLocked(file, false)) {
+                        held.insert(entry);
+                        continue;
+                    }
+                    HandleFile(file, source, setting);
+                }
+            } catch (const std::exception& error) {
+                logError(*this, QStringLiteral("TImportDirThread.Execute: ") + ErrorMessageOf(error));
+                for (const QString& entry : std::as_const(lastEntries)) {
+                    if (entry.startsWith(folder) && !entry.mid(folder.size()).contains(u'/')) {
+                        current.insert(entry);
+                        if (lastHeld.contains(entry))
+                            held.insert(entry);
                     }
                 }
             }
-        } catch (const std::exception& error) {
-            logError(*this, QStringLiteral("TImportDirThread.Execute: ") + ErrorMessageOf(error));
+        };
+        if (p->faxImp) {
+            WriteLog(QStringLiteral("TImportDirThread.Execute: Fax..."));
+            TImportFaxSetting& fax = DirSettings().FaxItem();
+            poll(fax.FileMask(), {}, ipsFax, &fax);
+        }
+        if (p->dirImp) {
+            WriteLog(QStringLiteral("TImportDirThread.Execute: DirImp..."));
+            const QString archive = Owner().OpenedArchiveFileName();
+            TImportProfiles& profiles = DirSettings();
+            for (int i = 0; i < profiles.Count(); ++i) {
+                TImportProfile& profile = profiles.Items(i);
+                try {
+                    if (profile.Mode() != imAuto || !profile.IsActive(archive, true))
+                        continue;
+                } catch (const std::exception& error) {
+                    logError(*this, QStringLiteral("TImportDirThread.Execute: ") + ErrorMessageOf(error));
+                    continue;
+                }
+                for (const QString& folder : profile.PathList())
+                    poll(WithTrailingSlash(folder) + QStringLiteral("*.*"),
+                         [&profile](const QString& file) { return profile.AcceptsFile(file); }, ipsAutoImpDir, &profile);
+            }
         }
         lastEntries = std::move(current);
+        lastHeld = std::move(held);
     }
     WriteLog(QStringLiteral("TImportDirThread.Execute: End"));
 }

@@ -50,13 +50,21 @@ QString BackgroundImpBool(bool value);
 // none. The line is the file's identity for one polling pass. Any thread.
 void ListFolderEntries(const QString& mask, QStringList& list);
 
+// A folder (with or without trailing "/") in the form the background import compares folders:
+// cleaned and absolute, the part that exists canonical; with trailing "/". Any thread.
+QString DirWatchComparableFolder(const QString& folder);
+// A file name in that form: its folder's comparable form + the name (a link keeps its own
+// name). Names that reach one file through links, ".." or doubled "/" compare equal. Any thread.
+QString DirWatchComparableName(const QString& fileName);
+
 // What the threads need of the importer that owns them; the importer implements it.
 class TBackgroundImpOwner : public TImportItemOwner {
 public:
     // Appends the item under the name to the wait list and has the main thread start the
     // import timer, without waiting for it. Any thread.
     virtual void AddWaitingItem(const QString& name, std::unique_ptr<TCustomImportItem> item) = 0;
-    // The position of the name on the ignore list, -1 when it is not on it. Any thread.
+    // The position of the file on the ignore list, -1 when it is not on it; the names compare in
+    // their comparable form (DirWatchComparableName). Any thread.
     virtual int DirWatchIgnoreIndex(const QString& fileName) const = 0;
     // The open archive's file name as the main thread last noted it. Any thread.
     virtual QString OpenedArchiveFileName() const = 0;
@@ -122,8 +130,10 @@ public:
     void HandleFile(const QString& fileName, const QString& renamedFrom);
     // Whether the file is handed over: not the last one handed over; importable
     // (IsImportableFile with the registered extensions and DwOnlyOwnerFiles); with sub-trees
-    // and a DwDirList, in or below one of its folders; not on the owner's ignore list (written
-    // as "IgnoreList.IndexOf(<name>) = <index>"). Names compare exactly.
+    // and a DwDirList, in or below one of its folders (a whole folder name: "Rein" does not
+    // cover "Reinfall"); not on the owner's ignore list (written as
+    // "IgnoreList.IndexOf(<name>) = <index>"). Names compare exactly, folders and the ignore
+    // list in their comparable form.
     bool ShouldHandleFile(const QString& fileName);
     // The last name handed over.
     QString LastFileName() const;
@@ -139,7 +149,10 @@ private:
 };
 
 // The folder polling: every interval, the files of the fax folder and of the automatic import
-// profiles' folders that were not there, or not so, in the pass before are handed over.
+// profiles' folders that were not there, or not so, in the pass before are handed over. A file
+// still being written is held for a later pass: on a local folder one that another process
+// holds open, on a network folder (one the directory watch would list, DirWatchPollingInterval)
+// one that the pass before did not find with the same line.
 class TImportDirThread : public TCustomBackgroundImpThread {
 public:
     // Made on the main thread: the interval ImpDirInterval; the automatic folders polled when

@@ -286,6 +286,7 @@ struct ProfileFolder {
 struct TImportProfiles::Private {
     TConfigurationSnapshot config;
     QString openedArchive;  // kept for a list with a snapshot
+    std::function<QString()> openedArchiveSource;
     QString iniFileName;
     std::vector<std::shared_ptr<TImportProfile>> items;
     bool modified = false;
@@ -573,7 +574,14 @@ int TImportProfiles::CountDefaultFieldUsesValue(const QString& fieldName, const 
 
 QString TImportProfiles::OpenedArchiveFileName() const
 {
+    if (d->openedArchiveSource)
+        return d->openedArchiveSource();
     return d->config ? d->openedArchive : dataModuleArchiveFileName();
+}
+
+void TImportProfiles::SetOpenedArchiveSource(std::function<QString()> source)
+{
+    d->openedArchiveSource = std::move(source);
 }
 
 void TImportProfiles::read()

@@ -296,9 +296,14 @@ public:
     // The number of profiles whose default value for the field equals `value` (SameTextLocale).
     int CountDefaultFieldUsesValue(const QString& fieldName, const QString& value) const;
     // The file name of the open archive that IsItemForFile tests the profiles against; empty
-    // when none is open. A list with a snapshot gives the name kept when it was made; a list of
-    // the main thread reads the data module's archive.
+    // when none is open. The installed source when there is one; otherwise a list with a
+    // snapshot gives the name kept when it was made, a list of the main thread reads the data
+    // module's archive.
     QString OpenedArchiveFileName() const;
+    // Makes `source` give the open archive's name from now on (a worker's list asks its owner,
+    // which the main thread keeps up to date); none restores the default. Called before the
+    // list is shared with another thread; `source` must be callable on any thread.
+    void SetOpenedArchiveSource(std::function<QString()> source);
 
 private:
     struct Private;

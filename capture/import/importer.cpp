@@ -927,38 +927,47 @@ void TImporter::ExecTimerTimer()
             AddInfoLogLine(QStringLiteral("TImporter-Timer: ItemList kann z.Zt. nicht abgearbeitet werden"));
     }
 
+    // The entries are taken off the wait list under its lock and admitted after it is released:
+    // the admission event runs a script, which may run an event loop, and a thread that hands
+    // a file over meanwhile must not wait for it.
+    std::vector<TThreadStringList<TCustomImportItem>::Item> taken;
     if (auto* entries = m_itemWaitList.TryLockList()) {
-        struct Unlock {
-            TThreadStringList<TCustomImportItem>& list;
-            ~Unlock() { list.UnlockList(); }
-        } unlock { m_itemWaitList };
+        taken = std::move(*entries);
+        entries->clear();
+        m_itemWaitList.UnlockList();
         AddInfoLogLine(QStringLiteral("TImporter-Timer: verschiebe aus FItemWaitList nach FItemList..."));
-        while (!entries->empty()) {
-            const QString name = entries->front().text;
-            std::unique_ptr<TCustomImportItem> waiting = std::move(entries->front().object);
-            entries->erase(entries->begin());
-            if (!waiting)
-                continue;
-            bool accepted = true;
-            if (waiting->DocType() != dctUrl && !QFileInfo::exists(waiting->SourceName())) {
-                accepted = false;
-                AddInfoLogLine(QStringLiteral("  ignoriert, weil nicht vorhanden: ") + name);
-            }
-            if (!DoImporterAddItemEvent(
-                    waiting->SourceName(), waiting->ImpSource(), &waiting->FieldValues())) {
-                accepted = false;
-                AddInfoLogLine(
-                    QStringLiteral("  ignoriert, EventScripting OnImporterAddItem=false: ") + name);
-            }
-            if (accepted) {
-                m_items.push_back(std::move(waiting));
-                prepareText(*m_items.back());
-                AddInfoLogLine(QStringLiteral("  ") + name);
-            }
-        }
     } else {
         m_execTimer->start();
         AddInfoLogLine(QStringLiteral("TImporter-Timer: FItemWaitList.TryLockList gescheitert"));
+    }
+    for (size_t i = 0; i < taken.size(); ++i) {
+        const QString name = taken[i].text;
+        std::unique_ptr<TCustomImportItem> waiting = std::move(taken[i].object);
+        if (!waiting)
+            continue;
+        bool accepted = true;
+        if (waiting->DocType() != dctUrl && !QFileInfo::exists(waiting->SourceName())) {
+            accepted = false;
+            AddInfoLogLine(QStringLiteral("  ignoriert, weil nicht vorhanden: ") + name);
+        }
+        try {
+            if (!DoImporterAddItemEvent(waiting->SourceName(), waiting->ImpSource(), &waiting->FieldValues())) {
+                accepted = false;
+                AddInfoLogLine(QStringLiteral("  ignoriert, EventScripting OnImporterAddItem=false: ") + name);
+            }
+        } catch (...) {
+            // The entries not admitted yet wait on, in front of any that came meanwhile.
+            auto& entries = m_itemWaitList.LockList();
+            entries.insert(entries.begin(), std::make_move_iterator(taken.begin() + qsizetype(i) + 1),
+                           std::make_move_iterator(taken.end()));
+            m_itemWaitList.UnlockList();
+            throw;
+        }
+        if (accepted) {
+            m_items.push_back(std::move(waiting));
+            prepareText(*m_items.back());
+            AddInfoLogLine(QStringLiteral("  ") + name);
+        }
     }
 
     if (!m_items.empty() && CanExecuteNow())
@@ -1160,8 +1169,10 @@ void TImporter::AddDirWatchIgnoreFile(const QString& fileName)
     if (!DirWatchActive() || maxCount <= 0 || !IsFileInFolder(fileName, m_dwPath, true))
         return;
     backgroundLog(QStringLiteral("TImporter.AddDirWatchIgnoreFile: ") + fileName);
+    // Kept in the form the watch looks names up in, whatever path reached the folder.
+    const QString comparable = DirWatchComparableName(fileName);
     auto& entries = m_dwIgnoreList.LockList();
-    entries.insert(entries.begin(), {fileName, nullptr});
+    entries.insert(entries.begin(), {comparable, nullptr});
     if (int(entries.size()) > maxCount)
         entries.pop_back();
     m_dwIgnoreList.UnlockList();
@@ -1178,8 +1189,9 @@ QStringList TImporter::DirWatchIgnoreFiles() const
 
 int TImporter::DirWatchIgnoreIndex(const QString& fileName) const
 {
+    const QString comparable = DirWatchComparableName(fileName);
     const auto& entries = m_dwIgnoreList.LockList();
-    const auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.text == fileName; });
+    const auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.text == comparable; });
     const int index = found == entries.end() ? -1 : int(found - entries.begin());
     m_dwIgnoreList.UnlockList();
     return index;

@@ -269,9 +269,10 @@ public:
     // while DirWatchActive, with DwMaxFileListCount above 0 and for a file in or below the
     // watched folder.
     void AddDirWatchIgnoreFile(const QString& fileName) override;
-    // The ignore list, newest first. Any thread.
+    // The ignore list, newest first, each name in its comparable form (DirWatchComparableName).
+    // Any thread.
     QStringList DirWatchIgnoreFiles() const;
-    // The position of the name on the ignore list, -1 when it is not on it. Any thread.
+    // The position of the file on the ignore list, -1 when it is not on it. Any thread.
     int DirWatchIgnoreIndex(const QString& fileName) const override;
     // The watched folder of the last BackgrdImpStart, with trailing "/".
     const QString& DwPath() const { return m_dwPath; }

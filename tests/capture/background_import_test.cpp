@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 
@@ -496,6 +498,125 @@ TEST(BackgroundImportPolling, HandsOverNewAndChangedFilesOnce)
     }
 }
 
+// A file still being written is held for a later pass: on a local folder while another
+// process holds it open, on a network folder until a pass finds its line again unchanged.
+TEST(BackgroundImportPolling, HoldsFilesStillBeingWritten)
+{
+    const QString pass = QStringLiteral("TImportDirThread.Execute: WaitForSingleObject=WAIT_TIMEOUT");
+    for (const bool network : {false, true}) {
+        SCOPED_TRACE(network ? "network folder" : "local folder held open");
+        WatchPlace w;
+        ASSERT_TRUE(w.p.ready());
+        w.config().DirWatch = false;
+        const QString folder = w.p.place.dir.filePath(QStringLiteral("Automatik/"));
+        QDir().mkpath(folder);
+        storedProfile(QStringLiteral("Automatik"), folder, imAuto);
+        const QString file = folder + QStringLiteral("entsteht.pdf");
+        QFile(file).open(QIODevice::WriteOnly);
+        const QString handed = QStringLiteral("  new file: ") + file;
+        QProcess holder;
+        if (network) {
+            InstallDirWatchPollingProbe([folder](const QString& asked) {
+                return asked == folder ? std::optional<int>(2000) : std::nullopt;
+            });
+        } else {
+            holder.start(QStringLiteral("tail"), {QStringLiteral("-f"), file});
+            ASSERT_TRUE(holder.waitForStarted());
+            ASSERT_TRUE(WatchPlace::waitUntil([&] { return IsFileLocked(file, false); }));
+        }
+        w.start();
+        if (!network) {
+            ASSERT_TRUE(w.waitForLine([&](const QString&) { return w.countLines(pass) >= 3; }));
+            EXPECT_EQ(w.countLines(handed), 0) << "while another process writes it";
+            holder.kill();
+            holder.waitForFinished();
+        }
+        ASSERT_TRUE(w.waitForLine(handed));
+        const QStringList lines = w.lines();
+        const int passesBefore = int(lines.mid(0, lines.indexOf(handed)).count(pass));
+        if (network) {
+            EXPECT_EQ(passesBefore, 2) << "found unchanged by the second pass";
+        }
+        // Handed over once, also after it was held.
+        const int passes = w.countLines(pass);
+        ASSERT_TRUE(w.waitForLine([&](const QString&) { return w.countLines(pass) >= passes + 3; }));
+        EXPECT_EQ(w.countLines(handed), 1);
+    }
+}
+
+// A thread that hands a file over while the admission event of the waiting ones runs (a
+// script, which may run an event loop and stop the threads) does not wait for it.
+TEST_F(BackgroundImport, HandOverDoesNotWaitForTheAdmissionEvent)
+{
+    test::RestoreInstallPoints points{"EventScriptCaller"};
+    w.config().AllowEventScripting = true;
+    const auto fileItem = [this](const QString& name) {
+        return std::make_unique<TImportFile>(*w.p.importer, w.p.sourceFile(name), ipsDirWatch, nullptr, nullptr);
+    };
+    w.p.importer->AddWaitingItem(QStringLiteral("wartet.pdf"), fileItem(QStringLiteral("wartet.pdf")));
+    std::future<void> handing;
+    InstallEventScriptCaller([&](const QString& event, const QVariantList&) -> TEventScriptResult {
+        if (event == QLatin1String("OnImporterAddItem") && !handing.valid()) {
+            handing = std::async(std::launch::async, [&] {
+                w.p.importer->AddWaitingItem(QStringLiteral("neu.pdf"), fileItem(QStringLiteral("neu.pdf")));
+            });
+            EXPECT_EQ(handing.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+                << "the thread waits for the event";
+        }
+        return {};
+    });
+    w.p.importer->ExecTimerTimer();
+    ASSERT_TRUE(handing.valid());
+    handing.get();
+    EXPECT_EQ(w.p.importer->ItemCount(), 1);
+    EXPECT_EQ(w.p.importer->ItemWaitList().Count(), 1) << "the new one waits for the next tick";
+}
+
+// The ignore list and the folder list hold when the program names the watched folder another
+// way (through a link, with ".." or doubled "/") than the watch does.
+TEST(BackgroundImportNames, CompareWhateverPathReachesTheFolder)
+{
+    WatchPlace w;
+    ASSERT_TRUE(w.p.ready());
+    const QString link = w.p.place.dir.filePath(QStringLiteral("Verweis"));
+    ASSERT_TRUE(QFile::link(w.watched, link));
+    const QString other = link + QStringLiteral("/../Verweis//");
+    w.config().DwSubTrees = true;
+    w.config().DwDirList = {other + QStringLiteral("Rein")};
+    QDir().mkpath(w.watched + QStringLiteral("Rein"));
+    w.start();
+    w.p.importer->AddDirWatchIgnoreFile(other + QStringLiteral("Rein/auto.pdf"));
+    ASSERT_EQ(w.p.importer->DirWatchIgnoreFiles().size(), 1);
+    w.write(QStringLiteral("Rein/auto.pdf"));
+    w.write(QStringLiteral("Rein/brief.pdf"));
+    w.write(QStringLiteral("draussen.pdf"));
+    w.settle();
+    EXPECT_EQ(w.handedOver(), QStringList{QStringLiteral("Rein/brief.pdf")}) << qPrintable(w.lines().join(u'\n'));
+}
+
+// The profile that claims a file follows the archive the main thread has open, not the one of
+// the moment the thread was made.
+TEST_F(BackgroundImport, ProfilesFollowTheOpenArchive)
+{
+    TImportProfile& profile = storedProfile(QStringLiteral("Nur hier"), w.watched, imDirWatch);
+    profile.SetArchive(QFileInfo(w.p.archive->DBFileName()).fileName());
+    ImportProfiles().UpdateINI(&profile);
+    w.start();
+    w.write(QStringLiteral("offen.pdf"));
+    ASSERT_TRUE(w.waitForHandOver(QStringLiteral("offen.pdf")));
+    w.p.importer->SetArchive(nullptr);
+    w.write(QStringLiteral("geschlossen.pdf"));
+    ASSERT_TRUE(w.waitForHandOver(QStringLiteral("geschlossen.pdf")));
+    const auto& items = w.handedItems();
+    ASSERT_EQ(items.size(), 2u);
+    const auto profileOf = [](const TCustomImportItem& item) {
+        return dynamic_cast<const TImportProfile&>(*item.ImpSetting()).Name();
+    };
+    EXPECT_EQ(profileOf(*items[0].object), QStringLiteral("Nur hier"));
+    EXPECT_EQ(profileOf(*items[1].object), QLatin1String(kStandardProfileName));
+    w.p.importer->SetArchive(w.p.archive.get());
+}
+
 // The background import suspended while the threads are restarted: the new watch waits until
 // the last suspension is lifted.
 TEST_F(BackgroundImport, RestartWhileSuspendedWaitsForTheResumption)
@@ -515,6 +636,16 @@ TEST_F(BackgroundImport, RestartWhileSuspendedWaitsForTheResumption)
     w.p.importer->BackgrdImpResume();
     EXPECT_TRUE(w.p.importer->DirWatchActive());
     EXPECT_TRUE(w.waitForHandOver(QStringLiteral("neu.pdf")));
+
+    // A thread held in its pause with a change waiting is released by the stop.
+    w.p.importer->BackgrdImpSuspend();
+    w.write(QStringLiteral("angehalten.pdf"));
+    QThread::msleep(100);
+    w.p.importer->BackgrdImpStop();
+    EXPECT_FALSE(w.p.importer->DirWatchActive());
+    EXPECT_EQ(w.handedOver(), QStringList{QStringLiteral("neu.pdf")});
+    EXPECT_TRUE(w.lines().contains(QStringLiteral("TDirWatchThread.Execute: End")));
+    w.p.importer->BackgrdImpResume();
 }
 
 // A stop while the polling thread waits for an interval of an hour ends it at once.
@@ -578,7 +709,10 @@ TEST_F(BackgroundImport, ItemImportedAfterItsThreadWasFreed)
     const QString file = w.write(QStringLiteral("a.pdf"));
     ASSERT_TRUE(w.waitForHandOver(QStringLiteral("a.pdf")));
     std::unique_ptr<TCustomImportItem> item = std::move(w.handedItems().front().object);
+    const std::weak_ptr<TCustomImportSetting> shared = ShareImportSetting(item->ImpSetting());
+    ASSERT_FALSE(shared.expired()) << "the item shares its profile";
     w.p.importer->BackgrdImpStop();
+    ASSERT_FALSE(shared.expired()) << "the profile outlives its thread";
 
     const auto* held = dynamic_cast<const TImportProfile*>(item->ImpSetting());
     ASSERT_NE(held, nullptr);
