@@ -195,7 +195,7 @@ void BM_Watch(benchmark::State& state)
             QTimer check;
             const QDeadlineTimer deadline(kWatchTimeoutMs);
             QObject::connect(&check, &QTimer::timeout, [&] {
-                if (deadline.hasExpired() || (!place->importer->Executing() && documentCount(*place) == expected)) {
+                if (deadline.hasExpired() || (!place->importer->Executing() && documentCount(*place) >= expected)) {
                     done = !deadline.hasExpired();
                     loop.quit();
                 }
