@@ -1,5 +1,7 @@
 #include "forms/form_contact_edit.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include <QAbstractItemView>
@@ -15,8 +17,10 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -56,6 +60,7 @@ ZV_RESTEXT(rsContactEditRecognitionInfo,
            "sind eindeutige und längere Daten, wie beispielsweise zusätzliche E-Mail-Adressen und Telefonnummern, "
            "IBAN oder USt-IdNr. Ein Begriff je Zeile, Leerzeichen sowie Groß-, Kleinschreibung werden nicht beachtet.");
 ZV_RESTEXT(rsContactEditTodoHint, "Rechte Maustaste öffnet das lokale Menü");
+ZV_RESTEXT(rsContactEditTodoNavigator, "[RecordIndex] von [RecordCount]");
 ZV_RESTEXT(rsContactEditOk, "&OK");
 ZV_RESTEXT(rsContactEditOkHint, "Änderungen speichern und Fenster schließen");
 ZV_RESTEXT(rsContactEditCancel, "&Abbrechen");
@@ -67,6 +72,9 @@ ZV_RESTEXT(rsContactEditLayoutWord, "Layout");
 namespace {
 
 constexpr int kHelpContactEdit = 27000;
+// The navigator's steps to the first and the last to-do.
+constexpr int kTodoFirst = std::numeric_limits<int>::min();
+constexpr int kTodoLast = std::numeric_limits<int>::max();
 constexpr int kHistoryCellLines = 4;
 // The history grid's columns in their order: date, protocol, entry type, user, software, hash.
 const QStringList kHistoryColumns{QStringLiteral("createdate"), QStringLiteral("protocol"),
@@ -78,6 +86,18 @@ std::unique_ptr<TFormContactEdit> g_form;
 QString guidText(const QUuid& guid)
 {
     return guid.toString(QUuid::WithBraces).toUpper();
+}
+
+// Cancels an unposted insert or edit of the contact query, so that the main window's contact is
+// never left half made; a failure is logged, since this runs while the dialog is restored.
+void cancelPending(TDataSet& contact)
+{
+    try {
+        if (contact.Active() && (contact.State() == dsInsert || contact.State() == dsEdit))
+            contact.Cancel();
+    } catch (const std::exception& e) {
+        WriteErrorLog(QStringLiteral("TFormContactEdit: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 TFormContactEditDatabases moduleDatabases()
@@ -101,6 +121,8 @@ struct TFormContactEdit::Private : public TDataSourceClient {
     std::vector<std::unique_ptr<TFieldBinding>> bindings;
     std::unique_ptr<TDataSetModel> historyModel;
     bool settingUp = false;
+    // The to-do grid's model and selection as the navigator watches them.
+    std::vector<QMetaObject::Connection> todoWatch;
 };
 
 TFormContactEdit::TFormContactEdit(const TFormContactEditDatabases& databases, QWidget* owner)
@@ -167,7 +189,27 @@ void TFormContactEdit::createControls()
     cxGridTodo->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGridTodo->setSelectionMode(QAbstractItemView::ExtendedSelection);
     cxGridTodo->setSelectionBehavior(QAbstractItemView::SelectRows);
-    (new QVBoxLayout(TabShTodo))->addWidget(cxGridTodo);
+    auto* todo = new QVBoxLayout(TabShTodo);
+    todo->addWidget(cxGridTodo, 1);
+    auto* navigator = new QHBoxLayout;
+    const auto navigatorButton = [this, navigator](const char* name, QStyle::StandardPixmap icon, int step) {
+        auto* button = new QToolButton(TabShTodo);
+        button->setObjectName(QLatin1String(name));
+        button->setIcon(style()->standardIcon(icon));
+        button->setAutoRaise(true);
+        navigator->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, step] { moveTodo(step); });
+        return button;
+    };
+    NavigatorTodoFirst = navigatorButton("NavigatorTodoFirst", QStyle::SP_MediaSkipBackward, kTodoFirst);
+    NavigatorTodoPrior = navigatorButton("NavigatorTodoPrior", QStyle::SP_MediaSeekBackward, -1);
+    NavigatorTodoNext = navigatorButton("NavigatorTodoNext", QStyle::SP_MediaSeekForward, 1);
+    NavigatorTodoLast = navigatorButton("NavigatorTodoLast", QStyle::SP_MediaSkipForward, kTodoLast);
+    NavigatorTodoInfo = new QLabel(TabShTodo);
+    NavigatorTodoInfo->setObjectName(QStringLiteral("NavigatorTodoInfo"));
+    navigator->addWidget(NavigatorTodoInfo);
+    navigator->addStretch(1);
+    todo->addLayout(navigator);
     auto* protocol = new QVBoxLayout(TabShProtocol);
     auto* lastRemark = new QHBoxLayout;
     FieldCaptionLastRemark = new QLabel(TabShProtocol);
@@ -233,6 +275,7 @@ void TFormContactEdit::FormCreate()
     PageControl->setTabText(int(TContactEditTab::Protocol), LoadResString(rsContactEditProtocolTab));
     PageControl->setTabText(int(TContactEditTab::Recognition), LoadResString(rsContactEditRecognitionTab));
     cxGridTodo->setToolTip(LoadResString(rsContactEditTodoHint));
+    updateTodoNavigator();
     const QString lastEvents = LoadResString(rsContactLastEvents);
     FieldCaptionLastRemark->setText(InsertAccelerator(lastEvents, lastEvents.left(1)));
     LabelRecognition->setText(LoadResString(rsContactEditRecognitionInfo));
@@ -296,6 +339,8 @@ bool TFormContactEdit::EditContact(bool addNew, bool replaceFields, const QStrin
         form.DataSourceContact.SetDataSet(nullptr);
         form.m_replaceRow.reset();
         form.m_replaceMode = false;
+        // Also after an error: a contact that could not be made or posted is dropped.
+        cancelPending(query);
         if (openedHere)
             query.Close();
     });
@@ -345,19 +390,25 @@ void TFormContactEdit::StartLayoutDesigner(TLayoutPanel& panel)
     form.PanelHighlightColor->hide();
     form.m_layoutMode = true;
     const Qt::WindowFlags flags = form.windowFlags();
-    form.setWindowFlags(flags & ~Qt::WindowSystemMenuHint);
-    if (TContactDB* contacts = form.m_databases.contactDB)
+    // Without the customize hint the window system puts the menu and the close button back.
+    form.setWindowFlags((flags | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+                        & ~(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint));
+    TContactDB* contacts = form.m_databases.contactDB;
+    if (contacts)
         form.DataSourceContact.SetDataSet(&contacts->QueryContact());
     // 6. also after an error.
-    const auto restore = qScopeGuard([&form, flags] {
+    const auto restore = qScopeGuard([&form, flags, contacts] {
         form.m_layoutMode = false;
         form.BtnOk->show();
         form.BtnCancel->show();
         form.setWindowFlags(flags);
-        form.setSizeGripEnabled(false);
+        form.setSizeable(false);
         form.setTabsEnabled(true);
         form.LayoutPanelMain->setEnabled(true);
         form.DataSourceContact.SetDataSet(nullptr);
+        // The panels show the live contact: what was typed into them meanwhile is not kept.
+        if (contacts)
+            cancelPending(contacts->QueryContact());
     });
     // 3.
     CreateFormLayoutDesigner().SetCurrLayoutPanel(&panel);
@@ -377,7 +428,7 @@ void TFormContactEdit::StartLayoutDesigner(TLayoutPanel& panel)
     // 5.
     form.BtnOk->hide();
     form.BtnCancel->hide();
-    form.setSizeGripEnabled(true);
+    form.setSizeable(true);
     form.exec();
 }
 
@@ -385,6 +436,7 @@ void TFormContactEdit::StartLayoutDesigner(TLayoutPanel& panel)
 
 void TFormContactEdit::LoadLayout()
 {
+    const ResizeScope resizing(*this);
     // 1.
     RestoreFormSize(m_oriFormSize);
     TContactDB* contacts = m_databases.contactDB;
@@ -421,8 +473,9 @@ void TFormContactEdit::LoadLayout()
             panel->LoadLayout(GetLayoutsDir(), config.SearchOR, contacts ? contacts->DBFileName() : QString(),
                               config.DropDownCount, config.MultiSelectCB, config.TerminalServerMode);
         } catch (const std::exception& e) {
-            ShowErrorMessage(SafeFormat(LoadResString(rsFileReadError), {LoadResString(rsContactEditLayoutWord)})
-                             + QLatin1Char(' ') + QString::fromUtf8(e.what()));
+            // The cause goes to the error log; the message names the layout.
+            WriteErrorLog(panel->objectName() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            ShowErrorMessage(SafeFormat(LoadResString(rsFileReadError), {LoadResString(rsContactEditLayoutWord)}));
         }
     }
 }
@@ -453,6 +506,7 @@ void TFormContactEdit::FormShow()
     const auto setUp = qScopeGuard([this] { d->settingUp = false; });
     // 1.
     if (m_firstShow) {
+        const ResizeScope resizing(*this);
         m_firstShow = false;
         LoadLayout();
         DoOnFirstShow();
@@ -464,13 +518,15 @@ void TFormContactEdit::FormShow()
     // 3.
     if (TFormLayoutDesigner* designer = FormLayoutDesigner(); designer && m_layoutMode) {
         designer->show();
+        // Measured with the window frames, against the whole monitor.
         if (const QScreen* monitor = screen()) {
-            const QRect space = monitor->availableGeometry();
+            const QRect whole = monitor->geometry();
             const int designerWidth = designer->frameGeometry().width();
-            if (space.left() + space.width() < x() + width() + designerWidth)
-                move(space.left() + space.width() - width() - designerWidth, y());
+            const QRect frame = frameGeometry();
+            if (whole.left() + whole.width() < frame.left() + frame.width() + designerWidth)
+                move(whole.left() + whole.width() - frame.width() - designerWidth, y());
         }
-        designer->move(x() + width(), designer->y());
+        designer->move(frameGeometry().left() + frameGeometry().width(), designer->y());
     }
     // 4.
     ApplyGridViewOptions(cxGridTodo, false);
@@ -480,6 +536,8 @@ void TFormContactEdit::FormShow()
     rows->setMaximumSectionSize(kHistoryCellLines * cxGridHistory->fontMetrics().lineSpacing() + 6);
     rows->setSectionResizeMode(QHeaderView::ResizeToContents);
     ActHistoryDelete->setEnabled(AdminActive);
+    // The fixed dialog border: only the layout designer changes the size.
+    setSizeable(m_layoutMode);
     // 5.
     TDataSet* contact = DataSourceContact.DataSet();
     TContactTabFacts facts;
@@ -565,7 +623,59 @@ void TFormContactEdit::TabShTodoShow()
         view->setModel(filter);
         filter->SetDocumentFilter(guidText(contacts->DBGuid()), guidText(contacts->CurrContactGuid()));
     }
+    watchTodoGrid();
     m_mustUpdateTodo = false;
+}
+
+void TFormContactEdit::watchTodoGrid()
+{
+    for (const QMetaObject::Connection& connection : d->todoWatch)
+        disconnect(connection);
+    d->todoWatch.clear();
+    if (QAbstractItemModel* model = cxGridTodo->model()) {
+        const auto update = [this] { updateTodoNavigator(); };
+        d->todoWatch.push_back(connect(model, &QAbstractItemModel::modelReset, this, update));
+        d->todoWatch.push_back(connect(model, &QAbstractItemModel::layoutChanged, this, update));
+        d->todoWatch.push_back(connect(model, &QAbstractItemModel::rowsInserted, this, update));
+        d->todoWatch.push_back(connect(model, &QAbstractItemModel::rowsRemoved, this, update));
+        d->todoWatch.push_back(
+            connect(cxGridTodo->selectionModel(), &QItemSelectionModel::currentChanged, this, update));
+    }
+    updateTodoNavigator();
+}
+
+void TFormContactEdit::updateTodoNavigator()
+{
+    const QAbstractItemModel* model = cxGridTodo->model();
+    const int count = model ? model->rowCount() : 0;
+    const QModelIndex current = cxGridTodo->currentIndex();
+    const int index = current.isValid() ? current.row() + 1 : 0;
+    QString text = LoadResString(rsContactEditTodoNavigator);
+    text.replace(QLatin1String("[RecordIndex]"), QString::number(index));
+    text.replace(QLatin1String("[RecordCount]"), QString::number(count));
+    NavigatorTodoInfo->setText(text);
+    NavigatorTodoFirst->setEnabled(index > 1);
+    NavigatorTodoPrior->setEnabled(index > 1);
+    NavigatorTodoNext->setEnabled(index < count);
+    NavigatorTodoLast->setEnabled(index < count);
+}
+
+void TFormContactEdit::moveTodo(int step)
+{
+    const QAbstractItemModel* model = cxGridTodo->model();
+    const int count = model ? model->rowCount() : 0;
+    if (count == 0)
+        return;
+    const QModelIndex current = cxGridTodo->currentIndex();
+    int row = current.isValid() ? current.row() : -1;
+    if (step == kTodoFirst)
+        row = 0;
+    else if (step == kTodoLast)
+        row = count - 1;
+    else
+        row = std::clamp(row + step, 0, count - 1);
+    cxGridTodo->selectRow(row);
+    cxGridTodo->setCurrentIndex(model->index(row, current.isValid() ? current.column() : 0));
 }
 
 void TFormContactEdit::UpdateHighlightColor()
@@ -652,6 +762,34 @@ void TFormContactEdit::FormDestroy()
     steps.Enter(3199);
 }
 
+// ---------------------------------------------------------------- the border
+
+void TFormContactEdit::setSizeable(bool on)
+{
+    m_sizeable = on;
+    if (on) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        setFixedSize(size());
+    }
+    setSizeGripEnabled(on);
+}
+
+TFormContactEdit::ResizeScope::ResizeScope(TFormContactEdit& form) : m_form(form)
+{
+    if (m_form.m_resizing++ == 0 && !m_form.m_sizeable) {
+        m_form.setMinimumSize(0, 0);
+        m_form.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+TFormContactEdit::ResizeScope::~ResizeScope()
+{
+    if (--m_form.m_resizing == 0 && !m_form.m_sizeable)
+        m_form.setFixedSize(m_form.size());
+}
+
 // ---------------------------------------------------------------- form settings
 
 TStoredFormSize TFormContactEdit::StoreFormSize() const
@@ -666,6 +804,7 @@ bool TFormContactEdit::FormIsResized(const TStoredFormSize& compareWith) const
 
 void TFormContactEdit::RestoreFormSize(const TStoredFormSize& size)
 {
+    const ResizeScope resizing(*this);
     zv::RestoreFormSize(this, size);
 }
 
