@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -38,6 +39,7 @@
 #include "forms/layout_panel.h"
 #include "foundation/colour_text.h"
 #include "foundation/exit_step.h"
+#include "foundation/ixa_types.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/task_message_dlg.h"
@@ -68,6 +70,10 @@ ZV_RESTEXT(rsContactEditCancelHint, "Änderungen verwerfen und Fenster schließe
 ZV_RESTEXT(rsContactEditHelp, "&Hilfe");
 ZV_RESTEXT(rsContactEditHelpHint, "Hilfeüberblick");
 ZV_RESTEXT(rsContactEditLayoutWord, "Layout");
+ZV_RESTEXT(rsContactEditHistoryDate, "Datum");
+ZV_RESTEXT(rsContactEditHistoryProtocol, "Protokoll");
+ZV_RESTEXT(rsContactEditHistoryUser, "Bearbeiter");
+ZV_RESTEXT(rsContactEditHistorySoftware, "Software");
 
 namespace {
 
@@ -77,11 +83,109 @@ constexpr int kTodoFirst = std::numeric_limits<int>::min();
 constexpr int kTodoLast = std::numeric_limits<int>::max();
 constexpr int kHistoryCellLines = 4;
 // The history grid's columns in their order: date, protocol, entry type, user, software, hash.
+// The history table keeps the program version in "ixavers"; "dmsvers" is taken as well.
 const QStringList kHistoryColumns{QStringLiteral("createdate"), QStringLiteral("protocol"),
                                   QStringLiteral("prtcltype"),  QStringLiteral("username"),
-                                  QStringLiteral("dmsvers"),    QStringLiteral("hash")};
+                                  QStringLiteral("dmsvers"),    QStringLiteral("ixavers"),
+                                  QStringLiteral("hash")};
 
 std::unique_ptr<TFormContactEdit> g_form;
+
+// The history rows: the captions of the shown columns, and the entry type as a picture.
+class THistoryModel : public TDataSetModel {
+public:
+    using TDataSetModel::TDataSetModel;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+            static const std::pair<const char*, const ResText*> kCaptions[] = {
+                {"createdate", &rsContactEditHistoryDate},
+                {"protocol", &rsContactEditHistoryProtocol},
+                {"username", &rsContactEditHistoryUser},
+                {"dmsvers", &rsContactEditHistorySoftware},
+                {"ixavers", &rsContactEditHistorySoftware},
+            };
+            const QString name = fieldName(section);
+            for (const auto& [field, caption] : kCaptions)
+                if (name.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                    return LoadResString(*caption);
+            if (isTypeColumn(section))
+                return QString();
+        }
+        return TDataSetModel::headerData(section, orientation, role);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!isTypeColumn(index.column()))
+            return TDataSetModel::data(index, role);
+        if (role == Qt::DisplayRole)
+            return QVariant();
+        if (role == Qt::DecorationRole) {
+            bool ok = false;
+            const int type = TDataSetModel::data(index, Qt::DisplayRole).toInt(&ok);
+            return ok ? journalIcon(type) : QVariant();
+        }
+        return TDataSetModel::data(index, role);
+    }
+
+private:
+    QString fieldName(int section) const
+    {
+        TDataSet* ds = dataSet();
+        return ds && ds->Active() && section >= 0 && section < ds->FieldCount() ? ds->Fields(section).FieldName()
+                                                                                 : QString();
+    }
+    bool isTypeColumn(int section) const
+    {
+        return fieldName(section).compare(QLatin1String("prtcltype"), Qt::CaseInsensitive) == 0;
+    }
+    // A picture per kind of entry; none for an unknown kind.
+    static QVariant journalIcon(int type)
+    {
+        QStyle::StandardPixmap pixmap;
+        switch (type) {
+        case jtInfo: pixmap = QStyle::SP_MessageBoxInformation; break;
+        case jtWarning: pixmap = QStyle::SP_MessageBoxWarning; break;
+        case jtError: pixmap = QStyle::SP_MessageBoxCritical; break;
+        case jtComment:
+        case jtTodo: pixmap = QStyle::SP_FileDialogDetailedView; break;
+        case jtCreated: pixmap = QStyle::SP_FileIcon; break;
+        case jtFileExecute: pixmap = QStyle::SP_MediaPlay; break;
+        case jtFileSendTo: pixmap = QStyle::SP_ArrowRight; break;
+        case jtImportFrom: pixmap = QStyle::SP_ArrowDown; break;
+        case jtFileModified:
+        case jtDataModified: pixmap = QStyle::SP_FileDialogContentsView; break;
+        case jtFileBackup: pixmap = QStyle::SP_DriveHDIcon; break;
+        case jtRenamedFrom:
+        case jtRenamedTo: pixmap = QStyle::SP_BrowserReload; break;
+        case jtLinkChangedFrom:
+        case jtLinkChangedTo: pixmap = QStyle::SP_FileLinkIcon; break;
+        case jtErased: pixmap = QStyle::SP_TrashIcon; break;
+        case jtBlockchain: pixmap = QStyle::SP_DialogApplyButton; break;
+        default: return QVariant();
+        }
+        return QApplication::style()->standardIcon(pixmap);
+    }
+};
+
+// The history grid: typing searches the protocol column, whichever cell is current.
+class THistoryGrid : public QTableView {
+public:
+    using QTableView::QTableView;
+    int searchColumn = -1;
+
+    void keyboardSearch(const QString& search) override
+    {
+        const QModelIndex current = currentIndex();
+        if (searchColumn >= 0 && model() && model()->rowCount() > 0
+            && (!current.isValid() || current.column() != searchColumn))
+            selectionModel()->setCurrentIndex(model()->index(current.isValid() ? current.row() : 0, searchColumn),
+                                              QItemSelectionModel::NoUpdate);
+        QTableView::keyboardSearch(search);
+    }
+};
 
 QString guidText(const QUuid& guid)
 {
@@ -219,7 +323,7 @@ void TFormContactEdit::createControls()
     lastRemark->addWidget(FieldCaptionLastRemark);
     lastRemark->addWidget(DBEditLastRemark, 1);
     protocol->addLayout(lastRemark);
-    cxGridHistory = new QTableView(TabShProtocol);
+    cxGridHistory = new THistoryGrid(TabShProtocol);
     cxGridHistory->setObjectName(QStringLiteral("cxGridHistory"));
     cxGridHistory->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGridHistory->horizontalHeader()->hide();
@@ -293,7 +397,7 @@ void TFormContactEdit::FormCreate()
         connectPanel(*panel, panel != LayoutPanelAddress);
     if (TContactDB* contacts = m_databases.contactDB) {
         DataSourceHistory.SetDataSet(&contacts->QueryHistory());
-        d->historyModel = std::make_unique<TDataSetModel>(&contacts->QueryHistory());
+        d->historyModel = std::make_unique<THistoryModel>(&contacts->QueryHistory());
         cxGridHistory->setModel(d->historyModel.get());
     }
 }
@@ -584,6 +688,8 @@ void TFormContactEdit::TabShProtocolShow()
         if (const TField* field = history.FindField(kHistoryColumns.at(place)))
             header->moveSection(header->visualIndex(field->FieldNo() - 1), place);
     cxGridHistory->resizeColumnsToContents();
+    const TField* protocol = history.FindField(QStringLiteral("protocol"));
+    static_cast<THistoryGrid*>(cxGridHistory)->searchColumn = protocol ? protocol->FieldNo() - 1 : -1;
     m_mustUpdatePrtcl = false;
 }
 

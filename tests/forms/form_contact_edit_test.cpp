@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <QFile>
+#include <QIcon>
 #include <QLineEdit>
 #include <QLabel>
 #include <QList>
@@ -264,7 +265,7 @@ TEST_F(FormContactEditTest, OkOnAnExistingContactRunsNoDuplicateCheckAndShowsIts
     EXPECT_EQ(contactDB->ContactCountTotal(), 2);
 }
 
-TEST_F(FormContactEditTest, InAdministratorModeAHistoryRowCanBeDeleted)
+TEST_F(FormContactEditTest, HistoryGridSearchesTheProtocolAndDeletesOnlyForTheAdministrator)
 {
     const QUuid guid = contacts.insertContact(*contactDB, QStringLiteral("Erster"));
     contactDB->WriteProtocol(guid, QStringLiteral("alt"), jtInfo, true);
@@ -276,16 +277,41 @@ TEST_F(FormContactEditTest, InAdministratorModeAHistoryRowCanBeDeleted)
     const auto restore = qScopeGuard([wasAdmin] { AdminActive = wasAdmin; });
     int rowsBefore = 0, rowsAfter = 0;
     bool deletable = false;
+    QStringList captions, hidden;
+    QString typeText = QStringLiteral("none");
+    bool typeIcon = false;
+    QString found;
     edit(false, false, {}, &TFormContactEdit::BtnCancel, [&] {
         form().PageControl->setCurrentIndex(int(Tab::Protocol));
         deletable = form().ActHistoryDelete->isEnabled();
         QTableView* grid = form().cxGridHistory;
-        rowsBefore = grid->model()->rowCount();
+        QAbstractItemModel* model = grid->model();
+        rowsBefore = model->rowCount();
+        TDataSet& history = contactDB->QueryHistory();
+        const auto column = [&history](const char* field) {
+            return history.FieldByName(QLatin1String(field)).FieldNo() - 1;
+        };
+        for (const char* field : {"createdate", "protocol", "username", "ixavers"})
+            captions << model->headerData(column(field), Qt::Horizontal).toString();
+        for (int c = 0; c < history.FieldCount(); ++c)
+            if (grid->isColumnHidden(c))
+                hidden << history.Fields(c).FieldName();
+        typeText = model->index(0, column("prtcltype")).data().toString();
+        typeIcon = !model->index(0, column("prtcltype")).data(Qt::DecorationRole).value<QIcon>().isNull();
+        // Typing searches the protocol column, although another cell is current.
+        grid->setCurrentIndex(model->index(0, column("username")));
+        grid->keyboardSearch(QStringLiteral("al"));
+        found = grid->currentIndex().column() == column("protocol") ? grid->currentIndex().data().toString() : QString();
         grid->setCurrentIndex(grid->model()->index(0, 0));
         form().ActHistoryDelete->trigger();
         rowsAfter = grid->model()->rowCount();
     });
     EXPECT_TRUE(deletable);
+    EXPECT_EQ(captions, (QStringList{"Datum", "Protokoll", "Bearbeiter", "Software"}));
+    EXPECT_EQ(hidden, (QStringList{"fkguid", "rowguid", "revision"}));
+    EXPECT_EQ(typeText, "");
+    EXPECT_TRUE(typeIcon);
+    EXPECT_EQ(found, "alt");
     EXPECT_EQ(rowsBefore, 2);
     EXPECT_EQ(rowsAfter, 1);
     EXPECT_EQ(contactDB->Connection().ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM history")).toInt(), 1);
