@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <functional>
 
+#include <QColor>
 #include <QFile>
+#include <QFrame>
+#include <QPalette>
 #include <QIcon>
 #include <QLineEdit>
 #include <QLabel>
@@ -21,6 +24,7 @@
 #include "archive/contact_db.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/fd_connection.h"
+#include "database/field_attrs.h"
 #include "forms/form_contact_edit.h"
 #include "forms/form_contact_edit_rules.h"
 #include "forms/form_db_edit_main_window.h"
@@ -263,6 +267,48 @@ TEST_F(FormContactEditTest, OkOnAnExistingContactRunsNoDuplicateCheckAndShowsIts
                       [&] { activeTab = form().PageControl->currentIndex(); }));
     EXPECT_EQ(activeTab, int(Tab::Address));
     EXPECT_EQ(contactDB->ContactCountTotal(), 2);
+}
+
+// The strip below the buttons shows the colour of the marked pick-list item that an edited
+// contact's values select, and stays hidden for a new contact and an unmarked one.
+TEST_F(FormContactEditTest, HighlightStripShowsTheMarkedItemOfAnEditedContact)
+{
+    TFieldDefValues category;
+    category.FieldName = QStringLiteral("category");
+    category.EditStyle = dbesCombo;
+    TFieldAttrs::WriteFieldDefRecord(contactDB->Connection(), contactDB->FieldAttrsTableName(), {}, category);
+    contactDB->Connection().ExecSQL(QStringLiteral("INSERT INTO itemlists (itmname,itmlist) VALUES (:parName,:parList)"),
+                                    {QStringLiteral("category"), QStringLiteral("VIP=-1,clWindowText,clRed,0,0,,0,3\r\nNormal")});
+    contactDB->Close();
+    contacts.open(*contactDB);
+    const QUuid vip = contacts.insertContact(*contactDB, QStringLiteral("Wichtig"));
+    const QUuid normal = contacts.insertContact(*contactDB, QStringLiteral("Normal"));
+    contactDB->Connection().ExecSQL(QStringLiteral("UPDATE contact SET category='VIP' WHERE matchcode='Wichtig'"));
+    contactDB->Connection().ExecSQL(QStringLiteral("UPDATE contact SET category='Normal' WHERE matchcode='Normal'"));
+    contactDB->SearchContacts({});
+
+    struct Case {
+        const char* name;
+        QUuid contact;  // null: a new contact
+        bool shown;
+    };
+    for (const Case& c : {Case{"marked item", vip, true}, Case{"unmarked item", normal, false},
+                          Case{"new contact", QUuid(), false}}) {
+        SCOPED_TRACE(c.name);
+        if (!c.contact.isNull()) {
+            ASSERT_TRUE(contactDB->LocateContactByGuid(c.contact));
+        }
+        bool shown = !c.shown;
+        QColor colour;
+        edit(c.contact.isNull(), false, {}, &TFormContactEdit::BtnCancel, [&] {
+            shown = form().PanelHighlightColor->isVisible();
+            colour = form().PanelHighlightColor->palette().color(QPalette::Window);
+        });
+        EXPECT_EQ(shown, c.shown);
+        if (c.shown) {
+            EXPECT_EQ(colour, QColor(Qt::red));
+        }
+    }
 }
 
 TEST_F(FormContactEditTest, HistoryGridSearchesTheProtocolAndDeletesOnlyForTheAdministrator)
