@@ -699,9 +699,17 @@ void TFormContactEdit::deleteHistoryRow()
     const QModelIndex current = cxGridHistory->currentIndex();
     if (!AdminActive || !contacts || !current.isValid())
         return;
+    // The row is found by the grid's key fields, whatever order the grid shows.
     TDataSet& history = contacts->QueryHistory();
-    history.SetRecNo(current.row() + 1);
-    history.Delete();
+    QVariantList keys;
+    for (const char* field : {"fkguid", "rowguid"}) {
+        const TField* key = history.FindField(QLatin1String(field));
+        if (!key)
+            return;
+        keys << current.siblingAtColumn(key->FieldNo() - 1).data(Qt::EditRole);
+    }
+    if (history.Locate(QStringLiteral("fkguid;rowguid"), keys))
+        history.Delete();
 }
 
 void TFormContactEdit::TabShTodoShow()

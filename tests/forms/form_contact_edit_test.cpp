@@ -324,6 +324,7 @@ TEST_F(FormContactEditTest, HistoryGridSearchesTheProtocolAndDeletesOnlyForTheAd
     int rowsBefore = 0, rowsAfter = 0;
     bool deletable = false;
     QStringList captions, hidden;
+    bool remaining = false;
     QString typeText = QStringLiteral("none");
     bool typeIcon = false;
     QString found;
@@ -348,9 +349,13 @@ TEST_F(FormContactEditTest, HistoryGridSearchesTheProtocolAndDeletesOnlyForTheAd
         grid->setCurrentIndex(model->index(0, column("username")));
         grid->keyboardSearch(QStringLiteral("al"));
         found = grid->currentIndex().column() == column("protocol") ? grid->currentIndex().data().toString() : QString();
-        grid->setCurrentIndex(grid->model()->index(0, 0));
+        // The grid's second row goes, wherever the dataset stands.
+        const QString kept = model->index(0, column("protocol")).data().toString();
+        history.First();
+        grid->setCurrentIndex(model->index(1, 0));
         form().ActHistoryDelete->trigger();
-        rowsAfter = grid->model()->rowCount();
+        rowsAfter = model->rowCount();
+        remaining = rowsAfter == 1 && model->index(0, column("protocol")).data().toString() == kept;
     });
     EXPECT_TRUE(deletable);
     EXPECT_EQ(captions, (QStringList{"Datum", "Protokoll", "Bearbeiter", "Software"}));
@@ -360,6 +365,7 @@ TEST_F(FormContactEditTest, HistoryGridSearchesTheProtocolAndDeletesOnlyForTheAd
     EXPECT_EQ(found, "alt");
     EXPECT_EQ(rowsBefore, 2);
     EXPECT_EQ(rowsAfter, 1);
+    EXPECT_TRUE(remaining);
     EXPECT_EQ(contactDB->Connection().ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM history")).toInt(), 1);
 }
 
