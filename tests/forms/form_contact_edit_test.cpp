@@ -582,7 +582,9 @@ TEST_F(FormContactEditTest, TodoTabShowsTheContactsTodosOfThisDatabase)
 
 TEST_F(FormContactEditTest, LayoutDesignOfATabPanelAndTheCloseQueryMeanwhile)
 {
+    const QUuid shown = contacts.insertContact(*contactDB, QStringLiteral("Gezeigt"));
     contactDB->SearchContacts({});
+    ASSERT_TRUE(contactDB->LocateContactByGuid(shown));
     struct Seen {
         bool okHidden = false, otherActive = false, addressEnabled = true, mainEnabled = true, stayedOpen = false;
         bool systemMenu = true, closeButton = true, sizeable = false, resized = false, resizedAfterReset = true;
@@ -601,6 +603,9 @@ TEST_F(FormContactEditTest, LayoutDesignOfATabPanelAndTheCloseQueryMeanwhile)
         form().LayoutPanelMain->OnResetFormSize(*form().LayoutPanelMain);
         form().LayoutPanelMain->OnGetIsFormResized(*form().LayoutPanelMain, seen.resizedAfterReset);
         seen.addressHasSizeEvents = bool(form().LayoutPanelAddress->OnGetIsFormResized);
+        // The panels show the live contact; a change typed meanwhile is not kept.
+        query().Edit();
+        query().FieldByName(QStringLiteral("city")).SetAsString(QStringLiteral("getippt"));
         seen.okHidden = form().BtnOk->isHidden() && form().BtnCancel->isHidden();
         seen.otherActive = form().PageControl->currentIndex() == int(Tab::Other);
         seen.addressEnabled = form().PageControl->isTabEnabled(int(Tab::Address));
@@ -633,6 +638,8 @@ TEST_F(FormContactEditTest, LayoutDesignOfATabPanelAndTheCloseQueryMeanwhile)
     EXPECT_TRUE(form().PageControl->isTabEnabled(int(Tab::Address)));
     EXPECT_TRUE(form().LayoutPanelMain->isEnabled());
     EXPECT_EQ(form().windowFlags(), flagsBefore);
+    EXPECT_EQ(query().State(), dsBrowse);
+    EXPECT_EQ(valueOf(shown, "city"), "");
     EXPECT_FALSE(form().Sizeable());
     EXPECT_EQ(form().minimumSize(), form().maximumSize());
 }
