@@ -7,6 +7,9 @@
 //
 // Thread rule: main thread only.
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QWidget>
 
 namespace zv {
@@ -34,6 +37,26 @@ public:
 inline IEditQuery* EditQueryOf(QWidget* widget)
 {
     return dynamic_cast<IEditQuery*>(widget);
+}
+
+// Whether the data carries a text of its own. Qt also offers a bare list of addresses (a file
+// copied in a file manager) as text; that is no text here.
+inline bool HoldsOwnText(const QMimeData* data)
+{
+    return data && (data->hasFormat(QStringLiteral("text/plain")) ||
+                    data->hasFormat(QStringLiteral("text/plain;charset=utf-8")));
+}
+
+inline bool ClipboardHoldsText()
+{
+    return HoldsOwnText(QGuiApplication::clipboard()->mimeData());
+}
+
+// The clipboard's own text; empty when it holds none.
+inline QString ClipboardText()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return HoldsOwnText(data) ? data->text() : QString();
 }
 
 }  // namespace zv

@@ -1,9 +1,12 @@
 #include "forms/form_contact_edit.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -15,8 +18,10 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -34,6 +39,7 @@
 #include "forms/layout_panel.h"
 #include "foundation/colour_text.h"
 #include "foundation/exit_step.h"
+#include "foundation/ixa_types.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/task_message_dlg.h"
@@ -56,6 +62,7 @@ ZV_RESTEXT(rsContactEditRecognitionInfo,
            "sind eindeutige und längere Daten, wie beispielsweise zusätzliche E-Mail-Adressen und Telefonnummern, "
            "IBAN oder USt-IdNr. Ein Begriff je Zeile, Leerzeichen sowie Groß-, Kleinschreibung werden nicht beachtet.");
 ZV_RESTEXT(rsContactEditTodoHint, "Rechte Maustaste öffnet das lokale Menü");
+ZV_RESTEXT(rsContactEditTodoNavigator, "[RecordIndex] von [RecordCount]");
 ZV_RESTEXT(rsContactEditOk, "&OK");
 ZV_RESTEXT(rsContactEditOkHint, "Änderungen speichern und Fenster schließen");
 ZV_RESTEXT(rsContactEditCancel, "&Abbrechen");
@@ -63,21 +70,138 @@ ZV_RESTEXT(rsContactEditCancelHint, "Änderungen verwerfen und Fenster schließe
 ZV_RESTEXT(rsContactEditHelp, "&Hilfe");
 ZV_RESTEXT(rsContactEditHelpHint, "Hilfeüberblick");
 ZV_RESTEXT(rsContactEditLayoutWord, "Layout");
+ZV_RESTEXT(rsContactEditHistoryDate, "Datum");
+ZV_RESTEXT(rsContactEditHistoryProtocol, "Protokoll");
+ZV_RESTEXT(rsContactEditHistoryUser, "Bearbeiter");
+ZV_RESTEXT(rsContactEditHistorySoftware, "Software");
 
 namespace {
 
 constexpr int kHelpContactEdit = 27000;
+// The navigator's steps to the first and the last to-do.
+constexpr int kTodoFirst = std::numeric_limits<int>::min();
+constexpr int kTodoLast = std::numeric_limits<int>::max();
 constexpr int kHistoryCellLines = 4;
 // The history grid's columns in their order: date, protocol, entry type, user, software, hash.
+// The history table keeps the program version in "ixavers"; "dmsvers" is taken as well.
 const QStringList kHistoryColumns{QStringLiteral("createdate"), QStringLiteral("protocol"),
                                   QStringLiteral("prtcltype"),  QStringLiteral("username"),
-                                  QStringLiteral("dmsvers"),    QStringLiteral("hash")};
+                                  QStringLiteral("dmsvers"),    QStringLiteral("ixavers"),
+                                  QStringLiteral("hash")};
 
 std::unique_ptr<TFormContactEdit> g_form;
+
+// The history rows: the captions of the shown columns, and the entry type as a picture.
+class THistoryModel : public TDataSetModel {
+public:
+    using TDataSetModel::TDataSetModel;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+            static const std::pair<const char*, const ResText*> kCaptions[] = {
+                {"createdate", &rsContactEditHistoryDate},
+                {"protocol", &rsContactEditHistoryProtocol},
+                {"username", &rsContactEditHistoryUser},
+                {"dmsvers", &rsContactEditHistorySoftware},
+                {"ixavers", &rsContactEditHistorySoftware},
+            };
+            const QString name = fieldName(section);
+            for (const auto& [field, caption] : kCaptions)
+                if (name.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                    return LoadResString(*caption);
+            if (isTypeColumn(section))
+                return QString();
+        }
+        return TDataSetModel::headerData(section, orientation, role);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!isTypeColumn(index.column()))
+            return TDataSetModel::data(index, role);
+        if (role == Qt::DisplayRole)
+            return QVariant();
+        if (role == Qt::DecorationRole) {
+            bool ok = false;
+            const int type = TDataSetModel::data(index, Qt::DisplayRole).toInt(&ok);
+            return ok ? journalIcon(type) : QVariant();
+        }
+        return TDataSetModel::data(index, role);
+    }
+
+private:
+    QString fieldName(int section) const
+    {
+        TDataSet* ds = dataSet();
+        return ds && ds->Active() && section >= 0 && section < ds->FieldCount() ? ds->Fields(section).FieldName()
+                                                                                 : QString();
+    }
+    bool isTypeColumn(int section) const
+    {
+        return fieldName(section).compare(QLatin1String("prtcltype"), Qt::CaseInsensitive) == 0;
+    }
+    // A picture per kind of entry; none for an unknown kind.
+    static QVariant journalIcon(int type)
+    {
+        QStyle::StandardPixmap pixmap;
+        switch (type) {
+        case jtInfo: pixmap = QStyle::SP_MessageBoxInformation; break;
+        case jtWarning: pixmap = QStyle::SP_MessageBoxWarning; break;
+        case jtError: pixmap = QStyle::SP_MessageBoxCritical; break;
+        case jtComment:
+        case jtTodo: pixmap = QStyle::SP_FileDialogDetailedView; break;
+        case jtCreated: pixmap = QStyle::SP_FileIcon; break;
+        case jtFileExecute: pixmap = QStyle::SP_MediaPlay; break;
+        case jtFileSendTo: pixmap = QStyle::SP_ArrowRight; break;
+        case jtImportFrom: pixmap = QStyle::SP_ArrowDown; break;
+        case jtFileModified:
+        case jtDataModified: pixmap = QStyle::SP_FileDialogContentsView; break;
+        case jtFileBackup: pixmap = QStyle::SP_DriveHDIcon; break;
+        case jtRenamedFrom:
+        case jtRenamedTo: pixmap = QStyle::SP_BrowserReload; break;
+        case jtLinkChangedFrom:
+        case jtLinkChangedTo: pixmap = QStyle::SP_FileLinkIcon; break;
+        case jtErased: pixmap = QStyle::SP_TrashIcon; break;
+        case jtBlockchain: pixmap = QStyle::SP_DialogApplyButton; break;
+        default: return QVariant();
+        }
+        return QApplication::style()->standardIcon(pixmap);
+    }
+};
+
+// The history grid: typing searches the protocol column, whichever cell is current.
+class THistoryGrid : public QTableView {
+public:
+    using QTableView::QTableView;
+    int searchColumn = -1;
+
+    void keyboardSearch(const QString& search) override
+    {
+        const QModelIndex current = currentIndex();
+        if (searchColumn >= 0 && model() && model()->rowCount() > 0
+            && (!current.isValid() || current.column() != searchColumn))
+            selectionModel()->setCurrentIndex(model()->index(current.isValid() ? current.row() : 0, searchColumn),
+                                              QItemSelectionModel::NoUpdate);
+        QTableView::keyboardSearch(search);
+    }
+};
 
 QString guidText(const QUuid& guid)
 {
     return guid.toString(QUuid::WithBraces).toUpper();
+}
+
+// Cancels an unposted insert or edit of the contact query, so that the main window's contact is
+// never left half made; a failure is logged, since this runs while the dialog is restored.
+void cancelPending(TDataSet& contact)
+{
+    try {
+        if (contact.Active() && (contact.State() == dsInsert || contact.State() == dsEdit))
+            contact.Cancel();
+    } catch (const std::exception& e) {
+        WriteErrorLog(QStringLiteral("TFormContactEdit: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 TFormContactEditDatabases moduleDatabases()
@@ -101,6 +225,8 @@ struct TFormContactEdit::Private : public TDataSourceClient {
     std::vector<std::unique_ptr<TFieldBinding>> bindings;
     std::unique_ptr<TDataSetModel> historyModel;
     bool settingUp = false;
+    // The to-do grid's model and selection as the navigator watches them.
+    std::vector<QMetaObject::Connection> todoWatch;
 };
 
 TFormContactEdit::TFormContactEdit(const TFormContactEditDatabases& databases, QWidget* owner)
@@ -167,7 +293,27 @@ void TFormContactEdit::createControls()
     cxGridTodo->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGridTodo->setSelectionMode(QAbstractItemView::ExtendedSelection);
     cxGridTodo->setSelectionBehavior(QAbstractItemView::SelectRows);
-    (new QVBoxLayout(TabShTodo))->addWidget(cxGridTodo);
+    auto* todo = new QVBoxLayout(TabShTodo);
+    todo->addWidget(cxGridTodo, 1);
+    auto* navigator = new QHBoxLayout;
+    const auto navigatorButton = [this, navigator](const char* name, QStyle::StandardPixmap icon, int step) {
+        auto* button = new QToolButton(TabShTodo);
+        button->setObjectName(QLatin1String(name));
+        button->setIcon(style()->standardIcon(icon));
+        button->setAutoRaise(true);
+        navigator->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, step] { moveTodo(step); });
+        return button;
+    };
+    NavigatorTodoFirst = navigatorButton("NavigatorTodoFirst", QStyle::SP_MediaSkipBackward, kTodoFirst);
+    NavigatorTodoPrior = navigatorButton("NavigatorTodoPrior", QStyle::SP_MediaSeekBackward, -1);
+    NavigatorTodoNext = navigatorButton("NavigatorTodoNext", QStyle::SP_MediaSeekForward, 1);
+    NavigatorTodoLast = navigatorButton("NavigatorTodoLast", QStyle::SP_MediaSkipForward, kTodoLast);
+    NavigatorTodoInfo = new QLabel(TabShTodo);
+    NavigatorTodoInfo->setObjectName(QStringLiteral("NavigatorTodoInfo"));
+    navigator->addWidget(NavigatorTodoInfo);
+    navigator->addStretch(1);
+    todo->addLayout(navigator);
     auto* protocol = new QVBoxLayout(TabShProtocol);
     auto* lastRemark = new QHBoxLayout;
     FieldCaptionLastRemark = new QLabel(TabShProtocol);
@@ -177,7 +323,7 @@ void TFormContactEdit::createControls()
     lastRemark->addWidget(FieldCaptionLastRemark);
     lastRemark->addWidget(DBEditLastRemark, 1);
     protocol->addLayout(lastRemark);
-    cxGridHistory = new QTableView(TabShProtocol);
+    cxGridHistory = new THistoryGrid(TabShProtocol);
     cxGridHistory->setObjectName(QStringLiteral("cxGridHistory"));
     cxGridHistory->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGridHistory->horizontalHeader()->hide();
@@ -233,6 +379,7 @@ void TFormContactEdit::FormCreate()
     PageControl->setTabText(int(TContactEditTab::Protocol), LoadResString(rsContactEditProtocolTab));
     PageControl->setTabText(int(TContactEditTab::Recognition), LoadResString(rsContactEditRecognitionTab));
     cxGridTodo->setToolTip(LoadResString(rsContactEditTodoHint));
+    updateTodoNavigator();
     const QString lastEvents = LoadResString(rsContactLastEvents);
     FieldCaptionLastRemark->setText(InsertAccelerator(lastEvents, lastEvents.left(1)));
     LabelRecognition->setText(LoadResString(rsContactEditRecognitionInfo));
@@ -250,7 +397,7 @@ void TFormContactEdit::FormCreate()
         connectPanel(*panel, panel != LayoutPanelAddress);
     if (TContactDB* contacts = m_databases.contactDB) {
         DataSourceHistory.SetDataSet(&contacts->QueryHistory());
-        d->historyModel = std::make_unique<TDataSetModel>(&contacts->QueryHistory());
+        d->historyModel = std::make_unique<THistoryModel>(&contacts->QueryHistory());
         cxGridHistory->setModel(d->historyModel.get());
     }
 }
@@ -296,6 +443,8 @@ bool TFormContactEdit::EditContact(bool addNew, bool replaceFields, const QStrin
         form.DataSourceContact.SetDataSet(nullptr);
         form.m_replaceRow.reset();
         form.m_replaceMode = false;
+        // Also after an error: a contact that could not be made or posted is dropped.
+        cancelPending(query);
         if (openedHere)
             query.Close();
     });
@@ -345,19 +494,25 @@ void TFormContactEdit::StartLayoutDesigner(TLayoutPanel& panel)
     form.PanelHighlightColor->hide();
     form.m_layoutMode = true;
     const Qt::WindowFlags flags = form.windowFlags();
-    form.setWindowFlags(flags & ~Qt::WindowSystemMenuHint);
-    if (TContactDB* contacts = form.m_databases.contactDB)
+    // Without the customize hint the window system puts the menu and the close button back.
+    form.setWindowFlags((flags | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+                        & ~(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint));
+    TContactDB* contacts = form.m_databases.contactDB;
+    if (contacts)
         form.DataSourceContact.SetDataSet(&contacts->QueryContact());
     // 6. also after an error.
-    const auto restore = qScopeGuard([&form, flags] {
+    const auto restore = qScopeGuard([&form, flags, contacts] {
         form.m_layoutMode = false;
         form.BtnOk->show();
         form.BtnCancel->show();
         form.setWindowFlags(flags);
-        form.setSizeGripEnabled(false);
+        form.setSizeable(false);
         form.setTabsEnabled(true);
         form.LayoutPanelMain->setEnabled(true);
         form.DataSourceContact.SetDataSet(nullptr);
+        // The panels show the live contact: what was typed into them meanwhile is not kept.
+        if (contacts)
+            cancelPending(contacts->QueryContact());
     });
     // 3.
     CreateFormLayoutDesigner().SetCurrLayoutPanel(&panel);
@@ -377,7 +532,7 @@ void TFormContactEdit::StartLayoutDesigner(TLayoutPanel& panel)
     // 5.
     form.BtnOk->hide();
     form.BtnCancel->hide();
-    form.setSizeGripEnabled(true);
+    form.setSizeable(true);
     form.exec();
 }
 
@@ -385,6 +540,7 @@ void TFormContactEdit::StartLayoutDesigner(TLayoutPanel& panel)
 
 void TFormContactEdit::LoadLayout()
 {
+    const ResizeScope resizing(*this);
     // 1.
     RestoreFormSize(m_oriFormSize);
     TContactDB* contacts = m_databases.contactDB;
@@ -421,8 +577,9 @@ void TFormContactEdit::LoadLayout()
             panel->LoadLayout(GetLayoutsDir(), config.SearchOR, contacts ? contacts->DBFileName() : QString(),
                               config.DropDownCount, config.MultiSelectCB, config.TerminalServerMode);
         } catch (const std::exception& e) {
-            ShowErrorMessage(SafeFormat(LoadResString(rsFileReadError), {LoadResString(rsContactEditLayoutWord)})
-                             + QLatin1Char(' ') + QString::fromUtf8(e.what()));
+            // The cause goes to the error log; the message names the layout.
+            WriteErrorLog(panel->objectName() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            ShowErrorMessage(SafeFormat(LoadResString(rsFileReadError), {LoadResString(rsContactEditLayoutWord)}));
         }
     }
 }
@@ -453,6 +610,7 @@ void TFormContactEdit::FormShow()
     const auto setUp = qScopeGuard([this] { d->settingUp = false; });
     // 1.
     if (m_firstShow) {
+        const ResizeScope resizing(*this);
         m_firstShow = false;
         LoadLayout();
         DoOnFirstShow();
@@ -464,13 +622,15 @@ void TFormContactEdit::FormShow()
     // 3.
     if (TFormLayoutDesigner* designer = FormLayoutDesigner(); designer && m_layoutMode) {
         designer->show();
+        // Measured with the window frames, against the whole monitor.
         if (const QScreen* monitor = screen()) {
-            const QRect space = monitor->availableGeometry();
+            const QRect whole = monitor->geometry();
             const int designerWidth = designer->frameGeometry().width();
-            if (space.left() + space.width() < x() + width() + designerWidth)
-                move(space.left() + space.width() - width() - designerWidth, y());
+            const QRect frame = frameGeometry();
+            if (whole.left() + whole.width() < frame.left() + frame.width() + designerWidth)
+                move(whole.left() + whole.width() - frame.width() - designerWidth, y());
         }
-        designer->move(x() + width(), designer->y());
+        designer->move(frameGeometry().left() + frameGeometry().width(), designer->y());
     }
     // 4.
     ApplyGridViewOptions(cxGridTodo, false);
@@ -480,6 +640,8 @@ void TFormContactEdit::FormShow()
     rows->setMaximumSectionSize(kHistoryCellLines * cxGridHistory->fontMetrics().lineSpacing() + 6);
     rows->setSectionResizeMode(QHeaderView::ResizeToContents);
     ActHistoryDelete->setEnabled(AdminActive);
+    // The fixed dialog border: only the layout designer changes the size.
+    setSizeable(m_layoutMode);
     // 5.
     TDataSet* contact = DataSourceContact.DataSet();
     TContactTabFacts facts;
@@ -526,6 +688,8 @@ void TFormContactEdit::TabShProtocolShow()
         if (const TField* field = history.FindField(kHistoryColumns.at(place)))
             header->moveSection(header->visualIndex(field->FieldNo() - 1), place);
     cxGridHistory->resizeColumnsToContents();
+    const TField* protocol = history.FindField(QStringLiteral("protocol"));
+    static_cast<THistoryGrid*>(cxGridHistory)->searchColumn = protocol ? protocol->FieldNo() - 1 : -1;
     m_mustUpdatePrtcl = false;
 }
 
@@ -535,9 +699,17 @@ void TFormContactEdit::deleteHistoryRow()
     const QModelIndex current = cxGridHistory->currentIndex();
     if (!AdminActive || !contacts || !current.isValid())
         return;
+    // The row is found by the grid's key fields, whatever order the grid shows.
     TDataSet& history = contacts->QueryHistory();
-    history.SetRecNo(current.row() + 1);
-    history.Delete();
+    QVariantList keys;
+    for (const char* field : {"fkguid", "rowguid"}) {
+        const TField* key = history.FindField(QLatin1String(field));
+        if (!key)
+            return;
+        keys << current.siblingAtColumn(key->FieldNo() - 1).data(Qt::EditRole);
+    }
+    if (history.Locate(QStringLiteral("fkguid;rowguid"), keys))
+        history.Delete();
 }
 
 void TFormContactEdit::TabShTodoShow()
@@ -565,7 +737,59 @@ void TFormContactEdit::TabShTodoShow()
         view->setModel(filter);
         filter->SetDocumentFilter(guidText(contacts->DBGuid()), guidText(contacts->CurrContactGuid()));
     }
+    watchTodoGrid();
     m_mustUpdateTodo = false;
+}
+
+void TFormContactEdit::watchTodoGrid()
+{
+    for (const QMetaObject::Connection& connection : d->todoWatch)
+        disconnect(connection);
+    d->todoWatch.clear();
+    if (QAbstractItemModel* model = cxGridTodo->model()) {
+        const auto update = [this] { updateTodoNavigator(); };
+        d->todoWatch.push_back(connect(model, &QAbstractItemModel::modelReset, this, update));
+        d->todoWatch.push_back(connect(model, &QAbstractItemModel::layoutChanged, this, update));
+        d->todoWatch.push_back(connect(model, &QAbstractItemModel::rowsInserted, this, update));
+        d->todoWatch.push_back(connect(model, &QAbstractItemModel::rowsRemoved, this, update));
+        d->todoWatch.push_back(
+            connect(cxGridTodo->selectionModel(), &QItemSelectionModel::currentChanged, this, update));
+    }
+    updateTodoNavigator();
+}
+
+void TFormContactEdit::updateTodoNavigator()
+{
+    const QAbstractItemModel* model = cxGridTodo->model();
+    const int count = model ? model->rowCount() : 0;
+    const QModelIndex current = cxGridTodo->currentIndex();
+    const int index = current.isValid() ? current.row() + 1 : 0;
+    QString text = LoadResString(rsContactEditTodoNavigator);
+    text.replace(QLatin1String("[RecordIndex]"), QString::number(index));
+    text.replace(QLatin1String("[RecordCount]"), QString::number(count));
+    NavigatorTodoInfo->setText(text);
+    NavigatorTodoFirst->setEnabled(index > 1);
+    NavigatorTodoPrior->setEnabled(index > 1);
+    NavigatorTodoNext->setEnabled(index < count);
+    NavigatorTodoLast->setEnabled(index < count);
+}
+
+void TFormContactEdit::moveTodo(int step)
+{
+    const QAbstractItemModel* model = cxGridTodo->model();
+    const int count = model ? model->rowCount() : 0;
+    if (count == 0)
+        return;
+    const QModelIndex current = cxGridTodo->currentIndex();
+    int row = current.isValid() ? current.row() : -1;
+    if (step == kTodoFirst)
+        row = 0;
+    else if (step == kTodoLast)
+        row = count - 1;
+    else
+        row = std::clamp(row + step, 0, count - 1);
+    cxGridTodo->selectRow(row);
+    cxGridTodo->setCurrentIndex(model->index(row, current.isValid() ? current.column() : 0));
 }
 
 void TFormContactEdit::UpdateHighlightColor()
@@ -652,6 +876,34 @@ void TFormContactEdit::FormDestroy()
     steps.Enter(3199);
 }
 
+// ---------------------------------------------------------------- the border
+
+void TFormContactEdit::setSizeable(bool on)
+{
+    m_sizeable = on;
+    if (on) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        setFixedSize(size());
+    }
+    setSizeGripEnabled(on);
+}
+
+TFormContactEdit::ResizeScope::ResizeScope(TFormContactEdit& form) : m_form(form)
+{
+    if (m_form.m_resizing++ == 0 && !m_form.m_sizeable) {
+        m_form.setMinimumSize(0, 0);
+        m_form.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+TFormContactEdit::ResizeScope::~ResizeScope()
+{
+    if (--m_form.m_resizing == 0 && !m_form.m_sizeable)
+        m_form.setFixedSize(m_form.size());
+}
+
 // ---------------------------------------------------------------- form settings
 
 TStoredFormSize TFormContactEdit::StoreFormSize() const
@@ -666,6 +918,7 @@ bool TFormContactEdit::FormIsResized(const TStoredFormSize& compareWith) const
 
 void TFormContactEdit::RestoreFormSize(const TStoredFormSize& size)
 {
+    const ResizeScope resizing(*this);
     zv::RestoreFormSize(this, size);
 }
 

@@ -27,6 +27,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QToolButton;
 
 namespace zv {
 
@@ -53,7 +54,8 @@ public:
     // Makes the run's dialog when needed and shows it modally: for a new contact (addNew, or no
     // current contact) with the default values, for the current contact, or with replaceFields
     // for the selected contacts. True when the user left it with OK. Errors of the contact
-    // query pass on, after the dialog is back in its resting state.
+    // query pass on, after the dialog is back in its resting state and the contact query is no
+    // longer inserting or editing (a contact that could not be made or posted is dropped).
     static bool EditContact(bool addNew, bool replaceFields, const QStringList& defaultFields = {});
     // Shows the run's dialog in layout mode with the layout designer on the panel (one of its
     // three); nothing while the designer is showing. Everything is restored afterwards, also
@@ -67,6 +69,9 @@ public:
     void DestroyLayout();
 
     bool LayoutMode() const { return m_layoutMode; }
+    // Whether the user may change the size: only while the layout is designed; otherwise the
+    // dialog keeps the fixed size it was given.
+    bool Sizeable() const { return m_sizeable; }
     bool ReplaceMode() const { return m_replaceMode; }
     // The replace row while replace mode is on; null otherwise.
     TContactReplaceRow* ReplaceRow() const { return m_replaceRow.get(); }
@@ -106,6 +111,12 @@ public:
     QWidget* TabShRecognition = nullptr;
     QPlainTextEdit* MemoNotes = nullptr;
     QTableView* cxGridTodo = nullptr;
+    // The to-do grid's navigator: first, prior, next, last and "<current> von <count>".
+    QToolButton* NavigatorTodoFirst = nullptr;
+    QToolButton* NavigatorTodoPrior = nullptr;
+    QToolButton* NavigatorTodoNext = nullptr;
+    QToolButton* NavigatorTodoLast = nullptr;
+    QLabel* NavigatorTodoInfo = nullptr;
     QLabel* FieldCaptionLastRemark = nullptr;
     QLineEdit* DBEditLastRemark = nullptr;
     QTableView* cxGridHistory = nullptr;
@@ -135,6 +146,24 @@ private:
     void setTabsEnabled(bool enabled);
     void tabChanged(int index);
     void deleteHistoryRow();
+    void setSizeable(bool on);
+    void watchTodoGrid();
+    void updateTodoNavigator();
+    // Makes the to-do `step` rows on the current one; the first or the last for the extremes of int.
+    void moveTodo(int step);
+
+    // Lifts a fixed border while the program itself resizes the dialog and fixes the new size
+    // afterwards; scopes nest.
+    class ResizeScope {
+    public:
+        explicit ResizeScope(TFormContactEdit& form);
+        ~ResizeScope();
+        ResizeScope(const ResizeScope&) = delete;
+        ResizeScope& operator=(const ResizeScope&) = delete;
+
+    private:
+        TFormContactEdit& m_form;
+    };
 
     TFormContactEditDatabases m_databases;
     bool m_firstShow = true;
@@ -142,6 +171,8 @@ private:
     bool m_mustUpdateTodo = false;
     bool m_layoutMode = false;
     bool m_replaceMode = false;
+    bool m_sizeable = true;
+    int m_resizing = 0;
     std::unique_ptr<TContactReplaceRow> m_replaceRow;
     TStoredFormSize m_oriFormSize;
     std::unique_ptr<Private> d;

@@ -1,17 +1,23 @@
 #include "forms/form_contact_edit_rules.h"
 
+#include <optional>
+
 #include <QDateTime>
+#include <QLocale>
 #include <QScopeGuard>
 #include <QWidget>
 
 #include "archive/contact_db.h"
+#include "database/dataaccess/data_types.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/fd_connection.h"
 #include "forms/form_db_edit.h"
 #include "forms/form_db_edit_import_rules.h"
 #include "forms/form_db_edit_main_window.h"
 #include "forms/form_db_edit_search.h"
+#include "database/dataaccess/sql_preprocessor.h"
 #include "foundation/confirmations.h"
+#include "foundation/date_text.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
@@ -44,6 +50,53 @@ constexpr TabRule kTabRules[kContactEditTabCount] = {
     {TContactEditTab::Notes, true, false, false},     {TContactEditTab::Todo, true, true, true},
     {TContactEditTab::Protocol, true, true, false},   {TContactEditTab::Recognition, true, false, false},
 };
+
+// A truth value as text, as the fields read it; empty when the text is none.
+std::optional<bool> truthOf(const QString& text)
+{
+    const QString u = text.trimmed().toUpper();
+    for (const char* yes : {"T", "TRUE", "1", "J", "JA", "Y", "YES"})
+        if (u == QLatin1String(yes))
+            return true;
+    for (const char* no : {"F", "FALSE", "0", "N", "NEIN", "NO"})
+        if (u == QLatin1String(no))
+            return false;
+    return std::nullopt;
+}
+
+// Whether the contact's field already holds the value. The replace row keeps every entry as
+// text, and its date, number and check-box controls write their own text form, so a typed
+// field also holds the value when it holds the date, number or truth value the text stands for.
+bool holdsValue(const TField& target, const QString& value)
+{
+    if (target.AsString() == value)
+        return true;
+    if (target.IsNull() || value.trimmed().isEmpty())
+        return false;
+    try {
+        const TFieldType type = target.DataType();
+        if (IsDateTimeType(type)) {
+            QDateTime entered = ParseSqlDateTime(value.trimmed());
+            if (!entered.isValid())
+                entered = TryTextToDateTime(value.trimmed()).value_or(QDateTime());
+            return entered.isValid() && entered == target.AsDateTime();
+        }
+        if (IsIntegerType(type) || IsFloatType(type)) {
+            bool ok = false;
+            double entered = QLocale().toDouble(value.trimmed(), &ok);
+            if (!ok)
+                entered = value.trimmed().toDouble(&ok);
+            return ok && entered == target.AsFloat();
+        }
+        if (type == ftBoolean) {
+            const std::optional<bool> entered = truthOf(value);
+            return entered && *entered == target.AsBoolean();
+        }
+    } catch (const std::exception&) {
+        // A stored value that does not read as its type differs from any entry.
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -140,7 +193,7 @@ bool TContactReplaceRow::Apply(TDataSet& contact, bool apply, const TContactMacr
         if (!target)
             continue;
         const QString value = kind == TReplaceValueKind::Empty ? QString() : expand(entered);
-        if (target->AsString() == value)
+        if (kind == TReplaceValueKind::Empty ? target->AsString().isEmpty() : holdsValue(*target, value))
             continue;
         changed = true;
         if (!apply)
@@ -212,6 +265,9 @@ void ReplaceContactValues(TContactReplaceRow& replaceRow, TDataSet& contacts, IF
                 }
             } catch (const std::exception& e) {
                 WriteErrorLog(QString::fromUtf8(e.what()));
+                ++failed;
+            } catch (...) {
+                WriteErrorLog(QStringLiteral("TFormContactEdit.ReplaceContactValues"));
                 ++failed;
             }
             ++processed;

@@ -77,7 +77,8 @@ public:
     // "- " + field name + " = " + value as entered, for every value not blank after trimming.
     QStringList ChangeLines();
     // Compares the new value of every entered field with the contact's field of the same name
-    // (exact text); true when one differs. With apply the differing fields are set (the
+    // (the same text, or for a date, number or truth-value field the same value); true when one
+    // differs. With apply the differing fields are set (the
     // contact must be in edit state). Field errors pass on.
     bool Apply(TDataSet& contact, bool apply, const TContactMacroExpander& expand);
 
@@ -90,7 +91,7 @@ private:
 // of the main window's contact grid from the last selected to the first, under a progress
 // window whose cancel stops after the current contact; ends with the result message or the
 // summary of unchanged records. A contact that cannot be reached is passed over; one that
-// raises is counted as failed. `owner` is disabled meanwhile. Without a main window no contact
+// raises anything is cancelled and counted as failed. `owner` is disabled meanwhile. Without a main window no contact
 // is selected.
 void ReplaceContactValues(TContactReplaceRow& replaceRow, TDataSet& contacts, IFormDBEditMainWindow* mainWindow,
                           QWidget* owner, const TContactMacroExpander& expand);

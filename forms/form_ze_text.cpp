@@ -316,8 +316,7 @@ bool TZeRichEdit::CanCut() const
 
 bool TZeRichEdit::CanPaste() const
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return !isReadOnly() && data && data->hasText();
+    return !isReadOnly() && ClipboardHoldsText();
 }
 
 bool TZeRichEdit::CanSelectAll() const
@@ -345,7 +344,7 @@ void TZeRichEdit::Paste()
 void TZeRichEdit::PasteSpecial()
 {
     if (!isReadOnly())
-        insertPlainText(QGuiApplication::clipboard()->text());
+        insertPlainText(ClipboardText());
 }
 
 void TZeRichEdit::SelectAll()
@@ -356,7 +355,7 @@ void TZeRichEdit::SelectAll()
 void TZeRichEdit::insertFromMimeData(const QMimeData* source)
 {
     // Without a text of their own, Qt offers the files' addresses as the text.
-    if (!draggedFiles(source).isEmpty() && !source->hasHtml() && !source->formats().contains(QLatin1String("text/plain")))
+    if (!draggedFiles(source).isEmpty() && !source->hasHtml() && !HoldsOwnText(source))
         return;
     QTextEdit::insertFromMimeData(source);
 }
@@ -1217,7 +1216,7 @@ void TFormZeText::clipboardChanged()
     if (!editable() || Editor->SettingClipboard() || clipboard->ownsClipboard())
         return;
     const QMimeData* mime = clipboard->mimeData();
-    if (!mime || !mime->hasText() || !ensureEditing())
+    if (!HoldsOwnText(mime) || !ensureEditing())
         return;
     Editor->insertPlainText(mime->text());
 }

@@ -220,20 +220,14 @@ QAbstractItemView* editorView(const QWidget* widget)
     return nullptr;
 }
 
-bool clipboardHoldsText()
-{
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && data->hasText();
-}
-
-// Qt's edits cut and paste even while read-only; here a read-only edit keeps its text.
+// A read-only edit is no exception: the commands leave its text alone (runWriting).
 template <typename Edit> bool cuttable(const Edit* edit)
 {
-    return hasSelection(edit) && !edit->isReadOnly();
+    return hasSelection(edit);
 }
-template <typename Edit> bool pastable(const Edit* edit)
+template <typename Edit> bool pastable(const Edit*)
 {
-    return clipboardHoldsText() && !edit->isReadOnly();
+    return ClipboardHoldsText();
 }
 
 // An edit's own condition, and for an in-place editor also its view's answer.
@@ -379,7 +373,7 @@ bool TZeCopy::Possible(QWidget* handle) const
 {
     if (const IEditQuery* query = EditQueryOf(handle))
         return query->CanCopy();
-    // What can be cut from an editable combo box can be copied too.
+    // A combo box is no edit; an editable one answers the copy query from its edit's selection.
     if (const QLineEdit* field = comboEdit(handle))
         return field->hasSelectedText();
     return askEdit(handle, [](auto* edit) { return hasSelection(edit); });
@@ -413,7 +407,7 @@ TZeEditAction::TEditCommand TZePasteSpecial::Command() const
 {
     return [](QWidget* handle) {
         runWriting(handle, [](IEditQuery& query) { query.PasteSpecial(); },
-                   [](auto* edit) { insertPlain(edit, QGuiApplication::clipboard()->text()); });
+                   [](auto* edit) { insertPlain(edit, ClipboardText()); });
     };
 }
 

@@ -159,7 +159,7 @@ public:
     // Whether the action acts on the widget: any widget that has the focus.
     bool HandlesTarget(const QWidget* target) const;
     // The widget that receives the command: a spin box's inner line edit, otherwise the target.
-    QWidget* GetTargetHandle(QWidget* target) const;
+    virtual QWidget* GetTargetHandle(QWidget* target) const;
     // Enables the action exactly when its command is possible on the target.
     void UpdateTarget(QWidget* target);
     // Queues the command for the target's handle; it runs when the event loop next turns, and
@@ -184,7 +184,8 @@ protected:
     virtual TEditCommand Command() const = 0;
 };
 
-// Enabled where the edit can undo (redo) its last change; widgets other than edits cannot.
+// Enabled where the edit can undo (redo) its last change; a read-only edit cannot, and widgets
+// other than edits cannot either.
 class TZeUndo : public TZeEditAction {
     Q_OBJECT
 public:
@@ -205,9 +206,10 @@ protected:
     TEditCommand Command() const override;
 };
 
-// Enabled on a writable edit with a selection (an item view's in-place editor also needs its
-// view's consent), on an editable combo box with a selection, never on a list-style combo box;
-// otherwise as the edit-query interface answers. A read-only edit keeps its text.
+// Enabled on an edit with a selection (an item view's in-place editor also needs its view's
+// consent), on an editable combo box with a selection, never on a list-style combo box;
+// otherwise as the edit-query interface answers. A read-only edit keeps its text: the command
+// leaves it alone.
 class TZeCut : public TZeEditAction {
     Q_OBJECT
 public:
@@ -230,9 +232,10 @@ protected:
     TEditCommand Command() const override;
 };
 
-// Enabled on a writable edit or editable combo box while the clipboard holds text (an item
-// view's in-place editor also needs its view's consent); otherwise as the edit-query interface
-// answers. A read-only edit keeps its text.
+// Enabled on an edit or editable combo box while the clipboard holds a text of its own, not
+// only a file copied in a file manager (an item view's in-place editor also needs its view's
+// consent); otherwise as the edit-query interface answers. A read-only edit keeps its text: the
+// command leaves it alone.
 class TZePaste : public TZeEditAction {
     Q_OBJECT
 public:
@@ -244,7 +247,7 @@ protected:
 };
 
 // Enabled as TZePaste. Widgets with the edit-query interface decide what it pastes; edits and
-// editable combo boxes take the clipboard's text without its formatting.
+// editable combo boxes take the clipboard's own text without its formatting.
 class TZePasteSpecial : public TZePaste {
     Q_OBJECT
 public:

@@ -236,7 +236,9 @@ QStringList copiedLines(const TZeTreeView& view)
 
 bool TZeTreeView::CanCopy() const
 {
-    return !copiedLines(*this).isEmpty();
+    std::vector<QTreeWidgetItem*> nodes;
+    const TPickTree tree = NodeTree(&nodes);
+    return SelectionHasLine(tree, OriItems, selectionIndices(nodes), m_state);
 }
 
 bool TZeTreeView::CanCut() const

@@ -98,6 +98,30 @@ QStringList SelectedOriItems(const TPickTree& tree, const TPickLines& lines, con
     return sortedUnique(taken);
 }
 
+bool SelectionHasLine(const TPickTree& tree, const TPickLines& lines, const QList<int>& selection,
+                      const TZeTreeViewState& state)
+{
+    if (!state.MultiSelect)
+        return !PickNodePath(tree, selection.isEmpty() ? -1 : selection.front(), state).isEmpty();
+    for (int node : selection) {
+        if (node < 0 || node >= int(tree.Nodes.size()))
+            continue;
+        if (isFirstNode(tree, node, state)) {
+            if (state.FirstNodeType != zetvfnAllItems)
+                continue;
+            for (int i = 0; i < lines.Count(); ++i) {
+                if (!lines.Strings(i).isEmpty())
+                    return true;
+            }
+            return false;
+        }
+        const int line = tree.Nodes[size_t(node)].Line;
+        if (line >= 0 && line < lines.Count() && !lines.Strings(line).isEmpty())
+            return true;
+    }
+    return false;
+}
+
 QString SearchFieldText(const TPickTree& tree, const QList<int>& selection, const TZeTreeViewState& state,
                         const QString& suffix)
 {

@@ -43,6 +43,11 @@ QString PickNodePath(const TPickTree& tree, int node, const TZeTreeViewState& st
 QStringList SelectedOriItems(const TPickTree& tree, const TPickLines& lines, const QList<int>& selection,
                              const TZeTreeViewState& state, bool withChilds, bool fullPath);
 
+// Whether SelectedOriItems without children and with full paths would give a line that is not
+// empty; stops at the first selected node that has one.
+bool SelectionHasLine(const TPickTree& tree, const TPickLines& lines, const QList<int>& selection,
+                      const TZeTreeViewState& state);
+
 // The search condition of a selection (nodes in selection order): each node's path followed by
 // the suffix, the empty-item first node as EmptySearchText, joined by " OR "; empty when the
 // all-items first node is selected. In single selection the selected node's path and the suffix

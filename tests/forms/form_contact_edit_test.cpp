@@ -1,25 +1,37 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
+#include <QColor>
 #include <QFile>
+#include <QFrame>
+#include <QPalette>
+#include <QIcon>
 #include <QLineEdit>
+#include <QLabel>
 #include <QList>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTimer>
 #include <QUuid>
 
 #include "archive/contact_db.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/fd_connection.h"
+#include "database/field_attrs.h"
 #include "forms/form_contact_edit.h"
 #include "forms/form_contact_edit_rules.h"
 #include "forms/form_db_edit_main_window.h"
 #include "forms/layout_designer.h"
 #include "forms/layout_panel.h"
+#include "foundation/ixa_types.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/ui_seams.h"
 #include "tests/archive/contact_support.h"
@@ -52,11 +64,14 @@ public:
     int SelectedContactCount() const override { return int(selected.size()); }
     bool LocateSelectedContact(int index) override
     {
+        asked << index;
         return index < selected.size() && contactDB->LocateContactByGuid(selected.at(index));
     }
 
     TContactDB* contactDB = nullptr;
     QList<QUuid> selected;
+    // The selected rows asked for, in order.
+    QList<int> asked;
     // What the scheduler connection puts on the to-do grid; none: the grid stays as it is.
     QAbstractItemModel* todos = nullptr;
 };
@@ -168,8 +183,9 @@ TEST_F(FormContactEditTest, EditingAnEmptyListAppendsWithDefaultsButAFreshGuid)
     QList<Tab> shown;
     QString caption;
     ASSERT_TRUE(edit(false, false,
-                     {QStringLiteral("matchcode=Neu"), QStringLiteral("city=Berlin"),
-                      QStringLiteral("contactguid=") + foreign, QStringLiteral("nosuchfield=1")},
+                     {QStringLiteral("matchcode=Neu"), QStringLiteral("createdate=kein Datum"),
+                      QStringLiteral("city=Berlin"), QStringLiteral("contactguid=") + foreign,
+                      QStringLiteral("nosuchfield=1")},
                      &TFormContactEdit::BtnOk, [&] {
                          shown = shownTabs();
                          caption = form().windowTitle();
@@ -183,7 +199,34 @@ TEST_F(FormContactEditTest, EditingAnEmptyListAppendsWithDefaultsButAFreshGuid)
     EXPECT_FALSE(guid.isNull());
     EXPECT_NE(guid, QUuid::fromString(foreign));
     EXPECT_EQ(valueOf(guid, "city"), "Berlin");
-    EXPECT_FALSE(valueOf(guid, "createdate").isEmpty());
+    ASSERT_TRUE(contactDB->LocateContactByGuid(guid));
+    EXPECT_LE(std::abs(query().FieldByName(QStringLiteral("createdate")).AsDateTime().secsTo(QDateTime::currentDateTime())),
+              60);
+
+    // A closed contact query is opened on an empty result for the showing and closed again.
+    query().Close();
+    bool inserting = false;
+    EXPECT_FALSE(edit(false, false, {}, &TFormContactEdit::BtnCancel,
+                      [&] { inserting = query().Active() && query().State() == dsInsert; }));
+    EXPECT_TRUE(inserting);
+    EXPECT_FALSE(query().Active());
+    EXPECT_EQ(contactDB->ContactCountTotal(), 1);
+}
+
+TEST_F(FormContactEditTest, AContactThatCannotBePostedIsDroppedAndTheNextStartsAfresh)
+{
+    contactDB->Connection().ExecSQL(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON contact WHEN NEW.city='Abgelehnt' BEGIN SELECT RAISE(ABORT,'abgelehnt'); END"));
+    EXPECT_ANY_THROW(edit(true, false, {QStringLiteral("matchcode=Neu"), QStringLiteral("city=Abgelehnt")},
+                          &TFormContactEdit::BtnOk));
+    EXPECT_EQ(query().State(), dsBrowse);
+    EXPECT_EQ(contactDB->ContactCountTotal(), 0);
+
+    QString city = QStringLiteral("stale");
+    ASSERT_TRUE(edit(true, false, {QStringLiteral("matchcode=Zweiter")}, &TFormContactEdit::BtnOk,
+                     [&] { city = query().FieldByName(QStringLiteral("city")).AsString(); }));
+    EXPECT_EQ(city, "");
+    EXPECT_EQ(contactDB->ContactCountTotal(), 1);
 }
 
 TEST_F(FormContactEditTest, OkOnAnExistingContactRunsNoDuplicateCheckAndShowsItsProtocol)
@@ -195,9 +238,11 @@ TEST_F(FormContactEditTest, OkOnAnExistingContactRunsNoDuplicateCheckAndShowsIts
     ASSERT_TRUE(contactDB->LocateContactByGuid(second));
     QList<Tab> shown;
     bool historyDeletable = true;
+    bool fixedSize = false;
     ASSERT_TRUE(edit(false, false, {}, &TFormContactEdit::BtnOk, [&] {
         shown = shownTabs();
         historyDeletable = form().ActHistoryDelete->isEnabled();
+        fixedSize = !form().Sizeable() && form().minimumSize() == form().maximumSize();
         form().PageControl->setCurrentIndex(int(Tab::Protocol));
         form().DBEditLastRemark->setText(QStringLiteral("angerufen"));
     }));
@@ -206,6 +251,8 @@ TEST_F(FormContactEditTest, OkOnAnExistingContactRunsNoDuplicateCheckAndShowsIts
     EXPECT_TRUE(contactDB->QueryHistory().Active());
     // History rows can be deleted only in administrator mode.
     EXPECT_FALSE(historyDeletable);
+    // Only the layout designer changes the size.
+    EXPECT_TRUE(fixedSize);
 
     // Reopened, the dialog stands on the protocol tab and reads the history at once.
     contactDB->QueryHistory().Close();
@@ -220,6 +267,106 @@ TEST_F(FormContactEditTest, OkOnAnExistingContactRunsNoDuplicateCheckAndShowsIts
                       [&] { activeTab = form().PageControl->currentIndex(); }));
     EXPECT_EQ(activeTab, int(Tab::Address));
     EXPECT_EQ(contactDB->ContactCountTotal(), 2);
+}
+
+// The strip below the buttons shows the colour of the marked pick-list item that an edited
+// contact's values select, and stays hidden for a new contact and an unmarked one.
+TEST_F(FormContactEditTest, HighlightStripShowsTheMarkedItemOfAnEditedContact)
+{
+    TFieldDefValues category;
+    category.FieldName = QStringLiteral("category");
+    category.EditStyle = dbesCombo;
+    TFieldAttrs::WriteFieldDefRecord(contactDB->Connection(), contactDB->FieldAttrsTableName(), {}, category);
+    contactDB->Connection().ExecSQL(QStringLiteral("INSERT INTO itemlists (itmname,itmlist) VALUES (:parName,:parList)"),
+                                    {QStringLiteral("category"), QStringLiteral("VIP=-1,clWindowText,clRed,0,0,,0,3\r\nNormal")});
+    contactDB->Close();
+    contacts.open(*contactDB);
+    const QUuid vip = contacts.insertContact(*contactDB, QStringLiteral("Wichtig"));
+    const QUuid normal = contacts.insertContact(*contactDB, QStringLiteral("Normal"));
+    contactDB->Connection().ExecSQL(QStringLiteral("UPDATE contact SET category='VIP' WHERE matchcode='Wichtig'"));
+    contactDB->Connection().ExecSQL(QStringLiteral("UPDATE contact SET category='Normal' WHERE matchcode='Normal'"));
+    contactDB->SearchContacts({});
+
+    struct Case {
+        const char* name;
+        QUuid contact;  // null: a new contact
+        bool shown;
+    };
+    for (const Case& c : {Case{"marked item", vip, true}, Case{"unmarked item", normal, false},
+                          Case{"new contact", QUuid(), false}}) {
+        SCOPED_TRACE(c.name);
+        if (!c.contact.isNull()) {
+            ASSERT_TRUE(contactDB->LocateContactByGuid(c.contact));
+        }
+        bool shown = !c.shown;
+        QColor colour;
+        edit(c.contact.isNull(), false, {}, &TFormContactEdit::BtnCancel, [&] {
+            shown = form().PanelHighlightColor->isVisible();
+            colour = form().PanelHighlightColor->palette().color(QPalette::Window);
+        });
+        EXPECT_EQ(shown, c.shown);
+        if (c.shown) {
+            EXPECT_EQ(colour, QColor(Qt::red));
+        }
+    }
+}
+
+TEST_F(FormContactEditTest, HistoryGridSearchesTheProtocolAndDeletesOnlyForTheAdministrator)
+{
+    const QUuid guid = contacts.insertContact(*contactDB, QStringLiteral("Erster"));
+    contactDB->WriteProtocol(guid, QStringLiteral("alt"), jtInfo, true);
+    contactDB->WriteProtocol(guid, QStringLiteral("neu"), jtInfo, true);
+    contactDB->SearchContacts({});
+    ASSERT_TRUE(contactDB->LocateContactByGuid(guid));
+    const bool wasAdmin = AdminActive;
+    AdminActive = true;
+    const auto restore = qScopeGuard([wasAdmin] { AdminActive = wasAdmin; });
+    int rowsBefore = 0, rowsAfter = 0;
+    bool deletable = false;
+    QStringList captions, hidden;
+    bool remaining = false;
+    QString typeText = QStringLiteral("none");
+    bool typeIcon = false;
+    QString found;
+    edit(false, false, {}, &TFormContactEdit::BtnCancel, [&] {
+        form().PageControl->setCurrentIndex(int(Tab::Protocol));
+        deletable = form().ActHistoryDelete->isEnabled();
+        QTableView* grid = form().cxGridHistory;
+        QAbstractItemModel* model = grid->model();
+        rowsBefore = model->rowCount();
+        TDataSet& history = contactDB->QueryHistory();
+        const auto column = [&history](const char* field) {
+            return history.FieldByName(QLatin1String(field)).FieldNo() - 1;
+        };
+        for (const char* field : {"createdate", "protocol", "username", "ixavers"})
+            captions << model->headerData(column(field), Qt::Horizontal).toString();
+        for (int c = 0; c < history.FieldCount(); ++c)
+            if (grid->isColumnHidden(c))
+                hidden << history.Fields(c).FieldName();
+        typeText = model->index(0, column("prtcltype")).data().toString();
+        typeIcon = !model->index(0, column("prtcltype")).data(Qt::DecorationRole).value<QIcon>().isNull();
+        // Typing searches the protocol column, although another cell is current.
+        grid->setCurrentIndex(model->index(0, column("username")));
+        grid->keyboardSearch(QStringLiteral("al"));
+        found = grid->currentIndex().column() == column("protocol") ? grid->currentIndex().data().toString() : QString();
+        // The grid's second row goes, wherever the dataset stands.
+        const QString kept = model->index(0, column("protocol")).data().toString();
+        history.First();
+        grid->setCurrentIndex(model->index(1, 0));
+        form().ActHistoryDelete->trigger();
+        rowsAfter = model->rowCount();
+        remaining = rowsAfter == 1 && model->index(0, column("protocol")).data().toString() == kept;
+    });
+    EXPECT_TRUE(deletable);
+    EXPECT_EQ(captions, (QStringList{"Datum", "Protokoll", "Bearbeiter", "Software"}));
+    EXPECT_EQ(hidden, (QStringList{"fkguid", "rowguid", "revision"}));
+    EXPECT_EQ(typeText, "");
+    EXPECT_TRUE(typeIcon);
+    EXPECT_EQ(found, "alt");
+    EXPECT_EQ(rowsBefore, 2);
+    EXPECT_EQ(rowsAfter, 1);
+    EXPECT_TRUE(remaining);
+    EXPECT_EQ(contactDB->Connection().ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM history")).toInt(), 1);
 }
 
 TEST_F(FormContactEditTest, NewContactOkWaitsForTheDuplicateAnswer)
@@ -237,6 +384,13 @@ TEST_F(FormContactEditTest, NewContactOkWaitsForTheDuplicateAnswer)
     ASSERT_EQ(ui.dialogs().size(), 1u);
     EXPECT_EQ(ui.dialogs().front().title, "Duplikat?");
     EXPECT_EQ(contactDB->ContactCountTotal(), 1);
+
+    // Going on closes the dialog with OK and posts the contact.
+    ui.answer(mrYes);
+    EXPECT_TRUE(edit(true, false, {QStringLiteral("matchcode=Neu"), QStringLiteral("email=dup@example.de")},
+                     &TFormContactEdit::BtnOk));
+    EXPECT_EQ(ui.dialogs().size(), 2u);
+    EXPECT_EQ(contactDB->ContactCountTotal(), 2);
 }
 
 TEST_F(FormContactEditTest, ReplaceModeChangesTheSelectedContactsByTheValueRule)
@@ -282,6 +436,80 @@ TEST_F(FormContactEditTest, ReplaceModeChangesTheSelectedContactsByTheValueRule)
     }
     ASSERT_EQ(ui.progressWindows().size(), 1u);
     EXPECT_EQ(ui.progressWindows().front()->captions.back(), "Felder ersetzen...");
+    // From the last selected to the first.
+    EXPECT_EQ(mainWindow.asked, (QList<int>{2, 1, 0}));
+}
+
+TEST_F(FormContactEditTest, ReplaceModeCountsContactsThatFailAndStopsOnCancel)
+{
+    const QUuid a = contacts.insertContact(*contactDB, QStringLiteral("A"));
+    const QUuid refused = contacts.insertContact(*contactDB, QStringLiteral("Fehler"));
+    const QUuid b = contacts.insertContact(*contactDB, QStringLiteral("B"));
+    contactDB->Connection().ExecSQL(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON contact WHEN OLD.matchcode='Fehler' BEGIN SELECT RAISE(ABORT,'abgelehnt'); END"));
+    contactDB->SearchContacts({});
+    const auto identity = [](const QString& line) { return line; };
+    const auto replaceCity = [&](const QList<QUuid>& selected) {
+        mainWindow.selected = selected;
+        mainWindow.asked.clear();
+        TContactReplaceRow row(query());
+        row.Row().FieldByName(QStringLiteral("city")).SetAsString(QStringLiteral("Bonn"));
+        ReplaceContactValues(row, query(), &mainWindow, nullptr, identity);
+    };
+
+    // A contact that cannot be found is passed over, one that cannot be posted is counted as
+    // failed; the others are still changed.
+    ui.answer(mrYes);
+    ui.answer(mrOk);
+    replaceCity({a, QUuid::createUuid(), refused, b});
+    ASSERT_EQ(ui.dialogs().size(), 2u);
+    EXPECT_EQ(ui.dialogs().at(1).text, "1 von 3 Dokumente wurde(n) nicht geändert.");
+    EXPECT_EQ(query().State(), dsBrowse);
+    EXPECT_EQ(valueOf(a, "city"), "Bonn");
+    EXPECT_EQ(valueOf(refused, "city"), "");
+    EXPECT_EQ(valueOf(b, "city"), "Bonn");
+
+    // A cancel stops after the current contact, which stays changed.
+    contactDB->Connection().ExecSQL(QStringLiteral("UPDATE contact SET city=NULL WHERE matchcode<>'Fehler'"));
+    contactDB->SearchContacts({});
+    ui.cancelProgressAtCheck(1);
+    ui.answer(mrYes);
+    ui.answer(mrOk);
+    replaceCity({a, b});
+    ASSERT_EQ(ui.dialogs().size(), 4u);
+    EXPECT_EQ(ui.dialogs().at(3).text, "Ersetzungen durchgeführt. 1 Datensätze wurden geändert.");
+    EXPECT_EQ(mainWindow.asked, QList<int>{1});
+    EXPECT_EQ(valueOf(a, "city"), "");
+    EXPECT_EQ(valueOf(b, "city"), "Bonn");
+}
+
+TEST_F(FormContactEditTest, AnEntryForATypedFieldComparesAsItsValue)
+{
+    const QUuid a = contacts.insertContact(*contactDB, QStringLiteral("A"));
+    contactDB->Connection().ExecSQL(QStringLiteral("UPDATE contact SET createdate='2024-01-31 08:00:00'"));
+    contactDB->SearchContacts({});
+    ASSERT_TRUE(contactDB->LocateContactByGuid(a));
+    const QDateTime created(QDate(2024, 1, 31), QTime(8, 0));
+    ASSERT_EQ(query().FieldByName(QStringLiteral("createdate")).AsDateTime(), created);
+    TContactReplaceRow row(query());
+    TField& entry = row.Row().FieldByName(QStringLiteral("createdate"));
+    const auto identity = [](const QString& line) { return line; };
+    struct Case {
+        const char* name;
+        std::function<void()> enter;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"as a date control writes it", [&] { entry.SetAsDateTime(created); }, false},
+        {"in the engine's form", [&] { entry.SetAsString(QStringLiteral("2024-01-31 08:00:00")); }, false},
+        {"another date", [&] { entry.SetAsDateTime(created.addDays(1)); }, true},
+        {"no date at all", [&] { entry.SetAsString(QStringLiteral("bald")); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.enter();
+        EXPECT_EQ(row.Apply(query(), false, identity), c.changes);
+    }
 }
 
 TEST_F(FormContactEditTest, ReplaceDialogWithOnlyBlankEntriesChangesNothing)
@@ -333,25 +561,51 @@ TEST_F(FormContactEditTest, TodoTabShowsTheContactsTodosOfThisDatabase)
                          new QStandardItem(row.fk)});
     mainWindow.todos = &todos;
     QStringList shown;
+    QStringList navigated;
     edit(false, false, {}, &TFormContactEdit::BtnCancel, [&] {
         ASSERT_TRUE(form().TabShown(Tab::Todo));
         form().PageControl->setCurrentIndex(int(Tab::Todo));
         const QAbstractItemModel* model = form().cxGridTodo->model();
         for (int row = 0; row < model->rowCount(); ++row)
             shown << model->index(row, 0).data().toString();
+        // The navigator counts the rows shown and moves through them.
+        navigated << form().NavigatorTodoInfo->text();
+        for (QToolButton* button : {form().NavigatorTodoLast, form().NavigatorTodoPrior, form().NavigatorTodoNext}) {
+            button->click();
+            navigated << form().NavigatorTodoInfo->text() + (form().NavigatorTodoNext->isEnabled() ? "" : " (end)");
+        }
     });
     EXPECT_EQ(shown, (QStringList{"mine", "mine too"}));
+    EXPECT_EQ(navigated, (QStringList{"0 von 2", "2 von 2 (end)", "1 von 2", "2 von 2 (end)"}));
     form().cxGridTodo->setModel(nullptr);
 }
 
 TEST_F(FormContactEditTest, LayoutDesignOfATabPanelAndTheCloseQueryMeanwhile)
 {
+    const QUuid shown = contacts.insertContact(*contactDB, QStringLiteral("Gezeigt"));
     contactDB->SearchContacts({});
+    ASSERT_TRUE(contactDB->LocateContactByGuid(shown));
     struct Seen {
         bool okHidden = false, otherActive = false, addressEnabled = true, mainEnabled = true, stayedOpen = false;
+        bool systemMenu = true, closeButton = true, sizeable = false, resized = false, resizedAfterReset = true;
+        bool addressHasSizeEvents = true;
         QString caption;
     } seen;
+    const Qt::WindowFlags flagsBefore = form().windowFlags();
     QTimer::singleShot(0, [&] {
+        const Qt::WindowFlags flags = form().windowFlags();
+        seen.systemMenu = !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowSystemMenuHint);
+        seen.closeButton = !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowCloseButtonHint);
+        seen.sizeable = form().Sizeable() && form().minimumSize() != form().maximumSize();
+        // The designer's "reset the window size" asks the panel whether the size differs.
+        form().resize(form().size() + QSize(40, 30));
+        form().LayoutPanelOther->OnGetIsFormResized(*form().LayoutPanelOther, seen.resized);
+        form().LayoutPanelMain->OnResetFormSize(*form().LayoutPanelMain);
+        form().LayoutPanelMain->OnGetIsFormResized(*form().LayoutPanelMain, seen.resizedAfterReset);
+        seen.addressHasSizeEvents = bool(form().LayoutPanelAddress->OnGetIsFormResized);
+        // The panels show the live contact; a change typed meanwhile is not kept.
+        query().Edit();
+        query().FieldByName(QStringLiteral("city")).SetAsString(QStringLiteral("getippt"));
         seen.okHidden = form().BtnOk->isHidden() && form().BtnCancel->isHidden();
         seen.otherActive = form().PageControl->currentIndex() == int(Tab::Other);
         seen.addressEnabled = form().PageControl->isTabEnabled(int(Tab::Address));
@@ -369,6 +623,12 @@ TEST_F(FormContactEditTest, LayoutDesignOfATabPanelAndTheCloseQueryMeanwhile)
     EXPECT_FALSE(seen.addressEnabled);
     EXPECT_FALSE(seen.mainEnabled);
     EXPECT_TRUE(seen.stayedOpen);
+    EXPECT_FALSE(seen.systemMenu);
+    EXPECT_FALSE(seen.closeButton);
+    EXPECT_TRUE(seen.sizeable);
+    EXPECT_TRUE(seen.resized);
+    EXPECT_FALSE(seen.resizedAfterReset);
+    EXPECT_FALSE(seen.addressHasSizeEvents);
     ASSERT_EQ(ui.dialogs().size(), 1u);
     EXPECT_EQ(ui.dialogs().front().text, "Beenden Sie bitte den Layout-Designer, um das Fenster zu schließen.");
     EXPECT_EQ(ui.beeps(), 1);
@@ -377,6 +637,11 @@ TEST_F(FormContactEditTest, LayoutDesignOfATabPanelAndTheCloseQueryMeanwhile)
     EXPECT_FALSE(form().BtnOk->isHidden());
     EXPECT_TRUE(form().PageControl->isTabEnabled(int(Tab::Address)));
     EXPECT_TRUE(form().LayoutPanelMain->isEnabled());
+    EXPECT_EQ(form().windowFlags(), flagsBefore);
+    EXPECT_EQ(query().State(), dsBrowse);
+    EXPECT_EQ(valueOf(shown, "city"), "");
+    EXPECT_FALSE(form().Sizeable());
+    EXPECT_EQ(form().minimumSize(), form().maximumSize());
 }
 
 TEST_F(FormContactEditTest, ALayoutThatCannotBeReadIsReportedPerPanelAndTheDialogStillOpens)
@@ -392,7 +657,12 @@ TEST_F(FormContactEditTest, ALayoutThatCannotBeReadIsReportedPerPanelAndTheDialo
     EXPECT_TRUE(shown);
     ASSERT_EQ(ui.dialogs().size(), 3u);
     for (const TaskDialogRequest& dialog : ui.dialogs())
-        EXPECT_TRUE(dialog.text.startsWith(QStringLiteral("Fehler beim Lesen der Datei \"Layout\"."))) << dialog.text.toStdString();
+        EXPECT_EQ(dialog.text, "Fehler beim Lesen der Datei \"Layout\".");
+    // The cause of each goes to the error log.
+    const QStringList log = ui.errorLogLines();
+    for (const char* panel : {"LayoutPanelMain", "LayoutPanelAddress", "LayoutPanelOther"})
+        EXPECT_TRUE(std::any_of(log.cbegin(), log.cend(), [panel](const QString& line) { return line.startsWith(QLatin1String(panel)); }))
+            << panel;
     EXPECT_EQ(contactDB->ContactCountTotal(), 0);
 }
 

@@ -434,6 +434,12 @@ TEST_F(FormZeTextTest, ClipboardWatchPastesTextOfOthers)
     EXPECT_EQ(text().toPlainText(), QStringLiteral("Erste Zeile\nfett zweite Zeile fremd"));
     EXPECT_EQ(query.State(), dsEdit);
 
+    // A file copied in a file manager offers no text.
+    auto* copiedFile = new QMimeData;
+    copiedFile->setUrls({QUrl::fromLocalFile(dir.filePath(QStringLiteral("brief.pdf")))});
+    clipboard->setMimeData(copiedFile);
+    EXPECT_EQ(text().toPlainText(), QStringLiteral("Erste Zeile\nfett zweite Zeile fremd"));
+
     // The editor's own copy is not pasted back.
     select(QStringLiteral("Erste"));
     form->CopyBtn->trigger();

@@ -267,6 +267,9 @@ TEST(ZeEditActionTest, EnablingFollowsTheTargetAndItsAnswers)
     spin->setValue(3);
     auto* readOnly = selectedLineEdit(&window, QStringLiteral("fest"));
     readOnly->setReadOnly(true);
+    auto* readOnlyTyped = new QTextEdit(&window);
+    readOnlyTyped->insertPlainText(QStringLiteral("getippt"));
+    readOnlyTyped->setReadOnly(true);
     auto* plainView = new QTableView(&window);
     auto* answering = new AnsweringWidget;
     answering->setParent(&window);
@@ -291,6 +294,15 @@ TEST(ZeEditActionTest, EnablingFollowsTheTargetAndItsAnswers)
     multiTree->SetMultiSelect(true);
     multiTree->OriItems.Assign({QStringLiteral("Kunden")});
     multiTree->Reset();
+    auto* editingTree = new TZeTreeView(&window);
+    editingTree->OriItems.Assign({QStringLiteral("Kunden")});
+    editingTree->Reset();
+    QTreeWidgetItem* editedNode = editingTree->topLevelItem(0);
+    editedNode->setFlags(editedNode->flags() | Qt::ItemIsEditable);
+    editingTree->editItem(editedNode);
+    auto* nodeEditor = editingTree->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(nodeEditor);
+    nodeEditor->selectAll();
 
     struct Case {
         const char* name;
@@ -301,7 +313,9 @@ TEST(ZeEditActionTest, EnablingFollowsTheTargetAndItsAnswers)
         {"empty line edit", new QLineEdit(&window), "----vs-"},
         {"line edit with a selection", selectedLineEdit(&window, QStringLiteral("Text")), "--xcvsa"},
         {"typed line edit", typed, "u---vsa"},
-        {"read-only line edit with a selection", readOnly, "---c--a"},
+        // Cut and paste are offered; the command itself leaves the text alone (see below).
+        {"read-only line edit with a selection", readOnly, "--xcvsa"},
+        {"read-only text edit with a change to undo", readOnlyTyped, "----vsa"},
         {"text edit after undo", undone, "-r--vs-"},
         {"empty text edit", new QTextEdit(&window), "----vs-"},
         {"text edit with a selection", selectedText, "--xcvsa"},
@@ -320,6 +334,7 @@ TEST(ZeEditActionTest, EnablingFollowsTheTargetAndItsAnswers)
         {"read-only note editor with a selection", readOnlyNote, "---c--a"},
         {"tree view with a selected node", tree, "---c---"},
         {"multi-selection tree view", multiTree, "------a"},
+        {"in-place editor of a tree view", nodeEditor, "--xcvsa"},
     };
     EditActions actions;
     for (const Case& c : cases) {
@@ -327,14 +342,53 @@ TEST(ZeEditActionTest, EnablingFollowsTheTargetAndItsAnswers)
         EXPECT_EQ(actions.enabledOn(c.target), QString::fromLatin1(c.enabled));
     }
 
-    // Without text on the clipboard nothing can be pasted, whatever the target.
-    auto* noText = new QMimeData;
-    noText->setData(QStringLiteral("application/octet-stream"), QByteArray("x"));
-    QGuiApplication::clipboard()->setMimeData(noText);
-    for (QWidget* target : {cases[0].target, static_cast<QWidget*>(editCombo), static_cast<QWidget*>(note)}) {
-        actions.paste.UpdateTarget(target);
-        EXPECT_FALSE(actions.paste.isEnabled()) << target->metaObject()->className();
+    // Without text on the clipboard nothing can be pasted, whatever the target. A file copied in
+    // a file manager is no text, although Qt offers its address as one.
+    auto* binary = new QMimeData;
+    binary->setData(QStringLiteral("application/octet-stream"), QByteArray("x"));
+    auto* copiedFile = new QMimeData;
+    copiedFile->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/brief.pdf"))});
+    for (QMimeData* data : {binary, copiedFile}) {
+        SCOPED_TRACE(data->formats().join(u' ').toStdString());
+        QGuiApplication::clipboard()->setMimeData(data);
+        for (QWidget* target : {cases[0].target, static_cast<QWidget*>(editCombo), static_cast<QWidget*>(note)}) {
+            for (TZeEditAction* action : std::initializer_list<TZeEditAction*>{&actions.paste, &actions.pasteSpecial}) {
+                action->UpdateTarget(target);
+                EXPECT_FALSE(action->isEnabled()) << target->metaObject()->className();
+            }
+        }
     }
+}
+
+TEST(ZeEditActionTest, PasteSpecialTakesNoFileCopiedInAFileManager)
+{
+    QWidget window;
+    auto* edit = new QLineEdit(QStringLiteral("Text"), &window);
+    auto* note = new TZeRichEdit(&window);
+    note->setPlainText(QStringLiteral("Notiz"));
+    auto* copiedFile = new QMimeData;
+    copiedFile->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/brief.pdf"))});
+    QGuiApplication::clipboard()->setMimeData(copiedFile);
+
+    TZePasteSpecial pasteSpecial;
+    pasteSpecial.ExecuteTarget(edit);
+    pasteSpecial.ExecuteTarget(note);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit->text(), QStringLiteral("Text"));
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Notiz"));
+
+    // A text that comes with the file is taken.
+    auto* withText = new QMimeData;
+    withText->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/brief.pdf"))});
+    withText->setText(QStringLiteral(" mit Text"));
+    QGuiApplication::clipboard()->setMimeData(withText);
+    edit->end(false);
+    note->moveCursor(QTextCursor::End);
+    pasteSpecial.ExecuteTarget(edit);
+    pasteSpecial.ExecuteTarget(note);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit->text(), QStringLiteral("Text mit Text"));
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Notiz mit Text"));
 }
 
 TEST(ZeEditActionTest, ActsOnTheFocusedWidgetOnlyWhenTheEventLoopTurns)
@@ -419,14 +473,21 @@ TEST(ZeEditActionTest, ActsOnTheFocusedWidgetOnlyWhenTheEventLoopTurns)
     auto* gone = new QLineEdit(QStringLiteral("weg"), &window);
     gone->show();
     gone->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), gone);
     actions.selectAll.Update();
+    ASSERT_TRUE(actions.selectAll.isEnabled());
     actions.selectAll.trigger();
     delete gone;
     QCoreApplication::processEvents();
 
     // Without a focused widget the actions are disabled.
+    edit->setFocus();
+    edit->selectAll();
+    actions.copy.Update();
+    ASSERT_TRUE(actions.copy.isEnabled());
     window.hide();
     QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
     actions.copy.Update();
     EXPECT_FALSE(actions.copy.isEnabled());
 }

@@ -105,6 +105,7 @@ TEST_F(ZeTreeView, SelectionLines)
         {"first node alone", zetvfnEmptyItem, false, {"[ohne]"}, false, true, {""}},
         {"multi, sorted and once", zetvfnNormal, true, {"D", "A\\B", "A\\B\\C"}, true, true, {"A\\B", "A\\B\\C", "D"}},
         {"multi with empty node", zetvfnEmptyItem, true, {"[ohne]", "D"}, false, true, {"D"}},
+        {"multi, the empty node alone", zetvfnEmptyItem, true, {"[ohne]"}, false, true, {}},
         {"multi with all node", zetvfnAllItems, true, {"D", "[alle]"}, false, false, lines},
     };
     for (const Case& c : cases) {
@@ -115,6 +116,11 @@ TEST_F(ZeTreeView, SelectionLines)
         QStringList result{"stale"};
         view.GetSelectedOriItems(result, c.withChilds, c.fullPath);
         EXPECT_EQ(result, c.expected);
+        // Copying is possible exactly when the lines it copies hold one that is not empty.
+        QStringList copied;
+        view.GetSelectedOriItems(copied, false, true);
+        copied.removeAll(QString());
+        EXPECT_EQ(view.CanCopy(), !copied.isEmpty());
     }
 }
 

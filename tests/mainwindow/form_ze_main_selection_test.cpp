@@ -492,6 +492,33 @@ TEST_F(SelectionWindowContacts, SearchLeavesOutAContactGuidThatIsNone)
     EXPECT_EQ(window->MainGridInfo.SearchInfoContact, QStringLiteral("Suchergebnis"));
 }
 
+// The selected contacts are counted and reached in selection order; outside the contact grid
+// there are none.
+TEST_F(SelectionWindowContacts, SelectedContactsAreCountedAndReachedInSelectionOrder)
+{
+    const int matchcode = contactView().ColumnIndex(contactView().ColumnByFieldName(QStringLiteral("matchcode")));
+    ASSERT_GE(matchcode, 0);
+    contactView().ClearRowSelection();
+    QStringList expected;
+    for (int row : {2, 0}) {
+        const QModelIndex index = contactView().Proxy()->index(row, 0);
+        contactView().SelectRow(index);
+        expected << index.siblingAtColumn(matchcode).data().toString();
+    }
+    ASSERT_EQ(window->SelectedContactCount(), 2);
+    QStringList reached;
+    for (int i = 0; i < window->SelectedContactCount(); ++i)
+        if (window->LocateSelectedContact(i))
+            reached << contacts->QueryContact().FieldByName(QStringLiteral("matchcode")).AsString();
+    EXPECT_EQ(reached, expected);
+    EXPECT_FALSE(window->LocateSelectedContact(2));
+    EXPECT_FALSE(window->LocateSelectedContact(-1));
+
+    ASSERT_TRUE(window->SetMainDatasource(zedsDoc));
+    EXPECT_EQ(window->SelectedContactCount(), 0);
+    EXPECT_FALSE(window->LocateSelectedContact(0));
+}
+
 // A toolbar gets an item once: at the end, or right behind the item named when that is on it.
 TEST_F(SelectionWindow, AddButtonToToolbarOnce)
 {
