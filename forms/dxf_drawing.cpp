@@ -1,6 +1,9 @@
 #include "forms/dxf_drawing.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <numbers>
@@ -21,15 +24,95 @@ namespace zv {
 namespace {
 
 constexpr double kDegPerRad = 180.0 / std::numbers::pi;
-// Inserts nest at most this deep; deeper ones (and blocks that insert themselves) are left out.
+// Inserts nest at most this deep; deeper ones are left out (an insert that would make a block
+// contain itself is dropped when the drawing is resolved).
 constexpr int kMaxInsertDepth = 16;
 // Points of a spline or a bulged polyline segment per span.
 constexpr int kCurveSteps = 8;
+// A spline of a higher degree, or with knots out of order, is drawn as its control polygon; a
+// spline's curve has at most this many points.
+constexpr int kMaxSplineDegree = 11;
+constexpr int kMaxSplinePoints = 1 << 16;
+// How often (in curve points) a spline's evaluation looks at the cancel flag.
+constexpr int kSplineCancelEvery = 4096;
+// dxflib reads lines into a buffer of this size; a longer line makes its stream reader loop
+// forever.
+constexpr qint64 kDxflibLineBuffer = 1024;
+// dxflib allocates the vertices, knots and points an entity states before reading them; a
+// stated count above this, or above what the file could hold, is refused.
+constexpr long kMaxStatedItems = 1L << 22;
 constexpr int kByBlock = 0;
 constexpr int kByLayer = 256;
 constexpr int kProgressEvery = 1024;
 
 struct DxfCancelled {};
+
+bool cancelRequested(const TDxfReadControl& control)
+{
+    return control.cancel && control.cancel->load(std::memory_order_relaxed);
+}
+
+// Whether dxflib may read the stream: no line as long as its line buffer, and no item count of
+// an entity whose items dxflib allocates up front (LWPOLYLINE's vertices, SPLINE's knots,
+// control and fit points, LEADER's vertices) above kMaxStatedItems or above one item per four
+// bytes of the file (every item takes at least one group of a code and a value line). Reads
+// the stream to its end; the caller rewinds it.
+bool dxflibMayRead(std::istream& stream, qint64 fileSize)
+{
+    const long limit = std::min<long>(kMaxStatedItems, long(fileSize / 4) + 1);
+    enum class Entity { Other, LwPolyline, Spline, Leader };
+    Entity entity = Entity::Other;
+    int code = 0;
+    bool codeLine = true;
+    std::string line;
+    std::vector<char> buffer(size_t(1) << 16);
+    const auto lineDone = [&]() -> bool {
+        if (qint64(line.size()) >= kDxflibLineBuffer)
+            return false;
+        if (codeLine) {
+            // As dxflib reads a group code: strtol, then int.
+            code = int(std::strtol(line.c_str(), nullptr, 10));
+        } else if (code == 0) {
+            size_t from = line.find_first_not_of(" \t");
+            size_t to = line.find_last_not_of(" \t\r");
+            const std::string name = from == std::string::npos ? std::string() : line.substr(from, to - from + 1);
+            const auto is = [&](const char* type) { return qstricmp(name.c_str(), type) == 0; };
+            entity = is("LWPOLYLINE") ? Entity::LwPolyline
+                     : is("SPLINE")   ? Entity::Spline
+                     : is("LEADER")   ? Entity::Leader
+                                      : Entity::Other;
+        } else if ((entity == Entity::LwPolyline && code == 90) ||
+                   (entity == Entity::Spline && (code == 72 || code == 73 || code == 74)) ||
+                   (entity == Entity::Leader && code == 76)) {
+            // dxflib takes the count as int(strtol); both must stay within the limit.
+            const long count = std::strtol(line.c_str(), nullptr, 10);
+            if (count > limit || int(count) > limit)
+                return false;
+        }
+        codeLine = !codeLine;
+        line.clear();
+        return true;
+    };
+    while (stream) {
+        stream.read(buffer.data(), std::streamsize(buffer.size()));
+        const std::streamsize got = stream.gcount();
+        const char* at = buffer.data();
+        const char* const end = at + got;
+        while (at < end) {
+            const char* newline = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+            const char* stop = newline ? newline : end;
+            line.append(at, size_t(stop - at));
+            if (qint64(line.size()) >= kDxflibLineBuffer)
+                return false;
+            if (!newline)
+                break;
+            if (!lineDone())
+                return false;
+            at = newline + 1;
+        }
+    }
+    return line.empty() || lineDone();
+}
 
 QPointF flipped(double x, double y)
 {
@@ -45,23 +128,30 @@ double normalizedSpan(double start, double end)
 }
 
 // The points of a B-spline by de Boor's algorithm, or its control polygon when the knots do
-// not fit the control points.
-QPolygonF splinePoints(int degree, const std::vector<QPointF>& control, const std::vector<double>& knots)
+// not fit the control points, are out of order or the degree is too high. The cancel flag stops
+// a long evaluation.
+QPolygonF splinePoints(int degree, const std::vector<QPointF>& control, const std::vector<double>& knots,
+                       const TDxfReadControl& readControl)
 {
     const int n = int(control.size());
     QPolygonF points;
-    if (degree < 1 || n <= degree || int(knots.size()) != n + degree + 1) {
+    if (degree < 1 || degree > kMaxSplineDegree || n <= degree || qint64(knots.size()) != qint64(n) + degree + 1 ||
+        !std::is_sorted(knots.begin(), knots.end())) {
         for (const QPointF& p : control)
             points << p;
         return points;
     }
     const double t0 = knots[size_t(degree)];
     const double t1 = knots[size_t(n)];
-    const int steps = n * kCurveSteps;
+    const int steps = int(std::min<qint64>(qint64(n) * kCurveSteps, kMaxSplinePoints));
+    points.reserve(steps + 1);
     std::vector<QPointF> d(size_t(degree) + 1);
+    // The parameter only grows, and so does the knot span it lies in.
+    int k = degree;
     for (int i = 0; i <= steps; ++i) {
+        if (i % kSplineCancelEvery == kSplineCancelEvery - 1 && cancelRequested(readControl))
+            throw DxfCancelled{};
         const double t = i == steps ? t1 : t0 + (t1 - t0) * i / steps;
-        int k = degree;
         while (k < n - 1 && t >= knots[size_t(k) + 1])
             ++k;
         for (int j = 0; j <= degree; ++j)
@@ -203,7 +293,7 @@ public:
         m_pending = begin(TDxfShape::Kind::Polyline);
         m_pending.closed = false;
         m_pendingKind = Pending::Spline;
-        m_degree = int(data.degree);
+        m_degree = int(std::min(data.degree, unsigned(kMaxSplineDegree + 1)));
         m_controlPoints.clear();
         m_fit.clear();
         m_knots.clear();
@@ -278,7 +368,7 @@ private:
         flush();
         ++m_drawing.entityCount;
         if (m_drawing.entityCount % kProgressEvery == 0) {
-            if (m_control.cancel && m_control.cancel->load())
+            if (cancelRequested(m_control))
                 throw DxfCancelled{};
             if (m_control.progress && m_size > 0) {
                 const auto at = qint64(m_stream.tellg());
@@ -342,7 +432,7 @@ private:
             add(std::move(m_pending));
         } else if (kind == Pending::Spline) {
             m_pending.points = m_controlPoints.empty() ? QPolygonF(QList<QPointF>(m_fit.begin(), m_fit.end()))
-                                                 : splinePoints(m_degree, m_controlPoints, m_knots);
+                                                 : splinePoints(m_degree, m_controlPoints, m_knots, m_control);
             if (!m_pending.points.isEmpty())
                 add(std::move(m_pending));
         }
@@ -393,6 +483,44 @@ QRectF unite(const QRectF& a, const QRectF& b)
     return a.united(b);
 }
 
+// Drops every insert that would make a block contain itself, directly or through other blocks:
+// the inserts leading back to a block still open in a depth-first walk over the blocks.
+void dropCyclicInserts(TDxfDrawing& drawing)
+{
+    enum : char { Unseen, Open, Done };
+    std::vector<char> state(drawing.blocks.size(), Unseen);
+    struct Step {
+        size_t block;
+        size_t next;  // the block's next shape to look at
+    };
+    std::vector<Step> stack;
+    for (size_t root = 0; root < drawing.blocks.size(); ++root) {
+        if (state[root] != Unseen)
+            continue;
+        state[root] = Open;
+        stack.push_back({root, 0});
+        while (!stack.empty()) {
+            const size_t block = stack.back().block;
+            std::vector<TDxfShape>& shapes = drawing.blocks[block].shapes;
+            if (stack.back().next == shapes.size()) {
+                state[block] = Done;
+                stack.pop_back();
+                continue;
+            }
+            TDxfShape& shape = shapes[stack.back().next++];
+            if (shape.kind != TDxfShape::Kind::Insert || shape.block < 0)
+                continue;
+            const auto target = size_t(shape.block);
+            if (state[target] == Open) {
+                shape.block = -1;
+            } else if (state[target] == Unseen) {
+                state[target] = Open;
+                stack.push_back({target, 0});
+            }
+        }
+    }
+}
+
 // Inserts find their blocks by name (without case); the bounds of blocks and drawing follow.
 void resolve(TDxfDrawing& drawing)
 {
@@ -408,6 +536,7 @@ void resolve(TDxfDrawing& drawing)
     link(drawing.shapes);
     for (TDxfBlock& block : drawing.blocks)
         link(block.shapes);
+    dropCyclicInserts(drawing);
     // Block bounds by rounds: a block nested n deep has its bounds after n rounds.
     std::vector<QRectF> bounds(drawing.blocks.size());
     for (int round = 0; round < kMaxInsertDepth; ++round) {
@@ -466,8 +595,13 @@ std::shared_ptr<TDxfDrawing> ReadDxfDrawing(const QString& fileName, const TDxfR
     std::ifstream stream(QFile::encodeName(fileName).toStdString(), std::ios::in | std::ios::binary);
     if (!stream)
         throw fail();
+    const qint64 size = QFileInfo(fileName).size();
+    if (!dxflibMayRead(stream, size))
+        throw fail();
+    stream.clear();
+    stream.seekg(0);
     auto drawing = std::make_shared<TDxfDrawing>();
-    Reader reader(*drawing, control, stream, QFileInfo(fileName).size());
+    Reader reader(*drawing, control, stream, size);
     DL_Dxf dxf;
     try {
         if (!dxf.in(stream, &reader))

@@ -70,7 +70,10 @@ struct TDxfReadControl {
 bool IsDxfFile(const QString& fileName);
 
 // Reads the DXF file. Raises EZeError "Fehler beim Lesen der Datei "<file>"." when it cannot
-// be opened or holds no DXF section or no entity. Any thread.
+// be opened, holds no DXF section or no entity, or is one the DXF library cannot read safely
+// (a line of 1024 characters or more, or an entity stating more vertices, knots or points than
+// the file could hold). Splines of a degree above 11 are kept as their control polygons, and a
+// spline has at most 65,537 points. Any thread.
 std::shared_ptr<TDxfDrawing> ReadDxfDrawing(const QString& fileName, const TDxfReadControl& control = {});
 
 // The colour of an AutoCAD colour index (1..255; 7 is black, on the views' white).

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QStringDecoder>
 
 // GLib names a struct member "signals", which Qt defines as a keyword.
@@ -19,6 +20,25 @@
 namespace zv {
 
 namespace {
+
+// The largest file a local page may show beside it.
+constexpr qint64 kMaxLocalResource = 32 * 1024 * 1024;
+
+// The answer to a resource that is refused: an empty value of its kind. A null answer would let
+// the document try to load the name itself, from the file system.
+QVariant refusedResource(int type)
+{
+    switch (type) {
+    case QTextDocument::ImageResource:
+        return QImage();
+    case QTextDocument::HtmlResource:
+    case QTextDocument::StyleSheetResource:
+    case QTextDocument::MarkdownResource:
+        return QString();
+    default:
+        return QByteArray();
+    }
+}
 
 // A GObject released when it goes out of scope.
 template <typename T>
@@ -128,7 +148,11 @@ void THtmlPreview::ShowLocalPage(const QString& html, const QString& fileName)
 {
     ClearPage();
     m_source = Source::Local;
-    document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
+    const QFileInfo page(fileName);
+    m_localFolder = page.canonicalPath();
+    if (!m_localFolder.isEmpty() && !m_localFolder.endsWith(u'/'))
+        m_localFolder += u'/';
+    document()->setBaseUrl(QUrl::fromLocalFile(page.absoluteFilePath()));
     setHtml(html);
 }
 
@@ -159,21 +183,30 @@ void THtmlPreview::ShowWebPage(const QString& html, const QUrl& address)
 void THtmlPreview::ClearPage()
 {
     m_source = Source::None;
+    m_localFolder.clear();
     m_mht = {};
     m_refused.clear();
     clear();
     document()->setBaseUrl({});
 }
 
-QVariant THtmlPreview::loadResource(int, const QUrl& name)
+QVariant THtmlPreview::loadResource(int type, const QUrl& name)
 {
+    // A "data:" address holds its content itself; the document decodes it.
+    if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
+        return {};
     switch (m_source) {
     case Source::Local: {
+        // Only regular files in the page's folder or below it, and not too large ones.
         const QUrl url = name.isRelative() ? document()->baseUrl().resolved(name) : name;
-        if (url.isLocalFile()) {
-            QFile file(url.toLocalFile());
-            if (file.open(QIODevice::ReadOnly))
-                return file.readAll();
+        if (url.isLocalFile() && !m_localFolder.isEmpty()) {
+            const QFileInfo info(url.toLocalFile());
+            const QString canonical = info.canonicalFilePath();
+            if (info.isFile() && canonical.startsWith(m_localFolder) && info.size() <= kMaxLocalResource) {
+                QFile file(canonical);
+                if (file.open(QIODevice::ReadOnly))
+                    return file.read(kMaxLocalResource);
+            }
         }
         break;
     }
@@ -192,7 +225,7 @@ QVariant THtmlPreview::loadResource(int, const QUrl& name)
     }
     if (!m_refused.contains(name))
         m_refused.append(name);
-    return {};
+    return refusedResource(type);
 }
 
 }  // namespace zv

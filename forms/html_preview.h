@@ -1,9 +1,10 @@
 #pragma once
 
 // The web page view of the preview, on a text browser that never runs scripts. What a page
-// may load besides itself depends on where it came from: a local page its local files (never
-// anything from the network), a saved web archive (".mht", ".mhtml") only its own parts, a
-// page fetched from a web address nothing at all.
+// may load besides itself depends on where it came from: a local page the files of its folder
+// (never anything from the network), a saved web archive (".mht", ".mhtml") only its own parts,
+// a page fetched from a web address nothing at all ("data:" addresses aside, which hold their
+// content themselves).
 //
 // Thread rule: the view on the main thread only; ReadMhtPage and DecodeHtml on any thread.
 
@@ -37,7 +38,8 @@ class THtmlPreview : public QTextBrowser {
 public:
     explicit THtmlPreview(QWidget* parent = nullptr);
 
-    // A local page; its relative images are read from beside it.
+    // A local page; it shows the files in its folder and below it that it names (regular files
+    // only, of at most 32 MB), nothing else.
     void ShowLocalPage(const QString& html, const QString& fileName);
     void ShowPlainText(const QString& text);
     void ShowMhtPage(const TMhtPage& page);
@@ -54,6 +56,7 @@ protected:
 private:
     enum class Source { None, Local, Mht, Web };
     Source m_source = Source::None;
+    QString m_localFolder;  // a local page's folder, canonical, with a trailing slash
     TMhtPage m_mht;
     QList<QUrl> m_refused;
 };

@@ -1,8 +1,8 @@
 #include "forms/preview_frame.h"
 
 #include <algorithm>
-
 #include <atomic>
+#include <mutex>
 
 #include <QActionGroup>
 #include <QBuffer>
@@ -19,6 +19,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -120,6 +121,12 @@ constexpr int kLargeIconSize = 32;
 constexpr int kCadErrorHelpContext = 1120;
 // The progress bar of the CAD view shows only for a drawing read longer than this.
 constexpr qint64 kProgressDelayMs = 700;
+constexpr int kProgressBarHeight = 12;
+// A web address's page: the transfer ends after this long without data, or when the page grows
+// larger than the cap; only these content types are shown.
+constexpr int kWebTransferTimeoutMs = 60000;
+constexpr qint64 kMaxWebPageBytes = 4 * 1024 * 1024;
+const char* const kWebPageTypes[] = {"text/html", "application/xhtml+xml", "text/plain"};
 // The files the web page view shows (a web address besides).
 const QString kHtmlExtensions = QStringLiteral(".htm.html.mht.mhtml.txt.pdf.");
 const QString kMhtExtensions = QStringLiteral(".mht.mhtml.");
@@ -144,7 +151,6 @@ const TConfiguration& config()
     return ConfigurationOrDefaults();
 }
 
-// The archive's current document, read from the run's archive; nothing while none is open.
 // The extension in lower case with its dot; empty without one.
 QString extensionOf(const QString& fileName)
 {
@@ -152,6 +158,20 @@ QString extensionOf(const QString& fileName)
     return suffix.isEmpty() ? QString() : u'.' + suffix.toLower();
 }
 
+// The extension as the file name has it, with its dot.
+QString ownExtensionOf(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    return suffix.isEmpty() ? QString() : u'.' + suffix;
+}
+
+// The error of a drawing whose read ended without a message of its own.
+QString readErrorOr(const QString& error, const QString& fileName)
+{
+    return error.isEmpty() ? SafeFormat(LoadResString(rsFileReadError), {fileName}) : error;
+}
+
+// The archive's current document, read from the run's archive; nothing while none is open.
 TPreviewDocument archiveCurrentDocument()
 {
     TDModul* module = DModul();
@@ -184,6 +204,22 @@ struct TFrameZePreview::JobResult {
     bool emptyView = false;  // shown without a picture
 };
 
+// A drawing's read and the frame that follows it. The read posts its progress to the frame
+// through the link while the frame is attached; the frame detaches it (and stops the read) when
+// it moves on or goes, under the mutex, so that no post reaches a frame that is gone.
+struct DrawingLoad {
+    std::mutex mutex;
+    QObject* frame = nullptr;
+    std::atomic<bool> cancel{false};  // FCancelLoad
+
+    void detach()
+    {
+        cancel.store(true);
+        const std::lock_guard lock(mutex);
+        frame = nullptr;
+    }
+};
+
 struct TFrameZePreview::Private {
     quint64 job = 0;   // the latest job; a finished job with another number is dropped
     bool busy = false;
@@ -193,9 +229,27 @@ struct TFrameZePreview::Private {
     // load and in an empty preview.
     std::shared_ptr<PdfDocument> pdfLibrary;
     CurrentDocumentSource currentDocument = archiveCurrentDocument;
-    // FCancelLoad of the drawing being read; a new one for every CAD preview.
-    std::shared_ptr<std::atomic<bool>> cancelLoad = std::make_shared<std::atomic<bool>>(false);
+    // The drawing being read; a new one for every drawing, the old one detached.
+    std::shared_ptr<DrawingLoad> load = std::make_shared<DrawingLoad>();
     QElapsedTimer loadStarted;
+    // The web address's page being fetched.
+    QPointer<QNetworkReply> webReply;
+
+    // Stops the read of a drawing under way; the next read gets a new link.
+    void stopDrawingLoad()
+    {
+        load->detach();
+        load = std::make_shared<DrawingLoad>();
+    }
+
+    // Stops the read of a drawing and the fetch of a page that are under way.
+    void stopLoading()
+    {
+        stopDrawingLoad();
+        if (webReply)
+            webReply->abort();
+        webReply = nullptr;
+    }
 
     QMenu* pageMenu = nullptr;
     QAction* pageFirst = nullptr;
@@ -249,6 +303,10 @@ TFrameZePreview::TFrameZePreview(QWidget* parent)
 
     m_vectorView = new TVectorView(this);
     m_vectorView->setObjectName(QStringLiteral("ContainerVector"));
+    m_vectorView->SetBackground(palette().color(QPalette::Window));
+    m_vectorView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_vectorView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_popupMenu->popup(m_vectorView->mapToGlobal(at)); });
     layout->addWidget(m_vectorView, 1);
 
     // Placed by FrameResize, over the CAD view.
@@ -263,7 +321,11 @@ TFrameZePreview::TFrameZePreview(QWidget* parent)
     m_vectorView->hide();
 }
 
-TFrameZePreview::~TFrameZePreview() = default;
+TFrameZePreview::~TFrameZePreview()
+{
+    ++d->job;
+    d->stopLoading();
+}
 
 void TFrameZePreview::createPopupMenu()
 {
@@ -329,6 +391,7 @@ void TFrameZePreview::InitializeFrame()
 void TFrameZePreview::FinalizeFrame()
 {
     ++d->job;
+    d->stopLoading();
     setBusy(false);
     d->pdfLibrary.reset();
     delete m_cadView;
@@ -368,6 +431,7 @@ void TFrameZePreview::HideContainers()
 void TFrameZePreview::ClearPreview(const QString& msg, int helpContext)
 {
     ++d->job;
+    d->stopLoading();
     setBusy(false);
     HideContainers();
     d->pdfLibrary.reset();
@@ -664,12 +728,12 @@ bool TFrameZePreview::ShowImage()
                     }
                     QString temp = QDir(tempDir).filePath(QStringLiteral("preview.wmf"));
                     MakeFileNameUnique(temp);
+                    const auto removeTemp = qScopeGuard([&temp] { QFile::remove(temp); });
                     QFile out(temp);
                     if (out.open(QIODevice::WriteOnly) && out.write(page.data()) == page.size()) {
                         out.close();
                         result.ok = ReadImageFile(temp, result.image);
                     }
-                    QFile::remove(temp);
                 } catch (const EZeError&) {
                     result.ok = false;
                 }
@@ -988,14 +1052,17 @@ bool TFrameZePreview::ShowVector()
     if (!QFileInfo::exists(m_currFileName))
         return ShowFileIcon();
     if (!IsDxfFile(m_currFileName)) {
-        vectorFailed(SafeFormat(LoadResString(rsFormatNotSupported), {extensionOf(m_currFileName)}));
+        vectorFailed(SafeFormat(LoadResString(rsFormatNotSupported), {ownExtensionOf(m_currFileName)}));
         return false;
     }
+    d->stopDrawingLoad();
+    TDxfReadControl control;
+    control.cancel = std::shared_ptr<std::atomic<bool>>(d->load, &d->load->cancel);
     runJob(
-        [file = m_currFileName] {
+        [file = m_currFileName, control] {
             JobResult result;
             try {
-                result.drawing = ReadDxfDrawing(file);
+                result.drawing = ReadDxfDrawing(file, control);
                 result.ok = true;
             } catch (const EZeError& error) {
                 result.error = error.message();
@@ -1004,7 +1071,7 @@ bool TFrameZePreview::ShowVector()
         },
         [this](JobResult& result) {
             if (!result.ok) {
-                vectorFailed(result.error);
+                vectorFailed(readErrorOr(result.error, m_currFileName));
                 return;
             }
             m_vectorView->SetDrawing(result.drawing);
@@ -1038,20 +1105,27 @@ bool TFrameZePreview::ShowCad()
     if (!QFileInfo::exists(m_currFileName))
         return false;
     if (!IsDxfFile(m_currFileName)) {
-        cadFailed(SafeFormat(LoadResString(rsFormatNotSupported), {extensionOf(m_currFileName)}));
+        cadFailed(SafeFormat(LoadResString(rsFormatNotSupported), {ownExtensionOf(m_currFileName)}));
         return false;
     }
     ensureCadView();
-    d->cancelLoad = std::make_shared<std::atomic<bool>>(false);
     m_progressBarLoad->setValue(0);
     d->loadStarted.start();
+    d->stopDrawingLoad();
+    const std::shared_ptr<DrawingLoad> load = d->load;
+    load->frame = this;
     TDxfReadControl control;
-    control.cancel = d->cancelLoad;
-    control.progress = [frame = QPointer<TFrameZePreview>(this), cancel = d->cancelLoad](int percent) {
+    control.cancel = std::shared_ptr<std::atomic<bool>>(load, &load->cancel);
+    control.progress = [load](int percent) {
+        const std::lock_guard lock(load->mutex);
+        if (!load->frame)
+            return;
+        // Delivered on the main thread, and only while the frame still follows this read.
         QMetaObject::invokeMethod(
-            frame,
-            [frame, cancel, percent] {
-                if (frame && frame->d->cancelLoad == cancel)
+            load->frame,
+            [load, percent] {
+                auto* frame = static_cast<TFrameZePreview*>(load->frame);
+                if (frame && frame->d->load == load)
                     frame->LoadProgress(percent);
             },
             Qt::QueuedConnection);
@@ -1070,7 +1144,7 @@ bool TFrameZePreview::ShowCad()
         [this](JobResult& result) {
             m_progressBarLoad->hide();
             if (!result.ok) {
-                cadFailed(result.error);
+                cadFailed(readErrorOr(result.error, m_currFileName));
                 return;
             }
             m_cadView->SetDrawing(result.drawing);
@@ -1102,17 +1176,17 @@ void TFrameZePreview::LoadProgress(int percent)
 
 void TFrameZePreview::ProgressBarLoadMouseDown()
 {
-    d->cancelLoad->store(true);
+    d->load->cancel.store(true);
 }
 
 bool TFrameZePreview::CancelLoadRequested() const
 {
-    return d->cancelLoad->load();
+    return d->load->cancel.load();
 }
 
 void TFrameZePreview::FrameResize()
 {
-    m_progressBarLoad->setGeometry(width() / 3, height() / 2, width() / 3, m_progressBarLoad->sizeHint().height());
+    m_progressBarLoad->setGeometry(width() / 3, height() / 2, width() / 3, kProgressBarHeight);
 }
 
 void TFrameZePreview::resizeEvent(QResizeEvent* event)
@@ -1135,6 +1209,7 @@ void TFrameZePreview::ensureHtmlView()
 
 bool TFrameZePreview::ShowHtml()
 {
+    m_statusInfo = LoadResString(rsPrevHtmlViewer);
     HideContainers();
     const bool web = IsWebUrl(m_currFileName);
     const QString extension = extensionOf(m_currFileName);
@@ -1146,7 +1221,6 @@ bool TFrameZePreview::ShowHtml()
     if (!web && extension == QLatin1String(".pdf"))
         return ShowPdfViewer();
     ensureHtmlView();
-    m_statusInfo = LoadResString(rsPrevHtmlViewer);
     m_htmlView->show();
     if (web) {
         fetchWebPage();
@@ -1190,7 +1264,8 @@ bool TFrameZePreview::ShowHtml()
     return true;
 }
 
-// The address is fetched once; its page is shown as it came, loading nothing more.
+// The address is fetched once; its page is shown as it came, loading nothing more. A page of
+// another content type, a larger one or one that stops coming is not shown.
 void TFrameZePreview::fetchWebPage()
 {
     const QUrl address(m_currFileName);
@@ -1207,28 +1282,55 @@ void TFrameZePreview::fetchWebPage()
     setBusy(true);
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setTransferTimeout(kWebTransferTimeoutMs);
     QNetworkReply* reply = m_network->get(request);
+    d->webReply = reply;
     connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& to) {
         if (IsAllowedRedirect(reply->url(), to))
             emit reply->redirectAllowed();
         else
             reply->abort();
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, job] {
+    // The media type without its parameters, in lower case; empty when the server names none.
+    const auto mediaType = [reply] {
+        return reply->header(QNetworkRequest::ContentTypeHeader).toString().section(u';', 0, 0).trimmed().toLower();
+    };
+    const auto shownType = [](const QString& type) {
+        return type.isEmpty() || std::any_of(std::begin(kWebPageTypes), std::end(kWebPageTypes),
+                                             [&type](const char* shown) { return type == QLatin1String(shown); });
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, mediaType, shownType] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 200 && status < 300 &&
+            (!shownType(mediaType()) ||
+             reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxWebPageBytes))
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > kMaxWebPageBytes || total > kMaxWebPageBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, job, mediaType, shownType] {
         reply->deleteLater();
         if (job != d->job)
             return;
+        d->webReply = nullptr;
         setBusy(false);
-        if (reply->error() != QNetworkReply::NoError) {
+        const QString type = mediaType();
+        if (reply->error() != QNetworkReply::NoError || !shownType(type) || reply->bytesAvailable() > kMaxWebPageBytes) {
             m_statusInfo = LoadResString(rsPrevNoPreview);
             ShowFileIcon();
         } else {
             QByteArray charset;
-            const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-            const qsizetype at = type.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
+            const QString header = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+            const qsizetype at = header.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
             if (at >= 0)
-                charset = type.mid(at + 8).section(u';', 0, 0).trimmed().remove(u'"').toLatin1();
-            m_htmlView->ShowWebPage(DecodeHtml(reply->readAll(), charset), reply->url());
+                charset = header.mid(at + 8).section(u';', 0, 0).trimmed().remove(u'"').toLatin1();
+            const QByteArray bytes = reply->read(kMaxWebPageBytes);
+            if (type == QLatin1String("text/plain"))
+                m_htmlView->ShowPlainText(charset.isEmpty() ? DecodeTextFile(bytes) : DecodeHtml(bytes, charset));
+            else
+                m_htmlView->ShowWebPage(DecodeHtml(bytes, charset), reply->url());
         }
         finishPreview();
     });
@@ -1256,8 +1358,9 @@ bool TFrameZePreview::ShowShellFilePreview()
     m_statusInfo = base + LoadResString(rsPrevShellPreview);
     HideContainers();
     m_imageView->show();
+    layout()->activate();
     runJob(
-        [file = m_currFileName, size = this->size()] {
+        [file = m_currFileName, size = m_imageView->viewport()->size()] {
             JobResult result;
             result.ok = ShellBrowserThumbnail(file, result.image, size.width(), size.height(), false) &&
                         result.image.width() > 0;
@@ -1311,6 +1414,8 @@ void TFrameZePreview::DoZoomAuto()
     m_imageView->SetAutoFit(false);
     m_imageView->SetAutoShrink(true);
     m_imageView->SetZoom(100);
+    m_vectorView->SetRectangleZoom(false);
+    m_vectorView->SetZoom(TVectorView::Zoom::Fit);
 }
 
 void TFrameZePreview::DoZoomFull()
@@ -1321,6 +1426,8 @@ void TFrameZePreview::DoZoomFull()
     m_imageView->SetAutoFit(false);
     m_imageView->SetAutoShrink(false);
     m_imageView->SetZoom(100);
+    m_vectorView->SetRectangleZoom(false);
+    m_vectorView->SetZoom(TVectorView::Zoom::Full);
     checkZoomItem(zmFull);
 }
 
@@ -1333,6 +1440,8 @@ void TFrameZePreview::DoZoomScaled()
     m_imageView->SetAutoShrink(false);
     m_imageView->SetAutoFit(true);
     m_imageView->setUpdatesEnabled(true);
+    m_vectorView->SetRectangleZoom(false);
+    m_vectorView->SetZoom(TVectorView::Zoom::Fit);
     checkZoomItem(zmScaled);
 }
 
@@ -1344,6 +1453,8 @@ void TFrameZePreview::DoZoomWidth()
     m_imageView->SetAutoFit(false);
     m_imageView->SetAutoShrink(false);
     m_imageView->FitToWidth();
+    m_vectorView->SetRectangleZoom(false);
+    m_vectorView->SetZoom(TVectorView::Zoom::Width);
     checkZoomItem(zmWidth);
 }
 
@@ -1354,12 +1465,14 @@ void TFrameZePreview::DoZoomMouse()
     m_imageView->SetInteraction(PreviewImageView::Interaction::SelectZoom);
     m_imageView->SetAutoFit(false);
     m_imageView->SetAutoShrink(false);
+    m_vectorView->SetZoom(TVectorView::Zoom::Fit);
+    m_vectorView->SetRectangleZoom(true);
     checkZoomItem(zmMouse);
 }
 
 void TFrameZePreview::PopupMenuPopup()
 {
-    d->zoom[std::size(kZoomItems) - 1]->setVisible(!m_imageView->isHidden());
+    d->zoom[std::size(kZoomItems) - 1]->setVisible(!m_imageView->isHidden() || !m_vectorView->isHidden());
     d->pageMenu->menuAction()->setVisible(m_currPreviewType == pvtIntPDF);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "forms/dxf_drawing.h"
 
@@ -12,19 +13,27 @@ namespace zv {
 namespace {
 
 constexpr int kMargin = 4;
+// Pixels the wheel scrolls per notch.
+constexpr double kWheelStep = 40.0;
 constexpr int kMaxDepth = 16;
+// Shapes drawn through inserts in one paint at most (nested inserts multiply); the drawing's
+// own shapes are always drawn.
+constexpr qint64 kMaxInsertedShapes = 1'000'000;
 // Texts smaller than this on the screen are left out.
 constexpr double kMinTextPixels = 1.0;
 
 struct Painter {
     QPainter& painter;
     const TDxfDrawing& drawing;
+    qint64 insertedLeft = kMaxInsertedShapes;
 
     void draw(const std::vector<TDxfShape>& shapes, const QTransform& at, QRgb blockColor, int depth)
     {
         QRgb current = 0;
         bool first = true;
         for (const TDxfShape& shape : shapes) {
+            if (depth > 0 && --insertedLeft < 0)
+                return;
             const QRgb color = shape.byBlock ? blockColor : shape.color;
             if (first || color != current) {
                 painter.setPen(QPen(QColor::fromRgb(color), 0));
@@ -81,9 +90,27 @@ TVectorView::TVectorView(QWidget* parent)
     : QWidget(parent)
 {
     setAutoFillBackground(true);
+    SetBackground(Qt::white);
+}
+
+void TVectorView::SetBackground(const QColor& color)
+{
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Window, color);
     setPalette(palette);
+}
+
+void TVectorView::SetZoom(Zoom zoom)
+{
+    m_zoom = zoom;
+    FitToView();
+}
+
+void TVectorView::SetRectangleZoom(bool on)
+{
+    m_rectangleZoom = on;
+    m_dragging = false;
+    m_moving = false;
 }
 
 void TVectorView::SetDrawing(std::shared_ptr<const TDxfDrawing> drawing)
@@ -102,6 +129,7 @@ void TVectorView::Clear()
 void TVectorView::FitToView()
 {
     m_shown = {};
+    m_offset = {};
     update();
 }
 
@@ -110,10 +138,18 @@ QTransform TVectorView::ViewTransform() const
     QTransform t;
     if (!m_drawing)
         return t;
+    const QRectF area = QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    if (m_shown.isNull() && m_zoom != Zoom::Fit) {
+        const QRectF& bounds = m_drawing->bounds;
+        const double scale = m_zoom == Zoom::Full || bounds.width() <= 0 ? 1.0 : area.width() / bounds.width();
+        t.translate(area.left() + m_offset.x(), area.top() + m_offset.y());
+        t.scale(scale, scale);
+        t.translate(-bounds.left(), -bounds.top());
+        return t;
+    }
     QRectF shown = m_shown.isNull() ? m_drawing->bounds : m_shown;
     if (shown.width() <= 0 && shown.height() <= 0)
         shown.adjust(-1, -1, 1, 1);
-    const QRectF area = QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
     const double sx = shown.width() > 0 ? area.width() / shown.width() : 1e300;
     const double sy = shown.height() > 0 ? area.height() / shown.height() : 1e300;
     const double scale = std::max(1e-12, std::min(sx, sy));
@@ -140,10 +176,14 @@ void TVectorView::paintEvent(QPaintEvent*)
 
 void TVectorView::mousePressEvent(QMouseEvent* event)
 {
-    if (m_rectangleZoom && m_drawing && event->button() == Qt::LeftButton) {
-        m_dragging = true;
+    if (m_drawing && event->button() == Qt::LeftButton) {
         m_dragFrom = event->position().toPoint();
-        m_band = {};
+        if (m_rectangleZoom) {
+            m_dragging = true;
+            m_band = {};
+        } else {
+            m_moving = m_zoom != Zoom::Fit && m_shown.isNull();
+        }
     }
     QWidget::mousePressEvent(event);
 }
@@ -153,12 +193,30 @@ void TVectorView::mouseMoveEvent(QMouseEvent* event)
     if (m_dragging) {
         m_band = QRect(m_dragFrom, event->position().toPoint());
         update();
+    } else if (m_moving) {
+        const QPoint at = event->position().toPoint();
+        m_offset += at - m_dragFrom;
+        m_dragFrom = at;
+        update();
     }
     QWidget::mouseMoveEvent(event);
 }
 
+void TVectorView::wheelEvent(QWheelEvent* event)
+{
+    if (m_drawing && m_zoom != Zoom::Fit && m_shown.isNull()) {
+        m_offset.ry() += event->angleDelta().y() / 120.0 * kWheelStep;
+        update();
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
+}
+
 void TVectorView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton)
+        m_moving = false;
     if (m_dragging && event->button() == Qt::LeftButton) {
         m_dragging = false;
         const QRect band = QRect(m_dragFrom, event->position().toPoint()).normalized();

@@ -81,4 +81,14 @@ QString MakeDxf(const QString& fileName, int filler)
     return fileName;
 }
 
+QString MakeDxfText(const QString& fileName, const QByteArray& blocks, const QByteArray& entities)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write("0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
+               "0\nENDSEC\n0\nEOF\n");
+    return fileName;
+}
+
 }  // namespace zv::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace zv::test {
@@ -9,5 +10,9 @@ namespace zv::test {
 // magenta polyline; a text "Plan"; and the block "KASTEN" (one line in the colour of its
 // insert) inserted in blue at (200,100). Then `filler` more lines and circles in cyan.
 QString MakeDxf(const QString& fileName, int filler = 0);
+
+// A DXF file written as text: its BLOCKS section holding `blocks` and its ENTITIES section
+// holding `entities`, both given as group code and value lines.
+QString MakeDxfText(const QString& fileName, const QByteArray& blocks, const QByteArray& entities);
 
 }  // namespace zv::test

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+
 #include <QAction>
 #include <QBuffer>
 #include <QDateTime>
 #include <QDockWidget>
+#include <QPixmap>
+#include <QTextDocument>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -16,6 +22,8 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QWheelEvent>
+
+#include <sys/stat.h>
 
 #include "database/module_hooks.h"
 #include "forms/dxf_drawing.h"
@@ -162,6 +170,8 @@ TEST_F(PreviewFrameTest, BetweenBeginAndEndUpdateNothingIsPreviewed)
 TEST_F(PreviewFrameTest, KindsWithoutAViewerEndInTheFileIcon)
 {
     const QString damagedDxf = test::MakeFile(path("plan.DXF"), "0\nSECTION\n");
+    const QString hugeCountDxf = test::MakeFile(
+        path("zahl.dxf"), "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n400000000\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n");
     const QString unknown = test::MakeFile(path("notiz.xyz"), "kein Bild");
     struct Case {
         QString file;
@@ -172,6 +182,7 @@ TEST_F(PreviewFrameTest, KindsWithoutAViewerEndInTheFileIcon)
     };
     const Case cases[] = {
         {damagedDxf, pvtImage, dctFile, pvtImage, "Symbol"},  // the vector viewer fails
+        {hugeCountDxf, pvtImage, dctFile, pvtImage, "Symbol"},
         {unknown, pvtAuto, dctFile, pvtThumbnail, "Symbol"},  // no thumbnail of it
         {unknown, pvtNone, dctFile, pvtNone, "Symbol"},
         {unknown, pvtUnknown, dctFile, pvtUnknown, "Symbol"},
@@ -696,15 +707,17 @@ TEST_F(PreviewFrameTest, EveryZoomModeRunsItsCommand)
         bool autoFit;
         Interaction interaction;
         PdfPageView::Zoom pdfZoom;
+        TVectorView::Zoom vectorZoom;
         const char* checkedItem;
     };
+    using Vector = TVectorView::Zoom;
     const Case cases[] = {
-        {zmFull, zmFull, false, false, Interaction::Scroll, PdfPageView::Zoom::None, "MPopupZoomFull"},
-        {zmScaled, zmScaled, false, true, Interaction::Scroll, PdfPageView::Zoom::WholePages, "MPopupZoomScaled"},
-        {zmWidth, zmWidth, false, false, Interaction::Scroll, PdfPageView::Zoom::PageWidth, "MPopupZoomWidth"},
-        {zmMouse, zmMouse, false, false, Interaction::SelectZoom, PdfPageView::Zoom::PageWidth, "MPopupZoomMouse"},
-        {zmUnknown, zmAuto, true, false, Interaction::Scroll, PdfPageView::Zoom::PageWidth, "MPopupZoomMouse"},
-        {zmAuto, zmAuto, true, false, Interaction::Scroll, PdfPageView::Zoom::PageWidth, "MPopupZoomMouse"},
+        {zmFull, zmFull, false, false, Interaction::Scroll, PdfPageView::Zoom::None, Vector::Full, "MPopupZoomFull"},
+        {zmScaled, zmScaled, false, true, Interaction::Scroll, PdfPageView::Zoom::WholePages, Vector::Fit, "MPopupZoomScaled"},
+        {zmWidth, zmWidth, false, false, Interaction::Scroll, PdfPageView::Zoom::PageWidth, Vector::Width, "MPopupZoomWidth"},
+        {zmMouse, zmMouse, false, false, Interaction::SelectZoom, PdfPageView::Zoom::PageWidth, Vector::Fit, "MPopupZoomMouse"},
+        {zmUnknown, zmAuto, true, false, Interaction::Scroll, PdfPageView::Zoom::PageWidth, Vector::Fit, "MPopupZoomMouse"},
+        {zmAuto, zmAuto, true, false, Interaction::Scroll, PdfPageView::Zoom::PageWidth, Vector::Fit, "MPopupZoomMouse"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -714,6 +727,8 @@ TEST_F(PreviewFrameTest, EveryZoomModeRunsItsCommand)
         EXPECT_EQ(frame->ImageView()->AutoFit(), c.autoFit);
         EXPECT_EQ(frame->ImageView()->CurrentInteraction(), c.interaction);
         EXPECT_EQ(frame->PdfView()->CurrentZoom(), c.pdfZoom);
+        EXPECT_EQ(frame->VectorView()->CurrentZoom(), c.vectorZoom);
+        EXPECT_EQ(frame->VectorView()->RectangleZoom(), c.interaction == Interaction::SelectZoom);
         EXPECT_TRUE(menuItem(c.checkedItem)->isChecked());  // the automatic command checks nothing
     }
     menuItem("MPopupZoomAuto")->trigger();  // a click checks the item itself
@@ -724,15 +739,17 @@ TEST_F(PreviewFrameTest, EveryZoomModeRunsItsCommand)
 TEST_F(PreviewFrameTest, TheContextMenuShowsWhatSuitsTheView)
 {
     const QString png = test::MakePng(path("bild.png"), {40, 20});
+    const QString dxf = test::MakeDxf(path("plan.dxf"));
     struct Case {
         QString file;
+        TPreviewType type;
         bool directZoom;
         bool pageMenu;
     };
-    const Case cases[] = {{png, true, false}, {pdf, false, true}};
+    const Case cases[] = {{png, pvtAuto, true, false}, {pdf, pvtAuto, false, true}, {dxf, pvtImage, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
-        preview(c.file);
+        preview(c.file, c.type);
         emit frame->PopupMenu()->aboutToShow();
         EXPECT_EQ(menuItem("MPopupZoomMouse")->isVisible(), c.directZoom);
         EXPECT_EQ(menuItem("MPopupPageSub")->isVisible(), c.pageMenu);
@@ -740,6 +757,12 @@ TEST_F(PreviewFrameTest, TheContextMenuShowsWhatSuitsTheView)
         EXPECT_FALSE(menuItem("MPopupIcon")->isVisible());
         EXPECT_FALSE(menuItem("MPopupSartServer")->isVisible());
     }
+    // A right click on the drawing opens the menu.
+    ASSERT_TRUE(frame->VectorView()->isVisible());
+    emit frame->VectorView()->customContextMenuRequested({10, 10});
+    EXPECT_TRUE(frame->PopupMenu()->isVisible());
+    frame->PopupMenu()->hide();
+
     QAction* added = frame->CreatePopupMenuItem(0);
     EXPECT_EQ(frame->PopupMenu()->actions().first(), added);
     EXPECT_EQ(added->parent(), frame->PopupMenu());
@@ -821,6 +844,156 @@ TEST(DxfDrawing, AReadStopsWhenCancelled)
     EXPECT_EQ(ReadDxfDrawing(file)->entityCount, 5000 + 7);
 }
 
+QByteArray dxfBlock(const QByteArray& name, const QByteArray& shapes)
+{
+    return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n" + shapes + "0\nENDBLK\n8\n0\n";
+}
+
+QByteArray dxfInsert(const QByteArray& name, double x = 0)
+{
+    return "0\nINSERT\n8\n0\n2\n" + name + "\n10\n" + QByteArray::number(x) + "\n20\n0\n";
+}
+
+QByteArray dxfLine(double x)
+{
+    const QByteArray at = QByteArray::number(x);
+    return "0\nLINE\n8\n0\n62\n3\n10\n" + at + "\n20\n0\n11\n" + at + "\n21\n1\n";
+}
+
+QByteArray repeated(const QByteArray& part, int times)
+{
+    QByteArray all;
+    for (int i = 0; i < times; ++i)
+        all += part;
+    return all;
+}
+
+TEST(DxfDrawing, BlocksInsertingThemselvesOrNestedWideAreDrawnAtOnce)
+{
+    QTemporaryDir dir;
+    // Ten blocks, each inserting the next ten times: 10^9 lines when drawn in full.
+    QByteArray wide;
+    for (int level = 0; level < 10; ++level) {
+        const QByteArray next = "W" + QByteArray::number(level + 1);
+        wide += dxfBlock("W" + QByteArray::number(level),
+                         level == 9 ? dxfLine(0) : repeated(dxfInsert(next, level), 10));
+    }
+    struct Case {
+        const char* name;
+        QByteArray blocks;
+        QByteArray model;
+        int droppedInserts;
+    };
+    const Case cases[] = {
+        {"a block inserting itself", dxfBlock("A", dxfLine(0) + repeated(dxfInsert("A", 1), 4)), dxfInsert("A"), 4},
+        {"two blocks inserting each other",
+         dxfBlock("A", dxfLine(0) + repeated(dxfInsert("B", 1), 3)) + dxfBlock("B", dxfLine(2) + repeated(dxfInsert("a", 1), 3)),
+         dxfInsert("A"), 3},
+        {"wide nesting", wide, dxfInsert("W0"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto drawing = ReadDxfDrawing(test::MakeDxfText(dir.filePath("bloecke.dxf"), c.blocks, c.model));
+        ASSERT_EQ(drawing->shapes.size(), 1u);
+        EXPECT_GE(drawing->shapes.front().block, 0);  // the model's insert keeps its block
+        int dropped = 0;
+        for (const TDxfBlock& block : drawing->blocks) {
+            for (const TDxfShape& shape : block.shapes)
+                dropped += shape.kind == TDxfShape::Kind::Insert && shape.block < 0;
+        }
+        EXPECT_EQ(dropped, c.droppedInserts);
+        TVectorView view;
+        view.resize(200, 200);
+        view.SetDrawing(drawing);
+        QElapsedTimer painting;
+        painting.start();
+        const QImage image = view.grab().toImage();
+        EXPECT_LT(painting.elapsed(), 5000);
+        EXPECT_TRUE(hasColour(image, qRgb(0, 255, 0)));  // the blocks' green lines are drawn
+    }
+}
+
+TEST(DxfDrawing, CountsAndLinesTheFileCannotHoldAreRefusedBeforeReading)
+{
+    QTemporaryDir dir;
+    const QByteArray vertices = "10\n0\n20\n0\n10\n5\n20\n5\n";
+    const QByteArray spline = "70\n8\n71\n1\n10\n0\n20\n0\n10\n1\n20\n1\n40\n0\n40\n0\n40\n1\n40\n1\n";
+    struct Case {
+        const char* name;
+        QByteArray entities;
+    };
+    const Case cases[] = {
+        {"polyline vertices", "0\nLWPOLYLINE\n8\n0\n90\n5000000\n70\n0\n" + vertices},
+        {"vertices overflowing dxflib's size", "0\nLWPOLYLINE\n8\n0\n90\n1073741825\n70\n0\n" + vertices},
+        {"vertices beyond int", "0\nLWPOLYLINE\n8\n0\n90\n 400000000000\n70\n0\n" + vertices},
+        {"spline knots", "0\nSPLINE\n8\n0\n72\n5000000\n73\n2\n74\n0\n" + spline},
+        {"spline control points", "0\nSPLINE\n8\n0\n72\n4\n73\n5000000\n74\n0\n" + spline},
+        {"spline fit points", "0\nSPLINE\n8\n0\n72\n4\n73\n2\n74\n5000000\n" + spline},
+        {"leader vertices", "0\nLEADER\n8\n0\n76\n5000000\n" + vertices},
+        {"a line longer than dxflib reads", "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\n" + QByteArray(1024, 'x') + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = test::MakeDxfText(dir.filePath("zahl.dxf"), {}, dxfLine(0) + c.entities);
+        EXPECT_EQ(test::errorOf([&] { ReadDxfDrawing(file); }),
+                  QStringLiteral("Fehler beim Lesen der Datei \"%1\".").arg(file));
+    }
+    // The same entities with counts they hold are read.
+    const QString fine = test::MakeDxfText(dir.filePath("gut.dxf"), {},
+                                           "0\nLWPOLYLINE\n8\n0\n90\n2\n70\n0\n" + vertices +
+                                               "0\nSPLINE\n8\n0\n72\n4\n73\n2\n74\n0\n" + spline +
+                                               "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\n" +
+                                               QByteArray(1023, 'x') + "\n");
+    const auto drawing = ReadDxfDrawing(fine);
+    ASSERT_EQ(drawing->shapes.size(), 3u);
+    EXPECT_EQ(drawing->shapes[0].points.size(), 2);
+    EXPECT_EQ(drawing->shapes[1].points.size(), 2 * 8 + 1);  // a degree 1 spline over two points
+    EXPECT_EQ(drawing->shapes[2].text.size(), 1023);
+}
+
+// A spline of the degree and number of control points, with clamped uniform knots.
+QByteArray dxfSpline(int degree, int controlPoints)
+{
+    QByteArray spline = "0\nSPLINE\n8\n0\n70\n8\n71\n" + QByteArray::number(degree) + "\n72\n" +
+                        QByteArray::number(controlPoints + degree + 1) + "\n73\n" +
+                        QByteArray::number(controlPoints) + "\n74\n0\n";
+    const int inner = controlPoints - degree;
+    for (int i = 0; i < controlPoints + degree + 1; ++i)
+        spline += "40\n" + QByteArray::number(std::clamp(i - degree, 0, inner)) + "\n";
+    for (int i = 0; i < controlPoints; ++i)
+        spline += "10\n" + QByteArray::number(i) + "\n20\n" + QByteArray::number(i % 2) + "\n";
+    return spline;
+}
+
+TEST(DxfDrawing, SplinesAreBoundedInDegreeAndPointsAndStopWhenCancelled)
+{
+    QTemporaryDir dir;
+    struct Case {
+        int degree;
+        int controlPoints;
+        int points;
+    };
+    const Case cases[] = {
+        {3, 4, 4 * 8 + 1},       // evaluated, eight points per control point
+        {10000, 10001, 10001},   // too high a degree: the control polygon
+        {3, 20000, 65536 + 1},   // the points of one spline are limited
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degree);
+        const auto drawing = ReadDxfDrawing(test::MakeDxfText(dir.filePath("kurve.dxf"), {}, dxfSpline(c.degree, c.controlPoints)));
+        ASSERT_EQ(drawing->shapes.size(), 1u);
+        const QPolygonF& points = drawing->shapes.front().points;
+        EXPECT_EQ(points.size(), c.points);
+        EXPECT_EQ(points.front(), QPointF(0, 0));
+        EXPECT_EQ(points.back(), QPointF(c.controlPoints - 1, -((c.controlPoints - 1) % 2)));
+    }
+    // The only entity is a long spline: the cancel flag stops its evaluation.
+    const QString file = test::MakeDxfText(dir.filePath("lang.dxf"), {}, dxfSpline(11, 20000));
+    const auto cancelled = ReadDxfDrawing(file, {{}, std::make_shared<std::atomic<bool>>(true)});
+    EXPECT_TRUE(cancelled->cancelled);
+    EXPECT_TRUE(cancelled->shapes.empty());
+}
+
 TEST_F(PreviewFrameTest, DxfDrawingsShowInTheVectorAndTheCadView)
 {
     const QString dxf = test::MakeDxf(path("plan.dxf"));
@@ -845,23 +1018,67 @@ TEST_F(PreviewFrameTest, DxfDrawingsShowInTheVectorAndTheCadView)
     frame->resize(600, 400);
     EXPECT_EQ(frame->ProgressBarLoad()->geometry().topLeft(), QPoint(200, 200));
     EXPECT_EQ(frame->ProgressBarLoad()->width(), 200);
+    EXPECT_EQ(frame->ProgressBarLoad()->height(), 12);
     QTest::mousePress(frame->ProgressBarLoad(), Qt::RightButton);
     EXPECT_FALSE(frame->CancelLoadRequested());
     QTest::mousePress(frame->ProgressBarLoad(), Qt::LeftButton);
     EXPECT_TRUE(frame->CancelLoadRequested());
 }
 
+TEST_F(PreviewFrameTest, ASlowReadShowsTheBarAfterItsDelayAndStopsOnAClickOrWhenThePreviewMovesOn)
+{
+    constexpr int kFiller = 150000;
+    const QString dxf = test::MakeDxf(path("gross.dxf"), kFiller);
+    QElapsedTimer since;
+    since.start();
+    frame->DoPreview(dxf, pvtCAD, dctFile, true, {});
+    QProgressBar* bar = frame->ProgressBarLoad();
+    while (frame->IsBusy() && !bar->isVisible() && since.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(bar->isVisible()) << "read in " << since.elapsed() << " ms";
+    EXPECT_GE(since.elapsed(), 700);
+    EXPECT_LT(bar->value(), 100);
+    QTest::mousePress(bar, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(bar->isVisible());
+    ASSERT_TRUE(frame->CadView()->Drawing());
+    EXPECT_TRUE(frame->CadView()->Drawing()->cancelled);  // the part read is shown
+    EXPECT_LT(frame->CadView()->Drawing()->entityCount, kFiller);
+    EXPECT_TRUE(frame->CadView()->isVisible());
+
+    // Another preview stops the read under way: the pool is free long before a whole read.
+    for (TPreviewType type : {pvtCAD, pvtImage}) {
+        SCOPED_TRACE(type);
+        frame->DoPreview(dxf, type, dctFile, true, {});
+        frame->ClearPreview();
+        QElapsedTimer stopping;
+        stopping.start();
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_LT(stopping.elapsed(), 500);
+    }
+}
+
 TEST_F(PreviewFrameTest, CadFilesThatCannotBeReadShowTheErrorWithItsHelpLink)
 {
     const QString dwg = test::MakeFile(path("plan.dwg"), "AC1015");
+    const QString upperDwg = test::MakeFile(path("PLAN2.DWG"), "AC1015");
     const QString damaged = test::MakeFile(path("kaputt.dxf"), "kein DXF");
-    const QString cases[][2] = {
-        {dwg, QStringLiteral("Format \".dwg\" wird nicht unterstützt.")},
-        {damaged, QStringLiteral("Fehler beim Lesen der Datei \"%1\".").arg(damaged)},
+    const QString upperDamaged = test::MakeFile(path("plan.DXF"), "0\nSECTION\n");
+    struct Case {
+        QString file;
+        TPreviewType type;
+        QString message;
     };
-    for (const auto& [file, message] : cases) {
+    const Case cases[] = {
+        {dwg, pvtCAD, QStringLiteral("Format \".dwg\" wird nicht unterstützt.")},
+        {upperDwg, pvtCAD, QStringLiteral("Format \".DWG\" wird nicht unterstützt.")},  // as the name has it
+        {damaged, pvtCAD, QStringLiteral("Fehler beim Lesen der Datei \"%1\".").arg(damaged)},
+        {upperDamaged, pvtAuto, QStringLiteral("Fehler beim Lesen der Datei \"%1\".").arg(upperDamaged)},
+    };
+    for (const auto& [file, type, message] : cases) {
         SCOPED_TRACE(file.toStdString());
-        preview(file, pvtCAD);
+        preview(file, type);
+        EXPECT_EQ(frame->CurrPreviewType(), pvtCAD);
         EXPECT_EQ(frame->StatusInfo(), "CAD-Viewer");
         EXPECT_EQ(shown(), QStringList{"LabelError"});  // no icon
         EXPECT_EQ(frame->LabelError()->text(), message);
@@ -923,16 +1140,92 @@ TEST_F(PreviewFrameTest, WebPagesShowWithoutScriptsAndLoadNothingFromTheNetwork)
     EXPECT_EQ(frame->StatusInfo(), "Symbol");
 }
 
+// Whether the page's view holds the resource's content.
+bool resourceLoaded(THtmlPreview* view, const QUrl& name)
+{
+    const QVariant value = view->document()->resource(QTextDocument::ImageResource, name);
+    if (value.userType() == QMetaType::QImage)
+        return !value.value<QImage>().isNull();
+    if (value.userType() == QMetaType::QPixmap)
+        return !value.value<QPixmap>().isNull();
+    return !value.toByteArray().isEmpty();
+}
+
+TEST_F(PreviewFrameTest, APageShowsOnlyRegularFilesOfItsFolderAndAWebPageNoFileAtAll)
+{
+    QDir(dir.path()).mkpath("seite/unter");
+    test::MakePng(path("seite/bild.png"), {8, 8});
+    test::MakePng(path("seite/unter/tief.png"), {8, 8});
+    const QString outside = test::MakePng(path("aussen.png"), {8, 8});
+    const QString fifo = path("seite/rohr.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QByteArray fifoUrl = QUrl::fromLocalFile(fifo).toEncoded();
+    const QByteArray outsideUrl = QUrl::fromLocalFile(outside).toEncoded();
+    const QString page = test::MakeFile(path("seite/seite.html"),
+                                        "<html><body><p>Plan</p><img src=\"bild.png\"><img src=\"unter/tief.png\">"
+                                        "<img src=\"../aussen.png\"><img src=\"" + fifoUrl + "\"></body></html>");
+    QElapsedTimer showing;
+    showing.start();
+    preview(page);
+    EXPECT_LT(showing.elapsed(), 5000);  // the pipe is never opened
+    THtmlPreview* view = frame->HtmlView();
+    ASSERT_TRUE(view);
+    const QUrl base = QUrl::fromLocalFile(page);
+    EXPECT_TRUE(resourceLoaded(view, base.resolved(QUrl("bild.png"))));
+    EXPECT_TRUE(resourceLoaded(view, base.resolved(QUrl("unter/tief.png"))));
+    EXPECT_FALSE(resourceLoaded(view, QUrl::fromLocalFile(outside)));
+    EXPECT_EQ(QUrl::toStringList(view->RefusedResources()),
+              QUrl::toStringList({QUrl::fromLocalFile(outside), QUrl::fromLocalFile(fifo)}));
+
+    // A fetched page and a web archive name local files: none is loaded.
+    test::LocalHttpServer server;
+    server.route("/seite", 200, "<html><body><p>Angebot</p><img src=\"" + outsideUrl + "\"></body></html>", "text/html");
+    const QString mht = test::MakeFile(
+        path("archiv.mht"),
+        "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"GRENZE\"\r\n\r\n"
+        "--GRENZE\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
+        "<html><body><p>Gespeichert</p><img src=\"" + outsideUrl + "\"></body></html>\r\n--GRENZE--\r\n");
+    struct Case {
+        QString file;
+        TDocType docType;
+        const char* text;
+    };
+    const Case cases[] = {{server.url("/seite"), dctUrl, "Angebot"}, {mht, dctFile, "Gespeichert"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        preview(c.file, pvtHtml, c.docType);
+        ASSERT_TRUE(view->toPlainText().contains(c.text));
+        EXPECT_FALSE(resourceLoaded(view, QUrl::fromLocalFile(outside)));
+        EXPECT_EQ(QUrl::toStringList(view->RefusedResources()), QStringList{QUrl::fromLocalFile(outside).toString()});
+    }
+}
+
 TEST_F(PreviewFrameTest, AnotherFileUnderTheHtmlKindShowsItsShortenedName)
 {
     const QString doc = test::MakeFile(path(QByteArray(120, 'a').append(".doc").constData()), "Word");
-    preview(doc, pvtHtml);
-    EXPECT_EQ(shown(), QStringList{"LabelError"});  // no icon
-    const QString text = frame->LabelError()->text();
-    EXPECT_LT(QFontMetrics(frame->LabelError()->font()).horizontalAdvance(text), frame->width() + 1);
-    EXPECT_TRUE(text.endsWith(".doc"));
-    EXPECT_TRUE(text.contains(QChar(0x2026)));
-    EXPECT_FALSE(frame->LabelError()->font().underline());
+    const QString docx = test::MakeFile(path(QByteArray(120, 'b').append(".docx").constData()), "Word");
+    const QString png = test::MakePng(path("bild.png"), {40, 20});
+    struct Case {
+        QString file;
+        TPreviewType type;
+        TDocType docType;
+        const char* extension;
+    };
+    const Case cases[] = {{doc, pvtHtml, dctFile, ".doc"}, {docx, pvtAuto, dctUrl, ".docx"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension);
+        preview(png);  // the status of another viewer is not kept
+        ASSERT_EQ(frame->StatusInfo(), "Grafik-Viewer");
+        preview(c.file, c.type, c.docType);
+        EXPECT_EQ(frame->CurrPreviewType(), pvtHtml);
+        EXPECT_EQ(frame->StatusInfo(), "HTML-Viewer");
+        EXPECT_EQ(shown(), QStringList{"LabelError"});  // no icon
+        const QString text = frame->LabelError()->text();
+        EXPECT_LT(QFontMetrics(frame->LabelError()->font()).horizontalAdvance(text), frame->width() + 1);
+        EXPECT_TRUE(text.endsWith(c.extension));
+        EXPECT_TRUE(text.contains(QChar(0x2026)));
+        EXPECT_FALSE(frame->LabelError()->font().underline());
+    }
 }
 
 TEST_F(PreviewFrameTest, AWebAddressIsFetchedOnceAsItsOwnContent)
@@ -955,6 +1248,21 @@ TEST_F(PreviewFrameTest, AWebAddressIsFetchedOnceAsItsOwnContent)
 
     preview(server.url("/fehlt"), pvtAuto, dctUrl);
     EXPECT_EQ(frame->StatusInfo(), "nicht gefunden");  // the icon fallback of an address
+
+    // Another kind of content, or a page larger than a web page may be, is not shown.
+    server.route("/plan.pdf", 200, "%PDF-1.4 Vertrag", "application/pdf");
+    server.route("/gross", 200, "<html><body>" + QByteArray(5 * 1024 * 1024, 'x') + "</body></html>", "text/html");
+    for (const char* page : {"/plan.pdf", "/gross"}) {
+        SCOPED_TRACE(page);
+        preview(server.url(QString::fromUtf8(page)), pvtAuto, dctUrl);
+        EXPECT_EQ(frame->StatusInfo(), "nicht gefunden");
+        EXPECT_FALSE(frame->HtmlView()->isVisible());
+    }
+    // Plain text is shown as such.
+    server.route("/notiz", 200, "<b>kein HTML</b>", "text/plain; charset=utf-8");
+    preview(server.url("/notiz"), pvtAuto, dctUrl);
+    EXPECT_EQ(frame->StatusInfo(), "HTML-Viewer");
+    EXPECT_EQ(frame->HtmlView()->toPlainText(), "<b>kein HTML</b>");
 }
 
 TEST_F(PreviewFrameTest, TheShellPreviewNamesWhetherItShowedAPicture)
