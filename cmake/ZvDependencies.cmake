@@ -46,6 +46,8 @@ find_package(OpenMP REQUIRED COMPONENTS CXX)
 pkg_check_modules(ZXING REQUIRED IMPORTED_TARGET zxing)
 pkg_check_modules(SANE REQUIRED IMPORTED_TARGET sane-backends)
 pkg_check_modules(LIBBURN REQUIRED IMPORTED_TARGET libburn-1 libisofs-1)
+# Medium changes of optical drives (udev monitor on the block subsystem).
+pkg_check_modules(LIBUDEV REQUIRED IMPORTED_TARGET libudev)
 pkg_check_modules(PODOFO REQUIRED IMPORTED_TARGET libpodofo)
 # Window search, input and screenshots under X11; sound files played through ALSA.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xfixes)

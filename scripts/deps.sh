@@ -20,7 +20,7 @@ packages=(
   libdxflib-dev antiword libwpd-tools libfreexl-dev libreoffice-writer-nogui libreoffice-calc-nogui
   libhunspell-dev hunspell-de-de-frami hunspell-en-us
   libqscintilla2-qt6-dev
-  libburn-dev libisofs-dev
+  libburn-dev libisofs-dev libudev-dev xdg-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   mariadb-server mariadb-client
   firebird3.0-server firebird3.0-utils firebird-dev
