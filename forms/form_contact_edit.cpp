@@ -38,6 +38,7 @@
 #include "forms/layout_designer.h"
 #include "forms/layout_panel.h"
 #include "foundation/colour_text.h"
+#include "foundation/exceptions.h"
 #include "foundation/exit_step.h"
 #include "foundation/ixa_types.h"
 #include "foundation/settings/configuration.h"
@@ -443,7 +444,7 @@ bool TFormContactEdit::EditContact(bool addNew, bool replaceFields, const QStrin
         form.DataSourceContact.SetDataSet(nullptr);
         form.m_replaceRow.reset();
         form.m_replaceMode = false;
-        // Also after an error: a contact that could not be made or posted is dropped.
+        // Also after an error: the contact query is never left inserting or editing.
         cancelPending(query);
         if (openedHere)
             query.Close();
@@ -469,19 +470,28 @@ bool TFormContactEdit::EditContact(bool addNew, bool replaceFields, const QStrin
             query.Edit();
         }
     }
-    // 5.
-    const bool ok = form.exec() == QDialog::Accepted;
-    // 6.
-    if (replaceFields) {
-        if (ok)
-            ReplaceContactValues(*form.m_replaceRow, query, FormDBEditMainWindow(), &form,
-                                 [](const QString& line) { return ExecuteZeMacroLine(line); });
-    } else if (ok) {
-        query.Post();
-    } else if (query.State() == dsEdit || query.State() == dsInsert) {
-        query.Cancel();
+    // 5. and 6. A contact the database refuses keeps what the user entered: the error is shown
+    // and the dialog comes back with the entries, until the contact is posted or the user cancels.
+    for (;;) {
+        const bool ok = form.exec() == QDialog::Accepted;
+        if (replaceFields) {
+            if (ok)
+                ReplaceContactValues(*form.m_replaceRow, query, FormDBEditMainWindow(), &form,
+                                     [](const QString& line) { return ExecuteZeMacroLine(line); });
+            return ok;
+        }
+        if (!ok) {
+            if (query.State() == dsEdit || query.State() == dsInsert)
+                query.Cancel();
+            return false;
+        }
+        try {
+            query.Post();
+            return true;
+        } catch (const std::exception&) {
+            ShowCaughtException();
+        }
     }
-    return ok;
 }
 
 void TFormContactEdit::StartLayoutDesigner(TLayoutPanel& panel)

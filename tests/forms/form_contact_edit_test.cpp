@@ -213,12 +213,24 @@ TEST_F(FormContactEditTest, EditingAnEmptyListAppendsWithDefaultsButAFreshGuid)
     EXPECT_EQ(contactDB->ContactCountTotal(), 1);
 }
 
-TEST_F(FormContactEditTest, AContactThatCannotBePostedIsDroppedAndTheNextStartsAfresh)
+TEST_F(FormContactEditTest, AContactTheDatabaseRefusesComesBackWithItsEntriesAndCancelDropsIt)
 {
     contactDB->Connection().ExecSQL(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE INSERT ON contact WHEN NEW.city='Abgelehnt' BEGIN SELECT RAISE(ABORT,'abgelehnt'); END"));
-    EXPECT_ANY_THROW(edit(true, false, {QStringLiteral("matchcode=Neu"), QStringLiteral("city=Abgelehnt")},
-                          &TFormContactEdit::BtnOk));
+    // The first showing is confirmed; the refused post shows its error and the dialog comes back,
+    // where the entries still stand, and is cancelled there.
+    QString cityShownAgain;
+    ui.answer(mrOk);
+    EXPECT_FALSE(edit(true, false, {QStringLiteral("matchcode=Neu"), QStringLiteral("city=Abgelehnt")},
+                      &TFormContactEdit::BtnOk, [&] {
+                          QTimer::singleShot(0, [&] {
+                              cityShownAgain = query().FieldByName(QStringLiteral("city")).AsString();
+                              form().BtnCancel->click();
+                          });
+                      }));
+    EXPECT_EQ(cityShownAgain, "Abgelehnt");
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_TRUE(ui.dialogs().front().text.contains(QStringLiteral("abgelehnt"))) << ui.dialogs().front().text.toStdString();
     EXPECT_EQ(query().State(), dsBrowse);
     EXPECT_EQ(contactDB->ContactCountTotal(), 0);
 
