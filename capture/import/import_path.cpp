@@ -132,6 +132,9 @@ TImportPath::TImportPath(const QString& settingsFileName, IImportPathView* view)
     , m_view(view)
     , m_importer(std::make_unique<TImporter>())
 {
+    // The files go to the archive the program imports into.
+    if (const TImporter* program = ExistingImporter())
+        m_importer->SetArchive(program->Archive());
     const TConfiguration& cfg = config();
     m_importHeader = header(LoadResString(rsImpPathImportFiles));
     if (!m_settingsFileName.isEmpty() && QFileInfo::exists(m_settingsFileName)) {
