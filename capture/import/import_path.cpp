@@ -1,6 +1,7 @@
 #include "capture/import/import_path.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <set>
 #include <utility>
@@ -755,24 +756,28 @@ void TImportPath::runImport()
     const bool gridSwitched = cfg.LoadAllRecords && m_importer->ItemCount() > kManyItems;
     if (gridSwitched && main)
         main->SetGridLoadAllRecords(false, cfg.ColumnFiltering);
-    {
-        const auto afterwards = qScopeGuard([&] {
-            if (gridSwitched) {
-                addLine(StripAccelerators(main ? main->ActOptionsLoadAllRecordsCaption() : QString()), true);
-                if (main)
-                    main->SetGridLoadAllRecords(cfg.LoadAllRecords, cfg.ColumnFiltering);
-            }
-            if (cfg.ImpSpeedUp && main) {
-                TArchiveDB* archive = m_importer->Archive();
-                if (archive && archive->FieldAttrs())
-                    if (TFieldAttr* project = archive->FieldAttrs()->ProjectField())
-                        main->PickListChanged(project);
-            }
-        });
+    std::exception_ptr failure;
+    try {
         const bool quiet = m_silenceExecute || m_cmdLineExecute;
         const bool byContent = m_onlyNewFiles && !cfg.ImpFindDuplicateByFileName;
         m_importer->Execute(nullptr, quiet ? iomNever : iomAlways, byContent ? iomAlways : iomNever, progress);
+    } catch (...) {
+        failure = std::current_exception();
     }
+    // Also after an error: the grid gets its mode back and the project list is refreshed.
+    if (gridSwitched) {
+        addLine(StripAccelerators(main ? main->ActOptionsLoadAllRecordsCaption() : QString()), true);
+        if (main)
+            main->SetGridLoadAllRecords(cfg.LoadAllRecords, cfg.ColumnFiltering);
+    }
+    if (cfg.ImpSpeedUp && main) {
+        TArchiveDB* archive = m_importer->Archive();
+        if (archive && archive->FieldAttrs())
+            if (TFieldAttr* project = archive->FieldAttrs()->ProjectField())
+                main->PickListChanged(project);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 
     if (m_userCancel)
         addLine(LoadResString(rsImpPathUserCancel), true);

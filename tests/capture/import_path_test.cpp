@@ -347,6 +347,23 @@ TEST_F(ImportPathTest, ImportRun)
                                                     u'"'));
 }
 
+// With pick lists not updated during imports the dialog says so when shown, and the project
+// list is refreshed once after the import.
+TEST_F(ImportPathTest, SpeedUpRefreshesTheProjectListAfterwards)
+{
+    p.place.config.ImpSpeedUp = true;
+    logic->Show();
+    EXPECT_EQ(logic->Messages(),
+              (QStringList {QStringLiteral("Auswahllisten (Projekt u.a.) werden während des Imports nicht aktualisiert,"),
+                            QStringLiteral("weil [Import] SpeedUp=1 in der admin.ini aktiviert ist.")}));
+    file(QStringLiteral("eins.txt"));
+    search(QStringLiteral("*.txt"));
+    logic->ExecuteImport();
+    EXPECT_EQ(p.documents().size(), 1);
+    EXPECT_EQ(p.mainWindow.calls.filter(QStringLiteral("PickListChanged")),
+              QStringList {QStringLiteral("PickListChanged(project)")});
+}
+
 // Without only new files the user is warned first; anything but OK ends there.
 TEST_F(ImportPathTest, NoDuplicateAvoidanceQuestion)
 {
