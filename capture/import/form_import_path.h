@@ -37,18 +37,18 @@ namespace zv {
 class TFormImportPath : public QDialog, public IImportPathView {
     Q_OBJECT
 public:
-    // Builds the dialog over the parent (Algorithm 1.1): captions, hints, settings read, its own
-    // importer made the properties dialog's importer.
+    // Builds the dialog over the parent: captions, hints, settings read, its own importer made the
+    // properties dialog's importer.
     explicit TFormImportPath(QWidget* parent = nullptr);
-    // Algorithm 10: the program-wide importer is the properties dialog's again; the size, position
+    // The program-wide importer is the properties dialog's again; the size, position
     // and settings are saved unless the run came from the command line.
     ~TFormImportPath() override;
 
     TImportPath& Logic() { return *m_logic; }
 
-    // Algorithm 9: creates the dialog, shows it without waiting, runs the folder's search and
-    // import (or reports a missing folder) and destroys the dialog a second later without saving
-    // its settings. What the run raises is shown through the application's error handling.
+    // The start from the command line: creates the dialog, shows it without waiting, runs the
+    // folder's search and import (or reports a missing folder) and destroys the dialog a second
+    // later without saving its settings. What the run raises is shown through the application's error handling.
     static void ImportPathFromCommandLine(const QString& path);
 
     // ---- controls (the designed names are the object names)

@@ -162,7 +162,7 @@ class TImportPath {
 public:
     enum class TRunState { Idle, Searching, Importing };
 
-    // Creates the dialog's state (Algorithm 1.1 without widgets): an importer of its own and the
+    // Creates the dialog's state without widgets: an importer of its own and the
     // settings read from `settingsFileName` ([Options]). The view may be null (nothing shown).
     TImportPath(const QString& settingsFileName, IImportPathView* view);
     // Writes the settings unless the run came from the command line; puts back the blockchain
@@ -205,17 +205,17 @@ public:
 
     // ---- search and import
 
-    // Algorithm 2: the blockchain question, with `silentCommand` the question whether to import
+    // The search: the blockchain question, with `silentCommand` the question whether to import
     // without further questions, the search and, when silent or from the command line and not
     // cancelled, the import. Raises "Das Verzeichnis "%s" wurde nicht gefunden." for a missing
     // folder and what the import raises; the running state is left first.
     void ExecuteSearch(bool silentCommand);
-    // Algorithm 6: imports the ticked entries. Raises what the log file or the import raises;
+    // The import: imports the ticked entries. Raises what the log file or the import raises;
     // the running state is left first.
     void ExecuteImport();
-    // Algorithm 3: whether the file may be listed; `reason` names a refusal. Never raises.
+    // Whether the file may be listed; `reason` names a refusal. Never raises.
     bool CheckFile(const QString& fileName, QString& reason);
-    // Algorithm 9 without the window: the path, sub-folders and only new files set; an existing
+    // The command-line run without the window: the path, sub-folders and only new files set; an existing
     // folder searched and imported without a dialog per file, a missing one reported ("Nicht
     // gefunden", help 2160). The settings are not written afterwards.
     void RunFromCommandLine(const QString& path);
