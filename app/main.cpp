@@ -13,6 +13,7 @@
 #include "archive/sync_file_choice.h"
 #include "archive/systask_worker.h"
 #include "capture/compound_file_library.h"
+#include "capture/import/form_import_path.h"
 #include "capture/import/importer.h"
 #include "capture/mail/mail_hooks.h"
 #include "capture/pdf/pdf_hooks.h"
@@ -89,6 +90,7 @@ int main(int argc, char* argv[])
     zv::InstallDirWatchIgnoreFileHook(&zv::AddDirWatchIgnoreFileOfImporter);
     zv::InstallSceyeManualFileNameHook(&zv::FindSceyeManualFileName);
     zv::InstallQrpPageReader(&zv::ReadQrpPage);
+    zv::InstallImportPathFromCommandLineHook(&zv::TFormImportPath::ImportPathFromCommandLine);
     zv::QuitOnSessionEnd();
 
     const int result = zv::RunProgramModules(zv::ProgramModuleFactories(), [&app] {

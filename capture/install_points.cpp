@@ -32,6 +32,7 @@ TInstallPointTable CaptureInstallPoints()
         FunctionInstallPoint("ImportChoiceMenuHandler", &InstallImportChoiceMenuHandler),
         FunctionInstallPoint("ImportSoundPlayer", &InstallImportSoundPlayer),
         FunctionInstallPoint("AutoCaptureFactory", &InstallAutoCaptureFactory),
+        FunctionInstallPoint("ShowOptionsDialogHook", &InstallShowOptionsDialogHook),
         MakeInstallPoint<TCustomAutoCapture*>("CurrAutoCaptureDocument", &CurrAutoCaptureDocument,
                                               &SetCurrAutoCaptureDocument,
                                               [](TCustomAutoCapture* capture) { return PointerFingerprint(capture); }),

@@ -21,6 +21,7 @@ struct Hooks {
     TImportSoundPlayer soundPlayer;
     TAutoCaptureFactory autoCapture;
     TCustomAutoCapture* currAutoCapture = nullptr;
+    TShowOptionsDialogHook showOptionsDialog;
 };
 
 Hooks& hooks()
@@ -110,6 +111,17 @@ TCustomAutoCapture* CurrAutoCaptureDocument()
 void SetCurrAutoCaptureDocument(TCustomAutoCapture* capture)
 {
     hooks().currAutoCapture = capture;
+}
+
+TShowOptionsDialogHook InstallShowOptionsDialogHook(TShowOptionsDialogHook hook)
+{
+    return std::exchange(hooks().showOptionsDialog, std::move(hook));
+}
+
+void ShowOptionsDialog(QWidget* owner, const QString& pageName)
+{
+    if (const TShowOptionsDialogHook& hook = hooks().showOptionsDialog)
+        hook(owner, pageName);
 }
 
 } // namespace zv

@@ -1,11 +1,11 @@
 #pragma once
 
 // What the import reaches above itself or in parts built later, through interfaces and hooks
-// that start-up installs: the main window (its grid selection, bringing it to the front and
-// whether it is the active window), the document properties dialog of an import item, the two
-// choice menus of dropped folders and web addresses, the import sound and the automatic field
-// capture of a file. Without an installed one, each does what its comment says: nothing, no
-// dialog, no capture.
+// that start-up installs: the main window (its grid selection, bringing it to the front, whether
+// it is the active window, and what the folder import dialog asks of its grid and commands), the
+// document properties dialog of an import item, the two choice menus of dropped folders and web
+// addresses, the import sound, the automatic field capture of a file and the options dialog.
+// Without an installed one, each does what its comment says: nothing, no dialog, no capture.
 //
 // Thread rule: main thread only.
 
@@ -17,6 +17,8 @@
 
 #include "foundation/ixa_types.h"
 
+class QWidget;
+
 namespace zv {
 
 class TAdaptableDatabase;
@@ -24,6 +26,7 @@ class TArchiveDB;
 class TCustomImportSetting;
 class TDataSet;
 class TDynamicPopupMenu;
+class TFieldAttr;
 class TImporterAccess;
 
 // ---------------------------------------------------------------- the main window
@@ -43,6 +46,21 @@ public:
     virtual bool IsActiveForm() const = 0;
     // Whether the table shown lets the importer run its queue; a new importer starts with it.
     virtual bool MainFormReady() const = 0;
+
+    // What the folder import dialog uses:
+    // Runs the command that opens the desktop's file manager (ActDocExplorer).
+    virtual void ActDocExplorer() = 0;
+    // The caption of the command that loads all records into the document grid
+    // (ActOptionsLoadAllRecords), accelerators included.
+    virtual QString ActOptionsLoadAllRecordsCaption() const = 0;
+    // Detaches the document grid (tvDocument) from its data while a long run changes it, or
+    // attaches it again to the archive's document query.
+    virtual void SetDocumentGridAttached(bool attached) = 0;
+    // Switches the document grid between all records loaded (column filtering as given) and
+    // grid mode (SetGridLoadAllRecords).
+    virtual void SetGridLoadAllRecords(bool loadAll, bool columnFiltering) = 0;
+    // The pick list of the field changed: the window refreshes what shows it.
+    virtual void PickListChanged(TFieldAttr* field) = 0;
 };
 
 // The installed main window, or null.
@@ -144,5 +162,15 @@ std::unique_ptr<TCustomAutoCapture> CreateAutoCapture(const TAutoCaptureRequest&
 // otherwise. Not owned.
 TCustomAutoCapture* CurrAutoCaptureDocument();
 void SetCurrAutoCaptureDocument(TCustomAutoCapture* capture);
+
+// ---------------------------------------------------------------- the options dialog
+
+// Opens the options dialog modally over the owner on the page whose tab sheet has the name
+// ("TabSh8aDirectories": the import profiles).
+using TShowOptionsDialogHook = std::function<void(QWidget* owner, const QString& pageName)>;
+// Installs the hook and returns the previous one.
+TShowOptionsDialogHook InstallShowOptionsDialogHook(TShowOptionsDialogHook hook);
+// Nothing without a hook.
+void ShowOptionsDialog(QWidget* owner, const QString& pageName);
 
 } // namespace zv

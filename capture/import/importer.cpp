@@ -155,16 +155,6 @@ std::unique_ptr<TImporter>& programImporter()
     return importer;
 }
 
-// The watched folder: the macro text expanded, or the user's documents folder; doubled "/"
-// collapsed and "/" added.
-QString watchedFolder(const TConfiguration& config)
-{
-    QString folder = config.DwMyFiles ? GetSpecialFolder(CSIDL_PERSONAL) : ExecuteZeMacroLine(config.DwPathCmd);
-    while (folder.contains(QLatin1String("//")))
-        folder.replace(QLatin1String("//"), QLatin1String("/"));
-    return WithTrailingSlash(folder);
-}
-
 // Waits for the end of a thread that was asked to end. A registration it waits for meanwhile is
 // answered "not registered", also one it asks for after the first answer.
 void endThread(QThread& thread)
@@ -175,6 +165,14 @@ void endThread(QThread& thread)
 }
 
 } // namespace
+
+QString DirWatchFolder(const TConfiguration& config)
+{
+    QString folder = config.DwMyFiles ? GetSpecialFolder(CSIDL_PERSONAL) : ExecuteZeMacroLine(config.DwPathCmd);
+    while (folder.contains(QLatin1String("//")))
+        folder.replace(QLatin1String("//"), QLatin1String("/"));
+    return WithTrailingSlash(folder);
+}
 
 QString LocalCopyFileName(const QString& address)
 {
@@ -1082,7 +1080,7 @@ void TImporter::BackgrdImpStart()
     backgroundLog(QStringLiteral("TImporter.BackgrdImpStart: Begin"));
     ArchiveOpenedOrClosed();
     const TConfiguration& config = ImportConfiguration();
-    m_dwPath = watchedFolder(config);
+    m_dwPath = DirWatchFolder(config);
     if (m_dirWatch)
         startDirWatch(config);
     if (m_faxImp || m_dirImp) {

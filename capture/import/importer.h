@@ -74,6 +74,10 @@ using TImpProgressEvent = std::function<void(TImporter& sender, const QString& s
 // or ".." of an encoded address leads out of the work folder.
 QString LocalCopyFileName(const QString& address);
 
+// The folder the directory watch watches: DwPathCmd expanded by the macro language (with
+// DwMyFiles the user's documents folder), doubled "/" collapsed and "/" added.
+QString DirWatchFolder(const TConfiguration& config);
+
 // The text of a source kind in item lists ("abgelegte Datei", "Verzeichnisüberwachung", ...).
 QString ImpSourceText(TImpSource source);
 

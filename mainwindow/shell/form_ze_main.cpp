@@ -1054,4 +1054,27 @@ bool TFormZeMain::IsActiveForm() const
     return active && (active == this || qobject_cast<const TInfoForm*>(active));
 }
 
+void TFormZeMain::ActDocExplorer()
+{
+    if (QAction* action = MainActionList->Find(QStringLiteral("ActDocExplorer")))
+        action->trigger();
+}
+
+QString TFormZeMain::ActOptionsLoadAllRecordsCaption() const
+{
+    const QAction* action = MainActionList->Find(QStringLiteral("ActOptionsLoadAllRecords"));
+    return action ? action->text() : QString();
+}
+
+void TFormZeMain::SetDocumentGridAttached(bool attached)
+{
+    TDModul* module = DModul();
+    m_mainGrid->tvDocument().SetDataSet(attached && module ? module->DataSourceDoc.DataSet() : nullptr);
+}
+
+void TFormZeMain::SetGridLoadAllRecords(bool loadAll, bool columnFiltering)
+{
+    m_mainGrid->tvDocument().SetLoadAllRecords(loadAll, columnFiltering);
+}
+
 }  // namespace zv

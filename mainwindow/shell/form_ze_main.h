@@ -603,6 +603,10 @@ public:
     void BringToFront() override;
     bool IsActiveForm() const override;
     bool MainFormReady() const override;
+    void ActDocExplorer() override;
+    QString ActOptionsLoadAllRecordsCaption() const override;
+    void SetDocumentGridAttached(bool attached) override;
+    void SetGridLoadAllRecords(bool loadAll, bool columnFiltering) override;
 
     // ---- IMainDatasourceWindow
     TZeMainDatasource StoredMainDatasource() const override { return m_currMainDatasource; }

@@ -9,6 +9,7 @@
 
 #include "archive/archive_document.h"
 #include "database/dataaccess/fd_connection.h"
+#include "database/field_attr.h"
 #include "database/module_hooks.h"
 #include "database/module_links.h"
 #include "foundation/common_helpers.h"
@@ -46,6 +47,21 @@ void RecordingImportMainWindow::SelectFocusedRecord(bool clearSelection)
     calls << QStringLiteral("SelectFocusedRecord(%1)%2")
                  .arg(clearSelection ? 1 : 0)
                  .arg(inserting ? QStringLiteral(" einfügen") : QString());
+}
+
+void RecordingImportMainWindow::SetDocumentGridAttached(bool attached)
+{
+    calls << (attached ? QStringLiteral("Grid attached") : QStringLiteral("Grid detached"));
+}
+
+void RecordingImportMainWindow::SetGridLoadAllRecords(bool loadAll, bool columnFiltering)
+{
+    calls << QStringLiteral("SetGridLoadAllRecords(%1,%2)").arg(loadAll ? 1 : 0).arg(columnFiltering ? 1 : 0);
+}
+
+void RecordingImportMainWindow::PickListChanged(TFieldAttr* field)
+{
+    calls << QStringLiteral("PickListChanged(%1)").arg(field ? field->FieldName : QString());
 }
 
 ImportPlace::ImportPlace(Engine engine)

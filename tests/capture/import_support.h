@@ -54,13 +54,21 @@ public:
 };
 
 // The main window as the import sees it: one line per call, "SelectFocusedRecord(<clear>)
-// <query state>" with "einfügen" while a record is being inserted, and "BringToFront".
+// <query state>" with "einfügen" while a record is being inserted, "BringToFront", and the calls
+// of the folder import dialog.
 class RecordingImportMainWindow : public TImportMainWindow {
 public:
     void SelectFocusedRecord(bool clearSelection) override;
     void BringToFront() override { calls << QStringLiteral("BringToFront"); }
     bool IsActiveForm() const override { return active; }
     bool MainFormReady() const override { return false; }
+    // "ActDocExplorer", "Grid <attached|detached>", "SetGridLoadAllRecords(<0|1>,<0|1>)",
+    // "PickListChanged(<field>)".
+    void ActDocExplorer() override { calls << QStringLiteral("ActDocExplorer"); }
+    QString ActOptionsLoadAllRecordsCaption() const override { return QStringLiteral("Datensätze in S&peicher laden"); }
+    void SetDocumentGridAttached(bool attached) override;
+    void SetGridLoadAllRecords(bool loadAll, bool columnFiltering) override;
+    void PickListChanged(TFieldAttr* field) override;
 
     TArchiveDB* archive = nullptr;
     bool active = true;
