@@ -255,7 +255,6 @@ void TCustomImportItem::PrepareFieldValues()
 {
     const QString fileName = MacroSource.FileName;
     SetCurrAutoCaptureDocument(nullptr);
-    std::unique_ptr<TCustomAutoCapture> capture;
     if (m_setting && !m_setting->AutoCaptureRecs().isEmpty()) {
         TAutoCaptureRequest request;
         request.fileName = fileName;
@@ -266,8 +265,7 @@ void TCustomImportItem::PrepareFieldValues()
         request.azureApiUrl = m_setting->AzureApiUrl();
         request.azureApiKey = m_setting->AzureApiKey();
         request.showResults = m_setting->AutoCaptShowResults();
-        capture = CreateAutoCapture(request);
-        SetCurrAutoCaptureDocument(capture.get());
+        SetCurrAutoCaptureDocument(CreateAutoCapture(request));
     }
     struct ClearCapture {
         ~ClearCapture() { SetCurrAutoCaptureDocument(nullptr); }
@@ -275,7 +273,7 @@ void TCustomImportItem::PrepareFieldValues()
 
     try {
         QStringList result;
-        if (capture) {
+        if (IAutoCapture* capture = CurrAutoCaptureDocument()) {
             try {
                 capture->CaptDefault(result);
             } catch (const std::exception& error) {
