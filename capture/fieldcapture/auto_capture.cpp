@@ -36,6 +36,8 @@
 #include "foundation/settings/registry.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui/info_form.h"
+#include "foundation/ui_seams.h"
+#include "foundation/ze_error.h"
 
 namespace zv {
 
@@ -132,8 +134,9 @@ QString numberText(double value)
     return locale.toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
-// Reads the invoice XML bytes as an XML file of the work folder.
-void openInvoiceXml(TZugferdDocument& invoice, const QByteArray& xml)
+// Reads the invoice XML bytes as an XML file of the work folder; a broken one is logged as the
+// extraction logs it.
+void openInvoiceXml(TZugferdDocument& invoice, const QByteArray& xml, const QString& sourceFile)
 {
     const QString fileName = GetProgramTempDir() + QStringLiteral("~Erfassung-") + QUuid::createUuid().toString(QUuid::WithoutBraces) +
                              QStringLiteral(".xml");
@@ -147,7 +150,12 @@ void openInvoiceXml(TZugferdDocument& invoice, const QByteArray& xml)
         QString name;
         ~Remove() { QFile::remove(name); }
     } remove{fileName};
-    invoice.OpenFile(fileName);
+    try {
+        invoice.OpenFile(fileName);
+    } catch (const EZeError& error) {
+        WriteErrorLog(QStringLiteral("TFileConverter.ConvertPdf2Txt: Invalid ZUGFeRD-invoice.xml.\r\n") + sourceFile +
+                      QStringLiteral("\r\n") + error.message());
+    }
 }
 
 }  // namespace
@@ -238,7 +246,7 @@ void TCustomAutoCapture::loadFile(TArchiveDB* openedArchive, TContactDB* openedC
     if (prepared) {
         if (FZugferdDocument) {
             for (const QByteArray& xml : prepared->InvoiceXmls)
-                openInvoiceXml(*FZugferdDocument, xml);
+                openInvoiceXml(*FZugferdDocument, xml, fileName);
         }
         setDocumentText(prepared->Text.left(limit));
         return;

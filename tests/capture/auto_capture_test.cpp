@@ -1,10 +1,12 @@
 #include "capture/fieldcapture/auto_capture.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLocale>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <exiv2/exiv2.hpp>
@@ -12,6 +14,8 @@
 
 #include "capture/invoice/zugferd_document.h"
 #include "capture/text/image_metadata.h"
+#include "capture/text/prepared_text_pool.h"
+#include "capture/text/text_hooks.h"
 #include "database/custom_create_doc_setting.h"
 #include "database/module_hooks.h"
 #include "foundation/date_text.h"
@@ -367,6 +371,35 @@ TEST_F(AutoCaptureTest, CloudAnalysis)
     EXPECT_TRUE(message.contains(QStringLiteral("401"))) << message.toStdString();
 }
 
+// A text extracted ahead stands for the extraction: the file is not read again, and the invoice
+// comes from the XML bytes kept with the text (a broken one logged as the extraction logs it).
+TEST_F(AutoCaptureTest, PreparedTextStandsForTheExtraction)
+{
+    const QString pdf = invoicePdf(QStringLiteral("rechnung.pdf"), invoiceXml(QStringLiteral("EUR")));
+    const TCapturePreparedSource prepared{QStringLiteral("Vorrat vom 03.04.2022"),
+                                          {invoiceXml(QStringLiteral("USD")).toUtf8()}};
+    auto capture = TCustomAutoCapture::CreateWithFile<TAutoCaptureDocument>(
+        nullptr, nullptr, pdf, {acrInternal, acrZugferd}, QString(), QString(), false, 13, &prepared);
+    EXPECT_EQ(capture->DocumentText(), QStringLiteral("Vorrat vom 03"));
+    ASSERT_NE(capture->ZugferdDocument(), nullptr);
+    EXPECT_TRUE(capture->ZugferdDocument()->ZugferdFileOpened());
+    EXPECT_EQ(capture->ZugferdDocument()->Waehrung(), QStringLiteral("USD"));
+    QStringList results;
+    capture->CaptDefault(results);
+    EXPECT_EQ(ValueOfName(results, QStringLiteral("docno")), QStringLiteral("RE-7"));
+    EXPECT_TRUE(QDir(work()).entryList({QStringLiteral("~Erfassung-*")}).isEmpty());
+
+    const qsizetype logged = ui.errorLogLines().size();
+    const TCapturePreparedSource broken{QStringLiteral("Text"), {"<rsm:CrossIndustryDocument"}};
+    auto withBroken = TCustomAutoCapture::CreateWithFile<TAutoCaptureDocument>(
+        nullptr, nullptr, pdf, {acrZugferd}, QString(), QString(), false, 100000, &broken);
+    EXPECT_TRUE(withBroken->ZugferdDocument()->RechnungsNummer().isEmpty());
+    const QStringList lines = ui.errorLogLines().mid(logged);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("TFileConverter.ConvertPdf2Txt: Invalid ZUGFeRD-invoice.xml.")))
+        << lines.join(u'\n').toStdString();
+}
+
 // AutoCaptureFile uses the current object for its unchanged file and leaves it alone.
 TEST_F(AutoCaptureTest, AutoCaptureFileReusesTheCurrentObject)
 {
@@ -564,6 +597,32 @@ TEST_F(AutoCaptureArchiveTest, ImportFillsCapturedFields)
     EXPECT_EQ(p.stored(docs.first(), QStringLiteral("project")), QStringLiteral("Alpha"));
     EXPECT_EQ(p.stored(docs.first(), QStringLiteral("state")), QStringLiteral("Entwurf"));
     EXPECT_EQ(CurrAutoCaptureDocument(), nullptr);
+}
+
+// With invoice recognition the text extracted ahead keeps the invoice XML, and the record gets
+// the invoice's values from it.
+TEST_F(AutoCaptureArchiveTest, ImportReadsTheInvoiceKeptAhead)
+{
+    const test::RestoreInstallPoints hooks{"DocFileHooks"};
+    InstallTextExtractionHooks();
+    InstallAutoCaptureDocumentFactory();
+    p.place.config.testNewPDF = true;
+    TImportProfile& profile = p.addProfile(QStringLiteral("Eingang"), QStringLiteral("Quelle/Eingang"));
+    profile.SetAutoCaptureRecs({acrInternal, acrZugferd});
+    const QString pdf = p.sourceFile(QStringLiteral("Eingang/rechnung.pdf"), QByteArray());
+    test::writePdf(pdf, {QStringLiteral("Kerzen vom 12.03.2023")});
+    test::addToPdf(pdf, {{QStringLiteral("ZUGFeRD-invoice.xml"), invoiceXml(QStringLiteral("EUR")).toUtf8()}});
+    p.importer->AddFile(pdf, ipsFilePaste, nullptr);
+    ASSERT_NE(p.importer->PreparedTexts(), nullptr);
+    const QDeadlineTimer deadline(30000);
+    while (p.importer->PreparedTexts()->PendingCount() > 0 && !deadline.hasExpired())
+        QThread::msleep(10);
+    ASSERT_EQ(p.importer->Execute(nullptr, iomNever, iomNever, {}), 1);
+    const QList<int> docs = p.documents();
+    ASSERT_EQ(docs.size(), 1);
+    EXPECT_EQ(p.stored(docs.first(), QStringLiteral("docno")), QStringLiteral("RE-7"));
+    EXPECT_EQ(p.storedDate(docs.first(), QStringLiteral("receiptdate")).date(), QDate(2023, 5, 17));
+    EXPECT_FALSE(p.importer->PreparedTexts()->Contains(pdf)) << "taken by the index";
 }
 
 }  // namespace
