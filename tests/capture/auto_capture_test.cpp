@@ -188,6 +188,10 @@ TEST_F(AutoCaptureTest, ReceiptDateOfFiles)
         capture->CaptDefault(results);
         EXPECT_EQ(results, c.receiptDate.isEmpty() ? QStringList() : QStringList{QStringLiteral("receiptdate=") + c.receiptDate});
     }
+    // A file the converter cannot read gives no text, and nothing is captured.
+    QStringList fromBroken;
+    onFile(makeFile(QStringLiteral("kaputt.pdf"), "kein PDF vom 12.03.2023"))->CaptDefault(fromBroken);
+    EXPECT_EQ(fromBroken, QStringList());
     const QString missing = path(QStringLiteral("fehlt.pdf"));
     EXPECT_EQ(test::errorOf([&] { onFile(missing); }),
               QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(missing));
@@ -388,6 +392,17 @@ TEST_F(AutoCaptureTest, PreparedTextStandsForTheExtraction)
     capture->CaptDefault(results);
     EXPECT_EQ(ValueOfName(results, QStringLiteral("docno")), QStringLiteral("RE-7"));
     EXPECT_TRUE(QDir(work()).entryList({QStringLiteral("~Erfassung-*")}).isEmpty());
+
+    // Two invoices: the name says so.
+    const TCapturePreparedSource two{QStringLiteral("Text"),
+                                     {invoiceXml(QStringLiteral("EUR")).toUtf8(), invoiceXml(QStringLiteral("EUR")).toUtf8()}};
+    auto both = TCustomAutoCapture::CreateWithFile<TAutoCaptureDocument>(nullptr, nullptr, pdf, {acrZugferd}, QString(),
+                                                                         QString(), false, 100000, &two);
+    results.clear();
+    both->CaptDefault(results);
+    EXPECT_EQ(ValueOfName(results, QStringLiteral("name")),
+              QStringLiteral("2 ZUGFeRD-Rechnungen enthalten! ")
+                  + both->ZugferdDocument()->GetDocDescription().remove(u'{').remove(u'}'));
 
     const qsizetype logged = ui.errorLogLines().size();
     const TCapturePreparedSource broken{QStringLiteral("Text"), {"<rsm:CrossIndustryDocument"}};

@@ -1,6 +1,13 @@
 #include "capture/fieldcapture/capture_masks.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
+
+#include "foundation/addresses.h"
+#include "foundation/settings/configuration.h"
+#include "tests/support/install_point_guard.h"
 
 #include "tests/support/error_message.h"
 
@@ -117,6 +124,33 @@ TEST(CaptureMasksTest, KeywordValue)
         EXPECT_EQ(Macro_FtiGetKeywordValue(text, c.tokens), c.value) << c.label;
     EXPECT_EQ(test::errorOf([&] { Macro_FtiGetKeywordValue(text, tokens({"kunde:", "zehn"})); }),
               QStringLiteral("'zehn' ist kein gültiger Integerwert"));
+}
+
+// In developer mode the searched text goes to a file of the work folder in Windows-1252, which is
+// opened with its program.
+TEST(CaptureMasksDevTest, SearchedTextGoesToTheWorkFolder)
+{
+    test::RestoreInstallPoints points{"DesktopUrlOpener", "WorkFolder"};
+    QTemporaryDir dir;
+    WorkFolder = dir.path() + u'/';
+    QStringList opened;
+    InstallDesktopUrlOpener([&opened](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    const bool wasActive = DevActive;
+    DevActive = true;
+    int pos = 0;
+    QString near;
+    Macro_FtiFindMask(QStringLiteral("Grüße 4711"), QStringLiteral("1,0,0,0,4711"), pos, near);
+    Macro_FtiGetKeywordValue(QStringLiteral("Maß: 3"), {QStringLiteral("kw"), QStringLiteral("maß:"), QStringLiteral("2")});
+    DevActive = wasActive;
+    const QString mask = WorkFolder + QStringLiteral("Macro_FtiFindMask-DevTest.txt");
+    const QString keyword = WorkFolder + QStringLiteral("Macro_FtiGetKeywordValue-DevTest.txt");
+    EXPECT_EQ(opened, (QStringList{mask, keyword}));
+    QFile file(mask);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("Gr\xFC\xDF" "e 4711"));
 }
 
 }  // namespace
