@@ -25,6 +25,7 @@
 #include "database/pick_item_ex.h"
 #include "database/recognition_phrases.h"
 #include "tests/capture/import_support.h"
+#include "tests/capture/mail_test_files.h"
 #include "tests/capture/pdf_test_files.h"
 #include "tests/capture/text_support.h"
 #include "tests/support/error_message.h"
@@ -413,6 +414,34 @@ TEST_F(AutoCaptureTest, PreparedTextStandsForTheExtraction)
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("TFileConverter.ConvertPdf2Txt: Invalid ZUGFeRD-invoice.xml.")))
         << lines.join(u'\n').toStdString();
+}
+
+// A mail sends its invoice attachment, which goes from the work folder afterwards, also when the
+// service fails.
+TEST_F(AutoCaptureTest, CloudAnalysisOfAMailSendsItsInvoice)
+{
+    test::LocalHttpServer server;
+    const QByteArray endpoint = "/formrecognizer/analyze";
+    const QByteArray pdfBytes = "%PDF-1.4 Rechnung";
+    const QString mail = makeFile(
+        QStringLiteral("post.eml"),
+        test::MultipartMailBytes({QStringLiteral("From: a@beispiel.de"), QStringLiteral("Subject: Beleg"),
+                                  QStringLiteral("Date: Tue, 14 Mar 2023 10:20:30 +0000")},
+                                 {{"text/plain", "Anbei"},
+                                  {"application/pdf", "%PDF-1.4 Bild", "Foto.pdf", true},
+                                  {"application/pdf", pdfBytes, "Rechnung-4711.pdf", true},
+                                  {"application/pdf", "%PDF-1.4 Letzte", "Letzte.pdf", true}}));
+    server.script(endpoint, {test::LocalHttpServer::Answer{500, "kaputt", "text/plain", {}, "Server Error", {}}});
+    const QStringList before = QDir(work()).entryList(QDir::Files);
+    const QString message = test::errorOf([&] {
+        TCustomAutoCapture::CreateWithFile<TAutoCaptureDocument>(nullptr, nullptr, mail, {acrAzure},
+                                                                 server.url(QString::fromLatin1(endpoint)),
+                                                                 QStringLiteral("schluessel"), false, 100000);
+    });
+    EXPECT_TRUE(message.contains(QStringLiteral("500"))) << message.toStdString();
+    ASSERT_EQ(server.received().size(), 1);
+    EXPECT_EQ(server.received().first().body, pdfBytes);
+    EXPECT_EQ(QDir(work()).entryList(QDir::Files), before);
 }
 
 // AutoCaptureFile uses the current object for its unchanged file and leaves it alone.
