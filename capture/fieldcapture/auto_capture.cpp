@@ -168,10 +168,13 @@ void TAutoCaptureFileRec::Init(const QString& fileName)
         Clear();
         return;
     }
+    // The record names one file, never a mask: its own entry gives the size, without the folder
+    // listing a mask needs.
+    const QFileInfo info(fileName);
     FFileName = fileName;
     FZeCreateDate = GetFileOriginDate(fileName);
-    FLastWriteDate = QFileInfo(fileName).lastModified();
-    FSize = FileSizeOf(fileName);
+    FLastWriteDate = info.lastModified();
+    FSize = info.exists() ? (info.isDir() ? 0 : info.size()) : -1;
 }
 
 void TAutoCaptureFileRec::Clear()
@@ -424,8 +427,11 @@ void TAutoCaptureDocument::CaptRecognizeListItems(QStringList& fieldValues)
 {
     if (!isConnected(FOpenedArchive))
         return;
+    const QStringList& phrases = RecognitionPhrases(*FOpenedArchive);
+    if (phrases.isEmpty())
+        return;
     const QString& text = DocumentTextLowerNospace();
-    for (const QString& phrase : RecognitionPhrases(*FOpenedArchive)) {
+    for (const QString& phrase : phrases) {
         if (!phrase.isEmpty() && text.contains(phrase))
             ItemsFromRecognitionPhrase(*FOpenedArchive, phrase, QString(), fieldValues);
     }
@@ -435,8 +441,10 @@ QUuid TAutoCaptureDocument::CaptRecognizeContact()
 {
     if (!isConnected(FOpenedContactDB))
         return {};
-    const QString& text = DocumentTextLowerNospace();
     const QStringList& phrases = RecognitionPhrases(*FOpenedContactDB);
+    if (phrases.isEmpty())
+        return {};
+    const QString& text = DocumentTextLowerNospace();
     for (qsizetype i = phrases.size() - 1; i >= 0; --i) {
         if (!phrases.at(i).isEmpty() && text.contains(phrases.at(i)))
             return FOpenedContactDB->ContactFromRecognitionPhrase(phrases.at(i));

@@ -204,28 +204,33 @@ QString Macro_FtiFindMask(const QString& text, const QString& params, int& found
     const qsizetype windowLength = prefixLength + qsizetype(maskTokens.size());
     if (windowLength == 0)
         return {};
-    QString window;
+    QString gathered;
     for (qsizetype p = start - 1; p < length; ++p) {
         // The window from p; skipped blanks make room for the characters after them.
-        window.clear();
+        QStringView window;
         qsizetype q = p;
-        while (window.size() < windowLength && q < length) {
-            const QChar c = text.at(q++);
-            if (skipBlanks && c == u' ')
-                continue;
-            window.append(c);
+        if (skipBlanks) {
+            gathered.clear();
+            while (gathered.size() < windowLength && q < length) {
+                const QChar c = text.at(q++);
+                if (c != u' ')
+                    gathered.append(c);
+            }
+            window = gathered;
+        } else {
+            q = std::min(length, p + windowLength);
+            window = QStringView(text).mid(p, q - p);
         }
         if (window.size() < windowLength)
             break;
-        bool found = matches(prefixTokens, QStringView(window).left(prefixLength))
-                     && matches(maskTokens, QStringView(window).mid(prefixLength));
+        bool found = matches(prefixTokens, window.left(prefixLength)) && matches(maskTokens, window.mid(prefixLength));
         if (found && wholeWord) {
             const qsizetype after = p + windowLength;
             found = (p == 0 || !isLetterOrDigit(text.at(p - 1)))
                     && (after >= length || !isLetterOrDigit(text.at(after)));
         }
         if (found) {
-            const QString result = window.mid(prefixLength);
+            const QString result = window.mid(prefixLength).toString();
             foundAtPos = int(p + 1);
             const qsizetype nearStart = std::max<qsizetype>(0, p - 30);
             nearText = text.mid(nearStart, result.size() + 60);
