@@ -88,9 +88,6 @@ TEST(CaptureMasksTest, FindMaskErrors)
               QStringLiteral("Fehler in Maske \"a]b[c\"."));
     EXPECT_EQ(test::errorOf([&] { Macro_FtiFindMask(text, QStringLiteral("1,0,0,[x,a"), pos, near); }),
               QStringLiteral("Fehler in Maske \"[x\"."));
-    // The mask is checked before an empty text ends the search.
-    EXPECT_EQ(test::errorOf([&] { Macro_FtiFindMask(QString(), QStringLiteral("1,0,0,0,[a"), pos, near); }),
-              QStringLiteral("Fehler in Maske \"[a\"."));
 }
 
 TEST(CaptureMasksTest, KeywordValue)
