@@ -653,6 +653,7 @@ TEST_F(AutoCaptureArchiveTest, ImportReadsTheInvoiceKeptAhead)
     p.place.config.testNewPDF = true;
     TImportProfile& profile = p.addProfile(QStringLiteral("Eingang"), QStringLiteral("Quelle/Eingang"));
     profile.SetAutoCaptureRecs({acrInternal, acrZugferd});
+    setItems("category", {QStringLiteral("Gutschrift"), QStringLiteral("Rechnung")});
     const QString pdf = p.sourceFile(QStringLiteral("Eingang/rechnung.pdf"), QByteArray());
     test::writePdf(pdf, {QStringLiteral("Kerzen vom 12.03.2023")});
     test::addToPdf(pdf, {{QStringLiteral("ZUGFeRD-invoice.xml"), invoiceXml(QStringLiteral("EUR")).toUtf8()}});
@@ -665,6 +666,8 @@ TEST_F(AutoCaptureArchiveTest, ImportReadsTheInvoiceKeptAhead)
     const QList<int> docs = p.documents();
     ASSERT_EQ(docs.size(), 1);
     EXPECT_EQ(p.stored(docs.first(), QStringLiteral("docno")), QStringLiteral("RE-7"));
+    EXPECT_EQ(p.stored(docs.first(), QStringLiteral("category")), QStringLiteral("Rechnung"))
+        << "the pick-list item of the invoice's kind";
     EXPECT_EQ(p.storedDate(docs.first(), QStringLiteral("receiptdate")).date(), QDate(2023, 5, 17));
     EXPECT_FALSE(p.importer->PreparedTexts()->Contains(pdf)) << "taken by the index";
 }
