@@ -13,6 +13,7 @@
 #include "archive/sync_file_choice.h"
 #include "archive/systask_worker.h"
 #include "capture/compound_file_library.h"
+#include "capture/fieldcapture/auto_capture.h"
 #include "capture/import/form_import_path.h"
 #include "capture/import/importer.h"
 #include "capture/mail/mail_hooks.h"
@@ -88,6 +89,7 @@ int main(int argc, char* argv[])
     zv::InstallSysTasks();
     zv::InstallOcrHooks();
     zv::InstallDirWatchIgnoreFileHook(&zv::AddDirWatchIgnoreFileOfImporter);
+    zv::InstallAutoCaptureDocumentFactory();
     zv::InstallSceyeManualFileNameHook(&zv::FindSceyeManualFileName);
     zv::InstallQrpPageReader(&zv::ReadQrpPage);
     zv::InstallImportPathFromCommandLineHook(&zv::TFormImportPath::ImportPathFromCommandLine);

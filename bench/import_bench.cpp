@@ -4,14 +4,16 @@
 //    with as many processes at a time as there are cores, and every text put into one FTS4 table
 //    in one transaction through the SQLite C API;
 //  - import: AddItems with the folder (its files) and Execute without dialog or duplicate test
-//    into a new archive, every file copied to the archive's folder and its text indexed.
+//    into a new archive, every file copied to the archive's folder and its text indexed; the
+//    profile has the built-in profile's default recognizer (acrInternal), so that every file's
+//    fields are captured too.
 // The documents are made here: German invoices and letters of one to three A4 pages written with
 // QPdfWriter, each holding a Vorgangsnummer no other holds; 1,000 unless a number is given
 // ("zv_import_bench 200"). Prints both times, "ratio import <n>" (import / floor; goal <= 1.5),
 // the floor's parts and "main thread share <n>" (the CPU time of the import's thread / its
 // wall time). Checked untimed: pdftotext reads every document's number back, the archive holds
-// every document with its text, no dialog was shown, and a number found only in one document
-// finds exactly that document through the archive's full-text search.
+// every document with its text and its receipt date captured, no dialog was shown, and a number
+// found only in one document finds exactly that document through the archive's full-text search.
 
 #include <sqlite3.h>
 #include <spawn.h>
@@ -36,6 +38,7 @@
 #include "archive/fulltext_retrieval.h"
 #include "bench/ratio_reporter.h"
 #include "bench/text_pdf_corpus.h"
+#include "capture/fieldcapture/auto_capture.h"
 #include "capture/import/import_hooks.h"
 #include "capture/install_points.h"
 #include "capture/text/text_hooks.h"
@@ -243,6 +246,12 @@ QString importError(zv::test::ImportPlace& p, int imported)
     q.Open(QStringLiteral("SELECT COUNT(*) FROM document WHERE contenttext LIKE '%Vorgangsnummer%'"));
     if (q.Fields(0).AsInteger() != c.files.size())
         return QStringLiteral("%1 documents with their text").arg(q.Fields(0).AsInteger());
+    // Every document names a day of 2024, which the field capture takes as its receipt date.
+    int captured = 0;
+    for (const int document : p.documents())
+        captured += p.storedDate(document, QStringLiteral("receiptdate")).date().year() == 2024 ? 1 : 0;
+    if (captured != c.files.size())
+        return QStringLiteral("%1 documents with the receipt date captured").arg(captured);
     if (zv::test::filesBelow(p.documentFolder()).size() != c.files.size())
         return QStringLiteral("%1 files in the archive's folder").arg(zv::test::filesBelow(p.documentFolder()).size());
     for (const int document : std::set<int>{1, int(c.files.size() + 1) / 2, int(c.files.size())}) {
@@ -265,7 +274,10 @@ void BM_Import(benchmark::State& state)
             failed = true;
             break;
         }
-        place->addProfile(QStringLiteral("Eingang"), QStringLiteral("Eingang")).PathList() = {corpus().folder + u'/'};
+        zv::TImportProfile& profile = place->addProfile(QStringLiteral("Eingang"), QStringLiteral("Eingang"));
+        profile.PathList() = {corpus().folder + u'/'};
+        profile.SetAutoCaptureRecs({zv::acrInternal});
+        zv::InstallAutoCaptureDocumentFactory();
         // The folder choice: its files.
         const zv::TImportChoiceMenuHandler previous = zv::InstallImportChoiceMenuHandler([](auto&) { return 1; });
         QStringList names{corpus().folder};

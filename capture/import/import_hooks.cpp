@@ -20,7 +20,7 @@ struct Hooks {
     TImportChoiceMenuHandler choiceMenu;
     TImportSoundPlayer soundPlayer;
     TAutoCaptureFactory autoCapture;
-    TCustomAutoCapture* currAutoCapture = nullptr;
+    std::unique_ptr<IAutoCapture> currAutoCapture;
     TShowOptionsDialogHook showOptionsDialog;
 };
 
@@ -97,20 +97,23 @@ TAutoCaptureFactory InstallAutoCaptureFactory(TAutoCaptureFactory factory)
     return std::exchange(hooks().autoCapture, std::move(factory));
 }
 
-std::unique_ptr<TCustomAutoCapture> CreateAutoCapture(const TAutoCaptureRequest& request)
+std::unique_ptr<IAutoCapture> CreateAutoCapture(const TAutoCaptureRequest& request)
 {
     const TAutoCaptureFactory& factory = hooks().autoCapture;
     return factory ? factory(request) : nullptr;
 }
 
-TCustomAutoCapture* CurrAutoCaptureDocument()
+IAutoCapture* CurrAutoCaptureDocument()
 {
-    return hooks().currAutoCapture;
+    return hooks().currAutoCapture.get();
 }
 
-void SetCurrAutoCaptureDocument(TCustomAutoCapture* capture)
+void SetCurrAutoCaptureDocument(std::unique_ptr<IAutoCapture> capture)
 {
-    hooks().currAutoCapture = capture;
+    // The new object is in place before the old one goes, so that the old one's destructor
+    // never meets itself as the current object.
+    std::unique_ptr<IAutoCapture> previous = std::exchange(hooks().currAutoCapture, std::move(capture));
+    previous.reset();
 }
 
 TShowOptionsDialogHook InstallShowOptionsDialogHook(TShowOptionsDialogHook hook)

@@ -11,7 +11,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -129,6 +132,14 @@ void PlayImportSound(const QString& soundFile);
 
 // ---------------------------------------------------------------- automatic field capture
 
+// What the import's extraction ahead has ready for a file: its text and the invoice XML its
+// converter met, so that the capture need not extract the file again.
+struct TCapturePreparedSource {
+    QString Text;
+    // Every invoice XML the extraction met, in order; empty without one.
+    QList<QByteArray> InvoiceXmls;
+};
+
 // What the capture of one file is made with.
 struct TAutoCaptureRequest {
     QString fileName;
@@ -139,12 +150,15 @@ struct TAutoCaptureRequest {
     QString azureApiKey;
     bool showResults = false;
     int textLimit = 100000;
+    // The file's text extracted ahead for its unchanged source; none: the capture extracts it.
+    std::optional<TCapturePreparedSource> prepared;
 };
 
-// The automatic field capture of one file: the values it found for the new record.
-class TCustomAutoCapture {
+// The automatic field capture of one file as the import meets it: the values it found for the
+// new record.
+class IAutoCapture {
 public:
-    virtual ~TCustomAutoCapture() = default;
+    virtual ~IAutoCapture() = default;
 
     // Adds the captured values as name=value lines. Raises when capturing fails.
     virtual void CaptDefault(QStringList& values) = 0;
@@ -153,15 +167,16 @@ public:
 // Makes the capture of a file (TCustomAutoCapture.CreateWithFile); null: nothing to capture.
 // Raises when the capture cannot be made.
 using TAutoCaptureFactory
-    = std::function<std::unique_ptr<TCustomAutoCapture>(const TAutoCaptureRequest& request)>;
+    = std::function<std::unique_ptr<IAutoCapture>(const TAutoCaptureRequest& request)>;
 // Installs the factory and returns the previous one; without one no capture is made.
 TAutoCaptureFactory InstallAutoCaptureFactory(TAutoCaptureFactory factory);
-std::unique_ptr<TCustomAutoCapture> CreateAutoCapture(const TAutoCaptureRequest& request);
+std::unique_ptr<IAutoCapture> CreateAutoCapture(const TAutoCaptureRequest& request);
 
-// The capture whose results macro tokens read while an item's field values are prepared; null
-// otherwise. Not owned.
-TCustomAutoCapture* CurrAutoCaptureDocument();
-void SetCurrAutoCaptureDocument(TCustomAutoCapture* capture);
+// The current capture object, whose results macro tokens read while an item's field values are
+// prepared (or that a macro command made); null otherwise. The process holds one, which it owns.
+IAutoCapture* CurrAutoCaptureDocument();
+// Makes `capture` the current capture object and frees the one it replaces; null frees it.
+void SetCurrAutoCaptureDocument(std::unique_ptr<IAutoCapture> capture);
 
 // ---------------------------------------------------------------- the options dialog
 

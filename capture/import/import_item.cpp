@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include "capture/import/import_bracket.h"
 #include "capture/import/import_hooks.h"
 #include "capture/import/import_profiles.h"
+#include "capture/text/file_converter.h"
 #include "capture/text/prepared_text_pool.h"
 #include "database/application/appl_database.h"
 #include "database/custom_import_setting.h"
@@ -255,7 +258,6 @@ void TCustomImportItem::PrepareFieldValues()
 {
     const QString fileName = MacroSource.FileName;
     SetCurrAutoCaptureDocument(nullptr);
-    std::unique_ptr<TCustomAutoCapture> capture;
     if (m_setting && !m_setting->AutoCaptureRecs().isEmpty()) {
         TAutoCaptureRequest request;
         request.fileName = fileName;
@@ -266,8 +268,13 @@ void TCustomImportItem::PrepareFieldValues()
         request.azureApiUrl = m_setting->AzureApiUrl();
         request.azureApiKey = m_setting->AzureApiKey();
         request.showResults = m_setting->AutoCaptShowResults();
-        capture = CreateAutoCapture(request);
-        SetCurrAutoCaptureDocument(capture.get());
+        // The text extracted ahead for the unchanged source stands for a second extraction.
+        if (m_preparedText && m_preparedText->SameFile(fileName)
+            && SameTextSettings(m_preparedText->Settings(), ImportConfiguration())) {
+            if (const std::optional<TPreparedText> prepared = m_preparedText->Wait())
+                request.prepared = TCapturePreparedSource{prepared->Text, prepared->InvoiceXmls};
+        }
+        SetCurrAutoCaptureDocument(CreateAutoCapture(request));
     }
     struct ClearCapture {
         ~ClearCapture() { SetCurrAutoCaptureDocument(nullptr); }
@@ -275,7 +282,7 @@ void TCustomImportItem::PrepareFieldValues()
 
     try {
         QStringList result;
-        if (capture) {
+        if (IAutoCapture* capture = CurrAutoCaptureDocument()) {
             try {
                 capture->CaptDefault(result);
             } catch (const std::exception& error) {
@@ -589,6 +596,8 @@ int TCustomImportFile::ImportDocument()
     int modalResult = 0;
     insideImportBracket(db, [&] {
         showDlg = ShowDialogForItem();
+        if (ImpSetting() && !ImpSetting()->AutoCaptureRecs().isEmpty())
+            m_preparedText = Owner().ClaimPreparedText(SourceName());
         PrepareFieldValues();
         QString applName = ValueOfName(FieldValues(), kApplName);
         const int found = FindApplication(applName);
@@ -609,7 +618,8 @@ int TCustomImportFile::ImportDocument()
                 operation = m_fileOperation;
             if (posted) {
                 // Taken before the file goes: the text was read from the source as it is now.
-                std::shared_ptr<TPreparedTextEntry> prepared = Owner().ClaimPreparedText(SourceName());
+                std::shared_ptr<TPreparedTextEntry> prepared
+                    = m_preparedText ? std::move(m_preparedText) : Owner().ClaimPreparedText(SourceName());
                 // A moved source may be gone before a worker reads it: its text is read now or
                 // left to the main thread.
                 if (prepared && operation == ifoMove)
@@ -625,6 +635,7 @@ int TCustomImportFile::ImportDocument()
         }
     });
 
+    m_preparedText.reset();
     const int result = resultCode(showDlg, modalResult, posted);
     AddInfoLogLine(QStringLiteral("TCustomImportFile.ImportDocument 6"));
     if (posted) {

@@ -197,6 +197,9 @@ protected:
 
     // The file operation offered to the dialog and, after it, the one chosen there.
     TImpFileOperation m_fileOperation = ifoNone;
+    // The source's text extracted ahead, taken before the field values are prepared so that the
+    // field capture reads it; it serves the index afterwards.
+    std::shared_ptr<TPreparedTextEntry> m_preparedText;
 
     void setImpSource(TImpSource impSource) { m_impSource = impSource; }
     void setShowDlg(bool show) { m_showDlg = show; }

@@ -23,6 +23,7 @@
 #include "capture/import/import_scan_profile.h"
 #include "capture/import/import_stack_split.h"
 #include "capture/import/importable_file.h"
+#include "capture/invoice/zugferd_document.h"
 #include "capture/pdf/pdf_api.h"
 #include "capture/text/file_converter.h"
 #include "capture/text/prepared_text_pool.h"
@@ -313,7 +314,11 @@ void TImporter::prepareText(const TCustomImportItem& item)
         return;
     if (!m_preparedTexts)
         m_preparedTexts = std::make_unique<TPreparedTextPool>(QThread::idealThreadCount());
-    m_preparedTexts->Prepare(source, m_queueSettings ? m_queueSettings : config->Snapshot());
+    // The field capture of an invoice profile reads the invoice XML the extraction meets.
+    const TCustomImportSetting* setting = item.ImpSetting();
+    const bool keepInvoiceXml = setting && setting->AutoCaptureRecs().contains(acrZugferd)
+                                && TZugferdDocument::FileCanHaveZugferdXML(source);
+    m_preparedTexts->Prepare(source, m_queueSettings ? m_queueSettings : config->Snapshot(), keepInvoiceXml);
 }
 
 void TImporter::dropText(const TCustomImportItem& item)

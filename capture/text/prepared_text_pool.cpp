@@ -7,10 +7,12 @@
 #include <mutex>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
 #include <QUuid>
 
+#include "capture/invoice/zugferd_document.h"
 #include "capture/text/file_converter.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/ui_seams.h"
@@ -37,6 +39,20 @@ struct TFileStamp {
     }
 };
 
+// Keeps the bytes of every invoice XML the converter hands over instead of reading them, so
+// that the capture of the import reads them later on the main thread.
+class TInvoiceXmlKeeper : public TZugferdDocument {
+public:
+    void OpenFile(const QString& xmlFileName) override
+    {
+        QFile file(xmlFileName);
+        if (file.open(QIODevice::ReadOnly))
+            Xmls.append(file.readAll());
+    }
+
+    QList<QByteArray> Xmls;
+};
+
 }  // namespace
 
 struct TPreparedTextEntry::State {
@@ -44,6 +60,7 @@ struct TPreparedTextEntry::State {
     TFileStamp stamp;
     TConfigurationSnapshot settings;
     QString workFolder;  // the work folder, read on the main thread
+    bool keepInvoiceXml = false;
 
     mutable std::mutex lock;
     mutable std::condition_variable finished;
@@ -74,11 +91,15 @@ struct TPreparedTextEntry::State {
         if (QDir().mkpath(ownFolder)) {
             TWorkAheadScope scope;
             try {
+                TInvoiceXmlKeeper invoice;
                 TFileConverter converter(fileName, nullptr, settings.get());
                 converter.Setup.WorkFolder = ownFolder;
+                if (keepInvoiceXml)
+                    converter.pZugferdDocument = &invoice;
                 converter.Execute(true, false);
                 if (!scope.Abandoned())
-                    text = TPreparedText{converter.DocumentText(), converter.WordCount(), scope.LogLines()};
+                    text = TPreparedText{converter.DocumentText(), converter.WordCount(), scope.LogLines(),
+                                         invoice.Xmls};
             } catch (...) {
                 // The main thread reads the file again and meets the error itself.
             }
@@ -232,11 +253,12 @@ TPreparedTextPool::~TPreparedTextPool()
     Clear();
 }
 
-void TPreparedTextPool::Prepare(const QString& fileName, const TConfigurationSnapshot& settings)
+void TPreparedTextPool::Prepare(const QString& fileName, const TConfigurationSnapshot& settings,
+                                bool keepInvoiceXml)
 {
     const TFileStamp stamp = TFileStamp::of(fileName);
     if (auto it = d->entries.find(fileName); it != d->entries.end()) {
-        if (it->second.state->stamp == stamp) {
+        if (it->second.state->stamp == stamp && (it->second.state->keepInvoiceXml || !keepInvoiceXml)) {
             ++it->second.count;
             return;
         }
@@ -247,6 +269,7 @@ void TPreparedTextPool::Prepare(const QString& fileName, const TConfigurationSna
     state->stamp = stamp;
     state->settings = settings;
     state->workFolder = GetProgramTempDir();
+    state->keepInvoiceXml = keepInvoiceXml;
     d->entries[fileName] = {state, 1};
     d->waiting.push_back(fileName);
     d->startMore();

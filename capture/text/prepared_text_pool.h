@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +32,8 @@ struct TPreparedText {
     int WordCount = 0;
     // The error-log lines of the extraction, written when the text is taken.
     QStringList LogLines;
+    // The invoice XML files the extraction met, as they stood, when it was asked to keep them.
+    QList<QByteArray> InvoiceXmls;
 };
 
 // One file's extraction, queued, running or done. Owned jointly by the pool and whoever claimed it.
@@ -65,10 +69,11 @@ public:
     TPreparedTextPool(const TPreparedTextPool&) = delete;
     TPreparedTextPool& operator=(const TPreparedTextPool&) = delete;
 
-    // Queues the extraction of the file's text with the settings (not null). A file already
-    // queued with the same size and modification time is only counted once more; one that
-    // changed is queued anew.
-    void Prepare(const QString& fileName, const TConfigurationSnapshot& settings);
+    // Queues the extraction of the file's text with the settings (not null); with
+    // keepInvoiceXml the invoice XML the converter meets is kept with the text. A file already
+    // queued with the same size and modification time (and the invoice XML kept when asked for)
+    // is only counted once more; one that changed is queued anew.
+    void Prepare(const QString& fileName, const TConfigurationSnapshot& settings, bool keepInvoiceXml = false);
     // One use of the file's extraction less; with the last one it is dropped: a queued
     // extraction never runs, a running one's result is thrown away.
     void Drop(const QString& fileName);

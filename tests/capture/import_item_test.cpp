@@ -53,7 +53,7 @@ void importOriginal(ImportPlace& p, const QByteArray& bytes)
 }
 
 // A capture that finds a state, a category and a document number.
-class FoundValues : public TCustomAutoCapture {
+class FoundValues : public IAutoCapture {
 public:
     void CaptDefault(QStringList& values) override
     {
@@ -79,7 +79,7 @@ struct PipelineCase {
 };
 
 // A capture that cannot compute its values.
-class FailingCapture : public TCustomAutoCapture {
+class FailingCapture : public IAutoCapture {
 public:
     void CaptDefault(QStringList&) override { throw EZeError(QStringLiteral("Erfassung gescheitert")); }
 };

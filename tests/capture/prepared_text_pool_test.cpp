@@ -255,6 +255,30 @@ TEST_F(PreparedTextTest, ExtractionsAheadAreBoundedAndEndOnClear)
     EXPECT_EQ(busy.PendingCount(), 0);
 }
 
+// Asked to, the extraction keeps every invoice XML the converter meets, as it stood.
+TEST_F(PreparedTextTest, InvoiceXmlKeptWhenAsked)
+{
+    config.testNewPDF = true;
+    const QByteArray xml = "<rsm:CrossIndustryDocument xmlns:rsm=\"urn:r\"/>";
+    const QString pdf = path(QStringLiteral("rechnung.pdf"));
+    test::writePdf(pdf, {QStringLiteral("Rechnung")});
+    test::addToPdf(pdf, {{QStringLiteral("ZUGFeRD-invoice.xml"), xml}});
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        TPreparedTextPool pool(1);
+        pool.Prepare(pdf, config.Snapshot(), keep);
+        const QDeadlineTimer deadline(30000);
+        while (pool.PendingCount() > 0 && !deadline.hasExpired())
+            QThread::msleep(10);
+        const std::shared_ptr<TPreparedTextEntry> entry = pool.Claim(pdf);
+        ASSERT_NE(entry, nullptr);
+        const std::optional<TPreparedText> text = entry->Wait();
+        ASSERT_TRUE(text.has_value());
+        EXPECT_TRUE(text->Text.contains(QStringLiteral("Rechnung")));
+        EXPECT_EQ(text->InvoiceXmls, keep ? QList<QByteArray>{xml} : QList<QByteArray>{});
+    }
+}
+
 // The text of a queued file is extracted ahead; the index of the imported document finds what
 // the file holds when it is imported, ligatures as the letters a user types.
 TEST(PreparedTextImport, IndexHoldsTheFilesTextAtImport)
