@@ -89,6 +89,11 @@ void LocalHttpServer::stop()
     m_server->close();
 }
 
+void LocalHttpServer::listenAgain()
+{
+    m_server->listen(QHostAddress::LocalHost, m_port);
+}
+
 void LocalHttpServer::script(const QByteArray& path, QList<Answer> answers)
 {
     m_routes[path] = Route{std::move(answers), 0};

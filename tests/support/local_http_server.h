@@ -61,6 +61,8 @@ public:
     int challenges() const { return m_challenges; }
     // Stops listening: connections to the port are refused from now on.
     void stop();
+    // Listens again on the same port after stop().
+    void listenAgain();
     // "http://127.0.0.1:<port><path>", or "https://..." with Tls::On.
     QString url(const QString& path) const;
     // Every request received, head and body.
