@@ -24,7 +24,7 @@
 #include "foundation/platform/automation.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/settings/configuration.h"
-#include "foundation/settings/registry_routines.h"
+#include "foundation/settings/ze_registry.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 #include "output/blockchain/blockchain_document.h"
@@ -331,7 +331,11 @@ void TWalletIxaCore::GetSpecialTxes(int blocks, QStringList& result)
 
 QString TWalletIxaCore::IxaCoreSettingsValue(const QString& name)
 {
-    return RegReadString(HKEY_CURRENT_USER, QString::fromLatin1(kIxaCoreSettingsKey), name, QString());
+    // The wallet program's key in the user's registry file, opened read-only.
+    TZeRegistry registry(HKEY_CURRENT_USER, false);
+    if (!registry.OpenKeyReadOnly(QString::fromLatin1(kIxaCoreSettingsKey)))
+        return {};
+    return registry.ReadString(name, QString());
 }
 
 bool TWalletIxaCore::IxaCoreRunning()

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QUuid>
 
 #include "foundation/settings/registry_routines.h"
 #include "output/blockchain/wallet_ixa_core.h"
@@ -107,7 +108,9 @@ void WalletFixture::setWalletSetting(const QString& name, const QString& value)
 
 StandInProgram::StandInProgram()
 {
-    m_fileName = m_dir.filePath(QStringLiteral("ixa-qt-standin"));
+    // A name of its own: the program counts as running when any process has its name, and
+    // tests may run side by side.
+    m_fileName = m_dir.filePath(QStringLiteral("ixa-qt-") + QUuid::createUuid().toString(QUuid::Id128).left(12));
     QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/zv_wallet_standin"), m_fileName);
     QFile::setPermissions(m_fileName, QFile::permissions(m_fileName) | QFileDevice::ExeOwner);
 }
