@@ -184,6 +184,9 @@ TEST_F(Ledgeron, ReadingStartsAndUnlocksAStoppedWalletOnce)
 
 TEST_F(Ledgeron, OffTheMainThreadARefusedConnectionPassesOn)
 {
+    test::StandInProgram program;
+    setWalletSetting(QStringLiteral("strAppPath"), program.fileName());
+    const auto previousTimes = SetIxaCoreWaitTimes(5'000, 1);
     server.stop();
     QString error;
     bool refused = false;
@@ -199,7 +202,10 @@ TEST_F(Ledgeron, OffTheMainThreadARefusedConnectionPassesOn)
     worker->start();
     worker->wait();
     EXPECT_TRUE(refused) << error.toStdString();
+    // Nothing was started or shown: the system task tries again later.
     EXPECT_TRUE(ui.progressWindows().empty());
+    EXPECT_TRUE(program.processes().empty());
+    SetIxaCoreWaitTimes(previousTimes.first, previousTimes.second);
 }
 
 }  // namespace
