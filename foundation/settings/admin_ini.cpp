@@ -449,6 +449,8 @@ const KeyDef kAdminIniKeys[] = {
     ZV_KEY_TEXT("Blockchain", "AutoStoreTaskOwner", BlockchainAutoStoreTaskOwner, false),
     ZV_KEY_NUM("Blockchain", "WebAPI", BlockchainWebAPI, true),
     ZV_KEY_TEXT("Blockchain", "Ixa.URL", BlockchainRPCURL, false),
+    ZV_KEY_TEXT("Blockchain", "WebAPI.URL", BlockchainWebAPIURL, false),
+    ZV_KEY_TEXT("Blockchain", "WebAPI.Account", BlockchainWebAPIAccount, false),
     ZV_KEY_TEXT("Blockchain", "Ixa.User", BlockchainRPCUser, false),
     ZV_KEY_SPECIAL("Blockchain", "Ixa.PasswordEn", false, readBlockchainPassword, nullptr),
     ZV_KEY_TEXT_EX("Blockchain", "Ixa.Publisher", BlockchainPublisher, false, true, readBlockchainPublisher, nullptr),

@@ -235,6 +235,8 @@ struct TAllUsersSettings {
     QString BlockchainRPCUser;
     QString BlockchainRPCPW;              // deciphered in memory
     QString BlockchainRPCURL;
+    QString BlockchainWebAPIURL;          // base address of the network's web service
+    QString BlockchainWebAPIAccount;      // the installation's account at the web service
     QString BlockchainPublisher;
     int BlockchainInputSelect = 1;
     bool BlockchainShowRawdata = false;

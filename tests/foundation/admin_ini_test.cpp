@@ -156,6 +156,8 @@ const std::vector<KeyRow>& keyRows()
         TEXT_ROW("Blockchain", "AutoStoreTaskOwner", 'T', BlockchainAutoStoreTaskOwner, cur, false),
         NUM_ROW("Blockchain", "WebAPI", 'B', BlockchainWebAPI, cur, true),
         TEXT_ROW("Blockchain", "Ixa.URL", 'T', BlockchainRPCURL, cur, false),
+        TEXT_ROW("Blockchain", "WebAPI.URL", 'T', BlockchainWebAPIURL, cur, false),
+        TEXT_ROW("Blockchain", "WebAPI.Account", 'T', BlockchainWebAPIAccount, cur, false),
         TEXT_ROW("Blockchain", "Ixa.User", 'T', BlockchainRPCUser, cur, false),
         OWN_ROW("Blockchain", "Ixa.PasswordEn", false),
         TEXT_ROW("Blockchain", "Ixa.Publisher", 'T', BlockchainPublisher, cur, true),

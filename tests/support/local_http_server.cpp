@@ -43,6 +43,7 @@ LocalHttpServer::LocalHttpServer(Tls tls) : m_tls(tls == Tls::On)
         m_server = std::make_unique<QTcpServer>();
     }
     m_server->listen(QHostAddress::LocalHost);
+    m_port = m_server->serverPort();
     QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, [this] {
         while (QTcpSocket* socket = m_server->nextPendingConnection())
             serve(socket);
@@ -78,6 +79,21 @@ void LocalHttpServer::route(const QByteArray& path, int status, const QByteArray
     script(path, {answer});
 }
 
+void LocalHttpServer::requireBasicAuth(const QByteArray& user, const QByteArray& password)
+{
+    m_authorization = "Basic " + (user + ':' + password).toBase64();
+}
+
+void LocalHttpServer::stop()
+{
+    m_server->close();
+}
+
+void LocalHttpServer::listenAgain()
+{
+    m_server->listen(QHostAddress::LocalHost, m_port);
+}
+
 void LocalHttpServer::script(const QByteArray& path, QList<Answer> answers)
 {
     m_routes[path] = Route{std::move(answers), 0};
@@ -87,7 +103,7 @@ QString LocalHttpServer::url(const QString& path) const
 {
     return QStringLiteral("%1://127.0.0.1:%2%3")
         .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
-        .arg(m_server->serverPort())
+        .arg(m_port)
         .arg(path);
 }
 
@@ -124,11 +140,20 @@ void LocalHttpServer::serve(QTcpSocket* socket)
         const QList<QByteArray> requestLine = request.head.left(request.head.indexOf("\r\n")).split(' ');
         request.method = requestLine.value(0);
         request.path = requestLine.value(1);
-        m_requests << buffer->left(headEnd + 4 + length);
-        m_received << request;
+        const QByteArray whole = buffer->left(headEnd + 4 + length);
         buffer->clear();
 
-        const Answer answer = answerFor(request.path);
+        Answer answer;
+        if (!m_authorization.isEmpty() && request.header("Authorization") != m_authorization) {
+            ++m_challenges;
+            answer.status = 401;
+            answer.reason = "Unauthorized";
+            answer.headers << std::pair<QByteArray, QByteArray>("WWW-Authenticate", "Basic realm=\"jsonrpc\"");
+        } else {
+            m_requests << whole;
+            m_received << request;
+            answer = m_responder ? m_responder(request) : answerFor(request.path);
+        }
         QByteArray head = "HTTP/1.0 " + QByteArray::number(answer.status) + ' ' + answer.reason + "\r\n";
         head += "Content-Type: " + answer.contentType + "\r\n";
         head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -51,6 +52,17 @@ public:
     // Plays the answers for a path one per request, in turn; the last one answers every further
     // request.
     void script(const QByteArray& path, QList<Answer> answers);
+    // Answers every request through the function instead of the path table (empty: the table
+    // again).
+    void respond(std::function<Answer(const Request&)> responder) { m_responder = std::move(responder); }
+    // From now on a request without the basic-authentication header of user and password gets
+    // 401 with a "Basic" challenge and is counted in challenges(), not recorded.
+    void requireBasicAuth(const QByteArray& user, const QByteArray& password);
+    int challenges() const { return m_challenges; }
+    // Stops listening: connections to the port are refused from now on.
+    void stop();
+    // Listens again on the same port after stop().
+    void listenAgain();
     // "http://127.0.0.1:<port><path>", or "https://..." with Tls::On.
     QString url(const QString& path) const;
     // Every request received, head and body.
@@ -68,6 +80,10 @@ private:
     Answer answerFor(const QByteArray& path);
 
     std::unique_ptr<QTcpServer> m_server;
+    quint16 m_port = 0;
+    std::function<Answer(const Request&)> m_responder;
+    QByteArray m_authorization;  // the expected header value; empty: none asked
+    int m_challenges = 0;
     bool m_tls = false;
     QSslConfiguration m_previousDefault;
     std::map<QByteArray, Route> m_routes;
