@@ -117,6 +117,30 @@ QString ExpandExchangeText(const QString& text, const QString& dwgFileName)
     return expanded;
 }
 
+QString AcadLayoutNames(const TCadDocument& document)
+{
+    QString names;
+    const int count = document->LayoutCount();
+    for (int i = 0; i < count; ++i)
+        names += document->LayoutName(i) + QLatin1Char('\n');
+    return names.trimmed();
+}
+
+TCadProgress::TCadProgress(bool show, const QString& topText, const QString& fileName)
+{
+    if (!show)
+        return;
+    m_window = CreateProgressWindow(topText, QString(), 0, false, true);
+    m_window->SetLabelBottomMinimize(fileName);
+    m_window->SetMarqueeProgress();
+}
+
+TCadProgress::~TCadProgress()
+{
+    if (m_window)
+        m_window->Close();
+}
+
 void CadProcessMessages()
 {
     QCoreApplication::processEvents();

@@ -6,7 +6,9 @@
 //
 // Thread rule: main thread only.
 
+#include "cad/cad_automation.h"
 #include "foundation/res_text.h"
+#include "foundation/ui_seams.h"
 
 #include <QMap>
 #include <QString>
@@ -80,6 +82,22 @@ bool BlockNameMatches(const QString& block, const QString& listName, bool matche
 // drawing's path. The path is put in only after the text's macro tokens were expanded, so that
 // braces in a file or folder name never run as tokens.
 QString ExpandExchangeText(const QString& text, const QString& dwgFileName);
+
+// The names of the drawing's layouts, each followed by a line break, trimmed at both ends.
+QString AcadLayoutNames(const TCadDocument& document);
+
+// The progress window of a reading or writing when asked: modeless, the top text, the drawing's
+// name shortened as bottom text, a running marquee; closed when the object goes.
+class TCadProgress {
+public:
+    TCadProgress(bool show, const QString& topText, const QString& fileName);
+    ~TCadProgress();
+    TCadProgress(const TCadProgress&) = delete;
+    TCadProgress& operator=(const TCadProgress&) = delete;
+
+private:
+    std::unique_ptr<IProgressWindow> m_window;
+};
 
 // Lets pending window messages run.
 void CadProcessMessages();

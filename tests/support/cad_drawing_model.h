@@ -9,6 +9,7 @@
 #include "foundation/ze_error.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace zv::test {
@@ -249,6 +250,8 @@ public:
     QList<App> started;
     QStringList classNames;
     bool failOpen = false;
+    // Runs when a drawing is opened, before it is handed out.
+    std::function<void()> onOpen;
 
 private:
     TCadApplicationFactory m_previous;
@@ -323,6 +326,8 @@ inline TCadDocument ModelDocuments::Open(const QString& fileName)
 {
     for (const Doc& d : m_app.world.drawings)
         if (d->fullName == fileName && !m_app.world.failOpen) {
+            if (m_app.world.onOpen)
+                m_app.world.onOpen();
             d->owner = &m_app;
             m_app.open << d;
             return d;
