@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,8 @@ TEST_F(AcadWrite, WritesTheFrame)
         EXPECT_EQ(texts().toStdString(), c.texts) << c.ignoreEmpty;
         EXPECT_EQ(dwg->saves, 1);
         EXPECT_EQ(dwg->closes, c.ignoreEmpty ? 2 : 1);
-        EXPECT_EQ(stored("ftiupdate").toDateTime(), kFileTime);
+        EXPECT_EQ(stored("ftiupdate").toDateTime(), QFileInfo(dwgFile).lastModified()) << "the saved file's time";
+        EXPECT_NE(stored("ftiupdate").toDateTime(), kFileTime);
     }
     EXPECT_TRUE(trace.contains(QStringLiteral("mpSpace set attr \"TITEL\" (DB field \"name\") from value \"alt\" to \"Welle\"")));
 }

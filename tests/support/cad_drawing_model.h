@@ -8,6 +8,9 @@
 #include "cad/cad_automation.h"
 #include "foundation/ze_error.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -133,8 +136,20 @@ public:
     explicit ModelDocument(QString fullName) : fullName(std::move(fullName)) { }
     QString FullName() override { return fullName; }
     void Close(bool saveChanges) override;
-    void Save() override { ++saves; }
-    void SaveAs(const QString& fileName) override { fullName = fileName; ++saves; log << QStringLiteral("SaveAs ") + fileName; }
+    // Saving writes the drawing's file when its folder exists.
+    void Save() override
+    {
+        ++saves;
+        QFile file(fullName);
+        if (QFileInfo(fullName).absoluteDir().exists() && file.open(QIODevice::WriteOnly))
+            file.write("drawing");
+    }
+    void SaveAs(const QString& fileName) override
+    {
+        fullName = fileName;
+        log << QStringLiteral("SaveAs ") + fileName;
+        Save();
+    }
     void SendCommand(const QString& text) override { log << QStringLiteral("SendCommand ") + text; }
     TCadSelectionSet AddSelectionSet(const QString& name) override
     {
@@ -268,7 +283,7 @@ inline QList<Entity> ModelSpace::items() const
 
 inline void ModelSpace::InsertBlock(const TCadPoint& p, const QString& fileName, double xs, double ys, double zs, double rot)
 {
-    m_doc.log << QStringLiteral("InsertBlock %1 %2,%3,%4 %5,%6,%7 %8 %9")
+    m_doc.log << QStringLiteral("InsertBlock %1 %2 %3,%4,%5 %6,%7,%8 %9")
                      .arg(m_model ? QStringLiteral("model") : QStringLiteral("paper"), fileName)
                      .arg(p.x).arg(p.y).arg(p.z).arg(xs).arg(ys).arg(zs).arg(rot);
     // The frame drawing's block references come along (a frame is a drawing of the world).
