@@ -1,6 +1,7 @@
 #include "cad/install_points.h"
 
 #include "cad/cad_automation.h"
+#include "cad/cad_macro_commands.h"
 #include "capture/install_points.h"
 
 namespace zv {
@@ -9,6 +10,8 @@ TInstallPointTable CadInstallPoints()
 {
     return {
         FunctionInstallPoint("CadApplicationFactory", &InstallCadApplicationFactory),
+        FunctionInstallPoint("CadArchiveProvider", &InstallCadArchiveProvider),
+        FunctionInstallPoint("MacroValueFormatter", &InstallMacroValueFormatter),
     };
 }
 
