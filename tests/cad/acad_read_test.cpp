@@ -87,10 +87,13 @@ TEST_F(AcadRead, SpaceSearch)
     dwg->entities = {test::AttDef(QStringLiteral("TITEL"), QStringLiteral("Papier"), false),
                      test::AttDef(QStringLiteral("ZEICHNR"), QStringLiteral("Z-M"), true),
                      test::BlockRef(QStringLiteral("RAHMEN"), {{QStringLiteral("PROJEKT"), QStringLiteral("P")}}, false)};
-    dwg->entities[0]->entityFailing = false;
-    ini({QStringLiteral("BlockName=*paper_space"), QStringLiteral("EntityName=AcDbAttributeDefinition")});
+    ini({QStringLiteral("BlockName=*paper_space"), QStringLiteral("EntityName=AcDbAttributeDefinition"),
+         QStringLiteral("ShowProgressBar=1")});
     read();
     EXPECT_EQ(fields(), QStringLiteral("Papier|Z-100|-"));
+    ASSERT_EQ(place.ui.progressWindows().size(), 1u);
+    EXPECT_EQ(place.ui.progressWindows()[0]->request.topText, QStringLiteral("Attribute aus Zeichnung lesen"));
+    EXPECT_TRUE(place.ui.progressWindows()[0]->closed);
     EXPECT_TRUE(traced(QStringLiteral("ModelSpace/PaperSpace, ItemCount=2")));
 }
 

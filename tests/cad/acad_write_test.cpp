@@ -75,8 +75,12 @@ TEST_F(AcadWrite, PaperSpaceOfAnOpenDrawing)
     dwg->entities = {test::AttDef(QStringLiteral("TITEL"), QStringLiteral("alt"), false),
                      test::AttDef(QStringLiteral("ZEICHNR"), QStringLiteral("alt"), true)};
     const test::App running = world.run({dwg});
-    ini({QStringLiteral("BlockName=*PAPER_SPACE"), QStringLiteral("EntityName=AcDbBlockReference")});
+    ini({QStringLiteral("BlockName=*PAPER_SPACE"), QStringLiteral("EntityName=AcDbBlockReference"),
+         QStringLiteral("ShowProgressBar=1")});
     write();
+    ASSERT_EQ(place.ui.progressWindows().size(), 1u);
+    EXPECT_EQ(place.ui.progressWindows()[0]->request.topText, QStringLiteral("Attribute in Zeichnung speichern"));
+    EXPECT_TRUE(place.ui.progressWindows()[0]->closed);
     EXPECT_EQ(dwg->entities[0]->text, QStringLiteral("Welle"));
     EXPECT_EQ(dwg->entities[1]->text, QStringLiteral("alt"));
     EXPECT_EQ(dwg->saves, 0);
