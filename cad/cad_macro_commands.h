@@ -1,0 +1,61 @@
+#pragma once
+
+// The CAD commands of the macro language as entry functions: the macro interpreter (above this
+// folder) enters them into its command table and calls them with the token's parameters (split at
+// commas) and the text after the last comma; the result is the token's expansion.
+//
+// Thread rule: main thread only; the hooks are installed at start-up.
+
+#include "foundation/res_text.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace zv {
+
+class TArchiveDB;
+
+ZV_RESTEXT(rsCadNoArchive, "Es ist kein Archiv geöffnet.");
+ZV_RESTEXT(rsCadNoFloat, "'%s' ist kein gültiger Gleitkommawert");
+
+// The archive whose current document the commands work on; without a provider the central data
+// module's archive (null when none is open).
+using TCadArchiveProvider = std::function<TArchiveDB*()>;
+TCadArchiveProvider InstallCadArchiveProvider(TCadArchiveProvider provider);
+TArchiveDB* CadArchive();
+
+// Applies a result format of the macro language to a value; the macro interpreter installs it.
+// Without one a value is returned unformatted.
+using TMacroValueFormatter = std::function<QString(const QString& value, const QString& format)>;
+TMacroValueFormatter InstallMacroValueFormatter(TMacroValueFormatter formatter);
+
+using TCadMacroFunction = QString (*)(const QStringList& params, const QString& lastPiece);
+
+struct TCadMacroCommand {
+    const char* name;  // lower case
+    TCadMacroFunction run;
+};
+
+// "acadgetattributes", "acadsetattributes", "acadarchiveupdateattributes", "acadcomnewdwg",
+// "acadgetlayoutnames", "dxfcreateframe" and "megacreateframe".
+const std::vector<TCadMacroCommand>& CadMacroCommands();
+
+// The entry functions of the table. The drawing commands raise "Es ist kein Archiv geöffnet."
+// without an archive; "acadcomnewdwg" raises "'<text>' ist kein gültiger Gleitkommawert" for a
+// coordinate or scale that is no number in the program's format.
+QString MacroAcadGetAttributes(const QStringList& params, const QString& lastPiece);
+QString MacroAcadSetAttributes(const QStringList& params, const QString& lastPiece);
+QString MacroAcadArchiveUpdateAttributes(const QStringList& params, const QString& lastPiece);
+QString MacroAcadComNewDwg(const QStringList& params, const QString& lastPiece);
+QString MacroAcadGetLayoutNames(const QStringList& params, const QString& lastPiece);
+// The template is the parameter text before its last comma (",," standing for ","), or the whole
+// text without a comma; the text after the last comma is the result format. Writes the copy and
+// expands to its path, also when the template is missing.
+QString MacroDxfCreateFrame(const QStringList& params, const QString& lastPiece);
+// The template as for "dxfcreateframe"; a last piece "CharToOem" (without case) switches the OEM
+// conversion. Expands to the copy's path.
+QString MacroMegaCreateFrame(const QStringList& params, const QString& lastPiece);
+
+}  // namespace zv
