@@ -414,6 +414,11 @@ IDiscDrives& DiscDrives()
     return g_installed ? *g_installed : libburnDrives();
 }
 
+IDiscDrives* InstalledDiscDrives()
+{
+    return g_installed;
+}
+
 IDiscDrives* InstallDiscDrives(IDiscDrives* drives)
 {
     IDiscDrives* previous = g_installed;

@@ -102,6 +102,9 @@ public:
 // The installed drive layer: libburn's unless a test installed another.
 IDiscDrives& DiscDrives();
 
+// The drive layer a test installed; null for libburn's.
+IDiscDrives* InstalledDiscDrives();
+
 // Installs a drive layer (null: libburn's again) and returns the previous one; the caller keeps
 // ownership.
 IDiscDrives* InstallDiscDrives(IDiscDrives* drives);
