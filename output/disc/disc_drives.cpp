@@ -215,7 +215,11 @@ public:
         QList<TDiscRecorder> recorders;
         burn_drive_info* infos = nullptr;
         unsigned int count = 0;
-        if (burn_drive_scan(&infos, &count) == 1 && infos) {
+        // The scan runs in libburn's thread; the call answers 0 until it is done.
+        int scanned = 0;
+        while ((scanned = burn_drive_scan(&infos, &count)) == 0)
+            QThread::msleep(kPollMs / 10);
+        if (scanned == 1 && infos) {
             for (unsigned int i = 0; i < count; ++i) {
                 char adr[BURN_DRIVE_ADR_LEN] = {};
                 if (burn_drive_get_adr(&infos[i], adr) != 1)
