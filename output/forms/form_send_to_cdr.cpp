@@ -431,7 +431,7 @@ void TFormSendToCDR::UpdateControls()
     const bool busy = IsBusy();
     if (CoboxRecorder->count() > 0 && CoboxRecorder->currentIndex() >= 0) {
         for (QWidget* control : std::initializer_list<QWidget*>{CoboxRecorder, BtnCDInfo, BtnFileInfo, CBEjectAfter,
-                                                                CBCreateIndex, CoboxJournal})
+                                                                CBCreateIndex, CoboxJournal, EditDiscName})
             control->setEnabled(!busy);
         if (m_libraryExists) {
             const TMediaInfo2 info = GetMediaInfo();

@@ -252,6 +252,22 @@ TEST_F(DiscBurnTest, WholeBurnToAPseudoRecorder)
     EXPECT_EQ(readDisc(disc.place.dir.filePath(QStringLiteral("disc2.iso"))).files, expected);
 }
 
+// A template that cannot be read is reported and the burn goes on without the page and without
+// the two files that would point to it.
+TEST_F(DiscBurnTest, MissingTemplateBurnsWithoutPage)
+{
+    disc.addDocument(1, QString(), QStringLiteral("Brief.txt"), "Hallo");
+    const QString address = blankMedium(QStringLiteral("disc.iso"));
+    TDiscBurn burn(view, disc.documents(), disc.archive.get());
+    burn.Execute(options(address));
+    const std::map<QString, QByteArray> expected = {{"/Brief.txt", "Hallo"}};
+    EXPECT_EQ(readDisc(disc.place.dir.filePath(QStringLiteral("disc.iso"))).files, expected);
+    ASSERT_FALSE(disc.place.ui.dialogs().empty());
+    EXPECT_TRUE(disc.place.ui.dialogs().front().text.startsWith(QStringLiteral("Dokumentenindex\rDie Datei \"")));
+    EXPECT_EQ(disc.sentToProtocols(), QStringList{"1:Datei auf CD kopiert"});
+    EXPECT_TRUE(disc.temporaryFiles().isEmpty());
+}
+
 // A cancel during the file list ends the burn with the user's cancel: nothing reaches the
 // medium, no protocol entry is made and the temporary files are gone.
 TEST_F(DiscBurnTest, CancelDuringTheFileList)

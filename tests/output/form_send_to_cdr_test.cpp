@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "archive/cached_documents.h"
 #include "foundation/form_environment.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/ze_error.h"
@@ -38,8 +40,13 @@ public:
         erased << address + (full ? QStringLiteral(" voll") : QStringLiteral(" schnell"));
         update(1, 4);
     }
-    void Write(const QString&, TDiscImage&, const TWriteUpdate&) override {}
-    void CancelWrite() override {}
+    void Write(const QString& address, TDiscImage&, const TWriteUpdate& update) override
+    {
+        written << address;
+        if (onWrite)
+            onWrite(update);
+    }
+    void CancelWrite() override { ++cancels; }
     void Eject(const QString& address) override { ejected << address; }
 
     bool available = true;
@@ -48,6 +55,9 @@ public:
     std::map<QString, TMediaInfo2> media;
     QStringList erased;
     QStringList ejected;
+    QStringList written;
+    int cancels = 0;
+    std::function<void(const TWriteUpdate&)> onWrite;
 };
 
 TMediaInfo2 medium(int type, bool blank)
@@ -258,6 +268,48 @@ TEST_F(FormSendToCDRTest, Erase)
     EXPECT_TRUE(form.BtnEraseCD->isEnabled());
     form.BtnEject->click();
     EXPECT_EQ(drives.ejected, QStringList{"/dev/sr0"});
+}
+
+// While a burn runs everything but the cancel button is disabled, the window cannot be closed
+// and medium changes are ignored; a confirmed cancel reaches the writer at the next report, and
+// afterwards the controls are back.
+TEST_F(FormSendToCDRTest, BusyDuringTheBurn)
+{
+    disc.addDocument(1, QString(), QStringLiteral("Brief.txt"), "Hallo");
+    drives.media["/dev/sr0"] = medium(2, true);
+    TCachedDocuments& docs = disc.documents();
+    TFormSendToCDR form;
+    form.DocList = &docs;
+    form.CBCreateIndex->setChecked(false);
+    form.show();
+    const qsizetype linesBefore = form.ListBoxMessages->count();
+    drives.onWrite = [&](const TWriteUpdate& update) {
+        for (QWidget* control : std::initializer_list<QWidget*>{form.BtnExecute, form.BtnEraseCD, form.BtnEject,
+                                                                form.BtnClose, form.CoboxRecorder, form.CoboxJournal,
+                                                                form.CBCreateIndex, form.CBEjectAfter, form.EditDiscName})
+            EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+        EXPECT_TRUE(form.BtnCancel->isEnabled());
+        EXPECT_FALSE(form.close());
+        EXPECT_TRUE(form.isVisible());
+        form.DeviceChanged(QStringLiteral("/dev/sr0"), false);
+        disc.place.ui.answer(mrYes);
+        form.BtnCancel->click();
+        EXPECT_EQ(disc.place.ui.dialogs().back().text, QStringLiteral("Möchten Sie wirklich abbrechen?"));
+        TWriteStatus status;
+        status.CurrentAction = static_cast<int>(TWriteAction::Writing);
+        update(status);
+    };
+    form.BtnExecute->click();
+    EXPECT_EQ(drives.written, QStringList{"/dev/sr0"});
+    EXPECT_EQ(drives.cancels, 1);
+    const QStringList lines = messages(form).mid(linesBefore);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Abbruch durch Benutzer")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("Medium entfernt")));
+    EXPECT_TRUE(form.BtnExecute->isEnabled());
+    EXPECT_FALSE(form.BtnCancel->isEnabled());
+    EXPECT_TRUE(form.BtnClose->isEnabled());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Markierte Dokumente auf CD brennen"));
+    EXPECT_TRUE(form.close());
 }
 
 }  // namespace
