@@ -136,13 +136,14 @@ QString takeMessages(const QString& fallback)
     return lines.isEmpty() ? fallback : lines.join(u'\n');
 }
 
-// One grabbed drive, released when it goes.
+// One grabbed drive, released when it goes. Only a write or an erase asks the drive to load its
+// medium: a look at the medium must not close a tray the user just opened.
 class Grab {
 public:
-    explicit Grab(const QString& address)
+    Grab(const QString& address, bool load)
     {
         QByteArray adr = address.toLocal8Bit();
-        if (burn_drive_scan_and_grab(&m_info, adr.data(), 1) == 1 && m_info)
+        if (burn_drive_scan_and_grab(&m_info, adr.data(), load ? 1 : 0) == 1 && m_info)
             m_drive = m_info[0].drive;
     }
     ~Grab()
@@ -230,7 +231,7 @@ public:
             burn_drive_info_free(infos);
         }
         for (const QString& address : m_pseudo) {
-            Grab grab(address);
+            Grab grab(address, false);
             if (grab.drive())
                 recorders << recorderOf(address, *grab.info());
         }
@@ -243,7 +244,7 @@ public:
         TMediaInfo2 info;
         if (!startLibrary())
             return info;
-        Grab grab(address);
+        Grab grab(address, false);
         burn_drive* drive = grab.drive();
         takeMessages({});
         if (!drive)
@@ -272,7 +273,7 @@ public:
     {
         requireLibrary();
         takeMessages({});
-        Grab grab(address);
+        Grab grab(address, true);
         burn_drive* drive = grab.require(address);
         QElapsedTimer clock;
         clock.start();
@@ -289,7 +290,7 @@ public:
     {
         requireLibrary();
         takeMessages({});
-        Grab grab(address);
+        Grab grab(address, true);
         burn_drive* drive = grab.require(address);
         if (burn_disc_get_status(drive) != BURN_DISC_BLANK)
             throw EZeError(takeMessages(address));
@@ -349,7 +350,7 @@ public:
     {
         if (!startLibrary())
             return;
-        Grab grab(address);
+        Grab grab(address, false);
         if (grab.drive() && burn_drive_get_drive_role(grab.drive()) == 1)
             grab.ejectOnRelease();
         takeMessages({});
