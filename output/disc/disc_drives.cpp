@@ -175,19 +175,35 @@ private:
 };
 
 // Waits for libburn's thread to take up the job, then hands its state to `report` until the
-// drive is idle again.
-void pollUntilIdle(burn_drive* drive, const std::function<void(burn_drive_status, const burn_progress&)>& report)
+// drive is idle again. False when the drive was idle at the first look: either the job ended
+// already, or libburn refused it at once (then its reason is in the message queue and the
+// success flag still tells of the job before).
+bool pollUntilIdle(burn_drive* drive, const std::function<void(burn_drive_status, const burn_progress&)>& report)
 {
     burn_progress progress{};
-    while (burn_drive_get_status(drive, &progress) == BURN_DRIVE_SPAWNING)
+    burn_drive_status status = burn_drive_get_status(drive, &progress);
+    if (status == BURN_DRIVE_IDLE)
+        return false;
+    while (status == BURN_DRIVE_SPAWNING) {
         QThread::msleep(kPollMs / 10);
-    for (;;) {
-        const burn_drive_status status = burn_drive_get_status(drive, &progress);
-        if (status == BURN_DRIVE_IDLE)
-            return;
+        status = burn_drive_get_status(drive, &progress);
+    }
+    while (status != BURN_DRIVE_IDLE) {
         report(status, progress);
         QThread::msleep(kPollMs);
+        status = burn_drive_get_status(drive, &progress);
     }
+    return true;
+}
+
+// A job that was not seen running and left a message was refused.
+void throwWhenRefused(bool started)
+{
+    if (started)
+        return;
+    const QString messages = takeMessages({});
+    if (!messages.isEmpty())
+        throw EZeError(messages);
 }
 
 // Seconds the whole job takes when it goes on as fast as it went so far.
@@ -278,10 +294,11 @@ public:
         QElapsedTimer clock;
         clock.start();
         burn_disc_erase(drive, full ? 0 : 1);
-        pollUntilIdle(drive, [&](burn_drive_status, const burn_progress& p) {
+        const bool started = pollUntilIdle(drive, [&](burn_drive_status, const burn_progress& p) {
             if (update)
                 update(static_cast<int>(clock.elapsed() / 1000), expectedSeconds(clock.elapsed(), p.sector, p.sectors));
         });
+        throwWhenRefused(started);
         if (!burn_drive_wrote_well(drive))
             throw EZeError(takeMessages(address));
     }
@@ -319,7 +336,7 @@ public:
         clock.start();
         m_writing = drive;
         burn_disc_write(opts.get(), disc.get());
-        pollUntilIdle(drive, [&](burn_drive_status status, const burn_progress& p) {
+        const bool started = pollUntilIdle(drive, [&](burn_drive_status status, const burn_progress& p) {
             TWriteStatus report;
             report.CurrentAction = static_cast<int>(actionOf(status));
             report.ElapsedTime = static_cast<int>(clock.elapsed() / 1000);
@@ -331,6 +348,7 @@ public:
                 update(report);
         });
         m_writing = nullptr;
+        throwWhenRefused(started);
         if (!burn_drive_wrote_well(drive))
             throw EZeError(takeMessages(address));
         TWriteStatus done;
