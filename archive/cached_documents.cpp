@@ -67,6 +67,35 @@ QString TCachedDocument::FieldValue(const QString& fieldName) const
     return {};
 }
 
+TCachedDocument TCachedDocument::MappedCopy(const std::function<QString(const QString&)>& map) const
+{
+    TCachedDocument copy(*this);
+    for (QString* value : {&copy.FileName, &copy.ApplName, &copy.Number, &copy.Name, &copy.Project})
+        *value = map(*value);
+    if (copy.m_fieldValues)
+        for (QString& line : *copy.m_fieldValues)
+            line = NameOfValueLine(line) + u'=' + map(ValueOfValueLine(line));
+    return copy;
+}
+
+namespace {
+
+const TCachedDocument* g_macroCachedDocument = nullptr;
+
+}  // namespace
+
+const TCachedDocument* MacroCachedDocument()
+{
+    return g_macroCachedDocument;
+}
+
+const TCachedDocument* SetMacroCachedDocument(const TCachedDocument* document)
+{
+    const TCachedDocument* previous = g_macroCachedDocument;
+    g_macroCachedDocument = document;
+    return previous;
+}
+
 // ---------------------------------------------------------------- the list
 
 TCachedDocuments::~TCachedDocuments()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QList>
@@ -41,9 +42,21 @@ public:
     // lines; empty when the field has no line or no lines were stored.
     QString FieldValue(const QString& fieldName) const;
 
+    // A copy whose every text value (the members and the stored lines' values) went through map;
+    // DocID stays.
+    TCachedDocument MappedCopy(const std::function<QString(const QString&)>& map) const;
+
 private:
     std::optional<QStringList> m_fieldValues;
 };
+
+// The macro language's current cached document, which its command "cacheddoc" reads; null when
+// none is set. Main thread only.
+const TCachedDocument* MacroCachedDocument();
+
+// Sets the current cached document (null clears it) and returns the previous one; the caller
+// keeps the document and clears it again before the document goes. Main thread only.
+const TCachedDocument* SetMacroCachedDocument(const TCachedDocument* document);
 
 // A list of document copies. It frees its copies only when FreeObjectsOnDestroy is set (last to
 // first, when it is destroyed); otherwise whoever made them keeps them. Index errors raise

@@ -2,6 +2,7 @@
 
 #include "archive/archive_db.h"
 #include "archive/blockchain_sender.h"
+#include "archive/cached_documents.h"
 #include "archive/contact_owner_data.h"
 #include "archive/fulltext_retrieval.h"
 #include "archive/ocr_hooks.h"
@@ -29,6 +30,7 @@ TInstallPointTable ArchiveInstallPoints()
         FunctionInstallPoint("ServerStatementsFactory", &InstallServerStatementsFactory),
         FunctionInstallPoint("SyncFileChoiceFactory", &InstallSyncFileChoiceFactory),
         FunctionInstallPoint("ImportTableHook", &TArchiveDB::InstallImportTableHook),
+        PointerInstallPoint("MacroCachedDocument", &MacroCachedDocument, &SetMacroCachedDocument),
         MakeInstallPoint<bool>("FtiSQLiteAutoInc", &FtiSQLiteAutoInc, &SetFtiSQLiteAutoInc,
                                [](bool on) { return std::string(on ? "1" : "0"); }),
     };
