@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "cad/install_points.h"
 #include "capture/install_points.h"
 #include "mainwindow/shell/form_ze_main.h"
 #include "mainwindow/shell/main_hooks.h"
 #include "mainwindow/shell/single_instance.h"
+#include "output/disc/disc_install_points.h"
 
 namespace zv {
 
@@ -37,6 +39,8 @@ TInstallPointTable MainWindowInstallPoints()
 void RegisterMainWindowInstallPoints()
 {
     RegisterCaptureInstallPoints();
+    RegisterCadInstallPoints();
+    RegisterDiscInstallPoints();
     RegisterInstallPoints("mainwindow", &MainWindowInstallPoints);
 }
 

@@ -100,8 +100,9 @@ TEST_F(Ledgeron, ReadingTransactions)
             EXPECT_EQ(QString(), c.error);
         } catch (const EBlockchainError& e) {
             EXPECT_EQ(e.message(), c.error);
-            if (!c.error.startsWith(u"Daten"))
+            if (!c.error.startsWith(u"Daten")) {
                 EXPECT_EQ(e.HelpContext(), 2718);
+            }
             continue;
         }
         EXPECT_EQ(bodyOf(QStringLiteral("getrawtransaction")),
