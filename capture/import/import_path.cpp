@@ -21,6 +21,7 @@
 #include "capture/import/import_hooks.h"
 #include "capture/import/import_profiles.h"
 #include "capture/import/importable_file.h"
+#include "capture/import/import_item.h"
 #include "capture/import/importer.h"
 #include "database/application/appl_database.h"
 #include "database/field_attrs.h"
@@ -32,6 +33,7 @@
 #include "foundation/files/file_paths.h"
 #include "foundation/files/text_encoding.h"
 #include "foundation/platform/accounts.h"
+#include "foundation/platform/shell_ops.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/settings/program_folders.h"
@@ -740,6 +742,9 @@ void TImportPath::runImport()
     const TImpProgressEvent progress = [this](TImporter& sender, const QString& info, int max, int pos) {
         importerProgress(sender, info, max, pos);
     };
+    // What a run leaves queued (cancelled, stopped or failed) is dropped: its entries stay ticked,
+    // and the next run would queue those files once more.
+    const auto dropLeftovers = qScopeGuard([this] { dropQueue(); });
     m_importer->AddItems(files, ipsImpPath, nullptr, progress);
     if (m_userCancel) {
         addLine(LoadResString(rsImpPathUserCancel), true);
@@ -750,6 +755,11 @@ void TImportPath::runImport()
             true);
     setProgress(100, 500);
     Pause(1000);
+    // The importer forgets a cancel when it starts, so one confirmed during the pause ends here.
+    if (CheckUserCancel(false)) {
+        addLine(LoadResString(rsImpPathUserCancel), true);
+        return;
+    }
     addLine(LoadResString(rsImpPathCurrentFile) + QStringLiteral(": "));
 
     TImportMainWindow* main = ImportMainWindow();
@@ -764,17 +774,23 @@ void TImportPath::runImport()
     } catch (...) {
         failure = std::current_exception();
     }
-    // Also after an error: the grid gets its mode back and the project list is refreshed.
-    if (gridSwitched) {
-        addLine(StripAccelerators(main ? main->ActOptionsLoadAllRecordsCaption() : QString()), true);
-        if (main)
-            main->SetGridLoadAllRecords(cfg.LoadAllRecords, cfg.ColumnFiltering);
-    }
+    // Also after an error: the grid gets its mode back and the project list is refreshed, before
+    // anything that may raise; a log line that cannot be written keeps the import's own error.
+    if (gridSwitched && main)
+        main->SetGridLoadAllRecords(cfg.LoadAllRecords, cfg.ColumnFiltering);
     if (cfg.ImpSpeedUp && main) {
         TArchiveDB* archive = m_importer->Archive();
         if (archive && archive->FieldAttrs())
             if (TFieldAttr* project = archive->FieldAttrs()->ProjectField())
                 main->PickListChanged(project);
+    }
+    if (gridSwitched) {
+        try {
+            addLine(StripAccelerators(main ? main->ActOptionsLoadAllRecordsCaption() : QString()), true);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
     }
     if (failure)
         std::rethrow_exception(failure);
@@ -786,6 +802,24 @@ void TImportPath::runImport()
     if (TConfiguration::CurrUsingGermanResources() && CheckedCount() > 0)
         addLine(SafeFormat(LoadResString(rsImpPathNotImported), {StripAccelerators(LoadResString(rsImpPathOnlyNew))}),
                 true);
+}
+
+void TImportPath::dropQueue() noexcept
+{
+    try {
+        for (int i = 0; i < m_importer->ItemCount(); ++i) {
+            const QString file = m_importer->Items(i)->DeletableTempFile();
+            if (!file.isEmpty())
+                ShellDeleteFiles(file, false, true, true);
+        }
+    } catch (const std::exception&) {
+        // A temporary file that cannot be deleted stays; the queue is emptied all the same.
+    }
+    try {
+        m_importer->ClearItemList();
+    } catch (const std::exception& e) {
+        WriteErrorLog(ErrorMessageOf(e));
+    }
 }
 
 void TImportPath::importerProgress(TImporter& sender, const QString& sourceInfo, int max, int pos)
@@ -853,9 +887,12 @@ void TImportPath::appendLog(const QString& line) const
 {
     if (m_logFile.isEmpty())
         return;
+    // Unbuffered, so that a write that fails (a full disk, a share gone away) fails here and not
+    // unseen when the file is closed.
     QFile file(m_logFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
-        file.write(EncodeText(line + QStringLiteral("\r\n"), TTextEncoding::Ansi)) < 0)
+    const QByteArray bytes = EncodeText(line + QStringLiteral("\r\n"), TTextEncoding::Ansi);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) ||
+        file.write(bytes) != bytes.size())
         raiseFileError(sFileNotWritable, m_logFile);
 }
 

@@ -295,6 +295,8 @@ private:
     void findFiles(Walk& walk, const QString& folder, const QStringList& masks, bool recursive);
     void runImport();
     void importerProgress(TImporter& sender, const QString& sourceInfo, int max, int pos);
+    // Empties the importer's queue, deleting the temporary files of its items.
+    void dropQueue() noexcept;
     void loadFileExtList();
     void writeLogHeader();
     void appendLog(const QString& line) const;
