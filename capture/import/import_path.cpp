@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include "archive/archive_db.h"
+#include "capture/import/background_import.h"
 #include "capture/import/import_hooks.h"
 #include "capture/import/import_profiles.h"
 #include "capture/import/importable_file.h"
@@ -118,14 +119,14 @@ struct TImportPath::Walk {
                    return mask.isValid() && mask.match(fileName).hasMatch();
                });
     }
-    // A folder linked from inside the walk may point above itself: each folder is searched once.
+    // A folder linked from inside the walk may point above itself or to a folder the walk meets
+    // under its own name too: each folder is searched once, under the name met first.
     bool enter(const QFileInfo& folder)
     {
         const auto identity = folderIdentity(folder.absoluteFilePath());
         if (!identity)
             return !folder.isSymLink();
-        const bool fresh = searched.insert(*identity).second;
-        return fresh || !folder.isSymLink();
+        return searched.insert(*identity).second;
     }
 };
 
@@ -365,7 +366,9 @@ void TImportPath::ExecuteSearch(bool silentCommand)
 void TImportPath::searchFiles()
 {
     m_ignoreInfo.clear();
-    const std::size_t countBefore = m_entries.size();
+    m_ignoreCounts.clear();
+    m_comparableWatchDirs.clear();
+    m_addedCount = 0;
     QString found = LoadResString(rsImpPathFound);
     if (const qsizetype at = found.indexOf(QLatin1String("%d")); at >= 0)
         found.replace(at, 2, QStringLiteral("%.0n"));
@@ -415,7 +418,7 @@ void TImportPath::searchFiles()
         addLine(LoadResString(rsImpPathIgnoredTypes) + QStringLiteral(" (") + LoadResString(rsImpPathNoDocType) +
                 QStringLiteral("): ") + extensions.join(QStringLiteral(", ")));
     }
-    addLine(SafeFormat(LoadResString(rsImpPathFiltered), {int(m_entries.size() - countBefore)}));
+    addLine(SafeFormat(LoadResString(rsImpPathFiltered), {m_addedCount}));
     addLine(LoadResString(rsImpPathIgnoredFiles) + m_ignoreInfo.join(QStringLiteral(", ")));
 }
 
@@ -430,19 +433,24 @@ void TImportPath::findFiles(Walk& walk, const QString& folder, const QStringList
                 findFiles(walk, WithTrailingSlash(entry.filePath()), masks, recursive);
         } else {
             ++m_filesCount;
-            if (walk.matches(entry.fileName())) {
+            // A pipe, socket or device is no document, and reading one may block.
+            const bool special = entry.exists() && !entry.isFile();
+            if (!special && walk.matches(entry.fileName())) {
                 QString reason;
                 if (CheckFile(entry.filePath(), reason)) {
+                    const std::size_t listed = m_entries.size();
                     AddFileToList(entry.filePath(), true, false, false);
+                    if (m_entries.size() > listed)
+                        ++m_addedCount;
                     ++m_filteredCount;
                 } else {
-                    const qsizetype at = m_ignoreInfo.indexOf(QRegularExpression(
-                        u'^' + QRegularExpression::escape(reason) + QStringLiteral("=\\d+$")));
-                    if (at < 0)
+                    const auto at = m_ignoreCounts.find(reason);
+                    if (at == m_ignoreCounts.end()) {
+                        m_ignoreCounts.insert(reason, {m_ignoreInfo.size(), 1});
                         m_ignoreInfo << reason + QStringLiteral("=1");
-                    else
-                        m_ignoreInfo[at] = reason + u'=' +
-                                           QString::number(m_ignoreInfo[at].mid(reason.size() + 1).toInt() + 1);
+                    } else {
+                        m_ignoreInfo[at->first] = reason + u'=' + QString::number(++at->second);
+                    }
                 }
             }
         }
@@ -470,10 +478,15 @@ bool TImportPath::CheckFile(const QString& fileName, QString& reason)
         if (!IsImportableFile(cfg, fileName, m_fileExtList, false, m_ignoredExtDocType, reason))
             return false;
         if (m_searchDirWatchPath && cfg.DwSubTrees && !cfg.DwDirList.isEmpty()) {
-            // Paths compare as the file system names them, as the watch itself does.
-            const QString folder = WithTrailingSlash(QFileInfo(fileName).path());
-            if (std::none_of(cfg.DwDirList.cbegin(), cfg.DwDirList.cend(),
-                             [&](const QString& entry) { return folder.startsWith(WithTrailingSlash(entry)); })) {
+            // Folders compare in the watch's own form, so that links, ".." and doubled "/" on
+            // either side decide nothing.
+            if (m_comparableWatchDirs.isEmpty())
+                for (const QString& entry : cfg.DwDirList)
+                    m_comparableWatchDirs << DirWatchComparableFolder(entry);
+            const QString comparable = DirWatchComparableName(fileName);
+            const QString folder = comparable.left(comparable.lastIndexOf(u'/') + 1);
+            if (std::none_of(m_comparableWatchDirs.cbegin(), m_comparableWatchDirs.cend(),
+                             [&](const QString& entry) { return folder.startsWith(entry); })) {
                 reason = LoadResString(rsImpPathNotInWatched);
                 return false;
             }

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -612,6 +614,62 @@ TEST_F(ImportPathTest, FolderLinksSearchedOnce)
     search(QStringLiteral("*.txt"));
     EXPECT_EQ(listed(), (QStringList {QStringLiteral("oben.txt"), QStringLiteral("unten/mitte.txt"),
                                       QStringLiteral("verweis/fern.txt")}));
+
+    // A link to a folder that the walk also meets under its own name: whichever comes first,
+    // its files are listed once.
+    ASSERT_TRUE(QFile::link(root() + QStringLiteral("unten"), root() + QStringLiteral("geschwister")));
+    logic = make();
+    search(QStringLiteral("*.txt"));
+    const QStringList names = listed();
+    EXPECT_EQ(names.filter(QStringLiteral("mitte.txt")).size(), 1) << names.join(u' ').toStdString();
+    EXPECT_EQ(names.size(), 3) << names.join(u' ').toStdString();
+}
+
+// The watched sub-folder test compares folders as the watch does: a file reached through a link
+// to a listed folder is in it, one reached through ".." out of it is not.
+TEST_F(ImportPathTest, WatchedSubFolderThroughLinks)
+{
+    const QString inside = file(QStringLiteral("erlaubt/neu.txt"), "neu");
+    file(QStringLiteral("anderswo/neu.txt"), "neu");
+    ASSERT_TRUE(QFile::link(root() + QStringLiteral("erlaubt"), root() + QStringLiteral("verweis")));
+    p.place.config.DirWatch = true;
+    p.place.config.DwMyFiles = false;
+    p.place.config.DwPathCmd = root();
+    p.place.config.DwSubTrees = true;
+    struct Case {
+        const char* label;
+        QStringList dirList;
+        QString fileName;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"file through a link", {root() + QStringLiteral("erlaubt")}, root() + QStringLiteral("verweis/neu.txt"), true},
+        {"entry through a link", {root() + QStringLiteral("verweis/")}, inside, true},
+        {"entry with doubled slash", {root() + QStringLiteral("/erlaubt/.")}, inside, true},
+        {"file out through ..", {root() + QStringLiteral("erlaubt")},
+         root() + QStringLiteral("erlaubt/../anderswo/neu.txt"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        p.place.config.DwDirList = c.dirList;
+        logic = make();
+        logic->SelectDirWatchPath();
+        logic->SetOnlyNewFiles(false);
+        QString reason;
+        EXPECT_EQ(logic->CheckFile(c.fileName, reason), c.accepted) << reason.toStdString();
+        EXPECT_EQ(reason, c.accepted ? QString() : QStringLiteral("Nicht im überwachten Pfad"));
+    }
+}
+
+// A pipe in the searched folder is counted as a file seen but neither tested nor listed.
+TEST_F(ImportPathTest, SpecialFilesNotListed)
+{
+    file(QStringLiteral("eins.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root() + QStringLiteral("rohr.txt")).constData(), 0600), 0);
+    logic->SetOnlyNewFiles(false);
+    search(QStringLiteral("*.txt"));
+    EXPECT_EQ(listed(), QStringList {QStringLiteral("eins.txt")});
+    EXPECT_EQ(lastLines(2).first(), QStringLiteral("1 Dateien für Import gefiltert."));
 }
 
 // The command line: a missing folder is reported and the settings stay as they were; an existing
