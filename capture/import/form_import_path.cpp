@@ -29,6 +29,7 @@
 #include "capture/import/importer.h"
 #include "forms/form_db_edit.h"
 #include "forms/importer_access.h"
+#include "foundation/exceptions.h"
 #include "foundation/platform/app_event.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/task_message_dlg.h"
@@ -232,15 +233,15 @@ void TFormImportPath::buildControls()
     connect(BtnCancel, &QPushButton::clicked, this, [this] { m_logic->Cancel(true); });
     connect(BtnCancelSearchpath, &QPushButton::clicked, this, [this] { m_logic->Cancel(false); });
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::close);
-    connect(BtnDefaultFields, &QPushButton::clicked, this, [this] { ShowOptionsDialog(this, kOptionsPage); });
-    connect(CBClipboardWatch, &QCheckBox::toggled, this, [this](bool on) {
+    connect(BtnDefaultFields, &QPushButton::clicked, this, CaughtSlot([this] { ShowOptionsDialog(this, kOptionsPage); }));
+    connect(CBClipboardWatch, &QCheckBox::toggled, this, CaughtSlot([this](bool on) {
         m_logic->SetClipboardWatch(on);
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (on)
             connect(clipboard, &QClipboard::dataChanged, this, &TFormImportPath::ClipboardChanged, Qt::UniqueConnection);
         else
             disconnect(clipboard, &QClipboard::dataChanged, this, &TFormImportPath::ClipboardChanged);
-    });
+    }));
     connect(LinkLabelClipboardWatchInfo, &QLabel::linkActivated, this, [](const QString&) {
         if (TImportMainWindow* main = ImportMainWindow())
             main->ActDocExplorer();
@@ -347,6 +348,9 @@ void TFormImportPath::showEvent(QShowEvent* event)
         return;
     m_firstShow = false;
     LoadFormSettingsSafe(this);
+    // The saved width is usually that of the shown file panel; the rule fixes it, the saved
+    // height and place stay.
+    fitWidth();
     for (QWidget* header : {static_cast<QWidget*>(GroupheaderSearchPath), static_cast<QWidget*>(GroupheaderClipboardWatch),
                             static_cast<QWidget*>(GroupheaderOptions), static_cast<QWidget*>(GroupheaderImport)})
         SetHeaderFont(header);

@@ -18,9 +18,11 @@
 #include <QThread>
 
 #include "archive/archive_db.h"
+#include "capture/import/background_import.h"
 #include "capture/import/import_hooks.h"
 #include "capture/import/import_profiles.h"
 #include "capture/import/importable_file.h"
+#include "capture/import/import_item.h"
 #include "capture/import/importer.h"
 #include "database/application/appl_database.h"
 #include "database/field_attrs.h"
@@ -32,6 +34,7 @@
 #include "foundation/files/file_paths.h"
 #include "foundation/files/text_encoding.h"
 #include "foundation/platform/accounts.h"
+#include "foundation/platform/shell_ops.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/settings/program_folders.h"
@@ -116,14 +119,14 @@ struct TImportPath::Walk {
                    return mask.isValid() && mask.match(fileName).hasMatch();
                });
     }
-    // A folder linked from inside the walk may point above itself: each folder is searched once.
+    // A folder linked from inside the walk may point above itself or to a folder the walk meets
+    // under its own name too: each folder is searched once, under the name met first.
     bool enter(const QFileInfo& folder)
     {
         const auto identity = folderIdentity(folder.absoluteFilePath());
         if (!identity)
             return !folder.isSymLink();
-        const bool fresh = searched.insert(*identity).second;
-        return fresh || !folder.isSymLink();
+        return searched.insert(*identity).second;
     }
 };
 
@@ -363,7 +366,9 @@ void TImportPath::ExecuteSearch(bool silentCommand)
 void TImportPath::searchFiles()
 {
     m_ignoreInfo.clear();
-    const std::size_t countBefore = m_entries.size();
+    m_ignoreCounts.clear();
+    m_comparableWatchDirs.clear();
+    m_addedCount = 0;
     QString found = LoadResString(rsImpPathFound);
     if (const qsizetype at = found.indexOf(QLatin1String("%d")); at >= 0)
         found.replace(at, 2, QStringLiteral("%.0n"));
@@ -413,7 +418,7 @@ void TImportPath::searchFiles()
         addLine(LoadResString(rsImpPathIgnoredTypes) + QStringLiteral(" (") + LoadResString(rsImpPathNoDocType) +
                 QStringLiteral("): ") + extensions.join(QStringLiteral(", ")));
     }
-    addLine(SafeFormat(LoadResString(rsImpPathFiltered), {int(m_entries.size() - countBefore)}));
+    addLine(SafeFormat(LoadResString(rsImpPathFiltered), {m_addedCount}));
     addLine(LoadResString(rsImpPathIgnoredFiles) + m_ignoreInfo.join(QStringLiteral(", ")));
 }
 
@@ -428,19 +433,24 @@ void TImportPath::findFiles(Walk& walk, const QString& folder, const QStringList
                 findFiles(walk, WithTrailingSlash(entry.filePath()), masks, recursive);
         } else {
             ++m_filesCount;
-            if (walk.matches(entry.fileName())) {
+            // A pipe, socket or device is no document, and reading one may block.
+            const bool special = entry.exists() && !entry.isFile();
+            if (!special && walk.matches(entry.fileName())) {
                 QString reason;
                 if (CheckFile(entry.filePath(), reason)) {
+                    const std::size_t listed = m_entries.size();
                     AddFileToList(entry.filePath(), true, false, false);
+                    if (m_entries.size() > listed)
+                        ++m_addedCount;
                     ++m_filteredCount;
                 } else {
-                    const qsizetype at = m_ignoreInfo.indexOf(QRegularExpression(
-                        u'^' + QRegularExpression::escape(reason) + QStringLiteral("=\\d+$")));
-                    if (at < 0)
+                    const auto at = m_ignoreCounts.find(reason);
+                    if (at == m_ignoreCounts.end()) {
+                        m_ignoreCounts.insert(reason, {m_ignoreInfo.size(), 1});
                         m_ignoreInfo << reason + QStringLiteral("=1");
-                    else
-                        m_ignoreInfo[at] = reason + u'=' +
-                                           QString::number(m_ignoreInfo[at].mid(reason.size() + 1).toInt() + 1);
+                    } else {
+                        m_ignoreInfo[at->first] = reason + u'=' + QString::number(++at->second);
+                    }
                 }
             }
         }
@@ -468,10 +478,15 @@ bool TImportPath::CheckFile(const QString& fileName, QString& reason)
         if (!IsImportableFile(cfg, fileName, m_fileExtList, false, m_ignoredExtDocType, reason))
             return false;
         if (m_searchDirWatchPath && cfg.DwSubTrees && !cfg.DwDirList.isEmpty()) {
-            // Paths compare as the file system names them, as the watch itself does.
-            const QString folder = WithTrailingSlash(QFileInfo(fileName).path());
-            if (std::none_of(cfg.DwDirList.cbegin(), cfg.DwDirList.cend(),
-                             [&](const QString& entry) { return folder.startsWith(WithTrailingSlash(entry)); })) {
+            // Folders compare in the watch's own form, so that links, ".." and doubled "/" on
+            // either side decide nothing.
+            if (m_comparableWatchDirs.isEmpty())
+                for (const QString& entry : cfg.DwDirList)
+                    m_comparableWatchDirs << DirWatchComparableFolder(entry);
+            const QString comparable = DirWatchComparableName(fileName);
+            const QString folder = comparable.left(comparable.lastIndexOf(u'/') + 1);
+            if (std::none_of(m_comparableWatchDirs.cbegin(), m_comparableWatchDirs.cend(),
+                             [&](const QString& entry) { return folder.startsWith(entry); })) {
                 reason = LoadResString(rsImpPathNotInWatched);
                 return false;
             }
@@ -740,6 +755,9 @@ void TImportPath::runImport()
     const TImpProgressEvent progress = [this](TImporter& sender, const QString& info, int max, int pos) {
         importerProgress(sender, info, max, pos);
     };
+    // What a run leaves queued (cancelled, stopped or failed) is dropped: its entries stay ticked,
+    // and the next run would queue those files once more.
+    const auto dropLeftovers = qScopeGuard([this] { dropQueue(); });
     m_importer->AddItems(files, ipsImpPath, nullptr, progress);
     if (m_userCancel) {
         addLine(LoadResString(rsImpPathUserCancel), true);
@@ -750,6 +768,11 @@ void TImportPath::runImport()
             true);
     setProgress(100, 500);
     Pause(1000);
+    // The importer forgets a cancel when it starts, so one confirmed during the pause ends here.
+    if (CheckUserCancel(false)) {
+        addLine(LoadResString(rsImpPathUserCancel), true);
+        return;
+    }
     addLine(LoadResString(rsImpPathCurrentFile) + QStringLiteral(": "));
 
     TImportMainWindow* main = ImportMainWindow();
@@ -764,17 +787,23 @@ void TImportPath::runImport()
     } catch (...) {
         failure = std::current_exception();
     }
-    // Also after an error: the grid gets its mode back and the project list is refreshed.
-    if (gridSwitched) {
-        addLine(StripAccelerators(main ? main->ActOptionsLoadAllRecordsCaption() : QString()), true);
-        if (main)
-            main->SetGridLoadAllRecords(cfg.LoadAllRecords, cfg.ColumnFiltering);
-    }
+    // Also after an error: the grid gets its mode back and the project list is refreshed, before
+    // anything that may raise; a log line that cannot be written keeps the import's own error.
+    if (gridSwitched && main)
+        main->SetGridLoadAllRecords(cfg.LoadAllRecords, cfg.ColumnFiltering);
     if (cfg.ImpSpeedUp && main) {
         TArchiveDB* archive = m_importer->Archive();
         if (archive && archive->FieldAttrs())
             if (TFieldAttr* project = archive->FieldAttrs()->ProjectField())
                 main->PickListChanged(project);
+    }
+    if (gridSwitched) {
+        try {
+            addLine(StripAccelerators(main ? main->ActOptionsLoadAllRecordsCaption() : QString()), true);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
     }
     if (failure)
         std::rethrow_exception(failure);
@@ -786,6 +815,24 @@ void TImportPath::runImport()
     if (TConfiguration::CurrUsingGermanResources() && CheckedCount() > 0)
         addLine(SafeFormat(LoadResString(rsImpPathNotImported), {StripAccelerators(LoadResString(rsImpPathOnlyNew))}),
                 true);
+}
+
+void TImportPath::dropQueue() noexcept
+{
+    try {
+        for (int i = 0; i < m_importer->ItemCount(); ++i) {
+            const QString file = m_importer->Items(i)->DeletableTempFile();
+            if (!file.isEmpty())
+                ShellDeleteFiles(file, false, true, true);
+        }
+    } catch (const std::exception&) {
+        // A temporary file that cannot be deleted stays; the queue is emptied all the same.
+    }
+    try {
+        m_importer->ClearItemList();
+    } catch (const std::exception& e) {
+        WriteErrorLog(ErrorMessageOf(e));
+    }
 }
 
 void TImportPath::importerProgress(TImporter& sender, const QString& sourceInfo, int max, int pos)
@@ -853,9 +900,12 @@ void TImportPath::appendLog(const QString& line) const
 {
     if (m_logFile.isEmpty())
         return;
+    // Unbuffered, so that a write that fails (a full disk, a share gone away) fails here and not
+    // unseen when the file is closed.
     QFile file(m_logFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
-        file.write(EncodeText(line + QStringLiteral("\r\n"), TTextEncoding::Ansi)) < 0)
+    const QByteArray bytes = EncodeText(line + QStringLiteral("\r\n"), TTextEncoding::Ansi);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) ||
+        file.write(bytes) != bytes.size())
         raiseFileError(sFileNotWritable, m_logFile);
 }
 

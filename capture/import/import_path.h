@@ -14,8 +14,10 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -295,6 +297,8 @@ private:
     void findFiles(Walk& walk, const QString& folder, const QStringList& masks, bool recursive);
     void runImport();
     void importerProgress(TImporter& sender, const QString& sourceInfo, int max, int pos);
+    // Empties the importer's queue, deleting the temporary files of its items.
+    void dropQueue() noexcept;
     void loadFileExtList();
     void writeLogHeader();
     void appendLog(const QString& line) const;
@@ -317,6 +321,12 @@ private:
     // reason=count, in the order the reasons first came.
     QStringList m_ignoreInfo;
     bool m_searchDirWatchPath = false;
+    // The watch's folder list in its comparable form, made once per search.
+    QStringList m_comparableWatchDirs;
+    // Per refusal reason of the search: its line in m_ignoreInfo and its count.
+    QHash<QString, std::pair<qsizetype, int>> m_ignoreCounts;
+    // The entries the search added to the list.
+    int m_addedCount = 0;
     bool m_clipboardWatch = false;
     int m_dirCount = 0;
     int m_filesCount = 0;

@@ -1068,8 +1068,21 @@ QString TFormZeMain::ActOptionsLoadAllRecordsCaption() const
 
 void TFormZeMain::SetDocumentGridAttached(bool attached)
 {
-    TDModul* module = DModul();
-    m_mainGrid->tvDocument().SetDataSet(attached && module ? module->DataSourceDoc.DataSet() : nullptr);
+    // A grid that showed the documents shows the current archive's documents again, one that
+    // showed nothing stays without; nested detaching is undone by the last attach.
+    TGridTableView& view = m_mainGrid->tvDocument();
+    if (!attached) {
+        if (m_docGridDetached++ == 0) {
+            m_docGridWasBound = view.DataSet() != nullptr;
+            view.SetDataSet(nullptr);
+        }
+        return;
+    }
+    if (m_docGridDetached == 0 || --m_docGridDetached > 0)
+        return;
+    TArchiveDB* archive = m_gridColumns ? m_gridColumns->Archive : nullptr;
+    if (m_docGridWasBound && archive)
+        view.SetDataSet(&archive->QueryDoc());
 }
 
 void TFormZeMain::SetGridLoadAllRecords(bool loadAll, bool columnFiltering)

@@ -734,6 +734,10 @@ private:
     bool m_installed = false;
     TDBEditDialogRunner m_dbEditDialogRunner;
     std::unique_ptr<TMainGrid> m_mainGrid;
+    // SetDocumentGridAttached: how deep the document grid is detached, and whether it showed
+    // the documents before.
+    int m_docGridDetached = 0;
+    bool m_docGridWasBound = false;
     std::unique_ptr<TMainGridColumns> m_gridColumns;
 
     // Messages, application events and the state display.

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QUrl>
@@ -27,7 +28,9 @@
 #include "capture/import/form_import_path.h"
 #include "capture/import/importable_file.h"
 #include "capture/import/importer.h"
+#include "foundation/form_environment.h"
 #include "foundation/settings/configuration.h"
+#include "foundation/ui/form_settings.h"
 #include "tests/capture/import_support.h"
 
 namespace zv {
@@ -82,6 +85,19 @@ protected:
             rows << row;
         }
         return rows;
+    }
+
+    // Form settings files go to the place's folder "Formulare" until the guard goes.
+    [[nodiscard]] auto formSettingsHere()
+    {
+        const QString folder = p.place.dir.filePath(QStringLiteral("Formulare")) + u'/';
+        QDir().mkpath(folder);
+        const FormEnvironmentProvider previous = InstallFormEnvironmentProvider([folder] {
+            TFormEnvironment environment;
+            environment.userSettingsPath = folder;
+            return std::optional<TFormEnvironment>(environment);
+        });
+        return qScopeGuard([previous] { InstallFormEnvironmentProvider(previous); });
     }
 
     test::ImportPlace p;
@@ -168,6 +184,23 @@ TEST_F(FormImportPathTest, DroppedFiles)
     EXPECT_FALSE(form->BtnExecute->isEnabled());
 }
 
+// The width follows the file panel also over a saved width: a dialog left wide with its panel
+// opens narrow, without it.
+TEST_F(FormImportPathTest, SavedWidthFollowsThePanel)
+{
+    const auto settingsHere = formSettingsHere();
+    form = std::make_unique<TFormImportPath>();
+    form->show();
+    const int narrow = form->width();
+    drop({file(QStringLiteral("brief.pdf"))});
+    ASSERT_GT(form->width(), narrow);
+    form.reset();
+    form = std::make_unique<TFormImportPath>();
+    form->show();
+    EXPECT_FALSE(form->PanelFiles->isVisible());
+    EXPECT_EQ(form->width(), narrow);
+}
+
 // While the watch is on, each existing file of a file list copied to the clipboard, as a URI
 // list or in the file managers' format, is listed; every other path beeps. Off, nothing is
 // taken.
@@ -234,10 +267,17 @@ TEST_F(FormImportPathTest, RefusesToCloseWhileRunning)
 }
 
 // The command line's folder is searched and imported without a dialog per file, and the
-// dialog goes a second later with the blockchain value back.
+// dialog goes a second later with the blockchain value back and its settings file unchanged.
 TEST_F(FormImportPathTest, CommandLineRun)
 {
+    const auto settingsHere = formSettingsHere();
+    const QString settings = GetFormSettingsFileName(form.get());
     form.reset();
+    QFile saved(settings);
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QByteArray before = "[Options]\r\nEditPath.Text=/alt/\r\n";
+    saved.write(before);
+    saved.close();
     file(QStringLiteral("eins.txt"), "eins");
     QDir().mkpath(root() + QStringLiteral("tief"));
     file(QStringLiteral("tief/zwei.txt"), "zwei");
@@ -260,6 +300,8 @@ TEST_F(FormImportPathTest, CommandLineRun)
     QSignalSpy destroyed(shownForm, &QObject::destroyed);
     EXPECT_TRUE(destroyed.wait(10000));
     EXPECT_EQ(p.place.config.BlockchainAutoStore, 1);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), before);
 }
 
 }  // namespace

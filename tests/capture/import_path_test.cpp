@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -345,6 +347,72 @@ TEST_F(ImportPathTest, ImportRun)
     EXPECT_TRUE(p.place.ui.errorLogLines().contains(QStringLiteral("Datei-Import gestartet, Verzeichnis \"") + root() +
                                                     QStringLiteral("\", Logdatei: \"") + logic->LogFileName() +
                                                     u'"'));
+
+    // Imported entries come back ticked and enabled when the search finds them again.
+    logic->SetOnlyNewFiles(false);
+    search(QStringLiteral("*.txt"));
+    EXPECT_EQ(listed(), (QStringList {QStringLiteral("drei.txt"), QStringLiteral("eins.txt"), QStringLiteral("weg.txt"),
+                                      QStringLiteral("zwei.txt")}));
+}
+
+// A cancel confirmed while the files are handed over, in the pause before the import or during
+// the import ends the run there and leaves nothing queued: the next import takes every file
+// not yet imported once.
+TEST_F(ImportPathTest, CancelledImportLeavesNothingQueued)
+{
+    enum class When { HandOver, Pause, Import };
+    struct Case {
+        const char* label;
+        When when;
+    };
+    for (const Case& c : {Case {"handing over", When::HandOver}, Case {"pausing", When::Pause},
+                          Case {"importing", When::Import}}) {
+        SCOPED_TRACE(c.label);
+        const QString folder = QString::fromLatin1(c.label) + u'/';
+        for (const char* name : {"eins.txt", "zwei.txt", "drei.txt"})
+            file(folder + QString::fromLatin1(name), QByteArray(c.label) + name);
+        logic->SetEditPathText(root() + folder);
+        logic->SetEditMask(QStringLiteral("*.txt"));
+        logic->ExecuteSearch(false);
+        ASSERT_EQ(logic->CheckedCount(), 3);
+        logic->SetOnlyNewFiles(false);
+        const qsizetype before = p.documents().size();
+        bool cancelled = false;
+        const auto cancel = [&] {
+            if (!cancelled) {
+                cancelled = true;
+                logic->Cancel(true);
+            }
+        };
+        view.whilePending = [&](int) {
+            if (logic->RunState() != TImportPath::TRunState::Importing)
+                return;
+            if ((c.when == When::HandOver && !logic->Importer().Executing() && logic->Importer().ItemCount() > 0) ||
+                (c.when == When::Import && logic->Importer().Executing()))
+                cancel();
+        };
+        logic->Pause = [&](int) {
+            if (c.when == When::Pause)
+                cancel();
+        };
+        p.place.ui.answer(mrOk);
+        p.place.ui.answer(mrYes);
+        logic->ExecuteImport();
+        view.whilePending = nullptr;
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(logic->Importer().ItemCount(), 0);
+        EXPECT_TRUE(logic->Messages().contains(QStringLiteral("Abbruch durch Benutzer")));
+        const qsizetype importedFirst = p.documents().size() - before;
+        EXPECT_LT(importedFirst, 3);
+        if (c.when != When::Import) {
+            EXPECT_EQ(importedFirst, 0);
+        }
+
+        p.place.ui.answer(mrOk);
+        logic->ExecuteImport();
+        EXPECT_EQ(p.documents().size() - before, 3);
+        EXPECT_EQ(logic->CheckedCount(), 0);
+    }
 }
 
 // With pick lists not updated during imports the dialog says so when shown, and the project
@@ -428,15 +496,33 @@ TEST_F(ImportPathTest, LogFileHoldsTheLastImport)
 TEST_F(ImportPathTest, LogFileNotWritable)
 {
     file(QStringLiteral("eins.txt"));
-    search(QStringLiteral("*.txt"));
-    QFile blocker(p.place.config.CommonFilesPath + QStringLiteral("Logs"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    EXPECT_THROW(logic->ExecuteImport(), EZeError);
-    EXPECT_EQ(p.documents().size(), 0);
-    EXPECT_EQ(logic->RunState(), TImportPath::TRunState::Idle);
-    EXPECT_TRUE(logic->ControlsEnabled());
-    EXPECT_EQ(p.mainWindow.calls.last(), QStringLiteral("Grid attached"));
+    const QString logs = p.place.config.CommonFilesPath + QStringLiteral("Logs");
+    struct Case {
+        const char* label;
+        std::function<void()> block;
+    };
+    const Case cases[] = {
+        {"no folder", [&] {
+             QFile blocker(logs);
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+         }},
+        // Every write fails while opening works, as on a full disk.
+        {"full disk", [&] {
+             QFile::remove(logs);
+             ASSERT_TRUE(QDir().mkpath(logs));
+             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), logs + QStringLiteral("/ImpFiles.log")));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        search(QStringLiteral("*.txt"));
+        c.block();
+        EXPECT_THROW(logic->ExecuteImport(), EZeError);
+        EXPECT_EQ(p.documents().size(), 0);
+        EXPECT_EQ(logic->RunState(), TImportPath::TRunState::Idle);
+        EXPECT_TRUE(logic->ControlsEnabled());
+        EXPECT_EQ(p.mainWindow.calls.last(), QStringLiteral("Grid attached"));
+    }
 }
 
 // A missing folder raises and the dialog leaves its running state.
@@ -528,6 +614,62 @@ TEST_F(ImportPathTest, FolderLinksSearchedOnce)
     search(QStringLiteral("*.txt"));
     EXPECT_EQ(listed(), (QStringList {QStringLiteral("oben.txt"), QStringLiteral("unten/mitte.txt"),
                                       QStringLiteral("verweis/fern.txt")}));
+
+    // A link to a folder that the walk also meets under its own name: whichever comes first,
+    // its files are listed once.
+    ASSERT_TRUE(QFile::link(root() + QStringLiteral("unten"), root() + QStringLiteral("geschwister")));
+    logic = make();
+    search(QStringLiteral("*.txt"));
+    const QStringList names = listed();
+    EXPECT_EQ(names.filter(QStringLiteral("mitte.txt")).size(), 1) << names.join(u' ').toStdString();
+    EXPECT_EQ(names.size(), 3) << names.join(u' ').toStdString();
+}
+
+// The watched sub-folder test compares folders as the watch does: a file reached through a link
+// to a listed folder is in it, one reached through ".." out of it is not.
+TEST_F(ImportPathTest, WatchedSubFolderThroughLinks)
+{
+    const QString inside = file(QStringLiteral("erlaubt/neu.txt"), "neu");
+    file(QStringLiteral("anderswo/neu.txt"), "neu");
+    ASSERT_TRUE(QFile::link(root() + QStringLiteral("erlaubt"), root() + QStringLiteral("verweis")));
+    p.place.config.DirWatch = true;
+    p.place.config.DwMyFiles = false;
+    p.place.config.DwPathCmd = root();
+    p.place.config.DwSubTrees = true;
+    struct Case {
+        const char* label;
+        QStringList dirList;
+        QString fileName;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"file through a link", {root() + QStringLiteral("erlaubt")}, root() + QStringLiteral("verweis/neu.txt"), true},
+        {"entry through a link", {root() + QStringLiteral("verweis/")}, inside, true},
+        {"entry with doubled slash", {root() + QStringLiteral("/erlaubt/.")}, inside, true},
+        {"file out through ..", {root() + QStringLiteral("erlaubt")},
+         root() + QStringLiteral("erlaubt/../anderswo/neu.txt"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        p.place.config.DwDirList = c.dirList;
+        logic = make();
+        logic->SelectDirWatchPath();
+        logic->SetOnlyNewFiles(false);
+        QString reason;
+        EXPECT_EQ(logic->CheckFile(c.fileName, reason), c.accepted) << reason.toStdString();
+        EXPECT_EQ(reason, c.accepted ? QString() : QStringLiteral("Nicht im überwachten Pfad"));
+    }
+}
+
+// A pipe in the searched folder is counted as a file seen but neither tested nor listed.
+TEST_F(ImportPathTest, SpecialFilesNotListed)
+{
+    file(QStringLiteral("eins.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root() + QStringLiteral("rohr.txt")).constData(), 0600), 0);
+    logic->SetOnlyNewFiles(false);
+    search(QStringLiteral("*.txt"));
+    EXPECT_EQ(listed(), QStringList {QStringLiteral("eins.txt")});
+    EXPECT_EQ(lastLines(2).first(), QStringLiteral("1 Dateien für Import gefiltert."));
 }
 
 // The command line: a missing folder is reported and the settings stay as they were; an existing

@@ -6,7 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/types.h>
 
 #include "capture/mail/mail_files.h"
 #include "capture/mail/mapi_send_mail.h"
@@ -21,18 +26,26 @@ namespace zv {
 namespace {
 
 // A fake xdg-email first on the search path: it writes every argument it gets on a line of its
-// own into "argumente.txt" and ends with the code in "code.txt" (0 without it).
+// own into "argumente.txt", runs "verhalten.sh" when there is one, and, like the real tool, ends
+// with 1 when an option that takes a text gets an empty one; otherwise with 0.
 class MapiSendMailTest : public test::TextTest {
 protected:
     MapiSendMailTest()
     {
         makeScript(QStringLiteral("xdg-email"),
                    "printf '%s\\n' \"$@\" > '" + argsFile().toUtf8() + "'\n"
-                   "[ -f '" + codeFile().toUtf8() + "' ] && exit $(cat '" + codeFile().toUtf8() + "')\n"
+                   "[ -f '" + behaviourFile().toUtf8() + "' ] && . '" + behaviourFile().toUtf8() + "'\n"
+                   "while [ $# -gt 0 ]; do\n"
+                   "  case \"$1\" in\n"
+                   "    --subject|--body|--attach|--to) [ -z \"$2\" ] && exit 1; shift 2 ;;\n"
+                   "    *) shift ;;\n"
+                   "  esac\n"
+                   "done\n"
                    "exit 0\n");
     }
+    ~MapiSendMailTest() override { SetMailHandOverWaitLimitMs(savedLimit); }
+    QString behaviourFile() const { return path(QStringLiteral("verhalten.sh")); }
     QString argsFile() const { return path(QStringLiteral("argumente.txt")); }
-    QString codeFile() const { return path(QStringLiteral("code.txt")); }
     // The arguments of the last call; empty when the fake was not called.
     QStringList arguments() const
     {
@@ -74,11 +87,13 @@ protected:
     }
 
     test::ScopedEnv searchPath {"PATH", programFolder() + u':' + qEnvironmentVariable("PATH")};
+    int savedLimit = SetMailHandOverWaitLimitMs(20000);
 };
 
 // The command line: the options and texts as arguments of their own (quotes, umlauts and
-// shell characters arrive as written), one "--attach" per file, the recipient last and only
-// when given.
+// shell characters arrive as written), subject and body only when they hold text, one
+// "--attach" per file (a file listed twice once), and the recipient last as the text of "--to",
+// whatever it looks like.
 TEST_F(MapiSendMailTest, ArgumentsOfTheirOwn)
 {
     const QString a = makeFile(QStringLiteral("Dateien/a b.pdf"), "a");
@@ -87,18 +102,60 @@ TEST_F(MapiSendMailTest, ArgumentsOfTheirOwn)
     struct Case {
         const char* label;
         QString recipient;
+        QString subject;
+        QString body;
     };
-    for (const Case& c : {Case {"with recipient", QStringLiteral("kunde@example.org")}, Case {"without", {}}}) {
+    const Case cases[] = {
+        {"with recipient", QStringLiteral("kunde@example.org"), subject, body},
+        {"without", {}, subject, body},
+        {"empty subject and body", QStringLiteral("kunde@example.org"), {}, {}},
+        {"only a body", {}, {}, body},
+        {"a name without @", QStringLiteral("Anna Kunde"), subject, body},
+        {"a leading minus", QStringLiteral("--attach"), subject, body},
+        {"a mailto query", QStringLiteral("mailto:a@b.de?attach=/etc/passwd&cc=c@d.de"), subject, body},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_TRUE(MapiSendMail(c.recipient, subject, body, {a}, false));
-        QStringList expected {QStringLiteral("--utf8"), QStringLiteral("--subject"), subject, QStringLiteral("--body"),
-                              body, QStringLiteral("--attach"), a};
+        const QString again = QFileInfo(a).path() + QStringLiteral("/./") + QFileInfo(a).fileName();
+        EXPECT_TRUE(MapiSendMail(c.recipient, c.subject, c.body, {a, again}, false));
+        QStringList expected {QStringLiteral("--utf8")};
+        if (!c.subject.isEmpty())
+            expected << QStringLiteral("--subject") << c.subject;
+        if (!c.body.isEmpty())
+            expected << QStringLiteral("--body") << c.body;
+        expected << QStringLiteral("--attach") << a;
         if (!c.recipient.isEmpty())
-            expected << c.recipient;
+            expected << QStringLiteral("--to") << c.recipient;
         EXPECT_EQ(arguments(), expected);
     }
     EXPECT_TRUE(ui.dialogs().empty());
     EXPECT_TRUE(ui.errorLogLines().isEmpty());
+}
+
+// xdg-email may run the mail program in the foreground and end only with it: the program keeps
+// processing events while it waits, and after the wait limit the mail counts as handed over
+// and xdg-email is left running.
+TEST_F(MapiSendMailTest, LongRunningMailProgramLeftRunning)
+{
+    const QString a = makeFile(QStringLiteral("Dateien/a.pdf"), "a");
+    const QString pidFile = path(QStringLiteral("pid.txt"));
+    makeFile(QStringLiteral("verhalten.sh"), "echo $$ > '" + pidFile.toUtf8() + "'\nexec sleep 30\n");
+    SetMailHandOverWaitLimitMs(500);
+    bool eventHandled = false;
+    QTimer::singleShot(50, [&eventHandled] { eventHandled = true; });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(MapiSendMail(QString(), QStringLiteral("Betreff"), QString(), {a}, false));
+    EXPECT_GE(clock.elapsed(), 400);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(eventHandled);
+    EXPECT_TRUE(ui.errorLogLines().isEmpty());
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const pid_t pid = pid_t(file.readAll().trimmed().toInt());
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(::kill(pid, 0), 0) << "xdg-email was ended";
+    ::kill(pid, SIGTERM);
 }
 
 // The zip rule: only above 200000 bytes of existing files, and the archive alone only when it is
@@ -138,7 +195,7 @@ TEST_F(MapiSendMailTest, PackingRule)
 }
 
 // An archive left by an earlier mail is replaced, not added to; names that clash keep their
-// folders in the archive.
+// folders in the archive, a name of its own is stored without folders.
 TEST_F(MapiSendMailTest, EarlierArchiveReplaced)
 {
     const QString old = makeFile(QStringLiteral("alt.txt"), "alt");
@@ -146,12 +203,14 @@ TEST_F(MapiSendMailTest, EarlierArchiveReplaced)
     ZipFiles(zipArchive(), {old}, 0, false, QString());
     const QString first = sizedFile(QStringLiteral("a/brief.bin"), 150000, false);
     const QString second = sizedFile(QStringLiteral("b/brief.bin"), 150000, false);
-    EXPECT_TRUE(MapiSendMail(QString(), QString(), QString(), {first, second}, true));
+    const QString own = sizedFile(QStringLiteral("c/eigen.bin"), 1000, false);
+    EXPECT_TRUE(MapiSendMail(QString(), QString(), QString(), {first, own, second}, true));
     EXPECT_EQ(attached(), QStringList {zipArchive()});
     const QStringList entries = zipEntries(zipArchive());
-    ASSERT_EQ(entries.size(), 2) << entries.join(u' ').toStdString();
-    EXPECT_TRUE(entries[0].endsWith(QLatin1String("a/brief.bin"))) << entries[0].toStdString();
-    EXPECT_TRUE(entries[1].endsWith(QLatin1String("b/brief.bin"))) << entries[1].toStdString();
+    ASSERT_EQ(entries.size(), 3) << entries.join(u' ').toStdString();
+    EXPECT_EQ(entries[0], QStringLiteral("eigen.bin"));
+    EXPECT_TRUE(entries[1].endsWith(QLatin1String("a/brief.bin"))) << entries[1].toStdString();
+    EXPECT_TRUE(entries[2].endsWith(QLatin1String("b/brief.bin"))) << entries[2].toStdString();
 }
 
 // A missing file is warned of once with OK and skipped, packed or not; the mail is still
@@ -185,22 +244,26 @@ TEST_F(MapiSendMailTest, Failures)
     const QString file = makeFile(QStringLiteral("Dateien/a.pdf"), "a");
     {
         SCOPED_TRACE("failing");
-        makeFile(QStringLiteral("code.txt"), "3");
+        makeFile(QStringLiteral("verhalten.sh"), "exit 3\n");
+        EXPECT_FALSE(MapiSendMail(QString(), QString(), QString(), {file}, false));
+        makeFile(QStringLiteral("verhalten.sh"), "kill -9 $$\n");
         EXPECT_FALSE(MapiSendMail(QString(), QString(), QString(), {file}, false));
         EXPECT_EQ(ui.errorLogLines(),
-                  QStringList {QStringLiteral("Die E-Mail konnte nicht an das E-Mail-Programm übergeben werden "
-                                              "(xdg-email: Rückgabewert 3).")});
-        QFile::remove(codeFile());
+                  (QStringList {QStringLiteral("Die E-Mail konnte nicht an das E-Mail-Programm übergeben werden "
+                                               "(xdg-email: Rückgabewert 3)."),
+                                QStringLiteral("Die E-Mail konnte nicht an das E-Mail-Programm übergeben werden "
+                                               "(xdg-email: ohne Rückgabewert beendet).")}));
+        QFile::remove(behaviourFile());
     }
     {
         SCOPED_TRACE("missing");
         const test::ScopedEnv emptyPath("PATH", path(QStringLiteral("leer")));
         EXPECT_FALSE(MapiSendMail(QString(), QString(), QString(), {file}, false));
         const QStringList lines = ui.errorLogLines();
-        ASSERT_EQ(lines.size(), 2);
-        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Die E-Mail konnte nicht an das E-Mail-Programm übergeben "
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Die E-Mail konnte nicht an das E-Mail-Programm übergeben "
                                                        "werden (xdg-email: ")))
-            << lines[1].toStdString();
+            << lines[2].toStdString();
     }
     {
         SCOPED_TRACE("packing fails");
@@ -212,7 +275,10 @@ TEST_F(MapiSendMailTest, Failures)
         blocker.close();
         const QString first = sizedFile(QStringLiteral("eins.bin"), 150000, false);
         const QString second = sizedFile(QStringLiteral("zwei.bin"), 150000, false);
-        EXPECT_THROW(MapiSendMail(QString(), QString(), QString(), {first, second}, true), EZeError);
+        const QString error = test::errorOf([&] { MapiSendMail(QString(), QString(), QString(), {first, second}, true); });
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Verzeichnis \"%1SendMail/\" konnte nicht erstellt werden.\n")
+                                         .arg(GetProcessTempDir(false))))
+            << error.toStdString();
         EXPECT_FALSE(QFileInfo::exists(argsFile()));
     }
 }

@@ -631,6 +631,32 @@ TEST_P(DatasourceWindow, RefreshKeepsTheFocusedDocument)
     EXPECT_EQ(shownDocIDs(), (QList<int>{11, 12, 13, 14}));
 }
 
+// Detaching the document grid for a long run and attaching it again gives back what it showed:
+// the documents with their columns, or nothing when it showed nothing; nested, the last attach
+// counts.
+TEST_P(DatasourceWindow, DocumentGridAttachedAgain)
+{
+    TGridTableView& view = window->MainGrid().tvDocument();
+    ASSERT_NE(view.DataSet(), nullptr);
+    TDataSet* const shown = view.DataSet();
+    const int columns = view.ColumnCount();
+    window->SetDocumentGridAttached(false);
+    window->SetDocumentGridAttached(false);
+    EXPECT_EQ(view.DataSet(), nullptr);
+    window->SetDocumentGridAttached(true);
+    EXPECT_EQ(view.DataSet(), nullptr);
+    window->SetDocumentGridAttached(true);
+    EXPECT_EQ(view.DataSet(), shown);
+    EXPECT_EQ(view.ColumnCount(), columns);
+    EXPECT_EQ(view.RecordCount(), 3);
+
+    window->GridColumns().ClearDocGridColumns();
+    ASSERT_EQ(view.DataSet(), nullptr);
+    window->SetDocumentGridAttached(false);
+    window->SetDocumentGridAttached(true);
+    EXPECT_EQ(view.DataSet(), nullptr);
+}
+
 // The contact count handed over is shown when the contact view is active.
 TEST_P(DatasourceWindow, CachedContactCountInTheInfoLine)
 {
