@@ -251,7 +251,7 @@ void TCustomAutoCapture::loadFile(TArchiveDB* openedArchive, TContactDB* openedC
             for (const QByteArray& xml : prepared->InvoiceXmls)
                 openInvoiceXml(*FZugferdDocument, xml, fileName);
         }
-        setDocumentText(prepared->Text.left(limit));
+        setDocumentText(prepared->Converted ? prepared->Text.left(limit) : QString());
         return;
     }
     TFileConverter converter(fileName, nullptr);

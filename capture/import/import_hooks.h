@@ -138,6 +138,8 @@ struct TCapturePreparedSource {
     QString Text;
     // Every invoice XML the extraction met, in order; empty without one.
     QList<QByteArray> InvoiceXmls;
+    // Whether the extraction succeeded: the text of a failed one is not captured.
+    bool Converted = true;
 };
 
 // What the capture of one file is made with.

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLocale>
 #include <QThread>
@@ -405,6 +406,16 @@ TEST_F(AutoCaptureTest, PreparedTextStandsForTheExtraction)
               QStringLiteral("2 ZUGFeRD-Rechnungen enthalten! ")
                   + both->ZugferdDocument()->GetDocDescription().remove(u'{').remove(u'}'));
 
+    // A failed extraction captures nothing, whatever text and invoice it left behind.
+    const TCapturePreparedSource failed{QStringLiteral("Vorrat vom 03.04.2022"),
+                                        {invoiceXml(QStringLiteral("EUR")).toUtf8()}, false};
+    auto onFailed = TCustomAutoCapture::CreateWithFile<TAutoCaptureDocument>(
+        nullptr, nullptr, pdf, {acrInternal, acrZugferd}, QString(), QString(), false, 100000, &failed);
+    EXPECT_TRUE(onFailed->DocumentText().isEmpty());
+    results.clear();
+    onFailed->CaptDefault(results);
+    EXPECT_EQ(results, QStringList());
+
     const qsizetype logged = ui.errorLogLines().size();
     const TCapturePreparedSource broken{QStringLiteral("Text"), {"<rsm:CrossIndustryDocument"}};
     auto withBroken = TCustomAutoCapture::CreateWithFile<TAutoCaptureDocument>(
@@ -644,7 +655,9 @@ TEST_F(AutoCaptureArchiveTest, ImportFillsCapturedFields)
 }
 
 // With invoice recognition the text extracted ahead keeps the invoice XML, and the record gets
-// the invoice's values from it.
+// the invoice's values from those bytes: the file is rewritten after its extraction with an
+// invoice number of its own, of the same size and time. A file that changed since, and a
+// profile that asks for invoices only after the file was queued, make the capture read the file.
 TEST_F(AutoCaptureArchiveTest, ImportReadsTheInvoiceKeptAhead)
 {
     const test::RestoreInstallPoints hooks{"DocFileHooks"};
@@ -652,24 +665,62 @@ TEST_F(AutoCaptureArchiveTest, ImportReadsTheInvoiceKeptAhead)
     InstallAutoCaptureDocumentFactory();
     p.place.config.testNewPDF = true;
     TImportProfile& profile = p.addProfile(QStringLiteral("Eingang"), QStringLiteral("Quelle/Eingang"));
-    profile.SetAutoCaptureRecs({acrInternal, acrZugferd});
     setItems("category", {QStringLiteral("Gutschrift"), QStringLiteral("Rechnung")});
-    const QString pdf = p.sourceFile(QStringLiteral("Eingang/rechnung.pdf"), QByteArray());
-    test::writePdf(pdf, {QStringLiteral("Kerzen vom 12.03.2023")});
-    test::addToPdf(pdf, {{QStringLiteral("ZUGFeRD-invoice.xml"), invoiceXml(QStringLiteral("EUR")).toUtf8()}});
-    p.importer->AddFile(pdf, ipsFilePaste, nullptr);
-    ASSERT_NE(p.importer->PreparedTexts(), nullptr);
-    const QDeadlineTimer deadline(30000);
-    while (p.importer->PreparedTexts()->PendingCount() > 0 && !deadline.hasExpired())
-        QThread::msleep(10);
-    ASSERT_EQ(p.importer->Execute(nullptr, iomNever, iomNever, {}), 1);
-    const QList<int> docs = p.documents();
-    ASSERT_EQ(docs.size(), 1);
-    EXPECT_EQ(p.stored(docs.first(), QStringLiteral("docno")), QStringLiteral("RE-7"));
-    EXPECT_EQ(p.stored(docs.first(), QStringLiteral("category")), QStringLiteral("Rechnung"))
-        << "the pick-list item of the invoice's kind";
-    EXPECT_EQ(p.storedDate(docs.first(), QStringLiteral("receiptdate")).date(), QDate(2023, 5, 17));
-    EXPECT_FALSE(p.importer->PreparedTexts()->Contains(pdf)) << "taken by the index";
+    const QString xml = invoiceXml(QStringLiteral("EUR"));
+    const QString later = QString(xml).replace(QStringLiteral("RE-{7}"), QStringLiteral("RE-{8}"));
+    const auto writeInvoice = [](const QString& pdf, const QString& invoice) {
+        test::writePdf(pdf, {QStringLiteral("Kerzen vom 12.03.2023")});
+        test::addToPdf(pdf, {{QStringLiteral("ZUGFeRD-invoice.xml"), invoice.toUtf8()}});
+    };
+    const TAutoCaptureRecognizers invoices{acrInternal, acrZugferd};
+    const struct {
+        const char* file;
+        TAutoCaptureRecognizers queuedWith;
+        bool sameTime;
+        QString docno;
+    } cases[] = {
+        {"kept.pdf", invoices, true, QStringLiteral("RE-7")},
+        {"changed.pdf", invoices, false, QStringLiteral("RE-8")},
+        {"late.pdf", {acrInternal}, true, QStringLiteral("RE-8")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        profile.SetAutoCaptureRecs(c.queuedWith);
+        const QString pdf = p.sourceFile(QStringLiteral("Eingang/") + QLatin1String(c.file), QByteArray());
+        writeInvoice(pdf, xml);
+        const QDateTime written = QFileInfo(pdf).lastModified().addSecs(-60);
+        {
+            QFile f(pdf);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(written, QFileDevice::FileModificationTime));
+        }
+        p.importer->AddFile(pdf, ipsFilePaste, nullptr);
+        ASSERT_NE(p.importer->PreparedTexts(), nullptr);
+        const QDeadlineTimer deadline(30000);
+        while (p.importer->PreparedTexts()->PendingCount() > 0 && !deadline.hasExpired())
+            QThread::msleep(10);
+        profile.SetAutoCaptureRecs(invoices);
+
+        const QString rewritten = p.sourceFile(QStringLiteral("neu.pdf"), QByteArray());
+        writeInvoice(rewritten, later);
+        ASSERT_EQ(QFileInfo(rewritten).size(), QFileInfo(pdf).size()) << "the fixture";
+        ASSERT_TRUE(QFile::remove(pdf));
+        ASSERT_TRUE(QFile::rename(rewritten, pdf));
+        {
+            QFile f(pdf);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(c.sameTime ? written : written.addSecs(30), QFileDevice::FileModificationTime));
+        }
+
+        ASSERT_EQ(p.importer->Execute(nullptr, iomNever, iomNever, {}), 1);
+        const QList<int> docs = p.documents();
+        ASSERT_FALSE(docs.isEmpty());
+        EXPECT_EQ(p.stored(docs.last(), QStringLiteral("docno")), c.docno);
+        EXPECT_EQ(p.stored(docs.last(), QStringLiteral("category")), QStringLiteral("Rechnung"))
+            << "the pick-list item of the invoice's kind";
+        EXPECT_EQ(p.storedDate(docs.last(), QStringLiteral("receiptdate")).date(), QDate(2023, 5, 17));
+        EXPECT_FALSE(p.importer->PreparedTexts()->Contains(pdf)) << "taken by the index";
+    }
 }
 
 }  // namespace
