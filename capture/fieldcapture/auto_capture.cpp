@@ -635,9 +635,12 @@ QString TAutoCaptureDocument::CaptSelectionListFindItem(const QString& fieldName
     if (extended >= 11 && extended <= 19) {
         const int group = (extended - 11) / 3;  // 0 names, 1 values, 2 names then values
         const int kind = (extended - 11) % 3;
+        // Only name=value items take part: a plain item has neither name nor value.
         const auto addPass = [&](bool names) {
             for (int i = 0; i < items.Count(); ++i) {
                 const QString& item = items.Strings(i);
+                if (!item.contains(u'='))
+                    continue;
                 addTerm(names ? NameOfValueLine(item) : ValueOfValueLine(item), reportedOf(item, kind));
             }
         };

@@ -556,6 +556,10 @@ TEST_F(AutoCaptureArchiveTest, PickListSearch)
         {"names report the value", pairs, smExact, 13, "Debitor: 4711", QStringLiteral("Schulz")},
         {"values report the value", pairs, smExact, 16, "an Meier", QStringLiteral("Meier")},
         {"names then values", pairs, smExact, 18, "Schulz und Kreditor", QStringLiteral("Debitor")},
+        {"names pass over plain items", {QStringLiteral("Schulz"), QStringLiteral("Kreditor=Meier")}, smExact, 13,
+         "Schulz an Kreditor", QStringLiteral("Meier")},
+        {"a plain item is no name", {QStringLiteral("Schulz"), QStringLiteral("Kreditor=Meier")}, smExact, 11,
+         "Schulz", QString()},
         {"hints without extended items: the item alone", meier, smExact, 1, "Meier", QStringLiteral("Meier")},
         {"no text", meier, smExact, 0, "", QString()},
     };
