@@ -334,6 +334,7 @@ void TAutoCaptureDocument::AutoCaptureFile(TArchiveDB* openedArchive, TContactDB
 {
     if (TAutoCaptureDocument* current = CurrentAutoCaptureDocument();
         current && current->CurrFile().IsSameFile(fileName)) {
+        const TCurrAutoCaptureInUse inUse;
         current->CaptDefault(results);
         return;
     }

@@ -290,6 +290,7 @@ void TCustomImportItem::PrepareFieldValues()
         QStringList result;
         if (IAutoCapture* capture = CurrAutoCaptureDocument()) {
             try {
+                const TCurrAutoCaptureInUse inUse;
                 capture->CaptDefault(result);
             } catch (const std::exception& error) {
                 if (!m_owner.Silent() && m_impSource != ipsDirWatch && m_impSource != ipsImpPath)

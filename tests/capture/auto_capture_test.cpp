@@ -658,6 +658,32 @@ TEST_F(AutoCaptureArchiveTest, ImportFillsCapturedFields)
     EXPECT_EQ(CurrAutoCaptureDocument(), nullptr);
 }
 
+// A capture object that a script replaces while its capture runs (a macro command, a nested
+// import) lives until the capture returns.
+TEST_F(AutoCaptureArchiveTest, ReplacedWhileItRunsTheCaptureLivesOn)
+{
+    static bool alive = false;
+    struct Replacing : IAutoCapture {
+        Replacing() { alive = true; }
+        ~Replacing() override { alive = false; }
+        void CaptDefault(QStringList& values) override
+        {
+            SetCurrAutoCaptureDocument(nullptr);
+            SetValueOfName(values, QStringLiteral("state"), alive ? QStringLiteral("lebt") : QStringLiteral("frei"));
+        }
+    };
+    InstallAutoCaptureFactory([](const TAutoCaptureRequest&) { return std::make_unique<Replacing>(); });
+    TImportProfile& profile = p.addProfile(QStringLiteral("Eingang"), QStringLiteral("Quelle/Eingang"));
+    profile.SetAutoCaptureRecs({acrInternal});
+    const QString file = p.sourceFile(QStringLiteral("Eingang/beleg.txt"), "Beleg");
+    ASSERT_EQ(p.importFile(file, iomNever, iomNever), 1);
+    const QList<int> docs = p.documents();
+    ASSERT_EQ(docs.size(), 1);
+    EXPECT_EQ(p.stored(docs.first(), QStringLiteral("state")), QStringLiteral("lebt"));
+    EXPECT_FALSE(alive) << "freed once the capture returned";
+    EXPECT_EQ(CurrAutoCaptureDocument(), nullptr);
+}
+
 // With invoice recognition the text extracted ahead keeps the invoice XML, and the record gets
 // the invoice's values from those bytes: the file is rewritten after its extraction with an
 // invoice number of its own, of the same size and time. A file that changed since, and a
