@@ -22,9 +22,11 @@
 #include "foundation/date_text.h"
 #include "foundation/ui/info_form.h"
 #include "archive/archive_db.h"
+#include "archive/contact_db.h"
 #include "database/field_attrs.h"
 #include "database/pick_item_ex.h"
 #include "database/recognition_phrases.h"
+#include "tests/archive/contact_support.h"
 #include "tests/capture/import_support.h"
 #include "tests/capture/mail_test_files.h"
 #include "tests/capture/pdf_test_files.h"
@@ -297,7 +299,7 @@ TEST_F(AutoCaptureTest, EventsChangeAndCancel)
 }
 
 // The invoice values: number, description, amount only in the program's currency, the invoice
-// date, without braces; errors of the date search count as none.
+// date, without braces.
 TEST_F(AutoCaptureTest, InvoiceValuesAndTheCurrencyRule)
 {
     const struct {
@@ -633,6 +635,36 @@ TEST_F(AutoCaptureArchiveTest, PhrasesAndProjectItems)
         EXPECT_EQ(p.events.filter(QStringLiteral("AfterAutoCaptYear")).size(), c.yearEvent ? 1 : 0)
             << p.events.join(u'\n').toStdString();
         EXPECT_EQ(p.events.filter(QStringLiteral("AfterAutoCaptPhrases")).size(), 1);
+    }
+}
+
+// The contact database's phrases are tried from the last to the first, so the longer of two that
+// begin alike wins; the GUID is written with its braces.
+TEST(AutoCaptureContactPhrases, LongerPhraseFirstAndBracedGuid)
+{
+    test::ScopedLocale locale{QLocale(QLocale::German, QLocale::Germany)};
+    test::ContactPlace place(test::Engine::SQLite);
+    ASSERT_TRUE(place.ready());
+    place.createTables();
+    const std::unique_ptr<TContactDB> db = place.contactDB();
+    place.open(*db);
+    const QUuid shorter = place.insertContact(*db, QStringLiteral("Bau"), QStringLiteral("info@bau.de"));
+    const QUuid longer = place.insertContact(*db, QStringLiteral("Baux"), QStringLiteral("info@bau.dex"));
+    db->AddRecognitionIndex(shorter, nullptr);
+    db->AddRecognitionIndex(longer, nullptr);
+
+    const struct {
+        const char* text;
+        QUuid contact;
+    } cases[] = {{"Anfrage von INFO@bau.dex heute", longer}, {"Anfrage von info@bau.de", shorter}, {"niemand", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto capture = TCustomAutoCapture::CreateWithText<TAutoCaptureDocument>(nullptr, db.get(), QString::fromUtf8(c.text));
+        EXPECT_EQ(capture->CaptRecognizeContact(), c.contact);
+        QStringList results;
+        capture->CaptDefault(results);
+        EXPECT_EQ(ValueOfName(results, QStringLiteral("contactguid")),
+                  c.contact.isNull() ? QString() : c.contact.toString(QUuid::WithBraces).toUpper());
     }
 }
 
