@@ -251,7 +251,7 @@ void TCustomAutoCapture::loadFile(TArchiveDB* openedArchive, TContactDB* openedC
             for (const QByteArray& xml : prepared->InvoiceXmls)
                 openInvoiceXml(*FZugferdDocument, xml, fileName);
         }
-        setDocumentText(prepared->Text.left(limit));
+        setDocumentText(prepared->Converted ? prepared->Text.left(limit) : QString());
         return;
     }
     TFileConverter converter(fileName, nullptr);
@@ -334,6 +334,7 @@ void TAutoCaptureDocument::AutoCaptureFile(TArchiveDB* openedArchive, TContactDB
 {
     if (TAutoCaptureDocument* current = CurrentAutoCaptureDocument();
         current && current->CurrFile().IsSameFile(fileName)) {
+        const TCurrAutoCaptureInUse inUse;
         current->CaptDefault(results);
         return;
     }
@@ -635,9 +636,12 @@ QString TAutoCaptureDocument::CaptSelectionListFindItem(const QString& fieldName
     if (extended >= 11 && extended <= 19) {
         const int group = (extended - 11) / 3;  // 0 names, 1 values, 2 names then values
         const int kind = (extended - 11) % 3;
+        // Only name=value items take part: a plain item has neither name nor value.
         const auto addPass = [&](bool names) {
             for (int i = 0; i < items.Count(); ++i) {
                 const QString& item = items.Strings(i);
+                if (!item.contains(u'='))
+                    continue;
                 addTerm(names ? NameOfValueLine(item) : ValueOfValueLine(item), reportedOf(item, kind));
             }
         };

@@ -77,8 +77,8 @@ public:
     // A capture object of class T on the file. Raises EZeError "Die Datei "<name>" wurde nicht
     // gefunden." for a missing file, and the cloud client's error when the cloud analysis (with
     // acrAzure, address and key given) fails; no object results then. A failed extraction leaves
-    // the text empty. With `prepared` its text stands for the extraction, and its invoice XML
-    // is read into the invoice object.
+    // the text empty. With `prepared` its text stands for the extraction (no text when that
+    // failed), and its invoice XML is read into the invoice object.
     template <class T>
     static std::unique_ptr<T> CreateWithFile(TArchiveDB* openedArchive, TContactDB* openedContactDB,
                                              const QString& fileName, TAutoCaptureRecognizers recognizers,

@@ -139,6 +139,36 @@ void TAutoCaptureContact::captureInvoiceParty(QStringList& results)
     }
 }
 
+namespace {
+
+// Each category of a CATEGORIES property, unescaped: the value is split at every "," that is not
+// escaped.
+QStringList categoryLines(const TVCardProperty& property)
+{
+    QStringList lines;
+    TVCardProperty part = property;
+    part.value.clear();
+    const auto take = [&] {
+        lines << part.text();
+        part.value.clear();
+    };
+    for (qsizetype i = 0; i < property.value.size(); ++i) {
+        const QChar c = property.value.at(i);
+        if (c == u'\\' && i + 1 < property.value.size()) {
+            part.value += c;
+            part.value += property.value.at(++i);
+        } else if (c == u',') {
+            take();
+        } else {
+            part.value += c;
+        }
+    }
+    take();
+    return lines;
+}
+
+}  // namespace
+
 void TAutoCaptureContact::captureVCard(QStringList& results)
 {
     // The card is read from the file's bytes, whose encoding the vCard reader decides.
@@ -178,7 +208,7 @@ void TAutoCaptureContact::captureVCard(QStringList& results)
     }
     for (const TVCardProperty& property : card.properties) {
         if (property.name == QLatin1String("CATEGORIES"))
-            notes << property.text();
+            notes << categoryLines(property);
     }
     setValue(results, QStringLiteral("notes"), notes.join(kCrLf).trimmed());
     for (QString& line : results) {
@@ -271,10 +301,10 @@ QString NormalizeCountryName(const QString& text)
 
 QString TakeLeadingWordFromList(QString& name, const QStringList& list)
 {
-    const QString lower = name.toLower();
     for (const QString& entry : list) {
-        const QString word = entry.toLower() + u' ';
-        const qsizetype at = lower.indexOf(word);
+        // Looked up in the name itself: a lower-cased copy may differ in length.
+        const QString word = entry + u' ';
+        const qsizetype at = name.indexOf(word, 0, Qt::CaseInsensitive);
         if (at < 0)
             continue;
         name.remove(at, word.size());

@@ -79,8 +79,12 @@ std::vector<MaskToken> parseMask(const QString& mask)
             token.kind = MaskToken::AnyOne;
         } else if (c == u'[') {
             const qsizetype close = mask.indexOf(u']', i + 1);
-            if (close < 0)
-                throw EZeError(SafeFormat(LoadResString(rsCaptMaskError), {mask}));
+            if (close < 0) {
+                // After a first pair that is in order, a "[" left open is a character of its own.
+                token.ch = c;
+                tokens.push_back(std::move(token));
+                continue;
+            }
             token.kind = MaskToken::Set;
             qsizetype j = i + 1;
             if (j < close && mask.at(j) == u'!') {
@@ -104,42 +108,46 @@ std::vector<MaskToken> parseMask(const QString& mask)
     return tokens;
 }
 
-bool matchFrom(const std::vector<MaskToken>& tokens, size_t t, QStringView text, qsizetype p)
+bool tokenMatches(const MaskToken& token, QChar c)
 {
-    while (t < tokens.size()) {
-        const MaskToken& token = tokens[t];
-        if (token.kind == MaskToken::AnyRun) {
-            for (qsizetype q = p; q <= text.size(); ++q) {
-                if (matchFrom(tokens, t + 1, text, q))
-                    return true;
-            }
-            return false;
-        }
-        if (p >= text.size())
-            return false;
-        const QChar c = text[p];
-        switch (token.kind) {
-        case MaskToken::Literal:
-            if (!sameChar(token.ch, c))
-                return false;
-            break;
-        case MaskToken::Set:
-            if (!inSet(token, c))
-                return false;
-            break;
-        case MaskToken::AnyOne:
-        case MaskToken::AnyRun:
-            break;
-        }
-        ++t;
-        ++p;
+    switch (token.kind) {
+    case MaskToken::Literal:
+        return sameChar(token.ch, c);
+    case MaskToken::Set:
+        return inSet(token, c);
+    case MaskToken::AnyOne:
+    case MaskToken::AnyRun:
+        break;
     }
-    return p == text.size();
+    return true;
 }
 
+// Every token but "*" takes one character, so the last "*" met is the only point to go back to:
+// a later "*" can take whatever an earlier one would have taken. Time: text length times mask
+// length at most.
 bool matches(const std::vector<MaskToken>& tokens, QStringView text)
 {
-    return matchFrom(tokens, 0, text, 0);
+    size_t t = 0;
+    qsizetype p = 0;
+    size_t starToken = tokens.size();  // none yet
+    qsizetype starText = 0;
+    while (p < text.size()) {
+        if (t < tokens.size() && tokens[t].kind == MaskToken::AnyRun) {
+            starToken = t++;
+            starText = p;
+        } else if (t < tokens.size() && tokenMatches(tokens[t], text[p])) {
+            ++t;
+            ++p;
+        } else if (starToken < tokens.size()) {
+            t = starToken + 1;
+            p = ++starText;
+        } else {
+            return false;
+        }
+    }
+    while (t < tokens.size() && tokens[t].kind == MaskToken::AnyRun)
+        ++t;
+    return t == tokens.size();
 }
 
 bool isLetterOrDigit(QChar c)

@@ -4,7 +4,8 @@
 // "ftifindmask" and "ftigetkeywordvalue" call on a document's text too.
 //
 // The mask language: "*" matches any run of characters, "?" any one character, "[...]" one
-// character of the set (ranges such as "0-9", "!" first for the complement); the letters a to z
+// character of the set (ranges such as "0-9", "!" first for the complement; a "[" without a "]"
+// after it, once the first "]" follows the first "[", is a character of its own); the letters a to z
 // match without regard to case, every other character exactly; a mask matches a whole
 // candidate. A bracketed set counts as one character of the mask's length.
 //

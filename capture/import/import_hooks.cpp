@@ -1,6 +1,7 @@
 #include "capture/import/import_hooks.h"
 
 #include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -21,6 +22,9 @@ struct Hooks {
     TImportSoundPlayer soundPlayer;
     TAutoCaptureFactory autoCapture;
     std::unique_ptr<IAutoCapture> currAutoCapture;
+    // The uses of the current object running, and the objects replaced meanwhile.
+    int currAutoCaptureUses = 0;
+    std::vector<std::unique_ptr<IAutoCapture>> replacedAutoCaptures;
     TShowOptionsDialogHook showOptionsDialog;
 };
 
@@ -113,7 +117,23 @@ void SetCurrAutoCaptureDocument(std::unique_ptr<IAutoCapture> capture)
     // The new object is in place before the old one goes, so that the old one's destructor
     // never meets itself as the current object.
     std::unique_ptr<IAutoCapture> previous = std::exchange(hooks().currAutoCapture, std::move(capture));
+    if (previous && hooks().currAutoCaptureUses > 0)
+        hooks().replacedAutoCaptures.push_back(std::move(previous));
     previous.reset();
+}
+
+TCurrAutoCaptureInUse::TCurrAutoCaptureInUse()
+{
+    ++hooks().currAutoCaptureUses;
+}
+
+TCurrAutoCaptureInUse::~TCurrAutoCaptureInUse()
+{
+    if (--hooks().currAutoCaptureUses == 0) {
+        // Freed after the list is emptied: a destructor may set the current object again.
+        std::vector<std::unique_ptr<IAutoCapture>> replaced = std::move(hooks().replacedAutoCaptures);
+        hooks().replacedAutoCaptures.clear();
+    }
 }
 
 TShowOptionsDialogHook InstallShowOptionsDialogHook(TShowOptionsDialogHook hook)

@@ -138,6 +138,8 @@ struct TCapturePreparedSource {
     QString Text;
     // Every invoice XML the extraction met, in order; empty without one.
     QList<QByteArray> InvoiceXmls;
+    // Whether the extraction succeeded: the text of a failed one is not captured.
+    bool Converted = true;
 };
 
 // What the capture of one file is made with.
@@ -176,7 +178,18 @@ std::unique_ptr<IAutoCapture> CreateAutoCapture(const TAutoCaptureRequest& reque
 // prepared (or that a macro command made); null otherwise. The process holds one, which it owns.
 IAutoCapture* CurrAutoCaptureDocument();
 // Makes `capture` the current capture object and frees the one it replaces; null frees it.
+// While a TCurrAutoCaptureInUse lives, the replaced object is freed only when the last one ends.
 void SetCurrAutoCaptureDocument(std::unique_ptr<IAutoCapture> capture);
+
+// Keeps the current capture object alive while it runs (its CaptDefault calls scripts, which may
+// replace it): make one before calling into the current object, on the main thread.
+class TCurrAutoCaptureInUse {
+public:
+    TCurrAutoCaptureInUse();
+    ~TCurrAutoCaptureInUse();
+    TCurrAutoCaptureInUse(const TCurrAutoCaptureInUse&) = delete;
+    TCurrAutoCaptureInUse& operator=(const TCurrAutoCaptureInUse&) = delete;
+};
 
 // ---------------------------------------------------------------- the options dialog
 

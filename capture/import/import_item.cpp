@@ -15,6 +15,7 @@
 #include "capture/import/import_bracket.h"
 #include "capture/import/import_hooks.h"
 #include "capture/import/import_profiles.h"
+#include "capture/invoice/zugferd_document.h"
 #include "capture/text/file_converter.h"
 #include "capture/text/prepared_text_pool.h"
 #include "database/application/appl_database.h"
@@ -268,11 +269,16 @@ void TCustomImportItem::PrepareFieldValues()
         request.azureApiUrl = m_setting->AzureApiUrl();
         request.azureApiKey = m_setting->AzureApiKey();
         request.showResults = m_setting->AutoCaptShowResults();
-        // The text extracted ahead for the unchanged source stands for a second extraction.
+        // The text extracted ahead for the unchanged source stands for a second extraction,
+        // unless the capture reads an invoice the extraction was not asked to keep (the profile
+        // may have changed since the file was queued).
+        const bool needsInvoiceXml = request.recognizers.contains(acrZugferd)
+                                     && TZugferdDocument::FileCanHaveZugferdXML(fileName);
         if (m_preparedText && m_preparedText->SameFile(fileName)
-            && SameTextSettings(m_preparedText->Settings(), ImportConfiguration())) {
+            && SameTextSettings(m_preparedText->Settings(), ImportConfiguration())
+            && (!needsInvoiceXml || m_preparedText->KeptInvoiceXml())) {
             if (const std::optional<TPreparedText> prepared = m_preparedText->Wait())
-                request.prepared = TCapturePreparedSource{prepared->Text, prepared->InvoiceXmls};
+                request.prepared = TCapturePreparedSource{prepared->Text, prepared->InvoiceXmls, prepared->Converted};
         }
         SetCurrAutoCaptureDocument(CreateAutoCapture(request));
     }
@@ -284,6 +290,7 @@ void TCustomImportItem::PrepareFieldValues()
         QStringList result;
         if (IAutoCapture* capture = CurrAutoCaptureDocument()) {
             try {
+                const TCurrAutoCaptureInUse inUse;
                 capture->CaptDefault(result);
             } catch (const std::exception& error) {
                 if (!m_owner.Silent() && m_impSource != ipsDirWatch && m_impSource != ipsImpPath)

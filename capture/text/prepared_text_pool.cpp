@@ -96,10 +96,10 @@ struct TPreparedTextEntry::State {
                 converter.Setup.WorkFolder = ownFolder;
                 if (keepInvoiceXml)
                     converter.pZugferdDocument = &invoice;
-                converter.Execute(true, false);
+                const bool converted = converter.Execute(true, false);
                 if (!scope.Abandoned())
                     text = TPreparedText{converter.DocumentText(), converter.WordCount(), scope.LogLines(),
-                                         invoice.Xmls};
+                                         invoice.Xmls, converted};
             } catch (...) {
                 // The main thread reads the file again and meets the error itself.
             }
@@ -154,6 +154,11 @@ const TConfiguration& TPreparedTextEntry::Settings() const
 bool TPreparedTextEntry::SameFile(const QString& fileName) const
 {
     return TFileStamp::of(fileName) == m_state->stamp;
+}
+
+bool TPreparedTextEntry::KeptInvoiceXml() const
+{
+    return m_state->keepInvoiceXml;
 }
 
 void TPreparedTextEntry::WaitOrCancel() const

@@ -34,6 +34,8 @@ struct TPreparedText {
     QStringList LogLines;
     // The invoice XML files the extraction met, as they stood, when it was asked to keep them.
     QList<QByteArray> InvoiceXmls;
+    // Whether the extraction succeeded; a failed one may leave part of the text behind.
+    bool Converted = false;
 };
 
 // One file's extraction, queued, running or done. Owned jointly by the pool and whoever claimed it.
@@ -55,6 +57,8 @@ public:
     // Whether `fileName` (the file itself, or its copy or second name in the archive) has the
     // size and modification time the extraction was queued with.
     bool SameFile(const QString& fileName) const;
+    // Whether the extraction was asked to keep the invoice XML it meets.
+    bool KeptInvoiceXml() const;
 
 private:
     std::shared_ptr<State> m_state;

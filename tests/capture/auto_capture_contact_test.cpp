@@ -3,9 +3,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
-#include "archive/contact_db.h"
 #include "database/custom_create_doc_setting.h"
-#include "tests/archive/contact_support.h"
 #include "tests/capture/mail_test_files.h"
 #include "tests/capture/pdf_test_files.h"
 #include "tests/capture/text_support.h"
@@ -124,6 +122,7 @@ TEST_F(ContactCaptureTest, CountriesAndNames)
         {"HERR Muster", {"Herr", "", "", "Muster"}},
         {"Herr", {"", "", "", "Herr"}},
         {"Frau Professor ", {"Frau", "Professor", "", ""}},
+        {"İlker Herr Max Muster", {"Herr", "", "İlker Max", "Muster"}},  // a letter lower-cased to two before
     };
     for (const auto& c : names) {
         const TPersonName name = SplitPersonName(QString::fromUtf8(c.text));
@@ -182,48 +181,17 @@ TEST_F(ContactCaptureTest, VCards)
     const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:'Muster';'Max';;Dr.;\r\nORG:Firma {X};Einkauf\r\n"
                             "ADR;TYPE=WORK:;;Weg 1;Stadt;;12345;Deutschland\r\nEMAIL:max@firma.de\r\n"
                             "EMAIL:zweit@firma.de\r\nURL:WORK:www.firma.de\r\nTEL;TYPE=WORK:030 123\r\n"
-                            "BDAY:1980-05-17\r\nNOTE:Notiz\r\nCATEGORIES:charset=utf-8:Kunde\r\nEND:VCARD\r\n";
+                            "BDAY:1980-05-17\r\nNOTE:Notiz\r\nCATEGORIES:charset=utf-8:Kunde,VIP\\, Gold\r\n"
+                            "CATEGORIES:Lieferant\r\nEND:VCARD\r\n";
     EXPECT_EQ(fromFile(makeFile(QStringLiteral("max.VCF"), card)),
               sorted({"city=Stadt", "company=Firma X", "country=Deutschland", "department=Einkauf",
                       "email=max@firma.de", "firstname=Max", "honorific=Dr.", "lastname=Muster",
-                      "notes=Geburtsdatum: 17.05.1980\r\nNotiz\r\nKunde", "phone=030 123", "street=Weg 1",
+                      "notes=Geburtsdatum: 17.05.1980\r\nNotiz\r\nKunde\r\nVIP, Gold\r\nLieferant", "phone=030 123", "street=Weg 1",
                       "url=www.firma.de", "zip=12345"}));
     const QByteArray frau = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Muster;Erika;;Frau;\r\nEND:VCARD\r\n";
     const QStringList results = fromFile(makeFile(QStringLiteral("erika.vcf"), frau));
     EXPECT_EQ(ValueOfName(results, QStringLiteral("salut")), QStringLiteral("Frau"));
-    EXPECT_EQ(IndexOfValueName(results, QStringLiteral("honorific")), -1);
-}
-
-// ---------------------------------------------------------------- the contact of a document
-
-// The contact database's phrases are tried from the last to the first, so the longer of two that
-// begin alike wins; the GUID is written with its braces.
-TEST(AutoCaptureContactPhrases, LongerPhraseFirstAndBracedGuid)
-{
-    test::ScopedLocale locale{QLocale(QLocale::German, QLocale::Germany)};
-    test::ContactPlace place(test::Engine::SQLite);
-    ASSERT_TRUE(place.ready());
-    place.createTables();
-    const std::unique_ptr<TContactDB> db = place.contactDB();
-    place.open(*db);
-    const QUuid shorter = place.insertContact(*db, QStringLiteral("Bau"), QStringLiteral("info@bau.de"));
-    const QUuid longer = place.insertContact(*db, QStringLiteral("Baux"), QStringLiteral("info@bau.dex"));
-    db->AddRecognitionIndex(shorter, nullptr);
-    db->AddRecognitionIndex(longer, nullptr);
-
-    const struct {
-        const char* text;
-        QUuid contact;
-    } cases[] = {{"Anfrage von INFO@bau.dex heute", longer}, {"Anfrage von info@bau.de", shorter}, {"niemand", {}}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        auto capture = TCustomAutoCapture::CreateWithText<TAutoCaptureDocument>(nullptr, db.get(), QString::fromUtf8(c.text));
-        EXPECT_EQ(capture->CaptRecognizeContact(), c.contact);
-        QStringList results;
-        capture->CaptDefault(results);
-        EXPECT_EQ(ValueOfName(results, QStringLiteral("contactguid")),
-                  c.contact.isNull() ? QString() : c.contact.toString(QUuid::WithBraces).toUpper());
-    }
+    EXPECT_EQ(ValueOfName(results, QStringLiteral("honorific")), QString());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLocale>
 #include <QThread>
@@ -21,9 +22,11 @@
 #include "foundation/date_text.h"
 #include "foundation/ui/info_form.h"
 #include "archive/archive_db.h"
+#include "archive/contact_db.h"
 #include "database/field_attrs.h"
 #include "database/pick_item_ex.h"
 #include "database/recognition_phrases.h"
+#include "tests/archive/contact_support.h"
 #include "tests/capture/import_support.h"
 #include "tests/capture/mail_test_files.h"
 #include "tests/capture/pdf_test_files.h"
@@ -296,7 +299,7 @@ TEST_F(AutoCaptureTest, EventsChangeAndCancel)
 }
 
 // The invoice values: number, description, amount only in the program's currency, the invoice
-// date, without braces; errors of the date search count as none.
+// date, without braces.
 TEST_F(AutoCaptureTest, InvoiceValuesAndTheCurrencyRule)
 {
     const struct {
@@ -404,6 +407,16 @@ TEST_F(AutoCaptureTest, PreparedTextStandsForTheExtraction)
     EXPECT_EQ(ValueOfName(results, QStringLiteral("name")),
               QStringLiteral("2 ZUGFeRD-Rechnungen enthalten! ")
                   + both->ZugferdDocument()->GetDocDescription().remove(u'{').remove(u'}'));
+
+    // A failed extraction captures nothing, whatever text and invoice it left behind.
+    const TCapturePreparedSource failed{QStringLiteral("Vorrat vom 03.04.2022"),
+                                        {invoiceXml(QStringLiteral("EUR")).toUtf8()}, false};
+    auto onFailed = TCustomAutoCapture::CreateWithFile<TAutoCaptureDocument>(
+        nullptr, nullptr, pdf, {acrInternal, acrZugferd}, QString(), QString(), false, 100000, &failed);
+    EXPECT_TRUE(onFailed->DocumentText().isEmpty());
+    results.clear();
+    onFailed->CaptDefault(results);
+    EXPECT_EQ(results, QStringList());
 
     const qsizetype logged = ui.errorLogLines().size();
     const TCapturePreparedSource broken{QStringLiteral("Text"), {"<rsm:CrossIndustryDocument"}};
@@ -545,6 +558,10 @@ TEST_F(AutoCaptureArchiveTest, PickListSearch)
         {"names report the value", pairs, smExact, 13, "Debitor: 4711", QStringLiteral("Schulz")},
         {"values report the value", pairs, smExact, 16, "an Meier", QStringLiteral("Meier")},
         {"names then values", pairs, smExact, 18, "Schulz und Kreditor", QStringLiteral("Debitor")},
+        {"names pass over plain items", {QStringLiteral("Schulz"), QStringLiteral("Kreditor=Meier")}, smExact, 13,
+         "Schulz an Kreditor", QStringLiteral("Meier")},
+        {"a plain item is no name", {QStringLiteral("Schulz"), QStringLiteral("Kreditor=Meier")}, smExact, 11,
+         "Schulz", QString()},
         {"hints without extended items: the item alone", meier, smExact, 1, "Meier", QStringLiteral("Meier")},
         {"no text", meier, smExact, 0, "", QString()},
     };
@@ -621,6 +638,36 @@ TEST_F(AutoCaptureArchiveTest, PhrasesAndProjectItems)
     }
 }
 
+// The contact database's phrases are tried from the last to the first, so the longer of two that
+// begin alike wins; the GUID is written with its braces.
+TEST(AutoCaptureContactPhrases, LongerPhraseFirstAndBracedGuid)
+{
+    test::ScopedLocale locale{QLocale(QLocale::German, QLocale::Germany)};
+    test::ContactPlace place(test::Engine::SQLite);
+    ASSERT_TRUE(place.ready());
+    place.createTables();
+    const std::unique_ptr<TContactDB> db = place.contactDB();
+    place.open(*db);
+    const QUuid shorter = place.insertContact(*db, QStringLiteral("Bau"), QStringLiteral("info@bau.de"));
+    const QUuid longer = place.insertContact(*db, QStringLiteral("Baux"), QStringLiteral("info@bau.dex"));
+    db->AddRecognitionIndex(shorter, nullptr);
+    db->AddRecognitionIndex(longer, nullptr);
+
+    const struct {
+        const char* text;
+        QUuid contact;
+    } cases[] = {{"Anfrage von INFO@bau.dex heute", longer}, {"Anfrage von info@bau.de", shorter}, {"niemand", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto capture = TCustomAutoCapture::CreateWithText<TAutoCaptureDocument>(nullptr, db.get(), QString::fromUtf8(c.text));
+        EXPECT_EQ(capture->CaptRecognizeContact(), c.contact);
+        QStringList results;
+        capture->CaptDefault(results);
+        EXPECT_EQ(ValueOfName(results, QStringLiteral("contactguid")),
+                  c.contact.isNull() ? QString() : c.contact.toString(QUuid::WithBraces).toUpper());
+    }
+}
+
 // A profile with recognizers fills the new record: captured values below the profile's defaults.
 TEST_F(AutoCaptureArchiveTest, ImportFillsCapturedFields)
 {
@@ -643,8 +690,36 @@ TEST_F(AutoCaptureArchiveTest, ImportFillsCapturedFields)
     EXPECT_EQ(CurrAutoCaptureDocument(), nullptr);
 }
 
+// A capture object that a script replaces while its capture runs (a macro command, a nested
+// import) lives until the capture returns.
+TEST_F(AutoCaptureArchiveTest, ReplacedWhileItRunsTheCaptureLivesOn)
+{
+    static bool alive = false;
+    struct Replacing : IAutoCapture {
+        Replacing() { alive = true; }
+        ~Replacing() override { alive = false; }
+        void CaptDefault(QStringList& values) override
+        {
+            SetCurrAutoCaptureDocument(nullptr);
+            SetValueOfName(values, QStringLiteral("state"), alive ? QStringLiteral("lebt") : QStringLiteral("frei"));
+        }
+    };
+    InstallAutoCaptureFactory([](const TAutoCaptureRequest&) { return std::make_unique<Replacing>(); });
+    TImportProfile& profile = p.addProfile(QStringLiteral("Eingang"), QStringLiteral("Quelle/Eingang"));
+    profile.SetAutoCaptureRecs({acrInternal});
+    const QString file = p.sourceFile(QStringLiteral("Eingang/beleg.txt"), "Beleg");
+    ASSERT_EQ(p.importFile(file, iomNever, iomNever), 1);
+    const QList<int> docs = p.documents();
+    ASSERT_EQ(docs.size(), 1);
+    EXPECT_EQ(p.stored(docs.first(), QStringLiteral("state")), QStringLiteral("lebt"));
+    EXPECT_FALSE(alive) << "freed once the capture returned";
+    EXPECT_EQ(CurrAutoCaptureDocument(), nullptr);
+}
+
 // With invoice recognition the text extracted ahead keeps the invoice XML, and the record gets
-// the invoice's values from it.
+// the invoice's values from those bytes: the file is rewritten after its extraction with an
+// invoice number of its own, of the same size and time. A file that changed since, and a
+// profile that asks for invoices only after the file was queued, make the capture read the file.
 TEST_F(AutoCaptureArchiveTest, ImportReadsTheInvoiceKeptAhead)
 {
     const test::RestoreInstallPoints hooks{"DocFileHooks"};
@@ -652,24 +727,62 @@ TEST_F(AutoCaptureArchiveTest, ImportReadsTheInvoiceKeptAhead)
     InstallAutoCaptureDocumentFactory();
     p.place.config.testNewPDF = true;
     TImportProfile& profile = p.addProfile(QStringLiteral("Eingang"), QStringLiteral("Quelle/Eingang"));
-    profile.SetAutoCaptureRecs({acrInternal, acrZugferd});
     setItems("category", {QStringLiteral("Gutschrift"), QStringLiteral("Rechnung")});
-    const QString pdf = p.sourceFile(QStringLiteral("Eingang/rechnung.pdf"), QByteArray());
-    test::writePdf(pdf, {QStringLiteral("Kerzen vom 12.03.2023")});
-    test::addToPdf(pdf, {{QStringLiteral("ZUGFeRD-invoice.xml"), invoiceXml(QStringLiteral("EUR")).toUtf8()}});
-    p.importer->AddFile(pdf, ipsFilePaste, nullptr);
-    ASSERT_NE(p.importer->PreparedTexts(), nullptr);
-    const QDeadlineTimer deadline(30000);
-    while (p.importer->PreparedTexts()->PendingCount() > 0 && !deadline.hasExpired())
-        QThread::msleep(10);
-    ASSERT_EQ(p.importer->Execute(nullptr, iomNever, iomNever, {}), 1);
-    const QList<int> docs = p.documents();
-    ASSERT_EQ(docs.size(), 1);
-    EXPECT_EQ(p.stored(docs.first(), QStringLiteral("docno")), QStringLiteral("RE-7"));
-    EXPECT_EQ(p.stored(docs.first(), QStringLiteral("category")), QStringLiteral("Rechnung"))
-        << "the pick-list item of the invoice's kind";
-    EXPECT_EQ(p.storedDate(docs.first(), QStringLiteral("receiptdate")).date(), QDate(2023, 5, 17));
-    EXPECT_FALSE(p.importer->PreparedTexts()->Contains(pdf)) << "taken by the index";
+    const QString xml = invoiceXml(QStringLiteral("EUR"));
+    const QString later = QString(xml).replace(QStringLiteral("RE-{7}"), QStringLiteral("RE-{8}"));
+    const auto writeInvoice = [](const QString& pdf, const QString& invoice) {
+        test::writePdf(pdf, {QStringLiteral("Kerzen vom 12.03.2023")});
+        test::addToPdf(pdf, {{QStringLiteral("ZUGFeRD-invoice.xml"), invoice.toUtf8()}});
+    };
+    const TAutoCaptureRecognizers invoices{acrInternal, acrZugferd};
+    const struct {
+        const char* file;
+        TAutoCaptureRecognizers queuedWith;
+        bool sameTime;
+        QString docno;
+    } cases[] = {
+        {"kept.pdf", invoices, true, QStringLiteral("RE-7")},
+        {"changed.pdf", invoices, false, QStringLiteral("RE-8")},
+        {"late.pdf", {acrInternal}, true, QStringLiteral("RE-8")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        profile.SetAutoCaptureRecs(c.queuedWith);
+        const QString pdf = p.sourceFile(QStringLiteral("Eingang/") + QLatin1String(c.file), QByteArray());
+        writeInvoice(pdf, xml);
+        const QDateTime written = QFileInfo(pdf).lastModified().addSecs(-60);
+        {
+            QFile f(pdf);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(written, QFileDevice::FileModificationTime));
+        }
+        p.importer->AddFile(pdf, ipsFilePaste, nullptr);
+        ASSERT_NE(p.importer->PreparedTexts(), nullptr);
+        const QDeadlineTimer deadline(30000);
+        while (p.importer->PreparedTexts()->PendingCount() > 0 && !deadline.hasExpired())
+            QThread::msleep(10);
+        profile.SetAutoCaptureRecs(invoices);
+
+        const QString rewritten = p.sourceFile(QStringLiteral("neu.pdf"), QByteArray());
+        writeInvoice(rewritten, later);
+        ASSERT_EQ(QFileInfo(rewritten).size(), QFileInfo(pdf).size()) << "the fixture";
+        ASSERT_TRUE(QFile::remove(pdf));
+        ASSERT_TRUE(QFile::rename(rewritten, pdf));
+        {
+            QFile f(pdf);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(c.sameTime ? written : written.addSecs(30), QFileDevice::FileModificationTime));
+        }
+
+        ASSERT_EQ(p.importer->Execute(nullptr, iomNever, iomNever, {}), 1);
+        const QList<int> docs = p.documents();
+        ASSERT_FALSE(docs.isEmpty());
+        EXPECT_EQ(p.stored(docs.last(), QStringLiteral("docno")), c.docno);
+        EXPECT_EQ(p.stored(docs.last(), QStringLiteral("category")), QStringLiteral("Rechnung"))
+            << "the pick-list item of the invoice's kind";
+        EXPECT_EQ(p.storedDate(docs.last(), QStringLiteral("receiptdate")).date(), QDate(2023, 5, 17));
+        EXPECT_FALSE(p.importer->PreparedTexts()->Contains(pdf)) << "taken by the index";
+    }
 }
 
 }  // namespace

@@ -34,10 +34,21 @@ TEST(CaptureMasksTest, MaskLanguage)
         {"[A-Z0-9]*[A-Z0-9]@[A-Z0-9]*[A-Z0-9].[A-Z0-9]*", "@firma.de", false},
         {"[.,]", ",", true},
         {"*", "", true},
+        {"a*b*c", "axbxbc", true},             // a star gives back what a later term needs
+        {"a*b?", "abxb", false},
+        {"**x", "x", true},
+        {"[0-9]x[", "1x[", true},              // a "[" left open after a valid pair: a character
+        {"[0-9]x[", "1xa", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CaptMaskMatches(QString::fromUtf8(c.mask), QString::fromUtf8(c.text)), c.matches)
             << c.mask << " / " << c.text;
+
+    // A mask of several stars over a long text without a match ends at once instead of trying
+    // every split of the text among the stars.
+    const QString text = QStringLiteral("er").repeated(50000);
+    EXPECT_FALSE(CaptMaskMatches(QStringLiteral("*e*r*e*r*x*"), text));
+    EXPECT_TRUE(CaptMaskMatches(QStringLiteral("*e*r*e*r*"), text));
 }
 
 TEST(CaptureMasksTest, FindMaskParametersAndResults)

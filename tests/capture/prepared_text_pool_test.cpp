@@ -255,7 +255,8 @@ TEST_F(PreparedTextTest, ExtractionsAheadAreBoundedAndEndOnClear)
     EXPECT_EQ(busy.PendingCount(), 0);
 }
 
-// Asked to, the extraction keeps every invoice XML the converter meets, as it stood.
+// Asked to, the extraction keeps every invoice XML the converter meets, as it stood, and the
+// entry says whether it was asked; the result tells a failed extraction from a good one.
 TEST_F(PreparedTextTest, InvoiceXmlKeptWhenAsked)
 {
     config.testNewPDF = true;
@@ -263,19 +264,30 @@ TEST_F(PreparedTextTest, InvoiceXmlKeptWhenAsked)
     const QString pdf = path(QStringLiteral("rechnung.pdf"));
     test::writePdf(pdf, {QStringLiteral("Rechnung")});
     test::addToPdf(pdf, {{QStringLiteral("ZUGFeRD-invoice.xml"), xml}});
-    for (const bool keep : {true, false}) {
-        SCOPED_TRACE(keep);
+    const QString broken = makeFile(QStringLiteral("kaputt.pdf"), "kein PDF");
+    const struct {
+        QString file;
+        bool keep;
+        bool converted;
+    } cases[] = {{pdf, true, true}, {pdf, false, true}, {broken, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString() + (c.keep ? " keep" : ""));
+        ASSERT_EQ(converter(c.file)->Execute(true, false), c.converted) << "the fixture";
         TPreparedTextPool pool(1);
-        pool.Prepare(pdf, config.Snapshot(), keep);
+        pool.Prepare(c.file, config.Snapshot(), c.keep);
         const QDeadlineTimer deadline(30000);
         while (pool.PendingCount() > 0 && !deadline.hasExpired())
             QThread::msleep(10);
-        const std::shared_ptr<TPreparedTextEntry> entry = pool.Claim(pdf);
+        const std::shared_ptr<TPreparedTextEntry> entry = pool.Claim(c.file);
         ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->KeptInvoiceXml(), c.keep);
         const std::optional<TPreparedText> text = entry->Wait();
         ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(text->Converted, c.converted);
+        if (!c.converted)
+            continue;
         EXPECT_TRUE(text->Text.contains(QStringLiteral("Rechnung")));
-        EXPECT_EQ(text->InvoiceXmls, keep ? QList<QByteArray>{xml} : QList<QByteArray>{});
+        EXPECT_EQ(text->InvoiceXmls, c.keep ? QList<QByteArray>{xml} : QList<QByteArray>{});
     }
 }
 
