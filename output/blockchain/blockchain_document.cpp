@@ -1,9 +1,9 @@
 #include "output/blockchain/blockchain_document.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QCryptographicHash>
-#include <QUuid>
 
 #include <openssl/evp.h>
 
@@ -62,7 +62,14 @@ QString plainGuid(QString guid)
     guid.remove(u'{');
     guid.remove(u'-');
     guid.remove(u'}');
-    return guid;
+    return guid.toUpper();
+}
+
+bool isHexDigits(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+    });
 }
 
 QString fieldText(TDataSet& row, const QString& name)
@@ -86,9 +93,10 @@ QString receiptDateText(TDataSet& row)
     return text;
 }
 
-QString compareLine(const QString& label, const QString& current, const QString& stored)
+QString compareLine(const QString& label, const QString& current, const QString& stored,
+                    Qt::CaseSensitivity sensitivity = Qt::CaseSensitive)
 {
-    if (current == stored)
+    if (current.compare(stored, sensitivity) == 0)
         return SafeFormat(LoadResString(rsBcCompareOk), {label, current});
     return SafeFormat(LoadResString(rsBcCompareDiffers), {label, current, stored});
 }
@@ -212,7 +220,7 @@ void TBlockchainDocument::FillData(const QString& hex)
     FGUID = QLatin1Char('{') + plain.mid(0, 8) + QLatin1Char('-') + plain.mid(8, 4) + QLatin1Char('-') +
             plain.mid(12, 4) + QLatin1Char('-') + plain.mid(16, 4) + QLatin1Char('-') + plain.mid(20, 12) +
             QLatin1Char('}');
-    if (plain.size() != 32 || QUuid::fromString(FGUID).isNull())
+    if (plain.size() != 32 || !isHexDigits(plain))
         throw EBlockchainError(SafeFormat(LoadResString(rsDbNotAGuid), {FGUID}));
 }
 
@@ -286,7 +294,7 @@ TAuditStatus CompareDocuments(const TBlockchainDocument& current, const TBlockch
     }
     const auto same = [&](const Pair& pair) { return current.*(pair.field) == stored.*(pair.field); };
     const bool ownerCounts = stored.FZEDataVersion == 2;
-    const bool guidSame = current.FGUID == stored.FGUID;
+    const bool guidSame = current.FGUID.compare(stored.FGUID, Qt::CaseInsensitive) == 0;
     const bool contentSame = same(content);
     const bool md5Same = current.FFileHashMD5 == stored.FFileHashMD5;
 
@@ -315,7 +323,7 @@ TAuditStatus CompareDocuments(const TBlockchainDocument& current, const TBlockch
     const auto pairLine = [&](const QString& label, const Pair& pair) {
         *results << compareLine(label + QString::fromLatin1(pair.suffix), current.*(pair.field), stored.*(pair.field));
     };
-    *results << compareLine(LoadResString(rsBcGuid), current.FGUID, stored.FGUID);
+    *results << compareLine(LoadResString(rsBcGuid), current.FGUID, stored.FGUID, Qt::CaseInsensitive);
     pairLine(LoadResString(rsBcFileHash), content);
     const bool withMD5Line = stored.FBCDataVersion == 2;
     if (withMD5Line)

@@ -208,6 +208,10 @@ TEST(BlockchainRecord, HashCodesAndEmptyDigests)
     EXPECT_EQ(record.FFileHashSHA512, QString());
     EXPECT_EQ(record.FAttrHashSHA256, QString());
     EXPECT_EQ(record.FDocDataHex, QStringLiteral("49582400020003") + QStringLiteral("0000") + kPlainGuid + QStringLiteral("B022B0B"));
+
+    // A GUID stored in lower case is written with upper-case digits.
+    record.FillData(kGuid.toLower(), {}, {}, {}, {}, {}, {});
+    EXPECT_EQ(record.FDocDataHex, QStringLiteral("49582400020003") + QStringLiteral("0000") + kPlainGuid);
 }
 
 QString digits(QChar digit, int count) { return QString(count, digit); }
@@ -279,6 +283,10 @@ TEST(BlockchainRecord, DecodingHexText)
         EXPECT_EQ(record.FFileHashSHA512, c.fileSHA512);
         EXPECT_EQ(record.FOwnerHashSHA256, c.ownerSHA256);
     }
+
+    TBlockchainDocument nil;
+    nil.FillData(QStringLiteral("49582400020003") + QStringLiteral("0000") + digits(u'0', 32));
+    EXPECT_EQ(nil.FGUID, QStringLiteral("{00000000-0000-0000-0000-000000000000}"));
 }
 
 TEST(BlockchainRecord, PublishInfoLines)
@@ -357,6 +365,8 @@ TEST_F(CompareRecords, VerdictsOverVersionsAndFormatTypes)
     otherOwner.owner = QStringLiteral("Andere AG");
     Values otherGuid = original;
     otherGuid.guid = QStringLiteral("{1F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}");
+    Values lowerGuid = original;
+    lowerGuid.guid = kGuid.toLower();
     struct Case {
         const char* name;
         const Values& current;
@@ -364,6 +374,7 @@ TEST_F(CompareRecords, VerdictsOverVersionsAndFormatTypes)
     };
     const Case cases[] = {{"same", original, auditOk},          {"changed receipt date", otherDate, auditHint},
                           {"changed file", otherFile, auditViolation}, {"other GUID", otherGuid, auditViolation},
+                          {"GUID in lower case", lowerGuid, auditOk},
                           {"other owner", otherOwner, auditHint}};
     for (int bcVersion : {1, 2}) {
         for (int formatType : {1, 2}) {
