@@ -114,6 +114,8 @@ TEST_F(Ledgeron, ReadingTransactions)
         EXPECT_EQ(document.FBlockHash, QStringLiteral("bh4711"));
         EXPECT_EQ(document.FTimeUTC, QDateTime(QDate(2024, 3, 6), QTime(14, 2, 9), Qt::UTC));
         EXPECT_EQ(document.FBlockTimeUTC, QDateTime(QDate(2024, 3, 6), QTime(14, 1, 40), Qt::UTC));
+        EXPECT_EQ(document.FTimeUTC.timeSpec(), Qt::UTC);
+        EXPECT_EQ(document.FBlockTimeUTC.timeSpec(), Qt::UTC);
         if (c.loaded) {
             EXPECT_EQ(document.FGUID, kGuid);
             EXPECT_EQ(document.FOwnerHashSHA256, c.ownerHash);
@@ -137,7 +139,7 @@ TEST_F(Ledgeron, StoringThroughTheWebServiceHasNoRetry)
     EXPECT_EQ(ledgeron.StoreDocumentInfo(record), QStringLiteral("7x"));
     EXPECT_EQ(web.received().last().body, "api=post&raw=AB&account=K1");
 
-    web.route("/api", 500, "{}", "application/json");
+    web.route("/api", 500, "", "application/json");
     EXPECT_THROW(ledgeron.GetDocument(kTxid), EWalletRequestError);
     EXPECT_EQ(web.received().size(), 2);
 }
