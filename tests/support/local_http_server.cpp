@@ -143,6 +143,11 @@ void LocalHttpServer::serve(QTcpSocket* socket)
         const QByteArray whole = buffer->left(headEnd + 4 + length);
         buffer->clear();
 
+        if (m_hold) {
+            m_requests << whole;
+            m_received << request;
+            return;
+        }
         Answer answer;
         if (!m_authorization.isEmpty() && request.header("Authorization") != m_authorization) {
             ++m_challenges;

@@ -59,6 +59,9 @@ public:
     // 401 with a "Basic" challenge and is counted in challenges(), not recorded.
     void requireBasicAuth(const QByteArray& user, const QByteArray& password);
     int challenges() const { return m_challenges; }
+    // From now on (while on) every request is read and recorded, but never answered: the
+    // connection stays open and silent.
+    void hold(bool on) { m_hold = on; }
     // Stops listening: connections to the port are refused from now on.
     void stop();
     // Listens again on the same port after stop().
@@ -85,6 +88,7 @@ private:
     QByteArray m_authorization;  // the expected header value; empty: none asked
     int m_challenges = 0;
     bool m_tls = false;
+    bool m_hold = false;
     QSslConfiguration m_previousDefault;
     std::map<QByteArray, Route> m_routes;
     QList<QByteArray> m_requests;
