@@ -26,6 +26,9 @@ namespace zv {
 struct TBlockchainDocument;
 
 ZV_RESTEXT(rsBcJsonMember, "Das JSON-Element \"%s\" fehlt oder hat nicht den erwarteten Typ.");
+ZV_RESTEXT(rsBcRequestTimeout, "Die Adresse \"%s\" hat nicht innerhalb von %d Sekunden geantwortet.");
+ZV_RESTEXT(rsBcRequestRedirected, "Die Adresse \"%s\" leitet weiter (HTTP-Status %d) nach \"%s\".");
+ZV_RESTEXT(rsBcAddressInvalid, "Die Adresse \"%s\" ist ungültig.");
 
 // A request that failed in transport or with an HTTP error status; carries the network error and
 // the status, so that callers can tell a refused connection and a server error 500 apart.
@@ -39,6 +42,8 @@ public:
     int HttpStatus() const { return m_httpStatus; }
     bool ConnectionRefused() const { return m_error == QNetworkReply::ConnectionRefusedError; }
     bool ServerError500() const { return m_httpStatus == 500; }
+    // No answer within the request time limit.
+    bool TimedOut() const { return m_error == QNetworkReply::TimeoutError; }
 
 private:
     QNetworkReply::NetworkError m_error;
@@ -55,6 +60,18 @@ public:
 // proofs too); starts at 10,000,000.
 int DocumentFee();
 void SetDocumentFee(int fee);
+
+// How long a request may go without any data from the peer before it fails as timed out, in
+// milliseconds (60,000). Returns the previous value; tests shorten it.
+int SetWalletRequestTimeout(int milliseconds);
+
+// Raises EZeError before any request unless the address is https, or plain http to this
+// computer (localhost, 127/8, ::1): whatever the wallet clients send or receive in clear could be
+// read or forged on the way. `httpsText` names the address by "%s"; an empty or malformed
+// address gets its own text. Messages name the address without its user info.
+void RequireHttpsOrLoopback(const QString& address, const QString& httpsText);
+// The address as it may be shown or logged: without user name and password.
+QString AddressForDisplay(const QString& address);
 
 class TCustomWallet {
 public:
@@ -73,7 +90,8 @@ public:
     virtual QString SendDocumentData(const TBlockchainDocument& record) = 0;
 
     // Sends the info request and writes the members of the answer's "result" object as lines
-    // name=value (values in JSON notation); a name already listed gets the new value. Nothing
+    // name=value in the answer's order (values in JSON notation); a name already listed gets
+    // the new value. Nothing
     // for an answer that is not JSON; EJsonMemberError without a "result" object.
     void GetInfo(QStringList& lines);
     // The answer to the raw-transaction request for the id.
@@ -89,8 +107,15 @@ public:
     QString CallResult(const QString& request);
 
 protected:
-    // POSTs the body to FURL with the content type and waits for the answer's body.
-    QString PostBody(const QByteArray& body, const QByteArray& contentType);
+    // What an answer with an error status gives: an EWalletRequestError (with the message of a
+    // JSON-RPC "error" object of the body appended), or the body itself when it is not empty.
+    enum class ErrorStatusAnswer { Raise, BodyWhenGiven };
+    // POSTs the body to FURL with the content type and waits for the answer's body, at most the
+    // request time limit without data. Raises EWalletRequestError for a transport failure, a
+    // time-out (TimeoutError), a redirect (naming its target) and, as `onErrorStatus` says, an
+    // error status.
+    QString PostBody(const QByteArray& body, const QByteArray& contentType,
+                     ErrorStatusAnswer onErrorStatus = ErrorStatusAnswer::Raise);
     // The HTTP client, made with the wallet on the thread that makes it.
     QNetworkAccessManager& Http();
     // Further info lines a client takes from the whole info answer.

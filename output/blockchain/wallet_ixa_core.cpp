@@ -9,7 +9,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,6 +20,7 @@
 
 #include "foundation/exceptions.h"
 #include "foundation/files/file_errors.h"
+#include "foundation/files/text_encoding.h"
 #include "foundation/platform/automation.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/settings/configuration.h"
@@ -79,14 +79,6 @@ QJsonValue resultOf(const QString& answer, QJsonValue::Type type)
     return member(document.object(), QStringLiteral("result"), type);
 }
 
-bool isLoopbackHost(const QString& host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 // Waits while events are processed (so the progress window and the loopback peers keep
 // working).
 void waitProcessingEvents(int milliseconds)
@@ -126,16 +118,21 @@ QString confValue(const QStringList& lines, const QString& name)
     return {};
 }
 
-QStringList readConfLines(const QString& fileName, QString* lineEnd)
+// The lines of the configuration file, decoded as every outside text file is; `lineEnd` and
+// `encoding` receive what writing it back keeps (CR LF when the file has any).
+QStringList readConfLines(const QString& fileName, QString* lineEnd, TTextEncoding* encoding)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         raiseFileError(sFileNotReadable, fileName);
-    const QString text = QString::fromUtf8(file.readAll());
-    const QString eol = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    const QString text = DecodeTextFile(file.readAll(), encoding);
     if (lineEnd)
-        *lineEnd = eol;
-    QStringList lines = text.split(eol);
+        *lineEnd = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
     if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
     return lines;
@@ -184,9 +181,7 @@ QString TWalletIxaCore::RequestArgument(const QString& text) const
 QString TWalletIxaCore::Post(const QString& request)
 {
     // User and password go with every request: in clear they may only stay on this computer.
-    const QUrl url(FURL);
-    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 && !isLoopbackHost(url.host()))
-        throw EZeError(SafeFormat(LoadResString(rsBcWalletNeedsHttps), {FURL}));
+    RequireHttpsOrLoopback(FURL, LoadResString(rsBcWalletNeedsHttps));
     return PostBody(request.toUtf8(), QByteArrayLiteral("application/json"));
 }
 
@@ -278,12 +273,14 @@ QString TWalletIxaCore::CreateDataTransaction(const QString& data, qint64 fee, i
     if (!signature.value(QStringLiteral("complete")).toBool())
         throw EZeError(LoadResString(rsBcSigningIncomplete));
     const QString signedTx = member(signature, QStringLiteral("hex"), QJsonValue::String).toString();
-    return CallResult(RpcRequest(QStringLiteral("sendrawtransaction"), u'[' + jsonString(signedTx) + u']'));
+    return resultOf(Post(RpcRequest(QStringLiteral("sendrawtransaction"), u'[' + jsonString(signedTx) + u']')),
+                    QJsonValue::String)
+        .toString();
 }
 
 void TWalletIxaCore::GetSpecialTxes(int blocks, QStringList& result)
 {
-    const int count = CallResult(RpcRequest(QStringLiteral("getblockcount"))).toInt();
+    const int count = resultOf(Post(RpcRequest(QStringLiteral("getblockcount"))), QJsonValue::Double).toInt();
     if (blocks < 0)
         return;
     for (int height = count; height >= count - blocks; --height) {
@@ -425,7 +422,7 @@ void TWalletConfiguration::LoadConf()
     const QString fileName = ConfFileName();
     if (fileName.isEmpty() || !QFileInfo::exists(fileName))
         return;
-    const QStringList lines = readConfLines(fileName, nullptr);
+    const QStringList lines = readConfLines(fileName, nullptr, nullptr);
     rpcuser = confValue(lines, QStringLiteral("rpcuser"));
     rpcpassword = confValue(lines, QStringLiteral("rpcpassword"));
     rpcallowip = confValue(lines, QStringLiteral("rpcallowip"));
@@ -443,11 +440,13 @@ void TWalletConfiguration::SaveConf() const
 
     QStringList lines;
     QString lineEnd = QStringLiteral("\n");
+    // A new file is UTF-8, which the wallet program reads.
+    TTextEncoding encoding = TTextEncoding::Utf8NoMark;
     if (exists) {
         const QString backup = fileName + QStringLiteral("-zesik");
         if (!QFileInfo::exists(backup) && !QFile::copy(fileName, backup))
             raiseFileError(sFileNotWritable, backup);
-        lines = readConfLines(fileName, &lineEnd);
+        lines = readConfLines(fileName, &lineEnd, &encoding);
     }
     setConfLine(lines, QStringLiteral("rpcuser"), rpcuser);
     setConfLine(lines, QStringLiteral("rpcpassword"), rpcpassword);
@@ -457,7 +456,14 @@ void TWalletConfiguration::SaveConf() const
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         raiseFileError(sFileNotWritable, fileName);
-    file.write((lines.join(lineEnd) + lineEnd).toUtf8());
+    const QString text = lines.join(lineEnd) + lineEnd;
+    // A value Windows-1252 cannot hold turns the file to UTF-8 rather than losing it.
+    if (encoding == TTextEncoding::Ansi && DecodeText(EncodeText(text, encoding), encoding) != text)
+        encoding = TTextEncoding::Utf8NoMark;
+    file.write(ByteOrderMark(encoding) + EncodeText(text, encoding));
+    // The file holds the RPC password: a new one is for its owner only.
+    if (!exists && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        raiseFileError(sFileNotWritable, fileName);
     if (!file.commit())
         raiseFileError(sFileNotWritable, fileName);
 }

@@ -7,6 +7,8 @@
 #include <QUrl>
 
 #include "foundation/settings/configuration.h"
+#include "foundation/text_helpers.h"
+#include "foundation/web_helpers.h"
 #include "output/blockchain/blockchain_document.h"
 
 namespace zv {
@@ -45,6 +47,7 @@ TWalletWebAPI::TWalletWebAPI(const QString& url, const QString& account, bool te
     : FAccount(account), FTestnet(testnet)
 {
     FURL = url;
+    UseSystemProxies(Http());
     FCmdGetinfo = QStringLiteral("api=getinfo\nid=CvuXmrquxp");
     FCmdGetRawTx = QStringLiteral("api=getrawtransaction\nid=CvuXmrquxp\ntx=%s\nverbose=1");
 }
@@ -53,6 +56,7 @@ QString TWalletWebAPI::Post(const QString& request)
 {
     if (FURL.trimmed().isEmpty())
         throw EZeError(LoadResString(rsBcWebApiNoUrl));
+    RequireHttpsOrLoopback(FURL, LoadResString(rsBcWebApiNeedsHttps));
     FormFields fields;
     for (const QString& line : request.split(QLatin1Char('\n'))) {
         const QString trimmed = line.endsWith(QLatin1Char('\r')) ? line.chopped(1) : line;
@@ -66,7 +70,8 @@ QString TWalletWebAPI::Post(const QString& request)
         setField(fields, QStringLiteral("account"), FAccount);
     if (FTestnet)
         setField(fields, QStringLiteral("testnet"), QStringLiteral("1"));
-    return PostBody(formBody(fields), QByteArrayLiteral("application/x-www-form-urlencoded"));
+    return PostBody(formBody(fields), QByteArrayLiteral("application/x-www-form-urlencoded"),
+                    ErrorStatusAnswer::BodyWhenGiven);
 }
 
 QString TWalletWebAPI::SendDocumentData(const TBlockchainDocument& record)
@@ -89,8 +94,15 @@ void TWalletWebAPI::AddInfoLines(const QJsonObject& answer, QStringList& lines) 
     if (answer.contains(QStringLiteral("ver")))
         SetNameValue(lines, QStringLiteral("webapiversion"), JsonNotation(answer.value(QStringLiteral("ver"))));
     if (answer.contains(QStringLiteral("url")))
-        SetNameValue(lines, QStringLiteral("url"),
-                     JsonNotation(answer.value(QStringLiteral("url"))).replace(QStringLiteral("\\/"), QStringLiteral("/")));
+        // The parser has decoded an escaped "\/" and the writer leaves "/" as it is.
+        SetNameValue(lines, QStringLiteral("url"), JsonNotation(answer.value(QStringLiteral("url"))));
+}
+
+QString TWalletWebAPI::RequestArgument(const QString& text) const
+{
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+        throw EZeError(SafeFormat(LoadResString(rsBcWebApiLineBreak), {text.simplified()}));
+    return text;
 }
 
 }  // namespace zv

@@ -227,6 +227,17 @@ TEST_F(WalletIxaCore, UnlockAsksOnlyALockedWallet)
     for (const QString& line : ui.errorLogLines())
         EXPECT_FALSE(line.contains(passphrase));
 
+    // The wallet refuses the passphrase: its message is shown, the passphrase nowhere.
+    onAnswers(QStringLiteral("walletpassphrase"),
+              {status(500, R"({"result":null,"error":{"code":-14,"message":"Falsche Passphrase"},"id":"CvuXmrquxp"})")});
+    ui.answerPassword(passphrase);
+    ui.answerInput(QStringLiteral("1"));
+    const QString refused = test::errorOf([&] { client.UnlockIxaCore(); });
+    EXPECT_TRUE(refused.endsWith(QStringLiteral("\nFalsche Passphrase"))) << refused.toStdString();
+    EXPECT_FALSE(refused.contains(passphrase));
+    for (const QString& line : ui.errorLogLines())
+        EXPECT_FALSE(line.contains(passphrase));
+
     ui.answerPassword(QString());
     EXPECT_THROW(client.UnlockIxaCore(), EUserCancel);
 }
@@ -260,30 +271,84 @@ TEST_F(WalletIxaCore, RetryAfterAServerErrorUnlocksAndRunsOnceMore)
 
 TEST_F(WalletIxaCore, PlainHttpOnlyOnThisComputer)
 {
-    for (const char* address : {"http://192.0.2.7:41320/", "http://wallet.example.org:41320/", "192.0.2.7:41320"}) {
-        SCOPED_TRACE(address);
-        TWalletIxaCore client(QString::fromLatin1(address), QStringLiteral("u"), QStringLiteral("p"));
-        EXPECT_EQ(test::errorOf([&] { client.Post(TWalletIxaCore::RpcRequest(QStringLiteral("getinfo"))); }),
-                  QStringLiteral("Die Wallet-Adresse \"") + QString::fromLatin1(address) +
-                      QStringLiteral("\" muss https verwenden, wenn sie nicht auf diesem Computer liegt."));
+    const QString https = QStringLiteral("\" muss https verwenden, wenn sie nicht auf diesem Computer liegt.");
+    const struct {
+        const char* address;
+        QString error;
+    } refused[] = {
+        {"http://192.0.2.7:41320/", QStringLiteral("Die Wallet-Adresse \"http://192.0.2.7:41320/") + https},
+        {"http://wallet.example.org:41320/", QStringLiteral("Die Wallet-Adresse \"http://wallet.example.org:41320/") + https},
+        {"http://zeuser:geheim@192.0.2.7:41320/", QStringLiteral("Die Wallet-Adresse \"http://192.0.2.7:41320/") + https},
+        {"", QStringLiteral("Die Adresse \"\" ist ungültig.")},
+        {"192.0.2.7:41320", QStringLiteral("Die Adresse \"192.0.2.7:41320\" ist ungültig.")},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.address);
+        TWalletIxaCore client(QString::fromLatin1(c.address), QStringLiteral("u"), QStringLiteral("p"));
+        EXPECT_EQ(test::errorOf([&] { client.Post(TWalletIxaCore::RpcRequest(QStringLiteral("getinfo"))); }), c.error);
     }
+    EXPECT_TRUE(server.received().isEmpty());
     on(QStringLiteral("getinfo"), {result(QStringLiteral("{}"))});
     for (const QString& loopback : {url(), url().replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"))}) {
         TWalletIxaCore client(loopback, QString::fromLatin1(kUser), QString::fromLatin1(kPassword));
         EXPECT_EQ(test::errorOf([&] { client.Post(TWalletIxaCore::RpcRequest(QStringLiteral("getinfo"))); }), QString());
+    }
+    // IPv6 loopback is allowed too (the fixture listens on IPv4, so the connection is refused).
+    TWalletIxaCore ipv6(url().replace(QStringLiteral("127.0.0.1"), QStringLiteral("[::1]")), QString::fromLatin1(kUser),
+                        QString::fromLatin1(kPassword));
+    EXPECT_THROW(ipv6.Post(TWalletIxaCore::RpcRequest(QStringLiteral("getinfo"))), EWalletRequestError);
+}
+
+TEST_F(WalletIxaCore, ASilentWalletTimesOutAndIsNotRetried)
+{
+    const test::ShortRequestTimeout shortLimit(300);
+    server.hold(true);
+    TBlockchainDocument record;
+    record.FDocDataHex = QStringLiteral("AB");
+    TWalletIxaCore client = wallet();
+    try {
+        client.SendDocumentData(record);
+        ADD_FAILURE() << "no error";
+    } catch (const EWalletRequestError& e) {
+        EXPECT_TRUE(e.TimedOut());
+        EXPECT_FALSE(e.ConnectionRefused());
+        EXPECT_FALSE(e.ServerError500());
+    }
+    EXPECT_EQ(methods(), QStringList({QStringLiteral("listunspent")}));
+    QStringList lines;
+    EXPECT_EQ(test::errorOf([&] { client.GetInfo(lines); }),
+              QStringLiteral("Die Adresse \"") + url() + QStringLiteral("\" hat nicht innerhalb von 1 Sekunden geantwortet."));
+}
+
+TEST_F(WalletIxaCore, AnswersWithoutTheResultRaise)
+{
+    on(QStringLiteral("getblockcount"), {result(QStringLiteral("\"viele\""))});
+    TWalletIxaCore client = wallet();
+    QStringList listing;
+    EXPECT_EQ(test::errorOf([&] { client.GetSpecialTxes(2, listing); }),
+              QStringLiteral("Das JSON-Element \"result\" fehlt oder hat nicht den erwarteten Typ."));
+    EXPECT_EQ(methods().count(QStringLiteral("getblockhash")), 0);
+
+    scriptTransaction({{"a1", "0.2"}});
+    for (const QString& sent : {result(QStringLiteral("null")), QStringLiteral("<html>busy</html>")}) {
+        on(QStringLiteral("sendrawtransaction"), {sent});
+        EXPECT_EQ(test::errorOf([&] { client.CreateDataTransaction(QStringLiteral("AB"), 10'000'000, 6); }),
+                  QStringLiteral("Das JSON-Element \"result\" fehlt oder hat nicht den erwarteten Typ."));
     }
 }
 
 TEST_F(WalletIxaCore, InfoAndSpecialTransactions)
 {
     on(QStringLiteral("getinfo"),
-       {result(QStringLiteral(R"({"version":170003,"blocks":1200,"testnet":true,"errors":"","balance":1.5})"))});
+       {QStringLiteral(R"({"id":"CvuXmrquxp","result":{"version":170003,"blocks":1200,"net":{"zz":"}","aa":[{"b":2}]},)"
+                       R"( "testnet" : true,"errors":"\"x\"","balance":1.5},"error":null})")});
     TWalletIxaCore client = wallet();
     QStringList lines{QStringLiteral("blocks=alt"), QStringLiteral("eigene=1")};
     client.GetInfo(lines);
-    EXPECT_EQ(lines, QStringList({QStringLiteral("blocks=1200"), QStringLiteral("eigene=1"), QStringLiteral("balance=1.5"),
-                                  QStringLiteral("errors=\"\""), QStringLiteral("testnet=true"),
-                                  QStringLiteral("version=170003")}));
+    // In the wallet's order; a nested object's members are no lines of their own.
+    EXPECT_EQ(lines, QStringList({QStringLiteral("blocks=1200"), QStringLiteral("eigene=1"), QStringLiteral("version=170003"),
+                                  QStringLiteral(R"(net={"aa":[{"b":2}],"zz":"}"})"), QStringLiteral("testnet=true"),
+                                  QStringLiteral(R"(errors="\"x\"")"), QStringLiteral("balance=1.5")}));
     EXPECT_EQ(bodyOf(QStringLiteral("getinfo")),
               QStringLiteral(R"({"jsonrpc":"1.0","id":"CvuXmrquxp","method":"getinfo","params":[]})"));
 
@@ -309,6 +374,7 @@ protected:
     void SetUp() override
     {
         m_previousTimes = SetIxaCoreWaitTimes(5'000, 1);
+        EXPECT_EQ(m_previousTimes, std::make_pair(60'000, 2'000));
         setWalletSetting(QStringLiteral("strAppPath"), program.fileName());
     }
     void TearDown() override { SetIxaCoreWaitTimes(m_previousTimes.first, m_previousTimes.second); }
@@ -416,6 +482,22 @@ TEST_F(WalletConfiguration, LoadAndSaveKeepOtherLinesAndTheFirstBackup)
     EXPECT_EQ(loaded.rpcpassword, QString());
 }
 
+TEST_F(WalletConfiguration, OtherLinesKeepTheirEncodingAndMixedLineEndsSplit)
+{
+    setWalletSetting(QStringLiteral("strDataDir"), dir.filePath(QStringLiteral("data")));
+    // Windows-1252, and one line ending in LF only among CR LF lines.
+    writeConf("# M\xfcller\r\nrpcpassword=Passw\xf6rt\nrpcuser=alt\r\n");
+    TWalletConfiguration conf;
+    conf.LoadConf();
+    EXPECT_EQ(conf.rpcpassword, QStringLiteral("Passwört"));
+    EXPECT_EQ(conf.rpcuser, QStringLiteral("alt"));
+    conf.rpcuser = QStringLiteral("neu");
+    conf.SaveConf();
+    QFile file(dir.filePath(QStringLiteral("data/ixa.conf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("# M\xfcller\r\nrpcpassword=Passw\xf6rt\r\nrpcuser=neu\r\nserver=1\r\n"));
+}
+
 TEST_F(WalletConfiguration, NewFileAndUnwritableFile)
 {
     setWalletSetting(QStringLiteral("strDataDir"), dir.filePath(QStringLiteral("data")));
@@ -426,6 +508,10 @@ TEST_F(WalletConfiguration, NewFileAndUnwritableFile)
     conf.rpcuser = QStringLiteral("u");
     conf.SaveConf();
     EXPECT_EQ(confText(), QStringLiteral("rpcuser=u\nrpcallowip=127.0.0.1\nserver=1\n"));
+    // It holds the RPC password: for its owner only.
+    EXPECT_EQ(QFile::permissions(dir.filePath(QStringLiteral("data/ixa.conf"))) &
+                  (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("data/ixa.conf-zesik"))));
     conf.SaveConf();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("data/ixa.conf-zesik"))));

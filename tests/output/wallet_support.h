@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "foundation/settings/configuration.h"
+#include "output/blockchain/custom_wallet.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scripted_seams.h"
@@ -60,6 +61,15 @@ public:
 private:
     TConfiguration* m_previousConfig = nullptr;
     std::map<QString, std::pair<QList<LocalHttpServer::Answer>, qsizetype>> m_script;
+};
+
+// Shortens the time limit of wallet requests for as long as it lives.
+struct ShortRequestTimeout {
+    explicit ShortRequestTimeout(int milliseconds) : previous(SetWalletRequestTimeout(milliseconds)) {}
+    ~ShortRequestTimeout() { SetWalletRequestTimeout(previous); }
+    ShortRequestTimeout(const ShortRequestTimeout&) = delete;
+    ShortRequestTimeout& operator=(const ShortRequestTimeout&) = delete;
+    int previous;
 };
 
 // The stand-in wallet program copied into a temporary folder under its own name; the process

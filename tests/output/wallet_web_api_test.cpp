@@ -4,6 +4,7 @@
 #include "output/blockchain/blockchain_document.h"
 #include "output/blockchain/wallet_web_api.h"
 #include "tests/support/error_message.h"
+#include "tests/output/wallet_support.h"
 #include "tests/support/local_http_server.h"
 
 namespace zv {
@@ -63,20 +64,26 @@ TEST_F(WalletWebAPI, ServerMessagesAndBadAnswers)
         bool english;
         QString error;
         QString txid;
+        int status = 200;
     } cases[] = {
         {"mainnet account in German", R"x({"err":"account required to post a document in mainnet (no account)"})x",
          false, failed + QStringLiteral("Zum Speichern der Dokumenten-Checksumme im Mainnet ist ein Konto erforderlich."),
          {}},
         {"mainnet account in English", R"x({"err":"account required to post a document in mainnet (no account)"})x",
          true, failed + QStringLiteral("account required to post a document in mainnet (no account)"), {}},
+        {"mainnet account with an error status", R"x({"err":"account required to post a document in mainnet"})x",
+         false, failed + QStringLiteral("Zum Speichern der Dokumenten-Checksumme im Mainnet ist ein Konto erforderlich."),
+         {}, 403},
         {"other message", R"({"err":"quota exceeded"})", false, failed + QStringLiteral("quota exceeded"), {}},
+        {"other message with status 500", R"({"err":"quota exceeded"})", false, failed + QStringLiteral("quota exceeded"),
+         {}, 500},
         {"neither member", R"({"ok":1})", false,
          QStringLiteral("Das JSON-Element \"err\" fehlt oder hat nicht den erwarteten Typ."), {}},
         {"not JSON", "<html>busy</html>", false, QString(), QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        answer(c.body);
+        server.route("/api", c.status, c.body, "application/json");
         const QHash<QString, QString> previous =
             SetLanguageTexts(c.english ? QHash<QString, QString>{{QStringLiteral("rsLanguageCode2"), QStringLiteral("EN")}}
                                        : QHash<QString, QString>{});
@@ -94,6 +101,56 @@ TEST_F(WalletWebAPI, ServerMessagesAndBadAnswers)
     EXPECT_EQ(test::errorOf([&] { unset.SendDocumentData(record()); }),
               QStringLiteral("Die Adresse des Ledgeron-Webservice ist nicht eingestellt."));
     EXPECT_EQ(server.received().size(), before);
+}
+
+TEST_F(WalletWebAPI, FailuresThatAreNotTheServicesAnswer)
+{
+    TWalletWebAPI client(url(), QString(), false);
+    // An error status without a body.
+    server.route("/api", 502, "", "application/json");
+    EXPECT_THROW(client.SendDocumentData(record()), EWalletRequestError);
+
+    server.route("/api", 301, "", "text/html", "https://neu.example/api");
+    EXPECT_EQ(test::errorOf([&] { client.SendDocumentData(record()); }),
+              QStringLiteral("Die Adresse \"") + url() +
+                  QStringLiteral("\" leitet weiter (HTTP-Status 301) nach \"https://neu.example/api\"."));
+
+    // A service that accepts the request and never answers.
+    const test::ShortRequestTimeout shortLimit(300);
+    server.hold(true);
+    const qsizetype before = server.received().size();
+    try {
+        client.SendDocumentData(record());
+        ADD_FAILURE() << "no error";
+    } catch (const EWalletRequestError& e) {
+        EXPECT_TRUE(e.TimedOut());
+    }
+    EXPECT_EQ(test::errorOf([&] { client.GetRawTransaction(QStringLiteral("ab12")); }),
+              QStringLiteral("Die Adresse \"") + url() + QStringLiteral("\" hat nicht innerhalb von 1 Sekunden geantwortet."));
+    EXPECT_EQ(server.received().size(), before + 2);
+}
+
+TEST_F(WalletWebAPI, RefusedBeforeAnyRequest)
+{
+    const QString https = QStringLiteral("Die Adresse des Ledgeron-Webservice \"http://192.0.2.1/api\" muss https verwenden.");
+    const struct {
+        const char* name;
+        QString address;
+        QString txid;
+        QString error;
+    } cases[] = {
+        {"plain http to another computer", QStringLiteral("http://192.0.2.1/api"), QStringLiteral("ab12"), https},
+        {"password in the address", QStringLiteral("http://konto:geheim@192.0.2.1/api"), QStringLiteral("ab12"), https},
+        {"no host", QStringLiteral("ledgeron"), QStringLiteral("ab12"), QStringLiteral("Die Adresse \"ledgeron\" ist ungültig.")},
+        {"line break in the id", url(), QStringLiteral("ab\napi=post"),
+         QStringLiteral("Der Wert \"ab api=post\" enthält einen Zeilenumbruch.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWalletWebAPI client(c.address, QStringLiteral("K1"), false);
+        EXPECT_EQ(test::errorOf([&] { client.GetRawTransaction(c.txid); }), c.error);
+    }
+    EXPECT_TRUE(server.received().isEmpty());
 }
 
 TEST_F(WalletWebAPI, InfoListsResultVersionAndAddress)
