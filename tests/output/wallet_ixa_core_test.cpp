@@ -369,6 +369,31 @@ TEST_F(WalletIxaCore, InfoAndSpecialTransactions)
               QStringLiteral(R"({"jsonrpc":"1.0","id":"CvuXmrquxp","method":"getspecialtxes","params":["h99",-1,20,0,2]})"));
 }
 
+TEST(WalletJson, MemberText)
+{
+    const QString missing = QStringLiteral("Das JSON-Element \"result\" fehlt oder hat nicht den erwarteten Typ.");
+    const struct {
+        const char* answer;
+        QString text;
+        QString error;
+    } cases[] = {
+        {"<html>busy</html>", {}, {}},
+        {R"({"error":null})", {}, missing},
+        {R"({"result":"a\"b"})", QStringLiteral("a\"b"), {}},
+        {R"({"result":1.5})", QStringLiteral("1.5"), {}},
+        {R"({"result":null})", {}, {}},
+        {R"({"result":{"b":[1,true],"a":"x"}})", QStringLiteral(R"({"a":"x","b":[1,true]})"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        QString text = QStringLiteral("unchanged");
+        EXPECT_EQ(test::errorOf([&] { text = TCustomWallet::JsonResultText(QString::fromUtf8(c.answer)); }), c.error);
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(text, c.text);
+        }
+    }
+}
+
 class IxaCoreStart : public WalletIxaCore {
 protected:
     void SetUp() override
@@ -400,6 +425,7 @@ TEST_F(IxaCoreStart, TenRpcAttemptsThenGivesUp)
     EXPECT_EQ(progress.bottomLabels.first(), program.fileName());
     EXPECT_EQ(progress.bottomLabels.last(), QStringLiteral("RPC 10/10"));
     EXPECT_EQ(progress.positions.back(), 12);
+    EXPECT_TRUE(progress.cancelEnabled);  // disabled at first, enabled for the RPC attempts
     EXPECT_TRUE(progress.closed || ui.progressWindows().at(0).use_count() == 1);
 
     // Running already: nothing is started or asked.
