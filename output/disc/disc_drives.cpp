@@ -349,6 +349,7 @@ public:
         });
         m_writing = nullptr;
         throwWhenRefused(started);
+        image.CheckResultImage(reinterpret_cast<::burn_source*>(source.get()));
         if (!burn_drive_wrote_well(drive))
             throw EZeError(takeMessages(address));
         TWriteStatus done;

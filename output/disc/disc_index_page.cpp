@@ -120,9 +120,8 @@ void TDiscIndexFiles::Remove() const
             QFile::remove(*file);
 }
 
-TDiscIndexFiles CreateIndexEntries(TDiscNames& names, const std::function<void()>& step)
+void CreateIndexEntries(TDiscNames& names, TDiscIndexFiles& files, const std::function<void()>& step)
 {
-    TDiscIndexFiles files;
     files.page = temporaryName("html");
     names.AddFixed(QLatin1String(kDiscIndexPageName), files.page);
     if (step)
@@ -149,7 +148,6 @@ TDiscIndexFiles CreateIndexEntries(TDiscNames& names, const std::function<void()
     names.AddFixed(QLatin1String(kDiscAutorunName), files.autorun);
     if (step)
         step();
-    return files;
 }
 
 // ---------------------------------------------------------------- the page

@@ -252,6 +252,47 @@ TEST_F(DiscBurnTest, WholeBurnToAPseudoRecorder)
     EXPECT_EQ(readDisc(disc.place.dir.filePath(QStringLiteral("disc2.iso"))).files, expected);
 }
 
+// Projects that differ only in case share one folder on the disc, in the spelling first met,
+// and the names in it are kept apart without regard to case.
+TEST_F(DiscBurnTest, FoldersDifferingInCaseAreOne)
+{
+    disc.addDocument(1, QStringLiteral("Kunden"), QStringLiteral("a.pdf"), "eins");
+    disc.addDocument(2, QStringLiteral("kunden"), QStringLiteral("a.pdf"), "zwei");
+    disc.addDocument(3, QStringLiteral("KUNDEN\\Meier"), QStringLiteral("b.pdf"), "drei");
+    TDiscBurnOptions o = options(blankMedium(QStringLiteral("disc.iso")));
+    o.createIndex = false;
+    TDiscBurn burn(view, disc.documents(), disc.archive.get());
+    burn.Execute(o);
+    const std::map<QString, QByteArray> expected = {
+        {"/Kunden/a.pdf", "eins"}, {"/Kunden/a1.pdf", "zwei"}, {"/Kunden/Meier/b.pdf", "drei"}};
+    EXPECT_EQ(readDisc(disc.place.dir.filePath(QStringLiteral("disc.iso"))).files, expected);
+    EXPECT_EQ(disc.sentToProtocols().size(), 3);
+}
+
+// A file that can no longer be read once the image is made breaks off the burn with an error
+// instead of going onto the disc as zeros, and no document gets a protocol entry.
+TEST_F(DiscBurnTest, FileUnreadableDuringTheWriteFailsTheBurn)
+{
+    disc.addDocument(1, QString(), QStringLiteral("Brief.txt"), "Hallo");
+    const QString gone = disc.addDocument(2, QString(), QStringLiteral("Weg.txt"), QByteArray(5000, 'x'));
+    TDiscBurnOptions o = options(blankMedium(QStringLiteral("disc.iso")));
+    o.createIndex = false;
+    view.onEvents = [&] {
+        if (view.messages.contains(QStringLiteral("Erstelle Image...")))
+            QFile::remove(gone);
+    };
+    TDiscBurn burn(view, disc.documents(), disc.archive.get());
+    try {
+        burn.Execute(o);
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_TRUE(e.message().contains(gone)) << e.message().toStdString();
+    }
+    EXPECT_FALSE(view.messages.contains(QStringLiteral("Brennvorgang abgeschlossen")));
+    EXPECT_TRUE(disc.sentToProtocols().isEmpty());
+    EXPECT_FALSE(burn.IsBurning());
+}
+
 // A template that cannot be read is reported and the burn goes on without the page and without
 // the two files that would point to it.
 TEST_F(DiscBurnTest, MissingTemplateBurnsWithoutPage)

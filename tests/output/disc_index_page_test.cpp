@@ -140,7 +140,8 @@ TEST_F(DiscIndexPageTest, ThreeEntries)
     icon.close();
     TDiscNames names;
     int steps = 0;
-    const TDiscIndexFiles files = CreateIndexEntries(names, [&] { ++steps; });
+    TDiscIndexFiles files;
+    CreateIndexEntries(names, files, [&] { ++steps; });
     EXPECT_EQ(steps, 3);
     EXPECT_EQ(names.Lines(), (QStringList{"Zevara-Index.html=" + files.page, "CD.ico=" + files.icon,
                                           "autorun.inf=" + files.autorun}));
