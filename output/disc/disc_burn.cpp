@@ -1,6 +1,7 @@
 #include "output/disc/disc_burn.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 
 #include "archive/archive_db.h"
@@ -121,7 +122,7 @@ TDiscNames TDiscBurn::createFileList(TDiscIndexFiles& files)
     // An index page that could not be prepared gets no entries, so that no "autorun.inf"
     // names a page that is not there.
     if (page.Exists())
-        files = CreateIndexEntries(names, [&] { m_view.SetProgress(TDiscProgressKind::FileList, ++step, total); });
+        CreateIndexEntries(names, files, [&] { m_view.SetProgress(TDiscProgressKind::FileList, ++step, total); });
     else
         step += m_options.createIndex ? 3 : 0;
 
@@ -171,7 +172,9 @@ bool TDiscBurn::burn()
     const QStringList& lines = names.Lines();
     const int firstDocument = static_cast<int>(lines.size()) - m_documents.Count();
     m_burnt.assign(m_documents.Count(), false);
-    QStringList foldersMade;
+    // The folders made, by their path in lower case, each with the spelling it was made in: names
+    // on the disc are told apart without regard to case, so each folder is made once.
+    QHash<QString, QString> foldersMade;
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines.at(i);
         const qsizetype eq = line.indexOf(u'=');
@@ -186,9 +189,12 @@ bool TDiscBurn::burn()
         const QString leaf = folders.takeLast();
         QString parent = QStringLiteral("\\");
         for (const QString& folder : folders) {
-            const QString made = childPath(parent, folder);
-            if (!foldersMade.contains(made)) {
-                foldersMade << made;
+            QString made = childPath(parent, folder);
+            const QString key = made.toLower();
+            if (const auto found = foldersMade.constFind(key); found != foldersMade.cend()) {
+                made = *found;
+            } else {
+                foldersMade.insert(key, made);
                 image.AddDirectory(parent, folder);
             }
             parent = made;

@@ -1,6 +1,9 @@
 #include "output/disc/disc_drives.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -97,6 +100,42 @@ TWriteAction actionOf(burn_drive_status status)
     return TWriteAction::Writing;
 }
 
+// ---------------------------------------------------------------- overwritable media
+
+// Media written in place (DVD-RAM, DVD-RW restricted overwrite, DVD+RW, DVD+RW dual layer,
+// BD-RE) and files: libburn calls them blank whether or not they hold data.
+constexpr int kOverwritableProfiles[] = {0x12, 0x13, 0x1a, 0x2a, 0x43, 0xffff};
+
+bool isOverwritable(burn_drive* drive)
+{
+    int profile = 0;
+    char name[80] = {};
+    if (burn_disc_get_profile(drive, &profile, name) != 1)
+        return false;
+    return std::find(std::begin(kOverwritableProfiles), std::end(kOverwritableProfiles), profile) !=
+           std::end(kOverwritableProfiles);
+}
+
+// Whether the medium holds a file system: a volume descriptor ("CD001") in sector 16.
+bool holdsVolume(burn_drive* drive)
+{
+    char sector[2048] = {};
+    off_t count = 0;
+    // Without an error message and without a second try in single blocks.
+    if (burn_read_data(drive, 16 * 2048, sector, sizeof sector, &count, 2 | 4) != 1)
+        return false;
+    return std::memcmp(sector + 1, "CD001", 5) == 0;
+}
+
+bool isBlank(burn_drive* drive, burn_disc_status status)
+{
+    return status == BURN_DISC_BLANK && !(isOverwritable(drive) && holdsVolume(drive));
+}
+
+// The size of the start of an overwritable medium that an erase overwrites with zeros: it holds
+// the volume descriptors, so that the medium is blank to every reader afterwards.
+constexpr int kErasedHeadBytes = 64 * 1024;
+
 // How long the libburn thread is left alone between two looks at its state.
 constexpr int kPollMs = 100;
 
@@ -164,7 +203,7 @@ public:
     burn_drive* require(const QString& address)
     {
         if (!m_drive)
-            throw EZeError(takeMessages(address));
+            throw EZeError(takeMessages(SafeFormat(LoadResString(rsDiscRecorderUnusable), {address})));
         return m_drive;
     }
 
@@ -275,7 +314,7 @@ public:
         if (burn_disc_get_profile(drive, &profile, name) != 1)
             profile = 0;
         info.IsPresent = true;
-        info.IsBlank = status == BURN_DISC_BLANK;
+        info.IsBlank = isBlank(drive, status);
         info.MedType = MediaTypeOfProfile(profile);
         ApplyMediaType(info);
         // Role 4 is a pseudo drive that can only be read.
@@ -291,6 +330,15 @@ public:
         takeMessages({});
         Grab grab(address, true);
         burn_drive* drive = grab.require(address);
+        if (isOverwritable(drive)) {
+            // libburn erases only media written in sequence; the others lose their volume.
+            std::vector<char> zeros(kErasedHeadBytes, 0);
+            if (update)
+                update(0, 0);
+            if (burn_random_access_write(drive, 0, zeros.data(), static_cast<off_t>(zeros.size()), 1) != 1)
+                throw EZeError(takeMessages(SafeFormat(LoadResString(rsDiscRecorderUnusable), {address})));
+            return;
+        }
         QElapsedTimer clock;
         clock.start();
         burn_disc_erase(drive, full ? 0 : 1);
@@ -309,8 +357,10 @@ public:
         takeMessages({});
         Grab grab(address, true);
         burn_drive* drive = grab.require(address);
-        if (burn_disc_get_status(drive) != BURN_DISC_BLANK)
-            throw EZeError(takeMessages(address));
+        if (!isBlank(drive, burn_disc_get_status(drive))) {
+            takeMessages({});
+            throw EZeError(SafeFormat(LoadResString(rsDiscMediumNotBlank), {address}));
+        }
 
         // libisofs names the same C structure outside libburn's namespace.
         std::unique_ptr<burn::burn_source, void (*)(burn::burn_source*)> source(
@@ -349,6 +399,7 @@ public:
         });
         m_writing = nullptr;
         throwWhenRefused(started);
+        image.CheckResultImage(reinterpret_cast<::burn_source*>(source.get()));
         if (!burn_drive_wrote_well(drive))
             throw EZeError(takeMessages(address));
         TWriteStatus done;

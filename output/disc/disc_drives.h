@@ -21,6 +21,8 @@ class TDiscImage;
 
 ZV_RESTEXT(rsDiscNoSystemLibrary, "Auf Ihrem System wurde kein %s gefunden.");
 ZV_RESTEXT(rsDiscLibraryLine, "libburn %d.%d.%d");
+ZV_RESTEXT(rsDiscMediumNotBlank, "Das Medium in %s ist nicht leer.");
+ZV_RESTEXT(rsDiscRecorderUnusable, "Der Rekorder %s kann nicht verwendet werden.");
 
 // One recorder of the list.
 struct TDiscRecorder {
@@ -86,12 +88,16 @@ public:
     // The recorders, in the library's order. Raises like LibraryName.
     virtual QList<TDiscRecorder> Recorders() = 0;
     // The medium in the recorder; a recorder that cannot be asked reads as one without medium.
+    // A medium written in place (DVD+RW, DVD-RAM, formatted DVD-RW, BD-RE, a file) is blank
+    // only when it holds no ISO 9660 volume.
     virtual TMediaInfo2 MediaInfo(const QString& address) = 0;
-    // Erases the medium (full: every sector, else quickly). Raises EZeError with the library's
+    // Erases the medium (full: every sector, else quickly; a medium written in place has its
+    // first 64 KiB overwritten with zeros either way). Raises EZeError with the library's
     // message when the erase fails.
     virtual void Erase(const QString& address, bool full, const TEraseUpdate& update) = 0;
-    // Writes the image as one data session and closes the medium. Raises EZeError with the
-    // library's message when the write fails or was cancelled.
+    // Writes the image as one data session and closes the medium. Raises EZeError with "Das
+    // Medium in %s ist nicht leer." for a medium that is not blank, else with the library's
+    // message when the write fails or was cancelled.
     virtual void Write(const QString& address, TDiscImage& image, const TWriteUpdate& update) = 0;
     // Asks a running write to stop; nothing when none runs.
     virtual void CancelWrite() = 0;

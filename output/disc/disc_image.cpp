@@ -1,6 +1,8 @@
 #include "output/disc/disc_image.h"
 
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <libisofs/libisofs.h>
@@ -12,19 +14,35 @@ namespace zv {
 namespace {
 
 // libisofs stays started for the rest of the run once it was; names are handed over as UTF-8.
+// A file that cannot be read while the image is written ends the writing instead of going onto
+// the disc as zeros; the messages telling of it are queued, never printed.
 void startLibrary()
 {
     static const int started = [] {
         const int result = iso_init();
         if (result >= 0) {
             iso_set_local_charset(const_cast<char*>("UTF-8"), 0);
-            iso_set_msgs_severities(const_cast<char*>("NEVER"), const_cast<char*>("NEVER"),
+            iso_set_msgs_severities(const_cast<char*>("SORRY"), const_cast<char*>("NEVER"),
                                     const_cast<char*>("libisofs: "));
+            iso_set_abort_severity(const_cast<char*>("MISHAP"));
         }
         return result;
     }();
     if (started < 0)
         throw EZeError(QString::fromUtf8(iso_error_to_msg(started)));
+}
+
+// The queued messages of libisofs, oldest first, joined by line ends.
+QString takeMessages()
+{
+    QStringList lines;
+    int code = 0;
+    int imageId = 0;
+    char text[ISO_MSGS_MESSAGE_LEN] = {};
+    char severity[80] = {};
+    while (iso_obtain_msgs(const_cast<char*>("SORRY"), &code, &imageId, text, severity) == 1)
+        lines << QString::fromUtf8(text);
+    return lines.join(u'\n');
 }
 
 void check(int result)
@@ -37,6 +55,7 @@ void check(int result)
 
 struct TDiscImage::Private {
     IsoImage* image = nullptr;
+    QStringList sources;
 
     IsoDir* folder(const QString& path) const
     {
@@ -85,10 +104,12 @@ void TDiscImage::AddFile(const QString& folderPath, const QString& name, const Q
 {
     check(iso_tree_add_new_node(d->image, d->folder(folderPath), name.toUtf8().constData(),
                                 sourceFile.toUtf8().constData(), nullptr));
+    d->sources << sourceFile;
 }
 
 burn_source* TDiscImage::CreateResultImage()
 {
+    takeMessages();
     IsoWriteOpts* opts = nullptr;
     check(iso_write_opts_new(&opts, 0));
     // Level 2 keeps the names of up to 31 characters that the disc's names are cut to.
@@ -99,6 +120,26 @@ burn_source* TDiscImage::CreateResultImage()
     iso_write_opts_free(opts);
     check(result);
     return source;
+}
+
+void TDiscImage::CheckResultImage(burn_source* source)
+{
+    std::size_t size = 0;
+    std::size_t free = 0;
+    const int status = iso_ring_buffer_get_status(source, &size, &free);
+    QString messages = takeMessages();
+    // 3: the image's writing ended with an error; 7: it did, and the reader stopped after it.
+    if (status != 3 && status != 7)
+        return;
+    if (messages.isEmpty())
+        messages = QString::fromUtf8(iso_error_to_msg(ISO_FILE_CANT_WRITE));
+    // The files that cannot be read now are named, so that the user knows which one it was.
+    for (const QString& file : std::as_const(d->sources)) {
+        QFile source(file);
+        if (!source.open(QIODevice::ReadOnly) || QFileInfo(file).isDir())
+            messages += u'\n' + file;
+    }
+    throw EZeError(messages);
 }
 
 }  // namespace zv

@@ -36,6 +36,9 @@ public:
     // The image as a data source for libburn, owned by the caller (burn_source_free). Raises
     // EZeError with libisofs's message.
     burn_source* CreateResultImage();
+    // After the write of a result image: raises EZeError with libisofs's messages when a file of
+    // the image could not be read while it was written (the image was then broken off).
+    void CheckResultImage(burn_source* source);
 
 private:
     struct Private;

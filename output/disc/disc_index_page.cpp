@@ -120,9 +120,8 @@ void TDiscIndexFiles::Remove() const
             QFile::remove(*file);
 }
 
-TDiscIndexFiles CreateIndexEntries(TDiscNames& names, const std::function<void()>& step)
+void CreateIndexEntries(TDiscNames& names, TDiscIndexFiles& files, const std::function<void()>& step)
 {
-    TDiscIndexFiles files;
     files.page = temporaryName("html");
     names.AddFixed(QLatin1String(kDiscIndexPageName), files.page);
     if (step)
@@ -149,7 +148,6 @@ TDiscIndexFiles CreateIndexEntries(TDiscNames& names, const std::function<void()
     names.AddFixed(QLatin1String(kDiscAutorunName), files.autorun);
     if (step)
         step();
-    return files;
 }
 
 // ---------------------------------------------------------------- the page
@@ -263,12 +261,36 @@ void TDiscIndexPage::AddEntry(const TCachedDocument& document, const QString& na
     }
 }
 
+namespace {
+
+// The text with each character that Windows-1252 cannot hold written as a numeric character
+// reference, which a browser shows as the character.
+QString withCharacterReferences(const QString& text)
+{
+    if (DecodeText(EncodeText(text, TTextEncoding::Ansi), TTextEncoding::Ansi) == text)
+        return text;
+    QString result;
+    result.reserve(text.size());
+    for (const char32_t point : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&point, 1);
+        if (DecodeText(EncodeText(character, TTextEncoding::Ansi), TTextEncoding::Ansi) == character)
+            result += character;
+        else
+            result += QStringLiteral("&#%1;").arg(static_cast<uint>(point));
+    }
+    return result;
+}
+
+}  // namespace
+
 void TDiscIndexPage::Save(const QString& pageFile)
 {
     if (!m_exists)
         return;
     m_loop.clear();
     QString text = m_lines.join(m_lineEnd) + m_lineEnd;
+    if (m_encoding == TTextEncoding::Ansi)
+        text = withCharacterReferences(text);
     showForDeveloper(text);
     WriteAnsiStringToFile(ByteOrderMark(m_encoding) + EncodeText(text, m_encoding), pageFile, true);
     drop();

@@ -49,9 +49,11 @@ struct TDiscIndexFiles {
 // Makes the temporary names (each unique in the work folder), the icon (the common files'
 // "sendcd.ico", else the program folder's "ixaFolder.ico", else the program's own icon) and
 // "autorun.inf", and adds the three entries to the names: the page, "CD.ico", "autorun.inf".
-// `step` is called after each entry. A failing copy of the icon is shown and leaves the icon
-// missing; a failing write of "autorun.inf" raises EZeError.
-TDiscIndexFiles CreateIndexEntries(TDiscNames& names, const std::function<void()>& step);
+// `step` is called after each entry. Each file's name is put into `files` before the file is
+// made, so that a caller's clean-up also finds the files made before an error. A failing copy
+// of the icon is shown and leaves the icon missing; a failing write of "autorun.inf" raises
+// EZeError.
+void CreateIndexEntries(TDiscNames& names, TDiscIndexFiles& files, const std::function<void()>& step);
 
 class TDiscIndexPage {
 public:

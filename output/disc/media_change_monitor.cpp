@@ -47,7 +47,12 @@ TMediaChangeMonitor::TMediaChangeMonitor(TReport report, QObject* parent)
     connect(d->notifier, &QSocketNotifier::activated, this, [this] { readEvent(); });
 }
 
-TMediaChangeMonitor::~TMediaChangeMonitor() = default;
+TMediaChangeMonitor::~TMediaChangeMonitor()
+{
+    // The notifier goes before the monitor closes the socket it watches.
+    delete d->notifier;
+    d->notifier = nullptr;
+}
 
 void TMediaChangeMonitor::readEvent()
 {

@@ -118,6 +118,7 @@ TFormSendToCDR::TFormSendToCDR(QWidget* parent) : QDialog(parent)
     MPopupEraseFast = eraseMenu->addAction(QString());
     MPopupEraseFull = eraseMenu->addAction(QString());
     eraseMenu->setDefaultAction(MPopupEraseFast);
+    eraseMenu->setToolTipsVisible(true);
     BtnEraseCD->setMenu(eraseMenu);
     BtnEject = new QPushButton(PanelMain);
     BtnCDInfo = new QToolButton(PanelMain);
@@ -127,6 +128,7 @@ TFormSendToCDR::TFormSendToCDR(QWidget* parent) : QDialog(parent)
     BtnClose = new QPushButton(this);
     BtnHelp = new QPushButton(this);
     PopupMenuCBDocIndex = new QMenu(this);
+    PopupMenuCBDocIndex->setToolTipsVisible(true);
     MPopupIndexEditTmpl = PopupMenuCBDocIndex->addAction(QString());
     MPopupIndexOpenTmpl = PopupMenuCBDocIndex->addAction(QString());
     MPopupIndexHelp = PopupMenuCBDocIndex->addAction(QString());
@@ -203,7 +205,8 @@ TFormSendToCDR::TFormSendToCDR(QWidget* parent) : QDialog(parent)
                 ShellExecuteShowError(QStringLiteral("open"), editor, QuoteIfBlanks(GetIndexTemplateFileName()), 1, true);
             }));
     connect(MPopupIndexOpenTmpl, &QAction::triggered, this, CaughtSlot([] {
-                ShellExecuteShowError(QStringLiteral("open"), GetIndexTemplateFileName(), QString(), 1, true);
+                // Opened with the desktop's program for its type; the file itself is never started.
+                ShellOpenFile(GetIndexTemplateFileName(), true);
             }));
     connect(MPopupIndexHelp, &QAction::triggered, this, [] { ShowHelpContext(kDiscIndexHelpContext); });
 
@@ -409,6 +412,11 @@ bool TFormSendToCDR::event(QEvent* event)
 {
     if (event->type() != TMediaChangedEvent::eventType())
         return QDialog::event(event);
+    // A notice posted just before a burn or an erase began is dropped: the drive is in use.
+    if (IsBusy()) {
+        m_tagDeviceChange = 0;
+        return true;
+    }
     if (static_cast<TMediaChangedEvent*>(event)->code == kSendCdrMediaChangedCode &&
         (m_tagDeviceChange == 1 || m_tagDeviceChange == 2)) {
         try {
@@ -562,9 +570,13 @@ void TFormSendToCDR::BtnEraseCDClick(bool full)
     try {
         if (const TDiscRecorder* recorder = selectedRecorder())
             DiscDrives().Erase(recorder->Address, full, [this](int elapsed, int expected) {
-                setWindowTitle(SafeFormat(LoadResString(rsDiscRemaining), {expected - elapsed}));
-                SetProgress(TDiscProgressKind::Erase, elapsed, expected);
-                ProcessMessages();
+                // The erase goes on in libburn's thread, so a failing report must not leave it.
+                try {
+                    setWindowTitle(SafeFormat(LoadResString(rsDiscRemaining), {expected - elapsed}));
+                    SetProgress(TDiscProgressKind::Erase, elapsed, expected);
+                    ProcessMessages();
+                } catch (...) {
+                }
             });
     } catch (...) {
         end();

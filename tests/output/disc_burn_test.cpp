@@ -252,6 +252,70 @@ TEST_F(DiscBurnTest, WholeBurnToAPseudoRecorder)
     EXPECT_EQ(readDisc(disc.place.dir.filePath(QStringLiteral("disc2.iso"))).files, expected);
 }
 
+// Projects that differ only in case share one folder on the disc, in the spelling first met,
+// and the names in it are kept apart without regard to case.
+TEST_F(DiscBurnTest, FoldersDifferingInCaseAreOne)
+{
+    disc.addDocument(1, QStringLiteral("Kunden"), QStringLiteral("a.pdf"), "eins");
+    disc.addDocument(2, QStringLiteral("kunden"), QStringLiteral("a.pdf"), "zwei");
+    disc.addDocument(3, QStringLiteral("KUNDEN\\Meier"), QStringLiteral("b.pdf"), "drei");
+    TDiscBurnOptions o = options(blankMedium(QStringLiteral("disc.iso")));
+    o.createIndex = false;
+    TDiscBurn burn(view, disc.documents(), disc.archive.get());
+    burn.Execute(o);
+    const std::map<QString, QByteArray> expected = {
+        {"/Kunden/a.pdf", "eins"}, {"/Kunden/a1.pdf", "zwei"}, {"/Kunden/Meier/b.pdf", "drei"}};
+    EXPECT_EQ(readDisc(disc.place.dir.filePath(QStringLiteral("disc.iso"))).files, expected);
+    EXPECT_EQ(disc.sentToProtocols().size(), 3);
+}
+
+// A file that can no longer be read once the image is made breaks off the burn with an error
+// instead of going onto the disc as zeros, and no document gets a protocol entry.
+TEST_F(DiscBurnTest, FileUnreadableDuringTheWriteFailsTheBurn)
+{
+    disc.addDocument(1, QString(), QStringLiteral("Brief.txt"), "Hallo");
+    const QString gone = disc.addDocument(2, QString(), QStringLiteral("Weg.txt"), QByteArray(5000, 'x'));
+    TDiscBurnOptions o = options(blankMedium(QStringLiteral("disc.iso")));
+    o.createIndex = false;
+    view.onEvents = [&] {
+        if (view.messages.contains(QStringLiteral("Erstelle Image...")))
+            QFile::remove(gone);
+    };
+    TDiscBurn burn(view, disc.documents(), disc.archive.get());
+    try {
+        burn.Execute(o);
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_TRUE(e.message().contains(gone)) << e.message().toStdString();
+    }
+    EXPECT_FALSE(view.messages.contains(QStringLiteral("Brennvorgang abgeschlossen")));
+    EXPECT_TRUE(disc.sentToProtocols().isEmpty());
+    EXPECT_FALSE(burn.IsBurning());
+}
+
+// A medium written in place holds its disc: it is no longer blank, a second write is refused
+// with a clear error, and an erase makes it blank and writable again.
+TEST_F(DiscBurnTest, WrittenPseudoMediumIsNotBlank)
+{
+    disc.addDocument(1, QString(), QStringLiteral("Brief.txt"), "Hallo");
+    const QString address = blankMedium(QStringLiteral("disc.iso"));
+    TDiscBurnOptions o = options(address);
+    o.createIndex = false;
+    TDiscBurn(view, disc.documents(), disc.archive.get()).Execute(o);
+    EXPECT_FALSE(DiscDrives().MediaInfo(address).IsBlank);
+    try {
+        TDiscBurn(view, disc.documents(), disc.archive.get()).Execute(o);
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), "Das Medium in " + address + " ist nicht leer.");
+    }
+    DiscDrives().Erase(address, false, {});
+    EXPECT_TRUE(DiscDrives().MediaInfo(address).IsBlank);
+    TDiscBurn(view, disc.documents(), disc.archive.get()).Execute(o);
+    const std::map<QString, QByteArray> expected = {{"/Brief.txt", "Hallo"}};
+    EXPECT_EQ(readDisc(disc.place.dir.filePath(QStringLiteral("disc.iso"))).files, expected);
+}
+
 // A template that cannot be read is reported and the burn goes on without the page and without
 // the two files that would point to it.
 TEST_F(DiscBurnTest, MissingTemplateBurnsWithoutPage)
@@ -387,6 +451,34 @@ TEST_F(DiscBurnTest, WriteProgressReports)
                            "Unknown action: 9...", "Brennvorgang abschließen...", "Abbruch durch Benutzer",
                            "Brennvorgang abgeschlossen"}));
     InstallDiscDrives(previous);
+}
+
+// The profile numbers of the drives' command set become the dialog's medium types, with their
+// text and whether they can be erased.
+TEST(DiscMediaTypeTest, ProfilesAndTheirTypes)
+{
+    struct Case {
+        int profile;
+        int medType;
+        const char* text;
+        bool rewritable;
+        bool present;
+    };
+    const Case cases[] = {
+        {0x1a, 7, "DVD+RW", true, true},  {0x1b, 6, "DVD+R", false, true},  {0x13, 10, "DVD-RW", true, true},
+        {0x14, 10, "DVD-RW", true, true}, {0x0a, 3, "CD-RW", true, true},   {0x09, 2, "CD-R", false, true},
+        {0x41, 13, "", false, true},      {0, 0, "", false, false},
+    };
+    for (const Case& c : cases) {
+        TMediaInfo2 info;
+        info.IsPresent = true;
+        info.MedType = MediaTypeOfProfile(c.profile);
+        ApplyMediaType(info);
+        EXPECT_EQ(info.MedType, c.medType) << c.profile;
+        EXPECT_EQ(info.MedTypeStr, QString::fromLatin1(c.text)) << c.profile;
+        EXPECT_EQ(info.IsRW, c.rewritable) << c.profile;
+        EXPECT_EQ(info.IsPresent, c.present) << c.profile;
+    }
 }
 
 TEST(DiscProgressTest, BarsByKind)

@@ -63,6 +63,22 @@ TEST_F(DiscIndexPageTest, LoopRepeatedPerDocumentWithEscapedValues)
     EXPECT_TRUE(bytes.endsWith("</ul>\r\n"));
 }
 
+// A page in Windows-1252 (its template plain ASCII) keeps the characters it cannot hold as
+// character references: a name with "Ł" or an emoji is not turned into "?".
+TEST_F(DiscIndexPageTest, AnsiPageKeepsOtherCharactersAsReferences)
+{
+    disc.addDocument(1, QString(), QStringLiteral("Brief.pdf"), "%PDF", QStringLiteral("Łódź März \U0001F600?"));
+    disc.writeTemplate("{BeginLoop}\n<li>{cacheddoc:name}</li>\n{EndLoop}\n");
+    TDiscIndexPage page;
+    ASSERT_TRUE(page.Prepare());
+    page.AddEntry(*disc.documents().Get(0), QStringLiteral("Brief.pdf"));
+    const QString pageFile = disc.place.dir.filePath(QStringLiteral("index.html"));
+    page.Save(pageFile);
+    QFile file(pageFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("<li>&#321;\xF3" "d&#378; M\xE4rz &#128512;?</li>\n"));
+}
+
 // A template that cannot be prepared is reported as "Dokumentenindex", CR and the failure, and
 // leaves no page; a template without a loop is warned about first.
 TEST_F(DiscIndexPageTest, TemplateFailuresAreReported)
@@ -140,7 +156,8 @@ TEST_F(DiscIndexPageTest, ThreeEntries)
     icon.close();
     TDiscNames names;
     int steps = 0;
-    const TDiscIndexFiles files = CreateIndexEntries(names, [&] { ++steps; });
+    TDiscIndexFiles files;
+    CreateIndexEntries(names, files, [&] { ++steps; });
     EXPECT_EQ(steps, 3);
     EXPECT_EQ(names.Lines(), (QStringList{"Zevara-Index.html=" + files.page, "CD.ico=" + files.icon,
                                           "autorun.inf=" + files.autorun}));

@@ -271,7 +271,7 @@ TEST_F(FormSendToCDRTest, Erase)
 }
 
 // While a burn runs everything but the cancel button is disabled, the window cannot be closed
-// and medium changes are ignored; a confirmed cancel reaches the writer at the next report, and
+// and medium changes are ignored, also one noticed just before the burn began; a confirmed cancel reaches the writer at the next report, and
 // afterwards the controls are back.
 TEST_F(FormSendToCDRTest, BusyDuringTheBurn)
 {
@@ -299,7 +299,9 @@ TEST_F(FormSendToCDRTest, BusyDuringTheBurn)
         status.CurrentAction = static_cast<int>(TWriteAction::Writing);
         update(status);
     };
+    form.DeviceChanged(QStringLiteral("/dev/sr0"), false);
     form.BtnExecute->click();
+    QCoreApplication::processEvents();
     EXPECT_EQ(drives.written, QStringList{"/dev/sr0"});
     EXPECT_EQ(drives.cancels, 1);
     const QStringList lines = messages(form).mid(linesBefore);
