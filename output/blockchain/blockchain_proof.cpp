@@ -191,15 +191,22 @@ QString SendToBlockchain(const TBlockchainArchive& archive, TBlockchainNetwork n
     if (!TLedgeron::ValidTransactionID(txid))
         return {};
 
+    // Written first where the row was found (in the trash view that is not the shown table).
+    return WriteStoredProof({archive.connection, found, archive.gridQuery}, docID, prefix, txid, record.FFileHashMD5,
+                            fileName);
+}
+
+QString WriteStoredProof(const TBlockchainArchive& archive, int docID, const QString& prefix, const QString& txid,
+                         const QString& fileHashMD5, const QString& fileName)
+{
     const QString value = prefix + u':' + txid;
     try {
-        // Written first where the row was found (in the trash view that is not the shown table).
-        StoreTransactionField({archive.connection, found, archive.gridQuery}, docID, value, false);
+        StoreTransactionField(archive, docID, value, false);
         THistoryWriter writer(&archive.connection, dbcatDocument);
         writer.WriteProtocol(DocIDToGuid(docID),
                              SafeFormat(LoadResString(rsBcStoredProtocol),
                                         {prefix, LoadResString(rsBcTransactionID), txid}),
-                             jtBlockchain, true, record.FFileHashMD5);
+                             jtBlockchain, true, fileHashMD5);
     } catch (const std::exception& e) {
         const QString text = SafeFormat(LoadResString(rsBcPaidButNotWritten), {value, docID}) + ErrorMessageOf(e);
         WriteErrorLog(text);

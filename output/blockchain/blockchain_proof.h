@@ -85,6 +85,12 @@ void StoreTransactionField(const TBlockchainArchive& archive, int docID, const Q
 // were spent, the error log and the error raised name the transaction id.
 QString SendToBlockchain(const TBlockchainArchive& archive, TBlockchainNetwork network, bool webAPI, int docID);
 
+// After a store: writes prefix ":" txid into the document's field, the protocol entry with the
+// MD5 digest and makes the file read-only; returns the value. When the field or the entry cannot
+// be written, the error log and the error raised name the paid transaction.
+QString WriteStoredProof(const TBlockchainArchive& archive, int docID, const QString& prefix, const QString& txid,
+                         const QString& fileHashMD5, const QString& fileName);
+
 // The macro command "storehashesonblockchain": 1 network number, 2 "0" for the local wallet and
 // anything else for the web service, 3 the document id. Returns the stored value. A parameter
 // that is no whole number raises the conversion error naming it.
