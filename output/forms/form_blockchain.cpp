@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -38,6 +39,7 @@
 #include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui/form_settings.h"
+#include "foundation/ui/image_lists.h"
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
 #include "output/blockchain/blockchain_document.h"
@@ -153,6 +155,7 @@ void TFormBlockchain::createControls()
     MemoDoc->setReadOnly(true);
     MemoDoc->setLineWrapMode(QPlainTextEdit::NoWrap);
     MemoDoc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoDoc->installEventFilter(this);
     layout->addWidget(MemoDoc, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -367,7 +370,7 @@ bool TFormBlockchain::ProcessSelection(QStringList& lines, TBlockchainMode mode)
         break;
     case TBlockchainMode::Verify:
         lines.insert(0, SafeFormat(LoadResString(rsBcfVerified), {processed, count, hints, errors}));
-        ImageResult->setVisible(true);
+        ShowAuditResultImage(FWorstAuditResult);
         break;
     case TBlockchainMode::Clear:
         lines.insert(0, SafeFormat(LoadResString(rsBcfClearSummary), {LoadResString(rsBcfRevision)}));
@@ -496,6 +499,84 @@ bool TFormBlockchain::ProcessDocument(int docID, QStringList& lines, TBlockchain
         return true;
     }
     return false;
+}
+
+int AuditResultImageIndex(TAuditStatus status)
+{
+    switch (status) {
+    case auditNone:
+        return 0;
+    case auditOk:
+        return 97;
+    case auditComprehens:
+    case auditJBig2:
+    case auditHint:
+        return 28;
+    case auditViolation:
+        return 100;
+    case auditUnknown:
+        break;
+    }
+    return 98;
+}
+
+void TFormBlockchain::ShowAuditResultImage(TAuditStatus status)
+{
+    if (const TDModImages* images = DModImages())
+        images->LoadImageFromSvgList(ImageResult, AuditResultImageIndex(status));
+    ImageResult->setVisible(true);
+}
+
+QString DeveloperPassword()
+{
+    const QString adminIni = ConfigurationOrDefaults().CurrAdminIniFileName;
+    if (adminIni.isEmpty())
+        return QStringLiteral("XQR Lamp");
+    return TMemIniFile(adminIni).ReadString(QStringLiteral("Blockchain"), QStringLiteral("DeveloperPassword"),
+                                            QStringLiteral("XQR Lamp"));
+}
+
+bool TFormBlockchain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == MemoDoc && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_B && (key->modifiers() & Qt::ControlModifier) && IsShiftKeyDown()) {
+            MemoDocDeveloperListing();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormBlockchain::MemoDocDeveloperListing()
+{
+    static const QString caption = QStringLiteral("Search special tx");
+    if (!FDevLoggedOn) {
+        if (MessageDlgText(this, QStringLiteral("Entwicklerfunktionen aktiveren?"), TMsgDlgType::mtConfirmation,
+                           {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0, TMsgDlgBtn::mbYes) != mrYes)
+            return;
+        // The pass word is typed into a masked field.
+        if (InputPassword(QStringLiteral("Nur für Entwicklertests"), QStringLiteral("Kennwort")) != DeveloperPassword())
+            return;
+        FDevLoggedOn = true;
+    }
+    QString function = QStringLiteral("special tx");
+    QString url = QStringLiteral("http://127.0.0.1:41420");
+    QString user = GetRPCUser(FWalletConfiguration);
+    QString blocks = QStringLiteral("5");
+    if (!InputQuery(caption, QStringLiteral("Function"), function) || !InputQuery(caption, QStringLiteral("URL"), url) ||
+        !InputQuery(caption, QStringLiteral("RPCUser"), user))
+        return;
+    // Masked; an empty answer keeps the known password.
+    QString password = InputPassword(caption, QStringLiteral("Password"));
+    if (password.isEmpty())
+        password = GetRPCPassword(FWalletConfiguration);
+    if (!InputQuery(caption, QStringLiteral("Blocks"), blocks) || function != u"special tx")
+        return;
+    TWalletIxaCore wallet(url, user, password);
+    QStringList listing;
+    wallet.GetSpecialTxes(StrToInt(blocks), listing);
+    MemoDoc->appendPlainText(listing.join(u'\n'));
 }
 
 TAuditStatus TFormBlockchain::VerifyVersionFile(const QString& fileName, const QString& txid, QStringList& lines)

@@ -139,8 +139,14 @@ public:
     QAction* PopupSearchInvalidDocuments = nullptr;
     QAction* PopupClearBCField = nullptr;
 
+    // Shows the picture of the verdict in ImageResult.
+    void ShowAuditResultImage(TAuditStatus status);
+    // Ctrl+Shift+B in MemoDoc: unlocks the developer functions and lists special transactions.
+    void MemoDocDeveloperListing();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
@@ -169,6 +175,11 @@ private:
 // error naming it), 2 the comma-separated document ids (optional). Stores on the network and
 // with the access the configuration selects. Returns empty text.
 QString SendToBlockchainCommand(TArchiveDB& archive, const QStringList& params);
+
+// The picture index of a verdict in the program's 32-pixel image list.
+int AuditResultImageIndex(TAuditStatus status);
+// The developer pass word: admin.ini [Blockchain] "DeveloperPassword", by default "XQR Lamp".
+QString DeveloperPassword();
 
 // The cost in coins written with up to 8 decimals and no trailing zeros, in the program's
 // number format.

@@ -166,6 +166,7 @@ TEST_F(FormBlockchain, PreviewStoreAndVerifyWithOneChangedFile)
     EXPECT_EQ(form.AuditViolationDocIDs(), QStringList{QStringLiteral("2")});
     EXPECT_EQ(form.WorstAuditResult(), auditViolation);
     EXPECT_EQ(form.MemoDoc->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_TRUE(form.ImageResult->isVisibleTo(&form));
 
     form.PopupSearchInvalidDocumentsClick();
     EXPECT_EQ(form.DocIDs(), QList<int>{2});
@@ -253,6 +254,28 @@ TEST_F(FormBlockchain, AScriptStoreMarksFailedDocumentsButNotStoredOnes)
     shortTxid = false;
     TFormBlockchain::SendToBlockchainUI(archive(), bcnwIxaTestnet, QStringLiteral("1"));
     EXPECT_TRUE(fieldOf(1).startsWith(QStringLiteral("ixatestnet:0")));
+}
+
+TEST_F(FormBlockchain, DeveloperFunctionsNeedTheDeveloperPassWordOnce)
+{
+    TFormBlockchain form(archive());
+    ui().answer(mrYes);
+    ui().answerPassword(QStringLiteral("falsch"));
+    form.MemoDocDeveloperListing();
+    EXPECT_TRUE(ui().inputRequests().empty());
+
+    ui().answer(mrYes);
+    ui().answerPassword(QStringLiteral("XQR Lamp"));
+    ui().answerInput(std::nullopt);
+    form.MemoDocDeveloperListing();
+    ASSERT_EQ(ui().inputRequests().size(), 1u);
+    EXPECT_EQ(ui().inputRequests().at(0).text, QStringLiteral("special tx"));
+
+    // Unlocked for this dialog: no question any more.
+    ui().answerInput(std::nullopt);
+    form.MemoDocDeveloperListing();
+    EXPECT_EQ(ui().dialogs().size(), 2u);
+    EXPECT_EQ(ui().inputRequests().size(), 2u);
 }
 
 TEST_F(FormBlockchain, AnIdListWithAPartThatIsNoNumberRaises)
