@@ -1,6 +1,8 @@
 #include "output/forms/form_blockchain.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -38,6 +40,7 @@
 #include "foundation/settings/ini_file.h"
 #include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
+#include "foundation/ui/context_help.h"
 #include "foundation/ui/form_settings.h"
 #include "foundation/ui/image_lists.h"
 #include "foundation/ui_seams.h"
@@ -158,11 +161,13 @@ void TFormBlockchain::createControls()
     MemoDoc->installEventFilter(this);
     layout->addWidget(MemoDoc, 1);
 
-    auto* buttons = new QHBoxLayout;
-    BtnPreview = new QPushButton(QStringLiteral("&1. ") + LoadResString(rsBcfPreview), this);
-    BtnStoreDocInfo = new QPushButton(QStringLiteral("&2. ") + LoadResString(rsBcfStore) + QStringLiteral("..."), this);
+    // Preview, verify and the verdict picture stand in one row placed by UpdateControls; the
+    // store button below the preview.
+    auto* actions = new QWidget(this);
+    BtnPreview = new QPushButton(QStringLiteral("&1. ") + LoadResString(rsBcfPreview), actions);
+    BtnStoreDocInfo = new QPushButton(QStringLiteral("&2. ") + LoadResString(rsBcfStore) + QStringLiteral("..."), actions);
     BtnStoreDocInfo->setToolTip(QStringLiteral("Checksummen auf Blockchain speichern"));
-    BtnAuditing = new QToolButton(this);
+    BtnAuditing = new QToolButton(actions);
     BtnAuditing->setPopupMode(QToolButton::MenuButtonPopup);
     BtnAuditing->setToolTip(QStringLiteral("Vergleicht das Dokument mit den in der Blockchain hinterlegten Daten."));
     auto* auditMenu = new QMenu(this);
@@ -177,14 +182,16 @@ void TFormBlockchain::createControls()
     connect(PopupSearchInvalidDocuments, &QAction::triggered, this, [this] { PopupSearchInvalidDocumentsClick(); });
     connect(PopupClearBCField, &QAction::triggered, this, [this] { PopupClearBCFieldClick(); });
     BtnAuditing->setMenu(auditMenu);
-    ImageResult = new QLabel(this);
+    ImageResult = new QLabel(actions);
     ImageResult->setObjectName(QStringLiteral("ImageResult"));
-    buttons->addWidget(BtnPreview);
-    buttons->addWidget(BtnStoreDocInfo);
-    buttons->addWidget(BtnAuditing);
-    buttons->addWidget(ImageResult);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    ImageResult->setFixedSize(32, 32);
+    BtnPreview->setFixedWidth(140);
+    BtnStoreDocInfo->setFixedWidth(140);
+    BtnAuditing->setFixedWidth(160);
+    BtnPreview->move(0, 0);
+    BtnStoreDocInfo->move(0, BtnPreview->sizeHint().height() + 8);
+    actions->setFixedHeight(2 * BtnPreview->sizeHint().height() + 8);
+    layout->addWidget(actions);
     connect(BtnPreview, &QPushButton::clicked, this, [this] { BtnPreviewClick(); });
     connect(BtnStoreDocInfo, &QPushButton::clicked, this, [this] { BtnStoreDocInfoClick(); });
     connect(BtnAuditing, &QToolButton::clicked, this, [this] { BtnAuditingClick(); });
@@ -207,7 +214,7 @@ void TFormBlockchain::createControls()
     bottom->addWidget(BtnClose);
     layout->addLayout(bottom);
     connect(BtnHelp, &QPushButton::clicked, this, [] { ShowHelpContext(2700); });
-    connect(BtnClose, &QPushButton::clicked, this, [this] { done(mrClose); });
+    connect(BtnClose, &QPushButton::clicked, this, [this] { reject(); });
     for (QLabel* link : {LinkLabelHint, LinkLabelException, LinkLabelCoinWebsite}) {
         link->setTextFormat(Qt::RichText);
         connect(link, &QLabel::linkActivated, this, [this](const QString& target) { LinkLabelLinkClick(target); });
@@ -216,6 +223,20 @@ void TFormBlockchain::createControls()
     ProgressBar = new QProgressBar(this);
     ProgressBar->setVisible(false);
     layout->addWidget(ProgressBar);
+
+    for (const auto& [control, topic] : std::initializer_list<std::pair<QObject*, int>>{
+             {label, 2712}, {EditSelectedBlockchain, 2712}, {BtnPreview, 2715}, {MemoDoc, 2716},
+             {BtnStoreDocInfo, 2717}, {BtnAuditing, 2718}, {BtnHelp, 102}, {BtnClose, 103}, {ProgressBar, 107}})
+        SetHelpContext(control, topic);
+    InstallContextHelp(this);
+    BtnClose->setAutoDefault(false);
+    setFixedSize(620, 460);
+}
+
+void TFormBlockchain::reject()
+{
+    // Esc and the close button end the dialog with the result Close.
+    done(mrClose);
 }
 
 void TFormBlockchain::SetDocIDs(const QString& docIDs)
@@ -242,6 +263,11 @@ void TFormBlockchain::UpdateControls()
     const bool canStore = CanStoreProof(BlockchainPrefix(FSelectedBlockchain), FArchive.CurrDocument().Blockchain());
     BtnPreview->setVisible(canStore);
     BtnStoreDocInfo->setVisible(canStore);
+    // Verify 16 pixels right of the preview when that shows, else in its place; the picture
+    // 16 pixels right of verify, hidden until a verdict.
+    const int auditLeft = canStore ? BtnPreview->x() + BtnPreview->width() + 16 : BtnPreview->x();
+    BtnAuditing->move(auditLeft, BtnPreview->y());
+    ImageResult->move(BtnAuditing->x() + BtnAuditing->width() + 16, BtnPreview->y());
     ImageResult->setVisible(false);
     QString caption = FDocIDs.size() == 1
                           ? SafeFormat(LoadResString(rsBcfCheck), {LoadResString(rsBcfDocument)})

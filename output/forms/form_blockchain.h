@@ -147,6 +147,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override;
 
 private:
     void createControls();

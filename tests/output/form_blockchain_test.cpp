@@ -19,6 +19,7 @@
 #include "tests/support/scoped_env.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -122,6 +123,7 @@ TEST_F(FormBlockchain, PreviewStoreAndVerifyWithOneChangedFile)
     EXPECT_TRUE(form.BtnStoreDocInfo->isVisibleTo(&form));
     EXPECT_FALSE(form.BtnAuditing->isVisibleTo(&form));
     EXPECT_EQ(form.BtnAuditing->text(), QStringLiteral("2 Dokumente &prüfen"));
+    EXPECT_EQ(form.BtnAuditing->x(), form.BtnPreview->x() + form.BtnPreview->width() + 16);
 
     form.BtnPreviewClick();
     EXPECT_EQ(firstLine(form), QStringLiteral("Vorschau"));
@@ -149,6 +151,10 @@ TEST_F(FormBlockchain, PreviewStoreAndVerifyWithOneChangedFile)
 
     test::showDocumentRow(archive(), dtsDocument, 1);
     form.UpdateControls();
+    // Stored: no preview, verify in its place.
+    EXPECT_FALSE(form.BtnPreview->isVisibleTo(&form));
+    EXPECT_TRUE(form.BtnAuditing->isVisibleTo(&form));
+    EXPECT_EQ(form.BtnAuditing->x(), form.BtnPreview->x());
     ui().answer(mrOk);  // the transaction must be mined first
     form.BtnAuditingClick();
     EXPECT_EQ(ui().dialogs().at(1).text,
@@ -276,6 +282,26 @@ TEST_F(FormBlockchain, DeveloperFunctionsNeedTheDeveloperPassWordOnce)
     form.MemoDocDeveloperListing();
     EXPECT_EQ(ui().dialogs().size(), 2u);
     EXPECT_EQ(ui().inputRequests().size(), 2u);
+}
+
+TEST_F(FormBlockchain, OptionsReloadTheSettingsAndInfoNamesTheAccess)
+{
+    TFormBlockchain form(archive());
+    form.SetDocIDs(QStringLiteral("1"));
+    disc.place.config.Blockchain = bcnwIxaMainnet;
+    form.MOptionsClick();
+    EXPECT_EQ(form.SelectedBlockchain(), bcnwIxaMainnet);
+    EXPECT_EQ(form.EditSelectedBlockchain->text(), QStringLiteral("Ledgeron, Web-API"));
+
+    ui().answer(mrOk);
+    form.MBCInfoClick();
+    ASSERT_EQ(ui().dialogs().size(), 1u);
+    const QStringList lines = ui().dialogs().at(0).text.split(u'\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines.at(0), QStringLiteral("Ledgeron, Web-API"));
+    EXPECT_EQ(lines.at(1), server.url(QStringLiteral("/api")));
+    EXPECT_EQ(lines.at(2), QString());
+    EXPECT_TRUE(lines.contains(QStringLiteral("height=4711"))) << ui().dialogs().at(0).text.toStdString();
 }
 
 TEST_F(FormBlockchain, AnIdListWithAPartThatIsNoNumberRaises)
