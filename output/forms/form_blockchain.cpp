@@ -239,12 +239,15 @@ void TFormBlockchain::reject()
     done(mrClose);
 }
 
-void TFormBlockchain::SetDocIDs(const QString& docIDs)
+QList<int> ParseDocIDs(const QString& docIDs)
 {
-    FDocIDs.clear();
+    QList<int> ids;
     for (const QString& part : docIDs.split(u',', Qt::SkipEmptyParts))
-        FDocIDs << StrToInt(part);
+        ids << StrToInt(part);
+    return ids;
 }
+
+void TFormBlockchain::SetDocIDs(const QString& docIDs) { FDocIDs = ParseDocIDs(docIDs); }
 
 void TFormBlockchain::LoadBlockchainSettings()
 {
@@ -742,16 +745,16 @@ void TFormBlockchain::LinkLabelLinkClick(const QString& link)
 
 void TFormBlockchain::ShowForm(QWidget* popupParent, const QString& docIDs)
 {
+    if (ParseDocIDs(docIDs).isEmpty()) {
+        MessageDlgText(popupParent, LoadResString(rsBcfNoDocument), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        return;
+    }
     TDModul* module = DModul();
     auto* archive = module ? dynamic_cast<TArchiveDB*>(module->DocArchive()) : nullptr;
     if (!archive)
         return;
     TFormBlockchain form(*archive, popupParent);
     form.SetDocIDs(docIDs);
-    if (form.DocIDs().isEmpty()) {
-        MessageDlgText(popupParent, LoadResString(rsBcfNoDocument), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
-        return;
-    }
     form.exec();
 }
 

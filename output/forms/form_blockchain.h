@@ -177,6 +177,10 @@ private:
 // with the access the configuration selects. Returns empty text.
 QString SendToBlockchainCommand(TArchiveDB& archive, const QStringList& params);
 
+// The comma-separated ids in order (duplicates stay). A part that is no whole number raises the
+// conversion error naming it.
+QList<int> ParseDocIDs(const QString& docIDs);
+
 // The picture index of a verdict in the program's 32-pixel image list.
 int AuditResultImageIndex(TAuditStatus status);
 // The developer pass word: admin.ini [Blockchain] "DeveloperPassword", by default "XQR Lamp".

@@ -314,6 +314,14 @@ TEST_F(FormBlockchain, AnIdListWithAPartThatIsNoNumberRaises)
     EXPECT_EQ(test::errorOf([&] { SendToBlockchainCommand(archive(), {QStringLiteral("n"), QStringLiteral("1")}); }),
               QStringLiteral("'n' ist kein gültiger Integerwert"));
     EXPECT_TRUE(posted.isEmpty());
+
+    EXPECT_EQ(test::errorOf([] { TFormBlockchain::ShowForm(nullptr, QStringLiteral("3,,y")); }),
+              QStringLiteral("'y' ist kein gültiger Integerwert"));
+    ui().answer(mrOk);
+    TFormBlockchain::ShowForm(nullptr, QString());
+    ASSERT_EQ(ui().dialogs().size(), 1u);
+    EXPECT_EQ(ui().dialogs().at(0).text, QStringLiteral("Es ist kein Dokument markiert"));
+    EXPECT_EQ(ParseDocIDs(QStringLiteral("4,2,4")), (QList<int>{4, 2, 4}));
 }
 
 }  // namespace
