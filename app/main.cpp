@@ -36,6 +36,7 @@
 #include "foundation/version.h"
 #include "foundation/web_helpers.h"
 #include "mainwindow/shell/main_hooks.h"
+#include "output/blockchain/blockchain_proof.h"
 #include "scanning/frames/sceye_frame_options.h"
 #include "scanning/ocr/ocr_document.h"
 
@@ -87,6 +88,7 @@ int main(int argc, char* argv[])
     zv::InitMimeLibrary();
     zv::InstallMailFileHooks();
     zv::InstallSysTasks();
+    zv::InstallBlockchainProofSender();
     zv::InstallOcrHooks();
     zv::InstallDirWatchIgnoreFileHook(&zv::AddDirWatchIgnoreFileOfImporter);
     zv::InstallAutoCaptureDocumentFactory();
