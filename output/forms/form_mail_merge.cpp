@@ -17,7 +17,12 @@
 #include <QTextEdit>
 #include <QToolBar>
 
+#include "archive/archive_db.h"
 #include "archive/contact_db.h"
+#include "capture/import/import_profiles.h"
+#include "capture/import/importer.h"
+#include "database/custom_create_doc_setting.h"
+#include "forms/form_db_edit.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dmodul.h"
 #include "foundation/confirmations.h"
@@ -245,8 +250,76 @@ bool TFormMailMerge::ActMergeToPDFsExecute()
     auto progress = CreateProgressWindow(LoadResString(rsMailMergeCaption), QString(), 3 * n, true, false, this);
     bool canceled = false;
     const QStringList pdfs = MergeToPdfFiles(run, *progress, canceled);
+    TArchiveDB* archive = nullptr;
+    if (TDModul* module = DModul())
+        archive = dynamic_cast<TArchiveDB*>(module->DocArchive());
+    bool imported = false;
+    if (!canceled && archive) {
+        imported = ImportMailMergePdfs(*archive, pdfs, *progress);
+        if (!imported) {
+            MessageDlgText(this, LoadResString(rsMailMergeImportCanceled), TMsgDlgType::mtWarning,
+                           TMsgDlgButtons{TMsgDlgBtn::mbOK});
+            ShellExecuteShowError(QStringLiteral("explore"), run.workFolder, QString(), 1, true);
+        }
+    }
     progress->Close();
-    return !canceled && pdfs.size() == n;
+    return !canceled && pdfs.size() == n && (imported || !archive);
+}
+
+bool TFormMailMerge::ImportMailMergePdfs(TArchiveDB& archive, const QStringList& pdfs, IProgressWindow& progress)
+{
+    const int n = int(pdfs.size());
+    archive.SetDocTableSource(dtsDocument);
+    progress.SetLabelTop(LoadResString(rsMailMergeImporting));
+    TImporter importer;
+    auto profile = std::make_shared<TImportProfile>(QStringLiteral("tmpmailmerge"));
+    // The index fields every letter receives, kept per template.
+    archive.SelectFieldTemplate(QStringLiteral("MAILMERGE"), QFileInfo(FileName).fileName(), true);
+    TFDQuery& fieldTemplate = archive.QueryFldTempl();
+    TFormDBEdit* dialog = FormDBEdit();
+    bool confirmed = dialog == nullptr;
+    if (dialog) {
+        dialog->DBEditDataSource.SetDataSet(&fieldTemplate);
+        dialog->DBEditMode = demMailMerge;
+        fieldTemplate.Edit();
+        confirmed = dialog->exec() == mrOk;
+    }
+    if (confirmed) {
+        archive.QueryDocCheckBrowseState(dsoPost);
+        if (fieldTemplate.State() != dsBrowse)
+            fieldTemplate.Post();
+        for (int i = 0; i < fieldTemplate.FieldCount(); ++i) {
+            TField& field = fieldTemplate.Fields(i);
+            if (!field.AsString().isEmpty() && !TArchiveDB::IsSpecialFieldInTemplateTable(field.FieldName()) &&
+                archive.IsTemplateField(field.FieldName()))
+                profile->DefaultFields() << field.FieldName() + u'=' + field.AsString();
+        }
+    } else if (fieldTemplate.State() != dsBrowse) {
+        fieldTemplate.Cancel();
+    }
+    if (dialog)
+        dialog->DBEditDataSource.SetDataSet(nullptr);
+    fieldTemplate.Close();
+    if (!confirmed)
+        return false;
+    SetValueOfName(profile->DefaultFields(), QStringLiteral("contactguid"), QStringLiteral("{Source:Name}"));
+    profile->SetDialogCaption(LoadResString(rsMailMergeCaption));
+    profile->SetHelpContext(QStringLiteral("1000"));
+    profile->SetOnlyNewFiles(false);
+    profile->SetImpFileMove(ifoMove);
+    profile->SetAutoCaptureRecs({});
+    for (const QString& pdf : pdfs)
+        importer.AddMailMerge(pdf, profile.get());
+    bool userCanceled = false;
+    importer.Execute(nullptr, iomNever, iomNever, [&](TImporter& sender, const QString&, int max, int pos) {
+        if (max > 0)
+            progress.SetPosition(pos + 2 * n);
+        if (progress.CheckUserCancel()) {
+            userCanceled = true;
+            sender.CancelExecuting();
+        }
+    });
+    return !userCanceled;
 }
 
 void TFormMailMerge::closeEvent(QCloseEvent* event)

@@ -17,6 +17,8 @@ class QTextEdit;
 
 namespace zv {
 
+class IProgressWindow;
+class TArchiveDB;
 class TFDQuery;
 
 ZV_RESTEXT(rsMailMergeContacts, "Kontakte");
@@ -34,6 +36,10 @@ ZV_RESTEXT(rsMailMergeClose, "&Schließen");
 ZV_RESTEXT(rsMailMergeCloseHint, "Fenster schließen");
 ZV_RESTEXT(rsMailMergeQuestion, "%d Serienbriefe erstellen und als PDF in das Archiv importieren?");
 ZV_RESTEXT(rsMailMergeSaveFirst, "Die Serienbriefvorlage (das geöffnete Dokument) wird zuvor gespeichert.");
+ZV_RESTEXT(rsMailMergeImporting, "Importiere Dokumente...");
+ZV_RESTEXT(rsMailMergeImportCanceled,
+           "Der Import wird abgebrochen und das Dateiverzeichnis im Explorer geöffnet. Sie können die erzeugten "
+           "Dateien jetzt verwenden und ev. manuell importieren.");
 ZV_RESTEXT(rsMailMergeNoLibreOffice, "Dieses Dateiformat kann ohne LibreOffice nicht geöffnet werden.");
 
 inline constexpr int kMailMergeHelpContext = 27500;
@@ -79,6 +85,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Step of the merge to PDFs: the index fields of every letter through the document
+    // properties dialog, then the import of the PDFs with their contacts; false when cancelled.
+    bool ImportMailMergePdfs(TArchiveDB& archive, const QStringList& pdfs, IProgressWindow& progress);
+
     QList<TMailMergeRow> m_contacts;
 };
 
