@@ -33,20 +33,12 @@
 #include "foundation/text_helpers.h"
 #include "foundation/ui/form_settings.h"
 #include "foundation/ui_seams.h"
+#include "output/forms/file_dialog_filter.h"
 #include "output/mailmerge/mail_merge_address.h"
 
 namespace zv {
 
 namespace {
-
-QString qtFilter(const QString& filter)
-{
-    const QStringList parts = filter.split(u'|');
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')';
-    return filters.join(QStringLiteral(";;"));
-}
 
 bool isInFolder(const QString& fileName, const QString& folder)
 {
@@ -88,7 +80,7 @@ TFormMailMerge::TFormMailMerge(const QList<TMailMergeRow>* contacts, QWidget* pa
     connect(ActSaveAsPDF, &QAction::triggered, this, [this] {
         QFileDialog dialog(this, QString(LoadResString(rsMailMergeSaveAsPdf)).remove(u'&'),
                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                           qtFilter(QStringLiteral("Adobe Acrobat (*.pdf)|*.pdf")));
+                           QtFileDialogFilter(QStringLiteral("Adobe Acrobat (*.pdf)|*.pdf")));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("pdf"));
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
@@ -185,7 +177,7 @@ bool TFormMailMerge::SaveDocument()
         // Save as: a template from outside the templates folder is proposed inside it.
         QString proposal = target.isEmpty() || isInFolder(target, FFilePath) ? target
                                                                               : FFilePath + QFileInfo(target).completeBaseName();
-        QFileDialog dialog(this, QString(), FFilePath, qtFilter(QStringLiteral("HyperText (*.htm; *.html)|*.htm; *.html")));
+        QFileDialog dialog(this, QString(), FFilePath, QtFileDialogFilter(QStringLiteral("HyperText (*.htm; *.html)|*.htm; *.html")));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("htm"));
         if (!proposal.isEmpty())

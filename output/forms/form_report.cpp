@@ -43,6 +43,7 @@
 #include "foundation/text_helpers.h"
 #include "foundation/ui/form_settings.h"
 #include "foundation/ui_seams.h"
+#include "output/forms/file_dialog_filter.h"
 #include "output/report/report_builder.h"
 
 namespace zv {
@@ -88,19 +89,6 @@ protected:
             dropped(target);
     }
 };
-
-// A file-dialog filter "Text|*.ext|..." in Qt's form.
-QString qtFilter(const QString& filter)
-{
-    const QStringList parts = filter.split(u'|');
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString pattern = parts[i + 1];
-        pattern.replace(u';', u' ');
-        filters << parts[i] + QStringLiteral(" (") + pattern + u')';
-    }
-    return filters.join(QStringLiteral(";;"));
-}
 
 QString optionFilter()
 {
@@ -287,7 +275,7 @@ void TFormReport::buildControls()
         const bool folderExists = !current.isEmpty() && QFileInfo(QFileInfo(current).path()).isDir();
         QFileDialog dialog(this, LoadResString(rsReportSaveDlgTitle),
                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                           qtFilter(LoadResString(rsReportPdfFilter)));
+                           QtFileDialogFilter(LoadResString(rsReportPdfFilter)));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("pdf"));
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -300,7 +288,7 @@ void TFormReport::buildControls()
     });
     connect(btnLogo, &QPushButton::clicked, this, [this] {
         QFileDialog dialog(this, SafeFormat(LoadResString(rsReportChoose), {LoadResString(rsReportGraphic)}),
-                           ConfigurationOrDefaults().CommonFilesPath, qtFilter(LoadResString(rsReportBmpFilter)));
+                           ConfigurationOrDefaults().CommonFilesPath, QtFileDialogFilter(LoadResString(rsReportBmpFilter)));
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(QStringLiteral("bmp"));
         if (QFileInfo(EditLogo->text()).isFile())
@@ -310,7 +298,7 @@ void TFormReport::buildControls()
     });
     const auto optionDialog = [this](bool save) {
         QFileDialog dialog(this, LoadResString(save ? rsReportSaveHint : rsReportLoadHint),
-                           ConfigurationOrDefaults().UserSettingsPath(), qtFilter(optionFilter()));
+                           ConfigurationOrDefaults().UserSettingsPath(), QtFileDialogFilter(optionFilter()));
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(QStringLiteral("repini"));

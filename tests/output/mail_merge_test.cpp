@@ -1,4 +1,5 @@
 #include "output/mailmerge/mail_merge.h"
+#include "output/forms/file_dialog_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,11 @@ TEST(MailMergeTest, OpenDialogFilter)
                              "*.txt; *.htm; *.html|Word-Dokument (*.docx; *.doc)|*.docx; *.doc|Rich Text Format "
                              "(*.rtf)|*.rtf|HyperText (*.htm; *.html)|*.htm; *.html|Text-Datei (*.txt)|*.txt|Alle "
                              "Dateien (*.*)|*.*"));
+    // The file dialogs take it in Qt's form.
+    const QStringList qt = QtFileDialogFilter(MailMergeOpenDlgFilter()).split(QStringLiteral(";;"));
+    ASSERT_EQ(qt.size(), 6);
+    EXPECT_EQ(qt[1], QStringLiteral("Word-Dokument (*.docx; *.doc) (*.docx  *.doc)"));
+    EXPECT_EQ(qt[5], QStringLiteral("Alle Dateien (*.*) (*.*)"));
 }
 
 class MailMergeRunTest : public ::testing::Test {
