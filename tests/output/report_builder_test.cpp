@@ -146,6 +146,25 @@ TEST_F(ReportBuilderTest, LongValueContinuesOnNewPagesUnderHeaderAndFooter)
     }
 }
 
+// The font size sets the line accounting: letters count as 10, a size below 2 as 2.
+TEST_F(ReportBuilderTest, FontSizeTextDecidesThePageCount)
+{
+    QStringList words;
+    for (int i = 0; i < 600; ++i)
+        words << QStringLiteral("wort%1").arg(i);
+    disc.addDocument(1, QString(), QStringLiteral("a.txt"), "x", words.join(u' '));
+    const auto pagesFor = [this](const char* size) {
+        settings.fontSizeText = QString::fromLatin1(size);
+        return pageTexts(build()).size();
+    };
+    const auto ten = pagesFor("10");
+    EXPECT_EQ(pagesFor("ab"), ten);
+    EXPECT_GT(pagesFor("20"), ten);
+    EXPECT_LT(pagesFor("6"), ten);
+    EXPECT_GE(pagesFor("1"), 1);
+    EXPECT_EQ(pagesFor("1"), pagesFor("2"));
+}
+
 TEST_F(ReportBuilderTest, EmptyFieldsAndPageBreaksBetweenDocuments)
 {
     disc.addDocument(1, QString(), QStringLiteral("a.txt"), "x", QStringLiteral("Erster Brief"));
