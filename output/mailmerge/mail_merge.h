@@ -1,0 +1,76 @@
+#pragma once
+
+// Serial letters over a rich-text document: a merge field is an anchor whose target is
+// "mergefield:" + the field name, shown as «name» in a template; merging one contact row puts
+// the row's values in place of the fields. The letters of a contact list are written one per
+// contact and turned into PDF files (A4) in a work folder.
+//
+// Thread rule: main thread only.
+
+#include <functional>
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "foundation/res_text.h"
+
+class QTextCursor;
+class QTextDocument;
+
+namespace zv {
+
+class IProgressWindow;
+
+ZV_RESTEXT(rsMailMergeSupported, "Unterstütze Formate");
+ZV_RESTEXT(rsMailMergeDocument, "%s-Dokument");
+ZV_RESTEXT(rsMailMergeFile, "%s-Datei");
+ZV_RESTEXT(rsMailMergeAllFiles, "Alle Dateien (*.*)|*.*");
+ZV_RESTEXT(rsMailMergeCaption, "Serienbrief");
+ZV_RESTEXT(rsMailMergeProtocol, "Serienbrief erstellt mit Vorlage \"%s\"");
+ZV_RESTEXT(rsMailMergeCreating, "Erstelle %s...");
+ZV_RESTEXT(rsMailMergeDeleting, "%s löschen");
+ZV_RESTEXT(rsMailMergeTempFiles, "Temporäre Dateien");
+
+inline constexpr char kMergeFieldScheme[] = "mergefield:";
+
+// The filter of the template open dialog.
+QString MailMergeOpenDlgFilter();
+
+// Inserts a merge field at the cursor, shown as «name».
+void InsertMergeField(QTextCursor& cursor, const QString& name);
+// The six address fields "calcADDRESS1" to "calcADDRESS6", each of the first five followed by a
+// paragraph break.
+void InsertAddressBlock(QTextCursor& cursor);
+// The names of the merge fields in document order (repeats kept).
+QStringList MergeFieldNames(const QTextDocument& document);
+// Replaces every merge field by its value (the field's text, anchor removed).
+void MergeRecord(QTextDocument& document, const std::function<QString(const QString& name)>& value);
+// Turns every text «name» into a merge field again (after a document came back from a
+// conversion that kept only the text).
+void RestoreMergeFields(QTextDocument& document);
+// Writes the document to a PDF file on A4; false when the file cannot be written.
+bool ExportDocumentToPdf(const QTextDocument& document, const QString& fileName);
+
+// One contact row: field names (lower case) to their texts.
+using TMailMergeRow = QHash<QString, QString>;
+
+// What a merge to PDF files works on.
+struct TMailMergeRun {
+    QString templateFileName;   // named in the protocol entries, without its folder
+    QString templateHtml;       // the template document
+    QList<TMailMergeRow> rows;
+    QString workFolder;
+    // Writes the contact protocol entry of one letter.
+    std::function<void(const QString& contactGuid, const QString& text)> writeProtocol;
+};
+
+// The letters and PDF phases: per row "<workFolder>/<contactguid>.htm" merged and protocolled
+// (progress 1..N, the row's "matchcode" as the top text), then each turned into
+// "<contactguid>.pdf" and its intermediate file deleted (progress N+1..2N, top text "Erstelle
+// PDF..."). The PDF files in row order; on a cancel every file made is deleted, `canceled` is
+// set and the list is empty.
+QStringList MergeToPdfFiles(const TMailMergeRun& run, IProgressWindow& progress, bool& canceled);
+
+}  // namespace zv
