@@ -198,7 +198,7 @@ TEST_F(Frames, DrawingCommandParameters)
               QStringLiteral("'x1' ist kein gültiger Gleitkommawert"));
     EXPECT_TRUE(world.classNames.isEmpty());
     const TCadArchiveProvider mine = InstallCadArchiveProvider([] { return nullptr; });
-    EXPECT_EQ(test::errorOf([] { MacroAcadGetAttributes({}, QString()); }), QStringLiteral("Es ist kein Archiv geöffnet."));
+    EXPECT_EQ(test::errorOf([] { MacroAcadGetAttributes({}, QString()); }), QStringLiteral("Es ist kein Archiv geöffnet"));
     InstallCadArchiveProvider(mine);
 
     QStringList names;
