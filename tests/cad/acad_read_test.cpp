@@ -111,7 +111,8 @@ TEST_F(AcadRead, EmptyTexts)
 }
 
 // Reading stamps ftiupdate, stores the layout names and writes the word file from every attribute
-// (mapped or not) and the texts of model space, "\P" a blank, in Windows-1252.
+// (mapped or not) and the texts of model space, "\P" a blank, in Windows-1252 while every word
+// fits it.
 TEST_F(AcadRead, StampLayoutsAndWordFile)
 {
     touch(dwgFile, QDateTime(QDate(2024, 2, 3), QTime(4, 5, 6)));
