@@ -202,7 +202,7 @@ bool AcadGetTextAndAttributes(const TCadDocument& document, const QString& fileN
             text.replace(QStringLiteral("\\P"), QStringLiteral(" "), Qt::CaseInsensitive);
             TFullTextRetrieval::GetKeyWordsFromString(text, search.wordList, kwuUpdate);
         }
-        WriteAnsiStringToFile(toAnsi(search.wordList), ExtractedTextFileName(fileName, true), true);
+        WriteExtractedText(fileName, search.wordList);
     }
     if (!after.isEmpty())
         document->SendCommand(after);

@@ -67,13 +67,14 @@ void AcadGetLayoutNames(TArchiveDB& archive)
     TCadApplication application;
     bool opened = false;
     const auto cleanUp = [&] {
-        if (!opened)
-            return;
-        try {
-            document->Close(false);
-        } catch (const std::exception&) {
+        if (opened) {
+            try {
+                document->Close(false);
+            } catch (const std::exception&) {
+            }
         }
-        QuitAcadOleObject(application);
+        if (application)
+            QuitAcadOleObject(application);
     };
     try {
         if (!AcadDrawingAlreadyOpened(fileName, document)) {

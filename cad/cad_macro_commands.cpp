@@ -32,7 +32,7 @@ TArchiveDB& requireArchive()
 {
     TArchiveDB* archive = CadArchive();
     if (!archive)
-        throw EZeError(LoadResString(rsCadNoArchive));
+        throw EZeError(LoadResString(rsNoArchiveOpen));
     return *archive;
 }
 
@@ -47,7 +47,7 @@ double number(const QStringList& params, qsizetype index)
     bool ok = false;
     const double value = QLocale().toDouble(text, &ok);
     if (!ok)
-        throw EZeError(SafeFormat(LoadResString(rsCadNoFloat), {text}));
+        throw EZeError(SafeFormat(LoadResString(rsNoFloat), {text}));
     return value;
 }
 

@@ -6,8 +6,6 @@
 //
 // Thread rule: main thread only; the hooks are installed at start-up.
 
-#include "foundation/res_text.h"
-
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,9 +14,6 @@
 namespace zv {
 
 class TArchiveDB;
-
-ZV_RESTEXT(rsCadNoArchive, "Es ist kein Archiv geöffnet.");
-ZV_RESTEXT(rsCadNoFloat, "'%s' ist kein gültiger Gleitkommawert");
 
 // The archive whose current document the commands work on; without a provider the central data
 // module's archive (null when none is open).
@@ -42,7 +37,7 @@ struct TCadMacroCommand {
 // "acadgetlayoutnames", "dxfcreateframe" and "megacreateframe".
 const std::vector<TCadMacroCommand>& CadMacroCommands();
 
-// The entry functions of the table. The drawing commands raise "Es ist kein Archiv geöffnet."
+// The entry functions of the table. The drawing commands raise "Es ist kein Archiv geöffnet"
 // without an archive; "acadcomnewdwg" raises "'<text>' ist kein gültiger Gleitkommawert" for a
 // coordinate or scale that is no number in the program's format.
 QString MacroAcadGetAttributes(const QStringList& params, const QString& lastPiece);

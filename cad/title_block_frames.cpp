@@ -17,6 +17,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <iconv.h>
+
+#include <algorithm>
 
 namespace zv {
 
@@ -70,35 +75,48 @@ bool isNameChar(QChar c)
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
 }
 
-// The text with each placeholder replaced by its value, scanned once from left to right: values
-// are never scanned again.
+// The run of name characters that starts at `from`.
+QString nameAt(const QString& text, qsizetype from)
+{
+    qsizetype end = from;
+    while (end < text.size() && isNameChar(text[end]))
+        ++end;
+    return text.mid(from, end - from);
+}
+
+// The text with its placeholders replaced by their values, scanned once from left to right:
+// values are never scanned again. The names are those that follow a "*DTM_" (case-sensitive);
+// each occurrence of such a name after "*DTM_" in any case is replaced, other runs stay as they are.
 QString replacePlaceholders(TArchiveDB* archive, const QString& text)
 {
+    QSet<QString> names;
+    for (qsizetype at = text.indexOf(kPlaceholder); at >= 0; at = text.indexOf(kPlaceholder, at + 1))
+        names.insert(nameAt(text, at + kPlaceholder.size()).toLower());
     QString out;
     qsizetype i = 0;
     while (i < text.size()) {
-        if (text.mid(i, kPlaceholder.size()).compare(kPlaceholder, Qt::CaseInsensitive) != 0) {
-            out += text[i++];
-            continue;
+        if (QStringView(text).mid(i, kPlaceholder.size()).compare(kPlaceholder, Qt::CaseInsensitive) == 0) {
+            const QString name = nameAt(text, i + kPlaceholder.size());
+            if (names.contains(name.toLower())) {
+                out += FrameFieldValue(archive, name);
+                i += kPlaceholder.size() + name.size();
+                continue;
+            }
         }
-        qsizetype end = i + kPlaceholder.size();
-        while (end < text.size() && isNameChar(text[end]))
-            ++end;
-        out += FrameFieldValue(archive, text.mid(i + kPlaceholder.size(), end - i - kPlaceholder.size()));
-        i = end;
+        out += text[i++];
     }
     return out;
 }
 
 // A CDL TEXT line with its text's placeholders replaced and the length recomputed; unchanged when
-// the placeholder lies outside the text; nullopt when the length piece is no number.
+// the placeholder lies outside the text; nullopt when there is no length piece or it is no number.
 std::optional<QString> cdlLine(TArchiveDB* archive, const QString& line)
 {
     qsizetype pos = 0;
     for (int piece = 0; piece < 4; ++piece) {
         pos = line.indexOf(QLatin1Char(','), pos);
         if (pos < 0)
-            return line;
+            return std::nullopt;
         ++pos;
     }
     const qsizetype lengthEnd = line.indexOf(QLatin1Char(','), pos);
@@ -110,7 +128,7 @@ std::optional<QString> cdlLine(TArchiveDB* archive, const QString& line)
     QString rest = line.mid(lengthEnd + 1 + text.size());
     if (rest.startsWith(QLatin1Char(',')))
         rest.remove(0, 1);
-    if (!text.contains(kPlaceholder, Qt::CaseInsensitive))
+    if (!text.contains(kPlaceholder))
         return line;
     const QString newText = replacePlaceholders(archive, text);
     return line.left(pos) + QString::number(newText.size()) + QLatin1Char(',') + newText + QLatin1Char(',') + rest;
@@ -135,19 +153,74 @@ QString FrameFieldValue(TArchiveDB* archive, const QString& fieldName)
     return field->AsString();
 }
 
-QString CharToOemAnsi(const QString& text)
+int FrameOemCodePage()
 {
+    const TConfiguration* config = Configuration();
+    return config && config->OemCodePage >= 1 ? config->OemCodePage : kDefaultOemCodePage;
+}
+
+namespace {
+
+// The bytes of a character (a code point) in code page 850; "?" when it has none.
+QByteArray cp850Bytes(char32_t u)
+{
+    if (u < 0x80)
+        return QByteArray(1, char(u));
+    const auto* hit = std::find(std::begin(kCp850High), std::end(kCp850High), u);
+    return QByteArray(1, hit == std::end(kCp850High) ? '?' : char(0x80 + (hit - std::begin(kCp850High))));
+}
+
+// The system's converter from UTF-8 into a code page; closed when it goes.
+class TCodePageEncoder {
+public:
+    // Code page 0 opens no converter.
+    explicit TCodePageEncoder(int codePage)
+        : m_handle(codePage > 0 ? iconv_open(("CP" + QByteArray::number(codePage)).constData(), "UTF-8")
+                                : reinterpret_cast<iconv_t>(-1))
+    {
+    }
+    ~TCodePageEncoder()
+    {
+        if (valid())
+            iconv_close(m_handle);
+    }
+    TCodePageEncoder(const TCodePageEncoder&) = delete;
+    TCodePageEncoder& operator=(const TCodePageEncoder&) = delete;
+
+    bool valid() const { return m_handle != reinterpret_cast<iconv_t>(-1); }
+
+    // The bytes of one character; "?" when the code page has none.
+    QByteArray bytesOf(char32_t u)
+    {
+        QByteArray in = QString::fromUcs4(&u, 1).toUtf8();
+        char out[16];
+        char* inPtr = in.data();
+        size_t inLeft = size_t(in.size());
+        char* outPtr = out;
+        size_t outLeft = sizeof out;
+        iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(m_handle, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1) || inLeft != 0)
+            return QByteArrayLiteral("?");
+        // A stateful code page ends with its shift back to the initial state.
+        iconv(m_handle, nullptr, nullptr, &outPtr, &outLeft);
+        return QByteArray(out, qsizetype(outPtr - out));
+    }
+
+private:
+    iconv_t m_handle;
+};
+
+}  // namespace
+
+QString CharToOemAnsi(const QString& text, int codePage)
+{
+    // Code page 850 comes from the table; others from the system's converter when it knows them.
+    TCodePageEncoder encoder(codePage == kDefaultOemCodePage ? 0 : codePage);
+    const bool convert = codePage != kDefaultOemCodePage && encoder.valid();
     QByteArray bytes;
     bytes.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80) {
-            bytes += char(u);
-            continue;
-        }
-        const auto* hit = std::find(std::begin(kCp850High), std::end(kCp850High), u);
-        bytes += hit == std::end(kCp850High) ? '?' : char(0x80 + (hit - std::begin(kCp850High)));
-    }
+    for (const char32_t u : text.toUcs4())
+        bytes += u < 0x80 ? QByteArray(1, char(u)) : convert ? encoder.bytesOf(u) : cp850Bytes(u);
     return fromAnsi(bytes);
 }
 
@@ -155,11 +228,13 @@ void DxfCreateFrame(TArchiveDB* archive, const QString& templateFile)
 {
     if (templateMissing(templateFile))
         return;
-    QStringList lines = linesOf(fromAnsi(readWhole(templateFile)));
+    TTextEncoding encoding = TTextEncoding::Ansi;
+    QStringList lines = linesOf(DecodeTextFile(readWhole(templateFile), &encoding));
     for (QString& line : lines)
         if (line.startsWith(kPlaceholder, Qt::CaseSensitive))
             line = FrameFieldValue(archive, line.mid(kPlaceholder.size()));
-    WriteAnsiStringToFile(toAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")),
+    WriteAnsiStringToFile(ByteOrderMark(encoding) +
+                              EncodeText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), encoding),
                           FrameCopyFileName(templateFile), true);
 }
 
@@ -183,7 +258,7 @@ void MegaCreateFrame(TArchiveDB* archive, const QString& templateFile, bool char
             continue;
         }
         if (*changed != line)
-            lines[i] = charToOem ? CharToOemAnsi(*changed) : *changed;
+            lines[i] = charToOem ? CharToOemAnsi(*changed, FrameOemCodePage()) : *changed;
     }
     lines << QStringLiteral("POS     0,0,0");
     WriteAnsiStringToFile(ByteOrderMark(encoding) + EncodeText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), encoding),

@@ -19,8 +19,6 @@ ZV_RESTEXT(rsFrameTemplateMissing, "Schriftkopf-Vorlagedatei \"%s\" nicht gefund
 ZV_RESTEXT(rsFrameCdlLength, "Fehler in CDL-Vorlage, Textlänge konnte nicht ermittelt werden.");
 
 inline constexpr int kFrameTemplateHelpContext = 90004;
-// The OEM code page of a German Windows system, which MegaCAD reads its converted texts in.
-inline constexpr int kTitleBlockOemCodePage = 850;
 
 // The copy's path: the program's temporary folder and the template's file name.
 QString FrameCopyFileName(const QString& templateFile);
@@ -30,18 +28,25 @@ QString FrameCopyFileName(const QString& templateFile);
 QString FrameFieldValue(TArchiveDB* archive, const QString& fieldName);
 
 // Writes the copy of the DXF template: a line that begins with "*DTM_" becomes the value of the
-// field named by the rest of the line. A missing template shows its message and writes nothing.
+// field named by the rest of the line. The template's encoding is decided as for every outside
+// text file, and the copy is written in it. A missing template shows its message and writes
+// nothing.
 void DxfCreateFrame(TArchiveDB* archive, const QString& templateFile);
 
 // Writes the copy of the CDL template (a bare name is looked up in "Template" of the common files
 // folder when missing): "REM     Zevara <version>" first, the placeholders of each TEXT line's text
 // replaced and its length recomputed, "POS     0,0,0" last, in the template's encoding. With
-// charToOem the changed lines carry their OEM bytes. A missing template shows its message and
-// writes nothing.
+// charToOem the changed lines carry their OEM bytes (code page FrameOemCodePage). A missing template
+// shows its message and writes nothing. The OEM bytes reach the drawing program as such only in a
+// template written in Windows-1252: in a UTF-8 or UTF-16 template the characters they stand for
+// as Windows-1252 are written in that encoding.
 void MegaCreateFrame(TArchiveDB* archive, const QString& templateFile, bool charToOem);
 
-// The OEM bytes (code page 850) of a text taken back as Windows-1252 characters; a character the
-// code page lacks becomes "?".
-QString CharToOemAnsi(const QString& text);
+// The code page of the OEM conversion: the configuration's OemCodePage, 850 without one.
+int FrameOemCodePage();
+
+// The bytes of a text in the OEM code page taken back as Windows-1252 characters; a character the
+// code page lacks becomes "?". A code page the system's converter does not know counts as 850.
+QString CharToOemAnsi(const QString& text, int codePage);
 
 }  // namespace zv

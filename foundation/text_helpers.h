@@ -18,6 +18,10 @@ ZV_RESTEXT(rsLanguageCode2, "DE");
 ZV_RESTEXT(rsLanguageExt, "DEU");
 // A text that should have been a whole number.
 ZV_RESTEXT(rsNoInteger, "'%s' ist kein gültiger Integerwert");
+// A text that should have been a number with or without decimals.
+ZV_RESTEXT(rsNoFloat, "'%s' ist kein gültiger Gleitkommawert");
+// A command that needs an archive while none is open.
+ZV_RESTEXT(rsNoArchiveOpen, "Es ist kein Archiv geöffnet");
 ZV_RESTEXT(rsManualFileName, "Handbuch.pdf");
 ZV_RESTEXT(rsOcrEngineCredit,
            "Texterkennung mit <a href=\"https://github.com/tesseract-ocr/tesseract\">Tesseract OCR</a> "

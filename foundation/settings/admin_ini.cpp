@@ -343,6 +343,7 @@ const KeyDef kAdminIniKeys[] = {
 
     ZV_KEY_SPECIAL("Install", "FirstClient", true, readFirstClient, writeFirstClient),
     ZV_KEY_SPECIAL("Install", "Version", true, ReadNothing, writeVersion),
+    ZV_KEY_NUM("Install", "OemCodePage", OemCodePage, false),
 
     ZV_KEY_TEXT("Admin", "ErrorMessage", ErrorMessageEx, true),
     ZV_KEY_TEXT("Admin", "HttpProxy", HttpProxy, false),

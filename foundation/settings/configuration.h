@@ -73,6 +73,10 @@ inline constexpr char kDefaultTimeServer[] = "pool.ntp.org";
 // The unpacked size an archive may reach when admin.ini [Secure] MaxUnzipSizeMB sets none.
 inline constexpr int kDefaultMaxUnzipSizeMB = 4096;
 
+// The OEM code page (that of a German Windows system) into which texts for programs that read OEM
+// bytes are converted when admin.ini [Install] OemCodePage sets none.
+inline constexpr int kDefaultOemCodePage = 850;
+
 // The program maker's firm unless the installation names another.
 inline constexpr char kDefaultMakerFirm[] = "Brevant";
 
@@ -289,6 +293,7 @@ struct TAllUsersSettings {
     bool ShowActUpdException = true;
     bool DBRowAccessRights = false;
     int MaxUnzipSizeMB = kDefaultMaxUnzipSizeMB;  // most an archive may unpack to; below 1: the default
+    int OemCodePage = kDefaultOemCodePage;        // the OEM conversions' code page; below 1: the default
     bool wuAutoCheck = false;
     bool wuLanUpdate = false;
     int ScriptControlTimeOut = 10000;

@@ -20,7 +20,6 @@
 namespace zv {
 
 ZV_RESTEXT(rsSelNoColumn, "Die Ansicht \"%s\" zeigt das Feld \"%s\" nicht.");
-ZV_RESTEXT(rsSelNoFloat, "'%s' ist kein gültiger Gleitkommawert");
 ZV_RESTEXT(rsSelValueLeftOut, "Markierter Wert übergangen: %s");
 
 namespace {
@@ -74,7 +73,7 @@ double localeFloat(const QString& text)
     bool ok = false;
     const double value = QLocale().toDouble(text.trimmed(), &ok);
     if (!ok)
-        throw EZeError(SafeFormat(LoadResString(rsSelNoFloat), {text}));
+        throw EZeError(SafeFormat(LoadResString(rsNoFloat), {text}));
     return value;
 }
 

@@ -56,7 +56,7 @@ QString StartPanelText(const EDBDriverMissing* driverMissing, const QString& ope
     if (driverMissing)
         return LoadResString(rsStartPanelDriverMissing) + br +
                SafeFormat(LoadResString(rsStartPanelDriverLink), {driverMissing->SupportURL().toHtmlEscaped()});
-    QString text = LoadResString(rsStartPanelNoArchive).toHtmlEscaped() + br + br +
+    QString text = LoadResString(rsNoArchiveOpen).toHtmlEscaped() + br + br +
                    link(QStringLiteral("action:") + openActionName, LoadResString(rsStartPanelOpenArchive)) + br +
                    link(QStringLiteral("action:") + newActionName, LoadResString(rsStartPanelNewArchive)) + br +
                    LoadResString(rsStartPanelHelpTopic) + QStringLiteral(" \"") +

@@ -17,7 +17,6 @@ namespace zv {
 
 class EDBDriverMissing;
 
-ZV_RESTEXT(rsStartPanelNoArchive, "Es ist kein Archiv geöffnet");
 ZV_RESTEXT(rsStartPanelOpenArchive, "Archiv öffnen");
 ZV_RESTEXT(rsStartPanelNewArchive, "Neues Archiv erstellen");
 ZV_RESTEXT(rsStartPanelHelpTopic, "Hilfethema");

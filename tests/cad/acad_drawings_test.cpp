@@ -92,7 +92,7 @@ TEST_F(AcadNewDrawing, Layouts)
     archive->QueryDoc().Edit();
     dwg->layouts = {QStringLiteral("Model")};
     AcadGetLayoutNames(*archive);
-    EXPECT_EQ(archive->QueryDoc().State(), dsEdit) << "the edit in progress posts";
+    EXPECT_EQ(archive->QueryDoc().State(), dsEdit) << "the edit in progress stays open";
     archive->QueryDoc().Post();
     EXPECT_EQ(stored("acadlay").toString(), QStringLiteral("Model"));
 
@@ -103,6 +103,18 @@ TEST_F(AcadNewDrawing, Layouts)
     EXPECT_TRUE(running->open.contains(dwg) && running->visible && !running->quit);
     EXPECT_FALSE(AcadOpenDwgLayout(dwgFile, QStringLiteral("Blatt 9")));
     EXPECT_EQ(dwg->closes, 0) << "the drawing stays open";
+}
+
+// A drawing that does not open ends the command with its error, and the instance started for it
+// is quit all the same; nothing is stored.
+TEST_F(AcadNewDrawing, LayoutsOfADrawingThatDoesNotOpen)
+{
+    world.failOpen = true;
+    EXPECT_EQ(test::errorOf([&] { AcadGetLayoutNames(*archive); }),
+              QStringLiteral("Zeichnung nicht zu öffnen: ") + dwgFile);
+    ASSERT_EQ(world.started.size(), 1);
+    EXPECT_TRUE(world.started[0]->quit);
+    EXPECT_TRUE(stored("acadlay").isNull());
 }
 
 class AcadNoLayoutField : public test::CadTest {
@@ -129,9 +141,9 @@ protected:
             const char* file;
             const char* stamp;
         } records[] = {
-            {"a.dwg", "'2024-03-01 12:00:04'"}, {"b.dwg", "'2024-03-01 12:00:06'"}, {"c.DWG", "'2024-03-01 13:00:00'"},
+            {"a.dwg", "'2024-03-01 12:00:04'"}, {"b.dwg", "'2024-03-01 12:00:06'"}, {"c.dwg", "'2024-03-01 13:00:00'"},
             {"d.dwg", "'2024-03-01 13:00:06'"}, {"e.dwg", "NULL"},                  {"f.dxf", "NULL"},
-            {"g.dwg", "'2024-03-01 10:59:56'"},
+            {"g.dwg", "'2024-03-01 10:59:56'"}, {"h.DWG", "NULL"},
         };
         archive->Connection().ExecSQL(QStringLiteral("DELETE FROM document"));
         int id = 0;
@@ -172,7 +184,7 @@ TEST_F(AcadArchiveWalk, ToleranceTable)
 {
     ini();
     AcadArchiveUpdateAttributes(*archive, QString());
-    EXPECT_EQ(names(), QStringLiteral("alt,gelesen,alt,gelesen,gelesen,alt,alt,alt"));
+    EXPECT_EQ(names(), QStringLiteral("alt,gelesen,alt,gelesen,gelesen,alt,alt,gelesen,alt"));
 }
 
 // A drawing that cannot be opened is logged and the walk goes on; an error of the reading ends it.
@@ -182,15 +194,15 @@ TEST_F(AcadArchiveWalk, FailuresOfTheReading)
     const TCadApplicationFactory model = InstallCadApplicationFactory({});
     AcadArchiveUpdateAttributes(*archive, QString());
     InstallCadApplicationFactory(model);
-    EXPECT_EQ(place.ui.errorLogLines().size(), 3);
-    EXPECT_EQ(names(), QStringLiteral("alt,alt,alt,alt,alt,alt,alt,alt"));
+    EXPECT_EQ(place.ui.errorLogLines().size(), 4);
+    EXPECT_EQ(names(), QStringLiteral("alt,alt,alt,alt,alt,alt,alt,alt,alt"));
 
     ini({QStringLiteral("[GetAttributesFromINI]"), QStringLiteral("UseINI=1"), QStringLiteral("FileName={DwgFileName}.ini"),
          QStringLiteral("SectionName=Kopf")});
     file(QStringLiteral("Walk/b.dwg.ini"), "[Kopf]\r\nTITEL=aus Datei\r\n");
     EXPECT_EQ(test::errorOf([&] { AcadArchiveUpdateAttributes(*archive, QString()); }),
               QStringLiteral("Die Datei \"%1.ini\" wurde nicht gefunden.").arg(place.dir.filePath(QStringLiteral("Walk/d.dwg"))));
-    EXPECT_EQ(names(), QStringLiteral("alt,aus Datei,alt,alt,alt,alt,alt,alt"));
+    EXPECT_EQ(names(), QStringLiteral("alt,aus Datei,alt,alt,alt,alt,alt,alt,alt"));
 }
 
 }  // namespace

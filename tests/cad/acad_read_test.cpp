@@ -111,7 +111,8 @@ TEST_F(AcadRead, EmptyTexts)
 }
 
 // Reading stamps ftiupdate, stores the layout names and writes the word file from every attribute
-// (mapped or not) and the texts of model space, "\P" a blank, in Windows-1252.
+// (mapped or not) and the texts of model space, "\P" a blank, in Windows-1252 while every word
+// fits it.
 TEST_F(AcadRead, StampLayoutsAndWordFile)
 {
     touch(dwgFile, QDateTime(QDate(2024, 2, 3), QTime(4, 5, 6)));
@@ -126,11 +127,15 @@ TEST_F(AcadRead, StampLayoutsAndWordFile)
     for (const char* text : {"Z-200", "Alt", "01.01.2020", "1:5", "Welle gehärtet"})
         TFullTextRetrieval::GetKeyWordsFromString(QString::fromUtf8(text), words, kwuUpdate);
     EXPECT_EQ(test::bytesOf(ExtractedTextFileName(dwgFile, false)), toAnsi(words));
-    EXPECT_FALSE(words.contains(QStringLiteral("papiertext"), Qt::CaseInsensitive));
+
+    // A word outside Windows-1252 turns the whole file into UTF-8 with its mark, so no word is lost.
+    dwg->entities << test::Text(QStringLiteral("Łódź"));
+    read();
+    TFullTextRetrieval::GetKeyWordsFromString(QStringLiteral("Łódź"), words, kwuUpdate);
+    EXPECT_EQ(test::bytesOf(ExtractedTextFileName(dwgFile, false)), QByteArray("\xEF\xBB\xBF") + words.toUtf8());
 }
 
-// Without the field acadlay no layout line is written; a document that was left meanwhile gets
-// nothing, and the message says so.
+// A document that was left meanwhile gets nothing, and the message says so.
 TEST_F(AcadRead, RecordChangedMeanwhile)
 {
     archive->Connection().ExecSQL(

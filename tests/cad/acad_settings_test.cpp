@@ -11,6 +11,7 @@
 #include "foundation/settings/ini_file.h"
 #include "tests/cad/cad_support.h"
 #include "tests/support/error_message.h"
+#include "tests/support/error_message.h"
 
 namespace zv {
 namespace {
@@ -126,19 +127,26 @@ TEST_F(AcadPlace, LocatesTheIniFile)
     EXPECT_EQ(LocateAcadIni(QStringLiteral("/etc/plot.ini")), QStringLiteral("/etc/plot.ini"));
 }
 
-// The stamp is the file's time; the query's post handlers do not run and are back afterwards; an
-// edit in progress is left to its owner.
+// The stamp is the file's time; the query's post handlers do not run and are back afterwards, also
+// after a failure; an edit in progress is left to its owner.
 TEST_F(AcadPlace, StoreDwgFileDateStampsTheRecord)
 {
     touch(dwgFile, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
     int posts = 0;
     TDataSet& query = archive->QueryDoc();
     query.BeforePost = [&](TDataSet&) { ++posts; };
+    query.AfterPost = [&](TDataSet&) { posts += 10; };
     StoreDwgFileDate(*archive);
     EXPECT_EQ(stored("ftiupdate").toDateTime(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
     EXPECT_EQ(posts, 0);
-    ASSERT_TRUE(bool(query.BeforePost));
+    EXPECT_TRUE(bool(query.BeforePost) && bool(query.AfterPost));
+
+    query.Close();
+    EXPECT_FALSE(test::errorOf([&] { StoreDwgFileDate(*archive); }).isEmpty());
+    EXPECT_TRUE(bool(query.BeforePost) && bool(query.AfterPost)) << "put back after the failure";
     query.BeforePost = nullptr;
+    query.AfterPost = nullptr;
+    show();
 
     touch(dwgFile, QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
     query.Edit();

@@ -41,6 +41,9 @@ TEST_F(Frames, DxfLines)
     EXPECT_EQ(copyOf(dxf), crlf({QStringLiteral("  1"), QStringLiteral("Z-1000"), QStringLiteral("  *DTM_docno"),
                                  QStringLiteral("Nr *DTM_docno"), QStringLiteral("*dtm_docno"), QString(),
                                  QStringLiteral("3.04.2025"), QStringLiteral("Wälle")}));
+    const QString utf8 = file(QStringLiteral("Vorlagen/Utf8.dxf"), "Gr\xC3\xB6\xC3\x9F" "e\n*DTM_name\n");
+    DxfCreateFrame(archive.get(), utf8);
+    EXPECT_EQ(copyOf(utf8), QByteArray("Gr\xC3\xB6\xC3\x9F" "e\r\nW\xC3\xA4lle\r\n")) << "a UTF-8 template stays UTF-8";
     const QString empty = file(QStringLiteral("Vorlagen/Leer.dxf"), QByteArray());
     DxfCreateFrame(archive.get(), empty);
     EXPECT_EQ(copyOf(empty), QByteArray("\r\n"));
@@ -48,8 +51,9 @@ TEST_F(Frames, DxfLines)
 
 // The CDL TEXT lines as one table: the length recomputed, placeholders replaced once each from
 // left to right (a value holding "*DTM_" is not read again), the name ending at the first
-// character outside letters, digits and "_", a placeholder outside the text leaving the line, and
-// a length that is no number keeping it after the message.
+// character outside letters, digits and "_", names taken only after "*DTM_" in that case (and then
+// replaced in any case), a placeholder outside the text leaving the line, and a length that is no
+// number or missing keeping it after the message.
 TEST_F(Frames, CdlTextLines)
 {
     const struct {
@@ -63,6 +67,10 @@ TEST_F(Frames, CdlTextLines)
         {"outside the text", "TEXT    0,0,0,2.5,4,abcd,*DTM_docno", "TEXT    0,0,0,2.5,4,abcd,*DTM_docno"},
         {"no TEXT", "LINE    0,0,*DTM_docno", "LINE    0,0,*DTM_docno"},
         {"a missing field", "TEXT    0,0,0,2.5,12,[*DTM_fehlt],0", "TEXT    0,0,0,2.5,2,[],0"},
+        {"a name only after *DTM_ in that case", "TEXT    0,0,0,2.5,20,*DTM_docno/*dtm_name,0",
+         "TEXT    0,0,0,2.5,16,Z-1000/*dtm_name,0"},
+        {"a name found is replaced in any case", "TEXT    0,0,0,2.5,21,*dtm_docno/*DTM_DOCNO,0",
+         "TEXT    0,0,0,2.5,13,Z-1000/Z-1000,0"},
     };
     QStringList in;
     QStringList out{QStringLiteral("REM     Zevara ") + ProgramVersionText()};
@@ -75,17 +83,20 @@ TEST_F(Frames, CdlTextLines)
     MegaCreateFrame(archive.get(), cdl, false);
     EXPECT_EQ(copyOf(cdl).toStdString(), crlf(out).toStdString());
 
-    update(QStringLiteral("name='*DTM_name'"));
+    update(QStringLiteral("name='x*DTM_name'"));
     const QString loop = file(QStringLiteral("Vorlagen/Schleife.cdl"), "TEXT    0,0,0,2.5,9,*DTM_name,0\r\n");
     MegaCreateFrame(archive.get(), loop, false);
-    EXPECT_TRUE(copyOf(loop).contains("TEXT    0,0,0,2.5,9,*DTM_name,0\r\n")) << "replaced once, not again";
+    EXPECT_TRUE(copyOf(loop).contains("TEXT    0,0,0,2.5,10,x*DTM_name,0\r\n")) << "replaced once, not again";
 
-    const QString bad = file(QStringLiteral("Vorlagen/Fehler.cdl"), "TEXT    0,0,0,2.5,xx,*DTM_docno,0\r\n");
+    const QString bad = file(QStringLiteral("Vorlagen/Fehler.cdl"),
+                             "TEXT    0,0,0,2.5,xx,*DTM_docno,0\r\nTEXT    0,0,*DTM_docno\r\n");
+    place.ui.answer(mrOk);
     place.ui.answer(mrOk);
     MegaCreateFrame(archive.get(), bad, false);
-    ASSERT_EQ(place.ui.dialogs().size(), 1u);
-    EXPECT_EQ(place.ui.dialogs()[0].text, QStringLiteral("Fehler in CDL-Vorlage, Textlänge konnte nicht ermittelt werden."));
-    EXPECT_TRUE(copyOf(bad).contains("TEXT    0,0,0,2.5,xx,*DTM_docno,0\r\n"));
+    ASSERT_EQ(place.ui.dialogs().size(), 2u);
+    for (const auto& dialog : place.ui.dialogs())
+        EXPECT_EQ(dialog.text, QStringLiteral("Fehler in CDL-Vorlage, Textlänge konnte nicht ermittelt werden."));
+    EXPECT_TRUE(copyOf(bad).contains("\r\nTEXT    0,0,0,2.5,xx,*DTM_docno,0\r\nTEXT    0,0,*DTM_docno\r\n"));
 }
 
 // With CharToOem a changed line carries the OEM byte of its umlaut; other lines keep their ANSI
@@ -106,12 +117,38 @@ TEST_F(Frames, CharToOemAndEncoding)
                                   "\r\nTEXT    0,0,0,2.5,5,W\xC3\xA4lle,0\r\nPOS     0,0,0\r\n");
 }
 
+// The OEM bytes follow the configured code page; one the system does not know counts as 850.
+TEST_F(Frames, OemCodePages)
+{
+    const QString text = QStringLiteral("Wäße Ø ł");
+    const struct {
+        int codePage;
+        const char* bytes;
+    } cases[] = {
+        {850, "W\x84\xE1" "e \x9D ?"},
+        {437, "W\x84\xE1" "e ? ?"},
+        {852, "W\x84\xE1" "e ? \x88"},
+        {99999, "W\x84\xE1" "e \x9D ?"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toAnsi(CharToOemAnsi(text, c.codePage)), QByteArray(c.bytes)) << c.codePage;
+
+    EXPECT_EQ(FrameOemCodePage(), 850);
+    place.config.OemCodePage = 437;
+    update(QStringLiteral("name='Ø'"));
+    const QString cdl = file(QStringLiteral("Vorlagen/Oem437.cdl"), "TEXT    0,0,0,2.5,9,*DTM_name,0\r\n");
+    MegaCreateFrame(archive.get(), cdl, true);
+    EXPECT_TRUE(copyOf(cdl).contains("\r\nTEXT    0,0,0,2.5,1,?,0\r\n")) << copyOf(cdl).toStdString();
+    place.config.OemCodePage = 0;
+    EXPECT_EQ(FrameOemCodePage(), 850);
+}
+
 // A bare template name is found in "Template" of the common files folder for MegaCAD only; a
 // missing template shows its message (help 90004) and writes nothing, while the command still
 // expands to the would-be path.
 TEST_F(Frames, TemplatePlacesAndMacroCommands)
 {
-    file(QStringLiteral("Gemeinsam/Template/Kopf.cdl"), "TEXT    0,0,0,2.5,10,*DTM_docno,0\r\n");
+    file(QStringLiteral("Gemeinsam/Template/Kopf.cdl"), "TEXT    0,0,0,2.5,10,*DTM_docno,0\r\nTEXT    0,0,0,2.5,9,*DTM_name,0\r\n");
     ASSERT_TRUE(QFile::exists(common() + QStringLiteral("Template/Kopf.cdl")));
     QStringList formats;
     const TMacroValueFormatter formatter = InstallMacroValueFormatter([&](const QString& value, const QString& format) {
@@ -121,7 +158,7 @@ TEST_F(Frames, TemplatePlacesAndMacroCommands)
 
     EXPECT_EQ(MacroMegaCreateFrame({QStringLiteral("Kopf.cdl"), QStringLiteral("chartooem")}, QStringLiteral("chartooem")),
               FrameCopyFileName(QStringLiteral("Kopf.cdl")));
-    EXPECT_TRUE(copyOf(QStringLiteral("Kopf.cdl")).contains("TEXT    0,0,0,2.5,6,Z-1000,0"));
+    EXPECT_TRUE(copyOf(QStringLiteral("Kopf.cdl")).contains("TEXT    0,0,0,2.5,6,Z-1000,0\r\nTEXT    0,0,0,2.5,5,W\x84lle,0"));
     EXPECT_EQ(trace.last(), QStringLiteral("MegaCAD CDL-Schriftkopf \"Kopf.cdl\" erzeugt"));
 
     place.ui.answer(mrOk);
@@ -161,7 +198,7 @@ TEST_F(Frames, DrawingCommandParameters)
               QStringLiteral("'x1' ist kein gültiger Gleitkommawert"));
     EXPECT_TRUE(world.classNames.isEmpty());
     const TCadArchiveProvider mine = InstallCadArchiveProvider([] { return nullptr; });
-    EXPECT_EQ(test::errorOf([] { MacroAcadGetAttributes({}, QString()); }), QStringLiteral("Es ist kein Archiv geöffnet."));
+    EXPECT_EQ(test::errorOf([] { MacroAcadGetAttributes({}, QString()); }), QStringLiteral("Es ist kein Archiv geöffnet"));
     InstallCadArchiveProvider(mine);
 
     QStringList names;

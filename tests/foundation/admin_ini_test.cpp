@@ -64,6 +64,7 @@ const std::vector<KeyRow>& keyRows()
         NUM_ROW("Test", "ScanAutoSize", 'B', testScanAutoSize, QString("0"), false),
         OWN_ROW("Install", "FirstClient", true),
         OWN_ROW("Install", "Version", true),
+        NUM_ROW("Install", "OemCodePage", 'I', OemCodePage, cur, false),
         TEXT_ROW("Admin", "ErrorMessage", 'T', ErrorMessageEx, cur, true),
         TEXT_ROW("Admin", "HttpProxy", 'T', HttpProxy, cur, false),
         NUM_ROW("Admin", "ShowActUpdException", 'B', ShowActUpdException, QString("1"), false),
