@@ -15,11 +15,6 @@
 
 namespace zv {
 
-void CadTrace(const QString& text)
-{
-    AddInfoLogLine(text);
-}
-
 QString LocateAcadIni(const QString& iniFileName)
 {
     const QString common = Configuration() ? Configuration()->CommonFilesPath : QString();

@@ -33,9 +33,6 @@ inline constexpr char kPaperSpace[] = "*PAPER_SPACE";
 inline constexpr char kTempSelection[] = "RirTempSel";
 }  // namespace acadini
 
-// A trace line of the info log.
-void CadTrace(const QString& text);
-
 // The acad.ini to use: empty gives "acad.ini" in the common files folder, a name without "/" is
 // taken relative to that folder, any other name is used unchanged.
 QString LocateAcadIni(const QString& iniFileName);

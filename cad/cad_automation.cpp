@@ -1,14 +1,19 @@
 #include "cad/cad_automation.h"
 
-#include "cad/acad_settings.h"
 #include "capture/automation/automation_object.h"
 #include "capture/text/drawing_text.h"
+#include "database/module_hooks.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"
 
 #include <QFileInfo>
 
 namespace zv {
+
+void CadTrace(const QString& text)
+{
+    AddInfoLogLine(text);
+}
 
 namespace {
 

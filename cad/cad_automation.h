@@ -21,6 +21,9 @@
 
 namespace zv {
 
+// A trace line of the info log.
+void CadTrace(const QString& text);
+
 // An attribute reference of a block reference, or an attribute definition of a space.
 class ICadAttribute {
 public:
