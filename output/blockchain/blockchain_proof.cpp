@@ -198,9 +198,11 @@ QString SendToBlockchain(const TBlockchainArchive& archive, TBlockchainNetwork n
     if (!TLedgeron::ValidTransactionID(txid))
         return {};
 
-    // Written first where the row was found (in the trash view that is not the shown table).
-    return WriteStoredProof({archive.connection, found, archive.gridQuery, archive.settings}, docID, prefix, txid, record.FFileHashMD5,
-                            fileName);
+    // Written first where the row was found (in the trash view that is not the shown table); the
+    // grid's pending edit only when the grid shows that table.
+    return WriteStoredProof({archive.connection, found, found == archive.source ? archive.gridQuery : nullptr,
+                             archive.settings},
+                            docID, prefix, txid, record.FFileHashMD5, fileName);
 }
 
 QString WriteStoredProof(const TBlockchainArchive& archive, int docID, const QString& prefix, const QString& txid,

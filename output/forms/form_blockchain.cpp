@@ -660,7 +660,19 @@ void TFormBlockchain::BtnStoreDocInfoClick()
         if (ShowTaskDialog(request).modalResult != mrYes)
             return;
     }
-    runInMemo(TBlockchainMode::Store, false, false);
+    // Also after a run that failed part-way: documents stored before the failure must be mined
+    // before they can be verified.
+    try {
+        runInMemo(TBlockchainMode::Store, false, false);
+    } catch (...) {
+        FRecentlyStored = true;
+        try {
+            FArchive.QueryDoc().Refresh();
+            UpdateControls();
+        } catch (...) {
+        }
+        throw;
+    }
     FArchive.QueryDoc().Refresh();
     FRecentlyStored = true;
     UpdateControls();

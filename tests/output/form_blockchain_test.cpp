@@ -230,6 +230,11 @@ TEST_F(FormBlockchain, AWalletFailureKeepsTheLinesWrittenSoFar)
     EXPECT_TRUE(form.ReportText().contains(error)) << form.ReportText().toStdString();
     EXPECT_FALSE(fieldOf(1).isEmpty());
     EXPECT_EQ(fieldOf(2), QString());
+    // The document stored before the failure must be mined first.
+    ui().answer(mrCancel);
+    form.BtnAuditingClick();
+    ASSERT_EQ(ui().dialogs().size(), 2u);
+    EXPECT_TRUE(ui().dialogs().at(1).text.startsWith(QStringLiteral("Eine Überprüfung des Dokuments ist erst möglich")));
 }
 
 TEST_F(FormBlockchain, ClearingEmptiesTheFieldsAndWritesTheProtocol)
