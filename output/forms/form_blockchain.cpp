@@ -33,6 +33,7 @@
 #include "database/letter_codes.h"
 #include "foundation/common_helpers.h"
 #include "foundation/date_text.h"
+#include "foundation/exceptions.h"
 #include "foundation/files/ciphers.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/settings/admin_mode.h"
@@ -497,6 +498,11 @@ bool TFormBlockchain::ProcessDocument(int docID, QStringList& lines, TBlockchain
         TBlockchainDocument stored;
         try {
             stored = FDocChain->GetDocument(txid);
+        } catch (const EUserCancel&) {
+            // The user's cancel (of the wallet's passphrase) ends the run.
+            throw;
+        } catch (const EAbort&) {
+            throw;
         } catch (const std::exception& e) {
             verdict = auditNone;
             lines << ErrorMessageOf(e);
