@@ -19,11 +19,12 @@ TBlockchainSender InstallBlockchainSender(TBlockchainSender sender)
     return std::exchange(installedSender(), std::move(sender));
 }
 
-QString SendToBlockchain(TBlockchainNetwork network, bool useWebAPI, int docID, TFDConnection& connection)
+QString SendToBlockchain(TBlockchainNetwork network, bool useWebAPI, int docID, TFDConnection& connection,
+                         const TConfiguration& settings)
 {
     if (!installedSender())
         return {};
-    return installedSender()(network, useWebAPI, docID, connection);
+    return installedSender()(network, useWebAPI, docID, connection, settings);
 }
 
 }  // namespace zv

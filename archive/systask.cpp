@@ -588,7 +588,7 @@ bool TBlockchainSysTask::ExecuteItem()
 {
     const TConfiguration& settings = *Environment().Settings;
     try {
-        if (!SendToBlockchain(settings.Blockchain, settings.BlockchainWebAPI, m_docID, m_connection).isEmpty())
+        if (!SendToBlockchain(settings.Blockchain, settings.BlockchainWebAPI, m_docID, m_connection, settings).isEmpty())
             return true;
     } catch (const EDocumentNotFound&) {
         return true;

@@ -250,13 +250,13 @@ QString GetAttributeText(TDataSet& row)
     return QStringLiteral("{Doc:Project}{Doc:DocNo}{Doc:DocGUID}{Doc:ReceiptDate}") + joined;
 }
 
-TBlockchainDocument DocumentRecordOfRow(TDataSet& row)
+TBlockchainDocument DocumentRecordOfRow(TDataSet& row, const TConfiguration* settings)
 {
     const QString guid = fieldText(row, QStringLiteral("docguid"));
     const QString fileMD5 = GetDocContentHash(row, false);
     const QString fileSHA512 = GetDocContentHash(row, true);
     const QString attributes = GetAttributeText(row);
-    const QString owner = ConfigurationOrDefaults().BlockchainPublisher;
+    const QString owner = (settings ? *settings : ConfigurationOrDefaults()).BlockchainPublisher;
     const QString attrMD5 = attributes.isEmpty() ? QString() : StringMD5Hex(attributes);
     const QString ownerMD5 = StringMD5Hex(owner);
     // Without attributes the owner's SHA-256 is left out as well: records made so stay

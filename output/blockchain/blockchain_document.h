@@ -17,6 +17,7 @@
 
 namespace zv {
 
+class TConfiguration;
 class TDataSet;
 
 ZV_RESTEXT(rsBcWrongFormat, "Daten können nicht konvertiert werden, falsches Format.");
@@ -112,8 +113,9 @@ QString StringSHA256Hex(const QString& text);
 // The record of the current document row: its GUID, the MD5 and SHA-512 digests of its content
 // (of the rich text of a note, else of its file; empty when the file is missing), the MD5 and
 // SHA-256 digests of the attribute text and of the configured owner text (the owner's SHA-256
-// only when the attribute text is not empty). Raises EZeError when the file cannot be read.
-TBlockchainDocument DocumentRecordOfRow(TDataSet& row);
+// only when the attribute text is not empty). Raises EZeError when the file cannot be read. The
+// owner text comes from settings; without, from the running configuration (main thread only).
+TBlockchainDocument DocumentRecordOfRow(TDataSet& row, const TConfiguration* settings = nullptr);
 
 // Compares a document's current record with the stored one: auditOk when GUID, content,
 // attributes and (for a stored format type 2) owner agree, auditViolation when the GUID or the

@@ -58,6 +58,11 @@ TBlockchainArchive MainThreadBlockchainArchive(TArchiveDB& archive)
     return {archive.Connection(), archive.DocTableSource(), &archive.QueryDoc()};
 }
 
+const TConfiguration& SettingsOf(const TBlockchainArchive& archive)
+{
+    return archive.settings ? *archive.settings : ConfigurationOrDefaults();
+}
+
 QString BlockchainPrefix(TBlockchainNetwork network)
 {
     switch (network) {
@@ -110,29 +115,29 @@ TBlockchainNetwork CurrDocBlockchain(TArchiveDB& archive)
     return BlockchainOfField(archive.CurrDocument().Blockchain());
 }
 
-QString GetRPCURL(bool testnet)
+QString GetRPCURL(bool testnet, const TConfiguration* settings)
 {
-    const QString& configured = ConfigurationOrDefaults().BlockchainRPCURL;
+    const QString& configured = (settings ? *settings : ConfigurationOrDefaults()).BlockchainRPCURL;
     if (!configured.isEmpty())
         return configured;
     return QStringLiteral("http://127.0.0.1:") + (testnet ? QStringLiteral("41420") : QStringLiteral("41320"));
 }
 
-QString GetRPCUser(const TWalletConfiguration& conf)
+QString GetRPCUser(const TWalletConfiguration& conf, const TConfiguration* settings)
 {
-    const QString& configured = ConfigurationOrDefaults().BlockchainRPCUser;
+    const QString& configured = (settings ? *settings : ConfigurationOrDefaults()).BlockchainRPCUser;
     return configured.isEmpty() ? conf.rpcuser : configured;
 }
 
-QString GetRPCPassword(const TWalletConfiguration& conf)
+QString GetRPCPassword(const TWalletConfiguration& conf, const TConfiguration* settings)
 {
-    const QString& configured = ConfigurationOrDefaults().BlockchainRPCPW;
+    const QString& configured = (settings ? *settings : ConfigurationOrDefaults()).BlockchainRPCPW;
     return configured.isEmpty() ? conf.rpcpassword : configured;
 }
 
-void ApplyDocumentFee()
+void ApplyDocumentFee(const TConfiguration* settings)
 {
-    const int fee = ConfigurationOrDefaults().BlockchainDocFeeDocz;
+    const int fee = (settings ? *settings : ConfigurationOrDefaults()).BlockchainDocFeeDocz;
     if (fee >= 1000 && fee <= 10000000)
         SetDocumentFee(fee);
 }
@@ -161,7 +166,8 @@ void StoreTransactionField(const TBlockchainArchive& archive, int docID, const Q
 
 QString SendToBlockchain(const TBlockchainArchive& archive, TBlockchainNetwork network, bool webAPI, int docID)
 {
-    ApplyDocumentFee();
+    const TConfiguration& settings = SettingsOf(archive);
+    ApplyDocumentFee(&settings);
     const QString prefix = BlockchainPrefix(network);
     TDocTableSource found = archive.source == dtsDocArchive ? dtsDocArchive : dtsDocument;
     auto row = openRow(archive.connection, DocTableNameFromType(found), docID);
@@ -177,23 +183,26 @@ QString SendToBlockchain(const TBlockchainArchive& archive, TBlockchainNetwork n
         return {};
     if (DocTypeFromField(row->FindField(QStringLiteral("doctype"))) == dctUrl && !QFileInfo::exists(fileName))
         return {};
-    const TBlockchainDocument record = DocumentRecordOfRow(*row);
+    const TBlockchainDocument record = DocumentRecordOfRow(*row, &settings);
     row.reset();
 
     TWalletConfiguration conf;
     conf.LoadConf();
     QString txid;
     {
-        TLedgeron chain(nullptr, webAPI, network == bcnwIxaTestnet, ConfigurationOrDefaults().BlockchainWebAPIAccount,
-                        GetRPCURL(network == bcnwIxaTestnet), GetRPCUser(conf), GetRPCPassword(conf));
+        TLedgeron chain(nullptr, webAPI, network == bcnwIxaTestnet, settings.BlockchainWebAPIAccount,
+                        GetRPCURL(network == bcnwIxaTestnet, &settings), GetRPCUser(conf, &settings),
+                        GetRPCPassword(conf, &settings), &settings);
         txid = chain.StoreDocumentInfo(record);
     }
     if (!TLedgeron::ValidTransactionID(txid))
         return {};
 
-    // Written first where the row was found (in the trash view that is not the shown table).
-    return WriteStoredProof({archive.connection, found, archive.gridQuery}, docID, prefix, txid, record.FFileHashMD5,
-                            fileName);
+    // Written first where the row was found (in the trash view that is not the shown table); the
+    // grid's pending edit only when the grid shows that table.
+    return WriteStoredProof({archive.connection, found, found == archive.source ? archive.gridQuery : nullptr,
+                             archive.settings},
+                            docID, prefix, txid, record.FFileHashMD5, fileName);
 }
 
 QString WriteStoredProof(const TBlockchainArchive& archive, int docID, const QString& prefix, const QString& txid,
@@ -221,14 +230,18 @@ QString StoreHashesOnBlockchainCommand(TArchiveDB& archive, const QStringList& p
     const int network = StrToInt(params.value(0));
     const bool webAPI = params.value(1) != u"0";
     const int docID = StrToInt(params.value(2));
+    if (network != bcnwIxaMainnet && network != bcnwIxaTestnet)
+        raiseUnknownNetwork();
     return SendToBlockchain(MainThreadBlockchainArchive(archive), static_cast<TBlockchainNetwork>(network), webAPI,
                             docID);
 }
 
 void InstallBlockchainProofSender()
 {
-    InstallBlockchainSender([](TBlockchainNetwork network, bool webAPI, int docID, TFDConnection& connection) {
-        return SendToBlockchain(TBlockchainArchive{connection, dtsDocument, nullptr}, network, webAPI, docID);
+    InstallBlockchainSender([](TBlockchainNetwork network, bool webAPI, int docID, TFDConnection& connection,
+                               const TConfiguration& settings) {
+        return SendToBlockchain(TBlockchainArchive{connection, dtsDocument, nullptr, &settings}, network, webAPI,
+                                docID);
     });
 }
 

@@ -19,6 +19,7 @@
 namespace zv {
 
 class TArchiveDB;
+class TConfiguration;
 class TDataSet;
 class TFDConnection;
 struct TWalletConfiguration;
@@ -43,7 +44,13 @@ struct TBlockchainArchive {
     TDocTableSource source = dtsDocument;
     // The grid's document query; only on the main thread, else none.
     TDataSet* gridQuery = nullptr;
+    // The settings read: the worker's snapshot; none on the main thread (the running
+    // configuration).
+    const TConfiguration* settings = nullptr;
 };
+
+// The settings of the context (the running configuration when it names none).
+const TConfiguration& SettingsOf(const TBlockchainArchive& archive);
 
 // The context of the archive on the main thread: its connection, shown table and document query.
 TBlockchainArchive MainThreadBlockchainArchive(TArchiveDB& archive);
@@ -63,14 +70,15 @@ TBlockchainNetwork BlockchainOfField(const QString& value);
 // The network of the archive's current document.
 TBlockchainNetwork CurrDocBlockchain(TArchiveDB& archive);
 
+// Each reads the settings given, without them the running configuration (main thread only).
 // The wallet address of the configuration, else "http://127.0.0.1:" with 41420 (test network)
 // or 41320 (main network).
-QString GetRPCURL(bool testnet);
+QString GetRPCURL(bool testnet, const TConfiguration* settings = nullptr);
 // The configured RPC user and password, else the wallet program file's lines.
-QString GetRPCUser(const TWalletConfiguration& conf);
-QString GetRPCPassword(const TWalletConfiguration& conf);
+QString GetRPCUser(const TWalletConfiguration& conf, const TConfiguration* settings = nullptr);
+QString GetRPCPassword(const TWalletConfiguration& conf, const TConfiguration* settings = nullptr);
 // Takes the configured fee per document when it lies between 1,000 and 10,000,000.
-void ApplyDocumentFee();
+void ApplyDocumentFee(const TConfiguration* settings = nullptr);
 
 // Writes (or with clear empties) the document's field "blockchain": into the grid query's
 // pending edit of that row, else by one update of the shown table and then of the other table
@@ -96,8 +104,8 @@ QString WriteStoredProof(const TBlockchainArchive& archive, int docID, const QSt
 // that is no whole number raises the conversion error naming it.
 QString StoreHashesOnBlockchainCommand(TArchiveDB& archive, const QStringList& params);
 
-// Installs SendToBlockchain as the system task's blockchain sender: the worker's connection, the
-// table "document" first and no grid query. Main thread, at start-up.
+// Installs SendToBlockchain as the system task's blockchain sender: the worker's connection and
+// settings, the table "document" first and no grid query. Main thread, at start-up.
 void InstallBlockchainProofSender();
 
 }  // namespace zv

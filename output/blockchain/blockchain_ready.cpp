@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include "archive/archive_db.h"
 #include "database/column_types.h"
@@ -56,6 +57,9 @@ void repairSQLite(TArchiveDB& archive)
 {
     TFDConnection& connection = archive.Connection();
     const QString wideType = SqlColumnType(ftString, kBlockchainFieldWidth, dbdSQLite);
+    // All tables and the field definition change together or not at all, so that a failed
+    // repair can be run again.
+    OwnTransaction transaction(connection, QStringLiteral("RepairBlockchainField"));
     for (const QString& table : BlockchainFieldTables()) {
         const QString definition = SQLiteTableDefinition(connection, table);
         QString oldDefinition = SQLiteColumnDefinition(definition, kField);
@@ -92,6 +96,7 @@ void repairSQLite(TArchiveDB& archive)
     values.SecureEditable = QStringLiteral("(Nobody)");
     values.ShowInSearchMenu = true;
     TFieldAttrs::WriteFieldDefRecord(connection, fieldTable, {}, values);
+    transaction.Commit();
 }
 
 void repairServer(TArchiveDB& archive)
@@ -145,19 +150,25 @@ bool CheckBlockchainReady(TArchiveDB& archive, TWalletConfiguration& conf)
                        {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) != mrOk)
         return false;
     archive.SetSysTaskThreadAllowExec(false);
-    TFDQuery& query = archive.QueryDoc();
-    try {
-        query.Close();
-        archive.Connection().Close();
-        archive.Connection().Open();
-        RepairBlockchainField(archive);
-    } catch (...) {
+    {
+        // The tasks are allowed again on every path, after the query was opened again.
+        const auto allowTasks = qScopeGuard([&archive] { archive.SetSysTaskThreadAllowExec(true); });
+        TFDQuery& query = archive.QueryDoc();
+        try {
+            query.Close();
+            archive.Connection().Close();
+            archive.Connection().Open();
+            RepairBlockchainField(archive);
+        } catch (...) {
+            // The repair's error is the one reported, not a failing reopen after it.
+            try {
+                query.Open();
+            } catch (...) {
+            }
+            throw;
+        }
         query.Open();
-        archive.SetSysTaskThreadAllowExec(true);
-        throw;
     }
-    query.Open();
-    archive.SetSysTaskThreadAllowExec(true);
     MessageDlgText(nullptr, LoadResString(rsBcReopenArchive), TMsgDlgType::mtInformation,
                    {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpContextReopen);
     return false;

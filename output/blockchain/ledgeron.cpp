@@ -27,13 +27,17 @@ QDateTime utcOfUnixSeconds(const QJsonValue& value)
 }  // namespace
 
 TLedgeron::TLedgeron(QObject* owner, bool useWebAPI, bool testnet, const QString& account, const QString& rpcURL,
-                     const QString& rpcUser, const QString& rpcPassword)
+                     const QString& rpcUser, const QString& rpcPassword, const TConfiguration* settings)
     : QObject(owner)
 {
-    if (useWebAPI)
-        FWallet = std::make_unique<TWalletWebAPI>(ConfigurationOrDefaults().BlockchainWebAPIURL, account, testnet);
-    else
-        FWallet = std::make_unique<TWalletIxaCore>(rpcURL, rpcUser, rpcPassword);
+    const TConfiguration& read = settings ? *settings : ConfigurationOrDefaults();
+    if (useWebAPI) {
+        FWallet = std::make_unique<TWalletWebAPI>(read.BlockchainWebAPIURL, account, testnet);
+    } else {
+        auto local = std::make_unique<TWalletIxaCore>(rpcURL, rpcUser, rpcPassword);
+        local->SetInputSelect(read.BlockchainInputSelect);
+        FWallet = std::move(local);
+    }
 }
 
 TLedgeron::~TLedgeron() = default;

@@ -16,6 +16,7 @@
 
 namespace zv {
 
+class TConfiguration;
 class TCustomWallet;
 
 ZV_RESTEXT(rsBcDocumentNotLoaded,
@@ -29,9 +30,10 @@ class TLedgeron : public QObject {
 public:
     // With useWebAPI a web-service client on the configured base address with the account and
     // network; otherwise a client of the local wallet at rpcURL with its user and password (its
-    // network is the one the address serves).
+    // network is the one the address serves). The base address and the wallet's input selection
+    // come from settings; without, from the running configuration (main thread only).
     TLedgeron(QObject* owner, bool useWebAPI, bool testnet, const QString& account, const QString& rpcURL,
-              const QString& rpcUser, const QString& rpcPassword);
+              const QString& rpcUser, const QString& rpcPassword, const TConfiguration* settings = nullptr);
     ~TLedgeron() override;
 
     bool IsWebAPI() const;

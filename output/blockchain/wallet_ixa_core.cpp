@@ -210,7 +210,7 @@ QString TWalletIxaCore::CreateDataTransaction(const QString& data, qint64 fee, i
     const QJsonArray unspent =
         member(unspentAnswer.object(), QStringLiteral("result"), QJsonValue::Array).toArray();
 
-    const int policy = ConfigurationOrDefaults().BlockchainInputSelect;
+    const int policy = FInputSelect ? *FInputSelect : ConfigurationOrDefaults().BlockchainInputSelect;
     std::optional<QJsonObject> chosen;
     qint64 chosenAmount = 0;
     qint64 smallest = kAllCoinsUnits;

@@ -8,6 +8,7 @@
 // input dialogs and run only on the main thread; elsewhere a refused connection or a server
 // error passes on, so that the system task tries again later.
 
+#include <optional>
 #include <utility>
 
 #include <QString>
@@ -61,6 +62,8 @@ public:
     // erhalten." for an answer that is not JSON, EBlockchainError with help context 2719 when no
     // output qualifies, and the signing text when the signature is incomplete.
     QString CreateDataTransaction(const QString& data, qint64 fee, int minConf);
+    // The input-selection policy CreateDataTransaction uses; unset, the running configuration's.
+    void SetInputSelect(int policy) { FInputSelect = policy; }
 
     // Runs the operation; when it fails with a refused connection or a server error 500 (on the
     // main thread), starts the program after a refused connection, unlocks the wallet and runs
@@ -97,6 +100,7 @@ private:
 
     QString FRPCUser;
     QString FRPCPassword;
+    std::optional<int> FInputSelect;
 };
 
 template <typename Operation>

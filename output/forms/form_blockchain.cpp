@@ -33,6 +33,7 @@
 #include "database/letter_codes.h"
 #include "foundation/common_helpers.h"
 #include "foundation/date_text.h"
+#include "foundation/exceptions.h"
 #include "foundation/files/ciphers.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/settings/admin_mode.h"
@@ -126,6 +127,8 @@ void TFormBlockchain::createControls()
     EditSelectedBlockchain->setReadOnly(true);
     label->setBuddy(EditSelectedBlockchain);
     auto* chainMenu = new QMenu(this);
+    chainMenu->setObjectName(QStringLiteral("PopupBlockchain"));
+    chainMenu->setToolTipsVisible(true);
     QAction* options = chainMenu->addAction(u'&' + QStringLiteral("Einstellungen") + QStringLiteral("..."));
     options->setObjectName(QStringLiteral("MOptions"));
     options->setToolTip(QStringLiteral("Programmeinstellungen"));
@@ -171,6 +174,8 @@ void TFormBlockchain::createControls()
     BtnAuditing->setPopupMode(QToolButton::MenuButtonPopup);
     BtnAuditing->setToolTip(QStringLiteral("Vergleicht das Dokument mit den in der Blockchain hinterlegten Daten."));
     auto* auditMenu = new QMenu(this);
+    auditMenu->setObjectName(QStringLiteral("PopupAuditing"));
+    auditMenu->setToolTipsVisible(true);
     PopupSearchInvalidDocuments = auditMenu->addAction(QStringLiteral("Fehlgeschlagene Dokumente suchen"));
     PopupSearchInvalidDocuments->setToolTip(
         QStringLiteral("Filtert die Dokumententabelle auf Dokumente, welche die Revision nicht bestanden haben"));
@@ -196,7 +201,7 @@ void TFormBlockchain::createControls()
     connect(BtnStoreDocInfo, &QPushButton::clicked, this, [this] { BtnStoreDocInfoClick(); });
     connect(BtnAuditing, &QToolButton::clicked, this, [this] { BtnAuditingClick(); });
 
-    LinkLabelException = new QLabel(QStringLiteral("Ist \"Ixa Core\" gestartet und entsperrt?\nSiehe <a "
+    LinkLabelException = new QLabel(QStringLiteral("Ist \"Ixa Core\" gestartet und entsperrt?<br>Siehe <a "
                                                    "href=\"helpcontext:2730\">Lösungen für häufige Fehler</a>"),
                                     this);
     layout->addWidget(LinkLabelException);
@@ -493,6 +498,11 @@ bool TFormBlockchain::ProcessDocument(int docID, QStringList& lines, TBlockchain
         TBlockchainDocument stored;
         try {
             stored = FDocChain->GetDocument(txid);
+        } catch (const EUserCancel&) {
+            // The user's cancel (of the wallet's passphrase) ends the run.
+            throw;
+        } catch (const EAbort&) {
+            throw;
         } catch (const std::exception& e) {
             verdict = auditNone;
             lines << ErrorMessageOf(e);
@@ -501,7 +511,10 @@ bool TFormBlockchain::ProcessDocument(int docID, QStringList& lines, TBlockchain
         verdict = CompareDocuments(record, stored, &lines, FDocIDs.size() > 1);
         TFDQuery versions(&FArchive.Connection());
         FArchive.SelectDocVersions(docID, &versions);
-        for (; versions.Active() && !versions.Eof(); versions.Next()) {
+        // Versions that could not be read are not checked: the run ends instead of passing them.
+        if (!versions.Active())
+            throw EZeError(LoadResString(rsBcfVersionsNotRead));
+        for (; !versions.Eof(); versions.Next()) {
             const QString versionFile = versions.FieldByName(QStringLiteral("filename")).AsString();
             lines << QString() << LoadResString(rsBcfVersion) + QStringLiteral(": ") + QFileInfo(versionFile).fileName();
             const QString versionField = versions.FieldByName(kField).AsString();
@@ -596,11 +609,9 @@ void TFormBlockchain::MemoDocDeveloperListing()
     if (!InputQuery(caption, QStringLiteral("Function"), function) || !InputQuery(caption, QStringLiteral("URL"), url) ||
         !InputQuery(caption, QStringLiteral("RPCUser"), user))
         return;
-    // Masked; an empty answer keeps the known password.
-    QString password = InputPassword(caption, QStringLiteral("Password"));
-    if (password.isEmpty())
-        password = GetRPCPassword(FWalletConfiguration);
-    if (!InputQuery(caption, QStringLiteral("Blocks"), blocks) || function != u"special tx")
+    // Masked; an empty answer is a cancel.
+    const QString password = InputPassword(caption, QStringLiteral("Password"));
+    if (password.isEmpty() || !InputQuery(caption, QStringLiteral("Blocks"), blocks) || function != u"special tx")
         return;
     TWalletIxaCore wallet(url, user, password);
     QStringList listing;
@@ -655,7 +666,19 @@ void TFormBlockchain::BtnStoreDocInfoClick()
         if (ShowTaskDialog(request).modalResult != mrYes)
             return;
     }
-    runInMemo(TBlockchainMode::Store, false, false);
+    // Also after a run that failed part-way: documents stored before the failure must be mined
+    // before they can be verified.
+    try {
+        runInMemo(TBlockchainMode::Store, false, false);
+    } catch (...) {
+        FRecentlyStored = true;
+        try {
+            FArchive.QueryDoc().Refresh();
+            UpdateControls();
+        } catch (...) {
+        }
+        throw;
+    }
     FArchive.QueryDoc().Refresh();
     FRecentlyStored = true;
     UpdateControls();

@@ -80,6 +80,7 @@ ZV_RESTEXT(rsBcfSwitchChain,
            "Das markierte Dokument ist in einer anderen Blockchain hinterlegt. Für die Revision wird jetzt zu \"%s\" "
            "gewechselt.");
 ZV_RESTEXT(rsBcfVersionChanged, "Abweichung, die Unveränderbarkeit kann nicht bestätigt werden.");
+ZV_RESTEXT(rsBcfVersionsNotRead, "Fehler beim Abfragen der Dokumentversionen");
 
 enum class TBlockchainMode { Preview, Store, Verify, Clear };
 

@@ -98,7 +98,7 @@ TEST(SysTaskRunner, StaleReadingOfARescheduledRowIsNotClaimed)
     SysTaskPlace t(Engine::SQLite);
     ASSERT_TRUE(t.ready());
     int runs = 0;
-    InstallBlockchainSender([&runs](TBlockchainNetwork, bool, int, TFDConnection&) {
+    InstallBlockchainSender([&runs](TBlockchainNetwork, bool, int, TFDConnection&, const TConfiguration&) {
         ++runs;
         return QString();
     });

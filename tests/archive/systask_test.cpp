@@ -613,7 +613,9 @@ TEST_F(SysTaskKinds, BlockchainProofThroughTheSender)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer ? c.answer : c.documentGone ? "gone" : "error");
         const qsizetype logBefore = t.place.ui.errorLogLines().size();
-        InstallBlockchainSender([&](TBlockchainNetwork network, bool webAPI, int docID, TFDConnection& connection) {
+        InstallBlockchainSender([&](TBlockchainNetwork network, bool webAPI, int docID, TFDConnection& connection,
+                                    const TConfiguration& settings) {
+            EXPECT_EQ(&settings, t.environment.Settings.get());
             EXPECT_EQ(network, bcnwIxaMainnet);
             EXPECT_FALSE(webAPI);
             EXPECT_EQ(docID, 1);

@@ -12,6 +12,7 @@
 #include <QUuid>
 
 #include "archive/archive_db.h"
+#include "archive/blockchain_sender.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/fd_connection.h"
 #include "foundation/exceptions.h"
@@ -225,6 +226,7 @@ TEST_F(BlockchainProof, AFieldThatCannotBeWrittenAfterPayingNamesTheTransaction)
                                      .arg(kTxid)))
         << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("gesperrt"))) << error.toStdString();
+    EXPECT_TRUE(disc.place.ui.errorLogLines().join(u'\n').contains(error)) << error.toStdString();
 }
 
 TEST_F(BlockchainProof, TheFieldWriterUsesThePendingEditThenTheOtherTable)
@@ -254,11 +256,19 @@ TEST_F(BlockchainProof, TheFieldWriterUsesThePendingEditThenTheOtherTable)
     grid.Cancel();
 }
 
-TEST_F(BlockchainProof, TheWorkerStoresOnItsOwnConnectionWhileTheGridIsOpen)
+// The task's call through the installed sender reads the task's snapshot of the settings: the
+// running configuration changed afterwards (another web service, another fee) is not used.
+TEST_F(BlockchainProof, TheWorkerStoresOnItsOwnConnectionWithItsSnapshot)
 {
     disc.addDocument(8, QStringLiteral("P"), QStringLiteral("g.txt"), "acht");
     TFDQuery& grid = archive().QueryDoc();
     grid.Open(QStringLiteral("SELECT * FROM document"));
+    disc.place.config.BlockchainDocFeeDocz = 2000;
+    const TConfigurationSnapshot snapshot = disc.place.config.Snapshot();
+    disc.place.config.BlockchainWebAPIURL = server.url(QStringLiteral("/other"));
+    disc.place.config.BlockchainDocFeeDocz = 3000;
+    const TBlockchainSender previous = InstallBlockchainSender({});
+    InstallBlockchainProofSender();
     TFDConnection own;
     own.CopyFrom(archive().Connection());
     QString value;
@@ -266,7 +276,7 @@ TEST_F(BlockchainProof, TheWorkerStoresOnItsOwnConnectionWhileTheGridIsOpen)
     std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
             own.Open();
-            value = SendToBlockchain(TBlockchainArchive{own, dtsDocument, nullptr}, bcnwIxaMainnet, true, 8);
+            value = SendToBlockchain(bcnwIxaMainnet, true, 8, own, *snapshot);
             own.Close();
         } catch (const std::exception& e) {
             error = ErrorMessageOf(e);
@@ -276,8 +286,10 @@ TEST_F(BlockchainProof, TheWorkerStoresOnItsOwnConnectionWhileTheGridIsOpen)
     while (!worker->isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     worker->wait();
+    InstallBlockchainSender(previous);
     EXPECT_EQ(error, QString());
     EXPECT_EQ(value, QStringLiteral("ixa:") + kTxid);
+    EXPECT_EQ(DocumentFee(), 2000);
     EXPECT_EQ(grid.State(), dsBrowse);
     EXPECT_EQ(fieldOf("document", 8), value);
     EXPECT_EQ(protocols().size(), 1);
@@ -292,6 +304,15 @@ TEST_F(BlockchainProof, TheMacroCommandReadsItsParameters)
                   StoreHashesOnBlockchainCommand(archive(), {QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("9")});
               }),
               QStringLiteral("'x' ist kein gültiger Integerwert"));
+    for (const char* network : {"0", "3", "-1"}) {
+        SCOPED_TRACE(network);
+        EXPECT_EQ(test::errorOf([&] {
+                      StoreHashesOnBlockchainCommand(archive(), {QString::fromLatin1(network), QStringLiteral("1"),
+                                                                 QStringLiteral("9")});
+                  }),
+                  QStringLiteral("Blockchain unbekannt"));
+    }
+    EXPECT_EQ(fieldOf("document", 9), QStringLiteral("ixatestnet:") + kTxid);
 }
 
 }  // namespace

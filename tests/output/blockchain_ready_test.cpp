@@ -17,6 +17,7 @@
 #include "output/blockchain/blockchain_ready.h"
 #include "output/blockchain/wallet_ixa_core.h"
 #include "tests/output/disc_support.h"
+#include "tests/support/error_message.h"
 #include "tests/support/scoped_env.h"
 
 namespace zv {
@@ -200,6 +201,29 @@ TEST_F(BlockchainRepair, SQLiteTablesAreRebuiltWideKeepingTheProofs)
 
     EXPECT_TRUE(archive().QueryDoc().Active());
     EXPECT_EQ(archive().QueryDoc().FieldByName(QStringLiteral("blockchain")).Size(), 80);
+    EXPECT_TRUE(archive().SysTaskThreadAllowExec());
+}
+
+// The last table already holds the old field's name: its rebuild fails, and the tables rebuilt
+// before it are rolled back with it, so that the repair can be offered again.
+TEST_F(BlockchainRepair, AFailedRepairChangesNothingAndAllowsTheTasksAgain)
+{
+    TFDConnection& c = archive().Connection();
+    c.ExecSQL(QStringLiteral("ALTER TABLE docvers ADD COLUMN blockchainold TEXT(40) NULL"));
+    QStringList before;
+    for (const QString& table : BlockchainFieldTables())
+        before << definitionOf(table);
+    ui().answer(mrOk);
+    TWalletConfiguration conf;
+    const QString error = test::errorOf([&] { CheckBlockchainReady(archive(), conf); });
+    EXPECT_TRUE(error.contains(QStringLiteral("blockchainold"))) << error.toStdString();
+    QStringList after;
+    for (const QString& table : BlockchainFieldTables())
+        after << definitionOf(table);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(c.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM docfld WHERE fieldname='blockchainold'")).toInt(), 0);
+    EXPECT_TRUE(archive().QueryDoc().Active());
+    EXPECT_EQ(archive().QueryDoc().FieldByName(QStringLiteral("blockchain")).Size(), 40);
     EXPECT_TRUE(archive().SysTaskThreadAllowExec());
 }
 

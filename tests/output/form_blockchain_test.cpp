@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -19,6 +20,8 @@
 #include "tests/support/scoped_env.h"
 
 #include <QLabel>
+#include <QMenu>
+#include <QTextDocument>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -227,6 +230,11 @@ TEST_F(FormBlockchain, AWalletFailureKeepsTheLinesWrittenSoFar)
     EXPECT_TRUE(form.ReportText().contains(error)) << form.ReportText().toStdString();
     EXPECT_FALSE(fieldOf(1).isEmpty());
     EXPECT_EQ(fieldOf(2), QString());
+    // The document stored before the failure must be mined first.
+    ui().answer(mrCancel);
+    form.BtnAuditingClick();
+    ASSERT_EQ(ui().dialogs().size(), 2u);
+    EXPECT_TRUE(ui().dialogs().at(1).text.startsWith(QStringLiteral("Eine Überprüfung des Dokuments ist erst möglich")));
 }
 
 TEST_F(FormBlockchain, ClearingEmptiesTheFieldsAndWritesTheProtocol)
@@ -262,6 +270,86 @@ TEST_F(FormBlockchain, AScriptStoreMarksFailedDocumentsButNotStoredOnes)
     EXPECT_TRUE(fieldOf(1).startsWith(QStringLiteral("ixatestnet:0")));
 }
 
+// Each version with an id of the network is compared with the record stored under that id; the
+// document's verdict is the worse of its own and its version's.
+TEST_F(FormBlockchain, VersionsWithAnIdAreComparedWithTheirRecord)
+{
+    {
+        TFormBlockchain store(archive());
+        store.SetDocIDs(QStringLiteral("1"));
+        ui().answer(mrYes);
+        store.BtnStoreDocInfoClick();
+    }
+    const QString proof = fieldOf(1);
+    ASSERT_TRUE(proof.startsWith(QStringLiteral("ixatestnet:"))) << proof.toStdString();
+    QTemporaryDir versionDir;
+    const auto versionFile = [&](const char* name, const QByteArray* content) {
+        const QString path = versionDir.filePath(QString::fromLatin1(name));
+        if (content) {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(*content);
+        }
+        return path;
+    };
+    const QByteArray same("eins");
+    const QByteArray other("anders");
+    const struct {
+        QString file;
+        const char* line;
+        TAuditStatus verdict;
+    } cases[] = {
+        {versionFile("gleich.txt", &same),
+         "Die Datei ist mit den in der Blockchain gespeicherten Informationen identisch und wurde seit ", auditOk},
+        {versionFile("anders.txt", &other), "Abweichung, die Unveränderbarkeit kann nicht bestätigt werden.",
+         auditViolation},
+        {versionFile("fehlt.txt", nullptr), "Datei wurde nicht gefunden.", auditViolation},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        archive().Connection().ExecSQL(QStringLiteral("DELETE FROM docvers"));
+        archive().Connection().ExecSQL(
+            QStringLiteral("INSERT INTO docvers (docid, docvers, filename, blockchain) VALUES (1, 1, :f, :b)"),
+            {c.file, proof});
+        TFormBlockchain form(archive());
+        form.SetDocIDs(QStringLiteral("1"));
+        form.BtnAuditingClick();
+        const QString report = form.ReportText();
+        EXPECT_TRUE(report.contains(QStringLiteral("Dokumentversion: ") + QFileInfo(c.file).fileName() + u'\n' +
+                                    QString::fromUtf8(c.line)))
+            << report.toStdString();
+        EXPECT_EQ(form.WorstAuditResult(), c.verdict);
+        EXPECT_EQ(firstLine(form), c.verdict == auditOk
+                                       ? QStringLiteral("1 von 1 Dokumente überprüft: 0 Hinweis(e) und 0 Fehler")
+                                       : QStringLiteral("1 von 1 Dokumente überprüft: 0 Hinweis(e) und 1 Fehler"));
+    }
+
+    // Versions that cannot be read end the run; the document is not reported sound.
+    archive().Connection().ExecSQL(QStringLiteral("ALTER TABLE docvers RENAME TO docvers_weg"));
+    TFormBlockchain form(archive());
+    form.SetDocIDs(QStringLiteral("1"));
+    EXPECT_EQ(test::errorOf([&] { form.BtnAuditingClick(); }),
+              QStringLiteral("Fehler beim Abfragen der Dokumentversionen"));
+    EXPECT_NE(form.WorstAuditResult(), auditOk);
+    archive().Connection().ExecSQL(QStringLiteral("ALTER TABLE docvers_weg RENAME TO docvers"));
+}
+
+// The hints of the menu items show, and the exception label keeps its line break.
+TEST_F(FormBlockchain, MenuHintsShowAndTheExceptionLabelHasTwoLines)
+{
+    TFormBlockchain form(archive());
+    const QList<QMenu*> menus = form.findChildren<QMenu*>();
+    ASSERT_EQ(menus.size(), 2);
+    for (const QMenu* menu : menus)
+        EXPECT_TRUE(menu->toolTipsVisible()) << menu->objectName().toStdString();
+    QTextDocument label;
+    label.setHtml(form.LinkLabelException->text());
+    EXPECT_EQ(label.toPlainText().toStdString(),
+              (QStringLiteral("Ist \"Ixa Core\" gestartet und entsperrt?") + u'\n' +
+               QStringLiteral("Siehe Lösungen für häufige Fehler"))
+                  .toStdString());
+}
+
 TEST_F(FormBlockchain, DeveloperFunctionsNeedTheDeveloperPassWordOnce)
 {
     TFormBlockchain form(archive());
@@ -282,6 +370,14 @@ TEST_F(FormBlockchain, DeveloperFunctionsNeedTheDeveloperPassWordOnce)
     form.MemoDocDeveloperListing();
     EXPECT_EQ(ui().dialogs().size(), 2u);
     EXPECT_EQ(ui().inputRequests().size(), 2u);
+
+    // Cancel at the password ends the listing: no block count is asked.
+    for (const char* answer : {"special tx", "http://127.0.0.1:41420", "u"})
+        ui().answerInput(QString::fromLatin1(answer));
+    ui().answerPassword(QString());
+    form.MemoDocDeveloperListing();
+    EXPECT_EQ(ui().inputRequests().size(), 5u);
+    EXPECT_EQ(form.ReportText(), QString());
 }
 
 TEST_F(FormBlockchain, OptionsReloadTheSettingsAndInfoNamesTheAccess)
