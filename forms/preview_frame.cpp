@@ -202,6 +202,19 @@ struct TFrameZePreview::JobResult {
     bool html = false;
     QString error;
     bool emptyView = false;  // shown without a picture
+
+    // A DXF drawing read on the worker, or the reader's error.
+    static JobResult ReadDrawing(const QString& file, const TDxfReadControl& control)
+    {
+        JobResult result;
+        try {
+            result.drawing = ReadDxfDrawing(file, control);
+            result.ok = true;
+        } catch (const EZeError& error) {
+            result.error = error.message();
+        }
+        return result;
+    }
 };
 
 // A drawing's read and the frame that follows it. The read posts its progress to the frame
@@ -1059,16 +1072,7 @@ bool TFrameZePreview::ShowVector()
     TDxfReadControl control;
     control.cancel = std::shared_ptr<std::atomic<bool>>(d->load, &d->load->cancel);
     runJob(
-        [file = m_currFileName, control] {
-            JobResult result;
-            try {
-                result.drawing = ReadDxfDrawing(file, control);
-                result.ok = true;
-            } catch (const EZeError& error) {
-                result.error = error.message();
-            }
-            return result;
-        },
+        [file = m_currFileName, control] { return JobResult::ReadDrawing(file, control); },
         [this](JobResult& result) {
             if (!result.ok) {
                 vectorFailed(readErrorOr(result.error, m_currFileName));
@@ -1131,16 +1135,7 @@ bool TFrameZePreview::ShowCad()
             Qt::QueuedConnection);
     };
     runJob(
-        [file = m_currFileName, control] {
-            JobResult result;
-            try {
-                result.drawing = ReadDxfDrawing(file, control);
-                result.ok = true;
-            } catch (const EZeError& error) {
-                result.error = error.message();
-            }
-            return result;
-        },
+        [file = m_currFileName, control] { return JobResult::ReadDrawing(file, control); },
         [this](JobResult& result) {
             m_progressBarLoad->hide();
             if (!result.ok) {
