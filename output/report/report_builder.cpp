@@ -552,7 +552,9 @@ void TReportBuilder::Finish(const QByteArray& raw)
 
 bool TReportBuilder::SaveWithRetry(const QString& fileName) const
 {
-    for (;;) {
+    // A bound on the attempts: without a user to answer, the default answer Retry would never end.
+    constexpr int kMaxAttempts = 20;
+    for (int attempt = 1;; ++attempt) {
         QSaveFile file(fileName);
         if (file.open(QIODevice::WriteOnly) && file.write(m_pdf) == m_pdf.size() && file.commit())
             return true;
@@ -561,6 +563,10 @@ bool TReportBuilder::SaveWithRetry(const QString& fileName) const
                            TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbRetry}, 0, TMsgDlgBtn::mbRetry);
         if (answer != mrRetry)
             return false;
+        if (attempt >= kMaxAttempts) {
+            WriteErrorLog(SafeFormat(LoadResString(rsReportFileError), {fileName}));
+            return false;
+        }
     }
 }
 

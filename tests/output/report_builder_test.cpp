@@ -306,6 +306,12 @@ TEST_F(ReportBuilderTest, FailedSaveOffersRetryAndOk)
     EXPECT_EQ(ui.dialogs()[0].defaultButton, TMsgDlgBtn::mbRetry);
     EXPECT_TRUE(ui.dialogs()[0].buttons.contains(TMsgDlgBtn::mbOK));
     EXPECT_FALSE(QFile::exists(target));
+    // With nobody to answer, the default answer Retry must not keep the save going for ever.
+    ui.allowUnscripted();
+    EXPECT_FALSE(builder.SaveWithRetry(target));
+    EXPECT_EQ(ui.dialogs().size(), 22u);
+    EXPECT_EQ(ui.dialogs().back().defaultButton, TMsgDlgBtn::mbRetry);
+    ui.allowUnscripted(false);
     // Retry after the folder appeared saves.
     ui.answer(mrRetry);
     QDir().mkpath(QFileInfo(target).path());
