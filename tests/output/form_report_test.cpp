@@ -9,7 +9,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProgressBar>
+#include <QSignalSpy>
 #include <QSysInfo>
+#include <QTabWidget>
 
 #include "database/field_attrs.h"
 #include "foundation/form_environment.h"
@@ -284,20 +287,53 @@ TEST_F(FormReportTest, CancelWhileBuildingAsksAndStopsAfterTheDocument)
     disc.addDocument(1, {}, QStringLiteral("a.txt"), "x");
     disc.addDocument(2, {}, QStringLiteral("b.txt"), "x");
     TCachedDocuments& docs = disc.documents();
+    const QString target = disc.place.dir.filePath(QStringLiteral("abbruch.pdf"));
     test::ScriptedSeams ui;
+    {
+        // Idle: Cancel closes without a question.
+        TFormReport form(nullptr, disc.archive.get());
+        form.FDocList = &docs;
+        form.show();
+        QSignalSpy rejected(&form, &QDialog::rejected);
+        form.BtnCancelClick();
+        EXPECT_EQ(rejected.count(), 1);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_TRUE(ui.dialogs().empty());
+    }
+    // Building: Cancel during the first document asks; Yes ends the run with no output, and the
+    // dialog stays open with its controls back.
     TFormReport form(nullptr, disc.archive.get());
     form.FDocList = &docs;
-    // Idle: Cancel closes without a question.
-    form.BtnCancelClick();
-    EXPECT_EQ(form.result(), QDialog::Rejected);
-    EXPECT_TRUE(ui.dialogs().empty());
-    // Building: the question; Yes cancels, and the dialog stays.
-    form.FCreatingReport = true;
+    form.EditPdfFile->setText(target);
+    form.CBOpenFile->setChecked(false);
+    form.PropertyChange();
+    form.show();
+    QSignalSpy rejected(&form, &QDialog::rejected);
+    int steps = 0;
+    bool busyWhenCancelled = false;
+    QObject::connect(form.ProgressBar, &QProgressBar::valueChanged, &form, [&](int value) {
+        if (value <= 0)
+            return;
+        ++steps;
+        if (steps == 1) {
+            busyWhenCancelled = form.FCreatingReport && !form.PageControl->isEnabled() && !form.BtnOk->isEnabled();
+            QMetaObject::invokeMethod(&form, [&form] { form.BtnCancelClick(); }, Qt::QueuedConnection);
+        }
+    });
     ui.answer(mrYes);
-    form.BtnCancelClick();
+    form.BtnOkClick();
+    EXPECT_TRUE(busyWhenCancelled);
+    EXPECT_EQ(steps, 1);
     ASSERT_EQ(ui.dialogs().size(), 1u);
     EXPECT_EQ(ui.dialogs()[0].text, QStringLiteral("Möchten Sie wirklich abbrechen?"));
     EXPECT_TRUE(form.FCanceled);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(rejected.count(), 0);
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_FALSE(form.FCreatingReport);
+    EXPECT_TRUE(form.PageControl->isEnabled());
+    EXPECT_TRUE(form.BtnOk->isEnabled());
+    EXPECT_EQ(QFileInfo(target).size(), 0);  // only the empty file OK made for the new name
 }
 
 }  // namespace
