@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTabWidget>
+#include <QTest>
 
 #include "database/field_attrs.h"
 #include "foundation/form_environment.h"
@@ -81,6 +83,33 @@ TEST_F(FormReportTest, WithoutStoredOptionsEveryFieldIsListedAndFourAreChecked)
     EXPECT_EQ(form.CoboxIncluded->currentText(), QStringLiteral("Dokument"));
     // The item text is "name (caption)".
     EXPECT_TRUE(form.ListboxFields->item(0)->text().startsWith(fields.first() + QStringLiteral(" (")));
+}
+
+TEST_F(FormReportTest, ClicksInTheIncludedListToggleItemsAndKeepTheListOpen)
+{
+    TFormReport form(nullptr, disc.archive.get());
+    form.show();
+    QComboBox* combo = form.CoboxIncluded;
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    ASSERT_TRUE(view->isVisible());
+    const auto click = [&](int row) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+    };
+    click(1);
+    EXPECT_EQ(form.IncludedValue(), 1 | 2);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(form.CoboxImgSize->isEnabled());
+    click(3);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Dokument; Bild; Aufgaben"));
+    click(1);
+    EXPECT_EQ(form.IncludedValue(), 1 | 8);
+    EXPECT_FALSE(form.CoboxImgSize->isEnabled());
+    // The first item is always on and cannot be clicked off.
+    click(0);
+    EXPECT_EQ(form.IncludedValue(), 1 | 8);
+    combo->hidePopup();
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Dokument; Aufgaben"));
 }
 
 // Option sets that lack keys or hold stale values.
