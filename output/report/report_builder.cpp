@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -31,6 +32,7 @@
 #include "foundation/version.h"
 #include "forms/file_thumbnails.h"
 #include "scanning/frames/pdf_document_info.h"
+#include "scanning/pages/image_io.h"
 #include "scanning/ocr/ocr_pdf_text_layer.h"
 
 namespace zv {
@@ -335,9 +337,19 @@ bool TReportBuilder::LoadImage(const QString& fileName, int widthMm, int heightM
                                                QStringLiteral("wmf"), QStringLiteral("emf")};
     if (IsJpegFile(fileName) || IsTiffFile(fileName) || pictureExtensions.contains(ext)) {
         // Taken as it is; of a TIFF file its first page.
-        QImageReader reader(fileName);
-        image = reader.read();
-        return !image.isNull();
+        if (IsTiffFile(fileName)) {
+            QFile file(fileName);
+            TImageIO io;
+            if (file.open(QIODevice::ReadOnly) && io.Load(file, QStringLiteral("tif"), 0, image))
+                return true;
+        } else {
+            QImageReader reader(fileName);
+            image = reader.read();
+            if (!image.isNull())
+                return true;
+        }
+        // A picture that cannot be decoded still gets the file's thumbnail.
+        image = QImage();
     }
     QImage made;
     if (IsPdfFile(fileName)) {

@@ -7,11 +7,13 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QScopeGuard>
 
 #include <poppler-qt6.h>
 
 #include "archive/contact_owner_data.h"
 #include "forms/file_thumbnails.h"
+#include "scanning/pages/image_io.h"
 #include "tests/output/disc_support.h"
 #include "tests/support/scripted_seams.h"
 
@@ -243,12 +245,22 @@ TEST_F(ReportBuilderTest, PreviewImagesByKindOfFile)
     disc.addDocument(2, {}, QStringLiteral("seite.pdf"), onePagePdf(Qt::red));
     disc.addDocument(3, {}, QStringLiteral("plan.dwg"), "drawing");
     disc.addDocument(4, {}, QStringLiteral("kaputt.pdf"), "%PDF-1.4 nothing");
+    // A TIFF scan, coloured the other way round from the thumbnail so that a fallback shows.
+    QImage scan(40, 60, QImage::Format_RGB32);
+    scan.fill(Qt::red);
+    QPainter(&scan).fillRect(0, 0, 40, 30, Qt::blue);
+    QByteArray tiff;
+    ASSERT_TRUE(TImageIO().Save(scan, QStringLiteral("tif"), tiff));
+    disc.addDocument(5, {}, QStringLiteral("scan.tif"), tiff);
+    // A picture that cannot be decoded gets the thumbnail.
+    disc.addDocument(6, {}, QStringLiteral("kaputt.png"), "no picture");
     const FileThumbnailer previous = InstallFileThumbnailer([](const QString&, const QSize& size, QImage& image) {
         image = QImage(size, QImage::Format_RGB32);
         image.fill(Qt::blue);
         QPainter(&image).fillRect(0, 0, size.width(), size.height() / 2, Qt::red);
         return true;
     });
+    const auto restore = qScopeGuard([&] { InstallFileThumbnailer(previous); });
     settings.image = true;
     settings.imageSizeIndex = 1;
     settings.imageSizeText = QStringLiteral("60x85mm");
@@ -260,7 +272,7 @@ TEST_F(ReportBuilderTest, PreviewImagesByKindOfFile)
             settings.rotateThumbnail = rotate;
             settings.jpegImages = jpeg;
             const QByteArray pdf = build();
-            ASSERT_EQ(pageTexts(pdf).size(), 4);
+            ASSERT_EQ(pageTexts(pdf).size(), 6);
             // The box: 15 mm from the left, its top 45 mm from the top of the page, 60 by 85 mm.
             const double upper = 45 + 20;
             const double lower = 45 + 65;
@@ -271,9 +283,12 @@ TEST_F(ReportBuilderTest, PreviewImagesByKindOfFile)
             EXPECT_TRUE((rotate ? isBluish : isReddish)(colourAt(pdf, 2, 45, upper)));
             EXPECT_TRUE((rotate ? isReddish : isBluish)(colourAt(pdf, 2, 45, lower)));
             EXPECT_EQ(colourAt(pdf, 3, 45, upper), QColor(Qt::white));
+            EXPECT_TRUE(isBluish(colourAt(pdf, 4, 45, upper)));
+            EXPECT_TRUE(isReddish(colourAt(pdf, 4, 45, lower)));
+            EXPECT_TRUE((rotate ? isBluish : isReddish)(colourAt(pdf, 5, 45, upper)));
+            EXPECT_TRUE((rotate ? isReddish : isBluish)(colourAt(pdf, 5, 45, lower)));
         }
     }
-    InstallFileThumbnailer(previous);
 }
 
 TEST_F(ReportBuilderTest, CancelAfterADocumentGivesNoReport)
