@@ -384,24 +384,28 @@ bool TReportBuilder::LoadImage(const QString& fileName, int widthMm, int heightM
 void TReportBuilder::DrawImage(const TCachedDocument& document)
 {
     try {
+        // The size is that for the page the image lands on; the new page is started only once
+        // there is an image to put on it.
+        constexpr int kFirstLineOfPage = int(kPageHeight - 35) - 10;
         int width = 0;
         int height = 0;
+        bool newPage = false;
         if (m_settings.imageSizeIndex > 0) {
             width = ReportNumber(m_settings.imageSizeText.section(u'x', 0, 0), 80);
             height = roundHalfEven(width * 297.0 / 210.0);
-            if (m_y - height < kBottom)
-                NewReportPage(false);
+            newPage = m_y - height < kBottom;
         } else {
             // Fewer than 30 mm above the bottom limit leave no room for a useful preview.
-            if (m_y - kBottom < 30)
-                NewReportPage(false);
-            height = m_y - 26;
+            newPage = m_y - kBottom < 30;
+            height = (newPage ? kFirstLineOfPage : m_y) - 26;
             width = roundHalfEven(height * 210.0 / 297.0);
         }
         QImage image;
         bool rotate = false;
         if (!LoadImage(document.FileName, width, height, image, rotate))
             return;
+        if (newPage)
+            NewReportPage(false);
         const QRectF box(QPointF(Dev(kLeft), DevY(m_y)), QSizeF(Dev(width), Dev(height)));
         m_painter->save();
         if (rotate) {

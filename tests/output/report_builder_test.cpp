@@ -291,6 +291,38 @@ TEST_F(ReportBuilderTest, PreviewImagesByKindOfFile)
     }
 }
 
+TEST_F(ReportBuilderTest, APreviewPageBreakComesOnlyWithAnImage)
+{
+    // Documents whose file gives no image: a text file without thumbnail, a broken PDF.
+    for (int id = 1; id <= 24; ++id)
+        disc.addDocument(id, {}, id % 3 ? QStringLiteral("a.txt") : QStringLiteral("kaputt.pdf"), "x");
+    const FileThumbnailer previous =
+        InstallFileThumbnailer([](const QString&, const QSize&, QImage&) { return false; });
+    const auto restore = qScopeGuard([&] { InstallFileThumbnailer(previous); });
+    settings.newPagePerDoc = false;
+    const auto pages = [&](bool image) {
+        settings.image = image;
+        return pageTexts(build());
+    };
+    const auto textOnly = pages(false);
+    struct Case {
+        int sizeIndex;
+        QString sizeText;
+    };
+    // Too tall to follow any text on a page, and the automatic size.
+    for (const Case& c : {Case{1, QStringLiteral("160x226mm")}, Case{0, QStringLiteral("Automatisch")}}) {
+        SCOPED_TRACE(c.sizeText.toStdString());
+        settings.imageSizeIndex = c.sizeIndex;
+        settings.imageSizeText = c.sizeText;
+        EXPECT_EQ(pages(true), textOnly);
+    }
+    // A picture still starts the page it needs.
+    disc.addDocument(25, {}, QStringLiteral("bild.jpg"), twoColourPicture("JPEG", Qt::red, Qt::blue));
+    settings.imageSizeIndex = 1;
+    settings.imageSizeText = QStringLiteral("160x226mm");
+    EXPECT_EQ(pages(true).size(), pages(false).size() + 1);
+}
+
 TEST_F(ReportBuilderTest, CancelAfterADocumentGivesNoReport)
 {
     disc.addDocument(1, {}, QStringLiteral("a.txt"), "x");
