@@ -572,6 +572,8 @@ bool TReportBuilder::SaveWithRetry(const QString& fileName) const
     constexpr int kMaxAttempts = 20;
     for (int attempt = 1;; ++attempt) {
         QSaveFile file(fileName);
+        // Where no temporary file can be made beside it, an existing file is written in place.
+        file.setDirectWriteFallback(true);
         if (file.open(QIODevice::WriteOnly) && file.write(m_pdf) == m_pdf.size() && file.commit())
             return true;
         const int answer =
