@@ -710,6 +710,8 @@ void TFormReport::showEvent(QShowEvent* event)
     if (m_firstShow) {
         m_firstShow = false;
         LoadFormSettingsSafe(this);
+        // The user cannot resize the dialog.
+        setFixedSize(size());
     }
     FCreatingReport = false;
     QDialog::showEvent(event);

@@ -89,6 +89,7 @@ TEST_F(FormReportTest, ClicksInTheIncludedListToggleItemsAndKeepTheListOpen)
 {
     TFormReport form(nullptr, disc.archive.get());
     form.show();
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());  // a fixed-size dialog
     QComboBox* combo = form.CoboxIncluded;
     combo->showPopup();
     QAbstractItemView* view = combo->view();
