@@ -13,6 +13,7 @@
 
 #include "archive/contact_owner_data.h"
 #include "forms/file_thumbnails.h"
+#include "foundation/version.h"
 #include "scanning/pages/image_io.h"
 #include "tests/output/disc_support.h"
 #include "tests/support/scripted_seams.h"
@@ -124,7 +125,7 @@ TEST_F(ReportBuilderTest, LongValueContinuesOnNewPagesUnderHeaderAndFooter)
         EXPECT_TRUE(pages[p].contains(QStringLiteral("Beispiel Handel GmbH")));
         EXPECT_TRUE(pages[p].contains(QStringLiteral("Hafenstraße 7")));
         EXPECT_TRUE(pages[p].contains(QStringLiteral("20457 Hamburg")));
-        EXPECT_TRUE(pages[p].contains(QStringLiteral("Zevara Ixa 23.0")));
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Zevara Ixa %1.%2").arg(kVersionMajor).arg(kVersionMinor)));
         EXPECT_TRUE(pages[p].contains(QStringLiteral("Seite %1").arg(p + 1)));
         EXPECT_EQ(pages[p].contains(QStringLiteral("Bezeichnung")), p == 0);
         EXPECT_EQ(pages[p].contains(QStringLiteral("Dokumentbeschreibung")), p == 0);
