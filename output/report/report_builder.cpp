@@ -593,6 +593,8 @@ bool TReportBuilder::Print(QPrinter& printer, const QString& jobTitle, int fromP
     std::unique_ptr<Poppler::Document> pdf = Poppler::Document::loadFromData(m_pdf);
     if (!pdf)
         return false;
+    // Drawn as vector output, so that text stays sharp at any printer resolution.
+    pdf->setRenderBackend(Poppler::Document::QPainterBackend);
     const int pages = pdf->numPages();
     if (fromPage <= 0 && toPage <= 0) {
         fromPage = 1;
@@ -617,8 +619,8 @@ bool TReportBuilder::Print(QPrinter& printer, const QString& jobTitle, int fromP
             if (!firstPage)
                 printer.newPage();
             firstPage = false;
-            // Unscaled: the page is rendered at the printer's own resolution.
-            painter.drawImage(QPointF(0, 0), page->renderToImage(dpi, dpi));
+            // Unscaled: the page is drawn at the printer's own resolution.
+            page->renderToPainter(&painter, dpi, dpi);
         }
     }
     return painter.end();

@@ -392,7 +392,8 @@ TEST_F(ReportBuilderTest, PrintsThePageRangeAsManyTimesAsCopies)
         ASSERT_TRUE(builder.Print(printer, QStringLiteral("Zevara: Report"), c.from, c.to, c.copies));
         QFile file(out);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        auto printed = loadPdf(file.readAll());
+        const QByteArray bytes = file.readAll();
+        auto printed = loadPdf(bytes);
         ASSERT_TRUE(printed);
         ASSERT_EQ(printed->numPages(), c.pages.size());
         // Every printed page carries the report's ink.
@@ -404,6 +405,8 @@ TEST_F(ReportBuilderTest, PrintsThePageRangeAsManyTimesAsCopies)
                     dark += page.constScanLine(r)[col] < 128;
             EXPECT_GT(dark, 20) << p;
         }
+        // Drawn as vector output, not as a picture of each page.
+        EXPECT_FALSE(bytes.contains("/Subtype /Image"));
         EXPECT_EQ(printer.docName(), QStringLiteral("Zevara: Report"));
     }
 }
