@@ -670,8 +670,11 @@ bool TFormReport::CreateReport()
     if (!built)
         return false;
     if (RadioBtnPrint->isChecked()) {
-        QPrinter printer(QPrinterInfo::printerInfo(CoboxPrinter->currentText()));
-        builder.Print(printer, LoadResString(rsReportPrintJob) + windowTitle(), PrintFromPage, PrintToPage, PrintCopies);
+        QPrinter printer(QPrinterInfo::printerInfo(CoboxPrinter->currentText()), QPrinter::HighResolution);
+        if (!builder.Print(printer, LoadResString(rsReportPrintJob) + windowTitle(), PrintFromPage, PrintToPage,
+                           PrintCopies))
+            MessageDlgText(this, SafeFormat(LoadResString(rsReportPrintError), {CoboxPrinter->currentText()}),
+                           TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK});
         return true;
     }
     const QString fileName = EditPdfFile->text();

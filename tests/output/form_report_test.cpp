@@ -312,6 +312,25 @@ TEST_F(FormReportTest, OkWritesTheReportAndAsksBeforeOverwriting)
     EXPECT_EQ(QFileInfo(target).size(), size);
 }
 
+TEST_F(FormReportTest, APrinterThatCannotStartIsReported)
+{
+    disc.addDocument(1, {}, QStringLiteral("a.txt"), "x");
+    TCachedDocuments& docs = disc.documents();
+    test::ScriptedSeams ui;
+    ui.answer(mrOk);
+    TFormReport form(nullptr, disc.archive.get());
+    form.FDocList = &docs;
+    form.RadioBtnPrint->setChecked(true);
+    form.CoboxPrinter->addItem(QStringLiteral("Fehlt"));
+    form.CoboxPrinter->setCurrentIndex(form.CoboxPrinter->count() - 1);
+    form.PropertyChange();
+    form.BtnOkClick();
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_EQ(ui.dialogs()[0].text,
+              QStringLiteral("Der Report konnte nicht auf dem Drucker \"Fehlt\" ausgegeben werden."));
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
 TEST_F(FormReportTest, CancelWhileBuildingAsksAndStopsAfterTheDocument)
 {
     disc.addDocument(1, {}, QStringLiteral("a.txt"), "x");
