@@ -312,6 +312,25 @@ TEST_F(FormReportTest, OkWritesTheReportAndAsksBeforeOverwriting)
     EXPECT_EQ(QFileInfo(target).size(), size);
 }
 
+TEST_F(FormReportTest, AnUnwritableTargetIsReportedAndNothingIsOpened)
+{
+    disc.addDocument(1, {}, QStringLiteral("a.txt"), "x");
+    TCachedDocuments& docs = disc.documents();
+    const QString target = disc.place.dir.filePath(QStringLiteral("fehlt/bericht.pdf"));
+    test::ScriptedSeams ui;
+    ui.answer(mrOk);  // the empty file cannot be made: the report is built all the same
+    ui.answer(mrOk);  // the report cannot be saved: give up
+    TFormReport form(nullptr, disc.archive.get());
+    form.FDocList = &docs;
+    form.EditPdfFile->setText(target);
+    form.CBOpenFile->setChecked(true);
+    form.BtnOkClick();
+    ASSERT_EQ(ui.dialogs().size(), 2u);
+    EXPECT_EQ(ui.dialogs()[1].text, QStringLiteral("Fehler beim Erstellen der Datei \"%1\".").arg(target));
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
 TEST_F(FormReportTest, APrinterThatCannotStartIsReported)
 {
     disc.addDocument(1, {}, QStringLiteral("a.txt"), "x");
