@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -95,6 +96,33 @@ QString optionFilter()
     return SafeFormat(LoadResString(rsReportOptionFilter),
                       {LoadResString(rsReportOptionSets), QString::fromLatin1(kReportOptionExt)});
 }
+
+// Makes a combo box over checkable items a check list: a click on an enabled item toggles its
+// check box and leaves the list open, instead of choosing the item and closing the list.
+class TCheckListToggler : public QObject {
+public:
+    explicit TCheckListToggler(QComboBox* combo) : QObject(combo), m_combo(combo)
+    {
+        combo->view()->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease || watched != m_combo->view()->viewport())
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = m_combo->view()->indexAt(mouse->position().toPoint());
+        auto* model = qobject_cast<QStandardItemModel*>(m_combo->model());
+        QStandardItem* item = model && index.isValid() ? model->itemFromIndex(index) : nullptr;
+        if (item && item->isEnabled() && item->isCheckable())
+            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        return true;
+    }
+
+private:
+    QComboBox* m_combo;
+};
 
 }  // namespace
 
@@ -199,6 +227,7 @@ void TFormReport::buildControls()
     CoboxIncluded->setEditable(true);
     CoboxIncluded->lineEdit()->setReadOnly(true);
     CoboxIncluded->setModel(new QStandardItemModel(CoboxIncluded));
+    new TCheckListToggler(CoboxIncluded);
     CoboxImgFormat = new QComboBox;
     CoboxImgResolution = new QComboBox;
     CoboxImgResolution->setEditable(true);
@@ -270,6 +299,8 @@ void TFormReport::buildControls()
     connect(BtnHelp, &QPushButton::clicked, this, [] { ShowHelpContext(kReportHelpContext); });
     connect(static_cast<QStandardItemModel*>(CoboxIncluded->model()), &QStandardItemModel::itemChanged, this,
             &TFormReport::CoboxIncludedPropertiesChange);
+    // The edit shows the checked items, never the text of a current item.
+    connect(CoboxIncluded, &QComboBox::currentIndexChanged, this, &TFormReport::CoboxIncludedPropertiesChange);
     connect(BtnPdfFile, &QPushButton::clicked, this, [this] {
         const QString current = EditPdfFile->text();
         const bool folderExists = !current.isEmpty() && QFileInfo(QFileInfo(current).path()).isDir();
@@ -335,6 +366,7 @@ void TFormReport::LocalizeControls()
     for (const QString& text : LoadResString(rsReportIncludedItems).split(u';')) {
         auto* item = new QStandardItem(text);
         item->setCheckable(true);
+        item->setSelectable(false);
         item->setCheckState(Qt::Unchecked);
         included->appendRow(item);
     }
@@ -638,8 +670,11 @@ bool TFormReport::CreateReport()
     if (!built)
         return false;
     if (RadioBtnPrint->isChecked()) {
-        QPrinter printer(QPrinterInfo::printerInfo(CoboxPrinter->currentText()));
-        builder.Print(printer, LoadResString(rsReportPrintJob) + windowTitle(), PrintFromPage, PrintToPage, PrintCopies);
+        QPrinter printer(QPrinterInfo::printerInfo(CoboxPrinter->currentText()), QPrinter::HighResolution);
+        if (!builder.Print(printer, LoadResString(rsReportPrintJob) + windowTitle(), PrintFromPage, PrintToPage,
+                           PrintCopies))
+            MessageDlgText(this, SafeFormat(LoadResString(rsReportPrintError), {CoboxPrinter->currentText()}),
+                           TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK});
         return true;
     }
     const QString fileName = EditPdfFile->text();
@@ -678,6 +713,8 @@ void TFormReport::showEvent(QShowEvent* event)
     if (m_firstShow) {
         m_firstShow = false;
         LoadFormSettingsSafe(this);
+        // The user cannot resize the dialog.
+        setFixedSize(size());
     }
     FCreatingReport = false;
     QDialog::showEvent(event);

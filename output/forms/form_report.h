@@ -41,6 +41,7 @@ ZV_RESTEXT(rsReportOpenFile, "Datei öffnen");
 ZV_RESTEXT(rsReportFieldItem, "%0:s (%1:s)");
 ZV_RESTEXT(rsReportFieldsHint, "Zum Sortieren bitte die Felder mit der Maus verschieben");
 ZV_RESTEXT(rsReportFieldsPanel, "  Markieren Sie bitte die Felder, die im Report berücksichtigt werden sollen:");
+ZV_RESTEXT(rsReportPrintError, "Der Report konnte nicht auf dem Drucker \"%s\" ausgegeben werden.");
 ZV_RESTEXT(rsReportPrintEmpty, "&Leere Felder im Report berücksichtigen");
 ZV_RESTEXT(rsReportIncluded, "&Ausgeben");
 ZV_RESTEXT(rsReportIncludedItems, "Dokument;Bild;Versionen;Aufgaben;Protokoll");

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -31,6 +32,7 @@
 #include "foundation/version.h"
 #include "forms/file_thumbnails.h"
 #include "scanning/frames/pdf_document_info.h"
+#include "scanning/pages/image_io.h"
 #include "scanning/ocr/ocr_pdf_text_layer.h"
 
 namespace zv {
@@ -335,9 +337,19 @@ bool TReportBuilder::LoadImage(const QString& fileName, int widthMm, int heightM
                                                QStringLiteral("wmf"), QStringLiteral("emf")};
     if (IsJpegFile(fileName) || IsTiffFile(fileName) || pictureExtensions.contains(ext)) {
         // Taken as it is; of a TIFF file its first page.
-        QImageReader reader(fileName);
-        image = reader.read();
-        return !image.isNull();
+        if (IsTiffFile(fileName)) {
+            QFile file(fileName);
+            TImageIO io;
+            if (file.open(QIODevice::ReadOnly) && io.Load(file, QStringLiteral("tif"), 0, image))
+                return true;
+        } else {
+            QImageReader reader(fileName);
+            image = reader.read();
+            if (!image.isNull())
+                return true;
+        }
+        // A picture that cannot be decoded still gets the file's thumbnail.
+        image = QImage();
     }
     QImage made;
     if (IsPdfFile(fileName)) {
@@ -372,24 +384,28 @@ bool TReportBuilder::LoadImage(const QString& fileName, int widthMm, int heightM
 void TReportBuilder::DrawImage(const TCachedDocument& document)
 {
     try {
+        // The size is that for the page the image lands on; the new page is started only once
+        // there is an image to put on it.
+        constexpr int kFirstLineOfPage = int(kPageHeight - 35) - 10;
         int width = 0;
         int height = 0;
+        bool newPage = false;
         if (m_settings.imageSizeIndex > 0) {
             width = ReportNumber(m_settings.imageSizeText.section(u'x', 0, 0), 80);
             height = roundHalfEven(width * 297.0 / 210.0);
-            if (m_y - height < kBottom)
-                NewReportPage(false);
+            newPage = m_y - height < kBottom;
         } else {
             // Fewer than 30 mm above the bottom limit leave no room for a useful preview.
-            if (m_y - kBottom < 30)
-                NewReportPage(false);
-            height = m_y - 26;
+            newPage = m_y - kBottom < 30;
+            height = (newPage ? kFirstLineOfPage : m_y) - 26;
             width = roundHalfEven(height * 210.0 / 297.0);
         }
         QImage image;
         bool rotate = false;
         if (!LoadImage(document.FileName, width, height, image, rotate))
             return;
+        if (newPage)
+            NewReportPage(false);
         const QRectF box(QPointF(Dev(kLeft), DevY(m_y)), QSizeF(Dev(width), Dev(height)));
         m_painter->save();
         if (rotate) {
@@ -552,8 +568,12 @@ void TReportBuilder::Finish(const QByteArray& raw)
 
 bool TReportBuilder::SaveWithRetry(const QString& fileName) const
 {
-    for (;;) {
+    // A bound on the attempts: without a user to answer, the default answer Retry would never end.
+    constexpr int kMaxAttempts = 20;
+    for (int attempt = 1;; ++attempt) {
         QSaveFile file(fileName);
+        // Where no temporary file can be made beside it, an existing file is written in place.
+        file.setDirectWriteFallback(true);
         if (file.open(QIODevice::WriteOnly) && file.write(m_pdf) == m_pdf.size() && file.commit())
             return true;
         const int answer =
@@ -561,6 +581,10 @@ bool TReportBuilder::SaveWithRetry(const QString& fileName) const
                            TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbRetry}, 0, TMsgDlgBtn::mbRetry);
         if (answer != mrRetry)
             return false;
+        if (attempt >= kMaxAttempts) {
+            WriteErrorLog(SafeFormat(LoadResString(rsReportFileError), {fileName}));
+            return false;
+        }
     }
 }
 
@@ -569,6 +593,8 @@ bool TReportBuilder::Print(QPrinter& printer, const QString& jobTitle, int fromP
     std::unique_ptr<Poppler::Document> pdf = Poppler::Document::loadFromData(m_pdf);
     if (!pdf)
         return false;
+    // Drawn as vector output, so that text stays sharp at any printer resolution.
+    pdf->setRenderBackend(Poppler::Document::QPainterBackend);
     const int pages = pdf->numPages();
     if (fromPage <= 0 && toPage <= 0) {
         fromPage = 1;
@@ -593,8 +619,8 @@ bool TReportBuilder::Print(QPrinter& printer, const QString& jobTitle, int fromP
             if (!firstPage)
                 printer.newPage();
             firstPage = false;
-            // Unscaled: the page is rendered at the printer's own resolution.
-            painter.drawImage(QPointF(0, 0), page->renderToImage(dpi, dpi));
+            // Unscaled: the page is drawn at the printer's own resolution.
+            page->renderToPainter(&painter, dpi, dpi);
         }
     }
     return painter.end();

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProgressBar>
+#include <QSignalSpy>
 #include <QSysInfo>
+#include <QTabWidget>
+#include <QTest>
 
 #include "database/field_attrs.h"
 #include "foundation/form_environment.h"
@@ -78,6 +83,34 @@ TEST_F(FormReportTest, WithoutStoredOptionsEveryFieldIsListedAndFourAreChecked)
     EXPECT_EQ(form.CoboxIncluded->currentText(), QStringLiteral("Dokument"));
     // The item text is "name (caption)".
     EXPECT_TRUE(form.ListboxFields->item(0)->text().startsWith(fields.first() + QStringLiteral(" (")));
+}
+
+TEST_F(FormReportTest, ClicksInTheIncludedListToggleItemsAndKeepTheListOpen)
+{
+    TFormReport form(nullptr, disc.archive.get());
+    form.show();
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());  // a fixed-size dialog
+    QComboBox* combo = form.CoboxIncluded;
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    ASSERT_TRUE(view->isVisible());
+    const auto click = [&](int row) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+    };
+    click(1);
+    EXPECT_EQ(form.IncludedValue(), 1 | 2);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(form.CoboxImgSize->isEnabled());
+    click(3);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Dokument; Bild; Aufgaben"));
+    click(1);
+    EXPECT_EQ(form.IncludedValue(), 1 | 8);
+    EXPECT_FALSE(form.CoboxImgSize->isEnabled());
+    // The first item is always on and cannot be clicked off.
+    click(0);
+    EXPECT_EQ(form.IncludedValue(), 1 | 8);
+    combo->hidePopup();
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Dokument; Aufgaben"));
 }
 
 // Option sets that lack keys or hold stale values.
@@ -279,25 +312,96 @@ TEST_F(FormReportTest, OkWritesTheReportAndAsksBeforeOverwriting)
     EXPECT_EQ(QFileInfo(target).size(), size);
 }
 
+TEST_F(FormReportTest, AnUnwritableTargetIsReportedAndNothingIsOpened)
+{
+    disc.addDocument(1, {}, QStringLiteral("a.txt"), "x");
+    TCachedDocuments& docs = disc.documents();
+    const QString target = disc.place.dir.filePath(QStringLiteral("fehlt/bericht.pdf"));
+    test::ScriptedSeams ui;
+    ui.answer(mrOk);  // the empty file cannot be made: the report is built all the same
+    ui.answer(mrOk);  // the report cannot be saved: give up
+    TFormReport form(nullptr, disc.archive.get());
+    form.FDocList = &docs;
+    form.EditPdfFile->setText(target);
+    form.CBOpenFile->setChecked(true);
+    form.BtnOkClick();
+    ASSERT_EQ(ui.dialogs().size(), 2u);
+    EXPECT_EQ(ui.dialogs()[1].text, QStringLiteral("Fehler beim Erstellen der Datei \"%1\".").arg(target));
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+TEST_F(FormReportTest, APrinterThatCannotStartIsReported)
+{
+    disc.addDocument(1, {}, QStringLiteral("a.txt"), "x");
+    TCachedDocuments& docs = disc.documents();
+    test::ScriptedSeams ui;
+    ui.answer(mrOk);
+    TFormReport form(nullptr, disc.archive.get());
+    form.FDocList = &docs;
+    form.RadioBtnPrint->setChecked(true);
+    form.CoboxPrinter->addItem(QStringLiteral("Fehlt"));
+    form.CoboxPrinter->setCurrentIndex(form.CoboxPrinter->count() - 1);
+    form.PropertyChange();
+    form.BtnOkClick();
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_EQ(ui.dialogs()[0].text,
+              QStringLiteral("Der Report konnte nicht auf dem Drucker \"Fehlt\" ausgegeben werden."));
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
 TEST_F(FormReportTest, CancelWhileBuildingAsksAndStopsAfterTheDocument)
 {
     disc.addDocument(1, {}, QStringLiteral("a.txt"), "x");
     disc.addDocument(2, {}, QStringLiteral("b.txt"), "x");
     TCachedDocuments& docs = disc.documents();
+    const QString target = disc.place.dir.filePath(QStringLiteral("abbruch.pdf"));
     test::ScriptedSeams ui;
+    {
+        // Idle: Cancel closes without a question.
+        TFormReport form(nullptr, disc.archive.get());
+        form.FDocList = &docs;
+        form.show();
+        QSignalSpy rejected(&form, &QDialog::rejected);
+        form.BtnCancelClick();
+        EXPECT_EQ(rejected.count(), 1);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_TRUE(ui.dialogs().empty());
+    }
+    // Building: Cancel during the first document asks; Yes ends the run with no output, and the
+    // dialog stays open with its controls back.
     TFormReport form(nullptr, disc.archive.get());
     form.FDocList = &docs;
-    // Idle: Cancel closes without a question.
-    form.BtnCancelClick();
-    EXPECT_EQ(form.result(), QDialog::Rejected);
-    EXPECT_TRUE(ui.dialogs().empty());
-    // Building: the question; Yes cancels, and the dialog stays.
-    form.FCreatingReport = true;
+    form.EditPdfFile->setText(target);
+    form.CBOpenFile->setChecked(false);
+    form.PropertyChange();
+    form.show();
+    QSignalSpy rejected(&form, &QDialog::rejected);
+    int steps = 0;
+    bool busyWhenCancelled = false;
+    QObject::connect(form.ProgressBar, &QProgressBar::valueChanged, &form, [&](int value) {
+        if (value <= 0)
+            return;
+        ++steps;
+        if (steps == 1) {
+            busyWhenCancelled = form.FCreatingReport && !form.PageControl->isEnabled() && !form.BtnOk->isEnabled();
+            QMetaObject::invokeMethod(&form, [&form] { form.BtnCancelClick(); }, Qt::QueuedConnection);
+        }
+    });
     ui.answer(mrYes);
-    form.BtnCancelClick();
+    form.BtnOkClick();
+    EXPECT_TRUE(busyWhenCancelled);
+    EXPECT_EQ(steps, 1);
     ASSERT_EQ(ui.dialogs().size(), 1u);
     EXPECT_EQ(ui.dialogs()[0].text, QStringLiteral("Möchten Sie wirklich abbrechen?"));
     EXPECT_TRUE(form.FCanceled);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(rejected.count(), 0);
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_FALSE(form.FCreatingReport);
+    EXPECT_TRUE(form.PageControl->isEnabled());
+    EXPECT_TRUE(form.BtnOk->isEnabled());
+    EXPECT_EQ(QFileInfo(target).size(), 0);  // only the empty file OK made for the new name
 }
 
 }  // namespace

@@ -7,11 +7,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QScopeGuard>
 
 #include <poppler-qt6.h>
 
 #include "archive/contact_owner_data.h"
 #include "forms/file_thumbnails.h"
+#include "foundation/version.h"
+#include "scanning/pages/image_io.h"
 #include "tests/output/disc_support.h"
 #include "tests/support/scripted_seams.h"
 
@@ -122,7 +125,7 @@ TEST_F(ReportBuilderTest, LongValueContinuesOnNewPagesUnderHeaderAndFooter)
         EXPECT_TRUE(pages[p].contains(QStringLiteral("Beispiel Handel GmbH")));
         EXPECT_TRUE(pages[p].contains(QStringLiteral("Hafenstraße 7")));
         EXPECT_TRUE(pages[p].contains(QStringLiteral("20457 Hamburg")));
-        EXPECT_TRUE(pages[p].contains(QStringLiteral("Zevara Ixa 23.0")));
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Zevara Ixa %1.%2").arg(kVersionMajor).arg(kVersionMinor)));
         EXPECT_TRUE(pages[p].contains(QStringLiteral("Seite %1").arg(p + 1)));
         EXPECT_EQ(pages[p].contains(QStringLiteral("Bezeichnung")), p == 0);
         EXPECT_EQ(pages[p].contains(QStringLiteral("Dokumentbeschreibung")), p == 0);
@@ -243,12 +246,22 @@ TEST_F(ReportBuilderTest, PreviewImagesByKindOfFile)
     disc.addDocument(2, {}, QStringLiteral("seite.pdf"), onePagePdf(Qt::red));
     disc.addDocument(3, {}, QStringLiteral("plan.dwg"), "drawing");
     disc.addDocument(4, {}, QStringLiteral("kaputt.pdf"), "%PDF-1.4 nothing");
+    // A TIFF scan, coloured the other way round from the thumbnail so that a fallback shows.
+    QImage scan(40, 60, QImage::Format_RGB32);
+    scan.fill(Qt::red);
+    QPainter(&scan).fillRect(0, 0, 40, 30, Qt::blue);
+    QByteArray tiff;
+    ASSERT_TRUE(TImageIO().Save(scan, QStringLiteral("tif"), tiff));
+    disc.addDocument(5, {}, QStringLiteral("scan.tif"), tiff);
+    // A picture that cannot be decoded gets the thumbnail.
+    disc.addDocument(6, {}, QStringLiteral("kaputt.png"), "no picture");
     const FileThumbnailer previous = InstallFileThumbnailer([](const QString&, const QSize& size, QImage& image) {
         image = QImage(size, QImage::Format_RGB32);
         image.fill(Qt::blue);
         QPainter(&image).fillRect(0, 0, size.width(), size.height() / 2, Qt::red);
         return true;
     });
+    const auto restore = qScopeGuard([&] { InstallFileThumbnailer(previous); });
     settings.image = true;
     settings.imageSizeIndex = 1;
     settings.imageSizeText = QStringLiteral("60x85mm");
@@ -260,7 +273,7 @@ TEST_F(ReportBuilderTest, PreviewImagesByKindOfFile)
             settings.rotateThumbnail = rotate;
             settings.jpegImages = jpeg;
             const QByteArray pdf = build();
-            ASSERT_EQ(pageTexts(pdf).size(), 4);
+            ASSERT_EQ(pageTexts(pdf).size(), 6);
             // The box: 15 mm from the left, its top 45 mm from the top of the page, 60 by 85 mm.
             const double upper = 45 + 20;
             const double lower = 45 + 65;
@@ -271,9 +284,44 @@ TEST_F(ReportBuilderTest, PreviewImagesByKindOfFile)
             EXPECT_TRUE((rotate ? isBluish : isReddish)(colourAt(pdf, 2, 45, upper)));
             EXPECT_TRUE((rotate ? isReddish : isBluish)(colourAt(pdf, 2, 45, lower)));
             EXPECT_EQ(colourAt(pdf, 3, 45, upper), QColor(Qt::white));
+            EXPECT_TRUE(isBluish(colourAt(pdf, 4, 45, upper)));
+            EXPECT_TRUE(isReddish(colourAt(pdf, 4, 45, lower)));
+            EXPECT_TRUE((rotate ? isBluish : isReddish)(colourAt(pdf, 5, 45, upper)));
+            EXPECT_TRUE((rotate ? isReddish : isBluish)(colourAt(pdf, 5, 45, lower)));
         }
     }
-    InstallFileThumbnailer(previous);
+}
+
+TEST_F(ReportBuilderTest, APreviewPageBreakComesOnlyWithAnImage)
+{
+    // Documents whose file gives no image: a text file without thumbnail, a broken PDF.
+    for (int id = 1; id <= 24; ++id)
+        disc.addDocument(id, {}, id % 3 ? QStringLiteral("a.txt") : QStringLiteral("kaputt.pdf"), "x");
+    const FileThumbnailer previous =
+        InstallFileThumbnailer([](const QString&, const QSize&, QImage&) { return false; });
+    const auto restore = qScopeGuard([&] { InstallFileThumbnailer(previous); });
+    settings.newPagePerDoc = false;
+    const auto pages = [&](bool image) {
+        settings.image = image;
+        return pageTexts(build());
+    };
+    const auto textOnly = pages(false);
+    struct Case {
+        int sizeIndex;
+        QString sizeText;
+    };
+    // Too tall to follow any text on a page, and the automatic size.
+    for (const Case& c : {Case{1, QStringLiteral("160x226mm")}, Case{0, QStringLiteral("Automatisch")}}) {
+        SCOPED_TRACE(c.sizeText.toStdString());
+        settings.imageSizeIndex = c.sizeIndex;
+        settings.imageSizeText = c.sizeText;
+        EXPECT_EQ(pages(true), textOnly);
+    }
+    // A picture still starts the page it needs.
+    disc.addDocument(25, {}, QStringLiteral("bild.jpg"), twoColourPicture("JPEG", Qt::red, Qt::blue));
+    settings.imageSizeIndex = 1;
+    settings.imageSizeText = QStringLiteral("160x226mm");
+    EXPECT_EQ(pages(true).size(), pages(false).size() + 1);
 }
 
 TEST_F(ReportBuilderTest, CancelAfterADocumentGivesNoReport)
@@ -306,6 +354,12 @@ TEST_F(ReportBuilderTest, FailedSaveOffersRetryAndOk)
     EXPECT_EQ(ui.dialogs()[0].defaultButton, TMsgDlgBtn::mbRetry);
     EXPECT_TRUE(ui.dialogs()[0].buttons.contains(TMsgDlgBtn::mbOK));
     EXPECT_FALSE(QFile::exists(target));
+    // With nobody to answer, the default answer Retry must not keep the save going for ever.
+    ui.allowUnscripted();
+    EXPECT_FALSE(builder.SaveWithRetry(target));
+    EXPECT_EQ(ui.dialogs().size(), 22u);
+    EXPECT_EQ(ui.dialogs().back().defaultButton, TMsgDlgBtn::mbRetry);
+    ui.allowUnscripted(false);
     // Retry after the folder appeared saves.
     ui.answer(mrRetry);
     QDir().mkpath(QFileInfo(target).path());
@@ -338,7 +392,8 @@ TEST_F(ReportBuilderTest, PrintsThePageRangeAsManyTimesAsCopies)
         ASSERT_TRUE(builder.Print(printer, QStringLiteral("Zevara: Report"), c.from, c.to, c.copies));
         QFile file(out);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        auto printed = loadPdf(file.readAll());
+        const QByteArray bytes = file.readAll();
+        auto printed = loadPdf(bytes);
         ASSERT_TRUE(printed);
         ASSERT_EQ(printed->numPages(), c.pages.size());
         // Every printed page carries the report's ink.
@@ -350,6 +405,8 @@ TEST_F(ReportBuilderTest, PrintsThePageRangeAsManyTimesAsCopies)
                     dark += page.constScanLine(r)[col] < 128;
             EXPECT_GT(dark, 20) << p;
         }
+        // Drawn as vector output, not as a picture of each page.
+        EXPECT_FALSE(bytes.contains("/Subtype /Image"));
         EXPECT_EQ(printer.docName(), QStringLiteral("Zevara: Report"));
     }
 }
