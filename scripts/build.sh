@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds into ${ZV_BUILD_DIR:-build} (ccache is used when present).
+# Configures and builds into ${ZV_BUILD_DIR:-build} (ccache is used when present);
+# ZV_TARGETS="a b" builds only those targets and what they need.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${ZV_BUILD_DIR:-build}
@@ -12,4 +13,6 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${ZV_BUILD_TYPE:-RelWithDebInfo}
 fi
-cmake --build "$build_dir" -- -j"${ZV_JOBS:-$(nproc)}"
+targets=()
+for t in ${ZV_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$build_dir" "${targets[@]}" -- -j"${ZV_JOBS:-$(nproc)}"
