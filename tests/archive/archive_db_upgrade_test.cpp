@@ -285,7 +285,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{Engine::MariaDB, {13}, 36},
                       ConversionCase{Engine::MariaDB, {.version = 13, .blockchain = true}, 36},
                       ConversionCase{Engine::MariaDB, {14}, 27}, ConversionCase{Engine::Firebird, {6}, 91},
-                      ConversionCase{Engine::Firebird, {12}, 42}));
+                      ConversionCase{Engine::Firebird, {12}, 42}),
+    // The engine in the name puts the server cases under the "server" label.
+    [](const ::testing::TestParamInfo<ConversionCase>& info) {
+        return test::engineName(info.param.engine).toStdString() + "_" + std::to_string(info.index);
+    });
 
 // ---------------------------------------------------------------- refusals and failures
 
@@ -431,7 +435,7 @@ TEST(ArchiveConversionReceiptDate, ExistingColumnIsLeftAsItIs)
 }
 
 // A "receiptdate" that holds no date and time is pointed out; the conversion goes on around it.
-TEST(ArchiveConversionReceiptDate, ColumnOfAnotherTypeIsPointedOut)
+TEST(ArchiveConversionReceiptDateOnServer, ColumnOfAnotherTypeIsPointedOut)
 {
     UpgradePlace p(Engine::MariaDB);
     ASSERT_TRUE(p.make({10, true}));

@@ -531,7 +531,7 @@ TEST(NewContactDBOnServer, RefusedTemplateDefinitionFailsTheStep)
 
 // A source with two contacts, a phrase, a local pick list, a contact's protocol entry, an option
 // and a changed field definition of its own; a new, empty target on the server.
-class ContactImport : public ::testing::Test {
+class ContactImportOnServer : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -583,7 +583,7 @@ protected:
 
 // Contacts, phrases, pick lists and the protocol are copied; the target keeps its options and
 // field definitions; the progress counts the source's rows and names each table.
-TEST_F(ContactImport, CopiesDataAndKeepsTargetOptionsAndDefinitions)
+TEST_F(ContactImportOnServer, CopiesDataAndKeepsTargetOptionsAndDefinitions)
 {
     int sourceRows = 0;
     for (const QString& table : tables)
@@ -628,7 +628,7 @@ TEST_F(ContactImport, CopiesDataAndKeepsTargetOptionsAndDefinitions)
 
 // Rows the target refuses and tables whose names are no plain SQL names are skipped; the rest
 // is copied, and one message names both, the skipped rows by their first value.
-TEST_F(ContactImport, SkippedRowsAndTablesAreReportedOnce)
+TEST_F(ContactImportOnServer, SkippedRowsAndTablesAreReportedOnce)
 {
     {
         TFDQuery query(&target->Connection());
@@ -654,7 +654,7 @@ TEST_F(ContactImport, SkippedRowsAndTablesAreReportedOnce)
 }
 
 // A cancel during the first table stops before the next one.
-TEST_F(ContactImport, CancelStopsBeforeTheNextTable)
+TEST_F(ContactImportOnServer, CancelStopsBeforeTheNextTable)
 {
     cp.place.ui.cancelProgressAtCheck(1);
     target->ImportDatabase(*source);
@@ -666,7 +666,7 @@ TEST_F(ContactImport, CancelStopsBeforeTheNextTable)
 
 // A table of the target that the source lacks ends the import with the copy's error; the import
 // is over all the same.
-TEST_F(ContactImport, TargetTableTheSourceLacksEndsTheImport)
+TEST_F(ContactImportOnServer, TargetTableTheSourceLacksEndsTheImport)
 {
     target->Connection().ExecSQL(QStringLiteral("CREATE TABLE zusatz (id INT)"));
     EXPECT_THROW(target->ImportDatabase(*source), EDatabaseError);
