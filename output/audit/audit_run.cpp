@@ -161,7 +161,8 @@ TAuditRun::TAuditRun(TArchiveDB& archive) : m_archive(archive) {}
 
 TAuditRunResult TAuditRun::Execute()
 {
-    TAuditRunResult result;
+    m_result = TAuditRunResult();
+    TAuditRunResult& result = m_result;
     TFDQueryDocument& queryDoc = m_archive.QueryDoc();
     queryDoc.DisableControls();
     const auto enableControls = qScopeGuard([&queryDoc] { queryDoc.EnableControls(); });

@@ -117,9 +117,12 @@ public:
 
     // Runs the check; returns the result (finished false for an empty search).
     TAuditRunResult Execute();
+    // The result as far as the run got, also after an exception left it.
+    const TAuditRunResult& Result() const { return m_result; }
 
 private:
     TArchiveDB& m_archive;
+    TAuditRunResult m_result;
 };
 
 // ---------------------------------------------------------------- the audit-log grid

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -91,6 +92,8 @@ constexpr int kHelpGrid = 2319;
 constexpr int kHelpTrash = 2503;
 constexpr int kHelpBlockchain = 2702;
 constexpr int kPictureMain = 16;
+// Milliseconds between two showings of the counts during a run.
+constexpr qint64 kCountsInterval = 100;
 const char* const kPictureProperty = "zvPicture";
 const QString kHelpPrefix = QStringLiteral("helpcontext:");
 
@@ -583,14 +586,6 @@ void TFormAuditing::RunAudit()
     LabelResArchive->setVisible(false);
     ImageResArchive->setVisible(false);
 
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const auto cleanUp = qScopeGuard([this] {
-        BtnExecute->setEnabled(true);
-        BtnCancel->setVisible(false);
-        ProgressAudit->setVisible(false);
-        QApplication::restoreOverrideCursor();
-    });
-
     TAuditRun run(FArchive);
     run.OnStarted = [this](const TAuditRunResult& result) {
         ProgressAudit->setMaximum(result.recordCount);
@@ -601,18 +596,40 @@ void TFormAuditing::RunAudit()
             LinkLabelDocTrash->setVisible(true);
         }
     };
-    run.OnDocument = [this](const TAuditRunResult& result, int classLink) {
-        FLastRun = result;
-        if (classLink != 0)
-            classLabel(classLink)->setText(AuditCounterText(classLink, result.Count(classLink), false));
-        ProgressAudit->setValue(ProgressAudit->value() + 1);
+    // The labels and the bar show the counts at most every tenth of a second: drawing them after
+    // every document would cost more than the checks themselves.
+    QElapsedTimer shown;
+    shown.start();
+    const auto showCounts = [this](const TAuditRunResult& result) {
+        for (int number : kAuditClassLinks)
+            classLabel(number)->setText(AuditCounterText(number, result.Count(number), false));
+        ProgressAudit->setValue(result.total);
         LinkLabelAllDocs->setText(AuditCounterText(kAuditLinkAllDocs, result.total, false) + u':');
     };
+    run.OnDocument = [&](const TAuditRunResult& result, int /*classLink*/) {
+        if (shown.elapsed() < kCountsInterval && result.total < result.recordCount)
+            return;
+        shown.restart();
+        showCounts(result);
+    };
+
     run.ProcessMessages = [this] {
         QCoreApplication::processEvents();
         return FCanceled;
     };
-    FLastRun = run.Execute();
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    {
+        // Also when an exception leaves the run, the counts show as far as it got.
+        const auto cleanUp = qScopeGuard([&] {
+            FLastRun = run.Result();
+            showCounts(FLastRun);
+            BtnExecute->setEnabled(true);
+            BtnCancel->setVisible(false);
+            ProgressAudit->setVisible(false);
+            QApplication::restoreOverrideCursor();
+        });
+        run.Execute();
+    }
     if (!FLastRun.finished)
         return;
 
