@@ -14,6 +14,7 @@
 
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
+#include "capture/import/import_hooks.h"
 #include "database/audit_types.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/fd_connection.h"
@@ -31,6 +32,22 @@ QString md5Of(const QByteArray& bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper());
 }
+
+// The main window as the dialog meets it: the selection calls, as "<clear>".
+class SelectionRecorder : public TImportMainWindow {
+public:
+    void SelectFocusedRecord(bool clearSelection) override { calls << clearSelection; }
+    void BringToFront() override {}
+    bool IsActiveForm() const override { return true; }
+    bool MainFormReady() const override { return false; }
+    void ActDocExplorer() override {}
+    QString ActOptionsLoadAllRecordsCaption() const override { return {}; }
+    void SetDocumentGridAttached(bool) override {}
+    void SetGridLoadAllRecords(bool, bool) override {}
+    void PickListChanged(TFieldAttr*) override {}
+
+    QList<bool> calls;
+};
 
 const QString kSearch = QStringLiteral("SELECT * FROM document ORDER BY docid");
 
@@ -155,8 +172,13 @@ TEST_F(FormAuditingTest, RunCountsClassesAndLinksNarrowAndRestoreTheSearch)
     EXPECT_FALSE(form.BtnPrevDoc->isEnabled());
     EXPECT_TRUE(form.BtnNextDoc->isEnabled());
 
-    // The next document: the traceable edit, with its audit trail in the grid.
+    // The next document: the traceable edit, with its audit trail in the grid; the main grid
+    // selects it alone.
+    SelectionRecorder mainWindow;
+    TImportMainWindow* previous = InstallImportMainWindow(&mainWindow);
     form.BtnNextDocClick();
+    InstallImportMainWindow(previous);
+    EXPECT_EQ(mainWindow.calls, QList<bool>{true});
     EXPECT_EQ(currentDocID(), 2);
     EXPECT_EQ(form.DocumentStatus(), auditComprehens);
     EXPECT_EQ(TFormAuditing::PictureOf(form.ImageResultDoc), 28);
