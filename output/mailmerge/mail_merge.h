@@ -32,6 +32,11 @@ ZV_RESTEXT(rsMailMergeProtocol, "Serienbrief erstellt mit Vorlage \"%s\"");
 ZV_RESTEXT(rsMailMergeCreating, "Erstelle %s...");
 ZV_RESTEXT(rsMailMergeDeleting, "%s löschen");
 ZV_RESTEXT(rsMailMergeTempFiles, "Temporäre Dateien");
+ZV_RESTEXT(rsMailMergeNotWritten, "Die Datei \"%s\" konnte nicht geschrieben werden: %s");
+ZV_RESTEXT(rsMailMergeNotDeleted, "Die Datei \"%s\" konnte nicht gelöscht werden: %s");
+
+// The name of the letter of a contact row without a valid GUID, followed by the row number.
+inline constexpr char kMailMergeNoContactPrefix[] = "ohne-Kontakt-";
 
 inline constexpr char kMergeFieldScheme[] = "mergefield:";
 
@@ -50,8 +55,11 @@ void MergeRecord(QTextDocument& document, const std::function<QString(const QStr
 // Turns every text «name» into a merge field again (after a document came back from a
 // conversion that kept only the text).
 void RestoreMergeFields(QTextDocument& document);
-// Writes the document to a PDF file on A4; false when the file cannot be written.
-bool ExportDocumentToPdf(const QTextDocument& document, const QString& fileName);
+// Writes the document to a PDF file on A4, replacing the file only by a complete one; false
+// (with the system's message in `error`) when the file cannot be written.
+bool ExportDocumentToPdf(const QTextDocument& document, const QString& fileName, QString* error = nullptr);
+// True for a contact GUID that may name a letter file (a GUID in its text form).
+bool IsMailMergeContactGuid(const QString& text);
 
 // One contact row: field names (lower case) to their texts.
 using TMailMergeRow = QHash<QString, QString>;
@@ -69,8 +77,10 @@ struct TMailMergeRun {
 // The letters and PDF phases: per row "<workFolder>/<contactguid>.htm" merged and protocolled
 // (progress 1..N, the row's "matchcode" as the top text), then each turned into
 // "<contactguid>.pdf" and its intermediate file deleted (progress N+1..2N, top text "Erstelle
-// PDF..."). The PDF files in row order; on a cancel every file made is deleted, `canceled` is
-// set and the list is empty.
+// PDF..."). A row without a valid GUID gets "ohne-Kontakt-<row>" and no protocol entry. The PDF
+// files in row order; on a cancel every file made is deleted, `canceled` is set and the list is
+// empty. A letter or PDF that cannot be written, or a file that cannot be deleted, raises
+// EZeError naming the file with the system's message (the files made are deleted first).
 QStringList MergeToPdfFiles(const TMailMergeRun& run, IProgressWindow& progress, bool& canceled);
 
 }  // namespace zv
