@@ -4,12 +4,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
+#include <QTest>
+#include <QTreeWidget>
 #include <QTextCursor>
 #include <QTextEdit>
 
 #include "foundation/settings/program_folders.h"
 #include "tests/output/disc_support.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -33,9 +35,10 @@ protected:
 TEST_F(FormMailMergeTest, TemplateEditorAndResultWindow)
 {
     TFormMailMerge editor(&contacts);
-    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Serienbrief-Vorlage"));
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Neues Dokument[*] – Serienbrief-Vorlage"));
     EXPECT_FALSE(editor.GridContacts->isHidden());
-    EXPECT_EQ(editor.GridContacts->count(), 2);
+    EXPECT_EQ(editor.GridContacts->topLevelItemCount(), 2);
+    EXPECT_EQ(editor.GridContacts->headerItem()->text(0), QStringLiteral("Kontakte"));
     EXPECT_EQ(editor.DocumentName, QStringLiteral("Neues Dokument"));
     EXPECT_TRUE(QFileInfo(editor.FFilePath).isDir());
     EXPECT_TRUE(editor.FFilePath.endsWith(QStringLiteral("Template/MailMerge/")));
@@ -48,9 +51,10 @@ TEST_F(FormMailMergeTest, TemplateEditorAndResultWindow)
     file.close();
     ASSERT_TRUE(editor.LoadDocument(inside));
     EXPECT_EQ(editor.DocumentName, QStringLiteral("Kunden/Einladung.htm"));
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Kunden/Einladung.htm[*] – Serienbrief-Vorlage"));
 
     TFormMailMerge result(nullptr);
-    EXPECT_EQ(result.windowTitle(), QStringLiteral("Fertiggestellter Serienbrief"));
+    EXPECT_EQ(result.windowTitle(), QStringLiteral("Neues Dokument[*] – Fertiggestellter Serienbrief"));
     EXPECT_TRUE(result.GridContacts->isHidden());
     EXPECT_FALSE(result.ActMergeToPDFs->isEnabled());
 }
@@ -79,16 +83,53 @@ TEST_F(FormMailMergeTest, MergeToPdfsAsksAndNeedsASavedTemplate)
               (QStringList{"{00000000-0000-0000-0000-0000000000a1}.pdf", "{00000000-0000-0000-0000-0000000000b2}.pdf"}));
     ASSERT_EQ(ui.progressWindows().size(), 1u);
     EXPECT_EQ(ui.progressWindows()[0]->maximum, 6);
-    // Other kinds of template are refused.
+    // Without the office program a Word template is refused and the open one stays.
     const QString word = disc.place.dir.filePath(QStringLiteral("Vorlage.docx"));
     QFile file(word);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("PK");
     file.close();
+    const QString empty = disc.place.dir.filePath(QStringLiteral("leer"));
+    QDir().mkpath(empty);
+    test::ScopedEnv path("PATH", empty);
     ui.answer(mrOk);
     EXPECT_FALSE(editor.LoadDocument(word));
-    EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("Dieses Dateiformat kann ohne LibreOffice nicht geöffnet werden."));
+    EXPECT_EQ(ui.dialogs().back().text, word + QStringLiteral(": Dieses Dateiformat kann ohne LibreOffice nicht geöffnet werden."));
     EXPECT_EQ(editor.FileName, saved);
+}
+
+TEST_F(FormMailMergeTest, TextTypedAfterInsertedFieldsStaysTheUsersText)
+{
+    TFormMailMerge editor(&contacts);
+    editor.show();
+    editor.InsertAddressAtCaret();
+    QTest::keyClicks(editor.RichEditControl, QStringLiteral(", den 1."));
+    editor.InsertFieldAtCaret(QStringLiteral("matchcode"));
+    QTest::keyClicks(editor.RichEditControl, QStringLiteral(" Ende"));
+    QTextDocument& document = *editor.RichEditControl->document();
+    MergeRecord(document, [](const QString& name) { return name.toUpper(); });
+    EXPECT_TRUE(document.toPlainText().endsWith(QStringLiteral("CALCADDRESS6, den 1.MATCHCODE Ende")))
+        << document.toPlainText().toStdString();
+}
+
+TEST_F(FormMailMergeTest, SaveProposesTheTemplatesFolderAndAKindWithFields)
+{
+    const QString folder = disc.place.dir.filePath(QStringLiteral("Vorlagen")) + u'/';
+    QDir().mkpath(folder + QStringLiteral("Kunden"));
+    const QString outside = disc.place.dir.filePath(QStringLiteral("Ablage")) + u'/';
+    const struct {
+        QString file;
+        QString proposal;
+    } cases[] = {
+        {outside + "Brief.htm", folder + "Brief.htm"},
+        {outside + "Brief.txt", folder + "Brief.htm"},
+        {outside + "Brief.docx", folder + "Brief.docx"},
+        {folder + "Kunden/Brief.txt", folder + "Kunden/Brief.htm"},
+        {folder + "Brief.html", folder + "Brief.html"},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TFormMailMerge::SaveProposal(c.file, folder), c.proposal) << c.file.toStdString();
 }
 
 }  // namespace
