@@ -589,13 +589,37 @@ bool TFormMailMerge::ActMergeToPDFsExecute()
     return !canceled && pdfs.size() == n && (imported || !archive);
 }
 
+TFormMailMerge::TMailMergeProfiles TFormMailMerge::MailMergeImportProfiles(const QStringList& defaultFields)
+{
+    TMailMergeProfiles profiles{std::make_shared<TImportProfile>(QStringLiteral("tmpmailmerge")),
+                                std::make_shared<TImportProfile>(QStringLiteral("tmpmailmerge"))};
+    for (TImportProfile* each : {profiles.withContact.get(), profiles.withoutContact.get()}) {
+        each->DefaultFields() = defaultFields;
+        each->SetDialogCaption(LoadResString(rsMailMergeCaption));
+        each->SetHelpContext(QStringLiteral("1000"));
+        each->SetOnlyNewFiles(false);
+        each->SetImpFileMove(ifoMove);
+        each->SetAutoCaptureRecs({});
+    }
+    SetValueOfName(profiles.withContact->DefaultFields(), QStringLiteral("contactguid"), QStringLiteral("{Source:Name}"));
+    return profiles;
+}
+
+void TFormMailMerge::QueueMailMergePdfs(TImporter& importer, const QStringList& pdfs, const TMailMergeProfiles& profiles)
+{
+    for (const QString& pdf : pdfs)
+        importer.AddMailMerge(pdf, IsMailMergeContactGuid(QFileInfo(pdf).completeBaseName())
+                                       ? profiles.withContact.get()
+                                       : profiles.withoutContact.get());
+}
+
 bool TFormMailMerge::ImportMailMergePdfs(TArchiveDB& archive, const QStringList& pdfs, IProgressWindow& progress)
 {
     const int n = int(pdfs.size());
     archive.SetDocTableSource(dtsDocument);
     progress.SetLabelTop(LoadResString(rsMailMergeImporting));
     TImporter importer;
-    auto profile = std::make_shared<TImportProfile>(QStringLiteral("tmpmailmerge"));
+    QStringList defaults;
     // The index fields every letter receives, kept per template.
     archive.SelectFieldTemplate(QStringLiteral("MAILMERGE"), QFileInfo(FileName).fileName(), true);
     TFDQuery& fieldTemplate = archive.QueryFldTempl();
@@ -616,7 +640,7 @@ bool TFormMailMerge::ImportMailMergePdfs(TArchiveDB& archive, const QStringList&
             TField& field = fieldTemplate.Fields(i);
             if (!field.AsString().isEmpty() && !TArchiveDB::IsSpecialFieldInTemplateTable(field.FieldName()) &&
                 archive.IsTemplateField(field.FieldName()))
-                profile->DefaultFields() << field.FieldName() + u'=' + field.AsString();
+                defaults << field.FieldName() + u'=' + field.AsString();
         }
     } else if (fieldTemplate.State() != dsBrowse) {
         fieldTemplate.Cancel();
@@ -626,22 +650,8 @@ bool TFormMailMerge::ImportMailMergePdfs(TArchiveDB& archive, const QStringList&
     fieldTemplate.Close();
     if (!confirmed)
         return false;
-    // Letters of rows without a contact GUID are imported with the same fields but no contact.
-    auto noContact = std::make_shared<TImportProfile>(QStringLiteral("tmpmailmerge"));
-    for (TImportProfile* each : {profile.get(), noContact.get()}) {
-        if (each == noContact.get())
-            each->DefaultFields() = profile->DefaultFields();
-        else
-            SetValueOfName(each->DefaultFields(), QStringLiteral("contactguid"), QStringLiteral("{Source:Name}"));
-        each->SetDialogCaption(LoadResString(rsMailMergeCaption));
-        each->SetHelpContext(QStringLiteral("1000"));
-        each->SetOnlyNewFiles(false);
-        each->SetImpFileMove(ifoMove);
-        each->SetAutoCaptureRecs({});
-    }
-    for (const QString& pdf : pdfs)
-        importer.AddMailMerge(pdf, IsMailMergeContactGuid(QFileInfo(pdf).completeBaseName()) ? profile.get()
-                                                                                              : noContact.get());
+    const TMailMergeProfiles profiles = MailMergeImportProfiles(defaults);
+    QueueMailMergePdfs(importer, pdfs, profiles);
     bool userCanceled = false;
     importer.Execute(nullptr, iomNever, iomNever, [&](TImporter& sender, const QString&, int max, int pos) {
         if (max > 0)

@@ -26,6 +26,8 @@ namespace zv {
 class IProgressWindow;
 class TArchiveDB;
 class TFDQuery;
+class TImportProfile;
+class TImporter;
 
 ZV_RESTEXT(rsMailMergeContacts, "Kontakte");
 ZV_RESTEXT(rsMailMergeTemplateCaption, "Serienbrief-Vorlage");
@@ -105,6 +107,17 @@ public:
     // query itself keeps its row) with the calculated fields; `fields` receives the merge fields
     // in list order as name and label ("caption (name)", the calculated ones by their labels).
     static QList<TMailMergeRow> ContactRows(TFDQuery& query, QList<QPair<QString, QString>>* fields = nullptr);
+    // The import profiles ("tmpmailmerge", caption "Serienbrief", help "1000", files moved, no
+    // field capture) with the template's default fields: one that takes the contact from the
+    // file name ("contactguid" = "{Source:Name}"), one without it for letters of rows without a
+    // contact GUID.
+    struct TMailMergeProfiles {
+        std::shared_ptr<TImportProfile> withContact;
+        std::shared_ptr<TImportProfile> withoutContact;
+    };
+    static TMailMergeProfiles MailMergeImportProfiles(const QStringList& defaultFields);
+    // Queues each PDF with the profile its name asks for.
+    static void QueueMailMergePdfs(TImporter& importer, const QStringList& pdfs, const TMailMergeProfiles& profiles);
     // The file the save dialog proposes for a template: its name with its own kind (HTML for a
     // kind that cannot hold fields), in the templates folder when it lies outside it.
     static QString SaveProposal(const QString& fileName, const QString& templatesFolder);

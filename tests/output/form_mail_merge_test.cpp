@@ -9,8 +9,14 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "capture/import/import_item.h"
+#include "capture/import/import_profiles.h"
+#include "capture/import/importer.h"
+#include "database/dataaccess/dataset.h"
+#include "foundation/date_text.h"
 #include "foundation/settings/program_folders.h"
 #include "tests/output/disc_support.h"
+#include "tests/support/install_point_guard.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scripted_seams.h"
 
@@ -110,6 +116,93 @@ TEST_F(FormMailMergeTest, TextTypedAfterInsertedFieldsStaysTheUsersText)
     MergeRecord(document, [](const QString& name) { return name.toUpper(); });
     EXPECT_TRUE(document.toPlainText().endsWith(QStringLiteral("CALCADDRESS6, den 1.MATCHCODE Ende")))
         << document.toPlainText().toStdString();
+}
+
+TEST_F(FormMailMergeTest, ContactRowsReadTheSearchAgainWithTheCalculatedFields)
+{
+    TFDConnection connection;
+    connection.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
+    connection.Params().SetValue(QStringLiteral("Database"), disc.place.dir.filePath(QStringLiteral("Kontakte.zesl")));
+    connection.Open();
+    connection.ExecSQL(QStringLiteral("CREATE TABLE contact (contactguid VARCHAR(38), matchcode VARCHAR(40), salut "
+                                      "VARCHAR(10), honorific VARCHAR(10), firstname VARCHAR(20), middlename VARCHAR(20), "
+                                      "lastname VARCHAR(40), company VARCHAR(40), street VARCHAR(40), zip VARCHAR(10), "
+                                      "city VARCHAR(40), country VARCHAR(40))"));
+    connection.ExecSQL(QStringLiteral("INSERT INTO contact VALUES ('{00000000-0000-0000-0000-0000000000a1}', 'MEIER', "
+                                      "'Herr', 'Dr.', 'Hans', '', 'Meier', '', 'Ahornweg 1', '11111', 'Aue', '')"));
+    connection.ExecSQL(QStringLiteral("INSERT INTO contact VALUES ('{00000000-0000-0000-0000-0000000000b2}', 'LANGE', "
+                                      "'Frau', '', 'Eva', '', 'Lange', 'Lange GmbH', 'Birkenweg 2', '22222', 'Bern', "
+                                      "'Schweiz')"));
+    TFDQuery search(&connection);
+    search.SetSQL(QStringLiteral("SELECT * FROM contact WHERE zip > :parZip ORDER BY matchcode"));
+    search.ParamByName(QStringLiteral("parZip")).SetAsWideString(QStringLiteral("0"));
+    search.Open();
+    search.Next();
+    ASSERT_EQ(search.RecNo(), 2);
+
+    QList<QPair<QString, QString>> fields;
+    const QList<TMailMergeRow> rows = TFormMailMerge::ContactRows(search, &fields);
+    // The search keeps its row.
+    EXPECT_EQ(search.RecNo(), 2);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].value("matchcode"), QStringLiteral("LANGE"));
+    EXPECT_EQ(rows[0].value("calcsalutation"), QStringLiteral("Sehr geehrte Frau Lange"));
+    const QStringList lange{rows[0].value("calcaddress1"), rows[0].value("calcaddress2"), rows[0].value("calcaddress3"),
+                            rows[0].value("calcaddress4"), rows[0].value("calcaddress5"), rows[0].value("calcaddress6")};
+    EXPECT_EQ(lange, (QStringList{"Lange GmbH", "Frau Eva Lange", "Birkenweg 2", "22222 Bern", "Schweiz", ""}));
+    EXPECT_EQ(rows[1].value("calcaddress1"), QStringLiteral("Herrn Dr. Hans Meier"));
+    EXPECT_EQ(rows[1].value("calcdate"), DateToText(QDate::currentDate()));
+    // The picker offers every column and the calculated fields by their labels.
+    ASSERT_EQ(fields.size(), 12 + 9);
+    EXPECT_EQ(fields[1], (QPair<QString, QString>{"matchcode", "matchcode (matchcode)"}));
+    EXPECT_EQ(fields[12], (QPair<QString, QString>{"calcSALUT", "Anrede (Frau/Herrn Dr.  Name)"}));
+    EXPECT_EQ(fields.last(), (QPair<QString, QString>{"calcADDRESS6", "Adresszeile 6 von 6"}));
+}
+
+TEST_F(FormMailMergeTest, LettersAreQueuedWithTheirContactOrWithout)
+{
+    const TFormMailMerge::TMailMergeProfiles profiles =
+        TFormMailMerge::MailMergeImportProfiles({QStringLiteral("project=Rundschreiben")});
+    const QString folder = disc.place.dir.filePath(QStringLiteral("MailMerge")) + u'/';
+    const QStringList pdfs{folder + "{00000000-0000-0000-0000-0000000000a1}.pdf", folder + "ohne-Kontakt-2.pdf"};
+    // The importer makes the program's profiles on first use.
+    test::RestoreInstallPoints points{"ImportProfiles"};
+    TImporter importer;
+    TFormMailMerge::QueueMailMergePdfs(importer, pdfs, profiles);
+    ASSERT_EQ(importer.ItemCount(), 2);
+    const struct {
+        TImportProfile* profile;
+        QStringList defaults;
+    } expected[] = {
+        {profiles.withContact.get(), {"project=Rundschreiben", "contactguid={Source:Name}"}},
+        {profiles.withoutContact.get(), {"project=Rundschreiben"}},
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(importer.Items(i)->SourceName(), pdfs[i]);
+        EXPECT_EQ(importer.Items(i)->ImpSetting(), expected[i].profile);
+        const TImportProfile& profile = *expected[i].profile;
+        EXPECT_EQ(profile.DefaultFields(), expected[i].defaults);
+        EXPECT_EQ(profile.Name(), QStringLiteral("tmpmailmerge"));
+        EXPECT_EQ(profile.DialogCaption(), QStringLiteral("Serienbrief"));
+        EXPECT_EQ(profile.ImpFileMove(), ifoMove);
+        EXPECT_FALSE(profile.OnlyNewFiles());
+    }
+}
+
+TEST_F(FormMailMergeTest, MergeIntoANewDocumentGivesEveryContactsLetter)
+{
+    TFormMailMerge editor(&contacts);
+    QTextCursor cursor = editor.RichEditControl->textCursor();
+    cursor.insertText(QStringLiteral("An "));
+    editor.RichEditControl->setTextCursor(cursor);
+    editor.InsertFieldAtCaret(QStringLiteral("calcADDRESS1"));
+    TFormMailMerge* result = editor.MergeToNewDocument();
+    ASSERT_NE(result, nullptr);
+    EXPECT_FALSE(result->FMailMerge);
+    EXPECT_EQ(result->RichEditControl->toPlainText(), QStringLiteral("An Herrn Albers\nAn Frau Brandt"));
+    EXPECT_TRUE(MergeFieldNames(*result->RichEditControl->document()).isEmpty());
+    EXPECT_EQ(result->parent(), &editor);
 }
 
 TEST_F(FormMailMergeTest, SaveProposesTheTemplatesFolderAndAKindWithFields)
