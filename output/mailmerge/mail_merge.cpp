@@ -120,6 +120,18 @@ void MergeRecord(QTextDocument& document, const std::function<QString(const QStr
         QTextCharFormat format = cursor.charFormat();
         format.setAnchor(false);
         format.setAnchorHref(QString());
+        // A field read from HTML is styled as a link; its value takes the colour and underline
+        // of the text before it.
+        QTextCursor before(&document);
+        before.setPosition(it->start);
+        const QTextCharFormat around = before.charFormat();
+        for (const int property : {int(QTextFormat::FontUnderline), int(QTextFormat::TextUnderlineStyle),
+                                   int(QTextFormat::ForegroundBrush)}) {
+            if (around.hasProperty(property) && !around.isAnchor())
+                format.setProperty(property, around.property(property));
+            else
+                format.clearProperty(property);
+        }
         cursor.insertText(value(it->name), format);
     }
 }

@@ -64,6 +64,11 @@ TEST(MailMergeTest, FieldsSurviveHtmlAndAreMergedWithTheRowsValues)
     MergeRecord(document, [](const QString& name) { return name == QStringLiteral("name") ? QStringLiteral("Berg") : QString(); });
     EXPECT_TRUE(MergeFieldNames(document).isEmpty());
     EXPECT_TRUE(document.toPlainText().endsWith(QStringLiteral("Guten Tag Berg, danke.")));
+    // The value reads like the text around it, not like a link.
+    QTextCursor merged = document.find(QStringLiteral("Berg"));
+    ASSERT_FALSE(merged.isNull());
+    EXPECT_FALSE(merged.charFormat().fontUnderline());
+    EXPECT_FALSE(merged.charFormat().hasProperty(QTextFormat::ForegroundBrush));
     // The address block takes six lines; the greeting is the seventh.
     EXPECT_EQ(document.toPlainText().count(u'\n'), 6);
 
