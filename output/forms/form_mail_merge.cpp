@@ -11,7 +11,11 @@
 #include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QSignalBlocker>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QMenu>
@@ -212,6 +216,36 @@ void TFormMailMerge::createActions()
     caseMenu->addAction(LoadResString(rsMailMergeLowerCase), this, [changeCase] { changeCase(false); });
     ActChangeCase = start->addAction(QString());
     ActChangeCase->setMenu(caseMenu);
+    // The font-name and font-size boxes, as long as the configuration's drop-down lists.
+    auto* fontName = new QFontComboBox(start);
+    auto* fontSize = new QComboBox(start);
+    fontSize->setEditable(true);
+    for (const int size : QFontDatabase::standardSizes())
+        fontSize->addItem(QString::number(size));
+    for (QComboBox* box : {static_cast<QComboBox*>(fontName), fontSize})
+        box->setMaxVisibleItems(ConfigurationOrDefaults().DropDownCount);
+    start->addWidget(fontName);
+    start->addWidget(fontSize);
+    connect(fontName, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
+        QTextCharFormat change;
+        change.setFontFamilies(font.families());
+        RichEditControl->mergeCurrentCharFormat(change);
+    });
+    connect(fontSize, &QComboBox::textActivated, this, [this](const QString& text) {
+        bool ok = false;
+        const double size = text.toDouble(&ok);
+        if (!ok || size <= 0)
+            return;
+        QTextCharFormat change;
+        change.setFontPointSize(size);
+        RichEditControl->mergeCurrentCharFormat(change);
+    });
+    connect(RichEditControl, &QTextEdit::currentCharFormatChanged, this, [fontName, fontSize](const QTextCharFormat& f) {
+        const QSignalBlocker blockName(fontName);
+        const QSignalBlocker blockSize(fontSize);
+        fontName->setCurrentFont(f.font());
+        fontSize->setEditText(QString::number(f.font().pointSizeF()));
+    });
     ActFontDialog = start->addAction(QString(), this, [this] { showFontDialog(); });
     ActParagraphDialog = start->addAction(QString(), this, [this] { showParagraphDialog(); });
 
@@ -423,16 +457,17 @@ QList<TMailMergeRow> TFormMailMerge::ContactRows(TFDQuery& source, QList<QPair<Q
         TMailMergeRow row;
         for (int i = 0; i < query.FieldCount(); ++i)
             row.insert(query.Fields(i).FieldName().toLower(), query.Fields(i).AsString());
-        row.insert(QStringLiteral("calcdate"), DateToText(QDate::currentDate()));
-        const QString salut = TContactDB::FormatSalutation(query, false, true);
+        // The calculated fields hold 60, 100 and 200 characters, the address lines 60 each.
+        row.insert(QStringLiteral("calcdate"), DateToText(QDate::currentDate()).left(60));
+        const QString salut = TContactDB::FormatSalutation(query, false, true).left(100);
         row.insert(QStringLiteral("calcsalut"), salut);
-        row.insert(QStringLiteral("calcsalutation"), TContactDB::FormatSalutation(query, true, true));
+        row.insert(QStringLiteral("calcsalutation"), TContactDB::FormatSalutation(query, true, true).left(200));
         const QStringList lines = MailMergeAddressLines(
             {row.value("company"), row.value("companyex"), row.value("department"), salut, row.value("street"),
              row.value("zip"), row.value("city"), row.value("country")},
             home);
         for (int i = 0; i < 6; ++i)
-            row.insert(QStringLiteral("calcaddress%1").arg(i + 1), lines[i]);
+            row.insert(QStringLiteral("calcaddress%1").arg(i + 1), lines[i].left(60));
         rows << row;
     }
     return rows;
