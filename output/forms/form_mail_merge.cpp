@@ -149,7 +149,7 @@ TFormMailMerge::TFormMailMerge(const QList<TMailMergeRow>* contacts, QWidget* pa
     }
     GridContacts->setVisible(FMailMerge);
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    m_printer->setPageSize(QPageSize(QPageSize::A4));
+    m_printer->setPageLayout(MailMergeDefaultPageLayout());
     createActions();
     LocalizeControls();
     SetHelpContext(this, kMailMergeHelpContext);
@@ -377,7 +377,7 @@ void TFormMailMerge::printDocument()
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_printer->setDocName(LoadResString(rsMailMergeCaption));
-    RichEditControl->document()->print(m_printer.get());
+    PrintMailMergeDocument(*RichEditControl->document(), *m_printer);
 }
 
 TFormMailMerge::~TFormMailMerge() = default;
@@ -546,7 +546,7 @@ bool TFormMailMerge::ExportToPdf(const QString& fileName, bool, bool openAfterEx
 {
     for (;;) {
         QString error;
-        if (ExportDocumentToPdf(*RichEditControl->document(), fileName, &error))
+        if (ExportDocumentToPdf(*RichEditControl->document(), fileName, &error, m_printer->pageLayout()))
             break;
         if (MessageDlgText(this, SafeFormat(LoadResString(rsReportFileError), {fileName}) + u'\n' + error,
                            TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbRetry}, 0,
@@ -590,6 +590,7 @@ bool TFormMailMerge::ActMergeToPDFsExecute()
     run.templateHtml = RichEditControl->toHtml();
     run.rows = m_contacts;
     run.workFolder = QDir(GetProgramTempDir()).filePath(QStringLiteral("MailMerge"));
+    run.pageLayout = m_printer->pageLayout();
     TContactDB* contacts = nullptr;
     if (TDModul* module = DModul())
         contacts = dynamic_cast<TContactDB*>(module->ContactDB());

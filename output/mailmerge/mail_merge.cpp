@@ -152,7 +152,26 @@ void RestoreMergeFields(QTextDocument& document)
     }
 }
 
-bool ExportDocumentToPdf(const QTextDocument& document, const QString& fileName, QString* error)
+QPageLayout MailMergeDefaultPageLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
+                       QPageLayout::Millimeter);
+}
+
+void PrintMailMergeDocument(const QTextDocument& document, QPagedPaintDevice& device)
+{
+    // Laid out on pages as large as the device's paint area, so that the device's margins are
+    // the only ones; the layout counts 96 pixels per inch.
+    constexpr double kPixelsPerMm = 96.0 / 25.4;
+    const QRectF paint = device.pageLayout().paintRect(QPageLayout::Millimeter);
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->setDocumentMargin(0);
+    copy->setPageSize(QSizeF(paint.width() * kPixelsPerMm, paint.height() * kPixelsPerMm));
+    copy->print(&device);
+}
+
+bool ExportDocumentToPdf(const QTextDocument& document, const QString& fileName, QString* error,
+                         const QPageLayout& layout)
 {
     // The whole file or none: an existing file is only replaced by a complete one.
     QSaveFile file(fileName);
@@ -165,12 +184,9 @@ bool ExportDocumentToPdf(const QTextDocument& document, const QString& fileName,
         return failed();
     {
         QPdfWriter writer(&file);
-        // The document's own margin (2 cm) is the letter's only margin.
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                         QPageLayout::Millimeter));
+        writer.setPageLayout(layout);
         writer.setCreator(LoadResString(rsMailMergeCaption));
-        std::unique_ptr<QTextDocument> copy(document.clone());
-        copy->print(&writer);
+        PrintMailMergeDocument(document, writer);
     }
     return file.commit() || failed();
 }
@@ -254,7 +270,7 @@ QStringList MergeToPdfFiles(const TMailMergeRun& run, IProgressWindow& progress,
                 letter.setHtml(readLetter(names[i] + QStringLiteral(".htm")));
                 const QString pdf = names[i] + QStringLiteral(".pdf");
                 QString error;
-                if (!ExportDocumentToPdf(letter, pdf, &error))
+                if (!ExportDocumentToPdf(letter, pdf, &error, run.pageLayout))
                     throw EZeError(SafeFormat(LoadResString(rsMailMergeNotWritten), {pdf, error}));
                 removeFile(names[i] + QStringLiteral(".htm"));
             }

@@ -11,11 +11,13 @@
 
 #include <QHash>
 #include <QList>
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 
 #include "foundation/res_text.h"
 
+class QPagedPaintDevice;
 class QTextCursor;
 class QTextDocument;
 
@@ -55,9 +57,14 @@ void MergeRecord(QTextDocument& document, const std::function<QString(const QStr
 // Turns every text «name» into a merge field again (after a document came back from a
 // conversion that kept only the text).
 void RestoreMergeFields(QTextDocument& document);
-// Writes the document to a PDF file on A4, replacing the file only by a complete one; false
-// (with the system's message in `error`) when the file cannot be written.
-bool ExportDocumentToPdf(const QTextDocument& document, const QString& fileName, QString* error = nullptr);
+// A4 portrait with margins of 20 mm: the page of letters until the user sets up another.
+QPageLayout MailMergeDefaultPageLayout();
+// Prints the document on the device's pages, within the device's margins only.
+void PrintMailMergeDocument(const QTextDocument& document, QPagedPaintDevice& device);
+// Writes the document to a PDF file on the page, replacing the file only by a complete one;
+// false (with the system's message in `error`) when the file cannot be written.
+bool ExportDocumentToPdf(const QTextDocument& document, const QString& fileName, QString* error = nullptr,
+                         const QPageLayout& layout = MailMergeDefaultPageLayout());
 // True for a contact GUID that may name a letter file (a GUID in its text form).
 bool IsMailMergeContactGuid(const QString& text);
 
@@ -70,6 +77,7 @@ struct TMailMergeRun {
     QString templateHtml;       // the template document
     QList<TMailMergeRow> rows;
     QString workFolder;
+    QPageLayout pageLayout = MailMergeDefaultPageLayout();
     // Writes the contact protocol entry of one letter.
     std::function<void(const QString& contactGuid, const QString& text)> writeProtocol;
 };

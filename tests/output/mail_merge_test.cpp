@@ -149,6 +149,15 @@ TEST_F(MailMergeRunTest, OnePdfPerContactWithItsAddress)
             EXPECT_FALSE(text.contains(run.rows[j].value("calcaddress2"))) << i << j;
         }
     }
+    // The letter's only margin is the page's 20 mm (56.7 pt).
+    {
+        auto document = Poppler::Document::load(pdfs[0]);
+        ASSERT_TRUE(document);
+        const auto boxes = document->page(0)->textList();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_NEAR(boxes.front()->boundingBox().left(), 56.7, 3);
+        EXPECT_NEAR(boxes.front()->boundingBox().top(), 56.7, 8);
+    }
     QStringList sorted = names;
     sorted.sort();
     EXPECT_EQ(QDir(run.workFolder).entryList(QDir::Files, QDir::Name), sorted);
