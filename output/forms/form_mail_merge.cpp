@@ -262,6 +262,17 @@ void TFormMailMerge::createActions()
     ActBreaks->setMenu(breaksMenu);
 
     QToolBar* layout = bar(rsMailMergeTabLayout);
+    auto* marginsMenu = new QMenu(this);
+    for (const auto& [caption, millimetres] : {std::pair{rsMailMergeMarginsNormal, 20.0},
+                                               std::pair{rsMailMergeMarginsNarrow, 12.7},
+                                               std::pair{rsMailMergeMarginsWide, 30.0}}) {
+        const double margin = millimetres;
+        marginsMenu->addAction(LoadResString(caption), this, [this, margin] {
+            m_printer->setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter);
+        });
+    }
+    ActMargins = layout->addAction(QString());
+    ActMargins->setMenu(marginsMenu);
     ActPageSetupDialog = layout->addAction(QString(), this, [this] { showPageSetupDialog(); });
 
     QToolBar* mailings = bar(rsMailMergeTabMailings);
@@ -398,6 +409,7 @@ void TFormMailMerge::LocalizeControls()
     set(ActMergeToNewDocument, rsMailMergeToNewDocument, nullptr);
     set(ActChangeCase, rsMailMergeChangeCase, &rsMailMergeChangeCaseHint);
     set(ActBreaks, rsMailMergeBreaks, &rsMailMergeBreaksHint);
+    set(ActMargins, rsMailMergeMargins, nullptr);
     set(ActFontDialog, rsMailMergeFont, &rsMailMergeFontHint);
     set(ActParagraphDialog, rsMailMergeParagraph, &rsMailMergeParagraphHint);
     set(ActPageSetupDialog, rsMailMergePageSetup, &rsMailMergePageSetupHint);

@@ -71,6 +71,10 @@ ZV_RESTEXT(rsMailMergeLowerCase, "kleinbuchstaben");
 ZV_RESTEXT(rsMailMergeBreaks, "Umbrüche");
 ZV_RESTEXT(rsMailMergeBreaksHint, "Seiten- Abschnitts- und Spaltenumbrüche einfügen.");
 ZV_RESTEXT(rsMailMergePageBreak, "Seitenumbruch");
+ZV_RESTEXT(rsMailMergeMargins, "Seiten- ränder");
+ZV_RESTEXT(rsMailMergeMarginsNormal, "Normal (2 cm)");
+ZV_RESTEXT(rsMailMergeMarginsNarrow, "Schmal (1,27 cm)");
+ZV_RESTEXT(rsMailMergeMarginsWide, "Breit (3 cm)");
 ZV_RESTEXT(rsMailMergeFont, "Schriftart...");
 ZV_RESTEXT(rsMailMergeFontHint, "Öffnet das Schriften-Dialogfenster.");
 ZV_RESTEXT(rsMailMergeParagraph, "Absatz...");
@@ -159,6 +163,7 @@ public:
     QAction* ActPageSetupDialog = nullptr;
     QAction* ActChangeCase = nullptr;
     QAction* ActBreaks = nullptr;
+    QAction* ActMargins = nullptr;
     QAction* ActMailMergeInsertAddress = nullptr;
     QAction* ActSaveAsPDF = nullptr;
     QAction* ActMergeToPDFs = nullptr;
