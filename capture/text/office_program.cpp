@@ -149,11 +149,12 @@ void prepareRunner(TAppExec& runner, const QStringList& arguments, int timeoutMs
 
 }  // namespace
 
-bool ConvertByOfficeProgram(const QString& source, const char* filter, const QString& workFolder, int timeoutMs,
-                            QString& text)
+namespace {
+
+// One run of the office program writing the source with the filter into `output`; the name of
+// the one file it wrote, or empty (timed out, no profile: logged). Raises as ConvertByOfficeProgram.
+QString runOfficeConversion(const QString& source, const QString& filter, const TScratchFolder& output, int timeoutMs)
 {
-    text.clear();
-    const TScratchFolder output(workFolder);
     // The program's own temporary files go with the folder, also when it has to be ended.
     const QString temporary = output.path() + QStringLiteral("temp/");
     QDir().mkpath(temporary);
@@ -161,14 +162,14 @@ bool ConvertByOfficeProgram(const QString& source, const char* filter, const QSt
     // Without a profile of its own the program would use, or wait for, the user's.
     if (!profile.valid()) {
         WriteErrorLog(SafeFormat(LoadResString(rsOfficeProfileMissing), {source, kOfficeProgram, profile.root()}));
-        return false;
+        return {};
     }
     TAppExec runner;
     // No document recovery: a run that had to be ended must not change how the next one starts.
     prepareRunner(runner,
                   {kOfficeProgram, QStringLiteral("--headless"), QStringLiteral("--norestore"), profile.parameter(),
-                   QStringLiteral("--convert-to"), QString::fromLatin1(filter), QStringLiteral("--outdir"),
-                   output.path(), QFileInfo(source).absoluteFilePath()},
+                   QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), output.path(),
+                   QFileInfo(source).absoluteFilePath()},
                   timeoutMs);
     runner.SetEnvironmentValue(QStringLiteral("TMPDIR"), temporary);
     // What it reports of its work is of no use here.
@@ -176,7 +177,7 @@ bool ConvertByOfficeProgram(const QString& source, const char* filter, const QSt
     runner.Execute();
     if (runner.TimedOut()) {
         logTimedOut(source, kOfficeProgram, timeoutMs);
-        return false;
+        return {};
     }
     // The program names the file after the source; the folder holds nothing else. It writes
     // none when it cannot open the file (also when it is damaged or protected by a password) or
@@ -184,12 +185,38 @@ bool ConvertByOfficeProgram(const QString& source, const char* filter, const QSt
     const QStringList written = QDir(output.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     if (written.isEmpty())
         throw EOfficeProgram(SafeFormat(LoadResString(rsOfficeProgramWroteNothing), {source, kOfficeProgram}));
-    if (written.size() != 1 || !LoadTextFromFile(output.path() + written.first(), text))
+    return written.size() == 1 ? output.path() + written.first() : QString();
+}
+
+}  // namespace
+
+bool ConvertByOfficeProgram(const QString& source, const char* filter, const QString& workFolder, int timeoutMs,
+                            QString& text)
+{
+    text.clear();
+    const TScratchFolder output(workFolder);
+    const QString written = runOfficeConversion(source, QString::fromLatin1(filter), output, timeoutMs);
+    if (written.isEmpty() || !LoadTextFromFile(written, text))
         return false;
     // Its lines end as those of the program's other routes.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\n', QStringLiteral("\r\n"));
     return true;
+}
+
+bool ConvertFileByOfficeProgram(const QString& source, const QString& filter, const QString& workFolder,
+                                int timeoutMs, const QString& target)
+{
+    const TScratchFolder output(workFolder);
+    const QString written = runOfficeConversion(source, filter, output, timeoutMs);
+    if (written.isEmpty())
+        return false;
+    QFile file(written);
+    QSaveFile saved(target);
+    if (!file.open(QIODevice::ReadOnly) || !saved.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    return saved.write(bytes) == bytes.size() && saved.commit();
 }
 
 bool RunDocumentParser(const QStringList& arguments, const QString& source, const QString& workFolder,

@@ -55,6 +55,12 @@ inline constexpr char kOfficeSheetFilter[] = "csv:Text - txt - csv (StarCalc):9,
 bool ConvertByOfficeProgram(const QString& source, const char* filter, const QString& workFolder, int timeoutMs,
                             QString& text);
 
+// As ConvertByOfficeProgram, but the written file replaces `target` as a whole (the target is
+// left as it was when anything fails); the filter names the kind to write ("html", "docx:...").
+// False when the program timed out, no profile could be taken or the target cannot be written.
+bool ConvertFileByOfficeProgram(const QString& source, const QString& filter, const QString& workFolder,
+                                int timeoutMs, const QString& target);
+
 // Runs the document parser (arguments[0], found on the search path; the further arguments each
 // passed as they stand) with its standard output in a file of `workFolder` and gives the lines it
 // printed, decoded as UTF-8 (the file is removed afterwards). False when it ended with an error

@@ -9,8 +9,22 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QListWidget>
-#include <QLocale>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QSignalBlocker>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTreeWidget>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTextDocument>
@@ -22,10 +36,14 @@
 #include "capture/import/import_profiles.h"
 #include "capture/import/importer.h"
 #include "database/custom_create_doc_setting.h"
+#include "database/field_attrs.h"
 #include "forms/form_db_edit.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dmodul.h"
 #include "foundation/confirmations.h"
+#include "foundation/date_text.h"
+#include "foundation/task_message_dlg.h"
+#include "foundation/ui/context_help.h"
 #include "foundation/ixa_types.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/settings/configuration.h"
@@ -34,16 +52,77 @@
 #include "foundation/ui/form_settings.h"
 #include "foundation/ui_seams.h"
 #include "output/forms/file_dialog_filter.h"
+#include "output/report/report_builder.h"
 #include "output/mailmerge/mail_merge_address.h"
 
 namespace zv {
 
 namespace {
 
+// Whether the file lies in or below the folder: existing paths by their canonical form, file
+// names with case.
 bool isInFolder(const QString& fileName, const QString& folder)
 {
-    return !folder.isEmpty() && fileName.startsWith(folder, Qt::CaseInsensitive);
+    if (folder.isEmpty() || fileName.isEmpty())
+        return false;
+    const auto canonical = [](const QString& path) {
+        const QString resolved = QFileInfo(path).canonicalFilePath();
+        return resolved.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : resolved;
+    };
+    const QString folderPath = canonical(folder) + u'/';
+    return canonical(QFileInfo(fileName).absolutePath()).append(u'/').startsWith(folderPath);
 }
+
+// The kinds a template can be saved in with its fields.
+bool isWritableKind(const QString& suffix)
+{
+    static const QStringList kinds{"htm", "html", "docx", "doc", "rtf", "odt"};
+    return kinds.contains(suffix.toLower());
+}
+
+const QString kSaveFilter = QStringLiteral(
+    "HyperText (*.htm; *.html)|*.htm; *.html|Word (*.docx; *.doc)|*.docx; *.doc|Rich Text Format (*.rtf)|*.rtf|"
+    "OpenDocument (*.odt)|*.odt");
+
+// The small paragraph dialog: left indent and the spacing before and after the paragraph.
+class TParagraphDialog : public QDialog {
+public:
+    TParagraphDialog(const QTextBlockFormat& format, QWidget* parent) : QDialog(parent)
+    {
+        auto* layout = new QFormLayout(this);
+        Indent = new QDoubleSpinBox(this);
+        Indent->setRange(0, 20);
+        Indent->setSingleStep(0.25);
+        Indent->setValue(format.leftMargin() / kPixelsPerCm);
+        Before = new QDoubleSpinBox(this);
+        Before->setRange(0, 200);
+        Before->setValue(format.topMargin());
+        After = new QDoubleSpinBox(this);
+        After->setRange(0, 200);
+        After->setValue(format.bottomMargin());
+        layout->addRow(LoadResString(rsMailMergeIndentLeft), Indent);
+        layout->addRow(LoadResString(rsMailMergeSpaceBefore), Before);
+        layout->addRow(LoadResString(rsMailMergeSpaceAfter), After);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addRow(buttons);
+        setWindowTitle(QString(LoadResString(rsMailMergeParagraph)).remove(QStringLiteral("...")));
+    }
+    void apply(QTextBlockFormat& format) const
+    {
+        format.setLeftMargin(Indent->value() * kPixelsPerCm);
+        format.setTopMargin(Before->value());
+        format.setBottomMargin(After->value());
+    }
+
+private:
+    // The document's layout works in pixels of 96 per inch.
+    static constexpr double kPixelsPerCm = 96.0 / 2.54;
+    QDoubleSpinBox* Indent;
+    QDoubleSpinBox* Before;
+    QDoubleSpinBox* After;
+};
 
 }  // namespace
 
@@ -56,27 +135,172 @@ TFormMailMerge::TFormMailMerge(const QList<TMailMergeRow>* contacts, QWidget* pa
     FFilePath = ConfigurationOrDefaults().CommonFilesPath + QStringLiteral("Template/MailMerge/");
     QDir().mkpath(FFilePath);
     auto* splitter = new QSplitter(this);
-    GridContacts = new QListWidget(splitter);
+    GridContacts = new QTreeWidget(splitter);
+    GridContacts->setColumnCount(1);
+    GridContacts->setRootIsDecorated(false);
+    GridContacts->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RichEditControl = new QTextEdit(splitter);
     RichEditControl->setAcceptRichText(true);
     splitter->setStretchFactor(1, 1);
     setCentralWidget(splitter);
     for (const TMailMergeRow& row : m_contacts) {
-        auto* item = new QListWidgetItem(row.value(QStringLiteral("matchcode")), GridContacts);
-        item->setData(Qt::UserRole, row.value(QStringLiteral("contactguid")));
+        auto* item = new QTreeWidgetItem(GridContacts, QStringList{row.value(QStringLiteral("matchcode"))});
+        item->setData(0, Qt::UserRole, row.value(QStringLiteral("contactguid")));
     }
     GridContacts->setVisible(FMailMerge);
-    auto* bar = addToolBar(QString());
-    ActMailMergeInsertAddress = bar->addAction(QString());
-    ActSaveAsPDF = bar->addAction(QString());
-    ActMergeToPDFs = bar->addAction(QString());
-    ActFileCloseWindow = bar->addAction(QString());
-    ActMailMergeInsertAddress->setEnabled(FMailMerge);
-    ActMergeToPDFs->setEnabled(FMailMerge);
-    connect(ActMailMergeInsertAddress, &QAction::triggered, this, [this] {
-        QTextCursor cursor = RichEditControl->textCursor();
-        InsertAddressBlock(cursor);
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    m_printer->setPageLayout(MailMergeDefaultPageLayout());
+    createActions();
+    LocalizeControls();
+    SetHelpContext(this, kMailMergeHelpContext);
+    InstallContextHelp(this);
+    connect(RichEditControl->document(), &QTextDocument::modificationChanged, this, &TFormMailMerge::updateTitle);
+    RichEditControl->document()->setModified(false);
+    UpdateDocumentName();
+}
+
+void TFormMailMerge::createActions()
+{
+    const auto bar = [this](const ResText& title) {
+        QToolBar* toolBar = addToolBar(LoadResString(title));
+        toolBar->setObjectName(QString::fromLatin1(title.id));
+        return toolBar;
+    };
+    QToolBar* start = bar(rsMailMergeTabStart);
+    ActFileOpen = start->addAction(QString(), this, [this] {
+        QFileDialog dialog(this, LoadResString(rsMailMergeTemplateCaption), FFilePath,
+                           QtFileDialogFilter(GetOpenDlgFilter()));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(QStringLiteral("docx"));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            LoadDocument(dialog.selectedFiles().first());
     });
+    ActFileSave = start->addAction(QString(), this, [this] { SaveDocument(); });
+    ActFileSaveAs = start->addAction(QString(), this, [this] { SaveDocumentAs(); });
+    ActFilePrint = start->addAction(QString(), this, [this] { printDocument(); });
+    ActSaveAsPDF = start->addAction(QString());
+    start->addSeparator();
+    const auto format = [this, start](const ResText& caption, auto apply) {
+        QAction* action = start->addAction(LoadResString(caption));
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, apply](bool on) {
+            QTextCharFormat change;
+            apply(change, on);
+            RichEditControl->mergeCurrentCharFormat(change);
+        });
+        return action;
+    };
+    QAction* bold = format(rsMailMergeBold, [](QTextCharFormat& f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
+    QAction* italic = format(rsMailMergeItalic, [](QTextCharFormat& f, bool on) { f.setFontItalic(on); });
+    QAction* underline = format(rsMailMergeUnderline, [](QTextCharFormat& f, bool on) { f.setFontUnderline(on); });
+    connect(RichEditControl, &QTextEdit::currentCharFormatChanged, this, [bold, italic, underline](const QTextCharFormat& f) {
+        bold->setChecked(f.fontWeight() >= QFont::Bold);
+        italic->setChecked(f.fontItalic());
+        underline->setChecked(f.fontUnderline());
+    });
+    for (const auto& [caption, alignment] : {std::pair{rsMailMergeAlignLeft, Qt::AlignLeft},
+                                             std::pair{rsMailMergeAlignCenter, Qt::AlignHCenter},
+                                             std::pair{rsMailMergeAlignRight, Qt::AlignRight}}) {
+        const Qt::Alignment align = alignment;
+        start->addAction(LoadResString(caption), this, [this, align] { RichEditControl->setAlignment(align); });
+    }
+    auto* caseMenu = new QMenu(this);
+    const auto changeCase = [this](bool upper) {
+        QTextCursor cursor = RichEditControl->textCursor();
+        if (!cursor.hasSelection())
+            return;
+        const QString text = cursor.selectedText();
+        cursor.insertText(upper ? text.toUpper() : text.toLower());
+    };
+    caseMenu->addAction(LoadResString(rsMailMergeUpperCase), this, [changeCase] { changeCase(true); });
+    caseMenu->addAction(LoadResString(rsMailMergeLowerCase), this, [changeCase] { changeCase(false); });
+    ActChangeCase = start->addAction(QString());
+    ActChangeCase->setMenu(caseMenu);
+    // The font-name and font-size boxes, as long as the configuration's drop-down lists.
+    auto* fontName = new QFontComboBox(start);
+    auto* fontSize = new QComboBox(start);
+    fontSize->setEditable(true);
+    for (const int size : QFontDatabase::standardSizes())
+        fontSize->addItem(QString::number(size));
+    for (QComboBox* box : {static_cast<QComboBox*>(fontName), fontSize})
+        box->setMaxVisibleItems(ConfigurationOrDefaults().DropDownCount);
+    start->addWidget(fontName);
+    start->addWidget(fontSize);
+    connect(fontName, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
+        QTextCharFormat change;
+        change.setFontFamilies(font.families());
+        RichEditControl->mergeCurrentCharFormat(change);
+    });
+    connect(fontSize, &QComboBox::textActivated, this, [this](const QString& text) {
+        bool ok = false;
+        const double size = text.toDouble(&ok);
+        if (!ok || size <= 0)
+            return;
+        QTextCharFormat change;
+        change.setFontPointSize(size);
+        RichEditControl->mergeCurrentCharFormat(change);
+    });
+    connect(RichEditControl, &QTextEdit::currentCharFormatChanged, this, [fontName, fontSize](const QTextCharFormat& f) {
+        const QSignalBlocker blockName(fontName);
+        const QSignalBlocker blockSize(fontSize);
+        fontName->setCurrentFont(f.font());
+        fontSize->setEditText(QString::number(f.font().pointSizeF()));
+    });
+    ActFontDialog = start->addAction(QString(), this, [this] { showFontDialog(); });
+    ActParagraphDialog = start->addAction(QString(), this, [this] { showParagraphDialog(); });
+
+    QToolBar* insert = bar(rsMailMergeTabInsert);
+    auto* breaksMenu = new QMenu(this);
+    breaksMenu->addAction(LoadResString(rsMailMergePageBreak), this, [this] {
+        QTextCursor cursor = RichEditControl->textCursor();
+        QTextBlockFormat block = cursor.blockFormat();
+        block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        cursor.insertBlock(block);
+        block.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    });
+    ActBreaks = insert->addAction(QString());
+    ActBreaks->setMenu(breaksMenu);
+
+    QToolBar* layout = bar(rsMailMergeTabLayout);
+    auto* marginsMenu = new QMenu(this);
+    for (const auto& [caption, millimetres] : {std::pair{rsMailMergeMarginsNormal, 20.0},
+                                               std::pair{rsMailMergeMarginsNarrow, 12.7},
+                                               std::pair{rsMailMergeMarginsWide, 30.0}}) {
+        const double margin = millimetres;
+        marginsMenu->addAction(LoadResString(caption), this, [this, margin] {
+            m_printer->setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter);
+        });
+    }
+    ActMargins = layout->addAction(QString());
+    ActMargins->setMenu(marginsMenu);
+    ActPageSetupDialog = layout->addAction(QString(), this, [this] { showPageSetupDialog(); });
+
+    QToolBar* mailings = bar(rsMailMergeTabMailings);
+    ActInsertMergeField = mailings->addAction(QString(), this, [this] {
+        QStringList labels;
+        for (const auto& field : MergeFields)
+            labels << field.second;
+        const int index = SelectStringFromList(labels, QString(LoadResString(rsMailMergeInsertField)));
+        if (index >= 0)
+            InsertFieldAtCaret(MergeFields.at(index).first);
+    });
+    ActMailMergeInsertAddress = mailings->addAction(QString(), this, [this] { InsertAddressAtCaret(); });
+    ActMergeToNewDocument = mailings->addAction(QString(), this, [this] { MergeToNewDocument(); });
+    ActMergeToPDFs = mailings->addAction(QString(), this, [this] { ActMergeToPDFsExecute(); });
+
+    QToolBar* view = bar(rsMailMergeTabView);
+    QAction* help = view->addAction(LoadResString(rsMailMergeHelp), this, [] { ShowHelpContext(kMailMergeHelpContext); });
+    ActFileCloseWindow = view->addAction(QString(), this, &QWidget::close);
+    SetHelpContext(help, kMailMergeHelpContext);
+
+    for (QAction* action : {ActMailMergeInsertAddress, ActInsertMergeField, ActMergeToNewDocument, ActMergeToPDFs})
+        action->setEnabled(FMailMerge);
+    const QList<QToolBar*> bars = findChildren<QToolBar*>();
+    for (QToolBar* toolBar : bars)
+        for (QAction* action : toolBar->actions())
+            if (HelpContextOf(action) == 0)
+                SetHelpContext(action, kMailMergeItemHelpContext);
+
     connect(ActSaveAsPDF, &QAction::triggered, this, [this] {
         QFileDialog dialog(this, QString(LoadResString(rsMailMergeSaveAsPdf)).remove(u'&'),
                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
@@ -84,49 +308,178 @@ TFormMailMerge::TFormMailMerge(const QList<TMailMergeRow>* contacts, QWidget* pa
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("pdf"));
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            ExportToPdf(dialog.selectedFiles().first(), false, true);
+            ExportToPdf(dialog.selectedFiles().first(), QGuiApplication::keyboardModifiers() & Qt::ShiftModifier, true);
     });
-    connect(ActMergeToPDFs, &QAction::triggered, this, [this] { ActMergeToPDFsExecute(); });
-    connect(ActFileCloseWindow, &QAction::triggered, this, &QWidget::close);
-    LocalizeControls();
-    RichEditControl->document()->setModified(false);
-    UpdateDocumentName();
+}
+
+void TFormMailMerge::InsertAddressAtCaret()
+{
+    QTextCursor cursor = RichEditControl->textCursor();
+    InsertAddressBlock(cursor);
+    // The editor's own cursor goes on after the block, in the plain format.
+    RichEditControl->setTextCursor(cursor);
+    RichEditControl->setCurrentCharFormat(cursor.charFormat());
+}
+
+void TFormMailMerge::InsertFieldAtCaret(const QString& name)
+{
+    QTextCursor cursor = RichEditControl->textCursor();
+    InsertMergeField(cursor, name);
+    RichEditControl->setTextCursor(cursor);
+    RichEditControl->setCurrentCharFormat(cursor.charFormat());
+}
+
+TFormMailMerge* TFormMailMerge::MergeToNewDocument()
+{
+    auto* result = new TFormMailMerge(nullptr, this);
+    result->setWindowFlag(Qt::Window);
+    result->setAttribute(Qt::WA_DeleteOnClose);
+    QTextDocument* target = result->RichEditControl->document();
+    QTextCursor cursor(target);
+    const QString html = RichEditControl->toHtml();
+    for (int i = 0; i < m_contacts.size(); ++i) {
+        const TMailMergeRow& values = m_contacts.at(i);
+        QTextDocument letter;
+        letter.setHtml(html);
+        MergeRecord(letter, [&values](const QString& name) { return values.value(name.toLower()); });
+        if (i > 0) {
+            QTextBlockFormat block;
+            block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            cursor.insertBlock(block);
+        }
+        cursor.insertFragment(QTextDocumentFragment(&letter));
+    }
+    target->setModified(false);
+    result->show();
+    return result;
+}
+
+void TFormMailMerge::showFontDialog()
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, RichEditControl->currentFont(), this);
+    if (!ok)
+        return;
+    QTextCharFormat change;
+    change.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
+    RichEditControl->mergeCurrentCharFormat(change);
+}
+
+void TFormMailMerge::showParagraphDialog()
+{
+    QTextCursor cursor = RichEditControl->textCursor();
+    QTextBlockFormat format = cursor.blockFormat();
+    TParagraphDialog dialog(format, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    dialog.apply(format);
+    cursor.setBlockFormat(format);
+}
+
+void TFormMailMerge::showPageSetupDialog()
+{
+    QPageSetupDialog dialog(m_printer.get(), this);
+    dialog.exec();
+}
+
+void TFormMailMerge::printDocument()
+{
+    QPrintDialog dialog(m_printer.get(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_printer->setDocName(LoadResString(rsMailMergeCaption));
+    PrintMailMergeDocument(*RichEditControl->document(), *m_printer);
 }
 
 TFormMailMerge::~TFormMailMerge() = default;
 
 void TFormMailMerge::LocalizeControls()
 {
-    setWindowTitle(LoadResString(FMailMerge ? rsMailMergeTemplateCaption : rsMailMergeResultCaption));
-    GridContacts->setToolTip(LoadResString(rsMailMergeContacts));
-    ActMailMergeInsertAddress->setText(LoadResString(rsMailMergeInsertAddress));
-    ActMailMergeInsertAddress->setToolTip(LoadResString(rsMailMergeInsertAddressHint));
-    ActSaveAsPDF->setText(LoadResString(rsMailMergeSaveAsPdf));
-    ActSaveAsPDF->setToolTip(LoadResString(rsMailMergeSaveAsPdfHint));
-    ActMergeToPDFs->setText(LoadResString(rsMailMergeToPdfs));
-    ActMergeToPDFs->setToolTip(LoadResString(rsMailMergeToPdfsHint));
-    ActFileCloseWindow->setText(LoadResString(rsMailMergeClose));
-    ActFileCloseWindow->setToolTip(LoadResString(rsMailMergeCloseHint));
+    GridContacts->setHeaderLabels({LoadResString(rsMailMergeContacts)});
+    const auto set = [](QAction* action, const ResText& caption, const ResText* hint) {
+        action->setText(LoadResString(caption));
+        if (hint)
+            action->setToolTip(LoadResString(*hint));
+    };
+    set(ActFileOpen, rsMailMergeOpen, nullptr);
+    set(ActFileSave, rsMailMergeSave, nullptr);
+    set(ActFileSaveAs, rsMailMergeSaveAs, nullptr);
+    set(ActFilePrint, rsMailMergePrint, nullptr);
+    set(ActInsertMergeField, rsMailMergeInsertField, nullptr);
+    set(ActMergeToNewDocument, rsMailMergeToNewDocument, nullptr);
+    set(ActChangeCase, rsMailMergeChangeCase, &rsMailMergeChangeCaseHint);
+    set(ActBreaks, rsMailMergeBreaks, &rsMailMergeBreaksHint);
+    set(ActMargins, rsMailMergeMargins, nullptr);
+    set(ActFontDialog, rsMailMergeFont, &rsMailMergeFontHint);
+    set(ActParagraphDialog, rsMailMergeParagraph, &rsMailMergeParagraphHint);
+    set(ActPageSetupDialog, rsMailMergePageSetup, &rsMailMergePageSetupHint);
+    set(ActMailMergeInsertAddress, rsMailMergeInsertAddress, &rsMailMergeInsertAddressHint);
+    set(ActSaveAsPDF, rsMailMergeSaveAsPdf, &rsMailMergeSaveAsPdfHint);
+    set(ActMergeToPDFs, rsMailMergeToPdfs, &rsMailMergeToPdfsHint);
+    set(ActFileCloseWindow, rsMailMergeClose, &rsMailMergeCloseHint);
 }
 
-QList<TMailMergeRow> TFormMailMerge::ContactRows(TFDQuery& query)
+void TFormMailMerge::updateTitle()
 {
+    setWindowModified(RichEditControl->document()->isModified());
+    setWindowTitle(DocumentName + QStringLiteral("[*] \u2013 ") +
+                   LoadResString(FMailMerge ? rsMailMergeTemplateCaption : rsMailMergeResultCaption));
+}
+
+QString TFormMailMerge::SaveProposal(const QString& fileName, const QString& templatesFolder)
+{
+    if (fileName.isEmpty())
+        return {};
+    const QFileInfo info(fileName);
+    const QString folder = isInFolder(fileName, templatesFolder) ? info.absolutePath() + u'/' : templatesFolder;
+    const QString suffix = isWritableKind(info.suffix()) ? info.suffix() : QStringLiteral("htm");
+    return folder + info.completeBaseName() + u'.' + suffix;
+}
+
+QList<TMailMergeRow> TFormMailMerge::ContactRows(TFDQuery& source, QList<QPair<QString, QString>>* fields)
+{
+    // A query of its own on the same connection and text: the caller's keeps its row.
+    TFDQuery query(source.Connection());
+    query.SetSQL(source.SQL());
+    for (int i = 0; i < source.Params().Count(); ++i)
+        if (TFDParam* param = query.Params().FindParam(source.Params()[i].Name())) {
+            param->SetDataType(source.Params()[i].DataType());
+            param->SetValue(source.Params()[i].Value());
+        }
+    query.Open();
+    if (fields) {
+        fields->clear();
+        TFieldAttrs* attrs = nullptr;
+        if (TDModul* module = DModul())
+            if (auto* contacts = dynamic_cast<TContactDB*>(module->ContactDB()))
+                attrs = contacts->FieldAttrs();
+        for (int i = 0; i < query.FieldCount(); ++i) {
+            const QString name = query.Fields(i).FieldName();
+            fields->append({name, (attrs ? attrs->GetDBFieldCaption(name) : name) + QStringLiteral(" (") + name + u')'});
+        }
+        fields->append({QStringLiteral("calcSALUT"), LoadResString(rsMailMergeLabelSalut)});
+        fields->append({QStringLiteral("calcSALUTATION"), LoadResString(rsMailMergeLabelSalutation)});
+        fields->append({QStringLiteral("calcDATE"), LoadResString(rsMailMergeLabelDate)});
+        for (int i = 1; i <= 6; ++i)
+            fields->append({QStringLiteral("calcADDRESS%1").arg(i), SafeFormat(LoadResString(rsMailMergeLabelAddress), {i})});
+    }
     QList<TMailMergeRow> rows;
     const QString home = MailMergeHomeCountry();
     for (query.First(); !query.Eof(); query.Next()) {
         TMailMergeRow row;
         for (int i = 0; i < query.FieldCount(); ++i)
             row.insert(query.Fields(i).FieldName().toLower(), query.Fields(i).AsString());
-        row.insert(QStringLiteral("calcdate"), QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
-        const QString salut = TContactDB::FormatSalutation(query, false, true);
+        // The calculated fields hold 60, 100 and 200 characters, the address lines 60 each.
+        row.insert(QStringLiteral("calcdate"), DateToText(QDate::currentDate()).left(60));
+        const QString salut = TContactDB::FormatSalutation(query, false, true).left(100);
         row.insert(QStringLiteral("calcsalut"), salut);
-        row.insert(QStringLiteral("calcsalutation"), TContactDB::FormatSalutation(query, true, true));
+        row.insert(QStringLiteral("calcsalutation"), TContactDB::FormatSalutation(query, true, true).left(200));
         const QStringList lines = MailMergeAddressLines(
             {row.value("company"), row.value("companyex"), row.value("department"), salut, row.value("street"),
              row.value("zip"), row.value("city"), row.value("country")},
             home);
         for (int i = 0; i < 6; ++i)
-            row.insert(QStringLiteral("calcaddress%1").arg(i + 1), lines[i]);
+            row.insert(QStringLiteral("calcaddress%1").arg(i + 1), lines[i].left(60));
         rows << row;
     }
     return rows;
@@ -134,8 +487,10 @@ QList<TMailMergeRow> TFormMailMerge::ContactRows(TFDQuery& query)
 
 void TFormMailMerge::Execute(const QString& fileName, TFDQuery* queryContact)
 {
-    const QList<TMailMergeRow> rows = queryContact ? ContactRows(*queryContact) : QList<TMailMergeRow>();
+    QList<QPair<QString, QString>> fields;
+    const QList<TMailMergeRow> rows = queryContact ? ContactRows(*queryContact, &fields) : QList<TMailMergeRow>();
     TFormMailMerge form(queryContact ? &rows : nullptr);
+    form.MergeFields = fields;
     if (!fileName.isEmpty() && QFileInfo(fileName).isFile())
         form.LoadDocument(fileName);
     form.setWindowModality(Qt::ApplicationModal);
@@ -149,18 +504,10 @@ void TFormMailMerge::Execute(const QString& fileName, TFDQuery* queryContact)
 
 bool TFormMailMerge::LoadDocument(const QString& fileName)
 {
-    const QString ext = QFileInfo(fileName).suffix().toLower();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QString text = QString::fromUtf8(file.readAll());
-    if (ext == QStringLiteral("htm") || ext == QStringLiteral("html")) {
-        RichEditControl->setHtml(text);
-    } else if (ext == QStringLiteral("txt")) {
-        RichEditControl->setPlainText(text);
-        RestoreMergeFields(*RichEditControl->document());
-    } else {
-        MessageDlgText(this, LoadResString(rsMailMergeNoLibreOffice), TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK});
+    try {
+        LoadMailMergeTemplate(*RichEditControl->document(), fileName);
+    } catch (const EZeError& error) {
+        MessageDlgText(this, error.message(), TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK});
         return false;
     }
     FileName = fileName;
@@ -171,45 +518,68 @@ bool TFormMailMerge::LoadDocument(const QString& fileName)
 
 bool TFormMailMerge::SaveDocument()
 {
-    QString target = FileName;
-    const QString ext = QFileInfo(target).suffix().toLower();
-    if (target.isEmpty() || (ext != QStringLiteral("htm") && ext != QStringLiteral("html"))) {
-        // Save as: a template from outside the templates folder is proposed inside it.
-        QString proposal = target.isEmpty() || isInFolder(target, FFilePath) ? target
-                                                                              : FFilePath + QFileInfo(target).completeBaseName();
-        QFileDialog dialog(this, QString(), FFilePath, QtFileDialogFilter(QStringLiteral("HyperText (*.htm; *.html)|*.htm; *.html")));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("htm"));
-        if (!proposal.isEmpty())
-            dialog.selectFile(proposal);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return false;
-        target = dialog.selectedFiles().first();
-    }
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(RichEditControl->toHtml().toUtf8()) < 0)
+    if (FileName.isEmpty() || !isWritableKind(QFileInfo(FileName).suffix()))
+        return SaveDocumentAs();
+    try {
+        SaveMailMergeTemplate(*RichEditControl->document(), FileName);
+    } catch (const EZeError& error) {
+        MessageDlgText(this, error.message(), TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK});
         return false;
-    FileName = target;
+    }
     RichEditControl->document()->setModified(false);
     UpdateDocumentName();
     return true;
 }
 
+bool TFormMailMerge::SaveDocumentAs()
+{
+    // A template from outside the templates folder is proposed inside it.
+    const QString proposal = SaveProposal(FileName, FFilePath);
+    QFileDialog dialog(this, QString(), FFilePath, QtFileDialogFilter(kSaveFilter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("htm"));
+    if (!proposal.isEmpty())
+        dialog.selectFile(proposal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    const QString previous = FileName;
+    FileName = dialog.selectedFiles().first();
+    if (!isWritableKind(QFileInfo(FileName).suffix()))
+        FileName += QStringLiteral(".htm");
+    if (!SaveDocument()) {
+        FileName = previous;
+        UpdateDocumentName();
+        return false;
+    }
+    return true;
+}
+
 bool TFormMailMerge::ExportToPdf(const QString& fileName, bool, bool openAfterExport)
 {
-    const bool done = ExportDocumentToPdf(*RichEditControl->document(), fileName);
-    if (done && openAfterExport)
-        ShellExecuteShowError(QStringLiteral("open"), fileName, QString(), 1, true);
-    return done;
+    for (;;) {
+        QString error;
+        if (ExportDocumentToPdf(*RichEditControl->document(), fileName, &error, m_printer->pageLayout()))
+            break;
+        if (MessageDlgText(this, SafeFormat(LoadResString(rsReportFileError), {fileName}) + u'\n' + error,
+                           TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbRetry}, 0,
+                           TMsgDlgBtn::mbRetry) != mrRetry)
+            return false;
+    }
+    if (openAfterExport)
+        ShellOpenFile(fileName, true);
+    return true;
 }
 
 void TFormMailMerge::UpdateDocumentName()
 {
     QString name = FileName.isEmpty() ? LoadResString(rsMailMergeNewDocument) : FileName;
-    if (isInFolder(name, FFilePath))
-        name.remove(0, FFilePath.size());
+    if (isInFolder(name, FFilePath)) {
+        const QString relative = QDir(FFilePath).relativeFilePath(name);
+        name = relative.startsWith(QStringLiteral("..")) ? name : relative;
+    }
     DocumentName = name;
     setWindowFilePath(name);
+    updateTitle();
 }
 
 bool TFormMailMerge::ActMergeToPDFsExecute()
@@ -232,16 +602,25 @@ bool TFormMailMerge::ActMergeToPDFsExecute()
     run.templateHtml = RichEditControl->toHtml();
     run.rows = m_contacts;
     run.workFolder = QDir(GetProgramTempDir()).filePath(QStringLiteral("MailMerge"));
+    run.pageLayout = m_printer->pageLayout();
     TContactDB* contacts = nullptr;
     if (TDModul* module = DModul())
         contacts = dynamic_cast<TContactDB*>(module->ContactDB());
     run.writeProtocol = [contacts](const QString& guid, const QString& text) {
-        if (contacts && !guid.isEmpty())
+        if (contacts && IsMailMergeContactGuid(guid))
             contacts->WriteProtocol(QUuid(guid), text, jtInfo, true);
     };
     auto progress = CreateProgressWindow(LoadResString(rsMailMergeCaption), QString(), 3 * n, true, false, this);
     bool canceled = false;
-    const QStringList pdfs = MergeToPdfFiles(run, *progress, canceled);
+    QStringList pdfs;
+    try {
+        pdfs = MergeToPdfFiles(run, *progress, canceled);
+    } catch (const EZeError& error) {
+        // The command's error; the progress window goes all the same.
+        progress->Close();
+        MessageDlgText(this, error.message(), TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK});
+        return false;
+    }
     TArchiveDB* archive = nullptr;
     if (TDModul* module = DModul())
         archive = dynamic_cast<TArchiveDB*>(module->DocArchive());
@@ -251,11 +630,35 @@ bool TFormMailMerge::ActMergeToPDFsExecute()
         if (!imported) {
             MessageDlgText(this, LoadResString(rsMailMergeImportCanceled), TMsgDlgType::mtWarning,
                            TMsgDlgButtons{TMsgDlgBtn::mbOK});
-            ShellExecuteShowError(QStringLiteral("explore"), run.workFolder, QString(), 1, true);
+            ShellOpenFile(run.workFolder, true);
         }
     }
     progress->Close();
     return !canceled && pdfs.size() == n && (imported || !archive);
+}
+
+TFormMailMerge::TMailMergeProfiles TFormMailMerge::MailMergeImportProfiles(const QStringList& defaultFields)
+{
+    TMailMergeProfiles profiles{std::make_shared<TImportProfile>(QStringLiteral("tmpmailmerge")),
+                                std::make_shared<TImportProfile>(QStringLiteral("tmpmailmerge"))};
+    for (TImportProfile* each : {profiles.withContact.get(), profiles.withoutContact.get()}) {
+        each->DefaultFields() = defaultFields;
+        each->SetDialogCaption(LoadResString(rsMailMergeCaption));
+        each->SetHelpContext(QStringLiteral("1000"));
+        each->SetOnlyNewFiles(false);
+        each->SetImpFileMove(ifoMove);
+        each->SetAutoCaptureRecs({});
+    }
+    SetValueOfName(profiles.withContact->DefaultFields(), QStringLiteral("contactguid"), QStringLiteral("{Source:Name}"));
+    return profiles;
+}
+
+void TFormMailMerge::QueueMailMergePdfs(TImporter& importer, const QStringList& pdfs, const TMailMergeProfiles& profiles)
+{
+    for (const QString& pdf : pdfs)
+        importer.AddMailMerge(pdf, IsMailMergeContactGuid(QFileInfo(pdf).completeBaseName())
+                                       ? profiles.withContact.get()
+                                       : profiles.withoutContact.get());
 }
 
 bool TFormMailMerge::ImportMailMergePdfs(TArchiveDB& archive, const QStringList& pdfs, IProgressWindow& progress)
@@ -264,12 +667,13 @@ bool TFormMailMerge::ImportMailMergePdfs(TArchiveDB& archive, const QStringList&
     archive.SetDocTableSource(dtsDocument);
     progress.SetLabelTop(LoadResString(rsMailMergeImporting));
     TImporter importer;
-    auto profile = std::make_shared<TImportProfile>(QStringLiteral("tmpmailmerge"));
+    QStringList defaults;
     // The index fields every letter receives, kept per template.
     archive.SelectFieldTemplate(QStringLiteral("MAILMERGE"), QFileInfo(FileName).fileName(), true);
     TFDQuery& fieldTemplate = archive.QueryFldTempl();
     TFormDBEdit* dialog = FormDBEdit();
-    bool confirmed = dialog == nullptr;
+    // Without the dialog nobody confirmed the index fields: nothing is imported.
+    bool confirmed = false;
     if (dialog) {
         dialog->DBEditDataSource.SetDataSet(&fieldTemplate);
         dialog->DBEditMode = demMailMerge;
@@ -284,7 +688,7 @@ bool TFormMailMerge::ImportMailMergePdfs(TArchiveDB& archive, const QStringList&
             TField& field = fieldTemplate.Fields(i);
             if (!field.AsString().isEmpty() && !TArchiveDB::IsSpecialFieldInTemplateTable(field.FieldName()) &&
                 archive.IsTemplateField(field.FieldName()))
-                profile->DefaultFields() << field.FieldName() + u'=' + field.AsString();
+                defaults << field.FieldName() + u'=' + field.AsString();
         }
     } else if (fieldTemplate.State() != dsBrowse) {
         fieldTemplate.Cancel();
@@ -294,14 +698,8 @@ bool TFormMailMerge::ImportMailMergePdfs(TArchiveDB& archive, const QStringList&
     fieldTemplate.Close();
     if (!confirmed)
         return false;
-    SetValueOfName(profile->DefaultFields(), QStringLiteral("contactguid"), QStringLiteral("{Source:Name}"));
-    profile->SetDialogCaption(LoadResString(rsMailMergeCaption));
-    profile->SetHelpContext(QStringLiteral("1000"));
-    profile->SetOnlyNewFiles(false);
-    profile->SetImpFileMove(ifoMove);
-    profile->SetAutoCaptureRecs({});
-    for (const QString& pdf : pdfs)
-        importer.AddMailMerge(pdf, profile.get());
+    const TMailMergeProfiles profiles = MailMergeImportProfiles(defaults);
+    QueueMailMergePdfs(importer, pdfs, profiles);
     bool userCanceled = false;
     importer.Execute(nullptr, iomNever, iomNever, [&](TImporter& sender, const QString&, int max, int pos) {
         if (max > 0)

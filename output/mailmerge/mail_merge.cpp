@@ -7,11 +7,14 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUuid>
 
 #include "foundation/text_helpers.h"
+#include "foundation/ze_error.h"
 #include "foundation/ui_seams.h"
 
 namespace zv {
@@ -35,12 +38,23 @@ QList<FieldSpan> fieldSpans(const QTextDocument& document)
             if (!fragment.isValid() || !href.startsWith(scheme))
                 continue;
             const QString name = href.mid(scheme.size());
-            // Neighbouring fragments of one field (a format change inside it) make one span.
-            if (!spans.isEmpty() && spans.last().name == name &&
-                spans.last().start + spans.last().length == fragment.position())
-                spans.last().length += fragment.length();
-            else
-                spans.append({fragment.position(), fragment.length(), name});
+            // Fields of one name side by side share a format and so one fragment: each «
+            // starts a field of its own.
+            const QString text = fragment.text();
+            int pieceStart = 0;
+            for (int i = 1; i <= text.size(); ++i) {
+                if (i < text.size() && text[i] != u'\u00AB')
+                    continue;
+                const int position = fragment.position() + pieceStart;
+                const int length = i - pieceStart;
+                // Neighbouring fragments of one field (a format change inside it) make one span.
+                if (text[pieceStart] != u'\u00AB' && !spans.isEmpty() && spans.last().name == name &&
+                    spans.last().start + spans.last().length == position)
+                    spans.last().length += length;
+                else
+                    spans.append({position, length, name});
+                pieceStart = i;
+            }
         }
     return spans;
 }
@@ -106,6 +120,18 @@ void MergeRecord(QTextDocument& document, const std::function<QString(const QStr
         QTextCharFormat format = cursor.charFormat();
         format.setAnchor(false);
         format.setAnchorHref(QString());
+        // A field read from HTML is styled as a link; its value takes the colour and underline
+        // of the text before it.
+        QTextCursor before(&document);
+        before.setPosition(it->start);
+        const QTextCharFormat around = before.charFormat();
+        for (const int property : {int(QTextFormat::FontUnderline), int(QTextFormat::TextUnderlineStyle),
+                                   int(QTextFormat::ForegroundBrush)}) {
+            if (around.hasProperty(property) && !around.isAnchor())
+                format.setProperty(property, around.property(property));
+            else
+                format.clearProperty(property);
+        }
         cursor.insertText(value(it->name), format);
     }
 }
@@ -126,21 +152,76 @@ void RestoreMergeFields(QTextDocument& document)
     }
 }
 
-bool ExportDocumentToPdf(const QTextDocument& document, const QString& fileName)
+QPageLayout MailMergeDefaultPageLayout()
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
+                       QPageLayout::Millimeter);
+}
+
+void PrintMailMergeDocument(const QTextDocument& document, QPagedPaintDevice& device)
+{
+    // Laid out on pages as large as the device's paint area, so that the device's margins are
+    // the only ones; the layout counts 96 pixels per inch.
+    constexpr double kPixelsPerMm = 96.0 / 25.4;
+    const QRectF paint = device.pageLayout().paintRect(QPageLayout::Millimeter);
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->setDocumentMargin(0);
+    copy->setPageSize(QSizeF(paint.width() * kPixelsPerMm, paint.height() * kPixelsPerMm));
+    copy->print(&device);
+}
+
+bool ExportDocumentToPdf(const QTextDocument& document, const QString& fileName, QString* error,
+                         const QPageLayout& layout)
+{
+    // The whole file or none: an existing file is only replaced by a complete one.
+    QSaveFile file(fileName);
+    const auto failed = [&file, error] {
+        if (error)
+            *error = file.errorString();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
     {
         QPdfWriter writer(&file);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
-                                         QPageLayout::Millimeter));
+        writer.setPageLayout(layout);
         writer.setCreator(LoadResString(rsMailMergeCaption));
-        std::unique_ptr<QTextDocument> copy(document.clone());
-        copy->print(&writer);
+        PrintMailMergeDocument(document, writer);
     }
-    return file.error() == QFileDevice::NoError;
+    return file.commit() || failed();
 }
+
+bool IsMailMergeContactGuid(const QString& text)
+{
+    return !QUuid::fromString(text).isNull();
+}
+
+namespace {
+
+// Deletes the file when it exists; raises the system's message when it stays.
+void removeFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (file.exists() && !file.remove())
+        throw EZeError(SafeFormat(LoadResString(rsMailMergeNotDeleted), {fileName, file.errorString()}));
+}
+
+void writeLetter(const QString& fileName, const QByteArray& bytes)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EZeError(SafeFormat(LoadResString(rsMailMergeNotWritten), {fileName, file.errorString()}));
+}
+
+QString readLetter(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EZeError(SafeFormat(LoadResString(rsMailMergeNotWritten), {fileName, file.errorString()}));
+    return QString::fromUtf8(file.readAll());
+}
+
+}  // namespace
 
 QStringList MergeToPdfFiles(const TMailMergeRun& run, IProgressWindow& progress, bool& canceled)
 {
@@ -149,49 +230,62 @@ QStringList MergeToPdfFiles(const TMailMergeRun& run, IProgressWindow& progress,
     const int n = int(run.rows.size());
     QStringList names;
     const QString templateName = QFileInfo(run.templateFileName).fileName();
-    for (int row = 0; row < n && !canceled; ++row) {
-        const TMailMergeRow& values = run.rows[row];
-        progress.SetPosition(row + 1);
-        progress.SetLabelTop(values.value(QStringLiteral("matchcode")));
-        if (row == 0)
-            progress.Show();
-        const QString guid = values.value(QStringLiteral("contactguid"));
-        const QString base = QDir(run.workFolder).filePath(guid);
-        names << base;
-        QTextDocument letter;
-        letter.setHtml(run.templateHtml);
-        MergeRecord(letter, [&values](const QString& name) { return values.value(name.toLower()); });
-        QFile file(base + QStringLiteral(".htm"));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(letter.toHtml().toUtf8());
-        file.close();
-        if (run.writeProtocol)
-            run.writeProtocol(guid, SafeFormat(LoadResString(rsMailMergeProtocol), {templateName}));
-        canceled = progress.CheckUserCancel();
-    }
-    if (!canceled) {
-        progress.SetLabelTop(SafeFormat(LoadResString(rsMailMergeCreating), {QStringLiteral("PDF")}));
-        for (int i = 0; i < names.size(); ++i) {
-            progress.SetPosition(n + i + 1);
-            if (progress.CheckUserCancel()) {
-                canceled = true;
-                break;
-            }
+    const auto removeAll = [&names] {
+        for (const QString& name : names)
+            for (const char* ext : {".htm", ".pdf"})
+                removeFile(name + QLatin1String(ext));
+    };
+    try {
+        for (int row = 0; row < n && !canceled; ++row) {
+            const TMailMergeRow& values = run.rows[row];
+            progress.SetPosition(row + 1);
+            progress.SetLabelTop(values.value(QStringLiteral("matchcode")));
+            if (row == 0)
+                progress.Show();
+            // The contact's GUID names the letter; a row without one gets a name of its own, so
+            // that its letter stays in the work folder and its import carries no contact.
+            const QString guid = values.value(QStringLiteral("contactguid"));
+            const bool hasGuid = IsMailMergeContactGuid(guid);
+            const QString base = QDir(run.workFolder)
+                                     .filePath(hasGuid ? guid : QLatin1String(kMailMergeNoContactPrefix) +
+                                                                    QString::number(row + 1));
+            names << base;
             QTextDocument letter;
-            QFile html(names[i] + QStringLiteral(".htm"));
-            if (html.open(QIODevice::ReadOnly))
-                letter.setHtml(QString::fromUtf8(html.readAll()));
-            html.close();
-            ExportDocumentToPdf(letter, names[i] + QStringLiteral(".pdf"));
-            QFile::remove(names[i] + QStringLiteral(".htm"));
+            letter.setHtml(run.templateHtml);
+            MergeRecord(letter, [&values](const QString& name) { return values.value(name.toLower()); });
+            writeLetter(base + QStringLiteral(".htm"), letter.toHtml().toUtf8());
+            if (run.writeProtocol && hasGuid)
+                run.writeProtocol(guid, SafeFormat(LoadResString(rsMailMergeProtocol), {templateName}));
+            canceled = progress.CheckUserCancel();
         }
+        if (!canceled) {
+            progress.SetLabelTop(SafeFormat(LoadResString(rsMailMergeCreating), {QStringLiteral("PDF")}));
+            for (int i = 0; i < names.size(); ++i) {
+                progress.SetPosition(n + i + 1);
+                if (progress.CheckUserCancel()) {
+                    canceled = true;
+                    break;
+                }
+                QTextDocument letter;
+                letter.setHtml(readLetter(names[i] + QStringLiteral(".htm")));
+                const QString pdf = names[i] + QStringLiteral(".pdf");
+                QString error;
+                if (!ExportDocumentToPdf(letter, pdf, &error, run.pageLayout))
+                    throw EZeError(SafeFormat(LoadResString(rsMailMergeNotWritten), {pdf, error}));
+                removeFile(names[i] + QStringLiteral(".htm"));
+            }
+        }
+    } catch (const EZeError&) {
+        // What was made is of no use without the rest; the first error is the one reported.
+        for (const QString& name : names)
+            for (const char* ext : {".htm", ".pdf"})
+                if (QFileInfo(name + QLatin1String(ext)).isFile())
+                    QFile::remove(name + QLatin1String(ext));
+        throw;
     }
     if (canceled) {
         progress.SetLabelTop(SafeFormat(LoadResString(rsMailMergeDeleting), {LoadResString(rsMailMergeTempFiles)}));
-        for (const QString& name : names)
-            for (const char* ext : {".htm", ".pdf"})
-                if (QFile::exists(name + QLatin1String(ext)))
-                    QFile::remove(name + QLatin1String(ext));
+        removeAll();
         return {};
     }
     QStringList pdfs;

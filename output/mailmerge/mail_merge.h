@@ -11,11 +11,13 @@
 
 #include <QHash>
 #include <QList>
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 
 #include "foundation/res_text.h"
 
+class QPagedPaintDevice;
 class QTextCursor;
 class QTextDocument;
 
@@ -32,6 +34,11 @@ ZV_RESTEXT(rsMailMergeProtocol, "Serienbrief erstellt mit Vorlage \"%s\"");
 ZV_RESTEXT(rsMailMergeCreating, "Erstelle %s...");
 ZV_RESTEXT(rsMailMergeDeleting, "%s löschen");
 ZV_RESTEXT(rsMailMergeTempFiles, "Temporäre Dateien");
+ZV_RESTEXT(rsMailMergeNotWritten, "Die Datei \"%s\" konnte nicht geschrieben werden: %s");
+ZV_RESTEXT(rsMailMergeNotDeleted, "Die Datei \"%s\" konnte nicht gelöscht werden: %s");
+
+// The name of the letter of a contact row without a valid GUID, followed by the row number.
+inline constexpr char kMailMergeNoContactPrefix[] = "ohne-Kontakt-";
 
 inline constexpr char kMergeFieldScheme[] = "mergefield:";
 
@@ -50,8 +57,16 @@ void MergeRecord(QTextDocument& document, const std::function<QString(const QStr
 // Turns every text «name» into a merge field again (after a document came back from a
 // conversion that kept only the text).
 void RestoreMergeFields(QTextDocument& document);
-// Writes the document to a PDF file on A4; false when the file cannot be written.
-bool ExportDocumentToPdf(const QTextDocument& document, const QString& fileName);
+// A4 portrait with margins of 20 mm: the page of letters until the user sets up another.
+QPageLayout MailMergeDefaultPageLayout();
+// Prints the document on the device's pages, within the device's margins only.
+void PrintMailMergeDocument(const QTextDocument& document, QPagedPaintDevice& device);
+// Writes the document to a PDF file on the page, replacing the file only by a complete one;
+// false (with the system's message in `error`) when the file cannot be written.
+bool ExportDocumentToPdf(const QTextDocument& document, const QString& fileName, QString* error = nullptr,
+                         const QPageLayout& layout = MailMergeDefaultPageLayout());
+// True for a contact GUID that may name a letter file (a GUID in its text form).
+bool IsMailMergeContactGuid(const QString& text);
 
 // One contact row: field names (lower case) to their texts.
 using TMailMergeRow = QHash<QString, QString>;
@@ -62,6 +77,7 @@ struct TMailMergeRun {
     QString templateHtml;       // the template document
     QList<TMailMergeRow> rows;
     QString workFolder;
+    QPageLayout pageLayout = MailMergeDefaultPageLayout();
     // Writes the contact protocol entry of one letter.
     std::function<void(const QString& contactGuid, const QString& text)> writeProtocol;
 };
@@ -69,8 +85,10 @@ struct TMailMergeRun {
 // The letters and PDF phases: per row "<workFolder>/<contactguid>.htm" merged and protocolled
 // (progress 1..N, the row's "matchcode" as the top text), then each turned into
 // "<contactguid>.pdf" and its intermediate file deleted (progress N+1..2N, top text "Erstelle
-// PDF..."). The PDF files in row order; on a cancel every file made is deleted, `canceled` is
-// set and the list is empty.
+// PDF..."). A row without a valid GUID gets "ohne-Kontakt-<row>" and no protocol entry. The PDF
+// files in row order; on a cancel every file made is deleted, `canceled` is set and the list is
+// empty. A letter or PDF that cannot be written, or a file that cannot be deleted, raises
+// EZeError naming the file with the system's message (the files made are deleted first).
 QStringList MergeToPdfFiles(const TMailMergeRun& run, IProgressWindow& progress, bool& canceled);
 
 }  // namespace zv

@@ -4,12 +4,20 @@
 
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
+#include <QTest>
+#include <QTreeWidget>
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "capture/import/import_item.h"
+#include "capture/import/import_profiles.h"
+#include "capture/import/importer.h"
+#include "database/dataaccess/dataset.h"
+#include "foundation/date_text.h"
 #include "foundation/settings/program_folders.h"
 #include "tests/output/disc_support.h"
+#include "tests/support/install_point_guard.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -33,9 +41,10 @@ protected:
 TEST_F(FormMailMergeTest, TemplateEditorAndResultWindow)
 {
     TFormMailMerge editor(&contacts);
-    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Serienbrief-Vorlage"));
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Neues Dokument[*] – Serienbrief-Vorlage"));
     EXPECT_FALSE(editor.GridContacts->isHidden());
-    EXPECT_EQ(editor.GridContacts->count(), 2);
+    EXPECT_EQ(editor.GridContacts->topLevelItemCount(), 2);
+    EXPECT_EQ(editor.GridContacts->headerItem()->text(0), QStringLiteral("Kontakte"));
     EXPECT_EQ(editor.DocumentName, QStringLiteral("Neues Dokument"));
     EXPECT_TRUE(QFileInfo(editor.FFilePath).isDir());
     EXPECT_TRUE(editor.FFilePath.endsWith(QStringLiteral("Template/MailMerge/")));
@@ -48,9 +57,10 @@ TEST_F(FormMailMergeTest, TemplateEditorAndResultWindow)
     file.close();
     ASSERT_TRUE(editor.LoadDocument(inside));
     EXPECT_EQ(editor.DocumentName, QStringLiteral("Kunden/Einladung.htm"));
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Kunden/Einladung.htm[*] – Serienbrief-Vorlage"));
 
     TFormMailMerge result(nullptr);
-    EXPECT_EQ(result.windowTitle(), QStringLiteral("Fertiggestellter Serienbrief"));
+    EXPECT_EQ(result.windowTitle(), QStringLiteral("Neues Dokument[*] – Fertiggestellter Serienbrief"));
     EXPECT_TRUE(result.GridContacts->isHidden());
     EXPECT_FALSE(result.ActMergeToPDFs->isEnabled());
 }
@@ -79,16 +89,140 @@ TEST_F(FormMailMergeTest, MergeToPdfsAsksAndNeedsASavedTemplate)
               (QStringList{"{00000000-0000-0000-0000-0000000000a1}.pdf", "{00000000-0000-0000-0000-0000000000b2}.pdf"}));
     ASSERT_EQ(ui.progressWindows().size(), 1u);
     EXPECT_EQ(ui.progressWindows()[0]->maximum, 6);
-    // Other kinds of template are refused.
+    // Without the office program a Word template is refused and the open one stays.
     const QString word = disc.place.dir.filePath(QStringLiteral("Vorlage.docx"));
     QFile file(word);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("PK");
     file.close();
+    const QString empty = disc.place.dir.filePath(QStringLiteral("leer"));
+    QDir().mkpath(empty);
+    test::ScopedEnv path("PATH", empty);
     ui.answer(mrOk);
     EXPECT_FALSE(editor.LoadDocument(word));
-    EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("Dieses Dateiformat kann ohne LibreOffice nicht geöffnet werden."));
+    EXPECT_EQ(ui.dialogs().back().text, word + QStringLiteral(": Dieses Dateiformat kann ohne LibreOffice nicht geöffnet werden."));
     EXPECT_EQ(editor.FileName, saved);
+}
+
+TEST_F(FormMailMergeTest, TextTypedAfterInsertedFieldsStaysTheUsersText)
+{
+    TFormMailMerge editor(&contacts);
+    editor.show();
+    editor.InsertAddressAtCaret();
+    QTest::keyClicks(editor.RichEditControl, QStringLiteral(", den 1."));
+    editor.InsertFieldAtCaret(QStringLiteral("matchcode"));
+    QTest::keyClicks(editor.RichEditControl, QStringLiteral(" Ende"));
+    QTextDocument& document = *editor.RichEditControl->document();
+    MergeRecord(document, [](const QString& name) { return name.toUpper(); });
+    EXPECT_TRUE(document.toPlainText().endsWith(QStringLiteral("CALCADDRESS6, den 1.MATCHCODE Ende")))
+        << document.toPlainText().toStdString();
+}
+
+TEST_F(FormMailMergeTest, ContactRowsReadTheSearchAgainWithTheCalculatedFields)
+{
+    TFDConnection connection;
+    connection.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
+    connection.Params().SetValue(QStringLiteral("Database"), disc.place.dir.filePath(QStringLiteral("Kontakte.zesl")));
+    connection.Open();
+    connection.ExecSQL(QStringLiteral("CREATE TABLE contact (contactguid VARCHAR(38), matchcode VARCHAR(40), salut "
+                                      "VARCHAR(10), honorific VARCHAR(10), firstname VARCHAR(20), middlename VARCHAR(20), "
+                                      "lastname VARCHAR(40), company VARCHAR(40), street VARCHAR(40), zip VARCHAR(10), "
+                                      "city VARCHAR(40), country VARCHAR(40))"));
+    connection.ExecSQL(QStringLiteral("INSERT INTO contact VALUES ('{00000000-0000-0000-0000-0000000000a1}', 'MEIER', "
+                                      "'Herr', 'Dr.', 'Hans', '', 'Meier', '', 'Ahornweg 1', '11111', 'Aue', '')"));
+    connection.ExecSQL(QStringLiteral("INSERT INTO contact VALUES ('{00000000-0000-0000-0000-0000000000b2}', 'LANGE', "
+                                      "'Frau', '', 'Eva', '', 'Lange', 'Lange GmbH', 'Birkenweg 2', '22222', 'Bern', "
+                                      "'Schweiz')"));
+    TFDQuery search(&connection);
+    search.SetSQL(QStringLiteral("SELECT * FROM contact WHERE zip > :parZip ORDER BY matchcode"));
+    search.ParamByName(QStringLiteral("parZip")).SetAsWideString(QStringLiteral("0"));
+    search.Open();
+    search.Next();
+    ASSERT_EQ(search.RecNo(), 2);
+
+    QList<QPair<QString, QString>> fields;
+    const QList<TMailMergeRow> rows = TFormMailMerge::ContactRows(search, &fields);
+    // The search keeps its row.
+    EXPECT_EQ(search.RecNo(), 2);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].value("matchcode"), QStringLiteral("LANGE"));
+    EXPECT_EQ(rows[0].value("calcsalutation"), QStringLiteral("Sehr geehrte Frau Lange"));
+    const QStringList lange{rows[0].value("calcaddress1"), rows[0].value("calcaddress2"), rows[0].value("calcaddress3"),
+                            rows[0].value("calcaddress4"), rows[0].value("calcaddress5"), rows[0].value("calcaddress6")};
+    EXPECT_EQ(lange, (QStringList{"Lange GmbH", "Frau Eva Lange", "Birkenweg 2", "22222 Bern", "Schweiz", ""}));
+    EXPECT_EQ(rows[1].value("calcaddress1"), QStringLiteral("Herrn Dr. Hans Meier"));
+    EXPECT_EQ(rows[1].value("calcdate"), DateToText(QDate::currentDate()));
+    // The picker offers every column and the calculated fields by their labels.
+    ASSERT_EQ(fields.size(), 12 + 9);
+    EXPECT_EQ(fields[1], (QPair<QString, QString>{"matchcode", "matchcode (matchcode)"}));
+    EXPECT_EQ(fields[12], (QPair<QString, QString>{"calcSALUT", "Anrede (Frau/Herrn Dr.  Name)"}));
+    EXPECT_EQ(fields.last(), (QPair<QString, QString>{"calcADDRESS6", "Adresszeile 6 von 6"}));
+}
+
+TEST_F(FormMailMergeTest, LettersAreQueuedWithTheirContactOrWithout)
+{
+    const TFormMailMerge::TMailMergeProfiles profiles =
+        TFormMailMerge::MailMergeImportProfiles({QStringLiteral("project=Rundschreiben")});
+    const QString folder = disc.place.dir.filePath(QStringLiteral("MailMerge")) + u'/';
+    const QStringList pdfs{folder + "{00000000-0000-0000-0000-0000000000a1}.pdf", folder + "ohne-Kontakt-2.pdf"};
+    // The importer makes the program's profiles on first use.
+    test::RestoreInstallPoints points{"ImportProfiles"};
+    TImporter importer;
+    TFormMailMerge::QueueMailMergePdfs(importer, pdfs, profiles);
+    ASSERT_EQ(importer.ItemCount(), 2);
+    const struct {
+        TImportProfile* profile;
+        QStringList defaults;
+    } expected[] = {
+        {profiles.withContact.get(), {"project=Rundschreiben", "contactguid={Source:Name}"}},
+        {profiles.withoutContact.get(), {"project=Rundschreiben"}},
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(importer.Items(i)->SourceName(), pdfs[i]);
+        EXPECT_EQ(importer.Items(i)->ImpSetting(), expected[i].profile);
+        const TImportProfile& profile = *expected[i].profile;
+        EXPECT_EQ(profile.DefaultFields(), expected[i].defaults);
+        EXPECT_EQ(profile.Name(), QStringLiteral("tmpmailmerge"));
+        EXPECT_EQ(profile.DialogCaption(), QStringLiteral("Serienbrief"));
+        EXPECT_EQ(profile.ImpFileMove(), ifoMove);
+        EXPECT_FALSE(profile.OnlyNewFiles());
+    }
+}
+
+TEST_F(FormMailMergeTest, MergeIntoANewDocumentGivesEveryContactsLetter)
+{
+    TFormMailMerge editor(&contacts);
+    QTextCursor cursor = editor.RichEditControl->textCursor();
+    cursor.insertText(QStringLiteral("An "));
+    editor.RichEditControl->setTextCursor(cursor);
+    editor.InsertFieldAtCaret(QStringLiteral("calcADDRESS1"));
+    TFormMailMerge* result = editor.MergeToNewDocument();
+    ASSERT_NE(result, nullptr);
+    EXPECT_FALSE(result->FMailMerge);
+    EXPECT_EQ(result->RichEditControl->toPlainText(), QStringLiteral("An Herrn Albers\nAn Frau Brandt"));
+    EXPECT_TRUE(MergeFieldNames(*result->RichEditControl->document()).isEmpty());
+    EXPECT_EQ(result->parent(), &editor);
+}
+
+TEST_F(FormMailMergeTest, SaveProposesTheTemplatesFolderAndAKindWithFields)
+{
+    const QString folder = disc.place.dir.filePath(QStringLiteral("Vorlagen")) + u'/';
+    QDir().mkpath(folder + QStringLiteral("Kunden"));
+    const QString outside = disc.place.dir.filePath(QStringLiteral("Ablage")) + u'/';
+    const struct {
+        QString file;
+        QString proposal;
+    } cases[] = {
+        {outside + "Brief.htm", folder + "Brief.htm"},
+        {outside + "Brief.txt", folder + "Brief.htm"},
+        {outside + "Brief.docx", folder + "Brief.docx"},
+        {folder + "Kunden/Brief.txt", folder + "Kunden/Brief.htm"},
+        {folder + "Brief.html", folder + "Brief.html"},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TFormMailMerge::SaveProposal(c.file, folder), c.proposal) << c.file.toStdString();
 }
 
 }  // namespace

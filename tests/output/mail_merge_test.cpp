@@ -11,6 +11,7 @@
 
 #include <poppler-qt6.h>
 
+#include "foundation/ze_error.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -27,6 +28,11 @@ QString letterTemplate()
     InsertMergeField(cursor, QStringLiteral("name"));
     cursor.insertText(QStringLiteral(", danke."));
     return document.toHtml();
+}
+
+QString guid(char digit)
+{
+    return QStringLiteral("{00000000-0000-0000-0000-0000000000%1%1}").arg(QChar::fromLatin1(digit));
 }
 
 TMailMergeRow contact(const QString& guid, const QString& name, const QString& street, const QString& city)
@@ -58,6 +64,11 @@ TEST(MailMergeTest, FieldsSurviveHtmlAndAreMergedWithTheRowsValues)
     MergeRecord(document, [](const QString& name) { return name == QStringLiteral("name") ? QStringLiteral("Berg") : QString(); });
     EXPECT_TRUE(MergeFieldNames(document).isEmpty());
     EXPECT_TRUE(document.toPlainText().endsWith(QStringLiteral("Guten Tag Berg, danke.")));
+    // The value reads like the text around it, not like a link.
+    QTextCursor merged = document.find(QStringLiteral("Berg"));
+    ASSERT_FALSE(merged.isNull());
+    EXPECT_FALSE(merged.charFormat().fontUnderline());
+    EXPECT_FALSE(merged.charFormat().hasProperty(QTextFormat::ForegroundBrush));
     // The address block takes six lines; the greeting is the seventh.
     EXPECT_EQ(document.toPlainText().count(u'\n'), 6);
 
@@ -66,6 +77,15 @@ TEST(MailMergeTest, FieldsSurviveHtmlAndAreMergedWithTheRowsValues)
     converted.setPlainText(QStringLiteral("An «name» in «city»; «kein feld» bleibt."));
     RestoreMergeFields(converted);
     EXPECT_EQ(MergeFieldNames(converted), (QStringList{"name", "city"}));
+
+    // The same field twice side by side is merged twice.
+    QTextDocument twice;
+    QTextCursor cursor(&twice);
+    InsertMergeField(cursor, QStringLiteral("name"));
+    InsertMergeField(cursor, QStringLiteral("name"));
+    EXPECT_EQ(MergeFieldNames(twice), (QStringList{"name", "name"}));
+    MergeRecord(twice, [](const QString&) { return QStringLiteral("Berg"); });
+    EXPECT_EQ(twice.toPlainText(), QStringLiteral("BergBerg"));
 }
 
 TEST(MailMergeTest, OpenDialogFilter)
@@ -90,9 +110,9 @@ protected:
         run.templateFileName = dir.filePath(QStringLiteral("Vorlagen/Einladung.htm"));
         run.templateHtml = letterTemplate();
         run.workFolder = dir.filePath(QStringLiteral("MailMerge"));
-        run.rows = {contact(QStringLiteral("{A1}"), QStringLiteral("Albers"), QStringLiteral("Ahornweg 1"), QStringLiteral("11111 Aue")),
-                    contact(QStringLiteral("{B2}"), QStringLiteral("Brandt"), QStringLiteral("Birkenweg 2"), QStringLiteral("22222 Bern")),
-                    contact(QStringLiteral("{C3}"), QStringLiteral("Claasen"), QStringLiteral("Zedernweg 3"), QStringLiteral("33333 Celle"))};
+        run.rows = {contact(guid('a'), QStringLiteral("Albers"), QStringLiteral("Ahornweg 1"), QStringLiteral("11111 Aue")),
+                    contact(guid('b'), QStringLiteral("Brandt"), QStringLiteral("Birkenweg 2"), QStringLiteral("22222 Bern")),
+                    contact(guid('c'), QStringLiteral("Claasen"), QStringLiteral("Zedernweg 3"), QStringLiteral("33333 Celle"))};
         run.writeProtocol = [this](const QString& guid, const QString& text) { protocol << guid + u' ' + text; };
     }
 
@@ -103,41 +123,77 @@ protected:
 
 TEST_F(MailMergeRunTest, OnePdfPerContactWithItsAddress)
 {
+    // Two rows without a usable GUID: each still gets a letter of its own in the work folder.
+    run.rows << contact(QString(), QStringLiteral("Dahl"), QStringLiteral("Dornweg 4"), QStringLiteral("44444 Dorf"))
+             << contact(QStringLiteral("../Ausbruch"), QStringLiteral("Ernst"), QStringLiteral("Eschenweg 5"),
+                        QStringLiteral("55555 Essen"));
     test::ScriptedSeams ui;
-    auto progress = CreateProgressWindow(QStringLiteral("Serienbrief"), {}, 9, true, false);
+    auto progress = CreateProgressWindow(QStringLiteral("Serienbrief"), {}, 15, true, false);
     bool canceled = true;
     const QStringList pdfs = MergeToPdfFiles(run, *progress, canceled);
     EXPECT_FALSE(canceled);
-    ASSERT_EQ(pdfs.size(), 3);
-    for (int i = 0; i < 3; ++i) {
+    const QStringList names{guid('a') + ".pdf", guid('b') + ".pdf", guid('c') + ".pdf", "ohne-Kontakt-4.pdf",
+                            "ohne-Kontakt-5.pdf"};
+    ASSERT_EQ(pdfs.size(), 5);
+    for (int i = 0; i < 5; ++i) {
         const TMailMergeRow& row = run.rows[i];
-        EXPECT_EQ(pdfs[i], QDir(run.workFolder).filePath(row.value("contactguid") + QStringLiteral(".pdf")));
+        EXPECT_EQ(pdfs[i], QDir(run.workFolder).filePath(names[i]));
         const QString text = pdfText(pdfs[i]);
         EXPECT_TRUE(text.contains(QStringLiteral("Herrn ") + row.value("name"))) << i;
         EXPECT_TRUE(text.contains(row.value("calcaddress2"))) << i;
         EXPECT_TRUE(text.contains(row.value("calcaddress3"))) << i;
         EXPECT_TRUE(text.contains(QStringLiteral("Guten Tag ") + row.value("name"))) << i;
-        for (int j = 0; j < 3; ++j) {
+        for (int j = 0; j < 5; ++j) {
             if (j == i)
                 continue;
             EXPECT_FALSE(text.contains(run.rows[j].value("calcaddress2"))) << i << j;
         }
     }
-    EXPECT_EQ(QDir(run.workFolder).entryList(QDir::Files, QDir::Name),
-              (QStringList{"{A1}.pdf", "{B2}.pdf", "{C3}.pdf"}));
-    EXPECT_EQ(protocol, (QStringList{"{A1} Serienbrief erstellt mit Vorlage \"Einladung.htm\"",
-                                     "{B2} Serienbrief erstellt mit Vorlage \"Einladung.htm\"",
-                                     "{C3} Serienbrief erstellt mit Vorlage \"Einladung.htm\""}));
+    // The letter's only margin is the page's 20 mm (56.7 pt).
+    {
+        auto document = Poppler::Document::load(pdfs[0]);
+        ASSERT_TRUE(document);
+        const auto boxes = document->page(0)->textList();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_NEAR(boxes.front()->boundingBox().left(), 56.7, 3);
+        EXPECT_NEAR(boxes.front()->boundingBox().top(), 56.7, 8);
+    }
+    QStringList sorted = names;
+    sorted.sort();
+    EXPECT_EQ(QDir(run.workFolder).entryList(QDir::Files, QDir::Name), sorted);
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.pdf", "*.htm"}, QDir::Files).isEmpty());
+    // Only contacts get a protocol entry.
+    const QString text = QStringLiteral(" Serienbrief erstellt mit Vorlage \"Einladung.htm\"");
+    EXPECT_EQ(protocol, (QStringList{guid('a') + text, guid('b') + text, guid('c') + text}));
     const test::ProgressRecord& record = *ui.progressWindows().at(0);
-    EXPECT_EQ(record.positions, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(record.positions, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_TRUE(record.topLabels.contains(QStringLiteral("BRANDT")));
     EXPECT_TRUE(record.topLabels.contains(QStringLiteral("Erstelle PDF...")));
 }
 
+TEST_F(MailMergeRunTest, APdfThatCannotBeWrittenFailsTheRunAndLeavesNoFiles)
+{
+    // A folder where the second letter's PDF belongs.
+    const QString blocked = QDir(run.workFolder).filePath(guid('b') + QStringLiteral(".pdf"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    test::ScriptedSeams ui;
+    auto progress = CreateProgressWindow(QStringLiteral("Serienbrief"), {}, 9, true, false);
+    bool canceled = false;
+    try {
+        MergeToPdfFiles(run, *progress, canceled);
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Die Datei \"") + blocked +
+                                               QStringLiteral("\" konnte nicht geschrieben werden: ")))
+            << error.message().toStdString();
+    }
+    EXPECT_TRUE(QDir(run.workFolder).entryList(QDir::Files).isEmpty()) << QDir(run.workFolder).entryList(QDir::Files).join(u' ').toStdString();
+}
+
 TEST_F(MailMergeRunTest, CancelLeavesNoFiles)
 {
-    // Cancelled during the letters (second row) and during the PDFs (first PDF).
-    for (int cancelAt : {2, 4}) {
+    // Cancelled during the letters (second row) and during the PDFs (after the first PDF).
+    for (int cancelAt : {2, 5}) {
         SCOPED_TRACE(cancelAt);
         QDir(run.workFolder).removeRecursively();
         test::ScriptedSeams ui;
