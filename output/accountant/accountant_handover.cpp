@@ -38,7 +38,9 @@ namespace {
 const QString kSectionOptions = QStringLiteral("Options");
 const QString kSectionFilter = QStringLiteral("Filter");
 const QString kSectionCategory = QStringLiteral("FilterCategory");
-const QString kAllCategoriesKey = QStringLiteral("[all]");
+// The state of the list's first item "[alle]". An INI key cannot begin with "[" (a reader takes
+// such a line for a section), so it is kept beside the other filter keys.
+const QString kAllCategoriesKey = QStringLiteral("AllCategories");
 const QString kCategoryField = QStringLiteral("category");
 const QString kProjectField = QStringLiteral("project");
 const QString kDocIDField = QStringLiteral("docid");
@@ -148,7 +150,7 @@ TAccountantOptions LoadAccountantOptions(const QString& iniFileName, const QStri
     o.TableDocArch = ini.ReadBool(kSectionFilter, QStringLiteral("TableDocArch"), true);
     o.SelectedProjects = ini.ReadBool(kSectionFilter, QStringLiteral("SelectedProjects"), true);
     o.SQLEx = ini.ReadString(kSectionFilter, QStringLiteral("SQLEx"), QString());
-    o.AllCategories = ini.ReadBool(kSectionCategory, kAllCategoriesKey, false);
+    o.AllCategories = ini.ReadBool(kSectionFilter, kAllCategoriesKey, false);
     o.Categories = categories;
     bool anyChecked = false;
     for (const QString& category : categories) {
@@ -172,12 +174,22 @@ void SaveAccountantOptions(const QString& iniFileName, const TAccountantOptions&
     ini.WriteBool(kSectionFilter, QStringLiteral("TableDocArch"), o.TableDocArch);
     ini.WriteBool(kSectionFilter, QStringLiteral("SelectedProjects"), o.SelectedProjects);
     ini.WriteString(kSectionFilter, QStringLiteral("SQLEx"), o.SQLEx);
-    ini.EraseSection(kSectionCategory);
     // The list always holds its first item "[alle]".
-    ini.WriteBool(kSectionCategory, kAllCategoriesKey, o.AllCategories);
-    for (qsizetype i = 0; i < o.Categories.size(); ++i)
-        if (i < o.CategoryChecked.size() && o.CategoryChecked.at(i))
-            ini.WriteBool(kSectionCategory, o.Categories.at(i), true);
+    ini.WriteBool(kSectionFilter, kAllCategoriesKey, o.AllCategories);
+    ini.EraseSection(kSectionCategory);
+    for (qsizetype i = 0; i < o.Categories.size(); ++i) {
+        if (i >= o.CategoryChecked.size() || !o.CategoryChecked.at(i))
+            continue;
+        // A category that cannot be a key (a leading "[" or ";", a "=") is left out rather than
+        // losing every other choice.
+        try {
+            CheckIniEntryWritable(kSectionCategory, o.Categories.at(i), QStringLiteral("1"));
+        } catch (const EZeError& e) {
+            WriteErrorLog(QStringLiteral("SaveAccountantOptions: ") + e.message());
+            continue;
+        }
+        ini.WriteBool(kSectionCategory, o.Categories.at(i), true);
+    }
     ini.UpdateFile();
 }
 

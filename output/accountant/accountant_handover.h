@@ -113,8 +113,10 @@ struct TAccountantOptions {
 // Reads the options; the category states for the given items. A method above 3 reads as 3, a
 // negative one as none; "[alle]" is checked whenever no category is. Errors of reading pass on.
 TAccountantOptions LoadAccountantOptions(const QString& iniFileName, const QStringList& categories);
-// Writes the options in the file's key order, then the section "FilterCategory" anew: "[all]"
-// with the state of the first item, and every checked category. Errors of writing pass on.
+// Writes the options in the file's key order with the state of the first item "[alle]" last in
+// "Filter" (key "AllCategories"), then the section "FilterCategory" anew with every checked
+// category that can be a key (one that cannot is left out with an error-log line). Errors of
+// writing pass on.
 void SaveAccountantOptions(const QString& iniFileName, const TAccountantOptions& options);
 
 // What the hand-over shows while it runs.
