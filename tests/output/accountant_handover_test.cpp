@@ -16,6 +16,8 @@
 #include "database/dataaccess/data_types.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/fd_connection.h"
+#include "database/field_attr.h"
+#include "database/field_attrs.h"
 #include "database/module_hooks.h"
 #include "foundation/files/zip_archive.h"
 #include "foundation/ixa_types.h"
@@ -107,8 +109,9 @@ protected:
             {3, "document", "D", "Verloren", "2026", "", "fehlt.pdf", {}},
             {4, "docarch", "D", "Altbeleg", "2025", "Vertrag", "alt.pdf", "pdf4"},
         });
-        archive->AddDocumentField(QStringLiteral("accountant"), QStringLiteral("Steuerberater"), ftDateTime, 0, dbesEdit,
-                                  QString(), QStringLiteral("(Nobody)"), true);
+        if (withAccountantColumn())
+            archive->AddDocumentField(QStringLiteral("accountant"), QStringLiteral("Steuerberater"), ftDateTime, 0,
+                                      dbesEdit, QString(), QStringLiteral("(Nobody)"), true);
         reopen();
         out = place.dir.filePath(QStringLiteral("Ausgabe")) + u'/';
         handOver.Options.DestPath = out;
@@ -131,6 +134,8 @@ protected:
                  QString::fromUtf8(d.category), fileName});
         }
     }
+
+    virtual bool withAccountantColumn() const { return true; }
 
     void reopen() { archive->ExecuteQueryDoc(QStringLiteral("SELECT * FROM document ORDER BY docid"), semOpen); }
 
@@ -402,6 +407,153 @@ TEST_F(HandOverTest, ZipFileMadeUniqueAndWorkFolderRemoved)
     UnzipFiles(zip, unpacked, QStringLiteral("*.*"), true, true, nullptr);
     EXPECT_EQ(filesBelow(unpacked), (QStringList{"2025.pdf", "20251.pdf", "2026.pdf"}));
     EXPECT_TRUE(marked("document").isEmpty());
+}
+
+// Method 2 with sub-folders: the folder by category (without case), and from a mail only its
+// one clear invoice PDF, saved under the copy's name with ".pdf" appended.
+TEST_F(HandOverTest, DatevFoldersAndInvoiceOfAMail)
+{
+    archive->Connection().ExecSQL(QStringLiteral("DELETE FROM document WHERE docid=3"));
+    addDocuments({
+        {6, "document", "M", "Zwei PDFs, eine Rechnung", "2026", "", "eins.eml",
+         mailWithPdfs({"Lieferschein.pdf", "Rechnung_2026-17.pdf"})},
+        {7, "document", "M", "Zwei Rechnungen", "2026", "", "zwei.eml",
+         mailWithPdfs({"Rechnung 1.pdf", "Invoice 2.PDF"})},
+        {8, "document", "M", "Ein PDF", "2026", "", "drei.eml", mailWithPdfs({"scan.pdf"})},
+        {9, "document", "M", "Kein PDF", "2026", "", "vier.eml", mailWithPdfs({})},
+    });
+    handOver.Options.Method = kAcctMethodDatev;
+    handOver.Options.DatevSubFolders = true;
+    handOver.UpdateSummary();
+    place.ui.answer(mrNo);
+    handOver.ExecuteHandOver();
+
+    EXPECT_EQ(filesBelow(out), (QStringList{"Kasse/kasse.pdf", "Rechnungseingang/rechnung.pdf", "Sonstige/alt.pdf",
+                                            "ohne Belegtyp/drei.eml.pdf", "ohne Belegtyp/eins.eml.pdf",
+                                            "ohne Belegtyp/vier.eml", "ohne Belegtyp/zwei.eml"}));
+    EXPECT_EQ(contentOf(out + QStringLiteral("ohne Belegtyp/eins.eml.pdf")), QByteArray("%PDF-1.4 Rechnung_2026-17.pdf"));
+    EXPECT_EQ(view.log, (QStringList{"Die gesamte E-Mail \"zwei.eml\" wird weitergegeben, PDF konnte nicht automatisch "
+                                     "extrahiert werden.",
+                                     "Die gesamte E-Mail \"vier.eml\" wird weitergegeben, PDF konnte nicht automatisch "
+                                     "extrahiert werden.",
+                                     "7 Dokumente kopiert, 0 Fehler"}));
+    EXPECT_EQ(protocol(6), QStringList{"Dateianlage \"Rechnung_2026-17.pdf\" an Steuerberater gegeben"});
+    EXPECT_EQ(protocol(7), QStringList{"Dokument an Steuerberater gegeben"});
+    EXPECT_EQ(protocol(8), QStringList{"Dateianlage \"scan.pdf\" an Steuerberater gegeben"});
+    EXPECT_TRUE(marked("document").isEmpty());
+}
+
+// Method 3 with both tables: one exchange file per table, listed in the log; the marking takes
+// the documents written into them.
+TEST_F(HandOverTest, ExchangeFilePerTable)
+{
+    archive->Connection().ExecSQL(QStringLiteral("DELETE FROM document WHERE docid=3"));
+    handOver.Options.Method = kAcctMethodExchange;
+    handOver.UpdateSummary();
+    place.ui.answer(mrYes);
+    handOver.ExecuteHandOver();
+    const QString active = out + QStringLiteral("Steuerberater (Aktive Dokumente).zeexc");
+    const QString archived = out + QStringLiteral("Steuerberater (Archivierte Dokumente).zeexc");
+    EXPECT_EQ(filesBelow(out),
+              (QStringList{"Steuerberater (Aktive Dokumente).zeexc", "Steuerberater (Archivierte Dokumente).zeexc"}));
+    EXPECT_EQ(view.log, (QStringList{"Archiv-Austauschdatei(en) in \"" + out + "\" erstellt.", active, archived}));
+    EXPECT_EQ(marked("document"), (QList<int>{1, 2}));
+    EXPECT_EQ(marked("docarch"), QList<int>{4});
+    // Each package holds the rows of its own table.
+    const QString unpacked = place.dir.filePath(QStringLiteral("Entpackt"));
+    UnzipFiles(archived, unpacked, QStringLiteral("*.*"), true, true, nullptr);
+    EXPECT_TRUE(QFileInfo::exists(unpacked + QStringLiteral("/Document/2025/4-alt.pdf")));
+}
+
+// Runs that stop before anything is copied.
+TEST_F(HandOverTest, StopsBeforeCopying)
+{
+    struct Case {
+        const char* label;
+        QString destPath;  // "<out>" for the output folder
+        bool selectedProjects;
+        QString extra;
+        bool warningCancelled;
+        QString log;
+        QString dialog;
+        QString error;
+        bool folderMade;
+    };
+    const Case cases[] = {
+        {"no output folder", "", false, "", false, "",
+         "Bitte zuerst das Ausgabeverzeichnis und weitere Einstellungen festlegen.", "", false},
+        {"marked projects asked for but none marked", "<out>", true, "", false, "Es ist kein Projekt markiert", "", "",
+         true},
+        {"extra filter of two statements", "<out>", false, "1=1; DELETE FROM document", false, "", "",
+         "Der zusätzliche Filter muss eine einzelne SQL-Bedingung sein.", false},
+        {"not-empty warning cancelled", "<out>", false, "", true, "",
+         "Das <a href=\"<out>\">Zielverzeichnis</a> ist nicht leer.", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::ScriptedSeams ui;
+        QDir(out).removeRecursively();
+        if (c.warningCancelled) {
+            writeFile(out + QStringLiteral("alt.txt"), "x");
+            ui.answer(mrCancel);
+        } else if (!c.dialog.isEmpty()) {
+            ui.answer(mrOk);
+        }
+        handOver.Options.DestPath = QString(c.destPath).replace(QStringLiteral("<out>"), out);
+        handOver.Options.SelectedProjects = c.selectedProjects;
+        handOver.Options.SQLEx = c.extra;
+        EXPECT_EQ(test::errorOf([&] { handOver.ExecuteHandOver(); }), c.error);
+        EXPECT_EQ(view.log, c.log.isEmpty() ? QStringList() : QStringList{c.log});
+        ASSERT_EQ(ui.dialogs().size(), c.dialog.isEmpty() ? 0u : 1u);
+        if (!c.dialog.isEmpty()) {
+            EXPECT_EQ(ui.dialogs()[0].text, QString(c.dialog).replace(QStringLiteral("<out>"), out));
+        }
+        EXPECT_EQ(QFileInfo(out).isDir(), c.folderMade);
+        EXPECT_EQ(filesBelow(out), c.warningCancelled ? QStringList{"alt.txt"} : QStringList());
+    }
+    EXPECT_TRUE(marked("document").isEmpty());
+}
+
+class HandOverWithoutColumn : public HandOverTest {
+protected:
+    bool withAccountantColumn() const override { return false; }
+};
+
+// Without the column the summary asks for it, a run copies nothing, and the start button offers
+// to add it.
+TEST_F(HandOverWithoutColumn, SummaryRunAndAddingTheField)
+{
+    EXPECT_TRUE(handOver.UpdateSummary());
+    EXPECT_EQ(view.log, (QStringList{"Das Datenbankfeld \"accountant\" wurde nicht gefunden. Es wird jetzt neu erstellt.",
+                                     "Klicken Sie bitte auf \"Starten\".",
+                                     "Anschließend ist ein Programm-Neustart erforderlich."}));
+    EXPECT_TRUE(view.executeEnabled);
+    handOver.ExecuteHandOver();
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("2025")));
+    EXPECT_TRUE(filesBelow(out).isEmpty());
+
+    place.ui.answer(mrCancel);
+    handOver.BtnExecuteClick();
+    reopen();
+    EXPECT_FALSE(handOver.HasAccountantField());
+    ASSERT_EQ(place.ui.dialogs().size(), 1u);
+    EXPECT_EQ(place.ui.dialogs()[0].text, "Das Datenbankfeld \"accountant\" wurde nicht gefunden. Es wird jetzt neu "
+                                          "erstellt.\nAnschließend ist ein Programm-Neustart erforderlich.");
+    EXPECT_EQ(place.ui.dialogs()[0].defaultButton, TMsgDlgBtn::mbCancel);
+
+    place.ui.answer(mrOk);
+    place.ui.answer(mrOk);
+    handOver.BtnExecuteClick();
+    EXPECT_FALSE(view.executeEnabled);
+    ASSERT_EQ(place.ui.dialogs().size(), 3u);
+    EXPECT_EQ(place.ui.dialogs()[2].text, QStringLiteral("Starten Sie das Programm bitte neu."));
+    reopen();
+    EXPECT_TRUE(handOver.HasAccountantField());
+    const TFieldAttr* field = archive->FieldAttrs()->GetDBFieldByName(QStringLiteral("accountant"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetCaption(), QStringLiteral("Steuerberater"));
+    EXPECT_EQ(field->SecureEditableValue(), QStringLiteral("(Nobody)"));
+    EXPECT_TRUE(field->ShowInSearchMenu);
 }
 
 }  // namespace
