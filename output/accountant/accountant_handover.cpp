@@ -319,7 +319,7 @@ void TAccountantHandOver::ExecuteHandOver()
     if (!Options.TableDocument && !Options.TableDocArch)
         return;
     // A refused extra filter stops the run before anything is made.
-    QString condition = BuildFilterWhere();
+    const QString condition = BuildFilterWhere();
     const QString fixed = GetDestFolder();
     if (fixed.isEmpty()) {
         MessageDlgText(owner, LoadResString(rsAcctNoDestPath), TMsgDlgType::mtInformation,

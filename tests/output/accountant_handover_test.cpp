@@ -241,8 +241,8 @@ TEST(AccountantFilter, SingleConditionRule)
         {"project='2025') OR (1=1", false},
         {"name='offen", false},
         // A backslash escape on MySQL keeps the quote open, on the other engines it ends it.
-        {"name='a\\'; DELETE FROM document; --'", false},
-        {"name='a\\' OR 1=1 -- '", false},
+        {"name='a\\' OR name=' ; DELETE FROM document; -- '", false},
+        {"name='a\\' OR name=')'", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(test::errorOf([&] { CheckSingleSqlCondition(QString::fromUtf8(c.condition)); }),

@@ -116,6 +116,18 @@ TEST_F(FormAccountantTest, StartWithoutMarkedProject)
     EXPECT_TRUE(QDir(out).isEmpty());
 }
 
+// A failure while counting at showing goes to the log.
+TEST_F(FormAccountantTest, CountingErrorShownInLog)
+{
+    TMemIniFile file(ini);
+    file.WriteString(QStringLiteral("Filter"), QStringLiteral("SQLEx"), QStringLiteral("1=1; DELETE FROM document"));
+    file.UpdateFile();
+    TFormAccountant form(nullptr, archive.get());
+    form.FormShow();
+    EXPECT_EQ(form.MemoLog->toPlainText(),
+              QStringLiteral("Fehler\nDer zusätzliche Filter muss eine einzelne SQL-Bedingung sein."));
+}
+
 // Changed choices are stored when the dialog goes; no checked category leaves "[alle]" checked
 // at the next start, a checked one stays checked.
 TEST_F(FormAccountantTest, ChoicesKeptBetweenStarts)
