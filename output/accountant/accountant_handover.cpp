@@ -481,6 +481,9 @@ bool TAccountantHandOver::SendFileToAccountant(TArchiveDB* archive, TDocTableSou
                         doc.WriteProtocol(SafeFormat(LoadResString(rsAcctAttachmentGiven), {chosen}), jtFileSendTo, true);
                         handedOver = pdf;
                         wholeDocument = false;
+                    } else {
+                        // The whole mail goes instead; the attachment is not left beside it.
+                        QFile::remove(saved);
                     }
                 }
             }

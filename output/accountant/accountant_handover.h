@@ -17,7 +17,6 @@
 #include "database/letter_codes.h"
 #include "foundation/res_text.h"
 
-class QDialog;
 class QWidget;
 
 namespace zv {

@@ -70,6 +70,9 @@ public:
 
     TAccountantHandOver& HandOver() { return *m_handOver; }
 
+    // The event handlers of the dialog's controls. FormShow runs the summary once at the first
+    // showing and writes a failure to the log; PageControlChange counts again on the return to
+    // the first page after a change and locks the other pages without the administrator.
     void FormShow();
     void PageControlChange(int index);
     void RadioGroupExportMethodClick();
@@ -79,6 +82,7 @@ public:
     void EditDestPathPropertiesButtonClick();
     void LinkLabelDestPathLinkClick(const QString& link);
     void BtnExecuteClick();
+    // "accountant.ini" read into the controls, and the controls written to it.
     void LoadOptions();
     void SaveOptions();
     // Counts and shows the summary (see TAccountantHandOver::UpdateSummary) and the destination link.
