@@ -8,6 +8,7 @@
 #include "database/document_templates.h"
 #include "foundation/confirmations.h"
 #include "foundation/files/file_paths.h"
+#include "foundation/files/file_security.h"
 #include "foundation/settings/admin_mode.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/text_helpers.h"
@@ -19,7 +20,8 @@ namespace zv {
 namespace {
 
 // Closes the other archive when the import ends and reads the open archive's own settings into
-// the configuration again, since opening and closing the other one replaced them.
+// the configuration and the file security again, since opening and closing the other one
+// replaced them.
 class TSourceArchive {
 public:
     explicit TSourceArchive(TArchiveDB& target) : m_target(target) {}
@@ -29,8 +31,11 @@ public:
         if (!m_touched)
             return;
         try {
-            if (m_target.GetConnected())
+            if (m_target.GetConnected()) {
                 m_target.LoadArchiveSpecificCfg();
+                if (TFileSecurity* security = FileSecurity())
+                    security->InitDBRowAccessRights();
+            }
         } catch (const EZeError& e) {
             WriteErrorLog(QStringLiteral("TFormListEditor.ActImportItemExecute: ") + e.message());
         }

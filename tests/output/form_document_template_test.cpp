@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -109,6 +111,11 @@ TEST_F(FormDocTemplate, TheDocumentTypeDecidesOverTheTemplateFileAndOk)
     chooseType(form, QStringLiteral("Mail"));
     EXPECT_FALSE(form.EditTemplateFile->isEnabled());
     EXPECT_FALSE(form.BtnTemplateFile->isEnabled());
+    // The Del key takes the document type away.
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.ImageComboxApplname, &del);
+    EXPECT_EQ(form.ImageComboxApplname->currentIndex(), -1);
+    EXPECT_FALSE(form.BtnOk->isEnabled());
 
     EXPECT_EQ(TFormDocumentTemplate::Tag(form.BtnHelp), 17000);
     form.PageControl->setCurrentWidget(form.TabShDefaultFields);
