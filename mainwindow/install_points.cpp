@@ -8,6 +8,7 @@
 #include "mainwindow/shell/main_hooks.h"
 #include "mainwindow/shell/single_instance.h"
 #include "output/disc/disc_install_points.h"
+#include "output/templates/template_install_points.h"
 
 namespace zv {
 
@@ -41,6 +42,7 @@ void RegisterMainWindowInstallPoints()
     RegisterCaptureInstallPoints();
     RegisterCadInstallPoints();
     RegisterDiscInstallPoints();
+    RegisterTemplateInstallPoints();
     RegisterInstallPoints("mainwindow", &MainWindowInstallPoints);
 }
 
