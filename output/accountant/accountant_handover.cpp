@@ -68,26 +68,36 @@ bool folderHasEntries(const QString& folder)
     return !QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
+// How one engine reads quoted text: "'" and '"' quote everywhere ('"' is a string on MySQL, an
+// identifier elsewhere), a closing quote character doubled stands for itself.
+struct SqlReading {
+    bool backslashEscapes;  // a backslash escapes the next character in '...' and "..."
+    bool backticks;         // `...` quotes an identifier
+};
+// MySQL reads a backslash in a literal as an escape and backticks as quotes, the other engines
+// do not: the text must be one condition under both readings.
+constexpr std::array<SqlReading, 2> kSqlReadings{{{false, false}, {true, true}}};
+
 // The scan of CheckSingleSqlCondition under one reading of quoted text.
-bool isSingleCondition(const QString& text, bool backslashEscapes)
+bool isSingleCondition(const QString& text, const SqlReading& reading)
 {
-    bool inQuote = false;
+    QChar quote;  // the open quote's character; null outside quoted text
     int depth = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         const QChar next = i + 1 < n ? text.at(i + 1) : QChar();
-        if (inQuote) {
-            if (backslashEscapes && c == u'\\')
+        if (!quote.isNull()) {
+            if (reading.backslashEscapes && quote != u'`' && c == u'\\')
                 ++i;
-            else if (c == u'\'' && next == u'\'')
+            else if (c == quote && next == quote)
                 ++i;
-            else if (c == u'\'')
-                inQuote = false;
+            else if (c == quote)
+                quote = QChar();
             continue;
         }
-        if (c == u'\'')
-            inQuote = true;
+        if (c == u'\'' || c == u'"' || (reading.backticks && c == u'`'))
+            quote = c;
         else if (c == u';' || (c == u'-' && next == u'-') || (c == u'/' && next == u'*'))
             return false;
         else if (c == u'(')
@@ -95,7 +105,7 @@ bool isSingleCondition(const QString& text, bool backslashEscapes)
         else if (c == u')' && --depth < 0)
             return false;
     }
-    return !inQuote && depth == 0;
+    return quote.isNull() && depth == 0;
 }
 
 }  // namespace
@@ -127,10 +137,9 @@ QString DatevSubFolder(const QString& category)
 
 void CheckSingleSqlCondition(const QString& condition)
 {
-    // MySQL reads a backslash in a literal as an escape, the other engines do not: the text must
-    // be one condition under both readings.
-    if (!isSingleCondition(condition, false) || !isSingleCondition(condition, true))
-        throw EZeError(LoadResString(rsAcctFilterNotSingle));
+    for (const SqlReading& reading : kSqlReadings)
+        if (!isSingleCondition(condition, reading))
+            throw EZeError(LoadResString(rsAcctFilterNotSingle));
 }
 
 TAccountantOptions LoadAccountantOptions(const QString& iniFileName, const QStringList& categories)

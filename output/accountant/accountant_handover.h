@@ -88,8 +88,9 @@ QString AccountantMethodCaption(int method);
 QString DatevSubFolder(const QString& category);
 
 // Refuses an extra filter that is more than one condition: raises EZeError "Der zusätzliche Filter
-// muss eine einzelne SQL-Bedingung sein." when, outside quoted text (read both with and without
-// backslash escapes), it holds ";", "--" or "/*", or its parentheses do not pair up.
+// muss eine einzelne SQL-Bedingung sein." when, outside quoted text ('...' and "...", read both
+// without and, as MySQL does, with backslash escapes and `...`), it holds ";", "--" or "/*", or
+// its parentheses do not pair up.
 void CheckSingleSqlCondition(const QString& condition);
 
 // What the dialog keeps in "accountant.ini".

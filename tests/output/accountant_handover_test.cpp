@@ -243,6 +243,11 @@ TEST(AccountantFilter, SingleConditionRule)
         // A backslash escape on MySQL keeps the quote open, on the other engines it ends it.
         {"name='a\\' OR name=' ; DELETE FROM document; -- '", false},
         {"name='a\\' OR name=')'", false},
+        // Double quotes quote on every engine, backticks on MySQL: a single quote inside them
+        // opens nothing.
+        {"name=\"it's\" OR \"a;b\"=name", true},
+        {"name=\"'\" OR 1=1; DELETE FROM document; -- \"'\"", false},
+        {"`'` = 1) OR (1=1; DELETE FROM document; -- '", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(test::errorOf([&] { CheckSingleSqlCondition(QString::fromUtf8(c.condition)); }),
