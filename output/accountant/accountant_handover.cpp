@@ -73,24 +73,33 @@ bool folderHasEntries(const QString& folder)
 struct SqlReading {
     bool backslashEscapes;  // a backslash escapes the next character in '...' and "..."
     bool backticks;         // `...` quotes an identifier
+    bool brackets;          // [...] quotes an identifier
+    bool bracketDoubled;    // "]]" inside [...] stands for "]"
+    bool hashComment;       // "#" begins a comment
 };
-// MySQL reads a backslash in a literal as an escape and backticks as quotes, the other engines
-// do not: the text must be one condition under both readings.
-constexpr std::array<SqlReading, 2> kSqlReadings{{{false, false}, {true, true}}};
+// The text must be one condition as every engine reads it: Firebird; MySQL with its backslash
+// escapes, backticks and "#" comments; SQLite with backticks and brackets; SQL Server with
+// brackets.
+constexpr std::array<SqlReading, 4> kSqlReadings{{
+    {false, false, false, false, false},
+    {true, true, false, false, true},
+    {false, true, true, false, false},
+    {false, false, true, true, false},
+}};
 
 // The scan of CheckSingleSqlCondition under one reading of quoted text.
 bool isSingleCondition(const QString& text, const SqlReading& reading)
 {
-    QChar quote;  // the open quote's character; null outside quoted text
+    QChar quote;  // the open quote's closing character; null outside quoted text
     int depth = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         const QChar next = i + 1 < n ? text.at(i + 1) : QChar();
         if (!quote.isNull()) {
-            if (reading.backslashEscapes && quote != u'`' && c == u'\\')
+            if (reading.backslashEscapes && (quote == u'\'' || quote == u'"') && c == u'\\')
                 ++i;
-            else if (c == quote && next == quote)
+            else if (c == quote && next == quote && (quote != u']' || reading.bracketDoubled))
                 ++i;
             else if (c == quote)
                 quote = QChar();
@@ -98,7 +107,10 @@ bool isSingleCondition(const QString& text, const SqlReading& reading)
         }
         if (c == u'\'' || c == u'"' || (reading.backticks && c == u'`'))
             quote = c;
-        else if (c == u';' || (c == u'-' && next == u'-') || (c == u'/' && next == u'*'))
+        else if (reading.brackets && c == u'[')
+            quote = u']';
+        else if (c == u';' || (c == u'-' && next == u'-') || (c == u'/' && next == u'*') ||
+                 (reading.hashComment && c == u'#'))
             return false;
         else if (c == u'(')
             ++depth;

@@ -88,9 +88,10 @@ QString AccountantMethodCaption(int method);
 QString DatevSubFolder(const QString& category);
 
 // Refuses an extra filter that is more than one condition: raises EZeError "Der zusätzliche Filter
-// muss eine einzelne SQL-Bedingung sein." when, outside quoted text ('...' and "...", read both
-// without and, as MySQL does, with backslash escapes and `...`), it holds ";", "--" or "/*", or
-// its parentheses do not pair up.
+// muss eine einzelne SQL-Bedingung sein." when, as any engine reads its quoted text ('...' and
+// "..."; on MySQL with backslash escapes and `...`; on SQLite `...` and [...]; on SQL Server
+// [...]), it holds ";", "--" or "/*" (on MySQL also "#") outside quotes, or its parentheses do
+// not pair up.
 void CheckSingleSqlCondition(const QString& condition);
 
 // What the dialog keeps in "accountant.ini".

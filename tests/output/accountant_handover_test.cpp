@@ -248,6 +248,12 @@ TEST(AccountantFilter, SingleConditionRule)
         {"name=\"it's\" OR \"a;b\"=name", true},
         {"name=\"'\" OR 1=1; DELETE FROM document; -- \"'\"", false},
         {"`'` = 1) OR (1=1; DELETE FROM document; -- '", false},
+        // Brackets quote on SQL Server ("]]" inside) and SQLite, "#" is a comment on MySQL.
+        {"[name] = 'a[b]' OR [name] LIKE '[%'", true},
+        {"1 IN (SELECT 1 AS [']) ) ; DELETE FROM document; -- ')", false},
+        {"[a]]'] = 1; DELETE FROM document; -- '", false},
+        {"1=1 # '\n) ; DELETE FROM document; -- '", false},
+        {"name = '#1'", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(test::errorOf([&] { CheckSingleSqlCondition(QString::fromUtf8(c.condition)); }),
