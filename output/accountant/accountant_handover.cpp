@@ -229,11 +229,15 @@ QString TAccountantHandOver::BuildFilterWhere() const
     if (!FPrjSearch.isEmpty() && Options.SelectedProjects)
         where += QStringLiteral(" AND ") + FPrjSearch;
     if (!Options.Categories.isEmpty() && !Options.AllCategories) {
+        // LIKE matches the category exactly: its "%", "_" (and on SQL Server "[") stand for
+        // themselves, and with "!" as the escape character MySQL keeps its backslashes.
+        const TDBDriver driver = m_archive.DBDriver();
         QString categories;
         for (qsizetype i = 0; i < Options.Categories.size(); ++i)
             if (i < Options.CategoryChecked.size() && Options.CategoryChecked.at(i))
-                categories += QStringLiteral(" OR %1 LIKE %2")
-                                  .arg(kCategoryField, QuotedSqlStr(Options.Categories.at(i), m_archive.DBDriver()));
+                categories += QStringLiteral(" OR %1 LIKE %2 ESCAPE '!'")
+                                  .arg(kCategoryField,
+                                       QuotedSqlStr(LikeLiteral(Options.Categories.at(i), driver), driver));
         if (!categories.isEmpty())
             where += QStringLiteral(" AND (") + categories.mid(4) + u')';
     }

@@ -25,6 +25,7 @@
 #include "foundation/settings/ini_file.h"
 #include "foundation/settings/program_folders.h"
 #include "tests/archive/archive_support.h"
+#include "tests/support/scoped_env.h"
 
 namespace zv {
 namespace {
@@ -286,7 +287,7 @@ TEST_F(HandOverTest, BuildFilterWhere)
         {"marked projects", "(project LIKE '2025%')", true, true, {false, false}, "", " AND (project LIKE '2025%')"},
         {"marked projects not asked for", "(project LIKE '2025%')", false, true, {true, false}, "", ""},
         {"checked categories quoted", "", true, false, {true, true}, "",
-         " AND (category LIKE 'Kasse' OR category LIKE 'O''Neil')"},
+         " AND (category LIKE 'Kasse' ESCAPE '!' OR category LIKE 'O''Neil' ESCAPE '!')"},
         {"no category checked adds nothing", "", true, false, {false, false}, "", ""},
         {"extra filter as one condition", "", true, true, {false, false}, "docno='1' OR docno='2'",
          " AND (docno='1' OR docno='2')"},
@@ -524,6 +525,49 @@ TEST_F(HandOverTest, StopsBeforeCopying)
     }
     EXPECT_TRUE(marked("document").isEmpty());
 }
+
+// A checked category matches itself only, on every engine: its backslash, "_" and "%" are no
+// wildcards or escapes.
+class CategoryFilterOnEngine : public ::testing::TestWithParam<test::Engine> {};
+
+TEST_P(CategoryFilterOnEngine, CategoryMatchedExactly)
+{
+    QTemporaryDir registry;
+    test::ScopedEnv configHome{"XDG_CONFIG_HOME", registry.path()};
+    test::ArchivePlace place(GetParam());
+    ASSERT_TRUE(place.ready());
+    std::unique_ptr<TArchiveDB> archive = place.archive();
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    archive->Open();
+    archive->AddDocumentField(QStringLiteral("accountant"), QStringLiteral("Steuerberater"), ftDateTime, 0, dbesEdit,
+                              QString(), QStringLiteral("(Nobody)"), true);
+    const QStringList stored{"Buchhaltung\\Kasse", "BuchhaltungKasse", "A_B", "AxB", "100%", "1000", "Vertrag"};
+    for (int i = 0; i < stored.size(); ++i)
+        archive->Connection().ExecSQL(QStringLiteral("INSERT INTO document (docid, applname, doctype, name, category) "
+                                                     "VALUES (:parID, 'Datei', 'D', 'Beleg', :parCategory)"),
+                                      {i + 1, stored.at(i)});
+    RecordingView view;
+    TAccountantHandOver handOver{*archive, view};
+    handOver.Options.Categories = {QStringLiteral("Buchhaltung\\Kasse"), QStringLiteral("A_B"), QStringLiteral("100%")};
+    handOver.Options.CategoryChecked = {true, true, true};
+    handOver.Options.AllCategories = false;
+    TFDQuery q(&archive->Connection());
+    q.Open(QStringLiteral("SELECT docid FROM document ") + handOver.BuildFilterWhere() + QStringLiteral(" ORDER BY docid"));
+    QList<int> ids;
+    for (q.First(); !q.Eof(); q.Next())
+        ids << q.Fields(0).AsInteger();
+    q.Close();
+    EXPECT_EQ(ids, (QList<int>{1, 3, 5}));
+    archive->Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CategoryFilterOnEngine,
+                         ::testing::Values(test::Engine::SQLite, test::Engine::MariaDB, test::Engine::Firebird),
+                         [](const auto& info) {
+                             return info.param == test::Engine::SQLite    ? "SQLite"
+                                    : info.param == test::Engine::MariaDB ? "MariaDB"
+                                                                          : "Firebird";
+                         });
 
 class HandOverWithoutColumn : public HandOverTest {
 protected:
