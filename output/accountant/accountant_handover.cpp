@@ -20,6 +20,7 @@
 #include "database/field_attrs.h"
 #include "database/module_hooks.h"
 #include "database/sql_helpers.h"
+#include "foundation/exceptions.h"
 #include "foundation/files/file_kinds.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/files/zip_archive.h"
@@ -118,6 +119,50 @@ bool isSingleCondition(const QString& text, const SqlReading& reading)
             return false;
     }
     return quote.isNull() && depth == 0;
+}
+
+// The invoice PDF of a mail copy: of its PDF attachments the only one, else the one whose name
+// holds "rechnung" or "invoice" when exactly one does. It is saved beside the copy under the
+// copy's name + ".pdf" (made unique) and the mail copy is deleted; returns the PDF's path and
+// its attachment name in `chosen`, or empty (the copy kept) when no PDF came out. Errors of
+// reading the mail pass on.
+QString invoicePdfOfMail(const QString& copy, QString& chosen)
+{
+    QStringList names;
+    ExtractMailAttachments(copy, QString(), QString(), false, &names);
+    int invoiceNames = 0;
+    QString invoice;
+    for (qsizetype i = names.size() - 1; i >= 0; --i) {
+        if (!IsPdfFile(names.at(i))) {
+            names.removeAt(i);
+            continue;
+        }
+        const QString lower = names.at(i).toLower();
+        if (lower.contains(QStringLiteral("rechnung")) || lower.contains(QStringLiteral("invoice"))) {
+            ++invoiceNames;
+            invoice = names.at(i);
+        }
+    }
+    chosen.clear();
+    if (names.size() == 1)
+        chosen = names.constFirst();
+    else if (names.size() > 1 && invoiceNames == 1)
+        chosen = invoice;
+    if (chosen.isEmpty())
+        return {};
+    const QString saved = ExtractMailAttachments(copy, QFileInfo(copy).path(), chosen, false, nullptr);
+    if (saved.isEmpty() || !QFileInfo::exists(saved))
+        return {};
+    QString pdf = copy + QStringLiteral(".pdf");
+    MakeFileNameUnique(pdf);
+    if (!QFile::rename(saved, pdf)) {
+        // The whole mail goes instead; the attachment is not left beside it.
+        QFile::remove(saved);
+        return {};
+    }
+    SetFileReadOnly(copy, false, false);
+    QFile::remove(copy);
+    return pdf;
 }
 
 }  // namespace
@@ -464,10 +509,25 @@ bool TAccountantHandOver::SendFileToAccountant(TArchiveDB* archive, TDocTableSou
     QString target = FCurrDestPath;
     if (Options.Method == kAcctMethodDatev && Options.DatevSubFolders)
         target = joinPath(FCurrDestPath, DatevSubFolder(query->FieldByName(kCategoryField).AsString()));
-    const QString copy = doc.CopyFileTo(target, Options.FileName);
+    // A copy that fails, also with an error (a folder that cannot be made, a macro that cannot
+    // be expanded), costs this document only: the run goes on.
+    QString copy;
+    QString copyError;
+    try {
+        copy = doc.CopyFileTo(target, Options.FileName);
+    } catch (const EUserCancel&) {
+        throw;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EZeError& e) {
+        copy.clear();
+        copyError = e.message();
+    }
     QString handedOver;
     if (copy.isEmpty()) {
         m_view.AddLog(SafeFormat(LoadResString(rsAcctCopyFailed), {doc.GetFieldValue(QStringLiteral("name"))}));
+        if (!copyError.isEmpty())
+            m_view.AddLog(copyError);
         ++FSendErr;
     } else {
         ++FSendOk;
@@ -475,45 +535,26 @@ bool TAccountantHandOver::SendFileToAccountant(TArchiveDB* archive, TDocTableSou
         handedOver = copy;
         bool wholeDocument = true;
         if (Options.Method == kAcctMethodDatev && IsMailFile(copy, false)) {
-            QStringList names;
-            ExtractMailAttachments(copy, QString(), QString(), false, &names);
-            int invoiceNames = 0;
-            QString invoice;
-            for (qsizetype i = names.size() - 1; i >= 0; --i) {
-                if (!IsPdfFile(names.at(i))) {
-                    names.removeAt(i);
-                    continue;
-                }
-                const QString lower = names.at(i).toLower();
-                if (lower.contains(QStringLiteral("rechnung")) || lower.contains(QStringLiteral("invoice"))) {
-                    ++invoiceNames;
-                    invoice = names.at(i);
-                }
-            }
+            // A mail that cannot be read gives no PDF: the whole mail goes.
             QString chosen;
-            if (names.size() == 1)
-                chosen = names.constFirst();
-            else if (names.size() > 1 && invoiceNames == 1)
-                chosen = invoice;
-            if (!chosen.isEmpty()) {
-                const QString saved = ExtractMailAttachments(copy, QFileInfo(copy).path(), chosen, false, nullptr);
-                if (!saved.isEmpty() && QFileInfo::exists(saved)) {
-                    QString pdf = copy + QStringLiteral(".pdf");
-                    MakeFileNameUnique(pdf);
-                    if (QFile::rename(saved, pdf)) {
-                        SetFileReadOnly(copy, false, false);
-                        QFile::remove(copy);
-                        doc.WriteProtocol(SafeFormat(LoadResString(rsAcctAttachmentGiven), {chosen}), jtFileSendTo, true);
-                        handedOver = pdf;
-                        wholeDocument = false;
-                    } else {
-                        // The whole mail goes instead; the attachment is not left beside it.
-                        QFile::remove(saved);
-                    }
-                }
+            QString pdf;
+            try {
+                pdf = invoicePdfOfMail(copy, chosen);
+            } catch (const EUserCancel&) {
+                throw;
+            } catch (const EAbort&) {
+                throw;
+            } catch (const EZeError& e) {
+                WriteErrorLog(QStringLiteral("TAccountantHandOver.SendFileToAccountant: ") + e.message());
+                pdf.clear();
             }
-            if (wholeDocument)
+            if (pdf.isEmpty()) {
                 m_view.AddLog(SafeFormat(LoadResString(rsAcctWholeMail), {QFileInfo(copy).fileName()}));
+            } else {
+                doc.WriteProtocol(SafeFormat(LoadResString(rsAcctAttachmentGiven), {chosen}), jtFileSendTo, true);
+                handedOver = pdf;
+                wholeDocument = false;
+            }
         }
         if (wholeDocument)
             doc.WriteProtocol(LoadResString(rsAcctDocumentGiven), jtFileSendTo, true);

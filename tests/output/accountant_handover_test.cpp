@@ -398,6 +398,29 @@ TEST_F(HandOverTest, CopyWithMacroPartAndMarking)
     EXPECT_EQ(handOver.FCntArch, 0);
 }
 
+// A document whose folder cannot be made (its project names a file) gets its log line with the
+// reason; the documents after it are still copied and marked.
+TEST_F(HandOverTest, FolderThatCannotBeMadeCostsOneDocument)
+{
+    archive->Connection().ExecSQL(QStringLiteral("UPDATE document SET project='Sperre' WHERE docid=2"));
+    writeFile(out + QStringLiteral("Sperre"), "x");
+    handOver.Options.DestPath = out + QStringLiteral("{Doc:Project}/");
+    handOver.Options.FileExistsWarning = false;
+    handOver.UpdateSummary();
+    place.ui.answer(mrOk);   // two copies failed
+    place.ui.answer(mrYes);  // mark them
+    handOver.ExecuteHandOver();
+
+    EXPECT_EQ(view.log, (QStringList{"\"Kassenbuch\" konnte nicht kopiert werden.",
+                                     "Verzeichnis \"" + out + "Sperre/\" konnte nicht erstellt werden.",
+                                     "\"Verloren\" konnte nicht kopiert werden.", "2 Dokumente kopiert, 2 Fehler"}));
+    EXPECT_EQ(filesBelow(out), (QStringList{"2025/alt.pdf", "2025/rechnung.pdf", "Sperre"}));
+    EXPECT_EQ(marked("document"), QList<int>{1});
+    EXPECT_EQ(marked("docarch"), QList<int>{4});
+    EXPECT_EQ(protocol(2), QStringList());
+    EXPECT_FALSE(view.executeEnabled);
+}
+
 // Method 0: copies into a fresh work folder that is removed again; the ZIP file in the output
 // folder is numbered when one exists.
 TEST_F(HandOverTest, ZipFileMadeUniqueAndWorkFolderRemoved)
@@ -433,6 +456,8 @@ TEST_F(HandOverTest, DatevFoldersAndInvoiceOfAMail)
          mailWithPdfs({"Rechnung 1.pdf", "Invoice 2.PDF"})},
         {8, "document", "M", "Ein PDF", "2026", "", "drei.eml", mailWithPdfs({"scan.pdf"})},
         {9, "document", "M", "Kein PDF", "2026", "", "vier.eml", mailWithPdfs({})},
+        // A mail that cannot be read goes as a whole too, and the run goes on.
+        {10, "document", "M", "Beschädigt", "2026", "", "kaputt.msg", "keine Nachricht"},
     });
     handOver.Options.Method = kAcctMethodDatev;
     handOver.Options.DatevSubFolders = true;
@@ -442,16 +467,20 @@ TEST_F(HandOverTest, DatevFoldersAndInvoiceOfAMail)
 
     EXPECT_EQ(filesBelow(out), (QStringList{"Kasse/kasse.pdf", "Rechnungseingang/rechnung.pdf", "Sonstige/alt.pdf",
                                             "ohne Belegtyp/drei.eml.pdf", "ohne Belegtyp/eins.eml.pdf",
-                                            "ohne Belegtyp/vier.eml", "ohne Belegtyp/zwei.eml"}));
+                                            "ohne Belegtyp/kaputt.msg", "ohne Belegtyp/vier.eml",
+                                            "ohne Belegtyp/zwei.eml"}));
     EXPECT_EQ(contentOf(out + QStringLiteral("ohne Belegtyp/eins.eml.pdf")), QByteArray("%PDF-1.4 Rechnung_2026-17.pdf"));
     EXPECT_EQ(view.log, (QStringList{"Die gesamte E-Mail \"zwei.eml\" wird weitergegeben, PDF konnte nicht automatisch "
                                      "extrahiert werden.",
                                      "Die gesamte E-Mail \"vier.eml\" wird weitergegeben, PDF konnte nicht automatisch "
                                      "extrahiert werden.",
-                                     "7 Dokumente kopiert, 0 Fehler"}));
+                                     "Die gesamte E-Mail \"kaputt.msg\" wird weitergegeben, PDF konnte nicht automatisch "
+                                     "extrahiert werden.",
+                                     "8 Dokumente kopiert, 0 Fehler"}));
     EXPECT_EQ(protocol(6), QStringList{"Dateianlage \"Rechnung_2026-17.pdf\" an Steuerberater gegeben"});
     EXPECT_EQ(protocol(7), QStringList{"Dokument an Steuerberater gegeben"});
     EXPECT_EQ(protocol(8), QStringList{"Dateianlage \"scan.pdf\" an Steuerberater gegeben"});
+    EXPECT_EQ(protocol(10), QStringList{"Dokument an Steuerberater gegeben"});
     EXPECT_TRUE(marked("document").isEmpty());
 }
 
