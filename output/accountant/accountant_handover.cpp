@@ -447,8 +447,10 @@ void TAccountantHandOver::ExecuteHandOver()
     const int maximum = FCntDoc + FCntArch;
     m_view.SetProgress(0, maximum);
     m_view.SetExecuteEnabled(false);
+    m_view.SetRunning(true);
     {
         auto guard = qScopeGuard([&] {
+            m_view.SetRunning(false);
             m_view.SetExecuteEnabled(true);
             m_view.SetProgress(0, maximum);
             removeWorkFolder();
@@ -456,6 +458,7 @@ void TAccountantHandOver::ExecuteHandOver()
         runDocuments(condition, tables);
         guard.dismiss();
     }
+    m_view.SetRunning(false);
     m_view.SetExecuteEnabled(true);
     m_view.SetProgress(0, maximum);
 

@@ -131,6 +131,9 @@ public:
     virtual void SetProgress(int position, int maximum) = 0;
     // Lets the window process pending events between two documents.
     virtual void ProcessMessages() {}
+    // The documents are being handed over (true) or that is done (false): in between the view
+    // lets nothing change the choices or start another run.
+    virtual void SetRunning(bool /*running*/) {}
     // The owner of the questions asked (null: the active window).
     virtual QWidget* DialogOwner() { return nullptr; }
 };

@@ -79,6 +79,22 @@ TFormAccountant::~TFormAccountant()
     }
 }
 
+void TFormAccountant::done(int result)
+{
+    if (m_running)
+        return;
+    if (FOptionModified || FFilterModified) {
+        FOptionModified = false;
+        FFilterModified = false;
+        try {
+            SaveOptions();
+        } catch (const std::exception&) {
+            ShowCaughtException();
+        }
+    }
+    QDialog::done(result);
+}
+
 void TFormAccountant::ShowForm(QWidget* popupParent, const QString& prjSearch, TArchiveDB* archive)
 {
     TArchiveDB& db = archiveOrModule(archive);
@@ -383,6 +399,8 @@ void TFormAccountant::UpdateSummary()
 
 void TFormAccountant::PageControlChange(int index)
 {
+    if (m_running)
+        return;
     if (index == 0) {
         if (FOptionModified || FFilterModified)
             UpdateSummary();
@@ -455,6 +473,8 @@ void TFormAccountant::LinkLabelDestPathLinkClick(const QString& link)
 
 void TFormAccountant::BtnExecuteClick()
 {
+    if (m_running)
+        return;
     controlsToOptions();
     m_handOver->BtnExecuteClick();
 }
@@ -472,5 +492,13 @@ void TFormAccountant::SetProgress(int position, int maximum)
 }
 
 void TFormAccountant::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TFormAccountant::SetRunning(bool running)
+{
+    m_running = running;
+    PageControl->setTabEnabled(1, !running);
+    PageControl->setTabEnabled(2, !running);
+    BtnClose->setEnabled(!running);
+}
 
 }  // namespace zv

@@ -61,7 +61,7 @@ public:
     // The archive gives the documents (the central data module's archive when null); reads the
     // stored choices.
     explicit TFormAccountant(QWidget* parent = nullptr, TArchiveDB* archive = nullptr);
-    // Stores the choices when one was changed.
+    // Stores the choices when one was changed and done() did not store them.
     ~TFormAccountant() override;
 
     // Nothing while the archive is not connected; else shows the dialog modally for the
@@ -85,6 +85,9 @@ public:
     // "accountant.ini" read into the controls, and the controls written to it.
     void LoadOptions();
     void SaveOptions();
+    // Closing stores the changed choices first and shows an error of storing them; nothing
+    // closes the dialog while documents are being handed over.
+    void done(int result) override;
     // Counts and shows the summary (see TAccountantHandOver::UpdateSummary) and the destination link.
     void UpdateSummary();
 
@@ -139,11 +142,14 @@ private:
     void SetExecuteEnabled(bool enabled) override;
     void SetProgress(int position, int maximum) override;
     void ProcessMessages() override;
+    void SetRunning(bool running) override;
     QWidget* DialogOwner() override { return this; }
 
     std::unique_ptr<TAccountantHandOver> m_handOver;
     bool m_firstShow = true;
     bool m_loading = false;
+    // Documents are being handed over: the other pages, the start and closing are locked.
+    bool m_running = false;
 };
 
 }  // namespace zv

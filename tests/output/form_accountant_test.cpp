@@ -19,6 +19,7 @@
 #include "database/dataaccess/fd_connection.h"
 #include "database/field_attr.h"
 #include "database/field_attrs.h"
+#include "database/module_hooks.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/ui/folder_dialog.h"
@@ -157,6 +158,74 @@ TEST_F(FormAccountantTest, ChoicesKeptBetweenStarts)
     const QByteArray before = test::bytesOf(ini);
     { TFormAccountant unchanged(nullptr, archive.get()); }
     EXPECT_EQ(test::bytesOf(ini), before);
+}
+
+// While the documents are handed over, the other pages, closing and a second start do nothing;
+// afterwards the pages and closing are free again.
+TEST_F(FormAccountantTest, RunLocksTheDialog)
+{
+    storeDestPath(out);
+    {
+        TMemIniFile file(ini);
+        file.WriteBool(QStringLiteral("Filter"), QStringLiteral("SelectedProjects"), false);
+        file.UpdateFile();
+    }
+    test::RestoreInstallPoints points{"EventScriptCaller"};
+    place.config.AllowEventScripting = true;
+    TFormAccountant form(nullptr, archive.get());
+    form.show();
+    QStringList seen;
+    InstallEventScriptCaller([&](const QString& name, const QVariantList&) {
+        if (name != QStringLiteral("AfterSendFileToAccountant"))
+            return TEventScriptResult{};
+        seen << QStringLiteral("%1 %2 %3")
+                    .arg(form.PageControl->isTabEnabled(1) || form.PageControl->isTabEnabled(2))
+                    .arg(form.BtnClose->isEnabled())
+                    .arg(form.BtnExecute->isEnabled());
+        // A change, the return to the first page and a second start change nothing.
+        form.FOptionModified = true;
+        form.PageControlChange(0);
+        form.BtnExecuteClick();
+        form.reject();
+        seen << QStringLiteral("%1 %2").arg(form.BtnExecute->isEnabled()).arg(form.isVisible());
+        return TEventScriptResult{};
+    });
+    place.ui.answer(mrYes);  // start
+    place.ui.answer(mrOk);   // both copies failed (the documents have no file)
+    place.ui.answer(mrNo);   // no marking
+    form.BtnExecuteClick();
+    EXPECT_EQ(seen, (QStringList{"0 0 0", "0 1", "0 0 0", "0 1"}));
+    EXPECT_EQ(place.ui.dialogs().size(), 3u);
+    EXPECT_TRUE(form.MemoLog->toPlainText().endsWith(QStringLiteral("0 Dokumente kopiert, 2 Fehler")));
+    EXPECT_TRUE(form.PageControl->isTabEnabled(1) && form.PageControl->isTabEnabled(2));
+    EXPECT_TRUE(form.BtnClose->isEnabled());
+    form.FOptionModified = false;
+    form.reject();
+    EXPECT_FALSE(form.isVisible());
+}
+
+// Closing stores the changed choices; an error of storing them is shown before the dialog goes.
+TEST_F(FormAccountantTest, StoringErrorShownOnClosing)
+{
+    TFormAccountant form(nullptr, archive.get());
+    form.show();
+    form.EditDestPath->setText(out);
+    QFile::remove(ini);
+    ASSERT_TRUE(QDir().mkpath(ini));  // a folder in place of the file: it can be neither read nor written
+    place.ui.answer(mrOk);
+    form.reject();
+    EXPECT_FALSE(form.isVisible());
+    ASSERT_EQ(place.ui.dialogs().size(), 1u);
+    EXPECT_TRUE(place.ui.dialogs()[0].text.contains(QStringLiteral("accountant.ini"))) << place.ui.dialogs()[0].text.toStdString();
+    EXPECT_FALSE(form.FOptionModified);
+
+    // Closed without trouble, the choice is in the file.
+    ASSERT_TRUE(QDir(ini).removeRecursively());
+    TFormAccountant again(nullptr, archive.get());
+    again.show();
+    again.EditDestPath->setText(out);
+    again.reject();
+    EXPECT_EQ(TMemIniFile(ini).ReadString(QStringLiteral("Filter"), QStringLiteral("DestPath"), QString()), out);
 }
 
 // The options and filter pages are locked while the administrator password is required.
