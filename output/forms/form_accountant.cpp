@@ -383,6 +383,9 @@ void TFormAccountant::FormShow()
 void TFormAccountant::UpdateSummary()
 {
     controlsToOptions();
+    // Without the column "accountant" the summary only asks for it.
+    if (m_handOver->UpdateSummary())
+        return;
     const QString fixed = m_handOver->GetDestFolder();
     if (fixed.isEmpty()) {
         LinkLabelDestPath->setText(SafeFormat(LoadResString(rsAcctFirstSetup),
@@ -394,7 +397,6 @@ void TFormAccountant::UpdateSummary()
         LinkLabelDestPath->setText(LoadResString(rsAcctFolder) + QStringLiteral(": <a href=\"folder\">") +
                                    shortened.toHtmlEscaped() + QStringLiteral("</a>"));
     }
-    m_handOver->UpdateSummary();
 }
 
 void TFormAccountant::PageControlChange(int index)

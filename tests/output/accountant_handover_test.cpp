@@ -430,11 +430,18 @@ TEST_F(HandOverTest, ZipFileMadeUniqueAndWorkFolderRemoved)
     handOver.Options.Method = kAcctMethodZip;
     handOver.Options.FileExistsWarning = false;
     handOver.Options.FileName = QStringLiteral("{Doc:Project}");
+    QVariantList lastEvent;
+    InstallEventScriptCaller([&lastEvent](const QString&, const QVariantList& params) {
+        lastEvent = params;
+        return TEventScriptResult{};
+    });
+    place.config.AllowEventScripting = true;
     handOver.UpdateSummary();
     place.ui.answer(mrNo);
     handOver.ExecuteHandOver();
     const QString zip = out + QStringLiteral("Steuerberater1.zip");
     EXPECT_EQ(handOver.LastZipPath, zip);
+    EXPECT_EQ(lastEvent, (QVariantList{archive->DBFileName(), out, zip}));
     EXPECT_EQ(filesBelow(out), (QStringList{"Steuerberater.zip", "Steuerberater1.zip"}));
     EXPECT_EQ(view.log.constLast(), "ZIP-Datei \"" + zip + "\" erstellt.");
     EXPECT_EQ(QDir(GetProgramTempDir()).entryList({QStringLiteral("ZIP*")}, QDir::AllEntries), QStringList());

@@ -38,8 +38,9 @@ protected:
         place.keepProgramFoldersInside();
         ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
         archive->Open();
-        archive->AddDocumentField(QStringLiteral("accountant"), QStringLiteral("Steuerberater"), ftDateTime, 0, dbesEdit,
-                                  QString(), QStringLiteral("(Nobody)"), true);
+        if (withAccountantColumn())
+            archive->AddDocumentField(QStringLiteral("accountant"), QStringLiteral("Steuerberater"), ftDateTime, 0,
+                                      dbesEdit, QString(), QStringLiteral("(Nobody)"), true);
         for (const int docID : {1, 2})
             archive->Connection().ExecSQL(QStringLiteral("INSERT INTO document (docid, applname, doctype, name, project) "
                                                          "VALUES (:parID, 'Datei', 'D', 'Beleg', '2026')"),
@@ -52,6 +53,8 @@ protected:
         ini = place.config.CommonFilesPath + QStringLiteral("accountant.ini");
         out = place.dir.filePath(QStringLiteral("Ausgabe")) + u'/';
     }
+
+    virtual bool withAccountantColumn() const { return true; }
 
     void storeDestPath(const QString& path)
     {
@@ -244,6 +247,22 @@ TEST_F(FormAccountantTest, PagesLockedWithoutAdministrator)
                                         "Siehe Menü \"Datei | Optionen | Administrator\". ");
     EXPECT_EQ(form.LabelAdminOpt->text(), text);
     EXPECT_EQ(form.LabelAdminFilter->text(), text);
+}
+
+class FormAccountantWithoutColumn : public FormAccountantTest {
+protected:
+    bool withAccountantColumn() const override { return false; }
+};
+
+// Without the column the summary only asks for it: the destination link stays as it was.
+TEST_F(FormAccountantWithoutColumn, SummaryOnlyAsksForTheColumn)
+{
+    storeDestPath(out);
+    TFormAccountant form(nullptr, archive.get());
+    form.FormShow();
+    EXPECT_TRUE(form.BtnExecute->isEnabled());
+    EXPECT_TRUE(form.MemoLog->toPlainText().startsWith(QStringLiteral("Das Datenbankfeld \"accountant\"")));
+    EXPECT_EQ(form.LinkLabelDestPath->text(), QString());
 }
 
 // The folder button keeps the macro part behind the chosen folder.
