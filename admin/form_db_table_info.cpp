@@ -28,6 +28,28 @@ QSortFilterProxyModel* proxyOf(QTableView* view)
     return qobject_cast<QSortFilterProxyModel*>(view->model());
 }
 
+// Sorts by the stored values, so that numbers and dates sort as such and not as their texts.
+class TTableInfoSortProxy : public QSortFilterProxyModel {
+public:
+    TTableInfoSortProxy(TDataSetModel* model, QObject* parent) : QSortFilterProxyModel(parent), m_model(model) {}
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
+    {
+        TDataSet* ds = m_model->dataSet();
+        if (!ds || !ds->Active())
+            return false;
+        const QVariant a = ds->RowValue(left.row(), left.column());
+        const QVariant b = ds->RowValue(right.row(), right.column());
+        if (a.isNull() || b.isNull())
+            return a.isNull() && !b.isNull();
+        return QVariant::compare(a, b) == QPartialOrdering::Less;
+    }
+
+private:
+    TDataSetModel* m_model;
+};
+
 // Runs a viewer to its end: the modal run, the pending edit, the dataset given back.
 int runModal(TFormDbTableInfo& form)
 {
@@ -55,7 +77,7 @@ void SetGridLoadAllRecords(QTableView* view, TDataSetModel* model, bool allRecor
             return;
         if (TDataSet* ds = model->dataSet(); ds && ds->Active())
             ds->FetchAll();
-        proxy = new QSortFilterProxyModel(view);
+        proxy = new TTableInfoSortProxy(model, view);
         proxy->setSourceModel(model);
         proxy->setFilterKeyColumn(-1);
         proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
