@@ -16,6 +16,7 @@
 #include "database/dmodul.h"
 #include "database/sql_clauses.h"
 #include "database/sql_scanner.h"
+#include "database/dataaccess/fd_connection.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/settings/admin_mode.h"
 #include "foundation/settings/configuration.h"
@@ -74,6 +75,20 @@ QString afterFirstLine(const QString& text)
 {
     const qsizetype end = text.indexOf(u'\n');
     return end < 0 ? QString() : text.mid(end + 1);
+}
+
+// Whether the statement is one that delivers a result set, read by its verb.
+bool deliversRows(const QString& statement, const TFDConnection& connection)
+{
+    TSqlDialect dialect = TSqlDialect::Standard;
+    if (connection.Engine() == TFDEngine::MySQL)
+        dialect = TSqlDialect::MySQL;
+    else if (connection.Engine() == TFDEngine::Firebird)
+        dialect = TSqlDialect::Firebird;
+    static const QStringList kRowVerbs{QStringLiteral("SELECT"), QStringLiteral("VALUES"), QStringLiteral("SHOW"),
+                                       QStringLiteral("EXPLAIN"), QStringLiteral("DESCRIBE"), QStringLiteral("DESC"),
+                                       QStringLiteral("PRAGMA")};
+    return kRowVerbs.contains(ReadSqlStatementKind(statement, dialect).verb);
 }
 
 [[noreturn]] void noDatabase()
@@ -283,8 +298,13 @@ bool TSqlQueryRunner::ExecuteTempQuery(const QString& statement, QWidget* parent
     if (!vetted(text, true))
         return false;
     const auto closeQuery = qScopeGuard([&query] { query->Close(); });
-    query->Open(text);
-    if (query->FieldCount() > 0)
+    if (deliversRows(text, database->Connection())) {
+        query->Open(text);
+    } else {
+        query->SetSQL(text);
+        query->ExecSQL();
+    }
+    if (query->Active() && query->FieldCount() > 0)
         ShowDataSetInfo(*query, caption, parent, true);
     else
         MessageDlgText(parent, LoadResString(rsSqlQueryDone), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
