@@ -7,7 +7,18 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+
 #include "admin/change_doc_path.h"
+#include "admin/form_change_doc_path.h"
+#include "foundation/form_environment.h"
+#include "foundation/settings/ini_file.h"
+#include "foundation/ui/folder_dialog.h"
+#include "foundation/ui/form_settings.h"
 #include "archive/archive_db.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/ze_error.h"
@@ -331,6 +342,60 @@ TEST_F(ChangeDocPath, SettingsKeepThePathsAndTheOperation)
     EXPECT_EQ(again.FOldPath, QStringLiteral("/alt/"));
     EXPECT_EQ(again.FNewPath, QStringLiteral("/neu/"));
     EXPECT_EQ(again.FFileOperation, dfoCopy);
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// The dialog: the start button follows the two texts, the folder pickers add the separator, and
+// the inputs outlive the dialog in its settings file.
+TEST_F(ChangeDocPath, TheDialogsControlsAndSettings)
+{
+    QDir().mkpath(root + "ziel");
+    QString pickerTitle;
+    const FolderDialogHandler previous = InstallFolderDialogHandler([&](const QString& title, const QString&) {
+        pickerTitle = title;
+        return root + "ziel";
+    });
+    const FormEnvironmentProvider previousEnvironment = InstallFormEnvironmentProvider([this] {
+        TFormEnvironment env;
+        env.userSettingsPath = root + "Benutzer/";
+        return std::optional<TFormEnvironment>(env);
+    });
+    const auto restoreEnvironment = qScopeGuard([&] { InstallFormEnvironmentProvider(previousEnvironment); });
+    QDir().mkpath(root + "Benutzer");
+    QString settings;
+    {
+        TFormChangeDocPath form(nullptr, archive.get());
+        settings = GetFormSettingsFileName(&form);
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Verzeichnisse ändern"));
+        EXPECT_TRUE(form.LabelInfo->text().endsWith(
+            QStringLiteral("Klicken Sie für weitere Informationen auf Hilfe. Sie benötigen Administratorrechte.")));
+        EXPECT_EQ(form.ComboBoxFileOperation->currentIndex(), dfoMove);
+        EXPECT_FALSE(form.BtnExecute->isEnabled());
+        form.EditOldPath->setText(root + "alt/");
+        EXPECT_FALSE(form.BtnExecute->isEnabled());
+        form.EditNewPathPropertiesButtonClick();
+        EXPECT_EQ(pickerTitle, QStringLiteral("Zielverzeichnis wählen"));
+        EXPECT_EQ(form.EditNewPath->text(), root + "ziel/");
+        EXPECT_TRUE(form.BtnExecute->isEnabled());
+        form.EditNewPath->setText(root + "alt/");
+        EXPECT_FALSE(form.BtnExecute->isEnabled());
+        form.EditNewPath->setText(root + "ziel/");
+        form.ComboBoxFileOperation->setCurrentIndex(dfoCopy);
+    }
+    InstallFolderDialogHandler(previous);
+    EXPECT_EQ(settings, root + "Benutzer/FormChangeDocPath.ini");
+    const TMemIniFile ini(settings);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("OldPath"), {}), root + "alt/");
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("NewPath"), {}), root + "ziel/");
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Options"), QStringLiteral("FileOperation"), -1), dfoCopy);
+    TFormChangeDocPath again(nullptr, archive.get());
+    EXPECT_EQ(again.EditOldPath->text(), root + "alt/");
+    EXPECT_EQ(again.ComboBoxFileOperation->currentIndex(), dfoCopy);
 }
 
 }  // namespace

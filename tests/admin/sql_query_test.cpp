@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -332,6 +333,38 @@ TEST_F(SqlQueryRun, AQueryFileOpenedForAModalRunKeepsItsName)
     form.OpenFileAndShowModal(fileName);
     EXPECT_EQ(caption, QStringLiteral("SQL-Abfrage - liste.sql"));
     EXPECT_EQ(form.FFilePath(), place.dir.path() + u'/');
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(SqlQueryRun, TheWindowsMenuAndItsAdministratorItem)
+{
+    for (const bool admin : {false, true}) {
+        AdminMode mode(admin);
+        TFormSqlQuery form(nullptr, databases);
+        test::whenShown([&form] { form.reject(); });
+        form.exec();
+        EXPECT_EQ(form.MQueryExecuteApplDB->isVisible(), admin);
+        EXPECT_EQ(form.MFileOpen->text(), QStringLiteral("Ö&ffnen..."));
+        EXPECT_EQ(form.MQueryExecuteClose->text(), QStringLiteral("Au&sführen und schließen"));
+        EXPECT_EQ(form.MHelpAbout->toolTip(), QStringLiteral("Info"));
+        EXPECT_EQ(form.MHelpAbout->statusTip(), QStringLiteral("Info über den Zevara"));
+    }
+}
+
+// "Au&sführen und schließen" searches and closes the window with OK; the hook of the properties
+// dialog reports that as OK.
+TEST_F(SqlQueryRun, ExecuteAndCloseEndsWithOk)
+{
+    TFormSqlQuery form(nullptr, databases);
+    form.SetLines({QStringLiteral("SELECT * FROM document WHERE docid = 1")});
+    test::whenShown([&form] { form.MQueryExecuteClose->trigger(); });
+    EXPECT_EQ(form.exec(), QDialog::Accepted);
+    EXPECT_EQ(archive->QueryDoc().RecordCount(), 1);
 }
 
 }  // namespace
