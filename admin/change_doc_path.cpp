@@ -7,6 +7,7 @@
 #include "admin/install_points.h"
 #include "archive/archive_db.h"
 #include "archive/archive_document.h"
+#include "database/dataaccess/dataset.h"
 #include "foundation/confirmations.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/platform/shell_ops.h"
@@ -28,6 +29,14 @@ const QString kOptions = QStringLiteral("Options");
 bool beginsWith(const QString& name, const QString& prefix)
 {
     return name.startsWith(prefix, Qt::CaseSensitive);
+}
+
+// A record whose post failed does not stay in edit with its new name: a later move of the
+// query would post it without its file.
+void cancelPendingEdit(TDataSet& dataSet)
+{
+    if (dataSet.State() == dsEdit)
+        dataSet.Cancel();
 }
 
 }  // namespace
@@ -226,6 +235,7 @@ void TChangeDocPath::ChangeDocPaths()
                 if (answer == mrAll)
                     FOkForAll = true;
                 if (answer == mrYes || answer == mrAll) {
+                    const auto cancelOnError = qScopeGuard([&queryDoc] { cancelPendingEdit(queryDoc); });
                     queryDoc.Edit();
                     queryDoc.FieldByName(QStringLiteral("filename")).SetAsString(newName);
                     if (TransferDocFile(stored, newName)) {
@@ -274,6 +284,7 @@ bool TChangeDocPath::changeVersions()
             FOkForAll = true;
         if (answer != mrYes && answer != mrAll)
             continue;
+        const auto cancelOnError = qScopeGuard([&versions] { cancelPendingEdit(versions); });
         versions.Edit();
         versions.FieldByName(QStringLiteral("filename")).SetAsString(newName);
         if (TransferDocFile(stored, newName)) {

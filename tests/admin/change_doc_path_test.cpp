@@ -400,3 +400,35 @@ TEST_F(ChangeDocPath, TheDialogsControlsAndSettings)
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// An error while posting ends the run after its end steps; what was posted before stays.
+TEST_F(ChangeDocPath, AnErrorEndsTheRunAfterItsEndSteps)
+{
+    // The engine refuses to write the second document.
+    archive->Connection().ExecSQL(QStringLiteral("CREATE TRIGGER stop BEFORE UPDATE ON document WHEN NEW.docid = 2 "
+                                                 "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
+    touch("neu/a/eins.pdf");
+    touch("neu/a/eins_v1.pdf");
+    touch("neu/zwei.pdf");
+    place.config.generalDefaultForExistingFile = true;
+    place.ui.answer(mrAll);
+    place.ui.answer(mrOk);
+    TChangeDocPath run(*archive);
+    run.FOldPath = root + "alt/";
+    run.FNewPath = root + "neu/";
+    run.FFileOperation = dfoNoCopy;
+    EXPECT_THROW(run.Execute(), EZeError);
+    EXPECT_TRUE(place.config.generalDefaultForExistingFile);
+    EXPECT_TRUE(place.ui.dialogs().back().text.startsWith(summary(2, 2, 0, 0)));
+    const QStringList names = storedNames();
+    EXPECT_EQ(names[0], QStringLiteral("1=neu/a/eins.pdf"));
+    EXPECT_EQ(names[3], QStringLiteral("1/1=neu/a/eins_v1.pdf"));
+    EXPECT_EQ(names[1], QStringLiteral("2=alt/zwei.pdf"));
+    EXPECT_EQ(archive->QueryDoc().State(), dsBrowse);
+}
+
+}  // namespace
+}  // namespace zv
