@@ -91,6 +91,19 @@ TEST_P(TableViewer, ShowsTheTableCaptionedWithItsRecordCountReadOnly)
     EXPECT_EQ(TFormDbTableInfo::Instance(), nullptr);
 }
 
+TEST_P(TableViewer, RefreshReadsTheTableAgain)
+{
+    QString caption;
+    onViewer([&](TFormDbTableInfo& form) {
+        connection.ExecSQL(QStringLiteral("INSERT INTO document (docid, name) VALUES (13, 'Neu')"));
+        form.BtnRefreshDB->click();
+        caption = form.windowTitle();
+        EXPECT_EQ(form.BtnRefreshDB->text(), QStringLiteral("Aktua&lisieren"));
+    });
+    ShowTableInfo(QStringLiteral("document"), connection, nullptr, true);
+    EXPECT_EQ(caption, QStringLiteral("Tabelle document, 13 Datensätze"));
+}
+
 // A name from a script must never bring its own statement along: only the connection's own
 // tables and views are opened.
 TEST_P(TableViewer, ANameThatIsNoTableOfTheConnectionRunsNothing)
