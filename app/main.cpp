@@ -2,7 +2,9 @@
 
 #include <QApplication>
 
+#include "admin/admin_hooks.h"
 #include "admin/db_match_confirm_file.h"
+#include "admin/install_points.h"
 #include "app/program_entry.h"
 #include "app/session_end.h"
 #include "app/zevara_application.h"
@@ -23,6 +25,7 @@
 #include "capture/text/qrp_report.h"
 #include "capture/text/text_hooks.h"
 #include "database/contacts_source.h"
+#include "database/dmodul_demo.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/dmodul.h"
 #include "database/dmodul_services.h"
@@ -30,11 +33,13 @@
 #include "database/dmodul_widgets.h"
 #include "database/module_hooks.h"
 #include "forms/qrp_page_hook.h"
+#include "forms/sql_query_window.h"
 #include "forms/ze_application.h"
 #include "foundation/ui/folder_dialog.h"
 #include "foundation/ui/install_dialogs.h"
 #include "foundation/version.h"
 #include "foundation/web_helpers.h"
+#include "mainwindow/shell/admin_main_window.h"
 #include "mainwindow/shell/main_hooks.h"
 #include "output/blockchain/blockchain_proof.h"
 #include "output/forms/form_auditing.h"
@@ -128,6 +133,12 @@ int main(int argc, char* argv[])
     });
     zv::InstallAuditingArchiveClosedHook(&zv::TFormAuditing::ArchiveClosed);
     zv::QuitOnSessionEnd();
+
+    // The administration: the main window as its dialogs see it, the table viewer of the data
+    // module's sample definitions and the properties dialog's SQL window.
+    zv::InstallAdminMainWindow(&zv::AdminMainWindowAdapter());
+    zv::InstallRecordsetViewer(&zv::ShowRecordsetInTableViewer);
+    zv::InstallSqlQueryWindow(&zv::ShowSqlQueryWindowWithLines);
 
     const int result = zv::RunProgramModules(zv::ProgramModuleFactories(), [&app] {
         zv::ReportShownWindowOnRequest();

@@ -400,18 +400,22 @@ int CountRecordsByKey(TFDConnection& connection, const QString& table, const QSt
 
 // ---------------------------------------------------------------- names
 
-QString SelectTableName(TFDConnection& connection)
+QStringList GetTableAndViewNames(TFDConnection& connection)
 {
     const QString sql = tableListSql(DriverFromDriverName(connection.DriverName()));
+    if (sql.isEmpty())
+        return connection.GetTableNames();
     QStringList names;
-    if (sql.isEmpty()) {
-        names = connection.GetTableNames();
-    } else {
-        TFDQuery query(&connection);
-        query.Open(sql);
-        for (; !query.Eof(); query.Next())
-            names << query.Fields(0).AsString();
-    }
+    TFDQuery query(&connection);
+    query.Open(sql);
+    for (; !query.Eof(); query.Next())
+        names << query.Fields(0).AsString();
+    return names;
+}
+
+QString SelectTableName(TFDConnection& connection)
+{
+    const QStringList names = GetTableAndViewNames(connection);
     QString choice = names.size() == 1 ? names.first() : QString();
     if (!SelectStringFromList(names, LoadResString(rsSelectTableCaption), choice, false, false))
         return {};

@@ -127,6 +127,10 @@ int CountRecordsByKey(TFDConnection& connection, const QString& table, const QSt
 // EDatabaseError when the names cannot be read.
 QString SelectTableName(TFDConnection& connection);
 
+// The tables, views and synonyms of the connection's own scope as SelectTableName lists them
+// (SQL Server's with their schema, "dbo.name"). Raises the engine's EDatabaseError.
+QStringList GetTableAndViewNames(TFDConnection& connection);
+
 // True for a non-empty name of letters A-Z, a-z, digits and "_" that does not begin with a digit.
 bool IsValidSqlName(const QString& name);
 

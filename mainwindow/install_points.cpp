@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "admin/install_points.h"
 #include "cad/install_points.h"
 #include "capture/install_points.h"
 #include "mainwindow/shell/form_ze_main.h"
@@ -43,6 +44,7 @@ void RegisterMainWindowInstallPoints()
     RegisterCadInstallPoints();
     RegisterDiscInstallPoints();
     RegisterTemplateInstallPoints();
+    RegisterAdminInstallPoints();
     RegisterInstallPoints("mainwindow", &MainWindowInstallPoints);
 }
 

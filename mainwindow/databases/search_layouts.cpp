@@ -38,6 +38,7 @@ namespace zv {
 QString UsedDocGridLayoutFile;
 QString UsedContactGridLayoutFile;
 QString UsedSchedulerLayoutFile;
+QString UsedBarLayoutFile;
 
 namespace {
 
@@ -139,6 +140,7 @@ void LoadSearchLayout(const TSearchLayoutTargets& t, const TSearchLayoutHooks& h
         const QString barFile = BarLayoutFileName(layoutFileName);
         if (QFileInfo::exists(barFile)) {
             LoadMenuSettings(*t.barManager, barFile);
+            UsedBarLayoutFile = barFile;
             if (const qsizetype index = t.barManager->Bars().indexOf(t.statusToolbar); index >= 0)
                 t.barManager->ResetBar(int(index));
         }

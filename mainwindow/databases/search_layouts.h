@@ -47,6 +47,8 @@ inline constexpr int kSearchFieldsHelpContext = 1550;
 extern QString UsedDocGridLayoutFile;
 extern QString UsedContactGridLayoutFile;
 extern QString UsedSchedulerLayoutFile;
+// The bar layout file last loaded into the main window's bar manager (empty: none).
+extern QString UsedBarLayoutFile;
 
 // The docking layout kept beside a layout file: its name with the extension ".dck" (the bar
 // layout beside it is BarLayoutFileName's ".dxb").
