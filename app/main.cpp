@@ -5,6 +5,7 @@
 #include "admin/admin_hooks.h"
 #include "admin/db_match_confirm_file.h"
 #include "admin/install_points.h"
+#include "app/delete_file_dlg_adapter.h"
 #include "app/program_entry.h"
 #include "app/session_end.h"
 #include "app/zevara_application.h"
@@ -43,35 +44,8 @@
 #include "mainwindow/shell/main_hooks.h"
 #include "output/blockchain/blockchain_proof.h"
 #include "output/forms/form_auditing.h"
-#include "output/forms/form_delete_file_dlg.h"
 #include "scanning/frames/sceye_frame_options.h"
 #include "scanning/ocr/ocr_document.h"
-
-namespace {
-
-// The main window's delete confirmation, answered by the dialog of the output forms. The main
-// window names the grid's data source as text, which the dialog only keeps: it goes as zedsNone.
-class TDeleteFileDlgAdapter : public zv::TFormDeleteFileDlg {
-public:
-    explicit TDeleteFileDlgAdapter(QWidget* owner) : m_form(owner) {}
-
-    int Execute(const QString& docName, const QString& fileName, const QString& /*source*/, bool canUseTrash,
-                bool allowDeletePermanently, const QPixmap* picture) override
-    {
-        return m_form.Execute(docName, fileName, zv::zedsNone, canUseTrash, allowDeletePermanently, picture);
-    }
-    int Execute(int docCount, const QString& /*source*/, bool canUseTrash, bool allowDeletePermanently) override
-    {
-        return m_form.Execute(docCount, zv::zedsNone, canUseTrash, allowDeletePermanently);
-    }
-    bool UseTrash() const override { return m_form.UseTrash(); }
-    bool DeleteFiles() const override { return m_form.DeleteFiles(); }
-
-private:
-    zv::TFormDeleteFileDialog m_form;
-};
-
-}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -129,7 +103,7 @@ int main(int argc, char* argv[])
     zv::InstallQrpPageReader(&zv::ReadQrpPage);
     zv::InstallImportPathFromCommandLineHook(&zv::TFormImportPath::ImportPathFromCommandLine);
     zv::InstallFormDeleteFileDlgFactory([](QWidget* owner) -> std::unique_ptr<zv::TFormDeleteFileDlg> {
-        return std::make_unique<TDeleteFileDlgAdapter>(owner);
+        return std::make_unique<zv::TDeleteFileDlgAdapter>(owner);
     });
     zv::InstallAuditingArchiveClosedHook(&zv::TFormAuditing::ArchiveClosed);
     zv::QuitOnSessionEnd();

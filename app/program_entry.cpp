@@ -211,14 +211,14 @@ int RunProgramModules(const TProgramModuleFactories& factories, const std::funct
     std::unique_ptr<TDModul> dataModule;
     std::unique_ptr<TFormZeMain> mainForm;
     std::unique_ptr<TFormDBEdit> formDBEdit;
-    std::unique_ptr<TFormDeleteFileDlg> deleteFileDlg;
     int result = 1;
     try {
         images = factories.images();
         dataModule = factories.dataModule();
         mainForm = factories.mainForm();
         formDBEdit = factories.formDBEdit(mainForm.get());
-        deleteFileDlg = factories.deleteFileDlg(mainForm.get());
+        // Kept where every delete command reaches it, for the whole run.
+        SetFormDeleteFileDlg(factories.deleteFileDlg(mainForm.get()));
         result = 0;
     } catch (const std::exception&) {
         ShowCaughtException();
@@ -229,7 +229,7 @@ int RunProgramModules(const TProgramModuleFactories& factories, const std::funct
             mainForm->show();
         result = messageLoop();
     }
-    deleteFileDlg.reset();
+    SetFormDeleteFileDlg(nullptr);
     formDBEdit.reset();
     // The contact dialog is made on first use; it goes before the databases it shows.
     FreeFormContactEdit();

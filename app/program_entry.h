@@ -80,7 +80,8 @@ struct TProgramModuleFactories {
 };
 
 // The factories of the program's run: each module becomes the run's one as it is made; the
-// delete dialog comes from the installed factory (none: not created).
+// delete dialog comes from the installed factory (none: not created) and is kept as the run's
+// FormDeleteFileDlg().
 TProgramModuleFactories ProgramModuleFactories();
 
 // Makes the modules in order, then (unless the session ended meanwhile) shows the main window

@@ -20,6 +20,7 @@ TInstallPointTable MainWindowInstallPoints()
         FunctionInstallPoint("AuditingArchiveClosedHook", &InstallAuditingArchiveClosedHook),
         FunctionInstallPoint("MailMergeFilterHook", &InstallMailMergeFilterHook),
         FunctionInstallPoint("FormDeleteFileDlgFactory", &InstallFormDeleteFileDlgFactory),
+        OwnedObjectInstallPoint("FormDeleteFileDlg", &FormDeleteFileDlg, &SetFormDeleteFileDlg),
         FunctionInstallPoint("MobileServerFrameProtectHook", &InstallMobileServerFrameProtectHook),
         FunctionInstallPoint("OptionsFrameProtectHook", &InstallOptionsFrameProtectHook),
         FunctionInstallPoint("WriteUserMenuEntryHook", &InstallWriteUserMenuEntryHook),

@@ -30,6 +30,12 @@ TFormDeleteFileDlgFactory& deleteDlgFactory()
     return factory;
 }
 
+std::unique_ptr<TFormDeleteFileDlg>& deleteDlg()
+{
+    static std::unique_ptr<TFormDeleteFileDlg> dialog;
+    return dialog;
+}
+
 TMobileServerFrameProtectHook& mobileServerHook()
 {
     static TMobileServerFrameProtectHook hook;
@@ -96,6 +102,16 @@ TFormDeleteFileDlgFactory InstallFormDeleteFileDlgFactory(TFormDeleteFileDlgFact
 std::unique_ptr<TFormDeleteFileDlg> CreateFormDeleteFileDlg(QWidget* owner)
 {
     return deleteDlgFactory() ? deleteDlgFactory()(owner) : nullptr;
+}
+
+TFormDeleteFileDlg* FormDeleteFileDlg()
+{
+    return deleteDlg().get();
+}
+
+void SetFormDeleteFileDlg(std::unique_ptr<TFormDeleteFileDlg> dialog)
+{
+    deleteDlg() = std::move(dialog);
 }
 
 TMobileServerFrameProtectHook InstallMobileServerFrameProtectHook(TMobileServerFrameProtectHook hook)

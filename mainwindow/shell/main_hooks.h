@@ -2,7 +2,8 @@
 
 // What the main window reaches in parts of the program built after it, through hooks that the
 // program's start-up installs: the folder import dialog's start from the command line, the audit
-// dialog's end with its archive, the mail-merge templates' filter, the delete confirmation dialog,
+// dialog's end with its archive, the mail-merge templates' filter, the delete confirmation dialog
+// and its one instance,
 // the backstage pages that protect their own buttons, and the user menu entry and camera manual
 // of the first-run set-up. Without an installed hook each does
 // what its comment says.
@@ -13,6 +14,8 @@
 #include <memory>
 
 #include <QString>
+
+#include "foundation/ixa_types.h"
 
 class QPixmap;
 class QWidget;
@@ -49,11 +52,12 @@ class TFormDeleteFileDlg {
 public:
     virtual ~TFormDeleteFileDlg() = default;
 
-    // Asks for one document; the modal result, mrYes when confirmed.
-    virtual int Execute(const QString& docName, const QString& fileName, const QString& source, bool canUseTrash,
+    // Asks for one document; the modal result, mrYes when confirmed. `source` is the main
+    // grid's data source the documents come from.
+    virtual int Execute(const QString& docName, const QString& fileName, TZeMainDatasource source, bool canUseTrash,
                         bool allowDeletePermanently, const QPixmap* picture) = 0;
     // Asks for several documents.
-    virtual int Execute(int docCount, const QString& source, bool canUseTrash, bool allowDeletePermanently) = 0;
+    virtual int Execute(int docCount, TZeMainDatasource source, bool canUseTrash, bool allowDeletePermanently) = 0;
     // Whether the documents go to the trash, and whether their files are deleted, as chosen.
     virtual bool UseTrash() const = 0;
     virtual bool DeleteFiles() const = 0;
@@ -64,6 +68,14 @@ using TFormDeleteFileDlgFactory = std::function<std::unique_ptr<TFormDeleteFileD
 TFormDeleteFileDlgFactory InstallFormDeleteFileDlgFactory(TFormDeleteFileDlgFactory factory);
 // Null without a factory: no dialog is created.
 std::unique_ptr<TFormDeleteFileDlg> CreateFormDeleteFileDlg(QWidget* owner);
+
+// The one dialog of the run, which the program's start-up makes through the factory and keeps
+// here until the program ends: every confirmation uses it, so that its check boxes keep their
+// state from one use to the next. Null before the start-up made it, after the end, and when no
+// factory is installed.
+TFormDeleteFileDlg* FormDeleteFileDlg();
+// Keeps the dialog, freeing the one kept before.
+void SetFormDeleteFileDlg(std::unique_ptr<TFormDeleteFileDlg> dialog);
 
 // ---------------------------------------------------------------- the backstage pages
 

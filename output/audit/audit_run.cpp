@@ -180,7 +180,6 @@ TAuditRunResult TAuditRun::Execute()
 
     TArchiveDocument& doc = m_archive.CurrDocument();
     while (!queryDoc.Eof()) {
-        ++result.total;
         const int docID = doc.DocID();
         auditLog->Close();
         auditLog->Open(AuditLogSql(docID));
@@ -188,6 +187,9 @@ TAuditRunResult TAuditRun::Execute()
         scratch.clear();
         result.Add(docID, status);
         queryDoc.Next();
+        // The total shown counts a document once the query has moved past it: a run that an
+        // exception ends keeps the total of the documents done.
+        ++result.total;
         if (OnDocument)
             OnDocument(result, AuditClassLinkOf(status));
         if (ProcessMessages && ProcessMessages()) {

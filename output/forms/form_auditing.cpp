@@ -419,7 +419,16 @@ void TFormAuditing::ShowFormAuditing(TArchiveDB& archive, QWidget* popupParent)
 
 void TFormAuditing::ArchiveClosed()
 {
-    instance().reset();
+    std::unique_ptr<TFormAuditing>& form = instance();
+    if (form && form->FRunning) {
+        // The run still stands on the stack: it stops after the document it checks, and frees
+        // the dialog once it has returned.
+        TFormAuditing* running = form.release();
+        running->FCanceled = true;
+        running->FFreeAfterRun = true;
+        return;
+    }
+    form.reset();
 }
 
 TFormAuditing* TFormAuditing::Instance()
@@ -428,6 +437,16 @@ TFormAuditing* TFormAuditing::Instance()
 }
 
 void TFormAuditing::showEvent(QShowEvent* event)
+{
+    try {
+        FormShow();
+    } catch (const std::exception&) {
+        ShowCaughtException();
+    }
+    QDialog::showEvent(event);
+}
+
+void TFormAuditing::FormShow()
 {
     if (FFirstShow) {
         FFirstShow = false;
@@ -450,7 +469,19 @@ void TFormAuditing::showEvent(QShowEvent* event)
         BtnExecute->setEnabled(false);
         ShowAuditResult(auditNone, false, LabelResArchive, ImageResArchive);
     }
-    QDialog::showEvent(event);
+}
+
+void TFormAuditing::reject()
+{
+    if (!FRunning) {
+        QDialog::reject();
+        return;
+    }
+    try {
+        BtnCancelClick();
+    } catch (const std::exception&) {
+        ShowCaughtException();
+    }
 }
 
 void TFormAuditing::UpdateCaption()
@@ -572,6 +603,13 @@ void TFormAuditing::ShowAuditResult(TAuditStatus status, bool documentWording, Q
 
 void TFormAuditing::RunAudit()
 {
+    // A dialog whose archive closed during the run goes once the run has returned.
+    const auto freeWhenClosed = qScopeGuard([this] {
+        if (!FFreeAfterRun)
+            return;
+        hide();
+        deleteLater();
+    });
     ResetResultLinks();
     LinkLabelAllDocs->setVisible(true);
     LinkLabelComprehensible->setVisible(true);
@@ -604,7 +642,9 @@ void TFormAuditing::RunAudit()
         for (int number : kAuditClassLinks)
             classLabel(number)->setText(AuditCounterText(number, result.Count(number), false));
         ProgressAudit->setValue(result.total);
-        LinkLabelAllDocs->setText(AuditCounterText(kAuditLinkAllDocs, result.total, false) + u':');
+        // Until a document is checked the total keeps the text it was reset to.
+        if (result.total > 0)
+            LinkLabelAllDocs->setText(AuditCounterText(kAuditLinkAllDocs, result.total, false) + u':');
     };
     run.OnDocument = [&](const TAuditRunResult& result, int /*classLink*/) {
         if (shown.elapsed() < kCountsInterval && result.total < result.recordCount)
@@ -618,11 +658,15 @@ void TFormAuditing::RunAudit()
         return FCanceled;
     };
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    FRunning = true;
+    BtnClose->setEnabled(false);
     {
         // Also when an exception leaves the run, the counts show as far as it got.
         const auto cleanUp = qScopeGuard([&] {
+            FRunning = false;
             FLastRun = run.Result();
             showCounts(FLastRun);
+            BtnClose->setEnabled(true);
             BtnExecute->setEnabled(true);
             BtnCancel->setVisible(false);
             ProgressAudit->setVisible(false);

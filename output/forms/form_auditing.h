@@ -49,7 +49,8 @@ public:
     static void ShowFormAuditing(QWidget* popupParent);
     // The same for the archive given.
     static void ShowFormAuditing(TArchiveDB& archive, QWidget* popupParent);
-    // Frees the instance, if there is one.
+    // Frees the instance, if there is one. During a run the reference is cleared at once, the run
+    // is cancelled, and the dialog goes once the run has returned.
     static void ArchiveClosed();
     // The instance; null when none is made.
     static TFormAuditing* Instance();
@@ -119,11 +120,17 @@ public:
     QPushButton* BtnNextDoc = nullptr;
     QPushButton* BtnOverview = nullptr;
 
+    // Closes the dialog; during a run, Esc and the window's close cancel the run instead, as
+    // the cancel button does.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void createControls();
+    // What a showing does; exceptions pass on to showEvent, which reports them.
+    void FormShow();
     void LocalizeControls();
     void ResetResultLinks();
     void ShowAuditResult(TAuditStatus status, bool documentWording, QLabel* label, QLabel* image);
@@ -137,6 +144,9 @@ private:
     bool FFirstShow = true;
     bool FSingleDocMode = false;
     bool FCanceled = false;
+    // A run is going; the archive closed during it, so the dialog goes once the run has returned.
+    bool FRunning = false;
+    bool FFreeAfterRun = false;
     QString FSQL;
     TAuditRunResult FLastRun;
     TAuditStatus FDocumentStatus = auditUnknown;

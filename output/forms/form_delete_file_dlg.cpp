@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "database/custom_ze_database.h"
+#include "foundation/exceptions.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
@@ -27,8 +28,6 @@ constexpr int kHelpContext = 1050;
 constexpr int kImageSeveralDocuments = 13;
 constexpr int kImageTrash = 12;
 constexpr int kImagePermanent = 98;
-// Where the file box stands beside "Endgültig löschen" in the check-box row.
-constexpr int kDesignedLeftCBDeleteFiles = 180;
 
 void showPicture(QLabel* label, int index)
 {
@@ -68,20 +67,22 @@ void TFormDeleteFileDialog::createControls()
     LabelDocDescription->setObjectName(QStringLiteral("LabelDocDescription"));
     LabelDocDescription->setWordWrap(true);
     LabelDocDescription->setMinimumWidth(300);
+    LabelDocDescription->installEventFilter(this);
 
-    // The two boxes are placed by hand: the file box takes the place of the other when that one
-    // is hidden.
+    // The file box stands beside "Endgültig löschen" and takes its place while that one is
+    // hidden: the row's layout leaves a hidden box out.
     auto* checkRow = new QWidget(this);
+    auto* checkLayout = new QHBoxLayout(checkRow);
+    checkLayout->setContentsMargins(0, 0, 0, 0);
     CBDeletePermanently = new QCheckBox(LoadResString(rsDelPermanently), checkRow);
     CBDeletePermanently->setObjectName(QStringLiteral("CBDeletePermanently"));
     CBDeletePermanently->setToolTip(LoadResString(rsDelPermanentlyHint));
     CBDeleteFiles = new QCheckBox(SafeFormat(LoadResString(rsDelDelete), {LoadResString(rsDelFileOrFiles)}), checkRow);
     CBDeleteFiles->setObjectName(QStringLiteral("CBDeleteFiles"));
     CBDeleteFiles->setToolTip(LoadResString(rsDelFilesHint));
-    CBDeletePermanently->move(0, 0);
-    CBDeleteFiles->move(kDesignedLeftCBDeleteFiles, 0);
-    checkRow->setMinimumSize(kDesignedLeftCBDeleteFiles + CBDeleteFiles->sizeHint().width() + 40,
-                             CBDeletePermanently->sizeHint().height());
+    checkLayout->addWidget(CBDeletePermanently);
+    checkLayout->addWidget(CBDeleteFiles);
+    checkLayout->addStretch();
     connect(CBDeletePermanently, &QCheckBox::clicked, this, [this] { SetLabel(); });
     connect(CBDeleteFiles, &QCheckBox::clicked, this, [this] { SetLabel(); });
 
@@ -168,6 +169,8 @@ int TFormDeleteFileDialog::Execute(int docCount, TZeMainDatasource source, bool 
 
 int TFormDeleteFileDialog::run()
 {
+    // A count below 1 raises here, to the caller, before the dialog shows.
+    SetLabel();
     NotifyBeforeUserWait();
     exec();
     return FYesPressed ? mrYes : mrNo;
@@ -190,18 +193,38 @@ bool TFormDeleteFileDialog::DeleteFiles() const
 
 void TFormDeleteFileDialog::showEvent(QShowEvent* event)
 {
-    if (FFirstShow) {
-        FFirstShow = false;
-        FLeftCBDeleteFiles = CBDeleteFiles->x();
-        LoadFormSettingsSafe(this);
+    try {
+        if (FFirstShow) {
+            FFirstShow = false;
+            LoadFormSettingsSafe(this);
+        }
+        FAllowDeleteFile = FAllowDeletePermanently;
+        const TConfiguration* config = Configuration();
+        if (config && config->DeleteFileDefault && FAllowDeletePermanently)
+            CBDeleteFiles->setChecked(true);
+        SetLabel();
+    } catch (const std::exception&) {
+        ShowCaughtException();
     }
-    FAllowDeleteFile = FAllowDeletePermanently;
-    const TConfiguration* config = Configuration();
-    if (config && config->DeleteFileDefault && FAllowDeletePermanently)
-        CBDeleteFiles->setChecked(true);
-    SetLabel();
     QDialog::showEvent(event);
     BtnNo->setFocus();
+}
+
+bool TFormDeleteFileDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // The file's path is shortened again to every new width of the label.
+    if (watched == LabelDocDescription && event->type() == QEvent::Resize && FFilePathShown)
+        ShowDocDescription();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormDeleteFileDialog::ShowDocDescription()
+{
+    QString description = FDocName;
+    if (FFilePathShown)
+        description += u'\n' + QFontMetrics(LabelDocDescription->font())
+                                   .elidedText(FFileName, Qt::ElideMiddle, LabelDocDescription->width());
+    LabelDocDescription->setText(description);
 }
 
 void TFormDeleteFileDialog::keyPressEvent(QKeyEvent* event)
@@ -223,6 +246,7 @@ void TFormDeleteFileDialog::SetLabel()
     if (FSelectedCount < 1)
         throw EZeError(LoadResString(rsDbInternalError) + QStringLiteral(" (TFormDeleteFileDlg.SetLabel)"));
     const bool useTrash = UseTrash();
+    FFilePathShown = false;
     if (useTrash) {
         if (FSelectedCount == 1) {
             LabelMessage->setText(LoadResString(rsDelTrashOne));
@@ -234,13 +258,8 @@ void TFormDeleteFileDialog::SetLabel()
         LabelDocDescription->setVisible(true);
     } else if (FSelectedCount == 1) {
         LabelMessage->setText(LoadResString(rsDelPermanentOne));
-        QString description = FDocName;
-        if (CBDeleteFiles->isChecked() && !FFileName.isEmpty() && QFileInfo::exists(FFileName)) {
-            const int width = std::max(LabelDocDescription->width(), LabelDocDescription->minimumWidth());
-            description += u'\n' +
-                           QFontMetrics(LabelDocDescription->font()).elidedText(FFileName, Qt::ElideMiddle, width);
-        }
-        LabelDocDescription->setText(description);
+        FFilePathShown = CBDeleteFiles->isChecked() && !FFileName.isEmpty() && QFileInfo::exists(FFileName);
+        ShowDocDescription();
         LabelDocDescription->setVisible(true);
     } else {
         LabelMessage->setText(SafeFormat(LoadResString(rsDelPermanentSeveral), {FSelectedCount}));
@@ -253,7 +272,6 @@ void TFormDeleteFileDialog::SetLabel()
     const bool permanentlyVisible = FCanUseTrash && FAllowDeletePermanently;
     CBDeletePermanently->setVisible(permanentlyVisible);
     CBDeleteFiles->setVisible(permanentlyVisible ? CBDeletePermanently->isChecked() : !FCanUseTrash);
-    CBDeleteFiles->move(permanentlyVisible ? FLeftCBDeleteFiles : CBDeletePermanently->x(), CBDeleteFiles->y());
 
     BtnYes->setEnabled(FCanUseTrash || FAllowDeletePermanently);
 }

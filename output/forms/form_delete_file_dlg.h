@@ -57,7 +57,8 @@ public:
     // exists and permanent deletion is allowed.
     int Execute(const QString& docName, const QString& fileName, TZeMainDatasource source, bool canUseTrash,
                 bool allowDeletePermanently, const QPixmap* picture);
-    // Asks for several documents; as above.
+    // Asks for several documents; as above. A count below 1 raises the internal error of
+    // SetLabel before the dialog shows.
     int Execute(int docCount, TZeMainDatasource source, bool canUseTrash, bool allowDeletePermanently);
 
     // What Execute sets before it shows the dialog; for tests that show it themselves.
@@ -93,10 +94,14 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
     int run();
+    // The description of one document: its name, and under it the file's path shortened to the
+    // label's width while FFilePathShown.
+    void ShowDocDescription();
 
     bool FFirstShow = true;
     int FSelectedCount = 0;
@@ -106,7 +111,7 @@ private:
     bool FCanUseTrash = false;
     bool FAllowDeletePermanently = false;
     bool FAllowDeleteFile = false;
-    int FLeftCBDeleteFiles = 0;
+    bool FFilePathShown = false;
     int FWarningImage = -1;
     bool FYesPressed = false;
 };

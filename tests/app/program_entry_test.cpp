@@ -22,6 +22,7 @@
 #include "forms/form_db_edit_scan_frames.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/ui/image_lists.h"
+#include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
 #include "mainwindow/shell/form_ze_main.h"
 #include "mainwindow/shell/main_hooks.h"
@@ -147,6 +148,44 @@ TEST(ProgramEntry, DeleteDialogThroughItsFactory)
     ProgramModuleFactories().deleteFileDlg(nullptr);
     InstallFormDeleteFileDlgFactory(previous);
     EXPECT_EQ(made, 1);
+}
+
+// The delete dialog made at start-up is the one the program reaches while it runs; it is freed
+// at the end.
+TEST(ProgramEntry, TheDeleteDialogIsKeptForTheRun)
+{
+    struct Dialog : TFormDeleteFileDlg {
+        explicit Dialog(bool& freedFlag) : freed(freedFlag) {}
+        ~Dialog() override { freed = true; }
+        int Execute(const QString&, const QString&, TZeMainDatasource, bool, bool, const QPixmap*) override
+        {
+            return mrNo;
+        }
+        int Execute(int, TZeMainDatasource, bool, bool) override { return mrNo; }
+        bool UseTrash() const override { return true; }
+        bool DeleteFiles() const override { return false; }
+        bool& freed;
+    };
+    bool freed = false;
+    TFormDeleteFileDlg* made = nullptr;
+    RecordedRun run;
+    run.factories.deleteFileDlg = [&](TFormZeMain*) -> std::unique_ptr<TFormDeleteFileDlg> {
+        auto dialog = std::make_unique<Dialog>(freed);
+        made = dialog.get();
+        return dialog;
+    };
+    TFormDeleteFileDlg* reached = nullptr;
+    bool freedDuringTheRun = true;
+    RunProgramModules(run.factories, [&] {
+        reached = FormDeleteFileDlg();
+        freedDuringTheRun = freed;
+        return 0;
+    });
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(reached, made);
+    EXPECT_FALSE(freedDuringTheRun);
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(FormDeleteFileDlg(), nullptr);
 }
 
 // The program's properties dialog is made with its page list and scanner frame on the scan

@@ -12,6 +12,14 @@ namespace {
 
 int leakedFactoryCalls = 0;
 
+// A delete dialog a test leaves behind.
+struct LeftDeleteDialog : TFormDeleteFileDlg {
+    int Execute(const QString&, const QString&, TZeMainDatasource, bool, bool, const QPixmap*) override { return 7; }
+    int Execute(int, TZeMainDatasource, bool, bool) override { return 7; }
+    bool UseTrash() const override { return true; }
+    bool DeleteFiles() const override { return false; }
+};
+
 TEST(MainWindowInstallPoints, RegisteredAndRoundTrip)
 {
     RegisterMainWindowInstallPoints();
@@ -35,6 +43,8 @@ TEST(MainWindowInstallPoints, RegisteredAndRoundTrip)
              CreateFormDeleteFileDlg(nullptr);
              return leakedFactoryCalls == before;
          }},
+        {"FormDeleteFileDlg", [] { SetFormDeleteFileDlg(std::make_unique<LeftDeleteDialog>()); },
+         [] { return FormDeleteFileDlg() == nullptr; }},
         {"CurrDocEditPending", [] { CurrDocEditPending = true; }, [] { return !CurrDocEditPending; }},
     });
 }

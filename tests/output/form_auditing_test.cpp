@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -234,6 +237,138 @@ TEST_F(FormAuditingTest, CancelledRunKeepsTheCountsReachedAndTellsTheWholeSearch
     EXPECT_EQ(form.LinkLabelDocTrash->text(), QStringLiteral("Der Archiv-Papierkorb beinhaltet insgesamt 1 Dokumente"));
     EXPECT_EQ(form.LinkLabelDocTrash->toolTip(), QStringLiteral("1 Dokumente im Papierkorb"));
     EXPECT_FALSE(form.BtnCancel->isVisibleTo(&form));
+}
+
+// While a run goes, the close button is disabled, and Esc and the window's close ask to cancel
+// the run as the cancel button does; the dialog stays with the counts reached.
+TEST_F(FormAuditingTest, ClosingDuringARunCancelsItInstead)
+{
+    const struct {
+        const char* name;
+        std::function<void(TFormAuditing&)> close;
+    } cases[] = {
+        {"reject", [](TFormAuditing& form) { form.reject(); }},
+        {"window close", [](TFormAuditing& form) { form.close(); }},
+        {"Esc",
+         [](TFormAuditing& form) {
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QCoreApplication::sendEvent(&form, &key);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFormAuditing form(archive());
+        form.show();
+        bool closeEnabled = true;
+        QMetaObject::invokeMethod(
+            &form,
+            [&] {
+                closeEnabled = form.BtnClose->isEnabled();
+                ui().answer(mrYes);
+                c.close(form);
+            },
+            Qt::QueuedConnection);
+        form.BtnExecuteClick();
+        EXPECT_FALSE(closeEnabled);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(form.Canceled());
+        EXPECT_EQ(form.LastRun().total, 1);
+        ASSERT_FALSE(ui().dialogs().empty());
+        EXPECT_EQ(ui().dialogs().back().text, QStringLiteral("Möchten Sie wirklich abbrechen?"));
+        EXPECT_EQ(form.LinkLabelAllDocs->text(), QStringLiteral("<a href=\"-1\">1 Dokumente überprüft</a>"));
+        // Once the run has ended the dialog closes again.
+        EXPECT_TRUE(form.BtnClose->isEnabled());
+        c.close(form);
+        EXPECT_FALSE(form.isVisible());
+    }
+}
+
+// The archive closing during a run (a macro line arriving while the run processes messages):
+// the reference goes at once, the run stops, and the dialog is freed only after the run.
+TEST_F(FormAuditingTest, ClosingTheArchiveDuringARunFreesTheDialogAfterIt)
+{
+    QPointer<TFormAuditing> shown;
+    bool keptDuringTheRun = false;
+    QTimer::singleShot(0, [&] {
+        shown = TFormAuditing::Instance();
+        ASSERT_FALSE(shown.isNull());
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                TFormAuditing::ArchiveClosed();
+                EXPECT_EQ(TFormAuditing::Instance(), nullptr);
+                archive().Close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                keptDuringTheRun = !shown.isNull();
+            },
+            Qt::QueuedConnection);
+        shown->BtnExecute->click();
+    });
+    TFormAuditing::ShowFormAuditing(archive(), nullptr);
+    EXPECT_TRUE(keptDuringTheRun);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(TFormAuditing::Instance(), nullptr);
+    EXPECT_FALSE(archive().QueryDoc().ControlsDisabled());
+}
+
+// A run over an empty search does only the clean-up, and one that an error ends keeps the counts
+// of the documents done; either way the document query's controls are enabled again.
+TEST_F(FormAuditingTest, RunsEndedByAnEmptySearchOrAnError)
+{
+    TFormAuditing form(archive());
+    form.show();
+    archive().ExecuteQueryDoc(QStringLiteral("SELECT * FROM document WHERE docid=77"), semOpen);
+    form.RunAudit();
+    EXPECT_EQ(form.LastRun().total, 0);
+    EXPECT_TRUE(form.LinkLabelAllDocs->isVisibleTo(&form));
+    EXPECT_EQ(form.LinkLabelAllDocs->text(), QStringLiteral("0 Dokumente überprüft"));
+    EXPECT_EQ(form.LinkLabelViolation->text(), QStringLiteral("0 Fehler oder nicht nachvollziehbare Bearbeitungen"));
+    EXPECT_FALSE(form.LabelResArchive->isVisibleTo(&form));
+    EXPECT_TRUE(form.BtnExecute->isEnabled());
+    EXPECT_FALSE(archive().QueryDoc().ControlsDisabled());
+
+    // The audit table goes after the first document: the second one's trail cannot be read.
+    archive().ExecuteQueryDoc(kSearch, semOpen);
+    QString dropFailure;
+    QMetaObject::invokeMethod(
+        &form,
+        [&] {
+            try {
+                connection().ExecSQL(QStringLiteral("DROP TABLE docaudit"));
+            } catch (const std::exception& e) {
+                dropFailure = QString::fromUtf8(e.what());
+            }
+        },
+        Qt::QueuedConnection);
+    const QString error = test::errorOf([&] { form.RunAudit(); });
+    ASSERT_EQ(dropFailure, QString());
+    EXPECT_TRUE(error.contains(QStringLiteral("docaudit"))) << error.toStdString();
+    EXPECT_EQ(form.LastRun().total, 1);
+    EXPECT_EQ(form.LastRun().IDs(kAuditLinkViolation), QStringLiteral("1"));
+    EXPECT_EQ(form.LinkLabelAllDocs->text(), QStringLiteral("1 Dokumente überprüft:"));
+    EXPECT_EQ(form.LinkLabelViolation->text(), QStringLiteral("1 Fehler oder nicht nachvollziehbare Bearbeitungen"));
+    EXPECT_TRUE(form.BtnExecute->isEnabled());
+    EXPECT_TRUE(form.BtnClose->isEnabled());
+    EXPECT_FALSE(form.BtnCancel->isVisibleTo(&form));
+    EXPECT_FALSE(form.ProgressAudit->isVisibleTo(&form));
+    EXPECT_FALSE(form.LabelResArchive->isVisibleTo(&form));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(archive().QueryDoc().ControlsDisabled());
+}
+
+// A showing whose audit trail cannot be read reports the error and still shows the dialog.
+TEST_F(FormAuditingTest, AFailingShowingIsReported)
+{
+    archive().ExecuteQueryDoc(QStringLiteral("SELECT * FROM document WHERE docid=1"), semOpen);
+    connection().ExecSQL(QStringLiteral("DROP TABLE docaudit"));
+    TFormAuditing form(archive());
+    form.SetSingleDocMode(true);
+    ui().answer(mrOk);
+    EXPECT_NO_THROW(form.show());
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(ui().dialogs().size(), 1u);
+    EXPECT_TRUE(ui().dialogs().at(0).text.contains(QStringLiteral("docaudit"))) << ui().dialogs().at(0).text.toStdString();
 }
 
 TEST_F(FormAuditingTest, SingleDocumentActivatedOnlyWithTheAdministratorPassword)

@@ -4,7 +4,10 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -97,18 +100,24 @@ TEST_F(FormDeleteFileDlg, RuleTableOfOneDocument)
     }
 }
 
+// Lets the layouts place what a change of visibility moved.
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
 TEST_F(FormDeleteFileDlg, CheckingPermanentlySwitchesQuestionAndPlacesTheFileBox)
 {
     TFormDeleteFileDialog dlg;
     dlg.PrepareSingle(QStringLiteral("Brief"), file, zedsDoc, true, true, nullptr);
     dlg.show();
-    const int besideLeft = dlg.CBDeleteFiles->x();
-    EXPECT_GT(besideLeft, dlg.CBDeletePermanently->x());
     dlg.CBDeletePermanently->click();
+    settle();
     EXPECT_EQ(dlg.LabelMessage->text(), QString::fromUtf8(kPermanentQuestion));
     EXPECT_EQ(dlg.WarningImageIndex(), 98);
     EXPECT_TRUE(dlg.CBDeleteFiles->isVisible());
-    EXPECT_EQ(dlg.CBDeleteFiles->x(), besideLeft);
+    EXPECT_GT(dlg.CBDeleteFiles->x(), dlg.CBDeletePermanently->geometry().right());
     dlg.CBDeleteFiles->click();
     // The file's path follows the name, shortened to the label.
     const QString description = dlg.LabelDocDescription->text();
@@ -119,11 +128,65 @@ TEST_F(FormDeleteFileDlg, CheckingPermanentlySwitchesQuestionAndPlacesTheFileBox
     // In the trash view the file box takes the other box's place.
     dlg.PrepareSingle(QStringLiteral("Brief"), file, zedsTrash, false, true, nullptr);
     dlg.show();
+    settle();
     EXPECT_FALSE(dlg.CBDeletePermanently->isVisible());
     EXPECT_EQ(dlg.CBDeleteFiles->x(), dlg.CBDeletePermanently->x());
     // Both boxes kept their state from the first confirmation.
     EXPECT_TRUE(dlg.CBDeletePermanently->isChecked());
     EXPECT_TRUE(dlg.DeleteFiles());
+}
+
+// The file box stands beside "Endgültig löschen" however wide that one's text is drawn.
+TEST_F(FormDeleteFileDlg, FileBoxBesideThePermanentBoxAtAnyFontSize)
+{
+    for (const int pointSize : {0, 9, 24}) {
+        SCOPED_TRACE(pointSize);
+        TFormDeleteFileDialog dlg;
+        if (pointSize > 0) {
+            QFont font = dlg.font();
+            font.setPointSize(pointSize);
+            dlg.setFont(font);
+        }
+        dlg.CBDeletePermanently->setChecked(true);
+        dlg.PrepareSingle(QStringLiteral("Brief"), file, zedsDoc, true, true, nullptr);
+        dlg.show();
+        settle();
+        ASSERT_TRUE(dlg.CBDeleteFiles->isVisible());
+        EXPECT_GT(dlg.CBDeleteFiles->x(), dlg.CBDeletePermanently->geometry().right());
+        EXPECT_GE(dlg.CBDeletePermanently->width(), dlg.CBDeletePermanently->sizeHint().width());
+    }
+}
+
+// The file's path under the name is shortened to the width the label has, also after the
+// dialog is made wider.
+TEST_F(FormDeleteFileDlg, FilePathShortenedToTheLabelsWidth)
+{
+    const QString folder = place.dir.filePath(QString(70, u'a') + u'/' + QString(70, u'b'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString deepFile = folder + QStringLiteral("/Brief.txt");
+    QFile f(deepFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    TFormDeleteFileDialog dlg;
+    dlg.CBDeletePermanently->setChecked(true);
+    dlg.CBDeleteFiles->setChecked(true);
+    dlg.PrepareSingle(QStringLiteral("Brief"), deepFile, zedsDoc, true, true, nullptr);
+    dlg.show();
+    settle();
+    const auto pathLine = [&] { return dlg.LabelDocDescription->text().section(u'\n', 1); };
+    const QFontMetrics metrics(dlg.LabelDocDescription->font());
+    const QString narrow = pathLine();
+    EXPECT_TRUE(narrow.endsWith(QStringLiteral("Brief.txt"))) << narrow.toStdString();
+    EXPECT_LT(narrow.size(), deepFile.size());
+    EXPECT_LE(metrics.horizontalAdvance(narrow), dlg.LabelDocDescription->width());
+
+    dlg.resize(dlg.width() + 300, dlg.height());
+    settle();
+    const QString wide = pathLine();
+    EXPECT_GT(wide.size(), narrow.size()) << wide.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(wide), dlg.LabelDocDescription->width());
+    EXPECT_TRUE(dlg.LabelDocDescription->text().startsWith(QStringLiteral("Brief\n")));
 }
 
 TEST_F(FormDeleteFileDlg, SeveralDocumentsAndAMissingFile)
@@ -192,6 +255,10 @@ TEST_F(FormDeleteFileDlg, CountBelowOneIsAnInternalError)
     dlg.PrepareSeveral(0, zedsDoc, true, true);
     EXPECT_EQ(test::errorOf([&] { dlg.SetLabel(); }),
               QStringLiteral("Interner Fehler. (TFormDeleteFileDlg.SetLabel)"));
+    // Through Execute the error reaches its caller before anything shows.
+    EXPECT_EQ(test::errorOf([&] { dlg.Execute(0, zedsDoc, true, true); }),
+              QStringLiteral("Interner Fehler. (TFormDeleteFileDlg.SetLabel)"));
+    EXPECT_FALSE(dlg.isVisible());
 }
 
 }  // namespace
