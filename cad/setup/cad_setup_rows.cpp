@@ -1,5 +1,6 @@
 #include "cad/setup/cad_setup_rows.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include "cad/cad_macro_commands.h"
@@ -7,6 +8,7 @@
 #include "database/application/appl_database.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dmodul.h"
+#include "foundation/platform/file_types.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/ze_error.h"
 #include "archive/archive_db.h"
@@ -18,6 +20,12 @@ namespace {
 TCadApplDatabaseProvider& applProvider()
 {
     static TCadApplDatabaseProvider installed;
+    return installed;
+}
+
+TAssociatedProgramLookup& programLookup()
+{
+    static TAssociatedProgramLookup installed;
     return installed;
 }
 
@@ -66,6 +74,20 @@ TCadApplDatabaseProvider InstallCadApplDatabaseProvider(TCadApplDatabaseProvider
     return previous;
 }
 
+TAssociatedProgramLookup InstallAssociatedProgramLookup(TAssociatedProgramLookup lookup)
+{
+    TAssociatedProgramLookup previous = std::move(programLookup());
+    programLookup() = std::move(lookup);
+    return previous;
+}
+
+QString CadAssociatedProgram(const QString& extension)
+{
+    if (programLookup())
+        return programLookup()(extension);
+    return GetAssociatedProgram(QStringLiteral("x") + extension);
+}
+
 TCadSetupContext CurrentCadSetupContext()
 {
     TCadSetupContext context;
@@ -75,6 +97,7 @@ TCadSetupContext CurrentCadSetupContext()
     else if (TDModul* module = DModul())
         context.applDB = &module->ApplDatabase();
     context.config = Configuration();
+    context.programFolder = WithTrailingSlash(QCoreApplication::applicationDirPath());
     return context;
 }
 

@@ -29,6 +29,7 @@ struct TCadSetupContext {
     TArchiveDB* archive = nullptr;
     TApplDatabase* applDB = nullptr;
     TConfiguration* config = nullptr;
+    QString programFolder;  // this program's folder, with trailing "/"
 };
 
 // The application database the wizards use; without a provider the central data module's.
@@ -37,6 +38,12 @@ TCadApplDatabaseProvider InstallCadApplDatabaseProvider(TCadApplDatabaseProvider
 
 // The run's: the CAD archive, the application database above and the run's configuration.
 TCadSetupContext CurrentCadSetupContext();
+
+// The program the desktop starts for files of the extension (".dwg"); empty when none. The
+// desktop's answer unless a lookup is installed.
+using TAssociatedProgramLookup = std::function<QString(const QString& extension)>;
+TAssociatedProgramLookup InstallAssociatedProgramLookup(TAssociatedProgramLookup lookup);
+QString CadAssociatedProgram(const QString& extension);
 
 // Detaches the before-post handler of the document-type table while it lives and puts it back
 // when it goes, also after a failure: the set-up writes its rows without the table's own checks

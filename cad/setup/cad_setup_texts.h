@@ -81,5 +81,6 @@ ZV_RESTEXT(rsInventorAssembly, "Baugruppe");
 ZV_RESTEXT(rsInventorPart, "Bauteil");
 ZV_RESTEXT(rsInventorPresentation, "Präsentation");
 ZV_RESTEXT(rsInventorListFiles, "Detaildokumente");
+ZV_RESTEXT(rsCadSetupNotFound, "%s wurde nicht gefunden.");
 
 }  // namespace zv
