@@ -1,10 +1,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
 #include "cad/setup/acad_setup.h"
+#include "forms/form_db_edit.h"
+#include "forms/layout_panel.h"
 #include "database/application/appl_database.h"
 #include "database/field_attr.h"
 #include "database/field_attrs.h"
@@ -315,6 +318,49 @@ TEST_F(AcadSetupTest, FailingPostKeepsRowsAndHandler)
     EXPECT_ANY_THROW(TAcadSetup(context, choices).CreateAutoCADDocTypes());
     EXPECT_TRUE(bool(place.applDB.TableAppl().BeforePost));
     EXPECT_EQ(commands(QStringLiteral("AutoCAD Zeichnung"), {"cmdname"}).size(), 6);
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// Without the installed inserter the layout lines reach the archive's layout file: through the
+// run's properties dialog, which makes the controls at once (also before its first showing), or
+// straight into the file when there is no dialog.
+TEST_F(AcadSetupTest, LayoutLinesReachTheLayoutFile)
+{
+    const QString layout = file(QStringLiteral("Gemeinsam/Layouts/Layout.lay"), "[FormDBEdit.TabShMain]\r\n");
+    archive->SearchLayoutFile();
+    ASSERT_EQ(archive->LayoutFileName(), layout);
+    const TDrawingLayoutInserter recording = InstallDrawingLayoutInserter(nullptr);
+    const auto restore = qScopeGuard([&] { InstallDrawingLayoutInserter(recording); });
+    const QString section = QStringLiteral("FormDBEdit.TabShDrawing");
+
+    TAcadSetup(context, choices).CreateFrameField();
+    TMemIniFile written(layout);
+    EXPECT_EQ(written.ReadString(section, QStringLiteral("ZeLayCompo_DwngFrame_2"), QString()),
+              QStringLiteral("TDBComboBox,131,8,28,124,24,Schriftkopf,Doc,dwngframe,,,0"));
+
+    // Again on an archive without the field, now with the run's dialog.
+    std::unique_ptr<TArchiveDB> other = place.sqliteArchive(QStringLiteral("Zweites.zesl"));
+    ASSERT_TRUE(other->CreateNewDatabase(nullptr));
+    other->Open();
+    other->Connection().ExecSQL(QStringLiteral("INSERT INTO document (docid, applname, doctype) VALUES (1, 'x', 'D')"));
+    test::showDocumentRow(*other, dtsDocument, 1);
+    other->SearchLayoutFile();
+    QFile::remove(layout);
+    file(QStringLiteral("Gemeinsam/Layouts/Layout.lay"), "[FormDBEdit.TabShMain]\r\n");
+    TFormDBEdit dialog(TFormDBEditDatabases{other.get(), &place.applDB, nullptr});
+    TFormDBEdit* previous = SetFormDBEdit(&dialog);
+    const auto unset = qScopeGuard([&] { SetFormDBEdit(previous); });
+    TCadSetupContext second = context;
+    second.archive = other.get();
+    TAcadSetup(second, choices).CreateFrameField();
+    EXPECT_EQ(TMemIniFile(layout).ReadString(section, QStringLiteral("ZeLayCompo_DwngFrame_1"), QString()),
+              QStringLiteral("TLabel,1,12,12,60,16,Schriftkopf,Doc,dwngframe,,,1"));
+    EXPECT_EQ(dialog.LayoutPanelDrawing->LayoutFileName, layout);
 }
 
 }  // namespace
