@@ -225,8 +225,14 @@ TEST_F(AcadSetupTest, AcadIniDefaultText)
     EXPECT_TRUE(question.text.startsWith(QStringLiteral("\"%1\" ist bereits vorhanden. Auf Standard zurücksetzen?\r\n\r\n<a href=\"%1\">acad.ini öffnen</a>   <a href=\"").arg(iniFile)))
         << question.text.toStdString();
 
-    // No: untouched.
+    // A reset of a file written here keeps its mappings and nothing more (the comment of the
+    // section is no mapping).
     const QByteArray current = acadIni();
+    place.ui.answer(mrYes);
+    TAcadSetup(context, choices).WriteDefaultAcadIni();
+    EXPECT_EQ(acadIni(), current);
+
+    // No: untouched.
     place.ui.answer(mrNo);
     TAcadSetup(context, choices).WriteDefaultAcadIni();
     EXPECT_EQ(acadIni(), current);
