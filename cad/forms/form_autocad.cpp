@@ -345,8 +345,8 @@ void TFormAutoCAD::PageControlageChanged(int index)
             EditTemplate->setText(m_context.applDB->TableAppl().FieldByName(QStringLiteral("shellnewdata")).AsString());
         if (EditTemplate->text().isEmpty() && QFileInfo::exists(common + QLatin1String(kAcadDefaultTemplate)))
             EditTemplate->setText(common + QLatin1String(kAcadDefaultTemplate));
-        if (EditFramePath->text().isEmpty() && QFileInfo(common + QLatin1String(kAcadShownFramePath)).isDir())
-            EditFramePath->setText(common + QLatin1String(kAcadShownFramePath));
+        if (EditFramePath->text().isEmpty() && QFileInfo(common + QLatin1String(kAcadDefaultFramePath)).isDir())
+            EditFramePath->setText(common + QLatin1String(kAcadDefaultFramePath));
         UpdateTemplatePageButtons();
     } else if (page == TabShFinish) {
         UpdateFinishPage();

@@ -24,10 +24,10 @@ inline constexpr char kAcadLayoutsField[] = "acadlay";
 // The internal names of the two document types.
 inline constexpr char kAcadDrawingIntern[] = "AutoCAD.Drawing";
 inline constexpr char kAcadBlockIntern[] = "AutoCAD.Block";
-// Below the common files folder: the default template drawing and the default frame folder.
-inline constexpr char kAcadDefaultTemplate[] = "TEMPLATE/template.dwg";
-inline constexpr char kAcadDefaultFramePath[] = "TEMPLATE/RodEdera/";
-inline constexpr char kAcadShownFramePath[] = "Template/RodEdera/";
+// Below the common files folder: the default template drawing and the default frame folder, both
+// in the one template folder "Template/" (file names compare with case here).
+inline constexpr char kAcadDefaultTemplate[] = "Template/template.dwg";
+inline constexpr char kAcadDefaultFramePath[] = "Template/RodEdera/";
 
 // What the wizard's pages collected.
 struct TAcadSetupChoices {

@@ -125,6 +125,38 @@ TEST_F(FormAutoCADTest, PagesAndFinish)
     EXPECT_TRUE(window.calls.contains(QStringLiteral("ReloadDocumentDatabase"))) << "the set-up added fields";
 }
 
+// The program and template pages take what the chosen drawing type has, else the template and
+// frame folder of the common files.
+TEST_F(FormAutoCADTest, PagesTakeDefaults)
+{
+    const QString defaultTemplate = file(QStringLiteral("Gemeinsam/Template/template.dwg"));
+    QDir().mkpath(common() + QStringLiteral("Template/RodEdera"));
+    for (const bool typeExists : {false, true}) {
+        if (typeExists) {
+            place.applDB.Connection().ExecSQL(QStringLiteral(
+                "INSERT INTO appl (applname, applintern, doctype, fileext, shellnewdata) VALUES ('AutoCAD Zeichnung', 'AutoCAD.Drawing', 'D', 'dwg', '/alt/vorlage.dwg')"));
+            place.applDB.Connection().ExecSQL(QStringLiteral(
+                "INSERT INTO applcmd (applname, cmdname, cmdcaption, cmdtype, applexe) VALUES ('AutoCAD Zeichnung', 'open', 'Öffnen', 'C', :parExe)"),
+                {exe});
+            // Opened again, so that the type's commands are those the table shows.
+            place.applDB.Close();
+            place.applDB.Open();
+        }
+        TFormAutoCAD form;
+        form.show();
+        next(form);
+        next(form);
+        EXPECT_EQ(form.EditApplExe->text(), typeExists ? exe : QString()) << typeExists;
+        EXPECT_EQ(form.BtnNextPage->isEnabled(), true) << typeExists;
+        form.EditApplExe->setText(exe);
+        next(form);
+        ASSERT_EQ(form.PageControl->currentWidget(), form.TabShDocPath);
+        EXPECT_EQ(form.EditTemplate->text(), typeExists ? QStringLiteral("/alt/vorlage.dwg") : defaultTemplate) << typeExists;
+        EXPECT_EQ(form.EditFramePath->text(), common() + QStringLiteral("Template/RodEdera/")) << typeExists;
+        EXPECT_EQ(form.BtnNextPage->isEnabled(), !typeExists) << "a template that does not exist holds Next";
+    }
+}
+
 // Cancel writes nothing and reloads nothing.
 TEST_F(FormAutoCADTest, CancelWritesNothing)
 {
@@ -159,8 +191,8 @@ TEST_F(FormAutoCADTest, AutomaticSetup)
         EXPECT_EQ(place.ui.dialogs().at(1).text,
                   QStringLiteral("Die AutoCAD-Einrichtung ist abgeschlossen.\r\nSie können zusätzliche AutoCAD-Funktionen "
                                  "definieren. Wählen Sie dazu im Hauptmenü \"Datei | Optionen\" den Befehl \"Dokumenttyp\"."));
-        EXPECT_EQ(form.EditTemplate->text(), common() + QStringLiteral("TEMPLATE/template.dwg"));
-        EXPECT_EQ(form.EditFramePath->text(), common() + QStringLiteral("TEMPLATE/RodEdera/"));
+        EXPECT_EQ(form.EditTemplate->text(), common() + QStringLiteral("Template/template.dwg"));
+        EXPECT_EQ(form.EditFramePath->text(), common() + QStringLiteral("Template/RodEdera/"));
         EXPECT_EQ(form.EditApplExe->text(), exe);
     }
     TFormAutoCAD form;
