@@ -5,6 +5,7 @@
 #include "cad/acad_attributes_write.h"
 #include "cad/acad_drawings.h"
 #include "cad/acad_settings.h"
+#include "cad/setup/inventor_setup.h"
 #include "cad/title_block_frames.h"
 #include "database/dmodul.h"
 #include "foundation/text_helpers.h"
@@ -146,6 +147,7 @@ const std::vector<TCadMacroCommand>& CadMacroCommands()
         {"acadgetlayoutnames", &MacroAcadGetLayoutNames},
         {"dxfcreateframe", &MacroDxfCreateFrame},
         {"megacreateframe", &MacroMegaCreateFrame},
+        {"inventoriproperty", &MacroInventorIProperty},
     };
     return table;
 }

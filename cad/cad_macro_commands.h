@@ -34,7 +34,8 @@ struct TCadMacroCommand {
 };
 
 // "acadgetattributes", "acadsetattributes", "acadarchiveupdateattributes", "acadcomnewdwg",
-// "acadgetlayoutnames", "dxfcreateframe" and "megacreateframe".
+// "acadgetlayoutnames", "dxfcreateframe", "megacreateframe" and "inventoriproperty" (see
+// cad/setup/inventor_setup.h).
 const std::vector<TCadMacroCommand>& CadMacroCommands();
 
 // The entry functions of the table. The drawing commands raise "Es ist kein Archiv geöffnet"

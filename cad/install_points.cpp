@@ -2,6 +2,8 @@
 
 #include "cad/cad_automation.h"
 #include "cad/cad_macro_commands.h"
+#include "cad/setup/acad_setup.h"
+#include "cad/setup/cad_setup_rows.h"
 #include "capture/install_points.h"
 
 namespace zv {
@@ -12,6 +14,9 @@ TInstallPointTable CadInstallPoints()
         FunctionInstallPoint("CadApplicationFactory", &InstallCadApplicationFactory),
         FunctionInstallPoint("CadArchiveProvider", &InstallCadArchiveProvider),
         FunctionInstallPoint("MacroValueFormatter", &InstallMacroValueFormatter),
+        FunctionInstallPoint("CadApplDatabaseProvider", &InstallCadApplDatabaseProvider),
+        FunctionInstallPoint("AssociatedProgramLookup", &InstallAssociatedProgramLookup),
+        FunctionInstallPoint("DrawingLayoutInserter", &InstallDrawingLayoutInserter),
     };
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The cad folder's install points (see foundation/install_points.h): the factory of the drawing
-// program's automation and the archive the macro commands work on.
+// program's automation, the archive the macro commands work on, and what the set-up wizards ask
+// of the desktop, the application database and the properties dialog.
 //
 // Thread rule: main thread only, while no worker reads the points (between tests).
 

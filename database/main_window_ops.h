@@ -25,6 +25,9 @@ struct THintPopupRequest {
     std::optional<QPoint> screenPosition{};
 };
 
+// The bar of the ribbon tab "CAD" that a drawing program's set-up shows.
+enum class TCadToolbar { AutoCAD, MegaCAD };
+
 // What the central data module's event handlers ask of the main window. The main window
 // installs itself at start-up and uninstalls itself before it is destroyed; while none is
 // installed every handler that needs it does nothing. Main thread only.
@@ -69,6 +72,12 @@ public:
     virtual void SelectFocusedRecord(bool clearSelection) { (void)clearSelection; }
     // Shows documents and has the archive read every row of its current table.
     virtual void SqlSelectAllDocs() {}
+
+    // Closes and opens the current archive again. A window without an archive does nothing.
+    virtual void ReloadDocumentDatabase() {}
+    // Makes the ribbon tab "CAD" and its bar of the drawing program visible. A window without
+    // the tab does nothing.
+    virtual void ShowCadToolbar(TCadToolbar toolbar) { (void)toolbar; }
 };
 
 // The installed main window, or null.

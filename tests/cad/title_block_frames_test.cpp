@@ -207,7 +207,7 @@ TEST_F(Frames, DrawingCommandParameters)
     EXPECT_EQ(names, (QStringList{QStringLiteral("acadgetattributes"), QStringLiteral("acadsetattributes"),
                                   QStringLiteral("acadarchiveupdateattributes"), QStringLiteral("acadcomnewdwg"),
                                   QStringLiteral("acadgetlayoutnames"), QStringLiteral("dxfcreateframe"),
-                                  QStringLiteral("megacreateframe")}));
+                                  QStringLiteral("megacreateframe"), QStringLiteral("inventoriproperty")}));
     acadIni({QStringLiteral("[Options]"), QStringLiteral("BlockName=RAHMEN"), QStringLiteral("[Attribute2Field]"),
              QStringLiteral("TITEL=name")});
     dwg->blocks = {QStringLiteral("RAHMEN")};
