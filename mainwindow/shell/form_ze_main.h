@@ -410,7 +410,7 @@ public:
     // Closes the archive; false when it refuses (busy, after the busy message) or is still
     // connected afterwards. Failures of the steps are logged.
     bool CloseDocumentDatabase(bool checkCanClose);
-    void ReloadDocumentDatabase();
+    void ReloadDocumentDatabase() override;
     // Failures are shown with the stage word and leave the contact database closed.
     void OpenContactDatabase(const QString& fileName);
     void CloseContactDatabase();
