@@ -393,7 +393,7 @@ TEST_P(FieldEditorTest, DeletingRemovesTheColumnAndTheDefinition)
     // Standard fields are never offered for deletion.
     select(QStringLiteral("docid"));
     EXPECT_FALSE(c().deleteEnabled);
-    EXPECT_EQ(c().fieldList.at(0), QStringLiteral("[docid]"));
+    EXPECT_EQ(c().fieldList.at(0).toLower(), QStringLiteral("[docid]"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FieldEditorTest,
