@@ -237,15 +237,11 @@ void TFieldStructureChanger::RebuildSQLiteTable(TFDConnection& connection, bool 
         RequireFieldName(newName);
     const SQLiteTableSchema schema = ReadSQLiteTableSchema(connection, table);
 
-    // Every column is copied out; coming back, the old column is left out or takes its new name.
+    // Every column is copied out; coming back, a dropped column is left out.
     QStringList back;
-    for (const QString& column : schema.columns) {
+    for (const QString& column : schema.columns)
         if (column.compare(oldName, Qt::CaseInsensitive) != 0)
             back << column;
-        else if (!drop)
-            back << (column.compare(newName, Qt::CaseInsensitive) == 0 ? column
-                                                                       : column + QStringLiteral(" AS ") + newName);
-    }
     if (window)
         window->Step(1);
 
@@ -284,10 +280,12 @@ void TFieldStructureChanger::RebuildSQLiteTable(TFDConnection& connection, bool 
 
     SQLiteRebuildPlan plan;
     plan.createStatement = definition;
-    plan.sourceExpressions = back;
-    if (drop)
+    // A column that keeps its place needs no list: the rows go back by position.
+    if (drop) {
+        plan.sourceExpressions = back;
         plan.droppedColumn = oldName;
-    else if (oldName.compare(newName, Qt::CaseInsensitive) != 0) {
+    }
+    if (!drop && oldName.compare(newName, Qt::CaseInsensitive) != 0) {
         plan.renamedColumn = oldName;
         plan.renamedTo = newName;
     }

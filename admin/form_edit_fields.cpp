@@ -22,6 +22,7 @@
 #include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui/context_help.h"
+#include "foundation/ui/form_helpers.h"
 #include "foundation/ui/form_settings.h"
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
@@ -85,6 +86,8 @@ namespace {
 
 constexpr int kHelpEditor = 8000;
 constexpr int kHelpFileNameEditable = 1994;
+// The notes are as wide as the boxes they stand under.
+constexpr int kInfoLabelWidth = 360;
 
 QLabel* labelFor(const ResText& caption, QWidget* buddy)
 {
@@ -260,6 +263,8 @@ void TFormEditFields::FormCreate()
     auto* all = new QVBoxLayout(this);
     all->addLayout(main);
     all->addLayout(bottom);
+    // A dialog of fixed size, centred on the window it pops up over.
+    all->setSizeConstraint(QLayout::SetFixedSize);
 
     InitCaptions();
     const TConfiguration* config = Configuration();
@@ -350,7 +355,7 @@ void TFormEditFields::InitCaptions()
     EditFieldSize->setToolTip(LoadResString(rsFeHintSize));
     MemoComment->setToolTip(LoadResString(rsFeHintComment));
     PageControl->setTabText(2, LoadResString(rsFePageValues));
-    LabelInfoCantSetFieldValues->setText(LoadResString(rsFeCantSetValues));
+    SetupInfoLabel(LabelInfoCantSetFieldValues, kInfoLabelWidth, LoadResString(rsFeCantSetValues));
     PageControl->setTabText(3, LoadResString(rsFePageSecure));
     BtnSecureVisible->setText(QStringLiteral("…"));
     BtnSecureVisible->setToolTip(LoadResString(rsFeHintSecure));
@@ -461,8 +466,8 @@ void TFormEditFields::showState()
     LabelFieldSize->setEnabled(c.sizeEnabled);
     if (MemoComment->toPlainText() != c.comment)
         MemoComment->setPlainText(c.comment);
-    LabelInfoDefaultField->setText(c.infoDefaultField);
-    LabelInfoDefaultField->setVisible(!c.infoDefaultField.isEmpty());
+    if (LabelInfoDefaultField->text().trimmed() != c.infoDefaultField)
+        SetupInfoLabel(LabelInfoDefaultField, kInfoLabelWidth, c.infoDefaultField);
 
     setTextKeepCursor(EditValueNew, c.valNew);
     setTextKeepCursor(EditValueEdit, c.valEdit);
@@ -474,8 +479,8 @@ void TFormEditFields::showState()
     EditSecureEditable->setText(c.secureEditable);
     BtnSecureVisible->setEnabled(c.secureVisibleEnabled);
     BtnSecureEditable->setEnabled(c.secureEditableEnabled);
-    LabelInfoCantSetSecurity->setText(c.infoCantSetSecurity);
-    LabelInfoCantSetSecurity->setVisible(!c.infoCantSetSecurity.isEmpty());
+    if (LabelInfoCantSetSecurity->text().trimmed() != c.infoCantSetSecurity)
+        SetupInfoLabel(LabelInfoCantSetSecurity, kInfoLabelWidth, c.infoCantSetSecurity);
     LinkLabelFileNameEditable->setVisible(c.linkFileNameEditableVisible);
 
     BtnDelete->setEnabled(c.deleteEnabled);

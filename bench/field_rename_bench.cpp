@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "admin/field_structure.h"
+#include "admin/install_points.h"
 #include "archive/archive_db.h"
 #include "bench/ratio_reporter.h"
 #include "database/dataaccess/dataset.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    zv::RegisterAdminInstallPoints();
     zv::test::ArchivePlace place(zv::test::Engine::SQLite);
     place.ui.allowUnscripted();
     std::unique_ptr<zv::TArchiveDB> archive = place.archive();

@@ -43,7 +43,7 @@ SQLiteTableSchema ReadSQLiteTableSchema(TFDConnection& connection, const QString
 struct SQLiteRebuildPlan {
     QString createStatement;         // CREATE TABLE under the table's own name
     QStringList targetColumns;       // empty: the new table's columns in their order
-    QStringList sourceExpressions;   // read from the old rows; empty: every old column
+    QStringList sourceExpressions;   // read from the old rows; empty: every old column, by place
     QString renamedColumn;           // a column that takes a new name, written so in the indexes
     QString renamedTo;
     QString droppedColumn;           // a column that goes: indexes on it are left out
