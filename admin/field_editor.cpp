@@ -56,7 +56,7 @@ ZV_RESTEXT(rsFeProtectedFields,
 ZV_RESTEXT(rsFeExample, "z.B. %s");
 ZV_RESTEXT(rsFeUniqueTitle, "Eindeutiger Wert");
 ZV_RESTEXT(rsFeUniqueNotice, "Bitte beachten Sie die <a href=\"%s\">Hinweise</a> zu dieser Option.");
-ZV_RESTEXT(rsFeCurrency, "Währung");
+ZV_RESTEXT(rsFeCurrency, "Währun&g");
 ZV_RESTEXT(rsFeCurrencyHint, "Währungsdarstellung in der Tabelle, wie im Windows hinterlegt");
 ZV_RESTEXT(rsFeExtended, "erweitert");
 

@@ -86,6 +86,7 @@ namespace {
 
 constexpr int kHelpEditor = 8000;
 constexpr int kHelpFileNameEditable = 1994;
+constexpr int kMaxCommentLength = 254;
 // The notes are as wide as the boxes they stand under.
 constexpr int kInfoLabelWidth = 360;
 
@@ -191,9 +192,14 @@ void TFormEditFields::FormCreate()
     auto* field = new QFormLayout(TabShField);
     field->addRow(labelFor(rsFeLabelName, EditFieldName), EditFieldName);
     field->addRow(labelFor(rsFeLabelType, ComboboxFieldType), ComboboxFieldType);
-    field->addRow(LabelFieldSize, EditFieldSize);
+    BtnFieldSizeInfo = new QToolButton;
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(EditFieldSize);
+    sizeRow->addWidget(BtnFieldSizeInfo);
+    field->addRow(LabelFieldSize, sizeRow);
     field->addRow(LabelInfoDefaultField);
-    field->addRow(labelFor(rsFeLabelComment, MemoComment), MemoComment);
+    LabelComment = labelFor(rsFeLabelComment, MemoComment);
+    field->addRow(LabelComment, MemoComment);
 
     TabShFieldValues = new QWidget;
     EditValueNew = new QLineEdit;
@@ -275,6 +281,7 @@ void TFormEditFields::FormCreate()
     PageControl->setCurrentIndex(0);
 
     SetHelpContext(BtnHelp, kHelpEditor);
+    InstallContextHelp(this);
     SetHelpContext(LinkLabelFileNameEditable, kHelpFileNameEditable);
 
     connect(ListBoxFields, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -311,6 +318,12 @@ void TFormEditFields::FormCreate()
             [this] { run([this] { m_editor.EditSecureVisibleButtonClick(); }); });
     connect(BtnSecureEditable, &QToolButton::clicked, this,
             [this] { run([this] { m_editor.EditSecureEditableButtonClick(); }); });
+    connect(BtnFieldSizeInfo, &QToolButton::clicked, this,
+            [this] { run([this] { m_editor.ReportStoredLength(EditFieldName->text(), {}, -1); }); });
+    connect(MemoComment, &QPlainTextEdit::textChanged, this, [this] {
+        if (MemoComment->toPlainText().size() > kMaxCommentLength)
+            MemoComment->setPlainText(MemoComment->toPlainText().left(kMaxCommentLength));
+    });
     connect(BtnHelp, &QPushButton::clicked, this, [] { ShowHelpContext(kHelpEditor); });
     connect(LinkLabelFileNameEditable, &QLabel::linkActivated, this, [] { ShowHelpContext(kHelpFileNameEditable); });
     connect(BtnClose, &QPushButton::clicked, this, &TFormEditFields::reject);
@@ -353,6 +366,8 @@ void TFormEditFields::InitCaptions()
     EditFieldName->setToolTip(LoadResString(rsFeHintName));
     ComboboxFieldType->setToolTip(LoadResString(rsFeHintType));
     EditFieldSize->setToolTip(LoadResString(rsFeHintSize));
+    BtnFieldSizeInfo->setText(QStringLiteral("i"));
+    BtnFieldSizeInfo->setToolTip(LoadResString(rsFeInformation));
     MemoComment->setToolTip(LoadResString(rsFeHintComment));
     PageControl->setTabText(2, LoadResString(rsFePageValues));
     SetupInfoLabel(LabelInfoCantSetFieldValues, kInfoLabelWidth, LoadResString(rsFeCantSetValues));
@@ -403,7 +418,7 @@ void TFormEditFields::takeEdits()
     c.name = EditFieldName->text();
     c.typeIndex = ComboboxFieldType->currentIndex();
     c.size = EditFieldSize->text();
-    c.comment = MemoComment->toPlainText();
+    c.comment = MemoComment->toPlainText().left(kMaxCommentLength);
     c.valNew = EditValueNew->text();
     c.valEdit = EditValueEdit->text();
     c.listIndex = ListBoxFields->currentRow();
@@ -455,15 +470,17 @@ void TFormEditFields::showState()
     SetHelpContext(EditFormatEx, c.formatHelpContext);
     SetHelpContext(LabelFormatEx, c.formatHelpContext);
 
+    // The comment, its label and the size (which follows the type) stay as they are.
     for (QWidget* w : TabShField->findChildren<QWidget*>())
-        if (w != MemoComment && w != EditFieldSize && w != LabelFieldSize && w != LabelInfoDefaultField &&
-            w->objectName() != u"comment")
+        if (w != MemoComment && w != LabelComment && w != EditFieldSize && w != LabelFieldSize &&
+            w != BtnFieldSizeInfo && w != LabelInfoDefaultField)
             w->setEnabled(c.propertiesEnabled);
     setTextKeepCursor(EditFieldName, c.name);
     ComboboxFieldType->setCurrentIndex(c.typeIndex);
     setTextKeepCursor(EditFieldSize, c.size);
     EditFieldSize->setEnabled(c.sizeEnabled);
     LabelFieldSize->setEnabled(c.sizeEnabled);
+    BtnFieldSizeInfo->setEnabled(c.sizeEnabled);
     if (MemoComment->toPlainText() != c.comment)
         MemoComment->setPlainText(c.comment);
     if (LabelInfoDefaultField->text().trimmed() != c.infoDefaultField)

@@ -69,7 +69,9 @@ public:
     QComboBox* ComboboxFieldType = nullptr;
     QLabel* LabelFieldSize = nullptr;
     QLineEdit* EditFieldSize = nullptr;
+    QToolButton* BtnFieldSizeInfo = nullptr;
     QLabel* LabelInfoDefaultField = nullptr;
+    QLabel* LabelComment = nullptr;
     QPlainTextEdit* MemoComment = nullptr;
     QWidget* TabShFieldValues = nullptr;
     QLineEdit* EditValueNew = nullptr;

@@ -578,6 +578,28 @@ TEST_P(FieldEditorSQLite, RightsGoThroughTheVisibilityDialog)
               QStringLiteral("(Nobody)"));
 }
 
+// A new file-attribute field of an archive that holds documents asks for the maintenance run
+// when the editor closes; the task worker may run again.
+TEST_P(FieldEditorSQLite, AFileAttributeFieldAsksForTheMaintenanceRun)
+{
+    exec(QStringLiteral("INSERT INTO document (docid, applname, docno, name, project, filename) "
+                        "VALUES (1, 'Rechnung', 'R', 'n', 'P', 'f.txt')"));
+    startEditor();
+    EXPECT_FALSE(archive->SysTaskThreadAllowExec());
+    addField(QStringLiteral("versioncount"), fteInteger);
+    EXPECT_TRUE(editor->MustUpdateFileattr());
+    place.ui.answer(mrOk);
+    editor->FormClose();
+    const TaskDialogRequest& advice = place.ui.dialogs().back();
+    EXPECT_EQ(advice.text, QStringLiteral("Führen Sie bitte eine Datenaktualisierung durch: Menü \"Datei | Datenbank | "
+                                          "Pflege | <a href=\"helpcontext:5500\">Datenbankpflege</a>\", markieren "
+                                          "Sie \"Daten-Integrität sicherstellen\" und \"Volltextindex und "
+                                          "Dateiattribute aktualisieren\"."));
+    EXPECT_EQ(advice.helpContext, 5500);
+    EXPECT_TRUE(archive->SysTaskThreadAllowExec());
+    editor.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(SQLite, FieldEditorSQLite, ::testing::Values(Engine::SQLite),
                          [](const auto& info) { return test::engineName(info.param).toStdString(); });
 
