@@ -3,7 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include <QScopeGuard>
 #include <QThread>
 
 #include "database/adaptable_database.h"
@@ -142,24 +141,24 @@ bool TFieldStructureChanger::AlterFieldInTables(const QString& oldName, const QS
     std::unique_ptr<IProgressWindow> window =
         CreateProgressWindow(LoadResString(rsFeWait), LoadResString(rsFeProgressHint), 6, false, false);
     WaitCursor cursor;
-    const auto finally = qScopeGuard([&] {
-        window->Close();
-        window.reset();
+    // On every way out the window goes and the main query opens again; after a failure the
+    // failure is what the caller hears of, so a main query that cannot open is only logged then.
+    const auto reopenQuery = [this] {
         if (m_mainQuery.Active())
             m_mainQuery.Close();
         m_mainQuery.SetSQL(m_saveSQL);
         m_mainQuery.Open();
-    });
-    m_mainQuery.Close();
-    SetExclusiveLocking();
-    window->SetCaption(LoadResString(rsFeWait));
-    window->Show();
+    };
     TFDConnection& connection = m_database.Connection();
     const TDBDriver driver = m_database.DBDriver();
     const bool transaction = driver != dbdFBSrv;
-    if (transaction)
-        connection.StartTransaction();
     try {
+        m_mainQuery.Close();
+        SetExclusiveLocking();
+        window->SetCaption(LoadResString(rsFeWait));
+        window->Show();
+        if (transaction)
+            connection.StartTransaction();
         const int count = static_cast<int>(m_tables.size());
         for (int i = 0; i < count; ++i) {
             const QString& table = m_tables.at(i);
@@ -190,13 +189,21 @@ bool TFieldStructureChanger::AlterFieldInTables(const QString& oldName, const QS
         pause(kStepPause);
         if (transaction)
             connection.Commit();
+        connection.Close();
+        m_database.Reconnect();
     } catch (...) {
         if (connection.InTransaction())
             connection.Rollback();
+        window->Close();
+        try {
+            reopenQuery();
+        } catch (const std::exception& e) {
+            WriteErrorLog(ErrorMessageOf(e));
+        }
         throw;
     }
-    m_database.Connection().Close();
-    m_database.Reconnect();
+    window->Close();
+    reopenQuery();
     return true;
 }
 

@@ -578,6 +578,38 @@ TEST_P(FieldEditorSQLite, RightsGoThroughTheVisibilityDialog)
               QStringLiteral("(Nobody)"));
 }
 
+// The rebuilds of a rename share one transaction: when "docarch" cannot be rebuilt, "document"
+// keeps the old name too, the error passes on, the definition and the name box keep the old
+// name, and the change stays pending with the main query open again.
+TEST_P(FieldEditorSQLite, AFailedRenameRollsBackEveryTable)
+{
+    for (const char* table : {"document", "doctrash", "fldtempl"})
+        exec(QStringLiteral("ALTER TABLE %1 ADD Kunde TEXT(30)").arg(QLatin1String(table)));
+    exec(QStringLiteral("ALTER TABLE docarch ADD kunde TEXT(30)"));
+    TFieldDefValues values;
+    values.FieldName = QStringLiteral("Kunde");
+    values.Caption = QStringLiteral("Kunde");
+    archive->FieldAttrs()->AddDBField(values, &connection());
+    reopenDocQuery();
+    startEditor();
+    select(QStringLiteral("Kunde"));
+    c().name = QStringLiteral("Kundin");
+    editor->FieldPropChange(TFieldProp::Name);
+    place.ui.answer(mrYes);
+    EXPECT_EQ(test::errorOf([&] { editor->BtnDoChangesClick(); }), QStringLiteral("\", Kunde \" wurde nicht gefunden."));
+    for (const QString& table : tables()) {
+        EXPECT_TRUE(columns(table).contains(u"kunde")) << table.toStdString();
+        EXPECT_FALSE(columns(table).contains(u"kundin")) << table.toStdString();
+    }
+    EXPECT_NE(archive->FieldAttrs()->GetDBFieldByName(QStringLiteral("kunde")), nullptr);
+    EXPECT_EQ(c().name, QStringLiteral("Kunde"));
+    EXPECT_TRUE(c().changesPending);
+    EXPECT_TRUE(archive->QueryDoc().Active());
+    EXPECT_FALSE(connection().InTransaction());
+    ASSERT_EQ(place.ui.progressWindows().size(), 1u);
+    EXPECT_TRUE(place.ui.progressWindows().front()->closed);
+}
+
 // A new file-attribute field of an archive that holds documents asks for the maintenance run
 // when the editor closes; the task worker may run again.
 TEST_P(FieldEditorSQLite, AFileAttributeFieldAsksForTheMaintenanceRun)
