@@ -610,6 +610,43 @@ TEST_P(FieldEditorSQLite, AFailedRenameRollsBackEveryTable)
     EXPECT_TRUE(place.ui.progressWindows().front()->closed);
 }
 
+// Closing with pending changes asks to save: cancel keeps the dialog, do-not-save closes, and
+// save closes only when the changes could be applied (an empty caption declined keeps it open).
+TEST_P(FieldEditorSQLite, ClosingWithPendingChangesAsksToSave)
+{
+    struct Case {
+        std::vector<int> answers;
+        const char* caption;
+        bool mayClose;
+    };
+    const Case cases[] = {
+        {{mrCancel}, "Kunde", false},
+        {{mrNo}, "Kunde", true},
+        {{mrYes, mrNo}, "", false},
+        {{mrYes}, "Kunde", true},
+    };
+    startEditor();
+    addField(QStringLiteral("Kunde"), fteString);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.caption);
+        select(QStringLiteral("Kunde"));
+        c().caption = QString::fromLatin1(k.caption);
+        c().comment = QStringLiteral("geändert");
+        editor->FieldPropChange(TFieldProp::Comment);
+        for (int answer : k.answers)
+            place.ui.answer(answer);
+        EXPECT_EQ(editor->FormCloseQuery(), k.mayClose);
+        if (c().changesPending) {
+            place.ui.answer(mrYes);
+            editor->BtnAbortChangesClick();
+        }
+        EXPECT_FALSE(c().changesPending);
+    }
+    TFieldAttrs reread(archive.get());
+    ASSERT_NE(reread.GetDBFieldByName(QStringLiteral("kunde")), nullptr);
+    EXPECT_EQ(reread.GetDBFieldByName(QStringLiteral("kunde"))->Comment, QStringLiteral("geändert"));
+}
+
 // A new file-attribute field of an archive that holds documents asks for the maintenance run
 // when the editor closes; the task worker may run again.
 TEST_P(FieldEditorSQLite, AFileAttributeFieldAsksForTheMaintenanceRun)
