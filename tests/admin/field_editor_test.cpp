@@ -647,6 +647,62 @@ TEST_P(FieldEditorSQLite, ClosingWithPendingChangesAsksToSave)
     EXPECT_EQ(reread.GetDBFieldByName(QStringLiteral("kunde"))->Comment, QStringLiteral("geändert"));
 }
 
+// What a selected standard field offers: its styles, the style list's help, whether defaults
+// may be set, and the rights note.
+TEST_P(FieldEditorSQLite, StandardFieldsOfferTheirOwnStyles)
+{
+    struct Case {
+        const char* field;
+        QStringList styles;
+        int help;
+        bool defaults;
+    };
+    const Case cases[] = {
+        {"project", {"Eingabefeld mit strukturierter Liste", "Nur Auswahl aus strukturierter Liste"}, 8221, true},
+        {"applname", {"Nur Auswahl aus Liste"}, 8221, true},
+        {"filename", {"Eingabefeld"}, 8221, false},
+    };
+    startEditor();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.field);
+        select(QString::fromLatin1(k.field));
+        EXPECT_EQ(c().styles, k.styles);
+        EXPECT_EQ(c().styleHelpContext, k.help);
+        EXPECT_EQ(c().defaultsEnabled, k.defaults);
+        EXPECT_FALSE(c().propertiesEnabled);
+        EXPECT_TRUE(c().sizeEnabled);
+        EXPECT_TRUE(c().infoDefaultField.contains(QStringLiteral("Ausnahme: Bei \"Zeichenkette\"")));
+    }
+    EXPECT_EQ(c().infoCantSetSecurity, QStringLiteral("Der Dateiname kann nicht verborgen werden. Sichtbarkeit bezieht "
+                                                      "sich nur auf die Tabellen-Spalte."));
+    EXPECT_TRUE(c().linkFileNameEditableVisible);
+    select(QStringLiteral("docid"));
+    EXPECT_TRUE(c().uniqueValue.checked);
+    EXPECT_EQ(c().typeIndex, fteInteger);
+
+    // A new field's file-list style opens the format box with its example under the documents
+    // folder; ticking the unique option shows its notice.
+    editor->BtnNewClick();
+    c().styleIndex = static_cast<int>(c().styles.indexOf(QStringLiteral("Dateiliste oder Makro")));
+    editor->FieldPropChange(TFieldProp::Style);
+    EXPECT_TRUE(c().formatEnabled);
+    EXPECT_EQ(c().formatHelpContext, 8208);
+    EXPECT_TRUE(c().formatHint.endsWith(QStringLiteral("/Zevara Ixa/Gemeinsame Dateien/Template/RodEdera/RodEdera,"
+                                                       "*.dwg,Name\"")))
+        << c().formatHint.toStdString();
+    EXPECT_EQ(c().styleHelpContext, 8220);
+    place.config.ErrorMessageEx = QStringLiteral("Fragen Sie Frau Berger.");
+    c().uniqueValue.checked = true;
+    place.ui.answer(mrOk);
+    editor->FieldPropChange(TFieldProp::UniqueValue);
+    const TaskDialogRequest& notice = place.ui.dialogs().back();
+    EXPECT_EQ(notice.title, QStringLiteral("Eindeutiger Wert"));
+    EXPECT_EQ(notice.text, QStringLiteral("Bitte beachten Sie die <a href=\"helpcontext:8105\">Hinweise</a> zu dieser "
+                                          "Option."));
+    EXPECT_EQ(notice.footerText, QStringLiteral("Fragen Sie Frau Berger."));
+    EXPECT_EQ(notice.helpContext, 8105);
+}
+
 // A new file-attribute field of an archive that holds documents asks for the maintenance run
 // when the editor closes; the task worker may run again.
 TEST_P(FieldEditorSQLite, AFileAttributeFieldAsksForTheMaintenanceRun)
