@@ -31,24 +31,6 @@ namespace zv {
 
 // ---------------------------------------------------------------- texts
 
-ZV_RESTEXT(rsFeStyleEdit, "Eingabefeld");
-ZV_RESTEXT(rsFeStyleCombo, "Eingabefeld mit Liste");
-ZV_RESTEXT(rsFeStyleComboList, "Nur Auswahl aus Liste");
-ZV_RESTEXT(rsFeStyleTreeCombo, "Eingabefeld mit strukturierter Liste");
-ZV_RESTEXT(rsFeStyleTreeComboList, "Nur Auswahl aus strukturierter Liste");
-ZV_RESTEXT(rsFeStyleCheckBox, "Optionsfeld");
-ZV_RESTEXT(rsFeStyleMemo, "Mehrzeiliges Eingabefeld");
-ZV_RESTEXT(rsFeStyleFmtMemo, "Formatiertes mehrzeiliges Eingabefeld");
-ZV_RESTEXT(rsFeStyleDate, "Datum");
-ZV_RESTEXT(rsFeStyleTime, "Zeit");
-ZV_RESTEXT(rsFeStyleDateTime, "Datum und Zeit");
-ZV_RESTEXT(rsFeStyleImage, "Grafik");
-ZV_RESTEXT(rsFeStyleOle, "OLE-Container");
-ZV_RESTEXT(rsFeStyleMacroFileList, "Dateiliste oder Makro");
-ZV_RESTEXT(rsFeStyleOutlook, "Outlook-Kontaktliste");
-ZV_RESTEXT(rsFeStyleWinContacts, "Windows-Kontaktliste");
-ZV_RESTEXT(rsFeStyleContacts, "Kontaktliste");
-ZV_RESTEXT(rsFeStyleCalcEdit, "Eingabefeld mit Rechner");
 
 ZV_RESTEXT(rsFeProtectedFields,
            "Geschützte Datenfelder (Namen in eckigen Klammern) können nicht geändert werden. Ausnahme: Bei \"%s\" "
@@ -99,7 +81,6 @@ ZV_RESTEXT(rsFeReserved, "\"%s\" ist ein reserviertes Wort.");
 ZV_RESTEXT(rsFeExists, "\"%s\" ist bereits vorhanden.");
 
 ZV_RESTEXT(rsFeDataField, "Datenfeld");
-ZV_RESTEXT(rsFeTable, "Tabelle");
 ZV_RESTEXT(rsFeChars, "Zeichen");
 ZV_RESTEXT(rsFeUsedChars, "Derzeit werden %0:d Zeichen verwendet.");
 
@@ -139,31 +120,14 @@ const QString kFirebirdHelpDefault = QStringLiteral("https://firebirdsql.org/en/
 
 const QString kCurrency = QStringLiteral("Currency:");
 
-struct StyleName {
-    TDbEditStyle style;
-    const ResText& text;
-};
-
-constexpr std::array<StyleName, 18> kStyleNames{{
-    {dbesEdit, rsFeStyleEdit},
-    {dbesCombo, rsFeStyleCombo},
-    {dbesComboList, rsFeStyleComboList},
-    {dbesTreeCombo, rsFeStyleTreeCombo},
-    {dbesTreeComboList, rsFeStyleTreeComboList},
-    {dbesCheckBox, rsFeStyleCheckBox},
-    {dbesMemo, rsFeStyleMemo},
-    {dbesFmtMemo, rsFeStyleFmtMemo},
-    {dbesDate, rsFeStyleDate},
-    {dbesTime, rsFeStyleTime},
-    {dbesDateTime, rsFeStyleDateTime},
-    {dbesImage, rsFeStyleImage},
-    {dbesOleContainer, rsFeStyleOle},
-    {dbesMacroFileList, rsFeStyleMacroFileList},
-    {dbesOutlookContacts, rsFeStyleOutlook},
-    {dbesWinContacts, rsFeStyleWinContacts},
-    {dbesContacts, rsFeStyleContacts},
-    {dbesCalcEdit, rsFeStyleCalcEdit},
-}};
+// The descriptions of the styles, in their order.
+QStringList styleTexts(std::initializer_list<TDbEditStyle> styles)
+{
+    QStringList list;
+    for (TDbEditStyle style : styles)
+        list << EditStyleDescription(style);
+    return list;
+}
 
 QStringList texts(std::initializer_list<const ResText*> items)
 {
@@ -275,30 +239,31 @@ QStringList TFieldEditor::TypeEntries()
 
 QStringList TFieldEditor::TextStyles()
 {
-    return texts({&rsFeStyleEdit, &rsFeStyleCombo, &rsFeStyleComboList, &rsFeStyleTreeCombo, &rsFeStyleTreeComboList,
-                  &rsFeStyleMacroFileList, &rsFeStyleOutlook, &rsFeStyleWinContacts, &rsFeStyleContacts});
+    return styleTexts({dbesEdit, dbesCombo, dbesComboList, dbesTreeCombo, dbesTreeComboList, dbesMacroFileList,
+                       dbesOutlookContacts, dbesWinContacts, dbesContacts});
 }
 
 QStringList TFieldEditor::NumberStyles()
 {
-    return texts({&rsFeStyleEdit, &rsFeStyleCombo, &rsFeStyleComboList, &rsFeStyleCalcEdit});
+    return styleTexts({dbesEdit, dbesCombo, dbesComboList, dbesCalcEdit});
 }
 
 QStringList TFieldEditor::MemoStyles()
 {
-    return texts({&rsFeStyleMemo, &rsFeStyleFmtMemo});
+    return styleTexts({dbesMemo, dbesFmtMemo});
 }
 
 QStringList TFieldEditor::DateStyles()
 {
-    return texts({&rsFeStyleDate, &rsFeStyleTime, &rsFeStyleDateTime});
+    return styleTexts({dbesDate, dbesTime, dbesDateTime});
 }
 
 TDbEditStyle TFieldEditor::EditStyleFromText(const QString& text)
 {
-    for (const StyleName& entry : kStyleNames)
-        if (LoadResString(entry.text) == text)
-            return entry.style;
+    // Every style but the extended contact list has a description.
+    for (int style = dbesEdit; style <= dbesCalcEdit; ++style)
+        if (style != dbesContactsEx && EditStyleDescription(static_cast<TDbEditStyle>(style)) == text)
+            return static_cast<TDbEditStyle>(style);
     throw EZeError(LoadResString(rsFeInvalidEditStyle) + text);
 }
 
@@ -603,7 +568,7 @@ void TFieldEditor::updateMultiSelectEnabled()
 {
     const bool treeList =
         m_c.styleIndex >= 0 && m_c.styleIndex < m_c.styles.size() &&
-        m_c.styles.at(m_c.styleIndex) == LoadResString(rsFeStyleTreeComboList);
+        m_c.styles.at(m_c.styleIndex) == EditStyleDescription(dbesTreeComboList);
     TFieldType type = GetSelectedFieldType();
     if (!m_isNewField) {
         if (const TField* column = mainQuery().FindField(GetSelectedFieldName()))
@@ -653,20 +618,20 @@ void TFieldEditor::fillStyleList(const TFieldAttr* definition)
     case fteString:
         if (definition) {
             if (isArchive() && (sameName(name, "applname") || sameName(name, "template")))
-                styles = texts({&rsFeStyleComboList});
+                styles = styleTexts({dbesComboList});
             else if (isArchive() && sameName(name, "username"))
-                styles = TextStyles() << LoadResString(rsFeStyleCheckBox);
+                styles = TextStyles() << EditStyleDescription(dbesCheckBox);
             else if (isArchive() && sameName(name, "project"))
-                styles = texts({&rsFeStyleTreeCombo, &rsFeStyleTreeComboList});
+                styles = styleTexts({dbesTreeCombo, dbesTreeComboList});
             else if (isArchive() && (sameName(name, "filename") || readOnly))
-                styles = texts({&rsFeStyleEdit});
+                styles = styleTexts({dbesEdit});
             else if (isArchive() && sameName(name, "contactguid"))
-                styles = texts({&rsFeStyleContacts});
+                styles = styleTexts({dbesContacts});
             else
                 styles = TextStyles();
             m_c.searchMenu.enabled = true;
         } else {
-            styles = readOnly ? texts({&rsFeStyleEdit}) : TextStyles();
+            styles = readOnly ? styleTexts({dbesEdit}) : TextStyles();
             wanted.clear();
         }
         break;
@@ -677,29 +642,29 @@ void TFieldEditor::fillStyleList(const TFieldAttr* definition)
         break;
     case fteInteger:
     case fteFloat:
-        styles = readOnly ? texts({&rsFeStyleEdit}) : NumberStyles();
+        styles = readOnly ? styleTexts({dbesEdit}) : NumberStyles();
         m_c.searchMenu.enabled = true;
         break;
     case fteBoolean:
-        styles = texts({&rsFeStyleCheckBox});
+        styles = styleTexts({dbesCheckBox});
         m_c.searchMenu.enabled = false;
         break;
     case fteGraphic:
-        styles = texts({&rsFeStyleImage});
+        styles = styleTexts({dbesImage});
         m_c.searchMenu.enabled = false;
         break;
     case fteDateTime:
         styles = DateStyles();
         if (!definition)
-            wanted = LoadResString(rsFeStyleDateTime);
+            wanted = EditStyleDescription(dbesDateTime);
         m_c.searchMenu.enabled = true;
         break;
     case fteGuid:
         if (sameName(name, "contactguid")) {
-            styles = texts({&rsFeStyleContacts});
+            styles = styleTexts({dbesContacts});
             m_c.searchMenu.enabled = true;
         } else {
-            styles = texts({&rsFeStyleEdit});
+            styles = styleTexts({dbesEdit});
             m_c.searchMenu.enabled = false;
         }
         break;
@@ -1121,7 +1086,7 @@ int TFieldEditor::ReportStoredLength(const QString& name, const QString& prefix,
         const int length = m_database->GetFieldMaxLength(table, name);
         result = std::max(result, length);
         lines << SafeFormat(QStringLiteral("- %s %s: %d %s"),
-                            {LoadResString(rsFeTable), table, length, LoadResString(rsFeChars)});
+                            {LoadResString(rsDbTable), table, length, LoadResString(rsFeChars)});
     }
     if (limit == -1 || limit < result) {
         QString text;

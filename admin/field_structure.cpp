@@ -9,6 +9,8 @@
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/column_types.h"
+#include "database/custom_ze_database.h"
+#include "database/query_document.h"
 #include "database/sql_helpers.h"
 #include "database/sqlite_table_rebuild.h"
 #include "foundation/text_helpers.h"
@@ -55,7 +57,7 @@ QStringList ChangeColumnStatements(TDBDriver driver, const QString& table, const
 void RequireFieldName(const QString& name)
 {
     if (!IsValidSqlName(name))
-        throw EZeError(SafeFormat(LoadResString(rsFeFieldNameInvalid), {name}));
+        throw EZeError(SafeFormat(LoadResString(rsStoreFieldBadName), {name}));
 }
 
 TFieldStructureChanger::TFieldStructureChanger(TAdaptableDatabase& database, TFDQuery& mainQuery, QStringList tables)
@@ -262,7 +264,7 @@ void TFieldStructureChanger::RebuildSQLiteTable(TFDConnection& connection, bool 
     if (begin < 0)
         begin = definition.indexOf(u'(' + oldName + u' ');
     if (begin < 0)
-        throw EZeError(SafeFormat(LoadResString(rsFeNotFound), {QStringLiteral(", ") + oldName + u' '}));
+        throw EZeError(SafeFormat(LoadResString(rsDbNotFound), {QStringLiteral(", ") + oldName + u' '}));
     const QChar separator = definition.at(begin);
     qsizetype end = begin + 1;
     for (int depth = 0; end < definition.size(); ++end) {

@@ -20,8 +20,6 @@ ZV_RESTEXT(rsFeProgressHint, "(Hinweis: Fortschrittsbalken bewegt sich länger n
 ZV_RESTEXT(rsFeSqlUpdate, "SQL-Aktualisierung %d von %d ...");
 ZV_RESTEXT(rsFeDone, "fertig");
 ZV_RESTEXT(rsFeOpeningDatabase, "Datenbank wird geöffnet");
-ZV_RESTEXT(rsFeNotFound, "\"%s\" wurde nicht gefunden.");
-ZV_RESTEXT(rsFeFieldNameInvalid, "Der Feldname \"%s\" ist ungültig.");
 
 // The statements of one engine for a structural change of a user-defined field; every name is a
 // plain SQL name (checked before, see RequireFieldName).
