@@ -757,6 +757,32 @@ TEST(FieldEditorDatabase, TheCaptionNamesTheKindAndTheFile)
     EXPECT_EQ(TFieldEditor::EditStyleFromText(QStringLiteral("Eingabefeld mit Rechner")), dbesCalcEdit);
 }
 
+// A contact database has one table: a new field is a column of "contact" with its definition.
+TEST(FieldEditorDatabase, AContactFieldGoesIntoTheContactTable)
+{
+    ProgramFolderScope programFolder{test::SourceResourcesDir() + u'/'};
+    test::ContactPlace contacts(Engine::SQLite);
+    ASSERT_TRUE(contacts.ready());
+    std::unique_ptr<TContactDB> contactDB = contacts.contactDB();
+    ASSERT_TRUE(contactDB->CreateNewDatabase(nullptr, false));
+    contacts.open(*contactDB);
+    contactDB->QueryContact().Close();
+    contactDB->QueryContact().Open(QStringLiteral("SELECT * FROM contact WHERE 1=0"));
+    TFieldEditor editor;
+    editor.SetDatabase(contactDB.get());
+    editor.FormShow();
+    editor.BtnNewClick();
+    editor.Controls().name = QStringLiteral("Branche");
+    editor.Controls().caption = QStringLiteral("Branche");
+    contacts.place.ui.answer(mrYes);
+    editor.BtnDoChangesClick();
+    EXPECT_FALSE(editor.Controls().changesPending);
+    EXPECT_NE(contactDB->QueryContact().FindField(QStringLiteral("branche")), nullptr);
+    EXPECT_NE(contactDB->FieldAttrs()->GetDBFieldByName(QStringLiteral("branche")), nullptr);
+    EXPECT_EQ(editor.GetSelectedFieldName(), QStringLiteral("Branche"));
+    editor.FormClose();
+}
+
 // SQL Server is not at hand: its statements as text.
 TEST(FieldStructureStatements, SqlServerStatements)
 {
