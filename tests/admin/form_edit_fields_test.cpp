@@ -26,10 +26,17 @@ namespace {
 // through a new field and applies it from the buttons.
 TEST(FormEditFields, ShowsTheFieldsAndAddsOneFromItsButtons)
 {
-    const TProcessIdentity previous = ProcessIdentity();
-    TProcessIdentity identity = previous;
-    identity.ProgramPath = test::SourceResourcesDir() + u'/';
-    SetProcessIdentity(identity);
+    // The program folder holds the shipped list of reserved words for the test.
+    struct ProgramFolder {
+        TProcessIdentity previous = ProcessIdentity();
+        ProgramFolder()
+        {
+            TProcessIdentity identity = previous;
+            identity.ProgramPath = test::SourceResourcesDir() + u'/';
+            SetProcessIdentity(identity);
+        }
+        ~ProgramFolder() { SetProcessIdentity(previous); }
+    } programFolder;
     test::ArchivePlace place(test::Engine::SQLite);
     std::unique_ptr<TArchiveDB> archive = place.archive();
     ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
@@ -38,7 +45,6 @@ TEST(FormEditFields, ShowsTheFieldsAndAddsOneFromItsButtons)
     {
         TFormEditFields form;
         form.SetDatabase(archive.get());
-        form.Editor().Changer();
         form.show();
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Felder definieren: Dokumentenarchiv \"Archiv.zesl\""));
         EXPECT_FALSE(archive->SysTaskThreadAllowExec());
@@ -76,7 +82,6 @@ TEST(FormEditFields, ShowsTheFieldsAndAddsOneFromItsButtons)
     }
     ASSERT_EQ(place.ui.dialogs().size(), 1u);
     EXPECT_EQ(place.ui.dialogs().at(0).text, QStringLiteral("Möchten Sie das Datenbankfeld \"Kunde\" hinzufügen?"));
-    SetProcessIdentity(previous);
 }
 
 }  // namespace
