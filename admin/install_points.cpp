@@ -1,5 +1,7 @@
 #include "admin/install_points.h"
 
+#include <utility>
+
 #include "archive/install_points.h"
 
 namespace zv {
@@ -74,12 +76,40 @@ void AdminShowAbout(QWidget* owner)
         window->ShowAbout(owner);
 }
 
+// ---------------------------------------------------------------- the visibility dialog
+
+namespace {
+
+SecureUserRightsItemFormFactory& rightsItemFactory()
+{
+    static SecureUserRightsItemFormFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+SecureUserRightsItemFormFactory InstallSecureUserRightsItemFormFactory(SecureUserRightsItemFormFactory factory)
+{
+    return std::exchange(rightsItemFactory(), std::move(factory));
+}
+
+bool SecureUserRightsItemFormAvailable()
+{
+    return static_cast<bool>(rightsItemFactory());
+}
+
+std::unique_ptr<ISecureUserRightsItemForm> CreateSecureUserRightsItemForm(QWidget* popupParent)
+{
+    return rightsItemFactory() ? rightsItemFactory()(popupParent) : nullptr;
+}
+
 // ---------------------------------------------------------------- the folder's table
 
 TInstallPointTable AdminInstallPoints()
 {
     return {
         PointerInstallPoint<IAdminMainWindow>("AdminMainWindow", &getAdminMainWindow, &InstallAdminMainWindow),
+        FunctionInstallPoint("SecureUserRightsItemFormFactory", &InstallSecureUserRightsItemFormFactory),
     };
 }
 

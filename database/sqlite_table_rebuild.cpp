@@ -8,32 +8,19 @@
 #include "database/dataaccess/fd_connection.h"
 #include "database/sql_helpers.h"
 #include "foundation/text_helpers.h"
+#include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
 
 namespace zv {
 
 namespace {
 
-const QString kRebuildSuffix = QStringLiteral("_rebuild");
+const QString kCopyPrefix = QStringLiteral("old_");
 
 void requireSqlName(const QString& name)
 {
     if (!IsValidSqlName(name))
         throw EZeError(SafeFormat(LoadResString(rsSqlNameInvalid), {name}));
-}
-
-// The index and trigger statements of the table, as stored (automatic indexes have none).
-QStringList dependentStatements(TFDConnection& connection, const QString& table)
-{
-    TFDQuery query(&connection);
-    query.SetSQL(QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('index','trigger') AND "
-                                "lower(tbl_name)=lower(:parTable) AND sql IS NOT NULL ORDER BY type, name"));
-    query.ParamByName(QStringLiteral("parTable")).SetValue(table);
-    query.Open();
-    QStringList statements;
-    for (; !query.Eof(); query.Next())
-        statements << query.Fields(0).AsString();
-    return statements;
 }
 
 // Where the column's definition stands in a CREATE TABLE statement: from its name up to the next
@@ -59,6 +46,32 @@ std::pair<qsizetype, qsizetype> columnDefinitionRange(const QString& createState
             break;
     }
     return {begin, end};
+}
+
+// The statement with the table's name after CREATE TABLE replaced by `replacement`.
+QString withTableName(const QString& createStatement, const QString& table, const QString& replacement)
+{
+    const QRegularExpression name(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+\"?%1\"?").arg(QRegularExpression::escape(table)),
+                                  QRegularExpression::CaseInsensitiveOption);
+    QString result = createStatement;
+    return result.replace(name, replacement);
+}
+
+// The word as a whole name in SQL text (not a part of a longer name), without case.
+QRegularExpression nameExpression(const QString& name)
+{
+    return QRegularExpression(QStringLiteral("(?<![A-Za-z0-9_])\"?%1\"?(?![A-Za-z0-9_])").arg(QRegularExpression::escape(name)),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+// Where the indexed columns begin in an index statement (after "ON <table> ("); -1 when the
+// statement has no such part.
+qsizetype indexColumnsStart(const QString& statement)
+{
+    static const QRegularExpression on(QStringLiteral("\\sON\\s+\"?[A-Za-z0-9_]+\"?\\s*\\("),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = on.match(statement);
+    return match.hasMatch() ? match.capturedEnd() : -1;
 }
 
 }  // namespace
@@ -87,32 +100,97 @@ QString ReplaceSQLiteColumnDefinition(const QString& createStatement, const QStr
     return result.replace(begin, end - begin, replacement);
 }
 
+SQLiteTableSchema ReadSQLiteTableSchema(TFDConnection& connection, const QString& table)
+{
+    requireSqlName(table);
+    SQLiteTableSchema schema;
+    schema.table = table;
+    TFDQuery query(&connection);
+    query.SetSQL(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE lower(tbl_name)=lower(:parTable) "
+                                "ORDER BY rowid"));
+    query.ParamByName(QStringLiteral("parTable")).SetValue(table);
+    query.Open();
+    for (; !query.Eof(); query.Next()) {
+        const QString type = query.Fields(0).AsString();
+        const QString sql = query.Fields(2).AsString();
+        if (type == u"table")
+            schema.definition = sql;
+        else if (type == u"trigger")
+            schema.triggers << sql;
+        else if (type == u"index" && !sql.isEmpty()) {
+            schema.indexNames << query.Fields(1).AsString();
+            schema.indexes << sql;
+        }
+    }
+    query.Close();
+    TFDQuery columns(&connection);
+    columns.Open(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(table));
+    for (int i = 0; i < columns.FieldCount(); ++i)
+        schema.columns << columns.Fields(i).FieldName();
+    return schema;
+}
+
+QStringList SQLiteRebuildScript(const SQLiteTableSchema& schema, const SQLiteRebuildPlan& plan)
+{
+    const QString& table = schema.table;
+    requireSqlName(table);
+    for (const QString& column : plan.targetColumns)
+        requireSqlName(column);
+    const QString copy = kCopyPrefix + table;
+    // The copy has the table's own definition, so "*" names every column in its order; SQLite
+    // then moves the rows without decoding them, which halves the time of a large table. Back
+    // into the new table "*" holds whenever the columns keep their places (a rename or a new
+    // type): the insert is by position, and SQLite converts where the types differ.
+    const QString sourceList = QStringLiteral("*");
+    const QString backList = plan.sourceExpressions.isEmpty() ? sourceList : plan.sourceExpressions.join(u',');
+    const QString target = plan.targetColumns.isEmpty()
+                               ? table : table + QStringLiteral(" (") + plan.targetColumns.join(u',') + u')';
+
+    QStringList script;
+    script << withTableName(schema.definition, table, QStringLiteral("CREATE TEMPORARY TABLE ") + copy);
+    script << SafeFormat(QStringLiteral("INSERT INTO %0:s SELECT %1:s FROM %2:s"), {copy, sourceList, table});
+    script << SafeFormat(QStringLiteral("DROP TABLE %s"), {table});
+    script << plan.createStatement;
+    script << SafeFormat(QStringLiteral("INSERT INTO %0:s SELECT %1:s FROM %2:s"), {target, backList, copy});
+    script << SafeFormat(QStringLiteral("DROP TABLE %s"), {copy});
+    script << schema.triggers;
+    for (qsizetype i = 0; i < schema.indexes.size(); ++i) {
+        QString statement = schema.indexes.at(i);
+        const qsizetype columnsStart = indexColumnsStart(statement);
+        if (columnsStart >= 0 && !plan.droppedColumn.isEmpty()
+            && nameExpression(plan.droppedColumn).match(statement, columnsStart).hasMatch()) {
+            WriteErrorLogFmt(QStringLiteral("Der Index \"%0:s\" der Tabelle \"%1:s\" wird nicht wieder angelegt: "
+                                            "die Spalte \"%2:s\" wurde gelöscht."),
+                             {schema.indexNames.at(i), table, plan.droppedColumn});
+            continue;
+        }
+        if (columnsStart >= 0 && !plan.renamedColumn.isEmpty()) {
+            QString columnsPart = statement.mid(columnsStart);
+            columnsPart.replace(nameExpression(plan.renamedColumn), plan.renamedTo);
+            statement = statement.left(columnsStart) + columnsPart;
+        }
+        script << statement;
+    }
+    return script;
+}
+
+void RunSQLiteRebuildScript(TFDConnection& connection, const QStringList& script)
+{
+    OwnTransaction transaction(connection, QStringLiteral("RebuildSQLiteTable"));
+    for (const QString& statement : script)
+        connection.ExecSQLRaw(statement);
+    transaction.Commit();
+}
+
 void RebuildSQLiteTable(TFDConnection& connection, const QString& table, const QString& createStatement,
                         const QStringList& targetColumns, const QStringList& sourceExpressions)
 {
-    requireSqlName(table);
-    for (const QString& column : targetColumns)
-        requireSqlName(column);
-    const QString temporary = table + kRebuildSuffix;
-    // The new table is made under a name of its own; only its name in the statement changes.
-    const QRegularExpression name(QStringLiteral("^(\\s*CREATE\\s+TABLE\\s+)\"?%1\"?").arg(QRegularExpression::escape(table)),
-                                  QRegularExpression::CaseInsensitiveOption);
-    QString create = createStatement;
-    create.replace(name, QStringLiteral("\\1") + temporary);
-    const QStringList dependents = dependentStatements(connection, table);
-
-    OwnTransaction transaction(connection, QStringLiteral("RebuildSQLiteTable"));
-    connection.ExecSQLRaw(create);
-    if (targetColumns.isEmpty())
-        connection.ExecSQLRaw(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(temporary, table));
-    else
-        connection.ExecSQLRaw(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-                                  .arg(temporary, targetColumns.join(u','), sourceExpressions.join(u','), table));
-    connection.ExecSQLRaw(QStringLiteral("DROP TABLE %1").arg(table));
-    connection.ExecSQLRaw(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(temporary, table));
-    for (const QString& statement : dependents)
-        connection.ExecSQLRaw(statement);
-    transaction.Commit();
+    const SQLiteTableSchema schema = ReadSQLiteTableSchema(connection, table);
+    SQLiteRebuildPlan plan;
+    plan.createStatement = createStatement;
+    plan.targetColumns = targetColumns;
+    plan.sourceExpressions = sourceExpressions;
+    RunSQLiteRebuildScript(connection, SQLiteRebuildScript(schema, plan));
 }
 
 }  // namespace zv

@@ -1,0 +1,259 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+#include <QStringList>
+
+#include "database/dataaccess/data_types.h"
+#include "foundation/ixa_types.h"
+#include "foundation/res_text.h"
+
+namespace zv {
+
+class TAdaptableDatabase;
+class TArchiveDB;
+class TFDQuery;
+class TFieldAttr;
+class TFieldStructureChanger;
+
+// ---------------------------------------------------------------- texts
+
+ZV_RESTEXT(rsFeCaption, "Felder definieren");
+ZV_RESTEXT(rsFeDocumentArchive, "Dokumentenarchiv");
+ZV_RESTEXT(rsFeContactDatabase, "Kontaktdatenbank");
+ZV_RESTEXT(rsFeInvalidDB, "TFormEditFields.SetDatabase: invalid DB");
+ZV_RESTEXT(rsFeAssignDatabase, "Entwickler: TFormEditFields.FDatabase vor FormShow zuweisen!");
+ZV_RESTEXT(rsFeUnknownType, "Unbekannter Datentyp, führen Sie keine Änderungen an diesem Feld durch!");
+ZV_RESTEXT(rsFeInvalidEditStyle, "Invalid Editstyle in ComboBoxStyle: ");
+ZV_RESTEXT(rsFeDiscardChanges, "Änderungen verwerfen?");
+
+// Captions of the controls that messages name.
+ZV_RESTEXT(rsFeLabelCaption, "&Bezeichnung");
+ZV_RESTEXT(rsFeLabelFormat, "&Format");
+ZV_RESTEXT(rsFeLabelName, "&Feldname");
+ZV_RESTEXT(rsFeLabelType, "Daten&typ");
+ZV_RESTEXT(rsFeLabelSize, "Feld&größe");
+ZV_RESTEXT(rsFeLabelValueEdit, "Oder Vorgabewert für neue und vorhandene Datensätze");
+
+// The maintenance dialog and the two options the editor's advice points to.
+ZV_RESTEXT(rsDbRepairCaption, "Datenbankpflege");
+ZV_RESTEXT(rsDbRepairIntegrity, "Daten-&Integrität sicherstellen");
+ZV_RESTEXT(rsDbRepairUpdateFileAttributes, "&Volltextindex und Dateiattribute aktualisieren");
+ZV_RESTEXT(rsDbRepairUpdateFileAttributesHint, "Aktualisiert dateiabhängige Attribute im Archiv");
+
+ZV_RESTEXT(rsFeTypeString, "Zeichenkette");
+ZV_RESTEXT(rsFeTypeMemo, "Text (Memo)");
+ZV_RESTEXT(rsFeTypeFmtMemo, "Formatierter Text");
+ZV_RESTEXT(rsFeTypeInteger, "Ganzzahl");
+ZV_RESTEXT(rsFeTypeFloat, "Fließkommazahl");
+ZV_RESTEXT(rsFeTypeBoolean, "Logisch (Ja, Nein)");
+ZV_RESTEXT(rsFeTypeGraphic, "Grafik");
+ZV_RESTEXT(rsFeTypeDateTime, "Datum und Zeit");
+ZV_RESTEXT(rsFeTypeGuid, "GUID");
+
+// ---------------------------------------------------------------- the controls' state
+
+// The entries of the type list, in their order.
+enum TFieldTypeEntry { fteNone = -1, fteString, fteMemo, fteFmtMemo, fteInteger, fteFloat, fteBoolean, fteGraphic,
+                       fteDateTime, fteGuid };
+
+// The pages of the dialog.
+enum class TFieldEditorPage { View, Properties, FieldValues, Security };
+
+// The controls a check brings to the front.
+enum class TFieldEditorControl { None, Caption, Name, Size, Type, ValueEdit, Format };
+
+// Which control the user changed (for FieldPropChange).
+enum class TFieldProp { Caption, Style, MultiSelect, Option, UniqueValue, Format, Name, Size, Comment, DefaultValue,
+                        Rights };
+
+// A check box: its mark and whether it can be used.
+struct TCheckState {
+    bool checked = false;
+    bool enabled = true;
+};
+
+// What the dialog's controls show. The logic writes it; the form copies it to its widgets and
+// writes the user's edits back before it calls the logic.
+struct TFieldEditorControls {
+    QStringList fieldList;
+    int listIndex = -1;
+
+    // page "Ansicht"
+    QString caption;
+    QStringList styles;
+    int styleIndex = -1;
+    int styleHelpContext = 0;
+    TCheckState multiSelect, updChoiceList, globalList, searchMenu, notAllowEmpty, styleEx, uniqueValue;
+    QString styleExCaption;
+    QString styleExHint;
+    QString format;
+    bool formatEnabled = false;
+    QString formatHint;
+    int formatHelpContext = 0;
+
+    // page "Eigenschaften"
+    bool propertiesEnabled = true;  // every control of the page but the comment and the size
+    QString name;
+    int typeIndex = fteNone;
+    QString size;
+    bool sizeEnabled = true;
+    QString comment;
+    QString infoDefaultField;       // empty: hidden
+
+    // page "Feldwerte"
+    QString valNew;
+    QString valEdit;
+    bool defaultsEnabled = true;
+    bool cantSetFieldValuesVisible = false;
+
+    // page "Sicherheit"
+    QString secureVisible;
+    QString secureEditable;
+    bool secureVisibleEnabled = true;
+    bool secureEditableEnabled = true;
+    QString infoCantSetSecurity;    // empty: hidden
+    bool linkFileNameEditableVisible = false;
+
+    // buttons
+    bool deleteEnabled = false;
+    bool changesPending = false;    // apply and discard enabled, search disabled
+    bool dbLoginVisible = false;
+    bool devFieldSizeVisible = false;
+
+    TFieldEditorPage page = TFieldEditorPage::View;
+    TFieldEditorControl focus = TFieldEditorControl::None;
+};
+
+// The values of the selected field as the controls showed them when it was selected.
+struct TOldValues {
+    QString name;
+    QString caption;
+    QString typeText;
+    QString size;
+    TDbEditStyle style = dbesEdit;
+    QString comment;
+};
+
+// ---------------------------------------------------------------- the logic
+
+// The field editor without its widgets: lists the columns of a database's main query, shows the
+// selected field's definition in the controls' state, checks and applies the user's changes
+// (new fields, renames, type and size changes, deletions, definition changes) and tells its
+// caller what must be reloaded. It works on the database object's own connection and main query.
+//
+// Thread rule: main thread only.
+class TFieldEditor {
+public:
+    TFieldEditor();
+    ~TFieldEditor();
+    TFieldEditor(const TFieldEditor&) = delete;
+    TFieldEditor& operator=(const TFieldEditor&) = delete;
+
+    // An archive or a contact database; anything else raises "TFormEditFields.SetDatabase:
+    // invalid DB". Returns the window caption.
+    QString SetDatabase(TAdaptableDatabase* database);
+    TAdaptableDatabase* Database() const { return m_database; }
+    const QStringList& TableNames() const { return m_tableNames; }
+    TFieldStructureChanger* Changer() const { return m_changer.get(); }
+
+    TFieldEditorControls& Controls() { return m_c; }
+    const TFieldEditorControls& Controls() const { return m_c; }
+
+    // The style lists and the type list's entries.
+    static QStringList TypeEntries();
+    static QStringList TextStyles();
+    static QStringList NumberStyles();
+    static QStringList MemoStyles();
+    static QStringList DateStyles();
+    // The style of a style text; raises "Invalid Editstyle in ComboBoxStyle: " and the text.
+    static TDbEditStyle EditStyleFromText(const QString& text);
+
+    // ---- lifecycle
+    void FormShow();
+    // Asked before the dialog closes: true when it may close.
+    bool FormCloseQuery();
+    void FormClose();
+    bool MustUpdateLayout() const { return m_mustUpdateLayout; }
+    bool MustReloadDocDB() const { return m_mustReloadDocDB; }
+    bool MustUpdateFileattr() const { return m_mustUpdateFileattr; }
+    // The dialog asks to be closed (the main query could not be reopened).
+    bool CloseRequested() const { return m_closeRequested; }
+
+    // ---- the handlers
+    void ListBoxFieldsClick(int index);
+    void ComboboxFieldTypeChange();
+    void FieldPropChange(TFieldProp prop);
+    void BtnNewClick();
+    void BtnAbortChangesClick();
+    void BtnDoChangesClick();
+    void BtnDeleteClick();
+    // The rights buttons (the visibility dialog, when one is installed).
+    void EditSecureVisibleButtonClick();
+    void EditSecureEditableButtonClick();
+
+    // ---- helpers the form and the tests reach
+    QString GetSelectedFieldName() const;
+    int IndexOfFieldInList(const QString& name) const;
+    TDbEditStyle GetSelectedEditStyle() const;
+    TFieldType GetSelectedFieldType() const;
+    bool CanBeRequired() const;
+    bool IsNewField() const { return m_isNewField; }
+    bool CheckFieldInput(bool isNew);
+    int ReportStoredLength(const QString& name, const QString& prefix, int limit);
+    // The column type text of the controls on the database's engine.
+    QString ColumnTypeText() const;
+
+private:
+    bool isArchive() const;
+    TArchiveDB* archive() const;
+    TFDQuery& mainQuery() const;
+    void setChangesPending(bool pending);
+    void fillFieldList();
+    void selectTypeOfColumn(const QString& name);
+    void updateFieldControls(const QString& name);
+    void updateSecurityState(const QString& name);
+    void fillStyleList(const TFieldAttr* definition);
+    void updateFormatControls();
+    void updateMultiSelectEnabled();
+    void typeChangeHandling();
+    void storeOldValues();
+    bool nameChanged() const;
+    bool captionChanged() const;
+    bool typeChanged() const;
+    bool sizeChanged() const;
+    bool styleChanged() const;
+    bool layoutChanged() const;
+    bool structureChanged() const;
+    QString typeText() const;
+    int sizeNumber() const;
+    bool fail(TFieldEditorPage page, TFieldEditorControl control);
+    bool allowedTypeChange(TFieldType stored, int newEntry);
+    bool changeDatabaseField(const QString& newName, const QString& columnType);
+    bool addDatabaseField(const QString& name, const QString& columnType);
+    bool deleteDatabaseField(const QString& name);
+    void refreshFieldList(const QString& name);
+    void reopenMainQuery();
+    QString newFieldName() const;
+    void editRights(bool visibility);
+
+    TAdaptableDatabase* m_database = nullptr;
+    TDatabaseCategory m_category = dbcatNone;
+    TFDQuery* m_mainQuery = nullptr;
+    QString m_saveSQL;
+    QStringList m_tableNames;
+    std::unique_ptr<TFieldStructureChanger> m_changer;
+    TFieldAttr* m_selZeDBField = nullptr;
+    bool m_isNewField = false;
+    bool m_listItemChanging = false;
+    int m_lastItemIndex = -1;
+    TOldValues m_oldValues;
+    bool m_mustUpdateLayout = false;
+    bool m_mustReloadDocDB = false;
+    bool m_mustUpdateFileattr = false;
+    bool m_closeRequested = false;
+    TFieldEditorControls m_c;
+};
+
+}  // namespace zv
