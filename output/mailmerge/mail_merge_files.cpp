@@ -106,7 +106,8 @@ void LoadMailMergeTemplate(QTextDocument& document, const QString& fileName)
         if (!scratch.isValid())
             throw EZeError(notOpened);
         htmlFile = scratch.filePath(QStringLiteral("template.html"));
-        convert(fileName, QStringLiteral("html:HTML (StarWriter)"), htmlFile, fileName,
+        // Pictures go into the page as data addresses: it is the only file that is read.
+        convert(fileName, QStringLiteral("html:HTML (StarWriter):EmbedImages"), htmlFile, fileName,
                 LoadResString(rsMailMergeNoLibreOffice), notOpened);
     }
     QFile file(htmlFile);
