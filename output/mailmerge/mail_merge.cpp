@@ -193,7 +193,10 @@ bool ExportDocumentToPdf(const QTextDocument& document, const QString& fileName,
 
 bool IsMailMergeContactGuid(const QString& text)
 {
-    return !QUuid::fromString(text).isNull();
+    // The reader takes a GUID from the start of a longer text: only its own written form counts.
+    const QUuid guid = QUuid::fromString(text);
+    return !guid.isNull() && (text.compare(guid.toString(QUuid::WithBraces), Qt::CaseInsensitive) == 0 ||
+                              text.compare(guid.toString(QUuid::WithoutBraces), Qt::CaseInsensitive) == 0);
 }
 
 namespace {

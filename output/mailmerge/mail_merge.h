@@ -65,7 +65,8 @@ void PrintMailMergeDocument(const QTextDocument& document, QPagedPaintDevice& de
 // false (with the system's message in `error`) when the file cannot be written.
 bool ExportDocumentToPdf(const QTextDocument& document, const QString& fileName, QString* error = nullptr,
                          const QPageLayout& layout = MailMergeDefaultPageLayout());
-// True for a contact GUID that may name a letter file (a GUID in its text form).
+// True for a contact GUID that may name a letter file: a GUID in its text form (with or without
+// braces, any case) and nothing else.
 bool IsMailMergeContactGuid(const QString& text);
 
 // One contact row: field names (lower case) to their texts.

@@ -123,19 +123,24 @@ protected:
 
 TEST_F(MailMergeRunTest, OnePdfPerContactWithItsAddress)
 {
-    // Two rows without a usable GUID: each still gets a letter of its own in the work folder.
+    // Rows without a usable GUID (none, a path, a GUID followed by more): each still gets a
+    // letter of its own in the work folder.
     run.rows << contact(QString(), QStringLiteral("Dahl"), QStringLiteral("Dornweg 4"), QStringLiteral("44444 Dorf"))
              << contact(QStringLiteral("../Ausbruch"), QStringLiteral("Ernst"), QStringLiteral("Eschenweg 5"),
-                        QStringLiteral("55555 Essen"));
+                        QStringLiteral("55555 Essen"))
+             << contact(guid('d') + QStringLiteral("/../x"), QStringLiteral("Falk"), QStringLiteral("Fichtenweg 6"),
+                        QStringLiteral("66666 Fulda"))
+             << contact(guid('e') + QStringLiteral("x"), QStringLiteral("Gerber"), QStringLiteral("Ginsterweg 7"),
+                        QStringLiteral("77777 Gera"));
     test::ScriptedSeams ui;
-    auto progress = CreateProgressWindow(QStringLiteral("Serienbrief"), {}, 15, true, false);
+    auto progress = CreateProgressWindow(QStringLiteral("Serienbrief"), {}, 21, true, false);
     bool canceled = true;
     const QStringList pdfs = MergeToPdfFiles(run, *progress, canceled);
     EXPECT_FALSE(canceled);
-    const QStringList names{guid('a') + ".pdf", guid('b') + ".pdf", guid('c') + ".pdf", "ohne-Kontakt-4.pdf",
-                            "ohne-Kontakt-5.pdf"};
-    ASSERT_EQ(pdfs.size(), 5);
-    for (int i = 0; i < 5; ++i) {
+    const QStringList names{guid('a') + ".pdf",   guid('b') + ".pdf",   guid('c') + ".pdf",  "ohne-Kontakt-4.pdf",
+                            "ohne-Kontakt-5.pdf", "ohne-Kontakt-6.pdf", "ohne-Kontakt-7.pdf"};
+    ASSERT_EQ(pdfs.size(), 7);
+    for (int i = 0; i < 7; ++i) {
         const TMailMergeRow& row = run.rows[i];
         EXPECT_EQ(pdfs[i], QDir(run.workFolder).filePath(names[i]));
         const QString text = pdfText(pdfs[i]);
@@ -143,7 +148,7 @@ TEST_F(MailMergeRunTest, OnePdfPerContactWithItsAddress)
         EXPECT_TRUE(text.contains(row.value("calcaddress2"))) << i;
         EXPECT_TRUE(text.contains(row.value("calcaddress3"))) << i;
         EXPECT_TRUE(text.contains(QStringLiteral("Guten Tag ") + row.value("name"))) << i;
-        for (int j = 0; j < 5; ++j) {
+        for (int j = 0; j < 7; ++j) {
             if (j == i)
                 continue;
             EXPECT_FALSE(text.contains(run.rows[j].value("calcaddress2"))) << i << j;
@@ -166,7 +171,7 @@ TEST_F(MailMergeRunTest, OnePdfPerContactWithItsAddress)
     const QString text = QStringLiteral(" Serienbrief erstellt mit Vorlage \"Einladung.htm\"");
     EXPECT_EQ(protocol, (QStringList{guid('a') + text, guid('b') + text, guid('c') + text}));
     const test::ProgressRecord& record = *ui.progressWindows().at(0);
-    EXPECT_EQ(record.positions, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(record.positions, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
     EXPECT_TRUE(record.topLabels.contains(QStringLiteral("BRANDT")));
     EXPECT_TRUE(record.topLabels.contains(QStringLiteral("Erstelle PDF...")));
 }
