@@ -19,6 +19,7 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -40,8 +41,10 @@
 #include "forms/form_db_edit.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dmodul.h"
+#include "database/dmodul_services.h"
 #include "foundation/confirmations.h"
 #include "foundation/date_text.h"
+#include "foundation/files/file_paths.h"
 #include "foundation/task_message_dlg.h"
 #include "foundation/ui/context_help.h"
 #include "foundation/ixa_types.h"
@@ -80,9 +83,23 @@ bool isWritableKind(const QString& suffix)
     return kinds.contains(suffix.toLower());
 }
 
+// The save dialog's filter; its entries in this order.
 const QString kSaveFilter = QStringLiteral(
     "HyperText (*.htm; *.html)|*.htm; *.html|Word (*.docx; *.doc)|*.docx; *.doc|Rich Text Format (*.rtf)|*.rtf|"
     "OpenDocument (*.odt)|*.odt");
+
+// The save dialog's entry (from 1) of the kind.
+int saveFilterIndex(const QString& suffix)
+{
+    const QString kind = suffix.toLower();
+    if (kind == QStringLiteral("docx") || kind == QStringLiteral("doc"))
+        return 2;
+    if (kind == QStringLiteral("rtf"))
+        return 3;
+    if (kind == QStringLiteral("odt"))
+        return 4;
+    return 1;
+}
 
 // The small paragraph dialog: left indent and the spacing before and after the paragraph.
 class TParagraphDialog : public QDialog {
@@ -167,14 +184,7 @@ void TFormMailMerge::createActions()
         return toolBar;
     };
     QToolBar* start = bar(rsMailMergeTabStart);
-    ActFileOpen = start->addAction(QString(), this, [this] {
-        QFileDialog dialog(this, LoadResString(rsMailMergeTemplateCaption), FFilePath,
-                           QtFileDialogFilter(GetOpenDlgFilter()));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setDefaultSuffix(QStringLiteral("docx"));
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            LoadDocument(dialog.selectedFiles().first());
-    });
+    ActFileOpen = start->addAction(QString(), this, [this] { OpenDocument(); });
     ActFileSave = start->addAction(QString(), this, [this] { SaveDocument(); });
     ActFileSaveAs = start->addAction(QString(), this, [this] { SaveDocumentAs(); });
     ActFilePrint = start->addAction(QString(), this, [this] { printDocument(); });
@@ -300,6 +310,12 @@ void TFormMailMerge::createActions()
         for (QAction* action : toolBar->actions())
             if (HelpContextOf(action) == 0)
                 SetHelpContext(action, kMailMergeItemHelpContext);
+
+    // The application menu: the file commands and help.
+    FileMenu = menuBar()->addMenu(LoadResString(rsMailMergeFileMenu));
+    FileMenu->addActions({ActFileOpen, ActFileSave, ActFileSaveAs, ActFilePrint, ActSaveAsPDF});
+    FileMenu->addSeparator();
+    FileMenu->addActions({help, ActFileCloseWindow});
 
     connect(ActSaveAsPDF, &QAction::triggered, this, [this] {
         QFileDialog dialog(this, QString(LoadResString(rsMailMergeSaveAsPdf)).remove(u'&'),
@@ -531,21 +547,51 @@ bool TFormMailMerge::SaveDocument()
     return true;
 }
 
+bool TFormMailMerge::OpenDocument()
+{
+    if (!confirmDocumentClosing())
+        return false;
+    TOpenFileDialogRequest request;
+    request.owner = this;
+    request.title = LoadResString(rsMailMergeTemplateCaption);
+    request.filter = GetOpenDlgFilter();
+    request.initialDir = FFilePath;
+    request.fileMustExist = true;
+    request.defaultSuffix = QStringLiteral("docx");
+    const QString chosen = ExecuteOpenFileDialog(request);
+    return !chosen.isEmpty() && LoadDocument(chosen);
+}
+
 bool TFormMailMerge::SaveDocumentAs()
 {
-    // A template from outside the templates folder is proposed inside it.
+    // A template from outside the templates folder is proposed inside it, in the filter entry of
+    // its kind.
     const QString proposal = SaveProposal(FileName, FFilePath);
-    QFileDialog dialog(this, QString(), FFilePath, QtFileDialogFilter(kSaveFilter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("htm"));
-    if (!proposal.isEmpty())
-        dialog.selectFile(proposal);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    TOpenFileDialogRequest request;
+    request.owner = this;
+    request.filter = kSaveFilter;
+    request.save = true;
+    request.initialDir = FFilePath;
+    request.defaultSuffix = QStringLiteral("htm");
+    if (!proposal.isEmpty()) {
+        const QFileInfo info(proposal);
+        request.initialDir = info.absolutePath() + u'/';
+        request.fileName = info.fileName();
+        request.filterIndex = saveFilterIndex(info.suffix());
+    }
+    const TFileDialogAnswer answer = ExecuteFileDialog(request);
+    if (answer.fileName.isEmpty())
         return false;
+    QString chosen = answer.fileName;
+    if (!isWritableKind(QFileInfo(chosen).suffix())) {
+        // A name of another kind gets the chosen entry's; the dialog asked only about the name
+        // as it was typed.
+        chosen += u'.' + GetFilterExt(kSaveFilter, answer.filterIndex);
+        if (QFileInfo::exists(chosen) && ConfirmOverwrite(chosen) != mrYes)
+            return false;
+    }
     const QString previous = FileName;
-    FileName = dialog.selectedFiles().first();
-    if (!isWritableKind(QFileInfo(FileName).suffix()))
-        FileName += QStringLiteral(".htm");
+    FileName = chosen;
     if (!SaveDocument()) {
         FileName = previous;
         UpdateDocumentName();
@@ -592,8 +638,9 @@ bool TFormMailMerge::ActMergeToPDFsExecute()
                          TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbHelp},
                          kMailMergeQuestionHelpContext) != mrYes)
         return false;
-    if (RichEditControl->document()->isModified())
-        SaveDocument();
+    // A template that could not be saved is not merged: the letters would not be what it holds.
+    if (RichEditControl->document()->isModified() && !SaveDocument())
+        return false;
     // A template never saved cannot be merged.
     if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
         return false;
@@ -712,14 +759,32 @@ bool TFormMailMerge::ImportMailMergePdfs(TArchiveDB& archive, const QStringList&
     return !userCanceled;
 }
 
+bool TFormMailMerge::confirmDocumentClosing()
+{
+    if (!RichEditControl->document()->isModified())
+        return true;
+    switch (ConfirmSaveChanges()) {
+    case mrCancel:
+        return false;
+    case mrYes:
+        return SaveDocument() && !RichEditControl->document()->isModified();
+    default:
+        return true;
+    }
+}
+
 void TFormMailMerge::closeEvent(QCloseEvent* event)
 {
-    if (RichEditControl->document()->isModified()) {
-        const int answer = ConfirmSaveChanges();
-        if (answer == mrCancel || (answer == mrYes && !SaveDocument())) {
+    // The result windows go with this one: each asks about its own changes first.
+    const QList<TFormMailMerge*> results = findChildren<TFormMailMerge*>(QString(), Qt::FindDirectChildrenOnly);
+    for (TFormMailMerge* result : results)
+        if (result->isVisible() && !result->close()) {
             event->ignore();
             return;
         }
+    if (!confirmDocumentClosing()) {
+        event->ignore();
+        return;
     }
     event->accept();
 }

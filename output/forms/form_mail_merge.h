@@ -48,6 +48,7 @@ ZV_RESTEXT(rsMailMergeImporting, "Importiere Dokumente...");
 ZV_RESTEXT(rsMailMergeImportCanceled,
            "Der Import wird abgebrochen und das Dateiverzeichnis im Explorer geöffnet. Sie können die erzeugten "
            "Dateien jetzt verwenden und ev. manuell importieren.");
+ZV_RESTEXT(rsMailMergeFileMenu, "Datei");
 ZV_RESTEXT(rsMailMergeTabStart, "Start");
 ZV_RESTEXT(rsMailMergeTabInsert, "Einfügen");
 ZV_RESTEXT(rsMailMergeTabLayout, "Layout");
@@ -128,9 +129,14 @@ public:
 
     // Loads a template; an error naming the file is shown and false returned when it cannot.
     bool LoadDocument(const QString& fileName);
+    // The open command: the save question for a modified document, then the open dialog; true
+    // when a file was loaded.
+    bool OpenDocument();
     // Saves under the current file name in its kind (save-as when there is none or the kind
     // holds no fields); an error naming the file is shown when it fails; true when saved.
     bool SaveDocument();
+    // The save dialog (proposing the templates folder); a name of a kind that holds no fields
+    // gets the extension of the chosen filter entry, asking before it replaces a file.
     bool SaveDocumentAs();
     // Inserts the address block at the caret; typing goes on in plain text after it.
     void InsertAddressAtCaret();
@@ -168,9 +174,11 @@ public:
     QAction* ActSaveAsPDF = nullptr;
     QAction* ActMergeToPDFs = nullptr;
     QAction* ActFileCloseWindow = nullptr;
+    QMenu* FileMenu = nullptr;
     QString DocumentName;
 
 protected:
+    // Closes the result windows first (each may refuse), then asks the save question.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -178,6 +186,9 @@ private:
     // properties dialog, then the import of the PDFs with their contacts; false when cancelled.
     bool ImportMailMergePdfs(TArchiveDB& archive, const QStringList& pdfs, IProgressWindow& progress);
 
+    // The save question before the document is closed or replaced: false when it stays (Cancel,
+    // or a save that did not succeed).
+    bool confirmDocumentClosing();
     void createActions();
     void updateTitle();
     void showFontDialog();

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTextCursor>
@@ -16,6 +20,7 @@
 #include "foundation/date_text.h"
 #include "foundation/settings/program_folders.h"
 #include "tests/output/disc_support.h"
+#include "tests/output/template_support.h"
 #include "tests/support/install_point_guard.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scripted_seams.h"
@@ -58,6 +63,15 @@ TEST_F(FormMailMergeTest, TemplateEditorAndResultWindow)
     ASSERT_TRUE(editor.LoadDocument(inside));
     EXPECT_EQ(editor.DocumentName, QStringLiteral("Kunden/Einladung.htm"));
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("Kunden/Einladung.htm[*] – Serienbrief-Vorlage"));
+
+    // The application menu "Datei" holds the file commands and help.
+    EXPECT_EQ(editor.FileMenu->title(), QStringLiteral("Datei"));
+    QStringList entries;
+    for (const QAction* action : editor.FileMenu->actions())
+        if (!action->isSeparator())
+            entries << action->text();
+    EXPECT_EQ(entries, (QStringList{"Ö&ffnen...", "&Speichern", "Speichern &unter...", "&Drucken...",
+                                    "Als &PDF speichern", "Hilfe", "&Schließen"}));
 
     TFormMailMerge result(nullptr);
     EXPECT_EQ(result.windowTitle(), QStringLiteral("Neues Dokument[*] – Fertiggestellter Serienbrief"));
@@ -102,6 +116,138 @@ TEST_F(FormMailMergeTest, MergeToPdfsAsksAndNeedsASavedTemplate)
     EXPECT_FALSE(editor.LoadDocument(word));
     EXPECT_EQ(ui.dialogs().back().text, word + QStringLiteral(": Dieses Dateiformat kann ohne LibreOffice nicht geöffnet werden."));
     EXPECT_EQ(editor.FileName, saved);
+    // A modified template that cannot be saved is not merged.
+    editor.FileName = word;
+    editor.RichEditControl->insertPlainText(QStringLiteral("neu"));
+    ui.answer(mrYes);
+    ui.answer(mrOk);
+    EXPECT_FALSE(editor.ActMergeToPDFsExecute());
+    EXPECT_EQ(ui.dialogs().back().text, word + QStringLiteral(": Dieses Dateiformat kann ohne LibreOffice nicht gespeichert werden."));
+    EXPECT_EQ(ui.progressWindows().size(), 1u);
+}
+
+// Opening another file over a modified document asks the save question first: Cancel keeps the
+// document and shows no open dialog, "Nicht speichern" opens the chosen file, "Speichern" saves
+// the document before.
+TEST_F(FormMailMergeTest, OpeningAnotherFileAsksTheSaveQuestion)
+{
+    const QString other = disc.place.dir.filePath(QStringLiteral("Andere.htm"));
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<p>Andere Vorlage</p>");
+    }
+    const struct {
+        int answer;
+        QString text;
+        int openDialogs;
+        bool saved;
+    } cases[] = {
+        {mrCancel, QStringLiteral("geändert"), 0, false},
+        {mrNo, QStringLiteral("Andere Vorlage"), 1, false},
+        {mrYes, QStringLiteral("Andere Vorlage"), 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        test::ScriptedSeams ui;
+        test::ScriptedFileDialog openDialog(other);
+        TFormMailMerge editor(&contacts);
+        editor.FileName = editor.FFilePath + QStringLiteral("Geaendert.htm");
+        QFile::remove(editor.FileName);
+        editor.RichEditControl->insertPlainText(QStringLiteral("geändert"));
+        ui.answer(c.answer);
+        editor.ActFileOpen->trigger();
+        ASSERT_EQ(ui.dialogs().size(), 1u);
+        EXPECT_EQ(ui.dialogs()[0].text, QStringLiteral("Möchten Sie die Änderungen speichern?"));
+        EXPECT_EQ(editor.RichEditControl->toPlainText(), c.text);
+        ASSERT_EQ(int(openDialog.requests.size()), c.openDialogs);
+        EXPECT_EQ(QFileInfo::exists(editor.FFilePath + QStringLiteral("Geaendert.htm")), c.saved);
+        if (c.openDialogs) {
+            const TOpenFileDialogRequest& request = openDialog.requests[0];
+            EXPECT_EQ(request.title, QStringLiteral("Serienbrief-Vorlage"));
+            EXPECT_EQ(request.filter, TFormMailMerge::GetOpenDlgFilter());
+            EXPECT_EQ(request.initialDir, editor.FFilePath);
+            EXPECT_TRUE(request.fileMustExist);
+            EXPECT_EQ(editor.FileName, other);
+        }
+    }
+}
+
+// Save-as proposes the template in the templates folder in the filter entry of its kind; a
+// name of a kind without fields gets the chosen entry's extension, and an existing file of that
+// name is replaced only after the question.
+TEST_F(FormMailMergeTest, SaveAsTakesTheChosenKindAndAsksBeforeReplacing)
+{
+    const QString outside = disc.place.dir.filePath(QStringLiteral("Brief.docx"));
+    const struct {
+        int filter;
+        QString existing;   // a file of the final name before, "" for none
+        int overwrite;      // the answer to the question, 0 for none asked
+        QString saved;      // the file name afterwards, "" for not saved
+    } cases[] = {
+        {4, QString(), 0, QStringLiteral("Brief.txt.odt")},
+        {1, QStringLiteral("Brief.txt.htm"), mrNo, QString()},
+        {1, QStringLiteral("Brief.txt.htm"), mrYes, QStringLiteral("Brief.txt.htm")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        test::ScriptedSeams ui;
+        TFormMailMerge editor(&contacts);
+        const QString folder = editor.FFilePath;
+        for (const char* name : {"Brief.txt.odt", "Brief.txt.htm"})
+            QFile::remove(folder + QLatin1String(name));
+        if (!c.existing.isEmpty()) {
+            QFile file(folder + c.existing);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("bisher");
+        }
+        editor.FileName = outside;
+        editor.RichEditControl->insertPlainText(QStringLiteral("Text"));
+        test::ScriptedFileDialog saveDialog(folder + QStringLiteral("Brief.txt"));
+        saveDialog.answerFilter = c.filter;
+        if (c.overwrite)
+            ui.answer(c.overwrite);
+        EXPECT_EQ(editor.SaveDocumentAs(), !c.saved.isEmpty());
+        ASSERT_EQ(saveDialog.requests.size(), 1u);
+        const TOpenFileDialogRequest& request = saveDialog.requests[0];
+        EXPECT_TRUE(request.save);
+        EXPECT_EQ(request.initialDir, folder);
+        EXPECT_EQ(request.fileName, QStringLiteral("Brief.docx"));
+        EXPECT_EQ(request.filterIndex, 2);
+        EXPECT_EQ(ui.dialogs().size(), c.overwrite ? 1u : 0u);
+        if (c.saved.isEmpty()) {
+            EXPECT_EQ(editor.FileName, outside);
+            EXPECT_EQ(test::bytesOf(folder + c.existing), QByteArray("bisher"));
+        } else {
+            EXPECT_EQ(editor.FileName, folder + c.saved);
+            EXPECT_NE(test::bytesOf(folder + c.saved), QByteArray("bisher"));
+            EXPECT_FALSE(editor.RichEditControl->document()->isModified());
+        }
+    }
+}
+
+// Closing the editor closes its result windows first, each with its own save question; when one
+// stays open, so does the editor.
+TEST_F(FormMailMergeTest, ClosingTheEditorAsksForItsResultWindows)
+{
+    test::ScriptedSeams ui;
+    TFormMailMerge editor(&contacts);
+    editor.show();
+    editor.InsertFieldAtCaret(QStringLiteral("calcADDRESS1"));
+    editor.RichEditControl->document()->setModified(false);
+    QPointer<TFormMailMerge> result = editor.MergeToNewDocument();
+    result->RichEditControl->insertPlainText(QStringLiteral("korrigiert "));
+    ui.answer(mrCancel);
+    EXPECT_FALSE(editor.close());
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_TRUE(result->isVisible());
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_EQ(ui.dialogs()[0].text, QStringLiteral("Möchten Sie die Änderungen speichern?"));
+    ui.answer(mrNo);
+    EXPECT_TRUE(editor.close());
+    EXPECT_EQ(ui.dialogs().size(), 2u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(result.isNull());
 }
 
 TEST_F(FormMailMergeTest, TextTypedAfterInsertedFieldsStaysTheUsersText)
