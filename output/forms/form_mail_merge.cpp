@@ -351,11 +351,14 @@ TFormMailMerge* TFormMailMerge::MergeToNewDocument()
     result->setWindowFlag(Qt::Window);
     result->setAttribute(Qt::WA_DeleteOnClose);
     QTextDocument* target = result->RichEditControl->document();
+    const QUrl base = RichEditControl->document()->baseUrl();
+    target->setBaseUrl(base);
     QTextCursor cursor(target);
     const QString html = RichEditControl->toHtml();
     for (int i = 0; i < m_contacts.size(); ++i) {
         const TMailMergeRow& values = m_contacts.at(i);
         QTextDocument letter;
+        letter.setBaseUrl(base);
         letter.setHtml(html);
         MergeRecord(letter, [&values](const QString& name) { return values.value(name.toLower()); });
         if (i > 0) {
@@ -647,6 +650,7 @@ bool TFormMailMerge::ActMergeToPDFsExecute()
     TMailMergeRun run;
     run.templateFileName = FileName;
     run.templateHtml = RichEditControl->toHtml();
+    run.baseUrl = RichEditControl->document()->baseUrl();
     run.rows = m_contacts;
     run.workFolder = QDir(GetProgramTempDir()).filePath(QStringLiteral("MailMerge"));
     run.pageLayout = m_printer->pageLayout();

@@ -165,6 +165,8 @@ void PrintMailMergeDocument(const QTextDocument& document, QPagedPaintDevice& de
     constexpr double kPixelsPerMm = 96.0 / 25.4;
     const QRectF paint = device.pageLayout().paintRect(QPageLayout::Millimeter);
     std::unique_ptr<QTextDocument> copy(document.clone());
+    // The copy does not take the address its pictures are found from.
+    copy->setBaseUrl(document.baseUrl());
     copy->setDocumentMargin(0);
     copy->setPageSize(QSizeF(paint.width() * kPixelsPerMm, paint.height() * kPixelsPerMm));
     copy->print(&device);
@@ -254,6 +256,7 @@ QStringList MergeToPdfFiles(const TMailMergeRun& run, IProgressWindow& progress,
                                                                     QString::number(row + 1));
             names << base;
             QTextDocument letter;
+            letter.setBaseUrl(run.baseUrl);
             letter.setHtml(run.templateHtml);
             MergeRecord(letter, [&values](const QString& name) { return values.value(name.toLower()); });
             writeLetter(base + QStringLiteral(".htm"), letter.toHtml().toUtf8());
@@ -270,6 +273,7 @@ QStringList MergeToPdfFiles(const TMailMergeRun& run, IProgressWindow& progress,
                     break;
                 }
                 QTextDocument letter;
+                letter.setBaseUrl(run.baseUrl);
                 letter.setHtml(readLetter(names[i] + QStringLiteral(".htm")));
                 const QString pdf = names[i] + QStringLiteral(".pdf");
                 QString error;

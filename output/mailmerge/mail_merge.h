@@ -14,6 +14,7 @@
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include "foundation/res_text.h"
 
@@ -76,6 +77,7 @@ using TMailMergeRow = QHash<QString, QString>;
 struct TMailMergeRun {
     QString templateFileName;   // named in the protocol entries, without its folder
     QString templateHtml;       // the template document
+    QUrl baseUrl;               // where its relative addresses point (the template's folder)
     QList<TMailMergeRow> rows;
     QString workFolder;
     QPageLayout pageLayout = MailMergeDefaultPageLayout();

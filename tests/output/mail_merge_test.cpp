@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -12,6 +14,7 @@
 #include <poppler-qt6.h>
 
 #include "foundation/ze_error.h"
+#include "output/mailmerge/mail_merge_files.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -193,6 +196,39 @@ TEST_F(MailMergeRunTest, APdfThatCannotBeWrittenFailsTheRunAndLeavesNoFiles)
             << error.message().toStdString();
     }
     EXPECT_TRUE(QDir(run.workFolder).entryList(QDir::Files).isEmpty()) << QDir(run.workFolder).entryList(QDir::Files).join(u' ').toStdString();
+}
+
+// A picture beside an HTML template is shown in the template and printed in every letter.
+TEST_F(MailMergeRunTest, PicturesBesideTheTemplateAreInTheLetters)
+{
+    const QString folder = dir.filePath(QStringLiteral("Vorlagen"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage logo(8, 8, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(folder + QStringLiteral("/logo.png")));
+    QFile file(run.templateFileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<p><img src=\"logo.png\" width=\"200\" height=\"200\"></p><p>Guten Tag</p>");
+    file.close();
+    QTextDocument document;
+    LoadMailMergeTemplate(document, run.templateFileName);
+    EXPECT_FALSE(qvariant_cast<QImage>(document.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("logo.png"))))
+                     .isNull());
+    run.templateHtml = document.toHtml();
+    run.baseUrl = document.baseUrl();
+    run.rows.resize(1);
+    test::ScriptedSeams ui;
+    auto progress = CreateProgressWindow(QStringLiteral("Serienbrief"), {}, 3, true, false);
+    bool canceled = false;
+    const QStringList pdfs = MergeToPdfFiles(run, *progress, canceled);
+    ASSERT_EQ(pdfs.size(), 1);
+    auto pdf = Poppler::Document::load(pdfs[0]);
+    ASSERT_TRUE(pdf);
+    const QImage page = pdf->page(0)->renderToImage(72, 72);
+    ASSERT_FALSE(page.isNull());
+    // The picture's middle, 20 mm in and 200 pixels of 96 per inch (150 pt) wide.
+    const QColor middle = page.pixelColor(57 + 75, 57 + 75);
+    EXPECT_TRUE(middle.red() > 200 && middle.green() < 50 && middle.blue() < 50) << middle.name().toStdString();
 }
 
 TEST_F(MailMergeRunTest, CancelLeavesNoFiles)
