@@ -113,10 +113,10 @@ public:
         Indent->setValue(format.leftMargin() / kPixelsPerCm);
         Before = new QDoubleSpinBox(this);
         Before->setRange(0, 200);
-        Before->setValue(format.topMargin());
+        Before->setValue(format.topMargin() / kPixelsPerPoint);
         After = new QDoubleSpinBox(this);
         After->setRange(0, 200);
-        After->setValue(format.bottomMargin());
+        After->setValue(format.bottomMargin() / kPixelsPerPoint);
         layout->addRow(LoadResString(rsMailMergeIndentLeft), Indent);
         layout->addRow(LoadResString(rsMailMergeSpaceBefore), Before);
         layout->addRow(LoadResString(rsMailMergeSpaceAfter), After);
@@ -129,13 +129,14 @@ public:
     void apply(QTextBlockFormat& format) const
     {
         format.setLeftMargin(Indent->value() * kPixelsPerCm);
-        format.setTopMargin(Before->value());
-        format.setBottomMargin(After->value());
+        format.setTopMargin(Before->value() * kPixelsPerPoint);
+        format.setBottomMargin(After->value() * kPixelsPerPoint);
     }
 
 private:
     // The document's layout works in pixels of 96 per inch.
     static constexpr double kPixelsPerCm = 96.0 / 2.54;
+    static constexpr double kPixelsPerPoint = 96.0 / 72.0;
     QDoubleSpinBox* Indent;
     QDoubleSpinBox* Before;
     QDoubleSpinBox* After;

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QTextBlockFormat>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -248,6 +253,35 @@ TEST_F(FormMailMergeTest, ClosingTheEditorAsksForItsResultWindows)
     EXPECT_EQ(ui.dialogs().size(), 2u);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(result.isNull());
+}
+
+// The paragraph dialog shows and sets the indent in centimetres and the spacing in points.
+TEST_F(FormMailMergeTest, ParagraphDialogWorksInItsUnits)
+{
+    TFormMailMerge editor(&contacts);
+    editor.show();
+    QTextBlockFormat format;
+    format.setLeftMargin(96.0 / 2.54);
+    format.setTopMargin(16);
+    format.setBottomMargin(8);
+    editor.RichEditControl->textCursor().setBlockFormat(format);
+    QList<double> shown;
+    QTimer::singleShot(0, &editor, [&shown] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        const QList<QDoubleSpinBox*> boxes = dialog->findChildren<QDoubleSpinBox*>();
+        ASSERT_EQ(boxes.size(), 3);
+        for (QDoubleSpinBox* box : boxes)
+            shown << box->value();
+        boxes[1]->setValue(24);
+        boxes[2]->setValue(6);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    editor.ActParagraphDialog->trigger();
+    EXPECT_EQ(shown, (QList<double>{1, 12, 6}));
+    const QTextBlockFormat applied = editor.RichEditControl->textCursor().blockFormat();
+    EXPECT_DOUBLE_EQ(applied.topMargin(), 32);
+    EXPECT_DOUBLE_EQ(applied.bottomMargin(), 8);
 }
 
 TEST_F(FormMailMergeTest, TextTypedAfterInsertedFieldsStaysTheUsersText)
