@@ -20,6 +20,7 @@
 #include "foundation/files/file_contents.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
+#include "foundation/wait_cursor.h"
 #include "foundation/ze_error.h"
 #include "output/mailmerge/mail_merge.h"
 
@@ -75,6 +76,8 @@ QString officeFilterFor(const QString& suffix)
 void convert(const QString& source, const QString& filter, const QString& target, const QString& fileName,
              const QString& missingText, const QString& failedText)
 {
+    // The program takes seconds (its first run with a new profile longer), with no sign of its own.
+    const WaitCursor wait;
     bool done = false;
     try {
         done = ConvertFileByOfficeProgram(source, filter, officeWorkFolder(), kMailMergeOfficeTimeoutMs, target);
