@@ -23,6 +23,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTreeWidget>
@@ -54,6 +55,7 @@
 #include "foundation/text_helpers.h"
 #include "foundation/ui/form_settings.h"
 #include "foundation/ui_seams.h"
+#include "foundation/ze_error.h"
 #include "output/forms/file_dialog_filter.h"
 #include "output/report/report_builder.h"
 #include "output/mailmerge/mail_merge_address.h"
@@ -175,6 +177,10 @@ TFormMailMerge::TFormMailMerge(const QList<TMailMergeRow>* contacts, QWidget* pa
     connect(RichEditControl->document(), &QTextDocument::modificationChanged, this, &TFormMailMerge::updateTitle);
     RichEditControl->document()->setModified(false);
     UpdateDocumentName();
+    if (TDModul* module = DModul()) {
+        DocArchive = dynamic_cast<TArchiveDB*>(module->DocArchive());
+        ContactDB = dynamic_cast<TContactDB*>(module->ContactDB());
+    }
 }
 
 void TFormMailMerge::createActions()
@@ -655,9 +661,7 @@ bool TFormMailMerge::ActMergeToPDFsExecute()
     run.rows = m_contacts;
     run.workFolder = QDir(GetProgramTempDir()).filePath(QStringLiteral("MailMerge"));
     run.pageLayout = m_printer->pageLayout();
-    TContactDB* contacts = nullptr;
-    if (TDModul* module = DModul())
-        contacts = dynamic_cast<TContactDB*>(module->ContactDB());
+    TContactDB* contacts = ContactDB;
     run.writeProtocol = [contacts](const QString& guid, const QString& text) {
         if (contacts && IsMailMergeContactGuid(guid))
             contacts->WriteProtocol(QUuid(guid), text, jtInfo, true);
@@ -673,12 +677,16 @@ bool TFormMailMerge::ActMergeToPDFsExecute()
         MessageDlgText(this, error.message(), TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK});
         return false;
     }
-    TArchiveDB* archive = nullptr;
-    if (TDModul* module = DModul())
-        archive = dynamic_cast<TArchiveDB*>(module->DocArchive());
+    TArchiveDB* archive = DocArchive;
     bool imported = false;
     if (!canceled && archive) {
-        imported = ImportMailMergePdfs(*archive, pdfs, *progress);
+        try {
+            imported = ImportMailMergePdfs(*archive, pdfs, *progress);
+        } catch (const std::exception& error) {
+            // The letters not imported are still in the work folder: the user is told so, as
+            // after a cancel.
+            MessageDlgText(this, ErrorMessageOf(error), TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK});
+        }
         if (!imported) {
             MessageDlgText(this, LoadResString(rsMailMergeImportCanceled), TMsgDlgType::mtWarning,
                            TMsgDlgButtons{TMsgDlgBtn::mbOK});
@@ -719,35 +727,46 @@ bool TFormMailMerge::ImportMailMergePdfs(TArchiveDB& archive, const QStringList&
     archive.SetDocTableSource(dtsDocument);
     progress.SetLabelTop(LoadResString(rsMailMergeImporting));
     TImporter importer;
+    importer.SetArchive(&archive);
     QStringList defaults;
     // The index fields every letter receives, kept per template.
     archive.SelectFieldTemplate(QStringLiteral("MAILMERGE"), QFileInfo(FileName).fileName(), true);
-    TFDQuery& fieldTemplate = archive.QueryFldTempl();
-    TFormDBEdit* dialog = FormDBEdit();
     // Without the dialog nobody confirmed the index fields: nothing is imported.
     bool confirmed = false;
-    if (dialog) {
-        dialog->DBEditDataSource.SetDataSet(&fieldTemplate);
-        dialog->DBEditMode = demMailMerge;
-        fieldTemplate.Edit();
-        confirmed = dialog->exec() == mrOk;
-    }
-    if (confirmed) {
-        archive.QueryDocCheckBrowseState(dsoPost);
-        if (fieldTemplate.State() != dsBrowse)
-            fieldTemplate.Post();
-        for (int i = 0; i < fieldTemplate.FieldCount(); ++i) {
-            TField& field = fieldTemplate.Fields(i);
-            if (!field.AsString().isEmpty() && !TArchiveDB::IsSpecialFieldInTemplateTable(field.FieldName()) &&
-                archive.IsTemplateField(field.FieldName()))
-                defaults << field.FieldName() + u'=' + field.AsString();
+    {
+        TFDQuery& fieldTemplate = archive.QueryFldTempl();
+        TFormDBEdit* dialog = FormDBEdit();
+        // Also when this raises: no pending change of the template row, the dialog bound to
+        // nothing for its next user, the query closed.
+        const auto release = qScopeGuard([&fieldTemplate, dialog] {
+            try {
+                if (fieldTemplate.State() == dsEdit || fieldTemplate.State() == dsInsert)
+                    fieldTemplate.Cancel();
+                fieldTemplate.Close();
+            } catch (const std::exception& error) {
+                WriteErrorLog(ErrorMessageOf(error));
+            }
+            if (dialog)
+                dialog->DBEditDataSource.SetDataSet(nullptr);
+        });
+        if (dialog) {
+            dialog->DBEditDataSource.SetDataSet(&fieldTemplate);
+            dialog->DBEditMode = demMailMerge;
+            fieldTemplate.Edit();
+            confirmed = dialog->exec() == mrOk;
         }
-    } else if (fieldTemplate.State() != dsBrowse) {
-        fieldTemplate.Cancel();
+        if (confirmed) {
+            archive.QueryDocCheckBrowseState(dsoPost);
+            if (fieldTemplate.State() != dsBrowse)
+                fieldTemplate.Post();
+            for (int i = 0; i < fieldTemplate.FieldCount(); ++i) {
+                TField& field = fieldTemplate.Fields(i);
+                if (!field.AsString().isEmpty() && !TArchiveDB::IsSpecialFieldInTemplateTable(field.FieldName()) &&
+                    archive.IsTemplateField(field.FieldName()))
+                    defaults << field.FieldName() + u'=' + field.AsString();
+            }
+        }
     }
-    if (dialog)
-        dialog->DBEditDataSource.SetDataSet(nullptr);
-    fieldTemplate.Close();
     if (!confirmed)
         return false;
     const TMailMergeProfiles profiles = MailMergeImportProfiles(defaults);

@@ -25,6 +25,7 @@ namespace zv {
 
 class IProgressWindow;
 class TArchiveDB;
+class TContactDB;
 class TFDQuery;
 class TImportProfile;
 class TImporter;
@@ -175,6 +176,10 @@ public:
     QAction* ActMergeToPDFs = nullptr;
     QAction* ActFileCloseWindow = nullptr;
     QMenu* FileMenu = nullptr;
+    // The archive the letters are imported into and the contact database their protocol entries
+    // go to: the data module's when the window is made.
+    TArchiveDB* DocArchive = nullptr;
+    TContactDB* ContactDB = nullptr;
     QString DocumentName;
 
 protected:
@@ -184,6 +189,8 @@ protected:
 private:
     // Step of the merge to PDFs: the index fields of every letter through the document
     // properties dialog, then the import of the PDFs with their contacts; false when cancelled.
+    // Raises the errors of the archive; the template row's pending change is cancelled, the
+    // dialog detached and the template query closed first.
     bool ImportMailMergePdfs(TArchiveDB& archive, const QStringList& pdfs, IProgressWindow& progress);
 
     // The save question before the document is closed or replaced: false when it stays (Cancel,

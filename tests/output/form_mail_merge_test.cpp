@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QUrl>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTextCursor>
@@ -24,6 +27,9 @@
 #include "database/dataaccess/dataset.h"
 #include "foundation/date_text.h"
 #include "foundation/settings/program_folders.h"
+#include "forms/form_db_edit.h"
+#include "foundation/addresses.h"
+#include "tests/capture/import_support.h"
 #include "tests/output/disc_support.h"
 #include "tests/output/template_support.h"
 #include "tests/support/install_point_guard.h"
@@ -403,6 +409,140 @@ TEST_F(FormMailMergeTest, SaveProposesTheTemplatesFolderAndAKindWithFields)
     };
     for (const auto& c : cases)
         EXPECT_EQ(TFormMailMerge::SaveProposal(c.file, folder), c.proposal) << c.file.toStdString();
+}
+
+// Answers the properties dialog once it runs modally and records what it was given; a dialog the
+// answer leaves open is a failure and closes with the cancel result.
+class PropertiesDialogScript : public QObject {
+public:
+    PropertiesDialogScript(TFormDBEdit& form, std::function<void(TFormDBEdit&)> answer)
+        : m_form(form), m_answer(std::move(answer))
+    {
+        form.installEventFilter(this);
+    }
+
+    int showings = 0;
+    TDBEditMode mode = demEdit;
+    TDataSet* dataSet = nullptr;
+    bool editing = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_form && event->type() == QEvent::Show && !event->spontaneous())
+            QTimer::singleShot(0, this, [this] {
+                ++showings;
+                mode = m_form.DBEditMode;
+                dataSet = m_form.DBEditDataSource.DataSet();
+                editing = dataSet && dataSet->State() == dsEdit;
+                m_answer(m_form);
+                if (m_form.isVisible()) {
+                    ADD_FAILURE() << "the properties dialog stayed open";
+                    m_form.CloseWithResult(mrCancel);
+                }
+            });
+        return false;
+    }
+
+private:
+    TFormDBEdit& m_form;
+    std::function<void(TFormDBEdit&)> m_answer;
+};
+
+// The import step of "Fertigstellen und PDF archivieren" over an archive: the index fields the
+// properties dialog gives (kept per template) go to every letter, each letter carries its
+// contact; a cancel of the dialog and an error of the step leave the letters in the work folder,
+// say so and open it; the dialog is bound to nothing and the template query closed afterwards.
+TEST(MailMergeImportTest, LettersAreImportedWithTheTemplatesFieldsAndTheirContacts)
+{
+    const QString a = QStringLiteral("{00000000-0000-0000-0000-0000000000A1}");
+    const QString b = QStringLiteral("{00000000-0000-0000-0000-0000000000B2}");
+    const QList<TMailMergeRow> contacts{
+        {{"contactguid", a}, {"matchcode", "ALBERS"}, {"calcaddress1", "Herrn Albers"}},
+        {{"contactguid", b}, {"matchcode", "BRANDT"}, {"calcaddress1", "Frau Brandt"}},
+        {{"contactguid", ""}, {"matchcode", "CLAASEN"}, {"calcaddress1", "Herrn Claasen"}},
+    };
+    // The name is a required field; the document type is the user's choice.
+    const auto projectAndOk = [](TFormDBEdit& f) {
+        f.DBEditDataSource.DataSet()->FieldByName(QStringLiteral("applname")).SetAsString(QStringLiteral("PDF"));
+        f.DBEditDataSource.DataSet()->FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Einladung"));
+        f.DBEditDataSource.DataSet()->FieldByName(QStringLiteral("project")).SetAsString(QStringLiteral("Rundschreiben"));
+        f.BtnOk->click();
+    };
+    const auto cancel = [](TFormDBEdit& f) { f.BtnCancel->click(); };
+    const QString canceled = LoadResString(rsMailMergeImportCanceled);
+    const struct {
+        const char* label;
+        int contacts;
+        std::function<void(TFormDBEdit&)> answer;
+        bool templateRefused;  // the database refuses to write the template row
+        bool done;
+        QStringList documents;  // the contact of each new document
+        QString templateProject;
+        int pdfsLeft;
+        QStringList messages;
+    } cases[] = {
+        {"OK with a project", 3, projectAndOk, false, true, {a, b, ""}, "Rundschreiben", 0, {}},
+        {"Abbrechen", 3, cancel, false, false, {}, "", 3, {canceled}},
+        {"no contacts", 0, projectAndOk, false, true, {}, "Rundschreiben", 0, {}},
+        {"template row refused", 3, projectAndOk, true, false, {}, "", 3, {"Vorlage gesperrt", canceled}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::ImportPlace p;
+        ASSERT_TRUE(p.ready());
+        TFormDBEdit dialog(TFormDBEditDatabases{p.archive.get(), &p.place.applDB, nullptr});
+        TFormDBEdit* const previousDialog = SetFormDBEdit(&dialog);
+        const auto restoreDialog = qScopeGuard([previousDialog] { SetFormDBEdit(previousDialog); });
+        PropertiesDialogScript script(dialog, c.answer);
+        QStringList opened;
+        const DesktopUrlOpener previousOpener =
+            InstallDesktopUrlOpener([&opened](const QUrl& url) { return opened << url.toLocalFile(), true; });
+        const auto restoreOpener = qScopeGuard([&previousOpener] { InstallDesktopUrlOpener(previousOpener); });
+
+        const QList<TMailMergeRow> rows = contacts.mid(0, c.contacts);
+        TFormMailMerge editor(&rows);
+        editor.DocArchive = p.archive.get();
+        editor.InsertAddressAtCaret();
+        editor.FileName = editor.FFilePath + QStringLiteral("Rundbrief.htm");
+        ASSERT_TRUE(editor.SaveDocument());
+        if (c.templateRefused)
+            p.archive->Connection().ExecSQL(QStringLiteral(
+                "CREATE TRIGGER gesperrt BEFORE UPDATE ON fldtempl BEGIN SELECT RAISE(ABORT, 'Vorlage gesperrt'); END"));
+        const size_t dialogsBefore = p.place.ui.dialogs().size();
+        p.place.ui.answer(mrYes);
+        for (qsizetype i = 0; i < c.messages.size(); ++i)
+            p.place.ui.answer(mrOk);
+        EXPECT_EQ(editor.ActMergeToPDFsExecute(), c.done);
+
+        EXPECT_EQ(script.showings, 1);
+        EXPECT_EQ(script.mode, demMailMerge);
+        EXPECT_EQ(script.dataSet, &p.archive->QueryFldTempl());
+        EXPECT_TRUE(script.editing);
+        EXPECT_EQ(dialog.DBEditDataSource.DataSet(), nullptr);
+        EXPECT_FALSE(p.archive->QueryFldTempl().Active());
+        QStringList documents;
+        for (const int docID : p.documents()) {
+            documents << p.stored(docID, QStringLiteral("contactguid"));
+            EXPECT_EQ(p.stored(docID, QStringLiteral("name")), QStringLiteral("Einladung"));
+            EXPECT_EQ(p.stored(docID, QStringLiteral("project")), QStringLiteral("Rundschreiben"));
+        }
+        EXPECT_EQ(documents, c.documents);
+        TFDQuery row(&p.archive->Connection());
+        row.Open(QStringLiteral("SELECT templatename, project FROM fldtempl WHERE templatetype='MAILMERGE'"));
+        ASSERT_EQ(row.RecordCount(), 1);
+        EXPECT_TRUE(row.Fields(0).AsString().endsWith(QStringLiteral("Rundbrief.htm")));
+        EXPECT_EQ(row.Fields(1).AsString(), c.templateProject);
+        const QString workFolder = QDir(GetProgramTempDir()).filePath(QStringLiteral("MailMerge"));
+        EXPECT_EQ(QDir(workFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), c.pdfsLeft);
+        QStringList messages;
+        for (size_t i = dialogsBefore + 1; i < p.place.ui.dialogs().size(); ++i)
+            messages << p.place.ui.dialogs()[i].text;
+        ASSERT_EQ(messages.size(), c.messages.size()) << messages.join(u'|').toStdString();
+        for (qsizetype i = 0; i < messages.size(); ++i)
+            EXPECT_TRUE(messages[i].contains(c.messages[i])) << messages[i].toStdString();
+        EXPECT_EQ(opened, c.messages.isEmpty() ? QStringList() : QStringList{workFolder});
+    }
 }
 
 }  // namespace
