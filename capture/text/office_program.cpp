@@ -152,7 +152,8 @@ void prepareRunner(TAppExec& runner, const QStringList& arguments, int timeoutMs
 namespace {
 
 // One run of the office program writing the source with the filter into `output`; the name of
-// the one file it wrote, or empty (timed out, no profile: logged). Raises as ConvertByOfficeProgram.
+// the file it wrote for the source, or empty (timed out, no profile, no such file: logged).
+// Raises as ConvertByOfficeProgram.
 QString runOfficeConversion(const QString& source, const QString& filter, const TScratchFolder& output, int timeoutMs)
 {
     // The program's own temporary files go with the folder, also when it has to be ended.
@@ -179,13 +180,19 @@ QString runOfficeConversion(const QString& source, const QString& filter, const 
         logTimedOut(source, kOfficeProgram, timeoutMs);
         return {};
     }
-    // The program names the file after the source; the folder holds nothing else. It writes
-    // none when it cannot open the file (also when it is damaged or protected by a password) or
-    // cannot save it.
+    // The program names the file after the source, with the kind the filter names first. It
+    // writes none when it cannot open the file (also when it is damaged or protected by a
+    // password) or cannot save it; beside it may be files of its own (the pictures of an HTML
+    // page), which go with the folder.
     const QStringList written = QDir(output.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     if (written.isEmpty())
         throw EOfficeProgram(SafeFormat(LoadResString(rsOfficeProgramWroteNothing), {source, kOfficeProgram}));
-    return written.size() == 1 ? output.path() + written.first() : QString();
+    const QString expected = QFileInfo(source).completeBaseName() + u'.' + filter.section(u':', 0, 0);
+    if (!written.contains(expected)) {
+        WriteErrorLog(SafeFormat(LoadResString(rsOfficeProgramOtherFile), {source, kOfficeProgram, expected}));
+        return {};
+    }
+    return output.path() + expected;
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ namespace zv {
 ZV_RESTEXT(rsOfficeProgramTimedOut, "%0:s: Das Programm \"%1:s\" wurde nach %2:d Sekunden beendet.");
 ZV_RESTEXT(rsOfficeProgramWroteNothing,
            "%0:s: Das Programm \"%1:s\" konnte die Datei nicht öffnen oder nicht als Text speichern.");
+ZV_RESTEXT(rsOfficeProgramOtherFile, "%0:s: Das Programm \"%1:s\" hat die Datei \"%2:s\" nicht geschrieben.");
 ZV_RESTEXT(rsOfficeProfileMissing, "%0:s: Für das Programm \"%1:s\" kann kein Profil in \"%2:s\" angelegt werden.");
 
 // The office program ran but gave no text file: it could not open the source (missing, damaged,
@@ -46,9 +47,12 @@ inline constexpr char kOfficeSheetFilter[] = "csv:Text - txt - csv (StarCalc):9,
 
 // Has the office program write the source with the filter into a folder of its own in
 // `workFolder` (with trailing "/") and reads the written file back (LoadTextFromFile) into
-// `text`, its line ends made "\r\n"; true when it could be read. A program still running after
-// timeoutMs is ended, with one error-log line naming the source and the program, and gives
-// false; so does a profile that cannot be taken (one error-log line naming its folder). The
+// `text`, its line ends made "\r\n"; true when it could be read. The written file is the one
+// named after the source with the kind the filter names first ("<base name>.txt"); other files
+// the program writes beside it are not read. A program still running after timeoutMs is ended,
+// with one error-log line naming the source and the program, and gives false; so do a profile
+// that cannot be taken (one error-log line naming its folder) and files written under other
+// names only (one error-log line naming the file expected). The
 // folder, the written file, the program's temporary files and the profile's lock are gone
 // afterwards, also when this raises. Raises EAppExecWinExec when the program cannot be started
 // and EOfficeProgram when it wrote no file.
@@ -57,7 +61,8 @@ bool ConvertByOfficeProgram(const QString& source, const char* filter, const QSt
 
 // As ConvertByOfficeProgram, but the written file replaces `target` as a whole (the target is
 // left as it was when anything fails); the filter names the kind to write ("html", "docx:...").
-// False when the program timed out, no profile could be taken or the target cannot be written.
+// False when the program timed out, no profile could be taken, the file expected was not written
+// (logged as there) or the target cannot be written.
 bool ConvertFileByOfficeProgram(const QString& source, const QString& filter, const QString& workFolder,
                                 int timeoutMs, const QString& target);
 

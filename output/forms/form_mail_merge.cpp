@@ -19,9 +19,11 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTreeWidget>
@@ -40,8 +42,10 @@
 #include "forms/form_db_edit.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dmodul.h"
+#include "database/dmodul_services.h"
 #include "foundation/confirmations.h"
 #include "foundation/date_text.h"
+#include "foundation/files/file_paths.h"
 #include "foundation/task_message_dlg.h"
 #include "foundation/ui/context_help.h"
 #include "foundation/ixa_types.h"
@@ -51,6 +55,7 @@
 #include "foundation/text_helpers.h"
 #include "foundation/ui/form_settings.h"
 #include "foundation/ui_seams.h"
+#include "foundation/ze_error.h"
 #include "output/forms/file_dialog_filter.h"
 #include "output/report/report_builder.h"
 #include "output/mailmerge/mail_merge_address.h"
@@ -80,9 +85,23 @@ bool isWritableKind(const QString& suffix)
     return kinds.contains(suffix.toLower());
 }
 
+// The save dialog's filter; its entries in this order.
 const QString kSaveFilter = QStringLiteral(
     "HyperText (*.htm; *.html)|*.htm; *.html|Word (*.docx; *.doc)|*.docx; *.doc|Rich Text Format (*.rtf)|*.rtf|"
     "OpenDocument (*.odt)|*.odt");
+
+// The save dialog's entry (from 1) of the kind.
+int saveFilterIndex(const QString& suffix)
+{
+    const QString kind = suffix.toLower();
+    if (kind == QStringLiteral("docx") || kind == QStringLiteral("doc"))
+        return 2;
+    if (kind == QStringLiteral("rtf"))
+        return 3;
+    if (kind == QStringLiteral("odt"))
+        return 4;
+    return 1;
+}
 
 // The small paragraph dialog: left indent and the spacing before and after the paragraph.
 class TParagraphDialog : public QDialog {
@@ -96,10 +115,10 @@ public:
         Indent->setValue(format.leftMargin() / kPixelsPerCm);
         Before = new QDoubleSpinBox(this);
         Before->setRange(0, 200);
-        Before->setValue(format.topMargin());
+        Before->setValue(format.topMargin() / kPixelsPerPoint);
         After = new QDoubleSpinBox(this);
         After->setRange(0, 200);
-        After->setValue(format.bottomMargin());
+        After->setValue(format.bottomMargin() / kPixelsPerPoint);
         layout->addRow(LoadResString(rsMailMergeIndentLeft), Indent);
         layout->addRow(LoadResString(rsMailMergeSpaceBefore), Before);
         layout->addRow(LoadResString(rsMailMergeSpaceAfter), After);
@@ -112,13 +131,14 @@ public:
     void apply(QTextBlockFormat& format) const
     {
         format.setLeftMargin(Indent->value() * kPixelsPerCm);
-        format.setTopMargin(Before->value());
-        format.setBottomMargin(After->value());
+        format.setTopMargin(Before->value() * kPixelsPerPoint);
+        format.setBottomMargin(After->value() * kPixelsPerPoint);
     }
 
 private:
     // The document's layout works in pixels of 96 per inch.
     static constexpr double kPixelsPerCm = 96.0 / 2.54;
+    static constexpr double kPixelsPerPoint = 96.0 / 72.0;
     QDoubleSpinBox* Indent;
     QDoubleSpinBox* Before;
     QDoubleSpinBox* After;
@@ -157,6 +177,10 @@ TFormMailMerge::TFormMailMerge(const QList<TMailMergeRow>* contacts, QWidget* pa
     connect(RichEditControl->document(), &QTextDocument::modificationChanged, this, &TFormMailMerge::updateTitle);
     RichEditControl->document()->setModified(false);
     UpdateDocumentName();
+    if (TDModul* module = DModul()) {
+        DocArchive = dynamic_cast<TArchiveDB*>(module->DocArchive());
+        ContactDB = dynamic_cast<TContactDB*>(module->ContactDB());
+    }
 }
 
 void TFormMailMerge::createActions()
@@ -167,14 +191,7 @@ void TFormMailMerge::createActions()
         return toolBar;
     };
     QToolBar* start = bar(rsMailMergeTabStart);
-    ActFileOpen = start->addAction(QString(), this, [this] {
-        QFileDialog dialog(this, LoadResString(rsMailMergeTemplateCaption), FFilePath,
-                           QtFileDialogFilter(GetOpenDlgFilter()));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setDefaultSuffix(QStringLiteral("docx"));
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            LoadDocument(dialog.selectedFiles().first());
-    });
+    ActFileOpen = start->addAction(QString(), this, [this] { OpenDocument(); });
     ActFileSave = start->addAction(QString(), this, [this] { SaveDocument(); });
     ActFileSaveAs = start->addAction(QString(), this, [this] { SaveDocumentAs(); });
     ActFilePrint = start->addAction(QString(), this, [this] { printDocument(); });
@@ -301,6 +318,12 @@ void TFormMailMerge::createActions()
             if (HelpContextOf(action) == 0)
                 SetHelpContext(action, kMailMergeItemHelpContext);
 
+    // The application menu: the file commands and help.
+    FileMenu = menuBar()->addMenu(LoadResString(rsMailMergeFileMenu));
+    FileMenu->addActions({ActFileOpen, ActFileSave, ActFileSaveAs, ActFilePrint, ActSaveAsPDF});
+    FileMenu->addSeparator();
+    FileMenu->addActions({help, ActFileCloseWindow});
+
     connect(ActSaveAsPDF, &QAction::triggered, this, [this] {
         QFileDialog dialog(this, QString(LoadResString(rsMailMergeSaveAsPdf)).remove(u'&'),
                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
@@ -335,11 +358,14 @@ TFormMailMerge* TFormMailMerge::MergeToNewDocument()
     result->setWindowFlag(Qt::Window);
     result->setAttribute(Qt::WA_DeleteOnClose);
     QTextDocument* target = result->RichEditControl->document();
+    const QUrl base = RichEditControl->document()->baseUrl();
+    target->setBaseUrl(base);
     QTextCursor cursor(target);
     const QString html = RichEditControl->toHtml();
     for (int i = 0; i < m_contacts.size(); ++i) {
         const TMailMergeRow& values = m_contacts.at(i);
         QTextDocument letter;
+        letter.setBaseUrl(base);
         letter.setHtml(html);
         MergeRecord(letter, [&values](const QString& name) { return values.value(name.toLower()); });
         if (i > 0) {
@@ -531,21 +557,51 @@ bool TFormMailMerge::SaveDocument()
     return true;
 }
 
+bool TFormMailMerge::OpenDocument()
+{
+    if (!confirmDocumentClosing())
+        return false;
+    TOpenFileDialogRequest request;
+    request.owner = this;
+    request.title = LoadResString(rsMailMergeTemplateCaption);
+    request.filter = GetOpenDlgFilter();
+    request.initialDir = FFilePath;
+    request.fileMustExist = true;
+    request.defaultSuffix = QStringLiteral("docx");
+    const QString chosen = ExecuteOpenFileDialog(request);
+    return !chosen.isEmpty() && LoadDocument(chosen);
+}
+
 bool TFormMailMerge::SaveDocumentAs()
 {
-    // A template from outside the templates folder is proposed inside it.
+    // A template from outside the templates folder is proposed inside it, in the filter entry of
+    // its kind.
     const QString proposal = SaveProposal(FileName, FFilePath);
-    QFileDialog dialog(this, QString(), FFilePath, QtFileDialogFilter(kSaveFilter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("htm"));
-    if (!proposal.isEmpty())
-        dialog.selectFile(proposal);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    TOpenFileDialogRequest request;
+    request.owner = this;
+    request.filter = kSaveFilter;
+    request.save = true;
+    request.initialDir = FFilePath;
+    request.defaultSuffix = QStringLiteral("htm");
+    if (!proposal.isEmpty()) {
+        const QFileInfo info(proposal);
+        request.initialDir = info.absolutePath() + u'/';
+        request.fileName = info.fileName();
+        request.filterIndex = saveFilterIndex(info.suffix());
+    }
+    const TFileDialogAnswer answer = ExecuteFileDialog(request);
+    if (answer.fileName.isEmpty())
         return false;
+    QString chosen = answer.fileName;
+    if (!isWritableKind(QFileInfo(chosen).suffix())) {
+        // A name of another kind gets the chosen entry's; the dialog asked only about the name
+        // as it was typed.
+        chosen += u'.' + GetFilterExt(kSaveFilter, answer.filterIndex);
+        if (QFileInfo::exists(chosen) && ConfirmOverwrite(chosen) != mrYes)
+            return false;
+    }
     const QString previous = FileName;
-    FileName = dialog.selectedFiles().first();
-    if (!isWritableKind(QFileInfo(FileName).suffix()))
-        FileName += QStringLiteral(".htm");
+    FileName = chosen;
     if (!SaveDocument()) {
         FileName = previous;
         UpdateDocumentName();
@@ -592,20 +648,20 @@ bool TFormMailMerge::ActMergeToPDFsExecute()
                          TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbHelp},
                          kMailMergeQuestionHelpContext) != mrYes)
         return false;
-    if (RichEditControl->document()->isModified())
-        SaveDocument();
+    // A template that could not be saved is not merged: the letters would not be what it holds.
+    if (RichEditControl->document()->isModified() && !SaveDocument())
+        return false;
     // A template never saved cannot be merged.
     if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
         return false;
     TMailMergeRun run;
     run.templateFileName = FileName;
     run.templateHtml = RichEditControl->toHtml();
+    run.baseUrl = RichEditControl->document()->baseUrl();
     run.rows = m_contacts;
     run.workFolder = QDir(GetProgramTempDir()).filePath(QStringLiteral("MailMerge"));
     run.pageLayout = m_printer->pageLayout();
-    TContactDB* contacts = nullptr;
-    if (TDModul* module = DModul())
-        contacts = dynamic_cast<TContactDB*>(module->ContactDB());
+    TContactDB* contacts = ContactDB;
     run.writeProtocol = [contacts](const QString& guid, const QString& text) {
         if (contacts && IsMailMergeContactGuid(guid))
             contacts->WriteProtocol(QUuid(guid), text, jtInfo, true);
@@ -621,12 +677,16 @@ bool TFormMailMerge::ActMergeToPDFsExecute()
         MessageDlgText(this, error.message(), TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK});
         return false;
     }
-    TArchiveDB* archive = nullptr;
-    if (TDModul* module = DModul())
-        archive = dynamic_cast<TArchiveDB*>(module->DocArchive());
+    TArchiveDB* archive = DocArchive;
     bool imported = false;
     if (!canceled && archive) {
-        imported = ImportMailMergePdfs(*archive, pdfs, *progress);
+        try {
+            imported = ImportMailMergePdfs(*archive, pdfs, *progress);
+        } catch (const std::exception& error) {
+            // The letters not imported are still in the work folder: the user is told so, as
+            // after a cancel.
+            MessageDlgText(this, ErrorMessageOf(error), TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK});
+        }
         if (!imported) {
             MessageDlgText(this, LoadResString(rsMailMergeImportCanceled), TMsgDlgType::mtWarning,
                            TMsgDlgButtons{TMsgDlgBtn::mbOK});
@@ -667,35 +727,46 @@ bool TFormMailMerge::ImportMailMergePdfs(TArchiveDB& archive, const QStringList&
     archive.SetDocTableSource(dtsDocument);
     progress.SetLabelTop(LoadResString(rsMailMergeImporting));
     TImporter importer;
+    importer.SetArchive(&archive);
     QStringList defaults;
     // The index fields every letter receives, kept per template.
     archive.SelectFieldTemplate(QStringLiteral("MAILMERGE"), QFileInfo(FileName).fileName(), true);
-    TFDQuery& fieldTemplate = archive.QueryFldTempl();
-    TFormDBEdit* dialog = FormDBEdit();
     // Without the dialog nobody confirmed the index fields: nothing is imported.
     bool confirmed = false;
-    if (dialog) {
-        dialog->DBEditDataSource.SetDataSet(&fieldTemplate);
-        dialog->DBEditMode = demMailMerge;
-        fieldTemplate.Edit();
-        confirmed = dialog->exec() == mrOk;
-    }
-    if (confirmed) {
-        archive.QueryDocCheckBrowseState(dsoPost);
-        if (fieldTemplate.State() != dsBrowse)
-            fieldTemplate.Post();
-        for (int i = 0; i < fieldTemplate.FieldCount(); ++i) {
-            TField& field = fieldTemplate.Fields(i);
-            if (!field.AsString().isEmpty() && !TArchiveDB::IsSpecialFieldInTemplateTable(field.FieldName()) &&
-                archive.IsTemplateField(field.FieldName()))
-                defaults << field.FieldName() + u'=' + field.AsString();
+    {
+        TFDQuery& fieldTemplate = archive.QueryFldTempl();
+        TFormDBEdit* dialog = FormDBEdit();
+        // Also when this raises: no pending change of the template row, the dialog bound to
+        // nothing for its next user, the query closed.
+        const auto release = qScopeGuard([&fieldTemplate, dialog] {
+            try {
+                if (fieldTemplate.State() == dsEdit || fieldTemplate.State() == dsInsert)
+                    fieldTemplate.Cancel();
+                fieldTemplate.Close();
+            } catch (const std::exception& error) {
+                WriteErrorLog(ErrorMessageOf(error));
+            }
+            if (dialog)
+                dialog->DBEditDataSource.SetDataSet(nullptr);
+        });
+        if (dialog) {
+            dialog->DBEditDataSource.SetDataSet(&fieldTemplate);
+            dialog->DBEditMode = demMailMerge;
+            fieldTemplate.Edit();
+            confirmed = dialog->exec() == mrOk;
         }
-    } else if (fieldTemplate.State() != dsBrowse) {
-        fieldTemplate.Cancel();
+        if (confirmed) {
+            archive.QueryDocCheckBrowseState(dsoPost);
+            if (fieldTemplate.State() != dsBrowse)
+                fieldTemplate.Post();
+            for (int i = 0; i < fieldTemplate.FieldCount(); ++i) {
+                TField& field = fieldTemplate.Fields(i);
+                if (!field.AsString().isEmpty() && !TArchiveDB::IsSpecialFieldInTemplateTable(field.FieldName()) &&
+                    archive.IsTemplateField(field.FieldName()))
+                    defaults << field.FieldName() + u'=' + field.AsString();
+            }
+        }
     }
-    if (dialog)
-        dialog->DBEditDataSource.SetDataSet(nullptr);
-    fieldTemplate.Close();
     if (!confirmed)
         return false;
     const TMailMergeProfiles profiles = MailMergeImportProfiles(defaults);
@@ -712,14 +783,32 @@ bool TFormMailMerge::ImportMailMergePdfs(TArchiveDB& archive, const QStringList&
     return !userCanceled;
 }
 
+bool TFormMailMerge::confirmDocumentClosing()
+{
+    if (!RichEditControl->document()->isModified())
+        return true;
+    switch (ConfirmSaveChanges()) {
+    case mrCancel:
+        return false;
+    case mrYes:
+        return SaveDocument() && !RichEditControl->document()->isModified();
+    default:
+        return true;
+    }
+}
+
 void TFormMailMerge::closeEvent(QCloseEvent* event)
 {
-    if (RichEditControl->document()->isModified()) {
-        const int answer = ConfirmSaveChanges();
-        if (answer == mrCancel || (answer == mrYes && !SaveDocument())) {
+    // The result windows go with this one: each asks about its own changes first.
+    const QList<TFormMailMerge*> results = findChildren<TFormMailMerge*>(QString(), Qt::FindDirectChildrenOnly);
+    for (TFormMailMerge* result : results)
+        if (result->isVisible() && !result->close()) {
             event->ignore();
             return;
         }
+    if (!confirmDocumentClosing()) {
+        event->ignore();
+        return;
     }
     event->accept();
 }

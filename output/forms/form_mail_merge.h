@@ -25,6 +25,7 @@ namespace zv {
 
 class IProgressWindow;
 class TArchiveDB;
+class TContactDB;
 class TFDQuery;
 class TImportProfile;
 class TImporter;
@@ -48,6 +49,7 @@ ZV_RESTEXT(rsMailMergeImporting, "Importiere Dokumente...");
 ZV_RESTEXT(rsMailMergeImportCanceled,
            "Der Import wird abgebrochen und das Dateiverzeichnis im Explorer geöffnet. Sie können die erzeugten "
            "Dateien jetzt verwenden und ev. manuell importieren.");
+ZV_RESTEXT(rsMailMergeFileMenu, "Datei");
 ZV_RESTEXT(rsMailMergeTabStart, "Start");
 ZV_RESTEXT(rsMailMergeTabInsert, "Einfügen");
 ZV_RESTEXT(rsMailMergeTabLayout, "Layout");
@@ -128,9 +130,14 @@ public:
 
     // Loads a template; an error naming the file is shown and false returned when it cannot.
     bool LoadDocument(const QString& fileName);
+    // The open command: the save question for a modified document, then the open dialog; true
+    // when a file was loaded.
+    bool OpenDocument();
     // Saves under the current file name in its kind (save-as when there is none or the kind
     // holds no fields); an error naming the file is shown when it fails; true when saved.
     bool SaveDocument();
+    // The save dialog (proposing the templates folder); a name of a kind that holds no fields
+    // gets the extension of the chosen filter entry, asking before it replaces a file.
     bool SaveDocumentAs();
     // Inserts the address block at the caret; typing goes on in plain text after it.
     void InsertAddressAtCaret();
@@ -168,16 +175,27 @@ public:
     QAction* ActSaveAsPDF = nullptr;
     QAction* ActMergeToPDFs = nullptr;
     QAction* ActFileCloseWindow = nullptr;
+    QMenu* FileMenu = nullptr;
+    // The archive the letters are imported into and the contact database their protocol entries
+    // go to: the data module's when the window is made.
+    TArchiveDB* DocArchive = nullptr;
+    TContactDB* ContactDB = nullptr;
     QString DocumentName;
 
 protected:
+    // Closes the result windows first (each may refuse), then asks the save question.
     void closeEvent(QCloseEvent* event) override;
 
 private:
     // Step of the merge to PDFs: the index fields of every letter through the document
     // properties dialog, then the import of the PDFs with their contacts; false when cancelled.
+    // Raises the errors of the archive; the template row's pending change is cancelled, the
+    // dialog detached and the template query closed first.
     bool ImportMailMergePdfs(TArchiveDB& archive, const QStringList& pdfs, IProgressWindow& progress);
 
+    // The save question before the document is closed or replaced: false when it stays (Cancel,
+    // or a save that did not succeed).
+    bool confirmDocumentClosing();
     void createActions();
     void updateTitle();
     void showFontDialog();

@@ -165,6 +165,8 @@ void PrintMailMergeDocument(const QTextDocument& document, QPagedPaintDevice& de
     constexpr double kPixelsPerMm = 96.0 / 25.4;
     const QRectF paint = device.pageLayout().paintRect(QPageLayout::Millimeter);
     std::unique_ptr<QTextDocument> copy(document.clone());
+    // The copy does not take the address its pictures are found from.
+    copy->setBaseUrl(document.baseUrl());
     copy->setDocumentMargin(0);
     copy->setPageSize(QSizeF(paint.width() * kPixelsPerMm, paint.height() * kPixelsPerMm));
     copy->print(&device);
@@ -193,7 +195,10 @@ bool ExportDocumentToPdf(const QTextDocument& document, const QString& fileName,
 
 bool IsMailMergeContactGuid(const QString& text)
 {
-    return !QUuid::fromString(text).isNull();
+    // The reader takes a GUID from the start of a longer text: only its own written form counts.
+    const QUuid guid = QUuid::fromString(text);
+    return !guid.isNull() && (text.compare(guid.toString(QUuid::WithBraces), Qt::CaseInsensitive) == 0 ||
+                              text.compare(guid.toString(QUuid::WithoutBraces), Qt::CaseInsensitive) == 0);
 }
 
 namespace {
@@ -251,6 +256,7 @@ QStringList MergeToPdfFiles(const TMailMergeRun& run, IProgressWindow& progress,
                                                                     QString::number(row + 1));
             names << base;
             QTextDocument letter;
+            letter.setBaseUrl(run.baseUrl);
             letter.setHtml(run.templateHtml);
             MergeRecord(letter, [&values](const QString& name) { return values.value(name.toLower()); });
             writeLetter(base + QStringLiteral(".htm"), letter.toHtml().toUtf8());
@@ -267,6 +273,7 @@ QStringList MergeToPdfFiles(const TMailMergeRun& run, IProgressWindow& progress,
                     break;
                 }
                 QTextDocument letter;
+                letter.setBaseUrl(run.baseUrl);
                 letter.setHtml(readLetter(names[i] + QStringLiteral(".htm")));
                 const QString pdf = names[i] + QStringLiteral(".pdf");
                 QString error;

@@ -14,6 +14,7 @@
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include "foundation/res_text.h"
 
@@ -65,7 +66,8 @@ void PrintMailMergeDocument(const QTextDocument& document, QPagedPaintDevice& de
 // false (with the system's message in `error`) when the file cannot be written.
 bool ExportDocumentToPdf(const QTextDocument& document, const QString& fileName, QString* error = nullptr,
                          const QPageLayout& layout = MailMergeDefaultPageLayout());
-// True for a contact GUID that may name a letter file (a GUID in its text form).
+// True for a contact GUID that may name a letter file: a GUID in its text form (with or without
+// braces, any case) and nothing else.
 bool IsMailMergeContactGuid(const QString& text);
 
 // One contact row: field names (lower case) to their texts.
@@ -75,6 +77,7 @@ using TMailMergeRow = QHash<QString, QString>;
 struct TMailMergeRun {
     QString templateFileName;   // named in the protocol entries, without its folder
     QString templateHtml;       // the template document
+    QUrl baseUrl;               // where its relative addresses point (the template's folder)
     QList<TMailMergeRow> rows;
     QString workFolder;
     QPageLayout pageLayout = MailMergeDefaultPageLayout();

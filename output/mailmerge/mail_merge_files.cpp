@@ -1,6 +1,7 @@
 #include "output/mailmerge/mail_merge_files.h"
 
 #include <memory>
+#include <optional>
 
 #include <QBuffer>
 #include <QDir>
@@ -12,12 +13,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
+#include <QUrl>
 
 #include "capture/text/office_program.h"
 #include "forms/app_exec.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
+#include "foundation/wait_cursor.h"
 #include "foundation/ze_error.h"
 #include "output/mailmerge/mail_merge.h"
 
@@ -36,6 +39,12 @@ QString officeWorkFolder()
     if (!folder.endsWith(u'/'))
         folder += u'/';
     return folder;
+}
+
+// Where the relative addresses of a template (pictures beside it) point: its folder.
+QUrl baseUrlOf(const QString& fileName)
+{
+    return QUrl::fromLocalFile(QFileInfo(fileName).absolutePath() + u'/');
 }
 
 [[noreturn]] void raiseFor(const QString& fileName, const QString& message)
@@ -67,6 +76,8 @@ QString officeFilterFor(const QString& suffix)
 void convert(const QString& source, const QString& filter, const QString& target, const QString& fileName,
              const QString& missingText, const QString& failedText)
 {
+    // The program takes seconds (its first run with a new profile longer), with no sign of its own.
+    const WaitCursor wait;
     bool done = false;
     try {
         done = ConvertFileByOfficeProgram(source, filter, officeWorkFolder(), kMailMergeOfficeTimeoutMs, target);
@@ -96,17 +107,20 @@ void LoadMailMergeTemplate(QTextDocument& document, const QString& fileName)
         QString text;
         if (!LoadTextFromFile(fileName, text))
             throw EZeError(notOpened);
+        document.setBaseUrl(baseUrlOf(fileName));
         document.setPlainText(text);
         RestoreMergeFields(document);
         return;
     }
     QString htmlFile = fileName;
-    QTemporaryDir scratch(officeWorkFolder() + QStringLiteral("MailMergeTemplate-XXXXXX"));
+    std::optional<QTemporaryDir> scratch;
     if (IsOfficeMailMergeTemplate(fileName)) {
-        if (!scratch.isValid())
+        scratch.emplace(officeWorkFolder() + QStringLiteral("MailMergeTemplate-XXXXXX"));
+        if (!scratch->isValid())
             throw EZeError(notOpened);
-        htmlFile = scratch.filePath(QStringLiteral("template.html"));
-        convert(fileName, QStringLiteral("html:HTML (StarWriter)"), htmlFile, fileName,
+        htmlFile = scratch->filePath(QStringLiteral("template.html"));
+        // Pictures go into the page as data addresses: it is the only file that is read.
+        convert(fileName, QStringLiteral("html:HTML (StarWriter):EmbedImages"), htmlFile, fileName,
                 LoadResString(rsMailMergeNoLibreOffice), notOpened);
     }
     QFile file(htmlFile);
@@ -117,6 +131,7 @@ void LoadMailMergeTemplate(QTextDocument& document, const QString& fileName)
     // drop the blank they stand for.
     if (IsOfficeMailMergeTemplate(fileName) && !html.contains(QStringLiteral("<pre"), Qt::CaseInsensitive))
         html.replace(u'\n', u' ');
+    document.setBaseUrl(baseUrlOf(fileName));
     document.setHtml(html);
     if (IsOfficeMailMergeTemplate(fileName))
         RestoreMergeFields(document);

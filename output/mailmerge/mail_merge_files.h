@@ -27,7 +27,8 @@ bool IsOfficeMailMergeTemplate(const QString& fileName);
 
 // Loads the template into the document: ".htm" and ".html" as HTML (in the charset the page
 // names), ".txt" as text in the encoding the program detects, the office kinds converted to HTML;
-// text of the form «name» from a text or converted file becomes a merge field again. Raises
+// text of the form «name» from a text or converted file becomes a merge field again; relative
+// addresses (pictures beside the template) point into the template's folder. Raises
 // EZeError naming the file when it cannot be read or converted (the document is then unchanged).
 void LoadMailMergeTemplate(QTextDocument& document, const QString& fileName);
 

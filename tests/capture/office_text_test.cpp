@@ -44,21 +44,23 @@ class OfficeTextTest : public test::TextTest {
 protected:
     // Puts a recording stand-in for the office program first on the search path. It writes each
     // call's arguments to its record (in one piece, as calls may come at once), runs `before`,
-    // and then writes its output where it was told to.
+    // and then writes its output where it was told to, named as the program names it (the
+    // source's name with the kind of the filter).
     void fakeOffice(const QByteArray& before = {}, TOfficeOutput output = TOfficeOutput::Text)
     {
         const QByteArray written =
-            output == TOfficeOutput::Text         ? "printf '" + kWordText.toUtf8() + "' > \"$out/${name%.*}.txt\"\n"
-            : output == TOfficeOutput::Unreadable ? QByteArray("ln -s \"$out/fehlt\" \"$out/${name%.*}.txt\"\n")
+            output == TOfficeOutput::Text         ? "printf '" + kWordText.toUtf8() + "' > \"$out/${name%.*}.$kind\"\n"
+            : output == TOfficeOutput::Unreadable ? QByteArray("ln -s \"$out/fehlt\" \"$out/${name%.*}.$kind\"\n")
                                                   : QByteArray();
         makeScript(QStringLiteral("soffice"),
                    "call='--'\n"
                    "for a in \"$@\"; do call=\"$call\n$a\"; done\n"
                    "printf '%s\\n' \"$call\" >> '" + record().toUtf8() + "'\n"
-                   "out=''; profile=''; last=''\n"
+                   "out=''; profile=''; last=''; kind=''\n"
                    "while [ $# -gt 0 ]; do\n"
                    "  case \"$1\" in\n"
                    "    --outdir) shift; out=\"$1\";;\n"
+                   "    --convert-to) shift; kind=\"${1%%:*}\";;\n"
                    "    -env:UserInstallation=file://*) profile=\"${1#-env:UserInstallation=file://}\";;\n"
                    "  esac\n"
                    "  last=\"$1\"; shift\n"
@@ -436,6 +438,36 @@ TEST_F(OfficeTextTest, OfficeProgramThatHangsIsEnded)
 }
 
 // Without an office program on the search path its routes raise the runner's error, which
+
+// The file read back is the one named after the source with the filter's kind: files the
+// program writes beside it (the pictures of an HTML page) do not count, and files under other
+// names only give false with one log line naming the file expected.
+TEST_F(OfficeTextTest, TheFileNamedAfterTheSourceIsRead)
+{
+    const struct {
+        const char* label;
+        QByteArray before;
+        TOfficeOutput output;
+        bool converted;
+    } cases[] = {
+        {"with a picture beside it", "printf 'Bild' > \"$out/${name%.*}_html_1.png\"\n", TOfficeOutput::Text, true},
+        {"under another name only", "printf 'Text' > \"$out/anders.txt\"\n", TOfficeOutput::Nothing, false},
+    };
+    const QString file = makeFile(QStringLiteral("brief.v1.rtf"), "{\\rtf1\\ansi Hallo RTF}");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(ui.errorLogFileName());
+        fakeOffice(c.before, c.output);
+        QString text;
+        EXPECT_EQ(ConvertByOfficeProgram(file, kOfficeTextFilter, work(), 30000, text), c.converted);
+        EXPECT_EQ(text, c.converted ? kWordText : QString());
+        EXPECT_EQ(ui.errorLogLines(),
+                  c.converted ? QStringList()
+                              : QStringList{file + QStringLiteral(": Das Programm \"soffice\" hat die Datei "
+                                                                  "\"brief.v1.txt\" nicht geschrieben.")});
+    }
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+}
 // leaves the conversion; nothing is left behind.
 TEST_F(OfficeTextTest, MissingOfficeProgramRaises)
 {

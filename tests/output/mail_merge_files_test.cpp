@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -63,6 +67,40 @@ TEST_F(MailMergeFilesTest, OfficeTemplatesKeepTheirFieldsAndMerge)
         ASSERT_TRUE(document);
         EXPECT_TRUE(document->page(0)->text(QRectF()).contains(QStringLiteral("Hallo Berg aus Celle")))
             << document->page(0)->text(QRectF()).toStdString();
+    }
+}
+
+// The pictures of a template (a letterhead's logo) come back with it, and its fields with them.
+TEST_F(MailMergeFilesTest, OfficeTemplatesKeepTheirPictures)
+{
+    QImage logo(8, 8, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(logo.save(&buffer, "PNG"));
+    for (const char* suffix : {"docx", "odt"}) {
+        SCOPED_TRACE(suffix);
+        const QString file = path(QStringLiteral("Briefkopf.") + QLatin1String(suffix));
+        QTextDocument written;
+        written.setHtml(QStringLiteral("<p><img src=\"data:image/png;base64,") + QString::fromLatin1(png.toBase64()) +
+                        QStringLiteral("\" width=\"40\" height=\"40\"></p><p></p>"));
+        QTextCursor end(&written);
+        end.movePosition(QTextCursor::End);
+        InsertMergeField(end, QStringLiteral("name"));
+        end.insertText(QStringLiteral(" aus "));
+        InsertMergeField(end, QStringLiteral("city"));
+        SaveMailMergeTemplate(written, file);
+        QTextDocument read;
+        LoadMailMergeTemplate(read, file);
+        EXPECT_EQ(MergeFieldNames(read), (QStringList{"name", "city"}));
+        QImage shown;
+        for (QTextBlock block = read.begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    shown = qvariant_cast<QImage>(read.resource(
+                        QTextDocument::ImageResource, QUrl(it.fragment().charFormat().toImageFormat().name())));
+        ASSERT_FALSE(shown.isNull()) << read.toHtml().toStdString();
+        EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
     }
 }
 

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -12,6 +14,7 @@
 #include <poppler-qt6.h>
 
 #include "foundation/ze_error.h"
+#include "output/mailmerge/mail_merge_files.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -123,19 +126,24 @@ protected:
 
 TEST_F(MailMergeRunTest, OnePdfPerContactWithItsAddress)
 {
-    // Two rows without a usable GUID: each still gets a letter of its own in the work folder.
+    // Rows without a usable GUID (none, a path, a GUID followed by more): each still gets a
+    // letter of its own in the work folder.
     run.rows << contact(QString(), QStringLiteral("Dahl"), QStringLiteral("Dornweg 4"), QStringLiteral("44444 Dorf"))
              << contact(QStringLiteral("../Ausbruch"), QStringLiteral("Ernst"), QStringLiteral("Eschenweg 5"),
-                        QStringLiteral("55555 Essen"));
+                        QStringLiteral("55555 Essen"))
+             << contact(guid('d') + QStringLiteral("/../x"), QStringLiteral("Falk"), QStringLiteral("Fichtenweg 6"),
+                        QStringLiteral("66666 Fulda"))
+             << contact(guid('e') + QStringLiteral("x"), QStringLiteral("Gerber"), QStringLiteral("Ginsterweg 7"),
+                        QStringLiteral("77777 Gera"));
     test::ScriptedSeams ui;
-    auto progress = CreateProgressWindow(QStringLiteral("Serienbrief"), {}, 15, true, false);
+    auto progress = CreateProgressWindow(QStringLiteral("Serienbrief"), {}, 21, true, false);
     bool canceled = true;
     const QStringList pdfs = MergeToPdfFiles(run, *progress, canceled);
     EXPECT_FALSE(canceled);
-    const QStringList names{guid('a') + ".pdf", guid('b') + ".pdf", guid('c') + ".pdf", "ohne-Kontakt-4.pdf",
-                            "ohne-Kontakt-5.pdf"};
-    ASSERT_EQ(pdfs.size(), 5);
-    for (int i = 0; i < 5; ++i) {
+    const QStringList names{guid('a') + ".pdf",   guid('b') + ".pdf",   guid('c') + ".pdf",  "ohne-Kontakt-4.pdf",
+                            "ohne-Kontakt-5.pdf", "ohne-Kontakt-6.pdf", "ohne-Kontakt-7.pdf"};
+    ASSERT_EQ(pdfs.size(), 7);
+    for (int i = 0; i < 7; ++i) {
         const TMailMergeRow& row = run.rows[i];
         EXPECT_EQ(pdfs[i], QDir(run.workFolder).filePath(names[i]));
         const QString text = pdfText(pdfs[i]);
@@ -143,7 +151,7 @@ TEST_F(MailMergeRunTest, OnePdfPerContactWithItsAddress)
         EXPECT_TRUE(text.contains(row.value("calcaddress2"))) << i;
         EXPECT_TRUE(text.contains(row.value("calcaddress3"))) << i;
         EXPECT_TRUE(text.contains(QStringLiteral("Guten Tag ") + row.value("name"))) << i;
-        for (int j = 0; j < 5; ++j) {
+        for (int j = 0; j < 7; ++j) {
             if (j == i)
                 continue;
             EXPECT_FALSE(text.contains(run.rows[j].value("calcaddress2"))) << i << j;
@@ -166,7 +174,7 @@ TEST_F(MailMergeRunTest, OnePdfPerContactWithItsAddress)
     const QString text = QStringLiteral(" Serienbrief erstellt mit Vorlage \"Einladung.htm\"");
     EXPECT_EQ(protocol, (QStringList{guid('a') + text, guid('b') + text, guid('c') + text}));
     const test::ProgressRecord& record = *ui.progressWindows().at(0);
-    EXPECT_EQ(record.positions, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(record.positions, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
     EXPECT_TRUE(record.topLabels.contains(QStringLiteral("BRANDT")));
     EXPECT_TRUE(record.topLabels.contains(QStringLiteral("Erstelle PDF...")));
 }
@@ -188,6 +196,39 @@ TEST_F(MailMergeRunTest, APdfThatCannotBeWrittenFailsTheRunAndLeavesNoFiles)
             << error.message().toStdString();
     }
     EXPECT_TRUE(QDir(run.workFolder).entryList(QDir::Files).isEmpty()) << QDir(run.workFolder).entryList(QDir::Files).join(u' ').toStdString();
+}
+
+// A picture beside an HTML template is shown in the template and printed in every letter.
+TEST_F(MailMergeRunTest, PicturesBesideTheTemplateAreInTheLetters)
+{
+    const QString folder = dir.filePath(QStringLiteral("Vorlagen"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage logo(8, 8, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(folder + QStringLiteral("/logo.png")));
+    QFile file(run.templateFileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<p><img src=\"logo.png\" width=\"200\" height=\"200\"></p><p>Guten Tag</p>");
+    file.close();
+    QTextDocument document;
+    LoadMailMergeTemplate(document, run.templateFileName);
+    EXPECT_FALSE(qvariant_cast<QImage>(document.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("logo.png"))))
+                     .isNull());
+    run.templateHtml = document.toHtml();
+    run.baseUrl = document.baseUrl();
+    run.rows.resize(1);
+    test::ScriptedSeams ui;
+    auto progress = CreateProgressWindow(QStringLiteral("Serienbrief"), {}, 3, true, false);
+    bool canceled = false;
+    const QStringList pdfs = MergeToPdfFiles(run, *progress, canceled);
+    ASSERT_EQ(pdfs.size(), 1);
+    auto pdf = Poppler::Document::load(pdfs[0]);
+    ASSERT_TRUE(pdf);
+    const QImage page = pdf->page(0)->renderToImage(72, 72);
+    ASSERT_FALSE(page.isNull());
+    // The picture's middle, 20 mm in and 200 pixels of 96 per inch (150 pt) wide.
+    const QColor middle = page.pixelColor(57 + 75, 57 + 75);
+    EXPECT_TRUE(middle.red() > 200 && middle.green() < 50 && middle.blue() < 50) << middle.name().toStdString();
 }
 
 TEST_F(MailMergeRunTest, CancelLeavesNoFiles)

@@ -90,7 +90,7 @@ ScriptedFileDialog::ScriptedFileDialog(QString fileName) : answer(std::move(file
 {
     m_previous = InstallOpenFileDialogHandler([this](const TOpenFileDialogRequest& request) {
         requests.push_back(request);
-        return TFileDialogAnswer(answer);
+        return TFileDialogAnswer(answer, answerFilter);
     });
 }
 

@@ -48,8 +48,8 @@ private:
     bool m_previousAdmin = false;
 };
 
-// Answers the file dialog with a fixed file (empty: cancelled) and keeps every request, while
-// it lives.
+// Answers the file dialog with a fixed file (empty: cancelled) and filter entry, and keeps every
+// request, while it lives.
 class ScriptedFileDialog {
 public:
     explicit ScriptedFileDialog(QString answer = {});
@@ -58,6 +58,7 @@ public:
     ScriptedFileDialog& operator=(const ScriptedFileDialog&) = delete;
 
     QString answer;
+    int answerFilter = 1;
     std::vector<TOpenFileDialogRequest> requests;
 
 private:
