@@ -1,13 +1,16 @@
 #include "cad/cad_macro_commands.h"
 
 #include "archive/archive_db.h"
+#include "archive/archive_document.h"
 #include "cad/acad_attributes_read.h"
 #include "cad/acad_attributes_write.h"
 #include "cad/acad_drawings.h"
 #include "cad/acad_settings.h"
-#include "cad/setup/inventor_setup.h"
 #include "cad/title_block_frames.h"
+#include "capture/automation/automation_object.h"
+#include "database/application/appl_scheduler.h"
 #include "database/dmodul.h"
+#include "foundation/files/file_paths.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"
 
@@ -150,6 +153,37 @@ const std::vector<TCadMacroCommand>& CadMacroCommands()
         {"inventoriproperty", &MacroInventorIProperty},
     };
     return table;
+}
+
+QString InventorIProperty(const QString& fileName, const QString& propertySet, const QString& propertyName)
+{
+    Q_UNUSED(propertySet);
+    Q_UNUSED(propertyName);
+    CheckFileExists(fileName);
+    throw EZeError(SafeFormat(LoadResString(rsAutomationNotAvailable), {QStringLiteral("Inventor")}));
+}
+
+QString RestoreMacroMarkers(const QString& text)
+{
+    QString result = text;
+    result.replace(QLatin1String(kMacroBraceBegin), QStringLiteral("{"));
+    result.replace(QLatin1String(kMacroBraceEnd), QStringLiteral("}"));
+    result.replace(QLatin1String(kMacroComma), QStringLiteral(","));
+    return result;
+}
+
+QString MacroInventorIProperty(const QStringList& params, const QString&)
+{
+    const QString propertySet = RestoreMacroMarkers(params.value(0));
+    const QString propertyName = params.value(1);
+    QString fileName = RestoreMacroMarkers(params.value(2));
+    if (fileName.isEmpty()) {
+        TArchiveDB* archive = CadArchive();
+        if (!archive)
+            throw EZeError(LoadResString(rsNoArchiveOpen));
+        fileName = archive->CurrDocument().FileName();
+    }
+    return InventorIProperty(fileName, propertySet, propertyName);
 }
 
 }  // namespace zv

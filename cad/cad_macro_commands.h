@@ -35,7 +35,7 @@ struct TCadMacroCommand {
 
 // "acadgetattributes", "acadsetattributes", "acadarchiveupdateattributes", "acadcomnewdwg",
 // "acadgetlayoutnames", "dxfcreateframe", "megacreateframe" and "inventoriproperty" (see
-// cad/setup/inventor_setup.h).
+// below).
 const std::vector<TCadMacroCommand>& CadMacroCommands();
 
 // The entry functions of the table. The drawing commands raise "Es ist kein Archiv geöffnet"
@@ -53,5 +53,19 @@ QString MacroDxfCreateFrame(const QStringList& params, const QString& lastPiece)
 // The template as for "dxfcreateframe"; a last piece "CharToOem" (without case) switches the OEM
 // conversion. Expands to the copy's path.
 QString MacroMegaCreateFrame(const QStringList& params, const QString& lastPiece);
+
+// Inventor's automation does not exist on this system: reading a property checks the file and
+// then ends with "Inventor ist auf diesem System nicht verfügbar.".
+// The value of the property of the property set of the file. Raises "Die Datei "%s" wurde nicht
+// gefunden." for a missing file, else "Inventor ist auf diesem System nicht verfügbar.".
+QString InventorIProperty(const QString& fileName, const QString& propertySet, const QString& propertyName);
+
+// The text of a macro parameter with the interpreter's escape markers turned back into "{", "}"
+// and ",".
+QString RestoreMacroMarkers(const QString& text);
+
+// The macro command "inventoriproperty": property set (markers turned back), property, and the
+// file (markers turned back; empty: the current document's file).
+QString MacroInventorIProperty(const QStringList& params, const QString& lastPiece);
 
 }  // namespace zv

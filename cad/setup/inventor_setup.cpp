@@ -24,7 +24,6 @@ namespace zv {
 
 namespace {
 
-constexpr char kMacroComma[] = "ZIZedVarComma";
 const QString kInventor = QStringLiteral("Inventor");
 
 QByteArray docImagePng(const TApplDatabase& applDB, int index)
@@ -147,37 +146,6 @@ void CreateInventorDocType(const TCadSetupContext& context, const QString& inven
 void CreateInventorDocType(const QString& inventorExe)
 {
     CreateInventorDocType(CurrentCadSetupContext(), inventorExe);
-}
-
-QString InventorIProperty(const QString& fileName, const QString& propertySet, const QString& propertyName)
-{
-    Q_UNUSED(propertySet);
-    Q_UNUSED(propertyName);
-    CheckFileExists(fileName);
-    throw EZeError(SafeFormat(LoadResString(rsAutomationNotAvailable), {kInventor}));
-}
-
-QString RestoreMacroMarkers(const QString& text)
-{
-    QString result = text;
-    result.replace(QLatin1String(kMacroBraceBegin), QStringLiteral("{"));
-    result.replace(QLatin1String(kMacroBraceEnd), QStringLiteral("}"));
-    result.replace(QLatin1String(kMacroComma), QStringLiteral(","));
-    return result;
-}
-
-QString MacroInventorIProperty(const QStringList& params, const QString&)
-{
-    const QString propertySet = RestoreMacroMarkers(params.value(0));
-    const QString propertyName = params.value(1);
-    QString fileName = RestoreMacroMarkers(params.value(2));
-    if (fileName.isEmpty()) {
-        TArchiveDB* archive = CadArchive();
-        if (!archive)
-            throw EZeError(LoadResString(rsNoArchiveOpen));
-        fileName = archive->CurrDocument().FileName();
-    }
-    return InventorIProperty(fileName, propertySet, propertyName);
 }
 
 }  // namespace zv

@@ -31,16 +31,4 @@ void CreateInventorDocType(const TCadSetupContext& context, const QString& inven
 // The same on the run's databases.
 void CreateInventorDocType(const QString& inventorExe);
 
-// The value of the property of the property set of the file. Raises "Die Datei "%s" wurde nicht
-// gefunden." for a missing file, else "Inventor ist auf diesem System nicht verfügbar.".
-QString InventorIProperty(const QString& fileName, const QString& propertySet, const QString& propertyName);
-
-// The text of a macro parameter with the interpreter's escape markers turned back into "{", "}"
-// and ",".
-QString RestoreMacroMarkers(const QString& text);
-
-// The macro command "inventoriproperty": property set (markers turned back), property, and the
-// file (markers turned back; empty: the current document's file).
-QString MacroInventorIProperty(const QStringList& params, const QString& lastPiece);
-
 }  // namespace zv

@@ -35,9 +35,10 @@ inline constexpr int kResourceDefaultWorkDays = 62;  // bit 0 Sunday .. bit 6 Sa
 inline constexpr int kResourceWorkStartHour = 8;
 inline constexpr int kResourceWorkFinishHour = 17;
 
-// Markers a macro writes for the braces of a GUID.
+// Markers a macro writes for the braces of a GUID and for a comma inside a parameter.
 inline constexpr char kMacroBraceBegin[] = "ZIZedVarBraceBegin";
 inline constexpr char kMacroBraceEnd[] = "ZIZedVarBraceEnd";
+inline constexpr char kMacroComma[] = "ZIZedVarComma";
 
 // The stored form of a resource id in scheduler.resourceguid: the braced GUID text in UTF-8.
 QByteArray ResourceIdToStored(const QUuid& resourceGuid);

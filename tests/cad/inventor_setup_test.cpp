@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cad/cad_macro_commands.h"
+#include "cad/cad_macro_commands.h"
 #include "cad/setup/inventor_setup.h"
 #include "database/application/appl_database.h"
 #include "database/sql_helpers.h"
