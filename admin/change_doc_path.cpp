@@ -1,6 +1,7 @@
 #include "admin/change_doc_path.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
@@ -238,10 +239,12 @@ void TChangeDocPath::ChangeDocPaths()
                     const auto cancelOnError = qScopeGuard([&queryDoc] { cancelPendingEdit(queryDoc); });
                     queryDoc.Edit();
                     queryDoc.FieldByName(QStringLiteral("filename")).SetAsString(newName);
-                    if (TransferDocFile(stored, newName)) {
-                        m_archive.CurrDocument().WriteProtocol(stored, jtRenamedFrom, true, newName);
-                        queryDoc.Post();
+                    const TTransfer done = transfer(stored, newName);
+                    if (done != TTransfer::Failed) {
+                        // The rename is recorded once the record holds the new name.
+                        postChange(queryDoc, done, stored, newName);
                         ++FRecChanged;
+                        m_archive.CurrDocument().WriteProtocol(stored, jtRenamedFrom, true, newName);
                     } else {
                         queryDoc.Cancel();
                     }
@@ -287,8 +290,9 @@ bool TChangeDocPath::changeVersions()
         const auto cancelOnError = qScopeGuard([&versions] { cancelPendingEdit(versions); });
         versions.Edit();
         versions.FieldByName(QStringLiteral("filename")).SetAsString(newName);
-        if (TransferDocFile(stored, newName)) {
-            versions.Post();
+        const TTransfer done = transfer(stored, newName);
+        if (done != TTransfer::Failed) {
+            postChange(versions, done, stored, newName);
             ++FVersChanged;
         } else {
             versions.Cancel();
@@ -299,31 +303,69 @@ bool TChangeDocPath::changeVersions()
 
 bool TChangeDocPath::TransferDocFile(const QString& storedName, const QString& newName)
 {
+    return transfer(storedName, newName) != TTransfer::Failed;
+}
+
+TChangeDocPath::TTransfer TChangeDocPath::transfer(const QString& storedName, const QString& newName)
+{
     if (FFileOperation == dfoNoCopy || SamePath(storedName, newName))
-        return true;
+        return TTransfer::Untouched;
     bool ok = false;
-    if (!QFileInfo::exists(storedName)) {
+    // A file already under the new name is another one: it is never replaced.
+    if (!QFileInfo::exists(storedName) || QFileInfo::exists(newName)) {
         WriteErrorLogFmt(LoadResString(rsChangeDocPathCopyFailed), {storedName, newName});
     } else {
         try {
             QDir().mkpath(QFileInfo(newName).absolutePath());
-            if (FFileOperation == dfoCopy) {
+            if (FFileOperation == dfoCopy)
                 ok = ShellCopyFile(storedName, newName, false, true) && QFileInfo::exists(newName);
-            } else {
-                ShellMoveFile(storedName, newName, false, true, false);
-                ok = QFileInfo::exists(newName);
-                if (ok && ConfigurationOrDefaults().DeleteOrphanedFolder)
-                    RemoveFolderIfEmpty(WithTrailingSlash(QFileInfo(storedName).absolutePath()));
-            }
+            else
+                ok = ShellMoveFile(storedName, newName, false, true, false);
         } catch (const EZeError&) {
             ok = false;
         }
     }
-    if (ok)
-        ++FCopyOk;
-    else
+    if (!ok) {
         ++FCopyError;
-    return ok;
+        return TTransfer::Failed;
+    }
+    ++FCopyOk;
+    return FFileOperation == dfoCopy ? TTransfer::Copied : TTransfer::Moved;
+}
+
+void TChangeDocPath::postChange(TDataSet& dataSet, TTransfer done, const QString& storedName, const QString& newName)
+{
+    try {
+        dataSet.Post();
+    } catch (...) {
+        // The record keeps the old name: its file goes back there.
+        cancelPendingEdit(dataSet);
+        undoTransfer(done, storedName, newName);
+        throw;
+    }
+    if (done == TTransfer::Moved && ConfigurationOrDefaults().DeleteOrphanedFolder)
+        RemoveFolderIfEmpty(WithTrailingSlash(QFileInfo(storedName).absolutePath()));
+}
+
+void TChangeDocPath::undoTransfer(TTransfer done, const QString& storedName, const QString& newName)
+{
+    if (done != TTransfer::Copied && done != TTransfer::Moved)
+        return;
+    --FCopyOk;
+    ++FCopyError;
+    if (done == TTransfer::Copied) {
+        QFile::remove(newName);
+        return;
+    }
+    bool back = false;
+    try {
+        back = ShellMoveFile(newName, storedName, false, false, false);
+    } catch (const std::exception&) {
+        back = false;
+    }
+    // Where the file stayed is written down, so that it can be found.
+    if (!back)
+        WriteErrorLogFmt(LoadResString(rsChangeDocPathCopyFailed), {newName, storedName});
 }
 
 }  // namespace zv

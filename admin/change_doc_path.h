@@ -15,6 +15,7 @@
 namespace zv {
 
 class TArchiveDB;
+class TDataSet;
 
 ZV_RESTEXT(rsChangeDocPathCaption, "Verzeichnisse ändern");
 ZV_RESTEXT(rsChangeDocPathInfo,
@@ -125,13 +126,25 @@ public:
     // BtnExecuteClick: the administrator check, the input checks and the run.
     void Execute();
     // The run over the archive's current result set, with its end steps and summary. An error
-    // ends it after the end steps and is raised again; what was posted stays posted.
+    // ends it after the end steps and is raised again; what was posted stays posted. A record
+    // whose post fails keeps its old name and its file stays (or goes back) there.
     void Run();
 
-    // Copies or moves one document file for a record in edit; false when it failed.
+    // Copies or moves one document file for a record in edit; false when it failed: the source
+    // is missing, a file already exists under the new name (it is never replaced; both write the
+    // error-log line), or the copy or move failed.
     bool TransferDocFile(const QString& storedName, const QString& newName);
 
 private:
+    enum class TTransfer { Failed, Untouched, Copied, Moved };
+    TTransfer transfer(const QString& storedName, const QString& newName);
+    // Posts the record in edit. When that raises, the edit is cancelled and the transfer undone
+    // (a copy deleted, a moved file moved back, counted as not copied) before the error goes
+    // on; after a move that was posted, the emptied old folder is removed when the
+    // configuration asks for it.
+    void postChange(TDataSet& dataSet, TTransfer done, const QString& storedName, const QString& newName);
+    void undoTransfer(TTransfer done, const QString& storedName, const QString& newName);
+
     void ChangeDocPaths();
     // The question for a document or a version: mrYes, mrNo, mrCancel or mrAll.
     int ask(const QString& title, const QString& prefix, const QString& storedName, const QString& newName);

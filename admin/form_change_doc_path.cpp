@@ -134,8 +134,8 @@ TFormChangeDocPath::~TFormChangeDocPath()
     takeInputs();
     try {
         m_logic->SaveSettings(GetFormSettingsFileName(this));
-    } catch (const EZeError& e) {
-        ShowErrorMessage(e.message());
+    } catch (const std::exception&) {
+        ShowCaughtException();
     }
     SaveFormSettings(this);
 }
@@ -193,9 +193,8 @@ void TFormChangeDocPath::BtnExecuteClick()
     m_logic->FCaption = windowTitle();
     try {
         m_logic->Execute();
-    } catch (const EAbort&) {
-    } catch (const EZeError& e) {
-        ShowErrorMessage(e.message());
+    } catch (const std::exception&) {
+        ShowCaughtException();
     }
 }
 

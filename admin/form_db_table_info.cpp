@@ -14,6 +14,7 @@
 #include "foundation/text_helpers.h"
 #include "foundation/ui/form_settings.h"
 #include "foundation/ui_seams.h"
+#include "foundation/exceptions.h"
 #include "foundation/ze_error.h"
 
 namespace zv {
@@ -181,23 +182,23 @@ TFormDbTableInfo::TFormDbTableInfo(QWidget* parent) : QDialog(parent)
     connect(BtnRefreshDB, &QPushButton::clicked, this, [this] {
         try {
             RefreshData();
-        } catch (const EZeError& e) {
-            ShowErrorMessage(e.message());
+        } catch (const std::exception&) {
+            ShowCaughtException();
         }
     });
     connect(CBLoadAllRecords, &QCheckBox::clicked, this, [this] {
         try {
             CBLoadAllRecordsClick();
-        } catch (const EZeError& e) {
-            ShowErrorMessage(e.message());
+        } catch (const std::exception&) {
+            ShowCaughtException();
         }
     });
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnSQL, &QPushButton::clicked, this, [this] {
         try {
             BtnSQLClick();
-        } catch (const EZeError& e) {
-            ShowErrorMessage(e.message());
+        } catch (const std::exception&) {
+            ShowCaughtException();
         }
     });
 }
@@ -284,8 +285,8 @@ void TFormDbTableInfo::bindModel()
                     return;
                 try {
                     ds->SetRecNo(source.row() + 1);
-                } catch (const EZeError& e) {
-                    ShowErrorMessage(e.message());
+                } catch (const std::exception&) {
+                    ShowCaughtException();
                 }
             });
 }
@@ -325,8 +326,8 @@ bool TFormDbTableInfo::eventFilter(QObject* watched, QEvent* event)
                 ds->Append();
                 return true;
             }
-        } catch (const EZeError& e) {
-            ShowErrorMessage(e.message());
+        } catch (const std::exception&) {
+            ShowCaughtException();
             return true;
         }
     }

@@ -14,6 +14,7 @@
 #include "database/dmodul_services.h"
 #include "foundation/addresses.h"
 #include "foundation/exceptions.h"
+#include "foundation/files/file_paths.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
@@ -180,9 +181,8 @@ void TFormSqlQuery::guarded(const std::function<void()>& step)
 {
     try {
         step();
-    } catch (const EAbort&) {
-    } catch (const EZeError& e) {
-        ShowErrorMessage(e.message());
+    } catch (const std::exception&) {
+        ShowCaughtException();
     }
 }
 
@@ -321,6 +321,10 @@ void TFormSqlQuery::MFileSaveAsClick()
     const QString fileName = ExecuteOpenFileDialog(request);
     if (fileName.isEmpty())
         return;
+    // Only the file that was read keeps its encoding; any other is written as a new file.
+    if (m_runner.FFileName == LoadResString(rsSqlQueryUnnamed) ||
+        !SamePath(fileName, m_runner.FFilePath + m_runner.FFileName))
+        m_encoding = TTextEncoding::Utf8;
     saveTo(fileName);
     const QFileInfo info(fileName);
     m_runner.FFileName = info.fileName();

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -42,11 +44,22 @@ TKeywordFlags scanKeywords(const QString& statement)
 {
     TKeywordFlags flags;
     for (const TSqlDialect dialect : kDialects) {
+        std::vector<TSqlToken> tokens;
         TSqlScanner scanner(statement, dialect);
-        for (TSqlToken t = scanner.Next(); t.kind != TSqlTokenKind::End; t = scanner.Next()) {
+        for (TSqlToken t = scanner.Next(); t.kind != TSqlTokenKind::End; t = scanner.Next())
+            tokens.push_back(t);
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            const TSqlToken& t = tokens[i];
             const auto is = [&t](QLatin1String word) { return t.text.compare(word, Qt::CaseInsensitive) == 0; };
+            // REPLACE deletes the row it replaces (REPLACE INTO, INSERT OR REPLACE, CREATE OR
+            // REPLACE); only the function of that name has its arguments in brackets after it.
+            size_t next = i + 1;
+            while (next < tokens.size() && tokens[next].kind == TSqlTokenKind::Comment)
+                ++next;
+            const bool replaces =
+                is(QLatin1String("REPLACE")) && (next == tokens.size() || tokens[next].depth <= t.depth);
             flags.destructive = flags.destructive || is(QLatin1String("DELETE")) || is(QLatin1String("DROP")) ||
-                                is(QLatin1String("TRUNCATE"));
+                                is(QLatin1String("TRUNCATE")) || is(QLatin1String("ALTER")) || replaces;
             flags.changing = flags.changing || is(QLatin1String("UPDATE"));
         }
     }
@@ -112,9 +125,13 @@ QString SqlReferenceUrl()
 
 bool CheckSqlStatement(const QString& statement, TDatabaseCategory category, bool freeTables)
 {
-    if (category == dbcatDocument && !isCreateIndex(statement))
-        CheckSqlTableAccess(statement, freeTables ? QString() : AdminCurrTableviewTablename(),
-                            AdminCurrTableviewCaption(), QStringLiteral("docarch"), freeTables);
+    if (category == dbcatDocument) {
+        // An index names its table after ON, where the rule of the view's table does not look;
+        // the rules against a further statement and for the protected table apply all the same.
+        const bool createIndex = isCreateIndex(statement);
+        CheckSqlTableAccess(statement, freeTables || createIndex ? QString() : AdminCurrTableviewTablename(),
+                            AdminCurrTableviewCaption(), QStringLiteral("docarch"), freeTables || createIndex);
+    }
 
     const TKeywordFlags flags = scanKeywords(statement);
     if (!flags.destructive && !flags.changing)
@@ -189,10 +206,7 @@ TSqlQueryFile ReadSqlQueryFile(const QString& fileName)
     if (!ReadFileToAnsiString(fileName, bytes))
         throw EZeError(SafeFormat(LoadResString(rsSqlQueryReadFailed), {fileName}));
     TSqlQueryFile file;
-    const std::optional<TTextEncoding> marked = EncodingByMark(bytes);
-    file.encoding = marked.value_or(TTextEncoding::Ansi);
-    const QByteArray mark = ByteOrderMark(file.encoding);
-    file.text = DecodeText(QByteArrayView(bytes).sliced(mark.size()), file.encoding);
+    file.text = DecodeTextFile(bytes, &file.encoding);
     return file;
 }
 
@@ -227,14 +241,15 @@ QString TSqlQueryRunner::DocumentTable() const
     return m_db.archive ? m_db.archive->DocTableName() : QString();
 }
 
-bool TSqlQueryRunner::vetted(QString& text, bool freeTables) const
+bool TSqlQueryRunner::vetted(QString& text, bool freeTables, const std::function<void(QString&)>& expand) const
 {
     const QString marker = QString::fromUtf16(kSqlVettingSkipMarker);
-    if (AdminActive && text.startsWith(marker)) {
+    const bool skip = AdminActive && text.startsWith(marker);
+    if (skip)
         text = text.mid(marker.size());
-        return true;
-    }
-    return CheckSqlStatement(text, FDatabaseCategory, freeTables);
+    if (expand)
+        expand(text);
+    return skip || CheckSqlStatement(text, FDatabaseCategory, freeTables);
 }
 
 bool TSqlQueryRunner::ExecuteSQL(const QString& statement)
@@ -242,15 +257,28 @@ bool TSqlQueryRunner::ExecuteSQL(const QString& statement)
     QString text = WithoutLeadingBlankLines(statement);
     if (text.trimmed().isEmpty())
         return false;
-    if (!vetted(text, false))
+    // The archive's search expands the macros in braces; the vetting judges the text they give,
+    // and that text runs as it was judged.
+    TArchiveDB* const archive = FDatabaseCategory == dbcatDocument ? m_db.archive : nullptr;
+    const auto expandMacros = [archive](QString& sql) {
+        QString expanded;
+        if (archive && sql.contains(u'{') && archive->ExpandFieldMacros(sql, expanded))
+            sql = expanded;
+    };
+    if (!vetted(text, false, expandMacros))
         return false;
     AdminRepaintMainWindow();
     switch (FDatabaseCategory) {
-    case dbcatDocument:
+    case dbcatDocument: {
         if (!m_db.archive)
             noDatabase();
-        m_db.archive->ExecuteQueryDoc(text, semAuto);
+        TGetValueExNotifyEvent expander = std::exchange(m_db.archive->OnConvertCmdStr, nullptr);
+        const auto restore = qScopeGuard([&] { m_db.archive->OnConvertCmdStr = std::move(expander); });
+        // A failed search was shown and the last one reopened: no result to name.
+        if (!m_db.archive->ExecuteQueryDoc(text, semAuto))
+            return false;
         break;
+    }
     case dbcatContact:
         if (!m_db.contactDB)
             noDatabase();
@@ -274,7 +302,9 @@ bool TSqlQueryRunner::ExecuteTempQuery(const QString& statement, QWidget* parent
                            {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0, TMsgDlgBtn::mbNo) != mrYes)
             return false;
         const QString rest = afterFirstLine(statement);
-        if (!CheckSqlStatement(rest, FDatabaseCategory, true))
+        // The rest runs on the archive, whatever the window's database: it is vetted as a
+        // statement of the archive.
+        if (!CheckSqlStatement(rest, dbcatDocument, true))
             return false;
         if (!m_db.archive)
             noDatabase();

@@ -69,10 +69,10 @@ QString SqlReferenceUrl();
 
 // Whether a statement typed by a user may run. For the archive the table check comes first
 // (CheckSqlTableAccess with the protected table "docarch", and the main window's current table
-// unless freeTables; CREATE INDEX skips it): its refusals are raised as EZeError. Then the
-// keyword guard: a statement with DELETE, DROP or TRUNCATE (destructive) or UPDATE (changing) as
-// a word or as the whole of a quoted text is refused with "Verweigert" while an administrator
-// password is required; otherwise it runs only after the warning is answered Yes and, when
+// unless freeTables or the text begins with CREATE INDEX): its refusals are raised as EZeError.
+// Then the keyword guard: a statement with DELETE, DROP, TRUNCATE, ALTER or REPLACE (destructive;
+// not the function REPLACE(...)) or UPDATE (changing) as a word or as the whole of a quoted text
+// is refused with "Verweigert" while an administrator password is required; otherwise it runs only after the warning is answered Yes and, when
 // destructive, "ja" is typed in the confirmation (any case, nothing around it).
 bool CheckSqlStatement(const QString& statement, TDatabaseCategory category, bool freeTables);
 
@@ -93,8 +93,9 @@ struct TSqlQueryFile {
     QString text;
     TTextEncoding encoding = TTextEncoding::Utf8;
 };
-// Reads a query file by its byte-order mark (none: Windows-1252). Raises EZeError naming the
-// file when it cannot be read.
+// Reads a query file in the encoding DetectTextEncoding decides (by byte-order mark; without
+// one, valid UTF-8 as UTF-8, else Windows-1252). Raises EZeError naming the file when it cannot
+// be read.
 TSqlQueryFile ReadSqlQueryFile(const QString& fileName);
 // Writes the text in the encoding (a Windows-1252 text that does not fit goes as UTF-8 with
 // byte-order mark), replacing the file only once the new contents are complete. Raises EZeError
@@ -126,15 +127,19 @@ public:
     QString DocumentTable() const;
 
     // Runs the text as the main grid's search. In administrator mode a leading vetting-skip
-    // marker is taken off and the vetting skipped; otherwise the vetting must pass. Returns
-    // whether it ran; the grid information then names the query file. Raises the vetting's
-    // refusals, the engines' errors and "TFormSqlQuery.ExecuteSQL: invalid DatabaseCategory".
+    // marker is taken off and the vetting skipped; otherwise the vetting must pass. For the
+    // archive the macros in braces are expanded first: the vetting judges the expanded text,
+    // which then runs without a second expansion. Returns whether it ran; the grid information
+    // then names the query file. A search the archive could not open (it showed the error and
+    // reopened the last search) did not run. Raises the vetting's refusals, the engines' errors
+    // and "TFormSqlQuery.ExecuteSQL: invalid DatabaseCategory".
     bool ExecuteSQL(const QString& text);
 
     // Runs the text as a temporary result: the ExecSQL marker asks and runs the rest as a
-    // command on the archive; otherwise a query on the application database (its marker), the
-    // archive or the contact database, shown read-only in the table viewer with `caption`, or
-    // "Fertig" without a result set. Returns whether a statement ran.
+    // command on the archive, vetted as a statement of the archive; otherwise a query on the
+    // application database (its marker), the archive or the contact database, shown read-only
+    // in the table viewer with `caption`, or "Fertig" without a result set. Returns whether a
+    // statement ran.
     bool ExecuteTempQuery(const QString& text, QWidget* parent, const QString& caption);
 
     // Runs the text as a command on the application database (administrator mode only; the
@@ -146,8 +151,9 @@ public:
 
 private:
     // Whether the text may run: in administrator mode a leading skip marker is taken off the
-    // text and the vetting skipped; otherwise CheckSqlStatement decides.
-    bool vetted(QString& text, bool freeTables) const;
+    // text and the vetting skipped; then `expand`, when given, rewrites the text; otherwise
+    // CheckSqlStatement decides on the text as it then stands.
+    bool vetted(QString& text, bool freeTables, const std::function<void(QString&)>& expand = {}) const;
 
     TSqlQueryDatabases m_db;
 };

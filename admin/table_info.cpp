@@ -17,11 +17,36 @@ QString CheckedTableName(TFDConnection& connection, const QString& tableName)
 {
     const QString wanted = tableName.trimmed();
     if (!wanted.isEmpty()) {
-        for (const QString& name : TableAndViewNames(connection))
+        const QStringList names = TableAndViewNames(connection);
+        // Where two names differ only in case, the one spelt as asked is meant.
+        if (names.contains(wanted))
+            return wanted;
+        for (const QString& name : names)
             if (name.compare(wanted, Qt::CaseInsensitive) == 0)
                 return name;
     }
     throw EZeError(SafeFormat(LoadResString(rsTableInfoNotFound), {tableName}));
+}
+
+QString QuotedTableName(const QString& name, TFDEngine engine)
+{
+    // SQL Server's names carry their schema: "dbo.name".
+    const qsizetype dot = engine == TFDEngine::MSSQL ? name.indexOf(u'.') : -1;
+    const QStringList parts = dot < 0 ? QStringList{name} : QStringList{name.left(dot), name.mid(dot + 1)};
+    QStringList quoted;
+    for (const QString& part : parts) {
+        // Firebird reads an unquoted name in capitals.
+        const bool plain = IsValidSqlName(part) && (engine != TFDEngine::Firebird || part == part.toUpper());
+        if (plain)
+            quoted << part;
+        else if (engine == TFDEngine::MySQL)
+            quoted << u'`' + QString(part).replace(u'`', QStringLiteral("``")) + u'`';
+        else if (engine == TFDEngine::MSSQL)
+            quoted << u'[' + QString(part).replace(u']', QStringLiteral("]]")) + u']';
+        else
+            quoted << u'"' + QString(part).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    }
+    return quoted.join(u'.');
 }
 
 TDbTableInfo::TDbTableInfo() = default;
@@ -41,7 +66,7 @@ void TDbTableInfo::OpenTable(const QString& tableName, TFDConnection& connection
     m_query->FetchOptions().Mode = fmOnDemand;
     m_dataSet = m_query.get();
     FCaption = LoadResString(rsTableInfoTable) + u' ' + tableName;
-    m_query->Open(QStringLiteral("SELECT * FROM ") + name);
+    m_query->Open(QStringLiteral("SELECT * FROM ") + QuotedTableName(name, connection.Engine()));
 }
 
 void TDbTableInfo::AttachDataSet(TDataSet& dataSet, const QString& caption)

@@ -34,10 +34,16 @@ ZV_RESTEXT(rsTableInfoDeleteRecord, "Datensatz löschen?");
 // The names of the connection's tables and views. Raises the engine's EDatabaseError.
 QStringList TableAndViewNames(TFDConnection& connection);
 
-// The connection's own spelling of a table or view name, compared without case. Raises
-// EZeError ""%s" wurde nicht gefunden." with the name when it is neither: a name from a script
-// must never bring its own SQL into the statement that opens the table.
+// The connection's own spelling of a table or view name: the name as given when the connection
+// has it so, else the first compared without case. Raises EZeError ""%s" wurde nicht gefunden."
+// with the name when it is neither: a name from a script must never bring its own SQL into the
+// statement that opens the table.
 QString CheckedTableName(TFDConnection& connection, const QString& tableName);
+
+// A name of CheckedTableName as the engine reads it in a statement: each part (SQL Server's
+// schema and name) that is no plain name (IsValidSqlName; for Firebird also in capitals) in the
+// engine's identifier quotes.
+QString QuotedTableName(const QString& name, TFDEngine engine);
 
 // What one run of the viewer knows and decides: the dataset shown, the caption, the read-only
 // switch and whether a record was posted while the window was shown.

@@ -86,9 +86,36 @@ public:
     {
         QStringList lines;
         TFDQuery q(&archive->Connection());
-        for (q.Open(QStringLiteral("SELECT protocol FROM history ORDER BY createdate")); !q.Eof(); q.Next())
+        for (q.Open(QStringLiteral("SELECT protocol FROM history ORDER BY createdate, rowid")); !q.Eof(); q.Next())
             lines << q.Fields(0).AsString().replace(root, QStringLiteral("<root>/"));
         return lines;
+    }
+    // The texts of the rename entries, the line break between the two names as "|".
+    QStringList renameEntries()
+    {
+        QStringList lines;
+        TFDQuery q(&archive->Connection());
+        for (q.Open(QStringLiteral("SELECT protocol FROM history WHERE prtcltype = %1 ORDER BY createdate, rowid")
+                        .arg(int(jtRenamedFrom)));
+             !q.Eof(); q.Next())
+            lines << q.Fields(0).AsString().replace(root, QStringLiteral("<root>/")).replace(QStringLiteral("\r\n"), QStringLiteral("|"));
+        return lines;
+    }
+    // The archive and files as SetUp leaves them.
+    void reset()
+    {
+        archive->Connection().ExecSQL(QStringLiteral("DELETE FROM document"));
+        archive->Connection().ExecSQL(QStringLiteral("DELETE FROM docvers"));
+        archive->Connection().ExecSQL(QStringLiteral("DELETE FROM history"));
+        archive->Connection().ExecSQL(QStringLiteral("DROP TRIGGER IF EXISTS stop"));
+        QDir(root + "alt").removeRecursively();
+        QDir(root + "neu").removeRecursively();
+        QDir(root + "sonst").removeRecursively();
+        place.config.DeleteOrphanedFolder = false;
+        addDocument(1, QStringLiteral("alt/a/eins.pdf"));
+        addDocument(2, QStringLiteral("alt/zwei.pdf"));
+        addDocument(3, QStringLiteral("sonst/drei.pdf"));
+        addVersion(1, 1, QStringLiteral("alt/a/eins_v1.pdf"));
     }
 
     test::ArchivePlace place{test::Engine::SQLite};
@@ -129,6 +156,8 @@ TEST_F(ChangeDocPath, EdgeCases)
          {}, [](ChangeDocPath& t) {
              EXPECT_TRUE(QFileInfo::exists(t.root + "neu/a/eins_v1.pdf"));
              EXPECT_TRUE(QFileInfo::exists(t.root + "alt/a/eins.pdf"));
+             EXPECT_EQ(t.renameEntries(), (QStringList{"<root>/alt/a/eins.pdf|<root>/neu/a/eins.pdf",
+                                                       "<root>/alt/zwei.pdf|<root>/neu/zwei.pdf"}));
          }},
         {"Cancel at the first question changes nothing", "alt/", "neu/", dfoCopy, {mrCancel}, kUnchanged,
          summary(1, 0, 0, 0)},
@@ -149,6 +178,24 @@ TEST_F(ChangeDocPath, EdgeCases)
              ASSERT_FALSE(log.isEmpty());
              EXPECT_EQ(log.last(), QStringLiteral("\"%1alt/zwei.pdf\" konnte nicht nach \"%1neu/zwei.pdf\" kopiert werden.")
                                        .arg(t.root));
+             EXPECT_EQ(t.renameEntries(), QStringList{"<root>/alt/a/eins.pdf|<root>/neu/a/eins.pdf"});
+         }},
+        {"a copy onto a file already under the new name leaves that file and counts as not copied", "alt/", "neu/",
+         dfoCopy, {mrAll}, {"1=neu/a/eins.pdf", "2=alt/zwei.pdf", "3=sonst/drei.pdf", "1/1=neu/a/eins_v1.pdf"},
+         summary(3, 2, 2, 1),
+         [](ChangeDocPath& t) {
+             QDir().mkpath(t.root + "neu");
+             QFile other(t.root + "neu/zwei.pdf");
+             ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+             other.write("anderes");
+         },
+         [](ChangeDocPath& t) {
+             EXPECT_EQ(test::bytesOf(t.root + "neu/zwei.pdf"), QByteArray("anderes"));
+             EXPECT_TRUE(QFileInfo::exists(t.root + "alt/zwei.pdf"));
+             const QStringList log = t.place.ui.errorLogLines();
+             ASSERT_FALSE(log.isEmpty());
+             EXPECT_EQ(log.last(), QStringLiteral("\"%1alt/zwei.pdf\" konnte nicht nach \"%1neu/zwei.pdf\" kopiert werden.")
+                                       .arg(t.root));
          }},
         {"a moved file leaves a folder of leftovers behind only when asked to remove it", "alt/a/", "neu/", dfoMove,
          {mrAll}, {"1=neu/eins.pdf", "2=alt/zwei.pdf", "3=sonst/drei.pdf", "1/1=neu/eins_v1.pdf"},
@@ -161,22 +208,20 @@ TEST_F(ChangeDocPath, EdgeCases)
              EXPECT_FALSE(QFileInfo::exists(t.root + "alt/a"));
              EXPECT_TRUE(QFileInfo::exists(t.root + "alt/zwei.pdf"));
          }},
+        {"a moved file's folder that holds another file stays", "alt/a/", "neu/", dfoMove, {mrAll},
+         {"1=neu/eins.pdf", "2=alt/zwei.pdf", "3=sonst/drei.pdf", "1/1=neu/eins_v1.pdf"}, summary(3, 2, 2, 0),
+         [](ChangeDocPath& t) {
+             t.touch("alt/a/thumbs.db");
+             t.touch("alt/a/notiz.txt");
+             t.place.config.DeleteOrphanedFolder = true;
+         },
+         [](ChangeDocPath& t) { EXPECT_TRUE(QFileInfo::exists(t.root + "alt/a/notiz.txt")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Each case starts from the same archive and files.
         place.ui.allowUnscripted(false);
-        archive->Connection().ExecSQL(QStringLiteral("DELETE FROM document"));
-        archive->Connection().ExecSQL(QStringLiteral("DELETE FROM docvers"));
-        archive->Connection().ExecSQL(QStringLiteral("DELETE FROM history"));
-        QDir(root + "alt").removeRecursively();
-        QDir(root + "neu").removeRecursively();
-        QDir(root + "sonst").removeRecursively();
-        place.config.DeleteOrphanedFolder = false;
-        addDocument(1, QStringLiteral("alt/a/eins.pdf"));
-        addDocument(2, QStringLiteral("alt/zwei.pdf"));
-        addDocument(3, QStringLiteral("sonst/drei.pdf"));
-        addVersion(1, 1, QStringLiteral("alt/a/eins_v1.pdf"));
+        reset();
         if (c.prepare)
             c.prepare(*this);
         search();
@@ -428,6 +473,66 @@ TEST_F(ChangeDocPath, AnErrorEndsTheRunAfterItsEndSteps)
     EXPECT_EQ(names[3], QStringLiteral("1/1=neu/a/eins_v1.pdf"));
     EXPECT_EQ(names[1], QStringLiteral("2=alt/zwei.pdf"));
     EXPECT_EQ(archive->QueryDoc().State(), dsBrowse);
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// A record whose post fails keeps its old name, and its file stays there: a moved file goes
+// back (into its folder, which the move must not have removed), a copy is deleted again, and
+// no rename entry is written for it.
+TEST_F(ChangeDocPath, AFailedPostLeavesTheFileUnderTheStoredName)
+{
+    struct Case {
+        const char* name;
+        int operation;
+        const char* refusedTable;    // the table whose update the engine refuses
+        bool withVersion;
+        QStringList expected;        // stored names afterwards
+        QString summaryText;
+        QStringList present;         // files there afterwards
+        QStringList absent;
+        QStringList renames;
+    };
+    const Case cases[] = {
+        {"a moved document", dfoMove, "document", false, {"1=alt/a/eins.pdf", "2=alt/zwei.pdf", "3=sonst/drei.pdf"},
+         summary(1, 0, 0, 1), {"alt/a/eins.pdf"}, {"neu/eins.pdf"}, {}},
+        {"a moved version", dfoMove, "docvers", true,
+         {"1=neu/eins.pdf", "2=alt/zwei.pdf", "3=sonst/drei.pdf", "1/1=alt/a/eins_v1.pdf"}, summary(1, 1, 1, 1),
+         {"neu/eins.pdf", "alt/a/eins_v1.pdf"}, {"neu/eins_v1.pdf"}, {"<root>/alt/a/eins.pdf|<root>/neu/eins.pdf"}},
+        {"a copied document", dfoCopy, "document", false, {"1=alt/a/eins.pdf", "2=alt/zwei.pdf", "3=sonst/drei.pdf"},
+         summary(1, 0, 0, 1), {"alt/a/eins.pdf"}, {"neu/eins.pdf"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        if (!c.withVersion) {
+            archive->Connection().ExecSQL(QStringLiteral("DELETE FROM docvers"));
+            QFile::remove(root + "alt/a/eins_v1.pdf");
+        }
+        archive->Connection().ExecSQL(QStringLiteral("CREATE TRIGGER stop BEFORE UPDATE ON %1 WHEN NEW.docid = 1 "
+                                                     "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END")
+                                          .arg(QString::fromUtf8(c.refusedTable)));
+        place.config.DeleteOrphanedFolder = true;
+        search();
+        place.ui.answer(mrAll);
+        place.ui.answer(mrOk);
+        TChangeDocPath run(*archive);
+        run.FOldPath = root + "alt/a/";
+        run.FNewPath = root + "neu/";
+        run.FFileOperation = c.operation;
+        EXPECT_THROW(run.Execute(), EZeError);
+        EXPECT_EQ(storedNames(), c.expected);
+        EXPECT_TRUE(place.ui.dialogs().back().text.startsWith(c.summaryText)) << place.ui.dialogs().back().text.toStdString();
+        for (const QString& file : c.present)
+            EXPECT_TRUE(QFileInfo::exists(root + file)) << file.toStdString();
+        for (const QString& file : c.absent)
+            EXPECT_FALSE(QFileInfo::exists(root + file)) << file.toStdString();
+        EXPECT_EQ(renameEntries(), c.renames);
+    }
 }
 
 }  // namespace

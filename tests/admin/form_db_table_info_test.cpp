@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -123,6 +124,38 @@ TEST_P(TableViewer, ANameThatIsNoTableOfTheConnectionRunsNothing)
     // Any case of a real name is that table.
     onViewer([](TFormDbTableInfo&) {});
     EXPECT_NO_THROW(ShowTableInfo(QStringLiteral("DOCUMENT"), connection, nullptr, true));
+}
+
+// A real table whose name needs quotes opens; where two names differ only in case, the one
+// spelt as asked is meant.
+TEST_P(TableViewer, TheTableIsTheOneNamedEvenWhereItsNameNeedsQuotes)
+{
+    const auto quoted = [this](const QString& name) {
+        return GetParam() == Engine::MariaDB ? u'`' + name + u'`' : u'"' + name + u'"';
+    };
+    const auto captionOf = [this](const QString& name) {
+        QString caption;
+        onViewer([&caption](TFormDbTableInfo& form) { caption = form.windowTitle(); });
+        ShowTableInfo(name, connection, nullptr, true);
+        return caption;
+    };
+    const QStringList tables{QStringLiteral("Meine Tabelle"), QStringLiteral("Document")};
+    const auto dropTables = qScopeGuard([&] {
+        for (const QString& table : tables)
+            test::dropTable(connection, quoted(table));
+    });
+    for (const QString& table : tables)
+        test::dropTable(connection, quoted(table));
+    connection.ExecSQL(QStringLiteral("CREATE TABLE %1 (nr INTEGER)").arg(quoted(tables[0])));
+    connection.ExecSQL(QStringLiteral("INSERT INTO %1 (nr) VALUES (1)").arg(quoted(tables[0])));
+    EXPECT_EQ(captionOf(tables[0]), QStringLiteral("Tabelle Meine Tabelle, 1 Datensätze"));
+    // SQLite knows no two names that differ only in case.
+    if (GetParam() == Engine::SQLite)
+        return;
+    connection.ExecSQL(QStringLiteral("CREATE TABLE %1 (nr INTEGER)").arg(quoted(tables[1])));
+    connection.ExecSQL(QStringLiteral("INSERT INTO %1 (nr) VALUES (1)").arg(quoted(tables[1])));
+    EXPECT_EQ(captionOf(QStringLiteral("Document")), QStringLiteral("Tabelle Document, 1 Datensätze"));
+    EXPECT_EQ(captionOf(QStringLiteral("document")), QStringLiteral("Tabelle document, 12 Datensätze"));
 }
 
 TEST_P(TableViewer, AHalfEditedRowIsCancelledReadOnlyAndPostedEditable)

@@ -6,12 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "admin/form_db_table_info.h"
 #include "admin/form_sql_query.h"
 #include "admin/sql_query.h"
 #include "archive/archive_db.h"
+#include "database/dmodul_services.h"
+#include "foundation/exceptions.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/ze_error.h"
 #include "tests/admin/admin_support.h"
@@ -47,7 +50,9 @@ TEST(CheckSqlStatement, EdgeCases)
         bool passes;
         const char* error;                      // a refusal raised by the table check
         bool deniedShown = false;
+        TDatabaseCategory category = dbcatDocument;
     };
+    const char* const kSecond = "Mehrere SQL-Anweisungen in einem Text sind nicht zulässig.";
     const Case cases[] = {
         {"DELETE FROM document WHERE docid = 1", true, false, false, {}, {}, false, nullptr, true},
         {"DELETE FROM document WHERE docid = 1", false, false, false, mrYes, std::optional<QString>(u"ja"_qs), true, nullptr},
@@ -64,6 +69,29 @@ TEST(CheckSqlStatement, EdgeCases)
         {"SELECT * FROM document WHERE name = 'drop it'", false, false, false, {}, {}, true, nullptr},
         {"CREATE INDEX idx1 ON document (name)", false, false, false, {}, {}, true, nullptr},
         {"SELECT * FROM document", true, false, false, {}, {}, true, nullptr},
+        // An index statement does not carry further statements, nor reaches the protected table.
+        {"CREATE INDEX i ON document (name); DELETE FROM docarch", false, true, false, {}, {}, false, kSecond},
+        {"CREATE INDEX i ON document (name); INSERT INTO docarch (docid) VALUES (1)", true, false, false, {}, {}, false,
+         kSecond},
+        {"CREATE INDEX i ON document (name); INSERT INTO docarch (docid) VALUES (1)", false, false, true, {}, {}, false,
+         kSecond},
+        {"CREATE INDEX i ON docarch (name)", false, true, false, {}, {}, false, "CREATE INDEX docarch ist nicht zulässig"},
+        // Statements that replace or delete rows or change a table without the three words.
+        {"REPLACE INTO document (docid, name) VALUES (1, 'ersetzt')", true, false, false, {}, {}, false, nullptr, true},
+        {"INSERT OR REPLACE INTO document (docid, name) VALUES (1, 'ersetzt')", false, false, false, mrYes,
+         std::optional<QString>(u"ja"_qs), true, nullptr},
+        {"ALTER TABLE document RENAME TO weg", true, false, true, {}, {}, false, nullptr, true},
+        {"ALTER TABLE document RENAME COLUMN name TO titel", false, false, true, mrNo, {}, false, nullptr},
+        {"SELECT REPLACE(name, 'a', 'b') FROM document", true, false, false, {}, {}, true, nullptr},
+        // The guard reads the text as every engine does: no engine's quoting or comment hides a word.
+        {"SELECT * FROM contact WHERE name = 'a\\'' ; DELETE FROM contact; -- '", false, false, false, mrNo, {}, false,
+         nullptr, false, dbcatContact},
+        {"SELECT 1 /* x */; DROP TABLE contact", false, false, false, mrNo, {}, false, nullptr, false, dbcatContact},
+        {"SELECT * FROM contact WHERE name = \"DROP\"", false, false, false, mrNo, {}, false, nullptr, false,
+         dbcatContact},
+        {"SELECT q'{x'}' FROM contact; DELETE FROM contact", false, false, false, mrNo, {}, false, nullptr, false,
+         dbcatContact},
+        {"TRUNCATE TABLE contact", false, false, false, mrNo, {}, false, nullptr, false, dbcatContact},
     };
     test::RecordingAdminMainWindow window;
     for (const Case& c : cases) {
@@ -83,7 +111,7 @@ TEST(CheckSqlStatement, EdgeCases)
         bool passed = false;
         QString error;
         try {
-            passed = CheckSqlStatement(QString::fromUtf8(c.sql), dbcatDocument, c.freeTables);
+            passed = CheckSqlStatement(QString::fromUtf8(c.sql), c.category, c.freeTables);
         } catch (const EZeError& e) {
             error = e.message();
         }
@@ -152,9 +180,9 @@ TEST(SqlQueryFiles, ReadByByteOrderMarkAndWrittenBackInTheirEncoding)
     const Case cases[] = {
         {"ansi", QByteArray("SELECT 'M\xfcller'"), QStringLiteral("SELECT 'Müller'"), QStringLiteral("SELECT 'Bär'"),
          QByteArray("SELECT 'B\xe4r'")},
-        // Without a mark the bytes are Windows-1252 even when they read as UTF-8.
-        {"utf8 without mark", QByteArray("SELECT '\xc3\xa4'"), QStringLiteral("SELECT 'Ã¤'"), QStringLiteral("x"),
-         QByteArray("x")},
+        // Without a mark, bytes that are valid UTF-8 are UTF-8 and stay unmarked.
+        {"utf8 without mark", QByteArray("SELECT '\xc3\xa4'"), QStringLiteral("SELECT 'ä'"), QStringLiteral("SELECT 'ö'"),
+         QByteArray("SELECT '\xc3\xb6'")},
         {"utf8", QByteArray("\xef\xbb\xbfSELECT '\xc3\xa4'"), QStringLiteral("SELECT 'ä'"), QStringLiteral("SELECT 'ö'"),
          QByteArray("\xef\xbb\xbfSELECT '\xc3\xb6'")},
         // A character Windows-1252 lacks: the file becomes UTF-8 rather than losing it.
@@ -231,6 +259,46 @@ TEST_F(SqlQueryRun, ExecuteSQLSearchesAndNamesTheQueryFileInTheGridInfo)
     EXPECT_THROW(runner.ExecuteSQL(QStringLiteral("SELECT * FROM docarch")), EZeError);
     EXPECT_TRUE(window.calls.isEmpty());
     EXPECT_EQ(archive->QueryDoc().RecordCount(), 1);
+    // A search that fails is shown, the last one comes back, and it does not count as run.
+    place.ui.answer(mrOk);
+    EXPECT_FALSE(runner.ExecuteSQL(QStringLiteral("SELECT gibtsnicht FROM document")));
+    ASSERT_EQ(place.ui.dialogs().size(), 1u);
+    EXPECT_TRUE(place.ui.dialogs()[0].text.endsWith(QStringLiteral("Die letzte Suche wird wiederhergestellt.")));
+    EXPECT_EQ(window.calls, QStringList{QStringLiteral("Repaint")});
+    EXPECT_EQ(archive->QueryDoc().RecordCount(), 1);
+}
+
+// The macros in braces are expanded before the vetting, which judges what they give; that text
+// runs as it was judged, not expanded a second time.
+TEST_F(SqlQueryRun, TheVettingJudgesTheTextTheMacrosGive)
+{
+    int expansions = 0;
+    QString value;
+    archive->OnConvertCmdStr = [&](TCustomZeDatabase*, const QString& src, QString& out) {
+        ++expansions;
+        out = QString(src).replace(QStringLiteral("{Bedingung}"), value);
+    };
+    TSqlQueryRunner runner(databases);
+    const QString text = QStringLiteral("SELECT * FROM document WHERE {Bedingung}");
+
+    value = QStringLiteral("docid = 2 OR name = '{Bedingung}'");
+    EXPECT_TRUE(runner.ExecuteSQL(text));
+    EXPECT_EQ(expansions, 1);
+    EXPECT_EQ(archive->QueryDoc().RecordCount(), 1);
+    EXPECT_EQ(archive->QueryDoc().SQL(), QStringLiteral("SELECT * FROM document WHERE docid = 2 OR name = '{Bedingung}'"));
+
+    value = QStringLiteral("docid = 2; DELETE FROM document");
+    try {
+        runner.ExecuteSQL(text);
+        ADD_FAILURE() << "no refusal";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Mehrere SQL-Anweisungen in einem Text sind nicht zulässig."));
+    }
+    EXPECT_EQ(documentCount(), 3);
+
+    // The archive's expansion is back for every other search.
+    EXPECT_TRUE(archive->ExecuteQueryDoc(QStringLiteral("SELECT * FROM document WHERE {Bedingung}"), semOpen));
+    EXPECT_EQ(expansions, 3);
 }
 
 TEST_F(SqlQueryRun, TheVettingSkipMarkerCountsOnlyInAdministratorMode)
@@ -296,6 +364,43 @@ TEST_F(SqlQueryRun, TemporaryResults)
     EXPECT_EQ(documentCount(), 2);
 }
 
+// The rest after the ExecSQL marker runs on the archive, so it is vetted as the archive's
+// statement also in a window on the contact database.
+TEST_F(SqlQueryRun, TheExecSqlMarkerIsVettedForTheArchiveInAContactWindow)
+{
+    TSqlQueryRunner runner(databases);
+    runner.FDatabaseCategory = dbcatContact;
+    place.ui.answer(mrYes);
+    try {
+        runner.ExecuteTempQuery(QStringLiteral("/* ZE-IXA ExecSQL in Archive */\nUPDATE docarch SET state = 1"), nullptr, {});
+        ADD_FAILURE() << "no refusal";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("UPDATE docarch ist nicht zulässig"));
+    }
+    place.ui.answer(mrYes);
+    EXPECT_THROW(runner.ExecuteTempQuery(QStringLiteral("/* ZE-IXA ExecSQL in Archive */\n"
+                                                        "INSERT INTO document (docid, applname, doctype, name) "
+                                                        "VALUES (7, 'Datei', 'D', 'x'); DROP TABLE docarch"),
+                                         nullptr, {}),
+                 EZeError);
+    EXPECT_EQ(documentCount(), 3);
+}
+
+// A user's cancel inside a menu command is no error: nothing is shown.
+TEST_F(SqlQueryRun, ACancelInsideACommandShowsNothing)
+{
+    archive->BeforeExecuteQuery = [](TCustomZeDatabase*, TDataSet*, TSqlExecuteMode) { throw EUserCancel(); };
+    TFormSqlQuery form(nullptr, databases);
+    form.SetLines({QStringLiteral("SELECT * FROM document WHERE docid = 1")});
+    test::whenShown([&form] {
+        form.MQueryExecuteClose->trigger();
+        EXPECT_TRUE(form.isVisible());
+        form.reject();
+    });
+    EXPECT_EQ(form.exec(), QDialog::Rejected);
+    EXPECT_TRUE(place.ui.dialogs().empty());
+}
+
 TEST_F(SqlQueryRun, ClosingWithAModifiedTextAsksToSave)
 {
     TFormSqlQuery form(nullptr, databases);
@@ -315,6 +420,31 @@ TEST_F(SqlQueryRun, ClosingWithAModifiedTextAsksToSave)
     EXPECT_EQ(place.ui.dialogs()[0].customCaptions,
               (QStringList{QStringLiteral("&Speichern"), QStringLiteral("&Nicht speichern"), QStringLiteral("Abbrechen")}));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("SQL-Abfrage - unbenannt"));
+}
+
+// Saving under another name writes a new file, UTF-8 with mark; the file that was read keeps its
+// encoding also when chosen again in the save dialog.
+TEST_F(SqlQueryRun, SaveAsWritesANewFileAsUtf8)
+{
+    const QString read = place.dir.filePath(QStringLiteral("alt.sql"));
+    const QString other = place.dir.filePath(QStringLiteral("neu.sql"));
+    QFile file(read);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("SELECT 'M\xfcller'");
+    file.close();
+    QString chosen;
+    const OpenFileDialogHandler previous =
+        InstallOpenFileDialogHandler([&chosen](const TOpenFileDialogRequest&) { return TFileDialogAnswer(chosen); });
+    const auto restore = qScopeGuard([&previous] { InstallOpenFileDialogHandler(previous); });
+    TFormSqlQuery form(nullptr, databases);
+    form.LoadQueryFile(read);
+    chosen = read;
+    form.MFileSaveAsClick();
+    EXPECT_EQ(test::bytesOf(read), QByteArray("SELECT 'M\xfcller'"));
+    chosen = other;
+    form.MFileSaveAsClick();
+    EXPECT_EQ(test::bytesOf(other), QByteArray("\xef\xbb\xbfSELECT 'M\xc3\xbcller'"));
+    EXPECT_EQ(form.FFileName(), QStringLiteral("neu.sql"));
 }
 
 TEST_F(SqlQueryRun, AQueryFileOpenedForAModalRunKeepsItsName)
