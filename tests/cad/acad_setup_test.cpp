@@ -388,6 +388,31 @@ TEST_F(AcadSetupTest, FailingPostKeepsRowsAndHandler)
     EXPECT_EQ(commands(QStringLiteral("AutoCAD Zeichnung"), {"cmdname"}).size(), 6);
 }
 
+// After a failing step 4 the wizard stays open; finishing again goes through: the fields the
+// first try added count as there (the archive is reloaded only when the wizard closes), so they
+// are neither added again nor get their layout lines twice.
+TEST_F(AcadSetupTest, FinishAgainAfterAFailure)
+{
+    place.applDB.Connection().ExecSQL(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON fileext BEGIN SELECT RAISE(ABORT, 'abgelehnt'); END"));
+    TAcadSetup first(context, choices);
+    EXPECT_ANY_THROW(first.ExecuteSetup());
+    EXPECT_TRUE(first.MustReloadArchive());
+    ASSERT_FALSE(archive->HasDocField(QStringLiteral("dwngframe"))) << "the document query was not reloaded";
+    place.applDB.Connection().ExecSQL(QStringLiteral("DROP TRIGGER refuse"));
+    layoutLines.clear();
+
+    place.ui.answer(mrYes);  // acad.ini of the first try is reset
+    TAcadSetup second(context, choices);
+    EXPECT_NO_THROW(second.ExecuteSetup());
+    EXPECT_FALSE(second.MustReloadArchive());
+    EXPECT_TRUE(layoutLines.isEmpty());
+    EXPECT_TRUE(acadIni().contains("\r\nBlockName={Doc:dwngframe}\r\n"));
+    EXPECT_EQ(commands(QStringLiteral("AutoCAD Zeichnung"), {QStringLiteral("cmdname")}).size(), 6);
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM fileext ORDER BY fileext"), {"fileext"}),
+              (QStringList{QStringLiteral("fileext=dwt"), QStringLiteral("fileext=dxf")}));
+}
+
 }  // namespace
 }  // namespace zv
 
