@@ -327,7 +327,9 @@ void TAcadSetup::WriteDefaultAcadIni()
     }
     const QStringList lines = AcadIniDefaultLines(hasFrameField(), mappings);
     if (exists) {
-        MakeTildeBackup(fileName, false);
+        // Without its backup the old file is not replaced.
+        if (!MakeTildeBackup(fileName, false))
+            throw EZeError(SafeFormat(LoadResString(rserrNotSaved), {TildeBackupName(fileName)}));
         WriteErrorLog(SafeFormat(LoadResString(rsAcadSetupBackupMade), {fileName}));
     }
     saveAnsiLines(lines, fileName);

@@ -413,6 +413,25 @@ TEST_F(AcadSetupTest, FinishAgainAfterAFailure)
               (QStringList{QStringLiteral("fileext=dwt"), QStringLiteral("fileext=dxf")}));
 }
 
+// When the backup copy cannot be made, the old acad.ini stays as it was and no backup is logged.
+TEST_F(AcadSetupTest, AcadIniKeptWhenTheBackupFails)
+{
+    const QByteArray old = iniBytes({"[Options]", "BlockName=RAHMEN"});
+    const QString iniFile = file(QStringLiteral("Gemeinsam/acad.ini"), old);
+    ASSERT_EQ(iniFile, common() + QStringLiteral("acad.ini"));
+    // An older backup that cannot be deleted: a folder with a file in it.
+    file(QStringLiteral("Gemeinsam/acad.~ini/fest.txt"));
+    place.ui.answer(mrYes);
+    try {
+        TAcadSetup(context, choices).WriteDefaultAcadIni();
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(ErrorMessageOf(e), QStringLiteral("%1acad.~ini konnte nicht gespeichert werden.").arg(common()));
+    }
+    EXPECT_EQ(acadIni(), old);
+    EXPECT_TRUE(place.ui.errorLogLines().filter(QStringLiteral("Sicherungskopie")).isEmpty());
+}
+
 }  // namespace
 }  // namespace zv
 
