@@ -1023,8 +1023,9 @@ bool TFieldEditor::CheckFieldInput(bool isNew)
             title = LoadResString(rsFeFirebirdTitle);
             text = LoadResString(rsFeCannotShorten) + u'\n' +
                    SafeFormat(LoadResString(rsFeSeeArticle),
-                              {config ? config->ReadFromAdminIni(kAdminSection, kFirebirdHelpKey, kFirebirdHelpDefault)
-                                      : kFirebirdHelpDefault});
+                              {(config ? config->ReadFromAdminIni(kAdminSection, kFirebirdHelpKey, kFirebirdHelpDefault)
+                                       : kFirebirdHelpDefault)
+                                   .toHtmlEscaped()});
             footer = config ? config->ErrorMessageEx : QString();
             break;
         case 9:

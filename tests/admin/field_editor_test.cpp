@@ -320,9 +320,12 @@ TEST_P(FieldEditorTest, ACaptionChangeIssuesNoStatement)
 }
 
 // Shortening below the longest stored value is refused with the report of every table; Firebird
-// cannot shorten at all and says so without a report.
+// cannot shorten at all and says so without a report, linking to the help address of admin.ini
+// written as markup text.
 TEST_P(FieldEditorTest, ShorteningBelowTheStoredValuesIsRefused)
 {
+    place.config.SaveToAdminIni(QStringLiteral("FieldEditor"), QStringLiteral("FirebirdShortenHelpURL"),
+                                QStringLiteral("https://hilfe.example/a?b=1&c=\"<x>"));
     startEditor();
     addField(QStringLiteral("Kunde"), fteString, QStringLiteral("50"));
     addRows(QStringLiteral("Kunde"), text40());
@@ -336,7 +339,9 @@ TEST_P(FieldEditorTest, ShorteningBelowTheStoredValuesIsRefused)
     const TaskDialogRequest& shown = place.ui.dialogs().back();
     if (GetParam() == Engine::Firebird) {
         EXPECT_EQ(shown.title, QStringLiteral("Firebird SQL"));
-        EXPECT_TRUE(shown.text.startsWith(QStringLiteral("Das Datenfeld kann nicht gekürzt werden.\nSiehe auch <a href=")));
+        EXPECT_EQ(shown.text, QStringLiteral("Das Datenfeld kann nicht gekürzt werden.\nSiehe auch <a href=\""
+                                             "https://hilfe.example/a?b=1&amp;c=&quot;&lt;x&gt;\">Artikel im "
+                                             "Hotline-Blog</a>"));
         return;
     }
     const QString name = c().name;
