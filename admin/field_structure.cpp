@@ -264,7 +264,7 @@ void TFieldStructureChanger::RebuildSQLiteTable(TFDConnection& connection, bool 
     if (begin < 0)
         begin = definition.indexOf(u'(' + oldName + u' ');
     if (begin < 0)
-        throw EZeError(SafeFormat(LoadResString(rsDbNotFound), {QStringLiteral(", ") + oldName + u' '}));
+        throw EZeError(SafeFormat(LoadResString(rsDbNotFound), {afterComma}));
     const QChar separator = definition.at(begin);
     qsizetype end = begin + 1;
     for (int depth = 0; end < definition.size(); ++end) {

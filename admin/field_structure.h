@@ -78,7 +78,8 @@ public:
 
     // The SQLite rebuild of one table that renames, retypes or drops a column (other engines:
     // nothing). The column's definition is found in the stored definition before any statement
-    // runs ("", name, blank" wurde nicht gefunden." when it is not); the column keeps its place.
+    // runs; when it is not, ""<comma><name><blank>" wurde nicht gefunden." names the text searched
+    // for (",Kunde "). The column keeps its place.
     static void RebuildSQLiteTable(TFDConnection& connection, bool drop, const QString& table,
                                    const QString& oldName, const QString& newName, const QString& columnType,
                                    IProgressWindow* window, bool showScript = false);

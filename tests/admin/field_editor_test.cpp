@@ -431,7 +431,7 @@ TEST_P(FieldEditorSQLite, DeletingGoesOnAfterALaterTableFails)
     EXPECT_TRUE(columns(QStringLiteral("docarch")).contains(u"kunde"));
     EXPECT_FALSE(columns(QStringLiteral("doctrash")).contains(u"kunde"));
     EXPECT_FALSE(columns(QStringLiteral("fldtempl")).contains(u"kunde"));
-    EXPECT_EQ(place.ui.dialogs().at(1).text, QStringLiteral("\", Kunde \" wurde nicht gefunden.:\ndocarch"));
+    EXPECT_EQ(place.ui.dialogs().at(1).text, QStringLiteral("\",Kunde \" wurde nicht gefunden.:\ndocarch"));
     EXPECT_EQ(archive->FieldAttrs()->GetDBFieldByName(QStringLiteral("kunde")), nullptr);
     // The index on the dropped column is not made again, and the log says why.
     EXPECT_EQ(connection().ExecSQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='idx_doc_kunde'"))
@@ -458,7 +458,7 @@ TEST_P(FieldEditorSQLite, AFailedFirstDropKeepsTheField)
     editor->BtnDeleteClick();
     for (const QString& table : tables())
         EXPECT_TRUE(columns(table).contains(u"kunde")) << table.toStdString();
-    EXPECT_EQ(place.ui.dialogs().at(1).text, QStringLiteral("\", Kunde \" wurde nicht gefunden."));
+    EXPECT_EQ(place.ui.dialogs().at(1).text, QStringLiteral("\",Kunde \" wurde nicht gefunden."));
     EXPECT_NE(archive->FieldAttrs()->GetDBFieldByName(QStringLiteral("kunde")), nullptr);
     EXPECT_GE(editor->IndexOfFieldInList(QStringLiteral("Kunde")), 0);
     EXPECT_FALSE(editor->MustReloadDocDB());
@@ -601,7 +601,7 @@ TEST_P(FieldEditorSQLite, AFailedRenameRollsBackEveryTable)
     c().name = QStringLiteral("Kundin");
     editor->FieldPropChange(TFieldProp::Name);
     place.ui.answer(mrYes);
-    EXPECT_EQ(test::errorOf([&] { editor->BtnDoChangesClick(); }), QStringLiteral("\", Kunde \" wurde nicht gefunden."));
+    EXPECT_EQ(test::errorOf([&] { editor->BtnDoChangesClick(); }), QStringLiteral("\",Kunde \" wurde nicht gefunden."));
     for (const QString& table : tables()) {
         EXPECT_TRUE(columns(table).contains(u"kunde")) << table.toStdString();
         EXPECT_FALSE(columns(table).contains(u"kundin")) << table.toStdString();
