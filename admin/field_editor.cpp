@@ -1220,8 +1220,12 @@ void TFieldEditor::BtnDoChangesClick()
                 done = true;
             }
         } else {
-            if (structural && !changeDatabaseField(m_c.name, columnType))
-                return;
+            if (structural) {
+                if (!changeDatabaseField(m_c.name, columnType))
+                    return;
+                // The tables hold the change: the caller reloads whatever follows.
+                m_mustReloadDocDB = true;
+            }
             attrs->EditDBField(defIndex, values, &m_database->Connection());
             if (layout)
                 m_mustUpdateLayout = true;

@@ -191,8 +191,6 @@ bool TFieldStructureChanger::AlterFieldInTables(const QString& oldName, const QS
         pause(kStepPause);
         if (transaction)
             connection.Commit();
-        connection.Close();
-        m_database.Reconnect();
     } catch (...) {
         if (connection.InTransaction())
             connection.Rollback();
@@ -204,8 +202,24 @@ bool TFieldStructureChanger::AlterFieldInTables(const QString& oldName, const QS
         }
         throw;
     }
+    // The tables hold the change now, so a connection that does not open again cannot undo it:
+    // its error is shown, and the change counts as made.
+    bool reconnected = true;
+    try {
+        connection.Close();
+        m_database.Reconnect();
+    } catch (const std::exception& e) {
+        reconnected = false;
+        ShowErrorMessage(ErrorMessageOf(e));
+    }
     window->Close();
-    reopenQuery();
+    try {
+        reopenQuery();
+    } catch (const std::exception& e) {
+        if (reconnected)
+            throw;
+        WriteErrorLog(ErrorMessageOf(e));
+    }
     return true;
 }
 

@@ -68,7 +68,9 @@ public:
     void AddDatabaseField(const QString& name, const QString& columnType, bool joinFullText);
     // Renames, retypes or resizes the column in every table with the progress window, in one
     // transaction except on Firebird. A failure rolls back and passes on; the main query is
-    // reopened on every way out.
+    // reopened on every way out. Once committed the change stands: when the connection then
+    // fails to open again, the error is shown through the central error routine and the result
+    // is still true.
     bool AlterFieldInTables(const QString& oldName, const QString& newName, const QString& columnType);
     // Removes the column from one table.
     void DropFieldColumn(const QString& table, const QString& name);

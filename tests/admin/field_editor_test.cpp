@@ -615,6 +615,46 @@ TEST_P(FieldEditorSQLite, AFailedRenameRollsBackEveryTable)
     EXPECT_TRUE(place.ui.progressWindows().front()->closed);
 }
 
+// Once the tables hold the new name, a connection that fails to open again cannot take it back:
+// the error is shown, the name box keeps the new name, the definition follows the tables, and
+// the caller must reload.
+TEST_P(FieldEditorSQLite, ACommittedRenameStandsWhenTheConnectionFailsToReopen)
+{
+    for (const QString& table : tables())
+        exec(QStringLiteral("ALTER TABLE %1 ADD Kunde TEXT(30)").arg(table));
+    TFieldDefValues values;
+    values.FieldName = QStringLiteral("Kunde");
+    values.Caption = QStringLiteral("Kunde");
+    archive->FieldAttrs()->AddDBField(values, &connection());
+    reopenDocQuery();
+    startEditor();
+    select(QStringLiteral("Kunde"));
+    c().name = QStringLiteral("Kundin");
+    editor->FieldPropChange(TFieldProp::Name);
+    // The first connect after the tables were changed fails and leaves the connection closed.
+    bool failed = false;
+    connection().AfterConnect = [&failed](TFDConnection& c) {
+        if (failed || !c.GetFieldNames(QStringLiteral("document")).contains(u"Kundin", Qt::CaseInsensitive))
+            return;
+        failed = true;
+        c.Close();
+        throw EDatabaseError(QStringLiteral("database is locked"), EDatabaseError::Kind::LockFailed);
+    };
+    place.ui.answer(mrYes);
+    place.ui.answer(mrOk);
+    EXPECT_NO_THROW(editor->BtnDoChangesClick());
+    connection().AfterConnect = nullptr;
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(place.ui.dialogs().back().text, QStringLiteral("database is locked"));
+    EXPECT_EQ(c().name, QStringLiteral("Kundin"));
+    EXPECT_FALSE(c().changesPending);
+    EXPECT_TRUE(editor->MustReloadDocDB());
+    EXPECT_TRUE(columns(QStringLiteral("fldtempl")).contains(u"kundin"));
+    TFieldAttrs reread(archive.get());
+    EXPECT_NE(reread.GetDBFieldByName(QStringLiteral("kundin")), nullptr);
+    EXPECT_EQ(reread.GetDBFieldByName(QStringLiteral("kunde")), nullptr);
+}
+
 // Closing with pending changes asks to save: cancel keeps the dialog, do-not-save closes, and
 // save closes only when the changes could be applied (an empty caption declined keeps it open).
 TEST_P(FieldEditorSQLite, ClosingWithPendingChangesAsksToSave)
