@@ -232,7 +232,8 @@ TEST_P(FieldEditorTest, ASizeChangeReachesEveryTable)
 }
 
 // A rename keeps the values; on SQLite the column keeps its place, and the table's triggers and
-// indexes come back (the index on the new name); on the servers the column moves to the end.
+// indexes come back (the index on the new name) after the rows, so that no trigger fires during
+// the copy; on the servers the column moves to the end.
 TEST_P(FieldEditorTest, ARenameKeepsTheValues)
 {
     startEditor();
@@ -241,7 +242,9 @@ TEST_P(FieldEditorTest, ARenameKeepsTheValues)
     const bool sqlite = GetParam() == Engine::SQLite || GetParam() == Engine::SQLiteEncrypted;
     if (sqlite) {
         exec(QStringLiteral("CREATE INDEX idx_doc_kunde ON document (Kunde)"));
-        exec(QStringLiteral("CREATE TRIGGER trg_docarch_kunde AFTER UPDATE ON docarch BEGIN SELECT 1; END"));
+        exec(QStringLiteral("CREATE TABLE trglog (docid INTEGER)"));
+        exec(QStringLiteral("CREATE TRIGGER trg_document_insert AFTER INSERT ON document "
+                            "BEGIN INSERT INTO trglog (docid) VALUES (new.docid); END"));
     }
     const int position = static_cast<int>(columns(QStringLiteral("docarch")).indexOf(u"kunde"));
     select(QStringLiteral("Kunde"));
@@ -271,9 +274,10 @@ TEST_P(FieldEditorTest, ARenameKeepsTheValues)
                       .toString(),
                   QStringLiteral("CREATE INDEX idx_doc_kunde ON document (Kundin)"));
         EXPECT_EQ(connection()
-                      .ExecSQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='trg_docarch_kunde'"))
+                      .ExecSQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='trg_document_insert'"))
                       .toInt(),
                   1);
+        EXPECT_EQ(connection().ExecSQLScalar(QStringLiteral("SELECT count(*) FROM trglog")).toInt(), 0);
         EXPECT_EQ(connection().ExecSQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master")).toInt(), 0);
     }
 }
