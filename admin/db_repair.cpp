@@ -14,6 +14,7 @@
 #include "database/audit_types.h"
 #include "database/custom_ze_database.h"
 #include "database/dataaccess/dataset.h"
+#include "database/dataaccess/db_errors.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/query_document.h"
 #include "foundation/confirmations.h"
@@ -487,9 +488,14 @@ void TDbRepair::ExecuteCompressSQLite(const QString& dbFile, const QString& pass
     bool sound = false;
     {
         TFDQuery check(&connection);
-        for (check.Open(QStringLiteral("PRAGMA integrity_check")); !check.Eof(); check.Next())
-            FFDValidateMsg << check.Fields(0).AsString();
-        sound = FFDValidateMsg == QStringList{QStringLiteral("ok")};
+        try {
+            for (check.Open(QStringLiteral("PRAGMA integrity_check")); !check.Eof(); check.Next())
+                FFDValidateMsg << check.Fields(0).AsString();
+            sound = FFDValidateMsg == QStringList{QStringLiteral("ok")};
+        } catch (const EDatabaseError& e) {
+            // Damage the check cannot step over ends it with the engine's error: that is its finding.
+            FFDValidateMsg << e.message();
+        }
     }
     if (!sound) {
         connection.Close();

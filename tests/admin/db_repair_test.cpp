@@ -65,6 +65,13 @@ public:
         place().openApplDB();
         ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
         archive->Open();
+        // The version count and the file size as automatic fields of the document tables.
+        for (const char* table : {"document", "docarch"})
+            for (const char* column : {"versioncount", "filesize"})
+                archive->Connection().ExecSQL(
+                    QStringLiteral("ALTER TABLE %1 ADD %2 INTEGER").arg(QLatin1String(table), QLatin1String(column)));
+        archive->Close();
+        archive->Open();
         contacts.createTables();
         contacts.open(*contactDB);
         root = place().dir.path() + u'/';
@@ -145,7 +152,7 @@ TEST_P(DbRepair, IntegrityAndFileAttributes)
                 {QUuid::createUuid(), root + QStringLiteral("Kaputt.zesl")},
                 {sameGuid, same->DBFileName()}};
     for (const auto& row : rows)
-        appl.ExecSQL(QStringLiteral("INSERT INTO dblist (dbguid, filename) VALUES (:parGuid, :parFile)"),
+        appl.ExecSQL(QStringLiteral("INSERT INTO dblist (dbguid, dbcategory, dbversion, filename) VALUES (:parGuid, 1, 16, :parFile)"),
                      {GuidToText(row.guid), row.file});
     const QString formerSql = archive->QueryDoc().SQL();
 
@@ -240,7 +247,7 @@ TEST_P(DbRepair, Compaction)
 {
     TFDConnection& appl = place().applDB.Connection();
     for (int i = 0; i < 300; ++i)
-        appl.ExecSQL(QStringLiteral("INSERT INTO dblist (dbguid, filename) VALUES (:parGuid, :parFile)"),
+        appl.ExecSQL(QStringLiteral("INSERT INTO dblist (dbguid, dbcategory, dbversion, filename) VALUES (:parGuid, 1, 16, :parFile)"),
                      {GuidToText(QUuid::createUuid()), QString(200, u'x') + QString::number(i)});
     appl.ExecSQL(QStringLiteral("DELETE FROM dblist"));
     const QString applFile = place().applDB.DBFileName();
@@ -354,7 +361,7 @@ TEST(DbRepairSQLite, ADamagedFileIsReportedAndNotSwept)
         c.ExecSQL(QStringLiteral("CREATE TABLE t (a INTEGER PRIMARY KEY, b TEXT)"));
         c.ExecSQL(QStringLiteral("CREATE INDEX ib ON t (b)"));
         for (int i = 0; i < 200; ++i)
-            c.ExecSQL(QStringLiteral("INSERT INTO t (b) VALUES (:parB)"), {QString(100, u'a' + i % 26) + QString::number(i)});
+            c.ExecSQL(QStringLiteral("INSERT INTO t (b) VALUES (:parB)"), {QString(100, QChar(char16_t(u'a' + i % 26))) + QString::number(i)});
         TFDQuery q(&c);
         q.Open(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'ib'"));
         indexPage = q.Fields(0).AsInteger();
