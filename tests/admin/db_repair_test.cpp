@@ -60,7 +60,7 @@ class DbRepair : public ::testing::TestWithParam<Engine> {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(place().ready());
+        ASSERT_TRUE(place().ready() && contacts.ready());
         place().keepProgramFoldersInside();
         place().openApplDB();
         ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
@@ -84,7 +84,9 @@ public:
         logic.SetDatabases(&place().applDB, archive.get(), contactDB.get());
     }
 
-    test::ArchivePlace& place() { return contacts.place; }
+    // The archive's place; the contact database has a place of its own, so that on a server
+    // each has its own database.
+    test::ArchivePlace& place() { return archivePlace; }
 
     void write(const QString& file, const QByteArray& bytes)
     {
@@ -121,10 +123,8 @@ public:
     }
 
     test::ContactPlace contacts{GetParam()};
-    std::unique_ptr<TArchiveDB> archive = [this] {
-        auto a = contacts.place.archive();
-        return a;
-    }();
+    test::ArchivePlace archivePlace{GetParam()};
+    std::unique_ptr<TArchiveDB> archive = archivePlace.archive();
     std::unique_ptr<TContactDB> contactDB = contacts.contactDB();
     RecordingView view;
     TDbRepair logic{&view};
@@ -263,7 +263,7 @@ TEST_P(DbRepair, Compaction)
     EXPECT_TRUE(QFileInfo::exists(TildeBackupName(applFile)));
     EXPECT_TRUE(place().applDB.ReadOptionDT(QStringLiteral("Compressed")).isValid());
     EXPECT_TRUE(contactDB->GetConnected());
-    EXPECT_EQ(contactDB->ReadOptionDT(QStringLiteral("Compressed")).isValid(), !serverArchive);
+    EXPECT_EQ(contactDB->ReadOption(QStringLiteral("Compressed")).isEmpty(), serverArchive);
     EXPECT_EQ(logic.FCompressExecuted, !serverArchive);
     EXPECT_FALSE(logic.EnabledStates(options).compress && !serverArchive);
     if (serverArchive)
