@@ -75,6 +75,7 @@ private:
     TDbRepair& r;
     const TDbRepairOptions o;
     QString m_rememberedSql;
+    TDocTableSource m_rememberedSource = dtsDocument;
     bool m_sqlRemembered = false;
     // The database closed for its compaction, until it is open again.
     TCustomZeDatabase* m_closed = nullptr;
@@ -232,6 +233,7 @@ bool TDbRepair::Run::execute()
             r.m_view->SetStopEnabled(true);
         if (r.FDocArchive) {
             m_rememberedSql = r.FDocArchive->QueryDoc().SQL();
+            m_rememberedSource = r.FDocArchive->DocTableSource();
             m_sqlRemembered = true;
         }
         // 7. and 8.; a stop skips every later step.
@@ -330,14 +332,10 @@ void TDbRepair::Run::registeredDatabases()
 
 bool TDbRepair::Run::fileAttributes()
 {
-    TArchiveDB& archive = *r.FDocArchive;
     r.setLabel(caption(rsDbRepairUpdateFileAttributes) + QStringLiteral("..."));
-    const TDocTableSource shown = archive.DocTableSource();
-    bool finished = refreshDocuments(dtsDocument, QStringLiteral("document")) &&
-                    refreshDocuments(dtsDocArchive, QStringLiteral("docarch"));
-    if (archive.DocTableSource() != shown)
-        archive.ChangeDocTableSource(shown, false);
-    return finished && refreshVersions();
+    // The shown table comes back with the former search.
+    return refreshDocuments(dtsDocument, QStringLiteral("document")) &&
+           refreshDocuments(dtsDocArchive, QStringLiteral("docarch")) && refreshVersions();
 }
 
 bool TDbRepair::Run::refreshDocuments(TDocTableSource source, const QString& tableName)
@@ -417,6 +415,8 @@ void TDbRepair::Run::restoreDocumentQuery()
     if (!m_sqlRemembered || !r.FDocArchive || !r.FDocArchive->GetConnected())
         return;
     m_sqlRemembered = false;
+    if (r.FDocArchive->DocTableSource() != m_rememberedSource)
+        r.FDocArchive->ChangeDocTableSource(m_rememberedSource, false);
     if (r.FDocArchive->QueryDoc().SQL() != m_rememberedSql)
         r.FDocArchive->ExecuteQueryDoc(m_rememberedSql, semOpen);
 }
@@ -460,8 +460,10 @@ void TDbRepair::ExecuteCompressAccess(const QString&)
 
 void TDbRepair::ExecuteCompressSQLite(const QString& dbFile, const QString& password, bool isArchive)
 {
-    if (!QFileInfo::exists(dbFile) || !MakeTildeBackup(dbFile, false))
+    if (!QFileInfo::exists(dbFile))
         throw EZeError(SafeFormat(LoadResString(rsDbNotFound), {dbFile}));
+    if (!MakeTildeBackup(dbFile, false))
+        throw EZeError(SafeFormat(LoadResString(rsDbRepairBackupFailed), {TildeBackupName(dbFile)}));
     const auto connect = [&](TFDConnection& connection) {
         TFDConnectionParams& params = connection.Params();
         params.Clear();

@@ -47,6 +47,8 @@ ZV_RESTEXT(rsDbRepairSQLiteDamaged, "Die SQLite-Datenbank \"%s\" ist beschädigt
 ZV_RESTEXT(rsDbRepairErrors, "Fehler");
 ZV_RESTEXT(rsDbRepairAccessNotAvailable,
            "Die Komprimierung von MS Access-Datenbanken ist auf diesem System nicht verfügbar.");
+ZV_RESTEXT(rsDbRepairBackupFailed, "Sicherungskopie \"%s\" konnte nicht erstellt werden.");
+// The main window's question before it closes the archive for its compaction.
 ZV_RESTEXT(rsDbRepairClosingDatabase, "Datenbank wird geschlossen");
 
 inline constexpr int kDbRepairHelpContext = 5500;

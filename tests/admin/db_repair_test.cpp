@@ -176,6 +176,7 @@ TEST_P(DbRepair, IntegrityAndFileAttributes)
     EXPECT_EQ(kept, (QStringList{QFileInfo(archive->DBFileName()).fileName(), QStringLiteral("Gleich.zesl"),
                                  QStringLiteral("Kaputt.zesl")}));
     EXPECT_EQ(archive->QueryDoc().SQL(), formerSql);
+    EXPECT_EQ(archive->DocTableSource(), dtsDocument);
     EXPECT_TRUE(place().ui.errorLogLines().contains(QStringLiteral("Datenbankpflege gestartet")));
     EXPECT_EQ(view.labels.last(), QStringLiteral("Fertig"));
     EXPECT_EQ(view.calls, (QStringList{"running", "idle"}));
@@ -278,6 +279,27 @@ TEST_P(DbRepair, Compaction)
     EXPECT_EQ(logic.ValidateMessages(), QStringList{"ok"});
     archive->Open();
     EXPECT_EQ(docValue("docid", 1), QStringLiteral("1"));
+}
+
+// A compaction that fails is shown with the file name; the database is opened again and the
+// option written all the same.
+TEST_P(DbRepair, AFailedCompactionIsShownAndTheDatabaseReopened)
+{
+    const QString applFile = place().applDB.DBFileName();
+    // A folder where the backup should go.
+    ASSERT_TRUE(QDir().mkpath(TildeBackupName(applFile) + QStringLiteral("/drin")));
+    contactDB->Close();
+    logic.SetDatabases(&place().applDB, nullptr, nullptr);
+    place().ui.answer(mrOk);
+    TDbRepairOptions options;
+    options.compress = true;
+    EXPECT_FALSE(logic.Execute(options));
+    ASSERT_EQ(place().ui.dialogs().size(), 1u);
+    EXPECT_EQ(place().ui.dialogs().at(0).text,
+              QStringLiteral("Sicherungskopie \"%1\" konnte nicht erstellt werden.\n%2").arg(TildeBackupName(applFile), applFile));
+    EXPECT_TRUE(place().applDB.GetConnected());
+    EXPECT_TRUE(place().applDB.ReadOptionDT(QStringLiteral("Compressed")).isValid());
+    EXPECT_FALSE(logic.FCompressExecuted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DbRepair, ::testing::Values(Engine::SQLite, Engine::SQLiteEncrypted, Engine::MariaDB),
