@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include "admin/db_repair.h"
@@ -365,6 +367,30 @@ TEST(FormDbRepair, OptionsAndRecordLimit)
     EXPECT_EQ(place.config.DocMaxRecords, 2147483647);
     form.reject();
     EXPECT_EQ(place.config.DocMaxRecords, 500);
+}
+
+// A run that requests the archive's compaction closes the dialog with OK; shown again, the
+// compaction is no longer offered.
+TEST(FormDbRepair, TheArchiveCompactionClosesWithOk)
+{
+    test::ArchivePlace place(Engine::SQLite);
+    ASSERT_TRUE(place.ready());
+    place.keepProgramFoldersInside();
+    place.openApplDB();
+    std::unique_ptr<TArchiveDB> archive = place.archive();
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    archive->Open();
+    TFormDbRepair form;
+    form.SetDatabases(&place.applDB, archive.get(), nullptr);
+    form.CBCompress->setChecked(true);
+    form.BtnExecuteClick();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.ProgressBar->maximum(), 40);
+    EXPECT_TRUE(form.BtnExecute->isVisibleTo(&form));
+    EXPECT_FALSE(form.BtnStop->isVisibleTo(&form));
+    EXPECT_EQ(form.LabelProgress->text(), QStringLiteral("Fertig"));
+    form.CBCompress->setChecked(false);
+    EXPECT_FALSE(form.CBCompress->isEnabled());
 }
 
 // The SQLite check: a damaged file is reported and left as it is; Access files cannot be compacted here.
