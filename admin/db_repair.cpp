@@ -205,10 +205,8 @@ bool TDbRepair::Execute(const TDbRepairOptions& options)
 
 bool TDbRepair::Run::execute()
 {
-    // 1.
     r.FUserCancel = false;
     WriteErrorLog(LoadResString(rsDbRepairStarted));
-    // 2. and 3.
     r.SetProgress(0, r.ProgressMaximum(o));
     if (r.m_view)
         r.m_view->SetRunning(true);
@@ -223,12 +221,12 @@ bool TDbRepair::Run::execute()
         r.SetProgress(0, r.m_maximum);
     };
     try {
-        // 4. and 5.
+        // Consistency of the archive and of the list of registered databases.
         if (o.integrity && connected(r.FDocArchive))
             integrityArchive();
         if (o.integrity && connected(r.FApplDatabase))
             registeredDatabases();
-        // 6.
+        // From here on the user may stop; the search shown is put back afterwards.
         if (r.m_view)
             r.m_view->SetStopEnabled(true);
         if (r.FDocArchive) {
@@ -236,23 +234,22 @@ bool TDbRepair::Run::execute()
             m_rememberedSource = r.FDocArchive->DocTableSource();
             m_sqlRemembered = true;
         }
-        // 7. and 8.; a stop skips every later step.
+        // A stop skips every later step.
         bool stopped = false;
         if (o.fileAttributes && connected(r.FDocArchive))
             stopped = !fileAttributes();
         if (!stopped && o.contactRecog && connected(r.FContactDB))
             stopped = !contactRecognition();
-        // 9. and 10.
         restoreDocumentQuery();
         if (r.m_view)
             r.m_view->SetStopEnabled(false);
         if (!stopped && o.compress) {
-            // 11.
+            // The application and contact databases are compacted here, closed for it.
             if (r.fileDatabase(r.FApplDatabase))
                 compressDatabase(*r.FApplDatabase);
             if (r.fileDatabase(r.FContactDB))
                 compressDatabase(*r.FContactDB);
-            // 12.
+            // The archive must be closed for it, which only the main window can do.
             if (r.fileDatabase(r.FDocArchive)) {
                 r.setLabel(caption(rsDbRepairCompress) + QStringLiteral("...\n") +
                            (r.m_view ? r.m_view->ShortenedFileName(r.FDocArchive->DBFileName())
@@ -272,7 +269,6 @@ bool TDbRepair::Run::execute()
         end();
         throw;
     }
-    // 13.
     end();
     return compactArchive;
 }

@@ -141,6 +141,12 @@ void TFormDbRepair::BtnStopClick()
     m_logic->Stop();
 }
 
+void TFormDbRepair::reject()
+{
+    if (!m_running)
+        QDialog::reject();
+}
+
 void TFormDbRepair::BtnHelpClick()
 {
     ShowHelpContext(kDbRepairHelpContext);

@@ -58,6 +58,8 @@ public:
     void BtnExecuteClick();
     void BtnStopClick();
     void BtnHelpClick();
+    // Close, Esc and the title bar's button do nothing while a run goes on.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
