@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "admin/db_repair.h"
 #include "admin/field_structure.h"
 #include "admin/install_points.h"
 #include "archive/archive_db.h"

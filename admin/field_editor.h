@@ -36,12 +36,6 @@ ZV_RESTEXT(rsFeLabelType, "Daten&typ");
 ZV_RESTEXT(rsFeLabelSize, "Feld&größe");
 ZV_RESTEXT(rsFeLabelValueEdit, "Oder Vorgabewert für neue und vorhandene Datensätze");
 
-// The maintenance dialog and the two options the editor's advice points to.
-ZV_RESTEXT(rsDbRepairCaption, "Datenbankpflege");
-ZV_RESTEXT(rsDbRepairIntegrity, "Daten-&Integrität sicherstellen");
-ZV_RESTEXT(rsDbRepairUpdateFileAttributes, "&Volltextindex und Dateiattribute aktualisieren");
-ZV_RESTEXT(rsDbRepairUpdateFileAttributesHint, "Aktualisiert dateiabhängige Attribute im Archiv");
-
 ZV_RESTEXT(rsFeTypeString, "Zeichenkette");
 ZV_RESTEXT(rsFeTypeMemo, "Text (Memo)");
 ZV_RESTEXT(rsFeTypeFmtMemo, "Formatierter Text");
