@@ -696,6 +696,8 @@ void TFieldEditor::updateSecurityState(const QString& name)
             LoadResString(rsFeSecLocked) + u' ' + UpperFirstChar(LoadResString(rsFeSecSeeMenu)) + u'.';
     }
     // Without the visibility dialog the settings are shown and kept as they stand.
+    m_c.secureVisibleSettable = visibilitySettable;
+    m_c.secureEditableSettable = editableSettable;
     const bool dialog = SecureUserRightsItemFormAvailable();
     m_c.secureVisibleEnabled = visibilitySettable && dialog;
     m_c.secureEditableEnabled = editableSettable && dialog;

@@ -142,7 +142,9 @@ struct TFieldEditorControls {
     // page "Sicherheit"
     QString secureVisible;
     QString secureEditable;
-    bool secureVisibleEnabled = true;
+    bool secureVisibleSettable = true;   // the labels follow these
+    bool secureEditableSettable = true;
+    bool secureVisibleEnabled = true;    // the buttons: settable, and a visibility dialog installed
     bool secureEditableEnabled = true;
     QString infoCantSetSecurity;    // empty: hidden
     bool linkFileNameEditableVisible = false;

@@ -547,8 +547,8 @@ void TFormEditFields::showState()
     EditSecureEditable->setText(c.secureEditable);
     BtnSecureVisible->setEnabled(c.secureVisibleEnabled);
     BtnSecureEditable->setEnabled(c.secureEditableEnabled);
-    LabelSecureVisible->setEnabled(c.secureVisibleEnabled);
-    LabelSecureEditable->setEnabled(c.secureEditableEnabled);
+    LabelSecureVisible->setEnabled(c.secureVisibleSettable);
+    LabelSecureEditable->setEnabled(c.secureEditableSettable);
     if (LabelInfoCantSetSecurity->text().trimmed() != c.infoCantSetSecurity)
         SetupInfoLabel(LabelInfoCantSetSecurity, kInfoLabelWidth, c.infoCantSetSecurity);
     LinkLabelFileNameEditable->setVisible(c.linkFileNameEditableVisible);
