@@ -445,6 +445,36 @@ TEST_P(FieldEditorTest, DeletingRemovesTheColumnAndTheDefinition)
     EXPECT_EQ(c().fieldList.at(0).toLower(), QStringLiteral("[docid]"));
 }
 
+// A new login that is cancelled leaves the prompt switch as it was and the database open again
+// through its own opening; the list follows the reopened query.
+TEST_P(FieldEditorTest, ACancelledNewLoginReopensTheDatabase)
+{
+    if (GetParam() == Engine::SQLiteEncrypted)
+        GTEST_SKIP() << "the key of an encrypted file is asked by the database's own opening too";
+    startEditor();
+    addField(QStringLiteral("Kunde"), fteString);
+    select(QStringLiteral("Kunde"));
+    int asked = 0;
+    bool accept = false;
+    connection().OnLogin = [&](TFDConnection&, QString&, QString&) { return ++asked, accept; };
+    EXPECT_THROW(editor->BtnDbLoginClick(), EAbort);
+    EXPECT_EQ(asked, 1) << "the database's own opening asks nobody";
+    EXPECT_TRUE(editor->MustReloadDocDB());
+    EXPECT_TRUE(archive->GetConnected());
+    EXPECT_TRUE(archive->QueryDoc().Active());
+    EXPECT_FALSE(connection().LoginPrompt());
+    EXPECT_EQ(editor->GetSelectedFieldName().toLower(), QStringLiteral("kunde"));
+
+    // A login that is given reconnects on the connection itself.
+    accept = true;
+    editor->BtnDbLoginClick();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(archive->QueryDoc().Active());
+    EXPECT_FALSE(connection().LoginPrompt());
+    EXPECT_EQ(editor->GetSelectedFieldName().toLower(), QStringLiteral("kunde"));
+    connection().OnLogin = nullptr;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, FieldEditorTest,
                          ::testing::Values(Engine::SQLite, Engine::SQLiteEncrypted, Engine::MariaDB, Engine::Firebird),
                          [](const auto& info) { return test::engineName(info.param).toStdString(); });
@@ -1059,34 +1089,6 @@ TEST_P(FieldEditorSQLite, TheFieldSearch)
 }
 
 // ---------------------------------------------------------------- login and length report
-
-// A new login that is cancelled leaves the prompt switch as it was and the database open again
-// through its own opening; the list follows the reopened query.
-TEST_P(FieldEditorSQLite, ACancelledNewLoginReopensTheDatabase)
-{
-    startEditor();
-    addField(QStringLiteral("Kunde"), fteString);
-    select(QStringLiteral("Kunde"));
-    int asked = 0;
-    bool accept = false;
-    connection().OnLogin = [&](TFDConnection&, QString&, QString&) { return ++asked, accept; };
-    EXPECT_THROW(editor->BtnDbLoginClick(), EAbort);
-    EXPECT_EQ(asked, 1) << "the database's own opening asks nobody";
-    EXPECT_TRUE(editor->MustReloadDocDB());
-    EXPECT_TRUE(archive->GetConnected());
-    EXPECT_TRUE(archive->QueryDoc().Active());
-    EXPECT_FALSE(connection().LoginPrompt());
-    EXPECT_EQ(editor->GetSelectedFieldName(), QStringLiteral("Kunde"));
-
-    // A login that is given reconnects on the connection itself.
-    accept = true;
-    editor->BtnDbLoginClick();
-    EXPECT_EQ(asked, 2);
-    EXPECT_TRUE(archive->QueryDoc().Active());
-    EXPECT_FALSE(connection().LoginPrompt());
-    EXPECT_EQ(editor->GetSelectedFieldName(), QStringLiteral("Kunde"));
-    connection().OnLogin = nullptr;
-}
 
 // The developer's report lists every table's longest values and is opened from the work folder.
 TEST_P(FieldEditorSQLite, TheLengthReportIsOpened)
