@@ -1162,8 +1162,9 @@ bool TFieldEditor::CheckFieldInput(bool isNew)
             title = LoadResString(rsFeFirebirdTitle);
             text = LoadResString(rsFeCannotShorten) + u'\n' +
                    SafeFormat(LoadResString(rsFeSeeArticle),
-                              {config ? config->ReadFromAdminIni(kAdminSection, kFirebirdHelpKey, kFirebirdHelpDefault)
-                                      : kFirebirdHelpDefault});
+                              {(config ? config->ReadFromAdminIni(kAdminSection, kFirebirdHelpKey, kFirebirdHelpDefault)
+                                       : kFirebirdHelpDefault)
+                                   .toHtmlEscaped()});
             footer = config ? config->ErrorMessageEx : QString();
             break;
         case 9:
@@ -1358,8 +1359,12 @@ void TFieldEditor::BtnDoChangesClick()
                 done = true;
             }
         } else {
-            if (structural && !changeDatabaseField(m_c.name, columnType))
-                return;
+            if (structural) {
+                if (!changeDatabaseField(m_c.name, columnType))
+                    return;
+                // The tables hold the change: the caller reloads whatever follows.
+                m_mustReloadDocDB = true;
+            }
             attrs->EditDBField(defIndex, values, &m_database->Connection());
             if (layout)
                 m_mustUpdateLayout = true;

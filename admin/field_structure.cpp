@@ -191,8 +191,6 @@ bool TFieldStructureChanger::AlterFieldInTables(const QString& oldName, const QS
         pause(kStepPause);
         if (transaction)
             connection.Commit();
-        connection.Close();
-        m_database.Reconnect();
     } catch (...) {
         if (connection.InTransaction())
             connection.Rollback();
@@ -204,8 +202,24 @@ bool TFieldStructureChanger::AlterFieldInTables(const QString& oldName, const QS
         }
         throw;
     }
+    // The tables hold the change now, so a connection that does not open again cannot undo it:
+    // its error is shown, and the change counts as made.
+    bool reconnected = true;
+    try {
+        connection.Close();
+        m_database.Reconnect();
+    } catch (const std::exception& e) {
+        reconnected = false;
+        ShowErrorMessage(ErrorMessageOf(e));
+    }
     window->Close();
-    reopenQuery();
+    try {
+        reopenQuery();
+    } catch (const std::exception& e) {
+        if (reconnected)
+            throw;
+        WriteErrorLog(ErrorMessageOf(e));
+    }
     return true;
 }
 
@@ -264,7 +278,7 @@ void TFieldStructureChanger::RebuildSQLiteTable(TFDConnection& connection, bool 
     if (begin < 0)
         begin = definition.indexOf(u'(' + oldName + u' ');
     if (begin < 0)
-        throw EZeError(SafeFormat(LoadResString(rsDbNotFound), {QStringLiteral(", ") + oldName + u' '}));
+        throw EZeError(SafeFormat(LoadResString(rsDbNotFound), {afterComma}));
     const QChar separator = definition.at(begin);
     qsizetype end = begin + 1;
     for (int depth = 0; end < definition.size(); ++end) {

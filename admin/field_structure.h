@@ -68,7 +68,9 @@ public:
     void AddDatabaseField(const QString& name, const QString& columnType, bool joinFullText);
     // Renames, retypes or resizes the column in every table with the progress window, in one
     // transaction except on Firebird. A failure rolls back and passes on; the main query is
-    // reopened on every way out.
+    // reopened on every way out. Once committed the change stands: when the connection then
+    // fails to open again, the error is shown through the central error routine and the result
+    // is still true.
     bool AlterFieldInTables(const QString& oldName, const QString& newName, const QString& columnType);
     // Removes the column from one table.
     void DropFieldColumn(const QString& table, const QString& name);
@@ -78,7 +80,8 @@ public:
 
     // The SQLite rebuild of one table that renames, retypes or drops a column (other engines:
     // nothing). The column's definition is found in the stored definition before any statement
-    // runs ("", name, blank" wurde nicht gefunden." when it is not); the column keeps its place.
+    // runs; when it is not, ""<comma><name><blank>" wurde nicht gefunden." names the text searched
+    // for (",Kunde "). The column keeps its place.
     static void RebuildSQLiteTable(TFDConnection& connection, bool drop, const QString& table,
                                    const QString& oldName, const QString& newName, const QString& columnType,
                                    IProgressWindow* window, bool showScript = false);

@@ -389,6 +389,14 @@ public:
     // replace the protected actions, the "FS." rows the archive's access definitions (none clear
     // them). Raises EZeError when the archive is not connected; database errors pass on.
     void LoadArchiveSpecificCfg();
+    // Puts this archive's choices into what every archive of the program shares: its own
+    // settings in the configuration and the file security (LoadArchiveSpecificCfg, then the row
+    // access rights), the text extraction's word-count switch (on when the document table has
+    // "filewordcount") and the contact fields its "contactguid" field names in the contact
+    // database. Open calls it; a caller that opened and closed another archive in the meantime
+    // calls it to put them back. Raises EZeError when the archive is not connected; database
+    // errors pass on.
+    void ApplySharedSettings();
     // Writes the archive's own settings back into "dboption", the "AS." and "FS." rows deleted and
     // rewritten, all in one transaction. Raises EZeError when the archive is not connected;
     // database errors pass on, with nothing written.

@@ -188,24 +188,29 @@ void TArchiveDB::Open()
             OnCaptionChange(this);
         CreateFieldAttrs();
         readDocTableColumns();
-        DocFileHooks().SetSaveWordCount(m_queryDoc->FindField(QStringLiteral("filewordcount")) != nullptr);
-        LoadArchiveSpecificCfg();
-        const TConfiguration* config = Configuration();
-        m_defineAccessRights =
-            config && config->DefineAccessRights && m_queryDoc->FindField(QStringLiteral("accessrights"));
-        if (TFileSecurity* security = FileSecurity())
-            security->InitDBRowAccessRights();
+        ApplySharedSettings();
         setFullTextEngine();
         m_documentTemplates.reset();
         m_documentTemplates = std::make_unique<TDocumentTemplates>(*this);
         m_sysTaskThread = CreateSysTaskThread(*this);
         m_operationUndoList = CreateOperationUndoList(Connection());
-        passContactLookupFields();
     } catch (...) {
         // An archive that cannot be used is left closed.
         Close();
         throw;
     }
+}
+
+void TArchiveDB::ApplySharedSettings()
+{
+    LoadArchiveSpecificCfg();
+    const TConfiguration* config = Configuration();
+    m_defineAccessRights =
+        config && config->DefineAccessRights && m_queryDoc->FindField(QStringLiteral("accessrights"));
+    if (TFileSecurity* security = FileSecurity())
+        security->InitDBRowAccessRights();
+    DocFileHooks().SetSaveWordCount(m_queryDoc->FindField(QStringLiteral("filewordcount")) != nullptr);
+    passContactLookupFields();
 }
 
 void TArchiveDB::installSharedRules()

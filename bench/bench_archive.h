@@ -17,15 +17,14 @@ namespace zv::bench {
 // The offscreen application of a benchmark program (unless a platform is asked for) and its
 // SQLite place with dialogs answered headless and the capture install points registered.
 struct BenchSetUp {
-    BenchSetUp(int& argc, char** argv) : app(offscreen(argc), argv)
-    {
-        RegisterCaptureInstallPoints();
-        place.ui.allowUnscripted();
-    }
-    static int& offscreen(int& argc)
+    BenchSetUp(int& argc, char** argv) : app(prepare(argc), argv) { place.ui.allowUnscripted(); }
+    // Runs before the members are made: the place saves install points when it is made, so they
+    // must be registered by then.
+    static int& prepare(int& argc)
     {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        RegisterCaptureInstallPoints();
         return argc;
     }
 

@@ -24,12 +24,20 @@ QStringList FilterStrings(const QStringList& strings, const QString& filter)
 {
     if (filter.isEmpty())
         return strings;
+    QStringList shown;
+    for (int position : FilterPositions(strings, filter))
+        shown.append(strings.at(position));
+    return shown;
+}
+
+QList<int> FilterPositions(const QStringList& strings, const QString& filter)
+{
     const QLocale locale;
     const QString wanted = locale.toLower(filter);
-    QStringList shown;
-    for (const QString& entry : strings) {
-        if (locale.toLower(entry).contains(wanted))
-            shown.append(entry);
+    QList<int> shown;
+    for (int i = 0; i < strings.size(); ++i) {
+        if (filter.isEmpty() || locale.toLower(strings.at(i)).contains(wanted))
+            shown.append(i);
     }
     return shown;
 }

@@ -174,9 +174,10 @@ SelectStringAnswer headlessSelectString(const SelectStringRequest& request)
     WriteErrorLogFmt(LoadResString(rsHeadlessSelect), {request.title});
     SelectStringAnswer answer;
     if (request.mode == SelectStringRequest::Mode::Text) {
-        for (const QString& item : request.strings) {
-            if (item.compare(request.preselected, Qt::CaseInsensitive) == 0) {
-                answer.selection = item.trimmed();
+        for (int i = 0; i < request.strings.size(); ++i) {
+            if (request.strings.at(i).compare(request.preselected, Qt::CaseInsensitive) == 0) {
+                answer.selection = request.strings.at(i).trimmed();
+                answer.positions = {i};
                 break;
             }
         }
@@ -409,6 +410,18 @@ bool SelectStringFromList(const QStringList& strings, const QString& title, QStr
     request.multiSelect = multiSelect;
     const SelectStringAnswer answer = runSelectString(request);
     selStr = answer.selection;
+    return answer.ok;
+}
+
+bool SelectPositionsFromList(const QStringList& strings, const QString& title, QList<int>& positions)
+{
+    SelectStringRequest request;
+    request.mode = SelectStringRequest::Mode::Text;
+    request.strings = strings;
+    request.title = title;
+    request.multiSelect = true;
+    const SelectStringAnswer answer = runSelectString(request);
+    positions = answer.positions;
     return answer.ok;
 }
 

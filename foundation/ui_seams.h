@@ -211,6 +211,9 @@ struct SelectStringAnswer {
     // items in list order separated by "\n" (the free text last), trimmed.
     QString selection;
     int index = -1;     // Index and Search mode: the chosen item's index, -1 for none or cancel
+    // Text mode, whichever button closed the dialog: the positions in `strings` of the chosen
+    // items, in the order of `selection` (the free text has none).
+    QList<int> positions;
 };
 
 using SelectStringHandler = std::function<SelectStringAnswer(const SelectStringRequest&)>;
@@ -219,6 +222,10 @@ using SelectStringHandler = std::function<SelectStringAnswer(const SelectStringR
 // return (also when cancelled). Returns true when closed with OK.
 bool SelectStringFromList(const QStringList& strings, const QString& title, QString& selStr, bool allowFreeEdit,
                           bool multiSelect);
+
+// Lets the user choose several items; `positions` gets the positions in `strings` of the chosen
+// items, in the order the list shows them (also when cancelled). Returns true when closed with OK.
+bool SelectPositionsFromList(const QStringList& strings, const QString& title, QList<int>& positions);
 
 // The same with the lines of a text file as choices (none when the file does not exist).
 bool SelectStringFromList(const QString& listFileName, const QString& title, QString& selStr,

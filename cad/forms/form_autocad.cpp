@@ -370,7 +370,7 @@ void TFormAutoCAD::BtnOKClick()
     try {
         ExecuteSetup();
     } catch (const std::exception& e) {
-        // The wizard stays open with what was written so far; the user may cancel.
+        // The wizard stays open with what was written so far; the user may finish again or cancel.
         ShowErrorMessage(ErrorMessageOf(e));
         return;
     }

@@ -87,6 +87,13 @@ QString firstFrameDrawing(const QString& framePath)
     return folder.isEmpty() ? QString() : FindFirstFileName(folder + QStringLiteral("*.dwg"));
 }
 
+// The document query learns of a field added here only when the archive is reloaded (after the
+// wizard closed); the field definitions hold it at once, also for a second try in the same wizard.
+bool archiveHasField(TArchiveDB& archive, const QString& fieldName)
+{
+    return archive.HasDocField(fieldName) || (archive.FieldAttrs() && archive.FieldAttrs()->GetDBFieldByName(fieldName));
+}
+
 // Replaces the file in one piece; raises when it cannot.
 void saveAnsiLines(const QStringList& lines, const QString& fileName)
 {
@@ -250,18 +257,17 @@ void TAcadSetup::ExecuteSetup()
     CreateAutoCADDocTypes();
 }
 
-// The document query learns of a field added here only when the archive is reloaded; the steps
-// after the first count it as there at once.
+// The steps after the first count a field added by the first as there at once.
 bool TAcadSetup::hasFrameField() const
 {
-    return m_frameFieldAdded || (m_context.archive && m_context.archive->HasDocField(QLatin1String(kAcadFrameField)));
+    return m_frameFieldAdded || (m_context.archive && archiveHasField(*m_context.archive, QLatin1String(kAcadFrameField)));
 }
 
 void TAcadSetup::CreateFrameField()
 {
     TArchiveDB& archive = requireArchive(m_context);
     const QString frameField = QLatin1String(kAcadFrameField);
-    if (!archive.HasDocField(frameField)) {
+    if (!archiveHasField(archive, frameField)) {
         archive.AddDocumentField(frameField, LoadResString(rsAcadSetupFrameCaption), ftWideString, 20,
                                  dbesMacroFileList, QString(), QString(), false);
         m_frameFieldAdded = true;
@@ -289,7 +295,7 @@ void TAcadSetup::CreateFrameField()
     }
 
     const QString layoutsField = QLatin1String(kAcadLayoutsField);
-    if (!archive.HasDocField(layoutsField)) {
+    if (!archiveHasField(archive, layoutsField)) {
         archive.AddDocumentField(layoutsField, QStringLiteral("Layouts"), ftWideMemo, 0, dbesMemo, QString(), QString(),
                                  false);
         m_mustReloadArchive = true;
@@ -321,7 +327,9 @@ void TAcadSetup::WriteDefaultAcadIni()
     }
     const QStringList lines = AcadIniDefaultLines(hasFrameField(), mappings);
     if (exists) {
-        MakeTildeBackup(fileName, false);
+        // Without its backup the old file is not replaced.
+        if (!MakeTildeBackup(fileName, false))
+            throw EZeError(SafeFormat(LoadResString(rserrNotSaved), {TildeBackupName(fileName)}));
         WriteErrorLog(SafeFormat(LoadResString(rsAcadSetupBackupMade), {fileName}));
     }
     saveAnsiLines(lines, fileName);

@@ -25,8 +25,6 @@ namespace zv {
 
 namespace {
 
-constexpr int kShowNormal = 5;
-constexpr int kAllFiles = 495;
 const QString kCrLf = QStringLiteral("\r\n");
 
 QString withFile(const char* command)
@@ -92,7 +90,7 @@ TMegaDdeTest::TMegaDdeTest()
         return client.OpenLink(service, QStringLiteral("System"));
     };
     startProgram = [](const QString& programFile) {
-        ShellExecuteShowError(QStringLiteral("open"), programFile, QString(), kShowNormal, true);
+        ShellExecuteShowError(QStringLiteral("open"), programFile, QString(), SW_SHOW, true);
     };
 }
 
@@ -295,7 +293,7 @@ void CreateMegaCADDocTypes(const TCadSetupContext& context, const TMegaSetupChoi
         const QString templateFolder = MegaProgramFolder(exe) + QStringLiteral("HTVorlagen/");
         if (!exe.isEmpty() && QFileInfo(templateFolder).isDir()) {
             QStringList files;
-            ListFiles(templateFolder + QStringLiteral("*.prt"), kAllFiles, files, true);
+            ListFiles(templateFolder + QStringLiteral("*.prt"), faAnyFileNoFolders, files, true);
             TDocumentTemplates* documentTemplates =
                 context.archive ? context.archive->DocumentTemplates() : nullptr;
             for (const QString& file : files) {

@@ -27,6 +27,7 @@ constexpr int kClientWidth = 297;
 constexpr int kClientHeight = 372;
 constexpr int kSearchWidth = 400;
 constexpr int kDefaultSearchTimerInterval = 700;
+constexpr int kPositionRole = Qt::UserRole;
 
 constexpr int kImageOk = 97;
 constexpr int kImageCancel = 98;
@@ -181,8 +182,7 @@ void TFormSelectString::Prepare(const SelectStringRequest& request)
 {
     m_mode = request.mode;
     FStrings = request.strings;
-    ListBox->clear();
-    ListBox->addItems(FStrings);
+    FilterNow();
     setWindowTitle(request.title);
 
     switch (request.mode) {
@@ -214,17 +214,21 @@ SelectStringAnswer TFormSelectString::Answer() const
     SelectStringAnswer answer;
     answer.ok = result() == QDialog::Accepted;
     QStringList selected;
+    QList<int> positions;
     int firstSelectedRow = -1;
     for (int row = 0; row < ListBox->count(); ++row) {
-        if (!ListBox->item(row)->isSelected())
+        const QListWidgetItem* item = ListBox->item(row);
+        if (!item->isSelected())
             continue;
-        selected.append(ListBox->item(row)->text());
+        selected.append(item->text());
+        positions.append(item->data(kPositionRole).toInt());
         if (firstSelectedRow < 0)
             firstSelectedRow = row;
     }
     if (m_mode == SelectStringRequest::Mode::Text) {
         answer.selection = ComposeSelection(selected, multiSelect(), !EditAlternative->isHidden(),
                                             EditAlternative->text());
+        answer.positions = positions;
     } else {
         answer.index = answer.ok ? firstSelectedRow : -1;
     }
@@ -236,7 +240,12 @@ void TFormSelectString::FilterNow()
     TimerSearch->stop();
     ListBox->setUpdatesEnabled(false);
     ListBox->clear();
-    ListBox->addItems(FilterStrings(FStrings, EditSearch->text()));
+    // Each item keeps its position in the request's list, which neither filtering nor moving
+    // changes.
+    for (int position : FilterPositions(FStrings, EditSearch->text())) {
+        auto* item = new QListWidgetItem(FStrings.at(position), ListBox);
+        item->setData(kPositionRole, position);
+    }
     ListBox->setUpdatesEnabled(true);
 }
 

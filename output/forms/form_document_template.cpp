@@ -133,6 +133,7 @@ TFormDocumentTemplate::TFormDocumentTemplate(TArchiveDB& archive, QWidget* paren
     LabelTemplateFile->setObjectName(QStringLiteral("LabelTemplateFile"));
     EditTemplateFile = newEdit(TabShMain, "EditTemplateFile", true);
     EditTemplateFile->setMaxLength(32767);
+    EditTemplateFile->installEventFilter(this);
     BtnTemplateFile = newBrowseButton(TabShMain, "BtnTemplateFile");
     LabelSecureVisible = new QLabel(TabShMain);
     EditSecureVisible = newEdit(TabShMain, "EditSecureVisible", true);
@@ -443,10 +444,16 @@ void TFormDocumentTemplate::showEvent(QShowEvent* event)
 
 bool TFormDocumentTemplate::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ImageComboxApplname && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        ImageComboxApplname->setCurrentIndex(-1);
-        return true;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        if (watched == ImageComboxApplname) {
+            ImageComboxApplname->setCurrentIndex(-1);
+            return true;
+        }
+        // A template file that is gone or no longer wanted can be taken away.
+        if (watched == EditTemplateFile) {
+            EditTemplateFile->clear();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

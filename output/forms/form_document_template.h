@@ -78,6 +78,7 @@ public:
     QLabel* LabelApplname = nullptr;
     QComboBox* ImageComboxApplname = nullptr;
     QLabel* LabelTemplateFile = nullptr;
+    // Read-only: the browse button fills it, the Del key empties it.
     QLineEdit* EditTemplateFile = nullptr;
     QToolButton* BtnTemplateFile = nullptr;
     QLabel* LabelSecureVisible = nullptr;

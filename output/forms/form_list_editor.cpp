@@ -213,7 +213,13 @@ void TFormListEditor::ActImportItemExecute()
 {
     if (!FArchive)
         return;
-    TDocumentTemplateList(*FArchive).ImportTemplates(this);
+    try {
+        TDocumentTemplateList(*FArchive).ImportTemplates(this);
+    } catch (...) {
+        // The templates stored before the failure are listed too.
+        RefreshList();
+        throw;
+    }
     RefreshList();
 }
 

@@ -1,5 +1,6 @@
 #include "output/templates/document_template_list.h"
 
+#include <exception>
 #include <memory>
 
 #include "archive/archive_db.h"
@@ -8,7 +9,6 @@
 #include "database/document_templates.h"
 #include "foundation/confirmations.h"
 #include "foundation/files/file_paths.h"
-#include "foundation/files/file_security.h"
 #include "foundation/settings/admin_mode.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/text_helpers.h"
@@ -19,26 +19,33 @@ namespace zv {
 
 namespace {
 
-// Closes the other archive when the import ends and reads the open archive's own settings into
-// the configuration and the file security again, since opening and closing the other one
-// replaced them.
+// Runs a step of a clean-up in a destructor: a failure goes into the error log.
+template <class Step>
+void logFailure(const char* where, Step step) noexcept
+{
+    try {
+        step();
+    } catch (const EZeError& e) {
+        WriteErrorLog(QLatin1String(where) + QStringLiteral(": ") + e.message());
+    } catch (const std::exception& e) {
+        WriteErrorLog(QLatin1String(where) + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+// Closes the other archive when the import ends and puts the open archive's own choices back
+// into what every archive shares (configuration, file security, word-count switch, contact
+// fields), since opening and closing the other one replaced them.
 class TSourceArchive {
 public:
     explicit TSourceArchive(TArchiveDB& target) : m_target(target) {}
     ~TSourceArchive()
     {
-        archive.Close();
-        if (!m_touched)
-            return;
-        try {
-            if (m_target.GetConnected()) {
-                m_target.LoadArchiveSpecificCfg();
-                if (TFileSecurity* security = FileSecurity())
-                    security->InitDBRowAccessRights();
-            }
-        } catch (const EZeError& e) {
-            WriteErrorLog(QStringLiteral("TFormListEditor.ActImportItemExecute: ") + e.message());
-        }
+        logFailure("TFormListEditor.ActImportItemExecute", [this] { archive.Close(); });
+        if (m_touched)
+            logFailure("TFormListEditor.ActImportItemExecute", [this] {
+                if (m_target.GetConnected())
+                    m_target.ApplySharedSettings();
+            });
     }
     TSourceArchive(const TSourceArchive&) = delete;
     TSourceArchive& operator=(const TSourceArchive&) = delete;
@@ -96,12 +103,10 @@ TTemplateLoadAllScope::TTemplateLoadAllScope(TArchiveDB& archive) : m_archive(ar
 
 TTemplateLoadAllScope::~TTemplateLoadAllScope()
 {
-    try {
+    logFailure("TFormListEditor.EditDocumentTemplates", [this] {
         if (TDocumentTemplates* templates = m_archive.DocumentTemplates())
             templates->SetLoadAll(false);
-    } catch (const EZeError& e) {
-        WriteErrorLog(QStringLiteral("TFormListEditor.EditDocumentTemplates: ") + e.message());
-    }
+    });
 }
 
 // ---------------------------------------------------------------- TDocumentTemplateList
@@ -167,20 +172,17 @@ bool TDocumentTemplateList::ImportTemplates(QWidget* owner) const
                        TMsgDlgButtons{TMsgDlgBtn::mbOK});
         return false;
     }
-    // Unsorted, so that the chosen names stand at the positions of the source's list.
+    // Unsorted, so that the dialog's positions are those of the source's list.
     const QStringList names = templates.TemplateNames();
-    QString chosen;
+    QList<int> positions;
     const QString caption = Capitalize(
         SafeFormat(LoadResString(rsTemplateChooseFmt), {LoadResString(rsTemplateChooseTemplates)}));
-    if (!SelectStringFromList(names, caption, chosen, false, true))
+    if (!SelectPositionsFromList(names, caption, positions))
         return false;
-    const QStringList picked = chosen.split(u'\n', Qt::SkipEmptyParts);
     bool any = false;
-    for (int i = 0; i < names.size(); ++i) {
-        if (!picked.contains(names.at(i).trimmed()))
-            continue;
+    for (int position : positions) {
         any = true;
-        const TDocumentTemplate& item = templates.GetItem(i);
+        const TDocumentTemplate& item = templates.GetItem(position);
         // The existing template as this archive spells it, so that a name differing in case
         // replaces it instead of adding a second one.
         const QString existing = existingName(target->TemplateNames(), item.TemplateName());

@@ -281,7 +281,8 @@ TEST_P(FieldEditorTest, ASizeChangeReachesEveryTable)
 }
 
 // A rename keeps the values; on SQLite the column keeps its place, and the table's triggers and
-// indexes come back (the index on the new name); on the servers the column moves to the end.
+// indexes come back (the index on the new name) after the rows, so that no trigger fires during
+// the copy; on the servers the column moves to the end.
 TEST_P(FieldEditorTest, ARenameKeepsTheValues)
 {
     startEditor();
@@ -290,7 +291,9 @@ TEST_P(FieldEditorTest, ARenameKeepsTheValues)
     const bool sqlite = GetParam() == Engine::SQLite || GetParam() == Engine::SQLiteEncrypted;
     if (sqlite) {
         exec(QStringLiteral("CREATE INDEX idx_doc_kunde ON document (Kunde)"));
-        exec(QStringLiteral("CREATE TRIGGER trg_docarch_kunde AFTER UPDATE ON docarch BEGIN SELECT 1; END"));
+        exec(QStringLiteral("CREATE TABLE trglog (docid INTEGER)"));
+        exec(QStringLiteral("CREATE TRIGGER trg_document_insert AFTER INSERT ON document "
+                            "BEGIN INSERT INTO trglog (docid) VALUES (new.docid); END"));
     }
     const int position = static_cast<int>(columns(QStringLiteral("docarch")).indexOf(u"kunde"));
     select(QStringLiteral("Kunde"));
@@ -320,9 +323,10 @@ TEST_P(FieldEditorTest, ARenameKeepsTheValues)
                       .toString(),
                   QStringLiteral("CREATE INDEX idx_doc_kunde ON document (Kundin)"));
         EXPECT_EQ(connection()
-                      .ExecSQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='trg_docarch_kunde'"))
+                      .ExecSQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='trg_document_insert'"))
                       .toInt(),
                   1);
+        EXPECT_EQ(connection().ExecSQLScalar(QStringLiteral("SELECT count(*) FROM trglog")).toInt(), 0);
         EXPECT_EQ(connection().ExecSQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master")).toInt(), 0);
     }
 }
@@ -369,9 +373,12 @@ TEST_P(FieldEditorTest, ACaptionChangeIssuesNoStatement)
 }
 
 // Shortening below the longest stored value is refused with the report of every table; Firebird
-// cannot shorten at all and says so without a report.
+// cannot shorten at all and says so without a report, linking to the help address of admin.ini
+// written as markup text.
 TEST_P(FieldEditorTest, ShorteningBelowTheStoredValuesIsRefused)
 {
+    place.config.SaveToAdminIni(QStringLiteral("FieldEditor"), QStringLiteral("FirebirdShortenHelpURL"),
+                                QStringLiteral("https://hilfe.example/a?b=1&c=\"<x>"));
     startEditor();
     addField(QStringLiteral("Kunde"), fteString, QStringLiteral("50"));
     addRows(QStringLiteral("Kunde"), text40());
@@ -385,7 +392,9 @@ TEST_P(FieldEditorTest, ShorteningBelowTheStoredValuesIsRefused)
     const TaskDialogRequest& shown = place.ui.dialogs().back();
     if (GetParam() == Engine::Firebird) {
         EXPECT_EQ(shown.title, QStringLiteral("Firebird SQL"));
-        EXPECT_TRUE(shown.text.startsWith(QStringLiteral("Das Datenfeld kann nicht gekürzt werden.\nSiehe auch <a href=")));
+        EXPECT_EQ(shown.text, QStringLiteral("Das Datenfeld kann nicht gekürzt werden.\nSiehe auch <a href=\""
+                                             "https://hilfe.example/a?b=1&amp;c=&quot;&lt;x&gt;\">Artikel im "
+                                             "Hotline-Blog</a>"));
         return;
     }
     const QString name = c().name;
@@ -505,7 +514,7 @@ TEST_P(FieldEditorSQLite, DeletingGoesOnAfterALaterTableFails)
     EXPECT_TRUE(columns(QStringLiteral("docarch")).contains(u"kunde"));
     EXPECT_FALSE(columns(QStringLiteral("doctrash")).contains(u"kunde"));
     EXPECT_FALSE(columns(QStringLiteral("fldtempl")).contains(u"kunde"));
-    EXPECT_EQ(place.ui.dialogs().at(1).text, QStringLiteral("\", Kunde \" wurde nicht gefunden.:\ndocarch"));
+    EXPECT_EQ(place.ui.dialogs().at(1).text, QStringLiteral("\",Kunde \" wurde nicht gefunden.:\ndocarch"));
     EXPECT_EQ(archive->FieldAttrs()->GetDBFieldByName(QStringLiteral("kunde")), nullptr);
     // The index on the dropped column is not made again, and the log says why.
     EXPECT_EQ(connection().ExecSQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='idx_doc_kunde'"))
@@ -532,7 +541,7 @@ TEST_P(FieldEditorSQLite, AFailedFirstDropKeepsTheField)
     editor->BtnDeleteClick();
     for (const QString& table : tables())
         EXPECT_TRUE(columns(table).contains(u"kunde")) << table.toStdString();
-    EXPECT_EQ(place.ui.dialogs().at(1).text, QStringLiteral("\", Kunde \" wurde nicht gefunden."));
+    EXPECT_EQ(place.ui.dialogs().at(1).text, QStringLiteral("\",Kunde \" wurde nicht gefunden."));
     EXPECT_NE(archive->FieldAttrs()->GetDBFieldByName(QStringLiteral("kunde")), nullptr);
     EXPECT_GE(editor->IndexOfFieldInList(QStringLiteral("Kunde")), 0);
     EXPECT_FALSE(editor->MustReloadDocDB());
@@ -675,7 +684,7 @@ TEST_P(FieldEditorSQLite, AFailedRenameRollsBackEveryTable)
     c().name = QStringLiteral("Kundin");
     editor->FieldPropChange(TFieldProp::Name);
     place.ui.answer(mrYes);
-    EXPECT_EQ(test::errorOf([&] { editor->BtnDoChangesClick(); }), QStringLiteral("\", Kunde \" wurde nicht gefunden."));
+    EXPECT_EQ(test::errorOf([&] { editor->BtnDoChangesClick(); }), QStringLiteral("\",Kunde \" wurde nicht gefunden."));
     for (const QString& table : tables()) {
         EXPECT_TRUE(columns(table).contains(u"kunde")) << table.toStdString();
         EXPECT_FALSE(columns(table).contains(u"kundin")) << table.toStdString();
@@ -687,6 +696,46 @@ TEST_P(FieldEditorSQLite, AFailedRenameRollsBackEveryTable)
     EXPECT_FALSE(connection().InTransaction());
     ASSERT_EQ(place.ui.progressWindows().size(), 1u);
     EXPECT_TRUE(place.ui.progressWindows().front()->closed);
+}
+
+// Once the tables hold the new name, a connection that fails to open again cannot take it back:
+// the error is shown, the name box keeps the new name, the definition follows the tables, and
+// the caller must reload.
+TEST_P(FieldEditorSQLite, ACommittedRenameStandsWhenTheConnectionFailsToReopen)
+{
+    for (const QString& table : tables())
+        exec(QStringLiteral("ALTER TABLE %1 ADD Kunde TEXT(30)").arg(table));
+    TFieldDefValues values;
+    values.FieldName = QStringLiteral("Kunde");
+    values.Caption = QStringLiteral("Kunde");
+    archive->FieldAttrs()->AddDBField(values, &connection());
+    reopenDocQuery();
+    startEditor();
+    select(QStringLiteral("Kunde"));
+    c().name = QStringLiteral("Kundin");
+    editor->FieldPropChange(TFieldProp::Name);
+    // The first connect after the tables were changed fails and leaves the connection closed.
+    bool failed = false;
+    connection().AfterConnect = [&failed](TFDConnection& c) {
+        if (failed || !c.GetFieldNames(QStringLiteral("document")).contains(u"Kundin", Qt::CaseInsensitive))
+            return;
+        failed = true;
+        c.Close();
+        throw EDatabaseError(QStringLiteral("database is locked"), EDatabaseError::Kind::LockFailed);
+    };
+    place.ui.answer(mrYes);
+    place.ui.answer(mrOk);
+    EXPECT_NO_THROW(editor->BtnDoChangesClick());
+    connection().AfterConnect = nullptr;
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(place.ui.dialogs().back().text, QStringLiteral("database is locked"));
+    EXPECT_EQ(c().name, QStringLiteral("Kundin"));
+    EXPECT_FALSE(c().changesPending);
+    EXPECT_TRUE(editor->MustReloadDocDB());
+    EXPECT_TRUE(columns(QStringLiteral("fldtempl")).contains(u"kundin"));
+    TFieldAttrs reread(archive.get());
+    EXPECT_NE(reread.GetDBFieldByName(QStringLiteral("kundin")), nullptr);
+    EXPECT_EQ(reread.GetDBFieldByName(QStringLiteral("kunde")), nullptr);
 }
 
 // Closing with pending changes asks to save: cancel keeps the dialog, do-not-save closes, and

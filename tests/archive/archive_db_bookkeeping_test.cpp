@@ -245,7 +245,7 @@ public:
     void synchronize(const QString& iniName = QStringLiteral("DATEV.ini"),
                      TArchiveDB::TBookkeepingSoftware software = TArchiveDB::bksDatev)
     {
-        place.ui.answerSelect(SelectStringAnswer{true, QStringLiteral("2024"), -1});
+        place.ui.answerSelect(SelectStringAnswer{true, QStringLiteral("2024"), -1, {}});
         archive->SynchronizeWithBookkeeping(software, exportFile, iniName, QStringLiteral("DATEV"),
                                             QStringLiteral("docno"));
     }
@@ -384,7 +384,7 @@ TEST_F(BookkeepingSync, FindsTheMappingIniAndAsksTheYear)
 
     for (const QString& iniName : {QStringLiteral("LxBuchhalter.ini"), elsewhere}) {
         SCOPED_TRACE(iniName.toStdString());
-        place.ui.answerSelect(SelectStringAnswer{false, {}, -1});
+        place.ui.answerSelect(SelectStringAnswer{false, {}, -1, {}});
         EXPECT_EQ(raised([&] { archive->SynchronizeWithBookkeeping(TArchiveDB::bksDatev, exportFile, iniName,
                                                                    QStringLiteral("DATEV"), QStringLiteral("docno")); }),
                   QString());

@@ -24,6 +24,67 @@ const QStringList kTypeColumns{"applname",   "applintern",    "doctype",      "f
 const QStringList kCmdColumns{"cmdname",  "cmdcaption", "changedir",   "visible", "swshow",   "confirmmsg", "cmdtype",
                               "applexe",  "termwait",   "fileasparam", "params",  "macrolang", "execevent"};
 
+// acad.ini's default text as written (Windows-1252, CR LF): lines 1 to 11, then line 12 (which
+// depends on the title-block field), then lines 13 to 32, then the six default mappings.
+const QByteArray kIniBeforeBlockName =
+    "; Siehe auch https://www.zevara.de/hilfe/acad-ini\r\n"
+    "\r\n"
+    "[Options]\r\n"
+    "GetIgnoreEmpty=1\r\n"
+    "SetIgnoreEmpty=0\r\n"
+    "; FrameDest ist das Ziel f\xfcr den Schriftkopf: *MODEL_SPACE oder *PAPER_SPACE\r\n"
+    "FrameDest=*PAPER_SPACE\r\n"
+    "; Beschreibung, wo nach den Attributen gesucht werden soll:\r\n"
+    "; Blockname ist der Blockname oder *MODEL_SPACE, *PAPER_SPACE oder\r\n"
+    "; Makro-Variablen des Zevaras, wie {Doc:DwngFrame}\r\n"
+    "; Sie k\xf6nnen auch mehrere Blocknamen angeben, bitte mit Komma trennen\r\n";
+const QByteArray kIniAfterBlockName =
+    "; MatchesMask=1 erlaubt Blocknamen mit Jokerzeichen * und ?\r\n"
+    ";               es werden dann alle passenden synchronisiert\r\n"
+    "MatchesMask=0\r\n"
+    "; EntityName z.B.: AcDbBlockReference wenn Blockname angegeben,\r\n"
+    ";                  AcDbAttributeDefinition bei *MODEL_SPACE/*PAPER_SPACE\r\n"
+    "EntityName=AcDbBlockReference\r\n"
+    "; weitere m\xf6gliche Optionen:\r\n"
+    ";UseMDI=1\r\n"
+    ";Visible=1\r\n"
+    ";ShowProgressBar=1\r\n"
+    "\r\n"
+    "[SendCommand]\r\n"
+    "; Beispiel: (load \"C:/Autodesk/Meine Skripte/Dateiname.lsp\")#13MYFUNCTION#13\r\n"
+    "BeforeGetAttributes=\r\n"
+    "AfterGetAttributes=\r\n"
+    "BeforeSetAttributes=\r\n"
+    "AfterSetAttributes=\r\n"
+    "\r\n"
+    "[Attribute2Field]\r\n"
+    "; Zuordnungstabelle: AutoCAD-Attribut = Zevara-Attribut\r\n";
+const QByteArray kIniDefaultMappings =
+    "NAME=USERNAME\r\n"
+    "ZEICHNUNGSNUMMER=DOCNO\r\n"
+    "BEARBEIT.=CREATEDATE\r\n"
+    "GEPR\xdc" "FT=ZCHNGGEPRUEFT\r\n"
+    "BENENNUNG=NAME\r\n"
+    "MA\xdf" "STAB=ZCHNGMST\r\n";
+
+// The drawing type's "open" macro as stored.
+const QString kOpenExampleMacro = QStringLiteral(
+    "#Beispiel für AutoCAD und Mechanical Desktop\r\n"
+    "#Das AutoCAD-Profill wird vor dem Start festgelegt:\r\n"
+    "#{RegistryWriteStr:HCU,Software\\Autodesk\\AutoCAD\\R16.0\\ACAD-203:407\\Profiles,,<<ACADMPP>>}\r\n"
+    "#oder das MDT-Profill wird vor dem Start festgelegt:\r\n"
+    "#{RegistryWriteStr:HCU,Software\\Autodesk\\AutoCAD\\R16.0\\ACAD-203:407\\Profiles,,<<MCADPP>>}\r\n"
+    "#Zeichnung (dwg) öffnen:\r\n"
+    "#{ShellExecute:{CurrDocFileName}}\r\n"
+    "\r\n"
+    "# Beispiel für AutoCAD DDE-Steuerung,\r\n"
+    "# beim Start wird die Mechanicaldesktop-Umgebung geladen:\r\n"
+    "#{DDESetExeParam:/p \"C:\\Programme\\Autodesk\\MDT\\Desktop\\mdtpp.arg\"}\r\n"
+    "# ggf. müssen Sie die DDE-Kennung \"AutoCAD.R16.DDE\" angepassen:\r\n"
+    "#{DDEOpenLink:AutoCAD.R16.DDE,System}\r\n"
+    "#{DDESendLine:[open(\"{CurrDocFileName}\")]}\r\n"
+    "#{DDECloseLink}\r\n");
+
 QString row(const QStringList& columns, const QStringList& values)
 {
     QStringList parts;
@@ -135,6 +196,7 @@ TEST_F(AcadSetupTest, FirstRunWritesEverything)
     EXPECT_EQ(window.calls, (QStringList{QStringLiteral("PickListChanged(dwngframe)"), QStringLiteral("ShowCadToolbar(AutoCAD)")}));
 
     EXPECT_TRUE(acadIni().contains("\r\nBlockName={Doc:dwngframe}\r\n")) << "the field added counts at once";
+    EXPECT_EQ(acadIni(), kIniBeforeBlockName + "BlockName={Doc:dwngframe}\r\n" + kIniAfterBlockName + kIniDefaultMappings);
     EXPECT_EQ(place.config.FtiMode, fcmDbFile);
     EXPECT_EQ(place.config.FtiFileTypes, QStringLiteral(".pdf.dwg."));
     EXPECT_TRUE(QFileInfo::exists(place.config.CurrAdminIniFileName)) << "admin.ini saved";
@@ -159,7 +221,7 @@ TEST_F(AcadSetupTest, FirstRunWritesEverything)
     EXPECT_EQ(commands(QStringLiteral("AutoCAD Zeichnung"), {QStringLiteral("zemacro")}),
               (QStringList{QStringLiteral("zemacro={AcadGetAttributes}"), QStringLiteral("zemacro={AcadSetAttributes}"),
                            QStringLiteral("zemacro="), QStringLiteral("zemacro=") + newMacro,
-                           QStringLiteral("zemacro=") + AcadOpenExampleMacro(), QStringLiteral("zemacro=")}));
+                           QStringLiteral("zemacro=") + kOpenExampleMacro, QStringLiteral("zemacro=")}));
     EXPECT_EQ(commands(QStringLiteral("AutoCAD Zeichnungsbauteil"), {"cmdname", "cmdtype", "macrolang", "fileasparam", "zemacro"}),
               (QStringList{QStringLiteral("cmdname=new|cmdtype=M|macrolang=ZeAPI|fileasparam=F|zemacro={ComCreateNewDocument:AutoCAD.Application}"),
                            QStringLiteral("cmdname=open|cmdtype=D|macrolang=|fileasparam=T|zemacro="),
@@ -176,6 +238,7 @@ TEST_F(AcadSetupTest, FirstRunWritesEverything)
 // The "open" example text: fifteen lines, each ended by CR LF, all commented but the eighth.
 TEST(AcadSetupTexts, OpenExampleMacro)
 {
+    EXPECT_EQ(AcadOpenExampleMacro(), kOpenExampleMacro);
     const QStringList lines = AcadOpenExampleMacro().split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 16);
     EXPECT_TRUE(lines.last().isEmpty());
@@ -192,8 +255,6 @@ TEST_F(AcadSetupTest, AcadIniDefaultText)
 {
     const QString iniFile = common() + QStringLiteral("acad.ini");
     const QStringList head = AcadIniDefaultLines(false, QStringList{}).mid(0, 32);
-    const QStringList defaults{"NAME=USERNAME", "ZEICHNUNGSNUMMER=DOCNO", "BEARBEIT.=CREATEDATE",
-                               "GEPRÜFT=ZCHNGGEPRUEFT", "BENENNUNG=NAME", "MAßSTAB=ZCHNGMST"};
     ASSERT_EQ(head.size(), 32);
     EXPECT_EQ(head.at(11), QStringLiteral("BlockName=*PAPER_SPACE"));
     EXPECT_EQ(head.at(13), QStringLiteral(";               es werden dann alle passenden synchronisiert"));
@@ -202,7 +263,8 @@ TEST_F(AcadSetupTest, AcadIniDefaultText)
 
     // No archive field in this archive yet; no file: written without a question.
     TAcadSetup(context, choices).WriteDefaultAcadIni();
-    EXPECT_EQ(acadIni(), iniBytes(head + defaults));
+    const QByteArray withoutField = kIniBeforeBlockName + "BlockName=*PAPER_SPACE\r\n" + kIniAfterBlockName;
+    EXPECT_EQ(acadIni(), withoutField + kIniDefaultMappings);
     EXPECT_TRUE(place.ui.dialogs().empty());
 
     // An old file with three mappings: rewritten with them, the old one kept as acad.~ini.
@@ -215,7 +277,7 @@ TEST_F(AcadSetupTest, AcadIniDefaultText)
     }
     place.ui.answer(mrYes);
     TAcadSetup(context, choices).WriteDefaultAcadIni();
-    EXPECT_EQ(acadIni(), iniBytes(head + QStringList{"TITEL=name", "NR=docno", "MAßSTAB=zchngmst"}));
+    EXPECT_EQ(acadIni(), withoutField + "TITEL=name\r\nNR=docno\r\nMA\xdf" "STAB=zchngmst\r\n");
     EXPECT_EQ(test::bytesOf(common() + QStringLiteral("acad.~ini")), old);
     EXPECT_EQ(place.ui.errorLogLines(),
               QStringList{QStringLiteral("Die Datei \"%1\" war bereits vorhanden. Sicherungskopie erstellt.").arg(iniFile)});
@@ -324,6 +386,50 @@ TEST_F(AcadSetupTest, FailingPostKeepsRowsAndHandler)
     EXPECT_ANY_THROW(TAcadSetup(context, choices).CreateAutoCADDocTypes());
     EXPECT_TRUE(bool(place.applDB.TableAppl().BeforePost));
     EXPECT_EQ(commands(QStringLiteral("AutoCAD Zeichnung"), {"cmdname"}).size(), 6);
+}
+
+// After a failing step 4 the wizard stays open; finishing again goes through: the fields the
+// first try added count as there (the archive is reloaded only when the wizard closes), so they
+// are neither added again nor get their layout lines twice.
+TEST_F(AcadSetupTest, FinishAgainAfterAFailure)
+{
+    place.applDB.Connection().ExecSQL(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON fileext BEGIN SELECT RAISE(ABORT, 'abgelehnt'); END"));
+    TAcadSetup first(context, choices);
+    EXPECT_ANY_THROW(first.ExecuteSetup());
+    EXPECT_TRUE(first.MustReloadArchive());
+    ASSERT_FALSE(archive->HasDocField(QStringLiteral("dwngframe"))) << "the document query was not reloaded";
+    place.applDB.Connection().ExecSQL(QStringLiteral("DROP TRIGGER refuse"));
+    layoutLines.clear();
+
+    place.ui.answer(mrYes);  // acad.ini of the first try is reset
+    TAcadSetup second(context, choices);
+    EXPECT_NO_THROW(second.ExecuteSetup());
+    EXPECT_FALSE(second.MustReloadArchive());
+    EXPECT_TRUE(layoutLines.isEmpty());
+    EXPECT_TRUE(acadIni().contains("\r\nBlockName={Doc:dwngframe}\r\n"));
+    EXPECT_EQ(commands(QStringLiteral("AutoCAD Zeichnung"), {QStringLiteral("cmdname")}).size(), 6);
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM fileext ORDER BY fileext"), {"fileext"}),
+              (QStringList{QStringLiteral("fileext=dwt"), QStringLiteral("fileext=dxf")}));
+}
+
+// When the backup copy cannot be made, the old acad.ini stays as it was and no backup is logged.
+TEST_F(AcadSetupTest, AcadIniKeptWhenTheBackupFails)
+{
+    const QByteArray old = iniBytes({"[Options]", "BlockName=RAHMEN"});
+    const QString iniFile = file(QStringLiteral("Gemeinsam/acad.ini"), old);
+    ASSERT_EQ(iniFile, common() + QStringLiteral("acad.ini"));
+    // An older backup that cannot be deleted: a folder with a file in it.
+    file(QStringLiteral("Gemeinsam/acad.~ini/fest.txt"));
+    place.ui.answer(mrYes);
+    try {
+        TAcadSetup(context, choices).WriteDefaultAcadIni();
+        ADD_FAILURE() << "no error";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(ErrorMessageOf(e), QStringLiteral("%1acad.~ini konnte nicht gespeichert werden.").arg(common()));
+    }
+    EXPECT_EQ(acadIni(), old);
+    EXPECT_TRUE(place.ui.errorLogLines().filter(QStringLiteral("Sicherungskopie")).isEmpty());
 }
 
 }  // namespace

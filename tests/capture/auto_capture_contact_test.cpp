@@ -151,13 +151,13 @@ TEST_F(ContactCaptureTest, InvoiceParties)
     // Both: the user chooses; cancelling writes nothing.
     const QString both = invoicePdf(partiesXml(QStringLiteral("Kerzen AG"), QStringLiteral("DE"),
                                                QStringLiteral("DE12345678"), QStringLiteral("Gasthaus Linde")));
-    ui.answerSelect({true, QString(), 1});
+    ui.answerSelect({true, QString(), 1, {}});
     EXPECT_EQ(fromFile(both), sorted({"city=Moosbach", "company=Gasthaus Linde", "country=Österreich",
                                       "recognition=ATU12345678", "street=Wachsweg 3", "zip=12345"}));
     ASSERT_EQ(ui.selectRequests().size(), 1u);
     EXPECT_EQ(ui.selectRequests()[0].title, QStringLiteral("Kontakt wählen"));
     EXPECT_EQ(ui.selectRequests()[0].strings, (QStringList{QStringLiteral("Kerzen AG"), QStringLiteral("Gasthaus Linde")}));
-    ui.answerSelect({false, QString(), -1});
+    ui.answerSelect({false, QString(), -1, {}});
     EXPECT_EQ(fromFile(both), QStringList());
 }
 

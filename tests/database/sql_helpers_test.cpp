@@ -353,21 +353,21 @@ TEST_F(SqlHelpersDb, SelectTableNameOffersTablesAndViews)
 {
     conn.ExecSQL(QStringLiteral("CREATE VIEW itemview AS SELECT name FROM item"));
     test::ScriptedSeams ui;
-    ui.answerSelect({true, QStringLiteral("itemview"), -1});
+    ui.answerSelect({true, QStringLiteral("itemview"), -1, {}});
     EXPECT_EQ(SelectTableName(conn), QStringLiteral("itemview"));
     ASSERT_EQ(ui.selectRequests().size(), 1u);
     EXPECT_EQ(ui.selectRequests()[0].title, QStringLiteral("Tabelle wählen"));
     EXPECT_EQ(ui.selectRequests()[0].strings, (QStringList{QStringLiteral("item"), QStringLiteral("itemview")}));
     EXPECT_TRUE(ui.selectRequests()[0].preselected.isEmpty());
 
-    ui.answerSelect({false, QStringLiteral("item"), -1});
+    ui.answerSelect({false, QStringLiteral("item"), -1, {}});
     EXPECT_EQ(SelectTableName(conn), QString());
 }
 
 TEST_F(SqlHelpersDb, SelectTableNamePreselectsTheOnlyTable)
 {
     test::ScriptedSeams ui;
-    ui.answerSelect({true, QStringLiteral("item"), -1});
+    ui.answerSelect({true, QStringLiteral("item"), -1, {}});
     EXPECT_EQ(SelectTableName(conn), QStringLiteral("item"));
     ASSERT_EQ(ui.selectRequests().size(), 1u);
     EXPECT_EQ(ui.selectRequests()[0].preselected, QStringLiteral("item"));

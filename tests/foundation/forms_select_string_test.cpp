@@ -141,6 +141,27 @@ TEST_F(FormsSelectString, SeveralItemsReorderedComeBackInListOrder)
     EXPECT_EQ(selection, "x\ny\nz");
 }
 
+TEST_F(FormsSelectString, ChosenPositionsSurviveFilteringAndMoving)
+{
+    whenShown([](TFormSelectString& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Vorlagen");
+        dialog.EditSearch->setText(QStringLiteral("b"));
+        dialog.FilterNow();
+        ASSERT_EQ(dialog.ListBox->count(), 3);
+        for (int row : {1, 2})
+            dialog.ListBox->item(row)->setSelected(true);
+        dialog.ListBox->setCurrentRow(2, QItemSelectionModel::Current);
+        keyWithCtrl(dialog, Qt::Key_Up);
+        keyWithCtrl(dialog, Qt::Key_Up);  // the two lines now stand first
+        dialog.BtnOk->click();
+    });
+    // Equal names and a name with a line break are told apart by their positions.
+    QList<int> positions;
+    EXPECT_TRUE(SelectPositionsFromList(QStringList{"Notiz", "Brief", "Brief", "Zwei\nBlätter"},
+                                        QStringLiteral("Vorlagen"), positions));
+    EXPECT_EQ(positions, (QList<int>{3, 2}));
+}
+
 TEST_F(FormsSelectString, FreeTextSelectsAMatchingItemOrStandsAlone)
 {
     whenShown([](TFormSelectString& dialog) {

@@ -274,13 +274,13 @@ TEST(UiSeamsTest, ListFileChoicesAndPasswordAnswers)
     QTemporaryDir dir;
     const QString list = dir.filePath(QStringLiteral("liste.txt"));
     writeAll(list, "M\xFC" "ller\r\nMaier\r\n");
-    ui.answerSelect({true, QStringLiteral("Maier"), -1});
+    ui.answerSelect({true, QStringLiteral("Maier"), -1, {}});
     QString sel;
     EXPECT_TRUE(SelectStringFromList(list, QStringLiteral("Name"), sel, false, false));
     EXPECT_EQ(sel, QStringLiteral("Maier"));
     EXPECT_EQ(ui.selectRequests().at(0).strings, (QStringList{QStringLiteral("Müller"), QStringLiteral("Maier")}));
 
-    ui.answerSelect({false, QString(), -1});
+    ui.answerSelect({false, QString(), -1, {}});
     SelectStringFromList(dir.filePath(QStringLiteral("fehlt.txt")), QStringLiteral("Name"), sel, true, false);
     EXPECT_TRUE(ui.selectRequests().at(1).strings.isEmpty());
 

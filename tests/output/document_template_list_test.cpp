@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include <QFile>
 
+#include "archive/contact_db.h"
+#include "database/doc_file_attributes.h"
 #include "database/document_templates.h"
 #include "foundation/settings/configuration.h"
 #include "output/templates/document_template_list.h"
@@ -82,12 +85,14 @@ TEST_F(DocTemplateList, DeletingAsksFirst)
 
 class DocTemplateImport : public DocTemplateList {
 protected:
-    // The dialog's answer for the chosen names, in list order.
-    static SelectStringAnswer choose(const QStringList& names)
+    // The dialog's answer for the names chosen from the source's list, in list order.
+    static SelectStringAnswer choose(const QStringList& sourceNames, const QStringList& names)
     {
         SelectStringAnswer answer;
         answer.ok = true;
         answer.selection = names.join(u'\n');
+        for (const QString& name : names)
+            answer.positions << sourceNames.indexOf(name);
         return answer;
     }
 };
@@ -96,18 +101,22 @@ TEST_F(DocTemplateImport, AnExistingNameIsReplacedOnlyOnYes)
 {
     t.addTemplate(QStringLiteral("Angebot"), {}, {QStringLiteral("project=alt")});
     t.addTemplate(QStringLiteral("Rechnung"), {}, {QStringLiteral("project=alt")});
+    QStringList sourceNames;
     const QString source = t.createSourceArchive([&](TArchiveDB& other) {
         t.addTemplate(other, QStringLiteral("angebot"), QStringLiteral("(Nobody)"), {QStringLiteral("project=neu")});
         t.addTemplate(other, QStringLiteral("Rechnung"), {}, {QStringLiteral("project=neu")});
         t.addTemplate(other, QStringLiteral("Mahnung"), QStringLiteral("buero\\meier"),
                       {QStringLiteral("applname=Brief"), QStringLiteral("project=neu")}, QStringLiteral("{x}"));
         t.addTemplate(other, QStringLiteral("Nicht gewählt"));
+        other.DocumentTemplates()->SetLoadAll(true);
+        sourceNames = other.DocumentTemplates()->TemplateNames();
     });
     t.archive->WriteOption(QStringLiteral("Doc.FileNameSyntax"), QStringLiteral("{Doc:DocNo}"));
     t.archive->LoadArchiveSpecificCfg();
 
     test::ScriptedFileDialog files(source);
-    t.place.ui.answerSelect(choose({QStringLiteral("angebot"), QStringLiteral("Rechnung"), QStringLiteral("Mahnung")}));
+    t.place.ui.answerSelect(
+        choose(sourceNames, {QStringLiteral("angebot"), QStringLiteral("Rechnung"), QStringLiteral("Mahnung")}));
     t.place.ui.answer(mrYes);  // "angebot" over "Angebot"
     t.place.ui.answer(mrNo);   // "Rechnung" stays
     EXPECT_TRUE(list.ImportTemplates(nullptr));
@@ -125,12 +134,58 @@ TEST_F(DocTemplateImport, AnExistingNameIsReplacedOnlyOnYes)
     EXPECT_TRUE(pick.multiSelect);
     EXPECT_EQ(sorted(pick.strings), QStringList({QStringLiteral("Mahnung"), QStringLiteral("Nicht gewählt"),
                                                  QStringLiteral("Rechnung"), QStringLiteral("angebot")}));
+    EXPECT_EQ(pick.strings, sourceNames) << "in the source's own order";
     EXPECT_EQ(t.dialogTexts(), QStringList({QStringLiteral("\"angebot\" ist bereits vorhanden. Überschreiben?"),
                                             QStringLiteral("\"Rechnung\" ist bereits vorhanden. Überschreiben?")}));
     EXPECT_EQ(t.rows(), QStringList({QStringLiteral("Mahnung|buero\\meier|T|Brief||neu|{x}"),
                                      QStringLiteral("Rechnung||T|||alt|"), QStringLiteral("angebot|(Nobody)|T|||neu|")}));
     // The open archive's own settings are still in force.
     EXPECT_EQ(t.place.config.archiveFileNameSyntax, QStringLiteral("{Doc:DocNo}"));
+}
+
+TEST_F(DocTemplateImport, TheOpenArchiveKeepsItsWordCountsAndContactFields)
+{
+    // The source has no word-count column and names other contact fields than the open archive.
+    const QString source = t.createSourceArchive([&](TArchiveDB& other) { t.addTemplate(other, QStringLiteral("Brief")); });
+    TContactDB contacts;
+    t.place.applDB.SetContactDB(&contacts);
+    bool saveWordCount = false;
+    const auto previousHook = std::exchange(DocFileHooks().SetSaveWordCount, [&](bool on) { saveWordCount = on; });
+    t.archive->Connection().ExecSQL(QStringLiteral("ALTER TABLE document ADD filewordcount INTEGER"));
+    t.archive->Connection().ExecSQL(
+        QStringLiteral("UPDATE docfld SET filepath='matchcode;company' WHERE fieldname='contactguid'"));
+    t.archive->Close();
+    t.archive->Open();
+    ASSERT_TRUE(saveWordCount);
+    ASSERT_EQ(contacts.LookupFields(), QStringLiteral("contactguid,matchcode,company"));
+
+    test::ScriptedFileDialog files(source);
+    t.place.ui.answerSelect(choose({QStringLiteral("Brief")}, {QStringLiteral("Brief")}));
+    EXPECT_TRUE(list.ImportTemplates(nullptr));
+    EXPECT_EQ(t.rows().size(), 1);
+    EXPECT_TRUE(saveWordCount);
+    EXPECT_EQ(contacts.LookupFields(), QStringLiteral("contactguid,matchcode,company"));
+
+    DocFileHooks().SetSaveWordCount = previousHook;
+    t.archive->Close();
+    t.place.applDB.SetContactDB(nullptr);
+}
+
+TEST_F(DocTemplateImport, EachChosenPositionBringsItsOwnTemplate)
+{
+    // Names that are equal after trimming, or hold a line break, are told apart by position.
+    QStringList sourceNames;
+    const QString source = t.createSourceArchive([&](TArchiveDB& other) {
+        for (const QString& name : {QStringLiteral("Brief"), QStringLiteral("Brief "), QStringLiteral("Zwei\nZeilen")})
+            t.addTemplate(other, name, {}, {}, u'{' + name + u'}');
+        sourceNames = other.DocumentTemplates()->TemplateNames();
+    });
+    ASSERT_EQ(sourceNames.size(), 3);
+    test::ScriptedFileDialog files(source);
+    t.place.ui.answerSelect(choose(sourceNames, {QStringLiteral("Brief "), QStringLiteral("Zwei\nZeilen")}));
+    EXPECT_TRUE(list.ImportTemplates(nullptr));
+    EXPECT_EQ(t.rows(), QStringList({QStringLiteral("Brief ||T||||{Brief }"),
+                                     QStringLiteral("Zwei\nZeilen||T||||{Zwei\nZeilen}")}));
 }
 
 TEST_F(DocTemplateImport, ArchivesThatGiveNothingAreRefused)

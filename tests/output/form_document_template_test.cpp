@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -84,10 +86,23 @@ TEST_F(FormDocTemplate, WithoutTheOptionsTheFieldsAreShownAndKeptAndTheVisibilit
     EXPECT_TRUE(shown.contains(u"project=kunden")) << shown.join(u',').toStdString();
     EXPECT_TRUE(form.BtnOk->isEnabled());
 
-    form.EditMacroBeforePost->setText(QStringLiteral("{x}"));
+    // Each macro edit goes into its own column, and comes back into its own edit.
+    const QStringList macros{QStringLiteral("{a}"), QStringLiteral("{b}"), QStringLiteral("{x}"), QStringLiteral("{d}")};
+    const auto macroEdits = [&] {
+        return std::array{form.EditMacroBeforeAppend, form.EditMacroAfterAppend, form.EditMacroBeforePost,
+                          form.EditMacroAfterPost};
+    };
+    for (int i = 0; i < 4; ++i)
+        macroEdits()[i]->setText(macros[i]);
     form.BtnOkClick();
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(t.rows(), QStringList{QStringLiteral("Angebot|buero\\meier|T|Brief||Kunden|")});
+    EXPECT_EQ(t.rows(), QStringList{QStringLiteral("Angebot|buero\\meier|T|Brief||Kunden|{d}")});
+    EXPECT_EQ(t.macros(QStringLiteral("Angebot")), macros);
+    for (QLineEdit* edit : macroEdits())
+        edit->clear();
+    form.OpenTemplate(QStringLiteral("Angebot"));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(macroEdits()[i]->text(), macros[i]) << macroEdits()[i]->objectName().toStdString();
 }
 
 TEST_F(FormDocTemplate, TheDocumentTypeDecidesOverTheTemplateFileAndOk)
@@ -108,6 +123,13 @@ TEST_F(FormDocTemplate, TheDocumentTypeDecidesOverTheTemplateFileAndOk)
     EXPECT_TRUE(form.BtnOk->isEnabled());
     EXPECT_TRUE(form.EditTemplateFile->isEnabled());
     EXPECT_TRUE(form.BtnTemplateFile->isEnabled());
+    // A template file that has gone keeps OK off until the Del key empties the field.
+    form.EditTemplateFile->setText(t.place.dir.filePath(QStringLiteral("weg.odt")));
+    EXPECT_FALSE(form.BtnOk->isEnabled());
+    QKeyEvent delFile(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.EditTemplateFile, &delFile);
+    EXPECT_TRUE(form.EditTemplateFile->text().isEmpty());
+    EXPECT_TRUE(form.BtnOk->isEnabled());
     chooseType(form, QStringLiteral("Mail"));
     EXPECT_FALSE(form.EditTemplateFile->isEnabled());
     EXPECT_FALSE(form.BtnTemplateFile->isEnabled());

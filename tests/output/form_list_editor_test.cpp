@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "database/dataaccess/fd_connection.h"
 #include "database/document_templates.h"
 #include "output/forms/form_document_template.h"
 #include "output/forms/form_list_editor.h"
@@ -87,6 +88,40 @@ TEST_F(FormListEditor, TheAdministratorEditsEveryTemplateAndCloses)
     EXPECT_EQ(form.Editor(), nullptr);
     EXPECT_FALSE(t.archive->DocumentTemplates()->LoadAll());
     EXPECT_EQ(t.rows().size(), 2);
+}
+
+TEST_F(FormListEditor, AnImportThatFailsPartwayListsWhatItStored)
+{
+    const QString source = t.createSourceArchive([&](TArchiveDB& other) {
+        t.addTemplate(other, QStringLiteral("Gut"));
+        t.addTemplate(other, QStringLiteral("Weg"));
+    });
+    // Someone deletes the second template while the user chooses.
+    const SelectStringHandler previous = InstallSelectStringHandler([&](const SelectStringRequest&) {
+        TFDConnection c;
+        c.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
+        c.Params().SetValue(QStringLiteral("Database"), source);
+        c.Open();
+        c.ExecSQL(QStringLiteral("DELETE FROM fldtempl WHERE templatename='Weg'"));
+        SelectStringAnswer answer;
+        answer.ok = true;
+        answer.selection = QStringLiteral("Gut\nWeg");
+        answer.positions = {0, 1};
+        return answer;
+    });
+    TFormListEditor form;
+    bool ran = false;
+    whenShown([&] {
+        ran = true;
+        test::ScriptedFileDialog files(source);
+        EXPECT_EQ(test::errorOf([&] { form.ActImportItemExecute(); }),
+                  QStringLiteral("Die Dokumentvorlage \"Weg\" wurde nicht gefunden."));
+        EXPECT_EQ(itemsOf(*form.ListBoxItems), QStringList{QStringLiteral("Gut")});
+        form.reject();
+    });
+    form.EditDocumentTemplates(*t.archive);
+    EXPECT_TRUE(ran);
+    InstallSelectStringHandler(previous);
 }
 
 TEST_F(FormListEditor, AUserWhoMustLogInSeesTheNoticeAndHisOwnTemplates)

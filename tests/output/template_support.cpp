@@ -67,6 +67,19 @@ QStringList TemplatePlace::rows(TArchiveDB& target) const
     return result;
 }
 
+QStringList TemplatePlace::macros(const QString& name) const
+{
+    const auto query = archive->CreateFDQuery();
+    query->SetSQL(QStringLiteral("SELECT mcbeforeappend,mcafterappend,mcbeforepost,mcafterpost FROM fldtempl "
+                                 "WHERE templatetype='DOC' AND templatename=:parName"));
+    query->ParamByName(QStringLiteral("parName")).SetAsWideString(name);
+    query->Open();
+    QStringList result;
+    for (int i = 0; !query->Eof() && i < query->FieldCount(); ++i)
+        result << query->Fields(i).AsString();
+    return result;
+}
+
 QString TemplatePlace::createSourceArchive(const std::function<void(TArchiveDB&)>& fill)
 {
     auto source = place.sqliteArchive(QStringLiteral("Quelle.zesl"));

@@ -33,6 +33,9 @@ public:
     // sorted.
     QStringList rows(TArchiveDB& target) const;
     QStringList rows() const { return rows(*archive); }
+    // The four macro columns of the open archive's template, from "mcbeforeappend" to
+    // "mcafterpost".
+    QStringList macros(const QString& name) const;
     // A second archive "Quelle.zesl" in the place, created and closed.
     QString createSourceArchive(const std::function<void(TArchiveDB&)>& fill);
     // Requires the administrator password ("geheim") from now on.
