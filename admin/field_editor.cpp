@@ -15,11 +15,14 @@
 #include "database/application/appl_database.h"
 #include "database/column_types.h"
 #include "database/dataaccess/dataset.h"
+#include "database/dataaccess/fd_connection.h"
 #include "database/field_attrs.h"
 #include "database/letter_codes.h"
 #include "database/secure_setting_text.h"
 #include "database/sql_helpers.h"
+#include "foundation/addresses.h"
 #include "foundation/comma_text.h"
+#include "foundation/files/file_contents.h"
 #include "foundation/common_helpers.h"
 #include "foundation/confirmations.h"
 #include "foundation/settings/admin_mode.h"
@@ -54,6 +57,17 @@ ZV_RESTEXT(rsFeVisibility, "Sichtbarkeit");
 ZV_RESTEXT(rsFeVisibilityOf, "Sichtbarkeit Datenfeld %s");
 ZV_RESTEXT(rsFeEditable, "Änderbar");
 ZV_RESTEXT(rsFeEditableOf, "Änderbarkeit Datenfeld %s");
+ZV_RESTEXT(rsFeRequiredRefused,
+           "Die Option \"%0:s\" kann nicht markiert werden, weil die Sichtbarkeit oder Änderbarkeit des Feldes "
+           "eingeschränkt ist (s.a. Seite \"%1:s\").");
+ZV_RESTEXT(rsFeRequiredRights,
+           "Das Feld ist ein Pflichtfeld (Option \"%0:s\"). Wenn Sie gleichzeitig die Berechtigungen einschränken, "
+           "könnten Anwender, die dieses Feld nicht bearbeiten dürfen, keinerlei Dokumente mehr erstellen.");
+ZV_RESTEXT(rsFeRequiredRightsTake,
+           "Möchten Sie die Berechtigungen übernehmen? Die Option \"%0:s\" wird dann entfernt.");
+ZV_RESTEXT(rsFeSearchPrompt, "%0:s oder %1:s");
+ZV_RESTEXT(rsFeSearchName, "Name");
+ZV_RESTEXT(rsFeSearchNotFound, "\"%s\" wurde nicht gefunden.");
 
 ZV_RESTEXT(rsFeNoCaption, "Sie haben keine Feldbezeichnung angegeben. Soll das Feld wirklich ohne Bezeichnung "
                           "gespeichert werden?");
@@ -229,6 +243,129 @@ bool validFileListFormat(const QString& format)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- automatic fields
+
+const std::vector<TAutoFieldGroup>& TFieldEditor::AutoFieldGroups()
+{
+    static const std::vector<TAutoFieldGroup> groups{
+        {"MNewFileAttributes",
+         &rsFeAutoFileAttributes,
+         {
+             {"MNewFileOwner", &rsFeAutoFileOwner, "fileowner", fteString, 30},
+             {"MNewFileOwnerFull", &rsFeAutoFileOwner, "fileownerfull", fteString, 30},
+             {"MNewFileCreate", &rsFeAutoFileCreate, "filecreate", fteDateTime, 0},
+             {"MNewFileEdit", &rsFeAutoFileEdit, "fileedit", fteDateTime, 0},
+             {"MNewLastAccess", &rsFeAutoLastAccess, "filelastaccess", fteDateTime, 0},
+             {"MNewFileSize", &rsFeAutoFileSize, "filesize", fteInteger, 0},
+             {"MNewPageCount", &rsFeAutoPageCount, "filepagecount", fteInteger, 0},
+             {"MNewWordCount", &rsFeAutoWordCount, "filewordcount", fteInteger, 0},
+             {"MNewFileProtected", &rsFeAutoFileProtected, "fileprotected", fteBoolean, 0},
+         },
+         true},
+        {"MNewMailAttributes",
+         &rsFeAutoMailAttributes,
+         {
+             {"MNewMailTo", &rsFeAutoMailTo, "mailto", fteString, 80},
+             {"MNewMailFrom", &rsFeAutoMailFrom, "mailfrom", fteString, 80},
+             {"MNewMailAttachIco", &rsFeAutoMailAttachIco, "mailattachico", fteBoolean, 0},
+             {"MNewMailAttachList", &rsFeAutoMailAttachList, "mailattachlst", fteMemo, 0},
+             {"MNewMailMessageID", &rsFeAutoMailMessageID, "mailmsgid", fteString, 100},
+         },
+         true},
+        {"MNewOtherAutoFields",
+         &rsFeAutoOther,
+         {
+             {"MNewVersionCount", &rsFeAutoVersionCount, "versioncount", fteInteger, 0},
+         },
+         false},
+    };
+    return groups;
+}
+
+QString TFieldEditor::AutoFieldCaption(const TAutoFieldItem& item)
+{
+    return SafeFormat(QStringLiteral("%s (%s)"), {LoadResString(*item.caption), QString::fromLatin1(item.fieldName)});
+}
+
+QString TFieldEditor::AutoFieldNameFromCaption(const QString& caption)
+{
+    QString name = QString(caption).remove(u'&').trimmed();
+    name.chop(1);
+    const qsizetype open = name.lastIndexOf(u'(');
+    if (open >= 0)
+        name.remove(0, open + 1);
+    return name.toLower();
+}
+
+std::vector<TAutoFieldGroupState> TFieldEditor::PopupMenuNewFieldPopup() const
+{
+    std::vector<TAutoFieldGroupState> states;
+    for (const TAutoFieldGroup& group : AutoFieldGroups()) {
+        TAutoFieldGroupState state;
+        state.caption = LoadResString(*group.caption);
+        state.enabled = isArchive();
+        for (const TAutoFieldItem& item : group.items) {
+            TAutoFieldItemState itemState;
+            itemState.caption = AutoFieldCaption(item);
+            if (state.enabled) {
+                const QString name = AutoFieldNameFromCaption(itemState.caption);
+                itemState.enabled = m_mainQuery && !mainQuery().FindField(name);
+                itemState.hint = itemState.enabled ? QString(itemState.caption).remove(u'&')
+                                                   : SafeFormat(LoadResString(rsFeAutoFieldPresent), {name});
+            }
+            state.items.push_back(itemState);
+        }
+        states.push_back(state);
+    }
+    return states;
+}
+
+void TFieldEditor::MNewAutoFieldClick(const QString& caption)
+{
+    if (!isArchive())
+        return;
+    const QString name = AutoFieldNameFromCaption(caption);
+    QString captionText = caption;
+    const qsizetype open = captionText.lastIndexOf(u'(');
+    if (open >= 0)
+        captionText.truncate(open);
+    captionText = captionText.remove(u'&').trimmed();
+    const TAutoFieldItem* item = nullptr;
+    for (const TAutoFieldGroup& group : AutoFieldGroups())
+        for (const TAutoFieldItem& candidate : group.items)
+            if (sameName(name, candidate.fieldName))
+                item = &candidate;
+    if (!item)
+        return;
+    if (mainQuery().FindField(name)) {
+        MessageDlgText(nullptr, SafeFormat(LoadResString(rsFeExists), {name}), TMsgDlgType::mtInformation,
+                       {TMsgDlgBtn::mbOK});
+        return;
+    }
+
+    BtnNewClick();
+    m_c.focus = TFieldEditorControl::Caption;
+    m_c.name = name;
+    m_c.caption = captionText;
+    m_c.typeIndex = item->typeEntry;
+    if (item->size > 0)
+        m_c.size = QString::number(item->size);
+    const int styleEntry = item->typeEntry == fteDateTime ? 2 : 0;
+    m_c.notAllowEmpty = {false, false};
+    m_c.secureEditable = LoadResString(rsSecureForNobody);
+    m_listItemChanging = true;
+    updateFieldControls(m_c.name);
+    typeChangeHandling();
+    m_listItemChanging = false;
+    if (styleEntry < m_c.styles.size())
+        m_c.styleIndex = styleEntry;
+    updateFormatControls();
+
+    BtnDoChangesClick();
+    if (!m_c.changesPending && !m_isNewField && mainQuery().FindField(name))
+        m_mustUpdateFileattr = true;
+}
 
 // ---------------------------------------------------------------- lists
 
@@ -560,6 +697,8 @@ void TFieldEditor::updateSecurityState(const QString& name)
             LoadResString(rsFeSecLocked) + u' ' + UpperFirstChar(LoadResString(rsFeSecSeeMenu)) + u'.';
     }
     // Without the visibility dialog the settings are shown and kept as they stand.
+    m_c.secureVisibleSettable = visibilitySettable;
+    m_c.secureEditableSettable = editableSettable;
     const bool dialog = SecureUserRightsItemFormAvailable();
     m_c.secureVisibleEnabled = visibilitySettable && dialog;
     m_c.secureEditableEnabled = editableSettable && dialog;
@@ -1330,18 +1469,190 @@ void TFieldEditor::reopenMainQuery()
 
 // ---------------------------------------------------------------- rights
 
+void TFieldEditor::TabShSecureShow(QWidget* popupParent)
+{
+    if (!m_rightsForm)
+        m_rightsForm = CreateSecureUserRightsItemForm(popupParent);
+}
+
+bool TFieldEditor::ConfirmRightsForRequiredField(const QString& secureSetting)
+{
+    if (!(m_c.notAllowEmpty.checked && CanBeRequired()))
+        return true;
+    if (TextToSecureSetting(secureSetting).trimmed().isEmpty())
+        return true;
+    const QString option = StripAccelerators(LoadResString(rsFeNotAllowEmpty));
+    const QString text = SafeFormat(LoadResString(rsFeRequiredRights), {option}) + u'\n' +
+                         SafeFormat(LoadResString(rsFeRequiredRightsTake), {option});
+    if (MessageDlgText(nullptr, text, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0,
+                       TMsgDlgBtn::mbYes) != mrYes)
+        return false;
+    m_c.notAllowEmpty.checked = false;
+    return true;
+}
+
 void TFieldEditor::editRights(bool visibility)
 {
-    std::unique_ptr<ISecureUserRightsItemForm> form = CreateSecureUserRightsItemForm(nullptr);
-    if (!form)
+    TabShSecureShow();
+    if (!m_rightsForm)
         return;
     QString& box = visibility ? m_c.secureVisible : m_c.secureEditable;
-    form->ShowForm(LoadResString(visibility ? rsFeVisibility : rsFeEditable),
-                   SafeFormat(LoadResString(visibility ? rsFeVisibilityOf : rsFeEditableOf), {m_c.name}), box);
-    if (form->ModalResult() != mrOk)
+    m_rightsForm->ShowForm(LoadResString(visibility ? rsFeVisibility : rsFeEditable),
+                           SafeFormat(LoadResString(visibility ? rsFeVisibilityOf : rsFeEditableOf), {m_c.name}), box);
+    if (m_rightsForm->ModalResult() != mrOk)
         return;
-    box = form->GetSecureSetting();
+    const QString chosen = m_rightsForm->GetSecureSetting();
+    if (!ConfirmRightsForRequiredField(chosen))
+        return;
+    box = chosen;
     setChangesPending(true);
+}
+
+void TFieldEditor::CBNotAllowEmptyClick()
+{
+    if (m_listItemChanging)
+        return;
+    if (m_c.notAllowEmpty.checked && CanBeRequired()) {
+        const bool everyone = TextToSecureSetting(m_c.secureVisible).trimmed().isEmpty() &&
+                              TextToSecureSetting(m_c.secureEditable).trimmed().isEmpty();
+        if (!everyone) {
+            MessageDlgText(nullptr,
+                           SafeFormat(LoadResString(rsFeRequiredRefused),
+                                      {StripAccelerators(LoadResString(rsFeNotAllowEmpty)),
+                                       StripAccelerators(LoadResString(rsFePageSecure))}),
+                           TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+            m_c.notAllowEmpty.checked = false;
+            return;
+        }
+    }
+    setChangesPending(true);
+}
+
+bool TFieldEditor::secureButtonEnabled(bool visibility) const
+{
+    return visibility ? m_c.secureVisibleEnabled : m_c.secureEditableEnabled;
+}
+
+QString TFieldEditor::SecureSettingClipboardText(bool visibility) const
+{
+    return QLatin1String(kSecuritySettingMarker) + (visibility ? m_c.secureVisible : m_c.secureEditable);
+}
+
+void TFieldEditor::PasteSecureSetting(bool visibility, const QString& clipboardText)
+{
+    const QString marker = QLatin1String(kSecuritySettingMarker);
+    if (!clipboardText.startsWith(marker))
+        return;
+    if (!secureButtonEnabled(visibility)) {
+        Beep();
+        return;
+    }
+    (visibility ? m_c.secureVisible : m_c.secureEditable) = clipboardText.mid(marker.size());
+    setChangesPending(true);
+}
+
+// ---------------------------------------------------------------- search, login, reports
+
+void TFieldEditor::SearchField(bool repeat)
+{
+    if (m_c.changesPending)
+        return;
+    if (!repeat || m_lastSearchForField.isEmpty()) {
+        QString text = m_lastSearchForField;
+        if (!InputQuery(SafeFormat(LoadResString(rsFeSearch), {LoadResString(rsFeDatabaseField)}),
+                        SafeFormat(LoadResString(rsFeSearchPrompt),
+                                   {LoadResString(rsFeSearchName), StripAccelerators(LoadResString(rsFeLabelCaption))}),
+                        text))
+            return;
+        m_lastSearchForField = text.trimmed();
+        if (m_lastSearchForField.isEmpty())
+            return;
+    }
+    const int count = static_cast<int>(m_c.fieldList.size());
+    const TFieldAttrs* attrs = m_database->FieldAttrs();
+    // From the entry after the current one round to the current one, which comes last.
+    const int start = m_c.listIndex < 0 ? 0 : m_c.listIndex + 1;
+    for (int step = 0; step < count; ++step) {
+        const int index = (start + step) % count;
+        const QString entry = m_c.fieldList.at(index);
+        QString name = entry;
+        if (name.startsWith(u'[') && name.endsWith(u']'))
+            name = name.mid(1, name.size() - 2);
+        const QString caption = attrs ? attrs->GetDBFieldCaption(name) : QString();
+        if (entry.contains(m_lastSearchForField, Qt::CaseInsensitive) ||
+            caption.contains(m_lastSearchForField, Qt::CaseInsensitive)) {
+            ListBoxFieldsClick(index);
+            return;
+        }
+    }
+    m_c.searchNotFound = SafeFormat(LoadResString(rsFeSearchNotFound), {m_lastSearchForField});
+}
+
+void TFieldEditor::BtnDbLoginClick()
+{
+    m_mustReloadDocDB = true;
+    TFDConnection& connection = m_database->Connection();
+    const bool prompt = connection.LoginPrompt();
+    const QString selected = GetSelectedFieldName();
+    // Afterwards: the prompt switch as it was, the database connected again (through its own
+    // opening when the new login failed) and the list on the reopened query.
+    const auto restore = [&] {
+        connection.SetLoginPrompt(prompt);
+        if (m_database->GetConnected())
+            return;
+        m_database->Close();
+        m_database->Open();
+        mainQuery().Close();
+        mainQuery().SetSQL(m_saveSQL);
+        mainQuery().Open();
+    };
+    try {
+        mainQuery().Close();
+        connection.Close();
+        connection.SetLoginPrompt(true);
+        connection.Open();
+        mainQuery().SetSQL(m_saveSQL);
+        mainQuery().Open();
+    } catch (...) {
+        try {
+            restore();
+        } catch (const std::exception& e) {
+            WriteErrorLog(ErrorMessageOf(e));
+        }
+        refreshAfterReconnect(selected);
+        throw;
+    }
+    restore();
+    refreshAfterReconnect(selected);
+}
+
+void TFieldEditor::refreshAfterReconnect(const QString& selected)
+{
+    // The definitions may have been read again: the selected one is looked up anew. The
+    // controls keep what they show, pending changes too.
+    TFieldAttrs* attrs = m_database->FieldAttrs();
+    m_selZeDBField = (attrs && !m_isNewField) ? attrs->GetDBFieldByName(selected) : nullptr;
+    if (!mainQuery().Active())
+        return;
+    fillFieldList();
+    if (!m_isNewField) {
+        m_c.listIndex = IndexOfFieldInList(selected);
+        m_lastItemIndex = m_c.listIndex;
+    }
+}
+
+QString TFieldEditor::BtnDevFieldSizeClick()
+{
+    QStringList lines;
+    for (const QString& table : m_tableNames) {
+        lines << QString(40, u'-');
+        lines << m_database->GetFieldMaxSizeList(table);
+    }
+    const QString fileName = WorkFolder + QStringLiteral("GetFieldMaxSize.txt");
+    WriteAnsiStringToFile(QByteArrayLiteral("\xEF\xBB\xBF") + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(),
+                          fileName, true);
+    OpenAddress(fileName);
+    return fileName;
 }
 
 void TFieldEditor::EditSecureVisibleButtonClick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -9,8 +10,11 @@
 #include "foundation/ixa_types.h"
 #include "foundation/res_text.h"
 
+class QWidget;
+
 namespace zv {
 
+class ISecureUserRightsItemForm;
 class TAdaptableDatabase;
 class TArchiveDB;
 class TFDQuery;
@@ -35,6 +39,33 @@ ZV_RESTEXT(rsFeLabelName, "&Feldname");
 ZV_RESTEXT(rsFeLabelType, "Daten&typ");
 ZV_RESTEXT(rsFeLabelSize, "Feld&größe");
 ZV_RESTEXT(rsFeLabelValueEdit, "Oder Vorgabewert für neue und vorhandene Datensätze");
+ZV_RESTEXT(rsFeNotAllowEmpty, "Eingabe erforderlich (&Pflichtfeld)");
+ZV_RESTEXT(rsFePageSecure, "Sicher&heit");
+ZV_RESTEXT(rsFeNew, "&Neu");
+ZV_RESTEXT(rsFeHelp, "&Hilfe");
+ZV_RESTEXT(rsFeHintHelp, "Hilfeüberblick");
+ZV_RESTEXT(rsFeSearch, "%s suchen");
+ZV_RESTEXT(rsFeDatabaseField, "Datenbankfeld");
+
+// The submenus of the automatic fields and the caption texts of their items.
+ZV_RESTEXT(rsFeAutoFileAttributes, "Felder für Dateiattribute");
+ZV_RESTEXT(rsFeAutoMailAttributes, "Felder für E-Mail-Attribute");
+ZV_RESTEXT(rsFeAutoOther, "Andere Automatikfelder");
+ZV_RESTEXT(rsFeAutoFileOwner, "Dateibesitzer");
+ZV_RESTEXT(rsFeAutoFileCreate, "Datei erstellt");
+ZV_RESTEXT(rsFeAutoFileEdit, "Datei geändert");
+ZV_RESTEXT(rsFeAutoLastAccess, "Letzter Dateizugriff");
+ZV_RESTEXT(rsFeAutoFileSize, "Dateigröße");
+ZV_RESTEXT(rsFeAutoPageCount, "Seiten");
+ZV_RESTEXT(rsFeAutoWordCount, "Wörter");
+ZV_RESTEXT(rsFeAutoFileProtected, "Geschützt");
+ZV_RESTEXT(rsFeAutoMailTo, "An");
+ZV_RESTEXT(rsFeAutoMailFrom, "Mail von");
+ZV_RESTEXT(rsFeAutoMailAttachIco, "Anlage");
+ZV_RESTEXT(rsFeAutoMailAttachList, "Anlagen");
+ZV_RESTEXT(rsFeAutoMailMessageID, "Message-ID");
+ZV_RESTEXT(rsFeAutoVersionCount, "Versionen");
+ZV_RESTEXT(rsFeAutoFieldPresent, "Das Datenfeld \"%s\" ist bereits vorhanden.");
 
 ZV_RESTEXT(rsFeTypeString, "Zeichenkette");
 ZV_RESTEXT(rsFeTypeMemo, "Text (Memo)");
@@ -105,7 +136,9 @@ struct TFieldEditorControls {
     // page "Sicherheit"
     QString secureVisible;
     QString secureEditable;
-    bool secureVisibleEnabled = true;
+    bool secureVisibleSettable = true;   // the labels follow these
+    bool secureEditableSettable = true;
+    bool secureVisibleEnabled = true;    // the buttons: settable, and a visibility dialog installed
     bool secureEditableEnabled = true;
     QString infoCantSetSecurity;    // empty: hidden
     bool linkFileNameEditableVisible = false;
@@ -116,9 +149,45 @@ struct TFieldEditorControls {
     bool dbLoginVisible = false;
     bool devFieldSizeVisible = false;
 
+    // The search's notice that nothing was found (shown once by the dialog, then cleared).
+    QString searchNotFound;
+
     TFieldEditorPage page = TFieldEditorPage::View;
     TFieldEditorControl focus = TFieldEditorControl::None;
 };
+
+// One item of the automatic-field menu: the component's name, its caption text, the field it
+// creates, the type entry and the size of a text.
+struct TAutoFieldItem {
+    const char* component;
+    const ResText* caption;
+    const char* fieldName;
+    TFieldTypeEntry typeEntry;
+    int size;  // 0: the new-field default stays
+};
+
+// One submenu of the automatic-field menu; the first two end with a help item.
+struct TAutoFieldGroup {
+    const char* component;
+    const ResText* caption;
+    std::vector<TAutoFieldItem> items;
+    bool helpItem;
+};
+
+// What the menu shows of an item or a submenu when it opens.
+struct TAutoFieldItemState {
+    QString caption;
+    bool enabled = false;
+    QString hint;
+};
+struct TAutoFieldGroupState {
+    QString caption;
+    bool enabled = false;
+    std::vector<TAutoFieldItemState> items;
+};
+
+// The marker that leads a visibility setting on the clipboard.
+inline constexpr char kSecuritySettingMarker[] = "{Zevara by Brevant: SECURITYSETTING}";
 
 // The values of the selected field as the controls showed them when it was selected.
 struct TOldValues {
@@ -186,6 +255,37 @@ public:
     // The rights buttons (the visibility dialog, when one is installed).
     void EditSecureVisibleButtonClick();
     void EditSecureEditableButtonClick();
+    // The rights page is shown: the shared visibility dialog is made the first time.
+    void TabShSecureShow(QWidget* popupParent = nullptr);
+    // The required option was clicked.
+    void CBNotAllowEmptyClick();
+    // Whether a rights choice may be taken while the field is required; Yes to the question
+    // clears the required option.
+    bool ConfirmRightsForRequiredField(const QString& secureSetting);
+    // Ctrl+C on a rights box: the clipboard text (marker and the box's display text).
+    QString SecureSettingClipboardText(bool visibility) const;
+    // Ctrl+V on a rights box with the clipboard's text: taken after the marker when the box's
+    // button is enabled, else a beep; a text without the marker is ignored.
+    void PasteSecureSetting(bool visibility, const QString& clipboardText);
+    // The field search (repeat: F3, which asks only while no search text is kept).
+    void SearchField(bool repeat);
+    const QString& LastSearchForField() const { return m_lastSearchForField; }
+    // Connects again with the login prompt and reopens the main query.
+    void BtnDbLoginClick();
+    // The developer's report of the longest stored values; returns the report file.
+    QString BtnDevFieldSizeClick();
+
+    // ---- the automatic fields
+    static const std::vector<TAutoFieldGroup>& AutoFieldGroups();
+    // "<caption text> (<field name>)".
+    static QString AutoFieldCaption(const TAutoFieldItem& item);
+    // The field name of an item's caption: without "&" and the surrounding blanks, without its
+    // last character, without everything up to its last "(", in lower case.
+    static QString AutoFieldNameFromCaption(const QString& caption);
+    // The menu's state as it opens.
+    std::vector<TAutoFieldGroupState> PopupMenuNewFieldPopup() const;
+    // An item was clicked: the field is made with its fixed values and applied at once.
+    void MNewAutoFieldClick(const QString& caption);
 
     // ---- helpers the form and the tests reach
     QString GetSelectedFieldName() const;
@@ -229,8 +329,10 @@ private:
     bool deleteDatabaseField(const QString& name);
     void refreshFieldList(const QString& name);
     void reopenMainQuery();
+    void refreshAfterReconnect(const QString& selected);
     QString newFieldName() const;
     void editRights(bool visibility);
+    bool secureButtonEnabled(bool visibility) const;
 
     TAdaptableDatabase* m_database = nullptr;
     TDatabaseCategory m_category = dbcatNone;
@@ -247,6 +349,8 @@ private:
     bool m_mustReloadDocDB = false;
     bool m_mustUpdateFileattr = false;
     bool m_closeRequested = false;
+    QString m_lastSearchForField;
+    std::unique_ptr<ISecureUserRightsItemForm> m_rightsForm;
     TFieldEditorControls m_c;
 };
 

@@ -1,10 +1,14 @@
 #include "admin/form_edit_fields.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,10 +18,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "admin/field_structure.h"
 #include "database/adaptable_database.h"
+#include "foundation/exceptions.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
@@ -31,10 +37,7 @@ namespace zv {
 
 ZV_RESTEXT(rsFeLabelFieldList, "&Datenbankfelder:");
 ZV_RESTEXT(rsFeHintFieldList, "Liste der Datenbankfelder");
-ZV_RESTEXT(rsFeSearch, "%s suchen");
-ZV_RESTEXT(rsFeDatabaseField, "Datenbankfeld");
 ZV_RESTEXT(rsFeFindNext, "Weitersuchen");
-ZV_RESTEXT(rsFeNew, "&Neu");
 ZV_RESTEXT(rsFeHintNew, "Neues Feld erstellen");
 ZV_RESTEXT(rsFeDelete, "&Löschen");
 ZV_RESTEXT(rsFeHintDelete, "Markiertes Feld löschen");
@@ -56,7 +59,6 @@ ZV_RESTEXT(rsFeGlobalList, "&Globale Liste für alle Datenbanken");
 ZV_RESTEXT(rsFeHintGlobalList, "Für alle Archive und Kontaktdatenbanken dieselbe Liste verwenden");
 ZV_RESTEXT(rsFeSearchMenu, "Eintrag im &Menü \"Start | Suchen | Weitere\"");
 ZV_RESTEXT(rsFeHintSearchMenu, "Eintrag im Menü Suchen");
-ZV_RESTEXT(rsFeNotAllowEmpty, "Eingabe erforderlich (&Pflichtfeld)");
 ZV_RESTEXT(rsFeUniqueValue, "Ein&deutiger Wert");
 ZV_RESTEXT(rsFeHintUniqueValue, "Die Daten in diesem Feld sollen nur einmal je Archiv oder Buchungsjahr vorkommen");
 ZV_RESTEXT(rsFePageField, "&Eigenschaften");
@@ -69,7 +71,6 @@ ZV_RESTEXT(rsFeHintComment, "Beliebige Hinweise");
 ZV_RESTEXT(rsFePageValues, "Feld&werte");
 ZV_RESTEXT(rsFeLabelValueNew, "&Vorgabewert für neue Dokumentdatensätze, wenn kein Wert eingegeben wurde");
 ZV_RESTEXT(rsFeCantSetValues, "Hinweis: Für dieses Feld können keine Vorgabewerte definiert werden.");
-ZV_RESTEXT(rsFePageSecure, "Sicher&heit");
 ZV_RESTEXT(rsFeLabelVisible, "Feld ist sichtbar für");
 ZV_RESTEXT(rsFeLabelEditable, "Berechtigung zum Bearbeiten (sofern sichtbar)");
 ZV_RESTEXT(rsFeHintSecure, "Sicherheitseinstellung ändern");
@@ -79,13 +80,14 @@ ZV_RESTEXT(rsFeDocument, "Dokument");
 ZV_RESTEXT(rsFeClose, "&Schließen");
 ZV_RESTEXT(rsFeHintClose, "Fenster schließen");
 ZV_RESTEXT(rsFeDevFieldSize, "Info Feldlänge");
-ZV_RESTEXT(rsFeHelp, "&Hilfe");
-ZV_RESTEXT(rsFeHintHelp, "Hilfeüberblick");
 
 namespace {
 
 constexpr int kHelpEditor = 8000;
 constexpr int kHelpFileNameEditable = 1994;
+constexpr int kHelpAutoFields = 222;
+// How long the search's notice stays.
+constexpr int kNotFoundMilliseconds = 2500;
 constexpr int kMaxCommentLength = 254;
 // The notes are as wide as the boxes they stand under.
 constexpr int kInfoLabelWidth = 360;
@@ -226,10 +228,12 @@ void TFormEditFields::FormCreate()
     LabelInfoCantSetSecurity->setWordWrap(true);
     LinkLabelFileNameEditable = new QLabel;
     auto* secure = new QGridLayout(TabShSecure);
-    secure->addWidget(labelFor(rsFeLabelVisible, EditSecureVisible), 0, 0, 1, 2);
+    LabelSecureVisible = labelFor(rsFeLabelVisible, EditSecureVisible);
+    LabelSecureEditable = labelFor(rsFeLabelEditable, EditSecureEditable);
+    secure->addWidget(LabelSecureVisible, 0, 0, 1, 2);
     secure->addWidget(EditSecureVisible, 1, 0);
     secure->addWidget(BtnSecureVisible, 1, 1);
-    secure->addWidget(labelFor(rsFeLabelEditable, EditSecureEditable), 2, 0, 1, 2);
+    secure->addWidget(LabelSecureEditable, 2, 0, 1, 2);
     secure->addWidget(EditSecureEditable, 3, 0);
     secure->addWidget(BtnSecureEditable, 3, 1);
     secure->addWidget(LabelInfoCantSetSecurity, 4, 0, 1, 2);
@@ -301,8 +305,12 @@ void TFormEditFields::FormCreate()
     connect(EditFieldCaption, &QLineEdit::textEdited, this, prop(TFieldProp::Caption));
     connect(ComboBoxStyle, qOverload<int>(&QComboBox::currentIndexChanged), this, prop(TFieldProp::Style));
     connect(CBMultiSelect, &QCheckBox::clicked, this, prop(TFieldProp::MultiSelect));
-    for (QCheckBox* box : {CBUpdChoiceList, CBGlobalList, CBSearchMenu, CBNotAllowEmpty, CBStyleEx})
+    for (QCheckBox* box : {CBUpdChoiceList, CBGlobalList, CBSearchMenu, CBStyleEx})
         connect(box, &QCheckBox::clicked, this, prop(TFieldProp::Option));
+    connect(CBNotAllowEmpty, &QCheckBox::clicked, this, [this] {
+        if (!m_showing)
+            run([this] { m_editor.CBNotAllowEmptyClick(); });
+    });
     connect(CBUniqueValue, &QCheckBox::clicked, this, prop(TFieldProp::UniqueValue));
     connect(EditFormatEx, &QLineEdit::textEdited, this, prop(TFieldProp::Format));
     connect(EditFieldName, &QLineEdit::textEdited, this, prop(TFieldProp::Name));
@@ -318,6 +326,26 @@ void TFormEditFields::FormCreate()
             [this] { run([this] { m_editor.EditSecureVisibleButtonClick(); }); });
     connect(BtnSecureEditable, &QToolButton::clicked, this,
             [this] { run([this] { m_editor.EditSecureEditableButtonClick(); }); });
+    connect(BtnSearchField, &QToolButton::clicked, this, [this] { run([this] { m_editor.SearchField(false); }); });
+    ActSearchField = new QAction(this);
+    ActSearchField->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    ActSearchField->setShortcutContext(Qt::WindowShortcut);
+    connect(ActSearchField, &QAction::triggered, this, [this] { run([this] { m_editor.SearchField(false); }); });
+    ActSearchFieldNext = new QAction(this);
+    ActSearchFieldNext->setShortcut(QKeySequence(Qt::Key_F3));
+    ActSearchFieldNext->setShortcutContext(Qt::WindowShortcut);
+    connect(ActSearchFieldNext, &QAction::triggered, this, [this] { run([this] { m_editor.SearchField(true); }); });
+    addAction(ActSearchField);
+    addAction(ActSearchFieldNext);
+    connect(BtnDbLogin, &QPushButton::clicked, this, [this] { run([this] { m_editor.BtnDbLoginClick(); }); });
+    connect(BtnDevFieldSize, &QPushButton::clicked, this, [this] { run([this] { m_editor.BtnDevFieldSizeClick(); }); });
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        if (PageControl->widget(index) == TabShSecure)
+            run([this] { m_editor.TabShSecureShow(this); });
+    });
+    EditSecureVisible->installEventFilter(this);
+    EditSecureEditable->installEventFilter(this);
+    connect(PopupMenuNewField, &QMenu::aboutToShow, this, &TFormEditFields::PopupMenuNewFieldPopup);
     connect(BtnFieldSizeInfo, &QToolButton::clicked, this,
             [this] { run([this] { m_editor.ReportStoredLength(EditFieldName->text(), {}, -1); }); });
     connect(MemoComment, &QPlainTextEdit::textChanged, this, [this] {
@@ -340,6 +368,25 @@ void TFormEditFields::InitCaptions()
     QAction* newItem = PopupMenuNewField->addAction(LoadResString(rsFeNew));
     PopupMenuNewField->setDefaultAction(newItem);
     connect(newItem, &QAction::triggered, this, [this] { run([this] { m_editor.BtnNewClick(); }); });
+    PopupMenuNewField->setToolTipsVisible(true);
+    for (const TAutoFieldGroup& group : TFieldEditor::AutoFieldGroups()) {
+        QMenu* submenu = PopupMenuNewField->addMenu(LoadResString(*group.caption));
+        submenu->setObjectName(QLatin1String(group.component));
+        submenu->setToolTipsVisible(true);
+        for (const TAutoFieldItem& item : group.items) {
+            QAction* action = submenu->addAction(TFieldEditor::AutoFieldCaption(item));
+            action->setObjectName(QLatin1String(item.component));
+            connect(action, &QAction::triggered, this,
+                    [this, action] { run([this, action] { m_editor.MNewAutoFieldClick(action->text()); }); });
+        }
+        if (group.helpItem) {
+            submenu->addSeparator();
+            QAction* help = submenu->addAction(LoadResString(rsFeHelp));
+            help->setToolTip(LoadResString(rsFeHintHelp));
+            connect(help, &QAction::triggered, this, [] { ShowHelpContext(kHelpAutoFields); });
+        }
+        AutoFieldMenus.push_back(submenu);
+    }
     BtnDelete->setText(LoadResString(rsFeDelete) + QStringLiteral("..."));
     BtnDelete->setToolTip(LoadResString(rsFeHintDelete));
     BtnDoChanges->setText(LoadResString(rsFeDoChanges));
@@ -394,7 +441,11 @@ void TFormEditFields::run(F handler)
         TFormEditFields* form;
         ~Show() { form->showState(); }
     } show{this};
-    handler();
+    try {
+        handler();
+    } catch (const std::exception&) {
+        ShowCaughtException();
+    }
     if (m_editor.CloseRequested() && !m_closed) {
         m_closed = true;
         m_editor.FormClose();
@@ -496,6 +547,8 @@ void TFormEditFields::showState()
     EditSecureEditable->setText(c.secureEditable);
     BtnSecureVisible->setEnabled(c.secureVisibleEnabled);
     BtnSecureEditable->setEnabled(c.secureEditableEnabled);
+    LabelSecureVisible->setEnabled(c.secureVisibleSettable);
+    LabelSecureEditable->setEnabled(c.secureEditableSettable);
     if (LabelInfoCantSetSecurity->text().trimmed() != c.infoCantSetSecurity)
         SetupInfoLabel(LabelInfoCantSetSecurity, kInfoLabelWidth, c.infoCantSetSecurity);
     LinkLabelFileNameEditable->setVisible(c.linkFileNameEditableVisible);
@@ -504,6 +557,8 @@ void TFormEditFields::showState()
     BtnDoChanges->setEnabled(c.changesPending);
     BtnAbortChanges->setEnabled(c.changesPending);
     BtnSearchField->setEnabled(!c.changesPending);
+    ActSearchField->setEnabled(!c.changesPending);
+    ActSearchFieldNext->setEnabled(!c.changesPending);
     BtnDbLogin->setVisible(c.dbLoginVisible);
     BtnDevFieldSize->setVisible(c.devFieldSizeVisible);
 
@@ -523,7 +578,47 @@ void TFormEditFields::showState()
         focus->selectAll();
     }
     m_editor.Controls().focus = TFieldEditorControl::None;
+    if (!c.searchNotFound.isEmpty()) {
+        // A notice at the search button's lower right corner.
+        QToolTip::showText(BtnSearchField->mapToGlobal(BtnSearchField->rect().bottomRight()), c.searchNotFound,
+                           BtnSearchField, {}, kNotFoundMilliseconds);
+        m_editor.Controls().searchNotFound.clear();
+    }
     m_showing = false;
+}
+
+void TFormEditFields::PopupMenuNewFieldPopup()
+{
+    const std::vector<TAutoFieldGroupState> states = m_editor.PopupMenuNewFieldPopup();
+    for (size_t g = 0; g < states.size() && g < AutoFieldMenus.size(); ++g) {
+        QMenu* submenu = AutoFieldMenus.at(g);
+        submenu->menuAction()->setEnabled(states.at(g).enabled);
+        const QList<QAction*> actions = submenu->actions();
+        for (size_t i = 0; i < states.at(g).items.size() && i < static_cast<size_t>(actions.size()); ++i) {
+            QAction* action = actions.at(static_cast<qsizetype>(i));
+            action->setEnabled(states.at(g).items.at(i).enabled);
+            action->setToolTip(states.at(g).items.at(i).hint);
+            action->setStatusTip(states.at(g).items.at(i).hint);
+        }
+    }
+}
+
+bool TFormEditFields::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == EditSecureVisible || watched == EditSecureEditable) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool visibility = watched == EditSecureVisible;
+        if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_C) {
+            QGuiApplication::clipboard()->setText(m_editor.SecureSettingClipboardText(visibility));
+            return true;
+        }
+        if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_V) {
+            const QString text = QGuiApplication::clipboard()->text();
+            run([this, visibility, text] { m_editor.PasteSecureSetting(visibility, text); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormEditFields::showEvent(QShowEvent* event)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QDialog>
 
 #include "admin/field_editor.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -46,6 +48,11 @@ public:
     QToolButton* BtnSearchField = nullptr;
     QToolButton* BtnNew = nullptr;
     QMenu* PopupMenuNewField = nullptr;
+    // The submenus of the automatic fields, in their order.
+    std::vector<QMenu*> AutoFieldMenus;
+    // Ctrl+F and F3.
+    QAction* ActSearchField = nullptr;
+    QAction* ActSearchFieldNext = nullptr;
     QPushButton* BtnDelete = nullptr;
     QPushButton* BtnDoChanges = nullptr;
     QPushButton* BtnAbortChanges = nullptr;
@@ -78,6 +85,8 @@ public:
     QLineEdit* EditValueEdit = nullptr;
     QLabel* LabelInfoCantSetFieldValues = nullptr;
     QWidget* TabShSecure = nullptr;
+    QLabel* LabelSecureVisible = nullptr;
+    QLabel* LabelSecureEditable = nullptr;
     QLineEdit* EditSecureVisible = nullptr;
     QToolButton* BtnSecureVisible = nullptr;
     QLineEdit* EditSecureEditable = nullptr;
@@ -88,8 +97,13 @@ public:
     QPushButton* BtnDevFieldSize = nullptr;
     QPushButton* BtnHelp = nullptr;
 
+    // Prepares the automatic-field menu as it opens.
+    void PopupMenuNewFieldPopup();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    // Ctrl+C and Ctrl+V on the rights boxes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 public slots:

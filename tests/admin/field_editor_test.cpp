@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include <QFile>
+#include <QUrl>
 #include <QUuid>
 
 #include "admin/field_editor.h"
@@ -15,7 +17,10 @@
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/field_attrs.h"
+#include "foundation/addresses.h"
+#include "foundation/exceptions.h"
 #include "foundation/platform/accounts.h"
+#include "foundation/settings/configuration.h"
 #include "tests/archive/archive_support.h"
 #include "tests/archive/contact_support.h"
 #include "tests/support/error_message.h"
@@ -46,6 +51,50 @@ private:
 QString text40()
 {
     return QString(40, u'x');
+}
+
+// The visibility dialog while the object lives: every showing is recorded as "short|long|value"
+// and closes with `result` and `choice`; forms made counts the dialogs the factory made.
+class ScriptedRightsDialog {
+public:
+    ScriptedRightsDialog()
+    {
+        m_previous = InstallSecureUserRightsItemFormFactory([this](QWidget*) {
+            ++formsMade;
+            auto form = std::make_unique<Form>();
+            form->owner = this;
+            return form;
+        });
+    }
+    ~ScriptedRightsDialog() { InstallSecureUserRightsItemFormFactory(m_previous); }
+
+    QString choice = QStringLiteral("für niemanden");
+    int result = mrOk;
+    QStringList calls;
+    int formsMade = 0;
+
+private:
+    struct Form : ISecureUserRightsItemForm {
+        ScriptedRightsDialog* owner = nullptr;
+        void ShowForm(const QString& s, const QString& l, const QString& v) override
+        {
+            owner->calls << s + u'|' + l + u'|' + v;
+        }
+        int ModalResult() const override { return owner->result; }
+        QString GetSecureSetting() const override { return owner->choice; }
+    };
+    SecureUserRightsItemFormFactory m_previous;
+};
+
+// The caption of an automatic-field item.
+QString autoFieldCaption(const char* fieldName)
+{
+    for (const TAutoFieldGroup& group : TFieldEditor::AutoFieldGroups())
+        for (const TAutoFieldItem& item : group.items)
+            if (QLatin1String(item.fieldName) == QLatin1String(fieldName))
+                return TFieldEditor::AutoFieldCaption(item);
+    ADD_FAILURE() << fieldName;
+    return {};
 }
 
 // A new archive with its document query open on no row, as the main window hands it over, and
@@ -403,6 +452,36 @@ TEST_P(FieldEditorTest, DeletingRemovesTheColumnAndTheDefinition)
     select(QStringLiteral("docid"));
     EXPECT_FALSE(c().deleteEnabled);
     EXPECT_EQ(c().fieldList.at(0).toLower(), QStringLiteral("[docid]"));
+}
+
+// A new login that is cancelled leaves the prompt switch as it was and the database open again
+// through its own opening; the list follows the reopened query.
+TEST_P(FieldEditorTest, ACancelledNewLoginReopensTheDatabase)
+{
+    if (GetParam() == Engine::SQLiteEncrypted)
+        GTEST_SKIP() << "the key of an encrypted file is asked by the database's own opening too";
+    startEditor();
+    addField(QStringLiteral("Kunde"), fteString);
+    select(QStringLiteral("Kunde"));
+    int asked = 0;
+    bool accept = false;
+    connection().OnLogin = [&](TFDConnection&, QString&, QString&) { return ++asked, accept; };
+    EXPECT_THROW(editor->BtnDbLoginClick(), EAbort);
+    EXPECT_EQ(asked, 1) << "the database's own opening asks nobody";
+    EXPECT_TRUE(editor->MustReloadDocDB());
+    EXPECT_TRUE(archive->GetConnected());
+    EXPECT_TRUE(archive->QueryDoc().Active());
+    EXPECT_FALSE(connection().LoginPrompt());
+    EXPECT_EQ(editor->GetSelectedFieldName().toLower(), QStringLiteral("kunde"));
+
+    // A login that is given reconnects on the connection itself.
+    accept = true;
+    editor->BtnDbLoginClick();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(archive->QueryDoc().Active());
+    EXPECT_FALSE(connection().LoginPrompt());
+    EXPECT_EQ(editor->GetSelectedFieldName().toLower(), QStringLiteral("kunde"));
+    connection().OnLogin = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FieldEditorTest,
@@ -774,6 +853,316 @@ TEST_P(FieldEditorSQLite, AFileAttributeFieldAsksForTheMaintenanceRun)
     editor.reset();
 }
 
+// ---------------------------------------------------------------- automatic fields
+
+TEST(FieldEditorAutoFields, TheFieldNameComesFromTheCaption)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Dateigröße (filesize)", "filesize"},
+        {" &Mail von (MailFrom) ", "mailfrom"},
+        {"Anlage (x) (mailattachico)", "mailattachico"},
+        {"ohne Klammer", "ohne klamme"},
+    };
+    for (const auto& [caption, name] : cases)
+        EXPECT_EQ(TFieldEditor::AutoFieldNameFromCaption(QString::fromUtf8(caption)), QString::fromUtf8(name)) << caption;
+    EXPECT_EQ(autoFieldCaption("filesize"), QStringLiteral("Dateigröße (filesize)"));
+    size_t items = 0;
+    for (const TAutoFieldGroup& group : TFieldEditor::AutoFieldGroups())
+        items += group.items.size();
+    EXPECT_EQ(items, 15u);
+}
+
+// An item makes its field at once with the fixed type, style and rights; afterwards its menu
+// entry is disabled and says why, and the maintenance advice is due.
+TEST_P(FieldEditorSQLite, AnAutomaticFieldIsMadeAtOnce)
+{
+    ScriptedRightsDialog rights;
+    startEditor();
+    std::vector<TAutoFieldGroupState> menu = editor->PopupMenuNewFieldPopup();
+    ASSERT_EQ(menu.size(), 3u);
+    EXPECT_EQ(menu.at(0).caption, QStringLiteral("Felder für Dateiattribute"));
+    EXPECT_TRUE(menu.at(0).enabled);
+    EXPECT_TRUE(menu.at(0).items.at(5).enabled);
+    EXPECT_EQ(menu.at(0).items.at(5).hint, QStringLiteral("Dateigröße (filesize)"));
+
+    place.ui.answer(mrYes);
+    editor->MNewAutoFieldClick(autoFieldCaption("filesize"));
+    EXPECT_EQ(dialogTexts().back(), QStringLiteral("|Möchten Sie das Datenbankfeld \"filesize\" hinzufügen?|8011"));
+    EXPECT_FALSE(c().changesPending);
+    EXPECT_TRUE(editor->MustUpdateFileattr());
+    for (const QString& table : tables())
+        EXPECT_TRUE(columns(table).contains(u"filesize")) << table.toStdString();
+    const TFieldAttr* def = archive->FieldAttrs()->GetDBFieldByName(QStringLiteral("filesize"));
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->GetCaption(), QStringLiteral("Dateigröße"));
+    EXPECT_EQ(def->EditStyle, dbesEdit);
+    EXPECT_TRUE(def->AllowEmpty);
+    EXPECT_EQ(connection().ExecSQLScalar(QStringLiteral("SELECT seceditable FROM docfld WHERE fieldname='filesize'"))
+                  .toString(),
+              QStringLiteral("(Nobody)"));
+    EXPECT_EQ(c().typeIndex, fteInteger);
+    EXPECT_FALSE(c().notAllowEmpty.enabled);
+    EXPECT_FALSE(c().secureEditableEnabled);
+    EXPECT_EQ(c().infoCantSetSecurity, QStringLiteral("Hinweis: Dieses Feld ist schreibgeschützt."));
+
+    menu = editor->PopupMenuNewFieldPopup();
+    EXPECT_FALSE(menu.at(0).items.at(5).enabled);
+    EXPECT_EQ(menu.at(0).items.at(5).hint, QStringLiteral("Das Datenfeld \"filesize\" ist bereits vorhanden."));
+    // A new archive has the page count already.
+    EXPECT_FALSE(menu.at(0).items.at(6).enabled);
+    EXPECT_TRUE(menu.at(0).items.at(7).enabled);
+
+    // A second click only says that the field is there.
+    const size_t before = place.ui.dialogs().size();
+    place.ui.answer(mrOk);
+    editor->MNewAutoFieldClick(autoFieldCaption("filesize"));
+    ASSERT_EQ(place.ui.dialogs().size(), before + 1);
+    EXPECT_EQ(place.ui.dialogs().back().text, QStringLiteral("\"filesize\" ist bereits vorhanden."));
+    EXPECT_FALSE(c().changesPending);
+}
+
+// The e-mail fields: the attachment list is a memo shown in several lines, the recipient a text
+// of 80; No to the question leaves the preset new field pending.
+TEST_P(FieldEditorSQLite, TheMailFieldsKeepTheirTypes)
+{
+    startEditor();
+    place.ui.answer(mrYes);
+    editor->MNewAutoFieldClick(autoFieldCaption("mailattachlst"));
+    EXPECT_FALSE(c().changesPending);
+    const TFieldAttr* list = archive->FieldAttrs()->GetDBFieldByName(QStringLiteral("mailattachlst"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetEditStyleDescription(), QStringLiteral("Mehrzeiliges Eingabefeld"));
+    const TField* column = archive->QueryDoc().FindField(QStringLiteral("mailattachlst"));
+    ASSERT_NE(column, nullptr);
+    EXPECT_TRUE(column->DataType() == ftMemo || column->DataType() == ftWideMemo);
+
+    place.ui.answer(mrNo);
+    editor->MNewAutoFieldClick(autoFieldCaption("mailto"));
+    EXPECT_TRUE(c().changesPending);
+    EXPECT_TRUE(editor->IsNewField());
+    EXPECT_EQ(c().name, QStringLiteral("mailto"));
+    EXPECT_EQ(c().caption, QStringLiteral("An"));
+    EXPECT_EQ(c().size, QStringLiteral("80"));
+    EXPECT_EQ(c().secureEditable, QStringLiteral("für niemanden"));
+    EXPECT_FALSE(c().notAllowEmpty.enabled);
+    EXPECT_EQ(c().focus, TFieldEditorControl::Caption);
+    EXPECT_EQ(archive->QueryDoc().FindField(QStringLiteral("mailto")), nullptr);
+    place.ui.answer(mrYes);
+    editor->BtnDoChangesClick();
+    EXPECT_EQ(columnSize(QStringLiteral("docarch"), QStringLiteral("mailto")), 80);
+    EXPECT_EQ(archive->FieldAttrs()->GetDBFieldByName(QStringLiteral("mailto"))->EditStyle, dbesEdit);
+}
+
+// Under RDX WORM retention the last-access time stays once it is there.
+TEST_P(FieldEditorSQLite, TheLastAccessFieldStaysUnderRetention)
+{
+    archive->WriteOption(QStringLiteral("WORM-Mode"), QStringLiteral("RdxRetention"));
+    archive->Close();
+    archive->Open();
+    ASSERT_EQ(archive->WormMode(), wormRdxRetention);
+    reopenDocQuery();
+    startEditor();
+    place.ui.answer(mrYes);
+    editor->MNewAutoFieldClick(autoFieldCaption("filelastaccess"));
+    ASSERT_NE(archive->QueryDoc().FindField(QStringLiteral("filelastaccess")), nullptr);
+    EXPECT_EQ(c().styles.at(c().styleIndex), QStringLiteral("Datum und Zeit"));
+    select(QStringLiteral("filelastaccess"));
+    place.ui.answer(mrYes);
+    EXPECT_EQ(test::errorOf([&] { editor->BtnDeleteClick(); }),
+              QStringLiteral("filelastaccess darf nicht gelöscht werden."));
+    for (const QString& table : tables())
+        EXPECT_TRUE(columns(table).contains(u"filelastaccess")) << table.toStdString();
+}
+
+// ---------------------------------------------------------------- rights page
+
+// The required option cannot be ticked while the rights are restricted; restricting the rights
+// of a required field asks first, and Yes takes them and clears the option.
+TEST_P(FieldEditorSQLite, RequiredFieldsAndRestrictedRights)
+{
+    ScriptedRightsDialog rights;
+    startEditor();
+    addField(QStringLiteral("Kunde"), fteString);
+    select(QStringLiteral("Kunde"));
+    c().secureVisible = QStringLiteral("meier");
+    c().notAllowEmpty.checked = true;
+    place.ui.answer(mrOk);
+    editor->CBNotAllowEmptyClick();
+    EXPECT_FALSE(c().notAllowEmpty.checked);
+    EXPECT_EQ(place.ui.dialogs().back().text,
+              QStringLiteral("Die Option \"Eingabe erforderlich (Pflichtfeld)\" kann nicht markiert werden, weil die "
+                             "Sichtbarkeit oder Änderbarkeit des Feldes eingeschränkt ist (s.a. Seite \"Sicherheit\")."));
+
+    select(QStringLiteral("Kunde"));
+    c().notAllowEmpty.checked = true;
+    const size_t before = place.ui.dialogs().size();
+    editor->CBNotAllowEmptyClick();
+    EXPECT_TRUE(c().notAllowEmpty.checked);
+    EXPECT_TRUE(c().changesPending);
+    EXPECT_EQ(place.ui.dialogs().size(), before);
+
+    // No keeps the rights as they were and the option ticked.
+    const QString question = QStringLiteral(
+        "Das Feld ist ein Pflichtfeld (Option \"Eingabe erforderlich (Pflichtfeld)\"). Wenn Sie gleichzeitig die "
+        "Berechtigungen einschränken, könnten Anwender, die dieses Feld nicht bearbeiten dürfen, keinerlei Dokumente "
+        "mehr erstellen.\nMöchten Sie die Berechtigungen übernehmen? Die Option \"Eingabe erforderlich "
+        "(Pflichtfeld)\" wird dann entfernt.");
+    place.ui.answer(mrNo);
+    editor->EditSecureEditableButtonClick();
+    EXPECT_EQ(place.ui.dialogs().back().text, question);
+    EXPECT_EQ(c().secureEditable, QStringLiteral("für jeden"));
+    EXPECT_TRUE(c().notAllowEmpty.checked);
+    place.ui.answer(mrYes);
+    editor->EditSecureEditableButtonClick();
+    EXPECT_EQ(c().secureEditable, QStringLiteral("für niemanden"));
+    EXPECT_FALSE(c().notAllowEmpty.checked);
+    // "für jeden" needs no question.
+    c().notAllowEmpty.checked = true;
+    rights.choice = QStringLiteral("für jeden");
+    const size_t asked = place.ui.dialogs().size();
+    editor->EditSecureVisibleButtonClick();
+    EXPECT_EQ(place.ui.dialogs().size(), asked);
+    EXPECT_TRUE(c().notAllowEmpty.checked);
+    EXPECT_EQ(rights.calls.first(), QStringLiteral("Änderbar|Änderbarkeit Datenfeld Kunde|für jeden"));
+    EXPECT_EQ(rights.calls.last(), QStringLiteral("Sichtbarkeit|Sichtbarkeit Datenfeld Kunde|für jeden"));
+    // One dialog for the editor's whole life.
+    EXPECT_EQ(rights.formsMade, 1);
+}
+
+// Copying puts the marker before the setting; pasting takes only marked text, and into a box
+// whose button is disabled it beeps.
+TEST_P(FieldEditorSQLite, RightsThroughTheClipboard)
+{
+    ScriptedRightsDialog rights;
+    startEditor();
+    addField(QStringLiteral("Kunde"), fteString);
+    select(QStringLiteral("Kunde"));
+    c().secureVisible = QStringLiteral("meier,huber");
+    EXPECT_EQ(editor->SecureSettingClipboardText(true),
+              QStringLiteral("{Zevara by Brevant: SECURITYSETTING}meier,huber"));
+
+    select(QStringLiteral("Kunde"));
+    editor->PasteSecureSetting(false, QStringLiteral("meier"));
+    EXPECT_EQ(c().secureEditable, QStringLiteral("für jeden"));
+    EXPECT_FALSE(c().changesPending);
+    editor->PasteSecureSetting(false, QStringLiteral("{Zevara by Brevant: SECURITYSETTING}meier"));
+    EXPECT_EQ(c().secureEditable, QStringLiteral("meier"));
+    EXPECT_TRUE(c().changesPending);
+    EXPECT_EQ(place.ui.beeps(), 0);
+
+    place.ui.answer(mrYes);
+    select(QStringLiteral("docid"));
+    ASSERT_FALSE(c().secureVisibleEnabled);
+    const QString shown = c().secureVisible;
+    editor->PasteSecureSetting(true, QStringLiteral("{Zevara by Brevant: SECURITYSETTING}meier"));
+    EXPECT_EQ(place.ui.beeps(), 1);
+    EXPECT_EQ(c().secureVisible, shown);
+    EXPECT_FALSE(c().changesPending);
+}
+
+// With an administrator password and administrator mode off neither right can be set, and the
+// page says where to switch the mode on.
+TEST_P(FieldEditorSQLite, TheLockedRightsPage)
+{
+    ScriptedRightsDialog rights;
+    place.config.SetAdminPass(QStringLiteral("Chef1"));
+    const bool wasActive = AdminActive;
+    AdminActive = false;
+    startEditor();
+    select(QStringLiteral("project"));
+    AdminActive = wasActive;
+    EXPECT_FALSE(c().secureVisibleEnabled);
+    EXPECT_FALSE(c().secureEditableEnabled);
+    EXPECT_EQ(c().infoCantSetSecurity, QStringLiteral("Zum Ändern dieser Einstellungen benötigen Sie "
+                                                      "Administrator-Rechte. Siehe Menü \"Datei | Optionen | "
+                                                      "Administrator\"."));
+}
+
+// ---------------------------------------------------------------- search
+
+// Each case: the entry selected before, the text, and the field selected after (empty: not
+// found). The search starts after the current entry, wraps, and tests the current one last.
+TEST_P(FieldEditorSQLite, TheFieldSearch)
+{
+    startEditor();
+    addField(QStringLiteral("Kunde"), fteString);
+    select(QStringLiteral("Kunde"));
+    c().caption = QStringLiteral("Auftraggeber");
+    editor->FieldPropChange(TFieldProp::Caption);
+    editor->BtnDoChangesClick();
+    addField(QStringLiteral("Betrag"), fteFloat);
+    const int last = static_cast<int>(c().fieldList.size()) - 1;
+    ASSERT_EQ(c().fieldList.at(last), QStringLiteral("Betrag"));
+    struct Case {
+        const char* from;
+        const char* text;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"docid", "TRAGGEB", "Kunde"},   // a part of the caption, without case
+        {"Betrag", "docid", "docid"},    // from the last entry round to the first
+        {"Betrag", "betrag", "Betrag"},  // the current entry comes last
+        {"Kunde", "kund", "Kunde"},
+        {"docid", "gibtsnicht", "docid"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        select(QString::fromLatin1(k.from));
+        place.ui.answerInput(QStringLiteral("  %1 ").arg(QLatin1String(k.text)));
+        editor->SearchField(false);
+        EXPECT_EQ(editor->GetSelectedFieldName().toLower(), QString::fromLatin1(k.found).toLower());
+        EXPECT_EQ(editor->LastSearchForField(), QString::fromLatin1(k.text));
+    }
+    EXPECT_EQ(c().searchNotFound, QStringLiteral("\"gibtsnicht\" wurde nicht gefunden."));
+    const test::ScriptedSeams::InputRequest& asked = place.ui.inputRequests().back();
+    EXPECT_EQ(asked.caption, QStringLiteral("Datenbankfeld suchen"));
+    EXPECT_EQ(asked.prompt, QStringLiteral("Name oder Bezeichnung"));
+    EXPECT_EQ(asked.text, QStringLiteral("kund"));
+
+    // F3 repeats without asking; Cancel ends and keeps the text; pending changes stop the search.
+    c().searchNotFound.clear();
+    const size_t inputs = place.ui.inputRequests().size();
+    select(QStringLiteral("docid"));
+    editor->SearchField(true);
+    EXPECT_EQ(place.ui.inputRequests().size(), inputs);
+    EXPECT_EQ(c().searchNotFound, QStringLiteral("\"gibtsnicht\" wurde nicht gefunden."));
+    place.ui.answerInput(std::nullopt);
+    editor->SearchField(false);
+    EXPECT_EQ(editor->LastSearchForField(), QStringLiteral("gibtsnicht"));
+    select(QStringLiteral("Kunde"));
+    c().comment = QStringLiteral("x");
+    editor->FieldPropChange(TFieldProp::Comment);
+    editor->SearchField(true);
+    EXPECT_EQ(place.ui.inputRequests().size(), inputs + 1);
+    EXPECT_EQ(editor->GetSelectedFieldName(), QStringLiteral("Kunde"));
+}
+
+// ---------------------------------------------------------------- login and length report
+
+// The developer's report lists every table's longest values and is opened from the work folder.
+TEST_P(FieldEditorSQLite, TheLengthReportIsOpened)
+{
+    place.keepProgramFoldersInside();
+    startEditor();
+    addField(QStringLiteral("Kunde"), fteString);
+    addRows(QStringLiteral("Kunde"), QStringLiteral("Berger"));
+    QStringList opened;
+    const DesktopUrlOpener previous =
+        InstallDesktopUrlOpener([&opened](const QUrl& url) { return opened << url.toLocalFile(), true; });
+    const QString report = editor->BtnDevFieldSizeClick();
+    InstallDesktopUrlOpener(previous);
+    EXPECT_EQ(report, WorkFolder + QStringLiteral("GetFieldMaxSize.txt"));
+    EXPECT_EQ(opened, QStringList{report});
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" + QByteArray(40, '-') + "\r\n"));
+    const QString text = QString::fromUtf8(bytes);
+    EXPECT_EQ(text.count(QStringLiteral("\n") + QString(40, u'-') + QStringLiteral("\r\n")), 3);
+    EXPECT_TRUE(text.contains(QStringLiteral("Tabelle: fldtempl")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Kunde = 6")));
+}
+
 INSTANTIATE_TEST_SUITE_P(SQLite, FieldEditorSQLite, ::testing::Values(Engine::SQLite),
                          [](const auto& info) { return test::engineName(info.param).toStdString(); });
 
@@ -804,6 +1193,33 @@ TEST(FieldEditorDatabase, TheCaptionNamesTheKindAndTheFile)
     EXPECT_EQ(test::errorOf([&] { TFieldEditor::EditStyleFromText(QStringLiteral("Knopf")); }),
               QStringLiteral("Invalid Editstyle in ComboBoxStyle: Knopf"));
     EXPECT_EQ(TFieldEditor::EditStyleFromText(QStringLiteral("Eingabefeld mit Rechner")), dbesCalcEdit);
+}
+
+// A contact database has no automatic fields: the submenus are disabled, and an item does
+// nothing.
+TEST(FieldEditorDatabase, AContactDatabaseOffersNoAutomaticFields)
+{
+    test::ContactPlace contacts(Engine::SQLite);
+    ASSERT_TRUE(contacts.ready());
+    std::unique_ptr<TContactDB> contactDB = contacts.contactDB();
+    ASSERT_TRUE(contactDB->CreateNewDatabase(nullptr, false));
+    contacts.open(*contactDB);
+    contactDB->QueryContact().Close();
+    contactDB->QueryContact().Open(QStringLiteral("SELECT * FROM contact WHERE 1=0"));
+    TFieldEditor editor;
+    editor.SetDatabase(contactDB.get());
+    editor.FormShow();
+    const std::vector<TAutoFieldGroupState> menu = editor.PopupMenuNewFieldPopup();
+    ASSERT_EQ(menu.size(), 3u);
+    for (const TAutoFieldGroupState& group : menu) {
+        EXPECT_FALSE(group.enabled) << group.caption.toStdString();
+        for (const TAutoFieldItemState& item : group.items)
+            EXPECT_FALSE(item.enabled) << item.caption.toStdString();
+    }
+    editor.MNewAutoFieldClick(autoFieldCaption("filesize"));
+    EXPECT_FALSE(editor.IsNewField());
+    EXPECT_FALSE(editor.Controls().changesPending);
+    editor.FormClose();
 }
 
 // A contact database has one table: a new field is a column of "contact" with its definition.

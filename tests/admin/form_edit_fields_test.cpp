@@ -4,7 +4,11 @@
 
 #include <memory>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -82,6 +86,54 @@ TEST(FormEditFields, ShowsTheFieldsAndAddsOneFromItsButtons)
     }
     ASSERT_EQ(place.ui.dialogs().size(), 1u);
     EXPECT_EQ(place.ui.dialogs().at(0).text, QStringLiteral("Möchten Sie das Datenbankfeld \"Kunde\" hinzufügen?"));
+}
+
+// The automatic-field menu as it opens, the rights boxes' clipboard keys and the search keys
+// while a change is pending.
+TEST(FormEditFields, TheMenuTheClipboardAndTheSearchKeys)
+{
+    test::ArchivePlace place(test::Engine::SQLite);
+    std::unique_ptr<TArchiveDB> archive = place.archive();
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    archive->Open();
+    archive->QueryDoc().Open(QStringLiteral("SELECT * FROM document WHERE docid=-1"));
+    TFormEditFields form;
+    form.SetDatabase(archive.get());
+    form.show();
+
+    ASSERT_EQ(form.AutoFieldMenus.size(), 3u);
+    QMenu* files = form.AutoFieldMenus.at(0);
+    EXPECT_EQ(files->title(), QStringLiteral("Felder für Dateiattribute"));
+    const QList<QAction*> items = files->actions();
+    ASSERT_EQ(items.size(), 11);
+    EXPECT_TRUE(items.at(9)->isSeparator());
+    EXPECT_EQ(items.at(10)->text(), QStringLiteral("&Hilfe"));
+    EXPECT_EQ(form.AutoFieldMenus.at(2)->actions().size(), 1);
+    QAction* pages = files->findChild<QAction*>(QStringLiteral("MNewPageCount"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->text(), QStringLiteral("Seiten (filepagecount)"));
+    form.PopupMenuNewFieldPopup();
+    EXPECT_FALSE(pages->isEnabled());
+    EXPECT_EQ(pages->toolTip(), QStringLiteral("Das Datenfeld \"filepagecount\" ist bereits vorhanden."));
+    EXPECT_TRUE(files->findChild<QAction*>(QStringLiteral("MNewFileSize"))->isEnabled());
+
+    QTest::keyClick(form.EditSecureVisible, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("{Zevara by Brevant: SECURITYSETTING}") + form.EditSecureVisible->text());
+    QGuiApplication::clipboard()->setText(QStringLiteral("meier"));
+    const QString shown = form.EditSecureVisible->text();
+    QTest::keyClick(form.EditSecureVisible, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form.EditSecureVisible->text(), shown);
+
+    EXPECT_TRUE(form.ActSearchFieldNext->isEnabled());
+    form.BtnNew->click();
+    EXPECT_FALSE(form.ActSearchField->isEnabled());
+    EXPECT_FALSE(form.ActSearchFieldNext->isEnabled());
+    EXPECT_FALSE(form.BtnSearchField->isEnabled());
+    place.ui.answer(mrYes);
+    form.BtnAbortChanges->click();
+    EXPECT_TRUE(form.ActSearchField->isEnabled());
+    form.close();
 }
 
 }  // namespace
