@@ -322,10 +322,19 @@ void TFormEditFields::FormCreate()
     connect(BtnDelete, &QPushButton::clicked, this, [this] { run([this] { m_editor.BtnDeleteClick(); }); });
     connect(BtnDoChanges, &QPushButton::clicked, this, [this] { run([this] { m_editor.BtnDoChangesClick(); }); });
     connect(BtnAbortChanges, &QPushButton::clicked, this, [this] { run([this] { m_editor.BtnAbortChangesClick(); }); });
-    connect(BtnSecureVisible, &QToolButton::clicked, this,
-            [this] { run([this] { m_editor.EditSecureVisibleButtonClick(); }); });
-    connect(BtnSecureEditable, &QToolButton::clicked, this,
-            [this] { run([this] { m_editor.EditSecureEditableButtonClick(); }); });
+    // The visibility dialog pops up over this form even when its page was never shown.
+    connect(BtnSecureVisible, &QToolButton::clicked, this, [this] {
+        run([this] {
+            m_editor.TabShSecureShow(this);
+            m_editor.EditSecureVisibleButtonClick();
+        });
+    });
+    connect(BtnSecureEditable, &QToolButton::clicked, this, [this] {
+        run([this] {
+            m_editor.TabShSecureShow(this);
+            m_editor.EditSecureEditableButtonClick();
+        });
+    });
     connect(BtnSearchField, &QToolButton::clicked, this, [this] { run([this] { m_editor.SearchField(false); }); });
     ActSearchField = new QAction(this);
     ActSearchField->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -339,9 +348,16 @@ void TFormEditFields::FormCreate()
     addAction(ActSearchFieldNext);
     connect(BtnDbLogin, &QPushButton::clicked, this, [this] { run([this] { m_editor.BtnDbLoginClick(); }); });
     connect(BtnDevFieldSize, &QPushButton::clicked, this, [this] { run([this] { m_editor.BtnDevFieldSizeClick(); }); });
+    // Only the visibility dialog is made here: a full refresh would put the page back to the
+    // one the logic last knew.
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
-        if (PageControl->widget(index) == TabShSecure)
-            run([this] { m_editor.TabShSecureShow(this); });
+        if (PageControl->widget(index) != TabShSecure)
+            return;
+        try {
+            m_editor.TabShSecureShow(this);
+        } catch (const std::exception&) {
+            ShowCaughtException();
+        }
     });
     EditSecureVisible->installEventFilter(this);
     EditSecureEditable->installEventFilter(this);
@@ -473,6 +489,7 @@ void TFormEditFields::takeEdits()
     c.valNew = EditValueNew->text();
     c.valEdit = EditValueEdit->text();
     c.listIndex = ListBoxFields->currentRow();
+    c.page = static_cast<TFieldEditorPage>(PageControl->currentIndex());
 }
 
 void TFormEditFields::showState()

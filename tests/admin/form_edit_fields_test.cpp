@@ -13,11 +13,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
 #include "admin/form_edit_fields.h"
+#include "admin/install_points.h"
 #include "archive/archive_db.h"
 #include "foundation/platform/accounts.h"
 #include "tests/archive/archive_support.h"
@@ -134,6 +136,80 @@ TEST(FormEditFields, TheMenuTheClipboardAndTheSearchKeys)
     form.BtnAbortChanges->click();
     EXPECT_TRUE(form.ActSearchField->isEnabled());
     form.close();
+}
+
+// The visibility dialog while the object lives: it records the window each dialog is made over
+// and closes with Cancel.
+class RecordingRightsDialog {
+public:
+    RecordingRightsDialog()
+    {
+        m_previous = InstallSecureUserRightsItemFormFactory([this](QWidget* popupParent) {
+            parents << popupParent;
+            return std::make_unique<Form>();
+        });
+    }
+    ~RecordingRightsDialog() { InstallSecureUserRightsItemFormFactory(m_previous); }
+
+    QList<QWidget*> parents;
+
+private:
+    struct Form : ISecureUserRightsItemForm {
+        void ShowForm(const QString&, const QString&, const QString&) override {}
+        int ModalResult() const override { return mrCancel; }
+        QString GetSecureSetting() const override { return {}; }
+    };
+    SecureUserRightsItemFormFactory m_previous;
+};
+
+// The page the user picks stays while the handlers run, the rights page included; the
+// visibility dialog pops up over the form whether its page or a rights button comes first.
+TEST(FormEditFields, ThePickedPageStaysAndTheRightsDialogBelongsToTheForm)
+{
+    test::ArchivePlace place(test::Engine::SQLite);
+    std::unique_ptr<TArchiveDB> archive = place.archive();
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    archive->Open();
+    archive->QueryDoc().Open(QStringLiteral("SELECT * FROM document WHERE docid=-1"));
+    RecordingRightsDialog rights;
+    const auto discardAndClose = [&place](TFormEditFields& form) {
+        place.ui.answer(mrYes);
+        form.BtnAbortChanges->click();
+        form.close();
+    };
+    {
+        TFormEditFields form;
+        form.SetDatabase(archive.get());
+        form.show();
+        form.BtnNew->click();
+        ASSERT_EQ(form.PageControl->currentIndex(), 1);
+        QTabBar* tabs = form.PageControl->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
+        EXPECT_EQ(form.PageControl->currentIndex(), 3);
+        EXPECT_EQ(rights.parents, QList<QWidget*>{&form});
+        QGuiApplication::clipboard()->setText(QStringLiteral("{Zevara by Brevant: SECURITYSETTING}für niemanden"));
+        QTest::keyClick(form.EditSecureEditable, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(form.EditSecureEditable->text(), QStringLiteral("für niemanden"));
+        EXPECT_EQ(form.PageControl->currentIndex(), 3);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        QTest::keyClicks(form.EditFieldCaption, QStringLiteral("K"));
+        EXPECT_EQ(form.EditFieldCaption->text(), QStringLiteral("K"));
+        EXPECT_EQ(form.PageControl->currentIndex(), 0);
+        EXPECT_EQ(rights.parents.size(), 1);
+        discardAndClose(form);
+    }
+    {
+        TFormEditFields form;
+        form.SetDatabase(archive.get());
+        form.show();
+        form.BtnNew->click();
+        ASSERT_TRUE(form.BtnSecureEditable->isEnabled());
+        form.BtnSecureEditable->click();
+        EXPECT_EQ(rights.parents.size(), 2);
+        EXPECT_EQ(rights.parents.last(), &form);
+        EXPECT_EQ(form.PageControl->currentIndex(), 1);
+        discardAndClose(form);
+    }
 }
 
 }  // namespace
