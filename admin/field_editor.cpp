@@ -1600,7 +1600,12 @@ void TFieldEditor::BtnDbLoginClick()
         connection.SetLoginPrompt(prompt);
         if (m_database->GetConnected())
             return;
-        m_database->Close();
+        // The opening is tried even when the closing fails.
+        try {
+            m_database->Close();
+        } catch (const std::exception& e) {
+            WriteErrorLog(ErrorMessageOf(e));
+        }
         m_database->Open();
         mainQuery().Close();
         mainQuery().SetSQL(m_saveSQL);
@@ -1610,6 +1615,8 @@ void TFieldEditor::BtnDbLoginClick()
         mainQuery().Close();
         connection.Close();
         connection.SetLoginPrompt(true);
+        // Login values handed over earlier would let the connection skip the prompt.
+        connection.ForgetLoginValues();
         connection.Open();
         mainQuery().SetSQL(m_saveSQL);
         mainQuery().Open();

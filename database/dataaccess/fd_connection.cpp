@@ -116,6 +116,13 @@ void TFDConnection::SetLoginValues(const QString& userName, const QString& passw
     m_loginGiven = true;
 }
 
+void TFDConnection::ForgetLoginValues()
+{
+    m_loginUser.clear();
+    m_loginPassword.clear();
+    m_loginGiven = false;
+}
+
 void TFDConnection::Open()
 {
     if (m_backend)

@@ -110,6 +110,8 @@ public:
     QString LoginPassword() const { return m_loginPassword; }
     // Gives the login values so that the next connect does not ask.
     void SetLoginValues(const QString& userName, const QString& password);
+    // Drops the login values, so that the next connect with the prompt switched on asks again.
+    void ForgetLoginValues();
 
     // Fired after a connect and after a disconnect.
     std::function<void(TFDConnection&)> AfterConnect;

@@ -19,6 +19,7 @@
 #include "database/field_attrs.h"
 #include "foundation/addresses.h"
 #include "foundation/exceptions.h"
+#include "foundation/ze_error.h"
 #include "foundation/platform/accounts.h"
 #include "foundation/settings/configuration.h"
 #include "tests/archive/archive_support.h"
@@ -96,6 +97,20 @@ QString autoFieldCaption(const char* fieldName)
     ADD_FAILURE() << fieldName;
     return {};
 }
+
+// An archive whose next Close fails before it does anything while failClose is set.
+class CloseFailingArchive : public TArchiveDB {
+public:
+    void Close() override
+    {
+        if (failClose) {
+            failClose = false;
+            throw EZeError(QStringLiteral("Schließen fehlgeschlagen"));
+        }
+        TArchiveDB::Close();
+    }
+    bool failClose = false;
+};
 
 // A new archive with its document query open on no row, as the main window hands it over, and
 // the editor on it.
@@ -190,7 +205,11 @@ public:
 
     ProgramFolderScope programFolder{test::SourceResourcesDir() + u'/'};
     test::ArchivePlace place{GetParam()};
-    std::unique_ptr<TArchiveDB> archive = place.archive();
+    std::unique_ptr<CloseFailingArchive> archive = [this] {
+        auto made = std::make_unique<CloseFailingArchive>();
+        place.attach(*made);
+        return made;
+    }();
     std::unique_ptr<TFieldEditor> editor;
 };
 
@@ -455,7 +474,8 @@ TEST_P(FieldEditorTest, DeletingRemovesTheColumnAndTheDefinition)
 }
 
 // A new login that is cancelled leaves the prompt switch as it was and the database open again
-// through its own opening; the list follows the reopened query.
+// through its own opening; the list follows the reopened query. Login values handed over by an
+// earlier reconnect do not stop the prompt.
 TEST_P(FieldEditorTest, ACancelledNewLoginReopensTheDatabase)
 {
     if (GetParam() == Engine::SQLiteEncrypted)
@@ -466,6 +486,7 @@ TEST_P(FieldEditorTest, ACancelledNewLoginReopensTheDatabase)
     int asked = 0;
     bool accept = false;
     connection().OnLogin = [&](TFDConnection&, QString&, QString&) { return ++asked, accept; };
+    connection().SetLoginValues(connection().Params().UserName(), connection().Params().Password());
     EXPECT_THROW(editor->BtnDbLoginClick(), EAbort);
     EXPECT_EQ(asked, 1) << "the database's own opening asks nobody";
     EXPECT_TRUE(editor->MustReloadDocDB());
@@ -474,10 +495,20 @@ TEST_P(FieldEditorTest, ACancelledNewLoginReopensTheDatabase)
     EXPECT_FALSE(connection().LoginPrompt());
     EXPECT_EQ(editor->GetSelectedFieldName().toLower(), QStringLiteral("kunde"));
 
+    // When the database's own closing fails, its opening still runs and the cancel is what the
+    // caller gets.
+    archive->failClose = true;
+    EXPECT_THROW(editor->BtnDbLoginClick(), EAbort);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(archive->GetConnected());
+    EXPECT_TRUE(archive->QueryDoc().Active());
+    EXPECT_TRUE(place.ui.errorLogLines().contains(QStringLiteral("Schließen fehlgeschlagen")));
+    EXPECT_EQ(editor->GetSelectedFieldName().toLower(), QStringLiteral("kunde"));
+
     // A login that is given reconnects on the connection itself.
     accept = true;
     editor->BtnDbLoginClick();
-    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(asked, 3);
     EXPECT_TRUE(archive->QueryDoc().Active());
     EXPECT_FALSE(connection().LoginPrompt());
     EXPECT_EQ(editor->GetSelectedFieldName().toLower(), QStringLiteral("kunde"));
