@@ -27,6 +27,7 @@
 #include "foundation/confirmations.h"
 #include "foundation/settings/admin_mode.h"
 #include "foundation/settings/configuration.h"
+#include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
@@ -1655,7 +1656,7 @@ QString TFieldEditor::BtnDevFieldSizeClick()
         lines << QString(40, u'-');
         lines << m_database->GetFieldMaxSizeList(table);
     }
-    const QString fileName = WorkFolder + QStringLiteral("GetFieldMaxSize.txt");
+    const QString fileName = GetProgramTempDir() + QStringLiteral("GetFieldMaxSize.txt");
     WriteAnsiStringToFile(QByteArrayLiteral("\xEF\xBB\xBF") + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(),
                           fileName, true);
     OpenAddress(fileName);

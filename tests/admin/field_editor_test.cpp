@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include <QDir>
 #include <QFile>
 #include <QUrl>
 #include <QUuid>
@@ -1170,13 +1171,15 @@ TEST_P(FieldEditorSQLite, TheFieldSearch)
 
 // ---------------------------------------------------------------- login and length report
 
-// The developer's report lists every table's longest values and is opened from the work folder.
+// The developer's report lists every table's longest values and is opened from the work folder,
+// which is made when it is missing.
 TEST_P(FieldEditorSQLite, TheLengthReportIsOpened)
 {
     place.keepProgramFoldersInside();
     startEditor();
     addField(QStringLiteral("Kunde"), fteString);
     addRows(QStringLiteral("Kunde"), QStringLiteral("Berger"));
+    ASSERT_TRUE(QDir(WorkFolder).removeRecursively());
     QStringList opened;
     const DesktopUrlOpener previous =
         InstallDesktopUrlOpener([&opened](const QUrl& url) { return opened << url.toLocalFile(), true; });
