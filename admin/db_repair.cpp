@@ -1,6 +1,7 @@
 #include "admin/db_repair.h"
 
 #include <functional>
+#include <utility>
 
 #include <QDateTime>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include "foundation/confirmations.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/files/file_paths.h"
+#include "foundation/platform/shell_ops.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
@@ -34,6 +36,9 @@ const QString kCompressedOption = QStringLiteral("Compressed");
 const QString kVersionCountUpdate =
     QStringLiteral("UPDATE %0:s SET versioncount = (SELECT COUNT(docid) FROM docvers WHERE docvers.docid = %0:s.docid)");
 const QString kFtsOptimize = QStringLiteral("INSERT INTO %0:s(%0:s) VALUES('optimize')");
+// The engine's primary result codes of a damaged file.
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
 
 QString caption(const ResText& text)
 {
@@ -77,8 +82,9 @@ private:
     QString m_rememberedSql;
     TDocTableSource m_rememberedSource = dtsDocument;
     bool m_sqlRemembered = false;
-    // The database closed for its compaction, until it is open again.
+    // The database closed for its compaction, until it is open again, and its login password.
     TCustomZeDatabase* m_closed = nullptr;
+    QString m_closedPassword;
 };
 
 TDbRepair::TDbRepair(IDbRepairView* view) : m_view(view) {}
@@ -341,7 +347,10 @@ bool TDbRepair::Run::refreshDocuments(TDocTableSource source, const QString& tab
     if (archive.DocTableSource() != source)
         archive.ChangeDocTableSource(source, false);
     TFDQueryDocument& query = archive.QueryDoc();
-    archive.ExecuteQueryDoc(QStringLiteral("SELECT %1 FROM %2").arg(query.FieldNamesForSelect(), tableName), semOpen);
+    // A query that fails was shown and the former search reopened: the run stops there.
+    if (!archive.ExecuteQueryDoc(QStringLiteral("SELECT %1 FROM %2").arg(query.FieldNamesForSelect(), tableName),
+                                 semOpen))
+        return false;
     for (query.First(); !query.Eof(); query.Next()) {
         TArchiveDocument& doc = archive.CurrDocument();
         if (!doc.ProcessFileIfModified({}, adlFileMod, {})) {
@@ -424,6 +433,7 @@ void TDbRepair::Run::compressDatabase(TCustomZeDatabase& database)
     const TDBDriver driver = database.DBDriver();
     database.Close();
     m_closed = &database;
+    m_closedPassword = password;
     r.setLabel(caption(rsDbRepairCompress) + QStringLiteral("...\n") +
                (r.m_view ? r.m_view->ShortenedFileName(fileName) : fileName));
     try {
@@ -444,8 +454,9 @@ void TDbRepair::Run::reopenClosed()
     if (!database)
         return;
     m_closed = nullptr;
+    // Opened with the password it had, so that nobody is asked for it again.
     if (!database->GetConnected())
-        database->Open();
+        database->OpenWithPassword(std::exchange(m_closedPassword, QString()));
     database->WriteOptionDT(kCompressedOption, QDateTime::currentDateTime());
 }
 
@@ -458,8 +469,13 @@ void TDbRepair::ExecuteCompressSQLite(const QString& dbFile, const QString& pass
 {
     if (!QFileInfo::exists(dbFile))
         throw EZeError(SafeFormat(LoadResString(rsDbNotFound), {dbFile}));
-    if (!MakeTildeBackup(dbFile, false))
-        throw EZeError(SafeFormat(LoadResString(rsDbRepairBackupFailed), {TildeBackupName(dbFile)}));
+    // The backup copy beside the file, replacing an older one. A failure is raised as one message,
+    // without the copy's own.
+    const QString backup = TildeBackupName(dbFile);
+    const QFileInfo oldBackup(backup);
+    if (((oldBackup.exists() || oldBackup.isSymLink()) && !QFile::remove(backup)) ||
+        !CopyFileShowError(dbFile, backup, true, false) || !QFileInfo::exists(backup))
+        throw EZeError(SafeFormat(LoadResString(rsDbRepairBackupFailed), {backup}));
     const auto connect = [&](TFDConnection& connection) {
         TFDConnectionParams& params = connection.Params();
         params.Clear();
@@ -491,7 +507,11 @@ void TDbRepair::ExecuteCompressSQLite(const QString& dbFile, const QString& pass
                 FFDValidateMsg << check.Fields(0).AsString();
             sound = FFDValidateMsg == QStringList{QStringLiteral("ok")};
         } catch (const EDatabaseError& e) {
-            // Damage the check cannot step over ends it with the engine's error: that is its finding.
+            // Damage the check cannot step over ends it with the engine's corrupt or
+            // not-a-database error: that is its finding. Any other error passes on.
+            const int code = e.nativeError() & 0xff;
+            if (code != kSqliteCorrupt && code != kSqliteNotADatabase)
+                throw;
             FFDValidateMsg << e.message();
         }
     }

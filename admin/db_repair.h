@@ -117,9 +117,10 @@ public:
     void EndShow();
 
     // The run. True when it requested the archive's compaction (the dialog then closes with OK
-    // and the main window compacts the closed archive). A stop by the user ends it early; an
-    // error ends it after the document query was restored (and a database closed for its
-    // compaction opened again) and is raised again.
+    // and the main window compacts the closed archive). A stop by the user, or a document query
+    // of the refresh that fails (the archive has shown it), ends it early; an error ends it after
+    // the document query was restored (and a database closed for its compaction opened again,
+    // with the login password it had) and is raised again.
     bool Execute(const TDbRepairOptions& options);
     // The Stop button: asks ConfirmCancel with the bar paused; Yes stops the run at the next row.
     void Stop();
@@ -137,8 +138,9 @@ public:
     // Optimises, checks and compacts a closed SQLite file (password empty for a plain one): a
     // ".~" backup first, for an archive the full-text tables' optimise command, then the
     // integrity check; a damaged file is reported ("Datenbankfehler") and left as it is, a sound
-    // one is analysed and swept. Raises EZeError for a missing file and the engine's error for a
-    // file that does not open.
+    // one is analysed and swept. Raises EZeError for a missing file or a backup that cannot be
+    // made, and the engine's error for a file that does not open or a check that stops for
+    // another reason than damage; none of these is shown here.
     void ExecuteCompressSQLite(const QString& dbFile, const QString& password, bool isArchive);
     // The messages of the last integrity check.
     const QStringList& ValidateMessages() const { return FFDValidateMsg; }

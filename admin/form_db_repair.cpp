@@ -64,10 +64,16 @@ TFormDbRepair::TFormDbRepair(QWidget* parent)
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setToolTip(LoadResString(rsDbRepairProgressHint));
     ProgressBar->setTextVisible(false);
-    ProgressBar->setRange(0, 0);
+    // An empty range would show the busy animation.
+    ProgressBar->setRange(0, 1);
     ProgressBar->setValue(0);
     LabelProgress = new QLabel(this);
     LabelProgress->setObjectName(QStringLiteral("LabelProgress"));
+    // Two lines: the step and a file name; the fixed dialog keeps their room while hidden.
+    LabelProgress->setMinimumHeight(2 * LabelProgress->fontMetrics().lineSpacing());
+    QSizePolicy labelPolicy = LabelProgress->sizePolicy();
+    labelPolicy.setRetainSizeWhenHidden(true);
+    LabelProgress->setSizePolicy(labelPolicy);
     LabelProgress->setVisible(false);
 
     auto* buttons = new QHBoxLayout;
@@ -84,7 +90,7 @@ TFormDbRepair::TFormDbRepair(QWidget* parent)
     layout->addWidget(ProgressBar);
     layout->addWidget(LabelProgress);
     layout->addLayout(buttons);
-    resize(460, 260);
+    setFixedSize(qMax(460, sizeHint().width()), sizeHint().height());
 
     for (QCheckBox* box : {CBCompress, CBIntegrity, CBUpdateFileAttributes, CBUpdateContactRecog})
         connect(box, &QCheckBox::toggled, this, CaughtSlot([this] { CBOptionsClick(); }));
@@ -199,7 +205,7 @@ void TFormDbRepair::SetStopEnabled(bool enabled)
 
 void TFormDbRepair::SetProgress(int position, int maximum)
 {
-    ProgressBar->setMaximum(qMax(0, maximum));
+    ProgressBar->setMaximum(qMax(1, maximum));
     ProgressBar->setValue(qMin(position, ProgressBar->maximum()));
 }
 

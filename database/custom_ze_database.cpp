@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSysInfo>
 
 #include "database/dataaccess/db_errors.h"
@@ -304,6 +305,13 @@ bool AskDatabasePassword(const QString& databaseName, QString& password)
 
 bool TCustomZeDatabase::askLogin(QString& userName, QString& password)
 {
+    if (m_passwordGiven) {
+        m_passwordGiven = false;
+        password = m_givenPassword;
+        m_loginUserName = userName;
+        m_loginPassword = password;
+        return true;
+    }
     if (!AskDatabasePassword(m_dbFileName, password))
         return false;
     m_loginUserName = userName;
@@ -392,6 +400,17 @@ void TCustomZeDatabase::Open()
     const QString message = ReadOption(QStringLiteral("OnOpenMsg")).trimmed();
     if (!message.isEmpty())
         showOpenMessage(message);
+}
+
+void TCustomZeDatabase::OpenWithPassword(const QString& password)
+{
+    m_passwordGiven = !password.isEmpty();
+    m_givenPassword = password;
+    const auto forget = qScopeGuard([this] {
+        m_passwordGiven = false;
+        m_givenPassword.clear();
+    });
+    Open();
 }
 
 void TCustomZeDatabase::showOpenMessage(const QString& message)

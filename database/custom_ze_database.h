@@ -147,6 +147,9 @@ public:
     // Connects and reads version, read-only mode, GUID and the open message. Derived classes run
     // this first and then open their own tables.
     virtual void Open();
+    // Open with a known login password (an empty one: Open): the login prompt is not shown. A
+    // key that does not fit asks as Open does.
+    void OpenWithPassword(const QString& password);
     // Clears the login password and disconnects.
     virtual void Close();
     // Lets the next Connect create a missing SQLite file; any other connect opens an existing
@@ -300,6 +303,9 @@ private:
     bool m_createFileOnConnect = false;
     QString m_loginUserName;
     QString m_loginPassword;
+    // The password OpenWithPassword gives the next login in place of the prompt.
+    QString m_givenPassword;
+    bool m_passwordGiven = false;
 };
 
 // Recognises a missing engine driver in a connection error and reports it: the driver dialog

@@ -16,6 +16,7 @@
 #include "archive/contact_db.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/dataaccess/sql_preprocessor.h"
+#include "database/query_document.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/ui_seams.h"
@@ -157,6 +158,8 @@ TEST_P(DbRepair, IntegrityAndFileAttributes)
         appl.ExecSQL(QStringLiteral("INSERT INTO dblist (dbguid, dbcategory, dbversion, filename) VALUES (:parGuid, 1, 16, :parFile)"),
                      {GuidToText(row.guid), row.file});
     const QString formerSql = archive->QueryDoc().SQL();
+    // Version 1's file is gone: its hash cannot be read, and only that version is skipped.
+    ASSERT_TRUE(QFile::remove(root + QStringLiteral("eins_v1.pdf")));
 
     TDbRepairOptions options;
     options.integrity = true;
@@ -169,6 +172,8 @@ TEST_P(DbRepair, IntegrityAndFileAttributes)
     EXPECT_EQ(docValue("versioncount", 2), QStringLiteral("0"));
     EXPECT_EQ(docValue("filesize", 1), QStringLiteral("6"));
     EXPECT_EQ(docValue("filesize", 3), QStringLiteral("6"));
+    EXPECT_EQ(value(archive->Connection(), QStringLiteral("SELECT filehashmd5 FROM docvers WHERE docvers = 1")),
+              QStringLiteral("FALSCH"));
     EXPECT_EQ(value(archive->Connection(), QStringLiteral("SELECT filehashmd5 FROM docvers WHERE docvers = 2")),
               FileMD5Hex(root + QStringLiteral("eins_v2.pdf")));
     QStringList kept;
@@ -192,7 +197,8 @@ TEST_P(DbRepair, StopDuringTheAttributeRefresh)
     const QString formerSql = archive->QueryDoc().SQL();
     int rows = 0;
     view.onMessages = [&] {
-        // The first document row is done when its step's messages run.
+        // Stop is confirmed when messages first run with it enabled (the step's label); the run
+        // reads it after the first document row.
         if (view.stopEnabled && ++rows == 1) {
             place().ui.answer(mrYes);
             logic.Stop();
@@ -245,6 +251,32 @@ TEST_P(DbRepair, AnErrorInAStepRestoresTheSearch)
     EXPECT_EQ(view.labels.last(), QStringLiteral("Fertig"));
 }
 
+// The document query of the refresh fails: the archive shows the error and its former search,
+// and the run stops there (no version, no recognition) with the search put back.
+TEST_P(DbRepair, AFailedDocumentQueryStopsTheRun)
+{
+    contactDB->Connection().ExecSQL(QStringLiteral("INSERT INTO recognition (phrase, contactguid) VALUES ('alt', :parGuid)"),
+                                    {GuidToText(QUuid::createUuid())});
+    const QString formerSql = archive->QueryDoc().SQL();
+    // The select list names a column the table does not have.
+    TFDQueryDocument& query = archive->QueryDoc();
+    query.SetDocTableColumns(true, query.AllFieldNames(), query.SelectFieldNames() + QStringLiteral(",gibtsnicht"));
+    place().ui.answer(mrOk);
+    TDbRepairOptions options;
+    options.fileAttributes = true;
+    options.contactRecog = true;
+    EXPECT_FALSE(logic.Execute(options));
+    ASSERT_EQ(place().ui.dialogs().size(), 1u);
+    EXPECT_TRUE(place().ui.dialogs().at(0).text.endsWith(QStringLiteral("Die letzte Suche wird wiederhergestellt.")));
+    EXPECT_EQ(docValue("filesize", 1), QString());
+    EXPECT_EQ(value(archive->Connection(), QStringLiteral("SELECT filehashmd5 FROM docvers WHERE docvers = 2")),
+              QStringLiteral("FALSCH"));
+    EXPECT_EQ(value(contactDB->Connection(), QStringLiteral("SELECT phrase FROM recognition")), QStringLiteral("alt"));
+    EXPECT_EQ(archive->QueryDoc().SQL(), formerSql);
+    EXPECT_EQ(archive->DocTableSource(), dtsDocument);
+    EXPECT_EQ(view.labels.last(), QStringLiteral("Fertig"));
+}
+
 // Compaction: the application and contact databases inside the run, the archive requested.
 TEST_P(DbRepair, Compaction)
 {
@@ -259,14 +291,20 @@ TEST_P(DbRepair, Compaction)
     TDbRepairOptions options;
     options.compress = true;
     const bool serverArchive = GetParam() == Engine::MariaDB;
+    const QString contactKey = contactDB->LoginPassword();
+    const size_t prompts = place().ui.passwordPrompts().size() + contacts.place.ui.passwordPrompts().size();
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-2);
     EXPECT_TRUE(logic.EnabledStates(options).execute);
     EXPECT_EQ(logic.Execute(options), !serverArchive);
     EXPECT_TRUE(place().applDB.GetConnected());
     EXPECT_LT(QFileInfo(applFile).size(), before);
     EXPECT_TRUE(QFileInfo::exists(TildeBackupName(applFile)));
-    EXPECT_TRUE(place().applDB.ReadOptionDT(QStringLiteral("Compressed")).isValid());
+    EXPECT_GE(place().applDB.ReadOptionDT(QStringLiteral("Compressed")), start);
     EXPECT_TRUE(contactDB->GetConnected());
     EXPECT_EQ(contactDB->ReadOption(QStringLiteral("Compressed")).isEmpty(), serverArchive);
+    // An encrypted contact database is opened again with the key it had, without asking.
+    EXPECT_EQ(place().ui.passwordPrompts().size() + contacts.place.ui.passwordPrompts().size(), prompts);
+    EXPECT_EQ(contactDB->LoginPassword(), contactKey);
     EXPECT_EQ(logic.FCompressExecuted, !serverArchive);
     EXPECT_FALSE(logic.EnabledStates(options).compress && !serverArchive);
     if (serverArchive)
@@ -288,6 +326,7 @@ TEST_P(DbRepair, Compaction)
 TEST_P(DbRepair, AFailedCompactionIsShownAndTheDatabaseReopened)
 {
     const QString applFile = place().applDB.DBFileName();
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-2);
     // A folder where the backup should go.
     ASSERT_TRUE(QDir().mkpath(TildeBackupName(applFile) + QStringLiteral("/drin")));
     contactDB->Close();
@@ -300,7 +339,7 @@ TEST_P(DbRepair, AFailedCompactionIsShownAndTheDatabaseReopened)
     EXPECT_EQ(place().ui.dialogs().at(0).text,
               QStringLiteral("Sicherungskopie \"%1\" konnte nicht erstellt werden.\n%2").arg(TildeBackupName(applFile), applFile));
     EXPECT_TRUE(place().applDB.GetConnected());
-    EXPECT_TRUE(place().applDB.ReadOptionDT(QStringLiteral("Compressed")).isValid());
+    EXPECT_GE(place().applDB.ReadOptionDT(QStringLiteral("Compressed")), start);
     EXPECT_FALSE(logic.FCompressExecuted);
 }
 
@@ -364,9 +403,27 @@ TEST(FormDbRepair, OptionsAndRecordLimit)
     EXPECT_FALSE(form.CBCompress->isEnabled());
 
     form.show();
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_EQ(place.config.DocMaxRecords, 2147483647);
     form.reject();
     EXPECT_EQ(place.config.DocMaxRecords, 500);
+}
+
+// The bar never shows the busy animation of an empty range: not before a run, not after a run
+// with nothing to count.
+TEST(FormDbRepair, TheBarIsNeverBusy)
+{
+    test::ArchivePlace place(Engine::SQLite);
+    ASSERT_TRUE(place.ready());
+    TFormDbRepair form;
+    form.SetDatabases(nullptr, nullptr, nullptr);
+    EXPECT_LT(form.ProgressBar->minimum(), form.ProgressBar->maximum());
+    form.CBIntegrity->setChecked(true);
+    ASSERT_TRUE(form.BtnExecute->isEnabled());
+    form.BtnExecuteClick();
+    EXPECT_EQ(form.LabelProgress->text(), QStringLiteral("Fertig"));
+    EXPECT_LT(form.ProgressBar->minimum(), form.ProgressBar->maximum());
+    EXPECT_EQ(form.ProgressBar->value(), 0);
 }
 
 // A run that requests the archive's compaction closes the dialog with OK; shown again, the
@@ -424,6 +481,7 @@ TEST(DbRepairSQLite, ADamagedFileIsReportedAndNotSwept)
         f.write(QByteArray(4096, '\x7f'));
     }
     const QByteArray damaged = test::bytesOf(file);
+    place.config.ErrorMessageEx = QStringLiteral("Bitte melden Sie sich bei der Administration.");
     place.ui.answer(mrOk);
     TDbRepair logic;
     logic.ExecuteCompressSQLite(file, {}, false);
@@ -432,6 +490,8 @@ TEST(DbRepairSQLite, ADamagedFileIsReportedAndNotSwept)
     EXPECT_EQ(dialog.title, QStringLiteral("Datenbankfehler"));
     EXPECT_EQ(dialog.text, QStringLiteral("Die SQLite-Datenbank \"%1\" ist beschädigt.").arg(file));
     EXPECT_FALSE(dialog.expandedText.isEmpty());
+    EXPECT_EQ(dialog.expandButtonCaption, QStringLiteral("Fehler"));
+    EXPECT_EQ(dialog.footerText, QStringLiteral("Bitte melden Sie sich bei der Administration."));
     EXPECT_EQ(test::bytesOf(file), damaged);
     EXPECT_EQ(test::bytesOf(TildeBackupName(file)), damaged);
 
@@ -441,6 +501,54 @@ TEST(DbRepairSQLite, ADamagedFileIsReportedAndNotSwept)
     } catch (const EZeError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Die Komprimierung von MS Access-Datenbanken ist auf diesem System nicht verfügbar."));
     }
+}
+
+// Failures other than a damaged file raise their error and show nothing themselves: the run
+// shows it with the file name.
+TEST(DbRepairSQLite, OtherFailuresAreRaised)
+{
+    test::ArchivePlace place(Engine::SQLite);
+    ASSERT_TRUE(place.ready());
+    // A sound file with an index on a collation this program lacks: the check stops with that error.
+    const QString unknownCollation = place.dir.filePath(QStringLiteral("Sortierung.aplsl"));
+    {
+        TFDConnection c;
+        c.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
+        c.Params().SetValue(QStringLiteral("Database"), unknownCollation);
+        c.SetLoginPrompt(false);
+        c.Open();
+        c.ExecSQL(QStringLiteral("CREATE TABLE t (a INTEGER PRIMARY KEY, b TEXT)"));
+        c.ExecSQL(QStringLiteral("CREATE INDEX ib ON t (b)"));
+        c.ExecSQL(QStringLiteral("INSERT INTO t (b) VALUES ('x')"));
+        c.ExecSQL(QStringLiteral("PRAGMA writable_schema = ON"));
+        c.ExecSQL(QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE INDEX ib ON t (b COLLATE unbekannt)' "
+                                 "WHERE name = 'ib'"));
+        c.Close();
+    }
+    // A folder where the file should be: no backup copy can be made of it.
+    const QString folder = place.dir.filePath(QStringLiteral("Ordner.aplsl"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString missing = place.dir.filePath(QStringLiteral("Fehlt.aplsl"));
+    const struct {
+        const char* name;
+        QString file;
+        QString message;
+    } cases[] = {
+        {"missing file", missing, QStringLiteral("\"%1\" wurde nicht gefunden.").arg(missing)},
+        {"no backup", folder, QStringLiteral("Sicherungskopie \"%1\" konnte nicht erstellt werden.").arg(TildeBackupName(folder))},
+        {"check stopped", unknownCollation, QStringLiteral("unbekannt")},
+    };
+    TDbRepair logic;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            logic.ExecuteCompressSQLite(c.file, {}, false);
+            ADD_FAILURE() << "no error";
+        } catch (const EZeError& e) {
+            EXPECT_TRUE(e.message().contains(c.message)) << e.message().toStdString();
+        }
+    }
+    EXPECT_TRUE(place.ui.dialogs().empty());
 }
 
 }  // namespace
