@@ -281,6 +281,15 @@ TDbNewCreator::TDbNewCreator(TArchiveDB* openArchive, TApplDatabase* openApplDB,
 {
 }
 
+template <class T>
+void TDbNewCreator::attachApplDatabases(T& database) const
+{
+    IApplDatabase* applDatabase = m_applDatabase ? m_applDatabase : m_archive ? m_archive->ApplDatabase() : nullptr;
+    TApplDatabase* applDB = m_applDBForNew ? m_applDBForNew : m_archive ? m_archive->ApplDB() : nullptr;
+    database.SetApplDatabase(applDatabase);
+    database.SetApplDB(applDB);
+}
+
 void TDbNewCreator::TransferDBGuid(TAdaptableDatabase& source, TCustomZeDatabase& target)
 {
     const QUuid oldGuid = source.DBGuid();
@@ -351,13 +360,14 @@ bool TDbNewCreator::CreateNewArchive(const TDbNewOptions& options)
         if (IsAccessFileName(workFile))
             WriteAccessFile(workFile, options.caption, options.loginPrompt, options.params);
         // 5.
+        attachApplDatabases(archive);
         archive.SetDatabaseName(workFile);
         created = archive.CreateNewDatabase(archiveConnected ? m_archive : nullptr);
         // 6.
         if (created) {
             if (options.driver == dbdMSSQL && options.sqlServerFullText) {
                 try {
-                    archive.ActivateMsSqlFulltextIndex();
+                    archive.ActivateMsSqlFulltextIndex(false);
                 } catch (const std::exception& error) {
                     MessageDlgTitled(nullptr, LoadResString(rsDbNewFullTextTitle), QString::fromUtf8(error.what()),
                                      TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp},
@@ -456,6 +466,7 @@ bool TDbNewCreator::CreateContactDatabase(const TDbNewOptions& options)
     {
         WaitCursor cursor;
         TContactDB database;
+        attachApplDatabases(database);
         const auto cleanUp = qScopeGuard([&] {
             if (database.GetConnected())
                 database.Close();

@@ -19,6 +19,7 @@ namespace zv {
 class TArchiveDB;
 class TApplDatabase;
 class TContactDB;
+class IApplDatabase;
 
 ZV_RESTEXT(rsDbNewCaption, "Neue Datenbank");
 ZV_RESTEXT(rsDbNewKindArchive, "Dokumentarchiv");
@@ -105,6 +106,8 @@ QString DbNewDriverIdOfIndex(int index);
 QString DbNewDriverItemText(int index, bool listed);
 // Whether the item text carries the not-found mark.
 bool DbNewDriverItemMissing(const QString& itemText);
+// Whether the data-access layer has the driver of the index (MS Access never on this system).
+bool DbNewDriverListed(int index);
 bool DbNewIsServerDriver(TDBDriver driver);
 bool DbNewIsFileDriver(TDBDriver driver);
 
@@ -204,6 +207,14 @@ class TDbNewCreator {
 public:
     TDbNewCreator(TArchiveDB* openArchive, TApplDatabase* openApplDB, TContactDB* openContactDB);
 
+    // The application databases that new archives and contact databases open with (their
+    // document types and settings); without them those of the open archive.
+    void SetApplDatabases(IApplDatabase* applDatabase, TApplDatabase* applDB)
+    {
+        m_applDatabase = applDatabase;
+        m_applDBForNew = applDB;
+    }
+
     TDBType CreatedDBType = dbtNone;
     QString CreatedDBFile;
     // The creation log of the last archive, empty when none was written.
@@ -225,6 +236,11 @@ private:
     TArchiveDB* m_archive;
     TApplDatabase* m_applDB;
     TContactDB* m_contactDB;
+    IApplDatabase* m_applDatabase = nullptr;
+    TApplDatabase* m_applDBForNew = nullptr;
+
+    template <class T>
+    void attachApplDatabases(T& database) const;
 };
 
 }  // namespace zv
