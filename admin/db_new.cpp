@@ -1,6 +1,8 @@
 #include "admin/db_new.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -15,7 +17,12 @@
 #include "database/dataaccess/sql_preprocessor.h"
 #include "database/db_engines.h"
 #include "database/db_files.h"
+#include "admin/install_points.h"
+#include "capture/import/importer.h"
+#include "foundation/confirmations.h"
 #include "foundation/files/file_paths.h"
+#include "foundation/settings/ini_file.h"
+#include "foundation/settings/ze_registry.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
@@ -519,6 +526,206 @@ void TDbNewCreator::ShowCreatedMessage(const QString& kindText, const QString& f
     request.type = TMsgDlgType::mtInformation;
     request.buttons = {TMsgDlgBtn::mbOK};
     ShowTaskDialog(request);
+}
+
+}  // namespace zv
+
+// ---------------------------------------------------------------- synchronous archive
+
+namespace zv {
+
+namespace {
+
+// Copies the folder with everything below it; existing files are replaced.
+void copyFolder(const QString& source, const QString& target)
+{
+    QDir().mkpath(target);
+    const QDir dir(source);
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString to = target + u'/' + entry.fileName();
+        if (entry.isDir()) {
+            copyFolder(entry.absoluteFilePath(), to);
+        } else {
+            QFile::remove(to);
+            QFile::copy(entry.absoluteFilePath(), to);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The watched folder as configured (its macro text unexpanded past a plain path).
+QString ExpandedDirWatchFolder(const TConfiguration& config)
+{
+    return config.DwPathCmd;
+}
+
+}  // namespace
+
+void TDbNewCreator::PrepareLocalCommonFiles(const QString& local)
+{
+    const TConfiguration& config = ConfigurationOrDefaults();
+    const QString common = config.CommonFilesPath;
+    const QString archiveBase = QFileInfo(m_archive->DBFileName()).completeBaseName();
+    const QString newBase = QFileInfo(CreatedDBFile).completeBaseName();
+    if (QFileInfo::exists(local + QStringLiteral("admin.ini"))) {
+        QDir().mkpath(local + QStringLiteral("Layouts"));
+        for (const char* ext : {".lay", ".dxb", ".grd"}) {
+            const QString source = common + QStringLiteral("Layouts/") + archiveBase + QLatin1String(ext);
+            if (QFileInfo::exists(source))
+                CopyFileIfNewer(source, local + QStringLiteral("Layouts/") + newBase + QLatin1String(ext), false);
+        }
+        return;
+    }
+    QDir().mkpath(local);
+    for (const QFileInfo& entry : QDir(common).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile::remove(local + entry.fileName());
+        QFile::copy(entry.absoluteFilePath(), local + entry.fileName());
+    }
+    for (const char* sub : {"DocImages", "Layouts", "SQL", "Template", "Macro"})
+        if (QFileInfo(common + QLatin1String(sub)).isDir())
+            copyFolder(common + QLatin1String(sub), local + QLatin1String(sub));
+    QDir().mkpath(local + QStringLiteral("User"));
+    const QString userFolder = config.UserSettingsPath();
+    if (!userFolder.isEmpty() && QFileInfo(userFolder).isDir()) {
+        const QString userCopy = local + QStringLiteral("User/") + QDir(userFolder).dirName();
+        copyFolder(userFolder, userCopy);
+        TIniFile settings(userCopy + QStringLiteral("/Settings.ini"));
+        for (const char* key : {"LastOpenedDocDB", "LastOpenedApplDB", "LayoutFile"})
+            settings.WriteString(QStringLiteral("Database"), QLatin1String(key), QString());
+        settings.UpdateFile();
+    }
+    QDir().mkpath(local + QStringLiteral("Archive"));
+    const auto copyDatabase = [&](const QString& file) {
+        if (!file.isEmpty() && QFileInfo::exists(file))
+            QFile::copy(file, local + QStringLiteral("Archive/") + QFileInfo(file).fileName());
+    };
+    if (m_applDB && m_applDB->GetConnected())
+        copyDatabase(m_applDB->DBFileName());
+    if (m_contactDB && m_contactDB->GetConnected())
+        copyDatabase(m_contactDB->DBFileName());
+    {
+        TIniFile admin(local + QStringLiteral("admin.ini"));
+        // The documents of the copy are kept locally.
+        const QString docPath =
+            local + LoadResString(rsDbNewDocuments) + QStringLiteral("/{Self:DocDB,Name}/{Doc:Project}");
+        admin.WriteString(QStringLiteral("Document"), QStringLiteral("DefaultFilePath"), docPath);
+        admin.WriteString(QStringLiteral("ArchDoc"), QStringLiteral("FilePath"), docPath);
+        if (config.DirWatch && IsNetworkDrive(ExpandedDirWatchFolder(config)))
+            admin.WriteBool(QStringLiteral("DirWatch"), QStringLiteral("Watch"), false);
+        admin.WriteInteger(QStringLiteral("ImportFax"), QStringLiteral("Mode"), 0);
+        admin.UpdateFile();
+    }
+    const QString folder = folderOf(CreatedDBFile);
+    const QString syncAppl = m_applDB ? folder + QFileInfo(m_applDB->DBFileName()).fileName() : QString();
+    const QString syncContact = m_contactDB ? folder + QFileInfo(m_contactDB->DBFileName()).fileName() : QString();
+    if (TConfiguration* current = Configuration()) {
+        current->SyncDocDatabase = CreatedDBFile;
+        current->SyncApplDatabase = syncAppl;
+        current->SyncContactDatabase = syncContact;
+    }
+    const QStringList names = {QStringLiteral("SyncCommonFilesPath"), QStringLiteral("SyncDocDatabase"),
+                               QStringLiteral("SyncApplDatabase"), QStringLiteral("SyncContactDatabase")};
+    const QStringList values = {local, CreatedDBFile, syncAppl, syncContact};
+    bool same = true;
+    {
+        TZeRegistry reading(HKEY_LOCAL_MACHINE, false);
+        if (!reading.OpenKeyReadOnly(SettingsKey))
+            same = false;
+        for (int i = 0; same && i < names.size(); ++i)
+            same = reading.ValueExists(names[i]) &&
+                   reading.ReadString(names[i], {}).compare(values[i], Qt::CaseInsensitive) == 0;
+    }
+    if (!same) {
+        try {
+            TZeRegistry writing(HKEY_LOCAL_MACHINE, true);
+            if (!writing.OpenKey(SettingsKey, true))
+                throw EZeError(SettingsKey);
+            for (int i = 0; i < names.size(); ++i)
+                writing.WriteString(names[i], values[i]);
+        } catch (const std::exception&) {
+            MessageDlgText(nullptr, SafeFormat(LoadResString(rsDbNewRegistryError), {QStringLiteral("HKEY_LOCAL_MACHINE")}),
+                           TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        }
+    }
+    SetFolderIcon(local, QCoreApplication::applicationDirPath() + QStringLiteral("/ixaFolder.ico"),
+                  QStringLiteral("Zevara: ") + LoadResString(rsDbNewCommonFiles) + QStringLiteral(", ") +
+                      LoadResString(rsDbNewSynchronArchive),
+                  local + QStringLiteral("logocompath.jpg"));
+}
+
+void TDbNewCreator::WriteDesktopLink()
+{
+    QString folder = DesktopFolder;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString link = folder + u'/' +
+                         SafeFormat(QStringLiteral("%s (%s).desktop"),
+                                    {QFileInfo(CreatedDBFile).completeBaseName(), LoadResString(rsDbNewLocal)});
+    if (QFileInfo::exists(link) && ConfirmOverwrite(link) != mrYes)
+        return;
+    const QString program = ProgramFile.isEmpty() ? QCoreApplication::applicationFilePath() : ProgramFile;
+    // Desktop entries quote their arguments with double quotes; quotes and backslashes inside
+    // are escaped so that a file name cannot break out of its argument.
+    const auto quoted = [](QString text) {
+        text.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\"")).replace(u'`', QStringLiteral("\\`"))
+            .replace(u'$', QStringLiteral("\\$"));
+        return u'"' + text + u'"';
+    };
+    QFile file(link);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EZeError(SafeFormat(LoadResString(rsDbNewRenameFailed), {CreatedDBFile, link}));
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nComment=%2\nExec=%3 %4 /audit /uselocalfilesnomsg\n"
+                                  "Path=%5\n")
+                       .arg(QFileInfo(link).completeBaseName(), LoadResString(rsDbNewAuditorComment), quoted(program),
+                            quoted(CreatedDBFile), QFileInfo(program).absolutePath());
+    file.write(text.toUtf8());
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+}
+
+int TDbNewCreator::CreateSynchronArchive(const TDbNewOptions& options, bool auditorArchive, bool desktopLink)
+{
+    CreatedDBType = dbtZeArchive;
+    CreatedDBFile = options.fileName;
+    if (!m_archive || !m_archive->GetConnected())
+        return -1;
+    TImporter& importer = Importer();
+    if (importer.DirWatchActive()) {
+        TaskDialogRequest request;
+        request.title = LoadResString(rsDbNewDirWatchTitle);
+        request.text = LoadResString(rsDbNewDirWatchStop);
+        request.dialogName = QStringLiteral("TFormDbNew.CreateSynchronArchive-DirWatchStop");
+        request.persistent = true;
+        ShowTaskDialog(request);
+    }
+    importer.BackgrdImpStop();
+    const auto restart = qScopeGuard([&] { importer.BackgrdImpStart(); });
+    PrepareLocalCommonFiles(GetSyncCommonFilesPath());
+    if (IsAccessFileName(CreatedDBFile))
+        WriteAccessFile(CreatedDBFile, options.caption, options.loginPrompt, options.params);
+    const int missing = m_archive->CreateSynchronArchive(CreatedDBFile, auditorArchive);
+    if (missing >= 0 && auditorArchive && desktopLink)
+        WriteDesktopLink();
+    const QString kindText = LoadResString(rsDbNewSynchronArchive);
+    if (missing == 0) {
+        ShowCreatedMessage(kindText, CreatedDBFile, {});
+    } else if (missing > 0) {
+        const auto menu = [](TAdminMenuCaption item) {
+            QString text = AdminMainWindow() ? AdminMainWindow()->MenuCaption(item) : QString();
+            return text.remove(u'&');
+        };
+        MessageDlgTitled(nullptr, LoadResString(rsDbNewDone),
+                         SafeFormat(LoadResString(rsDbNewCreated), {kindText, CreatedDBFile}) + QStringLiteral("\n\n") +
+                             SafeFormat(LoadResString(rsDbNewFilesNotCopied), {missing}) + u'\n' +
+                             SafeFormat(LoadResString(rsDbNewMenuPath4),
+                                        {menu(TAdminMenuCaption::ApplicationMenu), menu(TAdminMenuCaption::BackstageTabDatabase),
+                                         menu(TAdminMenuCaption::BackstgDBRepair), menu(TAdminMenuCaption::ActFileDbCheckFiles)}),
+                         TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, 5500);
+    }
+    return missing;
 }
 
 }  // namespace zv

@@ -74,6 +74,19 @@ ZV_RESTEXT(rsDbNewApplDB, "Anwendungsdatenbank");
 ZV_RESTEXT(rsDbNewContactDB, "Kontaktdatenbank");
 ZV_RESTEXT(rsDbNewClose, "&Schließen");
 ZV_RESTEXT(rsDbNewPrev, "&Zurück");
+ZV_RESTEXT(rsDbNewDirWatchTitle, "Verzeichnisüberwachung");
+ZV_RESTEXT(rsDbNewDirWatchStop, "Die Verzeichnisüberwachung wird während der Synchronisierung angehalten.");
+ZV_RESTEXT(rsDbNewRegistryError,
+           "Fehler beim Speichern in Registrierdatenbank (%s). Vermutlich besitzen Sie nicht die erforderlichen "
+           "Zugriffsrechte. Melden Sie sich ggf. als Windows-Administrator an, um die Einstellungen zu speichern.");
+ZV_RESTEXT(rsDbNewSynchronArchive, "Synchronarchiv");
+ZV_RESTEXT(rsDbNewFilesNotCopied, "%d Dateien wurden nicht kopiert, weil die Datei nicht gefunden wurde.");
+ZV_RESTEXT(rsDbNewMenuPath4, "(siehe Menü \"%s | %s | %s | %s\")");
+ZV_RESTEXT(rsDbNewDone, "Fertig");
+ZV_RESTEXT(rsDbNewDocuments, "Dokumente");
+ZV_RESTEXT(rsDbNewLocal, "Lokal");
+ZV_RESTEXT(rsDbNewAuditorComment, "Zevara Ixa - Prüfungsarchiv");
+ZV_RESTEXT(rsDbNewCommonFiles, "Gemeinsame Dateien");
 
 // Which kind of database the wizard created (an archive and a synchronous archive are both
 // dbtZeArchive).
@@ -225,6 +238,15 @@ public:
     bool CreateNewArchive(const TDbNewOptions& options);
     bool CreateApplDatabase(const TDbNewOptions& options);
     bool CreateContactDatabase(const TDbNewOptions& options);
+    // A synchronous copy of the open archive's current search (with auditorArchive an auditor
+    // archive), with the local copy of the common files prepared first and, for an auditor
+    // archive on request, a desktop link. The number of files not copied because they were
+    // missing, -1 when nothing was created.
+    int CreateSynchronArchive(const TDbNewOptions& options, bool auditorArchive, bool desktopLink);
+    // The folder the desktop link goes to; empty: the user's desktop folder.
+    QString DesktopFolder;
+    // The program the desktop link starts; empty: this program.
+    QString ProgramFile;
 
     // The closing information of a creation.
     static void ShowCreatedMessage(const QString& kindText, const QString& fileName, const QString& logFileName);
@@ -238,6 +260,10 @@ private:
     TContactDB* m_contactDB;
     IApplDatabase* m_applDatabase = nullptr;
     TApplDatabase* m_applDBForNew = nullptr;
+
+    // Builds the local copy of the common files (or, when it exists, copies the layouts only).
+    void PrepareLocalCommonFiles(const QString& local);
+    void WriteDesktopLink();
 
     template <class T>
     void attachApplDatabases(T& database) const;

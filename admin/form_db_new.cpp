@@ -94,8 +94,6 @@ ZV_RESTEXT(rsDbNewCopyDataInfo,
            "möchten.");
 ZV_RESTEXT(rsDbNewOSAuth, "&Integrierte Sicherheit verwenden");
 ZV_RESTEXT(rsDbNewFullText, "SQL Server-Inde&x aktivieren");
-ZV_RESTEXT(rsDbNewSyncUnsupported,
-           "Synchronarchive können mit diesem Assistenten noch nicht erstellt werden.");
 
 namespace {
 
@@ -765,10 +763,11 @@ void TFormDbNew::BtnFinishClick()
             case dnkArchive: creator.CreateNewArchive(options); break;
             case dnkApplDB: creator.CreateApplDatabase(options); break;
             case dnkContactDB: creator.CreateContactDatabase(options); break;
-            default:
-                MessageDlgText(this, LoadResString(rsDbNewSyncUnsupported), TMsgDlgType::mtInformation,
-                               {TMsgDlgBtn::mbOK});
+            case dnkSynchronArchive:
+                creator.CreateSynchronArchive(options, FGobdMode,
+                                              !CBCreateDesktopLnk->isHidden() && CBCreateDesktopLnk->isChecked());
                 break;
+            default: break;
             }
         } catch (...) {
             keepResult();

@@ -10,7 +10,11 @@
 #include "database/dataaccess/fd_connection.h"
 #include "database/dataaccess/sql_preprocessor.h"
 #include "foundation/ui_seams.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/settings/ini_file.h"
+#include "foundation/settings/registry.h"
 #include "tests/archive/archive_support.h"
+#include "tests/database/base_support.h"
 
 namespace zv {
 namespace {
@@ -291,6 +295,45 @@ TEST_F(DbNewCreation, ApplicationDatabase)
     TApplDatabase created;
     created.SetDatabaseName(creator.CreatedDBFile);
     EXPECT_NO_THROW(created.Open());
+}
+
+TEST_F(DbNewCreation, SynchronousArchivesIntoAFreshAndAnExistingLocalCopy)
+{
+    test::RegistryScope registry(place.dir.path());
+    const QString local = root + QStringLiteral("Lokal/");
+    {
+        TRegistry machine;
+        machine.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(machine.OpenKey(SettingsKey, true));
+        machine.WriteString(QStringLiteral("SyncCommonFilesPath"), local);
+    }
+    openSource();
+    source->ExecuteQueryDoc(QStringLiteral("SELECT * FROM document"), semOpen);
+    const QString base = QFileInfo(source->DBFileName()).completeBaseName();
+    QFile(place.layoutFile(base + QStringLiteral(".lay"))).open(QIODevice::WriteOnly);
+    place.ui.allowUnscripted();
+    TDbNewCreator creator = creatorFor(source.get(), nullptr);
+    ASSERT_GE(creator.CreateSynchronArchive(options(QStringLiteral("Lokal/Archive/Notebook.zesl")), false, false), 0);
+    EXPECT_TRUE(QFileInfo::exists(local + QStringLiteral("Archive/Notebook.zesl")));
+    const QString docPath = local + QStringLiteral("Dokumente/{Self:DocDB,Name}/{Doc:Project}");
+    {
+        TMemIniFile admin(local + QStringLiteral("admin.ini"));
+        EXPECT_EQ(admin.ReadString(QStringLiteral("Document"), QStringLiteral("DefaultFilePath"), {}), docPath);
+        EXPECT_EQ(admin.ReadString(QStringLiteral("ArchDoc"), QStringLiteral("FilePath"), {}), docPath);
+    }
+    EXPECT_EQ(place.config.SyncDocDatabase, local + QStringLiteral("Archive/Notebook.zesl"));
+    // A second copy into the existing local copy brings its layout only.
+    {
+        TIniFile admin(local + QStringLiteral("admin.ini"));
+        admin.WriteString(QStringLiteral("Document"), QStringLiteral("DefaultFilePath"), QStringLiteral("eigen"));
+        admin.UpdateFile();
+    }
+    ASSERT_GE(creator.CreateSynchronArchive(options(QStringLiteral("Lokal/Archive/Zweites.zesl")), false, false), 0);
+    EXPECT_TRUE(QFileInfo::exists(local + QStringLiteral("Layouts/Zweites.lay")));
+    EXPECT_EQ(TMemIniFile(local + QStringLiteral("admin.ini"))
+                  .ReadString(QStringLiteral("Document"), QStringLiteral("DefaultFilePath"), {}),
+              QStringLiteral("eigen"));
+    EXPECT_EQ(place.config.SyncDocDatabase, local + QStringLiteral("Archive/Notebook.zesl"));
 }
 
 }  // namespace
