@@ -322,6 +322,13 @@ TEST_F(DbNewCreation, SynchronousArchivesIntoAFreshAndAnExistingLocalCopy)
         EXPECT_EQ(admin.ReadString(QStringLiteral("ArchDoc"), QStringLiteral("FilePath"), {}), docPath);
     }
     EXPECT_EQ(place.config.SyncDocDatabase, local + QStringLiteral("Archive/Notebook.zesl"));
+    const auto machineValue = [](const char* name) {
+        TRegistry machine;
+        machine.SetRootKey(HKEY_LOCAL_MACHINE);
+        machine.OpenKeyReadOnly(SettingsKey);
+        return machine.ReadValue(QLatin1String(name)).value_or(QString());
+    };
+    EXPECT_EQ(machineValue("SyncDocDatabase"), local + QStringLiteral("Archive/Notebook.zesl"));
     // A second copy into the existing local copy brings its layout only.
     {
         TIniFile admin(local + QStringLiteral("admin.ini"));
@@ -334,6 +341,7 @@ TEST_F(DbNewCreation, SynchronousArchivesIntoAFreshAndAnExistingLocalCopy)
                   .ReadString(QStringLiteral("Document"), QStringLiteral("DefaultFilePath"), {}),
               QStringLiteral("eigen"));
     EXPECT_EQ(place.config.SyncDocDatabase, local + QStringLiteral("Archive/Notebook.zesl"));
+    EXPECT_EQ(machineValue("SyncDocDatabase"), local + QStringLiteral("Archive/Notebook.zesl"));
 }
 
 }  // namespace
