@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "admin/db_new.h"
+#include "database/db_files.h"
 #include "archive/archive_db.h"
 #include "archive/contact_db.h"
 #include "database/dataaccess/fd_connection.h"
@@ -343,6 +344,45 @@ TEST_F(DbNewCreation, SynchronousArchivesIntoAFreshAndAnExistingLocalCopy)
     EXPECT_EQ(place.config.SyncDocDatabase, local + QStringLiteral("Archive/Notebook.zesl"));
     EXPECT_EQ(machineValue("SyncDocDatabase"), local + QStringLiteral("Archive/Notebook.zesl"));
 }
+
+// A new archive on a server: the access file is written under the working name and renamed, the
+// tables land in the server database its parameters name.
+class DbNewServerCreation : public ::testing::TestWithParam<test::Engine> {};
+
+TEST_P(DbNewServerCreation, AnArchiveThroughItsAccessFile)
+{
+    test::ArchivePlace place(GetParam());
+    ASSERT_TRUE(place.ready());
+    place.keepProgramFoldersInside();
+    place.ui.allowUnscripted();
+    TFDConnectionParams params;
+    {
+        auto probe = place.archive();
+        ASSERT_TRUE(CreateEmptyDatabase(*probe));
+        probe->Connect(false);
+        params = probe->Connection().Params();
+        probe->Disconnect();
+    }
+    TDbNewCreator creator(nullptr, nullptr, nullptr);
+    creator.SetApplDatabases(&place.appl, &place.applDB);
+    TDbNewOptions o;
+    o.driver = place.driver();
+    o.fileName = place.dir.path() + QStringLiteral("/Server.zecs");
+    o.caption = QStringLiteral("Server-Archiv");
+    o.params = params;
+    ASSERT_TRUE(creator.CreateNewArchive(o));
+    EXPECT_EQ(creator.CreatedDBFile, o.fileName);
+    EXPECT_FALSE(QFileInfo::exists(place.dir.path() + QStringLiteral("/~Server.zecs")));
+    TArchiveDB created;
+    place.attach(created);
+    created.SetDatabaseName(creator.CreatedDBFile);
+    created.Open();
+    EXPECT_TRUE(created.TableExists(QStringLiteral("document")));
+    created.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DbNewServerCreation, ::testing::Values(test::Engine::MariaDB, test::Engine::Firebird),
+                         [](const auto& info) { return test::engineName(info.param).toStdString(); });
 
 }  // namespace
 }  // namespace zv
