@@ -388,7 +388,18 @@ void TFormDbNew::ListBoxTypeClick()
             BtnNext->setEnabled(false);
         }
         break;
-    case dnkApplDB: LabelHint->setText(LoadResString(rsDbNewInfoApplDB) + u'.'); break;
+    case dnkApplDB: {
+        const auto menu = [](TAdminMenuCaption item) {
+            QString text = AdminMainWindow() ? AdminMainWindow()->MenuCaption(item) : QString();
+            return text.remove(u'&');
+        };
+        LabelHint->setText(LoadResString(rsDbNewInfoApplDB) + u' ' +
+                           SafeFormat(QStringLiteral("(siehe Menü \"%s | %s | %s\")"),
+                                      {menu(TAdminMenuCaption::ApplicationMenu), QStringLiteral("Optionen"),
+                                       menu(TAdminMenuCaption::ActOptionsApplication)}) +
+                           u'.');
+        break;
+    }
     case dnkContactDB: LabelHint->setText(LoadResString(rsDbNewInfoContactDB)); break;
     default: BtnNext->setEnabled(false); break;
     }
