@@ -710,6 +710,18 @@ void TFormDbNew::CBCopyDataClick()
 
 void TFormDbNew::BtnDBTestClick()
 {
+    if (ConfigurationOrDefaults().CurrUsingGermanResources() && (FDBDriver == dbdMSSQL || FDBDriver == dbdMySQL) &&
+        !EditDatabase->text().isEmpty()) {
+        const QString question =
+            QStringLiteral("Wenn Sie nur die Verbindung zum SQL-Server testen möchten, lassen Sie \"") +
+            plain(LoadResString(rsDbNewDatabaseLabel)) +
+            QStringLiteral("\" bitte leer. Da der Datenbankname angegeben ist, wird jetzt auch getestet, ob die "
+                           "Datenbank bereits vorhanden ist. Diese ist normalerweise nicht der Fall. Die Datenbank "
+                           "wird erst mit Abschluss des Assistenten erstellt.\n") +
+            LoadResString(rsDbNewContinueAnyway);
+        if (MessageDlgText(this, question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
+            return;
+    }
     try {
         BuildConnectionParams();
         if (TestConnection(EditDatabase->text(), false))
