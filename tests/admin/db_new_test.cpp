@@ -202,6 +202,20 @@ TEST_F(DbNewCreation, AnEncryptedArchiveIsBuiltPlainAndMovedToItsName)
     EXPECT_EQ(place.ui.dialogs().back().text, QStringLiteral("Archivdatenbank \"%1archive.zeen\" erstellt.").arg(root));
 }
 
+TEST_F(DbNewCreation, AFailedEncryptionLeavesAPlainArchive)
+{
+    place.ui.allowUnscripted();
+    place.ui.answerEveryPassword(QStringLiteral("anders"));  // the repetition differs
+    TDbNewCreator creator = creatorFor(nullptr, nullptr);
+    auto o = options(QStringLiteral("archive.zeen"));
+    o.encrypt = true;
+    o.password = QStringLiteral("geheim");
+    ASSERT_TRUE(creator.CreateNewArchive(o));
+    EXPECT_EQ(creator.CreatedDBFile, root + QStringLiteral("archive.zesl"));
+    EXPECT_TRUE(test::bytesOf(creator.CreatedDBFile).startsWith("SQLite format 3"));
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("archive.zeen")));
+}
+
 TEST_F(DbNewCreation, ATargetThatAppearedMeanwhileGetsAUniqueName)
 {
     place.ui.allowUnscripted();
