@@ -25,6 +25,8 @@
 #include "database/dmodul_services.h"
 #include "foundation/exceptions.h"
 #include "foundation/files/file_paths.h"
+#include "foundation/platform/shell_ops.h"
+#include "foundation/settings/ini_file.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/task_message_dlg.h"
@@ -125,6 +127,8 @@ TFormDbNew::TFormDbNew(TArchiveDB* archive, TApplDatabase* applDB, TContactDB* c
     LabelHint->setWordWrap(true);
     mainLayout->addWidget(ListBoxType);
     mainLayout->addWidget(LabelHint);
+    LinkLabelSampleArchives = new QLabel(QStringLiteral("<a href=\"#\">Beispielarchive</a>"), main);
+    mainLayout->addWidget(LinkLabelSampleArchives);
     PageControl->addWidget(main);
 
     // engine
@@ -158,6 +162,9 @@ TFormDbNew::TFormDbNew(TArchiveDB* archive, TApplDatabase* applDB, TContactDB* c
     driverLayout->addRow(QStringLiteral("&Kennwort"), EditPassword);
     driverLayout->addRow(CBSqlServerFullTextIndex);
     driverLayout->addRow(BtnDBTest);
+    LinkLabelSupportURL =
+        new QLabel(QStringLiteral("<a href=\"#\">Online-Hinweise für den Zugriff auf SQL-Server</a>"), driver);
+    driverLayout->addRow(LinkLabelSupportURL);
     PageControl->addWidget(driver);
 
     // file name
@@ -244,6 +251,8 @@ TFormDbNew::TFormDbNew(TArchiveDB* archive, TApplDatabase* applDB, TContactDB* c
     connect(CBOSAuthentication, &QCheckBox::toggled, this, &TFormDbNew::DatabaseControlChange);
     connect(CBEncrypt, &QCheckBox::toggled, this, &TFormDbNew::DatabaseControlChange);
     connect(BtnDBTest, &QPushButton::clicked, this, &TFormDbNew::BtnDBTestClick);
+    connect(LinkLabelSampleArchives, &QLabel::linkActivated, this, &TFormDbNew::LinkLabelSampleArchivesLinkClick);
+    connect(LinkLabelSupportURL, &QLabel::linkActivated, this, &TFormDbNew::LinkLabelSupportURLLinkClick);
     connect(CBCopyData, &QCheckBox::toggled, this, &TFormDbNew::CBCopyDataClick);
     connect(EditDbCaption, &QLineEdit::textEdited, this, &TFormDbNew::EditDbCaptionChange);
     connect(EditDbFile, &QLineEdit::textChanged, this, &TFormDbNew::EditFileChange);
@@ -403,6 +412,7 @@ void TFormDbNew::ListBoxTypeClick()
     case dnkContactDB: LabelHint->setText(LoadResString(rsDbNewInfoContactDB)); break;
     default: BtnNext->setEnabled(false); break;
     }
+    LinkLabelSampleArchives->setVisible(k == dnkArchive && ConfigurationOrDefaults().CurrUsingGermanResources());
     if (k == dnkArchive || k == dnkApplDB || k == dnkContactDB || (k == dnkSynchronArchive && FDocDBActive))
         caption += QStringLiteral(" (") + ListBoxType->item(k)->text() + u')';
     setWindowTitle(caption);
@@ -478,6 +488,7 @@ void TFormDbNew::CoboxDBDriverChange()
     BuildConnectionParams();
     CoboxServerName->clear();
     FDBDriver = DbNewDriverOfIndex(CoboxDBDriver->currentIndex());
+    LinkLabelSupportURL->setVisible(DbNewIsServerDriver(FDBDriver));
     if (FDBDriver == dbdSQLite) {
         if (ConfigurationOrDefaults().CurrUsingGermanResources()) {
             QString text = LoadResString(rsDbNewSqliteInfo) + u'\n' + LoadResString(rsDbNewNoDrivers);
@@ -804,6 +815,45 @@ void TFormDbNew::BtnFinishClick()
     } catch (const std::exception&) {
         ShowCaughtException();
     }
+}
+
+namespace {
+
+QString makerAddress(const char* key, const char* page)
+{
+    const QString adminIni = ConfigurationOrDefaults().CurrAdminIniFileName;
+    if (!adminIni.isEmpty() && QFileInfo::exists(adminIni)) {
+        const QString address =
+            TMemIniFile(adminIni).ReadString(QStringLiteral("Maker"), QLatin1String(key), QString()).trimmed();
+        if (!address.isEmpty())
+            return address;
+    }
+    QString home = ProductWebAddress();
+    if (!home.endsWith(u'/'))
+        home += u'/';
+    return home + QLatin1String(page);
+}
+
+}  // namespace
+
+QString TFormDbNew::SampleArchivesAddress()
+{
+    return makerAddress("SampleArchivesAddress", "beispielarchive");
+}
+
+QString TFormDbNew::SqlServerNotesAddress()
+{
+    return makerAddress("SqlServerNotesAddress", "sql-server");
+}
+
+void TFormDbNew::LinkLabelSampleArchivesLinkClick()
+{
+    ShellOpenFile(SampleArchivesAddress(), true);
+}
+
+void TFormDbNew::LinkLabelSupportURLLinkClick()
+{
+    ShellOpenFile(SqlServerNotesAddress(), true);
 }
 
 void TFormDbNew::ResetForNextDatabase()

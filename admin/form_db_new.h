@@ -71,6 +71,15 @@ public:
     QPushButton* BtnClose = nullptr;
     QPushButton* BtnCancel = nullptr;
     QPushButton* BtnHelp = nullptr;
+    QLabel* LinkLabelSampleArchives = nullptr;
+    QLabel* LinkLabelSupportURL = nullptr;
+
+    // The web addresses of the two links: admin.ini [Maker] "SampleArchivesAddress" and
+    // "SqlServerNotesAddress", else pages below the product's home page.
+    static QString SampleArchivesAddress();
+    static QString SqlServerNotesAddress();
+    void LinkLabelSampleArchivesLinkClick();
+    void LinkLabelSupportURLLinkClick();
 
     void BtnPrevClick();
     void BtnNextClick();

@@ -12,6 +12,7 @@
 #include "admin/form_db_new.h"
 #include "archive/archive_db.h"
 #include "database/dmodul_services.h"
+#include "foundation/settings/ini_file.h"
 #include "foundation/ui_seams.h"
 #include "tests/archive/archive_support.h"
 
@@ -111,6 +112,22 @@ TEST_F(FormDbNewTest, CaptionAfterBrowsingAndTheParameterPage)
     form->CBEditParams->setChecked(false);
     form->BtnNextClick();
     EXPECT_EQ(page(), dnpFinish);
+}
+
+TEST_F(FormDbNewTest, TheLinksAndTheirAddressSettings)
+{
+    form->ListBoxType->setCurrentRow(dnkApplDB);
+    EXPECT_TRUE(form->LinkLabelSampleArchives->isHidden());
+    EXPECT_TRUE(TFormDbNew::SampleArchivesAddress().startsWith(QStringLiteral("https://")));
+    TIniFile admin(place.config.CurrAdminIniFileName);
+    admin.WriteString(QStringLiteral("Maker"), QStringLiteral("SqlServerNotesAddress"), QStringLiteral("https://intern/sql"));
+    admin.UpdateFile();
+    EXPECT_EQ(TFormDbNew::SqlServerNotesAddress(), QStringLiteral("https://intern/sql"));
+    chooseKind(dnkArchive);
+    form->CoboxDBDriver->setCurrentIndex(0);
+    EXPECT_TRUE(form->LinkLabelSupportURL->isHidden());
+    form->CoboxDBDriver->setCurrentIndex(4);
+    EXPECT_FALSE(form->LinkLabelSupportURL->isHidden());
 }
 
 TEST_F(FormDbNewTest, FirebirdNeedsAFullPath)
