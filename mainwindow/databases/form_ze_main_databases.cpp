@@ -526,7 +526,7 @@ void TFormZeMain::wireDatabaseCommands()
 
 void TFormZeMain::ActFileDBNewExecute()
 {
-    // The new-archive wizard comes with its unit; until then the command does nothing.
+    ExecuteNewDatabaseWizard();
 }
 
 void TFormZeMain::ActFileDbOpenExecute()

@@ -430,6 +430,10 @@ public:
     void ActFileDbOpenExecute();
     void ActFileDbCloseExecute();
     void ActFileExitExecute();
+    // The new-database wizard: shown modally; afterwards a created application database,
+    // archive or contact database is opened when no database of its kind is open. The new
+    // archive command runs it, and so does every other command that creates a database.
+    void ExecuteNewDatabaseWizard();
     // Puts the archive (relative to the archives folder) first in the recent-archives list.
     void AddToLastOpenedDocDBs(const QString& fileName);
     // The recent-files frame's choice: opens the archive, or tells that the file is gone.

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "admin/form_db_new.h"
+#include "archive/archive_db.h"
+#include "database/dmodul_services.h"
+#include "foundation/settings/ini_file.h"
+#include "foundation/ui_seams.h"
+#include "tests/archive/archive_support.h"
+
+namespace zv {
+namespace {
+
+// The wizard over an open SQLite archive whose current search is empty; every driver listed.
+class FormDbNewTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(place.ready());
+        place.keepProgramFoldersInside();
+        ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+        archive->Open();
+        archive->ExecuteQueryDoc(QStringLiteral("SELECT * FROM document"), semOpen);
+        form = std::make_unique<TFormDbNew>(archive.get(), nullptr, nullptr);
+        form->SetApplDatabases(&place.appl, &place.applDB);
+        form->DriverListed = [](int index) { return index != 1; };
+    }
+    void TearDown() override { InstallOpenFileDialogHandler({}); }
+    void chooseKind(int kind)
+    {
+        form->ListBoxType->setCurrentRow(kind);
+        form->BtnNextClick();
+    }
+    int page() const { return form->PageControl->currentIndex(); }
+
+    test::ArchivePlace place{test::Engine::SQLite};
+    std::unique_ptr<TArchiveDB> archive = place.archive();
+    std::unique_ptr<TFormDbNew> form;
+};
+
+TEST_F(FormDbNewTest, AnEmptySearchKeepsTheSynchronousArchiveBack)
+{
+    form->ListBoxType->setCurrentRow(dnkSynchronArchive);
+    EXPECT_FALSE(form->BtnNext->isEnabled());
+    EXPECT_EQ(form->LabelHint->text(), QStringLiteral("Ein Synchronarchiv kann jetzt nicht erstellt werden, weil die "
+                                                      "aktuelle Suche des geöffneten Archivs leer ist."));
+    form->BtnNextClick();
+    EXPECT_EQ(page(), dnpMain);
+    form->ListBoxType->setCurrentRow(dnkContactDB);
+    EXPECT_TRUE(form->BtnNext->isEnabled());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Neue Datenbank (Kontaktdatenbank)"));
+}
+
+TEST_F(FormDbNewTest, DriverMarkEncryptionGateAndContactExtension)
+{
+    chooseKind(dnkContactDB);
+    ASSERT_EQ(page(), dnpDriver);
+    EXPECT_EQ(form->CoboxDBDriver->itemText(1), QStringLiteral("Treiber wurde nicht gefunden.: Microsoft Access"));
+    form->CoboxDBDriver->setCurrentIndex(1);
+    EXPECT_FALSE(form->BtnNext->isEnabled());
+    form->CoboxDBDriver->setCurrentIndex(0);
+    EXPECT_TRUE(form->BtnNext->isEnabled());
+    form->CBEncrypt->setChecked(true);
+    EXPECT_FALSE(form->BtnNext->isEnabled());
+    form->EditPassword->setText(QStringLiteral("geheim"));
+    EXPECT_TRUE(form->BtnNext->isEnabled());
+    place.ui.answer(mrOk);  // the encryption warning
+    form->BtnNextClick();
+    ASSERT_EQ(page(), dnpFileName);
+    EXPECT_EQ(place.ui.dialogs().back().title, QStringLiteral("Verschlüsseln"));
+    form->EditDbFile->setText(place.dir.path() + QStringLiteral("/Kunden"));
+    form->BtnNextClick();
+    EXPECT_EQ(page(), dnpFinish);
+    EXPECT_EQ(form->EditDbFile->text(), place.dir.path() + QStringLiteral("/Kunden.crmen"));
+}
+
+TEST_F(FormDbNewTest, CaptionAfterBrowsingAndTheParameterPage)
+{
+    chooseKind(dnkArchive);
+    form->BtnNextClick();
+    ASSERT_EQ(page(), dnpFileName);
+    form->EditDbCaption->setText(QStringLiteral("Belege"));
+    form->EditDbCaptionChange();
+    EXPECT_TRUE(form->EditDbFile->text().endsWith(QStringLiteral("/Belege.zesl")));
+    const QString picked = place.dir.path() + QStringLiteral("/Gewählt.zesl");
+    InstallOpenFileDialogHandler([&](const TOpenFileDialogRequest& r) {
+        EXPECT_EQ(r.title, QStringLiteral("Datenbank-Dateiname"));
+        EXPECT_EQ(r.filter, QStringLiteral("Dokumentarchive (*.zesl)|*.zesl"));
+        return TFileDialogAnswer(picked);
+    });
+    form->EditDbFilePropertiesButtonClick();
+    form->EditDbCaption->setText(QStringLiteral("Anders"));
+    form->EditDbCaptionChange();
+    EXPECT_EQ(form->EditDbFile->text(), picked);
+    // The parameter page in, back and out.
+    form->CBEditParams->setChecked(true);
+    form->BtnNextClick();
+    EXPECT_EQ(page(), dnpParams);
+    form->BtnPrevClick();
+    EXPECT_EQ(page(), dnpFileName);
+    form->BtnNextClick();
+    EXPECT_EQ(page(), dnpParams);
+    form->BtnPrevClick();
+    form->CBEditParams->setChecked(false);
+    form->BtnNextClick();
+    EXPECT_EQ(page(), dnpFinish);
+}
+
+TEST_F(FormDbNewTest, TheLinksAndTheirAddressSettings)
+{
+    form->ListBoxType->setCurrentRow(dnkApplDB);
+    EXPECT_TRUE(form->LinkLabelSampleArchives->isHidden());
+    EXPECT_TRUE(TFormDbNew::SampleArchivesAddress().startsWith(QStringLiteral("https://")));
+    TIniFile admin(place.config.CurrAdminIniFileName);
+    admin.WriteString(QStringLiteral("Maker"), QStringLiteral("SqlServerNotesAddress"), QStringLiteral("https://intern/sql"));
+    admin.UpdateFile();
+    EXPECT_EQ(TFormDbNew::SqlServerNotesAddress(), QStringLiteral("https://intern/sql"));
+    chooseKind(dnkArchive);
+    form->CoboxDBDriver->setCurrentIndex(0);
+    EXPECT_TRUE(form->LinkLabelSupportURL->isHidden());
+    form->CoboxDBDriver->setCurrentIndex(4);
+    EXPECT_FALSE(form->LinkLabelSupportURL->isHidden());
+}
+
+TEST_F(FormDbNewTest, FirebirdNeedsAFullPath)
+{
+    chooseKind(dnkArchive);
+    form->CoboxDBDriver->setCurrentIndex(2);
+    form->CoboxServerName->setEditText(QStringLiteral("localhost"));
+    form->EditDatabase->setText(QStringLiteral("archive.fdb"));
+    form->EditUser->setText(QStringLiteral("sysdba"));
+    place.ui.answer(mrOk);
+    form->BtnNextClick();
+    EXPECT_EQ(page(), dnpDriver);
+    EXPECT_TRUE(place.ui.dialogs().back().text.startsWith(QStringLiteral("Firebird erfordert")));
+}
+
+TEST_F(FormDbNewTest, FinishCreatesTheArchiveAndLeadsBackToTheKindPage)
+{
+    place.ui.allowUnscripted();
+    chooseKind(dnkArchive);
+    form->BtnNextClick();
+    form->EditDbFile->setText(place.dir.path() + QStringLiteral("/Neu.zesl"));
+    form->BtnNextClick();
+    ASSERT_EQ(page(), dnpFinish);
+    form->BtnFinishClick();
+    EXPECT_EQ(form->CreatedDBType, dbtZeArchive);
+    EXPECT_TRUE(QFileInfo::exists(form->CreatedDBFile));
+    EXPECT_FALSE(form->BtnFinish->isEnabled());
+    EXPECT_TRUE(form->EditDbFile->text().isEmpty());
+    form->BtnPrevClick();
+    EXPECT_EQ(page(), dnpMain);
+}
+
+}  // namespace
+}  // namespace zv
