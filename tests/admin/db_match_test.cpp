@@ -584,12 +584,18 @@ TEST_F(FormDbMatchTest, StartRunsAndShowsTheLog)
     bool shown = false;
     QString caption;
     QStringList lines;
-    QTimer::singleShot(0, form->InfoForm(), [&] {
-        shown = form->InfoForm()->isVisible() && form->InfoForm()->isModal();
+    // The run lets events through after each document, so the window is awaited.
+    QTimer waitForLog;
+    QObject::connect(&waitForLog, &QTimer::timeout, form->InfoForm(), [&] {
+        if (!form->InfoForm()->isVisible())
+            return;
+        waitForLog.stop();
+        shown = form->InfoForm()->isModal();
         caption = form->InfoForm()->windowTitle();
         lines = form->InfoForm()->Lines();
         form->InfoForm()->done(0);
     });
+    waitForLog.start(10);
     form->BtnExecuteClick();
     EXPECT_TRUE(shown);
     EXPECT_EQ(caption, "Logdatei " + logFolder() + QStringLiteral("SyncDB.log"));
