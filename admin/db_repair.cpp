@@ -21,7 +21,6 @@
 #include "foundation/confirmations.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/files/file_paths.h"
-#include "foundation/platform/shell_ops.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
@@ -471,11 +470,8 @@ void TDbRepair::ExecuteCompressSQLite(const QString& dbFile, const QString& pass
         throw EZeError(SafeFormat(LoadResString(rsDbNotFound), {dbFile}));
     // The backup copy beside the file, replacing an older one. A failure is raised as one message,
     // without the copy's own.
-    const QString backup = TildeBackupName(dbFile);
-    const QFileInfo oldBackup(backup);
-    if (((oldBackup.exists() || oldBackup.isSymLink()) && !QFile::remove(backup)) ||
-        !CopyFileShowError(dbFile, backup, true, false) || !QFileInfo::exists(backup))
-        throw EZeError(SafeFormat(LoadResString(rsDbRepairBackupFailed), {backup}));
+    if (!MakeTildeBackup(dbFile, false, false))
+        throw EZeError(SafeFormat(LoadResString(rsDbRepairBackupFailed), {TildeBackupName(dbFile)}));
     const auto connect = [&](TFDConnection& connection) {
         TFDConnectionParams& params = connection.Params();
         params.Clear();

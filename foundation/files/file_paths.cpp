@@ -160,7 +160,7 @@ QString TildeBackupName(const QString& fileName)
     return fileName.left(fileName.size() - extension.size()) + QLatin1String(".~") + extension.mid(1);
 }
 
-bool MakeTildeBackup(const QString& fileName, bool move)
+bool MakeTildeBackup(const QString& fileName, bool move, bool showError)
 {
     if (!QFileInfo::exists(fileName))
         return false;
@@ -168,7 +168,7 @@ bool MakeTildeBackup(const QString& fileName, bool move)
     if (pathTaken(backup) && !QFile::remove(backup))
         return false;
     const bool done = move ? ShellMoveFile(fileName, backup, false, true, false)
-                           : CopyFileShowError(fileName, backup, true, true);
+                           : CopyFileShowError(fileName, backup, true, showError);
     return done && QFileInfo::exists(backup);
 }
 

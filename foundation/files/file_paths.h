@@ -36,8 +36,9 @@ QString CreateFileCopy(const QString& fileName, bool move);
 QString TildeBackupName(const QString& fileName);
 
 // Moves or copies the file to its tilde backup (TildeBackupName), replacing an older backup;
-// true when the backup exists afterwards. False for a missing file.
-bool MakeTildeBackup(const QString& fileName, bool move);
+// true when the backup exists afterwards. False for a missing file. Without showError a failed
+// copy shows nothing (the caller reports it).
+bool MakeTildeBackup(const QString& fileName, bool move, bool showError = true);
 
 // The first candidate that does not exist; otherwise the one written longest ago (ties keep
 // the earlier, a candidate dated in the future is never chosen over one in the past). When
