@@ -26,6 +26,7 @@
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
+#include "foundation/ui/image_lists.h"
 #include "foundation/ui_seams.h"
 #include "foundation/wait_cursor.h"
 #include "foundation/ze_error.h"
@@ -405,6 +406,9 @@ bool TDbNewCreator::CreateNewArchive(const TDbNewOptions& options)
                 if (archive.GetConnected())
                     archive.Close();
             }
+            if (options.showLog)
+                MessageDlgText(nullptr, QStringLiteral("Entwickler-Log:\n") + log.join(u'\n'),
+                               TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
         }
     }
     if (!created)
@@ -451,6 +455,8 @@ bool TDbNewCreator::CreateApplDatabase(const TDbNewOptions& options)
                 database.Close();
         });
         database.SetDatabaseName(CreatedDBFile);
+        if (TDModImages* images = DModImages())
+            database.SetDocImages(&images->DocImagesSvg());
         created = database.CreateNewDatabase(false);
         if (created && options.copyData && m_applDB && m_applDB->GetConnected()) {
             database.Open();

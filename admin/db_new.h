@@ -213,6 +213,8 @@ struct TDbNewOptions {
     bool sqlServerFullText = false;
     bool encrypt = false;
     QString password;
+    // The creation log of an archive is shown in a message as well (debug mode).
+    bool showLog = false;
 };
 
 // Creates the databases; the open databases (may be null) are the templates and sources.

@@ -1,6 +1,7 @@
 #include "admin/form_db_new.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -14,8 +15,10 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "admin/db_new_firebird.h"
 #include "admin/install_points.h"
 #include "archive/archive_db.h"
+#include "archive/fulltext_retrieval.h"
 #include "archive/contact_db.h"
 #include "database/application/appl_database.h"
 #include "database/custom_ze_database.h"
@@ -32,6 +35,7 @@
 #include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui/context_help.h"
+#include "foundation/ui/form_helpers.h"
 #include "foundation/ui/form_settings.h"
 #include "foundation/ui_seams.h"
 #include "foundation/wait_cursor.h"
@@ -123,8 +127,12 @@ TFormDbNew::TFormDbNew(TArchiveDB* archive, TApplDatabase* applDB, TContactDB* c
     ListBoxType = new QListWidget(main);
     ListBoxType->addItems({LoadResString(rsDbNewKindArchive), LoadResString(rsDbNewKindSynchron),
                            LoadResString(rsDbNewKindApplDB), LoadResString(rsDbNewKindContactDB)});
+    LabelDBType = new QLabel(main);
+    LabelDBType->setWordWrap(true);
+    LabelDBType->setBuddy(ListBoxType);
     LabelHint = new QLabel(main);
     LabelHint->setWordWrap(true);
+    mainLayout->addWidget(LabelDBType);
     mainLayout->addWidget(ListBoxType);
     mainLayout->addWidget(LabelHint);
     LinkLabelSampleArchives = new QLabel(QStringLiteral("<a href=\"#\">Beispielarchive</a>"), main);
@@ -144,22 +152,42 @@ TFormDbNew::TFormDbNew(TArchiveDB* archive, TApplDatabase* applDB, TContactDB* c
     CoboxPort->setEditable(true);
     CBOSAuthentication = new QCheckBox(LoadResString(rsDbNewOSAuth), driver);
     CBOSAuthentication->setChecked(true);
+    CBOSAuthentication->setToolTip(QStringLiteral("Die Windows-Benutzerdaten für das Datenbank-Login verwenden"));
     EditUser = new QLineEdit(driver);
     EditPassword = new QLineEdit(driver);
     EditPassword->setEchoMode(QLineEdit::Password);
     CBEncrypt = new QCheckBox(LoadResString(rsDbNewEncrypt), driver);
+    CBEncrypt->setToolTip(QStringLiteral("Archiv mit Kennwort schützen"));
     CBSqlServerFullTextIndex = new QCheckBox(LoadResString(rsDbNewFullText), driver);
     CBSqlServerFullTextIndex->setChecked(true);
+    CBSqlServerFullTextIndex->setToolTip(QStringLiteral("Die Volltext-Engine des MS SQL-Servers verwenden"));
     BtnDBTest = new QPushButton(u'&' + LoadResString(rsDbNewTest), driver);
-    driverLayout->addRow(QStringLiteral("&Datenbanktreiber"), CoboxDBDriver);
+    BtnDBTest->setToolTip(QStringLiteral("Datenbanktreiber und Server-Verbindung testen"));
+    const auto label = [driver](const QString& caption, QWidget* buddy, const QString& hint) {
+        auto* l = new QLabel(caption, driver);
+        l->setBuddy(buddy);
+        l->setToolTip(hint);
+        return l;
+    };
+    const QString serverHint = QStringLiteral("Name oder IP ev. mit Instanzname");
+    const QString loginHint = QStringLiteral("Datenbank-Anmeldung");
+    LabelDBDriver = label(QStringLiteral("&Datenbanktreiber"), CoboxDBDriver, QStringLiteral("Legt das Datenbankformat fest"));
+    LabelServerName = label(QStringLiteral("&Server"), CoboxServerName, serverHint);
+    LabelDatabase = label(LoadResString(rsDbNewDatabaseLabel), EditDatabase, QStringLiteral("Name der Datenbank auf dem Server"));
+    LabelPort = label(QStringLiteral("&Port"), CoboxPort, serverHint);
+    LabelUser = label(QStringLiteral("&Benutzer"), EditUser, loginHint);
+    LabelPassword = label(QStringLiteral("&Kennwort"), EditPassword, loginHint);
+    EditUser->setToolTip(loginHint);
+    EditPassword->setToolTip(loginHint);
+    driverLayout->addRow(LabelDBDriver, CoboxDBDriver);
     driverLayout->addRow(LabelDriverInfo);
-    driverLayout->addRow(QStringLiteral("&Server"), CoboxServerName);
-    driverLayout->addRow(LoadResString(rsDbNewDatabaseLabel), EditDatabase);
-    driverLayout->addRow(QStringLiteral("&Port"), CoboxPort);
+    driverLayout->addRow(LabelServerName, CoboxServerName);
+    driverLayout->addRow(LabelDatabase, EditDatabase);
+    driverLayout->addRow(LabelPort, CoboxPort);
     driverLayout->addRow(CBOSAuthentication);
-    driverLayout->addRow(QStringLiteral("&Benutzer"), EditUser);
+    driverLayout->addRow(LabelUser, EditUser);
     driverLayout->addRow(CBEncrypt);
-    driverLayout->addRow(QStringLiteral("&Kennwort"), EditPassword);
+    driverLayout->addRow(LabelPassword, EditPassword);
     driverLayout->addRow(CBSqlServerFullTextIndex);
     driverLayout->addRow(BtnDBTest);
     LinkLabelSupportURL =
@@ -172,14 +200,20 @@ TFormDbNew::TFormDbNew(TArchiveDB* archive, TApplDatabase* applDB, TContactDB* c
     auto* fileLayout = new QFormLayout(file);
     LabelDbCaption = new QLabel(file);
     EditDbCaption = new QLineEdit(file);
+    LabelDbCaption->setBuddy(EditDbCaption);
+    LabelDbCaption->setToolTip(QStringLiteral("Bezeichnung"));
+    EditDbCaption->setToolTip(QStringLiteral("Bezeichnung"));
     EditDbFile = new QLineEdit(file);
+    LabelDbFile = new QLabel(u'&' + LoadResString(rsDbNewFileLabel) + u':', file);
+    LabelDbFile->setBuddy(EditDbFile);
+    LabelDbFile->setToolTip(LoadResString(rsDbNewFileLabel));
     BtnDbFileBrowse = new QPushButton(QStringLiteral("..."), file);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(EditDbFile);
     fileRow->addWidget(BtnDbFileBrowse);
     CBEditParams = new QCheckBox(LoadResString(rsDbNewEditParams), file);
     fileLayout->addRow(LabelDbCaption, EditDbCaption);
-    fileLayout->addRow(u'&' + LoadResString(rsDbNewFileLabel) + u':', fileRow);
+    fileLayout->addRow(LabelDbFile, fileRow);
     fileLayout->addRow(CBEditParams);
     PageControl->addWidget(file);
 
@@ -189,7 +223,10 @@ TFormDbNew::TFormDbNew(TArchiveDB* archive, TApplDatabase* applDB, TContactDB* c
     paramsLayout->addWidget(
         new QLabel(LoadResString(rsDbNewParamsLabel) + u'\n' + LoadResString(rsDbNewParamsCare), params));
     MemoParams = new QPlainTextEdit(params);
+    MemoParams->setToolTip(QStringLiteral("Datenbankverbindungsparameter bearbeiten"));
+    MemoParams->setLineWrapMode(QPlainTextEdit::NoWrap);
     BtnParamsUndo = new QPushButton(LoadResString(rsDbNewUndo), params);
+    BtnParamsUndo->setToolTip(QStringLiteral("Alle Änderungen verwerfen"));
     paramsLayout->addWidget(MemoParams);
     paramsLayout->addWidget(BtnParamsUndo);
     PageControl->addWidget(params);
@@ -207,6 +244,8 @@ TFormDbNew::TFormDbNew(TArchiveDB* archive, TApplDatabase* applDB, TContactDB* c
     CBCreateDesktopLnk = new QCheckBox(LoadResString(rsDbNewDesktopLink), finish);
     CBCreateDesktopLnk->setChecked(true);
     CBLoginDatabaseNew = new QCheckBox(LoadResString(rsDbNewLogin), finish);
+    CBLoginDatabaseNew->setToolTip(QStringLiteral(
+        "Markieren Sie diese Option, wenn zum Erstellen der Daten-Tabellen besondere Benutzerrechte erforderlich sind."));
     BtnFinish = new QPushButton(LoadResString(rsDbNewFinish), finish);
     BtnFinish->setToolTip(QStringLiteral("Neue Datenbank fertigstellen"));
     for (QWidget* w : std::initializer_list<QWidget*>{LabelInfoCreateDB, CBCopyData, LabelCopyData, CBTransferDBGuid,
@@ -231,6 +270,10 @@ TFormDbNew::TFormDbNew(TArchiveDB* archive, TApplDatabase* applDB, TContactDB* c
     for (QPushButton* b : {BtnPrev, BtnNext, BtnClose, BtnCancel, BtnHelp})
         buttons->addWidget(b);
     layout->addLayout(buttons);
+    LabelDBType->setText(SafeFormat(
+        QStringLiteral("Markieren Sie den Datenbankt&yp, den Sie erstellen möchten und klicken Sie anschließend auf \"%s\""),
+        {plain(BtnNext->text())}));
+    SetupInfoLabel(LabelHint, ListBoxType->width(), QStringLiteral("Hinweis"));
 
     connect(BtnPrev, &QPushButton::clicked, this, &TFormDbNew::BtnPrevClick);
     connect(BtnNext, &QPushButton::clicked, this, &TFormDbNew::BtnNextClick);
@@ -302,6 +345,12 @@ void TFormDbNew::showEvent(QShowEvent* event)
     if (FFirstShow) {
         FFirstShow = false;
         LoadFormSettingsSafe(this);
+        // The kind list shows all its items without scrolling.
+        const int rows = ListBoxType->count();
+        const int itemHeight = rows > 0 ? ListBoxType->sizeHintForRow(0) : 0;
+        const int wanted = rows * itemHeight + 4;
+        if (ListBoxType->height() < wanted)
+            ListBoxType->setMinimumHeight(wanted);
     }
     CreatedDBType = dbtNone;
     CreatedDBFile.clear();
@@ -511,13 +560,22 @@ void TFormDbNew::UpdateDriverControls()
     const int k = kind();
     CBEncrypt->setVisible(FDBDriver == dbdSQLite && (k == dnkArchive || k == dnkContactDB));
     SetHelpContext(EditPassword, FDBDriver == dbdSQLite ? 12052 : 12055);
-    CoboxServerName->setVisible(server);
-    EditDatabase->setVisible(server);
+    for (QWidget* w : std::initializer_list<QWidget*>{LabelServerName, CoboxServerName, LabelDatabase, EditDatabase})
+        w->setVisible(server);
     CBSqlServerFullTextIndex->setVisible(FDBDriver == dbdMSSQL && k <= dnkSynchronArchive);
-    EditUser->setToolTip({});
-    EditPassword->setToolTip({});
-    EditDatabase->setToolTip({});
+    // An archive whose full text lies in the database keeps the server's full-text index.
+    const bool fullTextInDatabase =
+        m_archive && m_archive->GetConnected() &&
+        (m_archive->FullTextRetrieval().FtiEngine() == ftieSQLite ||
+         m_archive->FullTextRetrieval().FtiEngine() == ftieSqlEngine);
+    if (fullTextInDatabase)
+        CBSqlServerFullTextIndex->setChecked(true);
+    CBSqlServerFullTextIndex->setEnabled(!fullTextInDatabase);
+    EditUser->setPlaceholderText({});
+    EditPassword->setPlaceholderText({});
+    EditDatabase->setPlaceholderText({});
     CoboxPort->setVisible(FDBDriver == dbdFBSrv || FDBDriver == dbdMySQL);
+    LabelPort->setVisible(!CoboxPort->isHidden());
     if (FDBDriver == dbdFBSrv || FDBDriver == dbdMySQL) {
         const QString port = FDBDriver == dbdFBSrv ? QStringLiteral("3050") : QStringLiteral("3306");
         if (CoboxPort->count() != 1 || CoboxPort->itemText(0) != port) {
@@ -527,18 +585,20 @@ void TFormDbNew::UpdateDriverControls()
             CoboxPort->setEditText(typed.isEmpty() ? port : typed);
         }
         if (FDBDriver == dbdFBSrv) {
-            EditUser->setToolTip(SafeFormat(QStringLiteral("z.B. %s"), {QStringLiteral("sysdba")}));
+            EditUser->setPlaceholderText(SafeFormat(QStringLiteral("z.B. %s"), {QStringLiteral("sysdba")}));
             if (ConfigurationOrDefaults().CurrUsingGermanResources())
-                EditDatabase->setToolTip(QStringLiteral("Kompletter Dateiname"));
+                EditDatabase->setPlaceholderText(QStringLiteral("Kompletter Dateiname"));
         }
     }
     CBOSAuthentication->setVisible(server);
     const bool userVisible = server && !CBOSAuthentication->isChecked();
     EditUser->setVisible(userVisible);
+    LabelUser->setVisible(userVisible);
     EditPassword->setVisible(userVisible || encrypted());
-    BtnDBTest->setVisible(server);
-    BtnDBTest->setEnabled(!CoboxServerName->currentText().isEmpty());
+    LabelPassword->setVisible(!EditPassword->isHidden());
     const QString serverName = CoboxServerName->currentText();
+    BtnDBTest->setVisible(server || (FDBDriver == dbdAccess && QFileInfo::exists(emptyMdbFile())));
+    BtnDBTest->setEnabled(FDBDriver == dbdAccess || !serverName.isEmpty());
     bool next;
     if (DbNewDriverItemMissing(CoboxDBDriver->currentText()))
         next = false;
@@ -735,7 +795,7 @@ void TFormDbNew::BtnDBTestClick()
     }
     try {
         BuildConnectionParams();
-        if (TestConnection(EditDatabase->text(), false))
+        if (TestConnection(FDBDriver == dbdAccess ? emptyMdbFile() : EditDatabase->text(), false))
             MessageDlgText(this, LoadResString(rsDbNewConnected), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
     } catch (const std::exception&) {
         ShowCaughtException();
@@ -744,20 +804,47 @@ void TFormDbNew::BtnDBTestClick()
 
 bool TFormDbNew::TestConnection(const QString& database, bool loginPrompt)
 {
+    const bool firebirdTestDatabase = FDBDriver == dbdFBSrv && database.isEmpty();
+    const QString testDatabase = firebirdTestDatabase ? DbNewFirebirdTestDatabase() : QString();
+    if (firebirdTestDatabase && ConfigurationOrDefaults().CurrUsingGermanResources())
+        MessageDlgTitled(this, QStringLiteral("Hinweis"),
+                         QStringLiteral("Firebird erlaubt einen Verbindungstest nur mit einer vorhandenen Datenbank. "
+                                        "Für den Test wird versucht, die Datenbank \"") +
+                             testDatabase + QStringLiteral("\" auf dem Server zu erstellen."),
+                         TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
     WaitCursor cursor;
-    TFDConnection connection;
     TFDConnectionParams params = FConDefParams;
-    params.SetValue(QStringLiteral("Database"), database);
-    connection.Params() = params;
-    connection.SetLoginPrompt(loginPrompt);
-    try {
+    params.SetValue(QStringLiteral("Database"), firebirdTestDatabase ? testDatabase : database);
+    const auto open = [&](const TFDConnectionParams& with) {
+        TFDConnection connection;
+        connection.Params() = with;
+        connection.SetLoginPrompt(loginPrompt);
         connection.Open();
+        connection.Close();
+    };
+    try {
+        if (!firebirdTestDatabase) {
+            open(params);
+            return true;
+        }
+        // Firebird connects only to an existing database. A test database that is already
+        // there is only opened; one that the test creates is dropped again afterwards, so that
+        // no database of somebody else is ever dropped.
+        try {
+            open(params);
+            return true;
+        } catch (const EDriverMissing&) {
+            throw;
+        } catch (const EDatabaseError&) {
+        }
+        params.SetValue(QStringLiteral("OpenMode"), QStringLiteral("Create"));
+        open(params);
     } catch (const EDatabaseError& error) {
         if (database.isEmpty() && HandleMissingDriverError(error, FDBDriver, false, database))
             return false;
         throw;
     }
-    connection.Close();
+    DbNewDropFirebirdDatabase(params, testDatabase);
     return true;
 }
 
@@ -775,12 +862,23 @@ TDbNewOptions TFormDbNew::creationOptions() const
     o.sqlServerFullText = !CBSqlServerFullTextIndex->isHidden() && CBSqlServerFullTextIndex->isChecked();
     o.encrypt = encrypted();
     o.password = EditPassword->text();
+    o.showLog = DebugMode;
     return o;
+}
+
+QString TFormDbNew::emptyMdbFile() const
+{
+    QString folder = ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : ProgramFolder;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder + QStringLiteral("Empty.mdb");
 }
 
 void TFormDbNew::BtnFinishClick()
 {
     try {
+        if (FDBDriver == dbdAccess && QFileInfo::exists(emptyMdbFile()) && !TestConnection(emptyMdbFile(), false))
+            return;
         if ((FDBDriver == dbdMSSQL || FDBDriver == dbdMySQL) &&
             !TestConnection({}, !CBLoginDatabaseNew->isHidden() && CBLoginDatabaseNew->isChecked()))
             return;

@@ -37,9 +37,22 @@ public:
     TDBType CreatedDBType = dbtNone;
     QString CreatedDBFile;
 
+    // The program's debug mode: the creation log of an archive is shown as well.
+    bool DebugMode = false;
+    // The folder that holds the MS Access template "Empty.mdb"; empty: the program's folder.
+    QString ProgramFolder;
+
+    QLabel* LabelDBType = nullptr;
     QListWidget* ListBoxType = nullptr;
     QLabel* LabelHint = nullptr;
     QStackedWidget* PageControl = nullptr;
+    QLabel* LabelDBDriver = nullptr;
+    QLabel* LabelServerName = nullptr;
+    QLabel* LabelDatabase = nullptr;
+    QLabel* LabelPort = nullptr;
+    QLabel* LabelUser = nullptr;
+    QLabel* LabelPassword = nullptr;
+    QLabel* LabelDbFile = nullptr;
     QComboBox* CoboxDBDriver = nullptr;
     QLabel* LabelDriverInfo = nullptr;
     QComboBox* CoboxServerName = nullptr;
@@ -123,6 +136,8 @@ private:
     void BuildConnectionParams();
     void ResetForNextDatabase();
     TDbNewOptions creationOptions() const;
+    // The MS Access template in the program folder.
+    QString emptyMdbFile() const;
 
     TArchiveDB* m_archive;
     TApplDatabase* m_applDB;

@@ -6,6 +6,7 @@
 #include "database/application/appl_database.h"
 #include "mainwindow/databases/grid_columns.h"
 #include "mainwindow/shell/form_ze_main.h"
+#include "mainwindow/shell/main_grid_info.h"
 
 namespace zv {
 
@@ -15,6 +16,7 @@ void TFormZeMain::ExecuteNewDatabaseWizard()
     QString createdFile;
     {
         TFormDbNew form(m_gridColumns->Archive, m_gridColumns->ApplDB, m_gridColumns->ContactDB, this);
+        form.DebugMode = DebugMode;
         form.exec();
         createdType = form.CreatedDBType;
         createdFile = form.CreatedDBFile;
