@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "admin/db_new.h"
 #include "database/db_files.h"
@@ -359,6 +360,46 @@ TEST_F(DbNewCreation, SynchronousArchivesIntoAFreshAndAnExistingLocalCopy)
     EXPECT_EQ(machineValue("SyncDocDatabase"), local + QStringLiteral("Archive/Notebook.zesl"));
 }
 
+// An auditor archive whose documents' files are missing reports how many, and gets the desktop
+// link that opens it with the auditor's switches.
+TEST_F(DbNewCreation, AuditorArchiveMissingThreeFiles)
+{
+    test::RegistryScope registry(place.dir.path());
+    const QString local = root + QStringLiteral("Lokal/");
+    {
+        TRegistry machine;
+        machine.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(machine.OpenKey(SettingsKey, true));
+        machine.WriteString(QStringLiteral("SyncCommonFilesPath"), local);
+    }
+    openSource();
+    source->WriteOption(QStringLiteral("WORM-Mode"), QStringLiteral("AuditProof"));
+    source->Close();
+    source->Open();
+    ASSERT_EQ(source->WormMode(), wormAuditProof);
+    for (int docID : {2, 3, 4})
+        source->Connection().ExecSQL(QStringLiteral("INSERT INTO document (docid, applname, doctype, name, filename) "
+                                                    "VALUES (:id, 'Datei', 'D', 'Beleg', :file)"),
+                                     {docID, root + QStringLiteral("fehlt%1.pdf").arg(docID)});
+    source->ExecuteQueryDoc(QStringLiteral("SELECT * FROM document WHERE docid > 1"), semOpen);
+    place.ui.allowUnscripted();
+    TDbNewCreator creator = creatorFor(source.get(), nullptr);
+    creator.DesktopFolder = root + QStringLiteral("Desktop");
+    QDir().mkpath(creator.DesktopFolder);
+    const QString file = local + QStringLiteral("Archive/Prüfung.zesl");
+    EXPECT_EQ(creator.CreateSynchronArchive(options(QStringLiteral("Lokal/Archive/Prüfung.zesl")), true, true), 3);
+    const TaskDialogRequest& done = place.ui.dialogs().back();
+    EXPECT_EQ(done.title, QStringLiteral("Fertig"));
+    EXPECT_TRUE(done.text.startsWith(QStringLiteral("Synchronarchiv \"%1\" erstellt.\n\n3 Dateien wurden nicht "
+                                                    "kopiert, weil die Datei nicht gefunden wurde.\n(siehe Menü \"")
+                                         .arg(file)))
+        << done.text.toStdString();
+    const QString link = creator.DesktopFolder + QStringLiteral("/Prüfung (Lokal).desktop");
+    const QString entry = QString::fromUtf8(test::bytesOf(link));
+    EXPECT_TRUE(entry.contains(u'"' + file + QStringLiteral("\" /audit /uselocalfilesnomsg\n"))) << entry.toStdString();
+    EXPECT_TRUE(entry.contains(QStringLiteral("Comment=Zevara Ixa - Prüfungsarchiv\n")));
+}
+
 // A new archive on a server: the access file is written under the working name and renamed, the
 // tables land in the server database its parameters name.
 class DbNewServerCreation : public ::testing::TestWithParam<test::Engine> {};
@@ -393,6 +434,57 @@ TEST_P(DbNewServerCreation, AnArchiveThroughItsAccessFile)
     created.Open();
     EXPECT_TRUE(created.TableExists(QStringLiteral("document")));
     created.Close();
+}
+
+// The application and contact databases on a server: each in its own server database through
+// its access file; the contact database gets its examples.
+TEST_P(DbNewServerCreation, ApplicationAndContactDatabasesThroughTheirAccessFiles)
+{
+    test::ArchivePlace place(GetParam());
+    ASSERT_TRUE(place.ready());
+    place.keepProgramFoldersInside();
+    place.ui.allowUnscripted();
+    TFDConnection applServer;
+    TFDConnection contactServer;
+    ASSERT_TRUE(test::setUpConnection(GetParam(), place.dir, applServer));
+    ASSERT_TRUE(test::setUpConnection(GetParam(), place.dir, contactServer));
+    const auto cleanUp = qScopeGuard([&] {
+        test::cleanUp(GetParam(), applServer);
+        test::cleanUp(GetParam(), contactServer);
+    });
+    for (TFDConnection* c : {&applServer, &contactServer}) {
+        c->Open();  // a Firebird database comes into being here
+        c->Close();
+    }
+    TDbNewCreator creator(nullptr, nullptr, nullptr);
+    creator.SetApplDatabases(&place.appl, &place.applDB);
+    TDbNewOptions o;
+    o.driver = place.driver();
+    o.fileName = place.dir.path() + QStringLiteral("/Anwendung.aplcs");
+    o.params = applServer.Params();
+    ASSERT_TRUE(creator.CreateApplDatabase(o));
+    EXPECT_EQ(creator.CreatedDBType, dbtApplDB);
+    {
+        TApplDatabase created;
+        created.SetDatabaseName(creator.CreatedDBFile);
+        created.Open();
+        EXPECT_TRUE(created.GetConnected());
+        created.Close();
+    }
+    o.fileName = place.dir.path() + QStringLiteral("/Kontakte.crmcs");
+    o.params = contactServer.Params();
+    ASSERT_TRUE(creator.CreateContactDatabase(o));
+    EXPECT_EQ(creator.CreatedDBType, dbtContactDB);
+    TContactDB contacts;
+    contacts.SetApplDatabase(&place.appl);
+    contacts.SetApplDB(&place.applDB);
+    contacts.SetDatabaseName(creator.CreatedDBFile);
+    contacts.Open();
+    EXPECT_GT(contacts.Connection().ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM contact")).toInt(), 0);
+    contacts.Close();
+    if (GetParam() == test::Engine::MariaDB)
+        for (TFDConnection* c : {&applServer, &contactServer})
+            c->Open();  // the server databases are dropped over an open connection
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DbNewServerCreation, ::testing::Values(test::Engine::MariaDB, test::Engine::Firebird),

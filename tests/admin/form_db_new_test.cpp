@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,12 +10,16 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include "admin/db_new_firebird.h"
 #include "admin/form_db_new.h"
+#include "archive/fulltext_retrieval.h"
+#include "database/dataaccess/fd_connection.h"
 #include "archive/archive_db.h"
 #include "database/dmodul_services.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/ui_seams.h"
 #include "tests/archive/archive_support.h"
+#include "tests/database/dataaccess_support.h"
 
 namespace zv {
 namespace {
@@ -158,6 +163,76 @@ TEST_F(FormDbNewTest, FinishCreatesTheArchiveAndLeadsBackToTheKindPage)
     EXPECT_TRUE(form->EditDbFile->text().isEmpty());
     form->BtnPrevClick();
     EXPECT_EQ(page(), dnpMain);
+}
+
+// The engine page's test button and full-text box follow the engine and the open archive.
+TEST_F(FormDbNewTest, TestButtonAndFullTextBoxByEngine)
+{
+    form->ProgramFolder = place.dir.path();
+    chooseKind(dnkArchive);
+    form->CoboxDBDriver->setCurrentIndex(1);  // MS Access: the button needs the template
+    EXPECT_TRUE(form->BtnDBTest->isHidden());
+    QFile(place.dir.path() + QStringLiteral("/Empty.mdb")).open(QIODevice::WriteOnly);
+    form->DatabaseControlChange();
+    EXPECT_FALSE(form->BtnDBTest->isHidden());
+    EXPECT_TRUE(form->BtnDBTest->isEnabled());
+    EXPECT_FALSE(form->BtnNext->isEnabled());
+    place.ui.allowUnscripted();
+    form->BtnDBTestClick();
+    ASSERT_FALSE(place.ui.dialogs().empty());
+    EXPECT_TRUE(place.ui.dialogs().back().text.contains(QStringLiteral("Empty.mdb")));
+    EXPECT_TRUE(place.ui.dialogs().back().text.contains(QStringLiteral("können auf diesem System nicht geöffnet werden")));
+
+    struct Case {
+        TFtiEngine engine;
+        bool enabled;
+    };
+    for (const Case c : {Case{ftieSQLite, false}, Case{ftieSqlEngine, false}, Case{ftieClient, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.engine));
+        archive->FullTextRetrieval().SetFtiEngine(c.engine);
+        form->CBSqlServerFullTextIndex->setChecked(false);
+        form->CoboxDBDriver->setCurrentIndex(0);
+        form->CoboxDBDriver->setCurrentIndex(3);  // MS SQL Server
+        EXPECT_FALSE(form->CBSqlServerFullTextIndex->isHidden());
+        EXPECT_EQ(form->CBSqlServerFullTextIndex->isEnabled(), c.enabled);
+        EXPECT_EQ(form->CBSqlServerFullTextIndex->isChecked(), !c.enabled);
+    }
+}
+
+// Firebird tests a server without a database on a test database of its own: one the test
+// creates is dropped again, one that is there already is only opened.
+TEST_F(FormDbNewTest, FirebirdTestDatabaseOnTheServer)
+{
+    TFDConnection server;
+    ASSERT_TRUE(test::setUpConnection(test::Engine::Firebird, place.dir, server));
+    const TFDConnectionParams p = server.Params();
+    const QString testDatabase = p.Database();
+    TIniFile admin(place.config.CurrAdminIniFileName);
+    admin.WriteString(QStringLiteral("DbNew"), QStringLiteral("FirebirdTestDatabase"), testDatabase);
+    admin.UpdateFile();
+    chooseKind(dnkArchive);
+    form->CoboxDBDriver->setCurrentIndex(2);
+    form->CoboxServerName->setEditText(p.Value(QStringLiteral("Server")));
+    form->CoboxPort->setEditText(p.Value(QStringLiteral("Port")));
+    form->EditUser->setText(p.UserName());
+    form->EditPassword->setText(p.Password());
+    place.ui.allowUnscripted();
+    form->BtnDBTestClick();
+    ASSERT_EQ(place.ui.dialogs().size(), 2u);
+    EXPECT_EQ(place.ui.dialogs().at(0).title, QStringLiteral("Hinweis"));
+    EXPECT_TRUE(place.ui.dialogs().at(0).text.endsWith(
+        QStringLiteral("die Datenbank \"%1\" auf dem Server zu erstellen.").arg(testDatabase)));
+    EXPECT_EQ(place.ui.dialogs().at(1).text, QStringLiteral("Verbindung erfolgreich hergestellt."));
+    EXPECT_FALSE(QFileInfo::exists(testDatabase));
+
+    server.Open();  // creates the database
+    server.Close();
+    ASSERT_TRUE(QFileInfo::exists(testDatabase));
+    EXPECT_TRUE(form->TestConnection({}, false));
+    EXPECT_TRUE(QFileInfo::exists(testDatabase));
+    DbNewDropFirebirdDatabase(p, testDatabase);
+    EXPECT_FALSE(QFileInfo::exists(testDatabase));
+    test::cleanUp(test::Engine::Firebird, server);
 }
 
 }  // namespace
