@@ -143,6 +143,7 @@ TFormDbNew::TFormDbNew(TArchiveDB* archive, TApplDatabase* applDB, TContactDB* c
     auto* driver = new QWidget(PageControl);
     auto* driverLayout = new QFormLayout(driver);
     CoboxDBDriver = new QComboBox(driver);
+    CoboxDBDriver->setMaxVisibleItems(ConfigurationOrDefaults().DropDownCount);
     LabelDriverInfo = new QLabel(driver);
     LabelDriverInfo->setWordWrap(true);
     CoboxServerName = new QComboBox(driver);

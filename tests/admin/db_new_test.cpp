@@ -246,9 +246,13 @@ TEST_F(DbNewCreation, CopyWithIdentityTransfer)
     auto o = options(QStringLiteral("Kopie.zesl"));
     o.copyData = true;
     o.transferDBGuid = true;
+    o.showLog = true;  // debug mode
     ASSERT_TRUE(creator.CreateNewArchive(o));
     EXPECT_TRUE(place.ui.dialogs().at(0).text.startsWith(
         QStringLiteral("Sie beabsichtigen, eine komplette Kopie des Archivs \"%1\"").arg(source->DBFileName())));
+    ASSERT_GE(place.ui.dialogs().size(), 2u);
+    EXPECT_TRUE(place.ui.dialogs().at(1).text.startsWith(QStringLiteral("Entwickler-Log:\n")));
+    EXPECT_GT(place.ui.dialogs().at(1).text.size(), QStringLiteral("Entwickler-Log:\n").size());
     TArchiveDB copy;
     place.attach(copy);
     copy.SetDatabaseName(creator.CreatedDBFile);
