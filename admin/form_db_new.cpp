@@ -831,6 +831,7 @@ bool TFormDbNew::TestConnection(const QString& database, bool loginPrompt)
         // Firebird connects only to an existing database. A test database that is already
         // there is only opened; one that the test creates is dropped again afterwards, so that
         // no database of somebody else is ever dropped.
+        params.SetValue(QStringLiteral("OpenMode"), QStringLiteral("ReadWrite"));
         try {
             open(params);
             return true;
