@@ -274,7 +274,9 @@ TFormDbNew::TFormDbNew(TArchiveDB* archive, TApplDatabase* applDB, TContactDB* c
     LabelDBType->setText(SafeFormat(
         QStringLiteral("Markieren Sie den Datenbankt&yp, den Sie erstellen möchten und klicken Sie anschließend auf \"%s\""),
         {plain(BtnNext->text())}));
-    SetupInfoLabel(LabelHint, ListBoxType->width(), QStringLiteral("Hinweis"));
+    // The hint lies under the kind list in the same column, so the layout gives it the list's
+    // width (the list has no width of its own before the form is laid out).
+    SetupInfoLabel(LabelHint, -1, QStringLiteral("Hinweis"));
 
     connect(BtnPrev, &QPushButton::clicked, this, &TFormDbNew::BtnPrevClick);
     connect(BtnNext, &QPushButton::clicked, this, &TFormDbNew::BtnNextClick);
