@@ -250,7 +250,11 @@ void TDbMatch::RestoreDocQuerySQL()
 {
     if (!m_open.GetConnected() || m_open.QueryDoc().SQL() == FTmpSQL)
         return;
-    m_open.ExecuteQueryDoc(FTmpSQL, semOpen);
+    // The text is already expanded: it goes back as it stands, without a new search.
+    TFDQueryDocument& query = m_open.QueryDoc();
+    query.Close();
+    query.SetSQL(FTmpSQL);
+    query.Open();
 }
 
 // What one run changed in the program around it, put back whatever happens.
@@ -304,12 +308,22 @@ void TDbMatch::Run::giveBack()
     // The lines of a run that failed part-way belong in the log too.
     if (d.m_logOn)
         d.m_logLines = open.SyncLog;
-    if (m_detached)
-        m_source->SetDataSet(m_dataSet);
-    closeQuietly(*d.m_sync);
-    if (m_importStopped)
-        d.m_surroundings->BackgroundImportStart();
-    open.SyncLog.clear();
+    // The copy is closed and the background import started again even when the grid cannot
+    // take its data back; that error then passes on.
+    const auto rest = [&] {
+        closeQuietly(*d.m_sync);
+        if (m_importStopped)
+            d.m_surroundings->BackgroundImportStart();
+        open.SyncLog.clear();
+    };
+    try {
+        if (m_detached)
+            m_source->SetDataSet(m_dataSet);
+    } catch (...) {
+        rest();
+        throw;
+    }
+    rest();
 }
 
 bool TDbMatch::Execute(const TDbMatchRun& run, bool showLog)
@@ -333,17 +347,19 @@ bool TDbMatch::Execute(const TDbMatchRun& run, bool showLog)
     m_sync->SetDBFileName(run.syncDB);
     m_sync->SetApplDatabase(m_open.ApplDatabase());
     m_sync->SetApplDB(m_open.ApplDB());
+    QString syncSource;
     try {
         m_sync->Open();
+        if (m_sync->HasGoBDMode(true)) {
+            closeQuietly(*m_sync);
+            return false;
+        }
+        syncSource = m_sync->SyncSource();
     } catch (...) {
         closeQuietly(*m_sync);
         throw;
     }
-    if (m_sync->HasGoBDMode(true)) {
-        closeQuietly(*m_sync);
-        return false;
-    }
-    if (!SamePath(m_sync->SyncSource(), OpenedDBFileName())) {
+    if (!SamePath(syncSource, OpenedDBFileName())) {
         QStringList lines{SafeFormat(LoadResString(rsDbMatchNoSynchronArchive), {run.syncDB, OpenedDBFileName()}),
                           LoadResString(rsDbMatchContinueAnyway), LoadResString(rsDbMatchMoreInfoHelp)};
         const QString footer = ErrorFooterText();
@@ -367,7 +383,13 @@ bool TDbMatch::Execute(const TDbMatchRun& run, bool showLog)
             m_view->SetRunning(false);
             m_view->SetPosition(0);
         }
-        RestoreDocQuerySQL();
+        // The log is saved and shown even when the query cannot be opened again.
+        try {
+            RestoreDocQuerySQL();
+        } catch (...) {
+            FinishLog(showLog);
+            throw;
+        }
         FinishLog(showLog);
     };
     try {

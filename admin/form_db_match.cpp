@@ -137,7 +137,7 @@ TFormDbMatch::TFormDbMatch(QWidget* parent, TArchiveDB* archive, std::unique_ptr
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setToolTip(LoadResString(rsDbMatchProgressHint));
     ProgressBar->setTextVisible(false);
-    ProgressBar->setRange(0, 0);
+    ProgressBar->setRange(0, 100);  // an equal minimum and maximum would show the busy look
     ProgressBar->setValue(0);
 
     const QString subject = LoadResString(rsDbMatchSubject);
@@ -306,7 +306,7 @@ int TFormDbMatch::Maximum() const
 
 void TFormDbMatch::SetMaximum(int value)
 {
-    ProgressBar->setMaximum(qMax(0, value));
+    ProgressBar->setMaximum(qMax(1, value));  // an empty run shows an empty bar, not the busy look
 }
 
 int TFormDbMatch::Position() const

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QProgressBar>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -464,8 +465,7 @@ TEST_F(DbMatchFixture, FailedSynchronisationGivesEverythingBack)
     EXPECT_EQ(source.DataSet(), &archive->QueryDoc());
     EXPECT_FALSE(logic->SyncArchive().GetConnected());
     EXPECT_FALSE(logic->Running());
-    EXPECT_EQ(view.calls.first(), "running");
-    EXPECT_EQ(view.calls.at(1), "idle");
+    EXPECT_EQ(view.calls, QStringList({"running", "idle", "log:Logdatei " + logic->LogFile()}));
     EXPECT_EQ(logic->LogLines().last(), QString(60, u'-'));
     EXPECT_TRUE(QFileInfo::exists(logic->LogFile()));
     EXPECT_EQ(lastSync(), "vorher");
@@ -506,6 +506,8 @@ TEST_F(FormDbMatchTest, WithoutAdminIniListsStartUnselected)
         EXPECT_EQ(form->EditSyncDB->text(), copyName);
         EXPECT_EQ(form->CoBoxData->currentIndex(), -1);
         EXPECT_EQ(form->CoBoxFile->currentIndex(), -1);
+        // An idle bar is empty, not the moving busy look of an equal minimum and maximum.
+        EXPECT_GT(form->ProgressBar->maximum(), form->ProgressBar->minimum());
         EXPECT_TRUE(form->CBBackupFile->isChecked());
         EXPECT_FALSE(form->CBLogFile->isChecked());
         EXPECT_FALSE(form->BtnExecute->isEnabled());
