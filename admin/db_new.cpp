@@ -20,11 +20,14 @@
 #include "admin/install_points.h"
 #include "capture/import/importer.h"
 #include "foundation/confirmations.h"
+#include "foundation/files/file_errors.h"
 #include "foundation/files/file_paths.h"
+#include "foundation/platform/desktop_entry.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/settings/ze_registry.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/program_folders.h"
+#include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui/image_lists.h"
 #include "foundation/ui_seams.h"
@@ -240,6 +243,45 @@ void DbNewBuildConnectionParams(const TDbNewConnection& connection, TFDConnectio
     }
 }
 
+namespace {
+
+bool isPasswordParam(const QString& name)
+{
+    return name.contains(QStringLiteral("password"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+QString DbNewMaskedParamValue()
+{
+    return QStringLiteral("******");
+}
+
+QStringList DbNewMaskedParamLines(const TFDConnectionParams& params)
+{
+    QStringList lines;
+    for (const QString& name : params.Names()) {
+        const QString value = params.Value(name);
+        lines << name + u'=' + (isPasswordParam(name) && !value.isEmpty() ? DbNewMaskedParamValue() : value);
+    }
+    return lines;
+}
+
+QStringList DbNewUnmaskedParamLines(const QStringList& lines, const TFDConnectionParams& previous)
+{
+    QStringList result;
+    for (const QString& line : lines) {
+        const qsizetype equals = line.indexOf(u'=');
+        const QString name = equals < 0 ? line : line.left(equals).trimmed();
+        if (equals >= 0 && isPasswordParam(name) && line.mid(equals + 1) == DbNewMaskedParamValue() &&
+            previous.Contains(name))
+            result << line.left(equals + 1) + previous.Value(name);
+        else
+            result << line;
+    }
+    return result;
+}
+
 // ---------------------------------------------------------------- file page
 
 QString DbNewFileFromCaption(const QString& folder, const QString& caption, const QString& ext)
@@ -444,9 +486,17 @@ bool TDbNewCreator::CreateApplDatabase(const TDbNewOptions& options)
 {
     CreatedDBType = dbtApplDB;
     CreatedDBFile = options.fileName;
+    bool created = false;
+    bool complete = false;
+    const bool existedBefore = QFileInfo::exists(CreatedDBFile);
+    // A failed or interrupted creation takes away what it made, so that nothing half-made is
+    // left under the final name.
+    const auto removeHalfMade = qScopeGuard([&] {
+        if (!complete)
+            removeFailedCreation(!existedBefore);
+    });
     if (IsAccessFileName(CreatedDBFile))
         WriteAccessFile(CreatedDBFile, QFileInfo(CreatedDBFile).fileName(), options.loginPrompt, options.params);
-    bool created = false;
     {
         WaitCursor cursor;
         TApplDatabase database;
@@ -463,6 +513,7 @@ bool TDbNewCreator::CreateApplDatabase(const TDbNewOptions& options)
             database.ImportDatabase(*m_applDB);
         }
     }
+    complete = created;
     if (created)
         ShowCreatedMessage(LoadResString(rsDbNewApplDB), CreatedDBFile, {});
     return created;
@@ -473,9 +524,15 @@ bool TDbNewCreator::CreateContactDatabase(const TDbNewOptions& options)
     CreatedDBType = dbtContactDB;
     CreatedDBFile = options.fileName;
     TContactDB* templateDB = m_contactDB && m_contactDB->GetConnected() ? m_contactDB : nullptr;
+    bool created = false;
+    bool complete = false;
+    const bool existedBefore = QFileInfo::exists(CreatedDBFile);
+    const auto removeHalfMade = qScopeGuard([&] {
+        if (!complete)
+            removeFailedCreation(!existedBefore);
+    });
     if (IsAccessFileName(CreatedDBFile))
         WriteAccessFile(CreatedDBFile, QFileInfo(CreatedDBFile).fileName(), options.loginPrompt, options.params);
-    bool created = false;
     {
         WaitCursor cursor;
         TContactDB database;
@@ -508,13 +565,25 @@ bool TDbNewCreator::CreateContactDatabase(const TDbNewOptions& options)
                     MakeFileNameUnique(plain);
                     if (QFile::rename(CreatedDBFile, plain))
                         CreatedDBFile = plain;
+                    else
+                        MessageDlgText(nullptr, SafeFormat(LoadResString(rsDbNewRenameFailed), {CreatedDBFile, plain}),
+                                       TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
                 }
             }
         }
     }
+    complete = created;
     if (created)
         ShowCreatedMessage(LoadResString(rsDbNewContactDB), CreatedDBFile, {});
     return created;
+}
+
+void TDbNewCreator::removeFailedCreation(bool removeFile)
+{
+    if (removeFile && !CreatedDBFile.isEmpty() && QFileInfo(CreatedDBFile).isFile())
+        QFile::remove(CreatedDBFile);
+    CreatedDBType = dbtNone;
+    CreatedDBFile.clear();
 }
 
 void TDbNewCreator::ShowCreatedMessage(const QString& kindText, const QString& fileName, const QString& logFileName)
@@ -556,16 +625,6 @@ void copyFolder(const QString& source, const QString& target)
             QFile::copy(entry.absoluteFilePath(), to);
         }
     }
-}
-
-}  // namespace
-
-namespace {
-
-// The watched folder as configured (its macro text unexpanded past a plain path).
-QString ExpandedDirWatchFolder(const TConfiguration& config)
-{
-    return config.DwPathCmd;
 }
 
 }  // namespace
@@ -619,7 +678,7 @@ void TDbNewCreator::PrepareLocalCommonFiles(const QString& local)
             local + LoadResString(rsDbNewDocuments) + QStringLiteral("/{Self:DocDB,Name}/{Doc:Project}");
         admin.WriteString(QStringLiteral("Document"), QStringLiteral("DefaultFilePath"), docPath);
         admin.WriteString(QStringLiteral("ArchDoc"), QStringLiteral("FilePath"), docPath);
-        if (config.DirWatch && IsNetworkDrive(ExpandedDirWatchFolder(config)))
+        if (config.DirWatch && IsNetworkDrive(DirWatchFolder(config)))
             admin.WriteBool(QStringLiteral("DirWatch"), QStringLiteral("Watch"), false);
         admin.WriteInteger(QStringLiteral("ImportFax"), QStringLiteral("Mode"), 0);
         admin.UpdateFile();
@@ -662,6 +721,13 @@ void TDbNewCreator::PrepareLocalCommonFiles(const QString& local)
                   local + QStringLiteral("logocompath.jpg"));
 }
 
+QString DbNewAuditorExecLine(const QString& program, const QString& archiveFile)
+{
+    // The arguments quoted and escaped as the Exec key wants them, then the value's own string
+    // escape over the whole line.
+    return DesktopEntryValue(DesktopExecLine({program, archiveFile}) + QStringLiteral(" /audit /uselocalfilesnomsg"));
+}
+
 void TDbNewCreator::WriteDesktopLink()
 {
     QString folder = DesktopFolder;
@@ -673,20 +739,18 @@ void TDbNewCreator::WriteDesktopLink()
     if (QFileInfo::exists(link) && ConfirmOverwrite(link) != mrYes)
         return;
     const QString program = ProgramFile.isEmpty() ? QCoreApplication::applicationFilePath() : ProgramFile;
-    // Desktop entries quote their arguments with double quotes; quotes and backslashes inside
-    // are escaped so that a file name cannot break out of its argument.
-    const auto quoted = [](QString text) {
-        text.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\"")).replace(u'`', QStringLiteral("\\`"))
-            .replace(u'$', QStringLiteral("\\$"));
-        return u'"' + text + u'"';
-    };
     QFile file(link);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EZeError(SafeFormat(LoadResString(rsDbNewRenameFailed), {CreatedDBFile, link}));
-    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nComment=%2\nExec=%3 %4 /audit /uselocalfilesnomsg\n"
-                                  "Path=%5\n")
-                       .arg(QFileInfo(link).completeBaseName(), LoadResString(rsDbNewAuditorComment), quoted(program),
-                            quoted(CreatedDBFile), QFileInfo(program).absolutePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // The archive itself is made; only its link is missing.
+        MessageDlgText(nullptr, SafeFormat(LoadResString(sFileNotWritable), {link}), TMsgDlgType::mtWarning,
+                       {TMsgDlgBtn::mbOK});
+        return;
+    }
+    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nComment=%2\nExec=%3\nPath=%4\n")
+                             .arg(DesktopEntryValue(QFileInfo(link).completeBaseName()),
+                                  DesktopEntryValue(LoadResString(rsDbNewAuditorComment)),
+                                  DbNewAuditorExecLine(program, CreatedDBFile),
+                                  DesktopEntryValue(QFileInfo(program).absolutePath()));
     file.write(text.toUtf8());
     file.close();
     file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
@@ -700,12 +764,9 @@ int TDbNewCreator::CreateSynchronArchive(const TDbNewOptions& options, bool audi
         return -1;
     TImporter& importer = Importer();
     if (importer.DirWatchActive()) {
-        TaskDialogRequest request;
-        request.title = LoadResString(rsDbNewDirWatchTitle);
-        request.text = LoadResString(rsDbNewDirWatchStop);
-        request.dialogName = QStringLiteral("TFormDbNew.CreateSynchronArchive-DirWatchStop");
-        request.persistent = true;
-        ShowTaskDialog(request);
+        MessageDlgShowAgain(nullptr, QStringLiteral("TFormDbNew.CreateSynchronArchive-DirWatchStop"),
+                            LoadResString(rsDbNewDirWatchTitle), LoadResString(rsDbNewDirWatchStop), QString(),
+                            TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0, true);
     }
     importer.BackgrdImpStop();
     const auto restart = qScopeGuard([&] { importer.BackgrdImpStart(); });

@@ -181,6 +181,13 @@ struct TDbNewConnection {
 // Fills the parameters: the driver's defaults, then "OSAuthent", "Port" and the login.
 void DbNewBuildConnectionParams(const TDbNewConnection& connection, TFDConnectionParams& params);
 
+// The parameter lines "name=value" as the parameter page shows them: the value of every
+// parameter whose name contains "password" (any case) masked as "******" when it is not empty.
+QString DbNewMaskedParamValue();
+QStringList DbNewMaskedParamLines(const TFDConnectionParams& params);
+// The edited lines back: a password line still holding the mask gets the value of `previous`.
+QStringList DbNewUnmaskedParamLines(const QStringList& lines, const TFDConnectionParams& previous);
+
 // ---------------------------------------------------------------- file page
 
 struct TDbNewFileCheck {
@@ -198,6 +205,12 @@ TDbNewFileCheck DbNewCheckFile(int kind, const QString& ext, const QString& file
                                const QString& dataPath);
 // The file name that a typed caption gives: the folder + the cleaned caption + the extension.
 QString DbNewFileFromCaption(const QString& folder, const QString& caption, const QString& ext);
+
+// ---------------------------------------------------------------- desktop entries
+
+// The Exec value of the auditor archive's desktop link: the program and the archive as
+// arguments, then the auditor's switches.
+QString DbNewAuditorExecLine(const QString& program, const QString& archiveFile);
 
 // ---------------------------------------------------------------- creation
 
@@ -266,6 +279,8 @@ private:
     // Builds the local copy of the common files (or, when it exists, copies the layouts only).
     void PrepareLocalCommonFiles(const QString& local);
     void WriteDesktopLink();
+    // Forgets a failed creation as the result and, with removeFile, takes its file away.
+    void removeFailedCreation(bool removeFile);
 
     template <class T>
     void attachApplDatabases(T& database) const;

@@ -147,6 +147,43 @@ TEST(DbNewRules, TheFilePage)
               root + QStringLiteral("Rechnungen 2024.zesl"));
 }
 
+// The desktop link's Exec value: arguments quoted where needed, with "%" doubled, and the
+// backslashes of the quoting escaped once more for the value.
+TEST(DbNewRules, AuditorExecLines)
+{
+    struct Case {
+        const char* archive;
+        const char* exec;
+    };
+    const Case cases[] = {
+        {"/home/a/Archiv.zesl", "/p/zv /home/a/Archiv.zesl /audit /uselocalfilesnomsg"},
+        {"/a/b c$d", "/p/zv \"/a/b c\\\\$d\" /audit /uselocalfilesnomsg"},
+        {"/a/\"x\"", "/p/zv \"/a/\\\\\"x\\\\\"\" /audit /uselocalfilesnomsg"},
+        {"/a/`b`", "/p/zv \"/a/\\\\`b\\\\`\" /audit /uselocalfilesnomsg"},
+        {"/a/50%", "/p/zv /a/50%% /audit /uselocalfilesnomsg"},
+        {"/a\\b", "/p/zv \"/a\\\\\\\\b\" /audit /uselocalfilesnomsg"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DbNewAuditorExecLine(QStringLiteral("/p/zv"), QString::fromUtf8(c.archive)), QString::fromUtf8(c.exec))
+            << c.archive;
+}
+
+TEST(DbNewRules, PasswordsMaskedOnTheParameterPage)
+{
+    TFDConnectionParams params;
+    params.SetValue(QStringLiteral("DriverID"), QStringLiteral("FB"));
+    params.SetValue(QStringLiteral("Password"), QStringLiteral("geheim"));
+    params.SetValue(QStringLiteral("SSLPassword"), QStringLiteral("auch"));
+    params.SetValue(QStringLiteral("NoPassword"), QString());
+    EXPECT_EQ(DbNewMaskedParamLines(params), QStringList({QStringLiteral("DriverID=FB"), QStringLiteral("Password=******"),
+                                                          QStringLiteral("SSLPassword=******"), QStringLiteral("NoPassword=")}));
+    // The mask keeps the value; a typed value replaces it.
+    EXPECT_EQ(DbNewUnmaskedParamLines({QStringLiteral("DriverID=MySQL"), QStringLiteral("Password=******"),
+                                       QStringLiteral("SSLPassword=neu")},
+                                      params),
+              QStringList({QStringLiteral("DriverID=MySQL"), QStringLiteral("Password=geheim"), QStringLiteral("SSLPassword=neu")}));
+}
+
 // ---------------------------------------------------------------- creation on SQLite
 
 class DbNewCreation : public ::testing::Test {
@@ -291,6 +328,8 @@ TEST_F(DbNewCreation, ContactDatabaseExamplesOnlyWithoutCopy)
     fresh.SetApplDB(&place.applDB);
     fresh.SetDatabaseName(creator.CreatedDBFile);
     fresh.Open();
+    // A record of its own tells a copy of the records from a copy with examples of its own.
+    fresh.Connection().ExecSQL(QStringLiteral("UPDATE contact SET lastname = 'Eigen'"));
     const int examples = fresh.Connection().ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM contact")).toInt();
     EXPECT_GT(examples, 0);
     // A copy of it gets its records and no examples of its own.
@@ -304,6 +343,34 @@ TEST_F(DbNewCreation, ContactDatabaseExamplesOnlyWithoutCopy)
     copy.SetDatabaseName(copier.CreatedDBFile);
     copy.Open();
     EXPECT_EQ(copy.Connection().ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM contact")).toInt(), examples);
+    EXPECT_EQ(copy.Connection().ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM contact WHERE lastname = 'Eigen'")).toInt(),
+              examples);
+}
+
+// A database that cannot be made leaves nothing under its name: here the access file of a
+// server database whose connection fails.
+TEST_F(DbNewCreation, AFailedCreationLeavesNoFile)
+{
+    place.ui.allowUnscripted();
+    TFDConnectionParams params;
+    params.SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
+    params.SetValue(QStringLiteral("Database"), root + QStringLiteral("fehlt/nicht/da.db"));
+    for (const char* name : {"Anwendung.aplcs", "Kontakte.crmcs"}) {
+        SCOPED_TRACE(name);
+        TDbNewCreator creator = creatorFor(nullptr, nullptr);
+        auto o = options(QLatin1String(name));
+        o.params = params;
+        bool created = true;
+        try {
+            created = QLatin1String(name).startsWith(u'A') ? creator.CreateApplDatabase(o) : creator.CreateContactDatabase(o);
+        } catch (const std::exception&) {
+            created = false;
+        }
+        EXPECT_FALSE(created);
+        EXPECT_FALSE(QFileInfo::exists(o.fileName));
+        EXPECT_EQ(creator.CreatedDBType, dbtNone);
+        EXPECT_TRUE(creator.CreatedDBFile.isEmpty());
+    }
 }
 
 TEST_F(DbNewCreation, ApplicationDatabase)
@@ -400,7 +467,7 @@ TEST_F(DbNewCreation, AuditorArchiveMissingThreeFiles)
         << done.text.toStdString();
     const QString link = creator.DesktopFolder + QStringLiteral("/Prüfung (Lokal).desktop");
     const QString entry = QString::fromUtf8(test::bytesOf(link));
-    EXPECT_TRUE(entry.contains(u'"' + file + QStringLiteral("\" /audit /uselocalfilesnomsg\n"))) << entry.toStdString();
+    EXPECT_TRUE(entry.contains(u' ' + file + QStringLiteral(" /audit /uselocalfilesnomsg\n"))) << entry.toStdString();
     EXPECT_TRUE(entry.contains(QStringLiteral("Comment=Zevara Ixa - Prüfungsarchiv\n")));
 }
 
