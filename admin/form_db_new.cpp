@@ -437,7 +437,7 @@ void TFormDbNew::ListBoxTypeClick()
         if (FDocDBActive) {
             int count = m_archive->DocRecordCount();
             if (FGobdMode)
-                count += m_archive->DocRecordCountOtherTable();
+                count += qMax(0, m_archive->DocRecordCountOtherTable());  // -1 on a failed count
             if (count < 1) {
                 LabelHint->setText(LoadResString(rsDbNewInfoSyncEmpty));
                 BtnNext->setEnabled(false);
@@ -516,6 +516,7 @@ void TFormDbNew::CheckTypePage()
     CBCreateDesktopLnk->setVisible(k == dnkSynchronArchive && FGobdMode);
     LabelDbCaption->setText(k <= dnkSynchronArchive ? u'&' + LoadResString(rsDbNewArchiveName) : QString());
     LabelCopyData->setVisible(!CBCopyData->isHidden());
+    CBCopyDataClick();
     EditDbCaption->clear();
     EditDbFile->clear();
 }
@@ -581,11 +582,13 @@ void TFormDbNew::UpdateDriverControls()
     LabelPort->setVisible(!CoboxPort->isHidden());
     if (FDBDriver == dbdFBSrv || FDBDriver == dbdMySQL) {
         const QString port = FDBDriver == dbdFBSrv ? QStringLiteral("3050") : QStringLiteral("3306");
+        const QString otherPort = FDBDriver == dbdFBSrv ? QStringLiteral("3306") : QStringLiteral("3050");
         if (CoboxPort->count() != 1 || CoboxPort->itemText(0) != port) {
             const QString typed = CoboxPort->currentText();
             CoboxPort->clear();
             CoboxPort->addItem(port);
-            CoboxPort->setEditText(typed.isEmpty() ? port : typed);
+            // The other engine's default does not carry over.
+            CoboxPort->setEditText(typed.isEmpty() || typed == otherPort ? port : typed);
         }
         if (FDBDriver == dbdFBSrv) {
             EditUser->setPlaceholderText(SafeFormat(QStringLiteral("z.B. %s"), {QStringLiteral("sysdba")}));
@@ -677,7 +680,7 @@ void TFormDbNew::PrepareFilePage()
         EditDbCaption->setText(name);
         EditDbCaptionChange();
     } else if (k == dnkSynchronArchive && m_archive) {
-        EditDbCaption->setText(QFileInfo(m_archive->DBFileName()).completeBaseName());
+        EditDbCaption->setText(QFileInfo(m_archive->Caption()).completeBaseName());
         EditDbCaptionChange();
     }
     EditDbFile->setReadOnly(k == dnkSynchronArchive);
@@ -747,7 +750,7 @@ void TFormDbNew::PrepareParamsPage()
 {
     MemoParams->setFocus();
     m_filling = true;
-    MemoParams->setPlainText(FConDefParams.Text().join(u'\n'));
+    MemoParams->setPlainText(DbNewMaskedParamLines(FConDefParams).join(u'\n'));
     m_filling = false;
     m_memoModified = false;
     BtnParamsUndo->setEnabled(false);
@@ -764,7 +767,8 @@ void TFormDbNew::BtnParamsUndoClick()
 void TFormDbNew::ApplyParamsPage()
 {
     if (m_memoModified)
-        FConDefParams.SetText(MemoParams->toPlainText().split(u'\n', Qt::SkipEmptyParts));
+        FConDefParams.SetText(
+            DbNewUnmaskedParamLines(MemoParams->toPlainText().split(u'\n', Qt::SkipEmptyParts), FConDefParams));
     m_memoModified = false;
     BtnParamsUndo->setEnabled(false);
 }
@@ -779,7 +783,8 @@ void TFormDbNew::PrepareFinishPage()
 
 void TFormDbNew::CBCopyDataClick()
 {
-    CBTransferDBGuid->setVisible(CBCopyData->isChecked() && (kind() == dnkArchive || kind() == dnkContactDB));
+    CBTransferDBGuid->setVisible(!CBCopyData->isHidden() && CBCopyData->isChecked() &&
+                                 (kind() == dnkArchive || kind() == dnkContactDB));
 }
 
 void TFormDbNew::BtnDBTestClick()
@@ -890,7 +895,10 @@ void TFormDbNew::BtnFinishClick()
         TDbNewCreator creator(m_archive, m_applDB, m_contactDB);
         creator.SetApplDatabases(m_applDatabaseForNew, m_applDBForNew);
         const TDbNewOptions options = creationOptions();
+        // A run that creates nothing keeps the result of an earlier creation.
         const auto keepResult = [&] {
+            if (creator.CreatedDBType == dbtNone)
+                return;
             CreatedDBType = creator.CreatedDBType;
             CreatedDBFile = creator.CreatedDBFile;
         };

@@ -163,6 +163,39 @@ TEST_F(FormDbNewTest, FinishCreatesTheArchiveAndLeadsBackToTheKindPage)
     EXPECT_TRUE(form->EditDbFile->text().isEmpty());
     form->BtnPrevClick();
     EXPECT_EQ(page(), dnpMain);
+    // A second run that creates nothing (No to the copy question) keeps the first result.
+    const QString first = form->CreatedDBFile;
+    chooseKind(dnkArchive);
+    form->CBCopyData->setChecked(true);
+    form->BtnNextClick();
+    form->EditDbFile->setText(place.dir.path() + QStringLiteral("/Zweit.zesl"));
+    form->BtnNextClick();
+    ASSERT_EQ(page(), dnpFinish);
+    place.ui.answer(mrNo);
+    form->BtnFinishClick();
+    EXPECT_EQ(form->CreatedDBType, dbtZeArchive);
+    EXPECT_EQ(form->CreatedDBFile, first);
+    EXPECT_FALSE(QFileInfo::exists(place.dir.path() + QStringLiteral("/Zweit.zesl")));
+}
+
+// Controls that depend on the kind or engine follow a change made after going back.
+TEST_F(FormDbNewTest, KindAndEngineChangesResetTheirControls)
+{
+    chooseKind(dnkArchive);
+    form->CBCopyData->setChecked(true);
+    EXPECT_FALSE(form->CBTransferDBGuid->isHidden());
+    form->BtnPrevClick();
+    chooseKind(dnkApplDB);  // no application database open: nothing to copy or transfer
+    EXPECT_TRUE(form->CBCopyData->isHidden());
+    EXPECT_TRUE(form->CBTransferDBGuid->isHidden());
+    // The other engine's default port does not carry over; a port of one's own does.
+    form->CoboxDBDriver->setCurrentIndex(2);
+    EXPECT_EQ(form->CoboxPort->currentText(), QStringLiteral("3050"));
+    form->CoboxDBDriver->setCurrentIndex(4);
+    EXPECT_EQ(form->CoboxPort->currentText(), QStringLiteral("3306"));
+    form->CoboxPort->setEditText(QStringLiteral("4000"));
+    form->CoboxDBDriver->setCurrentIndex(2);
+    EXPECT_EQ(form->CoboxPort->currentText(), QStringLiteral("4000"));
 }
 
 // The engine page's test button and full-text box follow the engine and the open archive.
