@@ -611,19 +611,26 @@ namespace zv {
 
 namespace {
 
+// Copies the file, replacing the target; a failure adds the source to `failed`.
+void copyReplacing(const QString& source, const QString& target, QStringList& failed)
+{
+    if (QFileInfo::exists(target))
+        QFile::remove(target);
+    if (!QFile::copy(source, target))
+        failed << source;
+}
+
 // Copies the folder with everything below it; existing files are replaced.
-void copyFolder(const QString& source, const QString& target)
+void copyFolder(const QString& source, const QString& target, QStringList& failed)
 {
     QDir().mkpath(target);
     const QDir dir(source);
     for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
         const QString to = target + u'/' + entry.fileName();
-        if (entry.isDir()) {
-            copyFolder(entry.absoluteFilePath(), to);
-        } else {
-            QFile::remove(to);
-            QFile::copy(entry.absoluteFilePath(), to);
-        }
+        if (entry.isDir())
+            copyFolder(entry.absoluteFilePath(), to, failed);
+        else
+            copyReplacing(entry.absoluteFilePath(), to, failed);
     }
 }
 
@@ -645,18 +652,18 @@ void TDbNewCreator::PrepareLocalCommonFiles(const QString& local)
         return;
     }
     QDir().mkpath(local);
-    for (const QFileInfo& entry : QDir(common).entryInfoList(QDir::Files | QDir::Hidden)) {
-        QFile::remove(local + entry.fileName());
-        QFile::copy(entry.absoluteFilePath(), local + entry.fileName());
-    }
+    // Files that could not be copied stop the preparation before any setting is written.
+    QStringList failed;
+    for (const QFileInfo& entry : QDir(common).entryInfoList(QDir::Files | QDir::Hidden))
+        copyReplacing(entry.absoluteFilePath(), local + entry.fileName(), failed);
     for (const char* sub : {"DocImages", "Layouts", "SQL", "Template", "Macro"})
         if (QFileInfo(common + QLatin1String(sub)).isDir())
-            copyFolder(common + QLatin1String(sub), local + QLatin1String(sub));
+            copyFolder(common + QLatin1String(sub), local + QLatin1String(sub), failed);
     QDir().mkpath(local + QStringLiteral("User"));
     const QString userFolder = config.UserSettingsPath();
     if (!userFolder.isEmpty() && QFileInfo(userFolder).isDir()) {
         const QString userCopy = local + QStringLiteral("User/") + QDir(userFolder).dirName();
-        copyFolder(userFolder, userCopy);
+        copyFolder(userFolder, userCopy, failed);
         TIniFile settings(userCopy + QStringLiteral("/Settings.ini"));
         for (const char* key : {"LastOpenedDocDB", "LastOpenedApplDB", "LayoutFile"})
             settings.WriteString(QStringLiteral("Database"), QLatin1String(key), QString());
@@ -665,12 +672,18 @@ void TDbNewCreator::PrepareLocalCommonFiles(const QString& local)
     QDir().mkpath(local + QStringLiteral("Archive"));
     const auto copyDatabase = [&](const QString& file) {
         if (!file.isEmpty() && QFileInfo::exists(file))
-            QFile::copy(file, local + QStringLiteral("Archive/") + QFileInfo(file).fileName());
+            copyReplacing(file, local + QStringLiteral("Archive/") + QFileInfo(file).fileName(), failed);
     };
     if (m_applDB && m_applDB->GetConnected())
         copyDatabase(m_applDB->DBFileName());
     if (m_contactDB && m_contactDB->GetConnected())
         copyDatabase(m_contactDB->DBFileName());
+    if (!failed.isEmpty()) {
+        QStringList lines;
+        for (const QString& file : std::as_const(failed))
+            lines << SafeFormat(LoadResString(rsDbNewNotCopied), {file});
+        throw EZeError(lines.join(u'\n'));
+    }
     {
         TIniFile admin(local + QStringLiteral("admin.ini"));
         // The documents of the copy are kept locally.

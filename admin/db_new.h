@@ -81,6 +81,7 @@ ZV_RESTEXT(rsDbNewRegistryError,
            "Zugriffsrechte. Melden Sie sich ggf. als Windows-Administrator an, um die Einstellungen zu speichern.");
 ZV_RESTEXT(rsDbNewSynchronArchive, "Synchronarchiv");
 ZV_RESTEXT(rsDbNewFilesNotCopied, "%d Dateien wurden nicht kopiert, weil die Datei nicht gefunden wurde.");
+ZV_RESTEXT(rsDbNewNotCopied, "\"%s\" konnte nicht kopiert werden.");
 ZV_RESTEXT(rsDbNewMenuPath4, "(siehe Menü \"%s | %s | %s | %s\")");
 ZV_RESTEXT(rsDbNewDone, "Fertig");
 ZV_RESTEXT(rsDbNewDocuments, "Dokumente");

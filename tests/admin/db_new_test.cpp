@@ -12,6 +12,7 @@
 #include "database/dataaccess/fd_connection.h"
 #include "database/dataaccess/sql_preprocessor.h"
 #include "foundation/ui_seams.h"
+#include "foundation/ze_error.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/settings/registry.h"
@@ -429,6 +430,37 @@ TEST_F(DbNewCreation, SynchronousArchivesIntoAFreshAndAnExistingLocalCopy)
               QStringLiteral("eigen"));
     EXPECT_EQ(place.config.SyncDocDatabase, local + QStringLiteral("Archive/Notebook.zesl"));
     EXPECT_EQ(machineValue("SyncDocDatabase"), local + QStringLiteral("Archive/Notebook.zesl"));
+}
+
+// A common file that cannot be copied into the local copy stops before any setting is written.
+TEST_F(DbNewCreation, ACommonFileThatCannotBeCopiedStopsTheLocalCopy)
+{
+    test::RegistryScope registry(place.dir.path());
+    const QString local = root + QStringLiteral("Lokal/");
+    {
+        TRegistry machine;
+        machine.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(machine.OpenKey(SettingsKey, true));
+        machine.WriteString(QStringLiteral("SyncCommonFilesPath"), local);
+    }
+    const QString blocked = place.config.CommonFilesPath + QStringLiteral("Sperre.txt");
+    QFile(blocked).open(QIODevice::WriteOnly);
+    QDir().mkpath(local + QStringLiteral("Sperre.txt"));  // a folder where the file should go
+    openSource();
+    source->ExecuteQueryDoc(QStringLiteral("SELECT * FROM document"), semOpen);
+    place.ui.allowUnscripted();
+    TDbNewCreator creator = creatorFor(source.get(), nullptr);
+    try {
+        creator.CreateSynchronArchive(options(QStringLiteral("Lokal/Archive/Notebook.zesl")), false, false);
+        ADD_FAILURE() << "the local copy did not fail";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("\"%1\" konnte nicht kopiert werden.").arg(blocked));
+    }
+    EXPECT_FALSE(QFileInfo::exists(local + QStringLiteral("Archive/Notebook.zesl")));
+    EXPECT_NE(TMemIniFile(local + QStringLiteral("admin.ini"))
+                  .ReadString(QStringLiteral("ArchDoc"), QStringLiteral("FilePath"), {}),
+              local + QStringLiteral("Dokumente/{Self:DocDB,Name}/{Doc:Project}"));
+    EXPECT_TRUE(place.config.SyncDocDatabase.isEmpty());
 }
 
 // An auditor archive whose documents' files are missing reports how many, and gets the desktop
