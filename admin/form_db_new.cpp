@@ -110,6 +110,15 @@ QString plain(const QString& caption)
     return text;
 }
 
+// The wrapped driver note of the engine page. A height-for-width row among rows that are
+// shown and hidden makes the form layout (Qt 6.4) write past its row data when the
+// page is shown again; the note therefore wraps by its own size hint.
+class WrappedInfoLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool hasHeightForWidth() const override { return false; }
+};
+
 }  // namespace
 
 TFormDbNew::TFormDbNew(TArchiveDB* archive, TApplDatabase* applDB, TContactDB* contactDB, QWidget* parent)
@@ -144,7 +153,7 @@ TFormDbNew::TFormDbNew(TArchiveDB* archive, TApplDatabase* applDB, TContactDB* c
     auto* driverLayout = new QFormLayout(driver);
     CoboxDBDriver = new QComboBox(driver);
     CoboxDBDriver->setMaxVisibleItems(ConfigurationOrDefaults().DropDownCount);
-    LabelDriverInfo = new QLabel(driver);
+    LabelDriverInfo = new WrappedInfoLabel(driver);
     LabelDriverInfo->setWordWrap(true);
     CoboxServerName = new QComboBox(driver);
     CoboxServerName->setEditable(true);
