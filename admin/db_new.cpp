@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QSqlDatabase>
 #include <QUuid>
 
 #include "archive/archive_db.h"
@@ -14,6 +13,7 @@
 #include "database/adaptable_database.h"
 #include "database/application/appl_database.h"
 #include "database/custom_ze_database.h"
+#include "database/dataaccess/driver_availability.h"
 #include "database/dataaccess/sql_preprocessor.h"
 #include "database/db_engines.h"
 #include "database/db_files.h"
@@ -100,13 +100,7 @@ bool DbNewDriverItemMissing(const QString& itemText)
 
 bool DbNewDriverListed(int index)
 {
-    switch (DbNewDriverOfIndex(index)) {
-    case dbdSQLite: return true;
-    case dbdFBSrv: return QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE"));
-    case dbdMSSQL: return QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"));
-    case dbdMySQL: return QSqlDatabase::isDriverAvailable(QStringLiteral("QMYSQL"));
-    default: return false;  // MS Access has no driver on this system
-    }
+    return DataAccessDriverAvailable(DbNewDriverIdOfIndex(index));
 }
 
 bool DbNewIsServerDriver(TDBDriver driver)

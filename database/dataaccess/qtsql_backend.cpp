@@ -19,6 +19,7 @@
 #include <QUuid>
 
 #include "database/dataaccess/db_errors.h"
+#include "database/dataaccess/driver_availability.h"
 #include "database/dataaccess/engine_backend.h"
 #include "foundation/res_text.h"
 
@@ -823,3 +824,18 @@ std::unique_ptr<TEngineBackend> CreateQtSqlBackend(TFDEngine engine)
 }
 
 }  // namespace zv::da
+
+namespace zv {
+
+bool DataAccessDriverAvailable(const QString& driverID)
+{
+    switch (const TFDEngine engine = EngineFromDriverID(driverID)) {
+    case TFDEngine::SQLite: return true;
+    case TFDEngine::MySQL: case TFDEngine::Firebird: case TFDEngine::MSSQL:
+        return QSqlDatabase::isDriverAvailable(QLatin1String(da::qtDriverName(engine)));
+    case TFDEngine::MSAccess: case TFDEngine::Unknown: break;
+    }
+    return false;
+}
+
+}  // namespace zv
