@@ -342,7 +342,7 @@ void TDbNewCreator::TransferDBGuid(TAdaptableDatabase& source, TCustomZeDatabase
     source.DBWriteProtocol(SafeFormat(LoadResString(rsDbNewGuidProtocol),
                                       {LoadResString(rsDbNewGuidChanged), GuidToText(oldGuid), GuidToText(newGuid)}),
                            jtDataModified);
-    source.WriteOption(QStringLiteral("GUID"), GuidToText(newGuid));
+    source.ReplaceDBGuid(newGuid);
 }
 
 bool TDbNewCreator::CreateNewArchive(const TDbNewOptions& options)

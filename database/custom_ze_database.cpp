@@ -383,6 +383,12 @@ void TCustomZeDatabase::Reconnect()
     m_connection->Open();
 }
 
+void TCustomZeDatabase::ReplaceDBGuid(const QUuid& guid)
+{
+    WriteOption(QStringLiteral("GUID"), GuidToText(guid));
+    m_dbGuid = guid;
+}
+
 void TCustomZeDatabase::Open()
 {
     m_driverMissing = false;

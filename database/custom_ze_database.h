@@ -111,6 +111,8 @@ public:
     const QString& DBFilePath() const { return m_dbFilePath; }
     // The database's GUID, read at Open.
     const QUuid& DBGuid() const { return m_dbGuid; }
+    // Gives the open database another GUID: the stored option and the identity in memory.
+    void ReplaceDBGuid(const QUuid& guid);
     // The schema version read at Open; 0 before.
     quint8 DBVersion() const { return m_dbVersion; }
     TDatabaseCategory DatabaseCategory() const { return m_category; }

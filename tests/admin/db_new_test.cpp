@@ -299,6 +299,7 @@ TEST_F(DbNewCreation, CopyWithIdentityTransfer)
     EXPECT_EQ(copy.Connection().ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM document")).toInt(), 1);
     const QString now = source->ReadOption(QStringLiteral("GUID"));
     EXPECT_NE(now, GuidToText(former));
+    EXPECT_EQ(GuidToText(source->DBGuid()), now);  // the open archive works under its new identity
     EXPECT_EQ(source->Connection()
                   .ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM history WHERE protocol = :t"),
                                  {QStringLiteral("DBGuid geändert: %1 => %2").arg(GuidToText(former), now)})
