@@ -392,22 +392,24 @@ bool TDbMatch::Execute(const TDbMatchRun& run, bool showLog)
         }
         FinishLog(showLog);
     };
+    // The run's error comes first: a failure while putting things back only reaches the log.
+    const auto logFailureOf = [](const auto& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            WriteErrorLog(ErrorMessageOf(e));
+        }
+    };
     try {
         try {
             r.execute(run);
         } catch (...) {
-            r.giveBack();
+            logFailureOf([&r] { r.giveBack(); });
             throw;
         }
         r.giveBack();
     } catch (...) {
-        // The run's error comes first: a failure while putting things back only reaches the log.
-        try {
-            finish();
-        } catch (const std::exception& e) {
-            const auto* error = dynamic_cast<const EZeError*>(&e);
-            WriteErrorLog(error ? error->message() : QString::fromUtf8(e.what()));
-        }
+        logFailureOf(finish);
         throw;
     }
     finish();

@@ -189,7 +189,8 @@ public:
     // The run, with the checks before it. False when a check or the user ended it before the
     // synchronisation started. The open archive's errors during the run pass on after the
     // background import was started again, the grid given back, the copy closed, the document
-    // query put back and the log saved (and shown when showLog).
+    // query put back and the log saved (and shown when showLog); a failure while putting things
+    // back after such an error only reaches the error log.
     bool Execute(const TDbMatchRun& run, bool showLog = true);
     // The Stop button: asks "Möchten Sie wirklich abbrechen?" with the bar paused; Yes stops the
     // run after the current document.

@@ -471,6 +471,91 @@ TEST_F(DbMatchFixture, FailedSynchronisationGivesEverythingBack)
     EXPECT_EQ(lastSync(), "vorher");
 }
 
+// A grid that acts when it gets its data set back after the run.
+class GridGivenBack : public TDataSourceClient {
+public:
+    GridGivenBack(TDataSource& source, std::function<void()> action) : m_source(source), m_action(std::move(action))
+    {
+        m_source.AddClient(this);
+    }
+    ~GridGivenBack() { m_source.RemoveClient(this); }
+    void dataSetReplaced(TDataSource& source) override
+    {
+        if (source.DataSet())
+            m_action();
+    }
+    void dataSourceDestroyed(TDataSource&) override {}
+
+private:
+    TDataSource& m_source;
+    std::function<void()> m_action;
+};
+
+// Putting things back that fails: the grid refuses its data set, or the grid's search cannot
+// be opened again. The copy is closed, the import started again and the log saved and shown all
+// the same; the first error passes on, and one that follows the run's own error only reaches
+// the error log.
+TEST_F(DbMatchFixture, PuttingThingsBackThatFails)
+{
+    const QString refused = QStringLiteral("Das Raster nimmt seine Daten nicht zurück.");
+    const QString archivedView =
+        QStringLiteral("Synchronisierung ist nicht möglich, weil die Ansicht \"Archivierte Dokumente\" geöffnet ist.");
+    const QString synchronised = kGuid1 + QStringLiteral(": Synchronisierung: Daten aus Hauptarchiv übernommen");
+    enum Back { GridRefuses, SearchGone };
+    struct Case {
+        const char* name;
+        bool runFails;
+        Back back;
+        QString error;      // the error that passes on (contained)
+        bool refusalLogged;  // the grid's refusal only reaches the error log
+        QString lastLine;   // the log's last line
+    } cases[] = {
+        {"grid refuses", false, GridRefuses, refused, false, synchronised},
+        {"search gone", false, SearchGone, QStringLiteral("merkliste"), false, synchronised},
+        {"run fails, grid refuses", true, GridRefuses, archivedView, true, QString(60, u'-')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        archive->ChangeDocTableSource(c.runFails ? dtsDocArchive : dtsDocument, false);
+        archive->Connection().ExecSQL(QStringLiteral("UPDATE document SET name=:parName WHERE docid=1"),
+                                      {QString::fromUtf8(c.name)});
+        archive->Connection().ExecSQL(QStringLiteral("CREATE TABLE merkliste (docid INTEGER)"));
+        archive->Connection().ExecSQL(QStringLiteral("INSERT INTO merkliste (docid) VALUES (1)"));
+        archive->ExecuteQueryDoc(
+            QStringLiteral("SELECT * FROM document WHERE docid IN (SELECT docid FROM merkliste) ORDER BY docid"), semOpen);
+        source.SetDataSet(&archive->QueryDoc());
+        auto logic = makeLogic();
+        const qsizetype refusalsBefore = place.ui.errorLogLines().filter(refused).size();
+        QString error;
+        {
+            GridGivenBack grid(source, [&] {
+                if (c.back == GridRefuses)
+                    throw EZeError(refused);
+                archive->Connection().ExecSQL(QStringLiteral("DROP TABLE merkliste"));
+            });
+            try {
+                logic->Execute(runOf(sdpMainDB, sfpNewest, true, true));
+            } catch (const std::exception& e) {
+                error = ErrorMessageOf(e);
+            }
+        }
+        EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+        EXPECT_EQ(place.ui.errorLogLines().filter(refused).size() - refusalsBefore, c.refusalLogged ? 1 : 0);
+        EXPECT_FALSE(logic->SyncArchive().GetConnected());
+        EXPECT_FALSE(logic->Running());
+        EXPECT_EQ(surroundingCalls, QStringList({"stop", "start(grid)"}));
+        EXPECT_EQ(view.calls, QStringList({"running", "idle", "log:Logdatei " + logic->LogFile()}));
+        EXPECT_EQ(view.shownLines.last(), c.lastLine);
+        QString text;
+        ASSERT_TRUE(LoadTextFromFile(logic->LogFile(), text));
+        EXPECT_TRUE(text.trimmed().endsWith(c.lastLine)) << text.toStdString();
+
+        archive->Connection().ExecSQL(QStringLiteral("DROP TABLE IF EXISTS merkliste"));
+        surroundingCalls.clear();
+        view.calls.clear();
+    }
+}
+
 TEST(DbMatchConvert, CommandStringsOfTheCopyExpandMacros)
 {
     TMacroLineExpander previous = InstallMacroLineExpander([](const QString& line) {
