@@ -904,31 +904,24 @@ void TFormDbNew::BtnFinishClick()
         TDbNewCreator creator(m_archive, m_applDB, m_contactDB);
         creator.SetApplDatabases(m_applDatabaseForNew, m_applDBForNew);
         const TDbNewOptions options = creationOptions();
-        // A run that creates nothing keeps the result of an earlier creation.
-        const auto keepResult = [&] {
-            if (creator.CreatedDBType == dbtNone)
-                return;
+        bool created = false;
+        switch (kind()) {
+        case dnkArchive: created = creator.CreateNewArchive(options); break;
+        case dnkApplDB: created = creator.CreateApplDatabase(options); break;
+        case dnkContactDB: created = creator.CreateContactDatabase(options); break;
+        case dnkSynchronArchive:
+            created = creator.CreateSynchronArchive(options, FGobdMode,
+                                                    !CBCreateDesktopLnk->isHidden() && CBCreateDesktopLnk->isChecked()) >= 0;
+            break;
+        default: break;
+        }
+        // Only a database made sets the result: a run that fails or creates nothing keeps that of
+        // an earlier creation.
+        if (created) {
             CreatedDBType = creator.CreatedDBType;
             CreatedDBFile = creator.CreatedDBFile;
-        };
-        try {
-            switch (kind()) {
-            case dnkArchive: creator.CreateNewArchive(options); break;
-            case dnkApplDB: creator.CreateApplDatabase(options); break;
-            case dnkContactDB: creator.CreateContactDatabase(options); break;
-            case dnkSynchronArchive:
-                creator.CreateSynchronArchive(options, FGobdMode,
-                                              !CBCreateDesktopLnk->isHidden() && CBCreateDesktopLnk->isChecked());
-                break;
-            default: break;
-            }
-        } catch (...) {
-            keepResult();
-            throw;
-        }
-        keepResult();
-        if (creator.CreatedDBType != dbtNone)
             ResetForNextDatabase();
+        }
         BtnCancel->hide();
         BtnClose->show();
     } catch (const std::exception&) {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -16,9 +17,12 @@
 #include "database/dataaccess/fd_connection.h"
 #include "archive/archive_db.h"
 #include "database/dmodul_services.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/settings/ini_file.h"
+#include "foundation/settings/registry.h"
 #include "foundation/ui_seams.h"
 #include "tests/archive/archive_support.h"
+#include "tests/database/base_support.h"
 #include "tests/database/dataaccess_support.h"
 
 namespace zv {
@@ -176,6 +180,61 @@ TEST_F(FormDbNewTest, FinishCreatesTheArchiveAndLeadsBackToTheKindPage)
     EXPECT_EQ(form->CreatedDBType, dbtZeArchive);
     EXPECT_EQ(form->CreatedDBFile, first);
     EXPECT_FALSE(QFileInfo::exists(place.dir.path() + QStringLiteral("/Zweit.zesl")));
+}
+
+// Runs that fail after a creation keep its result, and closing keeps it too: an archive whose
+// working name is taken and a synchronous archive whose local copy of the common files fails.
+TEST_F(FormDbNewTest, FailedRunsKeepTheEarlierResult)
+{
+    test::RegistryScope registry(place.dir.path());
+    const QString root = place.dir.path() + u'/';
+    {
+        TRegistry machine;
+        machine.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(machine.OpenKey(SettingsKey, true));
+        machine.WriteString(QStringLiteral("SyncCommonFilesPath"), root + QStringLiteral("Lokal/"));
+    }
+    QFile(place.config.CommonFilesPath + QStringLiteral("Sperre.txt")).open(QIODevice::WriteOnly);
+    QDir().mkpath(root + QStringLiteral("Lokal/Sperre.txt"));  // a folder where the file should go
+    QFile(root + QStringLiteral("~Zweit.zesl")).open(QIODevice::WriteOnly);
+    archive->Connection().ExecSQL(QStringLiteral("INSERT INTO document (docid, applname, doctype, name) "
+                                                 "VALUES (1, 'Datei', 'D', 'Beleg')"));
+    archive->ExecuteQueryDoc(QStringLiteral("SELECT * FROM document"), semOpen);
+    place.ui.allowUnscripted();
+    const auto finish = [&](int kind, const QString& file) {
+        while (page() != dnpMain)
+            form->BtnPrevClick();
+        chooseKind(kind);
+        for (int i = 0; i < 3 && page() != dnpFinish; ++i) {
+            if (page() == dnpFileName && !file.isEmpty())
+                form->EditDbFile->setText(file);
+            form->BtnNextClick();
+        }
+        ASSERT_EQ(page(), dnpFinish);
+        form->BtnFinishClick();
+    };
+    const QString first = root + QStringLiteral("Neu.zesl");
+    finish(dnkArchive, first);
+    ASSERT_EQ(form->CreatedDBFile, first);
+    const struct {
+        int kind;
+        QString file;
+        QString error;
+    } cases[] = {
+        {dnkArchive, root + QStringLiteral("Zweit.zesl"), QStringLiteral("ist bereits vorhanden")},
+        {dnkSynchronArchive, {}, QStringLiteral("konnte nicht kopiert werden")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        finish(c.kind, c.file);
+        EXPECT_TRUE(place.ui.dialogs().back().text.contains(c.error)) << place.ui.dialogs().back().text.toStdString();
+        EXPECT_EQ(page(), dnpFinish);
+        EXPECT_EQ(form->CreatedDBType, dbtZeArchive);
+        EXPECT_EQ(form->CreatedDBFile, first);
+    }
+    form->reject();
+    EXPECT_EQ(form->CreatedDBType, dbtZeArchive);
+    EXPECT_EQ(form->CreatedDBFile, first);
 }
 
 // Controls that depend on the kind or engine follow a change made after going back.
