@@ -9,6 +9,7 @@
 #include "database/db_files.h"
 #include "archive/archive_db.h"
 #include "archive/contact_db.h"
+#include "capture/import/importer.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/dataaccess/sql_preprocessor.h"
 #include "foundation/ui_seams.h"
@@ -502,6 +503,63 @@ TEST_F(DbNewCreation, AuditorArchiveMissingThreeFiles)
     const QString entry = QString::fromUtf8(test::bytesOf(link));
     EXPECT_TRUE(entry.contains(u' ' + file + QStringLiteral(" /audit /uselocalfilesnomsg\n"))) << entry.toStdString();
     EXPECT_TRUE(entry.contains(QStringLiteral("Comment=Zevara Ixa - Prüfungsarchiv\n")));
+
+    // A link that cannot be written is a warning: the archive is made all the same.
+    creator.DesktopFolder = root + QStringLiteral("Fehlt/Desktop");
+    const auto before = place.ui.dialogs().size();
+    EXPECT_EQ(creator.CreateSynchronArchive(options(QStringLiteral("Lokal/Archive/Prüfung2.zesl")), true, true), 3);
+    const auto& shown = place.ui.dialogs();
+    ASSERT_EQ(shown.size(), before + 2);
+    const TaskDialogRequest& warning = shown[shown.size() - 2];
+    EXPECT_EQ(warning.type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(warning.text, QStringLiteral("Die Datei \"%1/Prüfung2 (Lokal).desktop\" konnte nicht geschrieben werden.")
+                                .arg(creator.DesktopFolder));
+    EXPECT_EQ(shown.back().title, QStringLiteral("Fertig"));
+    EXPECT_TRUE(QFileInfo::exists(local + QStringLiteral("Archive/Prüfung2.zesl")));
+}
+
+// The notice that the directory watch stops during the creation can be switched off for good;
+// the watch runs again afterwards.
+TEST_F(DbNewCreation, TheDirectoryWatchNoticeCanBeSwitchedOff)
+{
+    test::RegistryScope registry(place.dir.path());
+    {
+        TRegistry machine;
+        machine.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(machine.OpenKey(SettingsKey, true));
+        machine.WriteString(QStringLiteral("SyncCommonFilesPath"), root + QStringLiteral("Lokal/"));
+    }
+    QDir().mkpath(root + QStringLiteral("Beobachtet"));
+    place.config.DirWatch = true;
+    place.config.DwMyFiles = false;
+    place.config.DwPathCmd = root + QStringLiteral("Beobachtet");
+    const auto watchOff = qScopeGuard([&] {
+        SetImporter(nullptr);
+        place.config.DirWatch = false;
+    });
+    Importer().ConfigurationChanged(true);
+    ASSERT_TRUE(Importer().DirWatchActive());
+    openSource();
+    source->ExecuteQueryDoc(QStringLiteral("SELECT * FROM document"), semOpen);
+    TDbNewCreator creator = creatorFor(source.get(), nullptr);
+    const QString name = QStringLiteral("TFormDbNew.CreateSynchronArchive-DirWatchStop");
+    const auto notices = [&] {
+        int count = 0;
+        for (const TaskDialogRequest& r : place.ui.dialogs())
+            count += r.dialogName == name;
+        return count;
+    };
+    place.ui.answer(mrOk, true);  // "don't show again" ticked
+    place.ui.allowUnscripted();
+    ASSERT_GE(creator.CreateSynchronArchive(options(QStringLiteral("Lokal/Archive/Erstes.zesl")), false, false), 0);
+    ASSERT_EQ(notices(), 1);
+    const TaskDialogRequest& notice = place.ui.dialogs().front();
+    EXPECT_EQ(notice.dialogName, name);
+    EXPECT_TRUE(notice.persistent);
+    EXPECT_FALSE(notice.verificationText.isEmpty());
+    EXPECT_TRUE(Importer().DirWatchActive());
+    ASSERT_GE(creator.CreateSynchronArchive(options(QStringLiteral("Lokal/Archive/Zweites.zesl")), false, false), 0);
+    EXPECT_EQ(notices(), 1);
 }
 
 // A new archive on a server: the access file is written under the working name and renamed, the
