@@ -1,0 +1,344 @@
+#include "admin/form_sys_info.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSplitter>
+#include <QStackedLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextFragment>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWhatsThis>
+
+#include "admin/sys_info_report.h"
+#include "database/dmodul.h"
+#include "database/dmodul_services.h"
+#include "database/module_links.h"
+#include "database/adaptable_database.h"
+#include "foundation/exceptions.h"
+#include "foundation/platform/shell_ops.h"
+#include "foundation/settings/ini_file.h"
+#include "foundation/ui/form_settings.h"
+#include "foundation/wait_cursor.h"
+
+namespace zv {
+
+namespace {
+
+const char* const kZoomItems[] = {"70%", "90%", "100%", "120%", "150%", "200%", "300%"};
+constexpr int kDefaultZoomIndex = 2;
+constexpr int kDeveloperIndex = 13;
+
+QString optionsSection()
+{
+    return QStringLiteral("Options");
+}
+
+QString zoomKey()
+{
+    return QStringLiteral("ZoomItmIdx");
+}
+
+QToolButton* barButton(QToolBar* bar, const QString& caption, const QString& hint)
+{
+    auto* button = new QToolButton(bar);
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setStatusTip(hint);
+    bar->addWidget(button);
+    return button;
+}
+
+}  // namespace
+
+TFormZeSysInfo::TFormZeSysInfo(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormZeSysInfo"));
+    setWindowTitle(QStringLiteral("System-Informationen"));
+    PrepareForm(this);
+
+    // The tab stop of every report line: the width of 24 letters "x" in the form's font.
+    m_firstTabPos = QLabel(QString(24, QLatin1Char('x')), this).fontMetrics().horizontalAdvance(QString(24, QLatin1Char('x')));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QToolBar(QStringLiteral("Allgemein"), this);
+    dxBarBtnSave = barButton(bar, QStringLiteral("Speichern unter..."), QStringLiteral("In Datei speichern"));
+    dxBarBtnPrint = barButton(bar, QStringLiteral("&Drucken..."), QStringLiteral("Drucken"));
+    dxBarBtnContextHelp = barButton(bar, QStringLiteral("&Direkthilfe"), QStringLiteral("Direkthilfe"));
+    dxBarBtnClose = barButton(bar, QStringLiteral("&Schließen"), QStringLiteral("Fenster schließen"));
+    bar->addWidget(new QLabel(QStringLiteral("Zoom"), bar));
+    dxBarComboRtfZoom = new QComboBox(bar);
+    dxBarComboRtfZoom->setEditable(true);
+    for (const char* item : kZoomItems)
+        dxBarComboRtfZoom->addItem(QString::fromLatin1(item));
+    dxBarComboRtfZoom->setCurrentIndex(kDefaultZoomIndex);
+    bar->addWidget(dxBarComboRtfZoom);
+    layout->addWidget(bar);
+
+    auto* splitter = new QSplitter(this);
+    TreeViewCategory = new QTreeWidget(splitter);
+    TreeViewCategory->setHeaderHidden(true);
+    TreeViewCategory->installEventFilter(this);
+    auto* pane = new QWidget(splitter);
+    auto* stack = new QStackedLayout(pane);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    PanelMain = new QLabel(QStringLiteral("bitte warten") + QStringLiteral("..."), pane);
+    PanelMain->setAlignment(Qt::AlignCenter);
+    InfoMemo = new QTextEdit(pane);
+    InfoMemo->setReadOnly(true);
+    QFont font = QApplication::font();
+    m_reportDocument = new QTextDocument(this);
+    m_reportDocument->setDefaultFont(font);
+    stack->addWidget(PanelMain);
+    stack->addWidget(InfoMemo);
+    InfoMemo->raise();
+    splitter->addWidget(TreeViewCategory);
+    splitter->addWidget(pane);
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(splitter, 1);
+
+    m_report = std::make_unique<TSysInfoReport>(m_reportDocument, font.pointSize(), m_firstTabPos);
+
+    auto root = [this](const char* text) {
+        auto* item = new QTreeWidgetItem(TreeViewCategory, {QString::fromUtf8(text)});
+        return item;
+    };
+    auto child = [](QTreeWidgetItem* parent, const char* text) { new QTreeWidgetItem(parent, {QString::fromUtf8(text)}); };
+    root("Allgemein");
+    QTreeWidgetItem* databases = root("Datenbanken");
+    for (const char* text : {"Archiv", "Protokoll", "Volltextindex", "Schlüsselwerte", "Anwendung", "Kontakte", "System"})
+        child(databases, text);
+    root("Auswahllisten");
+    child(root("Import"), "Warteliste");
+    root("Betriebssystem");
+
+    connect(TreeViewCategory, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (!item)
+            return;
+        try {
+            ShowPage(absoluteIndexOf(item));
+        } catch (...) {
+            ShowCaughtException();
+        }
+    });
+    connect(dxBarComboRtfZoom, &QComboBox::currentTextChanged, this, [this] { dxBarComboRtfZoomChange(); });
+    connect(dxBarBtnSave, &QToolButton::clicked, this, CaughtSlot([this] { SaveToolBtnClick(); }));
+    connect(dxBarBtnPrint, &QToolButton::clicked, this, CaughtSlot([this] { PrintToolBtnClick(); }));
+    connect(dxBarBtnContextHelp, &QToolButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    connect(dxBarBtnClose, &QToolButton::clicked, this, &QDialog::reject);
+}
+
+TFormZeSysInfo::~TFormZeSysInfo() = default;
+
+QTreeWidgetItem* TFormZeSysInfo::NodeAt(int absoluteIndex) const
+{
+    int index = 0;
+    for (QTreeWidgetItemIterator it(TreeViewCategory); *it; ++it, ++index)
+        if (index == absoluteIndex)
+            return *it;
+    return nullptr;
+}
+
+int TFormZeSysInfo::absoluteIndexOf(QTreeWidgetItem* item) const
+{
+    int index = 0;
+    for (QTreeWidgetItemIterator it(TreeViewCategory); *it; ++it, ++index)
+        if (*it == item)
+            return index;
+    return -1;
+}
+
+void TFormZeSysInfo::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_firstShow)
+        return;
+    m_firstShow = false;
+    LoadFormSettingsSafe(this);
+    WaitCursor wait;
+    NodeAt(1)->setExpanded(true);
+    const QString settings = GetFormSettingsFileName(this);
+    if (!settings.isEmpty() && QFileInfo::exists(settings)) {
+        try {
+            const int index = TMemIniFile(settings).ReadInteger(optionsSection(), zoomKey(), kDefaultZoomIndex);
+            if (index >= 0 && index < dxBarComboRtfZoom->count())
+                dxBarComboRtfZoom->setCurrentIndex(index);
+        } catch (...) {
+            // An unreadable settings file keeps the default zoom.
+        }
+    }
+    TreeViewCategory->setCurrentItem(NodeAt(0));
+}
+
+void TFormZeSysInfo::done(int result)
+{
+    SaveFormSettings(this);
+    const QString settings = GetFormSettingsFileName(this);
+    if (!settings.isEmpty()) {
+        try {
+            TMemIniFile ini(settings);
+            ini.WriteInteger(optionsSection(), zoomKey(), dxBarComboRtfZoom->currentIndex());
+            ini.UpdateFile();
+        } catch (...) {
+            // The zoom is a convenience; failing to keep it is not worth a message.
+        }
+    }
+    QDialog::done(result);
+}
+
+bool TFormZeSysInfo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TreeViewCategory && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_B && (key->modifiers() & Qt::ControlModifier)) {
+            AddDeveloperNode();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormZeSysInfo::AddDeveloperNode()
+{
+    const QString developer = QStringLiteral("Entwickler");
+    const int count = TreeViewCategory->topLevelItemCount();
+    if (count > 0 && TreeViewCategory->topLevelItem(count - 1)->text(0) == developer)
+        return;
+    new QTreeWidgetItem(TreeViewCategory, {developer});
+}
+
+void TFormZeSysInfo::dxBarComboRtfZoomChange()
+{
+    m_zoomPercent = SysInfoZoomPercent(dxBarComboRtfZoom->currentText());
+    // The view shows a copy with every size scaled, so that the report keeps its own sizes
+    // for printing and saving.
+    QTextDocument* view = m_report->Document()->clone(InfoMemo);
+    const qreal factor = m_zoomPercent / 100.0;
+    QFont font = view->defaultFont();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    view->setDefaultFont(font);
+    for (QTextBlock block = view->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || fragment.charFormat().fontPointSize() <= 0)
+                continue;
+            QTextCursor cursor(view);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            QTextCharFormat format;
+            format.setFontPointSize(fragment.charFormat().fontPointSize() * factor);
+            cursor.mergeCharFormat(format);
+        }
+    }
+    QTextDocument* previous = InfoMemo->document();
+    InfoMemo->setDocument(view);
+    if (previous != m_reportDocument)
+        previous->deleteLater();
+}
+
+void TFormZeSysInfo::beginPage()
+{
+    InfoMemo->hide();
+    QApplication::processEvents();
+    m_report->Clear();
+}
+
+void TFormZeSysInfo::endPage()
+{
+    dxBarComboRtfZoomChange();
+    InfoMemo->show();
+}
+
+void TFormZeSysInfo::ShowPage(int absoluteIndex)
+{
+    if (absoluteIndex < 0 || absoluteIndex > kDeveloperIndex)
+        return;
+    WaitCursor wait;
+    beginPage();
+    // The view comes back also when a page fails; the error goes on to the caller.
+    struct Shown {
+        TFormZeSysInfo* form;
+        ~Shown() { form->endPage(); }
+    } shown{this};
+    TDModul* module = DModul();
+    TCustomZeDatabase* archive = module && module->DocArchive() ? &module->DocArchive()->Database() : nullptr;
+    TCustomZeDatabase* contacts = module && module->ContactDB() ? &module->ContactDB()->Database() : nullptr;
+    switch (absoluteIndex) {
+    case 0:
+        ShowGeneralInfo(*m_report);
+        break;
+    case 1:
+        if (module)
+            ShowOpenDatabases(*m_report, module->ApplDatabase(), archive, contacts);
+        break;
+    case 2:
+        if (archive)
+            ShowDatabaseInfo(*m_report, *archive, QStringLiteral("geöffnetes Archiv"));
+        break;
+    case 3:
+        if (archive)
+            ShowProtocolInfo(*m_report, *archive);
+        break;
+    case 6:
+        if (module)
+            ShowDatabaseInfo(*m_report, module->ApplDatabase(), QStringLiteral("geöffnete Anwendungsdatenbank"));
+        break;
+    case 7:
+        m_report->AddHeading(QStringLiteral("CRM - Kontakte"), 1);
+        if (!contacts || !contacts->GetConnected()) {
+            m_report->AddLine(QStringLiteral("** ") + QStringLiteral("Die Datenbank ist nicht verbunden.") + QStringLiteral(" **"));
+            break;
+        }
+        m_report->AddInfoLine(QStringLiteral("Treiber"), contacts->DriverInfo());
+        m_report->AddInfoLine(QStringLiteral("Datenbankdatei"), contacts->DBFileName());
+        m_report->AddDatabaseCreated(*contacts);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormZeSysInfo::SaveToolBtnClick()
+{
+    TOpenFileDialogRequest request;
+    request.owner = this;
+    request.title = QStringLiteral("Speichern");
+    request.filter = QStringLiteral("Rich Text Format (*.rtf)|*.rtf");
+    request.initialDir = GetSpecialFolder(CSIDL_PERSONAL);
+    request.save = true;
+    request.defaultSuffix = QStringLiteral("rtf");
+    const QString fileName = ExecuteOpenFileDialog(request);
+    if (fileName.isEmpty())
+        return;
+    SaveSysInfoRtf(*m_reportDocument, fileName);
+}
+
+void TFormZeSysInfo::PrintToolBtnClick()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    printer.setDocName(QApplication::applicationDisplayName());
+    m_reportDocument->print(&printer);
+}
+
+void ShowSystemInfo(QWidget* popupParent)
+{
+    TFormZeSysInfo form(popupParent);
+    form.exec();
+}
+
+}  // namespace zv

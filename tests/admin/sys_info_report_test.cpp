@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QComboBox>
+#include <QTreeWidget>
+
+#include "admin/form_sys_info.h"
+#include "admin/sys_info_report.h"
+#include "database/dataaccess/fd_params.h"
+#include "tests/archive/archive_support.h"
+
+namespace zv {
+namespace {
+
+using test::Engine;
+
+constexpr int kBase = 10;
+constexpr int kTab = 150;
+
+struct Report {
+    QTextDocument document;
+    TSysInfoReport report{&document, kBase, kTab};
+
+    QStringList lines() const { return report.PlainText().split(QLatin1Char('\n')); }
+    // The fragments of the paragraph holding `text`.
+    QList<QTextFragment> fragmentsOf(const QString& text) const
+    {
+        QList<QTextFragment> result;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            if (!block.text().contains(text))
+                continue;
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                result << it.fragment();
+            break;
+        }
+        return result;
+    }
+};
+
+// ---------------------------------------------------------------- line kinds
+
+TEST(SysInfoReport, HeadingsAreBoldLargerBetweenBlankParagraphs)
+{
+    Report r;
+    r.report.AddHeading(QStringLiteral("allgemein"), 1);
+    r.report.AddHeading(QStringLiteral("signatur-Datei"), 3);
+    EXPECT_EQ(r.lines(), QStringList({QString(), QStringLiteral(" Allgemein"), QString(), QString(),
+                                      QStringLiteral(" Signatur-Datei"), QString()}));
+    const QTextCharFormat h1 = r.fragmentsOf(QStringLiteral("Allgemein")).first().charFormat();
+    const QTextCharFormat h3 = r.fragmentsOf(QStringLiteral("Signatur")).first().charFormat();
+    EXPECT_EQ(h1.fontWeight(), QFont::Bold);
+    EXPECT_EQ(h1.fontPointSize(), kBase + 3);
+    EXPECT_EQ(h3.fontPointSize(), kBase + 1);
+}
+
+TEST(SysInfoReport, InfoLinesHaveABoldLabelATabStopAndTheFileCheck)
+{
+    QTemporaryDir dir;
+    const QString present = dir.filePath(QStringLiteral("admin.ini"));
+    QFile(present).open(QIODevice::WriteOnly);
+    Report r;
+    r.report.AddInfoLine(QStringLiteral("Version"), QStringLiteral("23.0"));
+    r.report.AddInfoLine({}, QStringLiteral("64 Bit"));
+    r.report.AddInfoLine(QStringLiteral("Programmeinstellungen"), present, true);
+    EXPECT_FALSE(r.report.FileNotFound());
+    r.report.AddInfoLine(QStringLiteral("Layout"), dir.filePath(QStringLiteral("fehlt.lay")), true);
+    EXPECT_TRUE(r.report.FileNotFound());
+    r.report.AddLine(QStringLiteral("  CanModify: ja"));
+    r.report.AddBlankLine();
+
+    EXPECT_EQ(r.lines(), QStringList({QStringLiteral(" Version\t23.0"), QStringLiteral("\t64 Bit"),
+                                      QStringLiteral(" Programmeinstellungen\t") + present,
+                                      QStringLiteral(" Layout\t") + dir.filePath(QStringLiteral("fehlt.lay")) +
+                                          QStringLiteral(" ** NICHT VORHANDEN **"),
+                                      QStringLiteral("  CanModify: ja"), QString()}));
+    const QList<QTextFragment> parts = r.fragmentsOf(QStringLiteral("Version"));
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[0].charFormat().fontWeight(), QFont::Bold);
+    EXPECT_NE(parts[1].charFormat().fontWeight(), QFont::Bold);
+    const QTextBlock block = r.document.begin();
+    ASSERT_EQ(block.blockFormat().tabPositions().size(), 1);
+    EXPECT_EQ(block.blockFormat().tabPositions().first().position, kTab);
+
+    r.report.Clear();
+    EXPECT_FALSE(r.report.FileNotFound());
+    EXPECT_EQ(r.report.PlainText(), QString());
+}
+
+TEST(SysInfoReport, EveryPasswordParameterIsMasked)
+{
+    TFDConnectionParams params;
+    params.SetText({QStringLiteral("DriverID=MySQL"), QStringLiteral("Password=geheim1"),
+                    QStringLiteral("ProxyPassword=geheim2"), QStringLiteral("SSL_PASSWORD=geheim3"),
+                    QStringLiteral("User_Name=archiv")});
+    Report r;
+    r.report.AddConnectionParams(params);
+    EXPECT_EQ(r.lines(), QStringList({QStringLiteral("  DriverID=MySQL"), QStringLiteral("  Password=******"),
+                                      QStringLiteral("  ProxyPassword=******"), QStringLiteral("  SSL_PASSWORD=******"),
+                                      QStringLiteral("  User_Name=archiv")}));
+}
+
+TEST(SysInfoReport, ZoomTextsGivePercentsAndOtherTexts100)
+{
+    const struct {
+        const char* text;
+        int percent;
+    } cases[] = {{"70%", 70}, {"300%", 300}, {"125", 125}, {"groß", 100}, {"", 100}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SysInfoZoomPercent(QString::fromUtf8(c.text)), c.percent) << c.text;
+}
+
+// ---------------------------------------------------------------- RTF
+
+// The saved file read back: the heading's run bold at base + 3 points (half-points in RTF),
+// the label bold, the value plain, the tab stop on the paragraph, umlauts as \uN.
+TEST(SysInfoReport, TheSavedRtfKeepsBoldLargerHeadingsTabsAndUmlauts)
+{
+    Report r;
+    r.report.AddHeading(QStringLiteral("geöffnete Datenbanken"), 1);
+    r.report.AddInfoLine(QStringLiteral("Temporäre Dateien"), QStringLiteral("C:\\{tmp}"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("info.rtf"));
+    SaveSysInfoRtf(r.document, file);
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray rtf = in.readAll();
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+    EXPECT_TRUE(rtf.trimmed().endsWith('}'));
+    EXPECT_TRUE(rtf.contains("{\\f0\\fs26\\b  Ge\\u246?ffnete Datenbanken}")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("\\pard\\tx2250 {\\f0\\fs20\\b  Tempor\\u228?re Dateien\\tab }{\\f0\\fs20 C:\\\\\\{tmp\\}}"))
+        << rtf.constData();
+    // Braces balance, so a reader sees one group.
+    EXPECT_EQ(rtf.count('{') - rtf.count("\\{"), rtf.count('}') - rtf.count("\\}"));
+}
+
+TEST(SysInfoReport, SavingIntoAMissingFolderFailsWithTheFileName)
+{
+    Report r;
+    r.report.AddLine(QStringLiteral("x"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("fehlt/info.rtf"));
+    try {
+        SaveSysInfoRtf(r.document, file);
+        FAIL() << "no error";
+    } catch (const EZeError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("info.rtf"))) << error.message().toStdString();
+    }
+}
+
+// ---------------------------------------------------------------- database pages
+
+class SysInfoDatabasePages : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(place.ready());
+        place.keepProgramFoldersInside();
+        ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+        archive->Open();
+    }
+    test::ArchivePlace place{GetParam()};
+    std::unique_ptr<TArchiveDB> archive = place.archive();
+    Report r;
+};
+
+TEST_P(SysInfoDatabasePages, TheArchivePageNamesTheDatabaseAndMasksPasswords)
+{
+    ShowDatabaseInfo(r.report, *archive, QStringLiteral("geöffnetes Archiv"));
+    const QString text = r.report.PlainText();
+    const QStringList lines = r.lines();
+    EXPECT_EQ(lines.value(1), QStringLiteral(" Geöffnetes Archiv"));
+    EXPECT_TRUE(lines.contains(QStringLiteral(" Treiber\t") + archive->DriverInfo()));
+    EXPECT_TRUE(lines.contains(QStringLiteral(" Datenbankdatei\t") + archive->DBFileName()));
+    EXPECT_TRUE(lines.contains(QStringLiteral(" Datenverbindung (Connection.Params)\t")));
+    EXPECT_TRUE(lines.contains(QStringLiteral(" Tabelle dboption\t")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\n  DriverID=")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Die Datenbank ist nicht verbunden.")));
+    const QString password = archive->Connection().Params().Password();
+    if (!password.isEmpty()) {
+        EXPECT_TRUE(lines.contains(QStringLiteral("  Password=******")));
+        EXPECT_FALSE(text.contains(QStringLiteral("=") + password));
+    }
+}
+
+TEST_P(SysInfoDatabasePages, AnEmptyProtocolShowsLeer)
+{
+    archive->Connection().ExecSQL(QStringLiteral("DELETE FROM history"));
+    ShowProtocolInfo(r.report, *archive);
+    EXPECT_EQ(r.lines(), QStringList({QString(), QStringLiteral(" Protokoll"), QString(), QStringLiteral(" leer")}));
+}
+
+TEST_P(SysInfoDatabasePages, AClosedDatabaseSaysSo)
+{
+    archive->Close();
+    ShowDatabaseInfo(r.report, *archive, QStringLiteral("geöffnetes Archiv"));
+    EXPECT_EQ(r.lines().last(), QStringLiteral("** Die Datenbank ist nicht verbunden. **"));
+    EXPECT_FALSE(r.report.PlainText().contains(QStringLiteral("dboption")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SysInfoDatabasePages, ::testing::Values(Engine::SQLite, Engine::MariaDB, Engine::Firebird),
+                         [](const auto& info) { return test::engineName(info.param).toStdString(); });
+
+// ---------------------------------------------------------------- the dialog
+
+TEST(FormZeSysInfo, TheTreeHasThirteenNodesAndCtrlBAddsTheDeveloperOnce)
+{
+    TFormZeSysInfo form;
+    int count = 0;
+    while (form.NodeAt(count))
+        ++count;
+    EXPECT_EQ(count, 13);
+    EXPECT_EQ(form.NodeAt(2)->text(0), QStringLiteral("Archiv"));
+    EXPECT_EQ(form.NodeAt(11)->text(0), QStringLiteral("Warteliste"));
+    for (int i = 0; i < 2; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::ControlModifier, QString(QChar(2)));
+        QCoreApplication::sendEvent(form.TreeViewCategory, &press);
+    }
+    EXPECT_EQ(form.TreeViewCategory->topLevelItemCount(), 6);
+    EXPECT_EQ(form.NodeAt(13)->text(0), QStringLiteral("Entwickler"));
+    EXPECT_EQ(form.NodeAt(14), nullptr);
+}
+
+TEST(FormZeSysInfo, TheGeneralPageIsShownAndZoomScalesOnlyTheView)
+{
+    TFormZeSysInfo form;
+    form.ShowPage(0);
+    EXPECT_TRUE(form.Report().PlainText().contains(QStringLiteral(" Allgemein")));
+    EXPECT_TRUE(form.Report().PlainText().contains(QStringLiteral("\t64 Bit")));
+    EXPECT_TRUE(form.InfoMemo->toPlainText().contains(QStringLiteral(" Allgemein")));
+    form.dxBarComboRtfZoom->setCurrentIndex(5);  // 200%
+    EXPECT_EQ(form.ZoomPercent(), 200);
+    form.dxBarComboRtfZoom->setEditText(QStringLiteral("riesig"));
+    EXPECT_EQ(form.ZoomPercent(), 100);
+}
+
+}  // namespace
+}  // namespace zv
