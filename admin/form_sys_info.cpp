@@ -26,6 +26,7 @@
 #include "database/dmodul_services.h"
 #include "database/module_links.h"
 #include "database/adaptable_database.h"
+#include "database/application/appl_database.h"
 #include "foundation/exceptions.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/settings/ini_file.h"
@@ -242,10 +243,8 @@ void TFormZeSysInfo::dxBarComboRtfZoomChange()
             cursor.mergeCharFormat(format);
         }
     }
-    QTextDocument* previous = InfoMemo->document();
+    // The editor deletes the copy it showed before, since it is the copy's parent.
     InfoMemo->setDocument(view);
-    if (previous != m_reportDocument)
-        previous->deleteLater();
 }
 
 void TFormZeSysInfo::beginPage()

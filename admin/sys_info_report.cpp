@@ -154,6 +154,9 @@ void TSysInfoReport::AddDataSetOptions(TDataSet& dataSet, bool withUpdateOptions
 
 void TSysInfoReport::AddDatabaseCreated(TCustomZeDatabase& database)
 {
+    // Reading the option of a closed database would open it; the report changes nothing.
+    if (!database.GetConnected())
+        return;
     try {
         const QString created = database.ReadOption(QStringLiteral("TableCreated"));
         AddInfoLine(QStringLiteral("Datenbank erstellt"), created);

@@ -8,12 +8,15 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QTextEdit>
 #include <QTreeWidget>
 
 #include "admin/form_sys_info.h"
 #include "admin/sys_info_report.h"
 #include "database/dataaccess/fd_params.h"
 #include "tests/archive/archive_support.h"
+#include "tests/support/scoped_env.h"
 
 namespace zv {
 namespace {
@@ -197,7 +200,7 @@ TEST_P(SysInfoDatabasePages, AnEmptyProtocolShowsLeer)
 
 TEST_P(SysInfoDatabasePages, AClosedDatabaseSaysSo)
 {
-    archive->Close();
+    archive->Disconnect();
     ShowDatabaseInfo(r.report, *archive, QStringLiteral("geöffnetes Archiv"));
     EXPECT_EQ(r.lines().last(), QStringLiteral("** Die Datenbank ist nicht verbunden. **"));
     EXPECT_FALSE(r.report.PlainText().contains(QStringLiteral("dboption")));
@@ -228,6 +231,9 @@ TEST(FormZeSysInfo, TheTreeHasThirteenNodesAndCtrlBAddsTheDeveloperOnce)
 
 TEST(FormZeSysInfo, TheGeneralPageIsShownAndZoomScalesOnlyTheView)
 {
+    QTemporaryDir cache;
+    test::ScopedEnv cacheHome("XDG_CACHE_HOME", cache.path());
+    test::RestoreInstallPoints workFolder{"WorkFolder"};
     TFormZeSysInfo form;
     form.ShowPage(0);
     EXPECT_TRUE(form.Report().PlainText().contains(QStringLiteral(" Allgemein")));
