@@ -21,7 +21,10 @@
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
+#include "admin/sys_info_archive_page.h"
 #include "admin/sys_info_report.h"
+#include "archive/archive_db.h"
+#include "foundation/settings/configuration.h"
 #include "database/dmodul.h"
 #include "database/dmodul_services.h"
 #include "database/module_links.h"
@@ -283,7 +286,9 @@ void TFormZeSysInfo::ShowPage(int absoluteIndex)
             ShowOpenDatabases(*m_report, module->ApplDatabase(), archive, contacts);
         break;
     case 2:
-        if (archive)
+        if (auto* archiveDB = dynamic_cast<TArchiveDB*>(archive))
+            ShowArchiveInfo(*m_report, *archiveDB, ConfigurationOrDefaults());
+        else if (archive)
             ShowDatabaseInfo(*m_report, *archive, QStringLiteral("geöffnetes Archiv"));
         break;
     case 3:

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "admin/form_sys_info.h"
+#include "admin/sys_info_archive_page.h"
 #include "admin/sys_info_report.h"
 #include "database/dataaccess/fd_params.h"
 #include "tests/archive/archive_support.h"
@@ -187,6 +188,30 @@ TEST_P(SysInfoDatabasePages, TheArchivePageNamesTheDatabaseAndMasksPasswords)
     const QString password = archive->Connection().Params().Password();
     if (!password.isEmpty()) {
         EXPECT_TRUE(lines.contains(QStringLiteral("  Password=******")));
+        EXPECT_FALSE(text.contains(QStringLiteral("=") + password));
+    }
+}
+
+// The page of an archive by engine: no size line (only MS Access files have one), no WORM line in
+// wormNone, stored procedures only on the servers, the MySQL lines only on MariaDB.
+TEST_P(SysInfoDatabasePages, TheArchivePageFollowsTheEngine)
+{
+    ShowArchiveInfo(r.report, *archive, place.config);
+    const QStringList lines = r.lines();
+    const QString text = r.report.PlainText();
+    EXPECT_EQ(lines.value(1), QStringLiteral(" Geöffnetes Archiv"));
+    EXPECT_FALSE(text.contains(QStringLiteral(" MB\n")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Revisionssicherheit")));
+    EXPECT_TRUE(lines.contains(QStringLiteral(" Aufbewahrungsfristen\tdeaktiviert")));
+    EXPECT_TRUE(lines.contains(QStringLiteral(" Statistik\t0 aktive Dokumente")) || text.contains(QStringLiteral("Die Tabelle \"document\" ist geschlossen.")));
+    EXPECT_EQ(text.contains(QStringLiteral(" Gespeicherte Prozeduren\t")), GetParam() != Engine::SQLite);
+    EXPECT_EQ(text.contains(QStringLiteral(" MySQL Version\t")), GetParam() == Engine::MariaDB);
+    EXPECT_FALSE(text.contains(QStringLiteral("MySQL Version\tError")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Aktive Verbindungen")));
+    EXPECT_TRUE(lines.contains(QStringLiteral(" Layout\t") + archive->LayoutFileName() + QStringLiteral(" ** NICHT VORHANDEN **")) ||
+                lines.contains(QStringLiteral(" Layout\t") + archive->LayoutFileName()));
+    const QString password = archive->Connection().Params().Password();
+    if (!password.isEmpty()) {
         EXPECT_FALSE(text.contains(QStringLiteral("=") + password));
     }
 }

@@ -1,0 +1,184 @@
+#include "admin/sys_info_archive_page.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+#include "admin/install_points.h"
+#include "admin/sys_info_report.h"
+#include "archive/archive_db.h"
+#include "database/db_driver.h"
+#include "database/query_document.h"
+#include "database/sql_helpers.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/text_helpers.h"
+
+namespace zv {
+
+namespace {
+
+QString notConnectedLine()
+{
+    return QStringLiteral("** ") + QStringLiteral("Die Datenbank ist nicht verbunden.") + QStringLiteral(" **");
+}
+
+QString tableClosedLine(const QString& table)
+{
+    return QStringLiteral("** ") + QStringLiteral("Die Tabelle \"%1\" ist geschlossen.").arg(table) + QStringLiteral(" **");
+}
+
+QString layoutFile(TAdminLayoutFile file)
+{
+    IAdminMainWindow* window = AdminMainWindow();
+    return window ? window->LayoutFileName(file) : QString();
+}
+
+QString oneLine(const QString& sql)
+{
+    return QString(sql).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+// "MySQL Version" and "MySQL sql_mode": a failing query shows its error as the value.
+void addScalarLine(TSysInfoReport& report, TArchiveDB& archive, const QString& label, const QString& sql)
+{
+    QString value;
+    try {
+        value = archive.Connection().ExecSQLScalar(sql).toString();
+    } catch (const std::exception& error) {
+        value = QStringLiteral("Error: ") + QString::fromUtf8(error.what());
+    }
+    report.AddInfoLine(label, value);
+}
+
+}  // namespace
+
+const char* SysInfoSqlServerSessionsQuery()
+{
+    return "SELECT s.session_id, s.is_user_process, s.host_name, s.program_name, s.login_name, s.status, "
+           "s.login_time, s.database_id, db_name(s.database_id) AS DBName "
+           "FROM sys.dm_exec_sessions s LEFT JOIN sys.dm_exec_requests r ON r.session_id = s.session_id "
+           "WHERE s.is_user_process = 1";
+}
+
+void ShowArchiveInfo(TSysInfoReport& report, TArchiveDB& archive, const TConfiguration& config)
+{
+    const bool connected = archive.GetConnected();
+    const TDBDriver driver = archive.DBDriver();
+    report.AddHeading(QStringLiteral("geöffnetes Archiv"), 1);
+    report.AddInfoLine(QStringLiteral("Treiber"), archive.DriverInfo());
+    report.AddInfoLine(QStringLiteral("Datenbankdatei"), archive.DBFileName());
+    report.AddInfoLine(QStringLiteral("GUID"), archive.DBGuid().toString(QUuid::WithBraces).toUpper());
+    if (driver == dbdMSSQL) {
+        try {
+            const TFDConnectionParams& params = archive.Connection().Params();
+            report.AddInfoLine(QStringLiteral("MS SQL Catalog"), params.Database() + QStringLiteral(" @ ") + params.Value(QStringLiteral("Server")));
+        } catch (...) {
+        }
+    }
+    if (QFileInfo(archive.DBFileName()).suffix().compare(u"rir", Qt::CaseInsensitive) == 0)
+        report.AddInfoLine({}, QString::asprintf("%1.2f MB", QFileInfo(archive.DBFileName()).size() / 1048576.0));
+    report.AddInfoLine(QStringLiteral("Verzeichnis"), archive.DBFilePath());
+    report.AddDatabaseCreated(archive);
+    report.AddBlankLine();
+
+    const QString audit = QStringLiteral("Revisionssicherheit");
+    switch (archive.WormMode()) {
+    case wormUnknown: report.AddInfoLine(audit, QStringLiteral("nicht definiert")); break;
+    case wormNone: break;
+    case wormRdxRetention: report.AddInfoLine(audit, QStringLiteral("RDX-WORM Retention")); break;
+    case wormAuditProof:
+        report.AddInfoLine(audit, QStringLiteral("GoBD-Modus") +
+                                      (archive.ReadOnlyMode() ? QStringLiteral(" (") + QStringLiteral("Archiv zur Prüfungsvorlage") + QStringLiteral(")")
+                                                              : QString()));
+        break;
+    }
+    report.AddInfoLine(QStringLiteral("Aufbewahrungsfristen"),
+                       archive.UseRetentionPeriods() ? QStringLiteral("aktiviert") : QStringLiteral("deaktiviert"));
+
+    if (connected) {
+        if (archive.IsSynchronArchive())
+            report.AddInfoLine(QStringLiteral("Synchronarchiv von"), archive.SyncSource());
+        if (!config.AddNewDocidToSqlWhere)
+            report.AddInfoLine(QStringLiteral("Add DocID to Search"), QStringLiteral("nein"));
+        if (driver == dbdMySQL) {
+            addScalarLine(report, archive, QStringLiteral("MySQL Version"), QStringLiteral("SELECT VERSION( )"));
+            addScalarLine(report, archive, QStringLiteral("MySQL sql_mode"), QStringLiteral("SELECT @@sql_mode"));
+        }
+    } else {
+        report.AddLine(notConnectedLine());
+    }
+
+    report.AddBlankLine();
+    TFDQueryDocument& queryDoc = archive.QueryDoc();
+    if (queryDoc.Active()) {
+        report.AddInfoLine(QStringLiteral("Statistik"),
+                           FormatCountText(archive.DocCountTotal(), QStringLiteral("%d aktives Dokument"), QStringLiteral("%d aktive Dokumente")));
+        report.AddInfoLine({}, FormatCountText(archive.DocVersCountTotal(), QStringLiteral("%d Dokumentversion"),
+                                               QStringLiteral("%d Dokumentversionen")));
+        report.AddInfoLine({}, FormatCountText(archive.DocArchCountTotal(), QStringLiteral("%d archiviertes Dokument"),
+                                               QStringLiteral("%d archivierte Dokumente")));
+        report.AddInfoLine({}, FormatCountText(CountRecordsByKey(archive.Connection(), QStringLiteral("doctrash"), {}, {}),
+                                               QStringLiteral("%d Dokument im Papierkorb"), QStringLiteral("%d Dokumente im Papierkorb")));
+        QString tasks = QStringLiteral("%1 Systemaufgabe(n)").arg(archive.SysTaskCount(0, false));
+        if (!config.OcrTaskOwner.isEmpty())
+            tasks += QStringLiteral(", OcrTaskOwner = ") + config.OcrTaskOwner;
+        report.AddInfoLine({}, tasks);
+        report.AddBlankLine();
+        report.AddInfoLine(QStringLiteral("SQL-Abfrage"), oneLine(queryDoc.SQL()));
+        report.AddBlankLine();
+        const QStringList tables = archive.GetTableNames();
+        for (int i = 0; i < tables.size(); ++i)
+            report.AddInfoLine(i == 0 ? QStringLiteral("Tabellen") : QString(), tables[i]);
+    } else {
+        report.AddLine(tableClosedLine(QStringLiteral("document")));
+    }
+
+    report.AddBlankLine();
+    if (connected) {
+        report.AddInfoLine(QStringLiteral("Layout"), archive.LayoutFileName(), true);
+        report.AddInfoLine(QStringLiteral("Menüeinstellungen"), layoutFile(TAdminLayoutFile::BarLayout));
+        report.AddInfoLine(QStringLiteral("Tabelleneinstellungen"), layoutFile(TAdminLayoutFile::DocumentGrid));
+    }
+    if (driver == dbdMSSQL && connected) {
+        try {
+            report.AddBlankLine();
+            report.AddInfoLine(config.CurrUsingGermanResources() ? QStringLiteral("Aktive Verbindungen zum Archiv")
+                                                                : QStringLiteral("Datenverbindungen"),
+                               {});
+            const QString database = archive.Connection().Params().Database();
+            auto query = archive.CreateFDQuery();
+            query->Open(QString::fromLatin1(SysInfoSqlServerSessionsQuery()));
+            while (!query->Eof()) {
+                auto text = [&query](const char* name) { return query->FieldByName(QString::fromLatin1(name)).AsString(); };
+                if (text("DBName").compare(database, Qt::CaseInsensitive) == 0)
+                    report.AddInfoLine({}, QStringLiteral("%1 @ %2, Program \"%3\", Status \"%4\", Session %5, Login %6")
+                                               .arg(text("login_name"), text("host_name"), text("program_name"), text("status"),
+                                                    text("session_id"), text("login_time")));
+                query->Next();
+            }
+        } catch (...) {
+        }
+    }
+    if (queryDoc.Active()) {
+        report.AddBlankLine();
+        report.AddInfoLine(QStringLiteral("Einstellungen der Datenmengenkomponente"), {});
+        report.AddDataSetOptions(queryDoc, false);
+    }
+    if (connected) {
+        report.AddBlankLine();
+        report.AddInfoLine(QStringLiteral("Datenverbindung") + QStringLiteral(" (Connection.Params)"), {});
+        report.AddConnectionParams(archive.Connection().Params());
+    }
+    report.AddOptionTable(archive);
+    if (connected && (driver == dbdFBSrv || driver == dbdMSSQL || driver == dbdMySQL)) {
+        try {
+            const QStringList procedures = archive.GetStoredProcedureNames();
+            report.AddBlankLine();
+            report.AddInfoLine(QStringLiteral("Gespeicherte Prozeduren"), {});
+            for (const QString& name : procedures)
+                report.AddLine(QStringLiteral("  ") + name);
+        } catch (...) {
+        }
+    }
+}
+
+}  // namespace zv

@@ -1,0 +1,23 @@
+#pragma once
+
+// The page "Archiv" of the system information report.
+//
+// Thread rule: main thread only.
+
+namespace zv {
+
+class TArchiveDB;
+class TSysInfoReport;
+class TConfiguration;
+
+// The open archive: driver, file, GUID, folder, WORM and retention state, the engine's version
+// and mode on MySQL, statistics, query and tables, layout files (through the main-window
+// interface), SQL Server's sessions, dataset and connection settings (passwords masked), the
+// option table and, on the servers, the stored procedures. Each guarded block ends silently or
+// with its error in the text; other errors pass on.
+void ShowArchiveInfo(TSysInfoReport& report, TArchiveDB& archive, const TConfiguration& config);
+
+// The text of SQL Server's sessions query (user processes with their database name).
+const char* SysInfoSqlServerSessionsQuery();
+
+}  // namespace zv
