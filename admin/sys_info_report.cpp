@@ -12,10 +12,12 @@
 #include <QUuid>
 
 #include "database/custom_ze_database.h"
+#include "database/dataaccess/connection_registry.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/dataaccess/fd_params.h"
 #include "foundation/common_helpers.h"
+#include "foundation/date_text.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
 #include "foundation/version.h"
@@ -230,6 +232,49 @@ void ShowDatabaseInfo(TSysInfoReport& report, TCustomZeDatabase& database, const
     report.AddOptionTable(database);
 }
 
+QString ConnectionKindText(int tag)
+{
+    static const struct {
+        int tag;
+        const char* text;
+    } kinds[] = {{1, "CustomZeDatabase"}, {2, "Anwendungsdatenbank"}, {3, "Dokumentenarchiv"}, {4, "CRM"},
+                 {10, "CustomArchiveThread"}, {11, "FTI Thread"}, {12, "SysTask Thread"}};
+    for (const auto& kind : kinds)
+        if (kind.tag == tag)
+            return QString::fromUtf8(kind.text);
+    return {};
+}
+
+QStringList ConnectionListLines(const std::vector<TConnectionSnapshot>& connections)
+{
+    const auto boolText = [](bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); };
+    QStringList lines;
+    int number = 0;
+    for (const TConnectionSnapshot& connection : connections) {
+        lines << QStringLiteral("  %1. %2: Driver ID \"%3\", Dataset count %4, Last used %5, Ref. count %6, Connected %7")
+                     .arg(++number)
+                     .arg(ConnectionKindText(connection.tag), connection.driverID)
+                     .arg(connection.dataSetCount)
+                     .arg(DateTimeToText(connection.lastUsed))
+                     .arg(connection.refCount)
+                     .arg(boolText(connection.connected));
+        for (const TDataSetSnapshot& dataSet : connection.dataSets) {
+            QString detail;
+            switch (dataSet.kind) {
+            case TDataSetSnapshot::Table: detail = QStringLiteral(", ") + QStringLiteral("Tabelle") + QLatin1Char(' ') + dataSet.tableName; break;
+            case TDataSetSnapshot::Query:
+                detail = QStringLiteral(", SQL=\"") +
+                         dataSet.sql.trimmed().replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' ')) +
+                         QLatin1Char('"');
+                break;
+            case TDataSetSnapshot::Other: break;
+            }
+            lines << QStringLiteral("    %1: Active %2%3").arg(dataSet.className, boolText(dataSet.active), detail);
+        }
+    }
+    return lines;
+}
+
 void ShowOpenDatabases(TSysInfoReport& report, TCustomZeDatabase& applDatabase, TCustomZeDatabase* archive,
                        TCustomZeDatabase* contactDB)
 {
@@ -237,6 +282,14 @@ void ShowOpenDatabases(TSysInfoReport& report, TCustomZeDatabase& applDatabase, 
     report.AddInfoLine(QStringLiteral("Anwendungsdatenbank"), applDatabase.DBFileName());
     report.AddInfoLine(QStringLiteral("Dokumentenarchiv"), archive ? archive->DBFileName() : QString());
     report.AddInfoLine(QStringLiteral("CRM - Kontakte"), contactDB ? contactDB->DBFileName() : QString());
+    report.AddBlankLine();
+    report.AddInfoLine(QStringLiteral("Datenverbindungen"), {});
+    try {
+        for (const QString& line : ConnectionListLines(ConnectionRegistrySnapshot()))
+            report.AddLine(line);
+    } catch (const std::exception& error) {
+        report.AddInfoLine({}, QString::fromUtf8(error.what()));
+    }
     if (!applDatabase.GetConnected())
         return;
     report.AddHeading(QStringLiteral("bekannte Datenbanken"), 1);

@@ -7,6 +7,7 @@
 // Thread rule: main thread only.
 
 #include <memory>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@ namespace zv {
 class TCustomZeDatabase;
 class TDataSet;
 class TFDConnectionParams;
+struct TConnectionSnapshot;
 
 class TSysInfoReport {
 public:
@@ -72,6 +74,13 @@ void ShowDatabaseInfo(TSysInfoReport& report, TCustomZeDatabase& database, const
 // archive or contact database gives an empty file name.
 void ShowOpenDatabases(TSysInfoReport& report, TCustomZeDatabase& applDatabase, TCustomZeDatabase* archive,
                        TCustomZeDatabase* contactDB);
+// The kind text of a connection's tag ("Dokumentenarchiv", "FTI Thread", ...; empty when unknown).
+QString ConnectionKindText(int tag);
+// The plain lines of the connection list: per connection, numbered from 1, its kind, driver,
+// datasets, last use, references and state, and under it one line per dataset (a query's SQL
+// on one line between double quotes).
+QStringList ConnectionListLines(const std::vector<TConnectionSnapshot>& connections);
+
 // "Protokoll": the database-level protocol rows of the archive, newest first, or " leer".
 void ShowProtocolInfo(TSysInfoReport& report, TCustomZeDatabase& archive);
 // The general page with the program's own facts.

@@ -194,6 +194,8 @@ void TDataSet::Open()
     d->state = dsBrowse;
     d->buildView();
     d->notify(TDataLink::Event::ActiveChanged);
+    if (d->connection)
+        d->connection->PublishState();
     if (AfterOpen)
         AfterOpen(*this);
     d->doAfterScroll();
@@ -220,8 +222,28 @@ void TDataSet::Close()
     d->bof = d->eof = true;
     d->state = dsInactive;
     d->notify(TDataLink::Event::ActiveChanged);
+    if (d->connection)
+        d->connection->PublishState();
     if (AfterClose)
         AfterClose(*this);
+}
+
+TDataSetSnapshot TDataSet::clientSnapshot() const
+{
+    TDataSetSnapshot snapshot;
+    snapshot.active = Active();
+    if (const auto* table = dynamic_cast<const TFDTable*>(this)) {
+        snapshot.className = QStringLiteral("TFDTable");
+        snapshot.kind = TDataSetSnapshot::Table;
+        snapshot.tableName = table->TableName();
+    } else if (const auto* query = dynamic_cast<const TFDQuery*>(this)) {
+        snapshot.className = QStringLiteral("TFDQuery");
+        snapshot.kind = TDataSetSnapshot::Query;
+        snapshot.sql = query->SQL();
+    } else {
+        snapshot.className = QStringLiteral("TDataSet");
+    }
+    return snapshot;
 }
 
 void TDataSet::FetchAll()

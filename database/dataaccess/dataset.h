@@ -361,6 +361,7 @@ private:
     // TFDConnection::TClient
     void connectionClosing() override;
     void connectionDestroyed() override;
+    TDataSetSnapshot clientSnapshot() const override;
 
     // The current value of a field (edit buffer, calculated row, fetched row), borrowed.
     da::TCellView currentCell(int index) const;

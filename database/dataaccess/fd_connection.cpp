@@ -83,7 +83,10 @@ TFDConnection::TLoginHandler& defaultLogin()
 
 }  // namespace
 
-TFDConnection::TFDConnection() = default;
+TFDConnection::TFDConnection()
+{
+    PublishState();
+}
 
 TFDConnection::~TFDConnection()
 {
@@ -96,6 +99,28 @@ TFDConnection::~TFDConnection()
         } catch (...) {
         }
     }
+    da::RegistryRemove(this);
+}
+
+void TFDConnection::SetTag(int tag)
+{
+    m_tag = tag;
+    PublishState();
+}
+
+void TFDConnection::PublishState()
+{
+    TConnectionSnapshot snapshot;
+    snapshot.tag = m_tag;
+    snapshot.driverID = DriverName();
+    snapshot.connected = m_backend != nullptr;
+    snapshot.dataSetCount = static_cast<int>(m_datasets.size());
+    for (const TClient* ds : m_datasets) {
+        snapshot.dataSets.push_back(ds->clientSnapshot());
+        if (snapshot.dataSets.back().active)
+            ++snapshot.refCount;
+    }
+    da::RegistryPublish(this, std::move(snapshot));
 }
 
 TFDEngine TFDConnection::Engine() const
@@ -168,6 +193,8 @@ void TFDConnection::Open()
     // The new key is the password of every later login on this connection.
     if (rekeying && (m_loginGiven || !m_loginPassword.isEmpty()))
         m_loginPassword = m_params.Password();
+    PublishState();
+    da::RegistryTouch(this);
     if (AfterConnect)
         AfterConnect(*this);
 }
@@ -189,6 +216,7 @@ void TFDConnection::Close()
     m_backend.reset();
     m_thread = nullptr;
     m_inTransaction = false;
+    PublishState();
     if (AfterDisconnect)
         AfterDisconnect(*this);
 }
@@ -235,6 +263,7 @@ std::unique_ptr<da::TEngineCursor> TFDConnection::OpenCursor(const QString& sql,
                                                              da::TRowSink& sink)
 {
     da::TEngineBackend& be = backend();
+    da::RegistryTouch(this);
     const std::vector<TSqlStatement> statements = statementsOf(sql, be.engine());
     if (statements.size() != 1)
         return nullptr;
@@ -254,6 +283,7 @@ TFDConnection::TExecOutcome TFDConnection::Execute(const QString& sql, const TPa
                                                    da::TRowSink* sink, const QString& table)
 {
     da::TEngineBackend& be = backend();
+    da::RegistryTouch(this);
     const std::vector<TSqlStatement> statements = statementsOf(sql, be.engine());
     TExecOutcome outcome;
     std::vector<QVariant> values;
@@ -418,11 +448,13 @@ void TFDConnection::RegisterDataSet(TClient* ds)
     checkThread();
     if (std::find(m_datasets.begin(), m_datasets.end(), ds) == m_datasets.end())
         m_datasets.push_back(ds);
+    PublishState();
 }
 
 void TFDConnection::UnregisterDataSet(TClient* ds)
 {
     std::erase(m_datasets, ds);
+    PublishState();
 }
 
 OwnTransaction::OwnTransaction(TFDConnection& connection, QString logContext)

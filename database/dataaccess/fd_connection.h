@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QVariant>
 
+#include "database/dataaccess/connection_registry.h"
 #include "database/dataaccess/data_types.h"
 #include "database/dataaccess/fd_params.h"
 
@@ -71,6 +72,8 @@ public:
         virtual void connectionClosing() = 0;
         // The connection is being destroyed: the dataset closes and forgets it.
         virtual void connectionDestroyed() = 0;
+        // What the registry of open connections shows of the dataset.
+        virtual TDataSetSnapshot clientSnapshot() const = 0;
 
     protected:
         ~TClient() = default;
@@ -97,6 +100,13 @@ public:
     TFDResourceOptions& ResourceOptions() { return m_resourceOptions; }
     TFDUpdateOptions& UpdateOptions() { return m_updateOptions; }
     const TFDUpdateOptions& UpdateOptions() const { return m_updateOptions; }
+
+    // The kind of owner, as the registry of open connections reports it (0: none given).
+    int Tag() const { return m_tag; }
+    void SetTag(int tag);
+    // Renews this connection's entry in the registry of open connections; called on the
+    // connection's thread by the connection and by its datasets when they open or close.
+    void PublishState();
 
     // Whether a login handler is asked before connecting.
     bool LoginPrompt() const { return m_loginPrompt; }
@@ -203,6 +213,7 @@ private:
     QThread* m_thread = nullptr;
     bool m_inTransaction = false;
     std::vector<TClient*> m_datasets;
+    int m_tag = 0;
 };
 
 // A transaction of the connection begun only when none is open, so that a caller's transaction

@@ -7,6 +7,10 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QTextEdit>
@@ -15,6 +19,9 @@
 #include "admin/form_sys_info.h"
 #include "admin/sys_info_archive_page.h"
 #include "admin/sys_info_report.h"
+#include "database/dataaccess/connection_registry.h"
+#include "database/dataaccess/dataset.h"
+#include "database/dataaccess/fd_connection.h"
 #include "database/dataaccess/fd_params.h"
 #include "tests/archive/archive_support.h"
 #include "tests/support/scoped_env.h"
@@ -155,6 +162,74 @@ TEST(SysInfoReport, SavingIntoAMissingFolderFailsWithTheFileName)
     } catch (const EZeError& error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("info.rtf"))) << error.message().toStdString();
     }
+}
+
+// ---------------------------------------------------------------- connection list
+
+TEST(SysInfoReport, TheConnectionListNamesKindsAndPutsSqlOnOneLine)
+{
+    TConnectionSnapshot archive;
+    archive.tag = 3;
+    archive.driverID = QStringLiteral("SQLite");
+    archive.dataSetCount = 2;
+    archive.refCount = 1;
+    archive.connected = true;
+    archive.lastUsed = QDateTime(QDate(2026, 3, 1), QTime(9, 30));
+    archive.dataSets.push_back({QStringLiteral("TFDQuery"), TDataSetSnapshot::Query, true, {},
+                                QStringLiteral("  SELECT *\r\nFROM document\nWHERE docid > 0 \r\n")});
+    archive.dataSets.push_back({QStringLiteral("TFDTable"), TDataSetSnapshot::Table, false, QStringLiteral("identno"), {}});
+    TConnectionSnapshot unknown;
+    unknown.tag = 7;
+    unknown.driverID = QStringLiteral("FB");
+    const QStringList lines = ConnectionListLines({archive, unknown});
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("  1. Dokumentenarchiv: Driver ID \"SQLite\", Dataset count 2, Last used ")));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(", Ref. count 1, Connected True")));
+    EXPECT_EQ(lines[1], QStringLiteral("    TFDQuery: Active True, SQL=\"SELECT * FROM document WHERE docid > 0\""));
+    EXPECT_EQ(lines[2], QStringLiteral("    TFDTable: Active False, Tabelle identno"));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("  2. : Driver ID \"FB\", Dataset count 0")));
+}
+
+// A connection made and used on a worker thread shows in the main thread's snapshot with its
+// kind, while the worker keeps it.
+TEST(SysInfoReport, AWorkersConnectionIsListedAsFtiThread)
+{
+    QTemporaryDir dir;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ready = false;
+    bool done = false;
+    std::thread worker([&] {
+        TFDConnection connection;
+        connection.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
+        connection.Params().SetValue(QStringLiteral("Database"), dir.filePath(QStringLiteral("fti.zesl")));
+        connection.SetTag(11);
+        connection.Open();
+        TFDQuery query(&connection);
+        query.Open(QStringLiteral("SELECT 1 AS a"));
+        {
+            std::unique_lock lock(mutex);
+            ready = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return done; });
+        }
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return ready; });
+    }
+    const QStringList lines = ConnectionListLines(ConnectionRegistrySnapshot());
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+        changed.notify_all();
+    }
+    worker.join();
+    const QString text = lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(text.contains(QStringLiteral("FTI Thread: Driver ID \"SQLite\", Dataset count 1, Last used "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Connected True\n    TFDQuery: Active True, SQL=\"SELECT 1 AS a\""))) << text.toStdString();
+    for (const TConnectionSnapshot& entry : ConnectionRegistrySnapshot())
+        EXPECT_NE(entry.tag, 11) << "the worker's connection is still registered";
 }
 
 // ---------------------------------------------------------------- database pages
