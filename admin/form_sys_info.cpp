@@ -22,6 +22,7 @@
 #include <QWhatsThis>
 
 #include "admin/sys_info_archive_page.h"
+#include "admin/sys_info_environment_pages.h"
 #include "admin/sys_info_report.h"
 #include "archive/archive_db.h"
 #include "foundation/settings/configuration.h"
@@ -308,6 +309,9 @@ void TFormZeSysInfo::ShowPage(int absoluteIndex)
         m_report->AddInfoLine(QStringLiteral("Treiber"), contacts->DriverInfo());
         m_report->AddInfoLine(QStringLiteral("Datenbankdatei"), contacts->DBFileName());
         m_report->AddDatabaseCreated(*contacts);
+        break;
+    case 12:
+        ShowOperatingSystemInfo(*m_report, ConfigurationOrDefaults(), logicalDpiX());
         break;
     default:
         break;

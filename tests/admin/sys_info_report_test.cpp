@@ -15,9 +15,11 @@
 #include <QCoreApplication>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QUdpSocket>
 
 #include "admin/form_sys_info.h"
 #include "admin/sys_info_archive_page.h"
+#include "admin/sys_info_environment_pages.h"
 #include "admin/sys_info_report.h"
 #include "database/dataaccess/connection_registry.h"
 #include "database/dataaccess/dataset.h"
@@ -308,6 +310,36 @@ TEST_P(SysInfoDatabasePages, AClosedDatabaseSaysSo)
 
 INSTANTIATE_TEST_SUITE_P(Engines, SysInfoDatabasePages, ::testing::Values(Engine::SQLite, Engine::MariaDB, Engine::Firebird),
                          [](const auto& info) { return test::engineName(info.param).toStdString(); });
+
+// ---------------------------------------------------------------- operating system
+
+// The time server is asked only with retention periods; one that does not answer is reported.
+TEST(SysInfoReport, TheTimeServerLineFollowsTheRetentionPeriods)
+{
+    QUdpSocket silent;
+    ASSERT_TRUE(silent.bind(QHostAddress::LocalHost, 0));
+    TConfiguration config;
+    config.TimeServer = QStringLiteral("127.0.0.1:%1").arg(silent.localPort());
+    const struct {
+        bool retention;
+        const char* expected;  // the line's value; null: no line
+    } cases[] = {{false, nullptr}, {true, "Verbindung zu Zeitserver konnte nicht hergestellt werden."}};
+    for (const auto& c : cases) {
+        Report r;
+        config.RetentionPeriod = c.retention;
+        ShowOperatingSystemInfo(r.report, config, 96);
+        const QStringList lines = r.lines();
+        EXPECT_EQ(lines.value(1), QStringLiteral(" Betriebssystem"));
+        EXPECT_TRUE(lines.contains(QStringLiteral(" Bildschirm\t96 dpi")));
+        const QStringList timeServer = lines.filter(QStringLiteral(" Zeitserver\t"));
+        if (!c.expected) {
+            EXPECT_TRUE(timeServer.isEmpty()) << c.retention;
+            continue;
+        }
+        EXPECT_EQ(timeServer, QStringList({QStringLiteral(" Zeitserver\t") + QString::fromUtf8(c.expected)}));
+        EXPECT_EQ(lines.last(), timeServer.first()) << "the time server line ends the page";
+    }
+}
 
 // ---------------------------------------------------------------- the dialog
 
