@@ -25,6 +25,7 @@
 #include "admin/sys_info_environment_pages.h"
 #include "admin/sys_info_report.h"
 #include "archive/archive_db.h"
+#include "archive/contact_db.h"
 #include "foundation/settings/configuration.h"
 #include "database/dmodul.h"
 #include "database/dmodul_services.h"
@@ -301,14 +302,10 @@ void TFormZeSysInfo::ShowPage(int absoluteIndex)
             ShowDatabaseInfo(*m_report, module->ApplDatabase(), QStringLiteral("geöffnete Anwendungsdatenbank"));
         break;
     case 7:
-        m_report->AddHeading(QStringLiteral("CRM - Kontakte"), 1);
-        if (!contacts || !contacts->GetConnected()) {
-            m_report->AddLine(QStringLiteral("** ") + QStringLiteral("Die Datenbank ist nicht verbunden.") + QStringLiteral(" **"));
-            break;
-        }
-        m_report->AddInfoLine(QStringLiteral("Treiber"), contacts->DriverInfo());
-        m_report->AddInfoLine(QStringLiteral("Datenbankdatei"), contacts->DBFileName());
-        m_report->AddDatabaseCreated(*contacts);
+        ShowContactDBInfo(*m_report, dynamic_cast<TContactDB*>(contacts));
+        break;
+    case 8:
+        ShowDataAccessInfo(*m_report, dynamic_cast<TArchiveDB*>(archive), ConfigurationOrDefaults());
         break;
     case 12:
         ShowOperatingSystemInfo(*m_report, ConfigurationOrDefaults(), logicalDpiX());

@@ -1,11 +1,16 @@
 #include "admin/sys_info_archive_page.h"
 
+#include <sqlite3.h>
+
 #include <QFileInfo>
 #include <QUuid>
 
 #include "admin/install_points.h"
 #include "admin/sys_info_report.h"
 #include "archive/archive_db.h"
+#include "archive/contact_db.h"
+#include "database/dataaccess/connection_registry.h"
+#include "foundation/sql_quote_char.h"
 #include "database/db_driver.h"
 #include "database/query_document.h"
 #include "database/sql_helpers.h"
@@ -50,6 +55,68 @@ void addScalarLine(TSysInfoReport& report, TArchiveDB& archive, const QString& l
 }
 
 }  // namespace
+
+void ShowContactDBInfo(TSysInfoReport& report, TContactDB* contactDB)
+{
+    report.AddHeading(QStringLiteral("CRM - Kontakte"), 1);
+    if (!contactDB || !contactDB->GetConnected()) {
+        report.AddLine(notConnectedLine());
+        return;
+    }
+    report.AddInfoLine(QStringLiteral("Treiber"), contactDB->DriverInfo());
+    report.AddInfoLine(QStringLiteral("Datenbankdatei"), contactDB->DBFileName());
+    report.AddInfoLine(QStringLiteral("GUID"), contactDB->DBGuid().toString(QUuid::WithBraces).toUpper());
+    if (contactDB->DBDriver() == dbdMSSQL) {
+        const TFDConnectionParams& params = contactDB->Connection().Params();
+        report.AddInfoLine(QStringLiteral("MS SQL Catalog"), params.Database() + QStringLiteral(" @ ") + params.Value(QStringLiteral("Server")));
+    }
+    report.AddDatabaseCreated(*contactDB);
+    report.AddBlankLine();
+    TDataSet& query = contactDB->QueryContact();
+    if (query.Active()) {
+        report.AddInfoLine(QStringLiteral("Statistik"),
+                           FormatCountText(contactDB->ContactCountTotal(), QStringLiteral("%d Kontakt"), QStringLiteral("%d Kontakte")));
+        report.AddBlankLine();
+        if (const auto* sqlQuery = dynamic_cast<const TFDQuery*>(&query))
+            report.AddInfoLine(QStringLiteral("SQL-Abfrage"), oneLine(sqlQuery->SQL()));
+        report.AddBlankLine();
+        const QStringList tables = contactDB->GetTableNames();
+        for (int i = 0; i < tables.size(); ++i)
+            report.AddInfoLine(i == 0 ? QStringLiteral("Tabellen") : QString(), tables[i]);
+    } else {
+        report.AddLine(tableClosedLine(QStringLiteral("contact")));
+    }
+    report.AddBlankLine();
+    report.AddInfoLine(QStringLiteral("Layout"), contactDB->LayoutFileName(), true);
+    report.AddInfoLine(QStringLiteral("Tabelleneinstellungen"), layoutFile(TAdminLayoutFile::ContactGrid));
+}
+
+void ShowDataAccessInfo(TSysInfoReport& report, TArchiveDB* archive, const TConfiguration& config)
+{
+    report.AddHeading(QStringLiteral("Datenverbindung"), 1);
+    // This program reaches its databases through its own data-access layer, over SQLCipher and
+    // Qt SQL, so those are the versions that matter here.
+    report.AddInfoLine(QStringLiteral("Datenzugriff über"), QStringLiteral("eigene Datenzugriffsschicht (SQLCipher, Qt SQL)"));
+    report.AddInfoLine(QStringLiteral("Version"), QStringLiteral("SQLCipher/SQLite %1, Qt %2")
+                                                      .arg(QString::fromLatin1(sqlite3_libversion()), QString::fromLatin1(qVersion())));
+    int components = 0;
+    for (const TConnectionSnapshot& connection : ConnectionRegistrySnapshot())
+        if (connection.tag == 3)
+            components += connection.dataSetCount;
+    report.AddInfoLine(QStringLiteral("Aktive Komponenten"), QString::number(archive ? components : 0));
+    report.AddInfoLine(QStringLiteral("QuoteChar"), QString(SqlQuoteChar()));
+    report.AddBlankLine();
+    if (config.DBRowAccessRights || !config.CompareAccessRights) {
+        report.AddBlankLine();
+        report.AddHeading(QStringLiteral("Zugriffsrechte"), 1);
+        if (!config.CompareAccessRights)
+            report.AddInfoLine(QStringLiteral("CompareAccessRights"), QStringLiteral("deaktiviert"));
+        if (config.DBRowAccessRights) {
+            report.AddInfoLine(QStringLiteral("DBRowAccessRights"), QStringLiteral("aktiviert"));
+            report.AddInfoLine(QStringLiteral("  Current Filter"), archive ? archive->QueryDoc().Filter() : QString());
+        }
+    }
+}
 
 const char* SysInfoSqlServerSessionsQuery()
 {

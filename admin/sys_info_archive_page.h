@@ -7,6 +7,7 @@
 namespace zv {
 
 class TArchiveDB;
+class TContactDB;
 class TSysInfoReport;
 class TConfiguration;
 
@@ -16,6 +17,13 @@ class TConfiguration;
 // option table and, on the servers, the stored procedures. Each guarded block ends silently or
 // with its error in the text; other errors pass on.
 void ShowArchiveInfo(TSysInfoReport& report, TArchiveDB& archive, const TConfiguration& config);
+
+// "Kontakte": the contact database's driver, file, statistics, query, tables and layout files,
+// or that it is not connected.
+void ShowContactDBInfo(TSysInfoReport& report, TContactDB* contactDB);
+// "System": this program's data-access layer, the SQLCipher and Qt versions, the archive's
+// datasets, the quote character and the access-right settings.
+void ShowDataAccessInfo(TSysInfoReport& report, TArchiveDB* archive, const TConfiguration& config);
 
 // The text of SQL Server's sessions query (user processes with their database name).
 const char* SysInfoSqlServerSessionsQuery();

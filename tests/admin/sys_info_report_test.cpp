@@ -293,6 +293,18 @@ TEST_P(SysInfoDatabasePages, TheArchivePageFollowsTheEngine)
     }
 }
 
+TEST_P(SysInfoDatabasePages, TheSystemPageNamesTheLayerAndTheAccessRights)
+{
+    place.config.CompareAccessRights = false;
+    place.config.DBRowAccessRights = false;
+    ShowDataAccessInfo(r.report, archive.get(), place.config);
+    const QStringList lines = r.lines();
+    EXPECT_EQ(lines.value(1), QStringLiteral(" Datenverbindung"));
+    EXPECT_TRUE(lines.filter(QStringLiteral(" Version\tSQLCipher/SQLite ")).size() == 1);
+    EXPECT_TRUE(lines.contains(QStringLiteral(" CompareAccessRights\tdeaktiviert")));
+    EXPECT_TRUE(lines.filter(QStringLiteral("DBRowAccessRights")).isEmpty());
+}
+
 TEST_P(SysInfoDatabasePages, AnEmptyProtocolShowsLeer)
 {
     archive->Connection().ExecSQL(QStringLiteral("DELETE FROM history"));
