@@ -297,6 +297,10 @@ void TFormZeSysInfo::ShowPage(int absoluteIndex)
         if (archive)
             ShowProtocolInfo(*m_report, *archive);
         break;
+    case 5:
+        if (auto* archiveDB = dynamic_cast<TArchiveDB*>(archive))
+            ShowKeyValues(*m_report, *archiveDB);
+        break;
     case 6:
         if (module)
             ShowDatabaseInfo(*m_report, module->ApplDatabase(), QStringLiteral("geöffnete Anwendungsdatenbank"));

@@ -118,6 +118,35 @@ void ShowDataAccessInfo(TSysInfoReport& report, TArchiveDB* archive, const TConf
     }
 }
 
+void ShowKeyValues(TSysInfoReport& report, TArchiveDB& archive)
+{
+    report.AddHeading(QStringLiteral("Schlüsselwerte"), 1);
+    TFDTable& table = archive.TableID();
+    const bool wasActive = table.Active();
+    try {
+        table.Open();
+        table.First();
+        report.AddInfoLine(QStringLiteral("Aufzählungsvariablen") + QLatin1Char(' ') + table.TableName(), {});
+        report.AddBlankLine();
+        while (!table.Eof()) {
+            report.AddLine(QStringLiteral(" ") + table.FieldByName(QStringLiteral("idname")).AsString() + QStringLiteral(" = ") +
+                           table.FieldByName(QStringLiteral("nextid")).AsString());
+            table.Next();
+        }
+        report.AddBlankLine();
+        report.AddInfoLine(QStringLiteral("Einstellungen der Datenmengenkomponente"), {});
+        report.AddDataSetOptions(table, false);
+    } catch (...) {
+        // The page ends where it failed.
+    }
+    if (!wasActive) {
+        try {
+            table.Close();
+        } catch (...) {
+        }
+    }
+}
+
 const char* SysInfoSqlServerSessionsQuery()
 {
     return "SELECT s.session_id, s.is_user_process, s.host_name, s.program_name, s.login_name, s.status, "

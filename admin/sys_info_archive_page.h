@@ -25,6 +25,10 @@ void ShowContactDBInfo(TSysInfoReport& report, TContactDB* contactDB);
 // datasets, the quote character and the access-right settings.
 void ShowDataAccessInfo(TSysInfoReport& report, TArchiveDB* archive, const TConfiguration& config);
 
+// "Schlüsselwerte": the archive's counters of table identno and the counter table's dataset
+// settings; the table is closed again, and an error ends the page silently.
+void ShowKeyValues(TSysInfoReport& report, TArchiveDB& archive);
+
 // The text of SQL Server's sessions query (user processes with their database name).
 const char* SysInfoSqlServerSessionsQuery();
 

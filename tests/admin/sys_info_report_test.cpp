@@ -305,6 +305,18 @@ TEST_P(SysInfoDatabasePages, TheSystemPageNamesTheLayerAndTheAccessRights)
     EXPECT_TRUE(lines.filter(QStringLiteral("DBRowAccessRights")).isEmpty());
 }
 
+TEST_P(SysInfoDatabasePages, TheKeyValuesListTheCountersAndLeaveTheTableAsItWas)
+{
+    const bool wasActive = archive->TableID().Active();
+    ShowKeyValues(r.report, *archive);
+    const QStringList lines = r.lines();
+    EXPECT_EQ(lines.value(1), QStringLiteral(" Schlüsselwerte"));
+    EXPECT_EQ(lines.value(3).toLower(), QStringLiteral(" aufzählungsvariablen identno\t"));
+    EXPECT_FALSE(lines.filter(QRegularExpression(QStringLiteral("^ \\S+ = \\d+$"))).isEmpty()) << r.report.PlainText().toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("  CanModify: ja")) || lines.contains(QStringLiteral("  CanModify: nein")));
+    EXPECT_EQ(archive->TableID().Active(), wasActive);
+}
+
 TEST_P(SysInfoDatabasePages, AnEmptyProtocolShowsLeer)
 {
     archive->Connection().ExecSQL(QStringLiteral("DELETE FROM history"));
