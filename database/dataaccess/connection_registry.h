@@ -1,9 +1,11 @@
 #pragma once
 
 // The registry of open connections: every TFDConnection enters itself with its kind tag,
-// driver, datasets, last use and connected state, and keeps its entry up to date on its own
-// thread. Any thread reads a snapshot of all entries; nobody touches another thread's
-// connection to report on it.
+// driver, dataset count, last use and connected state, and each dataset on it enters its own
+// small record (class, active state, table name or SQL text) under the connection's entry. Each
+// writes only its own record, on its own thread, at its own events; nobody walks another
+// object to fill the registry. Any thread reads a snapshot of all entries and never touches a
+// connection or dataset to report on it.
 //
 // Thread rule: any thread; the entries are guarded by one lock.
 
@@ -14,7 +16,7 @@
 
 namespace zv {
 
-// What a dataset looked like when its connection last published.
+// What a dataset looked like when it last published itself.
 struct TDataSetSnapshot {
     enum Kind { Table, Query, Other };
     QString className;   // "TFDTable", "TFDQuery" or "TDataSet"
@@ -24,7 +26,7 @@ struct TDataSetSnapshot {
     QString sql;         // for a query component
 };
 
-// One connection, as it published itself.
+// One connection, as it and its datasets published themselves.
 struct TConnectionSnapshot {
     int tag = 0;
     QString driverID;
@@ -36,15 +38,23 @@ struct TConnectionSnapshot {
     std::vector<TDataSetSnapshot> dataSets;
 };
 
-// Every registered connection in the order they were made.
+// Every registered connection in the order they were made, its datasets in the order they
+// were attached.
 std::vector<TConnectionSnapshot> ConnectionRegistrySnapshot();
 
 namespace da {
 
-// Called by TFDConnection only.
-void RegistryPublish(const void* connection, TConnectionSnapshot snapshot);
+// Called by TFDConnection for itself only: enters it, renews its own values, marks its use,
+// takes it out with its dataset records.
+void RegistryAdd(const void* connection);
+void RegistryUpdate(const void* connection, int tag, const QString& driverID, bool connected, int dataSetCount);
 void RegistryTouch(const void* connection);
 void RegistryRemove(const void* connection);
+
+// Called by a dataset for itself only: enters or renews its record under its connection's
+// entry (nothing when the connection has none), or takes it out.
+void RegistryPublishDataSet(const void* connection, const void* dataSet, TDataSetSnapshot record);
+void RegistryRemoveDataSet(const void* connection, const void* dataSet);
 
 }  // namespace da
 

@@ -27,6 +27,9 @@ TDataSet::TDataSet() : d(std::make_unique<Private>(*this)) {}
 
 TDataSet::~TDataSet()
 {
+    // The registry forgets this dataset before any of it goes.
+    if (d->connection)
+        da::RegistryRemoveDataSet(d->connection, this);
     // Views drop their pointer before anything of the dataset goes.
     for (TDataLink* link : std::vector<TDataLink*>(d->links))
         link->dataSetDestroyed();
@@ -116,9 +119,12 @@ void TDataSet::SetConnection(TFDConnection* connection)
     // The new connection checks the thread before anything changes here.
     if (connection)
         connection->RegisterDataSet(this);
-    if (d->connection)
+    if (d->connection) {
+        da::RegistryRemoveDataSet(d->connection, this);
         d->connection->UnregisterDataSet(this);
+    }
     d->connection = connection;
+    publishRecord();
 }
 
 void TDataSet::connectionClosing()
@@ -194,8 +200,7 @@ void TDataSet::Open()
     d->state = dsBrowse;
     d->buildView();
     d->notify(TDataLink::Event::ActiveChanged);
-    if (d->connection)
-        d->connection->PublishState();
+    publishRecord();
     if (AfterOpen)
         AfterOpen(*this);
     d->doAfterScroll();
@@ -222,14 +227,15 @@ void TDataSet::Close()
     d->bof = d->eof = true;
     d->state = dsInactive;
     d->notify(TDataLink::Event::ActiveChanged);
-    if (d->connection)
-        d->connection->PublishState();
+    publishRecord();
     if (AfterClose)
         AfterClose(*this);
 }
 
-TDataSetSnapshot TDataSet::clientSnapshot() const
+void TDataSet::publishRecord() const
 {
+    if (!d->connection)
+        return;
     TDataSetSnapshot snapshot;
     snapshot.active = Active();
     if (const auto* table = dynamic_cast<const TFDTable*>(this)) {
@@ -243,7 +249,7 @@ TDataSetSnapshot TDataSet::clientSnapshot() const
     } else {
         snapshot.className = QStringLiteral("TDataSet");
     }
-    return snapshot;
+    da::RegistryPublishDataSet(d->connection, this, std::move(snapshot));
 }
 
 void TDataSet::FetchAll()

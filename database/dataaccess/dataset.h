@@ -352,6 +352,9 @@ protected:
     virtual QString defaultUpdateTable() const { return {}; }
     [[noreturn]] void raise(const QString& message) const;
     void checkActive() const;
+    // Renews this dataset's own record (class, active state, table or SQL text) in the
+    // registry of open connections, under its connection's entry.
+    void publishRecord() const;
 
 private:
     friend class TField;
@@ -361,7 +364,6 @@ private:
     // TFDConnection::TClient
     void connectionClosing() override;
     void connectionDestroyed() override;
-    TDataSetSnapshot clientSnapshot() const override;
 
     // The current value of a field (edit buffer, calculated row, fetched row), borrowed.
     da::TCellView currentCell(int index) const;

@@ -1,5 +1,6 @@
 #include "database/dataaccess/fd_connection.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <QHash>
@@ -85,13 +86,14 @@ TFDConnection::TLoginHandler& defaultLogin()
 
 TFDConnection::TFDConnection()
 {
-    PublishState();
+    da::RegistryAdd(this);
+    publishState();
 }
 
 TFDConnection::~TFDConnection()
 {
-    for (TClient* ds : std::vector<TClient*>(m_datasets))
-        ds->connectionDestroyed();
+    da::RegistryRemove(this);
+    forEachDataSet([](TClient* ds) { ds->connectionDestroyed(); });
     m_datasets.clear();
     if (m_backend && m_thread == QThread::currentThread()) {
         try {
@@ -99,28 +101,26 @@ TFDConnection::~TFDConnection()
         } catch (...) {
         }
     }
-    da::RegistryRemove(this);
+}
+
+void TFDConnection::forEachDataSet(const std::function<void(TClient*)>& action)
+{
+    // A dataset's handlers may free or detach other datasets of this connection: only those
+    // still attached when their turn comes are called.
+    for (TClient* ds : std::vector<TClient*>(m_datasets))
+        if (std::find(m_datasets.begin(), m_datasets.end(), ds) != m_datasets.end())
+            action(ds);
 }
 
 void TFDConnection::SetTag(int tag)
 {
     m_tag = tag;
-    PublishState();
+    publishState();
 }
 
-void TFDConnection::PublishState()
+void TFDConnection::publishState()
 {
-    TConnectionSnapshot snapshot;
-    snapshot.tag = m_tag;
-    snapshot.driverID = DriverName();
-    snapshot.connected = m_backend != nullptr;
-    snapshot.dataSetCount = static_cast<int>(m_datasets.size());
-    for (const TClient* ds : m_datasets) {
-        snapshot.dataSets.push_back(ds->clientSnapshot());
-        if (snapshot.dataSets.back().active)
-            ++snapshot.refCount;
-    }
-    da::RegistryPublish(this, std::move(snapshot));
+    da::RegistryUpdate(this, m_tag, DriverName(), m_backend != nullptr, static_cast<int>(m_datasets.size()));
 }
 
 TFDEngine TFDConnection::Engine() const
@@ -193,7 +193,7 @@ void TFDConnection::Open()
     // The new key is the password of every later login on this connection.
     if (rekeying && (m_loginGiven || !m_loginPassword.isEmpty()))
         m_loginPassword = m_params.Password();
-    PublishState();
+    publishState();
     da::RegistryTouch(this);
     if (AfterConnect)
         AfterConnect(*this);
@@ -204,8 +204,7 @@ void TFDConnection::Close()
     if (!m_backend)
         return;
     checkThread();
-    for (TClient* ds : std::vector<TClient*>(m_datasets))
-        ds->connectionClosing();
+    forEachDataSet([](TClient* ds) { ds->connectionClosing(); });
     if (m_inTransaction) {
         try {
             m_backend->rollback();
@@ -216,7 +215,7 @@ void TFDConnection::Close()
     m_backend.reset();
     m_thread = nullptr;
     m_inTransaction = false;
-    PublishState();
+    publishState();
     if (AfterDisconnect)
         AfterDisconnect(*this);
 }
@@ -448,13 +447,13 @@ void TFDConnection::RegisterDataSet(TClient* ds)
     checkThread();
     if (std::find(m_datasets.begin(), m_datasets.end(), ds) == m_datasets.end())
         m_datasets.push_back(ds);
-    PublishState();
+    publishState();
 }
 
 void TFDConnection::UnregisterDataSet(TClient* ds)
 {
     std::erase(m_datasets, ds);
-    PublishState();
+    publishState();
 }
 
 OwnTransaction::OwnTransaction(TFDConnection& connection, QString logContext)

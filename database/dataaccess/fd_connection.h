@@ -72,8 +72,6 @@ public:
         virtual void connectionClosing() = 0;
         // The connection is being destroyed: the dataset closes and forgets it.
         virtual void connectionDestroyed() = 0;
-        // What the registry of open connections shows of the dataset.
-        virtual TDataSetSnapshot clientSnapshot() const = 0;
 
     protected:
         ~TClient() = default;
@@ -104,9 +102,6 @@ public:
     // The kind of owner, as the registry of open connections reports it (0: none given).
     int Tag() const { return m_tag; }
     void SetTag(int tag);
-    // Renews this connection's entry in the registry of open connections; called on the
-    // connection's thread by the connection and by its datasets when they open or close.
-    void PublishState();
 
     // Whether a login handler is asked before connecting.
     bool LoginPrompt() const { return m_loginPrompt; }
@@ -199,6 +194,10 @@ private:
 
 private:
     void checkThread() const;
+    // Renews this connection's own values in the registry of open connections.
+    void publishState();
+    // Calls action for each attached dataset that is still attached when its turn comes.
+    void forEachDataSet(const std::function<void(TClient*)>& action);
     da::TEngineBackend& backend();
 
     TFDConnectionParams m_params;
