@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -154,8 +155,15 @@ void TFormDbProps::showEvent(QShowEvent* event)
     } catch (...) {
         ShowCaughtException();
     }
-    for (int index = 0; index < 3; ++index)
-        TabControl->setTabEnabled(index, m_props.Tab(index).Connected());
+    // Disabling the selected tab would move the selection to the next enabled one: the
+    // selection stays where it is, so that a closed database's tab says so when shown first.
+    const int current = TabControl->currentIndex();
+    {
+        const QSignalBlocker blocker(TabControl);
+        for (int index = 0; index < 3; ++index)
+            TabControl->setTabEnabled(index, m_props.Tab(index).Connected());
+        TabControl->setCurrentIndex(current);
+    }
     if (!m_firstShow)
         return;
     m_firstShow = false;
@@ -183,7 +191,17 @@ void TFormDbProps::TabControlChange()
     const QString fileName = tab.database ? tab.database->DBFileName() : QString();
     EditFileName->setText(EditFileName->fontMetrics().elidedText(fileName, Qt::ElideMiddle, qMax(0, EditFileName->width() - 8)));
     EditFileName->setToolTip(fileName);
-    EditDriver->setText(tab.database ? tab.database->DriverInfo() : QString());
+    QString driver;
+    if (tab.database) {
+        try {
+            driver = tab.database->DriverInfo();
+        } catch (const EZeError&) {
+            // A database object that was never opened has no driver yet: the box stays empty.
+            if (tab.Connected())
+                throw;
+        }
+    }
+    EditDriver->setText(driver);
     if (tab.UsesAccessFile()) {
         LoadConDefParams(fileName, tab.conDefParams);
         SetRowValue(RowConnection, ConnectionRowText(tab.conDefParams));

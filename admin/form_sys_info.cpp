@@ -297,13 +297,17 @@ void TFormZeSysInfo::ShowPage(int absoluteIndex)
         if (archive)
             ShowProtocolInfo(*m_report, *archive);
         break;
+    case 4:
+        if (auto* archiveDB = dynamic_cast<TArchiveDB*>(archive))
+            ShowFullTextInfo(*m_report, *archiveDB, ConfigurationOrDefaults());
+        break;
     case 5:
         if (auto* archiveDB = dynamic_cast<TArchiveDB*>(archive))
             ShowKeyValues(*m_report, *archiveDB);
         break;
     case 6:
         if (module)
-            ShowDatabaseInfo(*m_report, module->ApplDatabase(), QStringLiteral("geöffnete Anwendungsdatenbank"));
+            ShowApplDatabaseInfo(*m_report, module->ApplDatabase());
         break;
     case 7:
         ShowContactDBInfo(*m_report, dynamic_cast<TContactDB*>(contacts));

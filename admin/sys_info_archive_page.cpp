@@ -9,12 +9,16 @@
 #include "admin/sys_info_report.h"
 #include "archive/archive_db.h"
 #include "archive/contact_db.h"
+#include "archive/fulltext_retrieval.h"
+#include "database/application/appl_database.h"
 #include "database/dataaccess/connection_registry.h"
 #include "foundation/sql_quote_char.h"
 #include "database/db_driver.h"
 #include "database/query_document.h"
 #include "database/sql_helpers.h"
 #include "foundation/settings/configuration.h"
+#include "foundation/common_helpers.h"
+#include "foundation/platform/accounts.h"
 #include "foundation/text_helpers.h"
 
 namespace zv {
@@ -54,6 +58,13 @@ void addScalarLine(TSysInfoReport& report, TArchiveDB& archive, const QString& l
     report.AddInfoLine(label, value);
 }
 
+void addTableNames(TSysInfoReport& report, TCustomZeDatabase& database)
+{
+    const QStringList tables = database.GetTableNames();
+    for (int i = 0; i < tables.size(); ++i)
+        report.AddInfoLine(i == 0 ? QStringLiteral("Tabellen") : QString(), tables[i]);
+}
+
 }  // namespace
 
 void ShowContactDBInfo(TSysInfoReport& report, TContactDB* contactDB)
@@ -80,9 +91,7 @@ void ShowContactDBInfo(TSysInfoReport& report, TContactDB* contactDB)
         if (const auto* sqlQuery = dynamic_cast<const TFDQuery*>(&query))
             report.AddInfoLine(QStringLiteral("SQL-Abfrage"), oneLine(sqlQuery->SQL()));
         report.AddBlankLine();
-        const QStringList tables = contactDB->GetTableNames();
-        for (int i = 0; i < tables.size(); ++i)
-            report.AddInfoLine(i == 0 ? QStringLiteral("Tabellen") : QString(), tables[i]);
+        addTableNames(report, *contactDB);
     } else {
         report.AddLine(tableClosedLine(QStringLiteral("contact")));
     }
@@ -145,6 +154,72 @@ void ShowKeyValues(TSysInfoReport& report, TArchiveDB& archive)
         } catch (...) {
         }
     }
+}
+
+void ShowFullTextInfo(TSysInfoReport& report, TArchiveDB& archive, const TConfiguration& config)
+{
+    report.AddHeading(QStringLiteral("Volltextindex"), 1);
+    if (config.FtiMode == fcmNone) {
+        report.AddLine(QStringLiteral(" ") + QStringLiteral("deaktiviert"));
+        return;
+    }
+    TFullTextRetrieval& fti = archive.FullTextRetrieval();
+    if (fti.FtiEngine() != ftieClient) {
+        report.AddLine(QStringLiteral(" ") + fti.GetInfo());
+        return;
+    }
+    report.AddInfoLine(QStringLiteral("Statistik"), fti.GetInfo());
+    report.AddInfoLine(config.FtiUseSearchwords ? QStringLiteral("Suchwortliste") : QStringLiteral("Ignorierte Wörter"),
+                       config.FtiStopWordsFileName(), true);
+    if (config.FtiMode == fcmDbFile)
+        report.AddInfoLine(QStringLiteral("Indexierte Dateien"), config.FtiFileTypes);
+    if (!archive.GetConnected())
+        return;
+    report.AddBlankLine();
+    report.AddInfoLine(QStringLiteral("WORDID AutoInc-Feld"), {});
+    report.AddInfoLine(QStringLiteral("  -") + QStringLiteral("Einstellung"), YesNoText(config.FtiUseAutoInc));
+    report.AddInfoLine(QStringLiteral("  -") + QStringLiteral("geöffnetes Archiv"), YesNoText(fti.HasAutoIncFTIWORD()));
+    report.AddBlankLine();
+    report.AddInfoLine({}, fti.ThreadRunningInfo);
+}
+
+void ShowApplDatabaseInfo(TSysInfoReport& report, TApplDatabase& applDatabase)
+{
+    const bool connected = applDatabase.GetConnected();
+    report.AddHeading(QStringLiteral("geöffnete Anwendungsdatenbank"), 1);
+    report.AddInfoLine(QStringLiteral("Treiber"), applDatabase.DriverInfo());
+    report.AddInfoLine(QStringLiteral("Datenbankdatei"), applDatabase.DBFileName());
+    report.AddInfoLine(QStringLiteral("GUID"), applDatabase.DBGuid().toString(QUuid::WithBraces).toUpper());
+    report.AddInfoLine(QStringLiteral("Verzeichnis"), applDatabase.DBFilePath());
+    report.AddDatabaseCreated(applDatabase);
+    report.AddInfoLine(QStringLiteral("Anwender"), GetWinUserName() + QLatin1Char(' ') +
+                                                   applDatabase.CurrUserResourceGuid().toString(QUuid::WithBraces).toUpper());
+    if (applDatabase.QueryScheduler().Active())
+        report.AddInfoLine(QStringLiteral("Statistik"),
+                           FormatCountText(GetTableRecordCount(QStringLiteral("scheduler"), {}, applDatabase.Connection()),
+                                           QStringLiteral("%d Aufgabe"), QStringLiteral("%d Aufgaben")));
+    if (!connected)
+        report.AddLine(notConnectedLine());
+
+    TFDQuery& tableAppl = applDatabase.TableAppl();
+    if (tableAppl.Active()) {
+        report.AddBlankLine();
+        addTableNames(report, applDatabase);
+        report.AddBlankLine();
+        report.AddInfoLine(QStringLiteral("Scheduler"), layoutFile(TAdminLayoutFile::Scheduler));
+        report.AddBlankLine();
+        report.AddInfoLine(QStringLiteral("Einstellungen der Datenmengenkomponente"), {});
+        report.AddDataSetOptions(tableAppl, false);
+    } else {
+        report.AddLine(tableClosedLine(QStringLiteral("appl")));
+    }
+    if (connected) {
+        report.AddBlankLine();
+        report.AddInfoLine(QStringLiteral("Datenverbindung") + QStringLiteral(" (Connection.Params)"), {});
+        // Every parameter that holds a password is masked, not only the one named "Password".
+        report.AddConnectionParams(applDatabase.Connection().Params());
+    }
+    report.AddOptionTable(applDatabase);
 }
 
 const char* SysInfoSqlServerSessionsQuery()
@@ -221,9 +296,7 @@ void ShowArchiveInfo(TSysInfoReport& report, TArchiveDB& archive, const TConfigu
         report.AddBlankLine();
         report.AddInfoLine(QStringLiteral("SQL-Abfrage"), oneLine(queryDoc.SQL()));
         report.AddBlankLine();
-        const QStringList tables = archive.GetTableNames();
-        for (int i = 0; i < tables.size(); ++i)
-            report.AddInfoLine(i == 0 ? QStringLiteral("Tabellen") : QString(), tables[i]);
+        addTableNames(report, archive);
     } else {
         report.AddLine(tableClosedLine(QStringLiteral("document")));
     }

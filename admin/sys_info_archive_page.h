@@ -6,6 +6,7 @@
 
 namespace zv {
 
+class TApplDatabase;
 class TArchiveDB;
 class TContactDB;
 class TSysInfoReport;
@@ -28,6 +29,16 @@ void ShowDataAccessInfo(TSysInfoReport& report, TArchiveDB* archive, const TConf
 // "Schlüsselwerte": the archive's counters of table identno and the counter table's dataset
 // settings; the table is closed again, and an error ends the page silently.
 void ShowKeyValues(TSysInfoReport& report, TArchiveDB& archive);
+
+// "Volltextindex": the full-text mode and engine; for the program's own word tables the
+// statistic, the word list with file check, the indexed file types, the WORDID numbering setting
+// against the open archive's table and the last worker run.
+void ShowFullTextInfo(TSysInfoReport& report, TArchiveDB& archive, const TConfiguration& config);
+
+// "Anwendung": the application database's driver, file, user, scheduler statistic, tables,
+// scheduler layout, document-type query settings, connection parameters (passwords masked)
+// and option table, or that it is not connected.
+void ShowApplDatabaseInfo(TSysInfoReport& report, TApplDatabase& applDatabase);
 
 // The text of SQL Server's sessions query (user processes with their database name).
 const char* SysInfoSqlServerSessionsQuery();

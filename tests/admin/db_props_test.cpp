@@ -183,6 +183,34 @@ TEST(FormDbProps, AWriteErrorKeepsTheUnsavedTabsMarked)
     EXPECT_EQ(form.TabControl->tabData(1).toInt(), 5);
 }
 
+// Shown first while no archive is open: the archive's tab stays selected though disabled, says
+// that its database is not connected and shows the closed archive's file; the open
+// application database's tab can be chosen.
+TEST(FormDbProps, TheFirstShowingWithoutAnOpenArchive)
+{
+    test::ArchivePlace place(Engine::SQLite);
+    ASSERT_TRUE(place.ready());
+    place.keepProgramFoldersInside();
+    place.openApplDB();
+    std::unique_ptr<TArchiveDB> archive = place.archive();
+    ASSERT_FALSE(archive->GetConnected());
+    place.ui.allowUnscripted();
+    const size_t dialogsBefore = place.ui.dialogs().size();
+    TFormDbProps form(archive.get(), &place.applDB, nullptr);
+    form.show();
+    ASSERT_EQ(place.ui.dialogs().size(), dialogsBefore + 1);
+    EXPECT_EQ(place.ui.dialogs().back().text, QStringLiteral("Die Datenbank ist nicht verbunden."));
+    EXPECT_EQ(form.TabControl->currentIndex(), 0);
+    EXPECT_FALSE(form.TabControl->isTabEnabled(0));
+    EXPECT_TRUE(form.TabControl->isTabEnabled(1));
+    EXPECT_FALSE(form.TabControl->isTabEnabled(2));
+    EXPECT_EQ(form.EditFileName->toolTip(), archive->DBFileName());
+    EXPECT_TRUE(form.EditDriver->text().isEmpty());
+    form.TabControl->setCurrentIndex(1);
+    EXPECT_EQ(place.ui.dialogs().size(), dialogsBefore + 1);
+    EXPECT_EQ(form.EditFileName->toolTip(), place.applDB.DBFileName());
+}
+
 TEST(DbProps, AnInvalidTabIsRefused)
 {
     TDbProps props(nullptr, nullptr, nullptr);

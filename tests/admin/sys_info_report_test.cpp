@@ -27,6 +27,11 @@
 #include "database/dataaccess/fd_params.h"
 #include "tests/archive/archive_support.h"
 #include "tests/support/scoped_env.h"
+#include <optional>
+#include "archive/fulltext_retrieval.h"
+#include "database/application/appl_database.h"
+#include "foundation/common_helpers.h"
+#include "foundation/platform/accounts.h"
 
 namespace zv {
 namespace {
@@ -399,6 +404,155 @@ TEST(FormZeSysInfo, TheGeneralPageIsShownAndZoomScalesOnlyTheView)
     EXPECT_EQ(form.ZoomPercent(), 200);
     form.dxBarComboRtfZoom->setEditText(QStringLiteral("riesig"));
     EXPECT_EQ(form.ZoomPercent(), 100);
+}
+
+}  // namespace
+}  // namespace zv
+
+// ---------------------------------------------------------------- full text, application database, registry
+
+namespace zv {
+namespace {
+
+// Full-text mode off says so alone; SQLite's own full-text tables give one line; the program's
+// word tables give the statistic, the word list by kind, the file types only when files are
+// indexed, and the WORDID numbering of the setting against the open archive.
+TEST_P(SysInfoDatabasePages, TheFullTextPageFollowsModeAndEngine)
+{
+    place.config.FtiMode = fcmNone;
+    ShowFullTextInfo(r.report, *archive, place.config);
+    EXPECT_EQ(r.lines(), QStringList({QString(), QStringLiteral(" Volltextindex"), QString(), QStringLiteral(" deaktiviert")}));
+
+    struct Case {
+        TFtiCreateMode mode;
+        bool searchWords;
+        const char* wordListLabel;
+        bool fileTypes;
+    };
+    for (const Case& c : {Case{fcmDbFile, false, " Ignorierte Wörter\t", true}, Case{fcmDB, true, " Suchwortliste\t", false}}) {
+        Report page;
+        place.config.FtiMode = c.mode;
+        place.config.FtiUseSearchwords = c.searchWords;
+        ShowFullTextInfo(page.report, *archive, place.config);
+        const QStringList lines = page.lines();
+        const QString text = page.report.PlainText();
+        if (GetParam() == Engine::SQLite) {
+            ASSERT_EQ(lines.size(), 4) << text.toStdString();
+            EXPECT_EQ(lines[3], QStringLiteral(" ") + archive->FullTextRetrieval().GetInfo());
+            continue;
+        }
+        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^ Statistik\\t.+"))).size(), 1) << text.toStdString();
+        EXPECT_EQ(lines.filter(QString::fromUtf8(c.wordListLabel)).size(), 1) << text.toStdString();
+        EXPECT_EQ(lines.contains(QStringLiteral(" Indexierte Dateien\t") + place.config.FtiFileTypes), c.fileTypes);
+        EXPECT_TRUE(lines.contains(QStringLiteral(" WORDID AutoInc-Feld\t")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("   -Einstellung\t") + YesNoText(place.config.FtiUseAutoInc)));
+        EXPECT_TRUE(lines.contains(QStringLiteral("   -geöffnetes Archiv\t") + YesNoText(archive->FullTextRetrieval().HasAutoIncFTIWORD())));
+    }
+}
+
+class SysInfoApplPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(place.ready());
+        place.keepProgramFoldersInside();
+        place.openApplDB();
+    }
+    test::ArchivePlace place{Engine::SQLite};
+    Report r;
+};
+
+// The open application database: user with the resource GUID, the scheduler's statistic, its
+// tables, the scheduler layout line, the document-type query's settings and the connection.
+TEST_F(SysInfoApplPage, TheOpenDatabaseShowsUserTablesAndScheduler)
+{
+    TApplDatabase& appl = place.applDB;
+    if (!appl.TableAppl().Active())
+        appl.TableAppl().Open();
+    appl.SearchScheduler();
+    ASSERT_TRUE(appl.QueryScheduler().Active());
+    ShowApplDatabaseInfo(r.report, appl);
+    const QStringList lines = r.lines();
+    const QString text = r.report.PlainText();
+    EXPECT_EQ(lines.value(1), QStringLiteral(" Geöffnete Anwendungsdatenbank"));
+    EXPECT_TRUE(lines.contains(QStringLiteral(" Anwender\t") + GetWinUserName() + QLatin1Char(' ') +
+                               appl.CurrUserResourceGuid().toString(QUuid::WithBraces).toUpper()))
+        << text.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral(" Statistik\t0 Aufgaben"))) << text.toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^ Tabellen\\t\\w+"))).size(), 1);
+    EXPECT_TRUE(lines.contains(QStringLiteral(" Scheduler\t")));
+    EXPECT_TRUE(lines.contains(QStringLiteral(" Einstellungen der Datenmengenkomponente\t")));
+    EXPECT_TRUE(lines.contains(QStringLiteral(" Datenverbindung (Connection.Params)\t")));
+    EXPECT_FALSE(text.contains(QStringLiteral("ist geschlossen")));
+    EXPECT_FALSE(text.contains(QStringLiteral("nicht verbunden")));
+}
+
+// Closed queries and a closed connection: the closed-table line, no statistic, the
+// not-connected line and no connection parameters.
+TEST_F(SysInfoApplPage, ClosedQueriesAndAClosedDatabaseSaySo)
+{
+    TApplDatabase& appl = place.applDB;
+    appl.TableAppl().Close();
+    appl.QueryScheduler().Close();
+    ShowApplDatabaseInfo(r.report, appl);
+    EXPECT_TRUE(r.lines().contains(QStringLiteral("** Die Tabelle \"appl\" ist geschlossen. **")));
+    EXPECT_FALSE(r.report.PlainText().contains(QStringLiteral("Statistik")));
+
+    Report closed;
+    appl.Disconnect();
+    ShowApplDatabaseInfo(closed.report, appl);
+    const QString text = closed.report.PlainText();
+    EXPECT_TRUE(closed.lines().contains(QStringLiteral("** Die Datenbank ist nicht verbunden. **")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Connection.Params")));
+    EXPECT_FALSE(appl.GetConnected()) << "the page must not reopen the database";
+}
+
+// Each dataset keeps its own record under its connection: a table named after it was attached,
+// a query's text changed while closed, the active ones counted, a freed dataset gone and the
+// entry gone with its connection.
+TEST(ConnectionRegistry, DatasetsKeepTheirOwnRecords)
+{
+    QTemporaryDir dir;
+    const auto entryOf = [](int tag) {
+        for (const TConnectionSnapshot& entry : ConnectionRegistrySnapshot())
+            if (entry.tag == tag)
+                return std::optional<TConnectionSnapshot>(entry);
+        return std::optional<TConnectionSnapshot>();
+    };
+    {
+        TFDConnection connection;
+        connection.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
+        connection.Params().SetValue(QStringLiteral("Database"), dir.filePath(QStringLiteral("r.zesl")));
+        connection.SetTag(77);
+        connection.Open();
+        connection.ExecSQL(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+        TFDTable table(&connection);
+        table.SetTableName(QStringLiteral("t"));
+        table.Open();
+        auto query = std::make_unique<TFDQuery>(&connection);
+        query->SetSQL(QStringLiteral("SELECT 2 AS b"));
+        auto entry = entryOf(77);
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_TRUE(entry->connected);
+        EXPECT_EQ(entry->dataSetCount, 2);
+        EXPECT_EQ(entry->refCount, 1);
+        ASSERT_EQ(entry->dataSets.size(), 2u);
+        EXPECT_EQ(entry->dataSets[0].tableName, QStringLiteral("t"));
+        EXPECT_TRUE(entry->dataSets[0].active);
+        EXPECT_EQ(entry->dataSets[1].sql, QStringLiteral("SELECT 2 AS b"));
+        EXPECT_FALSE(entry->dataSets[1].active);
+
+        query.reset();
+        connection.Close();
+        entry = entryOf(77);
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_FALSE(entry->connected);
+        EXPECT_EQ(entry->dataSetCount, 1);
+        EXPECT_EQ(entry->refCount, 0);
+        ASSERT_EQ(entry->dataSets.size(), 1u);
+        EXPECT_FALSE(entry->dataSets[0].active);
+    }
+    EXPECT_FALSE(entryOf(77).has_value());
 }
 
 }  // namespace
