@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,9 +24,12 @@
 
 #include "admin/sys_info_archive_page.h"
 #include "admin/sys_info_environment_pages.h"
+#include "admin/sys_info_general_page.h"
 #include "admin/sys_info_report.h"
 #include "archive/archive_db.h"
 #include "archive/contact_db.h"
+#include "capture/import/import_profiles.h"
+#include "capture/import/importer.h"
 #include "foundation/settings/configuration.h"
 #include "database/dmodul.h"
 #include "database/dmodul_services.h"
@@ -103,7 +107,11 @@ TFormZeSysInfo::TFormZeSysInfo(QWidget* parent) : QDialog(parent)
     PanelMain->setAlignment(Qt::AlignCenter);
     InfoMemo = new QTextEdit(pane);
     InfoMemo->setReadOnly(true);
+    // The report's font: Calibri where the system has it, else the application's font, at the
+    // application's size.
     QFont font = QApplication::font();
+    if (QFontDatabase::hasFamily(QStringLiteral("Calibri")))
+        font.setFamily(QStringLiteral("Calibri"));
     m_reportDocument = new QTextDocument(this);
     m_reportDocument->setDefaultFont(font);
     stack->addWidget(PanelMain);
@@ -129,9 +137,11 @@ TFormZeSysInfo::TFormZeSysInfo(QWidget* parent) : QDialog(parent)
     child(root("Import"), "Warteliste");
     root("Betriebssystem");
 
-    connect(TreeViewCategory, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    connect(TreeViewCategory, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem* previous) {
         if (!item)
             return;
+        if (m_treeAutoExpand)
+            autoExpand(item, previous);
         try {
             ShowPage(absoluteIndexOf(item));
         } catch (...) {
@@ -173,6 +183,7 @@ void TFormZeSysInfo::showEvent(QShowEvent* event)
     m_firstShow = false;
     LoadFormSettingsSafe(this);
     WaitCursor wait;
+    m_treeAutoExpand = ConfigurationOrDefaults().TreeAutoExpand;
     NodeAt(1)->setExpanded(true);
     const QString settings = GetFormSettingsFileName(this);
     if (!settings.isEmpty() && QFileInfo::exists(settings)) {
@@ -185,6 +196,19 @@ void TFormZeSysInfo::showEvent(QShowEvent* event)
         }
     }
     TreeViewCategory->setCurrentItem(NodeAt(0));
+}
+
+void TFormZeSysInfo::autoExpand(QTreeWidgetItem* item, QTreeWidgetItem* previous)
+{
+    // As the user moves through the tree, the chosen node opens and the one left closes,
+    // unless it holds the chosen one.
+    item->setExpanded(true);
+    if (!previous || previous == item)
+        return;
+    for (QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent())
+        if (parent == previous)
+            return;
+    previous->setExpanded(false);
 }
 
 void TFormZeSysInfo::done(int result)
@@ -281,7 +305,8 @@ void TFormZeSysInfo::ShowPage(int absoluteIndex)
     TCustomZeDatabase* contacts = module && module->ContactDB() ? &module->ContactDB()->Database() : nullptr;
     switch (absoluteIndex) {
     case 0:
-        ShowGeneralInfo(*m_report);
+        ShowGeneralInfo(*m_report, ConfigurationOrDefaults(),
+                        dynamic_cast<TArchiveDB*>(archive) ? dynamic_cast<TArchiveDB*>(archive)->WormMode() : wormUnknown);
         break;
     case 1:
         if (module)
@@ -311,9 +336,38 @@ void TFormZeSysInfo::ShowPage(int absoluteIndex)
     case 8:
         ShowDataAccessInfo(*m_report, dynamic_cast<TArchiveDB*>(archive), ConfigurationOrDefaults());
         break;
+    case 9:
+        ShowPickListInfo(*m_report, dynamic_cast<TAdaptableDatabase*>(archive), dynamic_cast<TAdaptableDatabase*>(contacts),
+                         ConfigurationOrDefaults());
+        break;
+    case 10:
+        ShowImportInfo(*m_report, ConfigurationOrDefaults(), ExistingImporter(), ImportProfiles(),
+                       archive ? archive->DBFileName() : QString());
+        break;
+    case 11:
+        ShowImportQueues(*m_report, ExistingImporter());
+        break;
     case 12:
         ShowOperatingSystemInfo(*m_report, ConfigurationOrDefaults(), logicalDpiX());
         break;
+    case 13: {
+        TDeveloperInfoSources sources;
+        sources.archive = dynamic_cast<TArchiveDB*>(archive);
+        sources.contactDB = contacts;
+        if (module) {
+            sources.applDatabase = &module->ApplDatabase();
+            sources.queryAppl = &module->ApplDatabase().TableAppl();
+            sources.spellChecker = &module->SpellChecker();
+            if (module->DocArchive())
+                sources.queryDoc = &module->DocArchive()->QueryDoc();
+        }
+        sources.showView = [this] {
+            dxBarComboRtfZoomChange();
+            InfoMemo->show();
+        };
+        ShowDeveloperInfo(*m_report, sources);
+        break;
+    }
     default:
         break;
     }

@@ -1,6 +1,5 @@
 #include "admin/sys_info_report.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -18,9 +17,7 @@
 #include "database/dataaccess/fd_params.h"
 #include "foundation/common_helpers.h"
 #include "foundation/date_text.h"
-#include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
-#include "foundation/version.h"
 #include "foundation/ze_error.h"
 
 namespace zv {
@@ -204,6 +201,11 @@ bool TSysInfoReport::FileNotFound() const
     return d->fileNotFound;
 }
 
+void TSysInfoReport::ClearFileNotFound()
+{
+    d->fileNotFound = false;
+}
+
 QString TSysInfoReport::PlainText() const
 {
     return d->document->toPlainText();
@@ -328,26 +330,6 @@ void ShowProtocolInfo(TSysInfoReport& report, TCustomZeDatabase& archive)
     }
     if (rows == 0)
         report.AddLine(QStringLiteral(" leer"));
-}
-
-void ShowGeneralInfo(TSysInfoReport& report)
-{
-    const QString programFile = QCoreApplication::applicationFilePath();
-    report.AddHeading(QStringLiteral("allgemein"), 1);
-    report.AddInfoLine(QStringLiteral("Programm-Name"), QCoreApplication::applicationName());
-    report.AddInfoLine(QStringLiteral("Version"),
-                       ProgramVersionText() + QStringLiteral(" vom ") +
-                           QFileInfo(programFile).lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
-    report.AddInfoLine({}, QStringLiteral("64 Bit"));
-    report.AddBlankLine();
-    report.AddInfoLine(QStringLiteral("Programmverzeichnis"), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
-    report.AddInfoLine(QStringLiteral("Programmdatei"), programFile);
-    report.AddInfoLine(QStringLiteral("Kommandozeile"), QCoreApplication::arguments().join(QLatin1Char(' ')));
-    try {
-        report.AddInfoLine(QStringLiteral("Temporäre Dateien"), GetProgramTempDir());
-    } catch (const EZeError&) {
-        // A refused work folder is reported by its own users; the report goes on.
-    }
 }
 
 namespace {

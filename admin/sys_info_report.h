@@ -54,6 +54,7 @@ public:
 
     // A line with file check named a missing file since the last Clear.
     bool FileNotFound() const;
+    void ClearFileNotFound();
 
     // The report's text, one line per paragraph (for tests and the clipboard).
     QString PlainText() const;
@@ -83,8 +84,6 @@ QStringList ConnectionListLines(const std::vector<TConnectionSnapshot>& connecti
 
 // "Protokoll": the database-level protocol rows of the archive, newest first, or " leer".
 void ShowProtocolInfo(TSysInfoReport& report, TCustomZeDatabase& archive);
-// The general page with the program's own facts.
-void ShowGeneralInfo(TSysInfoReport& report);
 
 // "%s" masked for every parameter whose name contains "password" in any case.
 QString MaskedParamLine(const QString& name, const QString& value);
