@@ -137,11 +137,11 @@ TFormZeSysInfo::TFormZeSysInfo(QWidget* parent) : QDialog(parent)
     child(root("Import"), "Warteliste");
     root("Betriebssystem");
 
-    connect(TreeViewCategory, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem* previous) {
+    connect(TreeViewCategory, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (!item)
             return;
         if (m_treeAutoExpand)
-            autoExpand(item, previous);
+            autoExpand(item);
         try {
             ShowPage(absoluteIndexOf(item));
         } catch (...) {
@@ -183,7 +183,6 @@ void TFormZeSysInfo::showEvent(QShowEvent* event)
     m_firstShow = false;
     LoadFormSettingsSafe(this);
     WaitCursor wait;
-    m_treeAutoExpand = ConfigurationOrDefaults().TreeAutoExpand;
     NodeAt(1)->setExpanded(true);
     const QString settings = GetFormSettingsFileName(this);
     if (!settings.isEmpty() && QFileInfo::exists(settings)) {
@@ -196,19 +195,25 @@ void TFormZeSysInfo::showEvent(QShowEvent* event)
         }
     }
     TreeViewCategory->setCurrentItem(NodeAt(0));
+    // The opening selection keeps "Datenbanken" open; from now on the tree follows the user.
+    m_treeAutoExpand = ConfigurationOrDefaults().TreeAutoExpand;
 }
 
-void TFormZeSysInfo::autoExpand(QTreeWidgetItem* item, QTreeWidgetItem* previous)
+void TFormZeSysInfo::autoExpand(QTreeWidgetItem* item)
 {
-    // As the user moves through the tree, the chosen node opens and the one left closes,
-    // unless it holds the chosen one.
+    // As the user moves through the tree, the chosen node opens and every node off its path
+    // closes.
     item->setExpanded(true);
-    if (!previous || previous == item)
-        return;
-    for (QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent())
-        if (parent == previous)
-            return;
-    previous->setExpanded(false);
+    for (QTreeWidgetItemIterator it(TreeViewCategory); *it; ++it) {
+        QTreeWidgetItem* node = *it;
+        if (node == item || node->childCount() == 0)
+            continue;
+        bool onPath = false;
+        for (QTreeWidgetItem* parent = item->parent(); parent && !onPath; parent = parent->parent())
+            onPath = parent == node;
+        if (!onPath)
+            node->setExpanded(false);
+    }
 }
 
 void TFormZeSysInfo::done(int result)

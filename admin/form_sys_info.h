@@ -63,7 +63,7 @@ private:
     void beginPage();
     void endPage();
     int absoluteIndexOf(QTreeWidgetItem* item) const;
-    void autoExpand(QTreeWidgetItem* item, QTreeWidgetItem* previous);
+    void autoExpand(QTreeWidgetItem* item);
 
     std::unique_ptr<TSysInfoReport> m_report;
     QTextDocument* m_reportDocument = nullptr;
