@@ -309,10 +309,11 @@ void TFormZeSysInfo::ShowPage(int absoluteIndex)
     TCustomZeDatabase* archive = module && module->DocArchive() ? &module->DocArchive()->Database() : nullptr;
     TCustomZeDatabase* contacts = module && module->ContactDB() ? &module->ContactDB()->Database() : nullptr;
     switch (absoluteIndex) {
-    case 0:
-        ShowGeneralInfo(*m_report, ConfigurationOrDefaults(),
-                        dynamic_cast<TArchiveDB*>(archive) ? dynamic_cast<TArchiveDB*>(archive)->WormMode() : wormUnknown);
+    case 0: {
+        const auto* archiveDB = dynamic_cast<TArchiveDB*>(archive);
+        ShowGeneralInfo(*m_report, ConfigurationOrDefaults(), archiveDB ? archiveDB->WormMode() : wormUnknown);
         break;
+    }
     case 1:
         if (module)
             ShowOpenDatabases(*m_report, module->ApplDatabase(), archive, contacts);

@@ -390,6 +390,26 @@ TEST(SysInfoDeveloperPage, ReportsConnectionsAndListsTheFieldsOfConnectedDatabas
     EXPECT_FALSE(atShow.contains(QStringLiteral("Datenfelder")));
 }
 
+// A table the field listing refuses to open (a name with a blank) ends the guarded block with
+// the error; what was written before stays.
+TEST(SysInfoDeveloperPage, AnErrorInTheListingEndsTheBlockWithFehler)
+{
+    test::ArchivePlace place{Engine::SQLite};
+    ASSERT_TRUE(place.ready());
+    place.keepProgramFoldersInside();
+    auto archive = place.archive();
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    archive->Open();
+    archive->Connection().ExecSQL(QStringLiteral("CREATE TABLE \"zz kaputt\" (x INTEGER)"));
+    Report r;
+    TDeveloperInfoSources sources;
+    sources.archive = archive.get();
+    ShowDeveloperInfo(r.report, sources);
+    const QStringList lines = r.lines();
+    EXPECT_TRUE(inOrder(lines, {QStringLiteral(" Archive.Connection Info Report:\t"), QStringLiteral(" Datenfelder\tArchive")}));
+    ASSERT_TRUE(lines.last().startsWith(QStringLiteral(" * Fehler\t"))) << r.report.PlainText().toStdString();
+}
+
 // ---------------------------------------------------------------- the dialog
 
 // With TreeAutoExpand the chosen node opens and the node left closes.
