@@ -343,8 +343,7 @@ void TFormZeSysInfo::ShowPage(int absoluteIndex)
         ShowDataAccessInfo(*m_report, dynamic_cast<TArchiveDB*>(archive), ConfigurationOrDefaults());
         break;
     case 9:
-        ShowPickListInfo(*m_report, dynamic_cast<TAdaptableDatabase*>(archive), dynamic_cast<TAdaptableDatabase*>(contacts),
-                         ConfigurationOrDefaults());
+        ShowPickListInfo(*m_report, dynamic_cast<TAdaptableDatabase*>(archive), dynamic_cast<TAdaptableDatabase*>(contacts));
         break;
     case 10:
         ShowImportInfo(*m_report, ConfigurationOrDefaults(), ExistingImporter(), ImportProfiles(),

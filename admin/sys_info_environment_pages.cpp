@@ -51,8 +51,7 @@ QString connectionKind(const TFDConnection& connection)
 
 // ---------------------------------------------------------------- pick lists
 
-void ShowPickListInfo(TSysInfoReport& report, TAdaptableDatabase* archive, TAdaptableDatabase* contactDB,
-                      const TConfiguration& config)
+void ShowPickListInfo(TSysInfoReport& report, TAdaptableDatabase* archive, TAdaptableDatabase* contactDB)
 {
     report.ClearFileNotFound();
     report.AddHeading(QStringLiteral("Auswahllisten"), 1);
@@ -76,7 +75,7 @@ void ShowPickListInfo(TSysInfoReport& report, TAdaptableDatabase* archive, TAdap
                 if (field.ExtendedItems)
                     label += QStringLiteral(" *)");
                 if (field.IsGlobalList)
-                    report.AddInfoLine(label, config.CommonFilesPath + field.FieldName + QStringLiteral(".itm"), true);
+                    report.AddInfoLine(label, field.GlobalListFileName(), true);
                 else
                     report.AddInfoLine(label, QStringLiteral("in Tabelle %1").arg(QStringLiteral("itemlists")));
             } catch (...) {
@@ -252,7 +251,7 @@ QStringList ConnectionInfoReportLines(const TFDConnection& connection)
     lines << QStringLiteral("  LoginPrompt: ") + trueFalse(connection.LoginPrompt());
     lines << QStringLiteral("  Params:");
     for (const QString& name : connection.Params().Names())
-        lines << QStringLiteral("  ") + MaskedParamLine(name, connection.Params().Value(name));
+        lines << MaskedParamLine(name, connection.Params().Value(name));
     return lines;
 }
 

@@ -29,8 +29,7 @@ class TSysInfoReport;
 // skipped) the fields with an editable pick list and where the list is kept, a global list's
 // file with the file check; the footnote, and with German texts the note on missing files. An
 // error on one field skips that field.
-void ShowPickListInfo(TSysInfoReport& report, TAdaptableDatabase* archive, TAdaptableDatabase* contactDB,
-                      const TConfiguration& config);
+void ShowPickListInfo(TSysInfoReport& report, TAdaptableDatabase* archive, TAdaptableDatabase* contactDB);
 
 // The text of a fax profile's import mode on the page "Import" (empty for a value outside
 // the modes).

@@ -15,7 +15,6 @@
 #include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
 #include "foundation/version.h"
-#include "foundation/ze_error.h"
 
 namespace zv {
 
@@ -32,13 +31,29 @@ void addPathWithExpansion(TSysInfoReport& report, const QString& label, const QS
 
 }  // namespace
 
+QString CommandLineText(const QStringList& arguments)
+{
+    QStringList parts;
+    for (const QString& argument : arguments) {
+        if (!argument.isEmpty() && !argument.contains(QLatin1Char(' ')) && !argument.contains(QLatin1Char('"'))
+            && !argument.contains(QLatin1Char('\t'))) {
+            parts << argument;
+            continue;
+        }
+        parts << QLatin1Char('"') + QString(argument).replace(QStringLiteral("\""), QStringLiteral("\"\"\"")) +
+                     QLatin1Char('"');
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
 void ShowGeneralInfo(TSysInfoReport& report, const TConfiguration& config, TWormMode archiveWormMode)
 {
     const QString programFile = QCoreApplication::applicationFilePath();
     report.AddHeading(QStringLiteral("allgemein"), 1);
     report.AddInfoLine(QStringLiteral("Programm-Name"), QGuiApplication::applicationDisplayName());
-    report.AddInfoLine(QStringLiteral("Laufende Instanzen"),
-                       QString::number(CountWindowsOfClass(QString::fromLatin1(kMainWindowClassName))));
+    // The running instances on this desktop: the processes of this program file that have a
+    // top-level window.
+    report.AddInfoLine(QStringLiteral("Laufende Instanzen"), QString::number(CountProgramInstances(programFile)));
     report.AddInfoLine(QStringLiteral("Version"), ProgramVersionText() + QStringLiteral(" vom ") +
                                                       DateTimeToText(QFileInfo(programFile).lastModified()));
     report.AddInfoLine({}, QStringLiteral("64 Bit"));
@@ -60,12 +75,9 @@ void ShowGeneralInfo(TSysInfoReport& report, const TConfiguration& config, TWorm
     report.AddInfoLine(QStringLiteral("Programmdatei"), programFile);
     // Help is a set of pages addressed by context; the program keeps no help file of its own.
     report.AddInfoLine(QStringLiteral("Hilfe"), QString());
-    report.AddInfoLine(QStringLiteral("Kommandozeile"), QCoreApplication::arguments().join(QLatin1Char(' ')));
-    try {
-        report.AddInfoLine(QStringLiteral("Temporäre Dateien"), GetProgramTempDir());
-    } catch (const EZeError&) {
-        // A refused work folder is reported by its own users; the report goes on.
-    }
+    report.AddInfoLine(QStringLiteral("Kommandozeile"), CommandLineText(QCoreApplication::arguments()));
+    // A refused work folder ends the page with its error: it is what this report is read for.
+    report.AddInfoLine(QStringLiteral("Temporäre Dateien"), GetProgramTempDir());
     if (config.UsingSynchronFiles)
         report.AddLine(QStringLiteral(" * ") + QStringLiteral("Lokale Synchrondaten werden verwendet") + QStringLiteral(" *"));
     report.AddInfoLine(QStringLiteral("Gemeinsame Dateien"), config.CommonFilesPath);

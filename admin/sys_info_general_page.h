@@ -5,6 +5,8 @@
 //
 // Thread rule: main thread only.
 
+#include <QStringList>
+
 #include "database/audit_types.h"
 
 namespace zv {
@@ -17,8 +19,9 @@ class TSysInfoReport;
 // paths are expanded end that group silently; any other error passes on.
 void ShowGeneralInfo(TSysInfoReport& report, const TConfiguration& config, TWormMode archiveWormMode);
 
-// The Windows class name of the main window, whose top-level windows count the running
-// instances.
-inline constexpr char kMainWindowClassName[] = "TFormZeMain";
+// The arguments as one command line by the double-quote rule the program splits command lines
+// by: an argument that is empty or holds a blank, a tab or a quote is set in quotes, each quote in
+// it written three times.
+QString CommandLineText(const QStringList& arguments);
 
 }  // namespace zv

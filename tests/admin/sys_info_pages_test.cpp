@@ -18,6 +18,7 @@
 #include "capture/import/importer.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/module_links.h"
+#include "foundation/platform/shell_ops.h"
 #include "foundation/settings/cfg_params.h"
 #include "foundation/settings/configuration.h"
 #include "tests/archive/archive_support.h"
@@ -153,6 +154,26 @@ TEST_F(SysInfoGeneralPage, AFailingExpansionEndsOnlyThePathGroup)
     EXPECT_TRUE(text.endsWith(QStringLiteral(" Event Scripting\tDeaktiviert")));
 }
 
+// Each argument can be told apart in the command line, split back by the program's own rule.
+TEST(SysInfoCommandLine, ArgumentsWithBlanksOrQuotesAreQuoted)
+{
+    const struct {
+        QStringList arguments;
+        const char* text;
+    } cases[] = {
+        {{QStringLiteral("/opt/zevara/zevara"), QStringLiteral("-a")}, "/opt/zevara/zevara -a"},
+        {{QStringLiteral("zevara"), QStringLiteral("/home/u/Meine Akte.zesl")}, "zevara \"/home/u/Meine Akte.zesl\""},
+        {{QStringLiteral("zevara"), QStringLiteral("sagt \"ja\"")}, "zevara \"sagt \"\"\"ja\"\"\"\""},
+        {{QStringLiteral("zevara"), QStringLiteral("a\tb")}, "zevara \"a\tb\""},
+    };
+    for (const auto& c : cases) {
+        const QString text = CommandLineText(c.arguments);
+        EXPECT_EQ(text, QString::fromUtf8(c.text));
+        EXPECT_EQ(SplitCommandArguments(text, false), c.arguments) << c.text;
+    }
+    EXPECT_EQ(CommandLineText({QStringLiteral("zevara"), QString()}), QStringLiteral("zevara \"\""));
+}
+
 // ---------------------------------------------------------------- Auswahllisten
 
 class SysInfoPickListPage : public ::testing::Test {
@@ -182,7 +203,7 @@ TEST_F(SysInfoPickListPage, GlobalFilesAreCheckedAndTheNoteExplainsMissingOnes)
     file.close();
     f.open();
 
-    ShowPickListInfo(r.report, f.db.get(), nullptr, f.config);
+    ShowPickListInfo(r.report, f.db.get(), nullptr);
     EXPECT_EQ(r.lines(), QStringList({QString(), QStringLiteral(" Auswahllisten"), QString(), QString(), QString(),
                                       QStringLiteral(" Archiv:\t"),
                                       QStringLiteral(" Ort\t") + f.commonFile(QStringLiteral("ort.itm")) +
@@ -196,7 +217,7 @@ TEST_F(SysInfoPickListPage, GlobalFilesAreCheckedAndTheNoteExplainsMissingOnes)
     // With every file present there is no note, also after a report that had one.
     QFile(f.commonFile(QStringLiteral("ort.itm"))).open(QIODevice::WriteOnly);
     r.report.AddLine(QStringLiteral("x"));
-    ShowPickListInfo(r.report, f.db.get(), nullptr, f.config);
+    ShowPickListInfo(r.report, f.db.get(), nullptr);
     EXPECT_EQ(r.lines().last(), QStringLiteral("*) erweitert: Schriftfarbe, Hintergrundfarbe, ..."));
 }
 
@@ -343,8 +364,8 @@ TEST(SysInfoDeveloperPage, TheConnectionReportMasksPasswords)
     connection.SetTag(3);
     const QString text = ConnectionInfoReportLines(connection).join(QLatin1Char('\n'));
     EXPECT_TRUE(text.contains(QStringLiteral("  Kind: Dokumentenarchiv\n  DriverID: MySQL\n  Connected: False"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("    Password=******")));
-    EXPECT_TRUE(text.contains(QStringLiteral("    ProxyPassword=******")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\n  Params:\n  DriverID=MySQL\n  Password=******\n  ProxyPassword=******")))
+        << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("geheim")));
 }
 
