@@ -1,5 +1,7 @@
 #include "admin/form_sys_info.h"
 
+#include <iterator>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
@@ -90,6 +92,8 @@ TFormZeSysInfo::TFormZeSysInfo(QWidget* parent) : QDialog(parent)
     bar->addWidget(new QLabel(QStringLiteral("Zoom"), bar));
     dxBarComboRtfZoom = new QComboBox(bar);
     dxBarComboRtfZoom->setEditable(true);
+    // A typed zoom is applied but never joins the list of fixed zooms.
+    dxBarComboRtfZoom->setInsertPolicy(QComboBox::NoInsert);
     for (const char* item : kZoomItems)
         dxBarComboRtfZoom->addItem(QString::fromLatin1(item));
     dxBarComboRtfZoom->setCurrentIndex(kDefaultZoomIndex);
@@ -223,7 +227,9 @@ void TFormZeSysInfo::done(int result)
     if (!settings.isEmpty()) {
         try {
             TMemIniFile ini(settings);
-            ini.WriteInteger(optionsSection(), zoomKey(), dxBarComboRtfZoom->currentIndex());
+            const int index = dxBarComboRtfZoom->currentIndex();
+            if (index >= 0 && index < int(std::size(kZoomItems)))
+                ini.WriteInteger(optionsSection(), zoomKey(), index);
             ini.UpdateFile();
         } catch (...) {
             // The zoom is a convenience; failing to keep it is not worth a message.
@@ -256,8 +262,8 @@ void TFormZeSysInfo::AddDeveloperNode()
 void TFormZeSysInfo::dxBarComboRtfZoomChange()
 {
     m_zoomPercent = SysInfoZoomPercent(dxBarComboRtfZoom->currentText());
-    // The view shows a copy with every size scaled, so that the report keeps its own sizes
-    // for printing and saving.
+    // The view shows a copy with every size and tab stop scaled, so that the report keeps its
+    // own for printing and saving.
     QTextDocument* view = m_report->Document()->clone(InfoMemo);
     const qreal factor = m_zoomPercent / 100.0;
     QFont font = view->defaultFont();
@@ -265,6 +271,21 @@ void TFormZeSysInfo::dxBarComboRtfZoomChange()
         font.setPointSizeF(font.pointSizeF() * factor);
     view->setDefaultFont(font);
     for (QTextBlock block = view->begin(); block.isValid(); block = block.next()) {
+        QTextCursor blockCursor(block);
+        QTextBlockFormat blockFormat = block.blockFormat();
+        QList<QTextOption::Tab> tabs = blockFormat.tabPositions();
+        if (!tabs.isEmpty()) {
+            for (QTextOption::Tab& tab : tabs)
+                tab.position *= factor;
+            blockFormat.setTabPositions(tabs);
+            blockCursor.setBlockFormat(blockFormat);
+        }
+        // An empty paragraph's height comes from its block's character format.
+        QTextCharFormat blockChars = block.charFormat();
+        if (blockChars.fontPointSize() > 0) {
+            blockChars.setFontPointSize(blockChars.fontPointSize() * factor);
+            blockCursor.setBlockCharFormat(blockChars);
+        }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid() || fragment.charFormat().fontPointSize() <= 0)
@@ -390,7 +411,7 @@ void TFormZeSysInfo::SaveToolBtnClick()
     const QString fileName = ExecuteOpenFileDialog(request);
     if (fileName.isEmpty())
         return;
-    SaveSysInfoRtf(*m_reportDocument, fileName);
+    SaveSysInfoRtf(*m_reportDocument, fileName, logicalDpiX());
 }
 
 void TFormZeSysInfo::PrintToolBtnClick()

@@ -48,6 +48,7 @@ struct TSysInfoReport::Private {
         else
             cursor.insertBlock(QTextBlockFormat(), plainFormat());
         cursor.setBlockFormat(QTextBlockFormat());
+        cursor.setBlockCharFormat(plainFormat());
         cursor.setCharFormat(plainFormat());
         return cursor;
     }
@@ -354,15 +355,16 @@ void appendRtfText(QByteArray& out, const QString& text)
     }
 }
 
-// RTF measures tab stops in twips; the report's tab stop is in pixels at 96 dpi.
-int pixelsToTwips(qreal pixels)
+// RTF measures tab stops in twips (1,440 per inch); the report's tab stop is in pixels of the
+// screen it was measured on.
+int pixelsToTwips(qreal pixels, int dpi)
 {
-    return qRound(pixels * 15.0);
+    return qRound(pixels * 1440.0 / (dpi > 0 ? dpi : 96));
 }
 
 }  // namespace
 
-QByteArray SysInfoRtfText(const QTextDocument& document)
+QByteArray SysInfoRtfText(const QTextDocument& document, int dpi)
 {
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss ";
     appendRtfText(out, document.defaultFont().family());
@@ -370,7 +372,10 @@ QByteArray SysInfoRtfText(const QTextDocument& document)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         out += "\\pard";
         for (const QTextOption::Tab& tab : block.blockFormat().tabPositions())
-            out += "\\tx" + QByteArray::number(pixelsToTwips(tab.position));
+            out += "\\tx" + QByteArray::number(pixelsToTwips(tab.position, dpi));
+        // The paragraph's own size, which an empty paragraph's height comes from.
+        if (const qreal size = block.charFormat().fontPointSize(); size > 0)
+            out += "\\fs" + QByteArray::number(qRound(size * 2));
         out += ' ';
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -391,10 +396,10 @@ QByteArray SysInfoRtfText(const QTextDocument& document)
     return out;
 }
 
-void SaveSysInfoRtf(const QTextDocument& document, const QString& fileName)
+void SaveSysInfoRtf(const QTextDocument& document, const QString& fileName, int dpi)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(SysInfoRtfText(document)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(SysInfoRtfText(document, dpi)) < 0 || !file.commit())
         throw EZeError(QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden.").arg(QDir::toNativeSeparators(fileName)));
 }
 
@@ -402,7 +407,7 @@ int SysInfoZoomPercent(const QString& text)
 {
     bool ok = false;
     const int percent = QString(text).remove(QLatin1Char('%')).trimmed().toInt(&ok);
-    return ok ? percent : 100;
+    return ok && percent > 0 ? percent : 100;
 }
 
 }  // namespace zv
