@@ -1,8 +1,11 @@
 #include "admin/form_sys_info.h"
 
+#include <iterator>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,9 +26,12 @@
 
 #include "admin/sys_info_archive_page.h"
 #include "admin/sys_info_environment_pages.h"
+#include "admin/sys_info_general_page.h"
 #include "admin/sys_info_report.h"
 #include "archive/archive_db.h"
 #include "archive/contact_db.h"
+#include "capture/import/import_profiles.h"
+#include "capture/import/importer.h"
 #include "foundation/settings/configuration.h"
 #include "database/dmodul.h"
 #include "database/dmodul_services.h"
@@ -86,6 +92,8 @@ TFormZeSysInfo::TFormZeSysInfo(QWidget* parent) : QDialog(parent)
     bar->addWidget(new QLabel(QStringLiteral("Zoom"), bar));
     dxBarComboRtfZoom = new QComboBox(bar);
     dxBarComboRtfZoom->setEditable(true);
+    // A typed zoom is applied but never joins the list of fixed zooms.
+    dxBarComboRtfZoom->setInsertPolicy(QComboBox::NoInsert);
     for (const char* item : kZoomItems)
         dxBarComboRtfZoom->addItem(QString::fromLatin1(item));
     dxBarComboRtfZoom->setCurrentIndex(kDefaultZoomIndex);
@@ -103,7 +111,11 @@ TFormZeSysInfo::TFormZeSysInfo(QWidget* parent) : QDialog(parent)
     PanelMain->setAlignment(Qt::AlignCenter);
     InfoMemo = new QTextEdit(pane);
     InfoMemo->setReadOnly(true);
+    // The report's font: Calibri where the system has it, else the application's font, at the
+    // application's size.
     QFont font = QApplication::font();
+    if (QFontDatabase::hasFamily(QStringLiteral("Calibri")))
+        font.setFamily(QStringLiteral("Calibri"));
     m_reportDocument = new QTextDocument(this);
     m_reportDocument->setDefaultFont(font);
     stack->addWidget(PanelMain);
@@ -132,6 +144,8 @@ TFormZeSysInfo::TFormZeSysInfo(QWidget* parent) : QDialog(parent)
     connect(TreeViewCategory, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (!item)
             return;
+        if (m_treeAutoExpand)
+            autoExpand(item);
         try {
             ShowPage(absoluteIndexOf(item));
         } catch (...) {
@@ -185,6 +199,25 @@ void TFormZeSysInfo::showEvent(QShowEvent* event)
         }
     }
     TreeViewCategory->setCurrentItem(NodeAt(0));
+    // The opening selection keeps "Datenbanken" open; from now on the tree follows the user.
+    m_treeAutoExpand = ConfigurationOrDefaults().TreeAutoExpand;
+}
+
+void TFormZeSysInfo::autoExpand(QTreeWidgetItem* item)
+{
+    // As the user moves through the tree, the chosen node opens and every node off its path
+    // closes.
+    item->setExpanded(true);
+    for (QTreeWidgetItemIterator it(TreeViewCategory); *it; ++it) {
+        QTreeWidgetItem* node = *it;
+        if (node == item || node->childCount() == 0)
+            continue;
+        bool onPath = false;
+        for (QTreeWidgetItem* parent = item->parent(); parent && !onPath; parent = parent->parent())
+            onPath = parent == node;
+        if (!onPath)
+            node->setExpanded(false);
+    }
 }
 
 void TFormZeSysInfo::done(int result)
@@ -194,7 +227,9 @@ void TFormZeSysInfo::done(int result)
     if (!settings.isEmpty()) {
         try {
             TMemIniFile ini(settings);
-            ini.WriteInteger(optionsSection(), zoomKey(), dxBarComboRtfZoom->currentIndex());
+            const int index = dxBarComboRtfZoom->currentIndex();
+            if (index >= 0 && index < int(std::size(kZoomItems)))
+                ini.WriteInteger(optionsSection(), zoomKey(), index);
             ini.UpdateFile();
         } catch (...) {
             // The zoom is a convenience; failing to keep it is not worth a message.
@@ -227,8 +262,8 @@ void TFormZeSysInfo::AddDeveloperNode()
 void TFormZeSysInfo::dxBarComboRtfZoomChange()
 {
     m_zoomPercent = SysInfoZoomPercent(dxBarComboRtfZoom->currentText());
-    // The view shows a copy with every size scaled, so that the report keeps its own sizes
-    // for printing and saving.
+    // The view shows a copy with every size and tab stop scaled, so that the report keeps its
+    // own for printing and saving.
     QTextDocument* view = m_report->Document()->clone(InfoMemo);
     const qreal factor = m_zoomPercent / 100.0;
     QFont font = view->defaultFont();
@@ -236,6 +271,21 @@ void TFormZeSysInfo::dxBarComboRtfZoomChange()
         font.setPointSizeF(font.pointSizeF() * factor);
     view->setDefaultFont(font);
     for (QTextBlock block = view->begin(); block.isValid(); block = block.next()) {
+        QTextCursor blockCursor(block);
+        QTextBlockFormat blockFormat = block.blockFormat();
+        QList<QTextOption::Tab> tabs = blockFormat.tabPositions();
+        if (!tabs.isEmpty()) {
+            for (QTextOption::Tab& tab : tabs)
+                tab.position *= factor;
+            blockFormat.setTabPositions(tabs);
+            blockCursor.setBlockFormat(blockFormat);
+        }
+        // An empty paragraph's height comes from its block's character format.
+        QTextCharFormat blockChars = block.charFormat();
+        if (blockChars.fontPointSize() > 0) {
+            blockChars.setFontPointSize(blockChars.fontPointSize() * factor);
+            blockCursor.setBlockCharFormat(blockChars);
+        }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid() || fragment.charFormat().fontPointSize() <= 0)
@@ -280,9 +330,11 @@ void TFormZeSysInfo::ShowPage(int absoluteIndex)
     TCustomZeDatabase* archive = module && module->DocArchive() ? &module->DocArchive()->Database() : nullptr;
     TCustomZeDatabase* contacts = module && module->ContactDB() ? &module->ContactDB()->Database() : nullptr;
     switch (absoluteIndex) {
-    case 0:
-        ShowGeneralInfo(*m_report);
+    case 0: {
+        const auto* archiveDB = dynamic_cast<TArchiveDB*>(archive);
+        ShowGeneralInfo(*m_report, ConfigurationOrDefaults(), archiveDB ? archiveDB->WormMode() : wormUnknown);
         break;
+    }
     case 1:
         if (module)
             ShowOpenDatabases(*m_report, module->ApplDatabase(), archive, contacts);
@@ -315,9 +367,37 @@ void TFormZeSysInfo::ShowPage(int absoluteIndex)
     case 8:
         ShowDataAccessInfo(*m_report, dynamic_cast<TArchiveDB*>(archive), ConfigurationOrDefaults());
         break;
+    case 9:
+        ShowPickListInfo(*m_report, dynamic_cast<TAdaptableDatabase*>(archive), dynamic_cast<TAdaptableDatabase*>(contacts));
+        break;
+    case 10:
+        ShowImportInfo(*m_report, ConfigurationOrDefaults(), ExistingImporter(), ImportProfiles(),
+                       archive ? archive->DBFileName() : QString());
+        break;
+    case 11:
+        ShowImportQueues(*m_report, ExistingImporter());
+        break;
     case 12:
         ShowOperatingSystemInfo(*m_report, ConfigurationOrDefaults(), logicalDpiX());
         break;
+    case 13: {
+        TDeveloperInfoSources sources;
+        sources.archive = dynamic_cast<TArchiveDB*>(archive);
+        sources.contactDB = contacts;
+        if (module) {
+            sources.applDatabase = &module->ApplDatabase();
+            sources.queryAppl = &module->ApplDatabase().TableAppl();
+            sources.spellChecker = &module->SpellChecker();
+            if (module->DocArchive())
+                sources.queryDoc = &module->DocArchive()->QueryDoc();
+        }
+        sources.showView = [this] {
+            dxBarComboRtfZoomChange();
+            InfoMemo->show();
+        };
+        ShowDeveloperInfo(*m_report, sources);
+        break;
+    }
     default:
         break;
     }
@@ -335,7 +415,7 @@ void TFormZeSysInfo::SaveToolBtnClick()
     const QString fileName = ExecuteOpenFileDialog(request);
     if (fileName.isEmpty())
         return;
-    SaveSysInfoRtf(*m_reportDocument, fileName);
+    SaveSysInfoRtf(*m_reportDocument, fileName, logicalDpiX());
 }
 
 void TFormZeSysInfo::PrintToolBtnClick()

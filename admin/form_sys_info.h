@@ -63,11 +63,13 @@ private:
     void beginPage();
     void endPage();
     int absoluteIndexOf(QTreeWidgetItem* item) const;
+    void autoExpand(QTreeWidgetItem* item);
 
     std::unique_ptr<TSysInfoReport> m_report;
     QTextDocument* m_reportDocument = nullptr;
     int m_zoomPercent = 100;
     bool m_firstShow = true;
+    bool m_treeAutoExpand = false;
     int m_firstTabPos = 0;
 };
 

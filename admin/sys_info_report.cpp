@@ -1,6 +1,5 @@
 #include "admin/sys_info_report.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -18,9 +17,7 @@
 #include "database/dataaccess/fd_params.h"
 #include "foundation/common_helpers.h"
 #include "foundation/date_text.h"
-#include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
-#include "foundation/version.h"
 #include "foundation/ze_error.h"
 
 namespace zv {
@@ -51,6 +48,7 @@ struct TSysInfoReport::Private {
         else
             cursor.insertBlock(QTextBlockFormat(), plainFormat());
         cursor.setBlockFormat(QTextBlockFormat());
+        cursor.setBlockCharFormat(plainFormat());
         cursor.setCharFormat(plainFormat());
         return cursor;
     }
@@ -204,6 +202,11 @@ bool TSysInfoReport::FileNotFound() const
     return d->fileNotFound;
 }
 
+void TSysInfoReport::ClearFileNotFound()
+{
+    d->fileNotFound = false;
+}
+
 QString TSysInfoReport::PlainText() const
 {
     return d->document->toPlainText();
@@ -330,26 +333,6 @@ void ShowProtocolInfo(TSysInfoReport& report, TCustomZeDatabase& archive)
         report.AddLine(QStringLiteral(" leer"));
 }
 
-void ShowGeneralInfo(TSysInfoReport& report)
-{
-    const QString programFile = QCoreApplication::applicationFilePath();
-    report.AddHeading(QStringLiteral("allgemein"), 1);
-    report.AddInfoLine(QStringLiteral("Programm-Name"), QCoreApplication::applicationName());
-    report.AddInfoLine(QStringLiteral("Version"),
-                       ProgramVersionText() + QStringLiteral(" vom ") +
-                           QFileInfo(programFile).lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
-    report.AddInfoLine({}, QStringLiteral("64 Bit"));
-    report.AddBlankLine();
-    report.AddInfoLine(QStringLiteral("Programmverzeichnis"), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
-    report.AddInfoLine(QStringLiteral("Programmdatei"), programFile);
-    report.AddInfoLine(QStringLiteral("Kommandozeile"), QCoreApplication::arguments().join(QLatin1Char(' ')));
-    try {
-        report.AddInfoLine(QStringLiteral("Temporäre Dateien"), GetProgramTempDir());
-    } catch (const EZeError&) {
-        // A refused work folder is reported by its own users; the report goes on.
-    }
-}
-
 namespace {
 
 // Text of one run as RTF: control characters escaped, non-ASCII as \uN with "?" as fallback.
@@ -372,15 +355,16 @@ void appendRtfText(QByteArray& out, const QString& text)
     }
 }
 
-// RTF measures tab stops in twips; the report's tab stop is in pixels at 96 dpi.
-int pixelsToTwips(qreal pixels)
+// RTF measures tab stops in twips (1,440 per inch); the report's tab stop is in pixels of the
+// screen it was measured on.
+int pixelsToTwips(qreal pixels, int dpi)
 {
-    return qRound(pixels * 15.0);
+    return qRound(pixels * 1440.0 / (dpi > 0 ? dpi : 96));
 }
 
 }  // namespace
 
-QByteArray SysInfoRtfText(const QTextDocument& document)
+QByteArray SysInfoRtfText(const QTextDocument& document, int dpi)
 {
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss ";
     appendRtfText(out, document.defaultFont().family());
@@ -388,7 +372,10 @@ QByteArray SysInfoRtfText(const QTextDocument& document)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         out += "\\pard";
         for (const QTextOption::Tab& tab : block.blockFormat().tabPositions())
-            out += "\\tx" + QByteArray::number(pixelsToTwips(tab.position));
+            out += "\\tx" + QByteArray::number(pixelsToTwips(tab.position, dpi));
+        // The paragraph's own size, which an empty paragraph's height comes from.
+        if (const qreal size = block.charFormat().fontPointSize(); size > 0)
+            out += "\\fs" + QByteArray::number(qRound(size * 2));
         out += ' ';
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -409,10 +396,10 @@ QByteArray SysInfoRtfText(const QTextDocument& document)
     return out;
 }
 
-void SaveSysInfoRtf(const QTextDocument& document, const QString& fileName)
+void SaveSysInfoRtf(const QTextDocument& document, const QString& fileName, int dpi)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(SysInfoRtfText(document)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(SysInfoRtfText(document, dpi)) < 0 || !file.commit())
         throw EZeError(QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden.").arg(QDir::toNativeSeparators(fileName)));
 }
 
@@ -420,7 +407,7 @@ int SysInfoZoomPercent(const QString& text)
 {
     bool ok = false;
     const int percent = QString(text).remove(QLatin1Char('%')).trimmed().toInt(&ok);
-    return ok ? percent : 100;
+    return ok && percent > 0 ? percent : 100;
 }
 
 }  // namespace zv

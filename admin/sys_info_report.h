@@ -54,6 +54,7 @@ public:
 
     // A line with file check named a missing file since the last Clear.
     bool FileNotFound() const;
+    void ClearFileNotFound();
 
     // The report's text, one line per paragraph (for tests and the clipboard).
     QString PlainText() const;
@@ -83,20 +84,19 @@ QStringList ConnectionListLines(const std::vector<TConnectionSnapshot>& connecti
 
 // "Protokoll": the database-level protocol rows of the archive, newest first, or " leer".
 void ShowProtocolInfo(TSysInfoReport& report, TCustomZeDatabase& archive);
-// The general page with the program's own facts.
-void ShowGeneralInfo(TSysInfoReport& report);
 
 // "%s" masked for every parameter whose name contains "password" in any case.
 QString MaskedParamLine(const QString& name, const QString& value);
 
-// The document as Rich Text Format: paragraphs, bold, point sizes, the first tab stop, and
-// every character beyond ASCII as \uN.
-QByteArray SysInfoRtfText(const QTextDocument& document);
+// The document as Rich Text Format: paragraphs with their size, bold, point sizes, the first tab
+// stop, and every character beyond ASCII as \uN. `dpi` is the resolution the tab stop's pixels
+// were measured at.
+QByteArray SysInfoRtfText(const QTextDocument& document, int dpi = 96);
 
 // Writes the RTF text atomically; raises EZeError naming the file when it cannot be written.
-void SaveSysInfoRtf(const QTextDocument& document, const QString& fileName);
+void SaveSysInfoRtf(const QTextDocument& document, const QString& fileName, int dpi = 96);
 
-// The zoom in percent of a zoom list text ("120%" → 120; not a number → 100).
+// The zoom in percent of a zoom list text ("120%" → 120; no positive whole number → 100).
 int SysInfoZoomPercent(const QString& text);
 
 }  // namespace zv

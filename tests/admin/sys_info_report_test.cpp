@@ -12,6 +12,8 @@
 #include <thread>
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QCoreApplication>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -25,6 +27,9 @@
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/dataaccess/fd_params.h"
+#include "foundation/form_environment.h"
+#include "foundation/settings/ini_file.h"
+#include "foundation/ui/form_settings.h"
 #include "tests/archive/archive_support.h"
 #include "tests/support/scoped_env.h"
 #include <optional>
@@ -128,7 +133,8 @@ TEST(SysInfoReport, ZoomTextsGivePercentsAndOtherTexts100)
     const struct {
         const char* text;
         int percent;
-    } cases[] = {{"70%", 70}, {"300%", 300}, {"125", 125}, {"groß", 100}, {"", 100}};
+    } cases[] = {{"70%", 70}, {"300%", 300}, {"125", 125}, {"groß", 100}, {"", 100},
+                 {"0", 100},   {"-50%", 100}};
     for (const auto& c : cases)
         EXPECT_EQ(SysInfoZoomPercent(QString::fromUtf8(c.text)), c.percent) << c.text;
 }
@@ -151,8 +157,12 @@ TEST(SysInfoReport, TheSavedRtfKeepsBoldLargerHeadingsTabsAndUmlauts)
     EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
     EXPECT_TRUE(rtf.trimmed().endsWith('}'));
     EXPECT_TRUE(rtf.contains("{\\f0\\fs26\\b  Ge\\u246?ffnete Datenbanken}")) << rtf.constData();
-    EXPECT_TRUE(rtf.contains("\\pard\\tx2250 {\\f0\\fs20\\b  Tempor\\u228?re Dateien\\tab }{\\f0\\fs20 C:\\\\\\{tmp\\}}"))
+    EXPECT_TRUE(rtf.contains("\\pard\\tx2250\\fs20 {\\f0\\fs20\\b  Tempor\\u228?re Dateien\\tab }{\\f0\\fs20 C:\\\\\\{tmp\\}}"))
         << rtf.constData();
+    // A blank paragraph keeps the report's size, so a reader does not give it its own.
+    EXPECT_TRUE(rtf.contains("\\pard\\fs20 \\par")) << rtf.constData();
+    // The tab stop's pixels are converted at the resolution they were measured at.
+    EXPECT_TRUE(SysInfoRtfText(r.document, 120).contains("\\pard\\tx1800\\fs20 {"));
     // Braces balance, so a reader sees one group.
     EXPECT_EQ(rtf.count('{') - rtf.count("\\{"), rtf.count('}') - rtf.count("\\}"));
 }
@@ -359,6 +369,23 @@ TEST(SysInfoReport, TheTimeServerLineFollowsTheRetentionPeriods)
         ShowOperatingSystemInfo(r.report, config, 96);
         const QStringList lines = r.lines();
         EXPECT_EQ(lines.value(1), QStringLiteral(" Betriebssystem"));
+        QStringList labels;
+        for (const QString& line : lines) {
+            const QString label = line.section(QLatin1Char('\t'), 0, 0);
+            if (line.contains(QLatin1Char('\t')) && !label.isEmpty() && label != QStringLiteral(" IP"))
+                labels << label;
+        }
+        QStringList expected = {QStringLiteral(" Windows-Version"), QStringLiteral(" Windows-Verzeichnis"),
+                                QStringLiteral(" System-Verzeichnis"), QStringLiteral(" Eigene Dateien"),
+                                QStringLiteral(" Aktuelles Verzeichnis"), QStringLiteral(" Domäne"),
+                                QStringLiteral(" Benutzer"), QStringLiteral(" Computer"),
+                                QStringLiteral(" Prozessor"), QStringLiteral(" Bildschirm"),
+                                QStringLiteral(" Uhrzeit")};
+        if (c.retention)
+            expected << QStringLiteral(" Zeitserver");
+        EXPECT_EQ(labels, expected);
+        const QString documents = lines.filter(QStringLiteral(" Eigene Dateien\t")).value(0);
+        EXPECT_TRUE(documents.endsWith(QLatin1Char('/'))) << documents.toStdString();
         EXPECT_TRUE(lines.contains(QStringLiteral(" Bildschirm\t96 dpi")));
         const QStringList timeServer = lines.filter(QStringLiteral(" Zeitserver\t"));
         if (!c.expected) {
@@ -390,6 +417,16 @@ TEST(FormZeSysInfo, TheTreeHasThirteenNodesAndCtrlBAddsTheDeveloperOnce)
     EXPECT_EQ(form.NodeAt(14), nullptr);
 }
 
+// The view's first block holding `text`.
+QTextBlock viewBlockOf(const TFormZeSysInfo& form, const QString& text)
+{
+    for (QTextBlock block = form.InfoMemo->document()->begin(); block.isValid(); block = block.next()) {
+        if (block.text().contains(text))
+            return block;
+    }
+    return {};
+}
+
 TEST(FormZeSysInfo, TheGeneralPageIsShownAndZoomScalesOnlyTheView)
 {
     QTemporaryDir cache;
@@ -402,8 +439,80 @@ TEST(FormZeSysInfo, TheGeneralPageIsShownAndZoomScalesOnlyTheView)
     EXPECT_TRUE(form.InfoMemo->toPlainText().contains(QStringLiteral(" Allgemein")));
     form.dxBarComboRtfZoom->setCurrentIndex(5);  // 200%
     EXPECT_EQ(form.ZoomPercent(), 200);
-    form.dxBarComboRtfZoom->setEditText(QStringLiteral("riesig"));
-    EXPECT_EQ(form.ZoomPercent(), 100);
+
+    // The value column moves with the text: the tab stop and the blank paragraphs scale too,
+    // while the report keeps its own sizes.
+    const QTextBlock info = viewBlockOf(form, QStringLiteral(" Programm-Name\t"));
+    ASSERT_TRUE(info.isValid());
+    ASSERT_EQ(info.blockFormat().tabPositions().size(), 1);
+    EXPECT_DOUBLE_EQ(info.blockFormat().tabPositions().first().position, 2.0 * form.FirstTabPos());
+    QTextBlock blank = info;
+    while (blank.isValid() && !blank.text().isEmpty())
+        blank = blank.next();
+    ASSERT_TRUE(blank.isValid());
+    const qreal blankSize = form.Report().Document()->findBlockByNumber(blank.blockNumber()).charFormat().fontPointSize();
+    ASSERT_GT(blankSize, 0);
+    EXPECT_DOUBLE_EQ(blank.charFormat().fontPointSize(), 2.0 * blankSize);
+    for (QTextBlock block = form.Report().Document()->begin(); block.isValid(); block = block.next()) {
+        for (const QTextOption::Tab& tab : block.blockFormat().tabPositions())
+            EXPECT_EQ(tab.position, form.FirstTabPos());
+    }
+
+    // A typed zoom is applied but does not join the list; a text that is no positive number is 100 %.
+    form.dxBarComboRtfZoom->setEditText(QStringLiteral("125"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.dxBarComboRtfZoom->lineEdit(), &enter);
+    EXPECT_EQ(form.ZoomPercent(), 125);
+    EXPECT_EQ(form.dxBarComboRtfZoom->count(), 7);
+    for (const char* text : {"riesig", "0", "-20"}) {
+        form.dxBarComboRtfZoom->setEditText(QString::fromLatin1(text));
+        EXPECT_EQ(form.ZoomPercent(), 100) << text;
+    }
+}
+
+// Opening shows "Allgemein" at the zoom kept last time; closing keeps the chosen zoom item.
+TEST(FormZeSysInfo, OpeningAppliesTheKeptZoomAndClosingKeepsTheChosenOne)
+{
+    QTemporaryDir cache;
+    test::ScopedEnv cacheHome("XDG_CACHE_HOME", cache.path());
+    test::RestoreInstallPoints workFolder{"WorkFolder"};
+    QTemporaryDir user;
+    const FormEnvironmentProvider previous = InstallFormEnvironmentProvider([&] {
+        TFormEnvironment env;
+        env.userSettingsPath = user.path() + QLatin1Char('/');
+        return std::optional<TFormEnvironment>(env);
+    });
+    const auto restore = qScopeGuard([&] { InstallFormEnvironmentProvider(previous); });
+    const QString settings = user.filePath(QStringLiteral("FormZeSysInfo.ini"));
+    {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Options]\r\nZoomItmIdx=4\r\n");
+    }
+    // Each showing opens with what the one before kept.
+    const struct {
+        const char* opens;
+        int chosen;
+        const char* typed;  // typed after choosing; null: nothing typed
+        int kept;
+    } cases[] = {{"150%", 5, nullptr, 5}, {"200%", 1, "125", 1}};
+    for (const auto& c : cases) {
+        TFormZeSysInfo form;
+        ASSERT_EQ(GetFormSettingsFileName(&form), settings);
+        form.show();
+        EXPECT_EQ(form.dxBarComboRtfZoom->currentText(), QString::fromLatin1(c.opens));
+        EXPECT_EQ(form.TreeViewCategory->currentItem(), form.NodeAt(0));
+        EXPECT_TRUE(form.InfoMemo->toPlainText().contains(QStringLiteral(" Allgemein")));
+        form.dxBarComboRtfZoom->setCurrentIndex(c.chosen);
+        if (c.typed) {
+            form.dxBarComboRtfZoom->setEditText(QString::fromLatin1(c.typed));
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(form.dxBarComboRtfZoom->lineEdit(), &enter);
+        }
+        form.reject();
+        EXPECT_EQ(TMemIniFile(settings).ReadInteger(QStringLiteral("Options"), QStringLiteral("ZoomItmIdx"), -1), c.kept)
+            << c.chosen;
+    }
 }
 
 }  // namespace
