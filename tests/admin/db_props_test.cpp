@@ -131,7 +131,7 @@ TEST_P(FormDbPropsTest, TwoChangedTabsAreBothSavedWithOk)
 INSTANTIATE_TEST_SUITE_P(Engines, FormDbPropsTest, ::testing::Values(Engine::SQLite, Engine::MariaDB, Engine::Firebird),
                          [](const auto& info) { return test::engineName(info.param).toStdString(); });
 
-TEST(FormDbProps, BothConfirmAndCancelOfTheEditorMarkTheTab)
+TEST(FormDbProps, BothConfirmAndCancelOfTheEditorMarkAMariaDBTab)
 {
     test::ArchivePlace place(Engine::MariaDB);
     ASSERT_TRUE(place.ready());
