@@ -70,14 +70,25 @@ TDbProps::TDbProps(TCustomZeDatabase* archive, TCustomZeDatabase* applDatabase, 
     m_tabs[ContactTab].database = contactDB;
 }
 
-void TDbProps::Load()
+void TDbProps::Load(const std::function<void()>& onError)
 {
     for (TDbPropsTab& tab : m_tabs) {
+        tab.loaded = false;
         if (!tab.Connected())
             continue;
-        tab.loginPrompt = tab.database->Connection().LoginPrompt();
-        tab.onOpenMsg = tab.database->ReadOption(kOnOpenMsg);
-        LoadConDefParams(tab.database->DBFileName(), tab.conDefParams);
+        try {
+            const bool loginPrompt = tab.database->Connection().LoginPrompt();
+            const QString onOpenMsg = tab.database->ReadOption(kOnOpenMsg);
+            QStringList params;
+            LoadConDefParams(tab.database->DBFileName(), params);
+            tab.loginPrompt = loginPrompt;
+            tab.onOpenMsg = onOpenMsg;
+            tab.conDefParams = params;
+            tab.loaded = true;
+        } catch (...) {
+            if (onError)
+                onError();
+        }
     }
 }
 
@@ -104,7 +115,7 @@ bool TDbProps::AnyModified() const
 void TDbProps::SaveChanges()
 {
     for (TDbPropsTab& tab : m_tabs) {
-        if (!tab.modified || !tab.database)
+        if (!tab.modified || !tab.loaded)
             continue;
         tab.reload = true;
         if (tab.database->IsSqlServerBased() && tab.UsesAccessFile()) {

@@ -7,6 +7,7 @@
 // Thread rule: main thread only.
 
 #include <array>
+#include <functional>
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,10 @@ struct TDbPropsTab {
     QString onOpenMsg;
     QStringList conDefParams;
     bool reload = false;
+    // The values above were read from the open database at the last showing. Only such a tab
+    // is edited and saved: a tab whose database is closed, or whose values could not be read,
+    // would write values it never read over the stored ones.
+    bool loaded = false;
 
     bool Connected() const;
     // The database is opened through an access file.
@@ -45,15 +50,16 @@ public:
     TDbProps(TCustomZeDatabase* archive, TCustomZeDatabase* applDatabase, TCustomZeDatabase* contactDB);
 
     // Reads login flag, message and parameters of every connected database (what showing the
-    // dialog does). Raises what reading the option table raises.
-    void Load();
+    // dialog does), each tab on its own: a tab whose values cannot be read stays unloaded, and
+    // onError is called for it from inside the handler of what reading raised.
+    void Load(const std::function<void()>& onError);
 
     // The tab; raises EZeError "Kein Eintrag markiert" for an index other than 0..2.
     TDbPropsTab& Tab(int index);
     bool Modified(int index) const;
     bool AnyModified() const;
 
-    // Saves every modified tab in the order archive, application, contact database: its reload
+    // Saves every modified, loaded tab in the order archive, application, contact database: its reload
     // flag set, the access file written (for a server database), the message written to the
     // option table, the modified flag cleared. An error stops there and passes on; the tab that
     // failed and those after it stay modified.

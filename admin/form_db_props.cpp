@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableWidget>
@@ -32,9 +34,6 @@ constexpr int kModifiedImage = 5;
 constexpr int kHelpContext = 5800;
 
 const char* const kRowKeys[] = {"Verbindung", "Login beim Öffnen", "Nachricht beim Öffnen"};
-
-QString yes() { return QStringLiteral("ja"); }
-QString no() { return QStringLiteral("nein"); }
 
 }  // namespace
 
@@ -118,14 +117,12 @@ TFormDbProps::TFormDbProps(TCustomZeDatabase* archive, TCustomZeDatabase* applDa
     };
 
     connect(TabControl, &QTabBar::currentChanged, this, CaughtSlot([this] {
-        // Leaving a tab keeps what was typed on it.
-        if (m_shownTab >= 0 && m_shownTab != TabControl->currentIndex())
-            storeTab(m_shownTab);
+        TabControlChanging();
         TabControlChange();
     }));
     connect(ValueListEditor, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (!m_filling && item->column() == 1)
-            SetCurrModified();
+            ValueListEditorStringsChange();
     });
     connect(BtnConnection, &QToolButton::clicked, this, CaughtSlot([this] { ValueListEditorEditButtonClick(); }));
     connect(BtnOk, &QPushButton::clicked, this, CaughtSlot([this] { BtnOkClick(); }));
@@ -147,21 +144,56 @@ void TFormDbProps::SetRowValue(int row, const QString& value)
     ValueListEditor->item(row, 1)->setText(value);
 }
 
+TCustomZeDatabase* TFormDbProps::GetCurrDatabase()
+{
+    return m_props.Tab(TabControl->currentIndex()).database;
+}
+
+QStringList& TFormDbProps::GetCurrConDefParams()
+{
+    return m_props.Tab(TabControl->currentIndex()).conDefParams;
+}
+
+bool TFormDbProps::GetCurrLoginPrompt()
+{
+    return m_props.Tab(TabControl->currentIndex()).loginPrompt;
+}
+
+void TFormDbProps::SetCurrLoginPrompt(bool loginPrompt)
+{
+    m_props.Tab(TabControl->currentIndex()).loginPrompt = loginPrompt;
+}
+
+QString TFormDbProps::GetCurrOnOpenMsg()
+{
+    return m_props.Tab(TabControl->currentIndex()).onOpenMsg;
+}
+
+void TFormDbProps::SetCurrOnOpenMsg(const QString& message)
+{
+    m_props.Tab(TabControl->currentIndex()).onOpenMsg = message;
+}
+
+bool TFormDbProps::GetCurrModified() const
+{
+    return m_props.Modified(TabControl->currentIndex());
+}
+
 void TFormDbProps::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    try {
-        m_props.Load();
-    } catch (...) {
-        ShowCaughtException();
-    }
+    // The window system's own show events (a restore from minimised, say) are no new showing:
+    // reading the values again would undo what was typed on the tabs.
+    if (event->spontaneous())
+        return;
+    m_props.Load([] { ShowCaughtException(); });
     // Disabling the selected tab would move the selection to the next enabled one: the
     // selection stays where it is, so that a closed database's tab says so when shown first.
     const int current = TabControl->currentIndex();
     {
         const QSignalBlocker blocker(TabControl);
         for (int index = 0; index < 3; ++index)
-            TabControl->setTabEnabled(index, m_props.Tab(index).Connected());
+            TabControl->setTabEnabled(index, m_props.Tab(index).loaded);
         TabControl->setCurrentIndex(current);
     }
     if (!m_firstShow)
@@ -187,7 +219,12 @@ void TFormDbProps::TabControlChange()
     m_shownTab = TabControl->currentIndex();
     if (!tab.Connected())
         MessageDlgText(this, QStringLiteral("Die Datenbank ist nicht verbunden."), TMsgDlgType::mtCustom, TMsgDlgButtons{TMsgDlgBtn::mbOK}, 0);
+    // Only values read from the open database can be edited: saving the others would write them
+    // over what is stored.
+    const bool editable = tab.loaded;
     m_filling = true;
+    // Also when filling fails: later edits must still mark the tab.
+    const auto filled = qScopeGuard([this] { m_filling = false; });
     const QString fileName = tab.database ? tab.database->DBFileName() : QString();
     EditFileName->setText(EditFileName->fontMetrics().elidedText(fileName, Qt::ElideMiddle, qMax(0, EditFileName->width() - 8)));
     EditFileName->setToolTip(fileName);
@@ -206,30 +243,44 @@ void TFormDbProps::TabControlChange()
         LoadConDefParams(fileName, tab.conDefParams);
         SetRowValue(RowConnection, ConnectionRowText(tab.conDefParams));
         BtnConnection->setVisible(true);
+        BtnConnection->setEnabled(editable);
         ValueListEditor->removeCellWidget(RowLoginPrompt, 2);
         ComboLoginPrompt = new QComboBox(ValueListEditor);
-        ComboLoginPrompt->addItems({no(), yes()});
-        ComboLoginPrompt->setCurrentText(tab.loginPrompt ? yes() : no());
+        ComboLoginPrompt->addItems(FItemPropListYesNo);
+        ComboLoginPrompt->setCurrentText(loginText(tab.loginPrompt));
+        ComboLoginPrompt->setEnabled(editable);
         connect(ComboLoginPrompt, &QComboBox::currentTextChanged, this, [this](const QString& text) {
             if (!m_filling)
                 SetRowValue(RowLoginPrompt, text);
         });
         ValueListEditor->setCellWidget(RowLoginPrompt, 2, ComboLoginPrompt);
-        SetRowValue(RowLoginPrompt, tab.loginPrompt ? yes() : no());
+        SetRowValue(RowLoginPrompt, loginText(tab.loginPrompt));
     } else {
         SetRowValue(RowConnection, QStringLiteral("(") + QStringLiteral("Standard") + QStringLiteral(")"));
         BtnConnection->setVisible(false);
         ValueListEditor->removeCellWidget(RowLoginPrompt, 2);
         ComboLoginPrompt = nullptr;
-        SetRowValue(RowLoginPrompt, no());
+        SetRowValue(RowLoginPrompt, loginText(false));
     }
     SetRowValue(RowOnOpenMsg, tab.onOpenMsg);
-    m_filling = false;
+    QTableWidgetItem* message = ValueListEditor->item(RowOnOpenMsg, 1);
+    message->setFlags(editable ? message->flags() | Qt::ItemIsEditable : message->flags() & ~Qt::ItemIsEditable);
+}
+
+void TFormDbProps::TabControlChanging()
+{
+    if (m_shownTab >= 0 && m_shownTab != TabControl->currentIndex())
+        storeTab(m_shownTab);
 }
 
 void TFormDbProps::StoreCurrTab()
 {
     storeTab(TabControl->currentIndex());
+}
+
+QString TFormDbProps::loginText(bool loginPrompt) const
+{
+    return FItemPropListYesNo.value(loginPrompt ? 1 : 0);
 }
 
 void TFormDbProps::storeTab(int index)
@@ -238,14 +289,22 @@ void TFormDbProps::storeTab(int index)
     if (!tab.modified)
         return;
     if (tab.UsesAccessFile())
-        tab.loginPrompt = RowValue(RowLoginPrompt) == yes();
+        tab.loginPrompt = RowValue(RowLoginPrompt) == loginText(true);
     tab.onOpenMsg = RowValue(RowOnOpenMsg);
 }
 
 void TFormDbProps::SetCurrModified()
 {
-    m_props.Tab(TabControl->currentIndex()).modified = true;
+    TDbPropsTab& tab = m_props.Tab(TabControl->currentIndex());
+    if (!tab.loaded)
+        return;
+    tab.modified = true;
     updateTabMarks();
+}
+
+void TFormDbProps::ValueListEditorStringsChange()
+{
+    SetCurrModified();
 }
 
 void TFormDbProps::updateTabMarks()
@@ -262,6 +321,8 @@ void TFormDbProps::updateTabMarks()
 void TFormDbProps::ValueListEditorEditButtonClick()
 {
     TDbPropsTab& tab = m_props.Tab(TabControl->currentIndex());
+    if (!tab.loaded)
+        return;
     // The editor works on a copy; a confirmed copy replaces the tab's list.
     QStringList copy = tab.conDefParams;
     struct Marked {

@@ -57,14 +57,31 @@ public:
     QPushButton* BtnCancel = nullptr;
     QPushButton* BtnApply = nullptr;
     QPushButton* BtnHelp = nullptr;
+    // The pick list of the row "Login beim Öffnen".
+    const QStringList FItemPropListYesNo{QStringLiteral("nein"), QStringLiteral("ja")};
 
     // The value of a row as shown.
     QString RowValue(int row) const;
     void SetRowValue(int row, const QString& value);
 
+    // The selected tab's values (0 archive, 1 application, 2 contact database); for any other
+    // tab index they raise EZeError "Kein Eintrag markiert", GetCurrModified returns false.
+    TCustomZeDatabase* GetCurrDatabase();
+    QStringList& GetCurrConDefParams();
+    bool GetCurrLoginPrompt();
+    void SetCurrLoginPrompt(bool loginPrompt);
+    QString GetCurrOnOpenMsg();
+    void SetCurrOnOpenMsg(const QString& message);
+    bool GetCurrModified() const;
+
     void TabControlChange();
+    // Before another tab is selected: keeps what was typed on the tab shown so far.
+    void TabControlChanging();
     void StoreCurrTab();
+    // Marks the selected tab modified; a tab whose values were not read stays clean.
     void SetCurrModified();
+    // Any change of a value: the selected tab is modified.
+    void ValueListEditorStringsChange();
     void ValueListEditorEditButtonClick();
     // Saves the modified tabs; errors pass on, with the unsaved tabs still marked.
     void SaveChanges();
@@ -78,6 +95,7 @@ protected:
 private:
     void updateTabMarks();
     void storeTab(int index);
+    QString loginText(bool loginPrompt) const;
 
     mutable TDbProps m_props;
     bool m_firstShow = true;

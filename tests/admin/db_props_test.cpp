@@ -206,10 +206,63 @@ TEST(FormDbProps, TheFirstShowingWithoutAnOpenArchive)
     EXPECT_FALSE(form.TabControl->isTabEnabled(2));
     EXPECT_EQ(form.EditFileName->toolTip(), archive->DBFileName());
     EXPECT_TRUE(form.EditDriver->text().isEmpty());
+    // Nothing was read from the closed archive, so nothing of it can be changed or saved.
+    EXPECT_FALSE(form.ValueListEditor->item(TFormDbProps::RowOnOpenMsg, 1)->flags() & Qt::ItemIsEditable);
+    form.SetRowValue(TFormDbProps::RowOnOpenMsg, QStringLiteral("getippt"));
+    EXPECT_FALSE(form.Props().Tab(0).modified);
+    EXPECT_FALSE(form.BtnApply->isEnabled());
     form.TabControl->setCurrentIndex(1);
     EXPECT_EQ(place.ui.dialogs().size(), dialogsBefore + 1);
     EXPECT_EQ(form.EditFileName->toolTip(), place.applDB.DBFileName());
+    EXPECT_TRUE(form.ValueListEditor->item(TFormDbProps::RowOnOpenMsg, 1)->flags() & Qt::ItemIsEditable);
+    form.BtnOkClick();
+    EXPECT_FALSE(form.ReloadDocDB());
 }
+
+// The dialog over a SQLite archive only: what does not depend on the engine.
+class FormDbPropsSQLite : public FormDbPropsTest {};
+
+// Minimising and restoring the dialog is no new showing: what was typed on the tabs stays and
+// is saved.
+TEST_P(FormDbPropsSQLite, ARestoreFromMinimisedKeepsWhatWasTyped)
+{
+    TFormDbProps form(archive.get(), &place.applDB, nullptr);
+    form.show();
+    form.SetRowValue(TFormDbProps::RowOnOpenMsg, QStringLiteral("vor dem Minimieren"));
+    form.TabControl->setCurrentIndex(1);
+    form.showMinimized();
+    form.showNormal();
+    form.TabControl->setCurrentIndex(0);
+    EXPECT_EQ(form.RowValue(TFormDbProps::RowOnOpenMsg), QStringLiteral("vor dem Minimieren"));
+    form.BtnOkClick();
+    EXPECT_EQ(archive->ReadOption(QStringLiteral("OnOpenMsg")), QStringLiteral("vor dem Minimieren"));
+}
+
+// A database whose values cannot be read is reported; its tab is neither edited nor saved, and
+// the tabs after it are read all the same.
+TEST_P(FormDbPropsSQLite, ATabWhoseValuesCannotBeReadIsNeitherEditedNorSaved)
+{
+    place.applDB.WriteOption(QStringLiteral("OnOpenMsg"), QStringLiteral("Hallo"));
+    archive->Connection().ExecSQL(QStringLiteral("DROP TABLE dboption"));
+    place.ui.allowUnscripted();
+    const size_t dialogsBefore = place.ui.dialogs().size();
+    TFormDbProps form(archive.get(), &place.applDB, nullptr);
+    form.show();
+    EXPECT_EQ(place.ui.dialogs().size(), dialogsBefore + 1);
+    EXPECT_FALSE(form.TabControl->isTabEnabled(0));
+    EXPECT_TRUE(form.TabControl->isTabEnabled(1));
+    form.SetRowValue(TFormDbProps::RowOnOpenMsg, QStringLiteral("getippt"));
+    EXPECT_FALSE(form.GetCurrModified());
+    form.TabControl->setCurrentIndex(1);
+    EXPECT_EQ(form.RowValue(TFormDbProps::RowOnOpenMsg), QStringLiteral("Hallo"));
+    EXPECT_FALSE(form.BtnApply->isEnabled());
+    form.BtnOkClick();
+    EXPECT_FALSE(form.ReloadDocDB());
+    EXPECT_EQ(place.applDB.ReadOption(QStringLiteral("OnOpenMsg")), QStringLiteral("Hallo"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, FormDbPropsSQLite, ::testing::Values(Engine::SQLite),
+                         [](const auto& info) { return test::engineName(info.param).toStdString(); });
 
 TEST(DbProps, AnInvalidTabIsRefused)
 {
