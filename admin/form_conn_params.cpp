@@ -80,18 +80,24 @@ TFormConnParams::TFormConnParams(const QStringList& params, const QString& capti
 QStringList TFormConnParams::Params() const
 {
     QStringList lines;
+    QString password = EditPassword->text();
     for (int row = 0; row < GridParams->rowCount(); ++row) {
         const QTableWidgetItem* name = GridParams->item(row, 0);
         if (!name || name->text().trimmed().isEmpty())
             continue;
-        // A typed password row would be shown in clear; it goes to the masked field's value.
-        if (name->text().trimmed().compare(u"Password", Qt::CaseInsensitive) == 0)
-            continue;
         const QTableWidgetItem* value = GridParams->item(row, 1);
-        lines << name->text().trimmed() + QLatin1Char('=') + (value ? value->text() : QString());
+        const QString text = value ? value->text() : QString();
+        // A password typed into the grid is the one the user gave last: it takes the masked
+        // field's place, so that there is only one password line.
+        if (name->text().trimmed().compare(u"Password", Qt::CaseInsensitive) == 0) {
+            if (!text.isEmpty())
+                password = text;
+            continue;
+        }
+        lines << name->text().trimmed() + QLatin1Char('=') + text;
     }
-    if (m_passwordRow >= 0 || !EditPassword->text().isEmpty()) {
-        const QString line = m_passwordName + QLatin1Char('=') + EditPassword->text();
+    if (m_passwordRow >= 0 || !password.isEmpty()) {
+        const QString line = m_passwordName + QLatin1Char('=') + password;
         lines.insert(qBound(0, m_passwordRow < 0 ? int(lines.size()) : m_passwordRow, int(lines.size())), line);
     }
     return lines;

@@ -22,7 +22,8 @@ public:
     TFormConnParams(const QStringList& params, const QString& caption, QWidget* parent = nullptr);
 
     // The lines as edited: rows with a name, in order, and the password as "Password=..." where
-    // the list had one or one was typed.
+    // the list had one or one was typed; a non-empty password typed into a grid row replaces the
+    // masked field's value.
     QStringList Params() const;
 
     QTableWidget* GridParams = nullptr;

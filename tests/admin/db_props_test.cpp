@@ -52,6 +52,13 @@ TEST(DbProps, TheConnectionEditorKeepsThePasswordInItsMaskedField)
     editor.EditPassword->setText(QStringLiteral("neu"));
     editor.GridParams->removeRow(1);
     EXPECT_EQ(editor.Params(), QStringList({QStringLiteral("DriverID=FB"), QStringLiteral("Password=neu")}));
+
+    // A password typed into the grid of a list without one is kept, as the one password line.
+    TFormConnParams typed({QStringLiteral("DriverID=FB")}, QStringLiteral("Archivdatenbank"));
+    typed.BtnAdd->click();
+    typed.GridParams->item(1, 0)->setText(QStringLiteral("password"));
+    typed.GridParams->item(1, 1)->setText(QStringLiteral("getippt"));
+    EXPECT_EQ(typed.Params(), QStringList({QStringLiteral("DriverID=FB"), QStringLiteral("Password=getippt")}));
 }
 
 // The dialog over an archive of the engine and a SQLite application database.
