@@ -19,7 +19,7 @@ namespace zv {
 // What a dataset looked like when it last published itself.
 struct TDataSetSnapshot {
     enum Kind { Table, Query, Other };
-    QString className;   // "TFDTable", "TFDQuery" or "TDataSet"
+    QString className;   // the dataset's own class, e.g. "TFDTable" or "TFDQueryDocument"
     Kind kind = Other;
     bool active = false;
     QString tableName;   // for a table component

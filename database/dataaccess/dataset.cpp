@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <limits>
+#include <memory>
+#include <typeinfo>
+
+#include <cxxabi.h>
 
 #include "database/dataaccess/dataset_private.h"
 #include "foundation/exceptions.h"
@@ -17,6 +22,19 @@ quint64 newIdentity()
     return ++counter;
 }
 
+// The object's own class without its namespaces, "TFDQueryDocument" for zv::TFDQueryDocument.
+QString ownClassName(const std::type_info& type)
+{
+    int status = -1;
+    const std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                           std::free);
+    const QString name = QString::fromLatin1(status == 0 && demangled ? demangled.get() : type.name());
+    if (name.contains(QLatin1Char('<')))
+        return name;
+    const qsizetype scope = name.lastIndexOf(QStringLiteral("::"));
+    return scope < 0 ? name : name.mid(scope + 2);
+}
+
 }  // namespace
 
 TDataSet::Private::Private(TDataSet& owner) : q(owner), identity(newIdentity()) {}
@@ -27,9 +45,6 @@ TDataSet::TDataSet() : d(std::make_unique<Private>(*this)) {}
 
 TDataSet::~TDataSet()
 {
-    // The registry forgets this dataset before any of it goes.
-    if (d->connection)
-        da::RegistryRemoveDataSet(d->connection, this);
     // Views drop their pointer before anything of the dataset goes.
     for (TDataLink* link : std::vector<TDataLink*>(d->links))
         link->dataSetDestroyed();
@@ -41,6 +56,8 @@ TDataSet::~TDataSet()
                 d->releaseLock(false);
         } catch (...) {
         }
+        // Last, so that nothing the links or the lock did can publish this dataset again.
+        da::RegistryRemoveDataSet(d->connection, this);
         d->connection->UnregisterDataSet(this);
     }
 }
@@ -238,16 +255,13 @@ void TDataSet::publishRecord() const
         return;
     TDataSetSnapshot snapshot;
     snapshot.active = Active();
+    snapshot.className = ownClassName(typeid(*this));
     if (const auto* table = dynamic_cast<const TFDTable*>(this)) {
-        snapshot.className = QStringLiteral("TFDTable");
         snapshot.kind = TDataSetSnapshot::Table;
         snapshot.tableName = table->TableName();
     } else if (const auto* query = dynamic_cast<const TFDQuery*>(this)) {
-        snapshot.className = QStringLiteral("TFDQuery");
         snapshot.kind = TDataSetSnapshot::Query;
         snapshot.sql = query->SQL();
-    } else {
-        snapshot.className = QStringLiteral("TDataSet");
     }
     da::RegistryPublishDataSet(d->connection, this, std::move(snapshot));
 }

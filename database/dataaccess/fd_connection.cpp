@@ -230,6 +230,8 @@ void TFDConnection::CopyFrom(const TFDConnection& other)
     m_loginUser = other.m_loginUser;
     m_loginPassword = other.m_loginPassword;
     m_loginGiven = other.m_loginGiven || !other.m_loginPassword.isEmpty() || !other.m_loginUser.isEmpty();
+    // The copied driver shows in the registry before the first open.
+    publishState();
 }
 
 void TFDConnection::checkThread() const
