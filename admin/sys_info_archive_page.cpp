@@ -1,8 +1,7 @@
 #include "admin/sys_info_archive_page.h"
 
-#include <sqlite3.h>
-
 #include <QFileInfo>
+#include <QLocale>
 #include <QUuid>
 
 #include "admin/install_points.h"
@@ -12,6 +11,7 @@
 #include "archive/fulltext_retrieval.h"
 #include "database/application/appl_database.h"
 #include "database/dataaccess/connection_registry.h"
+#include "database/dataaccess/engine_versions.h"
 #include "foundation/sql_quote_char.h"
 #include "database/db_driver.h"
 #include "database/query_document.h"
@@ -106,8 +106,7 @@ void ShowDataAccessInfo(TSysInfoReport& report, TArchiveDB* archive, const TConf
     // This program reaches its databases through its own data-access layer, over SQLCipher and
     // Qt SQL, so those are the versions that matter here.
     report.AddInfoLine(QStringLiteral("Datenzugriff über"), QStringLiteral("eigene Datenzugriffsschicht (SQLCipher, Qt SQL)"));
-    report.AddInfoLine(QStringLiteral("Version"), QStringLiteral("SQLCipher/SQLite %1, Qt %2")
-                                                      .arg(QString::fromLatin1(sqlite3_libversion()), QString::fromLatin1(qVersion())));
+    report.AddInfoLine(QStringLiteral("Version"), SqlCipherVersionText() + QStringLiteral(", Qt ") + QString::fromLatin1(qVersion()));
     int components = 0;
     for (const TConnectionSnapshot& connection : ConnectionRegistrySnapshot())
         if (connection.tag == 3)
@@ -131,7 +130,8 @@ void ShowKeyValues(TSysInfoReport& report, TArchiveDB& archive)
 {
     report.AddHeading(QStringLiteral("Schlüsselwerte"), 1);
     TFDTable& table = archive.TableID();
-    const bool wasActive = table.Active();
+    // The archive opens the counter table again whenever it writes a counter, and holds no edit
+    // on it between two writes: closing it loses nothing.
     try {
         table.Open();
         table.First();
@@ -148,11 +148,9 @@ void ShowKeyValues(TSysInfoReport& report, TArchiveDB& archive)
     } catch (...) {
         // The page ends where it failed.
     }
-    if (!wasActive) {
-        try {
-            table.Close();
-        } catch (...) {
-        }
+    try {
+        table.Close();
+    } catch (...) {
     }
 }
 
@@ -226,7 +224,7 @@ const char* SysInfoSqlServerSessionsQuery()
 {
     return "SELECT s.session_id, s.is_user_process, s.host_name, s.program_name, s.login_name, s.status, "
            "s.login_time, s.database_id, db_name(s.database_id) AS DBName "
-           "FROM sys.dm_exec_sessions s LEFT JOIN sys.dm_exec_requests r ON r.session_id = s.session_id "
+           "FROM sys.dm_exec_sessions s JOIN sys.dm_exec_requests r ON r.session_id = s.session_id "
            "WHERE s.is_user_process = 1";
 }
 
@@ -246,7 +244,7 @@ void ShowArchiveInfo(TSysInfoReport& report, TArchiveDB& archive, const TConfigu
         }
     }
     if (QFileInfo(archive.DBFileName()).suffix().compare(u"rir", Qt::CaseInsensitive) == 0)
-        report.AddInfoLine({}, QString::asprintf("%1.2f MB", QFileInfo(archive.DBFileName()).size() / 1048576.0));
+        report.AddInfoLine({}, QLocale().toString(QFileInfo(archive.DBFileName()).size() / 1048576.0, 'f', 2) + QStringLiteral(" MB"));
     report.AddInfoLine(QStringLiteral("Verzeichnis"), archive.DBFilePath());
     report.AddDatabaseCreated(archive);
     report.AddBlankLine();
@@ -339,11 +337,10 @@ void ShowArchiveInfo(TSysInfoReport& report, TArchiveDB& archive, const TConfigu
     }
     report.AddOptionTable(archive);
     if (connected && (driver == dbdFBSrv || driver == dbdMSSQL || driver == dbdMySQL)) {
+        report.AddBlankLine();
+        report.AddInfoLine(QStringLiteral("Gespeicherte Prozeduren"), {});
         try {
-            const QStringList procedures = archive.GetStoredProcedureNames();
-            report.AddBlankLine();
-            report.AddInfoLine(QStringLiteral("Gespeicherte Prozeduren"), {});
-            for (const QString& name : procedures)
+            for (const QString& name : archive.GetStoredProcedureNames())
                 report.AddLine(QStringLiteral("  ") + name);
         } catch (...) {
         }

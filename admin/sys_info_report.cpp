@@ -323,8 +323,9 @@ void ShowProtocolInfo(TSysInfoReport& report, TCustomZeDatabase& archive)
     int rows = 0;
     while (!query->Eof()) {
         auto text = [&query](const char* name) { return query->FieldByName(QString::fromLatin1(name)).AsString(); };
+        // The history table keeps the program version that wrote the entry in "ixavers".
         report.AddLine(QStringLiteral(" ") + text("createdate") + QStringLiteral("  ") + text("username") +
-                       QStringLiteral(", ") + text("dmsvers") + QStringLiteral(": ") + text("protocol") +
+                       QStringLiteral(", ") + text("ixavers") + QStringLiteral(": ") + text("protocol") +
                        QStringLiteral("  (") + text("prtcltype") + QStringLiteral(")"));
         ++rows;
         query->Next();

@@ -23,6 +23,7 @@
 #include "foundation/settings/configuration.h"
 #include "tests/archive/archive_support.h"
 #include "tests/database/fields_support.h"
+#include "tests/support/line_order.h"
 #include "tests/support/scoped_env.h"
 
 namespace zv {
@@ -37,20 +38,7 @@ struct Report {
     QStringList lines() const { return report.PlainText().split(QLatin1Char('\n')); }
 };
 
-// Whether `expected` appears in `lines` in this order (other lines may lie between).
-::testing::AssertionResult inOrder(const QStringList& lines, const QStringList& expected)
-{
-    qsizetype at = 0;
-    for (const QString& line : expected) {
-        while (at < lines.size() && lines.at(at) != line)
-            ++at;
-        if (at == lines.size())
-            return ::testing::AssertionFailure() << "missing or out of order: \"" << line.toStdString() << "\" in\n"
-                                                 << lines.join(QLatin1Char('\n')).toStdString();
-        ++at;
-    }
-    return ::testing::AssertionSuccess();
-}
+using test::LinesInOrder;
 
 // Puts a macro expander in place for one test.
 struct ScopedExpander {
@@ -102,7 +90,7 @@ TEST_F(SysInfoGeneralPage, EveryOptionalLineInItsPlace)
     ShowGeneralInfo(r.report, c, wormRdxRetention);
     const QStringList lines = r.lines();
     const QString documents = place.dir.filePath(QStringLiteral("Dokumente"));
-    EXPECT_TRUE(inOrder(lines, {QStringLiteral(" Allgemein"), QStringLiteral(" Programmeinstellungen\t") + c.CurrAdminIniFileName +
+    EXPECT_TRUE(LinesInOrder(lines, {QStringLiteral(" Allgemein"), QStringLiteral(" Programmeinstellungen\t") + c.CurrAdminIniFileName +
                                                                   QStringLiteral(" ** NICHT VORHANDEN **"),
                                 QStringLiteral(" * Lokale Synchrondaten werden verwendet *"),
                                 QStringLiteral(" Gemeinsame Dateien\t") + c.CommonFilesPath,
@@ -292,7 +280,7 @@ TEST_F(SysInfoImportPage, TheWatchShowsItsSettings)
         c.DwFileListEx = k.ignoreAfterOpen;
         ShowImportInfo(page.report, c, nullptr, profiles(), {});
         const QStringList lines = page.lines();
-        EXPECT_TRUE(inOrder(lines, k.expected)) << k.events;
+        EXPECT_TRUE(LinesInOrder(lines, k.expected)) << k.events;
         const qsizetype second = lines.indexOf(QStringLiteral("\t/scan/b/"));
         EXPECT_EQ(lines.value(second + 1), k.expected.at(k.expected.indexOf(QStringLiteral("\t/scan/b/")) + 1)) << k.events;
     }
@@ -308,7 +296,7 @@ TEST_F(SysInfoImportPage, AutomaticProfilesAreListedWithTheirFolders)
     profiles().Add(std::move(manual));
     ShowImportInfo(r.report, place.config, nullptr, profiles(), place.fileName);
     const QStringList lines = r.lines();
-    EXPECT_TRUE(inOrder(lines, {QStringLiteral(" Importprofile\t"), QStringLiteral(" Scanner (aktiviert)"),
+    EXPECT_TRUE(LinesInOrder(lines, {QStringLiteral(" Importprofile\t"), QStringLiteral(" Scanner (aktiviert)"),
                                 QStringLiteral("   /scan/eingang/"), QStringLiteral("   /scan/fax/")}));
     EXPECT_EQ(lines.last(), QStringLiteral("   /scan/fax/"));
     EXPECT_FALSE(r.report.PlainText().contains(QStringLiteral("Manuell")));
@@ -332,7 +320,7 @@ TEST_F(SysInfoImportPage, TheWaitListAndItsBusyLock)
     waitList.LockList().push_back({QStringLiteral("/scan/eingang/a.pdf"), nullptr});
     waitList.UnlockList();
     ShowImportQueues(r.report, &importer);
-    EXPECT_TRUE(inOrder(r.lines(), {QStringLiteral(" Zu importierende Dateien"), QStringLiteral(" (leer)"),
+    EXPECT_TRUE(LinesInOrder(r.lines(), {QStringLiteral(" Zu importierende Dateien"), QStringLiteral(" (leer)"),
                                     QStringLiteral(" Importwarteliste"), QString(), QStringLiteral(" /scan/eingang/a.pdf")}));
 
     std::mutex gate;
@@ -395,7 +383,7 @@ TEST(SysInfoDeveloperPage, ReportsConnectionsAndListsTheFieldsOfConnectedDatabas
     if (arguments.size() > 1) {
         EXPECT_TRUE(lines.contains(QStringLiteral(" ParamStr(1)\t") + arguments.at(1)));
     }
-    EXPECT_TRUE(inOrder(lines, {QString(), QStringLiteral(" Erweiterte Infos\tEntwickler"), QStringLiteral(" UAC-Tool\tzeadmin.exe"),
+    EXPECT_TRUE(LinesInOrder(lines, {QString(), QStringLiteral(" Erweiterte Infos\tEntwickler"), QStringLiteral(" UAC-Tool\tzeadmin.exe"),
                                 QStringLiteral(" ActSearchExecute\t0 msec"), QStringLiteral(" Spell check\t0 Dictionaries"),
                                 QStringLiteral(" Windows-Gruppenzugehörigkeit:\t"), QStringLiteral(" Start Log\t"),
                                 QStringLiteral(" Einstellungen der Datenmengenkomponente\tQueryDoc"),
@@ -427,7 +415,7 @@ TEST(SysInfoDeveloperPage, AnErrorInTheListingEndsTheBlockWithFehler)
     sources.archive = archive.get();
     ShowDeveloperInfo(r.report, sources);
     const QStringList lines = r.lines();
-    EXPECT_TRUE(inOrder(lines, {QStringLiteral(" Archive.Connection Info Report:\t"), QStringLiteral(" Datenfelder\tArchive")}));
+    EXPECT_TRUE(LinesInOrder(lines, {QStringLiteral(" Archive.Connection Info Report:\t"), QStringLiteral(" Datenfelder\tArchive")}));
     ASSERT_TRUE(lines.last().startsWith(QStringLiteral(" * Fehler\t"))) << r.report.PlainText().toStdString();
 }
 

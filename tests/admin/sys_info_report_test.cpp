@@ -31,9 +31,17 @@
 #include "foundation/settings/ini_file.h"
 #include "foundation/ui/form_settings.h"
 #include "tests/archive/archive_support.h"
+#include "tests/archive/contact_support.h"
+#include "tests/support/line_order.h"
 #include "tests/support/scoped_env.h"
 #include <optional>
 #include "archive/fulltext_retrieval.h"
+#include "archive/fti_update_queue.h"
+#include "archive/systask_thread.h"
+#include "archive/systask_worker.h"
+#include "archive/update_fti_thread.h"
+#include "database/dataaccess/sql_preprocessor.h"
+#include "database/history_writer.h"
 #include "database/application/appl_database.h"
 #include "foundation/common_helpers.h"
 #include "foundation/platform/accounts.h"
@@ -42,6 +50,7 @@ namespace zv {
 namespace {
 
 using test::Engine;
+using test::LinesInOrder;
 
 constexpr int kBase = 10;
 constexpr int kTab = 150;
@@ -288,6 +297,13 @@ TEST_P(SysInfoDatabasePages, TheArchivePageNamesTheDatabaseAndMasksPasswords)
 // wormNone, stored procedures only on the servers, the MySQL lines only on MariaDB.
 TEST_P(SysInfoDatabasePages, TheArchivePageFollowsTheEngine)
 {
+    // Every parameter holding a password is masked, whatever its name.
+    TFDConnectionParams& params = archive->Connection().Params();
+    params.SetValue(QStringLiteral("SSL_Password"), QStringLiteral("tls-geheim"));
+    if (params.Password().isEmpty())
+        params.SetValue(QStringLiteral("Password"), QStringLiteral("nie-zeigen"));
+    const QString password = params.Password();
+    ASSERT_TRUE(archive->QueryDoc().Active());
     ShowArchiveInfo(r.report, *archive, place.config);
     const QStringList lines = r.lines();
     const QString text = r.report.PlainText();
@@ -295,17 +311,19 @@ TEST_P(SysInfoDatabasePages, TheArchivePageFollowsTheEngine)
     EXPECT_FALSE(text.contains(QStringLiteral(" MB\n")));
     EXPECT_FALSE(text.contains(QStringLiteral("Revisionssicherheit")));
     EXPECT_TRUE(lines.contains(QStringLiteral(" Aufbewahrungsfristen\tdeaktiviert")));
-    EXPECT_TRUE(lines.contains(QStringLiteral(" Statistik\t0 aktive Dokumente")) || text.contains(QStringLiteral("Die Tabelle \"document\" ist geschlossen.")));
+    EXPECT_TRUE(LinesInOrder(lines, {QStringLiteral(" Statistik\t0 aktive Dokumente"), QStringLiteral("\t0 Dokumentversionen"),
+                                     QStringLiteral("\t0 archivierte Dokumente"), QStringLiteral("\t0 Dokumente im Papierkorb")}));
+    EXPECT_TRUE(LinesInOrder(lines, {QStringLiteral("  SSL_Password=******"), QStringLiteral("  Password=******")}) ||
+                LinesInOrder(lines, {QStringLiteral("  Password=******"), QStringLiteral("  SSL_Password=******")}));
+    EXPECT_FALSE(text.contains(QStringLiteral("tls-geheim")));
+    EXPECT_FALSE(text.contains(QStringLiteral("=") + password));
     EXPECT_EQ(text.contains(QStringLiteral(" Gespeicherte Prozeduren\t")), GetParam() != Engine::SQLite);
     EXPECT_EQ(text.contains(QStringLiteral(" MySQL Version\t")), GetParam() == Engine::MariaDB);
     EXPECT_FALSE(text.contains(QStringLiteral("MySQL Version\tError")));
     EXPECT_FALSE(text.contains(QStringLiteral("Aktive Verbindungen")));
-    EXPECT_TRUE(lines.contains(QStringLiteral(" Layout\t") + archive->LayoutFileName() + QStringLiteral(" ** NICHT VORHANDEN **")) ||
-                lines.contains(QStringLiteral(" Layout\t") + archive->LayoutFileName()));
-    const QString password = archive->Connection().Params().Password();
-    if (!password.isEmpty()) {
-        EXPECT_FALSE(text.contains(QStringLiteral("=") + password));
-    }
+    const QString layout = archive->LayoutFileName();
+    EXPECT_TRUE(lines.contains(QStringLiteral(" Layout\t") + layout +
+                               (QFileInfo(layout).isFile() ? QString() : QStringLiteral(" ** NICHT VORHANDEN **"))));
 }
 
 TEST_P(SysInfoDatabasePages, TheSystemPageNamesTheLayerAndTheAccessRights)
@@ -315,21 +333,27 @@ TEST_P(SysInfoDatabasePages, TheSystemPageNamesTheLayerAndTheAccessRights)
     ShowDataAccessInfo(r.report, archive.get(), place.config);
     const QStringList lines = r.lines();
     EXPECT_EQ(lines.value(1), QStringLiteral(" Datenverbindung"));
-    EXPECT_TRUE(lines.filter(QStringLiteral(" Version\tSQLCipher/SQLite ")).size() == 1);
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^ Version\tSQLCipher \\d+\\.\\d+\\.\\d+.* \\(SQLite 3\\.\\d+\\.\\d+\\), Qt 6\\."))).size(), 1)
+        << r.report.PlainText().toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral(" CompareAccessRights\tdeaktiviert")));
     EXPECT_TRUE(lines.filter(QStringLiteral("DBRowAccessRights")).isEmpty());
 }
 
-TEST_P(SysInfoDatabasePages, TheKeyValuesListTheCountersAndLeaveTheTableAsItWas)
+// The counter table is closed afterwards, also when it was open before.
+TEST_P(SysInfoDatabasePages, TheKeyValuesListTheCountersAndCloseTheTable)
 {
-    const bool wasActive = archive->TableID().Active();
+    archive->TableID().Open();
     ShowKeyValues(r.report, *archive);
     const QStringList lines = r.lines();
     EXPECT_EQ(lines.value(1), QStringLiteral(" Schlüsselwerte"));
     EXPECT_EQ(lines.value(3).toLower(), QStringLiteral(" aufzählungsvariablen identno\t"));
     EXPECT_FALSE(lines.filter(QRegularExpression(QStringLiteral("^ \\S+ = \\d+$"))).isEmpty()) << r.report.PlainText().toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("  CanModify: ja")) || lines.contains(QStringLiteral("  CanModify: nein")));
-    EXPECT_EQ(archive->TableID().Active(), wasActive);
+    EXPECT_FALSE(archive->TableID().Active());
+    Report again;
+    ShowKeyValues(again.report, *archive);
+    EXPECT_EQ(again.lines(), lines);
+    EXPECT_FALSE(archive->TableID().Active());
 }
 
 TEST_P(SysInfoDatabasePages, AnEmptyProtocolShowsLeer)
@@ -337,6 +361,144 @@ TEST_P(SysInfoDatabasePages, AnEmptyProtocolShowsLeer)
     archive->Connection().ExecSQL(QStringLiteral("DELETE FROM history"));
     ShowProtocolInfo(r.report, *archive);
     EXPECT_EQ(r.lines(), QStringList({QString(), QStringLiteral(" Protokoll"), QString(), QStringLiteral(" leer")}));
+}
+
+// Only the database-level entries (the empty GUID), newest first, each with its date, user,
+// program version, text and type.
+TEST_P(SysInfoDatabasePages, TheProtocolListsTheDatabaseEntriesNewestFirst)
+{
+    archive->Connection().ExecSQL(QStringLiteral("DELETE FROM history"));
+    THistoryWriter& writer = archive->HistoryWriter();
+    const QDateTime older(QDate(2026, 1, 2), QTime(8, 15));
+    const QDateTime newer(QDate(2026, 3, 4), QTime(17, 45));
+    writer.WriteProtocolOrRaise(QUuid(), QStringLiteral("Archiv angelegt"), jtCreated, {}, older, QStringLiteral("5.1"), {},
+                                QStringLiteral("meier"));
+    writer.WriteProtocolOrRaise(QUuid::createUuid(), QStringLiteral("Dokument geändert"), jtDataModified, {},
+                                newer.addDays(1), QStringLiteral("5.2"), {}, QStringLiteral("schulz"));
+    writer.WriteProtocolOrRaise(QUuid(), QStringLiteral("Archiv geprüft"), jtInfo, {}, newer, QStringLiteral("5.2"), {},
+                                QStringLiteral("meier"));
+    ShowProtocolInfo(r.report, *archive);
+    const auto line = [](const QDateTime& date, const char* user, const char* version, const char* text, int type) {
+        return QStringLiteral(" %1  %2, %3: %4  (%5)")
+            .arg(DateTimeDisplayText(date, ftDateTime), QLatin1String(user), QLatin1String(version), QString::fromUtf8(text))
+            .arg(type);
+    };
+    EXPECT_EQ(r.lines(), QStringList({QString(), QStringLiteral(" Protokoll"), QString(),
+                                      line(newer, "meier", "5.2", "Archiv geprüft", jtInfo),
+                                      line(older, "meier", "5.1", "Archiv angelegt", jtCreated)}));
+}
+
+// The open files, every registered connection with its datasets under their own classes, and
+// the known databases from the application database's list; without the application
+// database, no list.
+TEST_P(SysInfoDatabasePages, TheDatabasesPageListsFilesConnectionsAndKnownDatabases)
+{
+    place.openApplDB();
+    TFDConnection& appl = place.applDB.Connection();
+    appl.ExecSQL(QStringLiteral("DELETE FROM dblist"));
+    const QString guid = GuidToText(archive->DBGuid());
+    appl.ExecSQL(QStringLiteral("INSERT INTO dblist (dbguid, dbcategory, dbversion, filename) VALUES (:parGuid, 1, 16, :parFile)"),
+                 {guid, archive->DBFileName()});
+    ShowOpenDatabases(r.report, place.applDB, archive.get(), nullptr);
+    const QStringList lines = r.lines();
+    EXPECT_TRUE(LinesInOrder(lines, {QString(), QStringLiteral(" Geöffnete Datenbanken"), QString(),
+                                     QStringLiteral(" Anwendungsdatenbank\t") + place.applDB.DBFileName(),
+                                     QStringLiteral(" Dokumentenarchiv\t") + archive->DBFileName(),
+                                     QStringLiteral(" CRM - Kontakte\t"), QString(), QStringLiteral(" Datenverbindungen\t")}));
+    const QString archiveConnection = QStringLiteral(". Dokumentenarchiv: Driver ID \"%1\", ").arg(archive->Connection().DriverName());
+    const QRegularExpression numbered(QStringLiteral("^  \\d+") + QRegularExpression::escape(archiveConnection));
+    qsizetype at = 0;
+    while (at < lines.size() && !numbered.match(lines[at]).hasMatch())
+        ++at;
+    ASSERT_LT(at, lines.size()) << r.report.PlainText().toStdString();
+    EXPECT_TRUE(lines[at].endsWith(QStringLiteral("Connected True")));
+    QStringList datasets;
+    for (qsizetype i = at + 1; i < lines.size() && lines[i].startsWith(QStringLiteral("    ")); ++i)
+        datasets << lines[i];
+    EXPECT_EQ(datasets.filter(QStringLiteral("    TFDQueryDocument: Active True, SQL=\"")).size(), 1) << datasets.join(u'\n').toStdString();
+    EXPECT_EQ(lines.mid(lines.size() - 5), QStringList({QString(), QStringLiteral(" Bekannte Datenbanken"), QString(),
+                                                        QStringLiteral("  Typ, Version, GUID, Dateiname"),
+                                                        QStringLiteral("  1, 16, %1, %2").arg(guid, archive->DBFileName())}));
+
+    Report broken;
+    appl.ExecSQL(QStringLiteral("DROP TABLE dblist"));
+    ShowOpenDatabases(broken.report, place.applDB, archive.get(), nullptr);
+    EXPECT_EQ(broken.lines().value(broken.lines().size() - 2), QStringLiteral("  Typ, Version, GUID, Dateiname"));
+    EXPECT_TRUE(broken.lines().last().startsWith(u'\t')) << "the error as an unlabelled line";
+
+    Report closed;
+    place.applDB.Disconnect();
+    ShowOpenDatabases(closed.report, place.applDB, archive.get(), nullptr);
+    EXPECT_FALSE(closed.lines().contains(QStringLiteral(" Bekannte Datenbanken")));
+    EXPECT_FALSE(place.applDB.GetConnected());
+}
+
+// An open contact database: its files, one contact counted, its query on one line and its
+// tables, the layout lines; a closed one or none says only that it is not connected.
+TEST_P(SysInfoDatabasePages, TheContactPageOpenAndClosed)
+{
+    test::ContactPlace contacts{GetParam()};
+    ASSERT_TRUE(contacts.ready());
+    std::unique_ptr<TContactDB> contactDB = contacts.contactDB();
+    const QStringList notConnected = {QString(), QStringLiteral(" CRM - Kontakte"), QString(),
+                                      QStringLiteral("** Die Datenbank ist nicht verbunden. **")};
+    ShowContactDBInfo(r.report, contactDB.get());
+    EXPECT_EQ(r.lines(), notConnected);
+    Report none;
+    ShowContactDBInfo(none.report, nullptr);
+    EXPECT_EQ(none.lines(), notConnected);
+
+    ASSERT_TRUE(contactDB->CreateNewDatabase(nullptr, false));
+    contacts.open(*contactDB);
+    contacts.insertContact(*contactDB, QStringLiteral("Muster"));
+    ASSERT_TRUE(contactDB->QueryContact().Active());
+    Report open;
+    ShowContactDBInfo(open.report, contactDB.get());
+    const QStringList tables = contactDB->GetTableNames();
+    ASSERT_GE(tables.size(), 2);
+    const QString layout = contactDB->LayoutFileName();
+    EXPECT_TRUE(LinesInOrder(open.lines(),
+                             {QStringLiteral(" CRM - Kontakte"), QStringLiteral(" Treiber\t") + contactDB->DriverInfo(),
+                              QStringLiteral(" Datenbankdatei\t") + contactDB->DBFileName(),
+                              QStringLiteral(" GUID\t") + contactDB->DBGuid().toString(QUuid::WithBraces).toUpper(), QString(),
+                              QStringLiteral(" Statistik\t1 Kontakt"), QString(),
+                              QStringLiteral(" SQL-Abfrage\t") + QString(contactDB->QueryContact().SQL()).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' '), QString(),
+                              QStringLiteral(" Tabellen\t") + tables[0], QStringLiteral("\t") + tables[1], QString(),
+                              QStringLiteral(" Layout\t") + layout +
+                                  (QFileInfo(layout).isFile() ? QString() : QStringLiteral(" ** NICHT VORHANDEN **")),
+                              QStringLiteral(" Tabelleneinstellungen\t")}));
+    EXPECT_FALSE(open.report.PlainText().contains(QStringLiteral("nicht verbunden")));
+}
+
+// The archive's workers tag their own connections: each is listed under its kind for as long
+// as the worker exists.
+TEST(SysInfoReport, TheArchiveWorkersConnectionsAreListedByKind)
+{
+    test::ArchivePlace place(Engine::SQLite);
+    ASSERT_TRUE(place.ready());
+    place.keepProgramFoldersInside();
+    std::unique_ptr<TArchiveDB> archive = place.archive();
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    archive->Open();
+    TFtiWorkerShared shared;
+    const auto listed = [](const char* kind) {
+        return ConnectionListLines(ConnectionRegistrySnapshot())
+            .filter(QRegularExpression(QStringLiteral("^  \\d+\\. %1: Driver ID ").arg(QLatin1String(kind))))
+            .size();
+    };
+    const struct {
+        const char* kind;
+        std::function<std::shared_ptr<void>()> make;
+    } cases[] = {{"FTI Thread", [&] { return std::shared_ptr<void>(std::make_unique<TUpdateFtiThread>(*archive, shared)); }},
+                 {"SysTask Thread", [&] { return std::shared_ptr<void>(CreateArchiveSysTaskThread(*archive)); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const qsizetype before = listed(c.kind);
+        std::shared_ptr<void> worker = c.make();
+        EXPECT_EQ(listed(c.kind), before + 1);
+        worker.reset();
+        EXPECT_EQ(listed(c.kind), before);
+    }
 }
 
 TEST_P(SysInfoDatabasePages, AClosedDatabaseSaysSo)
