@@ -62,6 +62,7 @@ const QString kContentText = QStringLiteral("contenttext");
 TArchiveDB::TArchiveDB(QObject* owner)
     : TAdaptableDatabase(dbcatDocument, owner)
 {
+    Connection().SetTag(3);
     SetFieldAttrsTableName(QStringLiteral("docfld"));
     SetContentTypeCaption(LoadResString(rsArchiveDocuments));
     const TConfiguration* config = Configuration();

@@ -63,6 +63,7 @@ void checkLookupFieldNames(const QString& fields)
 TContactDB::TContactDB(QObject* owner)
     : TAdaptableDatabase(dbcatContact, owner)
 {
+    Connection().SetTag(4);
     SetFieldAttrsTableName(QStringLiteral("contactfld"));
     SetContentTypeCaption(LoadResString(rsContactContacts));
 

@@ -42,6 +42,7 @@ TCustomArchiveThread::TCustomArchiveThread(TArchiveDB& owner, TTraceFile traceFi
     WriteThreadLog(QStringLiteral("TCustomArchiveThread.Create 1"));
     m_connection = std::make_unique<TFDConnection>();
     m_connection->CopyFrom(owner.Connection());
+    m_connection->SetTag(10);
     m_connection->SetLoginPrompt(false);
     TFDUpdateOptions& update = m_connection->UpdateOptions();
     update.LockMode = lmPessimistic;

@@ -61,6 +61,7 @@ TSysTaskWorker::TSysTaskWorker(TArchiveDB& owner)
     : TCustomArchiveThread(owner, TTraceFile::SysTaskThread, false),
       m_environment(SysTaskEnvironmentOf(owner, SystemSysTaskClock()))
 {
+    Connection()->SetTag(12);
     // The interval is read once: a changed setting counts from the next opening.
     m_interval = std::max(1, m_environment.Settings->SysThreadInterval);
     // The OCR task's document query is made here, where the archive's connection may be

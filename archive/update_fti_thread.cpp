@@ -66,6 +66,7 @@ bool FtiSQLiteAutoInc()
 TUpdateFtiThread::TUpdateFtiThread(TArchiveDB& owner, TFtiWorkerShared& shared)
     : TCustomArchiveThread(owner, TTraceFile::FtiThread), m_shared(shared), m_driver(owner.DBDriver())
 {
+    Connection()->SetTag(11);
     // Read here on the main thread; the worker reads no setting of the archive later.
     m_useAutoInc = m_driver == dbdSQLite && FtiSQLiteAutoInc();
 }

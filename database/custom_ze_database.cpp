@@ -76,6 +76,8 @@ QString withoutPassword(QString connectionString)
 
 TCustomZeDatabase::TCustomZeDatabase(QObject* owner) : QObject(owner), m_connection(std::make_unique<TFDConnection>())
 {
+    // The kind the registry of open connections reports; the database classes set their own.
+    m_connection->SetTag(1);
     m_connection->SetLoginPrompt(false);
     m_connection->OnLogin = [this](TFDConnection&, QString& userName, QString& password) {
         return askLogin(userName, password);

@@ -58,6 +58,7 @@ int applNameSize(TDataSet& table)
 
 TApplDatabase::TApplDatabase(QObject* owner) : TCustomZeDatabase(owner)
 {
+    Connection().SetTag(2);
     SetDatabaseCategory(dbcatAppl);
     const auto makeQuery = [this](const char* name, const char* sql) {
         auto query = CreateFDQuery();

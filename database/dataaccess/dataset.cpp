@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <limits>
+#include <memory>
+#include <typeinfo>
+
+#include <cxxabi.h>
 
 #include "database/dataaccess/dataset_private.h"
 #include "foundation/exceptions.h"
@@ -15,6 +20,19 @@ quint64 newIdentity()
 {
     static std::atomic<quint64> counter{0};
     return ++counter;
+}
+
+// The object's own class without its namespaces, "TFDQueryDocument" for zv::TFDQueryDocument.
+QString ownClassName(const std::type_info& type)
+{
+    int status = -1;
+    const std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                           std::free);
+    const QString name = QString::fromLatin1(status == 0 && demangled ? demangled.get() : type.name());
+    if (name.contains(QLatin1Char('<')))
+        return name;
+    const qsizetype scope = name.lastIndexOf(QStringLiteral("::"));
+    return scope < 0 ? name : name.mid(scope + 2);
 }
 
 }  // namespace
@@ -38,6 +56,8 @@ TDataSet::~TDataSet()
                 d->releaseLock(false);
         } catch (...) {
         }
+        // Last, so that nothing the links or the lock did can publish this dataset again.
+        da::RegistryRemoveDataSet(d->connection, this);
         d->connection->UnregisterDataSet(this);
     }
 }
@@ -116,9 +136,12 @@ void TDataSet::SetConnection(TFDConnection* connection)
     // The new connection checks the thread before anything changes here.
     if (connection)
         connection->RegisterDataSet(this);
-    if (d->connection)
+    if (d->connection) {
+        da::RegistryRemoveDataSet(d->connection, this);
         d->connection->UnregisterDataSet(this);
+    }
     d->connection = connection;
+    publishRecord();
 }
 
 void TDataSet::connectionClosing()
@@ -194,6 +217,7 @@ void TDataSet::Open()
     d->state = dsBrowse;
     d->buildView();
     d->notify(TDataLink::Event::ActiveChanged);
+    publishRecord();
     if (AfterOpen)
         AfterOpen(*this);
     d->doAfterScroll();
@@ -220,8 +244,26 @@ void TDataSet::Close()
     d->bof = d->eof = true;
     d->state = dsInactive;
     d->notify(TDataLink::Event::ActiveChanged);
+    publishRecord();
     if (AfterClose)
         AfterClose(*this);
+}
+
+void TDataSet::publishRecord() const
+{
+    if (!d->connection)
+        return;
+    TDataSetSnapshot snapshot;
+    snapshot.active = Active();
+    snapshot.className = ownClassName(typeid(*this));
+    if (const auto* table = dynamic_cast<const TFDTable*>(this)) {
+        snapshot.kind = TDataSetSnapshot::Table;
+        snapshot.tableName = table->TableName();
+    } else if (const auto* query = dynamic_cast<const TFDQuery*>(this)) {
+        snapshot.kind = TDataSetSnapshot::Query;
+        snapshot.sql = query->SQL();
+    }
+    da::RegistryPublishDataSet(d->connection, this, std::move(snapshot));
 }
 
 void TDataSet::FetchAll()

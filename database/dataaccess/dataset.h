@@ -352,6 +352,9 @@ protected:
     virtual QString defaultUpdateTable() const { return {}; }
     [[noreturn]] void raise(const QString& message) const;
     void checkActive() const;
+    // Renews this dataset's own record (class, active state, table or SQL text) in the
+    // registry of open connections, under its connection's entry.
+    void publishRecord() const;
 
 private:
     friend class TField;

@@ -1,5 +1,6 @@
 #include "database/dataaccess/fd_connection.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <QHash>
@@ -83,12 +84,16 @@ TFDConnection::TLoginHandler& defaultLogin()
 
 }  // namespace
 
-TFDConnection::TFDConnection() = default;
+TFDConnection::TFDConnection()
+{
+    da::RegistryAdd(this);
+    publishState();
+}
 
 TFDConnection::~TFDConnection()
 {
-    for (TClient* ds : std::vector<TClient*>(m_datasets))
-        ds->connectionDestroyed();
+    da::RegistryRemove(this);
+    forEachDataSet([](TClient* ds) { ds->connectionDestroyed(); });
     m_datasets.clear();
     if (m_backend && m_thread == QThread::currentThread()) {
         try {
@@ -96,6 +101,26 @@ TFDConnection::~TFDConnection()
         } catch (...) {
         }
     }
+}
+
+void TFDConnection::forEachDataSet(const std::function<void(TClient*)>& action)
+{
+    // A dataset's handlers may free or detach other datasets of this connection: only those
+    // still attached when their turn comes are called.
+    for (TClient* ds : std::vector<TClient*>(m_datasets))
+        if (std::find(m_datasets.begin(), m_datasets.end(), ds) != m_datasets.end())
+            action(ds);
+}
+
+void TFDConnection::SetTag(int tag)
+{
+    m_tag = tag;
+    publishState();
+}
+
+void TFDConnection::publishState()
+{
+    da::RegistryUpdate(this, m_tag, DriverName(), m_backend != nullptr, static_cast<int>(m_datasets.size()));
 }
 
 TFDEngine TFDConnection::Engine() const
@@ -168,6 +193,8 @@ void TFDConnection::Open()
     // The new key is the password of every later login on this connection.
     if (rekeying && (m_loginGiven || !m_loginPassword.isEmpty()))
         m_loginPassword = m_params.Password();
+    publishState();
+    da::RegistryTouch(this);
     if (AfterConnect)
         AfterConnect(*this);
 }
@@ -177,8 +204,7 @@ void TFDConnection::Close()
     if (!m_backend)
         return;
     checkThread();
-    for (TClient* ds : std::vector<TClient*>(m_datasets))
-        ds->connectionClosing();
+    forEachDataSet([](TClient* ds) { ds->connectionClosing(); });
     if (m_inTransaction) {
         try {
             m_backend->rollback();
@@ -189,6 +215,7 @@ void TFDConnection::Close()
     m_backend.reset();
     m_thread = nullptr;
     m_inTransaction = false;
+    publishState();
     if (AfterDisconnect)
         AfterDisconnect(*this);
 }
@@ -203,6 +230,8 @@ void TFDConnection::CopyFrom(const TFDConnection& other)
     m_loginUser = other.m_loginUser;
     m_loginPassword = other.m_loginPassword;
     m_loginGiven = other.m_loginGiven || !other.m_loginPassword.isEmpty() || !other.m_loginUser.isEmpty();
+    // The copied driver shows in the registry before the first open.
+    publishState();
 }
 
 void TFDConnection::checkThread() const
@@ -235,6 +264,7 @@ std::unique_ptr<da::TEngineCursor> TFDConnection::OpenCursor(const QString& sql,
                                                              da::TRowSink& sink)
 {
     da::TEngineBackend& be = backend();
+    da::RegistryTouch(this);
     const std::vector<TSqlStatement> statements = statementsOf(sql, be.engine());
     if (statements.size() != 1)
         return nullptr;
@@ -254,6 +284,7 @@ TFDConnection::TExecOutcome TFDConnection::Execute(const QString& sql, const TPa
                                                    da::TRowSink* sink, const QString& table)
 {
     da::TEngineBackend& be = backend();
+    da::RegistryTouch(this);
     const std::vector<TSqlStatement> statements = statementsOf(sql, be.engine());
     TExecOutcome outcome;
     std::vector<QVariant> values;
@@ -418,11 +449,13 @@ void TFDConnection::RegisterDataSet(TClient* ds)
     checkThread();
     if (std::find(m_datasets.begin(), m_datasets.end(), ds) == m_datasets.end())
         m_datasets.push_back(ds);
+    publishState();
 }
 
 void TFDConnection::UnregisterDataSet(TClient* ds)
 {
     std::erase(m_datasets, ds);
+    publishState();
 }
 
 OwnTransaction::OwnTransaction(TFDConnection& connection, QString logContext)

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QVariant>
 
+#include "database/dataaccess/connection_registry.h"
 #include "database/dataaccess/data_types.h"
 #include "database/dataaccess/fd_params.h"
 
@@ -97,6 +98,10 @@ public:
     TFDResourceOptions& ResourceOptions() { return m_resourceOptions; }
     TFDUpdateOptions& UpdateOptions() { return m_updateOptions; }
     const TFDUpdateOptions& UpdateOptions() const { return m_updateOptions; }
+
+    // The kind of owner, as the registry of open connections reports it (0: none given).
+    int Tag() const { return m_tag; }
+    void SetTag(int tag);
 
     // Whether a login handler is asked before connecting.
     bool LoginPrompt() const { return m_loginPrompt; }
@@ -189,6 +194,10 @@ private:
 
 private:
     void checkThread() const;
+    // Renews this connection's own values in the registry of open connections.
+    void publishState();
+    // Calls action for each attached dataset that is still attached when its turn comes.
+    void forEachDataSet(const std::function<void(TClient*)>& action);
     da::TEngineBackend& backend();
 
     TFDConnectionParams m_params;
@@ -203,6 +212,7 @@ private:
     QThread* m_thread = nullptr;
     bool m_inTransaction = false;
     std::vector<TClient*> m_datasets;
+    int m_tag = 0;
 };
 
 // A transaction of the connection begun only when none is open, so that a caller's transaction

@@ -19,6 +19,7 @@ void TFDQuery::SetSQL(const QString& sql)
     Close();
     m_sql = sql;
     m_params.Update(SqlParamNames(sql));
+    publishRecord();
 }
 
 void TFDQuery::Open(const QString& sql)
@@ -57,6 +58,7 @@ void TFDTable::SetTableName(const QString& table)
         raise(LoadResString(rsDaBadTableName).arg(table));
     Close();
     m_table = table;
+    publishRecord();
 }
 
 QString TFDTable::selectSql() const

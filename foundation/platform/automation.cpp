@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QSet>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -276,6 +277,21 @@ int CountWindowsOfClass(const QString& className)
             ++count;
     }
     return count;
+}
+
+int CountProgramInstances(const QString& programFile)
+{
+    const QString name = baseName(programFile);
+    if (name.isEmpty() || !x11::Available())
+        return 0;
+    QSet<qint64> processes;
+    for (const quint64 window : x11::TopLevelWindows()) {
+        const qint64 pid = x11::ProcessOf(window);
+        if (pid > 0 && !processes.contains(pid)
+            && baseName(programOfProcess(pid)).compare(name, Qt::CaseInsensitive) == 0)
+            processes.insert(pid);
+    }
+    return int(processes.size());
 }
 
 bool ActivateProgramWindow(const QString& programFile)

@@ -71,6 +71,11 @@ TWindowHandle FindWindowByProcessId(qint64 processId);
 // letters compared without case).
 int CountWindowsOfClass(const QString& className);
 
+// The number of processes with a top-level window, visible or not, that run a program file of
+// the same name (without folder, compared without case): the instances of that program on this
+// desktop. 0 without an X11 display.
+int CountProgramInstances(const QString& programFile);
+
 // Restores the window FindWindowByExeName finds when it is minimised, else raises it; false
 // when there is no such window.
 bool ActivateProgramWindow(const QString& programFile);

@@ -260,6 +260,7 @@ void TFormZeMain::buildWindow()
     wireEditCommands();
     wireGridEvents();
     wireDocNewCommands();
+    wireSysInfoAndDbProps();
 
     MDocOpenLast = new QMenu(LoadResString(rsMainDocOpenLast), this);
     MDocOpenLast->setObjectName(QStringLiteral("MDocOpenLast"));

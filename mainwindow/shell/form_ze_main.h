@@ -729,6 +729,8 @@ private:
     void wireEditCommands();
     void wireGridEvents();
     void wireDocNewCommands();
+    // The system information report and the database properties dialog.
+    void wireSysInfoAndDbProps();
     // The template list's entry that runs ActDocNewFromTemplate.
     QString m_chosenTemplateCaption;
     // The missing driver of the last failed opening, so that the close command's refill of the

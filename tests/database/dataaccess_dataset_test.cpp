@@ -1,13 +1,17 @@
 // Units: dataset (navigation, fetch options, events, post errors, locate, bookmarks, filters,
-// calculated fields, refresh, data links), sqlite_backend (text decoding)
+// calculated fields, refresh, data links), sqlite_backend (text decoding), the registry of open
+// connections (records over the lifetimes of connections and datasets)
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include <QTemporaryDir>
 
+#include "database/dataaccess/connection_registry.h"
 #include "database/dataaccess/dataset.h"
 #include "foundation/exceptions.h"
 #include "tests/database/dataaccess_support.h"
@@ -621,6 +625,153 @@ TEST_P(DataAccessDataSetSQLite, EachTextIsDecodedOnItsOwn)
     EXPECT_TRUE(q.FieldByName(QStringLiteral("name")).IsNull());
     q.Prior();
     EXPECT_FALSE(q.FieldByName(QStringLiteral("name")).IsNull());
+}
+
+// ---------------------------------------------------------------- registry of open connections
+
+std::optional<TConnectionSnapshot> registryEntry(int tag)
+{
+    for (const TConnectionSnapshot& entry : ConnectionRegistrySnapshot())
+        if (entry.tag == tag)
+            return entry;
+    return std::nullopt;
+}
+
+void openSQLite(TFDConnection& connection, const QString& file, int tag)
+{
+    connection.Params().SetValue(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
+    connection.Params().SetValue(QStringLiteral("Database"), file);
+    connection.SetTag(tag);
+    connection.Open();
+}
+
+// Runs its action once, when its dataset becomes inactive.
+struct OnDeactivate : TDataLink {
+    std::function<void()> action;
+    void dataEvent(Event event) override
+    {
+        if (event == Event::ActiveChanged && action)
+            std::exchange(action, {})();
+    }
+    void dataSetDestroyed() override {}
+};
+
+class TDocQuery : public TFDQuery {
+public:
+    using TFDQuery::TFDQuery;
+};
+
+// The handlers one dataset runs while its connection is closed or destroyed free another
+// dataset of that connection, or move it to a second connection and open it there. The
+// connection must call only the datasets still attached when their turn comes; the first
+// dataset outlives its connection when that is destroyed, and the registry holds exactly the
+// records of the datasets alive, under the connection each belongs to.
+TEST(DataAccessRegistry, DatasetsFreedOrMovedByAnothersHandlerWhileTheConnectionGoes)
+{
+    enum class Handler { Free, Move };
+    const struct {
+        const char* name;
+        bool destroy;  // destroy the connection, else close it
+        Handler handler;
+    } cases[] = {{"close, freed", false, Handler::Free}, {"close, moved", false, Handler::Move},
+                 {"destroy, freed", true, Handler::Free}, {"destroy, moved", true, Handler::Move}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        OnDeactivate link;
+        TFDConnection other;
+        openSQLite(other, dir.filePath(QStringLiteral("other.zesl")), 902);
+        auto connection = std::make_unique<TFDConnection>();
+        openSQLite(*connection, dir.filePath(QStringLiteral("first.zesl")), 901);
+        TFDQuery first(connection.get());
+        first.Open(QStringLiteral("SELECT 1 AS a"));
+        auto second = std::make_unique<TDocQuery>(connection.get());
+        second->SetSQL(QStringLiteral("SELECT 2 AS b"));
+        second->Open();
+        const auto handler = [&] {
+            if (c.handler == Handler::Free) {
+                second.reset();
+                return;
+            }
+            second->SetConnection(&other);
+            second->Open();
+        };
+        if (c.destroy) {
+            link.action = handler;
+            first.AddDataLink(&link);
+            connection.reset();
+            EXPECT_FALSE(registryEntry(901).has_value());
+            EXPECT_EQ(first.Connection(), nullptr);
+            first.RemoveDataLink(&link);
+        } else {
+            first.AfterClose = [&](TDataSet&) { handler(); };
+            connection->Close();
+            first.AfterClose = nullptr;
+            const auto entry = registryEntry(901);
+            ASSERT_TRUE(entry.has_value());
+            EXPECT_EQ(entry->dataSetCount, 1);
+            ASSERT_EQ(entry->dataSets.size(), 1u);
+            EXPECT_EQ(entry->dataSets[0].sql, QStringLiteral("SELECT 1 AS a"));
+            EXPECT_FALSE(entry->dataSets[0].active);
+        }
+        EXPECT_FALSE(first.Active());
+        const auto moved = registryEntry(902);
+        ASSERT_TRUE(moved.has_value());
+        if (c.handler == Handler::Free) {
+            EXPECT_TRUE(moved->dataSets.empty());
+            continue;
+        }
+        EXPECT_EQ(second->Connection(), &other);
+        EXPECT_TRUE(second->Active()) << "a dataset moved away is no longer the closing connection's";
+        ASSERT_EQ(moved->dataSets.size(), 1u);
+        EXPECT_EQ(moved->dataSets[0].className, QStringLiteral("TDocQuery"));
+        EXPECT_TRUE(moved->dataSets[0].active);
+        EXPECT_EQ(moved->refCount, 1);
+        second.reset();
+        EXPECT_TRUE(registryEntry(902).value().dataSets.empty());
+    }
+}
+
+// Each dataset is listed under its own class; a dataset moved while closed leaves its old
+// connection's entry for the new one's; one that outlives its connection can still be moved on.
+TEST(DataAccessRegistry, DatasetsAreListedUnderTheirOwnClassAndConnection)
+{
+    QTemporaryDir dir;
+    TFDConnection target;
+    openSQLite(target, dir.filePath(QStringLiteral("target.zesl")), 904);
+    TFDQuery query;
+    TDocQuery document;
+    {
+        TFDConnection connection;
+        openSQLite(connection, dir.filePath(QStringLiteral("r.zesl")), 903);
+        connection.ExecSQL(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+        TFDTable table(&connection);
+        table.SetTableName(QStringLiteral("t"));
+        query.SetConnection(&connection);
+        document.SetConnection(&connection);
+        auto entry = registryEntry(903);
+        ASSERT_TRUE(entry.has_value());
+        QStringList classes;
+        for (const TDataSetSnapshot& record : entry->dataSets)
+            classes << record.className;
+        EXPECT_EQ(classes, QStringList({QStringLiteral("TFDTable"), QStringLiteral("TFDQuery"), QStringLiteral("TDocQuery")}));
+
+        query.SetConnection(&target);
+        entry = registryEntry(903);
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_EQ(entry->dataSetCount, 2);
+        EXPECT_EQ(entry->dataSets.size(), 2u);
+        EXPECT_EQ(registryEntry(904).value().dataSets.size(), 1u);
+    }
+    EXPECT_FALSE(registryEntry(903).has_value());
+    EXPECT_EQ(document.Connection(), nullptr);
+    document.SetConnection(&target);
+    document.Open(QStringLiteral("SELECT 3 AS c"));
+    const auto entry = registryEntry(904);
+    ASSERT_TRUE(entry.has_value());
+    ASSERT_EQ(entry->dataSets.size(), 2u);
+    EXPECT_EQ(entry->dataSets[1].className, QStringLiteral("TDocQuery"));
+    EXPECT_EQ(entry->refCount, 1);
 }
 
 auto engineTestName = [](const auto& info) { return test::engineName(info.param).toStdString(); };

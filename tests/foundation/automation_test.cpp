@@ -55,6 +55,7 @@ TEST(SysAutomationNoDisplayTest, WithoutADisplayEverythingFailsWithOneLogLine)
     EXPECT_EQ(FindWindowByProcessId(::getpid()), 0u);
     EXPECT_EQ(FindWindowByExeName(QCoreApplication::applicationFilePath()), 0u);
     EXPECT_EQ(CountWindowsOfClass(QStringLiteral("x")), 0);
+    EXPECT_EQ(CountProgramInstances(QCoreApplication::applicationFilePath()), 0);
     EXPECT_TRUE(CaptureScreenWithCursor().isNull());
     EXPECT_FALSE(PostKeysToWindow(0, QCoreApplication::applicationFilePath(), QStringLiteral("a")));
     SendMouseClick(0, QStringLiteral("L"), QPoint(-1, -1));
@@ -267,6 +268,16 @@ TEST_F(SysAutomationXvfbTest, WindowSearchesByProcessProgramAndClass)
     EXPECT_EQ(FindWindowByExeName(QStringLiteral("zv-laeuft-nicht")), 0u);
     EXPECT_EQ(CountWindowsOfClass(QStringLiteral("zvklasse")), 2);
     EXPECT_EQ(CountWindowsOfClass(QStringLiteral("Edit")), 0);
+
+    // Instances are processes, not windows: this one has two top-level windows, and a window of
+    // another program (the display server's process) is not counted.
+    const Window foreign = makeWindow(root, "ZvKlasse", "Fremd", true);
+    const unsigned long serverPid = static_cast<unsigned long>(server->processId());
+    XChangeProperty(m_display, foreign, XInternAtom(m_display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&serverPid), 1);
+    XSync(m_display, False);
+    EXPECT_EQ(CountProgramInstances(QStringLiteral("/anderswo/") + program.toUpper()), 1);
+    EXPECT_EQ(CountProgramInstances(QStringLiteral("zv-laeuft-nicht")), 0);
 
     EXPECT_EQ(FindChildWindowOfProcess(::getpid(), QStringLiteral("Edit"), QStringLiteral("Feld 1")), underHidden);
     EXPECT_EQ(FindChildWindowOfProcess(::getpid(), QStringLiteral("edit"), QStringLiteral("Feld 1")), 0u);

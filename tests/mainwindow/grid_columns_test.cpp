@@ -272,7 +272,9 @@ TEST_P(GridColumns, OneRebuildPerBuild)
     place.ui.allowUnscripted();
     columns.CreateDocGridColumns();
     int resets = 0;
-    QObject::connect(view().Proxy(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    // The counter goes with the test body: the view outlives it and is reset again at tear-down.
+    QObject counting;
+    QObject::connect(view().Proxy(), &QAbstractItemModel::modelReset, &counting, [&] { ++resets; });
     columns.CreateDocGridColumns();
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(view().Proxy()->rowCount(), 2);
