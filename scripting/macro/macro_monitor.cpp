@@ -32,13 +32,8 @@ void updateActive()
 // The locale's long time format without its time-zone field.
 QString longTimeFormat()
 {
-    static const QString format = [] {
-        QString f = QLocale().timeFormat(QLocale::LongFormat);
-        f.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*$")));
-        f.remove(QRegularExpression(QStringLiteral("^\\s*t+\\s*")));
-        return f;
-    }();
-    return format;
+    static const QRegularExpression zone(QStringLiteral("^\\s*t+\\s*|\\s*t+\\s*$"));
+    return QLocale().timeFormat(QLocale::LongFormat).remove(zone);
 }
 
 void appendOnMainThread(const QString& line)
