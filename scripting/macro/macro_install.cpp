@@ -5,6 +5,7 @@
 #include "database/module_links.h"
 #include "foundation/install_points.h"
 #include "scripting/macro/macro_conditions.h"
+#include "scripting/macro/interpreter_commands.h"
 #include "scripting/macro/macro_interpreter.h"
 #include "scripting/macro/macro_monitor.h"
 

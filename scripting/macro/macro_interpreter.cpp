@@ -17,7 +17,6 @@
 #include "foundation/settings/ini_file.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
-#include "scripting/macro/macro_conditions.h"
 #include "scripting/macro/macro_monitor.h"
 
 namespace zv::zeapi {
@@ -82,32 +81,6 @@ QString shortenedToken(const QString& token)
 QVariant paramListObject(TMacroToken& token)
 {
     return QVariant::fromValue(&token.ParamList);
-}
-
-// ---------------------------------------------------------------- the interpreter's commands
-
-void cmdZeApiCsvParams(TMacroToken& token)
-{
-    CsvParamMode = token.HeadParams == QLatin1String("1");
-}
-
-void cmdExit(TMacroToken& token)
-{
-    if (token.HeadParams.isEmpty() || EvaluateMacroComparison(token.HeadParams, nullptr)) {
-        MacroAborted = true;
-        AddInfoLogLine(LoadResString(rsMacroExit));
-    }
-}
-
-void cmdRaiseError(TMacroToken& token)
-{
-    if (token.TailParam.isEmpty() || EvaluateMacroComparison(token.TailParam, nullptr))
-        throw EApiRaiseError(token.HeadParams);
-}
-
-void cmdIncludeMacroFile(TMacroToken& token)
-{
-    token.Result = token.HeadParams;
 }
 
 }  // namespace
@@ -185,18 +158,6 @@ const TMacroCommand* FindMacroCommand(const QString& name)
     const auto& table = commandTable();
     const auto it = table.find(name);
     return it == table.end() ? nullptr : &it->second;
-}
-
-void RegisterInterpreterCommands()
-{
-    if (FindMacroCommand(QStringLiteral("exit")))
-        return;
-    RegisterMacroCommands({
-        {QStringLiteral("zeapicsvparams"), &cmdZeApiCsvParams},
-        {QStringLiteral("exit"), &cmdExit},
-        {QStringLiteral("raiseerror"), &cmdRaiseError},
-        {QStringLiteral("includemacrofile"), &cmdIncludeMacroFile},
-    });
 }
 
 // ---------------------------------------------------------------- expansion

@@ -30,7 +30,6 @@ ZV_RESTEXT(rsMacroInterpreterError, "Interpreterfehler bei Makro-Variable \"%s\"
 ZV_RESTEXT(rsMacroParamMissingHint, "Vermutlich wurde ein erforderlicher Parameter nicht angegeben.");
 ZV_RESTEXT(rsMacroParamIndex, "Der Makro-Parameter %d ist nicht vorhanden.");
 ZV_RESTEXT(rsMacroErrorTitle, "Makro");
-ZV_RESTEXT(rsMacroExit, "Exit: Makro wird beendet");
 
 // The help context of the interpreter's error message.
 inline constexpr int kMacroErrorHelpContext = 20201;
@@ -120,9 +119,6 @@ void RegisterMacroCommands(const std::vector<TMacroCommand>& rows);
 void UnregisterMacroCommands(const QStringList& names);
 // The row of the lower-case name, or null.
 const TMacroCommand* FindMacroCommand(const QString& name);
-
-// Registers "zeapicsvparams", "exit", "raiseerror" and "includemacrofile" once.
-void RegisterInterpreterCommands();
 
 // ---------------------------------------------------------------- expansion
 

@@ -8,6 +8,7 @@
 
 #include "database/module_hooks.h"
 #include "foundation/settings/configuration.h"
+#include "scripting/macro/interpreter_commands.h"
 #include "scripting/macro/macro_interpreter.h"
 
 namespace zv::test {
