@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "archive/archive_db.h"
+#include "database/adaptable_database.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dmodul.h"
 #include "database/module_links.h"
@@ -228,8 +228,7 @@ bool currentArchiveHasTable(const QString& table)
 {
     TDModul* module = DModul();
     IModuleArchive* archive = module ? module->DocArchive() : nullptr;
-    auto* db = archive ? dynamic_cast<TArchiveDB*>(&archive->Database()) : nullptr;
-    return db && db->TableExists(table);
+    return archive && archive->Database().TableExists(table);
 }
 
 }  // namespace

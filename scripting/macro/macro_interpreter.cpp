@@ -8,8 +8,8 @@
 #include <QRegularExpression>
 #include <QVariant>
 
-#include "archive/archive_db.h"
-#include "archive/archive_document.h"
+#include "database/adaptable_database.h"
+#include "database/application/appl_archive.h"
 #include "database/dmodul.h"
 #include "database/module_links.h"
 #include "foundation/confirmations.h"
@@ -407,10 +407,7 @@ QString MacroFileParam(const QString& s)
         return RestoreMacroMarkers(s);
     TDModul* module = DModul();
     IModuleArchive* archive = module ? module->DocArchive() : nullptr;
-    auto* db = archive ? dynamic_cast<TArchiveDB*>(&archive->Database()) : nullptr;
-    if (!db || !db->GetConnected())
-        return {};
-    return db->CurrDocument().FileName();
+    return archive ? archive->ApplArchive().CurrentDocFileName() : QString();
 }
 
 bool IsTrueText(const QString& s)
