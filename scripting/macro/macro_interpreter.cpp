@@ -27,6 +27,8 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+ZV_RESTEXT(rsMacroCommandTwice, "Der Makro-Befehl \"%s\" ist doppelt vergeben.");
+
 // The command names that run only while the administrator allows dangerous macros.
 const char* const kGuardedCommands[] = {
     "AdoOperation",     "AdoSetField",      "CreateKey",  "DeleteFile", "ExecSQL",  "FileSecureTakeOwnership",
@@ -141,7 +143,7 @@ void RegisterMacroCommands(const std::vector<TMacroCommand>& rows)
     auto& table = commandTable();
     for (const TMacroCommand& row : rows) {
         if (table.count(row.Name))
-            throw EZeError(QStringLiteral("Der Makro-Befehl \"%1\" ist doppelt vergeben.").arg(row.Name));
+            throw EZeError(SafeFormat(LoadResString(rsMacroCommandTwice), {row.Name}));
     }
     for (const TMacroCommand& row : rows)
         table.emplace(row.Name, row);
