@@ -35,7 +35,8 @@ inline bool MacroMonitorActive()
 // raises.
 inline void AddInfoLogLine(const QString& text)
 {
-    if (!MacroMonitorActive())
+    // Most calls find no monitor: that path falls through without a jump.
+    if (!MacroMonitorActive()) [[likely]]
         return;
     detail::AppendInfoLogLine(text);
 }
