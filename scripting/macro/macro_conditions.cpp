@@ -1,5 +1,7 @@
 #include "scripting/macro/macro_conditions.h"
 
+#include <utility>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -235,8 +237,11 @@ bool currentArchiveHasTable(const QString& table)
 
 void PrepareMacroLines(QStringList& lines)
 {
+    // A failing preparation leaves the caller's lines as they were.
+    QStringList work = lines;
     QStringList chain;
-    prepareLines(lines, chain);
+    prepareLines(work, chain);
+    lines = std::move(work);
 }
 
 bool MatchesMacroMask(const QString& text, const QString& mask)

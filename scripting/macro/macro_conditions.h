@@ -37,7 +37,7 @@ inline constexpr int kMaxIncludeDepth = 32;
 // line runs: the file error of an include file that cannot be read, "Makro: Datei "%s" wird
 // rekursiv eingebunden." for a file already on the include chain or a chain deeper than
 // kMaxIncludeDepth, the unknown-condition error, and "Makro: {endif} fehlt nach "%s"." for a
-// false condition without its "{endif}".
+// false condition without its "{endif}"; the lines are then left as they were.
 void PrepareMacroLines(QStringList& lines);
 
 // The condition of a conditional block ("not ", "alreadyrunning", "fileexists[,file]",

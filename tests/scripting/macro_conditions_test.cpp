@@ -139,8 +139,10 @@ TEST_F(MacroPreparation, RaisesForBadBlocksBeforeAnyLineRuns)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        QStringList lines{QString::fromUtf8(c.line)};
+        const QStringList original{QStringLiteral("# Kommentar"), QString::fromUtf8(c.line)};
+        QStringList lines = original;
         EXPECT_EQ(test::errorOf([&] { PrepareMacroLines(lines); }), QString::fromUtf8(c.message));
+        EXPECT_EQ(lines, original);
     }
     EXPECT_EQ(runs, 0);
 }
