@@ -12,6 +12,7 @@
 #include "database/application/appl_archive.h"
 #include "database/dmodul.h"
 #include "database/module_links.h"
+#include "foundation/comma_text.h"
 #include "foundation/confirmations.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/ini_file.h"
@@ -293,37 +294,7 @@ void SplitMacroParams(const QString& paramText, QStringList& list)
 
 QStringList SplitMacroCsvParams(const QString& paramText)
 {
-    QStringList list;
-    if (paramText.isEmpty())
-        return list;
-    const qsizetype n = paramText.size();
-    qsizetype i = 0;
-    for (;;) {
-        QString piece;
-        if (i < n && paramText.at(i) == u'"') {
-            ++i;
-            while (i < n) {
-                if (paramText.at(i) == u'"') {
-                    if (i + 1 < n && paramText.at(i + 1) == u'"') {
-                        piece += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                piece += paramText.at(i++);
-            }
-        }
-        // Unquoted text, or what follows a closing quote, runs up to the next comma.
-        while (i < n && paramText.at(i) != u',')
-            piece += paramText.at(i++);
-        list << piece;
-        if (i >= n)
-            break;
-        ++i;  // the comma; a text ending in one gives an empty last piece
-    }
-    return list;
+    return SplitStrictCommaText(paramText, TCommaQuotes::ItemStart);
 }
 
 QString RestoreMacroMarkers(const QString& s)

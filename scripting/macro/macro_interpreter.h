@@ -141,8 +141,9 @@ bool IsMacroCommandAllowed(const QString& commandName);
 // Clears the list and fills it with the pieces between the commas, blanks and quotes kept; an
 // empty text gives one empty item.
 void SplitMacroParams(const QString& paramText, QStringList& list);
-// The pieces of comma text: only "," separates, blanks are kept, a piece in double quotes may
-// hold commas and a doubled quote for one; an empty text gives none.
+// The pieces of comma text: only "," separates, blanks are kept, a piece that begins with a double
+// quote may hold commas up to its closing quote and a doubled quote for one; an empty text gives
+// none.
 QStringList SplitMacroCsvParams(const QString& paramText);
 
 // Every brace and comma marker turned back into its character.

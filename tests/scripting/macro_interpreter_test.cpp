@@ -138,6 +138,8 @@ TEST_F(MacroInterpreter, SplitsParametersPlainOrAsCommaText)
         {"\"a,b\",c", {"\"a", "b\"", "c"}, {"a,b", "c"}},
         {"\"x\"\"y\",z", {"\"x\"\"y\"", "z"}, {"x\"y", "z"}},
         {",", {"", ""}, {"", ""}},
+        // Quotes count only at a parameter's start.
+        {"a\"b,c\"", {"a\"b", "c\""}, {"a\"b", "c\""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
