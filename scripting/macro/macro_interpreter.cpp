@@ -86,6 +86,16 @@ QVariant paramListObject(TMacroToken& token)
     return QVariant::fromValue(&token.ParamList);
 }
 
+// The parameters as the current mode splits them.
+QStringList splitParams(const QString& paramText)
+{
+    if (CsvParamMode)
+        return SplitMacroCsvParams(paramText);
+    QStringList list;
+    SplitMacroParams(paramText, list);
+    return list;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- errors and tokens
@@ -217,10 +227,7 @@ bool InterpretMacroToken(const QString& token, QString& result)
     if (!IsMacroCommandAllowed(t.CommandName))
         return true;
     t.CommandName = asciiLower(t.CommandName);
-    if (CsvParamMode)
-        t.ParamList = SplitMacroCsvParams(t.ParamText);
-    else
-        SplitMacroParams(t.ParamText, t.ParamList);
+    t.ParamList = splitParams(t.ParamText);
     t.ParamList.prepend(t.CommandName);
 
     const CurrentTokenScope scope(&t);
@@ -335,10 +342,13 @@ QString MacroMonitorTokenLine(const QString& token)
         const TMacroToken t = CutMacroToken(token.mid(1, token.size() - 2));
         const TMacroCommand* command = FindMacroCommand(asciiLower(t.CommandName));
         if (command && command->SecretParam > 0) {
-            QStringList params = t.ParamText.split(u',');
+            // The parameter counts as the command will read it, so in comma-text mode a quoted
+            // comma before it does not shift the mask.
+            QStringList params = splitParams(t.ParamText);
             if (command->SecretParam <= params.size()) {
                 params[command->SecretParam - 1] = QStringLiteral("***");
-                shown = u'{' + t.CommandName + u':' + params.join(u',') + u'}';
+                const QString shownParams = CsvParamMode ? JoinCommaText(params) : params.join(u',');
+                shown = u'{' + t.CommandName + u':' + shownParams + u'}';
             }
         }
     }

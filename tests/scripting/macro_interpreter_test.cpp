@@ -374,6 +374,12 @@ TEST_F(MacroInterpreter, MonitorLineHidesPasswords)
     };
     for (const auto& c : cases)
         EXPECT_EQ(MacroMonitorTokenLine(QString::fromUtf8(c.token)), QString::fromUtf8(c.line)) << c.token;
+
+    // As comma text a quoted comma before the secret parameter does not move the mask.
+    CsvParamMode = true;
+    const QString csvLine = MacroMonitorTokenLine(QStringLiteral("{connect:\"a,b\",geheim,x}"));
+    CsvParamMode = false;
+    EXPECT_EQ(csvLine, QStringLiteral("{connect:\"a,b\",***,x}..."));
 }
 
 TEST_F(MacroInterpreter, CommandNamesAreBoundOnce)
