@@ -29,6 +29,7 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 ZV_RESTEXT(rsMacroCommandTwice, "Der Makro-Befehl \"%s\" ist doppelt vergeben.");
+ZV_RESTEXT(rsMacroIniNoFileName, "Makro: Für die INI-Datei wurde kein Dateiname angegeben.");
 
 // The command names that run only while the administrator allows dangerous macros.
 const char* const kGuardedCommands[] = {
@@ -416,6 +417,9 @@ QString ReadMacroIniValue(const QString& fileName, const QString& section, const
 
 void WriteMacroIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value)
 {
+    // The INI class keeps a file without name in memory only: the value would be lost unseen.
+    if (fileName.isEmpty())
+        throw EZeError(LoadResString(rsMacroIniNoFileName));
     TIniFile ini(MacroCommonFileName(fileName));
     ini.WriteString(section, key, value);
 }

@@ -176,7 +176,7 @@ bool IsTrueText(const QString& s);
 // text (not `def`); else the key's value or `def`.
 QString ReadMacroIniValue(const QString& fileName, const QString& section, const QString& key, const QString& def);
 // The same folder rule; writes the value and saves the file at once, creating it. Raises the INI
-// class's error when the file cannot be written.
+// class's error when the file cannot be written, and EZeError for an empty file name.
 void WriteMacroIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value);
 // The file name of INI and other files given to commands: without folder, in the common files
 // folder.

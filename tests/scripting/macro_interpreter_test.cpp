@@ -10,7 +10,9 @@
 #include "scripting/macro/macro_install.h"
 #include "scripting/macro/macro_interpreter.h"
 #include "scripting/macro/macro_monitor.h"
+#include "foundation/ui/info_form.h"
 #include "tests/scripting/macro_support.h"
+#include "tests/support/error_message.h"
 #include "tests/support/install_point_guard.h"
 #include "tests/support/scripted_seams.h"
 
@@ -406,6 +408,9 @@ TEST_F(MacroInterpreter, IniValuesOfTheCommonFilesFolder)
     const QString other = dir.filePath(QStringLiteral("sub.ini"));
     WriteMacroIniValue(other, section, QStringLiteral("k"), QStringLiteral("v"));
     EXPECT_EQ(ReadMacroIniValue(other, section, QStringLiteral("k"), {}), QStringLiteral("v"));
+    // Without a file name the value could be kept nowhere.
+    EXPECT_EQ(test::errorOf([&] { WriteMacroIniValue(QString(), section, QStringLiteral("k"), QStringLiteral("v")); }),
+              QStringLiteral("Makro: Für die INI-Datei wurde kein Dateiname angegeben."));
 }
 
 TEST(MacroInterpreterHooks, InstalledHooksReachTheInterpreter)
