@@ -153,9 +153,11 @@ TMacroToken CutMacroToken(const QString& tokenText)
 void RegisterMacroCommands(const std::vector<TMacroCommand>& rows)
 {
     auto& table = commandTable();
+    QStringList names;
     for (const TMacroCommand& row : rows) {
-        if (table.count(row.Name))
+        if (table.count(row.Name) || names.contains(row.Name))
             throw EZeError(SafeFormat(LoadResString(rsMacroCommandTwice), {row.Name}));
+        names << row.Name;
     }
     for (const TMacroCommand& row : rows)
         table.emplace(row.Name, row);

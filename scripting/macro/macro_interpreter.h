@@ -112,8 +112,8 @@ struct TMacroCommand {
     int SecretParam = 0;
 };
 
-// Adds a family's rows. A name already in the table raises EZeError naming it: every name is
-// bound to exactly one handler.
+// Adds a family's rows. A name already in the table, or twice among the rows, raises EZeError
+// naming it and adds no row: every name is bound to exactly one handler.
 void RegisterMacroCommands(const std::vector<TMacroCommand>& rows);
 // Removes the rows of those names (for a family that goes, and for tests).
 void UnregisterMacroCommands(const QStringList& names);

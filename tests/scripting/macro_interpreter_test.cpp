@@ -388,6 +388,13 @@ TEST_F(MacroInterpreter, CommandNamesAreBoundOnce)
 {
     EXPECT_THROW(RegisterMacroCommands({{QStringLiteral("doc"), [](TMacroToken&) {}}}), EZeError);
     EXPECT_THROW(RegisterMacroCommands({{QStringLiteral("exit"), [](TMacroToken&) {}}}), EZeError);
+    // Twice in one family's rows: the error, and neither row is bound.
+    EXPECT_EQ(test::errorOf([] {
+                  RegisterMacroCommands({{QStringLiteral("neu"), [](TMacroToken&) {}},
+                                         {QStringLiteral("neu"), [](TMacroToken&) {}}});
+              }),
+              QStringLiteral("Der Makro-Befehl \"neu\" ist doppelt vergeben."));
+    EXPECT_EQ(FindMacroCommand(QStringLiteral("neu")), nullptr);
     EXPECT_EQ(ExecuteZeMacroLine(QStringLiteral("{doc:1}")), QStringLiteral("D(1)"));
 }
 
