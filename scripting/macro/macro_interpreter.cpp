@@ -202,7 +202,10 @@ QString ExecuteZeMacroLine(const QString& input)
         ++tokens;
         const QString token = line.mid(open, close - open + 1);
         QString result;
-        if (InterpretMacroToken(token, result)) {
+        const bool handled = InterpretMacroToken(token, result);
+        if (MacroAborted)
+            return {};
+        if (handled) {
             // A result that is its own token would leave the line as it was, for ever.
             if (result == token)
                 raiseEndlessLoop(line);
@@ -211,8 +214,6 @@ QString ExecuteZeMacroLine(const QString& input)
             line.replace(close, 1, ZIZedVarBraceEnd);
             line.replace(open, 1, ZIZedVarBraceBegin);
         }
-        if (MacroAborted)
-            return {};
         from = open;
     }
     return RestoreMacroMarkers(line);

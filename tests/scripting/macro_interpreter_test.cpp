@@ -28,6 +28,10 @@ std::vector<TMacroCommand> testCommands(int* guardedRuns = nullptr)
         {QStringLiteral("doc"), [](TMacroToken& t) { t.Result = QStringLiteral("D(") + t.ParamText + u')'; }},
         {QStringLiteral("self"), [](TMacroToken& t) { t.Result = QStringLiteral("X"); }},
         {QStringLiteral("again"), [](TMacroToken& t) { t.Result = t.Token; }},
+        {QStringLiteral("stop"), [](TMacroToken& t) {
+             t.Result = t.Token;
+             MacroAborted = true;
+         }},
         {QStringLiteral("grow"), [](TMacroToken& t) { t.Result = QStringLiteral("x{grow}"); }},
         {QStringLiteral("data"), [](TMacroToken& t) { t.Result = MacroDataResult(QStringLiteral("Wert {exit} Ende")); }},
         {QStringLiteral("fail"), [](TMacroToken& t) {
@@ -232,6 +236,8 @@ TEST_F(MacroInterpreter, ExitEndsTheLineWhenItsConditionHolds)
         {"a{exit:x=y}b", "ab", false},
         {"a{exit:1<2}b", "", true},
         {"a{exit:{self}=X}b", "", true},
+        // An aborting command's result is not looked at, not even when it is its own token.
+        {"a{stop}b", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
