@@ -439,6 +439,14 @@ TEST(MacroInterpreterHooks, InstalledHooksReachTheInterpreter)
     EXPECT_EQ(&MacroAborted, &MacroFailed);
     EXPECT_EQ(&DdeTargetAlreadyRunning, &MacroAppAlreadyRunning);
     EXPECT_EQ(&MacroCurrentFile, &MacroCurrFileName);
+
+    // The lower folders' log call reaches an open monitor.
+    ShowMacroMonitor();
+    zv::AddInfoLogLine(QStringLiteral("vom Import"));
+    const QStringList logged = MacroMonitor()->Lines();
+    FreeMacroMonitor();
+    ASSERT_FALSE(logged.isEmpty());
+    EXPECT_TRUE(logged.constLast().endsWith(QStringLiteral(" vom Import"))) << logged.constLast().toStdString();
 }
 
 }  // namespace
