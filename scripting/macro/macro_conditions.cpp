@@ -2,17 +2,15 @@
 
 #include <utility>
 
-#include <QFile>
 #include <QFileInfo>
 
+#include "archive/text_file_lines.h"
 #include "database/adaptable_database.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dmodul.h"
 #include "database/module_links.h"
 #include "foundation/common_helpers.h"
-#include "foundation/files/file_errors.h"
 #include "foundation/files/file_paths.h"
-#include "foundation/files/text_encoding.h"
 #include "foundation/platform/automation.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ze_error.h"
@@ -35,39 +33,6 @@ bool isCommentLine(const QString& line)
         return ch == u'#';
     }
     return false;
-}
-
-// The lines of a file's text: CR LF, LF and CR end a line; a break at the end adds no line.
-QStringList textLines(const QString& text)
-{
-    QStringList lines;
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = text.at(i);
-        if (ch != u'\r' && ch != u'\n')
-            continue;
-        lines << text.mid(start, i - start);
-        if (ch == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines << text.mid(start);
-    return lines;
-}
-
-QString readIncludeFile(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile())
-        raiseFileError(rsFileNotFound, fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        raiseFileError(sFileNotReadable, fileName);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        raiseFileError(sFileNotReadable, fileName);
-    return DecodeMarkedOrAnsi(bytes);
 }
 
 QString includeKey(const QString& fileName)
@@ -111,7 +76,7 @@ void prepareLines(QStringList& lines, QStringList& chain)
         const QString key = includeKey(fileName);
         if (chain.contains(key) || chain.size() >= kMaxIncludeDepth)
             throw EZeError(SafeFormat(LoadResString(rsMacroRecursiveInclude), {fileName}));
-        QStringList included = textLines(readIncludeFile(fileName));
+        QStringList included = ReadAnsiTextLines(fileName);
         chain << key;
         prepareLines(included, chain);
         chain.removeLast();
@@ -148,7 +113,7 @@ void prepareLines(QStringList& lines, QStringList& chain)
         }
         text = before + rest;
     }
-    lines = textLines(text);
+    lines = SplitTextLines(text);
 }
 
 QChar folded(QChar ch)
