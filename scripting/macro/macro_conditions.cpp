@@ -149,48 +149,6 @@ bool inSet(QChar ch, const QString& mask, qsizetype from, qsizetype& end)
     return found;
 }
 
-bool matchFrom(const QString& text, qsizetype t, const QString& mask, qsizetype m)
-{
-    while (m < mask.size()) {
-        const QChar mc = mask.at(m);
-        if (mc == u'*') {
-            while (m < mask.size() && mask.at(m) == u'*')
-                ++m;
-            if (m == mask.size())
-                return true;
-            for (qsizetype k = t; k <= text.size(); ++k) {
-                if (matchFrom(text, k, mask, m))
-                    return true;
-            }
-            return false;
-        }
-        if (t >= text.size())
-            return false;
-        if (mc == u'?') {
-            ++t;
-            ++m;
-            continue;
-        }
-        if (mc == u'[') {
-            qsizetype end = 0;
-            const bool hit = inSet(text.at(t), mask, m + 1, end);
-            if (end >= 0) {
-                if (!hit)
-                    return false;
-                ++t;
-                m = end;
-                continue;
-            }
-            // An open "[" without "]" is a plain character.
-        }
-        if (folded(text.at(t)) != folded(mc))
-            return false;
-        ++t;
-        ++m;
-    }
-    return t == text.size();
-}
-
 bool currentArchiveHasTable(const QString& table)
 {
     TDModul* module = DModul();
@@ -211,7 +169,46 @@ void PrepareMacroLines(QStringList& lines)
 
 bool MatchesMacroMask(const QString& text, const QString& mask)
 {
-    return matchFrom(text, 0, mask, 0);
+    // Every mask element but "*" takes exactly one character, so on a mismatch it is enough to
+    // let the last "*" take one character more: the work stays within text times mask, however
+    // many stars the mask holds.
+    qsizetype t = 0;
+    qsizetype m = 0;
+    qsizetype afterStar = -1;  // mask position after the last "*" met
+    qsizetype starText = 0;    // text position that "*" was first tried against
+    while (t < text.size()) {
+        if (m < mask.size()) {
+            const QChar mc = mask.at(m);
+            if (mc == u'*') {
+                afterStar = ++m;
+                starText = t;
+                continue;
+            }
+            qsizetype next = -1;
+            if (mc == u'[') {
+                qsizetype end = 0;
+                const bool hit = inSet(text.at(t), mask, m + 1, end);
+                if (end >= 0)
+                    next = hit ? end : -1;
+                else if (folded(text.at(t)) == folded(mc))  // an open "[" without "]" is a plain character
+                    next = m + 1;
+            } else if (mc == u'?' || folded(text.at(t)) == folded(mc)) {
+                next = m + 1;
+            }
+            if (next >= 0) {
+                ++t;
+                m = next;
+                continue;
+            }
+        }
+        if (afterStar < 0)
+            return false;
+        m = afterStar;
+        t = ++starText;
+    }
+    while (m < mask.size() && mask.at(m) == u'*')
+        ++m;
+    return m == mask.size();
 }
 
 bool EvaluateMacroCondition(const QString& condition)

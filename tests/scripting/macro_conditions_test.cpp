@@ -232,6 +232,43 @@ TEST_F(MacroConditions, EvaluatesEveryConditionKind)
     EXPECT_EQ(ui.dialogs().at(0).text, QStringLiteral("Weiter?"));
 }
 
+TEST_F(MacroConditions, MatchesMasks)
+{
+    const struct {
+        const char* text;
+        const char* mask;
+        bool expected;
+    } cases[] = {
+        {"", "", true},
+        {"", "*", true},
+        {"", "?", false},
+        {"abc", "*", true},
+        {"abc", "a*", true},
+        {"abc", "*c", true},
+        {"abc", "*b", false},
+        {"abcabd", "*abd", true},
+        {"aXbYc", "a*b*c", true},
+        {"aXbYc", "a*c*b", false},
+        {"abc", "*?", true},
+        {"a", "a*?", false},
+        {"ABC", "a?c", true},
+        {"Äpfel", "ä*", true},
+        {"ac", "a*[bc]", true},
+        {"ad", "a*[bc]", false},
+        {"m5", "[a-z][0-9]", true},
+        {"[x", "[x", true},  // an open "[" is a plain character
+        {"a**b", "a**b", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchesMacroMask(QString::fromUtf8(c.text), QString::fromUtf8(c.mask)), c.expected)
+            << c.text << " like " << c.mask;
+
+    // Many stars against a long value that does not match end without trying every split.
+    const QString value(2000, u'a');
+    EXPECT_FALSE(MatchesMacroMask(value, QStringLiteral("*a*a*a*a*a*a*a*a*a*a*a*a*b")));
+    EXPECT_TRUE(MatchesMacroMask(value + u'b', QStringLiteral("*a*a*a*a*a*a*a*a*a*a*a*a*b")));
+}
+
 TEST_F(MacroConditions, ComparesByTheFirstOperatorFound)
 {
     const struct {
