@@ -238,9 +238,13 @@ bool EvaluateMacroCondition(const QString& condition)
         result = DdeTargetAlreadyRunning;
     } else if (name == QLatin1String("fileexists")) {
         const QString fileName = hasArgument ? argument : MacroCurrentFile;
-        result = !fileName.isEmpty() && QFileInfo::exists(fileName);
-        if (!result && HasWildcards(fileName))
-            result = !FindFirstFileName(fileName).isEmpty();
+        // A folder of the name, or one that matches the mask, is no file.
+        result = !fileName.isEmpty() && QFileInfo(fileName).isFile();
+        if (!result && HasWildcards(fileName)) {
+            QStringList files;
+            ListFiles(fileName, faAnyFileNoFolders, files, false);
+            result = !files.isEmpty();
+        }
     } else if (name == QLatin1String("doctableexists")) {
         result = currentArchiveHasTable(argument);
     } else if (name == QLatin1String("messagedlg")) {

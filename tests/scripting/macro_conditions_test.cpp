@@ -186,6 +186,7 @@ TEST_F(MacroConditions, EvaluatesEveryConditionKind)
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("Rechnung.pdf"));
     QFile(file).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Mappe")));
     const struct {
         QString condition;
         bool expected;
@@ -209,6 +210,8 @@ TEST_F(MacroConditions, EvaluatesEveryConditionKind)
         {"fileexists," + dir.filePath("*.pdf"), true},
         {"fileexists," + dir.filePath("R?chnung.*"), true},
         {"fileexists," + dir.filePath("*.doc"), false},
+        {"fileexists," + dir.filePath("Mappe"), false},  // a folder is no file
+        {"fileexists," + dir.filePath("Map*"), false},
         {"not fileexists," + file, false},
         {"fileexists", false},  // no current file
         {"alreadyrunning", false},
