@@ -14,36 +14,12 @@
 namespace zv::zeapi {
 namespace {
 
-// The archive as the macro commands reach it through the data module: a SQLite database with a
-// table "document", and a current document whose file the test sets.
-class MacroArchive : public IModuleArchive {
-public:
-    class Appl : public test::FakeApplArchive {
-    public:
-        QString CurrentDocFileName() override { return currentFile; }
-        QString currentFile;
-    };
-
-    TAdaptableDatabase& Database() override { return db; }
-    IApplArchive& ApplArchive() override { return appl; }
-    TDataSet& QueryDoc() override { return appl.queryDoc; }
-    TDataSet& QueryDocVers() override { return queryDocVers; }
-    TDataSet& QueryFldTempl() override { return queryFldTempl; }
-    TDataSet& QueryHistory() override { return db.QueryHistory(); }
-    bool CanClose() override { return true; }
-
-    test::TestAdaptableDb db{dbcatDocument};
-    Appl appl;
-    TFDQuery queryDocVers;
-    TFDQuery queryFldTempl;
-};
-
 TEST(MacroOnTheArchive, ReadsTheCurrentDocumentAndTheArchivesTables)
 {
     test::ModuleEnvironment env;
-    MacroArchive* archive = nullptr;
+    test::FakeArchive* archive = nullptr;
     InstallModuleArchiveFactory([&archive](TDModul&) {
-        auto made = std::make_unique<MacroArchive>();
+        auto made = std::make_unique<test::FakeArchive>();
         archive = made.get();
         return made;
     });
