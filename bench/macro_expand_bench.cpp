@@ -5,7 +5,8 @@
 // the same eight results into the same line with one pass of QString::replace per token. Prints
 // "ratio expand <n>" (goal <= 10).
 // "log": 1,000,000 AddInfoLogLine calls without a monitor, against an empty loop of as many
-// turns. Prints "ratio log <n>" (goal <= 2).
+// turns. Prints "ratio log <n>" (goal <= 2) for the interpreter's own call, and "ratio hook log
+// <n>" for the call through the hook that the import, scanning and the other lower folders use.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,7 +14,9 @@
 #include <QStringList>
 
 #include "bench/ratio_reporter.h"
+#include "database/module_hooks.h"
 #include "scripting/macro/interpreter_commands.h"
+#include "scripting/macro/macro_install.h"
 #include "scripting/macro/macro_interpreter.h"
 #include "scripting/macro/macro_monitor.h"
 
@@ -37,8 +40,8 @@ void BM_Expand(benchmark::State& state)
         for (int i = 0; i < kExpansions; ++i)
             benchmark::DoNotOptimize(zv::zeapi::ExecuteZeMacroLine(kLine));
     }
-    zv::zeapi::UnregisterMacroCommands({QStringLiteral("t")});
     state.counters["length"] = double(zv::zeapi::ExecuteZeMacroLine(kLine).size());
+    zv::zeapi::UnregisterMacroCommands({QStringLiteral("t")});
 }
 
 void BM_Replace(benchmark::State& state)
@@ -70,6 +73,18 @@ void BM_Log(benchmark::State& state)
     }
 }
 
+void BM_HookLog(benchmark::State& state)
+{
+    zv::InstallMacroInterpreter();
+    const QString text = QStringLiteral("{t:1}...");
+    for (auto _ : state) {
+        for (int i = 0; i < kLogCalls; ++i) {
+            benchmark::DoNotOptimize(i);
+            zv::AddInfoLogLine(text);
+        }
+    }
+}
+
 void BM_EmptyLoop(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -81,6 +96,7 @@ void BM_EmptyLoop(benchmark::State& state)
 BENCHMARK(BM_Expand)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Replace)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Log)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_HookLog)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(BM_EmptyLoop)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 }  // namespace
@@ -99,6 +115,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("expand", "BM_Expand", "expand", "BM_Replace", "replace", "ms");
     reporter.printRatio("log", "BM_Log", "log", "BM_EmptyLoop", "empty loop", "us");
+    reporter.printRatio("hook log", "BM_HookLog", "hook log", "BM_EmptyLoop", "empty loop", "us");
     benchmark::Shutdown();
     return 0;
 }
