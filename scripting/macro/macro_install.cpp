@@ -35,7 +35,7 @@ void InstallMacroInterpreter()
     zeapi::RegisterInterpreterCommands();
     InstallMacroLineExpander(&zeapi::ExecuteZeMacroLine);
     InstallMacroLinesPreparer(&zeapi::PrepareMacroLines);
-    InstallInfoLogLineHook(&zeapi::AddInfoLogLine);
+    InstallGatedInfoLogLineHook(&zeapi::AddInfoLogLine);
 }
 
 void RegisterScriptingInstallPoints()

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QTime>
 
+#include "database/module_hooks.h"
 #include "foundation/ui/info_form.h"
 
 namespace zv::zeapi {
@@ -24,9 +25,13 @@ namespace {
 std::atomic<TInfoForm*> g_monitor = nullptr;
 bool g_ending = false;
 
+// Lines are written exactly while this holds, so the lower folders' log call reaches the monitor
+// then and stops at its own inline test otherwise.
 void updateActive()
 {
-    detail::MonitorLogActive.store(g_monitor.load() && !g_ending, std::memory_order_relaxed);
+    const bool active = g_monitor.load() && !g_ending;
+    detail::MonitorLogActive.store(active, std::memory_order_relaxed);
+    SetInfoLogLineWanted(active);
 }
 
 // The locale's long time format without its time-zone field.

@@ -6,10 +6,13 @@
 #include <QThread>
 #include <QTime>
 
+#include "database/module_hooks.h"
 #include "foundation/ui/info_form.h"
+#include "scripting/macro/macro_install.h"
 #include "scripting/macro/macro_interpreter.h"
 #include "scripting/macro/macro_monitor.h"
 #include "tests/scripting/macro_support.h"
+#include "tests/support/install_point_guard.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv::zeapi {
@@ -69,6 +72,48 @@ TEST_F(MacroMonitorLog, CollectsLinesWhileOpenOrHiddenButNotWhileEnding)
     SetMacroMonitorEnding(true);
     AddInfoLogLine(QStringLiteral("beim Beenden"));
     EXPECT_EQ(monitorLines().size(), 2);
+}
+
+TEST_F(MacroMonitorLog, LowerFoldersReachTheMonitorExactlyWhileItWritesLines)
+{
+    test::RestoreInstallPoints restore({"MacroLineExpander", "MacroLinesPreparer", "InfoLogLineHook"});
+    InstallMacroInterpreter();
+    // The lower folders' call stops at its own test while the monitor would write nothing.
+    EXPECT_FALSE(zv::InfoLogLineWanted());
+    ShowMacroMonitor();
+    EXPECT_TRUE(zv::InfoLogLineWanted());
+    zv::AddInfoLogLine(QStringLiteral("vom Import"));
+    QThread* worker = QThread::create([] { zv::AddInfoLogLine(QStringLiteral("vom Scannen")); });
+    worker->start();
+    ASSERT_TRUE(worker->wait(10000));
+    delete worker;
+    QCoreApplication::processEvents();
+    MacroMonitor()->hide();
+    EXPECT_TRUE(zv::InfoLogLineWanted());  // a hidden monitor still collects
+    zv::AddInfoLogLine(QStringLiteral("verborgen"));
+    ASSERT_EQ(monitorLines().size(), 3);
+    EXPECT_TRUE(monitorLines().at(0).endsWith(QStringLiteral(" vom Import")));
+    EXPECT_TRUE(monitorLines().at(1).endsWith(QStringLiteral(" vom Scannen")));
+    EXPECT_TRUE(monitorLines().at(2).endsWith(QStringLiteral(" verborgen")));
+
+    SetMacroMonitorEnding(true);
+    EXPECT_FALSE(zv::InfoLogLineWanted());
+    SetMacroMonitorEnding(false);
+    EXPECT_TRUE(zv::InfoLogLineWanted());
+    FreeMacroMonitor();
+    EXPECT_FALSE(zv::InfoLogLineWanted());
+
+    // Another hook gets every line without a monitor; the interpreter's, put back, is gated again
+    // and follows the monitor opened in between.
+    QStringList other;
+    const TInfoLogLineHook interpreter = InstallInfoLogLineHook([&other](const QString& text) { other << text; });
+    zv::AddInfoLogLine(QStringLiteral("ohne Monitor"));
+    EXPECT_EQ(other, QStringList{QStringLiteral("ohne Monitor")});
+    ShowMacroMonitor();
+    InstallInfoLogLineHook(interpreter);
+    EXPECT_TRUE(zv::InfoLogLineWanted());
+    FreeMacroMonitor();
+    EXPECT_FALSE(zv::InfoLogLineWanted());
 }
 
 TEST_F(MacroMonitorLog, TokensOfALineAreTraced)
