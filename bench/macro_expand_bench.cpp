@@ -5,8 +5,9 @@
 // the same eight results into the same line with one pass of QString::replace per token. Prints
 // "ratio expand <n>" (goal <= 10).
 // "log": 1,000,000 AddInfoLogLine calls without a monitor, against an empty loop of as many
-// turns. Prints "ratio log <n>" (goal <= 2) for the interpreter's own call, and "ratio hook log
-// <n>" for the call through the hook that the import, scanning and the other lower folders use.
+// turns. Prints "ratio log <n>" for the interpreter's own call, and "ratio hook log <n>" for the
+// call through the hook that the import, scanning and the other lower folders use (goal <= 2
+// each).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
