@@ -46,6 +46,7 @@
 #include "output/forms/form_auditing.h"
 #include "scanning/frames/sceye_frame_options.h"
 #include "scanning/ocr/ocr_document.h"
+#include "scripting/macro/macro_install.h"
 
 int main(int argc, char* argv[])
 {
@@ -113,6 +114,10 @@ int main(int argc, char* argv[])
     zv::InstallAdminMainWindow(&zv::AdminMainWindowAdapter());
     zv::InstallRecordsetViewer(&zv::ShowRecordsetInTableViewer);
     zv::InstallSqlQueryWindow(&zv::ShowSqlQueryWindowWithLines);
+
+    // The macro interpreter: every macro line, macro preparation and info-log line of the lower
+    // folders reaches it.
+    zv::InstallMacroInterpreter();
 
     const int result = zv::RunProgramModules(zv::ProgramModuleFactories(), [&app] {
         zv::ReportShownWindowOnRequest();

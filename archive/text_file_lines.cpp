@@ -18,7 +18,11 @@ QStringList ReadAnsiTextLines(const QString& fileName)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         raiseFileError(sFileNotReadable, fileName);
-    const QString text = DecodeMarkedOrAnsi(bytes);
+    return SplitTextLines(DecodeMarkedOrAnsi(bytes));
+}
+
+QStringList SplitTextLines(const QString& text)
+{
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     QStringList lines = text.split(lineBreak);
     // A line break at the end closes the last line; it starts no empty one.

@@ -14,4 +14,8 @@ namespace zv {
 // werden.".
 QStringList ReadAnsiTextLines(const QString& fileName);
 
+// The lines of a text: CR LF, LF and CR each end a line; a line break at the end starts no empty
+// line, and an empty text has none.
+QStringList SplitTextLines(const QString& text);
+
 } // namespace zv

@@ -65,12 +65,44 @@ void AddDirWatchIgnoreFile(const QString& fileName)
         hook(fileName);
 }
 
-TInfoLogLineHook InstallInfoLogLineHook(TInfoLogLineHook hook)
+std::atomic<bool> detail::InfoLogLineWantedFlag = false;
+
+namespace {
+
+// The gated function and whether it wants lines now; main thread.
+TInfoLogLineFunction g_gatedInfoLogLine = nullptr;
+bool g_infoLogLineWanted = false;
+
+void updateInfoLogLineWanted()
 {
-    return std::exchange(hooks().infoLogLine, std::move(hook));
+    const TInfoLogLineHook& hook = hooks().infoLogLine;
+    const TInfoLogLineFunction* plain = hook.target<TInfoLogLineFunction>();
+    const bool gated = plain && *plain == g_gatedInfoLogLine;
+    detail::InfoLogLineWantedFlag.store(hook && (!gated || g_infoLogLineWanted), std::memory_order_relaxed);
 }
 
-void AddInfoLogLine(const QString& text)
+}  // namespace
+
+TInfoLogLineHook InstallInfoLogLineHook(TInfoLogLineHook hook)
+{
+    TInfoLogLineHook previous = std::exchange(hooks().infoLogLine, std::move(hook));
+    updateInfoLogLineWanted();
+    return previous;
+}
+
+void InstallGatedInfoLogLineHook(TInfoLogLineFunction hook)
+{
+    g_gatedInfoLogLine = hook;
+    InstallInfoLogLineHook(hook);
+}
+
+void SetInfoLogLineWanted(bool wanted)
+{
+    g_infoLogLineWanted = wanted;
+    updateInfoLogLineWanted();
+}
+
+void detail::CallInfoLogLineHook(const QString& text)
 {
     if (const TInfoLogLineHook& hook = hooks().infoLogLine)
         hook(text);

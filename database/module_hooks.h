@@ -8,6 +8,7 @@
 // Thread rule: main thread only, except AddInfoLogLine and the macro-file hooks (any thread). Hooks are installed on the
 // main thread before any worker runs.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -54,10 +55,38 @@ void AddDirWatchIgnoreFile(const QString& fileName);
 // Appends the time and the text as a line to the developer's info window. The installed hook
 // takes lines from any thread and touches the window only on the main thread.
 using TInfoLogLineHook = std::function<void(const QString& text)>;
-// Installs the script host's hook and returns the previous one.
+using TInfoLogLineFunction = void (*)(const QString& text);
+// Installs a hook and returns the previous one. It gets every line, unless it is the one gated
+// function (below).
 TInfoLogLineHook InstallInfoLogLineHook(TInfoLogLineHook hook);
-// Nothing without a hook. May be called from any thread.
-void AddInfoLogLine(const QString& text);
+// Installs the function as the hook, and marks it as the one that wants lines only while
+// SetInfoLogLineWanted(true) stands (the macro monitor's: while a monitor is open). The mark
+// stays with the function when it is put back after another hook.
+void InstallGatedInfoLogLineHook(TInfoLogLineFunction hook);
+// Whether the gated hook wants lines now. Its owner keeps this up to date whether its hook is
+// installed or not. Main thread.
+void SetInfoLogLineWanted(bool wanted);
+
+namespace detail {
+// Set while an installed hook wants lines: the one test of a log call that nobody watches.
+extern std::atomic<bool> InfoLogLineWantedFlag;
+void CallInfoLogLineHook(const QString& text);
+}  // namespace detail
+
+// True while a call of AddInfoLogLine reaches the installed hook.
+inline bool InfoLogLineWanted()
+{
+    return detail::InfoLogLineWantedFlag.load(std::memory_order_relaxed);
+}
+
+// Nothing without a hook, or while the installed hook wants no lines. May be called from any
+// thread.
+inline void AddInfoLogLine(const QString& text)
+{
+    if (!InfoLogLineWanted()) [[likely]]
+        return;
+    detail::CallInfoLogLineHook(text);
+}
 
 // ---------------------------------------------------------------- document-type commands
 

@@ -82,11 +82,12 @@ QStringList SplitCommaText(const QString& text)
     return items;
 }
 
-QStringList SplitStrictCommaText(const QString& text)
+QStringList SplitStrictCommaText(const QString& text, TCommaQuotes quotes)
 {
     QStringList items;
     QString item;
     bool quoted = false;
+    bool itemStart = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (quoted) {
@@ -96,14 +97,17 @@ QStringList SplitStrictCommaText(const QString& text)
                 item += text[++i];
             else
                 quoted = false;
-        } else if (c == u'"') {
+        } else if (c == u'"' && (itemStart || quotes == TCommaQuotes::Anywhere)) {
             quoted = true;
         } else if (c == u',') {
             items << item;
             item.clear();
+            itemStart = true;
+            continue;
         } else {
             item += c;
         }
+        itemStart = false;
     }
     if (!text.isEmpty())
         items << item;

@@ -15,9 +15,15 @@ QString JoinCommaText(const QStringList& items);
 // ("" inside stands for one quote). A comma at the very end adds an empty item.
 QStringList SplitCommaText(const QString& text);
 
+// Where a double quote opens a quoted run of a strict comma text.
+enum class TCommaQuotes {
+    Anywhere,   // at any place of an item
+    ItemStart,  // only as an item's first character; elsewhere it is a character of the item
+};
+
 // The items of a text separated by commas only: blanks belong to the items, and an item in
 // double quotes may hold commas ("" in it stands for one quote). An empty text has no item; a
 // comma at the end adds an empty one.
-QStringList SplitStrictCommaText(const QString& text);
+QStringList SplitStrictCommaText(const QString& text, TCommaQuotes quotes = TCommaQuotes::Anywhere);
 
 }  // namespace zv

@@ -132,6 +132,10 @@ TInfoForm::TInfoForm(QWidget* owner) : QDialog(owner)
     connect(dxBarBtnClose, &QAction::triggered, this, &QWidget::close);
     connect(dxBarBtnHelp, &QAction::triggered, this,
             [this] { OpenAddress(QStringLiteral("helpcontext:%1").arg(m_helpContext)); });
+    // The memo asks for this menu only once it is shown as macro monitor, which hides the tool
+    // bar and leaves the menu as the way to its commands.
+    connect(InfoMemo, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMemo->popup(InfoMemo->mapToGlobal(pos)); });
     connect(InfoMemo, &QPlainTextEdit::textChanged, this, [this] {
         if (FileEditing)
             dxBarBtnSave->setEnabled(true);
@@ -188,8 +192,6 @@ void TInfoForm::ShowAsMacroMonitor()
     const int screenHeight = screen ? screen->geometry().height() : kMonitorHeight + kMonitorBottomGap;
     setGeometry(0, screenHeight - kMonitorHeight - kMonitorBottomGap, kMonitorWidth, kMonitorHeight);
     InfoMemo->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(InfoMemo, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMemo->popup(InfoMemo->mapToGlobal(pos)); }, Qt::UniqueConnection);
     ToolBar->hide();
     setModal(false);
     show();

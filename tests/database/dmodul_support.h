@@ -36,12 +36,13 @@ class FakeApplArchive : public IApplArchive {
 public:
     bool Connected() const override { return false; }
     QString CurrentDocApplName() override { return {}; }
-    QString CurrentDocFileName() override { return {}; }
+    QString CurrentDocFileName() override { return currentFile; }
     void GetDocumentCount(const QString&, int& active, int& archived) override { active = archived = 0; }
     TFDQuery& DocumentQuery() override { return queryDoc; }
     void RefreshPickList(const QString&) override {}
 
     TFDQuery queryDoc;
+    QString currentFile;
 };
 
 // An archive object whose document query the test may open on its own connection.

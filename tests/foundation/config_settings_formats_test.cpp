@@ -382,5 +382,28 @@ TEST(ConfigCommaText, ItemsAndQuotes)
     EXPECT_EQ(SplitCommaText(QString("a") + QChar(0) + ",b"), QStringList({"a"}));
 }
 
+TEST(ConfigCommaText, StrictItemsWithQuotesAnywhereOrAtTheItemsStart)
+{
+    struct Case {
+        QString text;
+        QStringList anywhere;
+        QStringList itemStart;
+    };
+    const Case cases[] = {
+        {"", {}, {}},
+        {" a , b,", {" a ", " b", ""}, {" a ", " b", ""}},
+        {"\"a,b\",c", {"a,b", "c"}, {"a,b", "c"}},
+        {"\"x\"\"y\",\"\"", {"x\"y", ""}, {"x\"y", ""}},
+        {"\"offen,x", {"offen,x"}, {"offen,x"}},
+        {"a\"b,c\",d", {"ab,c", "d"}, {"a\"b", "c\"", "d"}},
+        {"\"a\"b\"c,d\"", {"abc,d"}, {"ab\"c", "d\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(SplitStrictCommaText(c.text), c.anywhere);
+        EXPECT_EQ(SplitStrictCommaText(c.text, TCommaQuotes::ItemStart), c.itemStart);
+    }
+}
+
 }  // namespace
 }  // namespace zv

@@ -4,9 +4,11 @@
 #include <functional>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QScreen>
@@ -151,6 +153,15 @@ TEST(InfoFormTest, SeparatorsHelpButtonAndMacroMonitor)
     EXPECT_TRUE(monitor.ToolBar->isHidden());
     const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
     EXPECT_EQ(monitor.geometry(), QRect(0, screenHeight - 232, 600, 200));
+    // Without the tool bar the right mouse button in the memo opens the menu with its commands,
+    // also after the window was shown as monitor a second time.
+    monitor.ShowAsMacroMonitor();
+    QWidget* viewport = monitor.InfoMemo->viewport();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(viewport, &rightClick);
+    EXPECT_TRUE(monitor.PopupMemo->isVisible());
+    EXPECT_TRUE(monitor.PopupMemo->actions().contains(monitor.dxBarBtnClear));
+    monitor.PopupMemo->hide();
     monitor.close();  // no question about the trace
     EXPECT_FALSE(monitor.isVisible());
     EXPECT_TRUE(ui.dialogs().empty());
