@@ -302,6 +302,17 @@ QString TFormDBImport::OpenDlgSrcFileTypeChange(int filterIndex)
 
 void TFormDBImport::SelectSourceFile(const QString& fileName)
 {
+    try {
+        selectSourceFile(fileName);
+    } catch (...) {
+        // The controls follow the file shown, also when it could not be opened.
+        UpdateControls();
+        throw;
+    }
+}
+
+void TFormDBImport::selectSourceFile(const QString& fileName)
+{
     m_source->Reset(fileName);
     FInitialDir = QFileInfo(fileName).absolutePath();
     if (auto* db = dynamic_cast<TCustomZeDatabase*>(FDestDB); db && SamePath(fileName, db->DBFileName())) {
@@ -314,10 +325,8 @@ void TFormDBImport::SelectSourceFile(const QString& fileName)
     const TzeimpSourceFileType kind =
         DetermineSourceFileType(fileName, FFilterIndex, FDatabaseCategory, FFilter, {}, this);
     m_source->FSrcFileType = kind;
-    if (kind == sftNone || kind == sftTKS || kind == sftUnknown) {
-        UpdateControls();
+    if (kind == sftNone || kind == sftTKS || kind == sftUnknown)
         throw EZeError(UnknownFileTypeText());
-    }
     if (!m_source->PrepareSource()) {
         UpdateControls();
         return;

@@ -117,6 +117,7 @@ protected:
     void done(int result) override;
 
 private:
+    void selectSourceFile(const QString& fileName);
     void fillGrid();
     bool runChooseSourceFile(QString& fileName, int& filterIndex);
 

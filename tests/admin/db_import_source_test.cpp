@@ -194,8 +194,9 @@ public:
         source.Reset(fileName);
         source.FSrcFileType = kind;
         ASSERT_TRUE(source.PrepareSource());
-        if (!source.IsSourceConnected())
+        if (!source.IsSourceConnected()) {
             ASSERT_TRUE(source.OpenSourceDatabase());
+        }
         ASSERT_TRUE(source.OpenSourceTable());
     }
 

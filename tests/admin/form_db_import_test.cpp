@@ -152,6 +152,29 @@ TEST_F(FormDbImport, RefusedChoicesLeaveTheDialogAsItWas)
     EXPECT_EQ(form.cxGridMap->Model().RowCountOfMap(), 0);
 }
 
+// A file that cannot be read reaches the central error routine; the dialog takes the next file.
+TEST_F(FormDbImport, UnreadableSourceIsReportedAndTheNextOneTaken)
+{
+    TFormDBImport form(nullptr, dbcatDocument, archive.get());
+    form.show();
+    QStringList files{file("kaputt.adb", "kein Datensatz"), file("liste.csv", "name\r\nNeu\r\n")};
+    form.ChooseSourceFile = [&](const QString&, QString& fileName, int& filterIndex) {
+        fileName = files.takeFirst();
+        filterIndex = 1;
+        return true;
+    };
+    place().ui.answer(mrOk);
+    form.EditSrcFileButton->trigger();
+    ASSERT_EQ(place().ui.dialogs().size(), 1u);
+    EXPECT_TRUE(place().ui.dialogs()[0].text.contains(QStringLiteral("kaputt.adb")));
+    EXPECT_EQ(form.cxGridMap->Model().RowCountOfMap(), 0);
+
+    place().ui.answer(mrOk);
+    form.EditSrcFileButton->trigger();
+    EXPECT_EQ(form.cxGridMap->Model().RowCountOfMap(), 1);
+    EXPECT_EQ(form.Source().FSrcFileType, sftZeCSV);
+}
+
 // A text file is mapped by the user; an own archive by name alone.
 TEST_F(FormDbImport, GridAndControlsFollowTheSource)
 {
