@@ -10,8 +10,10 @@
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/dataaccess/saved_dataset.h"
+#include "database/custom_ze_database.h"
 #include "database/sql_helpers.h"
 #include "foundation/exceptions.h"
+#include "foundation/files/ciphers.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
@@ -212,7 +214,14 @@ struct TDbImportSource::Private {
     TFDMemTable memTable;
     bool loginPrompt = false;
 
-    Private() : queryFD(&connectionFD), queryADO(&connectionADO) {}
+    Private() : queryFD(&connectionFD), queryADO(&connectionADO)
+    {
+        // The key of an encrypted archive is asked for like at every other login to a database.
+        for (TFDConnection* c : {&connectionFD, &connectionADO})
+            c->OnLogin = [](TFDConnection& connection, QString&, QString& password) {
+                return AskDatabasePassword(connection.Params().Database(), password);
+            };
+    }
 };
 
 TDbImportSource::TDbImportSource() : d(std::make_unique<Private>()) {}
@@ -342,8 +351,11 @@ bool TDbImportSource::OpenSourceDatabase()
             throw EZeError(SafeFormat(LoadResString(rsDbImpFormatUnsupported), {format}));
         }
         fd.Params().Clear();
-        for (const QString& line : ini.ReadSectionValues(QStringLiteral("ConnectionParams")))
-            fd.Params().Add(line);
+        fd.Params().SetText(ini.ReadSectionValues(QStringLiteral("ConnectionParams")));
+        // Access files keep the password enciphered, as the archive writes them.
+        if (fd.Params().Contains(QStringLiteral("Password")))
+            fd.Params().SetValue(QStringLiteral("Password"),
+                                 DecryptSetting(fd.Params().Password(), FSrcDatabaseName, QStringLiteral("Password")));
         d->loginPrompt = ini.ReadBool(QStringLiteral("ConnectionOptions"), QStringLiteral("LoginPrompt"), false);
         break;
     }

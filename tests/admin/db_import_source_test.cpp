@@ -10,6 +10,8 @@
 #include "database/dataaccess/saved_dataset.h"
 #include "foundation/exceptions.h"
 #include "foundation/ui_seams.h"
+#include "archive/archive_db.h"
+#include "tests/archive/archive_support.h"
 #include "tests/support/scripted_seams.h"
 
 namespace zv {
@@ -292,6 +294,47 @@ TEST_F(ImportSource, AccessFilesAreOpenedReadOnlyThroughTheDriver)
     }
     EXPECT_FALSE(source.IsSourceConnected());
 }
+
+// Own archives on every engine open as sources by their file: ".zesl" directly, ".zeen" with the
+// login prompt for the key, ".zecs" through the connection its access file names.
+class OwnArchiveSource : public ::testing::TestWithParam<test::Engine> {};
+
+TEST_P(OwnArchiveSource, DocumentTableIsRead)
+{
+    test::ArchivePlace place(GetParam());
+    ASSERT_TRUE(place.ready());
+    place.openApplDB();
+    std::unique_ptr<TArchiveDB> archive = place.archive();
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    archive->Open();
+    archive->Connection().ExecSQL(
+        QStringLiteral("INSERT INTO document (docid, applname, doctype, name) VALUES (7, 'Notiz', 'O', 'Quelle')"));
+    archive->Close();
+
+    const TzeimpSourceFileType kind =
+        DetermineSourceFileType(place.fileName, 1, dbcatDocument, DbImportSourceFilter(dbcatDocument));
+    const TzeimpSourceFileType expected = GetParam() == test::Engine::SQLite            ? sftZESL
+                                          : GetParam() == test::Engine::SQLiteEncrypted ? sftZEEN
+                                                                                        : sftZECS;
+    ASSERT_EQ(kind, expected);
+    const size_t prompts = place.ui.passwordPrompts().size();
+    TDbImportSource source;
+    source.Reset(place.fileName);
+    source.FSrcFileType = kind;
+    ASSERT_TRUE(source.PrepareSource());
+    ASSERT_TRUE(source.OpenSourceDatabase());
+    ASSERT_TRUE(source.OpenSourceTable());
+    EXPECT_EQ(source.SrcConnectionFD().LoginPrompt(), kind == sftZEEN);
+    EXPECT_EQ(place.ui.passwordPrompts().size() - prompts, kind == sftZEEN ? 1u : 0u);
+    ASSERT_EQ(source.FSrcDataset->RecordCount(), 1);
+    EXPECT_EQ(source.FSrcDataset->FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("Quelle"));
+    source.CloseConnections();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, OwnArchiveSource,
+                         ::testing::Values(test::Engine::SQLite, test::Engine::SQLiteEncrypted, test::Engine::MariaDB,
+                                           test::Engine::Firebird),
+                         [](const auto& info) { return test::engineName(info.param).toStdString(); });
 
 }  // namespace
 }  // namespace zv
