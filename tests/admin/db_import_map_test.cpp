@@ -250,7 +250,8 @@ TEST_P(MappedImport, MapsCollectsAndProtocols)
     model.FillDestinationFields(p.archive->QueryDoc(), QStringLiteral("docid"), p.archive->Caption());
     model.FillSourceFields(sftZeCSV, &source.table, {}, source.fileName);
     model.ApplyDefaultMapping(sftZeCSV, dbcatDocument);
-    EXPECT_EQ(model.CollectMappings(), (QStringList{"name=name", "filename=filename"}));
+    // In the destination's own spelling (Firebird names its columns in capitals).
+    EXPECT_EQ(model.CollectMappings().join(u',').toLower(), QStringLiteral("name=name,filename=filename"));
     QStringList mappings = model.CollectMappings();
     mappings << QStringLiteral("zweitname=name") << QStringLiteral("notiz1=notes") << QStringLiteral("notiz2=notes")
              << QStringLiteral("extra=gibtsnicht");
