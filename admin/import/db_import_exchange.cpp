@@ -157,10 +157,8 @@ void ExtractExchangeEntries(const QString& packageFile, const QString& targetFol
         const QString fileName = target + u'/' + path;
         if (!CreateFolderPath(QFileInfo(fileName).path()))
             throw EZeError(SafeFormat(LoadResString(rsExcFolderNotMade), {QFileInfo(fileName).path() + u'/'}));
-        // A folder on the way that is a link would lead out of the target.
-        if (QFileInfo(QFileInfo(fileName).path()).canonicalFilePath() !=
-                QDir(QFileInfo(fileName).path()).canonicalPath() ||
-            !IsFileInFolder(fileName, target, true)) {
+        // Compared canonically: a folder on the way that is a link leading out is refused.
+        if (!IsFileInFolder(fileName, target, true)) {
             WriteErrorLog(SafeFormat(LoadResString(rsExcEntryOutside), {stored, packageFile}));
             continue;
         }

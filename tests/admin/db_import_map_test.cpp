@@ -14,6 +14,7 @@
 #include "archive/contact_db.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/saved_dataset.h"
+#include "database/module_hooks.h"
 #include "foundation/addresses.h"
 #include "foundation/files/text_encoding.h"
 #include "tests/archive/contact_support.h"
@@ -387,6 +388,38 @@ TEST_P(MappedImportSQLite, ScriptSkipsEveryRecord)
     const TMappedImportResult again = ImportMappedTable(r);
     EXPECT_NE(again.LogFileName, result.LogFileName);
     EXPECT_TRUE(QFileInfo::exists(result.LogFileName));
+}
+
+// A record that fails is cancelled, counted and logged, and the run goes on with the next.
+TEST_P(MappedImportSQLite, FailingRecordIsCountedAndTheRunGoesOn)
+{
+    SourceFile source({"name"}, {{"eins"}, {"zwei"}, {"drei"}});
+    int calls = 0;
+    InstallEventScriptCaller([&](const QString& name, const QVariantList&) {
+        TEventScriptResult result;
+        if (name == QLatin1String("DBImportTableBeforeAppend") && ++calls == 2)
+            throw EZeError(QStringLiteral("Skriptfehler"));
+        return result;
+    });
+    const QList<int> before = p.documents();
+    p.place.ui.answer(mrYes);
+    const TMappedImportRequest r = request(source, {QStringLiteral("name=name")});
+    const TMappedImportResult result = ImportMappedTable(r);
+    EXPECT_EQ(result.Imported, 2);
+    EXPECT_EQ(result.Errors, 1);
+    QStringList names;
+    for (int doc : p.documents())
+        if (!before.contains(doc))
+            names << p.stored(doc, QStringLiteral("name"));
+    EXPECT_EQ(names, (QStringList{"eins", "drei"}));
+    EXPECT_EQ(p.archive->QueryDoc().State(), TDataSetState::dsBrowse);
+    EXPECT_FALSE(p.archive->DBImportRunning());
+    ASSERT_FALSE(result.LogFileName.isEmpty());
+    EXPECT_EQ(test::bytesOf(result.LogFileName),
+              "\xEF\xBB\xBF" + r.SourceDatabaseName.toUtf8() +
+                  "\r\n1 Fehler\r\n0 Datensätze von EventScripting übersprungen\r\nSkriptfehler\r\n");
+    ASSERT_FALSE(p.place.ui.progressWindows().empty());
+    EXPECT_TRUE(p.place.ui.progressWindows().back()->bottomLabels.contains(QStringLiteral("1 Fehler")));
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, MappedImportSQLite, ::testing::Values(Engine::SQLite),
