@@ -37,7 +37,6 @@
 
 namespace zv {
 
-ZV_RESTEXT(rsExcFolderNotMade, "Das Verzeichnis \"%s\" konnte nicht erstellt werden.");
 ZV_RESTEXT(rsExcCannotRead, "Die Austauschdatei \"%0:s\" kann nicht gelesen werden: %1:s");
 ZV_RESTEXT(rsExcCannotWrite, "Die Datei \"%s\" kann nicht geschrieben werden.");
 
@@ -105,7 +104,7 @@ QString CreateExchangeTempFolder()
     QString folder = QDir::cleanPath(GetProgramTempDir() + QStringLiteral("zeexc"));
     MakeFileNameUnique(folder);
     if (!CreateFolderPath(folder))
-        throw EZeError(SafeFormat(LoadResString(rsExcFolderNotMade), {folder + u'/'}));
+        throw EZeError(SafeFormat(LoadResString(rsFolderNotCreated), {folder + u'/'}));
     return folder + u'/';
 }
 
@@ -156,7 +155,7 @@ void ExtractExchangeEntries(const QString& packageFile, const QString& targetFol
         }
         const QString fileName = target + u'/' + path;
         if (!CreateFolderPath(QFileInfo(fileName).path()))
-            throw EZeError(SafeFormat(LoadResString(rsExcFolderNotMade), {QFileInfo(fileName).path() + u'/'}));
+            throw EZeError(SafeFormat(LoadResString(rsFolderNotCreated), {QFileInfo(fileName).path() + u'/'}));
         // Compared canonically: a folder on the way that is a link leading out is refused.
         if (!IsFileInFolder(fileName, target, true)) {
             WriteErrorLog(SafeFormat(LoadResString(rsExcEntryOutside), {stored, packageFile}));
