@@ -37,7 +37,6 @@
 
 namespace zv {
 
-ZV_RESTEXT(rsExcFolderNotMade, "Das Verzeichnis \"%s\" konnte nicht erstellt werden.");
 ZV_RESTEXT(rsExcCannotRead, "Die Austauschdatei \"%0:s\" kann nicht gelesen werden: %1:s");
 ZV_RESTEXT(rsExcCannotWrite, "Die Datei \"%s\" kann nicht geschrieben werden.");
 
@@ -105,7 +104,7 @@ QString CreateExchangeTempFolder()
     QString folder = QDir::cleanPath(GetProgramTempDir() + QStringLiteral("zeexc"));
     MakeFileNameUnique(folder);
     if (!CreateFolderPath(folder))
-        throw EZeError(SafeFormat(LoadResString(rsExcFolderNotMade), {folder + u'/'}));
+        throw EZeError(SafeFormat(LoadResString(rsFolderNotCreated), {folder + u'/'}));
     return folder + u'/';
 }
 
@@ -137,8 +136,11 @@ void ExtractExchangeEntries(const QString& packageFile, const QString& targetFol
         const QString stored = entryName(entry);
         const QString path = confinedPath(stored);
         const auto type = archive_entry_filetype(entry);
+        // The index entries lie at the root: an entry outside is reported by the pass that
+        // unpacks the rest, once.
         if (path.isEmpty()) {
-            WriteErrorLog(SafeFormat(LoadResString(rsExcEntryOutside), {stored, packageFile}));
+            if (!onlyIndex)
+                WriteErrorLog(SafeFormat(LoadResString(rsExcEntryOutside), {stored, packageFile}));
             continue;
         }
         if (isIndexEntry(path) != onlyIndex)
@@ -153,11 +155,9 @@ void ExtractExchangeEntries(const QString& packageFile, const QString& targetFol
         }
         const QString fileName = target + u'/' + path;
         if (!CreateFolderPath(QFileInfo(fileName).path()))
-            throw EZeError(SafeFormat(LoadResString(rsExcFolderNotMade), {QFileInfo(fileName).path() + u'/'}));
-        // A folder on the way that is a link would lead out of the target.
-        if (QFileInfo(QFileInfo(fileName).path()).canonicalFilePath() !=
-                QDir(QFileInfo(fileName).path()).canonicalPath() ||
-            !IsFileInFolder(fileName, target, true)) {
+            throw EZeError(SafeFormat(LoadResString(rsFolderNotCreated), {QFileInfo(fileName).path() + u'/'}));
+        // Compared canonically: a folder on the way that is a link leading out is refused.
+        if (!IsFileInFolder(fileName, target, true)) {
             WriteErrorLog(SafeFormat(LoadResString(rsExcEntryOutside), {stored, packageFile}));
             continue;
         }
@@ -197,8 +197,10 @@ QString writeUserLog(const QString& text)
     const QString fileName = config->GetUserLogFileName(QStringLiteral("import-zeexc"), true);
     if (fileName.isEmpty())
         return {};
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
     QSaveFile file(fileName);
-    const QByteArray bytes = toAnsi(text);
+    const QByteArray bytes = toAnsi(lines);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         WriteErrorLog(SafeFormat(LoadResString(rsExcCannotWrite), {fileName}));
         return {};
@@ -311,10 +313,16 @@ TExchangeImportResult ImportArchiveExchange(const TExchangeImportRequest& reques
                 case dctUrl:
                     if (IsWebUrl(fileName))
                         queued(request.Importer->AddURL(fileName, ipsZeExc, &values, lastPopupItemTag));
-                    else if (QFileInfo(fileName).isFile())
-                        queued(request.Importer->AddFile(fileName, ipsZeExc, &values));
-                    else
+                    else if (QFileInfo(fileName).isFile()) {
+                        // Stored as a file, the document takes its type from the file, not
+                        // the link type it had.
+                        QStringList fileValues = values;
+                        removeListLine(fileValues, QStringLiteral("doctype"));
+                        removeListLine(fileValues, QStringLiteral("applname"));
+                        queued(request.Importer->AddFile(fileName, ipsZeExc, &fileValues));
+                    } else {
                         errors << SafeFormat(LoadResString(rsExcFileNotFound), {fileName});
+                    }
                     break;
                 case dctUnknown:
                     errors << UpperFirstChar(LoadResString(rsApplUnknownDocType)) + u'\n' + description;

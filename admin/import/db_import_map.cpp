@@ -565,8 +565,6 @@ TMappedImportResult ImportMappedTable(const TMappedImportRequest& request)
                     progress->SetLabelTop(SafeFormat(LoadResString(rsProgressCount), {src.RecNo(), count}));
                     progress->Step();
                     stop = progress->CheckUserCancel();
-                } catch (const EUserCancel&) {
-                    throw;
                 } catch (...) {
                     ++result.Errors;
                     try {
