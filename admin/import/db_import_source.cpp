@@ -28,6 +28,8 @@ const QString kDriverID = QStringLiteral("DriverID");
 const QString kDatabase = QStringLiteral("Database");
 const QString kDocumentTable = QStringLiteral("document");
 
+ZV_RESTEXT(rsDbImpBadTableName, "Die Tabelle \"%s\" kann nicht gelesen werden: ihr Name enthält \"]\".");
+
 // The kinds whose fields are mapped by name alone.
 constexpr TzeimpSourceFileType kAutomaticKinds[] = {sftZeExc, sftADB, sftRIR, sftZESL, sftZEEN, sftZECS, sftQDR};
 
@@ -56,6 +58,18 @@ void setAccessParams(TFDConnection& connection, const QString& fileName)
     connection.Params().SetValue(kDriverID, QStringLiteral("MSAcc"));
     connection.Params().SetValue(kDatabase, fileName);
     connection.Params().SetValue(QStringLiteral("OpenMode"), QStringLiteral("ReadOnly"));
+}
+
+// The table of a source in a select: as it stands when it is a plain SQL name, else in brackets,
+// which both SQLite and the Access driver read (a table of an Access file may have blanks in
+// its name). A name with "]" cannot be written so and is refused.
+QString selectFrom(const QString& table)
+{
+    if (IsValidSqlName(table))
+        return QStringLiteral("SELECT * FROM ") + table;
+    if (table.contains(u']'))
+        throw EZeError(SafeFormat(LoadResString(rsDbImpBadTableName), {table}));
+    return QStringLiteral("SELECT * FROM [") + table + u']';
 }
 
 bool hasTables(const QStringList& names, const char* const* tables, size_t count)
@@ -399,7 +413,7 @@ bool TDbImportSource::OpenSourceTable()
     if (FUseADO) {
         WaitCursor wait;
         d->queryADO.Close();
-        d->queryADO.Open(QStringLiteral("SELECT * FROM ") + FSrcTableName);
+        d->queryADO.Open(selectFrom(FSrcTableName));
         return d->queryADO.Active();
     }
     switch (FSrcFileType) {
@@ -416,12 +430,15 @@ bool TDbImportSource::OpenSourceTable()
     case sftZeCSV:
         ReadCsvInfo(d->memTable, FFileName, FEmptyFields, Owner);
         return d->memTable.Active();
-    default:
+    case sftRIR: case sftZESL: case sftZEEN: case sftZECS: case sftAccess: case sftQDR: case sftELO:
+    case sftAdoCSV: case sftACT:
         break;
+    case sftNone: case sftTKS: case sftR2F: case sftUnknown:
+        return false;
     }
     WaitCursor wait;
     d->queryFD.Close();
-    d->queryFD.Open(QStringLiteral("SELECT * FROM ") + FSrcTableName);
+    d->queryFD.Open(selectFrom(FSrcTableName));
     return d->queryFD.Active();
 }
 
