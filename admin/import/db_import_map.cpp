@@ -348,21 +348,56 @@ void SaveMapFile(const QString& fileName, const QStringList& mappings)
 
 // ---------------------------------------------------------------- copying one record
 
-void TransferMappedFields(TDataSet& source, TDataSet& destination, const QStringList& mappings, QStringList* list)
+namespace {
+
+// The mapped fields of a source, resolved once for a run: the source field's position, the
+// destination name and the destination field's position (-1 when the destination lacks it).
+struct TTransferItem {
+    int source;
+    QString target;
+    int field;
+};
+using TTransferPlan = std::vector<TTransferItem>;
+
+TTransferPlan transferPlan(TDataSet& source, TDataSet& destination, const QStringList& mappings)
 {
+    TTransferPlan plan;
     for (int i = 0; i < source.FieldCount(); ++i) {
-        TField& from = source.Fields(i);
         bool mapped = false;
-        const QString target = listValue(mappings, from.FieldName(), &mapped);
+        const QString target = listValue(mappings, source.Fields(i).FieldName(), &mapped);
         if (!mapped || target.isEmpty())
             continue;
+        const TField* field = destination.FindField(target);
+        plan.push_back({i, target, field ? field->FieldNo() - 1 : -1});
+    }
+    return plan;
+}
+
+// The destination field of a plan item; found again by name should the dataset have been
+// reopened with other fields.
+TField* planField(TDataSet& destination, const TTransferItem& item)
+{
+    if (item.field < 0)
+        return nullptr;
+    if (item.field < destination.FieldCount()) {
+        TField& field = destination.Fields(item.field);
+        if (field.FieldName().compare(item.target, Qt::CaseInsensitive) == 0)
+            return &field;
+    }
+    return destination.FindField(item.target);
+}
+
+void transfer(TDataSet& source, TDataSet& destination, const TTransferPlan& plan, QStringList* list)
+{
+    for (const TTransferItem& item : plan) {
+        TField& from = source.Fields(item.source);
         try {
-            TField* to = destination.FindField(target);
+            TField* to = planField(destination, item);
             if (!to)
                 throw EZeError(UpperFirstChar(LoadResString(rsDbImpDestination)) + QStringLiteral(": ") +
-                               SafeFormat(LoadResString(rsDbFieldNotFound), {target}));
+                               SafeFormat(LoadResString(rsDbFieldNotFound), {item.target}));
             if (list) {
-                setListValue(*list, target, from.AsString());
+                setListValue(*list, item.target, from.AsString());
             } else if (isMemo(*to)) {
                 const QString former = to->AsString();
                 to->SetAsString(former.isEmpty() ? from.AsString() : former + QStringLiteral("\r\n") + from.AsString());
@@ -375,6 +410,13 @@ void TransferMappedFields(TDataSet& source, TDataSet& destination, const QString
             WriteErrorLog(LoadResString(rsDbImpErrorPrefix) + QString::fromUtf8(e.what()));
         }
     }
+}
+
+}  // namespace
+
+void TransferMappedFields(TDataSet& source, TDataSet& destination, const QStringList& mappings, QStringList* list)
+{
+    transfer(source, destination, transferPlan(source, destination, mappings), list);
 }
 
 // ---------------------------------------------------------------- the import run
@@ -519,6 +561,8 @@ TMappedImportResult ImportMappedTable(const TMappedImportRequest& request)
     const bool scripting = config && config->AllowEventScripting;
 
     std::exception_ptr failure;
+    // The destination's fields stay while it is open, so the mapping is resolved once.
+    const TTransferPlan plan = transferPlan(src, dst, request.Mappings);
     {
         const WaitCursor wait;
         // A grid over the destination must not redraw for every new record.
@@ -545,7 +589,7 @@ TMappedImportResult ImportMappedTable(const TMappedImportRequest& request)
                     dst.Append();
                     if (archive)
                         dst.FieldByName(QStringLiteral("filename")).SetAsString(QString());
-                    TransferMappedFields(src, dst, request.Mappings);
+                    transfer(src, dst, plan, nullptr);
                     if (archive) {
                         fillApplName(request, *archive, dst);
                         if (!handleHashName(dst, hash, request.Owner)) {
