@@ -171,7 +171,7 @@ TFormDBImport::TFormDBImport(QWidget* popupParent, TDatabaseCategory category, T
     layout->addWidget(cxGridMap, 1);
     layout->addLayout(buttons);
     setSizeGripEnabled(false);
-    resize(560, 480);
+    setFixedSize(560, 480);
 
     connect(EditSrcFileButton, &QAction::triggered, this, CaughtSlot([this] { EditSrcFilePropertiesButtonClick(); }));
     connect(BtnImportExecute, &QPushButton::clicked, this, CaughtSlot([this] { BtnImportExecuteClick(); }));
