@@ -200,6 +200,31 @@ TEST_F(FormDbImport, GridAndControlsFollowTheSource)
     EXPECT_EQ(form.cxGridMap->EmptyText(), QStringLiteral("<automatisch>"));
 }
 
+// The map buttons save the grid's pairs to a file and load them back from the user settings
+// folder on.
+TEST_F(FormDbImport, MapFilesThroughTheButtons)
+{
+    TFormDBImport form(nullptr, dbcatDocument, archive.get());
+    form.show();
+    place().ui.answer(mrOk);
+    form.SelectSourceFile(file("liste.csv", "name;ort\r\nNeu;Bonn\r\n"));
+    TDbImportMapModel& model = form.cxGridMap->Model();
+    model.SetDestination(1, QStringLiteral("name"));
+    model.SetDestination(0, QString());
+    const QString map = place().dir.filePath(QStringLiteral("paare.map"));
+    QString startedIn;
+    form.ChooseMapFile = [&](bool, const QString& dir) {
+        startedIn = dir;
+        return map;
+    };
+    form.BtnMapSave->click();
+    EXPECT_EQ(startedIn, place().config.UserSettingsPath());
+    model.SetDestination(1, QString());
+    form.BtnMapLoad->click();
+    EXPECT_EQ(model.CollectMappings(), QStringList{QStringLiteral("ort=name")});
+    EXPECT_EQ(startedIn, place().dir.path());
+}
+
 // An exchange package is unpacked into a folder of its own, which goes when another source is
 // chosen.
 TEST_F(FormDbImport, ExchangeFolderGoesWithTheNextSource)
