@@ -60,6 +60,27 @@ void setAccessParams(TFDConnection& connection, const QString& fileName)
     connection.Params().SetValue(QStringLiteral("OpenMode"), QStringLiteral("ReadOnly"));
 }
 
+// A SQLite archive read as an import source: its file must exist, and is only read.
+void setSqliteParams(TFDConnection& connection, const QString& fileName)
+{
+    connection.Params().Clear();
+    connection.Params().SetValue(kDriverID, QStringLiteral("SQLite"));
+    connection.Params().SetValue(kDatabase, fileName);
+    connection.Params().SetValue(QStringLiteral("OpenMode"), QStringLiteral("ReadOnly"));
+}
+
+// Whether a file of the name with the extension lies beside it, in any case (archives copied
+// from other systems often have their names in capitals).
+bool hasCompanion(const QFileInfo& info, const char* ext)
+{
+    const QString wanted = info.completeBaseName() + QLatin1String(ext);
+    const QStringList names = QDir(info.path()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : names)
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 // The table of a source in a select: as it stands when it is a plain SQL name, else in brackets,
 // which both SQLite and the Access driver read (a table of an Access file may have blanks in
 // its name). A name with "]" cannot be written so and is refused.
@@ -145,9 +166,8 @@ bool IsEloOfficeDatabase(const QString& fileName, bool quick)
     if (!quick) {
         if (info.suffix().compare(u"mdb", Qt::CaseInsensitive) != 0)
             return false;
-        const QString base = info.path() + u'/' + info.completeBaseName();
         for (const char* ext : {".edc", ".eky", ".ept"})
-            if (!QFileInfo::exists(base + QLatin1String(ext)))
+            if (!hasCompanion(info, ext))
                 return false;
     }
     QStringList tables;
@@ -346,14 +366,10 @@ bool TDbImportSource::OpenSourceDatabase()
         setAccessParams(fd, FSrcDatabaseName);
         break;
     case sftZESL:
-        fd.Params().Clear();
-        fd.Params().SetValue(kDriverID, QStringLiteral("SQLite"));
-        fd.Params().SetValue(kDatabase, FSrcDatabaseName);
+        setSqliteParams(fd, FSrcDatabaseName);
         break;
     case sftZEEN:
-        fd.Params().Clear();
-        fd.Params().SetValue(kDriverID, QStringLiteral("SQLite"));
-        fd.Params().SetValue(kDatabase, FSrcDatabaseName);
+        setSqliteParams(fd, FSrcDatabaseName);
         fd.Params().SetValue(QStringLiteral("Encrypt"), QStringLiteral("aes-256"));
         d->loginPrompt = true;
         break;
@@ -371,6 +387,9 @@ bool TDbImportSource::OpenSourceDatabase()
             fd.Params().SetValue(QStringLiteral("Password"),
                                  DecryptSetting(fd.Params().Password(), FSrcDatabaseName, QStringLiteral("Password")));
         d->loginPrompt = ini.ReadBool(QStringLiteral("ConnectionOptions"), QStringLiteral("LoginPrompt"), false);
+        // The database the file names is only read and never created: a SQLite file opens
+        // read-only, and no engine creates a missing database, whatever open mode the file gives.
+        fd.Params().SetValue(QStringLiteral("OpenMode"), QStringLiteral("ReadOnly"));
         break;
     }
     case sftELO:
@@ -381,8 +400,9 @@ bool TDbImportSource::OpenSourceDatabase()
         // reader takes the same files.
         throw EZeError(SafeFormat(LoadResString(rsDbImpTextDriverMissing), {FFileName}));
     case sftACT:
-        // The ACT! contact databases come with their own import routine.
-        throw EZeError(UnknownFormatText());
+        // An ACT! contact database needs a reading routine of its own, which this program does
+        // not have yet: the source stays closed, and the import button refuses it.
+        return false;
     }
 
     if (FUseADO) {

@@ -135,7 +135,9 @@ public:
     // is not opened here, and for an MS Access file whose table the user did not choose (the
     // database is then opened already). Raises the errors of opening.
     bool PrepareSource();
-    // Prepares and opens the connection of the kind; true when the source is ready. Raises
+    // Prepares and opens the connection of the kind; true when the source is ready, false for
+    // an ACT! contact database, which is not read yet. Sources are only read: SQLite files and
+    // the database of a server access file open read-only and are never created. Raises
     // EZeError "Format ".zecs Archiv bis V 13.0" wird nicht unterstützt." for a server access
     // file without [ConnectionParams], the text-driver refusal for kind sftAdoCSV, and the
     // data-access layer's errors (EDriverMissing, EDatabaseError, EAbort for a cancelled login).

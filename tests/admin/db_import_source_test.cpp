@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "admin/import/db_import_source.h"
@@ -162,9 +164,17 @@ TEST(DbImportKinds, EloFullCheckWantsTheCompanionFiles)
     for (const char* ext : {".mdb", ".edc", ".eky"}) {
         QFile f(dir.filePath(QStringLiteral("archiv") + QLatin1String(ext)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("no access file at all");
     }
     EXPECT_FALSE(IsEloOfficeDatabase(mdb, false));
     EXPECT_FALSE(IsEloOfficeDatabase(dir.filePath(QStringLiteral("archiv.accdb")), false));
+
+    // Companion files in capitals count: the check goes on to open the file, which is no
+    // Access file here.
+    QFile f(dir.filePath(QStringLiteral("ARCHIV.EPT")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_THROW(IsEloOfficeDatabase(mdb, false), EDatabaseError);
 }
 
 // A SQLite database with a "document" table in a folder of its own.
@@ -256,6 +266,29 @@ TEST_F(ImportSource, RefusedSourcesSayWhy)
     }
 }
 
+// A source is only read: a SQLite file that is missing is an error, never a new empty file.
+TEST_F(ImportSource, MissingSqliteSourcesAreNotCreated)
+{
+    const QString missing = dir.filePath(QStringLiteral("weg.zesl"));
+    const QString zecs = write("weg.zecs", "[ConnectionParams]\r\nDriverID=SQLite\r\nOpenMode=Create\r\nDatabase=" +
+                                               missing.toUtf8() + "\r\n");
+    const struct {
+        QString file;
+        TzeimpSourceFileType kind;
+    } cases[] = {{missing, sftZESL}, {dir.filePath(QStringLiteral("weg.zeen")), sftZEEN}, {zecs, sftZECS}};
+    ui.answerEveryPassword(QStringLiteral("geheim"));  // the key of the ".zeen" is asked first
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        source.Reset(c.file);
+        source.FSrcFileType = c.kind;
+        ASSERT_TRUE(source.PrepareSource());
+        EXPECT_THROW(source.OpenSourceDatabase(), EDatabaseError);
+        EXPECT_FALSE(source.IsSourceConnected());
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("weg.zeen"))));
+}
+
 TEST_F(ImportSource, TextFileThroughTheInternalReaderAndEmptyColumns)
 {
     ui.answer(mrOk);
@@ -281,16 +314,22 @@ TEST_F(ImportSource, AccessFilesAreOpenedReadOnlyThroughTheDriver)
     } catch (const EDatabaseError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("können auf diesem System nicht geöffnet werden")));
     }
-    // The driver is installed (scripts/deps.sh), so a broken file is a database error, not a
-    // missing driver.
+    // With mdbtools' driver registered (scripts/deps.sh installs it) a broken file is the
+    // driver's error; without it the error names the package to install.
+    QProcess odbcinst;
+    odbcinst.start(QStringLiteral("odbcinst"), {QStringLiteral("-q"), QStringLiteral("-d")});
+    const bool registered = odbcinst.waitForFinished() && odbcinst.readAllStandardOutput().contains("[MDBTools]");
     source.Reset(mdb);
     source.FSrcFileType = sftAccess;
     try {
         source.PrepareSource();
         ADD_FAILURE() << "opened";
     } catch (const EDriverMissing& e) {
-        ADD_FAILURE() << e.message().toStdString();
-    } catch (const EDatabaseError&) {
+        EXPECT_FALSE(registered) << e.message().toStdString();
+        EXPECT_EQ(e.message(), QStringLiteral("Der Datenbanktreiber für Microsoft Access (odbc-mdbtools) ist nicht "
+                                              "vorhanden. Bitte installieren Sie ihn."));
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(registered) << e.message().toStdString();
     }
     EXPECT_FALSE(source.IsSourceConnected());
 }

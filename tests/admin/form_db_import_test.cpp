@@ -247,7 +247,8 @@ TEST_F(FormDbImport, ExchangeFolderGoesWithTheNextSource)
 }
 
 // A saved dataset goes into an archive through the archive's own import; a contact database
-// shows its fields but refuses it at the import button.
+// shows its fields but refuses it at the import button. An ACT! contact database is taken as
+// such but not read yet: the import button refuses it too.
 TEST_F(FormDbImport, SavedDatasetByDestination)
 {
     const QString adb = place().dir.filePath(QStringLiteral("daten.adb"));
@@ -255,14 +256,24 @@ TEST_F(FormDbImport, SavedDatasetByDestination)
 
     TFormDBImport contactForm(nullptr, dbcatContact, contactDB.get());
     contactForm.show();
-    contactForm.SelectSourceFile(adb);
-    EXPECT_GT(contactForm.cxGridMap->Model().RowCountOfMap(), 0);
-    EXPECT_TRUE(contactForm.BtnImportExecute->isEnabled());
-    try {
-        contactForm.ImportExecute();
-        ADD_FAILURE() << "no refusal";
-    } catch (const EZeError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Unbekanntes Datenformat. Import nicht möglich."));
+    struct Case {
+        QString file;
+        TzeimpSourceFileType kind;
+        bool fields;
+    };
+    const Case cases[] = {{adb, sftADB, true}, {file("kontakte.pad", "x"), sftACT, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        contactForm.SelectSourceFile(c.file);
+        EXPECT_EQ(contactForm.Source().FSrcFileType, c.kind);
+        EXPECT_EQ(contactForm.cxGridMap->Model().RowCountOfMap() > 0, c.fields);
+        EXPECT_TRUE(contactForm.BtnImportExecute->isEnabled());
+        try {
+            contactForm.ImportExecute();
+            ADD_FAILURE() << "no refusal";
+        } catch (const EZeError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Unbekanntes Datenformat. Import nicht möglich."));
+        }
     }
 
     TFormDBImport form(nullptr, dbcatDocument, archive.get());
