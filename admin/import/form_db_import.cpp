@@ -251,6 +251,8 @@ bool TFormDBImport::runChooseSourceFile(QString& fileName, int& filterIndex)
         return ChooseSourceFile(FInitialDir, fileName, filterIndex);
     QFileDialog dialog(this, LoadResString(rsDbImpChooseSource), FInitialDir);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!FLastFileName.isEmpty())
+        dialog.selectFile(FLastFileName);
     const QStringList filters = toQtFileFilter(FFilter.Filter).split(QStringLiteral(";;"));
     dialog.setNameFilters(filters);
     if (FFilterIndex >= 1 && FFilterIndex <= filters.size())
@@ -313,13 +315,17 @@ void TFormDBImport::SelectSourceFile(const QString& fileName)
 
 void TFormDBImport::selectSourceFile(const QString& fileName)
 {
-    m_source->Reset(fileName);
+    FLastFileName = fileName;
     FInitialDir = QFileInfo(fileName).absolutePath();
+    // The destination itself is refused before anything of the former source changes: the
+    // source shown stays the one the import button takes.
     if (auto* db = dynamic_cast<TCustomZeDatabase*>(FDestDB); db && SamePath(fileName, db->DBFileName())) {
         MessageDlgText(this, SafeFormat(LoadResString(rsDbImpIntoItself), {fileName}), TMsgDlgType::mtError,
                        TMsgDlgButtons{TMsgDlgBtn::mbOK});
         return;
     }
+    m_source->Reset(fileName);
+    m_sourceRead = false;
     EditSrcFile->setText(fileName);
     m_source->FSrcFileType = sftNone;
     const TzeimpSourceFileType kind =
@@ -336,6 +342,7 @@ void TFormDBImport::selectSourceFile(const QString& fileName)
             m_source->OpenSourceDatabase();
         m_source->OpenSourceTable();
     }
+    m_sourceRead = true;
     fillGrid();
     cxGridMap->Model().ApplyDefaultMapping(kind, FDatabaseCategory);
     UpdateControls();
@@ -383,8 +390,8 @@ void TFormDBImport::ImportExecute()
     auto* archive = dynamic_cast<TArchiveDB*>(FDestDB);
     switch (kind) {
     case sftZeExc: {
-        if (!src.FSrcDataset || !src.FSrcDataset->Active())
-            throw EZeError(SafeFormat(LoadResString(rsDbImpNoRecords), {src.FFileName}));
+        if (!sourceReady())
+            return;
         TImporter importer;
         importer.SetArchive(archive);
         TExchangeImportRequest request;
@@ -408,8 +415,8 @@ void TFormDBImport::ImportExecute()
         throw EZeError(UnknownFormatText());
     case sftRIR: case sftZESL: case sftZEEN: case sftZECS: case sftAccess: case sftAdoCSV: case sftZeCSV:
     case sftQDR: {
-        if (!src.FSrcDataset || !src.FSrcDataset->Active())
-            throw EZeError(SafeFormat(LoadResString(rsDbImpNoRecords), {src.FFileName}));
+        if (!sourceReady())
+            return;
         TMappedImportRequest request;
         request.Kind = kind;
         request.Source = src.FSrcDataset;
@@ -426,6 +433,23 @@ void TFormDBImport::ImportExecute()
         break;
     }
     throw EZeError(UnknownFormatText());
+}
+
+bool TFormDBImport::sourceReady()
+{
+    const TDbImportSource& src = *m_source;
+    if (src.FSrcDataset && src.FSrcDataset->Active())
+        return true;
+    // Read without error but nothing to show (an empty text file): an empty source, reported as
+    // the import reports one.
+    if (m_sourceRead) {
+        MessageDlgText(this, SafeFormat(LoadResString(rsDbImpNoRecords), {src.FFileName}), TMsgDlgType::mtInformation,
+                       TMsgDlgButtons{TMsgDlgBtn::mbOK});
+        return false;
+    }
+    if (src.FSrcFileType == sftAdoCSV)
+        throw EZeError(SafeFormat(LoadResString(rsDbImpTextDriverMissing), {src.FFileName}));
+    throw EZeError(SafeFormat(LoadResString(rsDbImpSourceNotOpen), {src.FFileName}));
 }
 
 void TFormDBImport::BtnMapLoadClick()

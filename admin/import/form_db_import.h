@@ -50,6 +50,7 @@ ZV_RESTEXT(rsDbImpBtnCloseHint, "Fenster schließen");
 ZV_RESTEXT(rsDbImpMapFilter, "Feldzuordnungen (*.map)|*.map");
 ZV_RESTEXT(rsDbImpMapLoadTitle, "Map-Datei laden");
 ZV_RESTEXT(rsDbImpMapSaveTitle, "Map-Datei speichern");
+ZV_RESTEXT(rsDbImpSourceNotOpen, "Die Quelle \"%s\" ist nicht geöffnet. Bitte wählen Sie sie erneut.");
 
 class TFormDBImport : public QDialog {
     Q_OBJECT
@@ -92,6 +93,7 @@ public:
     QString FInitialDir;      // the source dialog's initial folder
     QString FMapDir;          // the map dialogs' folder
     int FFilterIndex = 1;     // the source dialog's filter entry, from 1
+    QString FLastFileName;    // the file last chosen, preselected in the source dialog
 
     TDbImportSource& Source() { return *m_source; }
 
@@ -101,8 +103,9 @@ public:
     void BtnMapLoadClick();
     void BtnMapSaveClick();
 
-    // Takes a chosen file as the new source (see the Part's steps); raises the refusals and
-    // the errors of opening.
+    // Takes a chosen file as the new source: refuses the destination itself (the former source
+    // stays), recognises the kind, opens the source, fills the grid and applies the default
+    // mapping; raises the refusals and the errors of opening.
     void SelectSourceFile(const QString& fileName);
     // The source dialog switched to the filter entry: for the Rack2-Filer Smart entry the
     // storage of the user's data folder is offered; returns the file to take (empty: none).
@@ -120,12 +123,16 @@ private:
     void selectSourceFile(const QString& fileName);
     void fillGrid();
     bool runChooseSourceFile(QString& fileName, int& filterIndex);
+    // Whether the source dataset is open for the import. Else reports an empty source (false),
+    // or raises the text-driver refusal or that the source did not open.
+    bool sourceReady();
 
     std::unique_ptr<TDbImportSource> m_source;
     bool FFirstShow = true;
     bool FDfefGen = false;
     bool FDfefArch = false;
     bool m_optionsSaved = false;
+    bool m_sourceRead = false;  // the chosen source was opened and read without error
 };
 
 }  // namespace zv

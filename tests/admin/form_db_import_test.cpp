@@ -142,6 +142,23 @@ TEST_F(FormDbImport, RefusedChoicesLeaveTheDialogAsItWas)
               QStringLiteral("Die Datenbank \"%1\" kann nicht in sich selbst importiert werden.").arg(archive->DBFileName()));
     EXPECT_TRUE(form.EditSrcFile->text().isEmpty());
 
+    // Refused after another source: that source stays the one shown and imported.
+    const QString adb = place().dir.filePath(QStringLiteral("daten.adb"));
+    SaveDataSetToFile(archive->DocumentQuery(), adb);
+    form.SelectSourceFile(adb);
+    place().ui.answer(mrOk);
+    form.SelectSourceFile(archive->DBFileName());
+    EXPECT_EQ(form.EditSrcFile->text(), adb);
+    EXPECT_EQ(form.Source().FFileName, adb);
+    EXPECT_EQ(form.Source().FSrcFileType, sftADB);
+    place().ui.allowUnscripted();
+    place().ui.answer(mrNo);
+    form.ImportExecute();
+    EXPECT_TRUE(place().ui.dialogs().back().text.contains(QStringLiteral("\"%1\"").arg(adb)))
+        << place().ui.dialogs().back().text.toStdString();
+    EXPECT_EQ(documents(), 1);
+    const int rows = form.cxGridMap->Model().RowCountOfMap();
+
     // A ".pad" file is no source for an archive.
     try {
         form.SelectSourceFile(file("kontakte.pad", "x"));
@@ -149,7 +166,7 @@ TEST_F(FormDbImport, RefusedChoicesLeaveTheDialogAsItWas)
     } catch (const EZeError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Quelle: unbekannter Dateityp"));
     }
-    EXPECT_EQ(form.cxGridMap->Model().RowCountOfMap(), 0);
+    EXPECT_EQ(form.cxGridMap->Model().RowCountOfMap(), rows);
 }
 
 // A file that cannot be read reaches the central error routine; the dialog takes the next file.
@@ -301,6 +318,53 @@ TEST_F(FormDbImport, TextFileIntoTheArchive)
                   .ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM document WHERE name IN ('Neu', 'Noch')"))
                   .toInt(),
               2);
+}
+
+// Without an open source the import button says why: the text-driver refusal, a source that
+// did not open, or (for an empty text file, read without error) an empty source.
+TEST_F(FormDbImport, ImportWithoutAnOpenSourceSaysWhy)
+{
+    TFormDBImport form(nullptr, dbcatDocument, archive.get());
+    form.show();
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+        int filterIndex;
+        bool selectRaises;
+        QString message;  // raised at the import button; empty: the information on an empty source
+    };
+    const Case cases[] = {
+        {"liste.csv", "a;b\r\n1;2\r\n", 9, true, QStringLiteral("Textdateien, interne Funktion (*.csv;*.txt)")},
+        {"kaputt.zesl", "kein Archiv", 1, true, QStringLiteral("ist nicht geöffnet")},
+        {"leer.csv", "", 10, false, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString fileName = file(c.file, c.bytes);
+        form.FFilterIndex = c.filterIndex;
+        if (c.selectRaises)
+            EXPECT_THROW(form.SelectSourceFile(fileName), EZeError);
+        else
+            form.SelectSourceFile(fileName);
+        EXPECT_TRUE(form.BtnImportExecute->isEnabled());
+        const size_t before = place().ui.dialogs().size();
+        if (c.message.isEmpty()) {
+            place().ui.answer(mrOk);
+            form.ImportExecute();
+            ASSERT_EQ(place().ui.dialogs().size(), before + 1);
+            EXPECT_EQ(place().ui.dialogs().back().text,
+                      QStringLiteral("Die Importdatei \"%1\" enthält keine Datensätze.").arg(fileName));
+        } else {
+            try {
+                form.ImportExecute();
+                ADD_FAILURE() << "no refusal";
+            } catch (const EZeError& e) {
+                EXPECT_TRUE(e.message().contains(c.message)) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(fileName)) << e.message().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(documents(), 1);
 }
 
 // Switching the source dialog to the Rack2-Filer Smart entry offers the user's storage.
