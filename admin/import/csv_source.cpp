@@ -1,5 +1,6 @@
 #include "admin/import/csv_source.h"
 
+#include <optional>
 #include <vector>
 
 #include "archive/text_file_lines.h"
@@ -7,6 +8,7 @@
 #include "database/dataaccess/saved_dataset.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
+#include "foundation/wait_cursor.h"
 
 namespace zv {
 
@@ -101,6 +103,8 @@ QString CsvSeparatorName(QChar separator)
 TCsvReadInfo ReadCsvInfo(TFDMemTable& memTable, const QString& fileName, QStringList& emptyFields, QWidget* owner)
 {
     TCsvReadInfo info;
+    // The hourglass shows while the file is loaded and its records filled, not over the dialogs.
+    std::optional<WaitCursor> wait(std::in_place);
     const QStringList lines = ReadAnsiTextLines(fileName);
     if (lines.size() < 2) {
         // Nothing of a file read before may stay: the header's columns without records.
@@ -128,10 +132,12 @@ TCsvReadInfo ReadCsvInfo(TFDMemTable& memTable, const QString& fileName, QString
                 ++info.Faulty;
                 const QString text =
                     SafeFormat(LoadResString(rsCsvBadLine), {int(row), int(values.size()), info.Columns});
+                wait.reset();
                 const int answer = MessageDlgFull(owner, LoadResString(rsCsvImportTitle), text, values.join(u'\n'),
                                                   QString(), TMsgDlgType::mtWarning,
                                                   TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel},
                                                   TMsgDlgBtn::mbOK, 0);
+                wait.emplace();
                 if (answer == mrCancel) {
                     info.Cancelled = true;
                     break;
@@ -167,6 +173,7 @@ TCsvReadInfo ReadCsvInfo(TFDMemTable& memTable, const QString& fileName, QString
     info.Records = memTable.RecordCount();
     if (info.CutValues > 0)
         WriteErrorLog(SafeFormat(LoadResString(rsCsvValuesCut), {fileName, info.CutValues, kCsvFieldSize}));
+    wait.reset();
     MessageDlgText(owner, summaryText(info, int(emptyFields.size())), TMsgDlgType::mtInformation,
                    TMsgDlgButtons{TMsgDlgBtn::mbOK});
     return info;

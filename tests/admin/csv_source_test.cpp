@@ -145,6 +145,8 @@ TEST_F(CsvRead, Cases)
         seams.answer(mrOk);
         const TCsvReadInfo info = ReadCsvInfo(table, file(c.bytes), empty);
         EXPECT_TRUE(info.Read);
+        // A byte-order mark is no part of the first column's name.
+        EXPECT_FALSE(table.Fields(0).FieldName().contains(QChar(0xFEFF)));
         EXPECT_EQ(column(0), c.firstColumn);
         EXPECT_EQ(empty, c.emptyFields);
         ASSERT_EQ(seams.dialogs().size(), c.warnings.size() + 1);
