@@ -25,6 +25,8 @@ packages=(
   mariadb-server mariadb-client
   firebird3.0-server firebird3.0-utils firebird-dev
   unixodbc-dev tdsodbc freetds-bin
+  # The database import reads MS Access files through mdbtools' ODBC driver.
+  odbc-mdbtools
   xvfb xauth
   libxdo-dev libxfixes-dev libsndfile1-dev libasound2-dev dbus-daemon
 )

@@ -162,7 +162,11 @@ void TFDConnection::Open()
         backend = da::CreateQtSqlBackend(engine);
         break;
     case TFDEngine::MSAccess:
-        throw EDatabaseError(LoadResString(rsDaAccessUnsupported).arg(m_params.Database()));
+        // Access files are only read, by the imports that take data from them.
+        if (m_params.Value(QStringLiteral("OpenMode")).compare(u"ReadOnly", Qt::CaseInsensitive) != 0)
+            throw EDatabaseError(LoadResString(rsDaAccessUnsupported).arg(m_params.Database()));
+        backend = da::CreateQtSqlBackend(engine);
+        break;
     case TFDEngine::Unknown:
         throw EDatabaseError(LoadResString(rsDaUnknownDriver).arg(DriverName()));
     }

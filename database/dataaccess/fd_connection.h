@@ -63,6 +63,10 @@ struct TFDFieldDef {
 //
 // Thread rule: a connection is used only on the thread that opened it; every call from another
 // thread raises EDatabaseError. A worker builds its own connection with CopyFrom().
+//
+// MS Access files ("MSAcc") are opened only with "OpenMode" = "ReadOnly", read through
+// mdbtools' ODBC driver (EDriverMissing when it is not installed); otherwise they are refused
+// with EDatabaseError.
 class TFDConnection {
 public:
     // What the connection knows of a dataset on it.

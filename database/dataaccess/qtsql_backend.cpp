@@ -41,6 +41,8 @@ namespace {
 
 ZV_RESTEXT(rsDaDriverMissing,
            "Der Datenbanktreiber für %1 (%2) ist nicht vorhanden. Bitte installieren Sie ihn.");
+ZV_RESTEXT(rsDaAccessPathRefused,
+           "Die Access-Datenbank \"%1\" kann nicht geöffnet werden: der Pfad enthält ein Semikolon.");
 ZV_RESTEXT(rsDaConnectFailed, "Verbindung zu %1 konnte nicht hergestellt werden: %2");
 ZV_RESTEXT(rsDaConnectionLost, "Die Verbindung zum Datenbankserver (%1) ist unterbrochen: %2");
 ZV_RESTEXT(rsDaIsolationRefused,
@@ -52,8 +54,8 @@ const char* qtDriverName(TFDEngine engine)
     switch (engine) {
     case TFDEngine::MySQL: return "QMYSQL";
     case TFDEngine::Firebird: return "QIBASE";
-    case TFDEngine::MSSQL: return "QODBC";
-    case TFDEngine::SQLite: case TFDEngine::MSAccess: case TFDEngine::Unknown: break;
+    case TFDEngine::MSSQL: case TFDEngine::MSAccess: return "QODBC";
+    case TFDEngine::SQLite: case TFDEngine::Unknown: break;
     }
     return "";
 }
@@ -206,10 +208,30 @@ public:
         case TFDEngine::MSSQL:
             db.setDatabaseName(mssqlConnectionString(params, user, password));
             break;
-        case TFDEngine::SQLite: case TFDEngine::MSAccess: case TFDEngine::Unknown:
+        case TFDEngine::MSAccess:
+            if (database.contains(u';')) {
+                close();
+                throw EDatabaseError(LoadResString(rsDaAccessPathRefused).arg(database));
+            }
+            db.setDatabaseName(accessConnectionString(database));
+            db.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY"));
+            break;
+        case TFDEngine::SQLite: case TFDEngine::Unknown:
             break;
         }
         if (!db.open()) {
+            // The driver manager's states for a driver that is not registered or cannot be loaded.
+            if (m_engine == TFDEngine::MSAccess) {
+                const QSqlError error = db.lastError();
+                const QString all = error.nativeErrorCode() + u' ' + error.text();
+                if (all.contains(u"IM002") || all.contains(u"IM003") || all.contains(u"Data source name not found") ||
+                    all.contains(u"Can't open lib")) {
+                    close();
+                    throw EDriverMissing(LoadResString(rsDaDriverMissing)
+                                             .arg(EngineName(m_engine), QStringLiteral("odbc-mdbtools")),
+                                         m_engine);
+                }
+            }
             const QString openMode = params.Value(QStringLiteral("OpenMode"));
             if (m_engine == TFDEngine::Firebird && (openMode.compare(u"OpenOrCreate", Qt::CaseInsensitive) == 0 ||
                                                     openMode.compare(u"Create", Qt::CaseInsensitive) == 0)) {
@@ -517,6 +539,13 @@ private:
                 }
             }
         }
+    }
+
+    // The Access file through mdbtools' ODBC driver, which takes the path as it stands (no
+    // braces): a path with ";" would end the value early and is refused.
+    static QString accessConnectionString(const QString& fileName)
+    {
+        return QStringLiteral("DRIVER={MDBTools};DBQ=") + fileName;
     }
 
     static QString mssqlConnectionString(const TFDConnectionParams& params, const QString& user,

@@ -59,6 +59,7 @@ ZV_RESTEXT(rsSavedFileNotReadable, "Die Datei \"%s\" kann nicht gelesen werden."
 ZV_RESTEXT(rsSavedFileNotReadableBecause, "Die Datei \"%0:s\" kann nicht gelesen werden: %1:s");
 ZV_RESTEXT(rsSavedFileNoSQLite, "Die Datei \"%s\" ist keine SQLite-Datei.");
 ZV_RESTEXT(rsSavedFileNoTable, "Die Datei \"%s\" enthält keine Tabelle.");
+ZV_RESTEXT(rsSavedNoFields, "Die Tabelle hat keine Felder.");
 ZV_RESTEXT(rsSavedFileNotWritable, "Die Datei \"%0:s\" kann nicht geschrieben werden: %1:s");
 
 [[noreturn]] void fileError(const ResText& text, const QString& fileName, const QString& reason = {})
@@ -215,6 +216,25 @@ void TFDMemTable::LoadFromFile(const QString& fileName)
     } catch (const EDatabaseError& e) {
         m_memory->Close();
         fileError(rsSavedFileNotReadableBecause, fileName, e.message());
+    }
+    Open();
+}
+
+void TFDMemTable::CreateDataSet(const std::vector<TFDFieldDef>& fields)
+{
+    Close();
+    m_memory->Close();
+    openMemory(*m_memory);
+    QStringList defs;
+    for (const TFDFieldDef& f : fields)
+        defs << (quoted(f.Name) + u' ' + declaredType(f.DataType, f.Size)).trimmed();
+    try {
+        if (defs.isEmpty())
+            throw EDatabaseError(LoadResString(rsSavedNoFields));
+        m_memory->ExecSQL(QStringLiteral("CREATE TABLE main.%1 (%2)").arg(kTable, defs.join(QStringLiteral(", "))));
+    } catch (const EDatabaseError&) {
+        m_memory->Close();
+        throw;
     }
     Open();
 }

@@ -33,6 +33,11 @@ public:
     // German reason for a file that cannot be read, is no SQLite file or holds no table; the
     // table is then closed and empty.
     void LoadFromFile(const QString& fileName);
+    // Replaces the rows and fields by an empty table of the given fields (names, types and
+    // text sizes; nothing is required) and opens. Raises EDatabaseError when the fields cannot
+    // make a table (no field, two fields of the same name without case); the table is then
+    // closed and empty.
+    void CreateDataSet(const std::vector<TFDFieldDef>& fields);
     // Saves the rows as SaveDataSetToFile does.
     void SaveToFile(const QString& fileName) { SaveDataSetToFile(*this, fileName); }
 

@@ -389,6 +389,8 @@ TEST_F(DbNewCreation, ApplicationDatabase)
 
 TEST_F(DbNewCreation, SynchronousArchivesIntoAFreshAndAnExistingLocalCopy)
 {
+    // The restart of the background import makes the program-wide importer and its profiles.
+    test::RestoreInstallPoints importPoints{"ImportProfiles", "Importer"};
     test::RegistryScope registry(place.dir.path());
     const QString local = root + QStringLiteral("Lokal/");
     {
