@@ -221,7 +221,7 @@ void TFormDBImport::showEvent(QShowEvent* event)
         }
     }
     try {
-        cxGridMap->Model().FillDestinationFields(*FDstDataset, FKeyFieldName, FDestDB->ContentTypeCaption());
+        cxGridMap->Model().FillDestinationFields(*FDstDataset, FKeyFieldName, FDestDB->Caption());
     } catch (const std::exception&) {
         ShowCaughtException();
     }
