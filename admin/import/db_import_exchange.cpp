@@ -188,23 +188,16 @@ void ExtractExchangeEntries(const QString& packageFile, const QString& targetFol
 
 namespace {
 
-// Writes the error text as the user log "import-zeexc" in Windows-1252; its name, or empty.
-QString writeUserLog(const QString& text)
+// Writes the error text as the user log "import-zeexc" in Windows-1252; its name, or empty when
+// it could not be written.
+QString writeUserLog(const QString& text, int errorCount)
 {
     const TConfiguration* config = Configuration();
-    if (!config)
-        return {};
-    const QString fileName = config->GetUserLogFileName(QStringLiteral("import-zeexc"), true);
-    if (fileName.isEmpty())
-        return {};
+    const QString fileName = config ? config->GetUserLogFileName(QStringLiteral("import-zeexc"), true) : QString();
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
-    QSaveFile file(fileName);
-    const QByteArray bytes = toAnsi(lines);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        WriteErrorLog(SafeFormat(LoadResString(rsExcCannotWrite), {fileName}));
+    if (!WriteImportLogFile(fileName, QStringLiteral("import-zeexc.log"), toAnsi(lines), errorCount))
         return {};
-    }
     return fileName;
 }
 
@@ -341,7 +334,7 @@ TExchangeImportResult ImportArchiveExchange(const TExchangeImportRequest& reques
                 SafeFormat(LoadResString(rsDbImpProtocol), {request.FileName, result.HandedOver, caption}) +
                 QStringLiteral(", ") + SafeFormat(LoadResString(rsDbImpErrorCount), {result.Errors}) +
                 QStringLiteral(":\r\n") + errors.join(QStringLiteral("\r\n"));
-            result.LogFileName = writeUserLog(logText);
+            result.LogFileName = writeUserLog(logText, result.Errors);
             if (!result.LogFileName.isEmpty() &&
                 MessageDlgText(request.Owner,
                                SafeFormat(LoadResString(rsDbImpErrorCount), {result.Errors}) + QStringLiteral(".\n") +

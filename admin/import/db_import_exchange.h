@@ -75,7 +75,8 @@ struct TExchangeImportResult {
 // The exchange import run. Raises EZeError "Ungültige Datensatzanzahl (%d)" before anything
 // changes when "DocRecCnt" of "Export.ini" differs from the records; EUserCancel "Abbruch durch
 // Benutzer" when the unpacking is cancelled (import mode off again). Documents whose file is
-// missing or whose type is unknown are logged to "import-zeexc" and the run goes on.
+// missing or whose type is unknown are logged to "import-zeexc" and the run goes on. When the
+// log cannot be written the user is told its name and the error count.
 TExchangeImportResult ImportArchiveExchange(const TExchangeImportRequest& request);
 
 }  // namespace zv

@@ -16,6 +16,7 @@
 #include "capture/install_points.h"
 #include "database/dataaccess/saved_dataset.h"
 #include "foundation/addresses.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/settings/program_folders.h"
 #include "tests/capture/import_support.h"
 #include "tests/database/dataaccess_support.h"
@@ -276,6 +277,34 @@ TEST_F(ExchangeImport, CountMismatchAndCancel)
     EXPECT_FALSE(p.archive->DBImportRunning());
     EXPECT_EQ(p.documents(), before);
     EXPECT_EQ(p.importer->ItemCount(), 0);
+}
+
+// When the "import-zeexc" log cannot be written, the user is told its name and the error count,
+// and the documents that could be handed over are imported all the same.
+TEST_F(ExchangeImport, UnwritableLogIsReported)
+{
+    const QByteArray table = documentTable({{"1", "Notiz", "O", ""}, {"2", "Fehlt", "D", "{temppath}/fehlt.txt"}});
+    const QString package = p.place.dir.filePath(QStringLiteral("log.zeexc"));
+    writePackage(package, {{QStringLiteral("Document.adb"), table, {}}, {QStringLiteral("Export.ini"), "[Info]\r\n", {}}});
+    TExchangeImportRequest r = open(package);
+    // A file where the log folder belongs.
+    const QString logs = QFileInfo(Configuration()->GetUserLogFileName(QStringLiteral("probe"), false)).path();
+    ASSERT_TRUE(QDir(logs).removeRecursively());
+    {
+        QFile blocker(logs);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    const QList<int> before = p.documents();
+    p.place.ui.answer(mrYes);
+    p.place.ui.answer(mrOk);
+    const TExchangeImportResult result = ImportArchiveExchange(r);
+    EXPECT_TRUE(result.LogFileName.isEmpty());
+    EXPECT_EQ(result.Errors, 1);
+    const TaskDialogRequest& error = p.place.ui.dialogs().back();
+    EXPECT_EQ(error.type, TMsgDlgType::mtError);
+    EXPECT_EQ(error.text, QStringLiteral("Die Logdatei \"%1/import-zeexc.log\" kann nicht geschrieben werden.\n1 Fehler")
+                              .arg(logs));
+    EXPECT_EQ(newDocuments(before).size(), 1);
 }
 
 }  // namespace
