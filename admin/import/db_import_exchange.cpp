@@ -2,6 +2,7 @@
 
 #include "admin/import/db_import_exchange.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -175,12 +176,12 @@ void ExtractExchangeEntries(const QString& packageFile, const QString& targetFol
                 throw EZeError(SafeFormat(LoadResString(rsExcCannotWrite), {fileName}));
             done += n;
             if (progress && progress(done, total))
-                throw EUserCancel();
+                throw EZeError(LoadResString(rserrUserCancel));
         }
         if (!out.commit())
             throw EZeError(SafeFormat(LoadResString(rsExcCannotWrite), {fileName}));
         if (progress && progress(done, total))
-            throw EUserCancel();
+            throw EZeError(LoadResString(rserrUserCancel));
     }
     if (rc != ARCHIVE_EOF)
         readFailure(packageFile, reader.get());
@@ -199,6 +200,27 @@ QString writeUserLog(const QString& text, int errorCount)
     if (!WriteImportLogFile(fileName, QStringLiteral("import-zeexc.log"), toAnsi(lines), errorCount))
         return {};
     return fileName;
+}
+
+// A document's file name from the package: its first "{temppath}" (any case) becomes the
+// folder of the unpacked files, and then the package's "\" separators become "/".
+QString packageFileName(const QString& stored, const QString& filesRoot)
+{
+    QString fileName = stored;
+    const qsizetype token = fileName.indexOf(kTempPathToken, 0, Qt::CaseInsensitive);
+    if (token >= 0) {
+        fileName.replace(token, kTempPathToken.size(), filesRoot);
+        fileName.replace(u'\\', u'/');
+    }
+    return fileName;
+}
+
+// Whether the document's file name is taken as a local file: a name given to a file, mail or
+// web-link document that is no web address. Notes and unknown types use no file.
+bool namesLocalFile(TDocType docType, const QString& fileName)
+{
+    return (docType == dctFile || docType == dctEMail || docType == dctUrl) && !fileName.isEmpty() &&
+           !IsWebUrl(fileName);
 }
 
 void removeListLine(QStringList& lines, const QString& name)
@@ -256,7 +278,8 @@ TExchangeImportResult ImportArchiveExchange(const TExchangeImportRequest& reques
         progress->Show();
 
         ExtractExchangeEntries(request.FileName, request.TmpPath, false, [&](qint64 done, qint64 total) {
-            progress->SetPosition(total > 0 ? int(done * 100 / total) : 100);
+            // The sizes come from the package: a wrong one must not push the bar past 100.
+            progress->SetPosition(total > 0 ? int(std::min<qint64>(100, done * 100 / total)) : 100);
             return progress->CheckUserCancel();
         });
 
@@ -272,10 +295,7 @@ TExchangeImportResult ImportArchiveExchange(const TExchangeImportRequest& reques
             const QString typeText = typeField ? typeField->AsString() : QString();
             const TDocType docType = typeText.isEmpty() ? dctUnknown : DocTypeFromChar(typeText.at(0));
             TField* fileField = src.FindField(QStringLiteral("filename"));
-            QString fileName = fileField ? fileField->AsString() : QString();
-            const qsizetype token = fileName.indexOf(kTempPathToken, 0, Qt::CaseInsensitive);
-            if (token >= 0)
-                fileName.replace(token, kTempPathToken.size(), filesRoot);
+            const QString fileName = packageFileName(fileField ? fileField->AsString() : QString(), filesRoot);
 
             QStringList values;
             TransferMappedFields(src, archive.QueryDoc(), request.Mappings, &values);
@@ -289,7 +309,9 @@ TExchangeImportResult ImportArchiveExchange(const TExchangeImportRequest& reques
                 if (item)
                     ++result.HandedOver;
             };
-            if (!DocFileExists(fileName, docType)) {
+            if (namesLocalFile(docType, fileName) && !IsFileInFolder(fileName, request.TmpPath, true)) {
+                errors << SafeFormat(LoadResString(rsExcFileOutside), {fileName, description});
+            } else if (!DocFileExists(fileName, docType)) {
                 errors << SafeFormat(LoadResString(rsExcFileNotFound), {description});
             } else {
                 switch (docType) {
