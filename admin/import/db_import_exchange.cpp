@@ -235,10 +235,14 @@ void removeListLine(QStringList& lines, const QString& name)
 TExchangeImportResult ImportArchiveExchange(const TExchangeImportRequest& request)
 {
     TExchangeImportResult result;
-    if (!request.Source || !request.Destination || !request.Importer)
+    if (!request.Source || !request.Destination)
         throw EZeError(LoadResString(rsDeveloper) + QStringLiteral(": ImportArchiveExchange"));
     TDataSet& src = *request.Source;
     TArchiveDB& archive = *request.Destination;
+    TImporter& importer = request.Importer ? *request.Importer : Importer();
+    // The documents must reach the archive the dialog imports into.
+    if (importer.Archive() != &archive)
+        throw EZeError(LoadResString(rsDeveloper) + QStringLiteral(": ImportArchiveExchange 2"));
     const int n = src.Active() ? src.RecordCount() : 0;
 
     TMemIniFile ini(request.TmpPath + kIndexIni);
@@ -318,23 +322,23 @@ TExchangeImportResult ImportArchiveExchange(const TExchangeImportRequest& reques
                 case dctFile:
                 case dctEMail:
                     if (QFileInfo(fileName).isFile())
-                        queued(request.Importer->AddFile(fileName, ipsZeExc, &values));
+                        queued(importer.AddFile(fileName, ipsZeExc, &values));
                     else
                         errors << SafeFormat(LoadResString(rsExcFileNotFound), {fileName});
                     break;
                 case dctNote:
-                    queued(request.Importer->AddNote(ipsZeExc, &values));
+                    queued(importer.AddNote(ipsZeExc, &values));
                     break;
                 case dctUrl:
                     if (IsWebUrl(fileName))
-                        queued(request.Importer->AddURL(fileName, ipsZeExc, &values, lastPopupItemTag));
+                        queued(importer.AddURL(fileName, ipsZeExc, &values, lastPopupItemTag));
                     else if (QFileInfo(fileName).isFile()) {
                         // Stored as a file, the document takes its type from the file, not
                         // the link type it had.
                         QStringList fileValues = values;
                         removeListLine(fileValues, QStringLiteral("doctype"));
                         removeListLine(fileValues, QStringLiteral("applname"));
-                        queued(request.Importer->AddFile(fileName, ipsZeExc, &fileValues));
+                        queued(importer.AddFile(fileName, ipsZeExc, &fileValues));
                     } else {
                         errors << SafeFormat(LoadResString(rsExcFileNotFound), {fileName});
                     }
@@ -368,7 +372,7 @@ TExchangeImportResult ImportArchiveExchange(const TExchangeImportRequest& reques
 
         wait.reset();
         progress.reset();
-        result.Imported = request.Importer->Execute(nullptr, iomItem, iomItem, {});
+        result.Imported = importer.Execute(nullptr, iomItem, iomItem, {});
         archive.DBWriteProtocol(
             SafeFormat(LoadResString(rsDbImpProtocol), {request.FileName, result.HandedOver, caption}) +
                 QStringLiteral(", ") + SafeFormat(LoadResString(rsDbImpErrorCount), {result.Errors}) +

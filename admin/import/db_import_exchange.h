@@ -60,7 +60,7 @@ struct TExchangeImportRequest {
     TArchiveDB* Destination = nullptr;
     QStringList Mappings;          // CollectMappings of the grid
     QString KeyFieldName = QStringLiteral("docid");
-    TImporter* Importer = nullptr; // queues and imports the documents (its archive: Destination)
+    TImporter* Importer = nullptr; // queues and imports the documents; null: the program's importer
     QWidget* Owner = nullptr;
 };
 
@@ -76,8 +76,9 @@ struct TExchangeImportResult {
 // The exchange import run. Raises EZeError "Ungültige Datensatzanzahl (%d)" before anything
 // changes when "DocRecCnt" of "Export.ini" differs from the records; EZeError "Abbruch durch
 // Benutzer" (shown like any other error) when the unpacking is cancelled (import mode off
-// again). Documents whose file is missing or whose type is unknown are logged to
-// "import-zeexc" and the run goes on. A document's file must lie in the temporary folder once its "{temppath}" is
+// again); a developer error when the importer imports into another archive than Destination.
+// Documents whose file is missing or whose type is unknown are logged to "import-zeexc" and the
+// run goes on. A document's file must lie in the temporary folder once its "{temppath}" is
 // resolved ("\" read as "/"): any other local file (an absolute path, a path climbing out, a
 // web link naming a file elsewhere) is refused and logged the same way, so that the importer,
 // which moves the files of a package, only ever takes the package's own. A web link whose file

@@ -22,7 +22,6 @@
 #include "admin/import/mapping_grid.h"
 #include "archive/archive_db.h"
 #include "archive/contact_db.h"
-#include "capture/import/importer.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/saved_dataset.h"
 #include "foundation/exceptions.h"
@@ -385,8 +384,6 @@ void TFormDBImport::ImportExecute()
     case sftZeExc: {
         if (!src.FSrcDataset || !src.FSrcDataset->Active())
             throw EZeError(SafeFormat(LoadResString(rsDbImpNoRecords), {src.FFileName}));
-        TImporter importer;
-        importer.SetArchive(archive);
         TExchangeImportRequest request;
         request.FileName = src.FFileName;
         request.TmpPath = src.FTmpPath;
@@ -394,7 +391,6 @@ void TFormDBImport::ImportExecute()
         request.Destination = archive;
         request.Mappings = cxGridMap->Model().CollectMappings();
         request.KeyFieldName = FKeyFieldName;
-        request.Importer = &importer;
         request.Owner = this;
         ImportArchiveExchange(request);
         return;

@@ -13,6 +13,7 @@
 #include "admin/import/db_import_exchange.h"
 #include "admin/import/db_import_map.h"
 #include "archive/archive_db.h"
+#include "capture/import/importer.h"
 #include "capture/install_points.h"
 #include "database/dataaccess/saved_dataset.h"
 #include "foundation/addresses.h"
@@ -97,7 +98,11 @@ public:
             return true;
         });
     }
-    void TearDown() override { InstallDesktopUrlOpener({}); }
+    void TearDown() override
+    {
+        SetImporter(nullptr);
+        InstallDesktopUrlOpener({});
+    }
 
     // Opens the package as the dialog does: the index entries into a new temporary folder,
     // "Document.adb" loaded, the same-name mapping of the archive's fields.
@@ -157,9 +162,13 @@ TEST_F(ExchangeImport, PackageOfTheArchiveComesBack)
     c.ExecSQL(QStringLiteral("DELETE FROM document"));
     p.archive->SearchDocuments(QString());
 
+    // Without an importer of its own the run goes through the program's.
     TExchangeImportRequest r = open(package);
+    r.Importer = nullptr;
+    SetImporter(std::move(p.importer));
     p.place.ui.answer(mrYes);
     const TExchangeImportResult result = ImportArchiveExchange(r);
+    EXPECT_EQ(Importer().ExecutedCount(), 3);
     const TaskDialogRequest& question = p.place.ui.dialogs().back();
     EXPECT_EQ(question.title, QStringLiteral("Archiv mit Dokumentdateien"));
     EXPECT_EQ(question.text, QStringLiteral("Möchten Sie jetzt die 3 Datensätze aus \"%1\" importieren?\n"
