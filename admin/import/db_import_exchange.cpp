@@ -2,6 +2,7 @@
 
 #include "admin/import/db_import_exchange.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -175,12 +176,12 @@ void ExtractExchangeEntries(const QString& packageFile, const QString& targetFol
                 throw EZeError(SafeFormat(LoadResString(rsExcCannotWrite), {fileName}));
             done += n;
             if (progress && progress(done, total))
-                throw EUserCancel();
+                throw EZeError(LoadResString(rserrUserCancel));
         }
         if (!out.commit())
             throw EZeError(SafeFormat(LoadResString(rsExcCannotWrite), {fileName}));
         if (progress && progress(done, total))
-            throw EUserCancel();
+            throw EZeError(LoadResString(rserrUserCancel));
     }
     if (rc != ARCHIVE_EOF)
         readFailure(packageFile, reader.get());
@@ -188,24 +189,38 @@ void ExtractExchangeEntries(const QString& packageFile, const QString& targetFol
 
 namespace {
 
-// Writes the error text as the user log "import-zeexc" in Windows-1252; its name, or empty.
-QString writeUserLog(const QString& text)
+// Writes the error text as the user log "import-zeexc" in Windows-1252; its name, or empty when
+// it could not be written.
+QString writeUserLog(const QString& text, int errorCount)
 {
     const TConfiguration* config = Configuration();
-    if (!config)
-        return {};
-    const QString fileName = config->GetUserLogFileName(QStringLiteral("import-zeexc"), true);
-    if (fileName.isEmpty())
-        return {};
+    const QString fileName = config ? config->GetUserLogFileName(QStringLiteral("import-zeexc"), true) : QString();
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
-    QSaveFile file(fileName);
-    const QByteArray bytes = toAnsi(lines);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        WriteErrorLog(SafeFormat(LoadResString(rsExcCannotWrite), {fileName}));
+    if (!WriteImportLogFile(fileName, QStringLiteral("import-zeexc.log"), toAnsi(lines), errorCount))
         return {};
+    return fileName;
+}
+
+// A document's file name from the package: its first "{temppath}" (any case) becomes the
+// folder of the unpacked files, and then the package's "\" separators become "/".
+QString packageFileName(const QString& stored, const QString& filesRoot)
+{
+    QString fileName = stored;
+    const qsizetype token = fileName.indexOf(kTempPathToken, 0, Qt::CaseInsensitive);
+    if (token >= 0) {
+        fileName.replace(token, kTempPathToken.size(), filesRoot);
+        fileName.replace(u'\\', u'/');
     }
     return fileName;
+}
+
+// Whether the document's file name is taken as a local file: a name given to a file, mail or
+// web-link document that is no web address. Notes and unknown types use no file.
+bool namesLocalFile(TDocType docType, const QString& fileName)
+{
+    return (docType == dctFile || docType == dctEMail || docType == dctUrl) && !fileName.isEmpty() &&
+           !IsWebUrl(fileName);
 }
 
 void removeListLine(QStringList& lines, const QString& name)
@@ -220,10 +235,14 @@ void removeListLine(QStringList& lines, const QString& name)
 TExchangeImportResult ImportArchiveExchange(const TExchangeImportRequest& request)
 {
     TExchangeImportResult result;
-    if (!request.Source || !request.Destination || !request.Importer)
+    if (!request.Source || !request.Destination)
         throw EZeError(LoadResString(rsDeveloper) + QStringLiteral(": ImportArchiveExchange"));
     TDataSet& src = *request.Source;
     TArchiveDB& archive = *request.Destination;
+    TImporter& importer = request.Importer ? *request.Importer : Importer();
+    // The documents must reach the archive the dialog imports into.
+    if (importer.Archive() != &archive)
+        throw EZeError(LoadResString(rsDeveloper) + QStringLiteral(": ImportArchiveExchange 2"));
     const int n = src.Active() ? src.RecordCount() : 0;
 
     TMemIniFile ini(request.TmpPath + kIndexIni);
@@ -263,7 +282,8 @@ TExchangeImportResult ImportArchiveExchange(const TExchangeImportRequest& reques
         progress->Show();
 
         ExtractExchangeEntries(request.FileName, request.TmpPath, false, [&](qint64 done, qint64 total) {
-            progress->SetPosition(total > 0 ? int(done * 100 / total) : 100);
+            // The sizes come from the package: a wrong one must not push the bar past 100.
+            progress->SetPosition(total > 0 ? int(std::min<qint64>(100, done * 100 / total)) : 100);
             return progress->CheckUserCancel();
         });
 
@@ -279,10 +299,7 @@ TExchangeImportResult ImportArchiveExchange(const TExchangeImportRequest& reques
             const QString typeText = typeField ? typeField->AsString() : QString();
             const TDocType docType = typeText.isEmpty() ? dctUnknown : DocTypeFromChar(typeText.at(0));
             TField* fileField = src.FindField(QStringLiteral("filename"));
-            QString fileName = fileField ? fileField->AsString() : QString();
-            const qsizetype token = fileName.indexOf(kTempPathToken, 0, Qt::CaseInsensitive);
-            if (token >= 0)
-                fileName.replace(token, kTempPathToken.size(), filesRoot);
+            const QString fileName = packageFileName(fileField ? fileField->AsString() : QString(), filesRoot);
 
             QStringList values;
             TransferMappedFields(src, archive.QueryDoc(), request.Mappings, &values);
@@ -296,30 +313,32 @@ TExchangeImportResult ImportArchiveExchange(const TExchangeImportRequest& reques
                 if (item)
                     ++result.HandedOver;
             };
-            if (!DocFileExists(fileName, docType)) {
+            if (namesLocalFile(docType, fileName) && !IsFileInFolder(fileName, request.TmpPath, true)) {
+                errors << SafeFormat(LoadResString(rsExcFileOutside), {fileName, description});
+            } else if (!DocFileExists(fileName, docType)) {
                 errors << SafeFormat(LoadResString(rsExcFileNotFound), {description});
             } else {
                 switch (docType) {
                 case dctFile:
                 case dctEMail:
                     if (QFileInfo(fileName).isFile())
-                        queued(request.Importer->AddFile(fileName, ipsZeExc, &values));
+                        queued(importer.AddFile(fileName, ipsZeExc, &values));
                     else
                         errors << SafeFormat(LoadResString(rsExcFileNotFound), {fileName});
                     break;
                 case dctNote:
-                    queued(request.Importer->AddNote(ipsZeExc, &values));
+                    queued(importer.AddNote(ipsZeExc, &values));
                     break;
                 case dctUrl:
                     if (IsWebUrl(fileName))
-                        queued(request.Importer->AddURL(fileName, ipsZeExc, &values, lastPopupItemTag));
+                        queued(importer.AddURL(fileName, ipsZeExc, &values, lastPopupItemTag));
                     else if (QFileInfo(fileName).isFile()) {
                         // Stored as a file, the document takes its type from the file, not
                         // the link type it had.
                         QStringList fileValues = values;
                         removeListLine(fileValues, QStringLiteral("doctype"));
                         removeListLine(fileValues, QStringLiteral("applname"));
-                        queued(request.Importer->AddFile(fileName, ipsZeExc, &fileValues));
+                        queued(importer.AddFile(fileName, ipsZeExc, &fileValues));
                     } else {
                         errors << SafeFormat(LoadResString(rsExcFileNotFound), {fileName});
                     }
@@ -341,7 +360,7 @@ TExchangeImportResult ImportArchiveExchange(const TExchangeImportRequest& reques
                 SafeFormat(LoadResString(rsDbImpProtocol), {request.FileName, result.HandedOver, caption}) +
                 QStringLiteral(", ") + SafeFormat(LoadResString(rsDbImpErrorCount), {result.Errors}) +
                 QStringLiteral(":\r\n") + errors.join(QStringLiteral("\r\n"));
-            result.LogFileName = writeUserLog(logText);
+            result.LogFileName = writeUserLog(logText, result.Errors);
             if (!result.LogFileName.isEmpty() &&
                 MessageDlgText(request.Owner,
                                SafeFormat(LoadResString(rsDbImpErrorCount), {result.Errors}) + QStringLiteral(".\n") +
@@ -353,7 +372,7 @@ TExchangeImportResult ImportArchiveExchange(const TExchangeImportRequest& reques
 
         wait.reset();
         progress.reset();
-        result.Imported = request.Importer->Execute(nullptr, iomItem, iomItem, {});
+        result.Imported = importer.Execute(nullptr, iomItem, iomItem, {});
         archive.DBWriteProtocol(
             SafeFormat(LoadResString(rsDbImpProtocol), {request.FileName, result.HandedOver, caption}) +
                 QStringLiteral(", ") + SafeFormat(LoadResString(rsDbImpErrorCount), {result.Errors}) +

@@ -30,7 +30,6 @@ namespace zv {
 
 ZV_RESTEXT(rsDbImpMapReadError, "Die Datei \"%s\" kann nicht gelesen werden.");
 ZV_RESTEXT(rsDbImpMapWriteError, "Die Datei \"%s\" kann nicht geschrieben werden.");
-ZV_RESTEXT(rsDbImpLogWriteError, "Die Logdatei \"%s\" kann nicht geschrieben werden.");
 
 namespace {
 
@@ -421,6 +420,18 @@ void TransferMappedFields(TDataSet& source, TDataSet& destination, const QString
 
 // ---------------------------------------------------------------- the import run
 
+bool WriteImportLogFile(const QString& fileName, const QString& defaultName, const QByteArray& bytes, int errorCount)
+{
+    if (!fileName.isEmpty()) {
+        QSaveFile file(fileName);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+            return true;
+    }
+    ShowErrorMessage(SafeFormat(LoadResString(rsDbImpLogWriteError), {fileName.isEmpty() ? defaultName : fileName}) +
+                     u'\n' + SafeFormat(LoadResString(rsDbImpErrorCount), {errorCount}));
+    return false;
+}
+
 namespace {
 
 // Sets "applname" of a new document when it is empty: the type of the file's extension, for a
@@ -493,24 +504,18 @@ bool handleHashName(TDataSet& docs, THashQuestion& state, QWidget* owner)
 }
 
 // Writes the error list as the global log file "DBImport" (made unique) and opens it; the file
-// name, or empty when there is no place for it.
-QString writeImportLog(const QStringList& lines)
+// name, or empty when it could not be written.
+QString writeImportLog(const QStringList& lines, int errorCount)
 {
     const TConfiguration* config = Configuration();
-    if (!config)
-        return {};
-    QString fileName = config->GetGlobalLogFileName(true, QStringLiteral("DBImport"));
-    if (fileName.isEmpty())
-        return {};
-    MakeFileNameUnique(fileName);
+    QString fileName = config ? config->GetGlobalLogFileName(true, QStringLiteral("DBImport")) : QString();
+    if (!fileName.isEmpty())
+        MakeFileNameUnique(fileName);
     QByteArray bytes = ByteOrderMark(TTextEncoding::Utf8);
     for (const QString& line : lines)
         bytes += line.toUtf8() + "\r\n";
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        WriteErrorLog(SafeFormat(LoadResString(rsDbImpLogWriteError), {fileName}));
+    if (!WriteImportLogFile(fileName, QStringLiteral("DBImport.log"), bytes, errorCount))
         return {};
-    }
     OpenAddress(fileName);
     return fileName;
 }
@@ -609,6 +614,9 @@ TMappedImportResult ImportMappedTable(const TMappedImportRequest& request)
                     progress->SetLabelTop(SafeFormat(LoadResString(rsProgressCount), {src.RecNo(), count}));
                     progress->Step();
                     stop = progress->CheckUserCancel();
+                } catch (const EProgramTerminated&) {
+                    // The program ends: no record is worth going on for.
+                    throw;
                 } catch (...) {
                     ++result.Errors;
                     try {
@@ -636,7 +644,7 @@ TMappedImportResult ImportMappedTable(const TMappedImportRequest& request)
             errors.prepend(SafeFormat(LoadResString(rsDbImpErrorCount), {result.Errors}));
             errors.prepend(request.SourceDatabaseName);
             try {
-                result.LogFileName = writeImportLog(errors);
+                result.LogFileName = writeImportLog(errors, result.Errors);
             } catch (...) {
                 if (!failure)
                     failure = std::current_exception();

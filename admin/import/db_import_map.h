@@ -46,6 +46,7 @@ ZV_RESTEXT(rsDbImpStripHash,
            "Soll das führende und abschließende \"#\"-Zeichen aus dem Dateinamen entfernt werden?\n"
            "\"%0:s\"\nändern in:\n\"%1:s\"");
 ZV_RESTEXT(rsDbImpErrorPrefix, "DB-Import Error: ");
+ZV_RESTEXT(rsDbImpLogWriteError, "Die Logdatei \"%s\" kann nicht geschrieben werden.");
 
 // The help context of the import dialog's questions.
 inline constexpr int DbImportHelpContext = 5001;
@@ -147,6 +148,11 @@ void SaveMapFile(const QString& fileName, const QStringList& mappings);
 void TransferMappedFields(TDataSet& source, TDataSet& destination, const QStringList& mappings,
                           QStringList* list = nullptr);
 
+// Writes an import run's log `fileName` atomically; true when it was written. Otherwise (also
+// for an empty name, which stands for `defaultName`) the user is told through the central error
+// routine that the log cannot be written, with its name and the error count.
+bool WriteImportLogFile(const QString& fileName, const QString& defaultName, const QByteArray& bytes, int errorCount);
+
 // What the mapped-table import needs from the dialog.
 struct TMappedImportRequest {
     TzeimpSourceFileType Kind = sftNone;
@@ -172,9 +178,10 @@ struct TMappedImportResult {
 // asks, then appends one destination record per source record in import mode (the event
 // "DBImportTableBeforeAppend" may skip a record; a failing record is cancelled, counted and
 // logged, and the run goes on), writes the "DBImport" log when there were errors or skips and
-// opens it, and writes the destination's protocol entry. Import mode is off again and no record
-// is left in edit whatever happens; EUserCancel and other errors outside a record pass on after
-// that.
+// opens it (when it cannot be written, the user is told its name and the error count), and
+// writes the destination's protocol entry. Import mode is off again and no record is left in
+// edit whatever happens; EUserCancel and other errors outside a record pass on after that, and
+// so does EProgramTerminated, which ends the run at the record where it comes.
 TMappedImportResult ImportMappedTable(const TMappedImportRequest& request);
 
 }  // namespace zv

@@ -22,7 +22,6 @@
 #include "admin/import/mapping_grid.h"
 #include "archive/archive_db.h"
 #include "archive/contact_db.h"
-#include "capture/import/importer.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/saved_dataset.h"
 #include "foundation/exceptions.h"
@@ -221,7 +220,7 @@ void TFormDBImport::showEvent(QShowEvent* event)
         }
     }
     try {
-        cxGridMap->Model().FillDestinationFields(*FDstDataset, FKeyFieldName, FDestDB->ContentTypeCaption());
+        cxGridMap->Model().FillDestinationFields(*FDstDataset, FKeyFieldName, FDestDB->Caption());
     } catch (const std::exception&) {
         ShowCaughtException();
     }
@@ -392,8 +391,6 @@ void TFormDBImport::ImportExecute()
     case sftZeExc: {
         if (!sourceReady())
             return;
-        TImporter importer;
-        importer.SetArchive(archive);
         TExchangeImportRequest request;
         request.FileName = src.FFileName;
         request.TmpPath = src.FTmpPath;
@@ -401,7 +398,6 @@ void TFormDBImport::ImportExecute()
         request.Destination = archive;
         request.Mappings = cxGridMap->Model().CollectMappings();
         request.KeyFieldName = FKeyFieldName;
-        request.Importer = &importer;
         request.Owner = this;
         ImportArchiveExchange(request);
         return;

@@ -13,9 +13,12 @@
 #include "admin/import/db_import_exchange.h"
 #include "admin/import/db_import_map.h"
 #include "archive/archive_db.h"
+#include "capture/import/importer.h"
 #include "capture/install_points.h"
 #include "database/dataaccess/saved_dataset.h"
 #include "foundation/addresses.h"
+#include "foundation/exceptions.h"
+#include "foundation/settings/configuration.h"
 #include "foundation/settings/program_folders.h"
 #include "tests/capture/import_support.h"
 #include "tests/database/dataaccess_support.h"
@@ -62,7 +65,8 @@ void writePackage(const QString& fileName, const std::vector<Entry>& entries)
     archive_write_free(writer);
 }
 
-// The bytes of a "Document.adb" with the rows (docid, name, doctype, filename).
+// The bytes of a "Document.adb" with the rows (docid, name, doctype, filename); web links have
+// the type "Link".
 QByteArray documentTable(const QList<QStringList>& rows)
 {
     QTemporaryDir dir;
@@ -71,10 +75,11 @@ QByteArray documentTable(const QList<QStringList>& rows)
     connection.Open();
     connection.ExecSQL(QStringLiteral(
         "CREATE TABLE document (docid INTEGER, name VARCHAR(50), doctype VARCHAR(1), filename VARCHAR(254), "
-        "combincnt INTEGER)"));
+        "combincnt INTEGER, applname VARCHAR(50))"));
     for (const QStringList& r : rows)
-        connection.ExecSQL(QStringLiteral("INSERT INTO document VALUES (:parID, :parName, :parType, :parFile, 3)"),
-                           {r[0].toInt(), r[1], r[2], r[3]});
+        connection.ExecSQL(
+            QStringLiteral("INSERT INTO document VALUES (:parID, :parName, :parType, :parFile, 3, :parAppl)"),
+            {r[0].toInt(), r[1], r[2], r[3], r[2] == QLatin1String("W") ? QVariant(QStringLiteral("Link")) : QVariant()});
     TFDQuery query(&connection);
     query.Open(QStringLiteral("SELECT * FROM document"));
     const QString file = dir.filePath(QStringLiteral("Document.adb"));
@@ -93,7 +98,11 @@ public:
             return true;
         });
     }
-    void TearDown() override { InstallDesktopUrlOpener({}); }
+    void TearDown() override
+    {
+        SetImporter(nullptr);
+        InstallDesktopUrlOpener({});
+    }
 
     // Opens the package as the dialog does: the index entries into a new temporary folder,
     // "Document.adb" loaded, the same-name mapping of the archive's fields.
@@ -153,9 +162,13 @@ TEST_F(ExchangeImport, PackageOfTheArchiveComesBack)
     c.ExecSQL(QStringLiteral("DELETE FROM document"));
     p.archive->SearchDocuments(QString());
 
+    // Without an importer of its own the run goes through the program's.
     TExchangeImportRequest r = open(package);
+    r.Importer = nullptr;
+    SetImporter(std::move(p.importer));
     p.place.ui.answer(mrYes);
     const TExchangeImportResult result = ImportArchiveExchange(r);
+    EXPECT_EQ(Importer().ExecutedCount(), 3);
     const TaskDialogRequest& question = p.place.ui.dialogs().back();
     EXPECT_EQ(question.title, QStringLiteral("Archiv mit Dokumentdateien"));
     EXPECT_EQ(question.text, QStringLiteral("Möchten Sie jetzt die 3 Datensätze aus \"%1\" importieren?\n"
@@ -183,9 +196,11 @@ TEST_F(ExchangeImport, PackageOfTheArchiveComesBack)
 }
 
 // A hand-made package: no "DocRecCnt", a placeholder in capitals, a second placeholder that
-// stays, a web link naming an existing local file, a missing file and an unknown type; entries
-// that climb out, an absolute one and a link are skipped with a log line each and nothing is
-// written outside the temporary folder.
+// stays, a name written with "\", a web link naming a file of the package, a missing file and
+// an unknown type; names of files outside the package (absolute, climbing out, a web link naming
+// a local file) are refused and those files stay where they are; entries that climb out, an
+// absolute one and a link are skipped with a log line each and nothing is written outside the
+// temporary folder.
 TEST_F(ExchangeImport, HandMadePackageWithBadEntries)
 {
     const QString local = p.sourceFile(QStringLiteral("lokal.txt"), "lokal");
@@ -193,9 +208,13 @@ TEST_F(ExchangeImport, HandMadePackageWithBadEntries)
     const QByteArray table = documentTable({
         {"1", "Gross", "D", "{TEMPPATH}/eins.txt"},
         {"2", "Zweimal", "D", "{temppath}/zwei{temppath}.txt"},
-        {"3", "Lokal", "W", local},
+        {"3", "Seite", "W", "{temppath}/seite.txt"},
         {"4", "Fehlt", "D", "{temppath}/fehlt.txt"},
         {"5", "Ohne", "", ""},
+        {"6", "Windows", "D", "{TEMPPATH}\\Sub\\a.txt"},
+        {"7", "Absolut", "D", local},
+        {"8", "Hinaus", "D", "{temppath}/../../draussen.txt"},
+        {"9", "Webverweis", "W", local},
     });
     const QString package = p.place.dir.filePath(QStringLiteral("hand.zeexc"));
     writePackage(package, {
@@ -203,6 +222,8 @@ TEST_F(ExchangeImport, HandMadePackageWithBadEntries)
                               {QStringLiteral("Export.ini"), "[Info]\r\nComment=\r\nCopyError=1\r\n", {}},
                               {QStringLiteral("Document/eins.txt"), "eins", {}},
                               {QStringLiteral("Document/zwei{temppath}.txt"), "zwei", {}},
+                              {QStringLiteral("Document/seite.txt"), "seite", {}},
+                              {QStringLiteral("Document/Sub/a.txt"), "a", {}},
                               {QStringLiteral("../outside.txt"), "raus", {}},
                               {QStringLiteral("Document/../../weit.txt"), "raus", {}},
                               {outsideAbs, "raus", {}},
@@ -210,27 +231,41 @@ TEST_F(ExchangeImport, HandMadePackageWithBadEntries)
                           });
     const QList<int> before = p.documents();
     TExchangeImportRequest r = open(package);
+    const QString beyond = QDir::cleanPath(r.TmpPath + QStringLiteral("../draussen.txt"));
+    {
+        QFile f(beyond);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("draussen");
+    }
     p.place.ui.answer(mrYes);
     p.place.ui.answer(mrNo);  // the log is not opened
     const TExchangeImportResult result = ImportArchiveExchange(r);
 
     EXPECT_TRUE(p.place.ui.dialogs().at(0).expandedText.contains(
         QStringLiteral("Die Austauschdatei ist unvollständig oder beinhaltet fehlerhafte Dateiverknüpfungen.")));
-    EXPECT_EQ(result.HandedOver, 3);
-    EXPECT_EQ(result.Imported, 3);
-    EXPECT_EQ(result.Errors, 2);
+    EXPECT_EQ(result.HandedOver, 4);
+    EXPECT_EQ(result.Imported, 4);
+    EXPECT_EQ(result.Errors, 5);
     QStringList names;
     for (int doc : newDocuments(before))
-        names << p.stored(doc, QStringLiteral("name")) + u'|' + p.stored(doc, QStringLiteral("doctype"));
+        names << p.stored(doc, QStringLiteral("name")) + u'|' + p.stored(doc, QStringLiteral("doctype")) + u'|' +
+                     p.stored(doc, QStringLiteral("applname")) + u'|' +
+                     QString::fromUtf8(test::bytesOf(p.stored(doc, QStringLiteral("filename"))));
     names.sort();
-    EXPECT_EQ(names, (QStringList{"Gross|D", "Lokal|D", "Zweimal|D"}));
-    // The local file of the web link is stored as a copy among the documents.
+    // The web link's file is stored as a file of its own type.
+    EXPECT_EQ(names, (QStringList{"Gross|D|Text|eins", "Seite|D|Text|seite", "Windows|D|Text|a",
+                                  "Zweimal|D|Text|zwei"}));
     for (int doc : newDocuments(before))
         EXPECT_TRUE(p.stored(doc, QStringLiteral("filename")).startsWith(p.documentFolder()))
             << p.stored(doc, QStringLiteral("filename")).toStdString();
+    // The files outside the package are neither taken nor moved.
+    EXPECT_EQ(test::bytesOf(local), QByteArray("lokal"));
+    EXPECT_EQ(test::bytesOf(beyond), QByteArray("draussen"));
+    QFile::remove(beyond);
 
     // Nothing beside the place's own files, nothing outside the temporary folder, no link.
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(r.TmpPath).dir().filePath(QStringLiteral("../outside.txt"))));
+    for (const char* name : {"../outside.txt", "../weit.txt"})
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(r.TmpPath).dir().filePath(QLatin1String(name)))) << name;
     EXPECT_FALSE(QFileInfo::exists(outsideAbs));
     EXPECT_EQ(test::filesBelow(r.TmpPath).filter(QStringLiteral("verweis")), QStringList());
     const QStringList log = p.place.ui.errorLogLines();
@@ -242,14 +277,22 @@ TEST_F(ExchangeImport, HandMadePackageWithBadEntries)
     EXPECT_EQ(QFileInfo(result.LogFileName).fileName().left(12), QStringLiteral("import-zeexc"));
     const QByteArray logBytes = test::bytesOf(result.LogFileName);
     EXPECT_TRUE(logBytes.startsWith(
-        QStringLiteral("Datenbankimport aus \"%1\", 3 Dokumente, 2 Fehler:\r\n").arg(package).toLatin1()));
+        QStringLiteral("Datenbankimport aus \"%1\", 4 Dokumente, 5 Fehler:\r\n").arg(package).toLatin1()));
     EXPECT_TRUE(logBytes.contains("Die Dokumentdatei \"ID 4, Fehlt\" wurde nicht gefunden."));
     EXPECT_TRUE(logBytes.contains("Unbekannter DOCTYPE\r\nID 5, Ohne"));
+    for (const QString& refused : {QStringLiteral("\"%1\" (ID 7, Absolut)").arg(local),
+                                   QStringLiteral("\"%1Document/../../draussen.txt\" (ID 8, Hinaus)").arg(r.TmpPath),
+                                   QStringLiteral("\"%1\" (ID 9, Webverweis)").arg(local)})
+        EXPECT_TRUE(logBytes.contains(
+            (QStringLiteral("Die Dokumentdatei ") + refused +
+             QStringLiteral(" liegt nicht in der Austauschdatei und wird nicht übernommen."))
+                .toLatin1()))
+            << refused.toStdString();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(p.place.ui.dialogs().back().text,
-              QStringLiteral("2 Fehler.\nMöchten Sie die Logdatei \"%1\" jetzt öffnen?").arg(result.LogFileName));
+              QStringLiteral("5 Fehler.\nMöchten Sie die Logdatei \"%1\" jetzt öffnen?").arg(result.LogFileName));
     EXPECT_TRUE(dbProtocol().contains(
-        QStringLiteral("Datenbankimport aus \"%1\", 3 Dokumente, 2 Fehler, übersprungen 0").arg(package)));
+        QStringLiteral("Datenbankimport aus \"%1\", 4 Dokumente, 5 Fehler, übersprungen 0").arg(package)));
 }
 
 // A record count that differs from "DocRecCnt" refuses the package before anything changes;
@@ -272,10 +315,46 @@ TEST_F(ExchangeImport, CountMismatchAndCancel)
     r = open(right);
     p.place.ui.answer(mrYes);
     p.place.ui.cancelProgressAtCheck(1);
-    EXPECT_EQ(test::errorOf([&] { ImportArchiveExchange(r); }), QStringLiteral("Abbruch durch Benutzer"));
+    // The user is told, like after any other failure.
+    p.place.ui.answer(mrOk);
+    try {
+        ImportArchiveExchange(r);
+        ADD_FAILURE() << "not cancelled";
+    } catch (const std::exception&) {
+        ShowCaughtException();
+    }
+    EXPECT_EQ(p.place.ui.dialogs().back().text, QStringLiteral("Abbruch durch Benutzer"));
     EXPECT_FALSE(p.archive->DBImportRunning());
     EXPECT_EQ(p.documents(), before);
     EXPECT_EQ(p.importer->ItemCount(), 0);
+}
+
+// When the "import-zeexc" log cannot be written, the user is told its name and the error count,
+// and the documents that could be handed over are imported all the same.
+TEST_F(ExchangeImport, UnwritableLogIsReported)
+{
+    const QByteArray table = documentTable({{"1", "Notiz", "O", ""}, {"2", "Fehlt", "D", "{temppath}/fehlt.txt"}});
+    const QString package = p.place.dir.filePath(QStringLiteral("log.zeexc"));
+    writePackage(package, {{QStringLiteral("Document.adb"), table, {}}, {QStringLiteral("Export.ini"), "[Info]\r\n", {}}});
+    TExchangeImportRequest r = open(package);
+    // A file where the log folder belongs.
+    const QString logs = QFileInfo(Configuration()->GetUserLogFileName(QStringLiteral("probe"), false)).path();
+    ASSERT_TRUE(QDir(logs).removeRecursively());
+    {
+        QFile blocker(logs);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    const QList<int> before = p.documents();
+    p.place.ui.answer(mrYes);
+    p.place.ui.answer(mrOk);
+    const TExchangeImportResult result = ImportArchiveExchange(r);
+    EXPECT_TRUE(result.LogFileName.isEmpty());
+    EXPECT_EQ(result.Errors, 1);
+    const TaskDialogRequest& error = p.place.ui.dialogs().back();
+    EXPECT_EQ(error.type, TMsgDlgType::mtError);
+    EXPECT_EQ(error.text, QStringLiteral("Die Logdatei \"%1/import-zeexc.log\" kann nicht geschrieben werden.\n1 Fehler")
+                              .arg(logs));
+    EXPECT_EQ(newDocuments(before).size(), 1);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "database/dataaccess/saved_dataset.h"
 #include "database/module_hooks.h"
 #include "foundation/addresses.h"
+#include "foundation/exceptions.h"
 #include "foundation/files/text_encoding.h"
 #include "tests/archive/contact_support.h"
 #include "tests/capture/import_support.h"
@@ -420,6 +421,55 @@ TEST_P(MappedImportSQLite, FailingRecordIsCountedAndTheRunGoesOn)
                   "\r\n1 Fehler\r\n0 Datensätze von EventScripting übersprungen\r\nSkriptfehler\r\n");
     ASSERT_FALSE(p.place.ui.progressWindows().empty());
     EXPECT_TRUE(p.place.ui.progressWindows().back()->bottomLabels.contains(QStringLiteral("1 Fehler")));
+}
+
+// When the "DBImport" log cannot be written the user is told its name and the error count; the
+// records are imported all the same.
+TEST_P(MappedImportSQLite, UnwritableLogIsReported)
+{
+    SourceFile source({"name"}, {{"eins"}, {"zwei"}});
+    int calls = 0;
+    InstallEventScriptCaller([&](const QString& name, const QVariantList&) {
+        if (name == QLatin1String("DBImportTableBeforeAppend") && ++calls == 2)
+            throw EZeError(QStringLiteral("Skriptfehler"));
+        return TEventScriptResult();
+    });
+    // A file where the log folder belongs.
+    {
+        QFile blocker(p.place.config.CommonFilesPath + QStringLiteral("Logs"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    p.place.ui.answer(mrYes);
+    p.place.ui.answer(mrOk);
+    const TMappedImportResult result = ImportMappedTable(request(source, {QStringLiteral("name=name")}));
+    EXPECT_EQ(result.Imported, 1);
+    EXPECT_EQ(result.Errors, 1);
+    EXPECT_TRUE(result.LogFileName.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+    const TaskDialogRequest& error = p.place.ui.dialogs().back();
+    EXPECT_EQ(error.type, TMsgDlgType::mtError);
+    EXPECT_EQ(error.text, QStringLiteral("Die Logdatei \"%1Logs/DBImport.log\" kann nicht geschrieben werden.\n1 Fehler")
+                              .arg(p.place.config.CommonFilesPath));
+}
+
+// The program ending during a run is no failing record: the run stops at once, the ending
+// passes on, and the run is closed as after any other failure.
+TEST_P(MappedImportSQLite, ProgramEndStopsTheRun)
+{
+    SourceFile source({"name"}, {{"eins"}, {"zwei"}, {"drei"}});
+    int calls = 0;
+    InstallEventScriptCaller([&](const QString& name, const QVariantList&) {
+        if (name == QLatin1String("DBImportTableBeforeAppend") && ++calls == 2)
+            throw EProgramTerminated();
+        return TEventScriptResult();
+    });
+    p.place.ui.answer(mrYes);
+    EXPECT_THROW(ImportMappedTable(request(source, {QStringLiteral("name=name")})), EProgramTerminated);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(p.archive->DBImportRunning());
+    EXPECT_EQ(p.archive->QueryDoc().State(), TDataSetState::dsBrowse);
+    EXPECT_TRUE(dbProtocol().contains(
+        QStringLiteral("Datenbankimport aus \"%1\", 1 %2").arg(source.fileName, p.archive->ContentTypeCaption())));
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, MappedImportSQLite, ::testing::Values(Engine::SQLite),

@@ -200,6 +200,10 @@ TEST_F(FormDbImport, GridAndControlsFollowTheSource)
     place().ui.answer(mrOk);
     form.SelectSourceFile(file("liste.csv", "name;leer;ort\r\nNeu;;Bonn\r\n"));
     TDbImportMapModel& model = form.cxGridMap->Model();
+    // The destination column is headed with the archive's own caption.
+    ASSERT_FALSE(archive->Caption().isEmpty());
+    EXPECT_NE(archive->Caption(), archive->ContentTypeCaption());
+    EXPECT_EQ(model.DestinationCaption(), QStringLiteral("Ziel: ") + archive->Caption());
     ASSERT_EQ(model.RowCountOfMap(), 2);
     EXPECT_EQ(model.Row(0).Source, QStringLiteral("name"));
     EXPECT_EQ(model.Row(1).Source, QStringLiteral("ort"));
