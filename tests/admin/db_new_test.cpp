@@ -439,6 +439,8 @@ TEST_F(DbNewCreation, SynchronousArchivesIntoAFreshAndAnExistingLocalCopy)
 // A common file that cannot be copied into the local copy stops before any setting is written.
 TEST_F(DbNewCreation, ACommonFileThatCannotBeCopiedStopsTheLocalCopy)
 {
+    // The restart of the background import makes the program-wide importer and its profiles.
+    test::RestoreInstallPoints importPoints{"ImportProfiles", "Importer"};
     test::RegistryScope registry(place.dir.path());
     const QString local = root + QStringLiteral("Lokal/");
     {
@@ -471,6 +473,8 @@ TEST_F(DbNewCreation, ACommonFileThatCannotBeCopiedStopsTheLocalCopy)
 // link that opens it with the auditor's switches.
 TEST_F(DbNewCreation, AuditorArchiveMissingThreeFiles)
 {
+    // The restart of the background import makes the program-wide importer and its profiles.
+    test::RestoreInstallPoints importPoints{"ImportProfiles", "Importer"};
     test::RegistryScope registry(place.dir.path());
     const QString local = root + QStringLiteral("Lokal/");
     {
@@ -524,6 +528,8 @@ TEST_F(DbNewCreation, AuditorArchiveMissingThreeFiles)
 // the watch runs again afterwards.
 TEST_F(DbNewCreation, TheDirectoryWatchNoticeCanBeSwitchedOff)
 {
+    // The restart of the background import makes the program-wide importer and its profiles.
+    test::RestoreInstallPoints importPoints{"ImportProfiles", "Importer"};
     test::RegistryScope registry(place.dir.path());
     {
         TRegistry machine;

@@ -24,6 +24,7 @@
 #include "tests/archive/archive_support.h"
 #include "tests/database/base_support.h"
 #include "tests/database/dataaccess_support.h"
+#include "tests/support/install_point_guard.h"
 
 namespace zv {
 namespace {
@@ -186,6 +187,8 @@ TEST_F(FormDbNewTest, FinishCreatesTheArchiveAndLeadsBackToTheKindPage)
 // working name is taken and a synchronous archive whose local copy of the common files fails.
 TEST_F(FormDbNewTest, FailedRunsKeepTheEarlierResult)
 {
+    // The restart of the background import makes the program-wide importer and its profiles.
+    test::RestoreInstallPoints importPoints{"ImportProfiles", "Importer"};
     test::RegistryScope registry(place.dir.path());
     const QString root = place.dir.path() + u'/';
     {
