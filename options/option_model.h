@@ -32,6 +32,12 @@ class TConfiguration;
 class TFileSecurity;
 class TImportProfiles;
 
+// The names of the four scopes, as the scope markers' hints and the save failures name them.
+ZV_RESTEXT(rsOptScopeUser, "Benutzerspezifische Einstellung");
+ZV_RESTEXT(rsOptScopeLocal, "Lokale Einstellung");
+ZV_RESTEXT(rsOptScopeGlobal, "Globale Einstellung");
+ZV_RESTEXT(rsOptScopeArchive, "Archivspezifische Einstellung");
+
 // ---------------------------------------------------------------- option table
 
 // What a control holds in the model.
@@ -64,6 +70,12 @@ struct TOptionDef {
     const char* key;       // INI key, registry value name or dboption optname
     bool inverted;         // a Boolean stored as its negation (the "Disallow..." keys)
     ResText caption;       // the caption of the control or of the label beside it
+    // For a control that edits its configuration field as it stands: the field as the model
+    // holds it, and the model's value back into the field (an item index that names no member
+    // of an enumeration keeps the field). Null for controls whose loading or storing converts,
+    // checks or reaches another object; LoadSettings and StoreSettings handle those one by one.
+    QVariant (*load)(const TConfiguration& config);
+    void (*store)(TConfiguration& config, const QVariant& value);
 };
 
 // Every row of the option table, in the order of the pages.
@@ -202,6 +214,11 @@ struct TOptionContext {
 };
 
 // ---------------------------------------------------------------- routines
+
+// The dialog state a showing starts with: the restart and modified flags cleared,
+// FAdminWasActive from the administrator mode, the working watched-folder list copied from the
+// configuration (TvwpMustUpdate set, TvwpModified cleared).
+void ResetDialogState(TOptionModel& model, const TOptionContext& context);
 
 // Copies the configuration and the neighbouring objects into the model, with FCfgLoading set
 // throughout (also when a step fails). Loading never asks questions; a failure to list the
