@@ -1,0 +1,1273 @@
+#include "options/form_options.h"
+
+#include <QAbstractItemView>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "archive/archive_db.h"
+#include "archive/fulltext_retrieval.h"
+#include "capture/import/import_profiles.h"
+#include "capture/import/importer.h"
+#include "database/dataaccess/data_types.h"
+#include "database/audit_types.h"
+#include "database/dataaccess/dataset.h"
+#include "database/db_driver.h"
+#include "database/dmodul.h"
+#include "database/module_links.h"
+#include "foundation/exceptions.h"
+#include "foundation/files/file_security.h"
+#include "foundation/settings/admin_mode.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/settings/ini_file.h"
+#include "foundation/sql_quote_char.h"
+#include "foundation/task_message_dlg.h"
+#include "foundation/text_helpers.h"
+#include "foundation/ui/context_help.h"
+#include "foundation/ui/form_password.h"
+#include "foundation/ui/form_settings.h"
+#include "foundation/ui/image_lists.h"
+#include "foundation/ui_seams.h"
+#include "options/form_options_widgets.h"
+#include "options/option_table.h"
+#include "options/options_main_window.h"
+
+namespace zv {
+
+namespace {
+
+ZV_RESTEXT(rsOptFormCaption, "Programmeinstellungen");
+ZV_RESTEXT(rsOptUsingSynchronData, "Lokale Synchrondaten werden verwendet");
+ZV_RESTEXT(rsOptBtnOk, "&OK");
+ZV_RESTEXT(rsOptBtnOkHint, "Änderungen speichern und Fenster schließen");
+ZV_RESTEXT(rsOptBtnApply, "&Übernehmen");
+ZV_RESTEXT(rsOptBtnApplyHint, "Änderungen speichern ohne das Fenster zu schließen");
+ZV_RESTEXT(rsOptBtnCancel, "&Abbrechen");
+ZV_RESTEXT(rsOptBtnCancelHint, "Änderungen verwerfen und Fenster schließen");
+ZV_RESTEXT(rsOptSearchHint, "%s suchen");
+ZV_RESTEXT(rsOptSearchWhat, "Einstellung");
+ZV_RESTEXT(rsOptGeneralTab, "A&llgemein");
+ZV_RESTEXT(rsOptArchiveWord, "Archiv");
+ZV_RESTEXT(rsOptArchiveLink, "Für \"%s\" sind <a href=\"%s\">archivspezifische Einstellungen</a> aktiviert");
+ZV_RESTEXT(rsOptEditHint, "%s bearbeiten");
+ZV_RESTEXT(rsOptArchiveOverride,
+           "Allgemeine Einstellungen überschreiben. Die Optionen auf dieser Seite gelten nur für das Archiv \"%s\".");
+ZV_RESTEXT(rsOptActivate, "%s aktivieren");
+ZV_RESTEXT(rsOptActivateHint, "Wenn nicht markiert, dann gelten die Einstellungen auf Seite \"%s\"");
+ZV_RESTEXT(rsOptShieldHint, "Windows-Administratorrechte erforderlich.");
+ZV_RESTEXT(rsOptFileTypesList, "Liste");
+ZV_RESTEXT(rsOptColumnSizeFailed, "FormOptions: Länge der Datenfelder in DBOPTION konnte nicht ermittelt werden.");
+ZV_RESTEXT(rsOptImportProfiles, "Importprofile");
+ZV_RESTEXT(rsOptSaveTitle, "%s speichern?");
+ZV_RESTEXT(rsOptSaveImportDirs, "Änderungen der Import-Verzeichnisse speichern?");
+ZV_RESTEXT(rsOptSaveImportDirsHow,
+           "Klicken Sie bitte auf \"%0:s\", wenn Sie die Änderungen auf Seite \"Importieren | Profile\" speichern "
+           "möchten oder auf \"%1:s\", um auch diese zu verwerfen.");
+ZV_RESTEXT(rsOptApplDbFilter, "Anwendungsdatenbanken|*.apl;*.aplsl;*.aplcs");
+ZV_RESTEXT(rsOptApplDbTitle, "Anwendungsdatenbank");
+ZV_RESTEXT(rsOptArchiveFilter, "Dokumentarchive|*.rir;*.zesl;*.zeen;*.zecs");
+ZV_RESTEXT(rsOptArchiveTitle, "Dokumentenarchiv");
+ZV_RESTEXT(rsOptContactFilter, "Kontaktdatenbanken|*.crmac;*.crmsl;*.crmen;*.crmcs");
+ZV_RESTEXT(rsOptContactTitle, "Kontaktdatenbank");
+ZV_RESTEXT(rsOptColumnCommand, "Befehl");
+ZV_RESTEXT(rsOptColumnVisibility, "Sichtbarkeit");
+
+// The four pages with a general and an archive sub-page.
+struct TSubPageFamily {
+    int page;
+    const char* general;
+    const char* archive;
+    const char* overrideLabel;
+};
+constexpr TSubPageFamily kFamilies[] = {
+    {4, "TabSh4DocumentGeneral", "TabSh4DocumentArchive", "Label4ArchiveOpt"},
+    {7, "TabSh4aDocArchGeneral", "TabSh4aDocArchArchive", "Label4aArchiveOpt"},
+    {24, "TabSh10bActionsGeneral", "TabSh10bActionsArchive", "Label10bArchiveOpt"},
+    {26, "TabSh10dFileSecureGeneral", "TabSh10dFileSecureArchive", "Label10dArchiveOpt"},
+};
+
+const TSubPageFamily* familyOf(int page)
+{
+    for (const TSubPageFamily& family : kFamilies) {
+        if (family.page == page)
+            return &family;
+    }
+    return nullptr;
+}
+
+bool onArchiveSubPage(const QString& control)
+{
+    return control.endsWith(QLatin1String("_Archive")) || control.startsWith(QLatin1String("CBActive_")) ||
+           control == QLatin1String("Btn4ArchiveOpt") || control == QLatin1String("Btn4ArchiveOpt2") ||
+           control == QLatin1String("Btn4aArchiveOpt") || control == QLatin1String("Btn10bArchiveOpt") ||
+           control == QLatin1String("Btn10dArchiveOpt") || control.startsWith(QLatin1String("Label4ArchiveOpt")) ||
+           control == QLatin1String("Label4aArchiveOpt") || control == QLatin1String("Label10bArchiveOpt") ||
+           control == QLatin1String("Label10dArchiveOpt");
+}
+
+QString withoutAccelerator(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+// The open archive's caption, or the word "Archiv" in parentheses.
+QString archiveCaption(const TArchiveDB* archive)
+{
+    if (archive && archive->GetConnected() && !archive->Caption().isEmpty())
+        return archive->Caption();
+    return QLatin1Char('(') + LoadResString(rsOptArchiveWord) + QLatin1Char(')');
+}
+
+bool archiveOpen(const TArchiveDB* archive)
+{
+    return archive && archive->GetConnected();
+}
+
+// The label name of an option control: "LabelDocumentPath" for "EditDocumentPath".
+QString labelNameOf(const QString& control)
+{
+    if (control.startsWith(QLatin1String("Edit")))
+        return QStringLiteral("Label") + control.mid(4);
+    return QStringLiteral("Label") + control;
+}
+
+// A check combo: the items can be checked; its value is the list of the checked items' data.
+QComboBox* newCheckCombo(const QStringList& captions, const QStringList& values, QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    auto* model = new QStandardItemModel(combo);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* item = new QStandardItem(captions.at(i));
+        item->setData(values.value(i), Qt::UserRole);
+        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        item->setData(Qt::Unchecked, Qt::CheckStateRole);
+        model->appendRow(item);
+    }
+    combo->setModel(model);
+    combo->setProperty("zvCheckCombo", true);
+    return combo;
+}
+
+QStringList checkedValues(const QComboBox* combo)
+{
+    QStringList values;
+    const auto* model = qobject_cast<const QStandardItemModel*>(combo->model());
+    for (int i = 0; model && i < model->rowCount(); ++i) {
+        if (model->item(i)->checkState() == Qt::Checked)
+            values << model->item(i)->data(Qt::UserRole).toString();
+    }
+    return values;
+}
+
+void setCheckedValues(QComboBox* combo, const QStringList& values)
+{
+    auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+    for (int i = 0; model && i < model->rowCount(); ++i) {
+        QStandardItem* item = model->item(i);
+        item->setCheckState(values.contains(item->data(Qt::UserRole).toString(), Qt::CaseInsensitive) ? Qt::Checked
+                                                                                                     : Qt::Unchecked);
+    }
+    combo->setCurrentText(values.join(QString()));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- creation
+
+TFormOptions::TFormOptions(QWidget* owner, const TOptionContext& context) : QDialog(owner), m_context(context)
+{
+    setObjectName(QStringLiteral("FormOptions"));
+    PrepareForm(this);
+    FormCreate();
+}
+
+TFormOptions::~TFormOptions()
+{
+    try {
+        FormDestroy();
+    } catch (const std::exception&) {
+        ShowCaughtException();
+    }
+}
+
+void TFormOptions::FormCreate()
+{
+    // 1.
+    FFirstShow = true;
+    m_model.FCfgLoading = false;
+    FPageIndexToOpen = -1;
+    if (!m_context.config)
+        m_context.config = Configuration();
+    if (!m_context.fileSecurity)
+        m_context.fileSecurity = FileSecurity();
+    m_context.owner = this;
+    m_context.pages.CoBoxFtiCreateModeChange = [this] { CoBoxFtiCreateModeChange(); };
+    m_context.pages.UpdateOcrControls = [this](bool ask) { UpdateOcrControls(ask); };
+    m_context.pages.CoBoxFaxImportChange = [this] { CoBoxFaxImportChange(); };
+    m_context.pages.DirWatchEnableControls = [this] { DirWatchEnableControls(); };
+    m_context.pages.UpdateEnabledControls = [this] { UpdateEnabledControls(); };
+    m_context.pages.EditImpSoundFilePropertiesChange = [this] { EditImpSoundFilePropertiesChange(); };
+    m_context.pages.StoreProtectedActions = [this] { StoreProtectedActions(); };
+    m_context.pages.CheckFaxImportSettings = [this] { return CheckFaxImportSettings(); };
+    m_context.pages.CleanDirWatchList = [this] { CleanDirWatchList(); };
+    m_context.pages.FillWatchedPathTree = [this] { FillWatchedPathTree(); };
+    m_context.pages.SelectPage = [this](const TOptionRefusal& where) { selectRefusal(where); };
+    m_context.mainWindow.SetDBGridOptions = [] { OptionsSetDBGridOptions(); };
+    m_context.mainWindow.SetPrjNavOptions = [] { OptionsSetPrjNavOptions(); };
+    m_context.mainWindow.FaxImportCommandBlocked = [] { return OptionsFaxImportCommandBlocked(); };
+
+    buildPages();
+
+    // 2.
+    SetupOptionsCaptions();
+
+    // 3.
+    const TConfiguration& config = ConfigurationOrDefaults();
+    QString caption = LoadResString(rsOptFormCaption);
+    if (config.UsingSynchronFiles)
+        caption += QStringLiteral(" (") + LoadResString(rsOptUsingSynchronData) + QLatin1Char(')');
+    setWindowTitle(caption);
+
+    // 4. The tree: one node per page in table order, so that a node's absolute index is its page.
+    FAllowPageChange = true;
+    TreeViewOpt->clear();
+    std::array<QTreeWidgetItem*, kOptionsPageCount> nodes{};
+    for (int i = 0; i < kOptionsPageCount; ++i) {
+        const TOptionsPageDef& def = OptionsPages()[i];
+        if (!def.hasNode)
+            continue;
+        auto* node = def.parent < 0 ? new QTreeWidgetItem(TreeViewOpt) : new QTreeWidgetItem(nodes[def.parent]);
+        node->setText(0, OptionsPageCaption(i));
+        node->setData(0, Qt::UserRole, i);
+        nodes[i] = node;
+    }
+    TreeViewOpt->expandAll();
+
+    // 5. The open dialogs of the database page are asked through the file-dialog seam with
+    // these filters, titles and default extensions.
+    for (const auto& [button, filter, title, extension] :
+         {std::tuple{"BtnApplDatabase", rsOptApplDbFilter, rsOptApplDbTitle, "aplsl"},
+          std::tuple{"BtnDocDatabase", rsOptArchiveFilter, rsOptArchiveTitle, "zesl"},
+          std::tuple{"BtnContactDatabase", rsOptContactFilter, rsOptContactTitle, "crmsl"}}) {
+        if (auto* widget = findChild<QPushButton*>(QLatin1String(button))) {
+            widget->setProperty("zvFilter", LoadResString(filter));
+            widget->setProperty("zvTitle", LoadResString(title));
+            widget->setProperty("zvDefaultExt", QString::fromLatin1(extension));
+        }
+    }
+
+    // 6.
+    for (QComboBox* combo : findChildren<QComboBox*>())
+        combo->setMaxVisibleItems(std::max(1, config.DropDownCount));
+    if (auto* times = findChild<QComboBox*>(QStringLiteral("CoboxOcrExecuteTime")))
+        times->setMaxVisibleItems(times->count());
+    for (QTreeWidget* tree : findChildren<QTreeWidget*>())
+        tree->setExpandsOnDoubleClick(!config.TreeAutoExpand);
+    if (config.TreeAutoExpand) {
+        for (QTreeWidget* tree : findChildren<QTreeWidget*>())
+            connect(tree, &QTreeWidget::itemClicked, tree, [](QTreeWidgetItem* item) {
+                item->setExpanded(!item->isExpanded());
+            });
+    }
+
+    // 7.
+    if (config.FtiUseSearchwords) {
+        if (auto* label = findChild<QLabel*>(QStringLiteral("LabelStopWords"))) {
+            label->setText(QStringLiteral("Suchwortliste"));
+            label->setToolTip(QStringLiteral("Wörter, die indiziert werden"));
+        }
+        if (auto* button = findChild<QPushButton*>(QStringLiteral("BtnStopWords")))
+            SetHelpContext(button, 4525);
+    }
+
+    // 8. FDirWatchDirList lives in the model (sorted, without duplicates).
+    m_model.FDirWatchDirList.clear();
+
+    // 10.
+    setupShields();
+
+    connectControls();
+    InstallContextHelp(this);
+}
+
+void TFormOptions::buildPages()
+{
+    setMinimumSize(634, 465);
+    auto* main = new QVBoxLayout(this);
+    auto* body = new QHBoxLayout;
+    main->addLayout(body, 1);
+
+    PanelLeft = new QWidget(this);
+    PanelLeft->setObjectName(QStringLiteral("PanelLeft"));
+    PanelLeft->setFixedWidth(153);
+    auto* left = new QVBoxLayout(PanelLeft);
+    left->setContentsMargins(0, 0, 0, 0);
+    TreeViewOpt = new QTreeWidget(PanelLeft);
+    TreeViewOpt->setObjectName(QStringLiteral("TreeViewOpt"));
+    TreeViewOpt->setHeaderHidden(true);
+    TreeViewOpt->setRootIsDecorated(false);
+    TreeViewOpt->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetHelpContext(TreeViewOpt, kHelpOptionsTree);
+    EditSearch = new QLineEdit(PanelLeft);
+    EditSearch->setObjectName(QStringLiteral("EditSearch"));
+    SetHelpContext(EditSearch, kHelpOptionsSearch);
+    left->addWidget(TreeViewOpt, 1);
+    left->addWidget(EditSearch);
+    body->addWidget(PanelLeft);
+
+    PageControlOpt = new QStackedWidget(this);
+    PageControlOpt->setObjectName(QStringLiteral("PageControlOpt"));
+    body->addWidget(PageControlOpt, 1);
+
+    for (int i = 0; i < kOptionsPageCount; ++i) {
+        const TOptionsPageDef& def = OptionsPages()[i];
+        auto* page = new QWidget;
+        page->setObjectName(QLatin1String(def.name));
+        Pages[i] = page;
+        auto* pageLayout = new QVBoxLayout(page);
+        QWidget* general = page;
+        QWidget* archive = page;
+        if (const TSubPageFamily* family = familyOf(i)) {
+            auto* tabs = new QTabWidget(page);
+            tabs->setObjectName(QStringLiteral("PageControl") + QLatin1String(def.name).mid(5));
+            general = new QWidget;
+            general->setObjectName(QLatin1String(family->general));
+            archive = new QWidget;
+            archive->setObjectName(QLatin1String(family->archive));
+            new QVBoxLayout(general);
+            new QVBoxLayout(archive);
+            tabs->addTab(general, QString());
+            tabs->addTab(archive, QString());
+            pageLayout->addWidget(tabs);
+            auto* link = new QLabel(general);
+            link->setObjectName(QStringLiteral("LinkLabel") + QLatin1String(family->archive));
+            connect(link, &QLabel::linkActivated, this, CaughtSlot([this, link] { LinkLabelArchiveOptionLinkClick(link); }));
+            general->layout()->addWidget(link);
+        }
+        const TOptionsPageContent content = OptionsPageContent(i);
+        auto place = [&](const QString& name) -> QWidget* { return onArchiveSubPage(name) ? archive : general; };
+
+        for (const char* markerName : content.markers) {
+            const QString name = QLatin1String(markerName);
+            QWidget* parent = place(name);
+            auto* row = new QHBoxLayout;
+            auto* marker = new QToolButton(parent);
+            marker->setObjectName(name);
+            marker->setAutoRaise(true);
+            marker->setFocusPolicy(Qt::NoFocus);
+            marker->setFixedWidth(25);
+            marker->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+            connect(marker, &QToolButton::clicked, this, CaughtSlot([] { ShowHelpContext(kHelpOptionsScopes); }));
+            auto* header = new QLabel(parent);
+            header->setObjectName(QStringLiteral("Groupheader") + name.mid(3));
+            row->addWidget(marker);
+            row->addWidget(header, 1);
+            static_cast<QVBoxLayout*>(parent->layout())->addLayout(row);
+        }
+        for (const char* labelName : content.labels) {
+            const QString name = QLatin1String(labelName);
+            auto* label = new QLabel(place(name));
+            label->setObjectName(name);
+            label->setWordWrap(true);
+            if (name.startsWith(QLatin1String("LinkLabel")))
+                connect(label, &QLabel::linkActivated, this, CaughtSlot([](const QString& link) { LinkLabelLinkClick(link); }));
+            place(name)->layout()->addWidget(label);
+        }
+        for (const char* controlName : content.controls) {
+            const QString name = QLatin1String(controlName);
+            const TOptionDef* option = FindOptionDef(name);
+            QWidget* parent = place(name);
+            const QString caption = option ? LoadResString(option->caption) : QString();
+            const TOptionValueKind kind = option ? option->kind : TOptionValueKind::Text;
+            QWidget* widget = nullptr;
+            bool withLabel = false;
+            if (name.startsWith(QLatin1String("CB")) || name == QLatin1String("UpdStandardCBAutoCheck")) {
+                widget = new QCheckBox(caption, parent);
+            } else if (name.startsWith(QLatin1String("RBtn")) || name.startsWith(QLatin1String("UpdRB"))) {
+                widget = new QRadioButton(caption, parent);
+            } else if (name.startsWith(QLatin1String("RG")) || name.startsWith(QLatin1String("RBSecure"))) {
+                widget = new TOptionsRadioGroup(caption, OptionsControlItems(name), parent);
+            } else if (name == QLatin1String("CoboxOcrValidFormats")) {
+                widget = newCheckCombo(OcrValidFormatCaptions(), OcrValidFormatExtensions(), parent);
+                withLabel = true;
+            } else if (name.startsWith(QLatin1String("Cobox")) || name.startsWith(QLatin1String("CoBox"))) {
+                auto* combo = new QComboBox(parent);
+                combo->addItems(OptionsControlItems(name));
+                combo->setEditable(kind == TOptionValueKind::Text);
+                widget = combo;
+                withLabel = true;
+            } else if (name.startsWith(QLatin1String("SpinEdit"))) {
+                auto* spin = new QSpinBox(parent);
+                spin->setRange(1, 99);
+                widget = spin;
+                withLabel = true;
+            } else if (name.startsWith(QLatin1String("Memo")) || name == QLatin1String("UsersMemo")) {
+                widget = new QPlainTextEdit(parent);
+                withLabel = true;
+            } else if (name.startsWith(QLatin1String("tvActions"))) {
+                auto* grid = new QTableWidget(0, 2, parent);
+                grid->setHorizontalHeaderLabels({LoadResString(rsOptColumnCommand), LoadResString(rsOptColumnVisibility)});
+                grid->horizontalHeader()->setStretchLastSection(true);
+                grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+                widget = grid;
+            } else if (name == QLatin1String("TreeViewWatchedPath")) {
+                auto* tree = new QTreeWidget(parent);
+                tree->setHeaderHidden(true);
+                widget = tree;
+            } else if (name.startsWith(QLatin1String("ListBox"))) {
+                widget = new QListWidget(parent);
+            } else {
+                widget = new QLineEdit(parent);
+                withLabel = true;
+            }
+            widget->setObjectName(name);
+            if (withLabel) {
+                auto* label = new QLabel(caption, parent);
+                label->setObjectName(labelNameOf(name));
+                label->setBuddy(widget);
+                parent->layout()->addWidget(label);
+            }
+            parent->layout()->addWidget(widget);
+        }
+        for (const char* buttonName : content.buttons) {
+            const QString name = QLatin1String(buttonName);
+            auto* button = new QPushButton(place(name));
+            button->setObjectName(name);
+            place(name)->layout()->addWidget(button);
+        }
+        if (i == 22)
+            connect(findChild<QPushButton*>(QStringLiteral("BtnPassword")), &QPushButton::clicked, this,
+                    CaughtSlot([this] { ChangeAdminPassword(this); }));
+        if (i == 22)
+            connect(findChild<QPushButton*>(QStringLiteral("BtnOpenErrorLog")), &QPushButton::clicked, this,
+                    CaughtSlot([] { OptionsShowErrorLog(); }));
+        if (i == 1)
+            connect(findChild<QPushButton*>(QStringLiteral("BtnStoreGridInLayout")), &QPushButton::clicked, this,
+                    CaughtSlot([] { OptionsStoreViewLayouts(); }));
+        static_cast<QVBoxLayout*>(general->layout())->addStretch(1);
+        if (archive != general)
+            static_cast<QVBoxLayout*>(archive->layout())->addStretch(1);
+
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(page);
+        PageControlOpt->addWidget(scroll);
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    BtnOk = new QPushButton(this);
+    BtnOk->setObjectName(QStringLiteral("BtnOk"));
+    BtnOk->setDefault(true);
+    BtnCancel = new QPushButton(this);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    BtnApply = new QPushButton(this);
+    BtnApply->setObjectName(QStringLiteral("BtnApply"));
+    buttons->addWidget(BtnOk);
+    buttons->addWidget(BtnCancel);
+    buttons->addWidget(BtnApply);
+    main->addLayout(buttons);
+    connect(BtnOk, &QPushButton::clicked, this, CaughtSlot([this] { BtnOKClick(true); }));
+    connect(BtnApply, &QPushButton::clicked, this, CaughtSlot([this] { BtnOKClick(false); }));
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(TreeViewOpt, &QTreeWidget::currentItemChanged, this,
+            CaughtSlot([this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+                if (m_selecting || !current)
+                    return;
+                if (!TreeViewOptChanging(current->data(0, Qt::UserRole).toInt())) {
+                    const QSignalBlocker block(TreeViewOpt);
+                    TreeViewOpt->setCurrentItem(previous);
+                }
+            }));
+}
+
+void TFormOptions::SetupOptionsCaptions()
+{
+    const auto set = [this](const char* name, const QString& text, const QString& hint = {}) {
+        if (auto* button = findChild<QAbstractButton*>(QLatin1String(name))) {
+            button->setText(text);
+            if (!hint.isEmpty())
+                button->setToolTip(hint);
+        } else if (auto* label = findChild<QLabel*>(QLatin1String(name))) {
+            label->setText(text);
+            if (!hint.isEmpty())
+                label->setToolTip(hint);
+        }
+    };
+    set("BtnOk", LoadResString(rsOptBtnOk), LoadResString(rsOptBtnOkHint));
+    set("BtnApply", LoadResString(rsOptBtnApply), LoadResString(rsOptBtnApplyHint));
+    set("BtnCancel", LoadResString(rsOptBtnCancel), LoadResString(rsOptBtnCancelHint));
+    const QString search = SafeFormat(LoadResString(rsOptSearchHint), {LoadResString(rsOptSearchWhat)});
+    EditSearch->setToolTip(search);
+    EditSearch->setPlaceholderText(search);
+
+    // Scope markers and their group headers.
+    for (QToolButton* marker : findChildren<QToolButton*>()) {
+        const TOptionScopeMarker scope = ScopeMarkerOf(marker->objectName());
+        if (scope == TOptionScopeMarker::None)
+            continue;
+        marker->setToolTip(ScopeMarkerHint(scope));
+        SetHelpContext(marker, ScopeMarkerHelpTopic(scope));
+        if (auto* header = findChild<QLabel*>(QStringLiteral("Groupheader") + marker->objectName().mid(3))) {
+            header->setToolTip(ScopeMarkerHint(scope));
+            header->setText(ScopeMarkerHint(scope));
+        }
+    }
+    for (const auto& [name, text] : {std::pair{"Groupheader1bGlobalOpt", rsOptScopeGlobal},
+                                     std::pair{"Groupheader6aGlobalOpt", rsOptScopeGlobal},
+                                     std::pair{"Groupheader2UserOpt", rsOptScopeUser}})
+        set(name, LoadResString(text));
+    if (auto* header = findChild<QLabel*>(QStringLiteral("Groupheader6aGlobalOpt")))
+        header->setToolTip(QStringLiteral("OCR-Texterkennung"));
+    set("Groupheader4aGlobOpt", QStringLiteral("Optionen"));
+    set("Groupheader4BChainGlobOpt", QStringLiteral("Optionen"));
+    set("Groupheader4aPrivacy", QStringLiteral("Datenschutz"));
+
+    // The four archive families.
+    const QString archive = archiveCaption(m_context.archive);
+    const bool haveArchive = archiveOpen(m_context.archive);
+    const QString general = LoadResString(rsOptGeneralTab);
+    for (const TSubPageFamily& family : kFamilies) {
+        QTabWidget* tabs = SubPageControl(family.page);
+        tabs->setTabText(0, general);
+        tabs->setTabText(1, archive);
+        tabs->setTabEnabled(1, haveArchive);
+        tabs->setTabVisible(1, haveArchive);
+        if (auto* link = findChild<QLabel*>(QStringLiteral("LinkLabel") + QLatin1String(family.archive))) {
+            link->setText(SafeFormat(LoadResString(rsOptArchiveLink), {archive, QString()}));
+            link->setToolTip(SafeFormat(LoadResString(rsOptEditHint), {LoadResString(rsOptScopeArchive)}));
+        }
+        set(family.overrideLabel, SafeFormat(LoadResString(rsOptArchiveOverride), {archive}));
+        const QString active = QStringLiteral("CBActive_") + QLatin1String(family.archive);
+        if (auto* box = findChild<QCheckBox*>(active)) {
+            box->setText(SafeFormat(LoadResString(rsOptActivate), {LoadResString(rsOptScopeArchive)}));
+            box->setToolTip(SafeFormat(LoadResString(rsOptActivateHint), {withoutAccelerator(general)}));
+        }
+    }
+    // The archive twins take caption, hint and items of their general control.
+    for (const TOptionDef& def : OptionTable()) {
+        const QString name = QLatin1String(def.control);
+        if (!name.endsWith(QLatin1String("_Archive")))
+            continue;
+        QWidget* twin = findChild<QWidget*>(name);
+        QWidget* original = findChild<QWidget*>(name.chopped(8));
+        if (twin && original)
+            twin->setToolTip(original->toolTip());
+    }
+    if (auto* group = dynamic_cast<TOptionsRadioGroup*>(findChild<QWidget*>(QStringLiteral("RGArchFileOperation_Archive"))))
+        group->SetItemIndex(2);
+    set("Label4aArchOpt",
+        haveArchive ? QStringLiteral("Revisionssicherer Modus für das Archiv \"%1\"").arg(archive) : QString());
+    set("Label4aAuditState", QString());
+    set("Label4ArchiveOpt2",
+        QStringLiteral("Revisionssichere Archivierung mit Aufbewahrungsfristen im Archiv \"%1\".").arg(archive) +
+            QLatin1Char(' ') +
+            QStringLiteral("Ist derzeit %1.")
+                .arg(haveArchive && m_context.archive->WormMode() == wormRdxRetention ? QStringLiteral("aktiviert")
+                                                                                      : QStringLiteral("deaktiviert")));
+
+    // Database page.
+    set("LabelDbPath", QStringLiteral("Standard-Datenbanken:"));
+    set("LabelUsingLocalSynchronData", LoadResString(rsOptUsingSynchronData));
+    set("BtnSetDefaultDBs", Capitalize(QStringLiteral("automatisch")),
+        SafeFormat(QStringLiteral("An %s anpassen"), {QStringLiteral("\"Gemeinsame Dateien\"")}));
+    for (const char* name : {"BtnComFiles", "BtnApplDatabase", "BtnDocDatabase", "BtnContactDatabase"})
+        set(name, QStringLiteral("..."));
+    // Grid page.
+    set("BtnStoreGridInLayout", QStringLiteral("..."),
+        SafeFormat(QStringLiteral("%s speichern"), {QStringLiteral("Tabelleneinstellungen")}));
+    if (auto* box = findChild<QWidget*>(QStringLiteral("CBGridRecCountInGroup")))
+        box->setToolTip(QStringLiteral("Diese Option erfordert einen Programmneustart."));
+    // View page.
+    const QString example = QStringLiteral("z.B. \"Bitte wenden Sie sich an Mustermann unter Tel. -22\"");
+    set("GroupheaderErrorMessage", LoadResString(rsOptScopeGlobal), example);
+    if (auto* edit = findChild<QLineEdit*>(QStringLiteral("EditErrorMessage"))) {
+        edit->setToolTip(example);
+        edit->setPlaceholderText(example);
+    }
+    if (auto* edit = findChild<QLineEdit*>(QStringLiteral("EditMaxDocRecords")))
+        edit->setPlaceholderText(QStringLiteral("0 = alle"));
+    // Full-text page.
+    set("LabelStopWords", QStringLiteral("Stoppwortliste"));
+    set("BtnStopWords", QStringLiteral("&Öffnen"), SafeFormat(QStringLiteral("%s ändern"), {QStringLiteral("Stoppwortliste")}));
+    set("BtnFileExt", QStringLiteral("Öffnen"));
+    set("LinkLabelBlogFTI", QStringLiteral("<a href=\"%1\">Wann neu erstellen?</a>").arg(ProductWebAddress()));
+    if (auto* blog = findChild<QWidget*>(QStringLiteral("LinkLabelBlogFTI")))
+        blog->setVisible(TConfiguration::CurrUsingGermanResources());
+    // OCR page.
+    set("BtnOcrMacro", QStringLiteral("&Makro"), SafeFormat(QStringLiteral("%s öffnen"), {QStringLiteral("Makrodatei")}));
+    set("BtnOcrAzureOpt", QStringLiteral("&Optionen..."), LoadResString(rsOptScopeGlobal) + QStringLiteral(": Azure OCR"));
+    // Blockchain page.
+    set("LinkLabel4BChainHint",
+        QStringLiteral("Ledgeron ist eine dezentrale Blockchain für Dokumentenrevisionen. Checksummen der Dokumente "
+                       "werden auf der Blockchain revisionssicher abgelegt, sodass Sie die Urheberschaft Ihres "
+                       "Dokuments, Ihrer Erfindung oder Konstruktion <a href=\"helpcontext:2700\">nachweisen "
+                       "können.</a>"));
+    // Import pages.
+    const QString readOnly = QStringLiteral(
+        "Diese Optionen können z.Zt. nicht bearbeitet werden, weil noch Dokumente in der Importwarteschleife "
+        "vorhanden sind.");
+    for (const char* name : {"LabelImpDirSettingsReadonly", "LabelFaxOptReadonly", "LabelDwOptReadonly"}) {
+        set(name, readOnly);
+        if (auto* label = findChild<QWidget*>(QLatin1String(name)))
+            label->hide();
+    }
+    // Security pages.
+    set("LabelAdminPassword", QStringLiteral("Passwort ändern"));
+    set("BtnPassword", QStringLiteral("&Passwort ändern"),
+        SafeFormat(QStringLiteral("Das Passwort für den %s-Administrator ändern"), {QStringLiteral("Zevara")}));
+    set("BtnOpenErrorLog", QStringLiteral("&Logdatei"), SafeFormat(QStringLiteral("%s öffnen"), {QStringLiteral("Logdatei")}));
+    if (auto* box = findChild<QWidget*>(QStringLiteral("RBSecureDeletePermanently")))
+        box->setToolTip(QStringLiteral("Papierkorb"));
+    // Help buttons.
+    set("BtnDocScanHelpOverview", QStringLiteral("&Funktionsweise"));
+    set("BtnScanSnapHelpOverview", QStringLiteral("&Funktionsweise"),
+        SafeFormat(QStringLiteral("Hilfethema \"%s\""), {QStringLiteral("ScanSnap")}));
+    set("LabelUsingLocalSynchronData", LoadResString(rsOptUsingSynchronData));
+    if (auto* label = findChild<QWidget*>(QStringLiteral("LabelUsingLocalSynchronData")))
+        label->hide();
+}
+
+void TFormOptions::setupShields()
+{
+    // The program never elevates: the shields tell that the machine file cannot be written.
+    const bool show = !LocalScopeWritable();
+    QIcon icon = DModImages() ? DModImages()->ShieldIconSmall() : QIcon();
+    if (icon.isNull())
+        icon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    for (int i = 1; i <= 8; ++i) {
+        auto* image = findChild<QLabel*>(QStringLiteral("ImageShield%1").arg(i));
+        if (!image)
+            continue;
+        try {
+            image->setPixmap(icon.pixmap(16, 16));
+            image->setToolTip(LoadResString(rsOptShieldHint));
+            image->setVisible(show);
+        } catch (...) {
+            // The image stays as it was.
+        }
+    }
+}
+
+// ---------------------------------------------------------------- pages
+
+QTreeWidgetItem* TFormOptions::PageNode(int index) const
+{
+    QTreeWidgetItemIterator it(TreeViewOpt);
+    while (*it) {
+        if ((*it)->data(0, Qt::UserRole).toInt() == index)
+            return *it;
+        ++it;
+    }
+    return nullptr;
+}
+
+QTabWidget* TFormOptions::SubPageControl(int index) const
+{
+    if (index < 0 || index >= kOptionsPageCount || !familyOf(index))
+        return nullptr;
+    return Pages[index]->findChild<QTabWidget*>(QStringLiteral("PageControl") +
+                                                QLatin1String(OptionsPages()[index].name).mid(5));
+}
+
+int TFormOptions::ActivePageIndex() const
+{
+    return PageControlOpt->currentIndex();
+}
+
+void TFormOptions::SelectPage(int index)
+{
+    QTreeWidgetItem* node = PageNode(index);
+    if (!node)
+        return;
+    if (TreeViewOpt->currentItem() == node) {
+        if (ActivePageIndex() != index && TreeViewOptChanging(index))
+            return;
+        return;
+    }
+    TreeViewOpt->setCurrentItem(node);
+}
+
+bool TFormOptions::TreeViewOptChanging(int newIndex)
+{
+    if (!PassSecurityGate(newIndex))
+        return false;
+    showPage(newIndex);
+    return true;
+}
+
+void TFormOptions::showPage(int index)
+{
+    if (!PageChangeAllowed(index)) {
+        MessageDlgText(this, LoadResString(rsOptAdminRightsRequired), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+        return;
+    }
+    const bool changed = PageControlOpt->currentIndex() != index;
+    PageControlOpt->setCurrentIndex(index);
+    if (changed && PageOnShow[index])
+        PageOnShow[index]();
+}
+
+void TFormOptions::selectRefusal(const TOptionRefusal& where)
+{
+    const int index = FindPageIndex(where.page);
+    if (index < 0)
+        return;
+    SelectPage(index);
+    if (QTabWidget* tabs = SubPageControl(index); tabs && where.subPage >= 0)
+        tabs->setCurrentIndex(where.subPage);
+    if (!where.focus.isEmpty()) {
+        if (QWidget* control = findChild<QWidget*>(where.focus); control && control->isEnabled())
+            control->setFocus();
+    }
+}
+
+void TFormOptions::LinkLabelLinkClick(const QString& link)
+{
+    ActivateDialogLink(link);
+}
+
+void TFormOptions::LinkLabelArchiveOptionLinkClick(QWidget* linkLabel)
+{
+    for (QWidget* parent = linkLabel ? linkLabel->parentWidget() : nullptr; parent; parent = parent->parentWidget()) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(parent)) {
+            if (tabs->isTabEnabled(1)) {
+                tabs->setCurrentIndex(1);
+                return;
+            }
+            break;
+        }
+    }
+    Beep();
+}
+
+// ---------------------------------------------------------------- model and widgets
+
+void TFormOptions::ModelToControls()
+{
+    const QSignalBlocker blockTree(TreeViewOpt);
+    for (const TOptionDef& def : OptionTable()) {
+        const QString name = QLatin1String(def.control);
+        QWidget* widget = findChild<QWidget*>(name);
+        if (!widget || !m_model.Contains(name))
+            continue;
+        const QSignalBlocker block(widget);
+        if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+            box->setChecked(m_model.Bool(name));
+        } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+            radio->setChecked(m_model.Bool(name));
+        } else if (auto* group = dynamic_cast<TOptionsRadioGroup*>(widget)) {
+            group->SetItemIndex(m_model.Int(name));
+        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            if (combo->property("zvCheckCombo").toBool()) {
+                setCheckedValues(combo, m_model.List(name));
+            } else {
+                const QStringList items = m_model.Items(name);
+                if (!items.isEmpty()) {
+                    combo->clear();
+                    combo->addItems(items);
+                }
+                if (def.kind == TOptionValueKind::Text)
+                    combo->setCurrentText(m_model.Text(name));
+                else
+                    combo->setCurrentIndex(m_model.Int(name));
+            }
+        } else if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
+            spin->setValue(m_model.Int(name));
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
+            memo->setPlainText(m_model.List(name).join(QLatin1Char('\n')));
+        } else if (auto* grid = qobject_cast<QTableWidget*>(widget)) {
+            const QStringList rows = m_model.List(name);
+            grid->setRowCount(int(rows.size()));
+            for (int row = 0; row < rows.size(); ++row) {
+                const qsizetype eq = rows.at(row).indexOf(QLatin1Char('='));
+                grid->setItem(row, 0, new QTableWidgetItem(eq < 0 ? rows.at(row) : rows.at(row).left(eq)));
+                grid->setItem(row, 1, new QTableWidgetItem(eq < 0 ? QString() : rows.at(row).mid(eq + 1)));
+            }
+        } else if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
+            tree->clear();
+            for (const QString& folder : m_model.List(name)) {
+                auto* item = new QTreeWidgetItem(tree, {folder});
+                item->setCheckState(0, Qt::Checked);
+            }
+        } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+            list->clear();
+            list->addItems(m_model.Items(name));
+            list->setCurrentRow(m_model.Int(name));
+        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            edit->setText(m_model.Text(name));
+            edit->setModified(false);
+        }
+    }
+    // Visible and enabled states of every named control the model knows.
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        const QString name = widget->objectName();
+        if (name.isEmpty())
+            continue;
+        if (!m_model.Visible(name))
+            widget->setVisible(false);
+        else if (FindOptionDef(name) || name.startsWith(QLatin1String("Btn")))
+            widget->setVisible(true);
+        widget->setEnabled(m_model.Enabled(name));
+    }
+}
+
+void TFormOptions::ControlsToModel()
+{
+    for (const TOptionDef& def : OptionTable()) {
+        const QString name = QLatin1String(def.control);
+        QWidget* widget = findChild<QWidget*>(name);
+        if (!widget)
+            continue;
+        if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+            m_model.SetBool(name, box->isChecked());
+        } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+            m_model.SetBool(name, radio->isChecked());
+        } else if (auto* group = dynamic_cast<TOptionsRadioGroup*>(widget)) {
+            m_model.SetInt(name, group->ItemIndex());
+        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            if (combo->property("zvCheckCombo").toBool())
+                m_model.SetList(name, checkedValues(combo));
+            else if (def.kind == TOptionValueKind::Text)
+                m_model.SetText(name, combo->currentText());
+            else
+                m_model.SetInt(name, combo->currentIndex());
+        } else if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
+            m_model.SetInt(name, spin->value());
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
+            const QString text = memo->toPlainText();
+            m_model.SetList(name, text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')));
+        } else if (auto* grid = qobject_cast<QTableWidget*>(widget)) {
+            QStringList rows;
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                const QString command = grid->item(row, 0) ? grid->item(row, 0)->text() : QString();
+                const QString value = grid->item(row, 1) ? grid->item(row, 1)->text() : QString();
+                rows << command + QLatin1Char('=') + value;
+            }
+            m_model.SetList(name, rows);
+        } else if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
+            QStringList folders;
+            for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+                if (tree->topLevelItem(i)->checkState(0) == Qt::Checked)
+                    folders << tree->topLevelItem(i)->text(0);
+            }
+            m_model.SetList(name, folders);
+        } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+            m_model.SetInt(name, list->currentRow());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            m_model.SetText(name, edit->text());
+            if (edit->isModified())
+                m_model.SetModified(name, true);
+        }
+    }
+}
+
+void TFormOptions::connectControls()
+{
+    for (const TOptionDef& def : OptionTable()) {
+        const QString name = QLatin1String(def.control);
+        QWidget* widget = findChild<QWidget*>(name);
+        if (!widget)
+            continue;
+        const auto edited = CaughtSlot([this, name] { controlEdited(name); });
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            connect(button, &QAbstractButton::toggled, this, edited);
+        else if (auto* group = dynamic_cast<TOptionsRadioGroup*>(widget))
+            connect(group->Buttons(), &QButtonGroup::idToggled, this, edited);
+        else if (auto* combo = qobject_cast<QComboBox*>(widget))
+            connect(combo, &QComboBox::currentIndexChanged, this, edited);
+        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            connect(edit, &QLineEdit::textEdited, this, edited);
+    }
+}
+
+void TFormOptions::controlEdited(const QString& name)
+{
+    if (m_model.FCfgLoading)
+        return;
+    ControlsToModel();
+    if (name == QLatin1String("CoBoxFtiCreateMode"))
+        CoBoxFtiCreateModeChange();
+    else if (name == QLatin1String("CoboxOcrSoftware"))
+        UpdateOcrControls(true);
+    else if (name == QLatin1String("CoBoxFaxImport"))
+        CoBoxFaxImportChange();
+    else if (name == QLatin1String("CBDirWatch") || name.startsWith(QLatin1String("RBtnDW")))
+        DirWatchEnableControls();
+    else if (name.startsWith(QLatin1String("CBActive_")))
+        UpdateEnabledControls();
+    else if (name == QLatin1String("EditImpSoundFile"))
+        EditImpSoundFilePropertiesChange();
+    else
+        return;
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        const QString control = widget->objectName();
+        if (control.isEmpty())
+            continue;
+        widget->setEnabled(m_model.Enabled(control));
+        if (FindOptionDef(control) || control.startsWith(QLatin1String("LinkLabel")))
+            widget->setVisible(m_model.Visible(control));
+    }
+}
+
+// The page handlers below keep the controls consistent with each other; what the pages do
+// beyond that comes with the pages themselves.
+
+void TFormOptions::CoBoxFtiCreateModeChange()
+{
+    const bool on = m_model.Int(QStringLiteral("CoBoxFtiCreateMode")) > 0;
+    for (const char* name : {"CBFtiIgnoreDigits", "EditIgnoreLength", "EditMaxFileSize"})
+        m_model.SetEnabled(QLatin1String(name), on);
+}
+
+void TFormOptions::UpdateOcrControls(bool askQuestions)
+{
+    Q_UNUSED(askQuestions);
+    const int software = m_model.Int(QStringLiteral("CoboxOcrSoftware"));
+    const bool macro = software == 9;
+    m_model.SetVisible(QStringLiteral("EditOcrMacroName"), macro);
+    m_model.SetVisible(QStringLiteral("BtnOcrMacro"), macro);
+    m_model.SetVisible(QStringLiteral("EditOcrExeName"), !macro);
+    for (const char* name : {"CoboxOcrLanguage", "EditOcrExeName", "EditOcrPathName", "CoboxOcrValidFormats",
+                             "CBOcrIndirectMode", "CoboxOcrExecuteTime", "EditOcrOnComputer"})
+        m_model.SetEnabled(QLatin1String(name), software > 0);
+}
+
+void TFormOptions::CoBoxFaxImportChange()
+{
+    const bool on = m_model.Int(QStringLiteral("CoBoxFaxImport")) > 0;
+    for (const char* name : {"EditFaxImpFileMask", "CoBoxFaxImpUserOrComputer", "CBFaxImpCreateTodo",
+                             "CBFaxExecuteOCR", "CBFaxAllowCancel", "CoBoxFaxImpApplName", "CoBoxFaxImpProject",
+                             "CoBoxFaxImpStatus"})
+        m_model.SetEnabled(QLatin1String(name), on);
+}
+
+void TFormOptions::DirWatchEnableControls()
+{
+    const bool on = m_model.Bool(QStringLiteral("CBDirWatch"));
+    for (const char* name : {"RBtnDWPathPersonal", "RBtnDWPath", "CBDirwatchOnlyForMe"})
+        m_model.SetEnabled(QLatin1String(name), on);
+    m_model.SetEnabled(QStringLiteral("EditDWPath"), on && m_model.Bool(QStringLiteral("RBtnDWPath")));
+}
+
+void TFormOptions::UpdateEnabledControls()
+{
+    for (const TSubPageFamily& family : kFamilies) {
+        const QString archive = QLatin1String(family.archive);
+        const bool active = m_model.Bool(QStringLiteral("CBActive_") + archive);
+        m_model.SetVisible(QStringLiteral("LinkLabel") + archive, active);
+        for (const char* name : OptionsPageContent(family.page).controls) {
+            const QString control = QLatin1String(name);
+            if (control.endsWith(QLatin1String("_Archive")))
+                m_model.SetEnabled(control, active);
+        }
+    }
+}
+
+void TFormOptions::StoreProtectedActions()
+{
+    // The grids are copied into the model with every other control before storing.
+}
+
+bool TFormOptions::CheckFaxImportSettings()
+{
+    return true;
+}
+
+void TFormOptions::CleanDirWatchList()
+{
+    QStringList folders;
+    for (const QString& folder : m_model.FDirWatchDirList) {
+        if (!folder.trimmed().isEmpty() && !folders.contains(folder))
+            folders << folder;
+    }
+    folders.sort();
+    m_model.FDirWatchDirList = folders;
+}
+
+void TFormOptions::FillWatchedPathTree()
+{
+    auto* tree = findChild<QTreeWidget*>(QStringLiteral("TreeViewWatchedPath"));
+    if (!tree)
+        return;
+    const QSignalBlocker block(tree);
+    tree->clear();
+    for (const QString& folder : m_model.List(QStringLiteral("TreeViewWatchedPath"))) {
+        auto* item = new QTreeWidgetItem(tree, {folder});
+        item->setCheckState(0, Qt::Checked);
+    }
+    m_model.TvwpMustUpdate = false;
+}
+
+void TFormOptions::EditImpSoundFilePropertiesChange() {}
+
+// ---------------------------------------------------------------- helpers of the pages
+
+bool TFormOptions::ImportListsEmpty()
+{
+    if (FImporterListsCount == -1) {
+        const TImporter* importer = ExistingImporter();
+        FImporterListsCount = importer ? importer->GetItemCount() + importer->WaitListCount() : 0;
+    }
+    return FImporterListsCount == 0;
+}
+
+void TFormOptions::LoadIniSectionsToGrid(QTableWidget* view, int column, const QString& iniFileName)
+{
+    view->setRowCount(0);
+    const QStringList sections = TMemIniFile(iniFileName).ReadSections();
+    view->setRowCount(int(sections.size()));
+    for (int row = 0; row < sections.size(); ++row)
+        view->setItem(row, column, new QTableWidgetItem(sections.at(row)));
+}
+
+// ---------------------------------------------------------------- showing, OK, closing
+
+void TFormOptions::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    try {
+        FormShow();
+    } catch (const std::exception&) {
+        ShowCaughtException();
+    }
+}
+
+void TFormOptions::FormShow()
+{
+    const TConfiguration& config = ConfigurationOrDefaults();
+    // 1.
+    if (FFirstShow) {
+        FFirstShow = false;
+        LoadFormSettingsSafe(this);
+        for (QLabel* label : findChildren<QLabel*>()) {
+            if (label->objectName().startsWith(QLatin1String("Groupheader"), Qt::CaseInsensitive)) {
+                QFont font = label->font();
+                font.setBold(true);
+                label->setFont(font);
+            }
+        }
+    }
+    // 2.
+    if (TImporter* importer = ExistingImporter(); importer && !m_importSuspended) {
+        try {
+            importer->BackgrdImpSuspend();
+            m_importSuspended = true;
+        } catch (const std::exception&) {
+            ShowCaughtException();
+        }
+    }
+    // 3.
+    m_model.FMustRestartImportThreads = false;
+    FImporterListsCount = -1;
+    // 4.
+    if (auto* button = findChild<QPushButton*>(QStringLiteral("BtnFileExt")))
+        button->setToolTip(LoadResString(rsOptFileTypesList) + QStringLiteral(": '") + config.FtiFileTypes +
+                           QLatin1Char('\''));
+    // 5.
+    PanelLeft->setVisible(FAllowPageChange);
+    // 6.
+    m_model.FArchiveOptNameLength = -1;
+    m_model.FArchiveOptValueLength = -1;
+    if (archiveOpen(m_context.archive)) {
+        try {
+            std::unique_ptr<TFDQuery> query = m_context.archive->CreateFDQuery();
+            const QChar quote = SqlQuoteChar();
+            query->Open(QStringLiteral("SELECT * FROM dboption WHERE optname = %1%1").arg(quote));
+            const TField& name = query->FieldByName(QStringLiteral("optname"));
+            const TField& value = query->FieldByName(QStringLiteral("optvalue"));
+            m_model.FArchiveOptNameLength = name.Size();
+            m_model.FArchiveOptValueLength =
+                IsMemoType(value.DataType()) || IsBlobType(value.DataType()) ? 10000 : value.Size();
+        } catch (const std::exception&) {
+            WriteErrorLog(LoadResString(rsOptColumnSizeFailed));
+            m_model.FArchiveOptNameLength = -1;
+            m_model.FArchiveOptValueLength = -1;
+        }
+    }
+    // 7. and 8.
+    ResetDialogState(m_model, m_context);
+    LoadSettings(m_model, m_context);
+    ModelToControls();
+    // 9.
+    if (auto* button = findChild<QPushButton*>(QStringLiteral("BtnSqlServerFullTextIndex")))
+        button->setEnabled(archiveOpen(m_context.archive) && m_context.archive->DBDriver() == dbdMSSQL);
+    // 10.
+    const bool synchron = config.UsingSynchronFiles;
+    if (auto* label = findChild<QWidget*>(QStringLiteral("LabelUsingLocalSynchronData")))
+        label->setVisible(synchron);
+    if (synchron) {
+        for (const char* name : {"Btn2LocalOpt", "Groupheader2LocalOpt"}) {
+            if (auto* widget = findChild<QWidget*>(QLatin1String(name)))
+                widget->hide();
+        }
+    }
+    for (const char* name : {"EditComFiles", "EditApplDatabase", "EditDocDatabase", "EditContactDatabase",
+                             "BtnComFiles", "BtnApplDatabase", "BtnDocDatabase", "BtnContactDatabase"}) {
+        if (auto* widget = findChild<QWidget*>(QLatin1String(name)))
+            widget->setEnabled(!synchron);
+    }
+    // 11. is part of ResetDialogState.
+    // 12.
+    const int start = StartPageIndex(FPageIndexToOpen, GetFormSettingsFileName(this));
+    const bool alreadyActive = ActivePageIndex() == start;
+    SelectPage(start);
+    if (alreadyActive && PageOnShow[start])
+        PageOnShow[start]();
+}
+
+void TFormOptions::BtnOKClick(bool closeAfter)
+{
+    ControlsToModel();
+    const bool stored = OptionsOkClick(m_model, m_context);
+    if (closeAfter && stored) {
+        m_closedWithOk = true;
+        accept();
+    }
+}
+
+void TFormOptions::done(int result)
+{
+    try {
+        FormClose();
+    } catch (const std::exception&) {
+        ShowCaughtException();
+    }
+    QDialog::done(result);
+}
+
+void TFormOptions::FormClose()
+{
+    TImporter* importer = ExistingImporter();
+    try {
+        // 1.
+        const TConfiguration& config = ConfigurationOrDefaults();
+        if (config.FtiMode != fcmNone && m_model.FFtiOptModified) {
+            if (AskRebuildFullTextIndex(this) && archiveOpen(m_context.archive))
+                m_context.archive->FullTextRetrieval().RebuildIndex();
+            m_model.FFtiOptModified = false;
+        }
+        // 2.
+        if (AdminActive && !m_model.FAdminWasActive)
+            OptionsExecuteAdminLogin();
+        // 3.
+        TImportProfiles* profiles = m_context.importProfiles ? m_context.importProfiles : ExistingImportProfiles();
+        if (profiles && profiles->Modified() && !m_closedWithOk && QFile::exists(profiles->IniFileName())) {
+            const QString yes = withoutAccelerator(LoadResString(rsMsgDlgYes));
+            const QString no = withoutAccelerator(LoadResString(rsMsgDlgNo));
+            const QString text = LoadResString(rsOptSaveImportDirs) + QLatin1Char('\n') +
+                                 SafeFormat(LoadResString(rsOptSaveImportDirsHow), {yes, no});
+            const int answer = MessageDlgTitled(this, SafeFormat(LoadResString(rsOptSaveTitle), {LoadResString(rsOptImportProfiles)}),
+                                                text, TMsgDlgType::mtConfirmation,
+                                                {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0, TMsgDlgBtn::mbYes);
+            if (answer == mrYes) {
+                profiles->UpdateINI();
+                if (importer)
+                    importer->ConfigurationChanged(true);
+            } else {
+                profiles->Reload();
+            }
+        }
+        // 4.
+        if (importer && m_importSuspended) {
+            m_importSuspended = false;
+            importer->BackgrdImpResume();
+        }
+        if (importer && m_closedWithOk)
+            importer->ConfigurationChanged(m_model.FMustRestartImportThreads);
+    } catch (const std::exception&) {
+        // 5.
+        ShowCaughtException();
+        if (importer && m_importSuspended) {
+            m_importSuspended = false;
+            try {
+                importer->BackgrdImpResume();
+            } catch (...) {
+            }
+        }
+    }
+}
+
+void TFormOptions::FormDestroy()
+{
+    SaveFormSettings(this);
+    if (FAllowPageChange) {
+        const QString fileName = GetFormSettingsFileName(this);
+        if (!fileName.isEmpty())
+            WriteRememberedPage(fileName, ActivePageIndex());
+    }
+    if (m_importSuspended) {
+        // A dialog destroyed without closing still lets the import go on.
+        m_importSuspended = false;
+        if (TImporter* importer = ExistingImporter())
+            importer->BackgrdImpResume();
+    }
+}
+
+// ---------------------------------------------------------------- password and opening
+
+void TFormOptions::ChangeAdminPassword(QWidget* owner)
+{
+    TConfiguration* config = Configuration();
+    if (!config)
+        return;
+    TFormPassword form(owner);
+    const auto prompt = [&form](const QString& label) -> std::optional<QString> {
+        form.LabelPW->setText(label);
+        if (form.exec() != mrOk)
+            return std::nullopt;
+        return form.EditPW->text();
+    };
+    ChangeAdminPasswordWith(*config, owner, prompt);
+    form.LabelPW->setText(LoadResString(rsOptPasswordPrompt));
+}
+
+bool ShowOptionsDialog(QWidget* owner, const QString& pageName, bool allowPageChange, TZeAction* action)
+{
+    TOptionsDialogRequest request;
+    request.owner = owner;
+    request.pageName = pageName;
+    request.allowPageChange = allowPageChange;
+    request.action = action;
+    return OpenOptionsDialog(request, [](int pageIndexToOpen, const TOptionsDialogRequest& shown) {
+        TOptionContext context;
+        context.config = Configuration();
+        context.fileSecurity = FileSecurity();
+        context.importProfiles = &ImportProfiles();
+        if (TDModul* module = DModul()) {
+            context.applDB = &module->ApplDatabase();
+            if (IModuleArchive* archive = module->DocArchive()) {
+                auto* db = dynamic_cast<TArchiveDB*>(&archive->Database());
+                context.archive = db && db->GetConnected() ? db : nullptr;
+            }
+        }
+        TFormOptions form(shown.owner, context);
+        form.FPageIndexToOpen = pageIndexToOpen;
+        form.FAllowPageChange = shown.allowPageChange;
+        form.exec();
+    });
+}
+
+}  // namespace zv
