@@ -18,6 +18,7 @@
 #include "capture/compound_file_library.h"
 #include "capture/fieldcapture/auto_capture.h"
 #include "capture/import/form_import_path.h"
+#include "capture/import/import_hooks.h"
 #include "capture/import/importer.h"
 #include "capture/mail/mail_hooks.h"
 #include "capture/pdf/pdf_hooks.h"
@@ -41,6 +42,7 @@
 #include "foundation/version.h"
 #include "foundation/web_helpers.h"
 #include "mainwindow/shell/admin_main_window.h"
+#include "options/form_options.h"
 #include "mainwindow/shell/main_hooks.h"
 #include "output/blockchain/blockchain_proof.h"
 #include "output/forms/form_auditing.h"
@@ -113,6 +115,12 @@ int main(int argc, char* argv[])
     zv::InstallAdminMainWindow(&zv::AdminMainWindowAdapter());
     zv::InstallRecordsetViewer(&zv::ShowRecordsetInTableViewer);
     zv::InstallSqlQueryWindow(&zv::ShowSqlQueryWindowWithLines);
+
+    // The options dialog, which the folder import dialog and the blockchain window open on one
+    // of its pages.
+    zv::InstallShowOptionsDialogHook([](QWidget* owner, const QString& pageName) {
+        zv::ShowOptionsDialog(owner, pageName, true);
+    });
 
     const int result = zv::RunProgramModules(zv::ProgramModuleFactories(), [&app] {
         zv::ReportShownWindowOnRequest();

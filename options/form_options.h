@@ -129,7 +129,7 @@ private:
 // Opens the options dialog: the opening steps of OpenOptionsDialog, then the form modally on
 // the page (component name, compared without case; empty or unknown: the remembered page).
 // Returns true when the dialog was shown, false when it was refused.
-bool ShowOptionsDialog(QWidget* owner, const QString& pageName = {}, bool allowPageChange = true,
+bool ShowOptionsDialog(QWidget* owner, const QString& pageName, bool allowPageChange,
                        TZeAction* action = nullptr);
 
 }  // namespace zv

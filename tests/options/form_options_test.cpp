@@ -1,0 +1,200 @@
+// Units: form_options, form_options_pages
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include "foundation/form_environment.h"
+#include "foundation/settings/ini_file.h"
+#include "options/form_options.h"
+#include "options/form_options_widgets.h"
+#include "options/option_table.h"
+#include "tests/options/options_test_support.h"
+#include "tests/support/scripted_seams.h"
+
+namespace zv {
+namespace {
+
+const bool kPointsRegistered = (RegisterOptionsInstallPoints(), true);
+
+class FormOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kPointsRegistered);
+        m_environment = InstallFormEnvironmentProvider([this]() -> std::optional<TFormEnvironment> {
+            TFormEnvironment env;
+            env.userSettingsPath = run.config.FUserSettingsPath;
+            return env;
+        });
+        ui.allowUnscripted();
+    }
+    void TearDown() override { InstallFormEnvironmentProvider(m_environment); }
+
+    std::unique_ptr<TFormOptions> newForm()
+    {
+        TOptionContext context;
+        context.config = &run.config;
+        return std::make_unique<TFormOptions>(nullptr, context);
+    }
+
+    QString formIni() const { return run.dir.filePath(QStringLiteral("FormOptions.ini")); }
+    void remember(int index)
+    {
+        TMemIniFile ini(formIni());
+        ini.WriteInteger(QStringLiteral("Options"), QStringLiteral("PageControlOpt.PageIndex"), index);
+        ini.UpdateFile();
+    }
+    int remembered() const
+    {
+        return TMemIniFile(formIni()).ReadInteger(QStringLiteral("Options"), QStringLiteral("PageControlOpt.PageIndex"), -1);
+    }
+
+    test::RunConfiguration run;
+    test::RecordingOptionsMainWindow window;
+    test::ScriptedSeams ui;
+
+private:
+    FormEnvironmentProvider m_environment;
+};
+
+TEST_F(FormOptionsTest, EveryOptionControlIsAWidgetOfItsName)
+{
+    auto form = newForm();
+    for (const TOptionDef& def : OptionTable())
+        EXPECT_NE(form->findChild<QWidget*>(QLatin1String(def.control)), nullptr) << def.control;
+    for (int i = 1; i <= 8; ++i) {
+        auto* shield = form->findChild<QLabel*>(QStringLiteral("ImageShield%1").arg(i));
+        ASSERT_NE(shield, nullptr) << i;
+        EXPECT_EQ(shield->toolTip(), QStringLiteral("Windows-Administratorrechte erforderlich."));
+    }
+    auto* marker = form->findChild<QWidget*>(QStringLiteral("Btn10cSecureRules"));
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->toolTip(), QStringLiteral("Globale Einstellung"));
+}
+
+TEST_F(FormOptionsTest, TreeNodeIndexIsThePageIndex)
+{
+    auto form = newForm();
+    int absolute = 0;
+    for (QTreeWidgetItemIterator it(form->TreeViewOpt); *it; ++it, ++absolute) {
+        EXPECT_EQ((*it)->data(0, Qt::UserRole).toInt(), absolute);
+        EXPECT_EQ((*it)->text(0), OptionsPageCaption(absolute));
+        EXPECT_EQ(form->PageControlOpt->widget(absolute)->findChild<QWidget*>(QLatin1String(OptionsPages()[absolute].name)),
+                  form->Pages[absolute]);
+    }
+    EXPECT_EQ(absolute, kOptionsPageCount - 1);  // the update page has no node
+    EXPECT_EQ(form->PageNode(28), nullptr);
+    EXPECT_EQ(form->PageNode(9)->parent(), form->PageNode(8));
+}
+
+TEST_F(FormOptionsTest, WithoutArchiveTheArchiveSubPagesAreHidden)
+{
+    auto form = newForm();
+    for (int page : {4, 7, 24, 26}) {
+        SCOPED_TRACE(page);
+        QTabWidget* tabs = form->SubPageControl(page);
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->tabText(0), QStringLiteral("A&llgemein"));
+        EXPECT_EQ(tabs->tabText(1), QStringLiteral("(Archiv)"));
+        EXPECT_FALSE(tabs->isTabVisible(1));
+        EXPECT_FALSE(tabs->isTabEnabled(1));
+    }
+    EXPECT_EQ(form->SubPageControl(5), nullptr);
+}
+
+TEST_F(FormOptionsTest, OpensOnTheRememberedPageAndRemembersTheLast)
+{
+    remember(3);
+    {
+        auto form = newForm();
+        form->show();
+        EXPECT_EQ(form->ActivePageIndex(), 3);
+        EXPECT_TRUE(form->PanelLeft->isVisible());
+        form->SelectPage(9);
+        EXPECT_EQ(form->ActivePageIndex(), 9);
+        form->reject();
+    }
+    EXPECT_EQ(remembered(), 9);
+
+    // One fixed page: no tree, and the remembered page stays.
+    {
+        auto form = newForm();
+        form->FPageIndexToOpen = 15;
+        form->FAllowPageChange = false;
+        form->show();
+        EXPECT_EQ(form->ActivePageIndex(), 15);
+        EXPECT_FALSE(form->PanelLeft->isVisible());
+        form->reject();
+    }
+    EXPECT_EQ(remembered(), 9);
+}
+
+TEST_F(FormOptionsTest, SecurityPagesStayClosedWhileThePasswordIsRequired)
+{
+    run.config.SetAdminPass(QStringLiteral("GEHEIM"));
+    remember(24);
+    auto form = newForm();
+    form->show();
+    EXPECT_EQ(form->ActivePageIndex(), 0);
+    EXPECT_EQ(window.logins, 0);
+
+    form->SelectPage(22);  // the login fails
+    EXPECT_EQ(window.logins, 1);
+    EXPECT_EQ(form->ActivePageIndex(), 0);
+    EXPECT_EQ(form->TreeViewOpt->currentItem(), form->PageNode(0));
+
+    window.onLogin = [] { AdminActive = true; };
+    form->SelectPage(25);
+    EXPECT_EQ(form->ActivePageIndex(), 25);
+    form->reject();
+}
+
+TEST_F(FormOptionsTest, ModelAndWidgetsAreCopiedByName)
+{
+    auto form = newForm();
+    TOptionModel& model = form->Model();
+    model.SetBool(QStringLiteral("CBSpellCheck"), true);
+    model.SetInt(QStringLiteral("RBSecureEditDocs"), 1);
+    model.SetInt(QStringLiteral("CoboxStoreGridMode"), 2);
+    model.SetText(QStringLiteral("EditErrorMessage"), QStringLiteral("Bitte Tel. -22"));
+    model.SetText(QStringLiteral("CoBoxFaxImpProject"), QStringLiteral("Eingang"));
+    model.SetList(QStringLiteral("MemoImportFilter"), {QStringLiteral("*.tmp"), QStringLiteral("~*")});
+    model.SetList(QStringLiteral("CoboxOcrValidFormats"), {QStringLiteral(".pdf"), QStringLiteral(".tif")});
+    model.SetList(QStringLiteral("tvActions"), {QStringLiteral("ActFileDelete=(zeAdmin)")});
+    form->ModelToControls();
+
+    EXPECT_TRUE(form->findChild<QCheckBox*>(QStringLiteral("CBSpellCheck"))->isChecked());
+    EXPECT_EQ(dynamic_cast<TOptionsRadioGroup*>(form->findChild<QWidget*>(QStringLiteral("RBSecureEditDocs")))->ItemIndex(), 1);
+    EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("CoboxStoreGridMode"))->currentText(),
+              QStringLiteral("Global für alle Benutzer im Layout hinterlegt"));
+    EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("CoBoxFaxImpProject"))->currentText(), QStringLiteral("Eingang"));
+    EXPECT_EQ(form->findChild<QPlainTextEdit*>(QStringLiteral("MemoImportFilter"))->toPlainText(), QStringLiteral("*.tmp\n~*"));
+    auto* grid = form->findChild<QTableWidget*>(QStringLiteral("tvActions"));
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("(zeAdmin)"));
+
+    // What the user changes comes back into the model.
+    form->findChild<QCheckBox*>(QStringLiteral("CBSpellCheck"))->setChecked(false);
+    form->findChild<QLineEdit*>(QStringLiteral("EditErrorMessage"))->setText(QStringLiteral("anders"));
+    form->ControlsToModel();
+    EXPECT_FALSE(model.Bool(QStringLiteral("CBSpellCheck")));
+    EXPECT_EQ(model.Text(QStringLiteral("EditErrorMessage")), QStringLiteral("anders"));
+    EXPECT_EQ(model.Int(QStringLiteral("RBSecureEditDocs")), 1);
+    EXPECT_EQ(model.Int(QStringLiteral("CoboxStoreGridMode")), 2);
+    EXPECT_EQ(model.List(QStringLiteral("CoboxOcrValidFormats")), (QStringList{QStringLiteral(".pdf"), QStringLiteral(".tif")}));
+    EXPECT_EQ(model.List(QStringLiteral("MemoImportFilter")), (QStringList{QStringLiteral("*.tmp"), QStringLiteral("~*")}));
+    EXPECT_EQ(model.List(QStringLiteral("tvActions")), (QStringList{QStringLiteral("ActFileDelete=(zeAdmin)")}));
+}
+
+}  // namespace
+}  // namespace zv
