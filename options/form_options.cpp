@@ -1,6 +1,7 @@
 #include "options/form_options.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -264,17 +265,16 @@ void TFormOptions::FormCreate()
     }
     TreeViewOpt->expandAll();
 
-    // 5. The open dialogs of the database page are asked through the file-dialog seam with
-    // these filters, titles and default extensions.
-    for (const auto& [button, filter, title, extension] :
-         {std::tuple{"BtnApplDatabase", rsOptApplDbFilter, rsOptApplDbTitle, "aplsl"},
-          std::tuple{"BtnDocDatabase", rsOptArchiveFilter, rsOptArchiveTitle, "zesl"},
-          std::tuple{"BtnContactDatabase", rsOptContactFilter, rsOptContactTitle, "crmsl"}}) {
-        if (auto* widget = findChild<QPushButton*>(QLatin1String(button))) {
-            widget->setProperty("zvFilter", LoadResString(filter));
-            widget->setProperty("zvTitle", LoadResString(title));
-            widget->setProperty("zvDefaultExt", QString::fromLatin1(extension));
-        }
+    // 5. The contact database's dialog defaults to "crmsl", the SQLite contact database.
+    for (const auto& [dialog, filter, title, extension] :
+         {std::tuple{&OpenDialogApplDB, rsOptApplDbFilter, rsOptApplDbTitle, "aplsl"},
+          std::tuple{&OpenDialogDocDB, rsOptArchiveFilter, rsOptArchiveTitle, "zesl"},
+          std::tuple{&OpenDialogContactDB, rsOptContactFilter, rsOptContactTitle, "crmsl"}}) {
+        dialog->owner = this;
+        dialog->filter = LoadResString(filter);
+        dialog->title = LoadResString(title);
+        dialog->defaultSuffix = QString::fromLatin1(extension);
+        dialog->fileMustExist = true;
     }
 
     // 6.
@@ -522,6 +522,24 @@ void TFormOptions::SetupOptionsCaptions()
     const QString search = SafeFormat(LoadResString(rsOptSearchHint), {LoadResString(rsOptSearchWhat)});
     EditSearch->setToolTip(search);
     EditSearch->setPlaceholderText(search);
+    EditSearch->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition)
+        ->setToolTip(QStringLiteral("Suchen"));
+    auto* expand = new QAction(QStringLiteral("Knoten ö&ffnen"), TreeViewOpt);
+    expand->setObjectName(QStringLiteral("ActTreeViewExpand"));
+    expand->setToolTip(QStringLiteral("Alle Baumknoten öffnen"));
+    auto* collapse = new QAction(QStringLiteral("Knoten &schließen"), TreeViewOpt);
+    collapse->setObjectName(QStringLiteral("ActTreeViewCollapse"));
+    collapse->setToolTip(QStringLiteral("Alle Baumknoten schließen"));
+    connect(expand, &QAction::triggered, this, [this] {
+        TreeViewOpt->expandAll();
+        TreeViewOpt->scrollToItem(TreeViewOpt->currentItem());
+    });
+    connect(collapse, &QAction::triggered, this, [this] {
+        TreeViewOpt->collapseAll();
+        TreeViewOpt->scrollToItem(TreeViewOpt->currentItem());
+    });
+    TreeViewOpt->addActions({expand, collapse});
+    TreeViewOpt->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     // Scope markers and their group headers.
     for (QToolButton* marker : findChildren<QToolButton*>()) {
@@ -590,6 +608,11 @@ void TFormOptions::SetupOptionsCaptions()
 
     // Database page.
     set("LabelDbPath", QStringLiteral("Standard-Datenbanken:"));
+    set("LabelComFiles", QStringLiteral("&Gemeinsame Dateien"));
+    for (const char* name : {"LabelApplDatabase", "LabelDocDatabase", "LabelContactDatabase"}) {
+        if (auto* label = findChild<QLabel*>(QLatin1String(name)))
+            label->setToolTip(QStringLiteral("Standard-Datenbanken:") + QLatin1Char(' ') + label->text());
+    }
     set("LabelUsingLocalSynchronData", LoadResString(rsOptUsingSynchronData));
     set("BtnSetDefaultDBs", Capitalize(QStringLiteral("automatisch")),
         SafeFormat(QStringLiteral("An %s anpassen"), {QStringLiteral("\"Gemeinsame Dateien\"")}));
@@ -821,14 +844,23 @@ void TFormOptions::ModelToControls()
             edit->setModified(false);
         }
     }
-    // Visible and enabled states of every named control the model knows.
+    applyControlStates();
+}
+
+void TFormOptions::applyControlStates()
+{
+    // The states the loading and the page handlers keep in the model: of the option controls,
+    // the buttons and the labels (never of the pages and sub-pages, whose states are the frame's).
     for (QWidget* widget : findChildren<QWidget*>()) {
         const QString name = widget->objectName();
-        if (name.isEmpty())
+        const bool stateful = FindOptionDef(name) || name.startsWith(QLatin1String("Btn")) ||
+                              name.startsWith(QLatin1String("Label")) || name.startsWith(QLatin1String("LinkLabel"));
+        if (!stateful || name == QLatin1String("BtnOk") || name == QLatin1String("BtnCancel") ||
+            name == QLatin1String("BtnApply"))
             continue;
         if (!m_model.Visible(name))
             widget->setVisible(false);
-        else if (FindOptionDef(name) || name.startsWith(QLatin1String("Btn")))
+        else if (!name.startsWith(QLatin1String("Label")) && name != QLatin1String("Btn2LocalOpt"))
             widget->setVisible(true);
         widget->setEnabled(m_model.Enabled(name));
     }
@@ -922,14 +954,7 @@ void TFormOptions::controlEdited(const QString& name)
         EditImpSoundFilePropertiesChange();
     else
         return;
-    for (QWidget* widget : findChildren<QWidget*>()) {
-        const QString control = widget->objectName();
-        if (control.isEmpty())
-            continue;
-        widget->setEnabled(m_model.Enabled(control));
-        if (FindOptionDef(control) || control.startsWith(QLatin1String("LinkLabel")))
-            widget->setVisible(m_model.Visible(control));
-    }
+    applyControlStates();
 }
 
 // The page handlers below keep the controls consistent with each other; what the pages do

@@ -13,6 +13,7 @@
 
 #include <QDialog>
 
+#include "database/dmodul_services.h"
 #include "options/option_model.h"
 #include "options/options_pages.h"
 
@@ -54,6 +55,10 @@ public:
     QPushButton* BtnApply = nullptr;
     // The pages in the order of the page table; the four families hold a sub-page control.
     std::array<QWidget*, kOptionsPageCount> Pages{};
+    // The open dialogs of the three default databases (filter, title, default extension).
+    TOpenFileDialogRequest OpenDialogApplDB;
+    TOpenFileDialogRequest OpenDialogDocDB;
+    TOpenFileDialogRequest OpenDialogContactDB;
     // What a page runs when it is shown (the pages install their own).
     std::array<std::function<void()>, kOptionsPageCount> PageOnShow;
 
@@ -117,6 +122,7 @@ private:
     void selectRefusal(const TOptionRefusal& where);
     void connectControls();
     void controlEdited(const QString& name);
+    void applyControlStates();
     void setupShields();
 
     TOptionModel m_model;

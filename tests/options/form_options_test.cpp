@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -77,6 +79,9 @@ TEST_F(FormOptionsTest, EveryOptionControlIsAWidgetOfItsName)
         ASSERT_NE(shield, nullptr) << i;
         EXPECT_EQ(shield->toolTip(), QStringLiteral("Windows-Administratorrechte erforderlich."));
     }
+    EXPECT_EQ(form->OpenDialogContactDB.defaultSuffix, QStringLiteral("crmsl"));
+    EXPECT_EQ(form->OpenDialogContactDB.filter, QStringLiteral("Kontaktdatenbanken|*.crmac;*.crmsl;*.crmen;*.crmcs"));
+    EXPECT_EQ(form->OpenDialogApplDB.defaultSuffix, QStringLiteral("aplsl"));
     auto* marker = form->findChild<QWidget*>(QStringLiteral("Btn10cSecureRules"));
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->toolTip(), QStringLiteral("Globale Einstellung"));
@@ -117,8 +122,12 @@ TEST_F(FormOptionsTest, OpensOnTheRememberedPageAndRemembersTheLast)
     remember(3);
     {
         auto form = newForm();
+        std::array<int, kOptionsPageCount> shown{};
+        for (int i = 0; i < kOptionsPageCount; ++i)
+            form->PageOnShow[i] = [&shown, i] { ++shown[i]; };
         form->show();
         EXPECT_EQ(form->ActivePageIndex(), 3);
+        EXPECT_EQ(shown[3], 1);
         EXPECT_TRUE(form->PanelLeft->isVisible());
         form->SelectPage(9);
         EXPECT_EQ(form->ActivePageIndex(), 9);
@@ -156,6 +165,20 @@ TEST_F(FormOptionsTest, SecurityPagesStayClosedWhileThePasswordIsRequired)
     window.onLogin = [] { AdminActive = true; };
     form->SelectPage(25);
     EXPECT_EQ(form->ActivePageIndex(), 25);
+    EXPECT_EQ(window.logins, 2);
+    // Logged in from inside the dialog: closing offers to leave administrator mode.
+    form->reject();
+    EXPECT_EQ(window.logins, 3);
+}
+
+TEST_F(FormOptionsTest, AlreadyActiveStartPageRunsItsShowHandlerOnce)
+{
+    auto form = newForm();
+    int shown = 0;
+    form->PageOnShow[0] = [&shown] { ++shown; };
+    form->show();
+    EXPECT_EQ(form->ActivePageIndex(), 0);
+    EXPECT_EQ(shown, 1);
     form->reject();
 }
 
