@@ -455,3 +455,158 @@ TEST_F(OptionSettings, AFailingSaveIsReportedAndTheNextOneRuns)
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// Every refused entry: its message, the page, sub-page and control the dialog stays on.
+TEST_F(OptionSettings, RefusalsNameTheirPageAndControl)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TOptionModel&)> change;
+        QString page;
+        int subPage;
+        QString focus;
+        QString title;
+        QString message;
+    };
+    const QString missing = place.dir.filePath(QStringLiteral("fehlt"));
+    const std::vector<Case> cases = {
+        {"archive document folder",
+         [](TOptionModel& m) {
+             m.SetBool(QStringLiteral("CBActive_TabSh4DocumentArchive"), true);
+             m.SetText(QStringLiteral("EditDocumentPath_Archive"), QStringLiteral("/"));
+         },
+         "TabSh4Document", 1, "EditDocumentPath_Archive", "",
+         "Ungültige oder unvollständige Angabe in der Option \"Dokumentenverzeichnis\"."},
+        {"archive's own archive folder",
+         [](TOptionModel& m) {
+             m.SetBool(QStringLiteral("CBActive_TabSh4aDocArchArchive"), true);
+             m.SetInt(QStringLiteral("RGArchFileOperation_Archive"), 0);
+             m.SetText(QStringLiteral("EditArchFilePath_Archive"), QString());
+         },
+         "TabSh4aDocArch", 1, "EditArchFilePath_Archive", "",
+         "Ungültige oder unvollständige Angabe in der Option \"Archivverzeichnis\"."},
+        {"watched folder without a root or macro",
+         [](TOptionModel& m) {
+             m.SetBool(QStringLiteral("RBtnDWPathPersonal"), false);
+             m.SetText(QStringLiteral("EditDWPath"), QStringLiteral("relativ/ordner"));
+         },
+         "TabSh9DirWatch", -1, "EditDWPath", "Fehlende Daten",
+         "Ungültige oder unvollständige Angabe in der Option \"überwachtes Verzeichnis\"."},
+        {"common files folder that does not exist",
+         [missing](TOptionModel& m) {
+             m.SetText(QStringLiteral("EditComFiles"), missing);
+             m.SetModified(QStringLiteral("EditComFiles"), true);
+         },
+         "TabSh3Database", -1, "EditComFiles", "", "Das Verzeichnis \"Gemeinsame Dateien\" ist nicht vorhanden."},
+        {"default contact database",
+         [missing](TOptionModel& m) { m.SetText(QStringLiteral("EditContactDatabase"), missing); },
+         "TabSh3Database", -1, "EditContactDatabase", "", "Kontaktdatenbank wurde nicht gefunden."},
+        {"default application database left empty",
+         [](TOptionModel& m) { m.SetText(QStringLiteral("EditApplDatabase"), QString()); },
+         "TabSh3Database", -1, "EditApplDatabase", "", "Anwendungsdatenbank wurde nicht gefunden."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadAll();  // what the case before stored is forgotten
+        const TConfigurationSnapshot before = config.Snapshot();
+        load();
+        c.change(model);
+        place.ui.answer(mrOk);
+        const size_t shown = place.ui.dialogs().size();
+        StoreSettings(model, context());
+        ASSERT_EQ(place.ui.dialogs().size(), shown + 1);
+        const TaskDialogRequest& dialog = place.ui.dialogs().back();
+        EXPECT_EQ(dialog.text, c.message);
+        EXPECT_EQ(dialog.title, c.title);
+        EXPECT_TRUE(model.ModalResultNone);
+        ASSERT_EQ(model.Refusals.size(), 1);
+        EXPECT_EQ(model.Refusals[0].page, c.page);
+        EXPECT_EQ(model.Refusals[0].subPage, c.subPage);
+        EXPECT_EQ(model.Refusals[0].focus, c.focus);
+        EXPECT_EQ(config.CommonFilesPath, before->CommonFilesPath);
+        EXPECT_EQ(config.DefaultContactDB, before->DefaultContactDB);
+        EXPECT_EQ(config.DefaultApplDatabase, before->DefaultApplDatabase);
+        EXPECT_EQ(config.DwPathCmd, before->DwPathCmd);
+    }
+    EXPECT_EQ(place.ui.dialogs()[2].helpContext, 4000);
+}
+
+TEST_F(OptionSettings, MovingFilesOfExistingDocumentsCannotFollowANumberingMacro)
+{
+    for (const int answer : {mrOk, mrCancel}) {
+        config.generalDefaultForExistingFile = false;
+        load();
+        model.SetText(QStringLiteral("EditFileNameSyntax"), QStringLiteral("{ReadIdentNo,Rechnung}"));
+        model.SetBool(QStringLiteral("CBDefaultForExistingFile"), true);
+        place.ui.answer(answer);
+        StoreSettings(model, context());
+        EXPECT_TRUE(place.ui.dialogs().back().text.startsWith(
+            "Die Option \"Vorgabe gilt auch für bestehende Dateien (bei Änderung verschieben)\" kann nicht aktiviert"));
+        EXPECT_FALSE(config.generalDefaultForExistingFile);
+        EXPECT_EQ(model.ModalResultNone, answer == mrCancel);
+        EXPECT_EQ(model.Bool(QStringLiteral("CBDefaultForExistingFile")), answer == mrCancel);
+    }
+}
+
+TEST_F(OptionSettings, FullTextSettingsMarkTheirChangeAndReachTheAccessFile)
+{
+    load();
+    StoreFtiSettings(model, context(), false);
+    EXPECT_FALSE(model.FFtiOptModified);
+    model.SetText(QStringLiteral("EditIgnoreLength"), QStringLiteral("viele"));
+    model.SetText(QStringLiteral("EditMaxFileSize"), QStringLiteral("?"));
+    model.SetInt(QStringLiteral("CoBoxFtiCreateMode"), 2);
+    StoreFtiSettings(model, context(), false);
+    EXPECT_TRUE(model.FFtiOptModified);
+    EXPECT_EQ(config.FtiIgnoreLength, 4);
+    EXPECT_EQ(config.FtiMaxFileSize, 2);
+    EXPECT_EQ(config.FtiMode, fcmDbAttr);
+
+    // An archive reached through an access file keeps the creation mode there too.
+    const QString accessFile = place.dir.filePath(QStringLiteral("Server.zecs"));
+    {
+        TMemIniFile ini(accessFile);
+        ini.WriteString("Connection", "Server", "db");
+        ini.UpdateFile();
+    }
+    TArchiveDB server;
+    server.SetDBFileName(accessFile);
+    TOptionContext c = context();
+    c.archive = &server;
+    StoreFtiSettings(model, c, true);
+    EXPECT_EQ(TMemIniFile(accessFile).ReadString("FullTextIndex", "CreateMode", {}), QString::number(fcmDbAttr));
+    EXPECT_EQ(TMemIniFile(adminIni()).ReadString("FullTextIndex", "IgnoreLength", {}), "4");
+
+    place.ui.answer(mrYes);
+    EXPECT_TRUE(AskRebuildFullTextIndex(nullptr));
+    EXPECT_EQ(place.ui.dialogs().back().helpContext, 4528);
+    EXPECT_EQ(place.ui.dialogs().back().defaultButton, TMsgDlgBtn::mbNo);
+    EXPECT_TRUE(place.ui.dialogs().back().text.startsWith("Möchten Sie den Volltextindex jetzt neu erstellen?\n"));
+}
+
+TEST_F(OptionSettings, ANewCommonFilesFolderGetsTheFolderIconFile)
+{
+    const QString oldIni = config.CommonFilesPath + QStringLiteral("desktop.ini");
+    {
+        QFile file(oldIni);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString folder = place.dir.filePath(QStringLiteral("Neu"));
+    QDir().mkpath(folder);
+    load();
+    model.SetText(QStringLiteral("EditComFiles"), folder);
+    model.SetModified(QStringLiteral("EditComFiles"), true);
+    StoreSettings(model, context());
+    EXPECT_FALSE(model.ModalResultNone);
+    EXPECT_EQ(config.CommonFilesPath, folder + u'/');
+    EXPECT_FALSE(QFileInfo::exists(oldIni));
+    const TMemIniFile ini(folder + QStringLiteral("/desktop.ini"));
+    EXPECT_EQ(ini.ReadString(".ShellClassInfo", "InfoTip", {}), "Zevara: Gemeinsame Dateien");
+    EXPECT_TRUE(ini.ReadString(".ShellClassInfo", "IconResource", {}).endsWith("ixaFolder.ico,0"));
+}
+
+}  // namespace
+}  // namespace zv
