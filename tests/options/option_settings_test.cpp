@@ -159,6 +159,7 @@ private:
 TEST_F(OptionSettings, LoadAndStoreOfAFreshConfigurationLeaveEveryStoreAsItWas)
 {
     const Stores before = stores();
+    EXPECT_TRUE(LocalScopeWritable());
     load();
     EXPECT_FALSE(model.FCfgLoading);
     EXPECT_TRUE(OptionsOkClick(model, context()));
@@ -606,6 +607,32 @@ TEST_F(OptionSettings, ANewCommonFilesFolderGetsTheFolderIconFile)
     const TMemIniFile ini(folder + QStringLiteral("/desktop.ini"));
     EXPECT_EQ(ini.ReadString(".ShellClassInfo", "InfoTip", {}), "Zevara: Gemeinsame Dateien");
     EXPECT_TRUE(ini.ReadString(".ShellClassInfo", "IconResource", {}).endsWith("ixaFolder.ico,0"));
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(OptionSettings, FaxDocumentTypeIsChosenFromTheApplicationDatabase)
+{
+    place.openApplDB();
+    place.addDocumentType(QStringLiteral("Rechnung"), QStringLiteral("pdf"), "D");
+    TImportFaxSetting& fax = profiles->FaxItem();
+    TOptionContext c = context();
+    c.applDB = &place.applDB;
+    for (const auto& [applName, shown] : {std::pair{"Rechnung", true}, {"Unbekannt", false}}) {
+        fax.UpdateINI(imManual, true, false, false, false, {}, {}, {}, {}, QString::fromLatin1(applName));
+        ResetDialogState(model, c);
+        LoadSettings(model, c);
+        const QStringList items = model.Items(QStringLiteral("CoBoxFaxImpApplName"));
+        EXPECT_TRUE(items.contains("Rechnung"));
+        EXPECT_EQ(model.Int(QStringLiteral("CoBoxFaxImpApplName")), shown ? items.indexOf("Rechnung") : -1) << applName;
+    }
+    model.SetInt(QStringLiteral("CoBoxFaxImpApplName"), int(model.Items(QStringLiteral("CoBoxFaxImpApplName")).indexOf("Rechnung")));
+    StoreSettings(model, c);
+    EXPECT_EQ(TMemIniFile(adminIni()).ReadString("ImportFaxDefaultFields", "applname", {}), "Rechnung");
 }
 
 }  // namespace
