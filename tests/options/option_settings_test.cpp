@@ -637,3 +637,27 @@ TEST_F(OptionSettings, FaxDocumentTypeIsChosenFromTheApplicationDatabase)
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(OptionSettings, BlockchainWebServiceSettingsFollowTheWebWalletSwitch)
+{
+    config.BlockchainWebAPI = false;
+    load();
+    EXPECT_FALSE(model.Enabled(QStringLiteral("Edit4BWebAPIURL")));
+    EXPECT_FALSE(model.Enabled(QStringLiteral("Edit4BWebAPIAccount")));
+    model.SetBool(QStringLiteral("CB4BWebAPI"), true);
+    model.SetText(QStringLiteral("Edit4BWebAPIURL"), QStringLiteral("https://wallet.example/api"));
+    model.SetText(QStringLiteral("Edit4BWebAPIAccount"), QStringLiteral("kanzlei-7"));
+    EXPECT_TRUE(OptionsOkClick(model, context()));
+    const TMemIniFile admin(adminIni());
+    EXPECT_EQ(admin.ReadString("Blockchain", "WebAPI", {}), "1");
+    EXPECT_EQ(admin.ReadString("Blockchain", "WebAPI.URL", {}), "https://wallet.example/api");
+    EXPECT_EQ(admin.ReadString("Blockchain", "WebAPI.Account", {}), "kanzlei-7");
+    load();
+    EXPECT_TRUE(model.Enabled(QStringLiteral("Edit4BWebAPIURL")));
+}
+
+}  // namespace
+}  // namespace zv
