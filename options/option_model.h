@@ -88,6 +88,17 @@ QString OptionCaption(const QString& control);
 
 // ---------------------------------------------------------------- the model
 
+// How the model holds the controls whose value is not plain from the option table's kind:
+// - radio pairs are two Booleans (RBtnDWPathPersonal / RBtnDWPath, UpdRBStandard / UpdRBLan);
+//   the radio groups RGArchFileOperation(_Archive) and RBSecure... are item indexes;
+// - CoboxOcrValidFormats: the checked extensions with their dot (".pdf"), the items being
+//   OcrValidFormatExtensions() in that order (option_table.h);
+// - CoBoxFaxImpApplName, ListBoxFileAccess(_Archive), CoboxScanSnapActiveProfile: the item index
+//   (-1: none) into Items() of the same name;
+// - tvActions(_Archive): "action=visibility" lines; TreeViewWatchedPath and UsersMemo: one entry
+//   per line;
+// - the sub-page controls of the four archive families are SubPage() by their page's name.
+
 // A refused entry of StoreSettings: the page, sub-page and control to show and focus.
 struct TOptionRefusal {
     QString page;        // component name of the top-level page, e.g. "TabSh4Document"

@@ -1,9 +1,13 @@
 // Loading the options dialog's model from the configuration, checking and storing it back, and
 // saving the scopes after OK or Apply.
 
+#include <algorithm>
+#include <iterator>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 
 #include "archive/archive_db.h"
