@@ -10,12 +10,14 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -37,6 +39,7 @@
 #include "database/db_driver.h"
 #include "database/dmodul.h"
 #include "database/module_links.h"
+#include "foundation/colour_text.h"
 #include "foundation/exceptions.h"
 #include "foundation/files/file_security.h"
 #include "foundation/settings/admin_mode.h"
@@ -47,6 +50,7 @@
 #include "foundation/text_helpers.h"
 #include "foundation/ui/context_help.h"
 #include "foundation/ui/form_password.h"
+#include "foundation/ui/form_helpers.h"
 #include "foundation/ui/form_settings.h"
 #include "foundation/ui/image_lists.h"
 #include "foundation/ui_seams.h"
@@ -457,13 +461,17 @@ void TFormOptions::buildPages()
             place(name)->layout()->addWidget(button);
         }
         if (i == 22)
-            connect(findChild<QPushButton*>(QStringLiteral("BtnPassword")), &QPushButton::clicked, this,
+            connect(page->findChild<QPushButton*>(QStringLiteral("BtnPassword")), &QPushButton::clicked, this,
                     CaughtSlot([this] { ChangeAdminPassword(this); }));
         if (i == 22)
-            connect(findChild<QPushButton*>(QStringLiteral("BtnOpenErrorLog")), &QPushButton::clicked, this,
+            connect(page->findChild<QPushButton*>(QStringLiteral("BtnOpenErrorLog")), &QPushButton::clicked, this,
                     CaughtSlot([] { OptionsShowErrorLog(); }));
+        for (const char* help : {"BtnDocScanHelpOverview", "BtnScanSnapHelpOverview"}) {
+            if (auto* button = page->findChild<QPushButton*>(QLatin1String(help)))
+                connect(button, &QPushButton::clicked, this, CaughtSlot([button] { BtnHelpTagClick(button); }));
+        }
         if (i == 1)
-            connect(findChild<QPushButton*>(QStringLiteral("BtnStoreGridInLayout")), &QPushButton::clicked, this,
+            connect(page->findChild<QPushButton*>(QStringLiteral("BtnStoreGridInLayout")), &QPushButton::clicked, this,
                     CaughtSlot([] { OptionsStoreViewLayouts(); }));
         static_cast<QVBoxLayout*>(general->layout())->addStretch(1);
         if (archive != general)
@@ -522,8 +530,12 @@ void TFormOptions::SetupOptionsCaptions()
     const QString search = SafeFormat(LoadResString(rsOptSearchHint), {LoadResString(rsOptSearchWhat)});
     EditSearch->setToolTip(search);
     EditSearch->setPlaceholderText(search);
-    EditSearch->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition)
-        ->setToolTip(QStringLiteral("Suchen"));
+    QAction* searchButton =
+        EditSearch->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    searchButton->setToolTip(QStringLiteral("Suchen"));
+    // Enter and the box's button search (Enter never reaches the default button).
+    connect(searchButton, &QAction::triggered, this, CaughtSlot([this] { SearchOptions(EditSearch->text()); }));
+    EditSearch->installEventFilter(this);
     auto* expand = new QAction(QStringLiteral("Knoten ö&ffnen"), TreeViewOpt);
     expand->setObjectName(QStringLiteral("ActTreeViewExpand"));
     expand->setToolTip(QStringLiteral("Alle Baumknoten öffnen"));
@@ -632,6 +644,13 @@ void TFormOptions::SetupOptionsCaptions()
     }
     if (auto* edit = findChild<QLineEdit*>(QStringLiteral("EditMaxDocRecords")))
         edit->setPlaceholderText(QStringLiteral("0 = alle"));
+    // Two edits that no setting backs: the export syntax (filled from the file-name menu) and
+    // the wallet port.
+    set("LabelFileNameSyntaxExport", QStringLiteral("Syntax für Datei-Export"));
+    if (auto* edit = findChild<QLineEdit*>(QStringLiteral("EditFileNameSyntaxExport")))
+        edit->setPlaceholderText(QStringLiteral("Leer lassen, um Dateinamen nicht zu ändern"));
+    if (auto* edit = findChild<QLineEdit*>(QStringLiteral("Edit4BPort")))
+        edit->setPlaceholderText(QStringLiteral("Wallet RPC"));
     // Full-text page.
     set("LabelStopWords", QStringLiteral("Stoppwortliste"));
     set("BtnStopWords", QStringLiteral("&Öffnen"), SafeFormat(QStringLiteral("%s ändern"), {QStringLiteral("Stoppwortliste")}));
@@ -767,6 +786,33 @@ void TFormOptions::selectRefusal(const TOptionRefusal& where)
     }
 }
 
+bool TFormOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == EditSearch && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            try {
+                SearchOptions(EditSearch->text());
+            } catch (const std::exception&) {
+                ShowCaughtException();
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormOptions::BtnHelpTagClick(const QObject* sender)
+{
+    ShowHelpContext(HelpContextOf(sender));
+}
+
+void TFormOptions::SearchOptions(const QString& text)
+{
+    // The option search comes with the search's own unit; an empty text does nothing.
+    Q_UNUSED(text);
+}
+
 void TFormOptions::LinkLabelLinkClick(const QString& link)
 {
     ActivateDialogLink(link);
@@ -790,6 +836,8 @@ void TFormOptions::LinkLabelArchiveOptionLinkClick(QWidget* linkLabel)
 
 void TFormOptions::ModelToControls()
 {
+    // Setting a control must not copy the half-set controls back into the model.
+    const QScopedValueRollback<bool> copying(m_copying, true);
     const QSignalBlocker blockTree(TreeViewOpt);
     for (const TOptionDef& def : OptionTable()) {
         const QString name = QLatin1String(def.control);
@@ -844,6 +892,12 @@ void TFormOptions::ModelToControls()
             edit->setModified(false);
         }
     }
+    for (const TSubPageFamily& family : kFamilies) {
+        QTabWidget* tabs = SubPageControl(family.page);
+        const int index = m_model.SubPage(QLatin1String(OptionsPages()[family.page].name));
+        if (tabs && tabs->isTabEnabled(index))
+            tabs->setCurrentIndex(index);
+    }
     applyControlStates();
 }
 
@@ -868,6 +922,10 @@ void TFormOptions::applyControlStates()
 
 void TFormOptions::ControlsToModel()
 {
+    for (const TSubPageFamily& family : kFamilies) {
+        if (QTabWidget* tabs = SubPageControl(family.page))
+            m_model.SetSubPage(QLatin1String(OptionsPages()[family.page].name), tabs->currentIndex());
+    }
     for (const TOptionDef& def : OptionTable()) {
         const QString name = QLatin1String(def.control);
         QWidget* widget = findChild<QWidget*>(name);
@@ -937,7 +995,7 @@ void TFormOptions::connectControls()
 
 void TFormOptions::controlEdited(const QString& name)
 {
-    if (m_model.FCfgLoading)
+    if (m_model.FCfgLoading || m_copying)
         return;
     ControlsToModel();
     if (name == QLatin1String("CoBoxFtiCreateMode"))
@@ -1087,13 +1145,7 @@ void TFormOptions::FormShow()
     if (FFirstShow) {
         FFirstShow = false;
         LoadFormSettingsSafe(this);
-        for (QLabel* label : findChildren<QLabel*>()) {
-            if (label->objectName().startsWith(QLatin1String("Groupheader"), Qt::CaseInsensitive)) {
-                QFont font = label->font();
-                font.setBold(true);
-                label->setFont(font);
-            }
-        }
+        SetupFirstShow();
     }
     // 2.
     if (TImporter* importer = ExistingImporter(); importer && !m_importSuspended) {
@@ -1161,6 +1213,29 @@ void TFormOptions::FormShow()
     SelectPage(start);
     if (alreadyActive && PageOnShow[start])
         PageOnShow[start]();
+}
+
+void TFormOptions::SetupFirstShow()
+{
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label->objectName().startsWith(QLatin1String("Groupheader"), Qt::CaseInsensitive))
+            SetHeaderFont(label);
+    }
+    // The info labels and the links to the archive sub-pages stand on the info background.
+    QStringList infoLabels{QStringLiteral("LabelUsingLocalSynchronData"), QStringLiteral("LabelFtiSqlEngine"),
+                           QStringLiteral("LabelImpDirSettingsReadonly"), QStringLiteral("LabelFaxOptReadonly"),
+                           QStringLiteral("LabelDwOptReadonly")};
+    for (const TSubPageFamily& family : kFamilies)
+        infoLabels << QStringLiteral("LinkLabel") + QLatin1String(family.archive);
+    for (const QString& name : infoLabels) {
+        auto* label = findChild<QLabel*>(name);
+        if (!label)
+            continue;
+        label->setAutoFillBackground(true);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, ColorToQColor(InfoLabelColor(), palette));
+        label->setPalette(palette);
+    }
 }
 
 void TFormOptions::BtnOKClick(bool closeAfter)

@@ -94,6 +94,10 @@ public:
 
     // OK and Apply: stores and saves; OK closes unless a check refused an entry.
     void BtnOKClick(bool closeAfter);
+    // A help button: opens the help topic of its help context.
+    static void BtnHelpTagClick(const QObject* sender);
+    // The option search of the box under the tree (Enter or the box's button).
+    void SearchOptions(const QString& text);
     // A click on a help link of a label ("helpcontext:<n>" or an address).
     static void LinkLabelLinkClick(const QString& link);
     // Sets the sub-page control holding the link's page to its archive sub-page.
@@ -110,12 +114,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
     void done(int result) override;
 
 private:
     void SetupOptionsCaptions();
+    void SetupFirstShow();
     void buildPages();
     bool TreeViewOptChanging(int newIndex);
     void showPage(int index);
@@ -129,6 +135,7 @@ private:
     TOptionContext m_context;
     bool m_closedWithOk = false;
     bool m_selecting = false;
+    bool m_copying = false;
     bool m_importSuspended = false;
 };
 

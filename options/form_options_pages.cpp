@@ -87,6 +87,7 @@ constexpr const char* kDatabaseLabels[] = {"LabelDbPath",  "LabelUsingLocalSynch
 
 constexpr const char* kDocument[] = {"EditDocumentPath",
                                      "EditFileNameSyntax",
+                                     "EditFileNameSyntaxExport",
                                      "CBAllowEditFileName",
                                      "CBDefaultForExistingFile",
                                      "CBActive_TabSh4DocumentArchive",
@@ -103,7 +104,7 @@ constexpr const char* kAuditLabels[] = {"Label4aArchOpt", "Label4aAuditState", "
 
 constexpr const char* kBlockchain[] = {"Cobox4BBlockchain",    "CB4BWebAPI",         "Edit4BWebAPIURL",
                                        "Edit4BWebAPIAccount",  "Edit4BChainPublisher", "CB4BChainAutoStore",
-                                       "CB4BChainShowRawdata"};
+                                       "CB4BChainShowRawdata", "Edit4BPort"};
 constexpr const char* kBlockchainMarkers[] = {"Btn4BChainGlobOpt"};
 constexpr const char* kBlockchainLabels[] = {"LinkLabel4BChainHint"};
 

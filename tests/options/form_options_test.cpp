@@ -9,19 +9,27 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <QTest>
+
+#include "archive/archive_db.h"
+#include "capture/import/import_profiles.h"
 #include "foundation/form_environment.h"
 #include "foundation/settings/ini_file.h"
 #include "options/form_options.h"
 #include "options/form_options_widgets.h"
 #include "options/option_table.h"
+#include "tests/archive/archive_support.h"
 #include "tests/options/options_test_support.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scripted_seams.h"
+#include "tests/support/test_files.h"
 
 namespace zv {
 namespace {
@@ -42,10 +50,11 @@ protected:
     }
     void TearDown() override { InstallFormEnvironmentProvider(m_environment); }
 
-    std::unique_ptr<TFormOptions> newForm()
+    std::unique_ptr<TFormOptions> newForm(TImportProfiles* profiles = nullptr)
     {
         TOptionContext context;
         context.config = &run.config;
+        context.importProfiles = profiles;
         return std::make_unique<TFormOptions>(nullptr, context);
     }
 
@@ -217,6 +226,138 @@ TEST_F(FormOptionsTest, ModelAndWidgetsAreCopiedByName)
     EXPECT_EQ(model.List(QStringLiteral("CoboxOcrValidFormats")), (QStringList{QStringLiteral(".pdf"), QStringLiteral(".tif")}));
     EXPECT_EQ(model.List(QStringLiteral("MemoImportFilter")), (QStringList{QStringLiteral("*.tmp"), QStringLiteral("~*")}));
     EXPECT_EQ(model.List(QStringLiteral("tvActions")), (QStringList{QStringLiteral("ActFileDelete=(zeAdmin)")}));
+}
+
+// OK runs the store and the saves; a refused entry keeps the dialog open on its page.
+TEST_F(FormOptionsTest, RefusedEntryKeepsTheDialogOpenOnItsPage)
+{
+    const test::ScopedEnv configHome{"XDG_CONFIG_HOME", run.dir.filePath(QStringLiteral("config"))};
+    const test::ScopedEnv configDirs{"XDG_CONFIG_DIRS", run.dir.filePath(QStringLiteral("etc"))};
+    const test::ScopedEnv home{"HOME", run.dir.path()};
+    run.config.CommonFilesPath = run.dir.path() + QStringLiteral("/");
+    // The default databases exist, so that the document folder is the only refusal.
+    for (const auto& [field, name] : {std::pair{&run.config.DefaultApplDatabase, "Anwendungen.aplsl"},
+                                      std::pair{&run.config.DefaultDocDatabase, "Archiv.zesl"},
+                                      std::pair{&run.config.DefaultContactDB, "Kontakte.crmsl"}}) {
+        *field = run.dir.filePath(QLatin1String(name));
+        test::writeBytes(*field, {});
+    }
+    auto form = newForm();
+    form->show();
+    form->findChild<QLineEdit*>(QStringLiteral("EditDocumentPath"))->setText(QString());
+    form->findChild<QCheckBox*>(QStringLiteral("CBCreateProtocol"))->setChecked(true);
+    form->BtnOKClick(true);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->ActivePageIndex(), FindPageIndex(QStringLiteral("TabSh4Document")));
+    EXPECT_EQ(TMemIniFile(run.config.CurrAdminIniFileName).ReadString(QStringLiteral("DataBase"), QStringLiteral("Protocol"), {}),
+              QStringLiteral("1"));
+
+    form->findChild<QLineEdit*>(QStringLiteral("EditDocumentPath"))->setText(run.dir.filePath(QStringLiteral("Dokumente")) + QLatin1Char('/'));
+    form->BtnOKClick(true);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+// Enter in the search box searches; it never reaches OK.
+TEST_F(FormOptionsTest, EnterInTheSearchBoxKeepsTheDialogOpen)
+{
+    auto form = newForm();
+    form->show();
+    form->EditSearch->setFocus();
+    form->EditSearch->setText(QStringLiteral("Zeilen"));
+    QTest::keyClick(form->EditSearch, Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    form->reject();
+}
+
+// Changed import profiles after Cancel: the question names the Yes and No buttons; Yes writes
+// import.ini, No reads it again.
+TEST_F(FormOptionsTest, ChangedImportProfilesAreOfferedForSavingOnCancel)
+{
+    run.config.CommonFilesPath = run.dir.path() + QStringLiteral("/");
+    TImportProfiles profiles;
+    ASSERT_TRUE(QFile::exists(profiles.IniFileName()));
+    const int builtIn = profiles.Count();
+    for (const int answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(answer);
+        profiles.Add(std::make_unique<TImportProfile>(QStringLiteral("Neu %1").arg(answer)));
+        auto form = newForm(&profiles);
+        form->show();
+        const size_t before = ui.dialogs().size();
+        ui.answer(answer);
+        form->reject();
+        ASSERT_EQ(ui.dialogs().size(), before + 1);
+        const TaskDialogRequest& question = ui.dialogs().back();
+        EXPECT_EQ(question.title, QStringLiteral("Importprofile speichern?"));
+        EXPECT_TRUE(question.text.startsWith(QStringLiteral("Änderungen der Import-Verzeichnisse speichern?\n")));
+        EXPECT_TRUE(question.text.contains(QStringLiteral("auf \"Ja\", wenn"))) << question.text.toStdString();
+        EXPECT_TRUE(question.text.contains(QStringLiteral("auf \"Nein\", um"))) << question.text.toStdString();
+        EXPECT_EQ(question.defaultButton, TMsgDlgBtn::mbYes);
+        EXPECT_FALSE(profiles.Modified());
+    }
+    // No dropped the first new profile, Yes kept the second.
+    profiles.Reload();
+    EXPECT_EQ(profiles.Count(), builtIn + 1);
+
+    // Unchanged profiles: no question.
+    auto form = newForm(&profiles);
+    form->show();
+    const size_t before = ui.dialogs().size();
+    form->reject();
+    EXPECT_EQ(ui.dialogs().size(), before);
+}
+
+TEST_F(FormOptionsTest, IniSectionsFillOneGridColumnInFileOrder)
+{
+    const QString fileName = run.dir.filePath(QStringLiteral("scan.ini"));
+    test::writeBytes(fileName, "[Zeta]\nA=1\n[Alpha]\n[Mitte]\nB=2\n");
+    QTableWidget grid(5, 2);
+    grid.setItem(4, 1, new QTableWidgetItem(QStringLiteral("alt")));
+    TFormOptions::LoadIniSectionsToGrid(&grid, 1, fileName);
+    ASSERT_EQ(grid.rowCount(), 3);
+    QStringList names;
+    for (int row = 0; row < 3; ++row)
+        names << grid.item(row, 1)->text();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Zeta"), QStringLiteral("Alpha"), QStringLiteral("Mitte")}));
+    EXPECT_EQ(grid.item(0, 0), nullptr);
+}
+
+// With an archive open its sub-pages carry its caption and the column sizes of dboption are
+// read; without the table the sizes stay unknown and the error log says so.
+TEST(FormOptionsArchive, SubPagesAndColumnSizesOfTheOpenArchive)
+{
+    test::ArchivePlace place{test::Engine::SQLite};
+    ASSERT_TRUE(place.ready());
+    place.ui.allowUnscripted();
+    place.keepProgramFoldersInside();
+    std::unique_ptr<TArchiveDB> archive = place.archive();
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    archive->Open();
+    TOptionContext context;
+    context.config = &place.config;
+    context.archive = archive.get();
+    {
+        TFormOptions form(nullptr, context);
+        form.show();
+        for (int page : {4, 7, 24, 26}) {
+            QTabWidget* tabs = form.SubPageControl(page);
+            EXPECT_TRUE(tabs->isTabEnabled(1)) << page;
+            EXPECT_EQ(tabs->tabText(1), archive->Caption()) << page;
+        }
+        EXPECT_GT(form.Model().FArchiveOptNameLength, 0);
+        EXPECT_GT(form.Model().FArchiveOptValueLength, 0);
+        form.reject();
+    }
+    archive->CreateFDQuery()->ExecSQL(QStringLiteral("DROP TABLE dboption"));
+    TFormOptions form(nullptr, context);
+    form.show();
+    EXPECT_EQ(form.Model().FArchiveOptNameLength, -1);
+    EXPECT_EQ(form.Model().FArchiveOptValueLength, -1);
+    EXPECT_TRUE(place.ui.errorLogLines().contains(
+        QStringLiteral("FormOptions: Länge der Datenfelder in DBOPTION konnte nicht ermittelt werden.")))
+        << place.ui.errorLogLines().join(u'\n').toStdString();
+    form.reject();
 }
 
 }  // namespace
