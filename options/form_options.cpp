@@ -149,9 +149,21 @@ bool archiveOpen(const TArchiveDB* archive)
     return archive && archive->GetConnected();
 }
 
+// The header label beside a scope marker: "Groupheader1bGlobalOpt" for "Btn1bGlobalOpt".
+QString headerNameOf(const QString& marker)
+{
+    if (marker == QLatin1String("Btn4BChainGlobOpt"))
+        return QStringLiteral("Groupheader4BChainOpt");
+    return QStringLiteral("Groupheader") + marker.mid(3);
+}
+
 // The label name of an option control: "LabelDocumentPath" for "EditDocumentPath".
 QString labelNameOf(const QString& control)
 {
+    if (control == QLatin1String("CoBoxFtiCreateMode"))
+        return QStringLiteral("LabelCreateIndex");
+    if (control == QLatin1String("Cobox4BBlockchain"))
+        return QStringLiteral("Label4BBlockchain");
     if (control.startsWith(QLatin1String("Edit")))
         return QStringLiteral("Label") + control.mid(4);
     return QStringLiteral("Label") + control;
@@ -384,7 +396,7 @@ void TFormOptions::buildPages()
             marker->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
             connect(marker, &QToolButton::clicked, this, CaughtSlot([] { ShowHelpContext(kHelpOptionsScopes); }));
             auto* header = new QLabel(parent);
-            header->setObjectName(QStringLiteral("Groupheader") + name.mid(3));
+            header->setObjectName(headerNameOf(name));
             row->addWidget(marker);
             row->addWidget(header, 1);
             static_cast<QVBoxLayout*>(parent->layout())->addLayout(row);
@@ -560,7 +572,7 @@ void TFormOptions::SetupOptionsCaptions()
             continue;
         marker->setToolTip(ScopeMarkerHint(scope));
         SetHelpContext(marker, ScopeMarkerHelpTopic(scope));
-        if (auto* header = findChild<QLabel*>(QStringLiteral("Groupheader") + marker->objectName().mid(3))) {
+        if (auto* header = findChild<QLabel*>(headerNameOf(marker->objectName()))) {
             header->setToolTip(ScopeMarkerHint(scope));
             header->setText(ScopeMarkerHint(scope));
         }
@@ -572,7 +584,7 @@ void TFormOptions::SetupOptionsCaptions()
     if (auto* header = findChild<QLabel*>(QStringLiteral("Groupheader6aGlobalOpt")))
         header->setToolTip(QStringLiteral("OCR-Texterkennung"));
     set("Groupheader4aGlobOpt", QStringLiteral("Optionen"));
-    set("Groupheader4BChainGlobOpt", QStringLiteral("Optionen"));
+    set("Groupheader4BChainOpt", QStringLiteral("Optionen"));
     set("Groupheader4aPrivacy", QStringLiteral("Datenschutz"));
 
     // The four archive families.
@@ -676,6 +688,11 @@ void TFormOptions::SetupOptionsCaptions()
         if (auto* label = findChild<QWidget*>(QLatin1String(name)))
             label->hide();
     }
+    if (auto* edit = findChild<QLineEdit*>(QStringLiteral("EditFaxImpFileMask")))
+        edit->setToolTip(OptionCaption(edit->objectName()).remove(QLatin1Char('&')) + QStringLiteral(". \n") +
+                         SafeFormat(QStringLiteral("Zum Beispiel: \"%s\""), {QStringLiteral("C:\\Fax-Inbox\\*.tif")}));
+    if (auto* box = findChild<QWidget*>(QStringLiteral("CBFaxExecuteOCR")))
+        box->setToolTip(QStringLiteral("OCR-Texterkennung"));
     // Security pages.
     set("LabelAdminPassword", QStringLiteral("Passwort ändern"));
     set("BtnPassword", QStringLiteral("&Passwort ändern"),

@@ -22,6 +22,7 @@
 #include "capture/import/import_profiles.h"
 #include "foundation/form_environment.h"
 #include "foundation/settings/ini_file.h"
+#include "foundation/ui/context_help.h"
 #include "options/form_options.h"
 #include "options/form_options_widgets.h"
 #include "options/option_table.h"
@@ -94,6 +95,64 @@ TEST_F(FormOptionsTest, EveryOptionControlIsAWidgetOfItsName)
     auto* marker = form->findChild<QWidget*>(QStringLiteral("Btn10cSecureRules"));
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->toolTip(), QStringLiteral("Globale Einstellung"));
+}
+
+// Texts the form sets when it is made: (control, text, hint); an empty hint is not compared.
+TEST_F(FormOptionsTest, CaptionsAndHints)
+{
+    auto form = newForm();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Programmeinstellungen"));
+    struct Case {
+        const char* control;
+        const char* text;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"BtnOk", "&OK", "Änderungen speichern und Fenster schließen"},
+        {"BtnApply", "&Übernehmen", "Änderungen speichern ohne das Fenster zu schließen"},
+        {"BtnCancel", "&Abbrechen", "Änderungen verwerfen und Fenster schließen"},
+        {"Groupheader4BChainOpt", "Optionen", ""},
+        {"Groupheader6aGlobalOpt", "Globale Einstellung", "OCR-Texterkennung"},
+        {"Label4ArchiveOpt",
+         "Allgemeine Einstellungen überschreiben. Die Optionen auf dieser Seite gelten nur für das Archiv \"(Archiv)\".",
+         ""},
+        {"CBActive_TabSh10bActionsArchive", "Archivspezifische Einstellung aktivieren",
+         "Wenn nicht markiert, dann gelten die Einstellungen auf Seite \"Allgemein\""},
+        {"Label4ArchiveOpt2",
+         "Revisionssichere Archivierung mit Aufbewahrungsfristen im Archiv \"(Archiv)\". Ist derzeit deaktiviert.", ""},
+        {"BtnSetDefaultDBs", "Automatisch", "An \"Gemeinsame Dateien\" anpassen"},
+        {"BtnPassword", "&Passwort ändern", "Das Passwort für den Zevara-Administrator ändern"},
+        {"LabelCreateIndex", "&Volltextindex", ""},
+        {"Label4BChainPublisher", "Besitzer/&Firma", ""},
+        {"CBFaxExecuteOCR", "Volltextsuche e&rmöglichen", "OCR-Texterkennung"},
+        {"EditFaxImpFileMask", "", "Eingangsordner. \nZum Beispiel: \"C:\\Fax-Inbox\\*.tif\""},
+        {"Btn4aArchOpt", "", "Archivspezifische Einstellung"},
+        {"Btn11UserOpt1", "", "Benutzerspezifische Einstellung"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        QWidget* widget = form->findChild<QWidget*>(QLatin1String(c.control));
+        ASSERT_NE(widget, nullptr);
+        if (*c.text) {
+            const QVariant text = widget->property("text");
+            EXPECT_EQ(text.toString(), QString::fromUtf8(c.text));
+        }
+        if (*c.hint)
+            EXPECT_EQ(widget->toolTip(), QString::fromUtf8(c.hint));
+    }
+    EXPECT_EQ(form->EditSearch->placeholderText(), QStringLiteral("Einstellung suchen"));
+    EXPECT_EQ(HelpContextOf(form->findChild<QWidget*>(QStringLiteral("Btn7bLocalOpt"))), 1902);
+
+    // On the local copy of the common files the caption says so and the folders stay as they are.
+    run.config.UsingSynchronFiles = true;
+    auto synchron = newForm();
+    EXPECT_EQ(synchron->windowTitle(), QStringLiteral("Programmeinstellungen (Lokale Synchrondaten werden verwendet)"));
+    synchron->show();
+    synchron->SelectPage(3);
+    EXPECT_TRUE(synchron->findChild<QWidget*>(QStringLiteral("LabelUsingLocalSynchronData"))->isVisible());
+    EXPECT_FALSE(synchron->findChild<QWidget*>(QStringLiteral("EditComFiles"))->isEnabled());
+    EXPECT_FALSE(synchron->findChild<QWidget*>(QStringLiteral("Btn2LocalOpt"))->isVisible());
+    synchron->reject();
 }
 
 TEST_F(FormOptionsTest, TreeNodeIndexIsThePageIndex)
