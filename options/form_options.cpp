@@ -169,6 +169,16 @@ QString labelNameOf(const QString& control)
     return QStringLiteral("Label") + control;
 }
 
+// The end of the sentence that an edit stands in, shown right of it; empty for other edits.
+QString trailingCaptionOf(const QString& control)
+{
+    if (control == QLatin1String("EditMaxDocRecords"))
+        return QStringLiteral("Dokumente zurückgeben, wenn Admin nicht angemeldet");
+    if (control == QLatin1String("EditMaxFileSize"))
+        return QStringLiteral("MB der Datei indexieren");
+    return {};
+}
+
 // A check combo: the items can be checked; its value is the list of the checked items' data.
 QComboBox* newCheckCombo(const QStringList& captions, const QStringList& values, QWidget* parent)
 {
@@ -458,6 +468,22 @@ void TFormOptions::buildPages()
                 withLabel = true;
             }
             widget->setObjectName(name);
+            if (const QString after = trailingCaptionOf(name); !after.isEmpty()) {
+                // A number inside a sentence: label, edit and the sentence's end, 8 pixels apart.
+                auto* row = new QHBoxLayout;
+                row->setSpacing(8);
+                auto* before = new QLabel(caption, parent);
+                before->setObjectName(labelNameOf(name) + QLatin1Char('1'));
+                before->setBuddy(widget);
+                auto* rest = new QLabel(after, parent);
+                rest->setObjectName(labelNameOf(name) + QLatin1Char('2'));
+                widget->setFixedWidth(60);
+                row->addWidget(before);
+                row->addWidget(widget);
+                row->addWidget(rest, 1);
+                static_cast<QVBoxLayout*>(parent->layout())->addLayout(row);
+                continue;
+            }
             if (withLabel) {
                 auto* label = new QLabel(caption, parent);
                 label->setObjectName(labelNameOf(name));

@@ -123,6 +123,7 @@ TEST_F(FormOptionsTest, CaptionsAndHints)
         {"BtnSetDefaultDBs", "Automatisch", "An \"Gemeinsame Dateien\" anpassen"},
         {"BtnPassword", "&Passwort ändern", "Das Passwort für den Zevara-Administrator ändern"},
         {"LabelCreateIndex", "&Volltextindex", ""},
+        {"LabelMaxFileSize2", "MB der Datei indexieren", ""},
         {"Label4BChainPublisher", "Besitzer/&Firma", ""},
         {"CBFaxExecuteOCR", "Volltextsuche e&rmöglichen", "OCR-Texterkennung"},
         {"EditFaxImpFileMask", "", "Eingangsordner. \nZum Beispiel: \"C:\\Fax-Inbox\\*.tif\""},
@@ -183,6 +184,11 @@ TEST_F(FormOptionsTest, WithoutArchiveTheArchiveSubPagesAreHidden)
         EXPECT_FALSE(tabs->isTabEnabled(1));
     }
     EXPECT_EQ(form->SubPageControl(5), nullptr);
+    // The link to the archive sub-page has nowhere to go: a beep.
+    const int beeps = ui.beeps();
+    form->LinkLabelArchiveOptionLinkClick(form->findChild<QLabel*>(QStringLiteral("LinkLabelTabSh4aDocArchArchive")));
+    EXPECT_EQ(ui.beeps(), beeps + 1);
+    EXPECT_EQ(form->SubPageControl(7)->currentIndex(), 0);
 }
 
 TEST_F(FormOptionsTest, OpensOnTheRememberedPageAndRemembersTheLast)
@@ -404,6 +410,8 @@ TEST(FormOptionsArchive, SubPagesAndColumnSizesOfTheOpenArchive)
             EXPECT_TRUE(tabs->isTabEnabled(1)) << page;
             EXPECT_EQ(tabs->tabText(1), archive->Caption()) << page;
         }
+        form.LinkLabelArchiveOptionLinkClick(form.findChild<QLabel*>(QStringLiteral("LinkLabelTabSh10bActionsArchive")));
+        EXPECT_EQ(form.SubPageControl(24)->currentIndex(), 1);
         EXPECT_GT(form.Model().FArchiveOptNameLength, 0);
         EXPECT_GT(form.Model().FArchiveOptValueLength, 0);
         form.reject();
