@@ -821,8 +821,10 @@ void TFormOptions::selectRefusal(const TOptionRefusal& where)
     if (index < 0)
         return;
     SelectPage(index);
-    if (QTabWidget* tabs = SubPageControl(index); tabs && where.subPage >= 0)
+    if (QTabWidget* tabs = SubPageControl(index); tabs && where.subPage >= 0) {
         tabs->setCurrentIndex(where.subPage);
+        m_model.SetSubPage(QLatin1String(OptionsPages()[index].name), where.subPage);
+    }
     if (!where.focus.isEmpty()) {
         if (QWidget* control = findChild<QWidget*>(where.focus); control && control->isEnabled())
             control->setFocus();
@@ -1288,7 +1290,10 @@ void TFormOptions::BtnOKClick(bool closeAfter)
     if (closeAfter && stored) {
         m_closedWithOk = true;
         accept();
+        return;
     }
+    // The dialog stays open with the values as stored (corrected ones included).
+    ModelToControls();
 }
 
 void TFormOptions::done(int result)

@@ -59,6 +59,19 @@ protected:
         return std::make_unique<TFormOptions>(nullptr, context);
     }
 
+    // A configuration that OK stores without a refusal: a common files folder and the three
+    // default databases exist.
+    void storableConfiguration()
+    {
+        run.config.CommonFilesPath = run.dir.path() + QStringLiteral("/");
+        for (const auto& [field, name] : {std::pair{&run.config.DefaultApplDatabase, "Anwendungen.aplsl"},
+                                          std::pair{&run.config.DefaultDocDatabase, "Archiv.zesl"},
+                                          std::pair{&run.config.DefaultContactDB, "Kontakte.crmsl"}}) {
+            *field = run.dir.filePath(QLatin1String(name));
+            test::writeBytes(*field, {});
+        }
+    }
+
     QString formIni() const { return run.dir.filePath(QStringLiteral("FormOptions.ini")); }
     void remember(int index)
     {
@@ -299,14 +312,7 @@ TEST_F(FormOptionsTest, RefusedEntryKeepsTheDialogOpenOnItsPage)
     const test::ScopedEnv configHome{"XDG_CONFIG_HOME", run.dir.filePath(QStringLiteral("config"))};
     const test::ScopedEnv configDirs{"XDG_CONFIG_DIRS", run.dir.filePath(QStringLiteral("etc"))};
     const test::ScopedEnv home{"HOME", run.dir.path()};
-    run.config.CommonFilesPath = run.dir.path() + QStringLiteral("/");
-    // The default databases exist, so that the document folder is the only refusal.
-    for (const auto& [field, name] : {std::pair{&run.config.DefaultApplDatabase, "Anwendungen.aplsl"},
-                                      std::pair{&run.config.DefaultDocDatabase, "Archiv.zesl"},
-                                      std::pair{&run.config.DefaultContactDB, "Kontakte.crmsl"}}) {
-        *field = run.dir.filePath(QLatin1String(name));
-        test::writeBytes(*field, {});
-    }
+    storableConfiguration();
     auto form = newForm();
     form->show();
     form->findChild<QLineEdit*>(QStringLiteral("EditDocumentPath"))->setText(QString());
@@ -317,7 +323,14 @@ TEST_F(FormOptionsTest, RefusedEntryKeepsTheDialogOpenOnItsPage)
     EXPECT_EQ(TMemIniFile(run.config.CurrAdminIniFileName).ReadString(QStringLiteral("DataBase"), QStringLiteral("Protocol"), {}),
               QStringLiteral("1"));
 
+    // Apply keeps the dialog open and shows the values as stored, corrected ones included.
     form->findChild<QLineEdit*>(QStringLiteral("EditDocumentPath"))->setText(run.dir.filePath(QStringLiteral("Dokumente")) + QLatin1Char('/'));
+    form->findChild<QLineEdit*>(QStringLiteral("EditDropdownCount"))->setText(QStringLiteral("0"));
+    form->BtnOKClick(false);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("EditDropdownCount"))->text(), QStringLiteral("8"));
+    EXPECT_EQ(run.config.DropDownCount, 8);
+
     form->BtnOKClick(true);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Accepted);
