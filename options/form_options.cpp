@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -694,8 +695,8 @@ void TFormOptions::SetupOptionsCaptions()
     set("BtnStopWords", QStringLiteral("&Öffnen"), SafeFormat(QStringLiteral("%s ändern"), {QStringLiteral("Stoppwortliste")}));
     set("BtnFileExt", QStringLiteral("Öffnen"));
     set("LinkLabelBlogFTI", QStringLiteral("<a href=\"%1\">Wann neu erstellen?</a>").arg(ProductWebAddress()));
-    if (auto* blog = findChild<QWidget*>(QStringLiteral("LinkLabelBlogFTI")))
-        blog->setVisible(TConfiguration::CurrUsingGermanResources());
+    // The article is in German only; the state is the model's, so that refreshing keeps it.
+    m_model.SetVisible(QStringLiteral("LinkLabelBlogFTI"), TConfiguration::CurrUsingGermanResources());
     // OCR page.
     set("BtnOcrMacro", QStringLiteral("&Makro"), SafeFormat(QStringLiteral("%s öffnen"), {QStringLiteral("Makrodatei")}));
     set("BtnOcrAzureOpt", QStringLiteral("&Optionen..."), LoadResString(rsOptScopeGlobal) + QStringLiteral(": Azure OCR"));
@@ -1176,6 +1177,9 @@ void TFormOptions::LoadIniSectionsToGrid(QTableWidget* view, int column, const Q
 void TFormOptions::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // A window shown again by the window system (restored from an icon) is no new showing.
+    if (event->spontaneous())
+        return;
     try {
         FormShow();
     } catch (const std::exception&) {
