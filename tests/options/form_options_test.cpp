@@ -16,10 +16,12 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include "archive/archive_db.h"
 #include "capture/import/import_profiles.h"
+#include "capture/import/importer.h"
 #include "foundation/form_environment.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/ui/context_help.h"
@@ -384,6 +386,26 @@ TEST_F(FormOptionsTest, ChangedImportProfilesAreOfferedForSavingOnCancel)
     const size_t before = ui.dialogs().size();
     form->reject();
     EXPECT_EQ(ui.dialogs().size(), before);
+}
+
+// The importer's queues are counted once per showing.
+TEST_F(FormOptionsTest, ImportListsAreCountedOncePerShowing)
+{
+    run.config.CommonFilesPath = run.dir.path() + QStringLiteral("/");
+    SetImporter(std::make_unique<TImporter>());
+    const auto uninstall = qScopeGuard([] { SetImporter(nullptr); });
+    auto& waiting = ExistingImporter()->ItemWaitList();
+    waiting.LockList().push_back({QStringLiteral("/eingang/fax.tif"), nullptr});
+    waiting.UnlockList();
+    auto form = newForm();
+    form->show();
+    EXPECT_FALSE(form->ImportListsEmpty());
+    waiting.Clear();
+    EXPECT_FALSE(form->ImportListsEmpty());
+    form->hide();
+    form->show();
+    EXPECT_TRUE(form->ImportListsEmpty());
+    form->reject();
 }
 
 TEST_F(FormOptionsTest, IniSectionsFillOneGridColumnInFileOrder)
