@@ -199,20 +199,6 @@ QString userDocumentsFolder()
     return WithTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
-// The folder icon of a shared common files folder, as Windows clients of the share read it.
-void writeFolderDesktopIni(const QString& folder)
-{
-    const QString programFolder = WithTrailingSlash(QCoreApplication::applicationDirPath());
-    TMemIniFile ini(WithTrailingSlash(folder) + QStringLiteral("desktop.ini"));
-    const QString shellInfo = QStringLiteral(".ShellClassInfo");
-    ini.WriteString(shellInfo, QStringLiteral("IconResource"), programFolder + QStringLiteral("ixaFolder.ico,0"));
-    ini.WriteString(shellInfo, QStringLiteral("InfoTip"),
-                    LoadResString(rsOptFolderInfoTip) + LoadResString(rsOptCommonFiles));
-    ini.WriteString(QStringLiteral("{BE098140-A513-11D0-A3A4-00C04FD706EC}"), QStringLiteral("IconArea_Image"),
-                    programFolder + QStringLiteral("logocompath.jpg"));
-    ini.UpdateFile();
-}
-
 // One save step of OK: a failure is reported and the next step runs.
 void guardedSave(const std::function<void()>& save, const std::function<QString()>& failureText)
 {
@@ -764,11 +750,11 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
                 }
                 config.CommonFilesPath = WithTrailingSlash(folder);
                 if (!QFileInfo::exists(config.CommonFilesPath + QStringLiteral("desktop.ini"))) {
-                    try {
-                        writeFolderDesktopIni(config.CommonFilesPath);
-                    } catch (const EZeError& e) {
-                        WriteErrorLog(e.message());
-                    }
+                    // The icon is for Windows clients of the shared folder; without it nothing is lost.
+                    const QString programFolder = WithTrailingSlash(QCoreApplication::applicationDirPath());
+                    SetFolderIcon(config.CommonFilesPath, programFolder + QStringLiteral("ixaFolder.ico"),
+                                  LoadResString(rsOptFolderInfoTip) + LoadResString(rsOptCommonFiles),
+                                  programFolder + QStringLiteral("logocompath.jpg"));
                 }
             } else {
                 refuse(model, context, {kPageDatabase, -1, QStringLiteral("EditComFiles"),

@@ -606,7 +606,8 @@ TEST_F(OptionSettings, ANewCommonFilesFolderGetsTheFolderIconFile)
     EXPECT_FALSE(QFileInfo::exists(oldIni));
     const TMemIniFile ini(folder + QStringLiteral("/desktop.ini"));
     EXPECT_EQ(ini.ReadString(".ShellClassInfo", "InfoTip", {}), "Zevara: Gemeinsame Dateien");
-    EXPECT_TRUE(ini.ReadString(".ShellClassInfo", "IconResource", {}).endsWith("ixaFolder.ico,0"));
+    EXPECT_TRUE(ini.ReadString(".ShellClassInfo", "IconFile", {}).endsWith("/ixaFolder.ico"));
+    EXPECT_EQ(ini.ReadString(".ShellClassInfo", "IconIndex", {}), "0");
 }
 
 }  // namespace
