@@ -544,15 +544,22 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
         }
     }
 
-    // 12. The archive's own document settings (stored as typed, also after a refusal).
+    // 12. The archive's own document settings. A refused folder keeps its previous value and the
+    // override its previous state, so that the archive's new documents never go to a lone "/"
+    // (a fresh archive's previous folder is one).
+    const bool previousArchiveDocument = config.ArchiveOpt_Document;
     storePlain(model, config, "CBActive_TabSh4DocumentArchive");
-    if (config.ArchiveOpt_Document && isLoneSeparatorOrEmpty(text("EditDocumentPath_Archive").trimmed()))
+    for (const char* control :
+         {"CBAllowEditFileName_Archive", "CBDefaultForExistingFile_Archive", "EditFileNameSyntax_Archive"})
+        storePlain(model, config, control);
+    if (config.ArchiveOpt_Document && isLoneSeparatorOrEmpty(text("EditDocumentPath_Archive").trimmed())) {
+        config.ArchiveOpt_Document = previousArchiveDocument;
         refuse(model, context,
                {kPageDocument, 1, QStringLiteral("EditDocumentPath_Archive"),
                 invalidEntry(QStringLiteral("LabelDocumentPath_Archive"))});
-    for (const char* control : {"CBAllowEditFileName_Archive", "CBDefaultForExistingFile_Archive",
-                                "EditDocumentPath_Archive", "EditFileNameSyntax_Archive"})
-        storePlain(model, config, control);
+    } else {
+        storePlain(model, config, "EditDocumentPath_Archive");
+    }
 
     // 13.
     for (const char* control : {"CBScanCreatePDFA", "CBAuditJBig2Warning", "CBActive_TabSh4aDocArchArchive",

@@ -531,6 +531,9 @@ TEST_F(OptionSettings, RefusalsNameTheirPageAndControl)
         EXPECT_EQ(config.DefaultContactDB, before->DefaultContactDB);
         EXPECT_EQ(config.DefaultApplDatabase, before->DefaultApplDatabase);
         EXPECT_EQ(config.DwPathCmd, before->DwPathCmd);
+        EXPECT_EQ(config.archiveDocumentPath, before->archiveDocumentPath);
+        EXPECT_EQ(config.ArchiveOpt_Document, before->ArchiveOpt_Document);
+        EXPECT_EQ(config.archiveArchFilePath, before->archiveArchFilePath);
     }
     EXPECT_EQ(place.ui.dialogs()[2].helpContext, 4000);
 }
