@@ -47,6 +47,10 @@ ZV_RESTEXT(rsOptWatchedFolder, "überwachtes Verzeichnis");
 ZV_RESTEXT(rsOptNotSaved, "%s konnte nicht gespeichert werden.");
 ZV_RESTEXT(rsOptSaveToTableFailed, "Fehler beim Speichern von \"%0:s\" in Tabelle \"%1:s\".");
 ZV_RESTEXT(rsOptRestart, "Starten Sie das Programm bitte neu.");
+ZV_RESTEXT(rsOptFaxNotStored,
+           "Die Einstellungen des Faximports wurden nicht gespeichert. Auf diesem Rechner ist der "
+           "Terminalserver-Modus aktiviert; sie werden nur gespeichert, wenn Sie als Zevara-Administrator "
+           "angemeldet sind.");
 ZV_RESTEXT(rsOptCommonFiles, "Gemeinsame Dateien");
 ZV_RESTEXT(rsOptFolderInfoTip, "Zevara: ");
 ZV_RESTEXT(rsOptRebuildFtiAsk, "Möchten Sie den Volltextindex %s?");
@@ -643,6 +647,7 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
     const auto faxMode = static_cast<TImportMode>(faxItem == 3 ? 2 : std::clamp(faxItem, 0, 2));
     if (context.importProfiles) {
         TImportFaxSetting& fax = context.importProfiles->FaxItem();
+        bool faxDropped = false;  // a change that could not be stored
         const bool faxChecked = !context.pages.CheckFaxImportSettings || context.pages.CheckFaxImportSettings();
         if (faxChecked) {
             const QStringList applNames = model.Items(QStringLiteral("CoBoxFaxImpApplName"));
@@ -659,9 +664,13 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
                 text("CoBoxFaxImpProject") != fax.DefaultFieldValue(QStringLiteral("project")) ||
                 text("CoBoxFaxImpStatus") != fax.DefaultFieldValue(QStringLiteral("state")) ||
                 applName != fax.DefaultFieldValue(QStringLiteral("applname"));
-            // The fax setting lives in admin.ini: it is written when it changed, and like the
-            // rest of that file not on a terminal server without administrator mode.
-            if (changed && (!config.TerminalServerMode || AdminActive)) {
+            // The fax setting lives in admin.ini, which a terminal server writes only in
+            // administrator mode: there a change is dropped with a note.
+            if (changed && config.TerminalServerMode && !AdminActive) {
+                faxDropped = true;
+                MessageDlgText(context.owner, LoadResString(rsOptFaxNotStored), TMsgDlgType::mtWarning,
+                               {TMsgDlgBtn::mbOK});
+            } else if (changed) {
                 try {
                     fax.UpdateINI(faxMode, showDlg, checked("CBFaxImpCreateTodo"), checked("CBFaxExecuteOCR"),
                                   checked("CBFaxAllowCancel"), text("EditFaxImpFileMask"),
@@ -674,10 +683,10 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
         } else {
             model.ModalResultNone = true;
         }
+        if (!faxDropped && context.mainWindow.FaxImportCommandBlocked &&
+            context.mainWindow.FaxImportCommandBlocked() != (faxMode != imManual))
+            model.FMustRestart = true;
     }
-    if (context.mainWindow.FaxImportCommandBlocked &&
-        context.mainWindow.FaxImportCommandBlocked() != (faxMode != imManual))
-        model.FMustRestart = true;
 
     // 25. Directory watch.
     if (checked("CBDirWatch") != config.DirWatch)

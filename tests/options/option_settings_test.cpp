@@ -378,14 +378,46 @@ TEST_F(OptionSettings, TerminalServerWithoutAdministratorWritesOnlyUserAndArchiv
     model.SetBool(QStringLiteral("CBActive_TabSh4DocumentArchive"), true);
     model.SetText(QStringLiteral("EditDocumentPath_Archive"), QStringLiteral("/archiv/"));
     model.SetInt(QStringLiteral("CoBoxFaxImport"), 1);
-    EXPECT_TRUE(OptionsOkClick(model, context()));
-    EXPECT_TRUE(place.ui.dialogs().empty());
+    TOptionContext c = context();
+    c.mainWindow.FaxImportCommandBlocked = [] { return true; };
+    place.ui.answer(mrOk);
+    EXPECT_TRUE(OptionsOkClick(model, c));
+    // The fax setting lives in admin.ini: its change is dropped with a note, and no restart is
+    // asked for it.
+    ASSERT_EQ(place.ui.dialogs().size(), 1u);
+    EXPECT_TRUE(place.ui.dialogs()[0].text.startsWith("Die Einstellungen des Faximports wurden nicht gespeichert."));
+    EXPECT_EQ(profiles->FaxItem().Mode(), imNone);
+    EXPECT_FALSE(model.FMustRestart);
     EXPECT_EQ(TMemIniFile(settingsIni()).ReadString("GUI", "TreeAutoExpand", {}), "1");
     EXPECT_TRUE(dboptionRows().contains("Doc-Opt=T"));
     EXPECT_TRUE(dboptionRows().contains("Doc.DocFilePath=/archiv/"));
     EXPECT_EQ(test::bytesOf(adminIni()), admin);
     EXPECT_EQ(test::bytesOf(machineFile()), machine);
     EXPECT_TRUE(QFileInfo(config.CommonFilesPath + "TerminalServer").isDir());
+}
+
+// The manual fax command's blocked state must follow the stored fax mode, else a restart is asked.
+TEST_F(OptionSettings, FaxCommandRestartFollowsTheStoredMode)
+{
+    struct Case {
+        bool withFaxSetting;
+        bool blocked;
+        int item;
+        bool restart;
+    };
+    for (const auto& [withFaxSetting, blocked, item, restart] :
+         {Case{true, true, 1, true}, {true, false, 1, false}, {true, true, 0, false}, {false, false, 0, false}}) {
+        TOptionModel fresh;
+        TOptionContext c = context();
+        if (!withFaxSetting)
+            c.importProfiles = nullptr;
+        c.mainWindow.FaxImportCommandBlocked = [blocked] { return blocked; };
+        ResetDialogState(fresh, c);
+        LoadSettings(fresh, c);
+        fresh.SetInt(QStringLiteral("CoBoxFaxImport"), item);
+        StoreSettings(fresh, c);
+        EXPECT_EQ(fresh.FMustRestart, restart) << withFaxSetting << blocked << item;
+    }
 }
 
 TEST_F(OptionSettings, ArchiveTwinsAreWrittenWhileTheirOverrideIsOff)
