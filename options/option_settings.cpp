@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -626,7 +627,7 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
 
     // 19. and 20.
     const int executeTime = item("CoboxOcrExecuteTime");
-    if (executeTime == 0 || !model.Visible(QStringLiteral("CoboxOcrExecuteTime")))
+    if (executeTime <= 0 || !model.Visible(QStringLiteral("CoboxOcrExecuteTime")))
         config.OcrExecuteTime = 255;
     else if (executeTime == 1)
         config.OcrExecuteTime = 254;
@@ -636,9 +637,11 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
     for (const char* control : {"CBOcrAttachments", "CBImpDlgCapture", "EditImpSoundFile"})
         storePlain(model, config, control);
 
-    // 21. and 22. Import interval in seconds, at least one.
-    const int interval = numberOf(text("EditImportInterval"), 30) * 1000;
-    config.ImpDirInterval = interval < 1000 ? 1000 : interval;
+    // 21. and 22. Import interval in seconds, at least one, at most what milliseconds hold.
+    bool isNumber = false;
+    const qint64 seconds = text("EditImportInterval").trimmed().toLongLong(&isNumber);
+    config.ImpDirInterval =
+        int(std::clamp<qint64>(isNumber ? seconds : 30, 1, std::numeric_limits<int>::max() / 1000) * 1000);
     model.SetText(QStringLiteral("EditImportInterval"), QString::number(config.ImpDirInterval / 1000));
     storePlain(model, config, "MemoImportFilter");
 

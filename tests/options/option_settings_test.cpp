@@ -211,7 +211,8 @@ TEST_F(OptionSettings, ConversionsOfNumbersAndItems)
 {
     // The import interval: seconds shown, milliseconds stored, at least one second.
     for (const auto& [typed, stored, shown] :
-         {std::tuple{"0", 1000, "1"}, {"abc", 30000, "30"}, {"-5", 1000, "1"}, {"45", 45000, "45"}}) {
+         {std::tuple{"0", 1000, "1"}, {"abc", 30000, "30"}, {"-5", 1000, "1"}, {"45", 45000, "45"},
+          {"3000000", 2147483000, "2147483"}, {"99999999999", 2147483000, "2147483"}}) {
         load();
         model.SetText(QStringLiteral("EditImportInterval"), QString::fromLatin1(typed));
         StoreSettings(model, context());
@@ -226,7 +227,7 @@ TEST_F(OptionSettings, ConversionsOfNumbersAndItems)
         load();
         EXPECT_EQ(model.Int(QStringLiteral("CoboxOcrExecuteTime")), item) << time;
     }
-    for (const auto& [item, time] : {std::pair{25, 23}, {1, 254}, {0, 255}, {7, 5}}) {
+    for (const auto& [item, time] : {std::pair{25, 23}, {1, 254}, {0, 255}, {7, 5}, {-1, 255}}) {
         load();
         model.SetInt(QStringLiteral("CoboxOcrExecuteTime"), item);
         StoreSettings(model, context());
