@@ -876,11 +876,16 @@ bool LocalScopeWritable()
     const QFileInfo file(TRegistry::UserFileName(HKEY_LOCAL_MACHINE));
     if (file.exists())
         return file.isFile() && file.isWritable();
-    // A missing file is made in its folder (or the nearest folder that exists).
-    QDir folder = file.absoluteDir();
-    while (!folder.exists() && folder.cdUp()) {
+    // A missing file is made with its missing folders, in the nearest folder that exists.
+    QString folder = file.absolutePath();
+    while (!QFileInfo::exists(folder)) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            return false;
+        folder = parent;
     }
-    return QFileInfo(folder.absolutePath()).isWritable();
+    const QFileInfo nearest(folder);
+    return nearest.isDir() && nearest.isWritable();
 }
 
 }  // namespace zv

@@ -463,6 +463,14 @@ TEST_F(OptionSettings, InvertedDisallowKeys)
     EXPECT_EQ(saved.ReadString("Secure", "DisallowDeleteFile", {}), "1");
 }
 
+// A machine file whose folders are still missing can be written when they can be made.
+TEST_F(OptionSettings, LocalScopeIsWritableWhereItsFoldersCanBeMade)
+{
+    const test::ScopedEnv fresh{"XDG_CONFIG_HOME", home.filePath("neu/konto/config")};
+    ASSERT_FALSE(QFileInfo::exists(QFileInfo(machineFile()).absolutePath()));
+    EXPECT_TRUE(LocalScopeWritable());
+}
+
 // Each save runs on its own: a scope that cannot be written is reported and the others are saved.
 TEST_F(OptionSettings, AFailingSaveIsReportedAndTheNextOneRuns)
 {
