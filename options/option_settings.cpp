@@ -844,7 +844,7 @@ bool OptionsOkClick(TOptionModel& model, const TOptionContext& context)
         guardedSave([&] { context.importProfiles->UpdateINI(); }, [] { return notSaved(QStringLiteral("import.ini")); });
     WriteFtiModeToAccessFile(context);
     if (context.archive && context.archive->GetConnected()) {
-        guardedSave([&] { context.archive->SaveArchiveSpecificCfg(); }, [] {
+        guardedSave([&] { context.archive->SaveArchiveSpecificCfg(&config, fileSecurityOf(context)); }, [] {
             return SafeFormat(LoadResString(rsOptSaveToTableFailed),
                               {LoadResString(rsOptScopeArchive), QStringLiteral("dboption")});
         });

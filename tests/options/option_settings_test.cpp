@@ -463,6 +463,19 @@ TEST_F(OptionSettings, InvertedDisallowKeys)
     EXPECT_EQ(saved.ReadString("Secure", "DisallowDeleteFile", {}), "1");
 }
 
+// The dialog saves the configuration it was given, the archive rows included.
+TEST_F(OptionSettings, TheArchiveRowsComeFromTheGivenConfiguration)
+{
+    load();
+    model.SetText(QStringLiteral("EditDocumentPath_Archive"), QStringLiteral("/eigen/"));
+    TConfiguration other;
+    TConfiguration* const program = SetConfiguration(&other);
+    const bool saved = OptionsOkClick(model, context());
+    SetConfiguration(program);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(dboptionRows().contains("Doc.DocFilePath=/eigen/"));
+}
+
 // A machine file whose folders are still missing can be written when they can be made.
 TEST_F(OptionSettings, LocalScopeIsWritableWhereItsFoldersCanBeMade)
 {
