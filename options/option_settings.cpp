@@ -192,13 +192,6 @@ QSet<QString> formatSet(const QString& formats)
     return set;
 }
 
-// Whether the folder tree of the watch page is in use: watching another folder than the
-// documents folder that exists, with its sub-folders.
-bool useWatchedPathTree(const TConfiguration& config)
-{
-    return config.DirWatch && !config.DwMyFiles && config.DwSubTrees && QFileInfo(config.DwPathCmd).isDir();
-}
-
 QString userDocumentsFolder()
 {
     return WithTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
@@ -721,7 +714,7 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
         run(context.pages.CleanDirWatchList);
         config.DwDirList = model.FDirWatchDirList;
     }
-    if (useWatchedPathTree(config) && model.FDirWatchDirList.isEmpty()) {
+    if (UseWatchedPathTree(model) && model.FDirWatchDirList.isEmpty()) {
         model.FDirWatchDirList = QStringList{config.DwPathCmd};
         config.DwDirList = model.FDirWatchDirList;
     }
@@ -869,6 +862,13 @@ bool OptionsOkClick(TOptionModel& model, const TOptionContext& context)
         MessageDlgText(context.owner, LoadResString(rsOptRestart), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
 
     return !model.ModalResultNone;
+}
+
+bool UseWatchedPathTree(const TOptionModel& model)
+{
+    return model.Bool(QStringLiteral("CBDirWatch")) && model.Bool(QStringLiteral("RBtnDWPath")) &&
+           QFileInfo(model.Text(QStringLiteral("EditDWPath")).trimmed()).isDir() &&
+           model.Bool(QStringLiteral("CBWatchSubtrees"));
 }
 
 bool LocalScopeWritable()
