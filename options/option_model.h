@@ -54,7 +54,8 @@ enum class TOptionScope {
     Local,     // the machine registry (registry-machine.ini), product key + section as subkey
     Global,    // admin.ini of the common files folder
     Archive,   // a row of the open archive's dboption table (key = optname)
-    Fax,       // the fax import setting of the import profiles
+    Fax,       // the fax import setting of the import profiles (admin.ini; CoBoxFaxImport also
+               // stores [Import] ShowDlgFax)
     Access,    // access.ini of the common files folder (file-access definitions)
     ScanSnap,  // the ScanSnap configuration of this computer
     None,      // no store (the dialog fills the control but never writes it back)
@@ -261,6 +262,10 @@ bool AskRebuildFullTextIndex(QWidget* owner);
 // the next one runs), then the restart note while FMustRestart is set. Returns false when a
 // check refused an entry (the dialog is to stay open after OK).
 bool OptionsOkClick(TOptionModel& model, const TOptionContext& context);
+
+// Whether the watch page's folder tree is in use: watching is on, another folder than the
+// documents folder is chosen, that folder exists and its sub-folders are watched.
+bool UseWatchedPathTree(const TOptionModel& model);
 
 // Whether the user may write the machine file of the local scope (the dialog shows its shield
 // images while not).

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,6 +48,10 @@ ZV_RESTEXT(rsOptWatchedFolder, "überwachtes Verzeichnis");
 ZV_RESTEXT(rsOptNotSaved, "%s konnte nicht gespeichert werden.");
 ZV_RESTEXT(rsOptSaveToTableFailed, "Fehler beim Speichern von \"%0:s\" in Tabelle \"%1:s\".");
 ZV_RESTEXT(rsOptRestart, "Starten Sie das Programm bitte neu.");
+ZV_RESTEXT(rsOptFaxNotStored,
+           "Die Einstellungen des Faximports wurden nicht gespeichert. Auf diesem Rechner ist der "
+           "Terminalserver-Modus aktiviert; sie werden nur gespeichert, wenn Sie als Zevara-Administrator "
+           "angemeldet sind.");
 ZV_RESTEXT(rsOptCommonFiles, "Gemeinsame Dateien");
 ZV_RESTEXT(rsOptFolderInfoTip, "Zevara: ");
 ZV_RESTEXT(rsOptRebuildFtiAsk, "Möchten Sie den Volltextindex %s?");
@@ -187,30 +192,9 @@ QSet<QString> formatSet(const QString& formats)
     return set;
 }
 
-// Whether the folder tree of the watch page is in use: watching another folder than the
-// documents folder that exists, with its sub-folders.
-bool useWatchedPathTree(const TConfiguration& config)
-{
-    return config.DirWatch && !config.DwMyFiles && config.DwSubTrees && QFileInfo(config.DwPathCmd).isDir();
-}
-
 QString userDocumentsFolder()
 {
     return WithTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-}
-
-// The folder icon of a shared common files folder, as Windows clients of the share read it.
-void writeFolderDesktopIni(const QString& folder)
-{
-    const QString programFolder = WithTrailingSlash(QCoreApplication::applicationDirPath());
-    TMemIniFile ini(WithTrailingSlash(folder) + QStringLiteral("desktop.ini"));
-    const QString shellInfo = QStringLiteral(".ShellClassInfo");
-    ini.WriteString(shellInfo, QStringLiteral("IconResource"), programFolder + QStringLiteral("ixaFolder.ico,0"));
-    ini.WriteString(shellInfo, QStringLiteral("InfoTip"),
-                    LoadResString(rsOptFolderInfoTip) + LoadResString(rsOptCommonFiles));
-    ini.WriteString(QStringLiteral("{BE098140-A513-11D0-A3A4-00C04FD706EC}"), QStringLiteral("IconArea_Image"),
-                    programFolder + QStringLiteral("logocompath.jpg"));
-    ini.UpdateFile();
 }
 
 // One save step of OK: a failure is reported and the next step runs.
@@ -558,15 +542,22 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
         }
     }
 
-    // 12. The archive's own document settings (stored as typed, also after a refusal).
+    // 12. The archive's own document settings. A refused folder keeps its previous value and the
+    // override its previous state, so that the archive's new documents never go to a lone "/"
+    // (a fresh archive's previous folder is one).
+    const bool previousArchiveDocument = config.ArchiveOpt_Document;
     storePlain(model, config, "CBActive_TabSh4DocumentArchive");
-    if (config.ArchiveOpt_Document && isLoneSeparatorOrEmpty(text("EditDocumentPath_Archive").trimmed()))
+    for (const char* control :
+         {"CBAllowEditFileName_Archive", "CBDefaultForExistingFile_Archive", "EditFileNameSyntax_Archive"})
+        storePlain(model, config, control);
+    if (config.ArchiveOpt_Document && isLoneSeparatorOrEmpty(text("EditDocumentPath_Archive").trimmed())) {
+        config.ArchiveOpt_Document = previousArchiveDocument;
         refuse(model, context,
                {kPageDocument, 1, QStringLiteral("EditDocumentPath_Archive"),
                 invalidEntry(QStringLiteral("LabelDocumentPath_Archive"))});
-    for (const char* control : {"CBAllowEditFileName_Archive", "CBDefaultForExistingFile_Archive",
-                                "EditDocumentPath_Archive", "EditFileNameSyntax_Archive"})
-        storePlain(model, config, control);
+    } else {
+        storePlain(model, config, "EditDocumentPath_Archive");
+    }
 
     // 13.
     for (const char* control : {"CBScanCreatePDFA", "CBAuditJBig2Warning", "CBActive_TabSh4aDocArchArchive",
@@ -629,7 +620,7 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
 
     // 19. and 20.
     const int executeTime = item("CoboxOcrExecuteTime");
-    if (executeTime == 0 || !model.Visible(QStringLiteral("CoboxOcrExecuteTime")))
+    if (executeTime <= 0 || !model.Visible(QStringLiteral("CoboxOcrExecuteTime")))
         config.OcrExecuteTime = 255;
     else if (executeTime == 1)
         config.OcrExecuteTime = 254;
@@ -639,9 +630,11 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
     for (const char* control : {"CBOcrAttachments", "CBImpDlgCapture", "EditImpSoundFile"})
         storePlain(model, config, control);
 
-    // 21. and 22. Import interval in seconds, at least one.
-    const int interval = numberOf(text("EditImportInterval"), 30) * 1000;
-    config.ImpDirInterval = interval < 1000 ? 1000 : interval;
+    // 21. and 22. Import interval in seconds, at least one, at most what milliseconds hold.
+    bool isNumber = false;
+    const qint64 seconds = text("EditImportInterval").trimmed().toLongLong(&isNumber);
+    config.ImpDirInterval =
+        int(std::clamp<qint64>(isNumber ? seconds : 30, 1, std::numeric_limits<int>::max() / 1000) * 1000);
     model.SetText(QStringLiteral("EditImportInterval"), QString::number(config.ImpDirInterval / 1000));
     storePlain(model, config, "MemoImportFilter");
 
@@ -650,6 +643,7 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
     const auto faxMode = static_cast<TImportMode>(faxItem == 3 ? 2 : std::clamp(faxItem, 0, 2));
     if (context.importProfiles) {
         TImportFaxSetting& fax = context.importProfiles->FaxItem();
+        bool faxDropped = false;  // a change that could not be stored
         const bool faxChecked = !context.pages.CheckFaxImportSettings || context.pages.CheckFaxImportSettings();
         if (faxChecked) {
             const QStringList applNames = model.Items(QStringLiteral("CoBoxFaxImpApplName"));
@@ -666,9 +660,13 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
                 text("CoBoxFaxImpProject") != fax.DefaultFieldValue(QStringLiteral("project")) ||
                 text("CoBoxFaxImpStatus") != fax.DefaultFieldValue(QStringLiteral("state")) ||
                 applName != fax.DefaultFieldValue(QStringLiteral("applname"));
-            // The fax setting lives in admin.ini: it is written when it changed, and like the
-            // rest of that file not on a terminal server without administrator mode.
-            if (changed && (!config.TerminalServerMode || AdminActive)) {
+            // The fax setting lives in admin.ini, which a terminal server writes only in
+            // administrator mode: there a change is dropped with a note.
+            if (changed && config.TerminalServerMode && !AdminActive) {
+                faxDropped = true;
+                MessageDlgText(context.owner, LoadResString(rsOptFaxNotStored), TMsgDlgType::mtWarning,
+                               {TMsgDlgBtn::mbOK});
+            } else if (changed) {
                 try {
                     fax.UpdateINI(faxMode, showDlg, checked("CBFaxImpCreateTodo"), checked("CBFaxExecuteOCR"),
                                   checked("CBFaxAllowCancel"), text("EditFaxImpFileMask"),
@@ -681,10 +679,10 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
         } else {
             model.ModalResultNone = true;
         }
+        if (!faxDropped && context.mainWindow.FaxImportCommandBlocked &&
+            context.mainWindow.FaxImportCommandBlocked() != (faxMode != imManual))
+            model.FMustRestart = true;
     }
-    if (context.mainWindow.FaxImportCommandBlocked &&
-        context.mainWindow.FaxImportCommandBlocked() != (faxMode != imManual))
-        model.FMustRestart = true;
 
     // 25. Directory watch.
     if (checked("CBDirWatch") != config.DirWatch)
@@ -716,7 +714,7 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
         run(context.pages.CleanDirWatchList);
         config.DwDirList = model.FDirWatchDirList;
     }
-    if (useWatchedPathTree(config) && model.FDirWatchDirList.isEmpty()) {
+    if (UseWatchedPathTree(model) && model.FDirWatchDirList.isEmpty()) {
         model.FDirWatchDirList = QStringList{config.DwPathCmd};
         config.DwDirList = model.FDirWatchDirList;
     }
@@ -764,11 +762,11 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
                 }
                 config.CommonFilesPath = WithTrailingSlash(folder);
                 if (!QFileInfo::exists(config.CommonFilesPath + QStringLiteral("desktop.ini"))) {
-                    try {
-                        writeFolderDesktopIni(config.CommonFilesPath);
-                    } catch (const EZeError& e) {
-                        WriteErrorLog(e.message());
-                    }
+                    // The icon is for Windows clients of the shared folder; without it nothing is lost.
+                    const QString programFolder = WithTrailingSlash(QCoreApplication::applicationDirPath());
+                    SetFolderIcon(config.CommonFilesPath, programFolder + QStringLiteral("ixaFolder.ico"),
+                                  LoadResString(rsOptFolderInfoTip) + LoadResString(rsOptCommonFiles),
+                                  programFolder + QStringLiteral("logocompath.jpg"));
                 }
             } else {
                 refuse(model, context, {kPageDatabase, -1, QStringLiteral("EditComFiles"),
@@ -839,7 +837,7 @@ bool OptionsOkClick(TOptionModel& model, const TOptionContext& context)
         guardedSave([&] { context.importProfiles->UpdateINI(); }, [] { return notSaved(QStringLiteral("import.ini")); });
     WriteFtiModeToAccessFile(context);
     if (context.archive && context.archive->GetConnected()) {
-        guardedSave([&] { context.archive->SaveArchiveSpecificCfg(); }, [] {
+        guardedSave([&] { context.archive->SaveArchiveSpecificCfg(&config, fileSecurityOf(context)); }, [] {
             return SafeFormat(LoadResString(rsOptSaveToTableFailed),
                               {LoadResString(rsOptScopeArchive), QStringLiteral("dboption")});
         });
@@ -866,16 +864,28 @@ bool OptionsOkClick(TOptionModel& model, const TOptionContext& context)
     return !model.ModalResultNone;
 }
 
+bool UseWatchedPathTree(const TOptionModel& model)
+{
+    return model.Bool(QStringLiteral("CBDirWatch")) && model.Bool(QStringLiteral("RBtnDWPath")) &&
+           QFileInfo(model.Text(QStringLiteral("EditDWPath")).trimmed()).isDir() &&
+           model.Bool(QStringLiteral("CBWatchSubtrees"));
+}
+
 bool LocalScopeWritable()
 {
     const QFileInfo file(TRegistry::UserFileName(HKEY_LOCAL_MACHINE));
     if (file.exists())
         return file.isFile() && file.isWritable();
-    // A missing file is made in its folder (or the nearest folder that exists).
-    QDir folder = file.absoluteDir();
-    while (!folder.exists() && folder.cdUp()) {
+    // A missing file is made with its missing folders, in the nearest folder that exists.
+    QString folder = file.absolutePath();
+    while (!QFileInfo::exists(folder)) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            return false;
+        folder = parent;
     }
-    return QFileInfo(folder.absolutePath()).isWritable();
+    const QFileInfo nearest(folder);
+    return nearest.isDir() && nearest.isWritable();
 }
 
 }  // namespace zv

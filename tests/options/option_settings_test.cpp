@@ -211,7 +211,8 @@ TEST_F(OptionSettings, ConversionsOfNumbersAndItems)
 {
     // The import interval: seconds shown, milliseconds stored, at least one second.
     for (const auto& [typed, stored, shown] :
-         {std::tuple{"0", 1000, "1"}, {"abc", 30000, "30"}, {"-5", 1000, "1"}, {"45", 45000, "45"}}) {
+         {std::tuple{"0", 1000, "1"}, {"abc", 30000, "30"}, {"-5", 1000, "1"}, {"45", 45000, "45"},
+          {"3000000", 2147483000, "2147483"}, {"99999999999", 2147483000, "2147483"}}) {
         load();
         model.SetText(QStringLiteral("EditImportInterval"), QString::fromLatin1(typed));
         StoreSettings(model, context());
@@ -226,7 +227,7 @@ TEST_F(OptionSettings, ConversionsOfNumbersAndItems)
         load();
         EXPECT_EQ(model.Int(QStringLiteral("CoboxOcrExecuteTime")), item) << time;
     }
-    for (const auto& [item, time] : {std::pair{25, 23}, {1, 254}, {0, 255}, {7, 5}}) {
+    for (const auto& [item, time] : {std::pair{25, 23}, {1, 254}, {0, 255}, {7, 5}, {-1, 255}}) {
         load();
         model.SetInt(QStringLiteral("CoboxOcrExecuteTime"), item);
         StoreSettings(model, context());
@@ -378,14 +379,46 @@ TEST_F(OptionSettings, TerminalServerWithoutAdministratorWritesOnlyUserAndArchiv
     model.SetBool(QStringLiteral("CBActive_TabSh4DocumentArchive"), true);
     model.SetText(QStringLiteral("EditDocumentPath_Archive"), QStringLiteral("/archiv/"));
     model.SetInt(QStringLiteral("CoBoxFaxImport"), 1);
-    EXPECT_TRUE(OptionsOkClick(model, context()));
-    EXPECT_TRUE(place.ui.dialogs().empty());
+    TOptionContext c = context();
+    c.mainWindow.FaxImportCommandBlocked = [] { return true; };
+    place.ui.answer(mrOk);
+    EXPECT_TRUE(OptionsOkClick(model, c));
+    // The fax setting lives in admin.ini: its change is dropped with a note, and no restart is
+    // asked for it.
+    ASSERT_EQ(place.ui.dialogs().size(), 1u);
+    EXPECT_TRUE(place.ui.dialogs()[0].text.startsWith("Die Einstellungen des Faximports wurden nicht gespeichert."));
+    EXPECT_EQ(profiles->FaxItem().Mode(), imNone);
+    EXPECT_FALSE(model.FMustRestart);
     EXPECT_EQ(TMemIniFile(settingsIni()).ReadString("GUI", "TreeAutoExpand", {}), "1");
     EXPECT_TRUE(dboptionRows().contains("Doc-Opt=T"));
     EXPECT_TRUE(dboptionRows().contains("Doc.DocFilePath=/archiv/"));
     EXPECT_EQ(test::bytesOf(adminIni()), admin);
     EXPECT_EQ(test::bytesOf(machineFile()), machine);
     EXPECT_TRUE(QFileInfo(config.CommonFilesPath + "TerminalServer").isDir());
+}
+
+// The manual fax command's blocked state must follow the stored fax mode, else a restart is asked.
+TEST_F(OptionSettings, FaxCommandRestartFollowsTheStoredMode)
+{
+    struct Case {
+        bool withFaxSetting;
+        bool blocked;
+        int item;
+        bool restart;
+    };
+    for (const auto& [withFaxSetting, blocked, item, restart] :
+         {Case{true, true, 1, true}, {true, false, 1, false}, {true, true, 0, false}, {false, false, 0, false}}) {
+        TOptionModel fresh;
+        TOptionContext c = context();
+        if (!withFaxSetting)
+            c.importProfiles = nullptr;
+        c.mainWindow.FaxImportCommandBlocked = [blocked] { return blocked; };
+        ResetDialogState(fresh, c);
+        LoadSettings(fresh, c);
+        fresh.SetInt(QStringLiteral("CoBoxFaxImport"), item);
+        StoreSettings(fresh, c);
+        EXPECT_EQ(fresh.FMustRestart, restart) << withFaxSetting << blocked << item;
+    }
 }
 
 TEST_F(OptionSettings, ArchiveTwinsAreWrittenWhileTheirOverrideIsOff)
@@ -428,6 +461,27 @@ TEST_F(OptionSettings, InvertedDisallowKeys)
     const TMemIniFile saved(adminIni());
     EXPECT_EQ(saved.ReadString("Secure", "DisallowEditAll", {}), "0");
     EXPECT_EQ(saved.ReadString("Secure", "DisallowDeleteFile", {}), "1");
+}
+
+// The dialog saves the configuration it was given, the archive rows included.
+TEST_F(OptionSettings, TheArchiveRowsComeFromTheGivenConfiguration)
+{
+    load();
+    model.SetText(QStringLiteral("EditDocumentPath_Archive"), QStringLiteral("/eigen/"));
+    TConfiguration other;
+    TConfiguration* const program = SetConfiguration(&other);
+    const bool saved = OptionsOkClick(model, context());
+    SetConfiguration(program);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(dboptionRows().contains("Doc.DocFilePath=/eigen/"));
+}
+
+// A machine file whose folders are still missing can be written when they can be made.
+TEST_F(OptionSettings, LocalScopeIsWritableWhereItsFoldersCanBeMade)
+{
+    const test::ScopedEnv fresh{"XDG_CONFIG_HOME", home.filePath("neu/konto/config")};
+    ASSERT_FALSE(QFileInfo::exists(QFileInfo(machineFile()).absolutePath()));
+    EXPECT_TRUE(LocalScopeWritable());
 }
 
 // Each save runs on its own: a scope that cannot be written is reported and the others are saved.
@@ -531,6 +585,9 @@ TEST_F(OptionSettings, RefusalsNameTheirPageAndControl)
         EXPECT_EQ(config.DefaultContactDB, before->DefaultContactDB);
         EXPECT_EQ(config.DefaultApplDatabase, before->DefaultApplDatabase);
         EXPECT_EQ(config.DwPathCmd, before->DwPathCmd);
+        EXPECT_EQ(config.archiveDocumentPath, before->archiveDocumentPath);
+        EXPECT_EQ(config.ArchiveOpt_Document, before->ArchiveOpt_Document);
+        EXPECT_EQ(config.archiveArchFilePath, before->archiveArchFilePath);
     }
     EXPECT_EQ(place.ui.dialogs()[2].helpContext, 4000);
 }
@@ -606,7 +663,8 @@ TEST_F(OptionSettings, ANewCommonFilesFolderGetsTheFolderIconFile)
     EXPECT_FALSE(QFileInfo::exists(oldIni));
     const TMemIniFile ini(folder + QStringLiteral("/desktop.ini"));
     EXPECT_EQ(ini.ReadString(".ShellClassInfo", "InfoTip", {}), "Zevara: Gemeinsame Dateien");
-    EXPECT_TRUE(ini.ReadString(".ShellClassInfo", "IconResource", {}).endsWith("ixaFolder.ico,0"));
+    EXPECT_TRUE(ini.ReadString(".ShellClassInfo", "IconFile", {}).endsWith("/ixaFolder.ico"));
+    EXPECT_EQ(ini.ReadString(".ShellClassInfo", "IconIndex", {}), "0");
 }
 
 }  // namespace
