@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -155,6 +157,8 @@ QString headerNameOf(const QString& marker)
 {
     if (marker == QLatin1String("Btn4BChainGlobOpt"))
         return QStringLiteral("Groupheader4BChainOpt");
+    if (marker == QLatin1String("Btn1GlobalOpt"))
+        return QStringLiteral("GroupheaderErrorMessage");
     return QStringLiteral("Groupheader") + marker.mid(3);
 }
 
@@ -177,24 +181,9 @@ QString trailingCaptionOf(const QString& control)
         return QStringLiteral("Dokumente zurückgeben, wenn Admin nicht angemeldet");
     if (control == QLatin1String("EditMaxFileSize"))
         return QStringLiteral("MB der Datei indexieren");
+    if (control == QLatin1String("EditDropdownCount"))
+        return QStringLiteral("sichtbare Zeilen");
     return {};
-}
-
-// A check combo: the items can be checked; its value is the list of the checked items' data.
-QComboBox* newCheckCombo(const QStringList& captions, const QStringList& values, QWidget* parent)
-{
-    auto* combo = new QComboBox(parent);
-    auto* model = new QStandardItemModel(combo);
-    for (int i = 0; i < captions.size(); ++i) {
-        auto* item = new QStandardItem(captions.at(i));
-        item->setData(values.value(i), Qt::UserRole);
-        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-        item->setData(Qt::Unchecked, Qt::CheckStateRole);
-        model->appendRow(item);
-    }
-    combo->setModel(model);
-    combo->setProperty("zvCheckCombo", true);
-    return combo;
 }
 
 QStringList checkedValues(const QComboBox* combo)
@@ -208,6 +197,36 @@ QStringList checkedValues(const QComboBox* combo)
     return values;
 }
 
+// The text of a check combo: its checked values run together (".pdf.tif").
+void showCheckedValues(QComboBox* combo)
+{
+    combo->setEditText(checkedValues(combo).join(QString()));
+}
+
+// A check combo: the items can be checked; its value is the list of the checked items' data and
+// its read-only text shows them.
+QComboBox* newCheckCombo(const QStringList& captions, const QStringList& values, QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    auto* model = new QStandardItemModel(combo);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* item = new QStandardItem(captions.at(i));
+        item->setData(values.value(i), Qt::UserRole);
+        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        item->setData(Qt::Unchecked, Qt::CheckStateRole);
+        model->appendRow(item);
+    }
+    combo->setModel(model);
+    combo->setEditable(true);
+    combo->lineEdit()->setReadOnly(true);
+    combo->setProperty("zvCheckCombo", true);
+    QObject::connect(model, &QStandardItemModel::itemChanged, combo, [combo] { showCheckedValues(combo); });
+    // Picking an item in the list puts its caption into the text: show the checked values again.
+    QObject::connect(combo, &QComboBox::activated, combo, [combo] { showCheckedValues(combo); });
+    showCheckedValues(combo);
+    return combo;
+}
+
 void setCheckedValues(QComboBox* combo, const QStringList& values)
 {
     auto* model = qobject_cast<QStandardItemModel*>(combo->model());
@@ -216,7 +235,40 @@ void setCheckedValues(QComboBox* combo, const QStringList& values)
         item->setCheckState(values.contains(item->data(Qt::UserRole).toString(), Qt::CaseInsensitive) ? Qt::Checked
                                                                                                      : Qt::Unchecked);
     }
-    combo->setCurrentText(values.join(QString()));
+    showCheckedValues(combo);
+}
+
+// The image of a scope marker: a disc of the scope's own colour with its initial (Benutzer,
+// Lokal, Global, Archiv), so that the four kinds tell apart at a glance.
+QIcon scopeMarkerIcon(TOptionScopeMarker scope)
+{
+    struct Look {
+        TOptionScopeMarker scope;
+        QColor colour;
+        char initial;
+    };
+    static const Look looks[] = {{TOptionScopeMarker::User, QColor(0x2e, 0x7d, 0x32), 'B'},
+                                 {TOptionScopeMarker::Local, QColor(0x15, 0x65, 0xc0), 'L'},
+                                 {TOptionScopeMarker::Global, QColor(0xef, 0x6c, 0x00), 'G'},
+                                 {TOptionScopeMarker::Archive, QColor(0x6a, 0x1b, 0x9a), 'A'}};
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    for (const Look& look : looks) {
+        if (look.scope != scope)
+            continue;
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(look.colour);
+        painter.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+        QFont font = painter.font();
+        font.setPixelSize(10);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString(QLatin1Char(look.initial)));
+    }
+    return QIcon(pixmap);
 }
 
 }  // namespace
@@ -353,7 +405,6 @@ void TFormOptions::buildPages()
     TreeViewOpt = new QTreeWidget(PanelLeft);
     TreeViewOpt->setObjectName(QStringLiteral("TreeViewOpt"));
     TreeViewOpt->setHeaderHidden(true);
-    TreeViewOpt->setRootIsDecorated(false);
     TreeViewOpt->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SetHelpContext(TreeViewOpt, kHelpOptionsTree);
     EditSearch = new QLineEdit(PanelLeft);
@@ -404,7 +455,7 @@ void TFormOptions::buildPages()
             marker->setAutoRaise(true);
             marker->setFocusPolicy(Qt::NoFocus);
             marker->setFixedWidth(25);
-            marker->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+            marker->setIcon(scopeMarkerIcon(ScopeMarkerOf(name)));
             connect(marker, &QToolButton::clicked, this, CaughtSlot([] { ShowHelpContext(kHelpOptionsScopes); }));
             auto* header = new QLabel(parent);
             header->setObjectName(headerNameOf(name));
@@ -505,9 +556,12 @@ void TFormOptions::buildPages()
         if (i == 22)
             connect(page->findChild<QPushButton*>(QStringLiteral("BtnOpenErrorLog")), &QPushButton::clicked, this,
                     CaughtSlot([] { OptionsShowErrorLog(); }));
-        for (const char* help : {"BtnDocScanHelpOverview", "BtnScanSnapHelpOverview"}) {
-            if (auto* button = page->findChild<QPushButton*>(QLatin1String(help)))
+        for (const auto& [help, topic] : {std::pair{"BtnDocScanHelpOverview", kHelpScanOverview},
+                                          std::pair{"BtnScanSnapHelpOverview", kHelpScanSnapOverview}}) {
+            if (auto* button = page->findChild<QPushButton*>(QLatin1String(help))) {
+                SetHelpContext(button, topic);
                 connect(button, &QPushButton::clicked, this, CaughtSlot([button] { BtnHelpTagClick(button); }));
+            }
         }
         if (i == 1)
             connect(page->findChild<QPushButton*>(QStringLiteral("BtnStoreGridInLayout")), &QPushButton::clicked, this,

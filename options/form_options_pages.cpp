@@ -62,8 +62,8 @@ QStringList texts(std::initializer_list<ResText> list)
 constexpr const char* kView[] = {"EditDropdownCount", "CBTreeAutoExpand", "CBMouseWheelPointedControl",
                                  "CBUsernameInTitle", "CBMenuSearchBox",  "CBSpellCheck",
                                  "EditErrorMessage"};
+// Btn1GlobalOpt heads the error-message group (GroupheaderErrorMessage).
 constexpr const char* kViewMarkers[] = {"Btn1UserOpt", "Btn1GlobalOpt"};
-constexpr const char* kViewLabels[] = {"GroupheaderErrorMessage"};
 
 constexpr const char* kGrids[] = {"CBGridColumnFiltering", "SpinEditCellTextLineCount", "CBGridRecCountInGroup",
                                   "CBGridOddEven",         "CBGridPickItemsEx",         "CBScrollbarModeHybrid",
@@ -207,7 +207,7 @@ void TOptionsRadioGroup::SetItemIndex(int index)
 TOptionsPageContent OptionsPageContent(int index)
 {
     switch (index) {
-    case 0: return {kView, kViewMarkers, {}, kViewLabels};
+    case 0: return {kView, kViewMarkers, {}, {}};
     case 1: return {kGrids, kGridsMarkers, kGridsButtons, {}};
     case 2: return {kOptimize, kOptimizeMarkers, {}, kOptimizeLabels};
     case 3: return {kDatabase, kDatabaseMarkers, kDatabaseButtons, kDatabaseLabels};

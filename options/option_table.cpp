@@ -151,7 +151,8 @@ ZV_RESTEXT(rsOptAllowDangerousZeAPI, "Potenziell &gefährliche Makrofunktionen i
 ZV_RESTEXT(rsOptActions, "Befehl");
 ZV_RESTEXT(rsOptSecureEditDocs, "Dokumente &ändern");
 ZV_RESTEXT(rsOptSecureDeleteDocs, "Dokumente &löschen");
-ZV_RESTEXT(rsOptSecureDeletePermanently, "Benutzer darf endgültig löschen");
+// The group has no caption of its own: its two items say what it decides.
+ZV_RESTEXT(rsOptSecureDeletePermanently, "");
 ZV_RESTEXT(rsOptFileAccess, "");
 ZV_RESTEXT(rsOptUsers, "&Registrierte Benutzer:");
 ZV_RESTEXT(rsOptUpdStandard, "&Client-Aktualisierung über das Internet");

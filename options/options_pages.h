@@ -56,6 +56,10 @@ inline constexpr int kHelpOptionsScopes = 1907;
 inline constexpr int kHelpOptionsSearch = 1909;
 inline constexpr int kHelpTerminalServer = 1926;
 inline constexpr int kHelpLockedByAdmin = 16100;
+// How scanning with profiles works, and how the ScanSnap buttons work (the scanner pages' help
+// buttons).
+inline constexpr int kHelpScanOverview = 1022;
+inline constexpr int kHelpScanSnapOverview = 1940;
 
 // Every page, in the order of the page control; a page's index is its position here, and the
 // absolute index of its tree node.
