@@ -315,7 +315,9 @@ void TFormOptions::FormCreate()
     m_context.pages.SelectPage = [this](const TOptionRefusal& where) { selectRefusal(where); };
     m_context.mainWindow.SetDBGridOptions = [] { OptionsSetDBGridOptions(); };
     m_context.mainWindow.SetPrjNavOptions = [] { OptionsSetPrjNavOptions(); };
-    m_context.mainWindow.FaxImportCommandBlocked = [] { return OptionsFaxImportCommandBlocked(); };
+    // Without a main window there is no fax-import command whose state could call for a restart.
+    if (OptionsMainWindow())
+        m_context.mainWindow.FaxImportCommandBlocked = [] { return OptionsFaxImportCommandBlocked(); };
 
     buildPages();
 
