@@ -1,5 +1,8 @@
 #include "options/form_options.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QButtonGroup>
@@ -107,12 +110,17 @@ struct TSubPageFamily {
     const char* general;
     const char* archive;
     const char* overrideLabel;
+    void (TFormOptions::*activeClick)();  // the handler of the override's check box
 };
 constexpr TSubPageFamily kFamilies[] = {
-    {4, "TabSh4DocumentGeneral", "TabSh4DocumentArchive", "Label4ArchiveOpt"},
-    {7, "TabSh4aDocArchGeneral", "TabSh4aDocArchArchive", "Label4aArchiveOpt"},
-    {24, "TabSh10bActionsGeneral", "TabSh10bActionsArchive", "Label10bArchiveOpt"},
-    {26, "TabSh10dFileSecureGeneral", "TabSh10dFileSecureArchive", "Label10dArchiveOpt"},
+    {4, "TabSh4DocumentGeneral", "TabSh4DocumentArchive", "Label4ArchiveOpt",
+     &TFormOptions::CBActive_TabSh4DocumentArchiveClick},
+    {7, "TabSh4aDocArchGeneral", "TabSh4aDocArchArchive", "Label4aArchiveOpt",
+     &TFormOptions::CBActive_TabSh4aDocArchArchiveClick},
+    {24, "TabSh10bActionsGeneral", "TabSh10bActionsArchive", "Label10bArchiveOpt",
+     &TFormOptions::CBActive_TabSh10bActionsArchiveClick},
+    {26, "TabSh10dFileSecureGeneral", "TabSh10dFileSecureArchive", "Label10dArchiveOpt",
+     &TFormOptions::CBActive_TabSh10dFileSecureArchiveClick},
 };
 
 const TSubPageFamily* familyOf(int page)
@@ -519,7 +527,8 @@ void TFormOptions::buildPages()
                 widget = new QListWidget(parent);
             } else {
                 widget = new QLineEdit(parent);
-                withLabel = true;
+                // The watched folder's edit stands beside the radio button that names it.
+                withLabel = name != QLatin1String("EditDWPath");
             }
             widget->setObjectName(name);
             if (const QString after = trailingCaptionOf(name); !after.isEmpty()) {
@@ -531,6 +540,7 @@ void TFormOptions::buildPages()
                 before->setBuddy(widget);
                 auto* rest = new QLabel(after, parent);
                 rest->setObjectName(labelNameOf(name) + QLatin1Char('2'));
+                rest->setBuddy(widget);
                 widget->setFixedWidth(60);
                 row->addWidget(before);
                 row->addWidget(widget);
@@ -597,7 +607,7 @@ void TFormOptions::buildPages()
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(TreeViewOpt, &QTreeWidget::currentItemChanged, this,
             CaughtSlot([this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
-                if (m_selecting || !current)
+                if (!current)
                     return;
                 if (!TreeViewOptChanging(current->data(0, Qt::UserRole).toInt())) {
                     const QSignalBlocker block(TreeViewOpt);
@@ -681,7 +691,9 @@ void TFormOptions::SetupOptionsCaptions()
         tabs->setTabEnabled(1, haveArchive);
         tabs->setTabVisible(1, haveArchive);
         if (auto* link = findChild<QLabel*>(QStringLiteral("LinkLabel") + QLatin1String(family.archive))) {
-            link->setText(SafeFormat(LoadResString(rsOptArchiveLink), {archive, QString()}));
+            // The target only has to be non-empty for the label to report the click; the click
+            // handler goes by the label, not by the target.
+            link->setText(SafeFormat(LoadResString(rsOptArchiveLink), {archive, QLatin1String(family.archive)}));
             link->setToolTip(SafeFormat(LoadResString(rsOptEditHint), {LoadResString(rsOptScopeArchive)}));
         }
         set(family.overrideLabel, SafeFormat(LoadResString(rsOptArchiveOverride), {archive}));
@@ -783,6 +795,9 @@ void TFormOptions::SetupOptionsCaptions()
     set("BtnOpenErrorLog", QStringLiteral("&Logdatei"), SafeFormat(QStringLiteral("%s öffnen"), {QStringLiteral("Logdatei")}));
     if (auto* box = findChild<QWidget*>(QStringLiteral("RBSecureDeletePermanently")))
         box->setToolTip(QStringLiteral("Papierkorb"));
+    // Update page.
+    set("UpdLanCreateINF", QStringLiteral("&Updates suchen und bereitstellen..."),
+        QStringLiteral("Updates aus Internet laden und im LAN bereitstellen"));
     // Help buttons.
     set("BtnDocScanHelpOverview", QStringLiteral("&Funktionsweise"));
     set("BtnScanSnapHelpOverview", QStringLiteral("&Funktionsweise"),
@@ -1007,16 +1022,21 @@ void TFormOptions::applyControlStates()
 {
     // The states the loading and the page handlers keep in the model: of the option controls,
     // the buttons and the labels (never of the pages and sub-pages, whose states are the frame's).
+    // A label beside an edit shows and hides with it; other labels are shown by the form itself.
     for (QWidget* widget : findChildren<QWidget*>()) {
         const QString name = widget->objectName();
         const bool stateful = FindOptionDef(name) || name.startsWith(QLatin1String("Btn")) ||
-                              name.startsWith(QLatin1String("Label")) || name.startsWith(QLatin1String("LinkLabel"));
+                              name.startsWith(QLatin1String("Label")) || name.startsWith(QLatin1String("LinkLabel")) ||
+                              name.startsWith(QLatin1String("Upd"));
         if (!stateful || name == QLatin1String("BtnOk") || name == QLatin1String("BtnCancel") ||
             name == QLatin1String("BtnApply"))
             continue;
-        if (!m_model.Visible(name))
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        const QWidget* buddy = label ? label->buddy() : nullptr;
+        const bool visible = m_model.Visible(name) && (!buddy || m_model.Visible(buddy->objectName()));
+        if (!visible)
             widget->setVisible(false);
-        else if (!name.startsWith(QLatin1String("Label")) && name != QLatin1String("Btn2LocalOpt"))
+        else if (!name.startsWith(QLatin1String("Label")) || buddy)
             widget->setVisible(true);
         widget->setEnabled(m_model.Enabled(name));
     }
@@ -1106,14 +1126,25 @@ void TFormOptions::controlEdited(const QString& name)
         UpdateOcrControls(true);
     else if (name == QLatin1String("CoBoxFaxImport"))
         CoBoxFaxImportChange();
-    else if (name == QLatin1String("CBDirWatch") || name.startsWith(QLatin1String("RBtnDW")))
+    else if (name == QLatin1String("CBDirWatch") || name.startsWith(QLatin1String("RBtnDW")) ||
+             name == QLatin1String("CBDirwatchOnlyForMe") || name == QLatin1String("CBWatchSubtrees"))
         DirWatchEnableControls();
-    else if (name.startsWith(QLatin1String("CBActive_")))
+    else if (name.startsWith(QLatin1String("UpdRB")))
         UpdateEnabledControls();
     else if (name == QLatin1String("EditImpSoundFile"))
         EditImpSoundFilePropertiesChange();
-    else
-        return;
+    else if (name == QLatin1String("CB4BWebAPI")) {
+        // The web wallet's address and account apply only while the web wallet is used.
+        for (const char* edit : {"Edit4BWebAPIURL", "Edit4BWebAPIAccount"})
+            m_model.SetEnabled(QLatin1String(edit), m_model.Bool(name));
+    } else {
+        const auto family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&name](const TSubPageFamily& f) {
+            return name == QStringLiteral("CBActive_") + QLatin1String(f.archive);
+        });
+        if (family == std::end(kFamilies))
+            return;
+        (this->*family->activeClick)();
+    }
     applyControlStates();
 }
 
@@ -1122,9 +1153,14 @@ void TFormOptions::controlEdited(const QString& name)
 
 void TFormOptions::CoBoxFtiCreateModeChange()
 {
-    const bool on = m_model.Int(QStringLiteral("CoBoxFtiCreateMode")) > 0;
-    for (const char* name : {"CBFtiIgnoreDigits", "EditIgnoreLength", "EditMaxFileSize"})
-        m_model.SetEnabled(QLatin1String(name), on);
+    // Items: 0 no index, 1 database, 2 database and attributes, 3 database and file contents.
+    const int mode = m_model.Int(QStringLiteral("CoBoxFtiCreateMode"));
+    for (const char* name : {"CBFtiIgnoreDigits", "LabelIgnoreLength", "EditIgnoreLength", "LabelStopWords",
+                             "BtnStopWords"})
+        m_model.SetEnabled(QLatin1String(name), mode > 0);
+    // Only an index of the file contents reads the files.
+    for (const char* name : {"BtnFileExt", "LabelMaxFileSize1", "EditMaxFileSize", "LabelMaxFileSize2"})
+        m_model.SetEnabled(QLatin1String(name), mode == 3);
 }
 
 void TFormOptions::UpdateOcrControls(bool askQuestions)
@@ -1152,22 +1188,48 @@ void TFormOptions::CoBoxFaxImportChange()
 void TFormOptions::DirWatchEnableControls()
 {
     const bool on = m_model.Bool(QStringLiteral("CBDirWatch"));
-    for (const char* name : {"RBtnDWPathPersonal", "RBtnDWPath", "CBDirwatchOnlyForMe"})
+    for (const char* name : {"RBtnDWPathPersonal", "RBtnDWPath", "CBWatchSubtrees", "CBDirwatchOnlyForMe"})
         m_model.SetEnabled(QLatin1String(name), on);
     m_model.SetEnabled(QStringLiteral("EditDWPath"), on && m_model.Bool(QStringLiteral("RBtnDWPath")));
+    m_model.TvwpMustUpdate = true;
 }
 
 void TFormOptions::UpdateEnabledControls()
 {
-    for (const TSubPageFamily& family : kFamilies) {
-        const QString archive = QLatin1String(family.archive);
-        const bool active = m_model.Bool(QStringLiteral("CBActive_") + archive);
-        m_model.SetVisible(QStringLiteral("LinkLabel") + archive, active);
-        for (const char* name : OptionsPageContent(family.page).controls) {
-            const QString control = QLatin1String(name);
-            if (control.endsWith(QLatin1String("_Archive")))
-                m_model.SetEnabled(control, active);
-        }
+    m_model.SetEnabled(QStringLiteral("UpdStandardCBAutoCheck"), m_model.Bool(QStringLiteral("UpdRBStandard")));
+    m_model.SetEnabled(QStringLiteral("UpdLanCreateINF"), m_model.Bool(QStringLiteral("UpdRBLan")));
+}
+
+void TFormOptions::CBActive_TabSh4DocumentArchiveClick()
+{
+    showArchiveOverride(4);
+}
+
+void TFormOptions::CBActive_TabSh4aDocArchArchiveClick()
+{
+    showArchiveOverride(7);
+}
+
+void TFormOptions::CBActive_TabSh10bActionsArchiveClick()
+{
+    showArchiveOverride(24);
+}
+
+void TFormOptions::CBActive_TabSh10dFileSecureArchiveClick()
+{
+    showArchiveOverride(26);
+}
+
+void TFormOptions::showArchiveOverride(int page)
+{
+    // The archive sub-page's own values and the link to them show while the override is ticked.
+    const QString archive = QLatin1String(familyOf(page)->archive);
+    const bool active = m_model.Bool(QStringLiteral("CBActive_") + archive);
+    m_model.SetVisible(QStringLiteral("LinkLabel") + archive, active);
+    for (const char* name : OptionsPageContent(page).controls) {
+        const QString control = QLatin1String(name);
+        if (control.endsWith(QLatin1String("_Archive")))
+            m_model.SetVisible(control, active);
     }
 }
 
@@ -1289,28 +1351,24 @@ void TFormOptions::FormShow()
             m_model.FArchiveOptValueLength = -1;
         }
     }
-    // 7. and 8.
+    // 7. and 8. The override boxes just loaded show or hide what they govern.
     ResetDialogState(m_model, m_context);
     LoadSettings(m_model, m_context);
-    ModelToControls();
-    // 9.
-    if (auto* button = findChild<QPushButton*>(QStringLiteral("BtnSqlServerFullTextIndex")))
-        button->setEnabled(archiveOpen(m_context.archive) && m_context.archive->DBDriver() == dbdMSSQL);
-    // 10.
+    for (const TSubPageFamily& family : kFamilies)
+        (this->*family.activeClick)();
+    // 9. and 10. go into the model, so that refreshing the controls after Apply keeps them.
+    m_model.SetEnabled(QStringLiteral("BtnSqlServerFullTextIndex"),
+                       archiveOpen(m_context.archive) && m_context.archive->DBDriver() == dbdMSSQL);
     const bool synchron = config.UsingSynchronFiles;
     if (auto* label = findChild<QWidget*>(QStringLiteral("LabelUsingLocalSynchronData")))
         label->setVisible(synchron);
-    if (synchron) {
-        for (const char* name : {"Btn2LocalOpt", "Groupheader2LocalOpt"}) {
-            if (auto* widget = findChild<QWidget*>(QLatin1String(name)))
-                widget->hide();
-        }
-    }
+    if (auto* header = findChild<QWidget*>(QStringLiteral("Groupheader2LocalOpt")))
+        header->setVisible(!synchron);
+    m_model.SetVisible(QStringLiteral("Btn2LocalOpt"), !synchron);
     for (const char* name : {"EditComFiles", "EditApplDatabase", "EditDocDatabase", "EditContactDatabase",
-                             "BtnComFiles", "BtnApplDatabase", "BtnDocDatabase", "BtnContactDatabase"}) {
-        if (auto* widget = findChild<QWidget*>(QLatin1String(name)))
-            widget->setEnabled(!synchron);
-    }
+                             "BtnComFiles", "BtnApplDatabase", "BtnDocDatabase", "BtnContactDatabase"})
+        m_model.SetEnabled(QLatin1String(name), !synchron);
+    ModelToControls();
     // 11. is part of ResetDialogState.
     // 12.
     const int start = StartPageIndex(FPageIndexToOpen, GetFormSettingsFileName(this));

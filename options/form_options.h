@@ -91,6 +91,12 @@ public:
     void CleanDirWatchList();
     void FillWatchedPathTree();
     void EditImpSoundFilePropertiesChange();
+    // The archive overrides' check boxes: the archive sub-page's values and the link to them on
+    // the general sub-page show while the box is ticked.
+    void CBActive_TabSh4DocumentArchiveClick();
+    void CBActive_TabSh4aDocArchArchiveClick();
+    void CBActive_TabSh10bActionsArchiveClick();
+    void CBActive_TabSh10dFileSecureArchiveClick();
 
     // OK and Apply: stores and saves; OK closes unless a check refused an entry.
     void BtnOKClick(bool closeAfter);
@@ -130,11 +136,11 @@ private:
     void controlEdited(const QString& name);
     void applyControlStates();
     void setupShields();
+    void showArchiveOverride(int page);
 
     TOptionModel m_model;
     TOptionContext m_context;
     bool m_closedWithOk = false;
-    bool m_selecting = false;
     bool m_copying = false;
     bool m_importSuspended = false;
 };

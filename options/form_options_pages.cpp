@@ -172,6 +172,7 @@ constexpr const char* kFileSecureLabels[] = {"Label10dArchiveOpt"};
 constexpr const char* kLinkMarkers[] = {"Btn11LocalOpt", "Btn11UserOpt1"};
 constexpr const char* kUpdate[] = {"UpdRBStandard", "UpdRBLan", "UpdStandardCBAutoCheck"};
 constexpr const char* kUpdateMarkers[] = {"Btn13GlobalOpt"};
+constexpr const char* kUpdateButtons[] = {"UpdLanCreateINF"};
 
 }  // namespace
 
@@ -235,7 +236,7 @@ TOptionsPageContent OptionsPageContent(int index)
     case 25: return {kSecureRules, kSecureRulesMarkers, {}, {}};
     case 26: return {kFileSecure, kFileSecureMarkers, {}, kFileSecureLabels};
     case 27: return {{}, kLinkMarkers, {}, {}};
-    case 28: return {kUpdate, kUpdateMarkers, {}, {}};
+    case 28: return {kUpdate, kUpdateMarkers, kUpdateButtons, {}};
     default: return {};
     }
 }
