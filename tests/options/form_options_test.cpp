@@ -3,25 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QToolButton>
 
 #include <QScopeGuard>
+#include <QStandardItemModel>
 #include <QTest>
 
 #include "archive/archive_db.h"
 #include "capture/import/import_profiles.h"
 #include "capture/import/importer.h"
+#include "foundation/addresses.h"
 #include "foundation/form_environment.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/ui/context_help.h"
@@ -38,6 +43,36 @@ namespace zv {
 namespace {
 
 const bool kPointsRegistered = (RegisterOptionsInstallPoints(), true);
+
+// Keeps what a save writes outside admin.ini (the machine file, the user's folders) inside the
+// run's folder.
+struct WritesInside {
+    explicit WritesInside(const QTemporaryDir& dir)
+        : configHome{"XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config"))},
+          configDirs{"XDG_CONFIG_DIRS", dir.filePath(QStringLiteral("etc"))}, home{"HOME", dir.path()}
+    {
+    }
+    test::ScopedEnv configHome;
+    test::ScopedEnv configDirs;
+    test::ScopedEnv home;
+};
+
+// Clicks along the middle of a one-line label until a click on its link has done what
+// `arrived` tells; false when no click did.
+bool clickLinkOf(QLabel* label, const std::function<bool()>& arrived)
+{
+    for (int x = 1; x < label->width(); x += 3) {
+        QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(x, label->height() / 2));
+        if (arrived())
+            return true;
+    }
+    return false;
+}
+
+QImage markerImage(const QWidget* form, const char* marker)
+{
+    return form->findChild<QToolButton*>(QLatin1String(marker))->icon().pixmap(16, 16).toImage();
+}
 
 class FormOptionsTest : public ::testing::Test {
 protected:
@@ -110,6 +145,18 @@ TEST_F(FormOptionsTest, EveryOptionControlIsAWidgetOfItsName)
     auto* marker = form->findChild<QWidget*>(QStringLiteral("Btn10cSecureRules"));
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->toolTip(), QStringLiteral("Globale Einstellung"));
+
+    // The four marker kinds have four images; markers of one kind share theirs.
+    const QImage user = markerImage(form.get(), "Btn1UserOpt");
+    const QImage local = markerImage(form.get(), "Btn3LocalOpt");
+    const QImage global = markerImage(form.get(), "Btn1GlobalOpt");
+    const QImage archive = markerImage(form.get(), "Btn4aArchOpt");
+    for (const QImage* other : {&local, &global, &archive})
+        EXPECT_NE(user, *other);
+    EXPECT_NE(local, global);
+    EXPECT_NE(local, archive);
+    EXPECT_NE(global, archive);
+    EXPECT_EQ(markerImage(form.get(), "BtnPaperFormatOpt"), global);
 }
 
 // Texts the form sets when it is made: (control, text, hint); an empty hint is not compared.
@@ -139,6 +186,9 @@ TEST_F(FormOptionsTest, CaptionsAndHints)
         {"BtnPassword", "&Passwort ändern", "Das Passwort für den Zevara-Administrator ändern"},
         {"LabelCreateIndex", "&Volltextindex", ""},
         {"LabelMaxFileSize2", "MB der Datei indexieren", ""},
+        {"LabelDropdownCount1", "Kombinations&felder", ""},
+        {"LabelDropdownCount2", "sichtbare Zeilen", ""},
+        {"UpdLanCreateINF", "&Updates suchen und bereitstellen...", "Updates aus Internet laden und im LAN bereitstellen"},
         {"Label4BChainPublisher", "Besitzer/&Firma", ""},
         {"CBFaxExecuteOCR", "Volltextsuche e&rmöglichen", "OCR-Texterkennung"},
         {"EditFaxImpFileMask", "", "Eingangsordner. \nZum Beispiel: \"C:\\Fax-Inbox\\*.tif\""},
@@ -153,21 +203,37 @@ TEST_F(FormOptionsTest, CaptionsAndHints)
             const QVariant text = widget->property("text");
             EXPECT_EQ(text.toString(), QString::fromUtf8(c.text));
         }
-        if (*c.hint)
+        if (*c.hint) {
             EXPECT_EQ(widget->toolTip(), QString::fromUtf8(c.hint));
+        }
     }
+    // The view page's global marker heads the error-message group: one header, not two.
+    int globalHeaders = 0;
+    for (const QLabel* label : form->Pages[0]->findChildren<QLabel*>())
+        globalHeaders += label->text() == QStringLiteral("Globale Einstellung");
+    EXPECT_EQ(globalHeaders, 1);
     EXPECT_EQ(form->EditSearch->placeholderText(), QStringLiteral("Einstellung suchen"));
     EXPECT_EQ(HelpContextOf(form->findChild<QWidget*>(QStringLiteral("Btn7bLocalOpt"))), 1902);
 
-    // On the local copy of the common files the caption says so and the folders stay as they are.
+    // On the local copy of the common files the caption says so and the folders stay as they are,
+    // also after Apply has refreshed the controls.
+    const WritesInside inside{run.dir};
+    storableConfiguration();
     run.config.UsingSynchronFiles = true;
     auto synchron = newForm();
     EXPECT_EQ(synchron->windowTitle(), QStringLiteral("Programmeinstellungen (Lokale Synchrondaten werden verwendet)"));
     synchron->show();
     synchron->SelectPage(3);
-    EXPECT_TRUE(synchron->findChild<QWidget*>(QStringLiteral("LabelUsingLocalSynchronData"))->isVisible());
-    EXPECT_FALSE(synchron->findChild<QWidget*>(QStringLiteral("EditComFiles"))->isEnabled());
-    EXPECT_FALSE(synchron->findChild<QWidget*>(QStringLiteral("Btn2LocalOpt"))->isVisible());
+    for (const bool applied : {false, true}) {
+        SCOPED_TRACE(applied);
+        if (applied)
+            synchron->BtnOKClick(false);
+        synchron->SelectPage(3);
+        EXPECT_TRUE(synchron->findChild<QWidget*>(QStringLiteral("LabelUsingLocalSynchronData"))->isVisible());
+        for (const char* name : {"EditComFiles", "EditContactDatabase", "BtnDocDatabase"})
+            EXPECT_FALSE(synchron->findChild<QWidget*>(QLatin1String(name))->isEnabled()) << name;
+        EXPECT_FALSE(synchron->findChild<QWidget*>(QStringLiteral("Btn2LocalOpt"))->isVisible());
+    }
     synchron->reject();
 }
 
@@ -285,6 +351,13 @@ TEST_F(FormOptionsTest, ModelAndWidgetsAreCopiedByName)
     model.SetList(QStringLiteral("tvActions"), {QStringLiteral("ActFileDelete=(zeAdmin)")});
     form->ModelToControls();
 
+    // The check combo's text is its checked extensions run together, also after a change.
+    auto* formats = form->findChild<QComboBox*>(QStringLiteral("CoboxOcrValidFormats"));
+    EXPECT_EQ(formats->currentText(), QStringLiteral(".pdf.tif"));
+    qobject_cast<QStandardItemModel*>(formats->model())->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(formats->currentText(), QStringLiteral(".pdf.png.tif"));
+    qobject_cast<QStandardItemModel*>(formats->model())->item(1)->setCheckState(Qt::Unchecked);
+
     EXPECT_TRUE(form->findChild<QCheckBox*>(QStringLiteral("CBSpellCheck"))->isChecked());
     EXPECT_EQ(dynamic_cast<TOptionsRadioGroup*>(form->findChild<QWidget*>(QStringLiteral("RBSecureEditDocs")))->ItemIndex(), 1);
     EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("CoboxStoreGridMode"))->currentText(),
@@ -311,9 +384,7 @@ TEST_F(FormOptionsTest, ModelAndWidgetsAreCopiedByName)
 // OK runs the store and the saves; a refused entry keeps the dialog open on its page.
 TEST_F(FormOptionsTest, RefusedEntryKeepsTheDialogOpenOnItsPage)
 {
-    const test::ScopedEnv configHome{"XDG_CONFIG_HOME", run.dir.filePath(QStringLiteral("config"))};
-    const test::ScopedEnv configDirs{"XDG_CONFIG_DIRS", run.dir.filePath(QStringLiteral("etc"))};
-    const test::ScopedEnv home{"HOME", run.dir.path()};
+    const WritesInside inside{run.dir};
     storableConfiguration();
     auto form = newForm();
     form->show();
@@ -336,6 +407,88 @@ TEST_F(FormOptionsTest, RefusedEntryKeepsTheDialogOpenOnItsPage)
     form->BtnOKClick(true);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+// A switch the user flips enables or disables the controls that depend on it:
+// (control, value set, governed control, enabled afterwards), in this order on one form.
+TEST_F(FormOptionsTest, SwitchesGovernTheirControls)
+{
+    auto form = newForm();
+    form->show();
+    struct Case {
+        const char* control;
+        int value;  // check state, or item index of a combo
+        const char* governed;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"CB4BWebAPI", 0, "Edit4BWebAPIURL", false},
+        {"CB4BWebAPI", 0, "Edit4BWebAPIAccount", false},
+        {"CB4BWebAPI", 1, "Edit4BWebAPIAccount", true},
+        {"UpdRBLan", 1, "UpdLanCreateINF", true},
+        {"UpdRBLan", 1, "UpdStandardCBAutoCheck", false},
+        {"UpdRBStandard", 1, "UpdLanCreateINF", false},
+        {"UpdRBStandard", 1, "UpdStandardCBAutoCheck", true},
+        {"CoBoxFtiCreateMode", 2, "EditIgnoreLength", true},
+        {"CoBoxFtiCreateMode", 2, "EditMaxFileSize", false},
+        {"CoBoxFtiCreateMode", 3, "EditMaxFileSize", true},
+        {"CoBoxFtiCreateMode", 0, "EditIgnoreLength", false},
+        {"CBDirWatch", 0, "CBWatchSubtrees", false},
+        {"CBDirWatch", 1, "CBWatchSubtrees", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " " + std::to_string(c.value) + " " + c.governed);
+        QWidget* control = form->findChild<QWidget*>(QLatin1String(c.control));
+        if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            combo->setCurrentIndex(c.value);
+        } else {
+            auto* button = qobject_cast<QAbstractButton*>(control);
+            ASSERT_NE(button, nullptr);
+            // From the other state, so that the switch really flips.
+            button->setChecked(!c.value);
+            button->setChecked(c.value);
+        }
+        EXPECT_EQ(form->findChild<QWidget*>(QLatin1String(c.governed))->isEnabled(), c.enabled);
+    }
+    form->reject();
+}
+
+// Without a main window there is no fax-import command, so the fax mode asks for no restart;
+// with one whose command state differs from the new mode it does.
+TEST_F(FormOptionsTest, FaxModeAsksForARestartOnlyAgainstAMainWindow)
+{
+    const WritesInside inside{run.dir};
+    storableConfiguration();
+    TImportProfiles profiles;
+    for (const bool withMainWindow : {false, true}) {
+        SCOPED_TRACE(withMainWindow);
+        IOptionsMainWindow* installed = InstallOptionsMainWindow(withMainWindow ? &window : nullptr);
+        const auto restore = qScopeGuard([installed] { InstallOptionsMainWindow(installed); });
+        auto form = newForm(&profiles);
+        form->show();
+        form->findChild<QComboBox*>(QStringLiteral("CoBoxFaxImport"))->setCurrentIndex(0);
+        const size_t before = ui.dialogs().size();
+        form->BtnOKClick(true);
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        bool restartAsked = false;
+        for (size_t i = before; i < ui.dialogs().size(); ++i)
+            restartAsked |= ui.dialogs()[i].text == QStringLiteral("Starten Sie das Programm bitte neu.");
+        EXPECT_EQ(restartAsked, withMainWindow);
+    }
+}
+
+TEST_F(FormOptionsTest, ScannerHelpButtonsOpenTheirTopics)
+{
+    QList<int> opened;
+    const HelpContextOpener previous = InstallHelpContextOpener([&opened](int topic) {
+        opened << topic;
+        return true;
+    });
+    const auto restore = qScopeGuard([previous] { InstallHelpContextOpener(previous); });
+    auto form = newForm();
+    form->findChild<QPushButton*>(QStringLiteral("BtnDocScanHelpOverview"))->click();
+    form->findChild<QPushButton*>(QStringLiteral("BtnScanSnapHelpOverview"))->click();
+    EXPECT_EQ(opened, (QList<int>{1022, 1940}));
 }
 
 // Enter in the search box searches; it never reaches OK.
@@ -431,6 +584,8 @@ TEST(FormOptionsArchive, SubPagesAndColumnSizesOfTheOpenArchive)
     ASSERT_TRUE(place.ready());
     place.ui.allowUnscripted();
     place.keepProgramFoldersInside();
+    const WritesInside inside{place.dir};
+    place.config.FUserSettingsPath = place.dir.path() + QLatin1Char('/');
     std::unique_ptr<TArchiveDB> archive = place.archive();
     ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
     archive->Open();
@@ -445,8 +600,28 @@ TEST(FormOptionsArchive, SubPagesAndColumnSizesOfTheOpenArchive)
             EXPECT_TRUE(tabs->isTabEnabled(1)) << page;
             EXPECT_EQ(tabs->tabText(1), archive->Caption()) << page;
         }
-        form.LinkLabelArchiveOptionLinkClick(form.findChild<QLabel*>(QStringLiteral("LinkLabelTabSh10bActionsArchive")));
-        EXPECT_EQ(form.SubPageControl(24)->currentIndex(), 1);
+        // The link to the archive sub-page and the archive's own values show while the override
+        // is ticked; a click on the link leads there.
+        auto* link = form.findChild<QLabel*>(QStringLiteral("LinkLabelTabSh4DocumentArchive"));
+        auto* path = form.findChild<QWidget*>(QStringLiteral("EditDocumentPath_Archive"));
+        auto* pathLabel = form.findChild<QWidget*>(QStringLiteral("LabelDocumentPath_Archive"));
+        form.SelectPage(4);
+        form.SubPageControl(4)->setCurrentIndex(0);
+        EXPECT_FALSE(link->isVisible());
+        form.findChild<QCheckBox*>(QStringLiteral("CBActive_TabSh4DocumentArchive"))->setChecked(true);
+        EXPECT_TRUE(link->isVisible());
+        EXPECT_TRUE(clickLinkOf(link, [&form] { return form.SubPageControl(4)->currentIndex() == 1; }));
+        EXPECT_TRUE(path->isVisible());
+        EXPECT_TRUE(pathLabel->isVisible());
+        form.findChild<QCheckBox*>(QStringLiteral("CBActive_TabSh4DocumentArchive"))->setChecked(false);
+        EXPECT_FALSE(path->isVisible());
+        EXPECT_FALSE(pathLabel->isVisible());
+
+        // A SQLite archive has no SQL Server full-text index, also after Apply.
+        auto* sqlServer = form.findChild<QWidget*>(QStringLiteral("BtnSqlServerFullTextIndex"));
+        EXPECT_FALSE(sqlServer->isEnabled());
+        form.BtnOKClick(false);
+        EXPECT_FALSE(sqlServer->isEnabled());
         EXPECT_GT(form.Model().FArchiveOptNameLength, 0);
         EXPECT_GT(form.Model().FArchiveOptValueLength, 0);
         form.reject();
