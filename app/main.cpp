@@ -18,6 +18,7 @@
 #include "capture/compound_file_library.h"
 #include "capture/fieldcapture/auto_capture.h"
 #include "capture/import/form_import_path.h"
+#include "capture/import/import_hooks.h"
 #include "capture/import/importer.h"
 #include "capture/mail/mail_hooks.h"
 #include "capture/pdf/pdf_hooks.h"
@@ -41,6 +42,7 @@
 #include "foundation/version.h"
 #include "foundation/web_helpers.h"
 #include "mainwindow/shell/admin_main_window.h"
+#include "options/form_options.h"
 #include "mainwindow/shell/main_hooks.h"
 #include "output/blockchain/blockchain_proof.h"
 #include "output/forms/form_auditing.h"
@@ -118,6 +120,12 @@ int main(int argc, char* argv[])
     // The macro interpreter: every macro line, macro preparation and info-log line of the lower
     // folders reaches it.
     zv::InstallMacroInterpreter();
+
+    // The options dialog, which the folder import dialog and the blockchain window open on one
+    // of its pages.
+    zv::InstallShowOptionsDialogHook([](QWidget* owner, const QString& pageName) {
+        zv::ShowOptionsDialog(owner, pageName, true);
+    });
 
     const int result = zv::RunProgramModules(zv::ProgramModuleFactories(), [&app] {
         zv::ReportShownWindowOnRequest();

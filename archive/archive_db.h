@@ -29,6 +29,8 @@ class TApplDatabase;
 class TArchiveDocument;
 class TDocumentTemplates;
 class TFullTextRetrieval;
+class TConfiguration;
+class TFileSecurity;
 class TSysTaskThread;
 
 ZV_RESTEXT(rsArchiveDocuments, "Dokumente");
@@ -401,6 +403,9 @@ public:
     // rewritten, all in one transaction. Raises EZeError when the archive is not connected;
     // database errors pass on, with nothing written.
     void SaveArchiveSpecificCfg();
+    // The same from the given configuration and file-security object (either may be null: its
+    // rows are then left as they are).
+    void SaveArchiveSpecificCfg(const TConfiguration* config, TFileSecurity* security);
 
     // ---- write-once modes
 

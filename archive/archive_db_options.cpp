@@ -101,11 +101,14 @@ void TArchiveDB::LoadArchiveSpecificCfg()
 
 void TArchiveDB::SaveArchiveSpecificCfg()
 {
+    SaveArchiveSpecificCfg(Configuration(), FileSecurity());
+}
+
+void TArchiveDB::SaveArchiveSpecificCfg(const TConfiguration* config, TFileSecurity* security)
+{
     if (!GetConnected())
         throw EZeError(SafeFormat(LoadResString(rsArchiveCannotBeSaved), {LoadResString(rsArchiveSpecificSetting)}) +
                        u' ' + LoadResString(rsDatabaseNotConnected));
-    TConfiguration* config = Configuration();
-    TFileSecurity* security = FileSecurity();
     OwnTransaction transaction(Connection(), QStringLiteral("TArchiveDB.SaveArchiveSpecificCfg"));
     // Every row is collected and checked first: a value the column cannot hold would be cut (an
     // access definition cut short changes rights), so nothing is written then.

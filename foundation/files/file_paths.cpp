@@ -20,6 +20,7 @@
 #include "foundation/files/file_contents.h"
 #include "foundation/files/file_errors.h"
 #include "foundation/res_text.h"
+#include "foundation/settings/ini_file.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
@@ -782,9 +783,37 @@ QString ResolveLinkedFileName(const QString& fileName)
     return fileName;
 }
 
-bool SetFolderIcon(const QString&, const QString&, const QString&, const QString&)
+bool SetFolderIcon(const QString& folder, const QString& iconFile, const QString& infoTip, const QString& imageFile)
 {
-    return false;
+    // The file is what Windows clients of a shared folder read; the hidden and system attributes
+    // that make their shell honour it have no counterpart here.
+    if (folder.isEmpty())
+        return false;
+    try {
+        const QString fileName = QDir(folder).filePath(QStringLiteral("desktop.ini"));
+        const bool existed = QFileInfo::exists(fileName);
+        if (existed)
+            SetFileReadOnly(fileName, false, false);
+        TMemIniFile ini(fileName);
+        // The Windows shell reads such a file in its ANSI code page or as UTF-16 with mark.
+        if (!existed)
+            ini.SetEncoding(TIniEncoding::Utf16LE);
+        const QString shellInfo = QStringLiteral(".ShellClassInfo");
+        ini.WriteString(shellInfo, QStringLiteral("IconFile"), iconFile);
+        ini.WriteInteger(shellInfo, QStringLiteral("IconIndex"), 0);
+        ini.WriteString(shellInfo, QStringLiteral("InfoTip"), infoTip);
+        if (!imageFile.isEmpty() && QFileInfo(imageFile).isFile()) {
+            const QString view = QStringLiteral("{BE098140-A513-11D0-A3A4-00C04FD706EC}");
+            ini.WriteInteger(view, QStringLiteral("Attributes"), 1);
+            ini.WriteString(view, QStringLiteral("IconArea_Image"), imageFile);
+            ini.WriteString(view, QStringLiteral("IconArea_Text"), QStringLiteral("0x00000000"));
+            ini.WriteString(view, QStringLiteral("IconArea_TextBackground"), QStringLiteral("0xFFFFFFFF"));
+        }
+        ini.UpdateFile();
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 }  // namespace zv

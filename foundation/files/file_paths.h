@@ -231,7 +231,9 @@ QString ResolveShellLink(const QString& linkFileName);
 // The name itself (shell links are not followed).
 QString ResolveLinkedFileName(const QString& fileName);
 
-// Folder icons through "desktop.ini" do not exist here: does nothing and returns false.
+// Writes the folder's "desktop.ini" (kept when present, otherwise made): [.ShellClassInfo] with
+// IconFile, IconIndex 0 and InfoTip, and the folder view's picture section only when the image
+// file exists. False when the file cannot be written.
 bool SetFolderIcon(const QString& folder, const QString& iconFile, const QString& infoTip,
                    const QString& imageFile);
 

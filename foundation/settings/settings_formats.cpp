@@ -370,7 +370,8 @@ void TConfiguration::SaveLocalCfgToRegistry(AdminServerRef adminCOM)
 
         writeKeyedValues(reg, *this);
     } catch (const std::exception&) {
-        ShowErrorMessageFmt(LoadResString(rsRegistrySaveError), {QStringLiteral("HKEY_LOCAL_MACHINE")});
+        // The program never elevates: the message names the machine file the user may not write.
+        ShowErrorMessageFmt(LoadResString(rsRegistrySaveError), {TRegistry::UserFileName(HKEY_LOCAL_MACHINE)});
     }
 }
 

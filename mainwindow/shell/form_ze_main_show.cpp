@@ -281,7 +281,7 @@ void TFormZeMain::InitFirstRun()
     CheckCommonFilesAccess(names, this);
     WriteErrorLog(QStringLiteral("==================== InitFirstRun ======================"));
 
-    // 3. The folder icon is the file manager's business here (SetFolderIcon does nothing).
+    // 3. The folder icon file is for Windows clients of the shared folder.
     status(initText(QStringLiteral(": lege Standardverzeichnisse an...")));
     CreateFolderPath(names.CommonFiles);
     if (!QFileInfo::exists(names.CommonFiles + QStringLiteral("desktop.ini"))) {

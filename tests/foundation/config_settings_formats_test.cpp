@@ -218,7 +218,8 @@ TEST_F(ConfigSettingsFormats, FailedRegistryWriteIsReportedOnce)
     ui.answer(mrOk);
     config.SaveLocalCfgToRegistry();
     ASSERT_EQ(ui.dialogs().size(), 1u);
-    EXPECT_TRUE(ui.dialogs().front().text.startsWith("Fehler beim Speichern in Registrierdatenbank (HKEY_LOCAL_MACHINE)."));
+    EXPECT_TRUE(ui.dialogs().front().text.startsWith("Fehler beim Speichern in Registrierdatenbank (" + machineFile() + ")."))
+        << ui.dialogs().front().text.toStdString();
 }
 
 TEST_F(ConfigSettingsFormats, LocalIniMovesOnlyTheRegistryRoot)

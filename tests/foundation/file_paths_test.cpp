@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "foundation/files/file_paths.h"
+#include "foundation/settings/ini_file.h"
 #include "foundation/ze_error.h"
 #include "tests/support/scripted_seams.h"
 
@@ -556,13 +557,48 @@ TEST(FilesPathTexts, MatchesWildcard)
             << c.text << " ~ " << c.mask;
 }
 
-TEST_F(FilesPaths, ShortcutsAndFolderIconsDoNothing)
+TEST_F(FilesPaths, ShortcutsAreNotFollowed)
 {
     const QString lnk = touch(QStringLiteral("Brief.pdf.lnk"));
     EXPECT_EQ(ResolveShellLink(lnk), QString());
     EXPECT_EQ(ResolveLinkedFileName(path(QStringLiteral("Brief.pdf"))), path(QStringLiteral("Brief.pdf")));
-    EXPECT_FALSE(SetFolderIcon(path(QString()), QStringLiteral("/x.ico"), QStringLiteral("Tipp"), QString()));
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("desktop.ini"))));
+}
+
+// The folder's desktop.ini names the icon and tip; the picture section only when the picture is there.
+TEST_F(FilesPaths, FolderIconFileHasThePictureSectionOnlyWithThePicture)
+{
+    const QString view = QStringLiteral("{BE098140-A513-11D0-A3A4-00C04FD706EC}");
+    const QString picture = path(QStringLiteral("logo.jpg"));
+    for (const bool withPicture : {false, true}) {
+        SCOPED_TRACE(withPicture);
+        const QString folder = path(withPicture ? QStringLiteral("mit") : QStringLiteral("ohne"));
+        QDir().mkpath(folder);
+        if (withPicture)
+            touch(QStringLiteral("logo.jpg"), "jpg");
+        EXPECT_TRUE(SetFolderIcon(folder, QStringLiteral("/prog/ixaFolder.ico"), QStringLiteral("Zevara: Tipp"), picture));
+        const TMemIniFile ini(folder + QStringLiteral("/desktop.ini"));
+        EXPECT_EQ(ini.ReadString(".ShellClassInfo", "IconFile", {}), "/prog/ixaFolder.ico");
+        EXPECT_EQ(ini.ReadString(".ShellClassInfo", "IconIndex", {}), "0");
+        EXPECT_EQ(ini.ReadString(".ShellClassInfo", "InfoTip", {}), "Zevara: Tipp");
+        EXPECT_EQ(ini.SectionExists(view), withPicture);
+        if (withPicture) {
+            EXPECT_EQ(ini.ReadString(view, "Attributes", {}), "1");
+            EXPECT_EQ(ini.ReadString(view, "IconArea_Image", {}), picture);
+            EXPECT_EQ(ini.ReadString(view, "IconArea_Text", {}), "0x00000000");
+            EXPECT_EQ(ini.ReadString(view, "IconArea_TextBackground", {}), "0xFFFFFFFF");
+        }
+        EXPECT_EQ(ini.Encoding(), TIniEncoding::Utf16LE) << "as the Windows shell reads it";
+    }
+
+    // A present file keeps its other entries and is written also when it was read-only.
+    const QString existing = touch(QStringLiteral("alt/desktop.ini"), "[Eigen]\r\nWert=1\r\n");
+    SetFileReadOnly(existing, true, false);
+    EXPECT_TRUE(SetFolderIcon(path(QStringLiteral("alt")), QStringLiteral("/i.ico"), QStringLiteral("Tipp"), {}));
+    EXPECT_EQ(TMemIniFile(existing).ReadString("Eigen", "Wert", {}), "1");
+    EXPECT_EQ(TMemIniFile(existing).ReadString(".ShellClassInfo", "IconFile", {}), "/i.ico");
+
+    EXPECT_FALSE(SetFolderIcon(path(QStringLiteral("fehlt/tief")), QStringLiteral("/i.ico"), QStringLiteral("Tipp"), {}));
+    EXPECT_FALSE(SetFolderIcon(QString(), QStringLiteral("/i.ico"), QStringLiteral("Tipp"), {}));
 }
 
 }  // namespace

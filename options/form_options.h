@@ -1,0 +1,154 @@
+#pragma once
+
+// The options dialog: a tree of pages on the left with the search box below it, one page at a
+// time on the right, and OK, Cancel and Apply. The pages' controls carry the object names of the
+// option table, so that the dialog's model (option_model.h) and the widgets are copied into each
+// other by name; loading, checking and saving are the model's routines.
+//
+// Thread rule: main thread only.
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include <QDialog>
+
+#include "database/dmodul_services.h"
+#include "options/option_model.h"
+#include "options/options_pages.h"
+
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace zv {
+
+class TFormOptions : public QDialog {
+    Q_OBJECT
+
+public:
+    // The objects the dialog loads from and saves to (null members: the run's own; the form
+    // fills in its page handlers, the main-window hooks and itself as the owner).
+    explicit TFormOptions(QWidget* owner = nullptr, const TOptionContext& context = {});
+    ~TFormOptions() override;
+
+    // ---- the dialog's state besides the model
+    bool FFirstShow = true;
+    bool FAllowPageChange = true;
+    int FPageIndexToOpen = -1;
+    int FImporterListsCount = -1;
+
+    TOptionModel& Model() { return m_model; }
+    const TOptionContext& Context() const { return m_context; }
+
+    // ---- frame
+    QWidget* PanelLeft = nullptr;
+    QTreeWidget* TreeViewOpt = nullptr;
+    QLineEdit* EditSearch = nullptr;
+    QStackedWidget* PageControlOpt = nullptr;
+    QPushButton* BtnOk = nullptr;
+    QPushButton* BtnCancel = nullptr;
+    QPushButton* BtnApply = nullptr;
+    // The pages in the order of the page table; the four families hold a sub-page control.
+    std::array<QWidget*, kOptionsPageCount> Pages{};
+    // The open dialogs of the three default databases (filter, title, default extension).
+    TOpenFileDialogRequest OpenDialogApplDB;
+    TOpenFileDialogRequest OpenDialogDocDB;
+    TOpenFileDialogRequest OpenDialogContactDB;
+    // What a page runs when it is shown (the pages install their own).
+    std::array<std::function<void()>, kOptionsPageCount> PageOnShow;
+
+    // Shows a top-level page through the tree, so that the administrator gate applies.
+    void SelectPage(int index);
+    // The index of the page shown now.
+    int ActivePageIndex() const;
+    // The tree node of a page (null for the page without node).
+    QTreeWidgetItem* PageNode(int index) const;
+    // The sub-page control of a page (null when it has none).
+    QTabWidget* SubPageControl(int index) const;
+
+    // Whether no document waits in the importer; counted once per showing.
+    bool ImportListsEmpty();
+    // Fills one column of a grid with the section names of an INI file, in file order.
+    static void LoadIniSectionsToGrid(QTableWidget* view, int column, const QString& iniFileName);
+
+    // Copies the model into the widgets (values, items, visible and enabled states) and back.
+    void ModelToControls();
+    void ControlsToModel();
+
+    // ---- page handlers (run by the loading and storing through the context)
+    void CoBoxFtiCreateModeChange();
+    void UpdateOcrControls(bool askQuestions);
+    void CoBoxFaxImportChange();
+    void DirWatchEnableControls();
+    void UpdateEnabledControls();
+    void StoreProtectedActions();
+    bool CheckFaxImportSettings();
+    void CleanDirWatchList();
+    void FillWatchedPathTree();
+    void EditImpSoundFilePropertiesChange();
+    // The archive overrides' check boxes: the archive sub-page's values and the link to them on
+    // the general sub-page show while the box is ticked.
+    void CBActive_TabSh4DocumentArchiveClick();
+    void CBActive_TabSh4aDocArchArchiveClick();
+    void CBActive_TabSh10bActionsArchiveClick();
+    void CBActive_TabSh10dFileSecureArchiveClick();
+
+    // OK and Apply: stores and saves; OK closes unless a check refused an entry.
+    void BtnOKClick(bool closeAfter);
+    // A help button: opens the help topic of its help context.
+    static void BtnHelpTagClick(const QObject* sender);
+    // The option search of the box under the tree (Enter or the box's button).
+    void SearchOptions(const QString& text);
+    // A click on a help link of a label ("helpcontext:<n>" or an address).
+    static void LinkLabelLinkClick(const QString& link);
+    // Sets the sub-page control holding the link's page to its archive sub-page.
+    void LinkLabelArchiveOptionLinkClick(QWidget* linkLabel);
+
+    // ---- the form's own steps
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormDestroy();
+
+    // The administrator password change of the security page and the set-up wizard.
+    static void ChangeAdminPassword(QWidget* owner);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public slots:
+    void done(int result) override;
+
+private:
+    void SetupOptionsCaptions();
+    void SetupFirstShow();
+    void buildPages();
+    bool TreeViewOptChanging(int newIndex);
+    void showPage(int index);
+    void selectRefusal(const TOptionRefusal& where);
+    void connectControls();
+    void controlEdited(const QString& name);
+    void applyControlStates();
+    void setupShields();
+    void showArchiveOverride(int page);
+
+    TOptionModel m_model;
+    TOptionContext m_context;
+    bool m_closedWithOk = false;
+    bool m_copying = false;
+    bool m_importSuspended = false;
+};
+
+// Opens the options dialog: the opening steps of OpenOptionsDialog, then the form modally on
+// the page (component name, compared without case; empty or unknown: the remembered page).
+// Returns true when the dialog was shown, false when it was refused.
+bool ShowOptionsDialog(QWidget* owner, const QString& pageName, bool allowPageChange,
+                       TZeAction* action = nullptr);
+
+}  // namespace zv

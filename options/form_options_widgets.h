@@ -1,0 +1,47 @@
+#pragma once
+
+// The small control kinds the options pages use besides Qt's own, and the lists that tell
+// which controls, scope markers and labels each page holds.
+//
+// Thread rule: main thread only.
+
+#include <span>
+
+#include <QGroupBox>
+#include <QStringList>
+
+class QButtonGroup;
+class QWidget;
+
+namespace zv {
+
+// A framed group of radio buttons whose value is the index of the checked button (-1: none).
+class TOptionsRadioGroup : public QGroupBox {
+public:
+    TOptionsRadioGroup(const QString& caption, const QStringList& items, QWidget* parent);
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    QButtonGroup* Buttons() const { return m_buttons; }
+
+private:
+    QButtonGroup* m_buttons;
+};
+
+// What one page holds: its option controls (by the option table's names; on a page with an
+// archive sub-page, those ending in "_Archive" or starting with "CBActive_" go there), its scope
+// markers, and further named buttons and labels.
+struct TOptionsPageContent {
+    std::span<const char* const> controls;
+    std::span<const char* const> markers;
+    std::span<const char* const> buttons;
+    std::span<const char* const> labels;
+};
+
+// The content of the page with that index.
+TOptionsPageContent OptionsPageContent(int index);
+
+// The item texts of a list control (combo box or radio group); empty for controls whose items
+// come from data.
+QStringList OptionsControlItems(const QString& control);
+
+}  // namespace zv

@@ -1,0 +1,101 @@
+#include "options/options_main_window.h"
+
+#include "admin/install_points.h"
+
+namespace zv {
+
+namespace {
+
+IOptionsMainWindow*& optionsMainWindow()
+{
+    static IOptionsMainWindow* window = nullptr;
+    return window;
+}
+
+IOptionsMainWindow* getOptionsMainWindow()
+{
+    return optionsMainWindow();
+}
+
+}  // namespace
+
+IOptionsMainWindow* OptionsMainWindow()
+{
+    return optionsMainWindow();
+}
+
+IOptionsMainWindow* InstallOptionsMainWindow(IOptionsMainWindow* window)
+{
+    IOptionsMainWindow* previous = optionsMainWindow();
+    optionsMainWindow() = window;
+    return previous;
+}
+
+void OptionsExecuteAdminLogin()
+{
+    if (IOptionsMainWindow* window = OptionsMainWindow())
+        window->ExecuteAdminLogin();
+}
+
+TZeAction* OptionsAdminPreferencesAction()
+{
+    IOptionsMainWindow* window = OptionsMainWindow();
+    return window ? window->AdminPreferencesAction() : nullptr;
+}
+
+void OptionsSetDBGridOptions()
+{
+    if (IOptionsMainWindow* window = OptionsMainWindow())
+        window->SetDBGridOptions();
+}
+
+void OptionsSetPrjNavOptions()
+{
+    if (IOptionsMainWindow* window = OptionsMainWindow())
+        window->SetPrjNavOptions();
+}
+
+QList<TZeAction*> OptionsMainActions()
+{
+    IOptionsMainWindow* window = OptionsMainWindow();
+    return window ? window->MainActions() : QList<TZeAction*>();
+}
+
+QString OptionsBarItemCaption(const TZeAction* action)
+{
+    IOptionsMainWindow* window = OptionsMainWindow();
+    return window ? window->BarItemCaption(action) : QString();
+}
+
+void OptionsShowErrorLog()
+{
+    if (IOptionsMainWindow* window = OptionsMainWindow())
+        window->ShowErrorLog();
+}
+
+void OptionsStoreViewLayouts()
+{
+    if (IOptionsMainWindow* window = OptionsMainWindow())
+        window->StoreViewLayouts();
+}
+
+bool OptionsFaxImportCommandBlocked()
+{
+    IOptionsMainWindow* window = OptionsMainWindow();
+    return window && window->FaxImportCommandBlocked();
+}
+
+TInstallPointTable OptionsInstallPoints()
+{
+    return {
+        PointerInstallPoint<IOptionsMainWindow>("OptionsMainWindow", &getOptionsMainWindow, &InstallOptionsMainWindow),
+    };
+}
+
+void RegisterOptionsInstallPoints()
+{
+    RegisterAdminInstallPoints();
+    RegisterInstallPoints("options", &OptionsInstallPoints);
+}
+
+}  // namespace zv

@@ -1,0 +1,71 @@
+#pragma once
+
+// A recording main window for the options dialog's tests, and a configuration made the run's
+// one for a test's lifetime.
+
+#include <functional>
+
+#include <QTemporaryDir>
+
+#include "forms/ze_action.h"
+#include "foundation/settings/configuration.h"
+#include "options/options_main_window.h"
+
+namespace zv::test {
+
+// Installed while it lives; records the logins and runs what the test asks of them.
+class RecordingOptionsMainWindow : public IOptionsMainWindow {
+public:
+    RecordingOptionsMainWindow() { m_previous = InstallOptionsMainWindow(this); }
+    ~RecordingOptionsMainWindow() override { InstallOptionsMainWindow(m_previous); }
+
+    int logins = 0;
+    std::function<void()> onLogin;
+    TZeAction* preferences = nullptr;
+
+    void ExecuteAdminLogin() override
+    {
+        ++logins;
+        if (onLogin)
+            onLogin();
+    }
+    TZeAction* AdminPreferencesAction() override { return preferences; }
+    void SetDBGridOptions() override {}
+    void SetPrjNavOptions() override {}
+    QList<TZeAction*> MainActions() override { return {}; }
+    QString BarItemCaption(const TZeAction*) override { return {}; }
+    void ShowErrorLog() override {}
+    void StoreViewLayouts() override {}
+    bool FaxImportCommandBlocked() override { return false; }
+
+private:
+    IOptionsMainWindow* m_previous = nullptr;
+};
+
+// A configuration with its admin.ini in a temporary folder, the run's configuration while it
+// lives, with administrator mode off.
+class RunConfiguration {
+public:
+    RunConfiguration()
+    {
+        config.CurrAdminIniFileName = dir.filePath(QStringLiteral("admin.ini"));
+        config.FUserSettingsPath = dir.path() + QLatin1Char('/');
+        m_previous = SetConfiguration(&config);
+        m_admin = AdminActive;
+        AdminActive = false;
+    }
+    ~RunConfiguration()
+    {
+        AdminActive = m_admin;
+        SetConfiguration(m_previous);
+    }
+
+    QTemporaryDir dir;
+    TConfiguration config;
+
+private:
+    TConfiguration* m_previous = nullptr;
+    bool m_admin = false;
+};
+
+}  // namespace zv::test
