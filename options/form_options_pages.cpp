@@ -34,7 +34,7 @@ ZV_RESTEXT(rsOptOcrScan2Pdf, "ABBYY FineReader for Fujitsu ScanSnap");
 ZV_RESTEXT(rsOptOcrHotFolder, "ABBYY Hot Folder, OmniPage Agent, ReadIRIS u.ä.");
 ZV_RESTEXT(rsOptOcrTransym, "Transym OCR");
 ZV_RESTEXT(rsOptOcrAzure, "Azure Read Cloud-OCR/ICR");
-ZV_RESTEXT(rsOptOcrExeName, "Andere, Parametergesteuert");
+ZV_RESTEXT(rsOptOcrKindParams, "Andere, Parametergesteuert");
 ZV_RESTEXT(rsOptOcrMacro, "Andere, Makrogesteuert");
 ZV_RESTEXT(rsOptOcrLangDefault, "Standard");
 ZV_RESTEXT(rsOptOcrLangGerman, "Deutsch");
@@ -253,7 +253,7 @@ QStringList OptionsControlItems(const QString& control)
         return texts({rsOptFtiNone, rsOptFtiDB, rsOptFtiDbAttr, rsOptFtiDbFile});
     if (control == QLatin1String("CoboxOcrSoftware"))
         return texts({rsOptOcrNone, rsOptOcrWinRT, rsOptOcrOmniPage, rsOptOcrTesseract, rsOptOcrScan2Pdf,
-                      rsOptOcrHotFolder, rsOptOcrTransym, rsOptOcrAzure, rsOptOcrExeName, rsOptOcrMacro});
+                      rsOptOcrHotFolder, rsOptOcrTransym, rsOptOcrAzure, rsOptOcrKindParams, rsOptOcrMacro});
     if (control == QLatin1String("CoboxOcrLanguage"))
         return texts({rsOptOcrLangDefault, rsOptOcrLangGerman, rsOptOcrLangEnglish});
     if (control == QLatin1String("CoboxOcrExecuteTime"))

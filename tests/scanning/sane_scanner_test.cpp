@@ -368,7 +368,7 @@ TEST(SaneScanner, ReadFailureEndsTheScanWithItsMessage)
     // keeps it sleeping then instead of inside the allocator, whose lock a cancel there would
     // leave held.
     const test::SaneTestBackend backend(
-        {"read-status-code \"SANE_STATUS_JAMMED\"", "read-delay true", "read-delay-duration 20000"});
+        {"read-status-code \"SANE_STATUS_JAMMED\"", "read-delay true", "read-delay-duration 200000"});
     test::ScriptedSeams ui;
     const auto scanner = createSane("test:0");
     ASSERT_TRUE(scanner);
