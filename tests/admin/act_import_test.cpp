@@ -11,6 +11,7 @@
 #include "admin/import/db_import_map.h"
 #include "archive/contact_db.h"
 #include "capture/install_points.h"
+#include "database/application/appl_scheduler.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/fd_connection.h"
 #include "tests/archive/contact_support.h"
@@ -404,7 +405,7 @@ TEST_F(ActImport, ContactsWithTheirDetails)
     EXPECT_EQ(appl.GetActiveTodoCount(db->DBGuid(), QUuid(kMeier)), 2);
     TFDQuery t(&appl.Connection());
     t.Open(QStringLiteral("SELECT caption, message, labelcolor, starttime, finish, reminderdate, reminderminbs, options, "
-                          "dbcategory FROM scheduler ORDER BY caption"));
+                          "dbcategory, resourceguid FROM scheduler ORDER BY caption"));
     ASSERT_EQ(t.RecordCount(), 2);
     EXPECT_EQ(t.FieldByName(QStringLiteral("caption")).AsString(), QStringLiteral("Besuch"));
     EXPECT_EQ(t.FieldByName(QStringLiteral("message")).AsString(), QStringLiteral("Mitbringen"));
@@ -422,7 +423,11 @@ TEST_F(ActImport, ContactsWithTheirDetails)
     EXPECT_EQ(t.FieldByName(QStringLiteral("caption")).AsString(), QStringLiteral("Rückruf"));
     EXPECT_EQ(t.FieldByName(QStringLiteral("labelcolor")).AsInteger(), 0x8496FC);
     EXPECT_EQ(t.FieldByName(QStringLiteral("options")).AsInteger(), 0);
-    EXPECT_EQ(appl.AddUserResource(QStringLiteral("Schmidt"), false).isNull(), false);
+    const QUuid schmidt = appl.AddUserResource(QStringLiteral("Schmidt"), false);
+    ASSERT_FALSE(schmidt.isNull());
+    for (t.First(); !t.Eof(); t.Next())
+        EXPECT_EQ(ResourceIdFromStored(t.FieldByName(QStringLiteral("resourceguid")).AsBytes()), schmidt)
+            << t.FieldByName(QStringLiteral("caption")).AsString().toStdString();
 }
 
 // A contact whose details fail after its post stays with what was taken over; the run goes on.
