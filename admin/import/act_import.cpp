@@ -186,12 +186,34 @@ int ActActivityColor(int activityTypeId, int priorityId)
     return priorityId == 0 ? 0x8496FC : -1;
 }
 
-QDateTime ActLocalTime(const QDateTime& utc)
+QDateTime ActUtcTime(const TField& field)
 {
-    if (!utc.isValid())
+    // The stored value has no zone of its own: its date and time are those of UTC. They are
+    // taken as they stand, since read as local time a clock time in the local spring gap does
+    // not exist (the data layer then keeps the column's text, or a date-time Qt marks invalid).
+    const QVariant v = field.Value();
+    if (v.isNull())
         return {};
-    // The stored value has no zone of its own: its date and time are those of UTC.
-    return QDateTime(utc.date(), utc.time(), Qt::UTC).toLocalTime();
+    QDate date;
+    QTime time;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        date = QDate::fromString(s.left(10), Qt::ISODate);
+        time = s.size() > 10 && (s.at(10) == u' ' || s.at(10) == u'T')
+                   ? QTime::fromString(s.mid(11), Qt::ISODateWithMs)
+                   : QTime(0, 0);
+    } else {
+        const QDateTime dt = v.toDateTime();
+        date = dt.date();
+        time = dt.time();
+    }
+    if (!date.isValid() || !time.isValid()) {
+        // Other forms (the locale's) as the field reads them; raises on a text that is no date.
+        const QDateTime dt = field.AsDateTime();
+        date = dt.date();
+        time = dt.time();
+    }
+    return date.isValid() ? QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC) : QDateTime();
 }
 
 void ImportActContactDetails(TDataSet& source, TDataSet& contact, TFDConnection& actConnection, TContactDB& contacts)
@@ -219,13 +241,13 @@ void ImportActContactDetails(TDataSet& source, TDataSet& contact, TFDConnection&
             text += kLineBreak + details;
         contacts.WriteProtocol(guid, text,
                                ActHistoryJournalType(query.FieldByName(QStringLiteral("HISTORYTYPEID")).AsInteger()),
-                               true, {}, ActLocalTime(query.FieldByName(QStringLiteral("STARTTIME")).AsDateTime()));
+                               true, {}, ActUtcTime(query.FieldByName(QStringLiteral("STARTTIME"))).toLocalTime());
     }
 
     openFor(query, kActNoteQuery, id);
     for (query.First(); !query.Eof(); query.Next())
         contacts.WriteProtocol(guid, plainText(query.FieldByName(QStringLiteral("NOTETEXT"))), jtComment, true, {},
-                               ActLocalTime(query.FieldByName(QStringLiteral("DISPLAYDATE")).AsDateTime()));
+                               ActUtcTime(query.FieldByName(QStringLiteral("DISPLAYDATE"))).toLocalTime());
 
     openFor(query, kActActivityQuery, id);
     if (!query.IsEmpty()) {
@@ -244,10 +266,12 @@ void ImportActContactDetails(TDataSet& source, TDataSet& contact, TFDConnection&
             todo.labelColor = ActActivityColor(query.FieldByName(QStringLiteral("ACTIVITYTYPEID")).AsInteger(),
                                                query.FieldByName(QStringLiteral("ACTIVITYPRIORITYID")).AsInteger());
             todo.duration = query.FieldByName(QStringLiteral("DURATION")).AsInteger();
-            const QDateTime start = query.FieldByName(QStringLiteral("STARTTIME")).AsDateTime();
-            todo.start = ActLocalTime(start);
+            // The lead minutes come off the UTC time, so that a clock change between reminder
+            // and start moves neither of them.
+            const QDateTime start = ActUtcTime(query.FieldByName(QStringLiteral("STARTTIME")));
+            todo.start = start.toLocalTime();
             todo.reminderDate =
-                ActLocalTime(start.addSecs(-60 * qint64(query.FieldByName(QStringLiteral("LEADMINUTES")).AsInteger())));
+                start.addSecs(-60 * qint64(query.FieldByName(QStringLiteral("LEADMINUTES")).AsInteger())).toLocalTime();
             todo.createDate = QDateTime::currentDateTime();
             todo.reminder = query.FieldByName(QStringLiteral("ISALARMED")).AsBoolean();
             appl->AddTodo(todo);

@@ -24,6 +24,7 @@ class TContactDB;
 class TDataSet;
 class TFDConnection;
 class TFDConnectionParams;
+class TField;
 struct TMappedImportRequest;
 
 ZV_RESTEXT(rsActUnknownFormat, "unbekanntes Format");
@@ -73,8 +74,9 @@ bool PrepareActConnection(TFDConnection& connection, const QString& padFileName,
 TJournalType ActHistoryJournalType(int historyTypeId);
 // The label colour of an activity (Windows form 0x00BBGGRR), -1 for none.
 int ActActivityColor(int activityTypeId, int priorityId);
-// An ACT! time (UTC) in local time; an invalid time stays invalid.
-QDateTime ActLocalTime(const QDateTime& utc);
+// An ACT! time field (UTC without zone) as a UTC date-time, taken from its stored date and time
+// so that no local clock change alters or loses it; invalid when empty.
+QDateTime ActUtcTime(const TField& field);
 
 // Completes the appended contact record from the current ACT! source record and posts it, then
 // writes its history and notes as protocol entries and its open activities as to-dos of the

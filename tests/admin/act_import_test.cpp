@@ -430,6 +430,50 @@ TEST_F(ActImport, ContactsWithTheirDetails)
             << t.FieldByName(QStringLiteral("caption")).AsString().toStdString();
 }
 
+// ACT! times are UTC wall-clock times: on the night of the spring clock change in Berlin
+// (01:00 UTC) a stored time between 02:00 and 03:00 does not exist as a local time, and the lead
+// minutes are taken off the UTC time, not off the local one.
+TEST_F(ActImport, TimesOnTheNightOfTheClockChange)
+{
+    ActStandIn act;
+    act.insert("TBL_CONTACT_HISTORY", {kSchulz, 3});
+    act.insert("TBL_HISTORY", {3, "Nachtanruf", QVariant(), 3, "2026-03-29 02:15:00"});
+    struct Activity {
+        int id;
+        const char* regarding;
+        const char* start;
+        int lead;
+        QTime startUtc, reminderUtc;
+    };
+    const Activity activities[] = {
+        {5, "Im Sprung", "2026-03-29 02:30:00", 45, QTime(2, 30), QTime(1, 45)},
+        {6, "Nach dem Sprung", "2026-03-29 03:10:00", 15, QTime(3, 10), QTime(2, 55)},
+    };
+    for (const Activity& a : activities) {
+        act.insert("TBL_CONTACT_ACTIVITY", {kSchulz, a.id});
+        act.insert("TBL_ACTIVITY", {a.id, a.regarding, QVariant(), a.start, 30, 0, 0});
+        act.insert("TBL_ACCESSOR_ACTIVITY", {a.id, 1, 1, 1, a.lead});
+    }
+    const TMappedImportResult result = run(act);
+    EXPECT_EQ(result.Errors, 0);
+    EXPECT_EQ(protocolDate(kSchulz, QStringLiteral("Nachtanruf")), QDateTime(QDate(2026, 3, 29), QTime(2, 15), Qt::UTC));
+
+    TFDQuery t(&contacts.place.applDB.Connection());
+    t.Open(QStringLiteral("SELECT caption, starttime, reminderdate FROM scheduler WHERE caption LIKE '%Sprung' "
+                          "ORDER BY caption"));
+    ASSERT_EQ(t.RecordCount(), 2);
+    for (const Activity& a : activities) {
+        EXPECT_EQ(t.FieldByName(QStringLiteral("caption")).AsString(), QString::fromUtf8(a.regarding));
+        EXPECT_EQ(t.FieldByName(QStringLiteral("starttime")).AsDateTime(),
+                  QDateTime(QDate(2026, 3, 29), a.startUtc, Qt::UTC))
+            << a.regarding;
+        EXPECT_EQ(t.FieldByName(QStringLiteral("reminderdate")).AsDateTime(),
+                  QDateTime(QDate(2026, 3, 29), a.reminderUtc, Qt::UTC))
+            << a.regarding;
+        t.Next();
+    }
+}
+
 // A contact whose details fail after its post stays with what was taken over; the run goes on.
 TEST_F(ActImport, FailureAfterThePostKeepsTheContact)
 {
