@@ -603,7 +603,10 @@ TMappedImportResult ImportMappedTable(const TMappedImportRequest& request)
                         }
                         dst.Post();
                     } else {
-                        dst.Post();
+                        if (contacts && request.PostRecord)
+                            request.PostRecord(src, dst);
+                        else
+                            dst.Post();
                         if (contacts) {
                             const QUuid guid = dst.FieldByName(QStringLiteral("contactguid")).AsGuid();
                             contacts->WriteProtocol(guid, SafeFormat(LoadResString(rsDbImpContactProtocol), {sourceName}),

@@ -163,6 +163,9 @@ struct TMappedImportRequest {
     TDataSet* DestinationDataSet = nullptr;     // its document query or contact query
     QStringList Mappings;                  // CollectMappings of the grid
     QWidget* Owner = nullptr;              // parent of the messages
+    // For a contact destination: completes and posts each appended record (source, destination)
+    // in place of the plain post; empty: the plain post.
+    std::function<void(TDataSet& source, TDataSet& destination)> PostRecord;
 };
 
 // What one run did.

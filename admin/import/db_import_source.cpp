@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "admin/import/act_import.h"
 #include "admin/import/csv_source.h"
 #include "admin/import/db_import_exchange.h"
 #include "admin/import/db_import_map.h"
@@ -340,9 +341,9 @@ bool TDbImportSource::PrepareSource()
     case sftACT:
         FUseADO = false;
         FSrcDatabaseName = FFileName;
-        FSrcTableName = QStringLiteral("TBL_CONTACT");
-        OpenSourceDatabase();
-        return true;
+        FSrcTableName = QString::fromLatin1(kActContactTable);
+        // Cancelling the connection dialog leaves the source unopened and the grid as it was.
+        return OpenSourceDatabase();
     case sftNone: case sftTKS: case sftUnknown:
         return false;
     }
@@ -400,9 +401,9 @@ bool TDbImportSource::OpenSourceDatabase()
         // reader takes the same files.
         throw EZeError(SafeFormat(LoadResString(rsDbImpTextDriverMissing), {FFileName}));
     case sftACT:
-        // An ACT! contact database needs a reading routine of its own, which this program does
-        // not have yet: the source stays closed, and the import button refuses it.
-        return false;
+        if (!PrepareActConnection(fd, FFileName, Owner))
+            return false;
+        break;
     }
 
     if (FUseADO) {
@@ -450,8 +451,14 @@ bool TDbImportSource::OpenSourceTable()
     case sftZeCSV:
         ReadCsvInfo(d->memTable, FFileName, FEmptyFields, Owner);
         return d->memTable.Active();
+    case sftACT: {
+        WaitCursor wait;
+        d->queryFD.Close();
+        d->queryFD.Open(QString::fromLatin1(kActSourceQuery));
+        return d->queryFD.Active();
+    }
     case sftRIR: case sftZESL: case sftZEEN: case sftZECS: case sftAccess: case sftQDR: case sftELO:
-    case sftAdoCSV: case sftACT:
+    case sftAdoCSV:
         break;
     case sftNone: case sftTKS: case sftR2F: case sftUnknown:
         return false;

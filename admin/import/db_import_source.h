@@ -133,17 +133,19 @@ public:
 
     // Sets the database and table names and the access path of the kind; false for a kind that
     // is not opened here, and for an MS Access file whose table the user did not choose (the
-    // database is then opened already). Raises the errors of opening.
+    // database is then opened already), and for an ACT! contact database whose connection the
+    // user cancelled. Raises the errors of opening.
     bool PrepareSource();
-    // Prepares and opens the connection of the kind; true when the source is ready, false for
-    // an ACT! contact database, which is not read yet. Sources are only read: SQLite files and
+    // Prepares and opens the connection of the kind; true when the source is ready, false when
+    // the user cancelled the connection dialog of an ACT! contact database. Sources are only read: SQLite files and
     // the database of a server access file open read-only and are never created. Raises
     // EZeError "Format ".zecs Archiv bis V 13.0" wird nicht unterstützt." for a server access
     // file without [ConnectionParams], the text-driver refusal for kind sftAdoCSV, and the
     // data-access layer's errors (EDriverMissing, EDatabaseError, EAbort for a cancelled login).
     bool OpenSourceDatabase();
     // Opens the dataset of the kind: the memory table (exchange package, saved dataset, text
-    // file through the internal reader), else "SELECT * FROM <table>" on the connection. True
+    // file through the internal reader), the contact query of an ACT! database, else
+    // "SELECT * FROM <table>" on the connection. True
     // when it is active. Raises the errors of reading.
     bool OpenSourceTable();
     // Whether the connection of the access path is connected.

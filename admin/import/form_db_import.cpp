@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "admin/import/act_import.h"
 #include "admin/import/db_import_exchange.h"
 #include "admin/import/db_import_map.h"
 #include "admin/import/mapping_grid.h"
@@ -405,12 +406,12 @@ void TFormDBImport::ImportExecute()
     case sftADB:
         archive->ImportDataFile(src.FFileName);
         return;
-    case sftELO: case sftR2F: case sftACT:
+    case sftELO: case sftR2F:
         // These kinds are read by import routines of their own, which this program does not
         // have yet.
         throw EZeError(UnknownFormatText());
     case sftRIR: case sftZESL: case sftZEEN: case sftZECS: case sftAccess: case sftAdoCSV: case sftZeCSV:
-    case sftQDR: {
+    case sftQDR: case sftACT: {
         if (!sourceReady())
             return;
         TMappedImportRequest request;
@@ -422,6 +423,8 @@ void TFormDBImport::ImportExecute()
         request.DestinationDataSet = FDstDataset;
         request.Mappings = cxGridMap->Model().CollectMappings();
         request.Owner = this;
+        if (kind == sftACT)
+            SetActContactDetails(request, src.SrcConnectionFD());
         ImportMappedTable(request);
         return;
     }

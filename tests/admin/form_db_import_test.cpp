@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "admin/import/act_import.h"
 #include "admin/import/db_import_map.h"
 #include "admin/import/form_db_import.h"
 #include "admin/import/mapping_grid.h"
@@ -268,8 +269,7 @@ TEST_F(FormDbImport, ExchangeFolderGoesWithTheNextSource)
 }
 
 // A saved dataset goes into an archive through the archive's own import; a contact database
-// shows its fields but refuses it at the import button. An ACT! contact database is taken as
-// such but not read yet: the import button refuses it too.
+// shows its fields but refuses it at the import button.
 TEST_F(FormDbImport, SavedDatasetByDestination)
 {
     const QString adb = place().dir.filePath(QStringLiteral("daten.adb"));
@@ -282,7 +282,7 @@ TEST_F(FormDbImport, SavedDatasetByDestination)
         TzeimpSourceFileType kind;
         bool fields;
     };
-    const Case cases[] = {{adb, sftADB, true}, {file("kontakte.pad", "x"), sftACT, false}};
+    const Case cases[] = {{adb, sftADB, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         contactForm.SelectSourceFile(c.file);
@@ -304,6 +304,35 @@ TEST_F(FormDbImport, SavedDatasetByDestination)
     place().ui.answer(mrYes);
     form.ImportExecute();
     EXPECT_EQ(documents(), 2);
+}
+
+// An ACT! ".pad" file that is not XML: the warning, then the connection dialog with empty values;
+// cancelling it leaves the source unopened, and the import button says so.
+TEST_F(FormDbImport, ActConnectionCancelled)
+{
+    QStringList asked;
+    const TActConnectionQuery previous =
+        InstallActConnectionQuery([&](const QString&, const QString&, const QString&, QString& server, QString& database) {
+            asked << server + u'|' + database;
+            return false;
+        });
+    TFormDBImport form(nullptr, dbcatContact, contactDB.get());
+    form.show();
+    place().ui.answer(mrOk);
+    const QString pad = file("kontakte.pad", "x");
+    form.SelectSourceFile(pad);
+    InstallActConnectionQuery(previous);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("|")});
+    EXPECT_EQ(place().ui.dialogs().back().text,
+              QStringLiteral("Unbekanntes Format. Geben Sie die Verbindungsdaten bitte manuell ein."));
+    EXPECT_EQ(form.Source().FSrcFileType, sftACT);
+    EXPECT_EQ(form.cxGridMap->Model().RowCountOfMap(), 0);
+    try {
+        form.ImportExecute();
+        ADD_FAILURE() << "no refusal";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Die Quelle \"%1\" ist nicht geöffnet. Bitte wählen Sie sie erneut.").arg(pad));
+    }
 }
 
 // A text file goes through the mapped-table import: its same-named column is mapped.
