@@ -578,8 +578,8 @@ TRack2FilerResult ImportRack2Filer(const TRack2FilerRequest& request)
         const int count = int(walk.documents.size());
         if (count == 0) {
             progress->Close();
-            MessageDlgTitled(request.Owner, title, SafeFormat(LoadResString(rsR2FFilesFound), {0}),
-                             TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+            MessageDlgText(request.Owner, SafeFormat(LoadResString(rsR2FFilesFound), {0}), TMsgDlgType::mtInformation,
+                           {TMsgDlgBtn::mbOK});
             return result;
         }
 

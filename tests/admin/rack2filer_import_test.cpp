@@ -357,6 +357,39 @@ TEST_F(Rack2FilerImport, RunsThatEnd)
     EXPECT_FALSE(table.Active());
 }
 
+// A cabinet list that cannot be read is asked about: Ignore goes on with the next storage,
+// Cancel ends the run with the error. In developer mode the filled table is shown first.
+TEST_F(Rack2FilerImport, CabinetListErrorAndDeveloperView)
+{
+    struct Case {
+        int answer;
+        bool imported;
+    } cases[] = {{mrIgnore, true}, {mrCancel, false}};
+    const bool developer = DevActive;
+    DevActive = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        StorageTree tree(2);
+        tree.write("S2/rk_lib.xml", "<Lib>");
+        tree.binders({{"B1", "Ordner", ""}});
+        tree.pdf("B1/FILES/a.pdf");
+        tree.pages("B1", srcFile("7", "a.pdf", "Brief.pdf"), {});
+        ui.answer(mrOk);
+        ui.answer(c.answer);
+        Outcome r;
+        if (c.imported) {
+            r.result = ImportRack2Filer(request(tree, r));
+        } else {
+            EXPECT_THROW(ImportRack2Filer(request(tree, r)), EZeError);
+        }
+        EXPECT_EQ(r.imported, c.imported);
+        EXPECT_EQ(r.shown, c.imported);
+        EXPECT_EQ(r.rows.size(), c.imported ? 1u : 0u);
+        EXPECT_TRUE(ui.dialogs().back().text.startsWith(tree.root("S2/rk_lib.xml") + " konnte nicht geöffnet werden.\n"));
+    }
+    DevActive = developer;
+}
+
 // The whole road into an archive: the default mapping, each file copied to the archive's
 // default name made unique, the missing one counted as a failed record.
 TEST(Rack2FilerIntoArchive, FilesCopiedToUniqueDefaultNames)
