@@ -234,17 +234,18 @@ void TStorageWalk::addPending(const TBinder& binder, QStringList& pending, const
         else
             protocol << SafeFormat(LoadResString(rsFileNotFound), {file});
     }
-    const bool single = pending.size() == 1;
-    pending.clear();
-    if (existing.isEmpty())
-        return;
-    QString fileName = existing.first();
-    if (!single) {
+    // A single page is the document itself, found or not; of several, those found are merged.
+    QString fileName;
+    if (pending.size() == 1) {
+        fileName = pending.first();
+    } else if (!existing.isEmpty()) {
         fileName = m_tmpPath + QStringLiteral("Register.pdf");
         MakeFileNameUnique(fileName);
         MergePdfFiles(fileName, existing);
     }
-    addDocument(binder, fileName, caption, caption);
+    pending.clear();
+    if (!fileName.isEmpty())
+        addDocument(binder, fileName, caption, caption);
 }
 
 void TStorageWalk::readBinderPages(const TBinder& binder)
@@ -564,10 +565,9 @@ TRack2FilerResult ImportRack2Filer(const TRack2FilerRequest& request)
         walk.stage("Erfasste Daten...");
         for (const auto& doc : walk.documents) {
             const TBinder& b = *doc->pBinder;
-            walk.protocol << QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10")
-                                 .arg(doc->DocName, doc->FileName, b.NamePath, b.Title1, b.Title2, b.Ref1, b.Ref2,
-                                      b.KeyWord1, b.KeyWord2)
-                                 .arg(protocolDate(b.BinderDate));
+            walk.protocol << QStringList{doc->DocName, doc->FileName, b.NamePath, b.Title1, b.Title2, b.Ref1, b.Ref2,
+                                         b.KeyWord1, b.KeyWord2, protocolDate(b.BinderDate)}
+                                 .join(QStringLiteral(" | "));
         }
         result.ProtocolFile = tmp + QLatin1String(kR2FProtocolFile);
         // Written as map files are: UTF-8 lines with byte-order mark, in one piece.
@@ -602,7 +602,7 @@ TRack2FilerResult ImportRack2Filer(const TRack2FilerRequest& request)
             for (int f = 0; f < names.size(); ++f)
                 table.FieldByName(names[f]).SetAsString(values[f].left(kFieldSize));
             table.Post();
-            if (!fileExists(values.last()))
+            if (!fileExists(values.last().left(kFieldSize)))
                 ++result.BrokenLinks;
         }
         progress->Close();

@@ -239,7 +239,8 @@ TEST(Rack2FilerBinderDate, DateFromItsFirstTenCharacters)
 // a two-page "Register.pdf", an empty caption is named by its number, and pages after the last
 // register page make a document although the last page is left out. A source file takes its
 // register and page name from the pages of its own binder only; a missing file is still a row
-// and a broken link.
+// and a broken link, and so is a register of a single missing page. Names are protocolled as
+// they stand, "%2" included.
 TEST_F(Rack2FilerImport, SourceFilesAndRegisters)
 {
     StorageTree tree;
@@ -252,7 +253,7 @@ TEST_F(Rack2FilerImport, SourceFilesAndRegisters)
                    scannedPage("p1.pdf", "<Part Number=\"2\"/>") + scannedPage("p2.pdf") + scannedPage("p3.pdf") +
                    "<Page Type=\"5\" Num=\"9\"/>" + registerPage("") + scannedPage("p4.pdf") +
                    sourcePage("8", ""));
-    tree.pages("B2", srcFile("7", "b.pdf", "Zweiter.pdf"), {});
+    tree.pages("B2", srcFile("7", "b.pdf", "Zweiter %2.pdf"), scannedPage("weg.pdf"));
 
     const Outcome r = run(tree);
     ASSERT_TRUE(r.imported);
@@ -262,14 +263,14 @@ TEST_F(Rack2FilerImport, SourceFilesAndRegisters)
         rows << row[6] + u'|' + row[5] + u'|' + QFileInfo(row[11]).fileName();
     EXPECT_EQ(rows, (QStringList{"Seite Rechnung|Rechnungen|a.pdf", "Fehlt.pdf||fehlt.pdf", "Register 0|Register 0|p0.pdf",
                                  "Rechnungen|Rechnungen|Register.pdf", "Register 2|Register 2|p4.pdf",
-                                 "Zweiter.pdf||b.pdf"}));
+                                 "Zweiter %2.pdf||b.pdf", "Register 0|Register 0|weg.pdf"}));
     EXPECT_EQ(PdfApi::GetPageCount(r.rows[3][11]), 2);
     EXPECT_TRUE(r.rows[3][11].startsWith(r.tmpPath));
     EXPECT_EQ(r.rows[0], (QStringList{"Regal\\Fach\\Ordner\\Rechnungen", "Regal\\Fach\\Ordner", "Regal\\Fach",
                                       "Ordner", "Zwei", "Rechnungen", "Seite Rechnung", "R1", "R2", "Such1", "Such2",
                                       tree.file("B1/FILES/a.pdf")}));
-    EXPECT_EQ(r.result.BrokenLinks, 1);
-    EXPECT_EQ(ui.dialogs().back().text, "1 fehlerhafte Dateiverknüpfung(en)");
+    EXPECT_EQ(r.result.BrokenLinks, 2);
+    EXPECT_EQ(ui.dialogs().back().text, "2 fehlerhafte Dateiverknüpfung(en)");
     EXPECT_EQ(ui.dialogs().back().helpContext, 506);
 
     const QStringList& log = r.result.Protocol;
@@ -280,8 +281,9 @@ TEST_F(Rack2FilerImport, SourceFilesAndRegisters)
           QStringLiteral("Datei nicht gefunden: ") + tree.file("B3/rk_pg.xml"),
           QStringLiteral("Seite Rechnung | %1 | Regal\\Fach\\ | Ordner | Zwei | R1 | R2 | Such1 | Such2 | %2")
               .arg(tree.file("B1/FILES/a.pdf"), DateToText(QDate(2015, 3, 27))),
-          QStringLiteral("Zweiter.pdf | %1 | Regal\\Fach\\ |  | Zwei | R1 | R2 | Such1 | Such2 | %2")
-              .arg(tree.file("B2/FILES/b.pdf"), DateToText(QDate(1899, 12, 29)))})
+          QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(tree.file("B2/CONTENTS/weg.pdf")),
+          "Zweiter %2.pdf | " + tree.file("B2/FILES/b.pdf") + " | Regal\\Fach\\ |  | Zwei | R1 | R2 | Such1 | Such2 | " +
+              DateToText(QDate(1899, 12, 29))})
         EXPECT_TRUE(log.contains(line)) << line.toStdString();
     EXPECT_EQ(log.first(), "Storages...");
     EXPECT_TRUE(log.contains("Erfasste Daten..."));
