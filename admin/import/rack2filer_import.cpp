@@ -68,6 +68,29 @@ QString appendPath(const QString& folder, const QString& name)
     return path;
 }
 
+// The file of a binder named in its "rk_pg.xml": the name in the given subfolder of the
+// binder's folder. A name that leads out of the binder's folder, by ".." or through a symbolic
+// link whose target lies elsewhere, names no file of the storage: empty.
+QString binderFile(const TBinder& binder, const QString& subFolder, const QString& name)
+{
+    QString folder = QDir::cleanPath(appendPath(binder.FilePath, QString()));
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    const QString path = QDir::cleanPath(appendPath(binder.FilePath, subFolder + name));
+    if (!path.startsWith(folder))
+        return {};
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        const QString target = info.canonicalFilePath();
+        QString realFolder = QDir(folder).canonicalPath();
+        if (!realFolder.endsWith(u'/'))
+            realFolder += u'/';
+        if (target.isEmpty() || !target.startsWith(realFolder))
+            return {};
+    }
+    return path;
+}
+
 // From the document element along the first children to the element of that name.
 const TR2FXmlNode* firstChildPath(const TR2FXmlNode* node, const QString& name)
 {
@@ -103,6 +126,7 @@ public:
     void Run();
 
     QStringList protocol;
+    int refused = 0;  // files named outside their binder's folder
     std::vector<std::unique_ptr<TBinder>> binders;
     std::vector<std::unique_ptr<TRackDocument>> documents;
 
@@ -136,6 +160,17 @@ private:
     void readBinders(const TListEntry& board, const TR2FXmlNode& root);
     void readBinderPages(const TBinder& binder);
     void addPending(const TBinder& binder, QStringList& pending, const QString& caption);
+    // The binder's file of that name, or empty when it is refused (written to the protocol).
+    QString fileOf(const TBinder& binder, const QString& subFolder, const QString& name)
+    {
+        const QString file = binderFile(binder, subFolder, name);
+        if (file.isEmpty()) {
+            protocol << SafeFormat(LoadResString(rsR2FOutsideBinder),
+                                   {appendPath(binder.FilePath, subFolder + name), binder.FilePath});
+            ++refused;
+        }
+        return file;
+    }
     void addDocument(const TBinder& binder, const QString& fileName, const QString& sheet, const QString& name)
     {
         documents.push_back(std::make_unique<TRackDocument>(&binder, fileName, withoutTrailingBackslash(binder.NamePath),
@@ -290,8 +325,9 @@ void TStorageWalk::readBinderPages(const TBinder& binder)
                 if (!sameName(src->name, QStringLiteral("SrcFile")))
                     continue;
                 const QString id = src->Attribute(QStringLiteral("ID"));
-                const QString file =
-                    appendPath(binder.FilePath, QStringLiteral("FILES/") + src->ChildValue(QStringLiteral("Name")));
+                const QString file = fileOf(binder, QStringLiteral("FILES/"), src->ChildValue(QStringLiteral("Name")));
+                if (file.isEmpty())
+                    continue;
                 const auto named = pageNames.find(id);
                 const QString name = named != pageNames.end() && !named->second.isEmpty()
                                          ? named->second
@@ -318,7 +354,9 @@ void TStorageWalk::readBinderPages(const TBinder& binder)
                     const QString image = part ? part->ChildValue(QStringLiteral("ImgName")) : QString();
                     if (image.isEmpty())
                         continue;
-                    const QString file = appendPath(binder.FilePath, QStringLiteral("CONTENTS/") + image);
+                    const QString file = fileOf(binder, QStringLiteral("CONTENTS/"), image);
+                    if (file.isEmpty())
+                        continue;
                     pending << file;
                     protocol << file;
                 } else if (type == QLatin1String("11")) {
@@ -605,6 +643,7 @@ TRack2FilerResult ImportRack2Filer(const TRack2FilerRequest& request)
             if (!fileExists(values.last().left(kFieldSize)))
                 ++result.BrokenLinks;
         }
+        result.BrokenLinks += walk.refused;
         progress->Close();
         progress.reset();
 

@@ -51,6 +51,7 @@ ZV_RESTEXT(rsR2FPageIgnored, "Page %s mit Type %s ignoriert");
 ZV_RESTEXT(rsR2FNewSection, "Neues Kapitel/Sektion: ");
 ZV_RESTEXT(rsR2FRegister, "Register ");
 ZV_RESTEXT(rsR2FInvalidPath, "Ungültige Zeichen im Pfad");
+ZV_RESTEXT(rsR2FOutsideBinder, "Die Datei \"%s\" liegt nicht im Ordner \"%s\" und wird nicht übernommen.");
 ZV_RESTEXT(rsR2FProjectTooShort,
            "Die Gesamtstruktur (RegalFachOrdnerRegister) wird von %d Zeichen auf die Länge des Projektfeldes mit %d "
            "Zeichen gekürzt.");
@@ -160,7 +161,7 @@ struct TRack2FilerResult {
     QStringList Protocol;           // the protocol lines, as saved
     QString ProtocolFile;           // the protocol saved, empty when none
     int Longest = 0;                // the longest structure text before cutting
-    int BrokenLinks = 0;
+    int BrokenLinks = 0;            // rows whose file is missing, and files refused as outside their binder
 };
 
 // The whole run: asks to start, walks the storage, saves and opens the protocol, fills the

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -290,6 +292,46 @@ TEST_F(Rack2FilerImport, SourceFilesAndRegisters)
     EXPECT_EQ(opened, QStringList{r.tmpPath + "Datenerfassung.log"});
     EXPECT_TRUE(QFileInfo::exists(r.tmpPath + "Datenerfassung.log"));
     EXPECT_FALSE(r.shown);  // not in developer mode
+}
+
+// A name that leads out of its binder's folder, by ".." or through a symbolic link, is refused
+// with a protocol line and counted as a broken link: no row, no merge. A link within the binder
+// is taken. A file name longer than the field is a broken link, as the stored name is cut.
+TEST_F(Rack2FilerImport, NamesOutsideTheBinderRefused)
+{
+    StorageTree tree;
+    tree.binders({{"B1", "Ordner", ""}});
+    tree.pdf("../geheim.pdf");
+    const QString secret = QFileInfo(tree.file("../geheim.pdf")).canonicalFilePath();
+    ASSERT_FALSE(secret.isEmpty());
+    for (const char* f : {"B1/FILES/a.pdf", "B1/CONTENTS/p1.pdf", "B1/CONTENTS/p2.pdf"})
+        tree.pdf(QString::fromLatin1(f));
+    const QString longName = QString(230, u'l') + ".pdf";
+    tree.pdf("B1/FILES/" + longName);
+    std::filesystem::create_symlink(secret.toStdString(), tree.file("B1/FILES/raus.pdf").toStdString());
+    std::filesystem::create_symlink("a.pdf", tree.file("B1/FILES/innen.pdf").toStdString());
+    const QString escape = QStringLiteral("..\\..\\..\\geheim.pdf");
+    tree.pages("B1",
+               srcFile("1", escape, "Geheim") + srcFile("2", "raus.pdf", "Raus") + srcFile("3", "innen.pdf", "Innen") +
+                   srcFile("4", longName, "Lang"),
+               scannedPage("p1.pdf") + scannedPage(escape) + scannedPage("p2.pdf"));
+
+    const Outcome r = run(tree);
+    ASSERT_TRUE(r.imported);
+    QStringList names;
+    for (const QStringList& row : r.rows)
+        names << row[6];
+    EXPECT_EQ(names, (QStringList{"Innen", "Lang", "Register 0"}));
+    EXPECT_EQ(r.rows[0][11], tree.file("B1/FILES/innen.pdf"));
+    EXPECT_EQ(PdfApi::GetPageCount(r.rows[2][11]), 2);
+    EXPECT_EQ(r.result.BrokenLinks, 4);
+    const QString binder = tree.file("B1/");
+    for (const QString& name : QStringList{"FILES/../../../geheim.pdf", "FILES/raus.pdf", "CONTENTS/../../../geheim.pdf"})
+        EXPECT_TRUE(r.result.Protocol.contains(
+            QStringLiteral("Die Datei \"%1\" liegt nicht im Ordner \"%2\" und wird nicht übernommen.").arg(binder + name, binder)))
+            << name.toStdString();
+    for (const QString& line : r.result.Protocol)
+        EXPECT_FALSE(line.contains("=Geheim") || line.contains("=Raus")) << line.toStdString();
 }
 
 // The structure text longer than the project field: the warning names both lengths and, for a
