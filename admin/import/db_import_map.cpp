@@ -462,16 +462,18 @@ void fillApplName(const TMappedImportRequest& request, TArchiveDB& archive, TDat
 
 // A Rack2-Filer Smart record names the document's file in its "filename": the file is copied
 // to the archive's default name of a new document (made unique), which the record takes. The
-// copy's name is returned so that a record that fails later does not leave it behind.
+// copy's name is returned so that a record that fails later does not leave it behind. A symbolic
+// link is copied as the file it points to, so that the archive holds a copy of its own.
 QString copyRackFile(TArchiveDB& archive, TDataSet& source, TDataSet& docs)
 {
     const QString fileName = source.FieldByName(QStringLiteral("filename")).AsString();
-    if (!QFileInfo(fileName).isFile())
+    const QString content = QFileInfo(fileName).canonicalFilePath();
+    if (content.isEmpty() || !QFileInfo(content).isFile())
         throw EZeError(SafeFormat(LoadResString(rsFileNotFound), {fileName}));
     QString target = archive.CreateDefaultFileNameForDocument(dtsDocument, QFileInfo(fileName).suffix(), true);
     MakeFileNameUnique(target);
     docs.FieldByName(QStringLiteral("filename")).SetAsString(target);
-    if (!ShellCopyFile(fileName, target, true, true))
+    if (!ShellCopyFile(content, target, true, true))
         throw EZeError(SafeFormat(LoadResString(rsChangeDocPathCopyFailed), {fileName, target}));
     return target;
 }

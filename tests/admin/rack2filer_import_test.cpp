@@ -450,8 +450,9 @@ TEST(Rack2FilerIntoArchive, FilesCopiedToUniqueDefaultNames)
     tree.binders({{"B1", "Ordner", ""}});
     tree.pdf("B1/FILES/a.pdf");
     tree.pdf("B1/FILES/b.pdf");
+    std::filesystem::create_symlink("a.pdf", tree.file("B1/FILES/c.pdf").toStdString());
     tree.pages("B1", srcFile("1", "a.pdf", "Rechnung") + srcFile("2", "b.pdf", "Rechnung") +
-                         srcFile("3", "weg.pdf", "Rechnung"),
+                         srcFile("3", "weg.pdf", "Rechnung") + srcFile("4", "c.pdf", "Rechnung"),
                {});
 
     TDbImportMapModel model;
@@ -483,18 +484,23 @@ TEST(Rack2FilerIntoArchive, FilesCopiedToUniqueDefaultNames)
     InstallDesktopUrlOpener({});
     QDir(tmpPath).removeRecursively();
 
-    EXPECT_EQ(mapped.Imported, 2);
+    EXPECT_EQ(mapped.Imported, 3);
     EXPECT_EQ(mapped.Errors, 1);
     const QList<int> docs = p.documents();
-    ASSERT_EQ(docs.size(), before.size() + 2);
-    const QString first = p.stored(docs[docs.size() - 2], QStringLiteral("filename"));
-    const QString second = p.stored(docs.last(), QStringLiteral("filename"));
+    ASSERT_EQ(docs.size(), before.size() + 3);
+    const QString first = p.stored(docs[docs.size() - 3], QStringLiteral("filename"));
+    const QString second = p.stored(docs[docs.size() - 2], QStringLiteral("filename"));
+    // A symbolic link in the storage is copied as the file it points to.
+    const QString linked = p.stored(docs.last(), QStringLiteral("filename"));
+    EXPECT_EQ(linked, p.documentFolder() + "Rechnung2.pdf");
+    EXPECT_FALSE(QFileInfo(linked).isSymLink());
+    EXPECT_EQ(PdfApi::GetPageCount(linked), 1);
     EXPECT_EQ(first, p.documentFolder() + "Rechnung.pdf");
     EXPECT_EQ(second, p.documentFolder() + "Rechnung1.pdf");
     EXPECT_EQ(p.stored(docs.last(), QStringLiteral("project")), "Regal\\Fach\\Ordner");
     EXPECT_EQ(PdfApi::GetPageCount(first), 1);
     EXPECT_TRUE(QFileInfo(tree.file("B1/FILES/b.pdf")).isFile());  // copied, not moved
-    EXPECT_FALSE(QFileInfo::exists(p.documentFolder() + "Rechnung2.pdf"));
+    EXPECT_FALSE(QFileInfo::exists(p.documentFolder() + "Rechnung3.pdf"));
 }
 
 }  // namespace
