@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "admin/change_doc_path.h"
 #include "archive/archive_db.h"
 #include "archive/contact_db.h"
 #include "database/application/appl_database.h"
@@ -18,8 +19,10 @@
 #include "database/sql_helpers.h"
 #include "foundation/addresses.h"
 #include "foundation/exceptions.h"
+#include "foundation/files/file_errors.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/files/text_encoding.h"
+#include "foundation/platform/shell_ops.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
@@ -457,6 +460,31 @@ void fillApplName(const TMappedImportRequest& request, TArchiveDB& archive, TDat
     appl->SetAsString(name.isEmpty() ? LoadResString(rsDbImpUnknownApplName) : name);
 }
 
+// A Rack2-Filer Smart record names the document's file in its "filename": the file is copied
+// to the archive's default name of a new document (made unique), which the record takes. The
+// copy's name is returned so that a record that fails later does not leave it behind. A symbolic
+// link is copied as the file it points to, so that the archive holds a copy of its own.
+QString copyRackFile(TArchiveDB& archive, TDataSet& source, TDataSet& docs)
+{
+    const QString fileName = source.FieldByName(QStringLiteral("filename")).AsString();
+    const QString content = QFileInfo(fileName).canonicalFilePath();
+    if (content.isEmpty() || !QFileInfo(content).isFile())
+        throw EZeError(SafeFormat(LoadResString(rsFileNotFound), {fileName}));
+    QString target = archive.CreateDefaultFileNameForDocument(dtsDocument, QFileInfo(fileName).suffix(), true);
+    MakeFileNameUnique(target);
+    docs.FieldByName(QStringLiteral("filename")).SetAsString(target);
+    if (!ShellCopyFile(content, target, true, true))
+        throw EZeError(SafeFormat(LoadResString(rsChangeDocPathCopyFailed), {fileName, target}));
+    return target;
+}
+
+void removeCopy(QString& copy)
+{
+    if (!copy.isEmpty())
+        QFile::remove(copy);
+    copy.clear();
+}
+
 // The "#" switches of one run.
 struct THashQuestion {
     bool asking = true;
@@ -577,6 +605,7 @@ TMappedImportResult ImportMappedTable(const TMappedImportRequest& request)
             src.First();
             while (!src.Eof()) {
                 bool stop = false;
+                QString copied;
                 try {
                     if (scripting) {
                         const TEventScriptResult script = CallEventScript(
@@ -596,9 +625,12 @@ TMappedImportResult ImportMappedTable(const TMappedImportRequest& request)
                         dst.FieldByName(QStringLiteral("filename")).SetAsString(QString());
                     transfer(src, dst, plan, nullptr);
                     if (archive) {
+                        if (request.Kind == sftR2F)
+                            copied = copyRackFile(*archive, src, dst);
                         fillApplName(request, *archive, dst);
                         if (!handleHashName(dst, hash, request.Owner)) {
                             dst.Cancel();
+                            removeCopy(copied);
                             break;
                         }
                         dst.Post();
@@ -619,8 +651,10 @@ TMappedImportResult ImportMappedTable(const TMappedImportRequest& request)
                     stop = progress->CheckUserCancel();
                 } catch (const EProgramTerminated&) {
                     // The program ends: no record is worth going on for.
+                    removeCopy(copied);
                     throw;
                 } catch (...) {
+                    removeCopy(copied);
                     ++result.Errors;
                     try {
                         if (dst.State() == TDataSetState::dsInsert || dst.State() == TDataSetState::dsEdit)

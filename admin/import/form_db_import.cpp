@@ -17,10 +17,12 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "admin/form_db_table_info.h"
 #include "admin/import/act_import.h"
 #include "admin/import/db_import_exchange.h"
 #include "admin/import/db_import_map.h"
 #include "admin/import/mapping_grid.h"
+#include "admin/import/rack2filer_import.h"
 #include "archive/archive_db.h"
 #include "archive/contact_db.h"
 #include "database/dataaccess/dataset.h"
@@ -406,7 +408,10 @@ void TFormDBImport::ImportExecute()
     case sftADB:
         archive->ImportDataFile(src.FFileName);
         return;
-    case sftELO: case sftR2F:
+    case sftR2F:
+        ImportRack2Filer();
+        return;
+    case sftELO:
         // These kinds are read by import routines of their own, which this program does not
         // have yet.
         throw EZeError(UnknownFormatText());
@@ -432,6 +437,40 @@ void TFormDBImport::ImportExecute()
         break;
     }
     throw EZeError(UnknownFormatText());
+}
+
+void TFormDBImport::ImportRack2Filer()
+{
+    TDbImportSource& src = *m_source;
+    // A folder of an earlier run goes before the new one is made.
+    src.DeleteTmpPath();
+    TRack2FilerRequest request;
+    request.StorageFile = EditSrcFile->text();
+    request.MemTable = &src.SrcMemTableFD();
+    request.Destination = FDstDataset;
+    request.Owner = this;
+    request.TmpPath = &src.FTmpPath;
+    request.ShowTable = [this](TDataSet& table) { ShowDataSetInfo(table, LoadResString(rsR2FTitle), this, true); };
+    request.ImportTable = [this, &src](TDataSet& table) {
+        src.FSrcDataset = &table;
+        TMappedImportRequest mapped;
+        mapped.Kind = sftR2F;
+        mapped.Source = &table;
+        mapped.SourceFileName = src.FFileName;
+        mapped.SourceDatabaseName = src.FSrcDatabaseName.isEmpty() ? src.FFileName : src.FSrcDatabaseName;
+        mapped.Destination = FDestDB;
+        mapped.DestinationDataSet = FDstDataset;
+        mapped.Mappings = cxGridMap->Model().CollectMappings();
+        mapped.Owner = this;
+        ImportMappedTable(mapped);
+    };
+    try {
+        zv::ImportRack2Filer(request);
+    } catch (...) {
+        src.FSrcDataset = nullptr;
+        throw;
+    }
+    src.FSrcDataset = nullptr;
 }
 
 bool TFormDBImport::sourceReady()

@@ -113,6 +113,9 @@ public:
     // The import of the kind; raises the unknown-format refusal for a kind the destination does
     // not take.
     void ImportExecute();
+    // The import of a Rack2-Filer Smart storage: its documents collected into the memory table,
+    // then the mapped-table import of that table. Raises the errors that end the run.
+    void ImportRack2Filer();
     void UpdateControls();
 
 protected:

@@ -421,5 +421,24 @@ TEST_F(FormDbImport, Rack2FilerStorageIsOffered)
     EXPECT_EQ(place().ui.dialogs()[1].text, QStringLiteral("\"%1\" jetzt öffnen?").arg(storage));
 }
 
+// A Rack2-Filer Smart storage is imported, not refused: its run asks first, and a storage list
+// that cannot be read ends it with nothing imported; the run's temporary folder is the
+// dialog's, deleted when another source is chosen.
+TEST_F(FormDbImport, Rack2FilerStorageIsImported)
+{
+    TFormDBImport form(nullptr, dbcatDocument, archive.get());
+    form.show();
+    const QString storage = file("rk_storage.xml", "kein XML");
+    form.SelectSourceFile(storage);
+    place().ui.answer(mrOk);
+    EXPECT_THROW(form.ImportExecute(), EZeError);
+    EXPECT_EQ(place().ui.dialogs().back().text, QStringLiteral("Schritt 1: Zu importierende Dateien ermitteln."));
+    EXPECT_EQ(documents(), 1);
+    const QString tmpPath = form.Source().FTmpPath;
+    EXPECT_TRUE(QFileInfo(tmpPath).isDir()) << tmpPath.toStdString();
+    form.SelectSourceFile(storage);
+    EXPECT_FALSE(QFileInfo::exists(tmpPath));
+}
+
 }  // namespace
 }  // namespace zv
