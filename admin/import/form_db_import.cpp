@@ -19,6 +19,8 @@
 
 #include "admin/import/db_import_exchange.h"
 #include "admin/import/db_import_map.h"
+#include "admin/import/elo_import.h"
+#include "admin/import/form_elo_preview.h"
 #include "admin/import/mapping_grid.h"
 #include "archive/archive_db.h"
 #include "archive/contact_db.h"
@@ -341,6 +343,8 @@ void TFormDBImport::selectSourceFile(const QString& fileName)
             m_source->OpenSourceDatabase();
         m_source->OpenSourceTable();
     }
+    if (kind == sftELO)
+        LoadEloArchive();
     m_sourceRead = true;
     fillGrid();
     cxGridMap->Model().ApplyDefaultMapping(kind, FDatabaseCategory);
@@ -405,7 +409,10 @@ void TFormDBImport::ImportExecute()
     case sftADB:
         archive->ImportDataFile(src.FFileName);
         return;
-    case sftELO: case sftR2F: case sftACT:
+    case sftELO:
+        ImportEloArchive();
+        return;
+    case sftR2F: case sftACT:
         // These kinds are read by import routines of their own, which this program does not
         // have yet.
         throw EZeError(UnknownFormatText());
@@ -429,6 +436,37 @@ void TFormDBImport::ImportExecute()
         break;
     }
     throw EZeError(UnknownFormatText());
+}
+
+void TFormDBImport::LoadEloArchive()
+{
+    if (FDatabaseCategory != dbcatDocument)
+        throw EZeError(SafeFormat(LoadResString(rsEloNotPossibleInView), {FDestDB->ContentTypeCaption()}));
+    if (!FEloPreviewForm)
+        FEloPreviewForm = new TFormEloPreview(this);
+    FEloPreviewForm->Clear();
+    auto* archive = dynamic_cast<TArchiveDB*>(FDestDB);
+    const TEloLoadResult result = LoadEloArchiveTree(FEloPreviewForm->Tree(), m_source->SrcConnectionADO(),
+                                                     m_source->FSrcDatabaseName, archive ? archive->ApplDB() : nullptr,
+                                                     this);
+    FEloPreviewForm->Refresh(result.ShowImages);
+    if (FEloPreviewForm->Tree().IsEmpty())
+        return;
+    if (ShowEloPreview)
+        ShowEloPreview(*FEloPreviewForm);
+    else
+        FEloPreviewForm->exec();
+}
+
+void TFormDBImport::ImportEloArchive()
+{
+    TEloImportRequest request;
+    request.Tree = FEloPreviewForm ? &FEloPreviewForm->Tree() : nullptr;
+    request.DatabaseFile = m_source->FSrcDatabaseName;
+    request.Destination = dynamic_cast<TArchiveDB*>(FDestDB);
+    request.Mappings = cxGridMap->Model().CollectMappings();
+    request.Owner = this;
+    ImportEloDocuments(request);
 }
 
 bool TFormDBImport::sourceReady()

@@ -24,6 +24,7 @@ namespace zv {
 
 class TAdaptableDatabase;
 class TDataSet;
+class TFormEloPreview;
 class TMappingGrid;
 
 // The help contexts of the dialog.
@@ -114,6 +115,15 @@ public:
     // not take.
     void ImportExecute();
     void UpdateControls();
+
+    // The ELOoffice archive chosen as the source: its tree read into the preview window, which
+    // is shown (refused for a destination that is no archive); and its import.
+    void LoadEloArchive();
+    void ImportEloArchive();
+    // The preview window, made on first use and kept with the dialog, and how it is shown
+    // (empty: modally).
+    TFormEloPreview* FEloPreviewForm = nullptr;
+    std::function<void(TFormEloPreview&)> ShowEloPreview;
 
 protected:
     void showEvent(QShowEvent* event) override;
