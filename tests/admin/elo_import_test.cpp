@@ -7,12 +7,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
 
 #include "admin/import/elo_import.h"
+#include "admin/import/form_db_import.h"
+#include "admin/import/form_elo_preview.h"
 #include "archive/archive_db.h"
+#include "archive/contact_db.h"
 #include "capture/import/importer.h"
 #include "capture/install_points.h"
 #include "database/dataaccess/dataset.h"
@@ -20,6 +25,7 @@
 #include "foundation/addresses.h"
 #include "foundation/exceptions.h"
 #include "foundation/settings/program_folders.h"
+#include "tests/archive/contact_support.h"
 #include "tests/capture/import_support.h"
 #include "tests/database/dataaccess_support.h"
 #include "tests/support/scripted_seams.h"
@@ -36,7 +42,8 @@ const bool kCapturePointsRegistered = (RegisterCaptureInstallPoints(), true);
 // folders.
 class EloArchive {
 public:
-    EloArchive()
+    // On its own connection, or on the one given (a dialog's).
+    explicit EloArchive(TFDConnection* external = nullptr) : connection(external ? *external : own)
     {
         ok = test::setUpConnection(Engine::SQLite, dbDir, connection);
         if (!ok)
@@ -91,7 +98,8 @@ public:
 
     QTemporaryDir dir;
     QTemporaryDir dbDir;
-    TFDConnection connection;
+    TFDConnection own;
+    TFDConnection& connection;
     QString databaseFile;
     TEloTree tree;
     bool ok = false;
@@ -473,6 +481,67 @@ TEST(EloImport, DoubleClickOpensACopyInTheWorkFolder)
     ShowEloDocument(doc);
     EXPECT_EQ(ui.dialogs()[0].buttons, (TMsgDlgButtons{TMsgDlgBtn::mbOK}));
     InstallDesktopUrlOpener({});
+}
+
+// The dialog reads a chosen archive into its preview window, shows it, and imports from it.
+TEST(EloImportDialog, PreviewAndImport)
+{
+    test::ImportPlace p;
+    ASSERT_TRUE(p.ready());
+    TImporter* importer = p.importer.get();
+    SetImporter(std::move(p.importer));
+    test::ScriptedSeams ui;
+    ui.allowUnscripted();
+    {
+        TFormDBImport form(nullptr, dbcatDocument, p.archive.get());
+        EloArchive elo(&form.Source().SrcConnectionADO());
+        ASSERT_TRUE(elo.ok);
+        elo.cabinet();
+        elo.object(10, 3, 254, QStringLiteral("Rechnung"), 1);
+        elo.file(QStringLiteral("UP000000/00000001.pdf"));
+        form.Source().FSrcFileType = sftELO;
+        form.Source().FSrcDatabaseName = elo.databaseFile;
+        int shown = 0;
+        form.ShowEloPreview = [&](TFormEloPreview& preview) {
+            ++shown;
+            EXPECT_EQ(preview.objectName(), QStringLiteral("FEloPreviewForm"));
+            EXPECT_EQ(preview.windowTitle(), QStringLiteral("Vorschau ELOoffice"));
+            EXPECT_EQ(preview.size(), form.size() - QSize(16, 16));
+            EXPECT_EQ(preview.BtnClose->size(), QSize(102, 24));
+            ASSERT_EQ(preview.FTreeViewElo->topLevelItemCount(), 1);
+            QTreeWidgetItem* doc = preview.FTreeViewElo->topLevelItem(0)->child(0)->child(0)->child(0);
+            ASSERT_TRUE(doc);
+            EXPECT_TRUE(doc->text(0).startsWith(QStringLiteral("Rechnung (")));
+            ASSERT_TRUE(preview.DocumentOf(doc));
+            EXPECT_EQ(preview.DocumentOf(doc)->ObjID, 10);
+            EXPECT_EQ(preview.DocumentOf(doc->parent()), nullptr);
+        };
+        form.LoadEloArchive();
+        EXPECT_EQ(shown, 1);
+        const int before = int(p.documents().size());
+        form.ImportExecute();
+        EXPECT_EQ(int(p.documents().size()), before + 1);
+        EXPECT_EQ(importer->ItemCount(), 0);
+    }
+    SetImporter(nullptr);
+}
+
+TEST(EloImportDialog, OnlyAnArchiveTakesAnArchiveOfDocuments)
+{
+    test::ContactPlace contacts{Engine::SQLite};
+    ASSERT_TRUE(contacts.ready());
+    contacts.createTables();
+    std::unique_ptr<TContactDB> contactDB = contacts.contactDB();
+    contacts.open(*contactDB);
+    TFormDBImport form(nullptr, dbcatContact, contactDB.get());
+    try {
+        form.LoadEloArchive();
+        ADD_FAILURE() << "no refusal";
+    } catch (const EZeError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Diese Funktion ist in der Tabellen-Ansicht \"") +
+                                   contactDB->ContentTypeCaption() + QStringLiteral("\" nicht möglich."));
+    }
+    EXPECT_EQ(form.FEloPreviewForm, nullptr);
 }
 
 }  // namespace
