@@ -417,8 +417,15 @@ TEloLoadResult LoadEloArchiveTree(TEloTree& tree, TFDConnection& connection, con
         cancelled.Cancelled = true;
         return cancelled;
     }
-    EloReader reader(tree, connection, owner);
-    const TEloLoadResult result = reader.Read(databaseFile, documentFolder);
+    TEloLoadResult result;
+    try {
+        EloReader reader(tree, connection, owner);
+        result = reader.Read(databaseFile, documentFolder);
+    } catch (...) {
+        // A reading that failed leaves nothing the import could take.
+        tree.Clear();
+        throw;
+    }
     if (tree.IsEmpty())
         return result;
     MessageDlgFull(owner, kElo, EloSummaryText(result), QString(), QString(),

@@ -147,7 +147,8 @@ struct TEloLoadResult {
 // the documents with their files and keys, under a progress window whose cancel stops the
 // whole reading at once. Then, unless the tree is empty, the summary (a warning when a file was
 // not found) and the warning about file types `applDB` knows no application for (none without
-// an application database). Database errors pass on; so do the folder and "Abbruch" errors.
+// an application database). Database errors pass on; so do the folder and "Abbruch" errors,
+// after which the tree is empty.
 TEloLoadResult LoadEloArchiveTree(TEloTree& tree, TFDConnection& connection, const QString& databaseFile,
                                   TApplDatabase* applDB, QWidget* owner = nullptr);
 

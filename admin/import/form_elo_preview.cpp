@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -30,8 +31,6 @@ TFormEloPreview::TFormEloPreview(QWidget* importDialog) : QDialog(importDialog)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     const QSize size = importDialog ? importDialog->size() - QSize(16, 16) : QSize(544, 464);
     setFixedSize(size);
-    if (importDialog)
-        move(importDialog->geometry().center() - QPoint(size.width() / 2, size.height() / 2));
 
     PanelMain = new QFrame(this);
     PanelMain->setObjectName(QStringLiteral("PanelMain"));
@@ -59,6 +58,14 @@ TFormEloPreview::TFormEloPreview(QWidget* importDialog) : QDialog(importDialog)
             if (item)
                 item->setExpanded(true);
         });
+}
+
+void TFormEloPreview::showEvent(QShowEvent* event)
+{
+    // Centred on the import dialog wherever that stands now.
+    if (QWidget* owner = parentWidget())
+        move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    QDialog::showEvent(event);
 }
 
 TFormEloPreview::~TFormEloPreview()

@@ -45,6 +45,9 @@ public:
 
     void TreeViewEloDblClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     TEloTree m_tree;
 };

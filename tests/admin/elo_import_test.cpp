@@ -226,6 +226,21 @@ TEST(EloImport, AStopEndsTheWholeReading)
     EXPECT_TRUE(ui.dialogs()[0].text.startsWith(QStringLiteral("2 Ordner\n0 Dateien")));
 }
 
+// The Cancel of the duplicate-file warning ends the reading with nothing left to import.
+TEST(EloImport, ACancelledReadingLeavesNoTree)
+{
+    test::ScriptedSeams ui;
+    EloArchive elo;
+    ASSERT_TRUE(elo.ok);
+    elo.cabinet();
+    elo.object(10, 3, 254, QStringLiteral("Rechnung"), 1);
+    elo.file(QStringLiteral("UP000000/00000001.pdf"));
+    elo.file(QStringLiteral("UP000001/00000001.pdf"));
+    ui.answer(mrCancel);
+    EXPECT_THROW(elo.load(), EZeError);
+    EXPECT_TRUE(elo.tree.IsEmpty());
+}
+
 TEST(EloImport, DocumentFolder)
 {
     struct Case {
