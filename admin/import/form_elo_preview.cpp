@@ -54,10 +54,7 @@ TFormEloPreview::TFormEloPreview(QWidget* importDialog) : QDialog(importDialog)
 
     connect(FTreeViewElo, &QTreeWidget::itemDoubleClicked, this, CaughtSlot([this] { TreeViewEloDblClick(); }));
     if (ConfigurationOrDefaults().TreeAutoExpand)
-        connect(FTreeViewElo, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem* item) {
-            if (item)
-                item->setExpanded(true);
-        });
+        connect(FTreeViewElo, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem* item) { AutoExpandTreeItem(item); });
 }
 
 void TFormEloPreview::showEvent(QShowEvent* event)
