@@ -9,14 +9,15 @@
 
 #include "admin/import/db_import_exchange.h"
 #include "admin/import/db_import_map.h"
+#include "admin/import/db_import_source.h"
 #include "archive/archive_db.h"
 #include "capture/import/importer.h"
 #include "database/application/appl_database.h"
 #include "database/dataaccess/dataset.h"
 #include "database/dataaccess/fd_connection.h"
-#include "foundation/addresses.h"
 #include "foundation/ansi_codec.h"
 #include "foundation/exceptions.h"
+#include "foundation/platform/shell_ops.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/program_folders.h"
 #include "foundation/text_helpers.h"
@@ -72,11 +73,6 @@ void setValue(QStringList& lines, const QString& name, const QString& value)
             return;
         }
     lines << prefix + value;
-}
-
-QString bracketed(const ResText& text)
-{
-    return u'[' + LoadResString(text) + u']';
 }
 
 QString undefinedFolderText()
@@ -335,7 +331,10 @@ TEloDocument::TEloDocument(int objID, const QString& caption, const QString& fil
 
 QString EloFolderFromEptFile(const QString& databaseFile)
 {
-    QFile file(withoutExtension(databaseFile) + QStringLiteral(".ept"));
+    const QString eptFile = CompanionFile(databaseFile, QStringLiteral(".ept"));
+    if (eptFile.isEmpty())
+        return {};
+    QFile file(eptFile);
     if (!file.open(QIODevice::ReadOnly) || file.size() <= kEptFolderOffset || !file.seek(kEptFolderOffset))
         return {};
     QString text = trimControls(fromAnsi(file.readAll()));
@@ -447,18 +446,18 @@ QString CopyEloFileForViewing(const QString& fileName)
     const QString folder = GetProcessTempDir(true) + QStringLiteral("ELO-Import/");
     QString reason;
     if (!CreateFolderPath(folder, &reason))
-        throw EZeError(SafeFormat(LoadResString(rsEloFolderMissing), {folder}) + u' ' + reason);
+        throw EZeError(SafeFormat(LoadResString(rsFolderNotCreated), {folder}) + u' ' + reason);
     const QString target = folder + QFileInfo(fileName).fileName();
     // The new copy is written beside the old one and takes its place only when complete.
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);
     QFile source(fileName);
     if (!source.copy(part))
-        throw EZeError(SafeFormat(LoadResString(rsEloFileVanished), {fileName}) + u' ' + source.errorString());
+        throw EZeError(SafeFormat(LoadResString(rsEloNotCopied), {fileName}) + u' ' + source.errorString());
     QFile::remove(target);
     if (!QFile::rename(part, target)) {
         QFile::remove(part);
-        throw EZeError(SafeFormat(LoadResString(rsEloFileVanished), {target}));
+        throw EZeError(SafeFormat(LoadResString(rsEloNotCopied), {target}));
     }
     return target;
 }
@@ -477,7 +476,8 @@ void ShowEloDocument(const TEloDocument& doc, QWidget* owner)
     if (MessageDlgText(owner, text, TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
                        0, TMsgDlgBtn::mbYes) != mrYes)
         return;
-    OpenAddress(CopyEloFileForViewing(doc.FileName));
+    // A copy the desktop refuses to open is named in an error.
+    ShellOpenDefault(CopyEloFileForViewing(doc.FileName));
 }
 
 // ---------------------------------------------------------------- import
@@ -498,9 +498,9 @@ QStringList EloFieldValues(const TEloDocument& doc, const QStringList& mappings)
         if (!field.isEmpty() && !value.isEmpty())
             setValue(values, field, value);
     };
-    put(bracketed(rsDbImpFolderStructure), doc.Project);
-    put(bracketed(rsDbImpDescription), doc.Caption);
-    put(bracketed(rsDbImpAllTags), doc.Props.join(QStringLiteral("{Chr:13}")));
+    put(BracketedSourceName(rsDbImpFolderStructure), doc.Project);
+    put(BracketedSourceName(rsDbImpDescription), doc.Caption);
+    put(BracketedSourceName(rsDbImpAllTags), doc.Props.join(QStringLiteral("{Chr:13}")));
     for (const QString& line : doc.Props) {
         const qsizetype eq = line.indexOf(u'=');
         put(line.left(eq), line.mid(eq + 1));
@@ -520,11 +520,15 @@ TEloImportResult ImportEloDocuments(const TEloImportRequest& request)
         throw EZeError(LoadResString(rsDeveloper) + QStringLiteral(": ImportEloDocuments 2"));
 
     TEloImportResult result;
+    // A tree without documents (nothing read, or a reading that failed) imports nothing and
+    // leaves no protocol entry.
+    const std::vector<TEloNode*> nodes = request.Tree->Nodes();
+    if (std::none_of(nodes.begin(), nodes.end(), [](const TEloNode* node) { return bool(node->Data); }))
+        return result;
     std::vector<TCustomImportItem*> queued;
     archive.BeginDBImport();
     std::exception_ptr failure;
     try {
-        const std::vector<TEloNode*> nodes = request.Tree->Nodes();
         {
             std::unique_ptr<IProgressWindow> progress = CreateProgressWindow(
                 request.DatabaseFile,
@@ -537,10 +541,11 @@ TEloImportResult ImportEloDocuments(const TEloImportRequest& request)
                     if (!QFileInfo(doc.FileName).isFile())
                         throw EZeError(SafeFormat(LoadResString(rsEloFileVanished), {doc.FileName}));
                     const QStringList values = EloFieldValues(doc, request.Mappings);
-                    if (TCustomImportItem* item = importer.AddFile(doc.FileName, ipsEloOffice, &values)) {
+                    // A file the admission event refuses counts as handed over and not imported:
+                    // the protocol shows it as skipped.
+                    ++result.HandedOver;
+                    if (TCustomImportItem* item = importer.AddFile(doc.FileName, ipsEloOffice, &values))
                         queued.push_back(item);
-                        ++result.HandedOver;
-                    }
                 }
                 progress->Step();
                 if (progress->CheckUserCancel())

@@ -56,6 +56,7 @@ ZV_RESTEXT(rsEloRegister, "registrieren");
 ZV_RESTEXT(rsEloNoApplication, "Für den Dateityp \"%s\" ist keine Anwendung registriert.");
 ZV_RESTEXT(rsEloOpenFileNow, "Möchten Sie die Datei jetzt öffnen?");
 ZV_RESTEXT(rsEloFileVanished, "\"%s\" wurde nicht gefunden.");
+ZV_RESTEXT(rsEloNotCopied, "\"%s\" konnte nicht kopiert werden.");
 
 inline constexpr int kEloImageFound = 0;    // a document whose file was found: imported
 inline constexpr int kEloImageMissing = 65; // a document without file, and the folders above it
@@ -110,7 +111,8 @@ public:
     QStringList Props;
 };
 
-// The folder that holds the "UP" folders as the ".ept" file beside the database names it:
+// The folder that holds the "UP" folders as the ".ept" file beside the database (its name in
+// any case) names it:
 // its bytes from offset 282 as Windows-1252 text, trimmed, cut at the first NUL, "\" read as
 // "/", a leading "@" standing for the database's folder; with trailing "/". Empty when the file
 // is missing or names nothing.
@@ -163,9 +165,11 @@ QStringList EloFieldValues(const TEloDocument& doc, const QStringList& mappings)
 
 // The double click on a document: its caption, project, file and keys, with the question to open
 // a file that exists; Yes copies it into "ELO-Import/" of the per-process temporary folder
-// (an older copy replaced) and opens the copy, never the archive's own file.
+// (an older copy replaced) and opens the copy, never the archive's own file. A copy the desktop
+// does not open is named in an error message.
 void ShowEloDocument(const TEloDocument& doc, QWidget* owner = nullptr);
-// The copy of ShowEloDocument; returns its path. Raises EZeError when it cannot be made.
+// The copy of ShowEloDocument; returns its path. Raises EZeError "Verzeichnis "%s" konnte nicht
+// erstellt werden." or ""%s" konnte nicht kopiert werden." when it cannot be made.
 QString CopyEloFileForViewing(const QString& fileName);
 
 // What the import needs.
@@ -179,13 +183,14 @@ struct TEloImportRequest {
 };
 
 struct TEloImportResult {
-    int HandedOver = 0;
+    int HandedOver = 0;   // also the files the importer's admission event refused
     int Imported = 0;
 };
 
 // Hands every document node with image 0 to the importer (source ipsEloOffice, its field
 // values), runs the importer and writes the protocol entry "ELOoffice Datenbankimport aus ...".
-// The destination is in import mode for the run and leaves it whatever happens. Raises
+// The destination is in import mode for the run and leaves it whatever happens. A tree without
+// documents imports nothing and writes no protocol entry. Raises
 // "TreeView not assigned" without a tree and ""%s" wurde nicht gefunden." for a file that
 // vanished since the reading (nothing imported then).
 TEloImportResult ImportEloDocuments(const TEloImportRequest& request);

@@ -327,10 +327,14 @@ void TFormDBImport::selectSourceFile(const QString& fileName)
     }
     m_source->Reset(fileName);
     m_sourceRead = false;
+    // The archive read before goes with its source: an import after a new file that did not
+    // open must not take the former documents under the new file's name.
+    if (FEloPreviewForm)
+        FEloPreviewForm->Clear();
     EditSrcFile->setText(fileName);
     m_source->FSrcFileType = sftNone;
     const TzeimpSourceFileType kind =
-        DetermineSourceFileType(fileName, FFilterIndex, FDatabaseCategory, FFilter, {}, this);
+        DetermineSourceFileType(fileName, FFilterIndex, FDatabaseCategory, FFilter, EloCheck, this);
     m_source->FSrcFileType = kind;
     if (kind == sftNone || kind == sftTKS || kind == sftUnknown)
         throw EZeError(UnknownFileTypeText());

@@ -105,6 +105,17 @@ public:
     bool ok = false;
 };
 
+// The destination's protocol texts.
+QStringList protocolLines(TArchiveDB& archive)
+{
+    archive.SelectProtocol(QUuid());
+    QStringList lines;
+    TFDQuery& h = archive.QueryHistory();
+    for (h.First(); !h.Eof(); h.Next())
+        lines << h.FieldByName(QStringLiteral("protocol")).AsString();
+    return lines;
+}
+
 TEST(EloImport, AllFilesFoundGiveAnInformationAndNoImages)
 {
     test::ScriptedSeams ui;
@@ -249,10 +260,12 @@ TEST(EloImport, DocumentFolder)
         const char* makeFolder;  // below the archive's folder
         std::optional<QString> answer;  // the input box, when asked
         const char* expected;    // below the archive's folder; "" nothing; "!" the error
+        const char* eptName = "Archiv.ept";
     };
     const QByteArray pad(282, 'x');
     const std::vector<Case> cases = {
         {"@ path", pad + QByteArray("  @Daten\\ELO\\") + '\0' + "Rest", "Daten/ELO/UP000000", std::nullopt, "Daten/ELO/"},
+        {"ept in capitals", pad + "@Daten", "Daten/UP000000", std::nullopt, "Daten/", "ARCHIV.EPT"},
         {"UP000000 beside", {}, "Archiv/UP000000", std::nullopt, "Archiv/"},
         {"ept folder missing", pad + "@Fehlt", "Archiv/UP000000", std::nullopt, "Archiv/"},
         {"_1 proposed and taken", {}, "Archiv_1/UP000000", QString(), "Archiv_1/"},
@@ -265,7 +278,7 @@ TEST(EloImport, DocumentFolder)
         QTemporaryDir dir;
         const QString db = dir.filePath(QStringLiteral("Archiv.mdb"));
         if (!c.ept.isEmpty()) {
-            QFile f(dir.filePath(QStringLiteral("Archiv.ept")));
+            QFile f(dir.filePath(QString::fromLatin1(c.eptName)));
             f.open(QIODevice::WriteOnly);
             f.write(c.ept);
         }
@@ -279,7 +292,12 @@ TEST(EloImport, DocumentFolder)
         }
         const QString expected = QString::fromLatin1(c.expected);
         if (expected == u'!') {
-            EXPECT_THROW(FindEloDocumentFolder(db), EZeError);
+            try {
+                FindEloDocumentFolder(db);
+                ADD_FAILURE() << "no error";
+            } catch (const EZeError& e) {
+                EXPECT_EQ(e.message(), QStringLiteral("Das Verzeichnis \"/nirgends/UP000000/\" wurde nicht gefunden."));
+            }
             continue;
         }
         const QString folder = FindEloDocumentFolder(db);
@@ -382,15 +400,7 @@ public:
         request.Mappings = {QStringLiteral("[Beschreibung]=name"), QStringLiteral("[Alle Tags]=notes")};
     }
     void TearDown() override { SetImporter(nullptr); }
-    QStringList dbProtocol()
-    {
-        p.archive->SelectProtocol(QUuid());
-        QStringList lines;
-        TFDQuery& h = p.archive->QueryHistory();
-        for (h.First(); !h.Eof(); h.Next())
-            lines << h.FieldByName(QStringLiteral("protocol")).AsString();
-        return lines;
-    }
+    QStringList dbProtocol() { return protocolLines(*p.archive); }
 
     test::ImportPlace p;
     test::ScriptedSeams ui;
@@ -445,10 +455,30 @@ TEST_F(EloImportRun, AVanishedFileEndsTheImport)
     EXPECT_EQ(p.documents(), before);
 }
 
+TEST_F(EloImportRun, AFileTheAdmissionRefusesIsCountedAsSkipped)
+{
+    p.refusingEvents << QStringLiteral("OnImporterAddItem:") + elo.node(QStringLiteral("Rechnung"))->Data->FileName;
+    const TEloImportResult r = ImportEloDocuments(request);
+    EXPECT_EQ(r.HandedOver, 2);
+    EXPECT_EQ(r.Imported, 1);
+    EXPECT_TRUE(dbProtocol().contains(QStringLiteral("ELOoffice Datenbankimport aus \"") + elo.databaseFile +
+                                      QStringLiteral("\", 2 Dokumente, 0 Fehler, übersprungen 1")));
+}
+
+// No tree is refused; a tree without documents imports nothing and writes no protocol entry.
 TEST_F(EloImportRun, NoTreeIsRefused)
 {
     request.Tree = nullptr;
     EXPECT_THROW(ImportEloDocuments(request), EZeError);
+    EXPECT_FALSE(p.archive->DBImportRunning());
+
+    const QStringList protocol = dbProtocol();
+    elo.tree.Clear();
+    elo.tree.AddTop(QStringLiteral("Schrank"));
+    request.Tree = &elo.tree;
+    const TEloImportResult r = ImportEloDocuments(request);
+    EXPECT_EQ(r.HandedOver, 0);
+    EXPECT_EQ(dbProtocol(), protocol);
     EXPECT_FALSE(p.archive->DBImportRunning());
 }
 
@@ -489,6 +519,17 @@ TEST(EloImport, DoubleClickOpensACopyInTheWorkFolder)
     QFile copied(copy);
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), QByteArray("neu"));
+    // A copy the desktop does not open is named in an error.
+    InstallDesktopUrlOpener([](const QUrl&) { return false; });
+    {
+        test::ScriptedSeams ui;
+        ui.answer(mrYes);
+        ui.answer(mrOk);
+        ShowEloDocument(doc);
+        ASSERT_EQ(ui.dialogs().size(), 2u);
+        EXPECT_EQ(ui.dialogs()[1].type, TMsgDlgType::mtError);
+        EXPECT_EQ(ui.dialogs()[1].text, u'"' + copy + QStringLiteral("\" kann nicht geöffnet werden."));
+    }
     // A document without file only shows its values.
     test::ScriptedSeams ui;
     ui.answer(mrOk);
@@ -498,24 +539,44 @@ TEST(EloImport, DoubleClickOpensACopyInTheWorkFolder)
     InstallDesktopUrlOpener({});
 }
 
-// The dialog reads a chosen archive into its preview window, shows it, and imports from it.
-TEST(EloImportDialog, PreviewAndImport)
-{
-    test::ImportPlace p;
-    ASSERT_TRUE(p.ready());
-    TImporter* importer = p.importer.get();
-    SetImporter(std::move(p.importer));
-    test::ScriptedSeams ui;
-    ui.allowUnscripted();
+// The import dialog with the program's importer on a place.
+class EloImportDialogRun : public ::testing::Test {
+public:
+    void SetUp() override
     {
-        TFormDBImport form(nullptr, dbcatDocument, p.archive.get());
-        EloArchive elo(&form.Source().SrcConnectionADO());
-        ASSERT_TRUE(elo.ok);
+        ASSERT_TRUE(p.ready());
+        importer = p.importer.get();
+        SetImporter(std::move(p.importer));
+        ui.allowUnscripted();
+    }
+    void TearDown() override { SetImporter(nullptr); }
+    // The folders Schrank > Ordner > Register with the document "Rechnung" and its file, chosen
+    // as the dialog's source.
+    static void choose(EloArchive& elo, TFormDBImport& form)
+    {
         elo.cabinet();
         elo.object(10, 3, 254, QStringLiteral("Rechnung"), 1);
         elo.file(QStringLiteral("UP000000/00000001.pdf"));
         form.Source().FSrcFileType = sftELO;
         form.Source().FSrcDatabaseName = elo.databaseFile;
+    }
+
+    test::ImportPlace p;
+    TImporter* importer = nullptr;
+    test::ScriptedSeams ui;
+};
+
+// The dialog reads a chosen archive into its preview window, shows it, and imports from it.
+TEST_F(EloImportDialogRun, PreviewAndImport)
+{
+    p.place.config.TreeAutoExpand = true;
+    {
+        TFormDBImport form(nullptr, dbcatDocument, p.archive.get());
+        EloArchive elo(&form.Source().SrcConnectionADO());
+        ASSERT_TRUE(elo.ok);
+        choose(elo, form);
+        elo.object(4, 0, 1, QStringLiteral("Ablage"));
+        elo.object(5, 4, 2, QStringLiteral("Post"));
         int shown = 0;
         form.ShowEloPreview = [&](TFormEloPreview& preview) {
             ++shown;
@@ -523,8 +584,16 @@ TEST(EloImportDialog, PreviewAndImport)
             EXPECT_EQ(preview.windowTitle(), QStringLiteral("Vorschau ELOoffice"));
             EXPECT_EQ(preview.size(), form.size() - QSize(16, 16));
             EXPECT_EQ(preview.BtnClose->size(), QSize(102, 24));
-            ASSERT_EQ(preview.FTreeViewElo->topLevelItemCount(), 1);
-            QTreeWidgetItem* doc = preview.FTreeViewElo->topLevelItem(0)->child(0)->child(0)->child(0);
+            ASSERT_EQ(preview.FTreeViewElo->topLevelItemCount(), 2);
+            QTreeWidgetItem* cabinet = preview.FTreeViewElo->topLevelItem(0);
+            QTreeWidgetItem* filing = preview.FTreeViewElo->topLevelItem(1);
+            // The tree's automatic expansion: the chosen node opens and the others close.
+            preview.FTreeViewElo->setCurrentItem(cabinet);
+            EXPECT_TRUE(cabinet->isExpanded());
+            preview.FTreeViewElo->setCurrentItem(filing);
+            EXPECT_TRUE(filing->isExpanded());
+            EXPECT_FALSE(cabinet->isExpanded());
+            QTreeWidgetItem* doc = cabinet->child(0)->child(0)->child(0);
             ASSERT_TRUE(doc);
             EXPECT_TRUE(doc->text(0).startsWith(QStringLiteral("Rechnung (")));
             ASSERT_TRUE(preview.DocumentOf(doc));
@@ -538,7 +607,39 @@ TEST(EloImportDialog, PreviewAndImport)
         EXPECT_EQ(int(p.documents().size()), before + 1);
         EXPECT_EQ(importer->ItemCount(), 0);
     }
-    SetImporter(nullptr);
+}
+
+// A new source that does not open takes the archive read before with it: the import then hands
+// nothing of it over and writes no protocol entry.
+TEST_F(EloImportDialogRun, ANewSourceThatFailsLeavesNothingOfTheFormerArchive)
+{
+    {
+        TFormDBImport form(nullptr, dbcatDocument, p.archive.get());
+        EloArchive elo(&form.Source().SrcConnectionADO());
+        ASSERT_TRUE(elo.ok);
+        choose(elo, form);
+        form.ShowEloPreview = [](TFormEloPreview&) {};
+        form.LoadEloArchive();
+        ASSERT_FALSE(form.FEloPreviewForm->Tree().IsEmpty());
+
+        const QString other = elo.dir.filePath(QStringLiteral("Anderes.mdb"));
+        {
+            QFile f(other);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("keine Access-Datei");
+        }
+        form.FFilter = DbImportSourceFilter(dbcatDocument);
+        form.FFilterIndex = form.FFilter.IdxELO;
+        form.EloCheck = [](const QString&, bool) { return true; };
+        EXPECT_ANY_THROW(form.SelectSourceFile(other));
+        ASSERT_EQ(form.Source().FSrcFileType, sftELO);
+        const QList<int> before = p.documents();
+        const QStringList protocol = protocolLines(*p.archive);
+        form.ImportExecute();
+        EXPECT_EQ(p.documents(), before);
+        EXPECT_EQ(protocolLines(*p.archive), protocol);
+        EXPECT_EQ(importer->ItemCount(), 0);
+    }
 }
 
 TEST(EloImportDialog, OnlyAnArchiveTakesAnArchiveOfDocuments)
