@@ -41,6 +41,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/platform/shell_ops.h"
 #include "foundation/settings/ini_file.h"
+#include "foundation/ui/form_helpers.h"
 #include "foundation/ui/form_settings.h"
 #include "foundation/wait_cursor.h"
 
@@ -145,7 +146,7 @@ TFormZeSysInfo::TFormZeSysInfo(QWidget* parent) : QDialog(parent)
         if (!item)
             return;
         if (m_treeAutoExpand)
-            autoExpand(item);
+            AutoExpandTreeItem(item);
         try {
             ShowPage(absoluteIndexOf(item));
         } catch (...) {
@@ -201,23 +202,6 @@ void TFormZeSysInfo::showEvent(QShowEvent* event)
     TreeViewCategory->setCurrentItem(NodeAt(0));
     // The opening selection keeps "Datenbanken" open; from now on the tree follows the user.
     m_treeAutoExpand = ConfigurationOrDefaults().TreeAutoExpand;
-}
-
-void TFormZeSysInfo::autoExpand(QTreeWidgetItem* item)
-{
-    // As the user moves through the tree, the chosen node opens and every node off its path
-    // closes.
-    item->setExpanded(true);
-    for (QTreeWidgetItemIterator it(TreeViewCategory); *it; ++it) {
-        QTreeWidgetItem* node = *it;
-        if (node == item || node->childCount() == 0)
-            continue;
-        bool onPath = false;
-        for (QTreeWidgetItem* parent = item->parent(); parent && !onPath; parent = parent->parent())
-            onPath = parent == node;
-        if (!onPath)
-            node->setExpanded(false);
-    }
 }
 
 void TFormZeSysInfo::done(int result)

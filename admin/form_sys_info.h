@@ -63,7 +63,6 @@ private:
     void beginPage();
     void endPage();
     int absoluteIndexOf(QTreeWidgetItem* item) const;
-    void autoExpand(QTreeWidgetItem* item);
 
     std::unique_ptr<TSysInfoReport> m_report;
     QTextDocument* m_reportDocument = nullptr;

@@ -65,8 +65,6 @@ constexpr TDefaultRule kActRules[] = {
     {sftACT, "LASTRESULTS", "lastremark"},    {sftACT, "NAMEPREFIX", "honorific"},
 };
 
-QString bracketed(const ResText& text) { return u'[' + LoadResString(text) + u']'; }
-
 bool isMemo(const TField& field)
 {
     const TFieldType type = field.DataType();
@@ -153,7 +151,7 @@ void TDbImportMapModel::FillSourceFields(TzeimpSourceFileType kind, TDataSet* so
     m_rows.clear();
     if (kind == sftELO) {
         for (const ResText* text : {&rsDbImpFolderStructure, &rsDbImpDescription, &rsDbImpAllTags})
-            m_rows.push_back({bracketed(*text), {}});
+            m_rows.push_back({BracketedSourceName(*text), {}});
         for (const QString& name : eloKeyNames)
             m_rows.push_back({name, {}});
     } else if (kind == sftR2F) {
@@ -282,11 +280,11 @@ QString DefaultDestination(TzeimpSourceFileType kind, TDatabaseCategory destinat
         *keep = false;
     QString lookup = sourceName;
     if (kind == sftELO) {
-        if (sourceName == bracketed(rsDbImpFolderStructure))
+        if (sourceName == BracketedSourceName(rsDbImpFolderStructure))
             lookup = QStringLiteral("project");
-        else if (sourceName == bracketed(rsDbImpDescription))
+        else if (sourceName == BracketedSourceName(rsDbImpDescription))
             lookup = QStringLiteral("name");
-        else if (sourceName == bracketed(rsDbImpAllTags))
+        else if (sourceName == BracketedSourceName(rsDbImpAllTags))
             lookup = QStringLiteral("notes");
     }
     for (const TDefaultRule& rule : kExactRules) {
@@ -309,6 +307,11 @@ QString DefaultDestination(TzeimpSourceFileType kind, TDatabaseCategory destinat
         if (field.compare(lookup, Qt::CaseInsensitive) == 0)
             return field;
     return {};
+}
+
+QString BracketedSourceName(const ResText& text)
+{
+    return u'[' + LoadResString(text) + u']';
 }
 
 QStringList EloKeyNames(TFDConnection& connection)

@@ -127,6 +127,9 @@ private:
 QString DefaultDestination(TzeimpSourceFileType kind, TDatabaseCategory destinationCategory, const QString& sourceName,
                            const QStringList& destinationFields, bool* keep = nullptr);
 
+// The name of an ELOoffice pseudo source: the text in brackets ("[Alle Tags]").
+QString BracketedSourceName(const ResText& text);
+
 // The key names of an ELOoffice archive ("SELECT DISTINCT okeyname FROM objkeys") on its
 // connection, in the order returned. Database errors pass on.
 QStringList EloKeyNames(TFDConnection& connection);

@@ -70,18 +70,6 @@ void setSqliteParams(TFDConnection& connection, const QString& fileName)
     connection.Params().SetValue(QStringLiteral("OpenMode"), QStringLiteral("ReadOnly"));
 }
 
-// Whether a file of the name with the extension lies beside it, in any case (archives copied
-// from other systems often have their names in capitals).
-bool hasCompanion(const QFileInfo& info, const char* ext)
-{
-    const QString wanted = info.completeBaseName() + QLatin1String(ext);
-    const QStringList names = QDir(info.path()).entryList(QDir::Files | QDir::Hidden);
-    for (const QString& name : names)
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 // The table of a source in a select: as it stands when it is a plain SQL name, else in brackets,
 // which both SQLite and the Access driver read (a table of an Access file may have blanks in
 // its name). A name with "]" cannot be written so and is refused.
@@ -103,6 +91,20 @@ bool hasTables(const QStringList& names, const char* const* tables, size_t count
 }
 
 }  // namespace
+
+QString CompanionFile(const QString& fileName, const QString& extension)
+{
+    const QFileInfo info(fileName);
+    const QString wanted = info.completeBaseName() + extension;
+    const QString exact = info.path() + u'/' + wanted;
+    if (QFileInfo(exact).isFile())
+        return exact;
+    const QStringList names = QDir(info.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : names)
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return info.path() + u'/' + name;
+    return {};
+}
 
 TDbImportFilter DbImportSourceFilter(TDatabaseCategory category)
 {
@@ -168,7 +170,7 @@ bool IsEloOfficeDatabase(const QString& fileName, bool quick)
         if (info.suffix().compare(u"mdb", Qt::CaseInsensitive) != 0)
             return false;
         for (const char* ext : {".edc", ".eky", ".ept"})
-            if (!hasCompanion(info, ext))
+            if (CompanionFile(fileName, QLatin1String(ext)).isEmpty())
                 return false;
     }
     QStringList tables;

@@ -71,6 +71,11 @@ bool DestinationAcceptsKind(TDatabaseCategory category, TzeimpSourceFileType kin
 QString UnknownFileTypeText();
 QString UnknownFormatText();
 
+// The file beside `fileName` with its base name and the extension (".ept"), found in any case
+// (archives copied from other systems often have their names in capitals), the exact spelling
+// first; empty when there is none.
+QString CompanionFile(const QString& fileName, const QString& extension);
+
 // Whether the file is an ELOoffice archive. The full check wants the extension ".mdb" (any
 // case) and the files of the same base name with ".edc", ".eky" and ".ept" beside it, then the
 // tables "activity", "actopt", "alerts", "destman", "dochistory", "elocolor", "objekte",

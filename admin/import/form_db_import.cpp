@@ -21,6 +21,8 @@
 #include "admin/import/act_import.h"
 #include "admin/import/db_import_exchange.h"
 #include "admin/import/db_import_map.h"
+#include "admin/import/elo_import.h"
+#include "admin/import/form_elo_preview.h"
 #include "admin/import/mapping_grid.h"
 #include "admin/import/rack2filer_import.h"
 #include "archive/archive_db.h"
@@ -328,10 +330,14 @@ void TFormDBImport::selectSourceFile(const QString& fileName)
     }
     m_source->Reset(fileName);
     m_sourceRead = false;
+    // The archive read before goes with its source: an import after a new file that did not
+    // open must not take the former documents under the new file's name.
+    if (FEloPreviewForm)
+        FEloPreviewForm->Clear();
     EditSrcFile->setText(fileName);
     m_source->FSrcFileType = sftNone;
     const TzeimpSourceFileType kind =
-        DetermineSourceFileType(fileName, FFilterIndex, FDatabaseCategory, FFilter, {}, this);
+        DetermineSourceFileType(fileName, FFilterIndex, FDatabaseCategory, FFilter, EloCheck, this);
     m_source->FSrcFileType = kind;
     if (kind == sftNone || kind == sftTKS || kind == sftUnknown)
         throw EZeError(UnknownFileTypeText());
@@ -344,6 +350,8 @@ void TFormDBImport::selectSourceFile(const QString& fileName)
             m_source->OpenSourceDatabase();
         m_source->OpenSourceTable();
     }
+    if (kind == sftELO)
+        LoadEloArchive();
     m_sourceRead = true;
     fillGrid();
     cxGridMap->Model().ApplyDefaultMapping(kind, FDatabaseCategory);
@@ -412,9 +420,8 @@ void TFormDBImport::ImportExecute()
         ImportRack2Filer();
         return;
     case sftELO:
-        // These kinds are read by import routines of their own, which this program does not
-        // have yet.
-        throw EZeError(UnknownFormatText());
+        ImportEloArchive();
+        return;
     case sftRIR: case sftZESL: case sftZEEN: case sftZECS: case sftAccess: case sftAdoCSV: case sftZeCSV:
     case sftQDR: case sftACT: {
         if (!sourceReady())
@@ -471,6 +478,37 @@ void TFormDBImport::ImportRack2Filer()
         throw;
     }
     src.FSrcDataset = nullptr;
+}
+
+void TFormDBImport::LoadEloArchive()
+{
+    if (FDatabaseCategory != dbcatDocument)
+        throw EZeError(SafeFormat(LoadResString(rsEloNotPossibleInView), {FDestDB->ContentTypeCaption()}));
+    if (!FEloPreviewForm)
+        FEloPreviewForm = new TFormEloPreview(this);
+    FEloPreviewForm->Clear();
+    auto* archive = dynamic_cast<TArchiveDB*>(FDestDB);
+    const TEloLoadResult result = LoadEloArchiveTree(FEloPreviewForm->Tree(), m_source->SrcConnectionADO(),
+                                                     m_source->FSrcDatabaseName, archive ? archive->ApplDB() : nullptr,
+                                                     this);
+    FEloPreviewForm->Refresh(result.ShowImages);
+    if (FEloPreviewForm->Tree().IsEmpty())
+        return;
+    if (ShowEloPreview)
+        ShowEloPreview(*FEloPreviewForm);
+    else
+        FEloPreviewForm->exec();
+}
+
+void TFormDBImport::ImportEloArchive()
+{
+    TEloImportRequest request;
+    request.Tree = FEloPreviewForm ? &FEloPreviewForm->Tree() : nullptr;
+    request.DatabaseFile = m_source->FSrcDatabaseName;
+    request.Destination = dynamic_cast<TArchiveDB*>(FDestDB);
+    request.Mappings = cxGridMap->Model().CollectMappings();
+    request.Owner = this;
+    ImportEloDocuments(request);
 }
 
 bool TFormDBImport::sourceReady()

@@ -24,6 +24,7 @@ namespace zv {
 
 class TAdaptableDatabase;
 class TDataSet;
+class TFormEloPreview;
 class TMappingGrid;
 
 // The help contexts of the dialog.
@@ -81,6 +82,8 @@ public:
     // How the source file is chosen: gets the initial folder, returns false when cancelled,
     // else the file and the filter entry (from 1) it was chosen under. Empty: the open dialog.
     std::function<bool(const QString& initialDir, QString& fileName, int& filterIndex)> ChooseSourceFile;
+    // How an ELOoffice archive is recognised (empty: IsEloOfficeDatabase).
+    TEloCheck EloCheck;
     // How a map file is chosen for loading (save false) or saving; empty result: cancelled.
     // Empty function: the file dialogs.
     std::function<QString(bool save, const QString& initialDir)> ChooseMapFile;
@@ -104,7 +107,7 @@ public:
     void BtnMapSaveClick();
 
     // Takes a chosen file as the new source: refuses the destination itself (the former source
-    // stays), recognises the kind, opens the source, fills the grid and applies the default
+    // stays), empties the ELOoffice preview tree of the former source, recognises the kind, opens the source, fills the grid and applies the default
     // mapping; raises the refusals and the errors of opening.
     void SelectSourceFile(const QString& fileName);
     // The source dialog switched to the filter entry: for the Rack2-Filer Smart entry the
@@ -117,6 +120,15 @@ public:
     // then the mapped-table import of that table. Raises the errors that end the run.
     void ImportRack2Filer();
     void UpdateControls();
+
+    // The ELOoffice archive chosen as the source: its tree read into the preview window, which
+    // is shown (refused for a destination that is no archive); and its import.
+    void LoadEloArchive();
+    void ImportEloArchive();
+    // The preview window, made on first use and kept with the dialog, and how it is shown
+    // (empty: modally).
+    TFormEloPreview* FEloPreviewForm = nullptr;
+    std::function<void(TFormEloPreview&)> ShowEloPreview;
 
 protected:
     void showEvent(QShowEvent* event) override;

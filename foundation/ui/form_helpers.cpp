@@ -13,6 +13,8 @@
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "foundation/common_helpers.h"
 #include "foundation/settings/configuration.h"
@@ -346,6 +348,26 @@ void SetCheckedSilently(QAbstractButton* checkBox, bool checked)
         return;
     const QSignalBlocker blocker(checkBox);
     checkBox->setChecked(checked);
+}
+
+void AutoExpandTreeItem(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    item->setExpanded(true);
+    QTreeWidget* tree = item->treeWidget();
+    if (!tree)
+        return;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QTreeWidgetItem* node = *it;
+        if (node == item || node->childCount() == 0)
+            continue;
+        bool onPath = false;
+        for (QTreeWidgetItem* parent = item->parent(); parent && !onPath; parent = parent->parent())
+            onPath = parent == node;
+        if (!onPath)
+            node->setExpanded(false);
+    }
 }
 
 }  // namespace zv

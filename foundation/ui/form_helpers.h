@@ -20,6 +20,7 @@ class QAbstractButton;
 class QAbstractItemView;
 class QFrame;
 class QLabel;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace zv {
@@ -132,5 +133,9 @@ bool IsControlProtected(const QWidget* control);
 
 // Sets the check state with the button's signals held back (also when setting raises).
 void SetCheckedSilently(QAbstractButton* checkBox, bool checked);
+
+// The automatic expansion of trees (the user setting TreeAutoExpand) for the item the user
+// moved to: it opens, and every item of its tree off its path closes.
+void AutoExpandTreeItem(QTreeWidgetItem* item);
 
 }  // namespace zv
