@@ -107,16 +107,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=6"),
-                            const_cast<char*>("--benchmark_enable_random_interleaving=true")};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    zv::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("expand", "BM_Expand", "expand", "BM_Replace", "replace", "ms");
-    reporter.printRatio("log", "BM_Log", "log", "BM_EmptyLoop", "empty loop", "us");
-    reporter.printRatio("hook log", "BM_HookLog", "hook log", "BM_EmptyLoop", "empty loop", "us");
-    benchmark::Shutdown();
+    zv::bench::RunInterleavedRatios(argc, argv, {
+        {"expand", "BM_Expand", "expand", "BM_Replace", "replace", "ms"},
+        {"log", "BM_Log", "log", "BM_EmptyLoop", "empty loop", "us"},
+        {"hook log", "BM_HookLog", "hook log", "BM_EmptyLoop", "empty loop", "us"},
+    });
     return 0;
 }

@@ -86,16 +86,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // Six runs of each, alternating in random order, as the single-ratio programs do.
-    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=6"),
-                            const_cast<char*>("--benchmark_enable_random_interleaving=true")};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    zv::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("change", "BM_EditorChange", "change", "BM_Reset", "rebuild", "ms");
-    reporter.printRatio("new item", "BM_EditorNewItem", "new item", "BM_Reset", "rebuild", "ms");
-    benchmark::Shutdown();
+    zv::bench::RunInterleavedRatios(argc, argv, {
+        {"change", "BM_EditorChange", "change", "BM_Reset", "rebuild", "ms"},
+        {"new item", "BM_EditorNewItem", "new item", "BM_Reset", "rebuild", "ms"},
+    });
     return 0;
 }

@@ -42,11 +42,20 @@ public:
     std::map<std::string, double> times;
 };
 
+// One ratio line of a benchmark program (see RatioReporter::printRatio).
+struct RatioLine {
+    const char* label;
+    const char* benchmark;
+    const char* shown;
+    const char* baseline;
+    const char* baseShown;
+    const char* unit;
+};
+
 // Runs the registered benchmarks six times each, alternating in random order, so that neither
 // finds the heap as the other left it (flags on the command line come later and win), and
-// prints the ratio of the benchmark against its baseline (see RatioReporter::printRatio).
-inline void RunInterleavedRatio(int argc, char** argv, const char* label, const char* benchmark, const char* shown,
-                                const char* baseline, const char* baseShown, const char* unit)
+// prints each ratio line.
+inline void RunInterleavedRatios(int argc, char** argv, const std::vector<RatioLine>& lines)
 {
     std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=6"),
                             const_cast<char*>("--benchmark_enable_random_interleaving=true")};
@@ -55,8 +64,16 @@ inline void RunInterleavedRatio(int argc, char** argv, const char* label, const 
     benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio(label, benchmark, shown, baseline, baseShown, unit);
+    for (const RatioLine& l : lines)
+        reporter.printRatio(l.label, l.benchmark, l.shown, l.baseline, l.baseShown, l.unit);
     benchmark::Shutdown();
+}
+
+// The same for a program with one ratio.
+inline void RunInterleavedRatio(int argc, char** argv, const char* label, const char* benchmark, const char* shown,
+                                const char* baseline, const char* baseShown, const char* unit)
+{
+    RunInterleavedRatios(argc, argv, {{label, benchmark, shown, baseline, baseShown, unit}});
 }
 
 }  // namespace zv::bench

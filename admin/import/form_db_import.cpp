@@ -528,40 +528,39 @@ bool TFormDBImport::sourceReady()
     throw EZeError(SafeFormat(LoadResString(rsDbImpSourceNotOpen), {src.FFileName}));
 }
 
-void TFormDBImport::BtnMapLoadClick()
+QString TFormDBImport::chooseMapFileName(bool save)
 {
     QString fileName;
     if (ChooseMapFile) {
-        fileName = ChooseMapFile(false, FMapDir);
+        fileName = ChooseMapFile(save, FMapDir);
     } else {
-        QFileDialog dialog(this, LoadResString(rsDbImpMapLoadTitle), FMapDir, toQtFileFilter(LoadResString(rsDbImpMapFilter)));
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        QFileDialog dialog(this, LoadResString(save ? rsDbImpMapSaveTitle : rsDbImpMapLoadTitle), FMapDir,
+                           toQtFileFilter(LoadResString(rsDbImpMapFilter)));
+        if (save)
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+        else
+            dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(QStringLiteral("map"));
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             fileName = dialog.selectedFiles().first();
     }
-    if (fileName.isEmpty())
-        return;
-    FMapDir = QFileInfo(fileName).absolutePath();
-    cxGridMap->Model().ApplyMappings(LoadMapFile(fileName));
+    if (!fileName.isEmpty())
+        FMapDir = QFileInfo(fileName).absolutePath();
+    return fileName;
+}
+
+void TFormDBImport::BtnMapLoadClick()
+{
+    const QString fileName = chooseMapFileName(false);
+    if (!fileName.isEmpty())
+        cxGridMap->Model().ApplyMappings(LoadMapFile(fileName));
 }
 
 void TFormDBImport::BtnMapSaveClick()
 {
-    QString fileName;
-    if (ChooseMapFile) {
-        fileName = ChooseMapFile(true, FMapDir);
-    } else {
-        QFileDialog dialog(this, LoadResString(rsDbImpMapSaveTitle), FMapDir, toQtFileFilter(LoadResString(rsDbImpMapFilter)));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("map"));
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            fileName = dialog.selectedFiles().first();
-    }
-    if (fileName.isEmpty())
-        return;
-    FMapDir = QFileInfo(fileName).absolutePath();
-    SaveMapFile(fileName, cxGridMap->Model().CollectMappings());
+    const QString fileName = chooseMapFileName(true);
+    if (!fileName.isEmpty())
+        SaveMapFile(fileName, cxGridMap->Model().CollectMappings());
 }
 
 }  // namespace zv

@@ -141,6 +141,9 @@ private:
     // Whether the source dataset is open for the import. Else reports an empty source (false),
     // or raises the text-driver refusal or that the source did not open.
     bool sourceReady();
+    // The map file to load or save, through ChooseMapFile or the file dialog; empty when
+    // cancelled. A chosen file's folder becomes the next start folder.
+    QString chooseMapFileName(bool save);
 
     std::unique_ptr<TDbImportSource> m_source;
     bool FFirstShow = true;
