@@ -10,7 +10,11 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <QLineEdit>
+
+#include "admin/form_edit_fields.h"
 #include "admin/install_points.h"
+#include "archive/archive_db.h"
 #include "database/secure_setting_text.h"
 #include "forms/ze_action.h"
 #include "foundation/ui/context_help.h"
@@ -18,7 +22,9 @@
 #include "options/form_options.h"
 #include "options/form_secure_user_rights.h"
 #include "options/options_main_window.h"
+#include "output/forms/form_document_template.h"
 #include "output/templates/template_option_frames.h"
+#include "tests/archive/archive_support.h"
 #include "tests/options/options_test_support.h"
 #include "tests/support/scripted_seams.h"
 
@@ -48,6 +54,40 @@ struct ShownForm {
     QStringList known{QStringLiteral("PC\\otto")};
     int listings = 0;
 };
+
+// The real dialog installed for the callers below while it lives.
+struct RealDialogs {
+    RealDialogs() { InstallSecureUserRightsForms(); }
+    ~RealDialogs()
+    {
+        InstallSecureUserRightsItemFormFactory(previousItem);
+        InstallSecureUserRightsFormFactory(previousTemplate);
+    }
+    SecureUserRightsItemFormFactory previousItem = InstallSecureUserRightsItemFormFactory({});
+    SecureUserRightsFormFactory previousTemplate = InstallSecureUserRightsFormFactory({});
+};
+
+// A new, open SQLite archive of the place.
+std::unique_ptr<TArchiveDB> openArchive(test::ArchivePlace& place)
+{
+    std::unique_ptr<TArchiveDB> archive = place.archive();
+    if (!archive->CreateNewDatabase(nullptr))
+        return nullptr;
+    archive->Open();
+    return archive;
+}
+
+// Once the modal loop runs: notes the shared dialog's caption, picks nobody and presses OK.
+void chooseNobodyWhenShown(QString& title)
+{
+    QTimer::singleShot(0, [&title] {
+        TFormSecureUserRights* form = FormSecureUserRights();
+        ASSERT_NE(form, nullptr);
+        title = form->windowTitle();
+        form->RBNobody->setChecked(true);
+        form->BtnOk->click();
+    });
+}
 
 TSecureRightsView commandView(const QString& name, const QString& setting)
 {
@@ -254,22 +294,16 @@ TEST(FormSecureUserRights, OkWithoutAccountKeepsTheDialogOpen)
 TEST(FormSecureUserRights, SharedInstanceServesTheCallersBelow)
 {
     ASSERT_TRUE(kPointsRegistered);
-    const auto previousItem = InstallSecureUserRightsItemFormFactory({});
-    const auto previousTemplate = InstallSecureUserRightsFormFactory({});
-    InstallSecureUserRightsForms();
+    const RealDialogs installed;
     ASSERT_TRUE(SecureUserRightsItemFormAvailable());
     ASSERT_TRUE(SecureUserRightsFormAvailable());
     {
         std::unique_ptr<ISecureUserRightsItemForm> field = CreateSecureUserRightsItemForm(nullptr);
-        QTimer::singleShot(0, [] {
-            TFormSecureUserRights* form = FormSecureUserRights();
-            ASSERT_NE(form, nullptr);
-            EXPECT_EQ(form->windowTitle(), QStringLiteral("Sichtbarkeit Datenfeld NAME"));
-            form->RBNobody->setChecked(true);
-            form->BtnOk->click();
-        });
+        QString title;
+        chooseNobodyWhenShown(title);
         field->ShowForm(QStringLiteral("Sichtbarkeit"), QStringLiteral("Sichtbarkeit Datenfeld NAME"),
                         QStringLiteral("für jeden"));
+        EXPECT_EQ(title, QStringLiteral("Sichtbarkeit Datenfeld NAME"));
         EXPECT_EQ(field->ModalResult(), mrOk);
         EXPECT_EQ(field->GetSecureSetting(), QStringLiteral("für niemanden"));
         TFormSecureUserRights* shared = FormSecureUserRights();
@@ -292,8 +326,57 @@ TEST(FormSecureUserRights, SharedInstanceServesTheCallersBelow)
         SharedFormSecureUserRights();
     }
     EXPECT_EQ(FormSecureUserRights(), nullptr);
-    InstallSecureUserRightsItemFormFactory(previousItem);
-    InstallSecureUserRightsFormFactory(previousTemplate);
+}
+
+// The document template editor opens the real dialog from its visibility button and frees
+// the shared instance when it is destroyed.
+TEST(FormSecureUserRights, TemplateEditorOpensTheRealDialog)
+{
+    test::ArchivePlace place{test::Engine::SQLite};
+    ASSERT_TRUE(place.ready());
+    place.ui.allowUnscripted();
+    std::unique_ptr<TArchiveDB> archive = openArchive(place);
+    ASSERT_NE(archive, nullptr);
+    const RealDialogs installed;
+    {
+        TFormDocumentTemplate editor(*archive);
+        editor.NewTemplate();
+        editor.EditName->setText(QStringLiteral("Brief"));
+        QString title;
+        chooseNobodyWhenShown(title);
+        editor.EditSecureVisiblePropertiesButtonClick();
+        EXPECT_EQ(title, QStringLiteral("Dokumentvorlage \"Brief\""));
+        EXPECT_EQ(editor.EditSecureVisible->text(), QStringLiteral("für niemanden"));
+        EXPECT_NE(FormSecureUserRights(), nullptr);
+    }
+    EXPECT_EQ(FormSecureUserRights(), nullptr);
+}
+
+// The field editor's visibility box opens the real dialog; the editor frees it when destroyed.
+TEST(FormSecureUserRights, FieldEditorOpensTheRealDialog)
+{
+    test::ArchivePlace place(test::Engine::SQLite);
+    ASSERT_TRUE(place.ready());
+    std::unique_ptr<TArchiveDB> archive = openArchive(place);
+    ASSERT_NE(archive, nullptr);
+    archive->QueryDoc().Open(QStringLiteral("SELECT * FROM document WHERE docid=-1"));
+    const RealDialogs installed;
+    {
+        TFormEditFields form;
+        form.SetDatabase(archive.get());
+        form.show();
+        form.BtnNew->click();
+        ASSERT_TRUE(form.BtnSecureVisible->isEnabled());
+        QString title;
+        chooseNobodyWhenShown(title);
+        form.BtnSecureVisible->click();
+        EXPECT_TRUE(title.startsWith(QStringLiteral("Sichtbarkeit Datenfeld "))) << title.toStdString();
+        EXPECT_EQ(form.EditSecureVisible->text(), QStringLiteral("für niemanden"));
+        place.ui.answer(mrYes);
+        form.BtnAbortChanges->click();
+        form.close();
+    }
+    EXPECT_EQ(FormSecureUserRights(), nullptr);
 }
 
 }  // namespace
