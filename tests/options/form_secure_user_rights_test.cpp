@@ -173,6 +173,27 @@ TEST(FormSecureUserRights, EachKindShowsItsTextsAndChoices)
     }
 }
 
+// The command form reads caption, hint and help context from the action itself.
+TEST(FormSecureUserRights, CommandIsDescribedByItsAction)
+{
+    TZeAction action(QStringLiteral("&Exportieren"), nullptr);
+    action.setObjectName(QStringLiteral("ActExport"));
+    action.setToolTip(QStringLiteral("Export"));
+    SetHelpContext(&action, 0);
+    TFormSecureUserRights form;
+    QString info;
+    bool helpEnabled = true;
+    QTimer::singleShot(0, [&] {
+        info = form.LabelActionInfo->text();
+        helpEnabled = form.BtnMenuItemHelp->isEnabled();
+        form.BtnCancel->click();
+    });
+    EXPECT_EQ(form.ShowForm(action, QStringLiteral("Datei"), QStringLiteral("für jeden")), mrCancel);
+    EXPECT_EQ(info, QStringLiteral("Menü: Datei\r\nBezeichnung: Exportieren\r\nHinweis: Export"));
+    EXPECT_FALSE(helpEnabled);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Sichtbarkeit für Befehl \"Exportieren\""));
+}
+
 // The document-open command stays visible for everyone whatever is stored; the next item shown
 // in the same dialog offers every choice again.
 TEST(FormSecureUserRights, DocumentOpenCommandStaysForEveryone)
