@@ -43,6 +43,7 @@
 #include "foundation/web_helpers.h"
 #include "mainwindow/shell/admin_main_window.h"
 #include "options/form_options.h"
+#include "options/form_secure_user_rights.h"
 #include "mainwindow/shell/main_hooks.h"
 #include "output/blockchain/blockchain_proof.h"
 #include "output/forms/form_auditing.h"
@@ -126,6 +127,9 @@ int main(int argc, char* argv[])
     zv::InstallShowOptionsDialogHook([](QWidget* owner, const QString& pageName) {
         zv::ShowOptionsDialog(owner, pageName, true);
     });
+
+    // The shared visibility dialog of the field editor's rights boxes and the template editor.
+    zv::InstallSecureUserRightsForms();
 
     const int result = zv::RunProgramModules(zv::ProgramModuleFactories(), [&app] {
         zv::ReportShownWindowOnRequest();

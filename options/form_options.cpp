@@ -61,6 +61,7 @@
 #include "foundation/ui/image_lists.h"
 #include "foundation/ui_seams.h"
 #include "options/form_options_widgets.h"
+#include "options/form_secure_user_rights.h"
 #include "options/option_table.h"
 #include "options/options_main_window.h"
 
@@ -1484,6 +1485,8 @@ void TFormOptions::FormDestroy()
         if (!fileName.isEmpty())
             WriteRememberedPage(fileName, ActivePageIndex());
     }
+    // The security pages' visibility dialog is freed with the dialog that opened it.
+    FreeFormSecureUserRights();
     if (m_importSuspended) {
         // A dialog destroyed without closing still lets the import go on.
         m_importSuspended = false;
