@@ -43,9 +43,11 @@
 #include "foundation/web_helpers.h"
 #include "mainwindow/shell/admin_main_window.h"
 #include "options/form_options.h"
+#include "options/frame_opt_default_fields.h"
 #include "mainwindow/shell/main_hooks.h"
 #include "output/blockchain/blockchain_proof.h"
 #include "output/forms/form_auditing.h"
+#include "output/templates/template_option_frames.h"
 #include "scanning/frames/sceye_frame_options.h"
 #include "scanning/ocr/ocr_document.h"
 #include "scripting/macro/macro_install.h"
@@ -126,6 +128,8 @@ int main(int argc, char* argv[])
     zv::InstallShowOptionsDialogHook([](QWidget* owner, const QString& pageName) {
         zv::ShowOptionsDialog(owner, pageName, true);
     });
+    // The default-field frame of the document-template editor.
+    zv::InstallDefaultFieldsFrameFactory(&zv::CreateOptDefaultFieldsFrame);
 
     const int result = zv::RunProgramModules(zv::ProgramModuleFactories(), [&app] {
         zv::ReportShownWindowOnRequest();
