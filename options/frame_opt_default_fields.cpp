@@ -409,36 +409,45 @@ QString qtFilter()
     const QStringList parts = LoadResString(rsDefFldFileFilter).split(u'|');
     QStringList entries;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        entries << parts.at(i);
+        entries << (parts.at(i).contains(u'(') ? parts.at(i) : parts.at(i) + u" ("_s + parts.at(i + 1) + u')');
     return entries.join(u";;"_s);
+}
+
+// The chosen file of the grid's open or save dialog; empty when cancelled. Saving asks before
+// it overwrites, opening takes only an existing file.
+QString chooseGridFile(QWidget* parent, bool save)
+{
+    QFileDialog dialog(parent, LoadResString(save ? rsDefFldSaveTitle : rsDefFldLoadTitle));
+    if (save)
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+    else
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(u"txt"_s);
+    dialog.setNameFilter(qtFilter());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
 }
 
 }  // namespace
 
 void TFrameOptDefaultFields::MGridSaveClick()
 {
-    QFileDialog dialog(this, LoadResString(rsDefFldSaveTitle));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(u"txt"_s);
-    dialog.setNameFilter(qtFilter());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    SaveGridToFile(dialog.selectedFiles().first());
+    const QString fileName = chooseGridFile(this, true);
+    if (!fileName.isEmpty())
+        SaveGridToFile(fileName);
 }
 
 void TFrameOptDefaultFields::MGridLoadClick()
 {
-    QFileDialog dialog(this, LoadResString(rsDefFldLoadTitle));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(u"txt"_s);
-    dialog.setNameFilter(qtFilter());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString fileName = chooseGridFile(this, false);
+    if (fileName.isEmpty())
         return;
     if (MessageDlgText(this, LoadResString(rsDefFldOverwrite), TMsgDlgType::mtConfirmation,
                        TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0, TMsgDlgBtn::mbYes)
         != mrYes)
         return;
-    LoadGridFromFile(dialog.selectedFiles().first());
+    LoadGridFromFile(fileName);
 }
 
 TDefaultFieldsFrameAdapter::TDefaultFieldsFrameAdapter(QWidget* parent, TArchiveDB& archive)
