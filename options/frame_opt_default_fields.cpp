@@ -1,5 +1,14 @@
 #include "options/frame_opt_default_fields.h"
 
+#include "archive/archive_db.h"
+#include "database/field_attrs.h"
+#include "database/query_document.h"
+#include "foundation/exceptions.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/text_helpers.h"
+#include "foundation/ui_seams.h"
+#include "foundation/ze_error.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -15,14 +24,6 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QToolTip>
-
-#include "archive/archive_db.h"
-#include "database/field_attrs.h"
-#include "database/query_document.h"
-#include "foundation/settings/configuration.h"
-#include "foundation/text_helpers.h"
-#include "foundation/ui_seams.h"
-#include "foundation/ze_error.h"
 
 using namespace Qt::StringLiterals;
 
@@ -50,7 +51,11 @@ int dropDownCount()
 // The value column's editor: an editable combo box of the focused row's presets.
 class ValueDelegate : public QStyledItemDelegate {
 public:
-    ValueDelegate(const TFrameOptDefaultFields& frame, QObject* parent) : QStyledItemDelegate(parent), m_frame(frame) {}
+    ValueDelegate(const TFrameOptDefaultFields& frame, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_frame(frame)
+    {
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
@@ -73,14 +78,16 @@ private:
     const TFrameOptDefaultFields& m_frame;
 };
 
-}  // namespace
+} // namespace
 
 OptRestApiDialogHook InstallOptRestApiDialogHook(OptRestApiDialogHook hook)
 {
     return std::exchange(optRestApiDialog(), std::move(hook));
 }
 
-TFrameOptDefaultFields::TFrameOptDefaultFields(TArchiveDB* archive, QWidget* parent) : QWidget(parent), m_archive(archive)
+TFrameOptDefaultFields::TFrameOptDefaultFields(TArchiveDB* archive, QWidget* parent)
+    : QWidget(parent)
+    , m_archive(archive)
 {
     setObjectName(u"FrameOptDefaultFields"_s);
     LabelImportDefaults = new QLabel(this);
@@ -129,31 +136,33 @@ TFrameOptDefaultFields::TFrameOptDefaultFields(TArchiveDB* archive, QWidget* par
     layout->addWidget(CoboxAutoCapture, 3, 1, 1, 2);
     layout->addWidget(BtnOptRestApi, 3, 3);
 
-    connect(BtnSearchField, &QToolButton::clicked, this, [this] { BtnSearchFieldClick(); });
-    connect(BtnGridDefaultFields, &QToolButton::clicked, this, [this] { BtnGridDefaultFieldsClick(); });
-    connect(MGridLoad, &QAction::triggered, this, [this] { MGridLoadClick(); });
-    connect(MGridSave, &QAction::triggered, this, [this] { MGridSaveClick(); });
-    connect(BtnOptRestApi, &QPushButton::clicked, this, [this] { BtnOptRestApiClick(); });
+    connect(BtnSearchField, &QToolButton::clicked, this, CaughtSlot([this] { BtnSearchFieldClick(); }));
+    connect(BtnGridDefaultFields, &QToolButton::clicked, this,
+        CaughtSlot([this] { BtnGridDefaultFieldsClick(); }));
+    connect(MGridLoad, &QAction::triggered, this, CaughtSlot([this] { MGridLoadClick(); }));
+    connect(MGridSave, &QAction::triggered, this, CaughtSlot([this] { MGridSaveClick(); }));
+    connect(BtnOptRestApi, &QPushButton::clicked, this, CaughtSlot([this] { BtnOptRestApiClick(); }));
     connect(cxGridDefaultFields, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int previousRow, int) {
-                if (row != previousRow)
-                    tvDefaultFieldsFocusedRecordChanged();
-            });
-    connect(cxGridDefaultFields, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        CaughtSlot([this](int row, int, int previousRow, int) {
+            if (row != previousRow)
+                tvDefaultFieldsFocusedRecordChanged();
+        }));
+    connect(cxGridDefaultFields, &QTableWidget::itemChanged, this, CaughtSlot([this](QTableWidgetItem* item) {
         if (item->column() == 1)
             updateCellHints();
-    });
-    connect(cxGridDefaultFields, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupGridDefaultFields->popup(cxGridDefaultFields->viewport()->mapToGlobal(at)); });
-    connect(m_recognizerModel, &QStandardItemModel::itemChanged, this, [this] {
-        CoboxAutoCapture->setEditText(RecognizerChoiceText(recognizerChoice()));
-    });
-    connect(CoboxAutoCapture, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+    }));
+    connect(
+        cxGridDefaultFields, &QWidget::customContextMenuRequested, this, CaughtSlot([this](const QPoint& at) {
+            PopupGridDefaultFields->popup(cxGridDefaultFields->viewport()->mapToGlobal(at));
+        }));
+    connect(m_recognizerModel, &QStandardItemModel::itemChanged, this,
+        CaughtSlot([this] { CoboxAutoCapture->setEditText(RecognizerChoiceText(recognizerChoice())); }));
+    connect(CoboxAutoCapture, qOverload<int>(&QComboBox::activated), this, CaughtSlot([this](int index) {
         QStandardItem* item = m_recognizerModel->item(index);
         if (item && item->isEnabled())
             item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
         CoboxAutoCapturePropertiesCloseUp();
-    });
+    }));
 }
 
 TFrameOptDefaultFields::~TFrameOptDefaultFields() = default;
@@ -186,9 +195,11 @@ void TFrameOptDefaultFields::InitializeFrame(TOptDefaultFieldsOwnerType ownerTyp
     LabelImportDefaults->setText(LoadResString(rsDefFldLabel));
     LabelImportDefaults->setToolTip(LoadResString(rsDefFldLabelHint));
     cxGridDefaultFields->setToolTip(LoadResString(rsDefFldLabelHint));
-    const QString searchCaption = SafeFormat(LoadResString(rsDefFldSearch), {LoadResString(rsDefFldDatabaseField)});
+    const QString searchCaption
+        = SafeFormat(LoadResString(rsDefFldSearch), { LoadResString(rsDefFldDatabaseField) });
     BtnSearchField->setToolTip(searchCaption);
-    cxGridDefaultFields->setHorizontalHeaderLabels({LoadResString(rsDefFldColName), LoadResString(rsDefFldColValue)});
+    cxGridDefaultFields->setHorizontalHeaderLabels(
+        { LoadResString(rsDefFldColName), LoadResString(rsDefFldColValue) });
     CBGetFieldsFromGrouping->setText(LoadResString(rsDefFldGrouping));
     CBGetFieldsFromGrouping->setToolTip(LoadResString(rsDefFldGroupingHint));
     BtnGridDefaultFields->setText(LoadResString(rsDefFldTable));
@@ -200,7 +211,8 @@ void TFrameOptDefaultFields::InitializeFrame(TOptDefaultFieldsOwnerType ownerTyp
     LabelAutoCapture->setText(LoadResString(rsDefFldAutoCapture));
     CoboxAutoCapture->setMaxVisibleItems(dropDownCount());
     BtnOptRestApi->setText(LoadResString(rsDefFldOptions));
-    BtnOptRestApi->setToolTip(SafeFormat(LoadResString(rsDefFldConfigure), {LoadResString(rsDefFldRecAzureShort)}));
+    BtnOptRestApi->setToolTip(
+        SafeFormat(LoadResString(rsDefFldConfigure), { LoadResString(rsDefFldRecAzureShort) }));
     CoboxAutoCapture->setEditText(RecognizerChoiceText(recognizerChoice()));
     updateOptionsButton();
     FLastSearchForField.clear();
@@ -216,7 +228,7 @@ void TFrameOptDefaultFields::readFields()
     std::vector<TDefaultFieldDef> recordFields;
     for (int i = 0; i < record.FieldCount(); ++i) {
         TField& field = record.Fields(i);
-        TDefaultFieldDef def{field.FieldName(), field.DataType(), {}, {}};
+        TDefaultFieldDef def { field.FieldName(), field.DataType(), {}, {} };
         if (TFieldAttr* attr = attrs ? attrs->GetDBFieldByName(def.name) : nullptr) {
             def.caption = attr->GetCaption();
             if (attr->HasPickListStyle())
@@ -240,7 +252,7 @@ void TFrameOptDefaultFields::LoadFieldsToGrid(const QStringList* defaultFields)
         name->setFlags(name->flags() & ~Qt::ItemIsEditable);
         const TDefaultFieldDef& def = m_fields[static_cast<size_t>(row)];
         if (!def.caption.isEmpty())
-            name->setToolTip(SafeFormat(LoadResString(rsDefFldNameHint), {def.name, def.caption}));
+            name->setToolTip(SafeFormat(LoadResString(rsDefFldNameHint), { def.name, def.caption }));
         cxGridDefaultFields->setItem(row, 0, name);
         cxGridDefaultFields->setItem(row, 1, new QTableWidgetItem(gridRows[row].value));
     }
@@ -255,7 +267,7 @@ std::vector<TDefaultFieldRow> TFrameOptDefaultFields::rows() const
     for (int row = 0; row < cxGridDefaultFields->rowCount(); ++row) {
         const QTableWidgetItem* name = cxGridDefaultFields->item(row, 0);
         const QTableWidgetItem* value = cxGridDefaultFields->item(row, 1);
-        gridRows.push_back({name ? name->text() : QString(), value ? value->text() : QString()});
+        gridRows.push_back({ name ? name->text() : QString(), value ? value->text() : QString() });
     }
     return gridRows;
 }
@@ -278,7 +290,8 @@ TRecognizerChoice TFrameOptDefaultFields::recognizerChoice() const
 void TFrameOptDefaultFields::applyRecognizerChoice(const TRecognizerChoice& choice)
 {
     for (int i = 0; i < m_recognizerModel->rowCount() && i < 3; ++i)
-        m_recognizerModel->item(i)->setCheckState(choice.checked[static_cast<size_t>(i)] ? Qt::Checked : Qt::Unchecked);
+        m_recognizerModel->item(i)->setCheckState(
+            choice.checked[static_cast<size_t>(i)] ? Qt::Checked : Qt::Unchecked);
 }
 
 TAutoCaptureRecognizers TFrameOptDefaultFields::AutoCaptureRecognizers() const
@@ -317,16 +330,16 @@ void TFrameOptDefaultFields::CoboxAutoCapturePropertiesCloseUp()
 void TFrameOptDefaultFields::BtnOptRestApiClick()
 {
     if (!AutoCaptureRecognizers().contains(acrAzure))
-        throw EZeError(SafeFormat(LoadResString(rsDefFldRequires),
-                                  {withoutAccelerator(LabelAutoCapture->text()) + u" Azure"_s}));
+        throw EZeError(SafeFormat(
+            LoadResString(rsDefFldRequires), { withoutAccelerator(LabelAutoCapture->text()) + u" Azure"_s }));
     const OptRestApiDialogHook& dialog = optRestApiDialog();
     if (!dialog)
         return;
     QString url = AzureApiUrl;
     QString key = AzureApiKey;
     bool showResults = AzureShowResults;
-    if (dialog(window(), LoadResString(rsDefFldAzureCaption), QString::fromLatin1(AzureFormRecognizerProductPage), url,
-               key, true, showResults)) {
+    if (dialog(window(), LoadResString(rsDefFldAzureCaption),
+            QString::fromLatin1(AzureFormRecognizerProductPage), url, key, true, showResults)) {
         AzureApiUrl = url;
         AzureApiKey = key;
         AzureShowResults = showResults;
@@ -340,8 +353,8 @@ void TFrameOptDefaultFields::tvDefaultFieldsFocusedRecordChanged()
     if (row < 0 || row >= static_cast<int>(m_fields.size()))
         return;
     try {
-        m_presets = DefaultValuePresets(m_fields[static_cast<size_t>(row)], m_addEMailVariables,
-                                        AutoCaptureRecognizers());
+        m_presets = DefaultValuePresets(
+            m_fields[static_cast<size_t>(row)], m_addEMailVariables, AutoCaptureRecognizers());
     } catch (const std::exception&) {
         // A field the record lacks leaves the list as far as it was built.
     }
@@ -369,16 +382,17 @@ int TFrameOptDefaultFields::SearchField(const QString& text)
         return row;
     }
     QToolTip::showText(BtnSearchField->mapToGlobal(BtnSearchField->rect().bottomRight()),
-                       SafeFormat(LoadResString(rsDefFldNotFound), {FLastSearchForField}), BtnSearchField, {},
-                       DefaultFieldsNotFoundMs);
+        SafeFormat(LoadResString(rsDefFldNotFound), { FLastSearchForField }), BtnSearchField, {},
+        DefaultFieldsNotFoundMs);
     return -1;
 }
 
 void TFrameOptDefaultFields::BtnSearchFieldClick()
 {
-    const QString caption = SafeFormat(LoadResString(rsDefFldSearch), {LoadResString(rsDefFldDatabaseField)});
+    const QString caption
+        = SafeFormat(LoadResString(rsDefFldSearch), { LoadResString(rsDefFldDatabaseField) });
     const QString prompt = SafeFormat(LoadResString(rsDefFldSearchPrompt),
-                                      {LoadResString(rsDefFldSearchName), LoadResString(rsDefFldSearchCaption)});
+        { LoadResString(rsDefFldSearchName), LoadResString(rsDefFldSearchCaption) });
     QString text = FLastSearchForField;
     if (!InputQuery(caption, prompt, text))
         return;
@@ -387,7 +401,8 @@ void TFrameOptDefaultFields::BtnSearchFieldClick()
 
 void TFrameOptDefaultFields::BtnGridDefaultFieldsClick()
 {
-    PopupGridDefaultFields->popup(BtnGridDefaultFields->mapToGlobal(QPoint(0, BtnGridDefaultFields->height())));
+    PopupGridDefaultFields->popup(
+        BtnGridDefaultFields->mapToGlobal(QPoint(0, BtnGridDefaultFields->height())));
 }
 
 void TFrameOptDefaultFields::SaveGridToFile(const QString& fileName) const
@@ -409,7 +424,8 @@ QString qtFilter()
     const QStringList parts = LoadResString(rsDefFldFileFilter).split(u'|');
     QStringList entries;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        entries << (parts.at(i).contains(u'(') ? parts.at(i) : parts.at(i) + u" ("_s + parts.at(i + 1) + u')');
+        entries << (parts.at(i).contains(u'(') ? parts.at(i)
+                                               : parts.at(i) + u" ("_s + parts.at(i + 1) + u')');
     return entries.join(u";;"_s);
 }
 
@@ -429,7 +445,7 @@ QString chooseGridFile(QWidget* parent, bool save)
     return dialog.selectedFiles().first();
 }
 
-}  // namespace
+} // namespace
 
 void TFrameOptDefaultFields::MGridSaveClick()
 {
@@ -444,7 +460,7 @@ void TFrameOptDefaultFields::MGridLoadClick()
     if (fileName.isEmpty())
         return;
     if (MessageDlgText(this, LoadResString(rsDefFldOverwrite), TMsgDlgType::mtConfirmation,
-                       TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0, TMsgDlgBtn::mbYes)
+            TMsgDlgButtons { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo }, 0, TMsgDlgBtn::mbYes)
         != mrYes)
         return;
     LoadGridFromFile(fileName);
@@ -490,4 +506,4 @@ std::unique_ptr<IDefaultFieldsFrame> CreateOptDefaultFieldsFrame(QWidget* parent
     return std::make_unique<TDefaultFieldsFrameAdapter>(parent, archive);
 }
 
-}  // namespace zv
+} // namespace zv

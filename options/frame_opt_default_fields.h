@@ -8,15 +8,14 @@
 //
 // Thread rule: main thread only.
 
-#include <functional>
-#include <memory>
-#include <vector>
-
-#include <QWidget>
-
 #include "foundation/ixa_types.h"
 #include "options/frame_opt_default_fields_rules.h"
 #include "output/templates/template_option_frames.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -34,9 +33,8 @@ class TArchiveDB;
 
 // Opens the cloud recognition settings dialog over popupParent with the caption, the product
 // page link and the three values, which it replaces only on OK; returns whether OK closed it.
-using OptRestApiDialogHook = std::function<bool(QWidget* popupParent, const QString& caption, const QString& link,
-                                                QString& apiUrl, QString& apiKey, bool canShowResults,
-                                                bool& showResults)>;
+using OptRestApiDialogHook = std::function<bool(QWidget* popupParent, const QString& caption,
+    const QString& link, QString& apiUrl, QString& apiKey, bool canShowResults, bool& showResults)>;
 // Installs the dialog and returns the previous one; empty: the options button does nothing.
 OptRestApiDialogHook InstallOptRestApiDialogHook(OptRestApiDialogHook hook);
 
@@ -130,10 +128,10 @@ public:
     TFrameOptDefaultFields* Frame() const { return m_frame; }
 
 private:
-    TFrameOptDefaultFields* m_frame;  // owned by the parent
+    TFrameOptDefaultFields* m_frame; // owned by the parent
 };
 
 // The factory the document-template editor's hook takes.
 std::unique_ptr<IDefaultFieldsFrame> CreateOptDefaultFieldsFrame(QWidget* parent, TArchiveDB& archive);
 
-}  // namespace zv
+} // namespace zv

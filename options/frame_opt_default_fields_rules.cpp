@@ -1,13 +1,13 @@
 #include "options/frame_opt_default_fields_rules.h"
 
-#include <QSaveFile>
-
 #include "archive/archive_db.h"
 #include "database/custom_create_doc_setting.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/files/file_errors.h"
 #include "foundation/files/text_encoding.h"
 #include "foundation/ze_error.h"
+
+#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -21,11 +21,11 @@ struct TRecognizerItem {
     const ResText& shortText;
 };
 
-const std::array<TRecognizerItem, 3> recognizerItems{{
-    {acrInternal, rsDefFldRecInternal, rsDefFldRecInternalShort},
-    {acrZugferd, rsDefFldRecZugferd, rsDefFldRecZugferdShort},
-    {acrAzure, rsDefFldRecAzure, rsDefFldRecAzureShort},
-}};
+const std::array<TRecognizerItem, 3> recognizerItems { {
+    { acrInternal, rsDefFldRecInternal, rsDefFldRecInternalShort },
+    { acrZugferd, rsDefFldRecZugferd, rsDefFldRecZugferdShort },
+    { acrAzure, rsDefFldRecAzure, rsDefFldRecAzureShort },
+} };
 
 bool isTextField(TFieldType type)
 {
@@ -42,7 +42,7 @@ bool isFloatField(TFieldType type)
     return type == ftFloat || type == ftCurrency || type == ftBCD || type == ftFMTBcd || type == ftExtended;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<TDefaultFieldDef> ValidDefaultFields(const std::vector<TDefaultFieldDef>& recordFields)
 {
@@ -53,12 +53,13 @@ std::vector<TDefaultFieldDef> ValidDefaultFields(const std::vector<TDefaultField
     return fields;
 }
 
-std::vector<TDefaultFieldRow> DefaultFieldRows(const std::vector<TDefaultFieldDef>& fields, const QStringList* values)
+std::vector<TDefaultFieldRow> DefaultFieldRows(
+    const std::vector<TDefaultFieldDef>& fields, const QStringList* values)
 {
     std::vector<TDefaultFieldRow> rows;
     rows.reserve(fields.size());
     for (const TDefaultFieldDef& field : fields)
-        rows.push_back({field.name, values ? ValueOfName(*values, field.name) : QString()});
+        rows.push_back({ field.name, values ? ValueOfName(*values, field.name) : QString() });
     return rows;
 }
 
@@ -116,8 +117,8 @@ QString RecognizerChoiceText(const TRecognizerChoice& choice)
     return shown.isEmpty() ? LoadResString(rsDefFldNoRecognizer) : shown.join(u", "_s);
 }
 
-QStringList DefaultValuePresets(const TDefaultFieldDef& field, bool addEMailVariables,
-                                TAutoCaptureRecognizers recognizers)
+QStringList DefaultValuePresets(
+    const TDefaultFieldDef& field, bool addEMailVariables, TAutoCaptureRecognizers recognizers)
 {
     const QString name = field.name.toLower();
     const bool zugferd = recognizers.contains(acrZugferd);
@@ -140,7 +141,8 @@ QStringList DefaultValuePresets(const TDefaultFieldDef& field, bool addEMailVari
             entries << u"{AutoCaptZUGFeRD:CrossIndustryDocument/SpecifiedSupplyChainTradeTransaction/"
                        u"ApplicableSupplyChainTradeSettlement/ApplicableTradeTax/BasisAmount}"_s;
         if (azure)
-            entries << u"{AutoCaptAzureAI:analyzeResult.documents[0].fields.InvoiceTotal.valueCurrency.amount}"_s;
+            entries
+                << u"{AutoCaptAzureAI:analyzeResult.documents[0].fields.InvoiceTotal.valueCurrency.amount}"_s;
     } else if (isMemoField(field.type)) {
         if (zugferd)
             entries << u"{AutoCaptZUGFeRD:TagList}"_s;
@@ -205,10 +207,11 @@ QStringList LoadDefaultFieldsFile(const QString& fileName)
     QStringList lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    if (lines.isEmpty() || lines.first().compare(QLatin1String(DefaultFieldsFileMarker), Qt::CaseInsensitive) != 0)
+    if (lines.isEmpty()
+        || lines.first().compare(QLatin1String(DefaultFieldsFileMarker), Qt::CaseInsensitive) != 0)
         throw EZeError(LoadResString(rsDefFldNoDefaults));
     lines.removeFirst();
     return lines;
 }
 
-}  // namespace zv
+} // namespace zv

@@ -6,15 +6,14 @@
 //
 // Thread rule: main thread only.
 
-#include <array>
-#include <vector>
-
-#include <QString>
-#include <QStringList>
-
 #include "database/dataaccess/data_types.h"
 #include "foundation/ixa_types.h"
 #include "foundation/res_text.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
 
 namespace zv {
 
@@ -49,7 +48,8 @@ ZV_RESTEXT(rsDefFldNotFound, "\"%s\" wurde nicht gefunden.");
 ZV_RESTEXT(rsDefFldRequires, "Diese Funktion erfordert %s");
 ZV_RESTEXT(rsDefFldAzureCaption, "Azure Cloud - Form Recognizer");
 ZV_RESTEXT(rsDefFldFileFilter, "Tabelleninhalt (*.txt)|*.txt|Alle Dateien|*.*");
-ZV_RESTEXT(rsDefFldOverwrite, "Sollen die Feldstandardwerte mit den Einträgen aus der Datei überschrieben werden?");
+ZV_RESTEXT(
+    rsDefFldOverwrite, "Sollen die Feldstandardwerte mit den Einträgen aus der Datei überschrieben werden?");
 ZV_RESTEXT(rsDefFldNoDefaults, "Die Datei beinhaltet keine Feldstandardwerte.");
 ZV_RESTEXT(rsDefFldNameHint, "%s \"%s\"");
 ZV_RESTEXT(rsDefFldHintDoc, "Feld des zuletzt erfassten Dokuments");
@@ -61,8 +61,8 @@ ZV_RESTEXT(rsDefFldHintSearchField, "Wert aus einem primären Suchfeld");
 // The first line of a default-values file.
 inline constexpr char DefaultFieldsFileMarker[] = "Zevara-DefaultFields";
 // The address the options button passes to the cloud settings dialog.
-inline constexpr char AzureFormRecognizerProductPage[] =
-    "https://azure.microsoft.com/products/ai-services/ai-document-intelligence";
+inline constexpr char AzureFormRecognizerProductPage[]
+    = "https://azure.microsoft.com/products/ai-services/ai-document-intelligence";
 // How long the balloon of a field search that found nothing stays.
 inline constexpr int DefaultFieldsNotFoundMs = 2500;
 
@@ -70,8 +70,8 @@ inline constexpr int DefaultFieldsNotFoundMs = 2500;
 struct TDefaultFieldDef {
     QString name;
     TFieldType type = ftString;
-    QString caption;        // empty: the field has no definition in the field list
-    QStringList pickItems;  // the field's pick list; empty without one
+    QString caption; // empty: the field has no definition in the field list
+    QStringList pickItems; // the field's pick list; empty without one
 };
 
 // One row of the grid.
@@ -84,15 +84,16 @@ struct TDefaultFieldRow {
 // record order.
 std::vector<TDefaultFieldDef> ValidDefaultFields(const std::vector<TDefaultFieldDef>& recordFields);
 // One row per field with the list's value of its name (without case); empty values without a list.
-std::vector<TDefaultFieldRow> DefaultFieldRows(const std::vector<TDefaultFieldDef>& fields, const QStringList* values);
+std::vector<TDefaultFieldRow> DefaultFieldRows(
+    const std::vector<TDefaultFieldDef>& fields, const QStringList* values);
 // Merges the rows into the name=value list: a value replaces or adds its name's line, an empty
 // value deletes the name's line; lines of names without a row stay.
 void MergeDefaultFieldRows(const std::vector<TDefaultFieldRow>& rows, QStringList& list);
 
 // The recognizer list's items, item i standing for bit i.
 struct TRecognizerChoice {
-    std::array<bool, 3> checked{};
-    std::array<bool, 3> enabled{true, true, true};
+    std::array<bool, 3> checked {};
+    std::array<bool, 3> enabled { true, true, true };
 
     // The checked items (only items 0 to 7 count).
     TAutoCaptureRecognizers Get() const;
@@ -107,8 +108,8 @@ QStringList RecognizerShortTexts();
 QString RecognizerChoiceText(const TRecognizerChoice& choice);
 
 // The value column's entries for the field (name compared in lower case), in order.
-QStringList DefaultValuePresets(const TDefaultFieldDef& field, bool addEMailVariables,
-                                TAutoCaptureRecognizers recognizers);
+QStringList DefaultValuePresets(
+    const TDefaultFieldDef& field, bool addEMailVariables, TAutoCaptureRecognizers recognizers);
 // The value column's hint of a value; empty when none applies (the caller asks only with the
 // German texts).
 QString DefaultValueHint(const QString& value);
@@ -126,4 +127,4 @@ void SaveDefaultFieldsFile(const QString& fileName, const std::vector<TDefaultFi
 // file when it cannot be read.
 QStringList LoadDefaultFieldsFile(const QString& fileName);
 
-}  // namespace zv
+} // namespace zv

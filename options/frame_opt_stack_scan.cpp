@@ -1,5 +1,8 @@
 #include "options/frame_opt_stack_scan.h"
 
+#include "database/custom_import_setting.h"
+#include "foundation/exceptions.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -9,8 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-
-#include "database/custom_import_setting.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,9 +45,10 @@ QSpinBox* pageSpin(QWidget* parent, int value)
     return spin;
 }
 
-}  // namespace
+} // namespace
 
-TFrameOptStackScan::TFrameOptStackScan(QWidget* parent) : QWidget(parent)
+TFrameOptStackScan::TFrameOptStackScan(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(u"FrameOptStackScan"_s);
     CBStackScan = new QCheckBox(this);
@@ -63,7 +65,7 @@ TFrameOptStackScan::TFrameOptStackScan(QWidget* parent) : QWidget(parent)
     CBStandardBarcode->setChecked(true);
     CoboxBarcode = new QComboBox(this);
     CoboxBarcode->setEditable(true);
-    CoboxBarcode->addItems({u"Code39,092401"_s, u"Code25Int,092401"_s});
+    CoboxBarcode->addItems({ u"Code39,092401"_s, u"Code25Int,092401"_s });
     CoboxBarcode->setCurrentIndex(-1);
     BtnPrintBarcode = new QPushButton(this);
     RBStackMacro = new QRadioButton(this);
@@ -71,8 +73,8 @@ TFrameOptStackScan::TFrameOptStackScan(QWidget* parent) : QWidget(parent)
     LabelMacro = new QLabel(PanelMacro);
     CoboxMacro = new QComboBox(PanelMacro);
     CoboxMacro->setEditable(true);
-    CoboxMacro->addItems({u"{ImgReadBarcode:StackScanImg,1,BarType}"_s,
-                          u"{ImgGetTextFromRect:StackScanImg,1,Left%,Right%,Top%,Bottom%,1[,TestFileName]}"_s});
+    CoboxMacro->addItems({ u"{ImgReadBarcode:StackScanImg,1,BarType}"_s,
+        u"{ImgGetTextFromRect:StackScanImg,1,Left%,Right%,Top%,Bottom%,1[,TestFileName]}"_s });
     CoboxMacro->setCurrentIndex(-1);
     LabelResult = new QLabel(PanelMacro);
     EditResult = new QLineEdit(PanelMacro);
@@ -107,14 +109,18 @@ TFrameOptStackScan::TFrameOptStackScan(QWidget* parent) : QWidget(parent)
     layout->addWidget(PanelMacro, 7, 0, 1, 4);
     layout->setRowStretch(8, 1);
 
-    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
-             CBStackScan, RBStackPagecount, RBStackManually, RBStackBarcode, CBStandardBarcode, RBStackMacro})
-        connect(button, &QAbstractButton::clicked, this, [this, button] { StackPropertyChange(button); });
-    connect(SpinEditStackPagecount, &QSpinBox::valueChanged, this, [this] { SpinEditStackPagecountChange(); });
-    connect(SpinEditManuallyPages, &QSpinBox::valueChanged, this, [this] { SpinEditManuallyPagesChange(); });
-    connect(CoboxBarcode, &QComboBox::editTextChanged, this, [this] { PropertyChange(CoboxBarcode); });
-    connect(EditResult, &QLineEdit::textChanged, this, [this] { PropertyChange(EditResult); });
-    connect(BtnPrintBarcode, &QPushButton::clicked, this, [this] { BtnPrintBarcodeClick(); });
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*> { CBStackScan, RBStackPagecount,
+             RBStackManually, RBStackBarcode, CBStandardBarcode, RBStackMacro })
+        connect(button, &QAbstractButton::clicked, this,
+            CaughtSlot([this, button] { StackPropertyChange(button); }));
+    connect(SpinEditStackPagecount, &QSpinBox::valueChanged, this,
+        CaughtSlot([this] { SpinEditStackPagecountChange(); }));
+    connect(SpinEditManuallyPages, &QSpinBox::valueChanged, this,
+        CaughtSlot([this] { SpinEditManuallyPagesChange(); }));
+    connect(CoboxBarcode, &QComboBox::editTextChanged, this,
+        CaughtSlot([this] { PropertyChange(CoboxBarcode); }));
+    connect(EditResult, &QLineEdit::textChanged, this, CaughtSlot([this] { PropertyChange(EditResult); }));
+    connect(BtnPrintBarcode, &QPushButton::clicked, this, CaughtSlot([this] { BtnPrintBarcodeClick(); }));
 }
 
 void TFrameOptStackScan::InitializeFrame()
@@ -131,7 +137,8 @@ void TFrameOptStackScan::InitializeFrame()
     RBStackManually->setToolTip(LoadResString(rsStackRBManuallyHint));
     LabelManuallyPages1->setText(LoadResString(rsStackFrom));
     LabelManuallyPages2->setText(LoadResString(rsStackPagesUndecided));
-    for (QWidget* widget : std::initializer_list<QWidget*>{LabelManuallyPages1, SpinEditManuallyPages, LabelManuallyPages2})
+    for (QWidget* widget :
+        std::initializer_list<QWidget*> { LabelManuallyPages1, SpinEditManuallyPages, LabelManuallyPages2 })
         widget->setToolTip(pagesHint);
     RBStackBarcode->setText(LoadResString(rsStackRBBarcode));
     RBStackBarcode->setToolTip(LoadResString(rsStackRBBarcodeHint));
@@ -218,9 +225,11 @@ void TFrameOptStackScan::PropertyChange(QObject* sender)
 void TFrameOptStackScan::StackPropertyChange(QObject* sender)
 {
     const TStackControlStates states = StackControlStates(Controls());
-    for (QWidget* radio : std::initializer_list<QWidget*>{RBStackPagecount, RBStackManually, RBStackBarcode, RBStackMacro})
+    for (QWidget* radio :
+        std::initializer_list<QWidget*> { RBStackPagecount, RBStackManually, RBStackBarcode, RBStackMacro })
         radio->setEnabled(states.radiosEnabled);
-    for (QWidget* widget : std::initializer_list<QWidget*>{LabelManuallyPages1, LabelManuallyPages2, SpinEditManuallyPages})
+    for (QWidget* widget :
+        std::initializer_list<QWidget*> { LabelManuallyPages1, LabelManuallyPages2, SpinEditManuallyPages })
         widget->setEnabled(states.manualPagesEnabled);
     LabelStackPagecount->setEnabled(states.pageCountEnabled);
     SpinEditStackPagecount->setEnabled(states.pageCountEnabled);
@@ -248,4 +257,4 @@ void TFrameOptStackScan::BtnPrintBarcodeClick()
     PrintStackSeparatorSheet(window(), EffectiveStackBarcode(Controls()));
 }
 
-}  // namespace zv
+} // namespace zv

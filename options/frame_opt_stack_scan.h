@@ -6,11 +6,10 @@
 //
 // Thread rule: main thread only.
 
-#include <functional>
+#include "options/frame_opt_stack_scan_rules.h"
 
 #include <QWidget>
-
-#include "options/frame_opt_stack_scan_rules.h"
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -74,4 +73,4 @@ private:
     bool m_loading = false;
 };
 
-}  // namespace zv
+} // namespace zv

@@ -7,7 +7,8 @@
 
 namespace zv {
 
-TStackScanControls StackControlsFromSettings(const TStackScanSettings& settings, const TStackScanControls& current)
+TStackScanControls StackControlsFromSettings(
+    const TStackScanSettings& settings, const TStackScanControls& current)
 {
     TStackScanControls controls;
     controls.stackScanEnabled = current.stackScanEnabled;
@@ -30,8 +31,8 @@ TStackScanControls StackControlsFromSettings(const TStackScanSettings& settings,
     controls.stackPageCount = controls.choice == TStackChoice::PageCount ? settings.PageCount : 1;
     controls.manuallyPages = controls.choice == TStackChoice::Manually ? settings.PageCount : 2;
     controls.barcode = settings.Barcode;
-    controls.standardBarcode =
-        settings.Barcode.isEmpty() || settings.Barcode == LoadResString(rsStackStandardBarcode);
+    controls.standardBarcode
+        = settings.Barcode.isEmpty() || settings.Barcode == LoadResString(rsStackStandardBarcode);
     controls.macro = settings.Macro;
     controls.macroResult = settings.MacroRes;
     return controls;
@@ -107,16 +108,16 @@ bool PrintStackSeparatorSheet(QWidget* owner, const QString& barcode)
 {
     const QStringList parts = SplitStrictCommaText(barcode);
     if (parts.size() < 2) {
-        const QString text = SafeFormat(LoadResString(rsStackMissingInput), {LoadResString(rsStackBarcodeCaption)})
-                             + u'\n'
-                             + SafeFormat(LoadResString(rsStackForExample), {LoadResString(rsStackStandardBarcode)});
+        const QString text
+            = SafeFormat(LoadResString(rsStackMissingInput), { LoadResString(rsStackBarcodeCaption) }) + u'\n'
+            + SafeFormat(LoadResString(rsStackForExample), { LoadResString(rsStackStandardBarcode) });
         MessageDlgTitled(owner, LoadResString(rsStackMissingDataTitle), text, TMsgDlgType::mtInformation,
-                         TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, StackMissingDataHelpContext,
-                         TMsgDlgBtn::mbOK);
+            TMsgDlgButtons { TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp }, StackMissingDataHelpContext,
+            TMsgDlgBtn::mbOK);
         return false;
     }
     PrintBarcodeSeparatorSheet(parts.at(0), parts.at(1), StackSheetBarWidth, StackSheetRatio);
     return true;
 }
 
-}  // namespace zv
+} // namespace zv

@@ -6,10 +6,10 @@
 //
 // Thread rule: main thread only.
 
-#include <QString>
-
 #include "database/custom_import_setting.h"
 #include "foundation/res_text.h"
+
+#include <QString>
 
 namespace zv {
 
@@ -33,13 +33,13 @@ enum class TStackChoice { PageCount, Manually, Barcode, Macro };
 
 // What the frame's controls hold.
 struct TStackScanControls {
-    bool stackScanEnabled = true;  // the owner may disable the box (scanners without feeder)
+    bool stackScanEnabled = true; // the owner may disable the box (scanners without feeder)
     bool stackScanChecked = false;
     TStackChoice choice = TStackChoice::Manually;
-    int stackPageCount = 1;  // SpinEditStackPagecount
-    int manuallyPages = 2;   // SpinEditManuallyPages
+    int stackPageCount = 1; // SpinEditStackPagecount
+    int manuallyPages = 2; // SpinEditManuallyPages
     bool standardBarcode = true;
-    QString barcode;  // CoboxBarcode's text
+    QString barcode; // CoboxBarcode's text
     QString macro;
     QString macroResult;
 
@@ -52,15 +52,15 @@ struct TStackControlStates {
     bool radiosEnabled = false;
     bool manualPagesEnabled = false;
     bool pageCountEnabled = false;
-    bool standardBarcodeVisible = false;  // also the print button
+    bool standardBarcodeVisible = false; // also the print button
     bool barcodeComboVisible = false;
     bool macroPanelVisible = false;
     bool operator==(const TStackControlStates&) const = default;
 };
 
 // The controls for the settings; the box's enabled state is kept from `current`. Never fails.
-TStackScanControls StackControlsFromSettings(const TStackScanSettings& settings,
-                                             const TStackScanControls& current = {});
+TStackScanControls StackControlsFromSettings(
+    const TStackScanSettings& settings, const TStackScanControls& current = {});
 // Writes the controls into the settings: mode, PageCount where the mode sets it (else kept),
 // the effective barcode, the macro and its result whatever the mode. Never fails.
 void UpdateStackSettings(const TStackScanControls& controls, TStackScanSettings& settings);
@@ -79,4 +79,4 @@ QString StackPageLabel(int pages);
 // Errors of printing pass to the caller.
 bool PrintStackSeparatorSheet(QWidget* owner, const QString& barcode);
 
-}  // namespace zv
+} // namespace zv

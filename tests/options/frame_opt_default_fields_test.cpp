@@ -1,19 +1,18 @@
 // Units: frame_opt_default_fields, frame_opt_default_fields_rules
 
-#include <gtest/gtest.h>
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFile>
-#include <QPushButton>
-#include <QTableWidget>
-
 #include "database/query_document.h"
 #include "foundation/ze_error.h"
 #include "options/frame_opt_default_fields.h"
 #include "output/forms/form_document_template.h"
 #include "output/templates/template_option_frames.h"
 #include "tests/output/template_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
@@ -24,16 +23,17 @@ namespace {
 
 TEST(DefaultFieldsRules, MergeReplacesAddsDeletesAndKeepsOthers)
 {
-    QStringList list = {u"Project=Alt"_s, u"name=weg"_s, u"fremd=bleibt"_s};
-    MergeDefaultFieldRows({{u"project"_s, u"Neu"_s}, {u"name"_s, {}}, {u"category"_s, u"Rechnung"_s}, {u"docno"_s, {}}},
-                          list);
-    EXPECT_EQ(list, (QStringList{u"project=Neu"_s, u"fremd=bleibt"_s, u"category=Rechnung"_s}));
+    QStringList list = { u"Project=Alt"_s, u"name=weg"_s, u"fremd=bleibt"_s };
+    MergeDefaultFieldRows({ { u"project"_s, u"Neu"_s }, { u"name"_s, {} }, { u"category"_s, u"Rechnung"_s },
+                              { u"docno"_s, {} } },
+        list);
+    EXPECT_EQ(list, (QStringList { u"project=Neu"_s, u"fremd=bleibt"_s, u"category=Rechnung"_s }));
 }
 
 TEST(DefaultFieldsRules, PresetsByFieldKindAndRecognizers)
 {
     const TAutoCaptureRecognizers none;
-    const TAutoCaptureRecognizers both{acrZugferd, acrAzure};
+    const TAutoCaptureRecognizers both { acrZugferd, acrAzure };
     struct Case {
         TDefaultFieldDef field;
         bool eMail;
@@ -41,28 +41,24 @@ TEST(DefaultFieldsRules, PresetsByFieldKindAndRecognizers)
         QStringList expected;
     };
     const Case cases[] = {
-        {{u"Project"_s, ftWideString, {}, {}},
-         false,
-         none,
-         {u"{Doc:project}"_s, u"{SearchField:project}"_s, u"{Source:Name}"_s, u"{Source:DirPart,3,10}"_s,
-          u"{SearchField:*ProjectNavigator}"_s}},
-        {{u"name"_s, ftString, {}, {u"A"_s}},
-         true,
-         both,
-         {u"{MailGetProperty:From,{Source}}"_s, u"{MailGetProperty:To,{Source}}"_s,
-          u"{MailGetProperty:Subject,{Source}}"_s, u"{Doc:name}"_s, u"{SearchField:name}"_s, u"{Source:Name}"_s,
-          u"{Source:DirPart,3,10}"_s, u"{AutoCaptZUGFeRD:PfadZumWert}"_s, u"{AutoCaptAzureAI:PfadZumWert}"_s, QString(),
-          u"A"_s}},
-        {{u"netamount"_s, ftFloat, {}, {}},
-         false,
-         both,
-         {u"{AutoCaptZUGFeRD:CrossIndustryDocument/SpecifiedSupplyChainTradeTransaction/"
-          u"ApplicableSupplyChainTradeSettlement/ApplicableTradeTax/BasisAmount}"_s,
-          u"{AutoCaptAzureAI:analyzeResult.documents[0].fields.InvoiceTotal.valueCurrency.amount}"_s}},
-        {{u"price"_s, ftFloat, {}, {}}, false, both, {}},
-        {{u"remark"_s, ftMemo, {}, {}}, false, TAutoCaptureRecognizers{acrAzure}, {u"{AutoCaptAzureAI:TagList}"_s}},
+        { { u"Project"_s, ftWideString, {}, {} }, false, none,
+            { u"{Doc:project}"_s, u"{SearchField:project}"_s, u"{Source:Name}"_s, u"{Source:DirPart,3,10}"_s,
+                u"{SearchField:*ProjectNavigator}"_s } },
+        { { u"name"_s, ftString, {}, { u"A"_s } }, true, both,
+            { u"{MailGetProperty:From,{Source}}"_s, u"{MailGetProperty:To,{Source}}"_s,
+                u"{MailGetProperty:Subject,{Source}}"_s, u"{Doc:name}"_s, u"{SearchField:name}"_s,
+                u"{Source:Name}"_s, u"{Source:DirPart,3,10}"_s, u"{AutoCaptZUGFeRD:PfadZumWert}"_s,
+                u"{AutoCaptAzureAI:PfadZumWert}"_s, QString(), u"A"_s } },
+        { { u"netamount"_s, ftFloat, {}, {} }, false, both,
+            { u"{AutoCaptZUGFeRD:CrossIndustryDocument/SpecifiedSupplyChainTradeTransaction/"
+              u"ApplicableSupplyChainTradeSettlement/ApplicableTradeTax/BasisAmount}"_s,
+                u"{AutoCaptAzureAI:analyzeResult.documents[0].fields.InvoiceTotal.valueCurrency.amount}"_s } },
+        { { u"price"_s, ftFloat, {}, {} }, false, both, {} },
+        { { u"remark"_s, ftMemo, {}, {} }, false, TAutoCaptureRecognizers { acrAzure },
+            { u"{AutoCaptAzureAI:TagList}"_s } },
         // A pick list starting with an empty item gets no second one.
-        {{u"receiptdate"_s, ftDate, {}, {QString(), u"heute"_s}}, false, both, {QString(), u"heute"_s}},
+        { { u"receiptdate"_s, ftDate, {}, { QString(), u"heute"_s } }, false, both,
+            { QString(), u"heute"_s } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field.name.toStdString());
@@ -73,13 +69,13 @@ TEST(DefaultFieldsRules, PresetsByFieldKindAndRecognizers)
 TEST(DefaultFieldsRules, ValueHintsInTableOrder)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"{doc:name}", "Feld des zuletzt erfassten Dokuments"},
-        {"{Source:Name}", "Dateiname ohne Pfad und Endung"},
-        {"{SOURCE:DIRPART,3,10}", "Teile des Quellverzeichnisses"},
-        {"{SearchField:*ProjectNavigator}", "Im Navigator markiertes Projekt"},
-        {"{SearchField:name}", "Wert aus einem primären Suchfeld"},
-        {"{Source:Ext}", ""},
-        {"Doc:name", ""},
+        { "{doc:name}", "Feld des zuletzt erfassten Dokuments" },
+        { "{Source:Name}", "Dateiname ohne Pfad und Endung" },
+        { "{SOURCE:DIRPART,3,10}", "Teile des Quellverzeichnisses" },
+        { "{SearchField:*ProjectNavigator}", "Im Navigator markiertes Projekt" },
+        { "{SearchField:name}", "Wert aus einem primären Suchfeld" },
+        { "{Source:Ext}", "" },
+        { "Doc:name", "" },
     };
     for (const auto& [value, hint] : cases)
         EXPECT_EQ(DefaultValueHint(QString::fromLatin1(value)), QString::fromUtf8(hint)) << value;
@@ -89,8 +85,8 @@ TEST(DefaultFieldsRules, RecognizerSetLeavesDisabledItemsOff)
 {
     TRecognizerChoice choice;
     choice.enabled[acrZugferd] = false;
-    choice.Set(TAutoCaptureRecognizers{acrInternal, acrZugferd, acrAzure});
-    EXPECT_EQ(choice.Get(), (TAutoCaptureRecognizers{acrInternal, acrAzure}));
+    choice.Set(TAutoCaptureRecognizers { acrInternal, acrZugferd, acrAzure });
+    EXPECT_EQ(choice.Get(), (TAutoCaptureRecognizers { acrInternal, acrAzure }));
     EXPECT_EQ(RecognizerChoiceText(choice), u"Standard, Azure"_s);
     choice.Set({});
     EXPECT_EQ(RecognizerChoiceText(choice), u"keine"_s);
@@ -143,7 +139,7 @@ TEST_F(FrameDefaultFields, RowsAreTheFieldsThatTakeDefaultsInRecordOrder)
     EXPECT_FALSE(names.contains(u"filename"_s, Qt::CaseInsensitive));
     EXPECT_EQ(valueOf(u"project"_s), QString());
 
-    const QStringList values = {u"PROJECT=Bau"_s, u"unbekannt=x"_s};
+    const QStringList values = { u"PROJECT=Bau"_s, u"unbekannt=x"_s };
     frame->LoadFieldsToGrid(&values);
     EXPECT_EQ(valueOf(u"project"_s), u"Bau"_s);
 }
@@ -161,7 +157,8 @@ TEST_F(FrameDefaultFields, FileRoundTripAndRefusal)
     QFile raw(file);
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     const QByteArray bytes = raw.readAll();
-    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "Zevara-DefaultFields\r\nproject="));
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"
+                                 "Zevara-DefaultFields\r\nproject="));
     raw.close();
 
     setValue(u"project"_s, QString());
@@ -178,7 +175,7 @@ TEST_F(FrameDefaultFields, FileRoundTripAndRefusal)
     EXPECT_EQ(valueOf(u"project"_s), QString());
 
     setValue(u"project"_s, u"bleibt"_s);
-    for (const QByteArray& bad : {QByteArray(), QByteArray("project=weg\r\n")}) {
+    for (const QByteArray& bad : { QByteArray(), QByteArray("project=weg\r\n") }) {
         write(bad);
         try {
             frame->LoadGridFromFile(file);
@@ -192,8 +189,8 @@ TEST_F(FrameDefaultFields, FileRoundTripAndRefusal)
 
 TEST_F(FrameDefaultFields, OwnerKindsAndTheOptionsButton)
 {
-    frame->SetAutoCaptureRecognizers(TAutoCaptureRecognizers{acrZugferd});
-    EXPECT_EQ(frame->AutoCaptureRecognizers(), TAutoCaptureRecognizers{acrZugferd});
+    frame->SetAutoCaptureRecognizers(TAutoCaptureRecognizers { acrZugferd });
+    EXPECT_EQ(frame->AutoCaptureRecognizers(), TAutoCaptureRecognizers { acrZugferd });
     EXPECT_FALSE(frame->BtnOptRestApi->isEnabled());
     try {
         frame->BtnOptRestApiClick();
@@ -205,22 +202,23 @@ TEST_F(FrameDefaultFields, OwnerKindsAndTheOptionsButton)
     frame->InitializeFrame(odotScanProfile);
     EXPECT_TRUE(frame->AutoCaptureRecognizers().isEmpty());
     EXPECT_EQ(frame->CoboxAutoCapture->currentText(), u"keine"_s);
-    frame->SetAutoCaptureRecognizers(TAutoCaptureRecognizers{acrZugferd, acrAzure});
-    EXPECT_EQ(frame->AutoCaptureRecognizers(), TAutoCaptureRecognizers{acrAzure});
+    frame->SetAutoCaptureRecognizers(TAutoCaptureRecognizers { acrZugferd, acrAzure });
+    EXPECT_EQ(frame->AutoCaptureRecognizers(), TAutoCaptureRecognizers { acrAzure });
     EXPECT_TRUE(frame->BtnOptRestApi->isEnabled());
 
     // The dialog's values reach the frame only on OK.
     frame->AzureApiUrl = u"https://alt"_s;
     bool ok = false;
-    const auto previous = InstallOptRestApiDialogHook(
-        [&](QWidget*, const QString& caption, const QString&, QString& url, QString& key, bool canShow, bool& show) {
-            EXPECT_EQ(caption, u"Azure Cloud - Form Recognizer"_s);
-            EXPECT_TRUE(canShow);
-            url = u"https://neu"_s;
-            key = u"geheim"_s;
-            show = true;
-            return ok;
-        });
+    const auto previous
+        = InstallOptRestApiDialogHook([&](QWidget*, const QString& caption, const QString&, QString& url,
+                                          QString& key, bool canShow, bool& show) {
+              EXPECT_EQ(caption, u"Azure Cloud - Form Recognizer"_s);
+              EXPECT_TRUE(canShow);
+              url = u"https://neu"_s;
+              key = u"geheim"_s;
+              show = true;
+              return ok;
+          });
     frame->BtnOptRestApiClick();
     EXPECT_EQ(frame->AzureApiUrl, u"https://alt"_s);
     ok = true;
@@ -256,7 +254,7 @@ TEST_F(FrameDefaultFields, TemplateEditorOpensTheFrame)
 {
     const auto previous = InstallDefaultFieldsFrameFactory(&CreateOptDefaultFieldsFrame);
     {
-        t.addTemplate(u"Rechnung"_s, {}, {u"project=Bau"_s});
+        t.addTemplate(u"Rechnung"_s, {}, { u"project=Bau"_s });
         TFormDocumentTemplate form(*t.archive);
         auto* made = form.findChild<TFrameOptDefaultFields*>();
         ASSERT_NE(made, nullptr);
@@ -269,10 +267,10 @@ TEST_F(FrameDefaultFields, TemplateEditorOpensTheFrame)
         made->cxGridDefaultFields->item(row, 1)->setText(u"Neu"_s);
         QStringList fields;
         made->GetFieldsFromGrid(fields);
-        EXPECT_EQ(fields, QStringList{u"project=Neu"_s});
+        EXPECT_EQ(fields, QStringList { u"project=Neu"_s });
     }
     InstallDefaultFieldsFrameFactory(previous);
 }
 
-}  // namespace
-}  // namespace zv
+} // namespace
+} // namespace zv

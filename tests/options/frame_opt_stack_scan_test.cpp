@@ -1,6 +1,10 @@
 // Units: frame_opt_stack_scan, frame_opt_stack_scan_rules
 
-#include <gtest/gtest.h>
+#include "foundation/settings/configuration.h"
+#include "foundation/ui/printer_setup.h"
+#include "options/frame_opt_stack_scan.h"
+#include "tests/scanning/pdf_pages.h"
+#include "tests/support/scripted_seams.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,12 +16,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
-
-#include "foundation/settings/configuration.h"
-#include "foundation/ui/printer_setup.h"
-#include "options/frame_opt_stack_scan.h"
-#include "tests/scanning/pdf_pages.h"
-#include "tests/support/scripted_seams.h"
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
@@ -57,17 +56,19 @@ TEST_F(FrameStackScan, LoadAndUpdateKeepWhatTheModeDoesNotSet)
         const char* savedBarcode;
     };
     const Case cases[] = {
-        {stscNone, 5, "", true, false, &TFrameOptStackScan::RBStackManually, 1, 5, true, stscNone, 5, "Code39,092401"},
-        {stscPageCount, 3, "Code39,092401", true, true, &TFrameOptStackScan::RBStackPagecount, 3, 2, true,
-         stscPageCount, 3, "Code39,092401"},
-        {stscManually, 4, "Code25Int,77", true, true, &TFrameOptStackScan::RBStackManually, 1, 4, false, stscManually,
-         4, "Code25Int,77"},
-        {stscBarcode, 7, "Code25Int,4711,300", true, true, &TFrameOptStackScan::RBStackBarcode, 1, 2, false,
-         stscBarcode, 7, "Code25Int,4711,300"},
-        {stscMacro, 9, "", true, true, &TFrameOptStackScan::RBStackMacro, 1, 2, true, stscMacro, 9, "Code39,092401"},
+        { stscNone, 5, "", true, false, &TFrameOptStackScan::RBStackManually, 1, 5, true, stscNone, 5,
+            "Code39,092401" },
+        { stscPageCount, 3, "Code39,092401", true, true, &TFrameOptStackScan::RBStackPagecount, 3, 2, true,
+            stscPageCount, 3, "Code39,092401" },
+        { stscManually, 4, "Code25Int,77", true, true, &TFrameOptStackScan::RBStackManually, 1, 4, false,
+            stscManually, 4, "Code25Int,77" },
+        { stscBarcode, 7, "Code25Int,4711,300", true, true, &TFrameOptStackScan::RBStackBarcode, 1, 2, false,
+            stscBarcode, 7, "Code25Int,4711,300" },
+        { stscMacro, 9, "", true, true, &TFrameOptStackScan::RBStackMacro, 1, 2, true, stscMacro, 9,
+            "Code39,092401" },
         // A box the owner disabled counts as off.
-        {stscPageCount, 3, "", false, true, &TFrameOptStackScan::RBStackPagecount, 3, 2, true, stscNone, 3,
-         "Code39,092401"},
+        { stscPageCount, 3, "", false, true, &TFrameOptStackScan::RBStackPagecount, 3, 2, true, stscNone, 3,
+            "Code39,092401" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.mode));
@@ -111,13 +112,13 @@ TEST_F(FrameStackScan, SettingsCompleteAsTheChoiceNeeds)
         bool complete;
     };
     const Case cases[] = {
-        {true, &TFrameOptStackScan::RBStackMacro, true, "", "{Makro}", "", false},
-        {true, &TFrameOptStackScan::RBStackMacro, true, "", "", "X", false},
-        {true, &TFrameOptStackScan::RBStackMacro, true, "", "{Makro}", "X", true},
-        {false, &TFrameOptStackScan::RBStackMacro, true, "", "", "", true},
-        {true, &TFrameOptStackScan::RBStackBarcode, false, "", "", "", false},
-        {true, &TFrameOptStackScan::RBStackBarcode, true, "", "", "", true},
-        {true, &TFrameOptStackScan::RBStackPagecount, false, "", "", "", true},
+        { true, &TFrameOptStackScan::RBStackMacro, true, "", "{Makro}", "", false },
+        { true, &TFrameOptStackScan::RBStackMacro, true, "", "", "X", false },
+        { true, &TFrameOptStackScan::RBStackMacro, true, "", "{Makro}", "X", true },
+        { false, &TFrameOptStackScan::RBStackMacro, true, "", "", "", true },
+        { true, &TFrameOptStackScan::RBStackBarcode, false, "", "", "", false },
+        { true, &TFrameOptStackScan::RBStackBarcode, true, "", "", "", true },
+        { true, &TFrameOptStackScan::RBStackPagecount, false, "", "", "", true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.macro);
@@ -143,12 +144,12 @@ TEST_F(FrameStackScan, ControlStatesFollowTheChoice)
         TStackControlStates states;
     };
     const Case cases[] = {
-        {false, &TFrameOptStackScan::RBStackBarcode, false, {}},
-        {true, &TFrameOptStackScan::RBStackManually, true, {true, true, false, false, false, false}},
-        {true, &TFrameOptStackScan::RBStackPagecount, true, {true, false, true, false, false, false}},
-        {true, &TFrameOptStackScan::RBStackBarcode, true, {true, false, false, true, false, false}},
-        {true, &TFrameOptStackScan::RBStackBarcode, false, {true, false, false, true, true, false}},
-        {true, &TFrameOptStackScan::RBStackMacro, false, {true, false, false, false, false, true}},
+        { false, &TFrameOptStackScan::RBStackBarcode, false, {} },
+        { true, &TFrameOptStackScan::RBStackManually, true, { true, true, false, false, false, false } },
+        { true, &TFrameOptStackScan::RBStackPagecount, true, { true, false, true, false, false, false } },
+        { true, &TFrameOptStackScan::RBStackBarcode, true, { true, false, false, true, false, false } },
+        { true, &TFrameOptStackScan::RBStackBarcode, false, { true, false, false, true, true, false } },
+        { true, &TFrameOptStackScan::RBStackMacro, false, { true, false, false, false, false, true } },
     };
     for (const Case& c : cases) {
         frame.CBStackScan->setChecked(c.boxChecked);
@@ -208,12 +209,12 @@ TEST_F(FrameStackScan, SeparatorSheetOrMissingData)
     ASSERT_EQ(ui.dialogs().size(), 1u);
     EXPECT_EQ(ui.dialogs().at(0).title, u"Fehlende Daten"_s);
     EXPECT_EQ(ui.dialogs().at(0).text,
-              u"Machen Sie bitte Angaben im Eingabefeld \"Barcode\".\nZum Beispiel: \"Code39,092401\""_s);
+        u"Machen Sie bitte Angaben im Eingabefeld \"Barcode\".\nZum Beispiel: \"Code39,092401\""_s);
     EXPECT_EQ(ui.dialogs().at(0).helpContext, 21008);
 
     InstallPrinterSetupHandler(previous);
     SetConfiguration(previousConfig);
 }
 
-}  // namespace
-}  // namespace zv
+} // namespace
+} // namespace zv
