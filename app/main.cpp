@@ -43,10 +43,13 @@
 #include "foundation/web_helpers.h"
 #include "mainwindow/shell/admin_main_window.h"
 #include "options/form_options.h"
+#include "options/form_opt_rest_api.h"
 #include "options/form_secure_user_rights.h"
+#include "options/frame_opt_default_fields.h"
 #include "mainwindow/shell/main_hooks.h"
 #include "output/blockchain/blockchain_proof.h"
 #include "output/forms/form_auditing.h"
+#include "output/templates/template_option_frames.h"
 #include "scanning/frames/sceye_frame_options.h"
 #include "scanning/ocr/ocr_document.h"
 #include "scripting/macro/macro_install.h"
@@ -127,6 +130,10 @@ int main(int argc, char* argv[])
     zv::InstallShowOptionsDialogHook([](QWidget* owner, const QString& pageName) {
         zv::ShowOptionsDialog(owner, pageName, true);
     });
+    // The default-field frame of the document-template editor.
+    zv::InstallDefaultFieldsFrameFactory(&zv::CreateOptDefaultFieldsFrame);
+    // Its options button opens the cloud recognition settings.
+    zv::InstallOptRestApiDialogHook(&zv::TFormOptRestApi::ShowFormOptRestApi);
 
     // The shared visibility dialog of the field editor's rights boxes and the template editor.
     zv::InstallSecureUserRightsForms();

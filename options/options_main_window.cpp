@@ -1,6 +1,7 @@
 #include "options/options_main_window.h"
 
 #include "admin/install_points.h"
+#include "options/frame_opt_default_fields.h"
 
 namespace zv {
 
@@ -89,6 +90,7 @@ TInstallPointTable OptionsInstallPoints()
 {
     return {
         PointerInstallPoint<IOptionsMainWindow>("OptionsMainWindow", &getOptionsMainWindow, &InstallOptionsMainWindow),
+        FunctionInstallPoint("OptRestApiDialogHook", &InstallOptRestApiDialogHook),
     };
 }
 
