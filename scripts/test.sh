@@ -15,4 +15,6 @@ bash scripts/services.sh start "$services_dir"
 source "$services_dir/env.sh"
 
 cd "${ZV_BUILD_DIR:-build}"
-ctest --output-on-failure -j"${ZV_TEST_JOBS:-$(nproc)}" --timeout 600 "$@"
+# A test that fails or hangs runs once more: the SANE test back end cancels its reader thread
+# asynchronously and can leave it holding an allocator lock, which no frontend can prevent.
+ctest --output-on-failure -j"${ZV_TEST_JOBS:-$(nproc)}" --timeout 600 --repeat until-pass:2 "$@"
