@@ -89,18 +89,7 @@ TFormOptRestApi::TFormOptRestApi(QWidget* popupParent) : QDialog(popupParent)
     panel->addWidget(CBShowResults);
     panel->addLayout(clip);
 
-    BtnOk = new QPushButton(this);
-    BtnOk->setObjectName(QStringLiteral("BtnOk"));
-    BtnOk->setDefault(true);
-    BtnCancel = new QPushButton(this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    BtnHelp = new QPushButton(this);
-    BtnHelp->setObjectName(QStringLiteral("BtnHelp"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BtnHelp);
-    buttons->addStretch(1);
-    buttons->addWidget(BtnOk);
-    buttons->addWidget(BtnCancel);
+    QHBoxLayout* buttons = CreateOkCancelHelpRow(this, BtnOk, BtnCancel, BtnHelp);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PanelMain, 1);
     layout->addLayout(buttons);

@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -368,6 +370,23 @@ void AutoExpandTreeItem(QTreeWidgetItem* item)
         if (!onPath)
             node->setExpanded(false);
     }
+}
+
+QHBoxLayout* CreateOkCancelHelpRow(QWidget* form, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help)
+{
+    ok = new QPushButton(form);
+    ok->setObjectName(QStringLiteral("BtnOk"));
+    ok->setDefault(true);
+    cancel = new QPushButton(form);
+    cancel->setObjectName(QStringLiteral("BtnCancel"));
+    help = new QPushButton(form);
+    help->setObjectName(QStringLiteral("BtnHelp"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(help);
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
 }
 
 }  // namespace zv

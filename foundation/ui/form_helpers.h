@@ -19,7 +19,9 @@
 class QAbstractButton;
 class QAbstractItemView;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QTreeWidgetItem;
 class QWidget;
 
@@ -137,5 +139,9 @@ void SetCheckedSilently(QAbstractButton* checkBox, bool checked);
 // The automatic expansion of trees (the user setting TreeAutoExpand) for the item the user
 // moved to: it opens, and every item of its tree off its path closes.
 void AutoExpandTreeItem(QTreeWidgetItem* item);
+
+// The button row of a dialog: help on the left, OK (the default button) and Cancel on the
+// right, named BtnHelp, BtnOk and BtnCancel and owned by the form.
+QHBoxLayout* CreateOkCancelHelpRow(QWidget* form, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help);
 
 }  // namespace zv
