@@ -1177,24 +1177,6 @@ void TFormOptions::UpdateOcrControls(bool askQuestions)
         m_model.SetEnabled(QLatin1String(name), software > 0);
 }
 
-void TFormOptions::CoBoxFaxImportChange()
-{
-    const bool on = m_model.Int(QStringLiteral("CoBoxFaxImport")) > 0;
-    for (const char* name : {"EditFaxImpFileMask", "CoBoxFaxImpUserOrComputer", "CBFaxImpCreateTodo",
-                             "CBFaxExecuteOCR", "CBFaxAllowCancel", "CoBoxFaxImpApplName", "CoBoxFaxImpProject",
-                             "CoBoxFaxImpStatus"})
-        m_model.SetEnabled(QLatin1String(name), on);
-}
-
-void TFormOptions::DirWatchEnableControls()
-{
-    const bool on = m_model.Bool(QStringLiteral("CBDirWatch"));
-    for (const char* name : {"RBtnDWPathPersonal", "RBtnDWPath", "CBWatchSubtrees", "CBDirwatchOnlyForMe"})
-        m_model.SetEnabled(QLatin1String(name), on);
-    m_model.SetEnabled(QStringLiteral("EditDWPath"), on && m_model.Bool(QStringLiteral("RBtnDWPath")));
-    m_model.TvwpMustUpdate = true;
-}
-
 void TFormOptions::UpdateEnabledControls()
 {
     m_model.SetEnabled(QStringLiteral("UpdStandardCBAutoCheck"), m_model.Bool(QStringLiteral("UpdRBStandard")));
@@ -1238,38 +1220,6 @@ void TFormOptions::StoreProtectedActions()
 {
     // The grids are copied into the model with every other control before storing.
 }
-
-bool TFormOptions::CheckFaxImportSettings()
-{
-    return true;
-}
-
-void TFormOptions::CleanDirWatchList()
-{
-    QStringList folders;
-    for (const QString& folder : m_model.FDirWatchDirList) {
-        if (!folder.trimmed().isEmpty() && !folders.contains(folder))
-            folders << folder;
-    }
-    folders.sort();
-    m_model.FDirWatchDirList = folders;
-}
-
-void TFormOptions::FillWatchedPathTree()
-{
-    auto* tree = findChild<QTreeWidget*>(QStringLiteral("TreeViewWatchedPath"));
-    if (!tree)
-        return;
-    const QSignalBlocker block(tree);
-    tree->clear();
-    for (const QString& folder : m_model.List(QStringLiteral("TreeViewWatchedPath"))) {
-        auto* item = new QTreeWidgetItem(tree, {folder});
-        item->setCheckState(0, Qt::Checked);
-    }
-    m_model.TvwpMustUpdate = false;
-}
-
-void TFormOptions::EditImpSoundFilePropertiesChange() {}
 
 // ---------------------------------------------------------------- helpers of the pages
 

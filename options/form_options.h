@@ -83,14 +83,19 @@ public:
     // ---- page handlers (run by the loading and storing through the context)
     void CoBoxFtiCreateModeChange();
     void UpdateOcrControls(bool askQuestions);
-    void CoBoxFaxImportChange();
-    void DirWatchEnableControls();
     void UpdateEnabledControls();
     void StoreProtectedActions();
+
+    // ---- import pages: general import, import profiles, e-mail and fax (form_options_import.cpp)
+    void CoBoxFaxImportChange();
     bool CheckFaxImportSettings();
+    void EditImpSoundFilePropertiesChange();
+
+    // ---- directory watch pages (form_options_dir_watch.cpp)
+    void DirWatchEnableControls();
     void CleanDirWatchList();
     void FillWatchedPathTree();
-    void EditImpSoundFilePropertiesChange();
+
     // The archive overrides' check boxes: the archive sub-page's values and the link to them on
     // the general sub-page show while the box is ticked.
     void CBActive_TabSh4DocumentArchiveClick();
