@@ -12,13 +12,16 @@
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "admin/install_points.h"
 #include "forms/ze_action.h"
+#include "foundation/common_helpers.h"
 #include "foundation/confirmations.h"
 #include "foundation/exceptions.h"
 #include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
+#include "foundation/ui/bar_manager.h"
 #include "foundation/ui/context_help.h"
 #include "foundation/ui/form_helpers.h"
 #include "foundation/ui/form_settings.h"
@@ -77,24 +80,26 @@ QPointer<TFormSecureUserRights>& sharedForm()
 // last showing; letting it go frees the shared instance, as its owner's destruction should.
 class SharedRightsForm : public ISecureUserRightsItemForm, public ISecureUserRightsForm {
 public:
+    explicit SharedRightsForm(QWidget* popupParent) : m_popupParent(popupParent) {}
     ~SharedRightsForm() override { FreeFormSecureUserRights(); }
 
     void ShowForm(const QString& captionShort, const QString& captionLong, const QString& secureSetting) override
     {
         TFormSecureUserRights& form = SharedFormSecureUserRights();
-        m_result = form.ShowForm(captionShort, captionLong, secureSetting);
+        m_result = form.ShowForm(captionShort, captionLong, secureSetting, m_popupParent);
         m_setting = form.GetSecureSetting();
     }
     void ShowForm(const QString& templateName, const QString& secureSetting) override
     {
         TFormSecureUserRights& form = SharedFormSecureUserRights();
-        m_result = form.ShowForm(templateName, secureSetting);
+        m_result = form.ShowForm(templateName, secureSetting, m_popupParent);
         m_setting = form.GetSecureSetting();
     }
     int ModalResult() const override { return m_result; }
     QString GetSecureSetting() const override { return m_setting; }
 
 private:
+    QPointer<QWidget> m_popupParent;
     int m_result = 0;
     QString m_setting;
 };
@@ -201,7 +206,9 @@ void TFormSecureUserRights::Prepare(const TSecureRightsView& view)
 {
     m_view = view;
     setWindowTitle(view.windowCaption);
-    LabelActionInfo->setText(view.actionInfo);
+    // A label does not break at a lone CR, which the template text holds: every line end becomes LF.
+    QString info = view.actionInfo;
+    LabelActionInfo->setText(info.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n'));
     LabelActionInfo->setToolTip(view.actionInfoHint);
     SetHelpContext(LabelActionInfo, view.actionInfoHelpContext);
     BtnMenuItemHelp->setVisible(view.menuItemHelpVisible);
@@ -218,30 +225,39 @@ void TFormSecureUserRights::Prepare(const TSecureRightsView& view)
     RBVisibleForUserGroup->setEnabled(view.userGroupEnabled);
 }
 
-int TFormSecureUserRights::showModal()
+int TFormSecureUserRights::showModal(QWidget* popupParent)
 {
+    // The shared instance keeps no parent (its owners free it), so the caller's window is made
+    // its transient parent: the window system keeps the dialog above it.
+    QWidget* owner = popupParent ? popupParent->window() : MainFormHandle();
+    winId();
+    windowHandle()->setTransientParent(owner && owner != this ? owner->windowHandle() : nullptr);
     m_modalResult = exec() == QDialog::Accepted ? mrOk : mrCancel;
     return m_modalResult;
 }
 
-int TFormSecureUserRights::ShowForm(TZeAction& action, const QString& menuName, const QString& secureSetting)
+int TFormSecureUserRights::ShowForm(TZeAction& action, const QString& menuName, const QString& secureSetting,
+                                    QWidget* popupParent)
 {
+    // The bar manager keeps the whole "short|long" hint; the tool tip holds only the short part.
     Prepare(TSecureUserRightsLogic::CommandView(
-        {action.objectName(), action.text(), action.toolTip(), HelpContextOf(&action)}, menuName, secureSetting));
-    return showModal();
+        {action.objectName(), action.text(), TBarManager::ItemHint(&action), HelpContextOf(&action)}, menuName,
+        secureSetting));
+    return showModal(popupParent);
 }
 
 int TFormSecureUserRights::ShowForm(const QString& captionShort, const QString& captionLong,
-                                    const QString& secureSetting)
+                                    const QString& secureSetting, QWidget* popupParent)
 {
     Prepare(TSecureUserRightsLogic::ItemView(captionShort, captionLong, secureSetting));
-    return showModal();
+    return showModal(popupParent);
 }
 
-int TFormSecureUserRights::ShowForm(const QString& templateName, const QString& secureSetting)
+int TFormSecureUserRights::ShowForm(const QString& templateName, const QString& secureSetting,
+                                    QWidget* popupParent)
 {
     Prepare(TSecureUserRightsLogic::TemplateView(templateName, secureSetting));
-    return showModal();
+    return showModal(popupParent);
 }
 
 void TFormSecureUserRights::showEvent(QShowEvent* event)
@@ -255,6 +271,12 @@ void TFormSecureUserRights::FormShow()
 {
     if (FFirstShow) {
         FFirstShow = false;
+        // Centred on the main form unless the saved placement puts it elsewhere.
+        if (QWidget* main = MainFormHandle(); main && main != this && main->isVisible()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(main->frameGeometry().center());
+            move(frame.topLeft());
+        }
         LoadFormSettingsSafe(this);
         AdjustPanelToStyle(this, PanelMain);
     }
@@ -358,7 +380,8 @@ void TFormSecureUserRights::UpdateActions()
 
 void TFormSecureUserRights::done(int result)
 {
-    if (result == QDialog::Accepted && !TSecureUserRightsLogic::CanClose(CheckedChoice(), ListBoxUserGroup->count()))
+    if (result == QDialog::Accepted
+        && !TSecureUserRightsLogic::CanClose(CheckedChoice(), ListBoxUserGroup->count(), this))
         return;
     QDialog::done(result);
 }
@@ -387,10 +410,12 @@ void FreeFormSecureUserRights()
 
 void InstallSecureUserRightsForms()
 {
-    InstallSecureUserRightsItemFormFactory(
-        [](QWidget*) -> std::unique_ptr<ISecureUserRightsItemForm> { return std::make_unique<SharedRightsForm>(); });
-    InstallSecureUserRightsFormFactory(
-        [](QWidget*) -> std::unique_ptr<ISecureUserRightsForm> { return std::make_unique<SharedRightsForm>(); });
+    InstallSecureUserRightsItemFormFactory([](QWidget* popupParent) -> std::unique_ptr<ISecureUserRightsItemForm> {
+        return std::make_unique<SharedRightsForm>(popupParent);
+    });
+    InstallSecureUserRightsFormFactory([](QWidget* popupParent) -> std::unique_ptr<ISecureUserRightsForm> {
+        return std::make_unique<SharedRightsForm>(popupParent);
+    });
 }
 
 }  // namespace zv

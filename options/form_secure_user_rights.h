@@ -30,12 +30,15 @@ public:
     ~TFormSecureUserRights() override;
 
     // Shows the dialog modally for a command of the menu or category `menuName`; returns the
-    // modal result (mrOk or mrCancel).
-    int ShowForm(TZeAction& action, const QString& menuName, const QString& secureSetting);
+    // modal result (mrOk or mrCancel). The dialog stays above the popup parent's window (the
+    // main form's without one); the first showing opens centred on the main form.
+    int ShowForm(TZeAction& action, const QString& menuName, const QString& secureSetting,
+                 QWidget* popupParent = nullptr);
     // The same for any other protected item.
-    int ShowForm(const QString& captionShort, const QString& captionLong, const QString& secureSetting);
+    int ShowForm(const QString& captionShort, const QString& captionLong, const QString& secureSetting,
+                 QWidget* popupParent = nullptr);
     // The same for a document template.
-    int ShowForm(const QString& templateName, const QString& secureSetting);
+    int ShowForm(const QString& templateName, const QString& secureSetting, QWidget* popupParent = nullptr);
 
     // Prepares the dialog for a view without showing it (ShowForm's first step).
     void Prepare(const TSecureRightsView& view);
@@ -83,7 +86,7 @@ protected:
 
 private:
     void FormShow();
-    int showModal();
+    int showModal(QWidget* popupParent);
     QRadioButton* radio(TSecureChoice choice) const;
 
     TSecureUserRightsLogic m_logic;

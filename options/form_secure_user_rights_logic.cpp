@@ -173,11 +173,11 @@ QString TSecureUserRightsLogic::SelectAccount(const QString& preselection, bool 
     return chosen;
 }
 
-bool TSecureUserRightsLogic::CanClose(TSecureChoice choice, int accountCount)
+bool TSecureUserRightsLogic::CanClose(TSecureChoice choice, int accountCount, QWidget* owner)
 {
     if (choice != TSecureChoice::VisibleForUserGroup || accountCount > 0)
         return true;
-    MessageDlgText(nullptr, LoadResString(rsSurChooseAccount), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, 0);
+    MessageDlgText(owner, LoadResString(rsSurChooseAccount), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, 0);
     return false;
 }
 

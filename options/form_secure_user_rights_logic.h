@@ -16,6 +16,8 @@
 
 #include "foundation/res_text.h"
 
+class QWidget;
+
 namespace zv {
 
 ZV_RESTEXT(rsSurSecuritySettings, "Sicherheitseinstellungen");
@@ -102,8 +104,8 @@ public:
     bool AccountsGathered() const { return m_accounts.has_value(); }
 
     // OK is refused while the account choice is checked and no account is listed: tells the
-    // user so and returns false.
-    static bool CanClose(TSecureChoice choice, int accountCount);
+    // user so over the owner (the dialog) and returns false.
+    static bool CanClose(TSecureChoice choice, int accountCount, QWidget* owner);
 
 private:
     const QStringList& accounts();

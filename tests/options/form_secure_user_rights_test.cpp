@@ -5,10 +5,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <QLineEdit>
 
@@ -17,6 +19,7 @@
 #include "archive/archive_db.h"
 #include "database/secure_setting_text.h"
 #include "forms/ze_action.h"
+#include "foundation/ui/bar_manager.h"
 #include "foundation/ui/context_help.h"
 #include "foundation/ze_error.h"
 #include "options/form_options.h"
@@ -139,7 +142,7 @@ TEST(FormSecureUserRights, EachKindShowsItsTextsAndChoices)
         TFormSecureUserRights& f = shown.form;
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Sichtbarkeit für Befehl \"Drucken\""));
         EXPECT_EQ(f.LabelActionInfo->text(),
-                  QStringLiteral("Menü: Datei\r\nBezeichnung: Drucken\r\nHinweis: Druckt das Dokument"));
+                  QStringLiteral("Menü: Datei\nBezeichnung: Drucken\nHinweis: Druckt das Dokument"));
         EXPECT_EQ(f.LabelActionInfo->toolTip(), QStringLiteral("Druckt das Dokument"));
         EXPECT_EQ(HelpContextOf(f.LabelActionInfo), 4711);
         EXPECT_TRUE(f.BtnMenuItemHelp->isVisible());
@@ -153,7 +156,7 @@ TEST(FormSecureUserRights, EachKindShowsItsTextsAndChoices)
         ShownForm shown(itemView(QStringLiteral("für niemanden")));
         TFormSecureUserRights& f = shown.form;
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Importprofil \"Post\""));
-        EXPECT_EQ(f.LabelActionInfo->text(), QStringLiteral("Sicherheitseinstellungen\r\nImportprofil \"Post\""));
+        EXPECT_EQ(f.LabelActionInfo->text(), QStringLiteral("Sicherheitseinstellungen\nImportprofil \"Post\""));
         EXPECT_FALSE(f.BtnMenuItemHelp->isVisible());
         EXPECT_FALSE(f.RBVisibleForAdmin->isVisible());
         EXPECT_EQ(f.RBNobody->text(), QStringLiteral("Gültig für niemanden"));
@@ -166,32 +169,64 @@ TEST(FormSecureUserRights, EachKindShowsItsTextsAndChoices)
     {
         ShownForm shown(TSecureUserRightsLogic::TemplateView(QStringLiteral("Brief"), QStringLiteral("für jeden")));
         EXPECT_EQ(shown.form.windowTitle(), QStringLiteral("Dokumentvorlage \"Brief\""));
-        EXPECT_EQ(shown.form.LabelActionInfo->text(), QStringLiteral("Sichtbarkeit\rder Dokumentvorlage \"Brief\""));
+        // The carriage return of the template text is a line break on the label.
+        QLabel* info = shown.form.LabelActionInfo;
+        EXPECT_EQ(info->text(), QStringLiteral("Sichtbarkeit\nder Dokumentvorlage \"Brief\""));
+        QLabel oneLine(QStringLiteral("Sichtbarkeit"));
+        oneLine.setFont(info->font());
+        EXPECT_GT(info->heightForWidth(1000), oneLine.sizeHint().height() * 3 / 2);
         EXPECT_TRUE(shown.form.RBNobody->isVisible());
         EXPECT_EQ(shown.form.RBVisibleForUserGroup->text(),
                   QStringLiteral("Sichtbar nur für folgende Windows-Benutzer oder Gruppen:"));
     }
 }
 
-// The command form reads caption, hint and help context from the action itself.
+// The command form reads caption, hint and help context from the action itself: the long part
+// of the hint the main window's bar manager keeps (its tool tip holds only the short part and
+// the shortcut), else the tool tip.
 TEST(FormSecureUserRights, CommandIsDescribedByItsAction)
 {
-    TZeAction action(QStringLiteral("&Exportieren"), nullptr);
-    action.setObjectName(QStringLiteral("ActExport"));
-    action.setToolTip(QStringLiteral("Export"));
-    SetHelpContext(&action, 0);
-    TFormSecureUserRights form;
-    QString info;
-    bool helpEnabled = true;
-    QTimer::singleShot(0, [&] {
-        info = form.LabelActionInfo->text();
-        helpEnabled = form.BtnMenuItemHelp->isEnabled();
-        form.BtnCancel->click();
-    });
-    EXPECT_EQ(form.ShowForm(action, QStringLiteral("Datei"), QStringLiteral("für jeden")), mrCancel);
-    EXPECT_EQ(info, QStringLiteral("Menü: Datei\r\nBezeichnung: Exportieren\r\nHinweis: Export"));
-    EXPECT_FALSE(helpEnabled);
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Sichtbarkeit für Befehl \"Exportieren\""));
+    struct Case {
+        const char* barHint;  // null: the action is on no bar manager
+        int helpContext;
+        const char* shownHint;
+    };
+    const Case cases[] = {
+        {"Exportieren|Exportiert die Auswahl", 4712, "Exportiert die Auswahl"},
+        {nullptr, 0, "Export"},
+    };
+    for (const Case& c : cases) {
+        QWidget mainForm;
+        TBarManager bars(&mainForm);
+        bars.SetHintSettings(true, true);
+        TZeAction action(QStringLiteral("&Exportieren"), &mainForm);
+        action.setObjectName(QStringLiteral("ActExport"));
+        action.setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+        if (c.barHint)
+            bars.SetItemHint(&action, QString::fromUtf8(c.barHint));
+        else
+            action.setToolTip(QStringLiteral("Export"));
+        SetHelpContext(&action, c.helpContext);
+        TFormSecureUserRights form;
+        QString info;
+        QString infoHint;
+        bool helpEnabled = false;
+        int helpContext = -1;
+        QTimer::singleShot(0, [&] {
+            info = form.LabelActionInfo->text();
+            infoHint = form.LabelActionInfo->toolTip();
+            helpEnabled = form.BtnMenuItemHelp->isEnabled();
+            helpContext = HelpContextOf(form.LabelActionInfo);
+            form.BtnCancel->click();
+        });
+        EXPECT_EQ(form.ShowForm(action, QStringLiteral("Datei"), QStringLiteral("für jeden")), mrCancel);
+        const QString hint = QString::fromUtf8(c.shownHint);
+        EXPECT_EQ(info, QStringLiteral("Menü: Datei\nBezeichnung: Exportieren\nHinweis: ") + hint);
+        EXPECT_EQ(infoHint, hint);
+        EXPECT_EQ(helpEnabled, c.helpContext > 0) << c.shownHint;
+        EXPECT_EQ(helpContext, c.helpContext);
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Sichtbarkeit für Befehl \"Exportieren\""));
+    }
 }
 
 // The document-open command stays visible for everyone whatever is stored; the next item shown
@@ -304,6 +339,7 @@ TEST(FormSecureUserRights, OkWithoutAccountKeepsTheDialogOpen)
     EXPECT_TRUE(shown.form.isVisible());
     ASSERT_EQ(ui.dialogs().size(), 1u);
     EXPECT_EQ(ui.dialogs().at(0).text, QStringLiteral("Wählen Sie bitte mindestens einen Benutzer oder eine Gruppe aus."));
+    EXPECT_EQ(ui.dialogs().at(0).owner, &shown.form);
     shown.form.RBNobody->setChecked(true);
     shown.form.BtnOk->click();
     EXPECT_FALSE(shown.form.isVisible());
@@ -347,6 +383,37 @@ TEST(FormSecureUserRights, SharedInstanceServesTheCallersBelow)
         SharedFormSecureUserRights();
     }
     EXPECT_EQ(FormSecureUserRights(), nullptr);
+}
+
+// The shared dialog keeps no parent, yet stays above its caller's window, and its first showing
+// is centred on the main form (not on the caller or the screen).
+TEST(FormSecureUserRights, SharedDialogStaysAboveItsCallerCentredOnTheMainForm)
+{
+    const RealDialogs installed;
+    FreeFormSecureUserRights();
+    QMainWindow mainForm;
+    mainForm.setGeometry(0, 0, 500, 400);
+    mainForm.show();
+    QDialog caller(&mainForm);
+    caller.setGeometry(420, 300, 300, 200);
+    caller.show();
+    QWindow* transientParent = nullptr;
+    QPoint centre;
+    {
+        std::unique_ptr<ISecureUserRightsItemForm> field = CreateSecureUserRightsItemForm(&caller);
+        QTimer::singleShot(0, [&] {
+            TFormSecureUserRights* form = FormSecureUserRights();
+            ASSERT_NE(form, nullptr);
+            transientParent = form->windowHandle()->transientParent();
+            centre = form->frameGeometry().center();
+            form->BtnCancel->click();
+        });
+        field->ShowForm(QStringLiteral("Gültig"), QStringLiteral("Importprofil \"Post\""), QStringLiteral("für jeden"));
+        EXPECT_EQ(field->ModalResult(), mrCancel);
+    }
+    EXPECT_EQ(transientParent, caller.windowHandle());
+    EXPECT_LE((centre - mainForm.frameGeometry().center()).manhattanLength(), 2)
+        << centre.x() << "," << centre.y();
 }
 
 // The document template editor opens the real dialog from its visibility button and frees
