@@ -1,5 +1,6 @@
 #include "options/form_opt_rest_api_logic.h"
 
+#include <cmath>
 #include <optional>
 
 #include <QRegularExpression>
@@ -54,9 +55,10 @@ bool OptRestApiPasteEnabled(const QString& clipboardText)
 
 bool OptRestApiTextToBool(const QString& text)
 {
+    // Only finite numbers: "nan" and "inf", which toDouble also reads, are no Boolean texts.
     bool number = false;
     const double value = text.trimmed().toDouble(&number);
-    if (number)
+    if (number && std::isfinite(value))
         return value != 0;
     if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
         return true;

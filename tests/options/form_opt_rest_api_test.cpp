@@ -76,6 +76,9 @@ TEST(FormOptRestApi, PasteTakesOnlyTheBlockAndFailsOnTheFlagLast)
         {"name=Zevara-FormOptRestApi\r\nApiUrl=x\r\nApiKey=y\r\nShowResults=ja", true,
          "'ja' ist kein gültiger Boolescher Wert", "x", "y", true},
         {"name=Zevara-FormOptRestApi\r\nApiUrl=x", true, "'' ist kein gültiger Boolescher Wert", "x", "", true},
+        {"name=Zevara-FormOptRestApi\r\nShowResults=nan", true, "'nan' ist kein gültiger Boolescher Wert", "", "", true},
+        {"name=Zevara-FormOptRestApi\r\nShowResults=-inf", true, "'-inf' ist kein gültiger Boolescher Wert", "", "",
+         true},
     };
     for (const Case& c : cases) {
         TOptRestApiValues values{QStringLiteral("u0"), QStringLiteral("k0"), true};
@@ -105,28 +108,36 @@ TEST(FormOptRestApi, PasteTakesOnlyTheBlockAndFailsOnTheFlagLast)
 }
 
 // Only OK hands the values back; without the raw-results box the caller's flag comes back
-// unchanged.
+// unchanged unless a paste has set the hidden box.
 TEST(FormOptRestApi, ValuesChangeOnlyOnOk)
 {
-    for (const bool ok : {false, true}) {
+    struct Case {
+        bool ok;
+        bool paste;  // "ShowResults=0" pasted before closing
+        bool flag;   // the flag the caller gets back
+    };
+    for (const Case& c : {Case{false, false, true}, Case{true, false, true}, Case{true, true, false}}) {
         QString url = QStringLiteral("https://alt/");
         QString key = QStringLiteral("alt");
         bool flag = true;
-        QTimer::singleShot(0, [ok] {
+        QApplication::clipboard()->setText(QStringLiteral("name=Zevara-FormOptRestApi\r\nShowResults=0"));
+        QTimer::singleShot(0, [c] {
             auto* form = qobject_cast<TFormOptRestApi*>(QApplication::activeModalWidget());
             ASSERT_NE(form, nullptr);
             EXPECT_EQ(form->windowTitle(), QStringLiteral("Azure Read Cloud-OCR/ICR"));
             EXPECT_FALSE(form->CBShowResults->isVisibleTo(form));
+            if (c.paste)
+                form->BtnPasteClick();
             form->EditApiUrl->setText(QStringLiteral("https://neu/"));
             form->EditApiKey->setText(QStringLiteral("neu"));
-            ok ? form->accept() : form->reject();
+            c.ok ? form->accept() : form->reject();
         });
         EXPECT_EQ(TFormOptRestApi::ShowFormOptRestApi(nullptr, QStringLiteral("Azure Read Cloud-OCR/ICR"), kLink, url, key,
                                                       false, flag),
-                  ok);
-        EXPECT_EQ(url, ok ? QStringLiteral("https://neu/") : QStringLiteral("https://alt/"));
-        EXPECT_EQ(key, ok ? QStringLiteral("neu") : QStringLiteral("alt"));
-        EXPECT_TRUE(flag);
+                  c.ok);
+        EXPECT_EQ(url, c.ok ? QStringLiteral("https://neu/") : QStringLiteral("https://alt/"));
+        EXPECT_EQ(key, c.ok ? QStringLiteral("neu") : QStringLiteral("alt"));
+        EXPECT_EQ(flag, c.flag) << c.ok << c.paste;
     }
 }
 
