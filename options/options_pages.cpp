@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include "database/secure_setting_text.h"
 #include "forms/ze_action.h"
 #include "foundation/confirmations.h"
 #include "foundation/settings/admin_mode.h"
@@ -81,7 +82,6 @@ constexpr TOptionsPageDef kPages[kOptionsPageCount] = {
 
 const QString kRememberedSection = QStringLiteral("Options");
 const QString kRememberedKey = QStringLiteral("PageControlOpt.PageIndex");
-const QString kAdminOnly = QStringLiteral("(zeAdmin)");
 
 bool isTreePage(int index)
 {
@@ -229,8 +229,8 @@ bool OpenOptionsDialog(const TOptionsDialogRequest& request,
 
     if (TZeAction* action = request.action ? request.action : OptionsAdminPreferencesAction()) {
         if (!action->PermissionGranted()) {
-            const bool adminOnly =
-                action->PermissionRules().AccessRights.trimmed().compare(kAdminOnly, Qt::CaseInsensitive) == 0;
+            const QString rule = action->PermissionRules().AccessRights.trimmed();
+            const bool adminOnly = rule.compare(QLatin1String(kSecureTokenZeAdmin), Qt::CaseInsensitive) == 0;
             if (!adminOnly || AdminActive)
                 ShowLockedByAdmin(action->text(), kHelpLockedByAdmin);
             else if (AskAdminLogin())
