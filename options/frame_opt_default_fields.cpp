@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -78,6 +79,36 @@ private:
     const TFrameOptDefaultFields& m_frame;
 };
 
+// Lets a click anywhere on an enabled row of the recognizer list toggle its check and keeps the
+// list open for the next choice. The click is consumed, so that neither the item's own check
+// handling toggles it a second time nor the list closes on it.
+class RowToggleFilter : public QObject {
+public:
+    RowToggleFilter(QAbstractItemView* view, QStandardItemModel* model)
+        : QObject(view)
+        , m_view(view)
+        , m_model(model)
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease)
+            return QObject::eventFilter(watched, event);
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        QStandardItem* item = m_model->itemFromIndex(m_view->indexAt(mouse->position().toPoint()));
+        if (mouse->button() != Qt::LeftButton || !item)
+            return QObject::eventFilter(watched, event);
+        if (item->isEnabled())
+            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        return true;
+    }
+
+private:
+    QAbstractItemView* m_view;
+    QStandardItemModel* m_model;
+};
+
 } // namespace
 
 OptRestApiDialogHook InstallOptRestApiDialogHook(OptRestApiDialogHook hook)
@@ -118,7 +149,10 @@ TFrameOptDefaultFields::TFrameOptDefaultFields(TArchiveDB* archive, QWidget* par
     }
     CoboxAutoCapture->setModel(m_recognizerModel);
     CoboxAutoCapture->setEditable(true);
+    CoboxAutoCapture->setInsertPolicy(QComboBox::NoInsert);
     CoboxAutoCapture->lineEdit()->setReadOnly(true);
+    CoboxAutoCapture->view()->viewport()->installEventFilter(
+        new RowToggleFilter(CoboxAutoCapture->view(), m_recognizerModel));
     LabelAutoCapture->setBuddy(CoboxAutoCapture);
     BtnOptRestApi = new QPushButton(this);
 
@@ -155,12 +189,16 @@ TFrameOptDefaultFields::TFrameOptDefaultFields(TArchiveDB* archive, QWidget* par
         cxGridDefaultFields, &QWidget::customContextMenuRequested, this, CaughtSlot([this](const QPoint& at) {
             PopupGridDefaultFields->popup(cxGridDefaultFields->viewport()->mapToGlobal(at));
         }));
-    connect(m_recognizerModel, &QStandardItemModel::itemChanged, this,
-        CaughtSlot([this] { CoboxAutoCapture->setEditText(RecognizerChoiceText(recognizerChoice())); }));
-    connect(CoboxAutoCapture, qOverload<int>(&QComboBox::activated), this, CaughtSlot([this](int index) {
-        QStandardItem* item = m_recognizerModel->item(index);
-        if (item && item->isEnabled())
-            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    // A check, however made (a row click, the check box of an item, the space key), shows at
+    // once in the closed text and the options button; the list may also close without a
+    // choice, by a click outside or Escape.
+    connect(m_recognizerModel, &QStandardItemModel::itemChanged, this, CaughtSlot([this] {
+        CoboxAutoCapture->setEditText(RecognizerChoiceText(recognizerChoice()));
+        updateOptionsButton();
+    }));
+    // Return on an item closes the list; the closed list shows the choice, not the item.
+    connect(CoboxAutoCapture, qOverload<int>(&QComboBox::activated), this, CaughtSlot([this] {
+        CoboxAutoCapture->setEditText(RecognizerChoiceText(recognizerChoice()));
         CoboxAutoCapturePropertiesCloseUp();
     }));
 }

@@ -7,9 +7,15 @@
 #include "output/templates/template_option_frames.h"
 #include "tests/output/template_support.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -79,6 +85,23 @@ TEST(DefaultFieldsRules, ValueHintsInTableOrder)
     };
     for (const auto& [value, hint] : cases)
         EXPECT_EQ(DefaultValueHint(QString::fromLatin1(value)), QString::fromUtf8(hint)) << value;
+}
+
+// Names first, captions only when no name holds the text; both without case.
+TEST(DefaultFieldsRules, SearchFindsNameBeforeCaption)
+{
+    const std::vector<TDefaultFieldDef> fields = {
+        { u"name"_s, ftString, u"Dokumentname"_s, {} },
+        { u"project"_s, ftString, u"Vorgang"_s, {} },
+        { u"category"_s, ftString, u"Kategorie zum Vorgang"_s, {} },
+        { u"remark"_s, ftMemo, {}, {} },
+    };
+    const std::pair<const char*, int> cases[] = {
+        { "PROJ", 1 }, { "vorgang", 1 }, { "dokument", 0 }, { "Name", 0 }, { "kategorie", 2 }, { "rem", 3 },
+        { "fehlt", -1 },
+    };
+    for (const auto& [text, row] : cases)
+        EXPECT_EQ(FindDefaultFieldRow(fields, QString::fromLatin1(text)), row) << text;
 }
 
 TEST(DefaultFieldsRules, RecognizerSetLeavesDisabledItemsOff)
@@ -240,13 +263,52 @@ TEST_F(FrameDefaultFields, SearchByNameThenCaptionAndPresetsOfTheFocusedRow)
     EXPECT_EQ(frame->SearchField(u" PROJ "_s), int(names.indexOf(u"project"_s)));
     EXPECT_TRUE(frame->CurrentValuePresets().contains(u"{SearchField:*ProjectNavigator}"_s));
 
+    // The second pass: a caption that is part of no field name focuses its row.
     const QString caption = t.archive->FieldAttrs()->GetDBFieldCaption(u"project"_s);
     ASSERT_FALSE(caption.isEmpty());
+    for (const QString& name : names)
+        ASSERT_FALSE(name.contains(caption, Qt::CaseInsensitive)) << name.toStdString();
     frame->cxGridDefaultFields->setCurrentCell(0, 0);
-    if (caption.compare(u"project"_s, Qt::CaseInsensitive) != 0) {
-        EXPECT_EQ(frame->SearchField(caption), int(names.indexOf(u"project"_s)));
-    }
+    EXPECT_EQ(frame->SearchField(caption.toUpper()), int(names.indexOf(u"project"_s)));
+    EXPECT_EQ(frame->cxGridDefaultFields->currentRow(), int(names.indexOf(u"project"_s)));
     EXPECT_EQ(frame->SearchField(u"gibtesnicht"_s), -1);
+    EXPECT_EQ(frame->cxGridDefaultFields->currentRow(), int(names.indexOf(u"project"_s)));
+}
+
+// A click on a row of the open recognizer list toggles it once, keeps the list open and sets
+// the options button; Return in the closed text adds no item; a disabled row stays off.
+TEST_F(FrameDefaultFields, RecognizerListIsCheckedByClickingItsRows)
+{
+    frame->resize(600, 400);
+    frame->show();
+    QComboBox* box = frame->CoboxAutoCapture;
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    ASSERT_TRUE(view->isVisible());
+    const QRect azure = view->visualRect(box->model()->index(acrAzure, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, azure.center());
+    EXPECT_EQ(frame->AutoCaptureRecognizers(), TAutoCaptureRecognizers { acrAzure });
+    EXPECT_TRUE(frame->BtnOptRestApi->isEnabled());
+    EXPECT_EQ(box->currentText(), u"Azure"_s);
+    EXPECT_TRUE(view->isVisible());
+    // On the item's check box too the click counts once.
+    const QRect internal = view->visualRect(box->model()->index(acrInternal, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(internal.left() + 8, internal.center().y()));
+    EXPECT_EQ(frame->AutoCaptureRecognizers(), (TAutoCaptureRecognizers { acrInternal, acrAzure }));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, azure.center());
+    EXPECT_FALSE(frame->BtnOptRestApi->isEnabled());
+    EXPECT_EQ(box->currentText(), u"Standard"_s);
+    box->hidePopup();
+
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(box->count(), 3);
+
+    frame->InitializeFrame(odotScanProfile);
+    box->showPopup();
+    const QRect zugferd = view->visualRect(box->model()->index(acrZugferd, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, zugferd.center());
+    EXPECT_EQ(frame->AutoCaptureRecognizers(), TAutoCaptureRecognizers { acrInternal });
+    box->hidePopup();
 }
 
 // The document-template editor opens the real frame through its factory hook.
