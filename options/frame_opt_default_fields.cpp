@@ -458,12 +458,14 @@ namespace {
 
 QString qtFilter()
 {
-    // "Text|mask|Text|mask" as the file dialogs take it: ";;" between the entries.
+    // "Text|mask|Text|mask" as the file dialogs take it: ";;" between the entries. The mask
+    // "*.*" would hide files without a dot here, so all files are "*".
     const QStringList parts = LoadResString(rsDefFldFileFilter).split(u'|');
     QStringList entries;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        entries << (parts.at(i).contains(u'(') ? parts.at(i)
-                                               : parts.at(i) + u" ("_s + parts.at(i + 1) + u')');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString mask = parts.at(i + 1) == u"*.*" ? u"*"_s : parts.at(i + 1);
+        entries << (parts.at(i).contains(u'(') ? parts.at(i) : parts.at(i) + u" ("_s + mask + u')');
+    }
     return entries.join(u";;"_s);
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/files/text_encoding.h"
 #include "foundation/ze_error.h"
 
+#include <QRegularExpression>
 #include <QSaveFile>
 
 using namespace Qt::StringLiterals;
@@ -203,8 +204,9 @@ QStringList LoadDefaultFieldsFile(const QString& fileName)
     QString text;
     if (!LoadTextFromFile(fileName, text))
         raiseFileError(sFileNotReadable, fileName);
-    text.replace(u"\r\n"_s, u"\n"_s);
-    QStringList lines = text.split(u'\n');
+    // Lines end in CR LF, LF or a lone CR.
+    static const QRegularExpression lineEnd(u"\r\n|\r|\n"_s);
+    QStringList lines = text.split(lineEnd);
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     if (lines.isEmpty()

@@ -196,6 +196,10 @@ TEST_F(FrameDefaultFields, FileRoundTripAndRefusal)
     write("zevara-defaultfields\r\nkeinfeld=1\r\n");
     frame->LoadGridFromFile(file);
     EXPECT_EQ(valueOf(u"project"_s), QString());
+    // Lone CR line ends are lines too.
+    write("Zevara-DefaultFields\rproject=Bau\r");
+    frame->LoadGridFromFile(file);
+    EXPECT_EQ(valueOf(u"project"_s), u"Bau"_s);
 
     setValue(u"project"_s, u"bleibt"_s);
     for (const QByteArray& bad : { QByteArray(), QByteArray("project=weg\r\n") }) {
@@ -309,6 +313,21 @@ TEST_F(FrameDefaultFields, RecognizerListIsCheckedByClickingItsRows)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, zugferd.center());
     EXPECT_EQ(frame->AutoCaptureRecognizers(), TAutoCaptureRecognizers { acrInternal });
     box->hidePopup();
+}
+
+// The file dialogs offer the text files and every file ("*": "*.*" would hide files without a
+// dot); cancelling the dialog ends loading.
+TEST_F(FrameDefaultFields, FileDialogOffersAllFiles)
+{
+    QStringList filters;
+    QTimer::singleShot(0, [&filters] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        dialog->reject();
+    });
+    frame->MGridLoadClick();
+    EXPECT_EQ(filters, (QStringList { u"Tabelleninhalt (*.txt)"_s, u"Alle Dateien (*)"_s }));
 }
 
 // The document-template editor opens the real frame through its factory hook.
