@@ -329,6 +329,7 @@ void TFormOptions::FormCreate()
         m_context.mainWindow.FaxImportCommandBlocked = [] { return OptionsFaxImportCommandBlocked(); };
 
     buildPages();
+    setupDirWatchPages();
 
     // 2.
     SetupOptionsCaptions();
@@ -372,12 +373,12 @@ void TFormOptions::FormCreate()
         combo->setMaxVisibleItems(std::max(1, config.DropDownCount));
     if (auto* times = findChild<QComboBox*>(QStringLiteral("CoboxOcrExecuteTime")))
         times->setMaxVisibleItems(times->count());
-    for (QTreeWidget* tree : findChildren<QTreeWidget*>())
+    for (QTreeView* tree : findChildren<QTreeView*>())
         tree->setExpandsOnDoubleClick(!config.TreeAutoExpand);
     if (config.TreeAutoExpand) {
-        for (QTreeWidget* tree : findChildren<QTreeWidget*>())
-            connect(tree, &QTreeWidget::itemClicked, tree, [](QTreeWidgetItem* item) {
-                item->setExpanded(!item->isExpanded());
+        for (QTreeView* tree : findChildren<QTreeView*>())
+            connect(tree, &QTreeView::clicked, tree, [tree](const QModelIndex& index) {
+                tree->setExpanded(index, !tree->isExpanded(index));
             });
     }
 
@@ -521,7 +522,8 @@ void TFormOptions::buildPages()
                 grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
                 widget = grid;
             } else if (name == QLatin1String("TreeViewWatchedPath")) {
-                auto* tree = new QTreeWidget(parent);
+                // A view over the folder tree's own item model (setupDirWatchPages).
+                auto* tree = new QTreeView(parent);
                 tree->setHeaderHidden(true);
                 widget = tree;
             } else if (name.startsWith(QLatin1String("ListBox"))) {
@@ -995,12 +997,6 @@ void TFormOptions::ModelToControls()
                 grid->setItem(row, 0, new QTableWidgetItem(eq < 0 ? rows.at(row) : rows.at(row).left(eq)));
                 grid->setItem(row, 1, new QTableWidgetItem(eq < 0 ? QString() : rows.at(row).mid(eq + 1)));
             }
-        } else if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
-            tree->clear();
-            for (const QString& folder : m_model.List(name)) {
-                auto* item = new QTreeWidgetItem(tree, {folder});
-                item->setCheckState(0, Qt::Checked);
-            }
         } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
             list->clear();
             list->addItems(m_model.Items(name));
@@ -1080,13 +1076,6 @@ void TFormOptions::ControlsToModel()
                 rows << command + QLatin1Char('=') + value;
             }
             m_model.SetList(name, rows);
-        } else if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
-            QStringList folders;
-            for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-                if (tree->topLevelItem(i)->checkState(0) == Qt::Checked)
-                    folders << tree->topLevelItem(i)->text(0);
-            }
-            m_model.SetList(name, folders);
         } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
             m_model.SetInt(name, list->currentRow());
         } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
@@ -1128,8 +1117,12 @@ void TFormOptions::controlEdited(const QString& name)
     else if (name == QLatin1String("CoBoxFaxImport"))
         CoBoxFaxImportChange();
     else if (name == QLatin1String("CBDirWatch") || name.startsWith(QLatin1String("RBtnDW")) ||
-             name == QLatin1String("CBDirwatchOnlyForMe") || name == QLatin1String("CBWatchSubtrees"))
+             name == QLatin1String("CBDirwatchOnlyForMe"))
         DirWatchEnableControls();
+    else if (name == QLatin1String("CBWatchSubtrees"))
+        CBWatchSubtreesClick();
+    else if (name == QLatin1String("EditDWPath"))
+        EditDWPathChange();
     else if (name.startsWith(QLatin1String("UpdRB")))
         UpdateEnabledControls();
     else if (name == QLatin1String("EditImpSoundFile"))

@@ -14,6 +14,7 @@
 #include <QDialog>
 
 #include "database/dmodul_services.h"
+#include "options/dir_watch_rules.h"
 #include "options/option_model.h"
 #include "options/options_pages.h"
 
@@ -92,9 +93,27 @@ public:
     void EditImpSoundFilePropertiesChange();
 
     // ---- directory watch pages (form_options_dir_watch.cpp)
+    // Enables the watch page's controls by the watch box and the folder choice; the tree is to
+    // be rebuilt.
     void DirWatchEnableControls();
+    // Cleans the working list of watched folders against the configured watched folder.
     void CleanDirWatchList();
+    // Rebuilds the folder tree for the folder in EditDWPath and opens its root.
     void FillWatchedPathTree();
+    // The watch page shown: editable only while the importer holds no documents.
+    void TabSh9DirWatchShow();
+    // The subfolders page shown: the tree, rebuilt when marked for it, or no tree.
+    void TabSh9aDirWatchNTShow();
+    // The folder text changed: the tree is to be rebuilt.
+    void EditDWPathChange();
+    // The folder button beside EditDWPath: lets the user choose the watched folder.
+    void EditDWPathPropertiesButtonClick();
+    // The subfolder box clicked: the tree built or hidden.
+    void CBWatchSubtreesClick();
+    // Whether the folder tree is in use (watching another existing folder with its subfolders).
+    bool UseWatchedPathTree() const;
+    // The folder tree's nodes and rules.
+    TWatchedPathTree& WatchedPathTree() { return *m_watchedPathTree; }
 
     // The archive overrides' check boxes: the archive sub-page's values and the link to them on
     // the general sub-page show while the box is ticked.
@@ -148,6 +167,10 @@ private:
     bool m_closedWithOk = false;
     bool m_copying = false;
     bool m_importSuspended = false;
+
+    // directory watch pages
+    void setupDirWatchPages();
+    std::unique_ptr<TWatchedPathTree> m_watchedPathTree;
 };
 
 // Opens the options dialog: the opening steps of OpenOptionsDialog, then the form modally on

@@ -24,6 +24,7 @@
 #include "foundation/settings/registry.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui_seams.h"
+#include "options/dir_watch_rules.h"
 #include "options/option_model.h"
 #include "options/option_table.h"
 #include "scanning/ocr/ocr_engines.h"
@@ -44,7 +45,6 @@ ZV_RESTEXT(rsOptOcrSoftwareName, "OCR-Software");
 ZV_RESTEXT(rsOptOcrSwitchedOff, "OCR (s.a. %s) wird deaktiviert.");
 ZV_RESTEXT(rsOptOcrPageName, "Seite \"Volltextindex | OCR\"");
 ZV_RESTEXT(rsOptMissingDataTitle, "Fehlende Daten");
-ZV_RESTEXT(rsOptWatchedFolder, "überwachtes Verzeichnis");
 ZV_RESTEXT(rsOptNotSaved, "%s konnte nicht gespeichert werden.");
 ZV_RESTEXT(rsOptSaveToTableFailed, "Fehler beim Speichern von \"%0:s\" in Tabelle \"%1:s\".");
 ZV_RESTEXT(rsOptRestart, "Starten Sie das Programm bitte neu.");
