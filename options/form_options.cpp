@@ -329,6 +329,7 @@ void TFormOptions::FormCreate()
         m_context.mainWindow.FaxImportCommandBlocked = [] { return OptionsFaxImportCommandBlocked(); };
 
     buildPages();
+    buildImportPages();
 
     // 2.
     SetupOptionsCaptions();
@@ -914,6 +915,14 @@ bool TFormOptions::eventFilter(QObject* watched, QEvent* event)
             } catch (const std::exception&) {
                 ShowCaughtException();
             }
+            return true;
+        }
+    }
+    // Enter in the import profile grid edits the focused profile.
+    if (watched == tvImpDirSettings && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ActImpDirsEdit->isEnabled()) {
+            ActImpDirsEdit->trigger();
             return true;
         }
     }
