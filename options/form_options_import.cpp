@@ -267,13 +267,13 @@ void TFormOptions::EditImpSoundFilePropertiesButtonClick(int button)
     if (exists) {
         const QFileInfo info(text);
         request.fileName = info.fileName();
-        request.initialDir = info.absolutePath() + QLatin1Char('/');
+        request.initialDir = WithTrailingSlash(info.absolutePath());
     } else {
         request.fileName.clear();
         const QString folder = QFileInfo(text).path();
-        request.initialDir = !text.isEmpty() && QFileInfo(folder).isDir()
-                                 ? folder + QLatin1Char('/')
-                                 : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/');
+        request.initialDir = WithTrailingSlash(!text.isEmpty() && QFileInfo(folder).isDir()
+                                                   ? folder
+                                                   : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     }
     const QString chosen = ExecuteOpenFileDialog(request);
     if (chosen.isEmpty())

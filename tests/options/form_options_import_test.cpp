@@ -10,12 +10,16 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTableWidget>
 
 #include "capture/import/import_profiles.h"
 #include "capture/import/importer.h"
 #include "database/module_hooks.h"
+#include "database/dmodul_services.h"
 #include "foundation/platform/accounts.h"
+#include "foundation/settings/configuration.h"
+#include "foundation/ui/folder_dialog.h"
 #include "options/form_options.h"
 #include "options/import_pages_rules.h"
 #include "options/options_pages.h"
@@ -406,6 +410,79 @@ TEST_F(FormOptionsImportTest, EventScriptCanVetoAnyAction)
     form->ActImpDirsDel->trigger();
     EXPECT_EQ(calls.size(), 2u);
     EXPECT_EQ(ui.dialogs().size(), before + 1);
+}
+
+// The sound file's buttons: the dialog starts at the named file, else at its folder, else in the
+// documents folder; the chosen file goes into the edit and can be played.
+TEST_F(FormOptionsImportTest, SoundFileDialogStartsWhereTheNameLeads)
+{
+    const QString sound = run.dir.filePath(QStringLiteral("ping.wav"));
+    test::writeBytes(sound, "RIFF");
+    std::vector<TOpenFileDialogRequest> requests;
+    QString answer;
+    const OpenFileDialogHandler previous = InstallOpenFileDialogHandler([&](const TOpenFileDialogRequest& request) {
+        requests.push_back(request);
+        return TFileDialogAnswer(answer);
+    });
+    const auto restore = qScopeGuard([previous] { InstallOpenFileDialogHandler(previous); });
+    profilePage();
+    auto* edit = form->findChild<QLineEdit*>(QStringLiteral("EditImpSoundFile"));
+    auto* play = edit->findChild<QAction*>(QStringLiteral("EditImpSoundFileButton1"));
+    struct Case {
+        QString text;
+        QString initialDir;
+        QString fileName;
+    };
+    const Case cases[] = {
+        {sound, run.dir.path() + QStringLiteral("/"), QStringLiteral("ping.wav")},
+        {run.dir.filePath(QStringLiteral("fehlt.wav")), run.dir.path() + QStringLiteral("/"), QString()},
+        {QStringLiteral("/gibt/es/nicht/ping.wav"),
+         WithTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        edit->setText(c.text);
+        form->EditImpSoundFilePropertiesButtonClick(0);
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.back().initialDir, c.initialDir);
+        EXPECT_EQ(requests.back().fileName, c.fileName);
+        EXPECT_EQ(requests.back().title, QStringLiteral("Sounddatei öffnen"));
+        EXPECT_EQ(requests.back().filter, QStringLiteral("Wavesound (*.wav)|*.wav"));
+        EXPECT_TRUE(requests.back().fileMustExist);
+        EXPECT_EQ(edit->text(), c.text);  // cancelled: unchanged
+    }
+    EXPECT_FALSE(play->isEnabled());
+    answer = sound;
+    form->EditImpSoundFilePropertiesButtonClick(0);
+    EXPECT_EQ(edit->text(), sound);
+    EXPECT_EQ(form->Model().Text(QStringLiteral("EditImpSoundFile")), sound);
+    EXPECT_TRUE(play->isEnabled());
+}
+
+// The inbox button keeps the mask and takes the chosen folder.
+TEST_F(FormOptionsImportTest, InboxButtonKeepsTheMask)
+{
+    const QString inbox = run.dir.filePath(QStringLiteral("Faxe"));
+    QDir(run.dir.path()).mkdir(QStringLiteral("Faxe"));
+    std::vector<std::pair<QString, QString>> asked;
+    QString answer = inbox;
+    const FolderDialogHandler previous = InstallFolderDialogHandler([&](const QString& title, const QString& start) {
+        asked.emplace_back(title, start);
+        return answer;
+    });
+    const auto restore = qScopeGuard([previous] { InstallFolderDialogHandler(previous); });
+    profilePage();
+    form->SelectPage(FindPageIndex(QStringLiteral("TabSh8eFax")));
+    auto* edit = form->findChild<QLineEdit*>(QStringLiteral("EditFaxImpFileMask"));
+    edit->setText(QStringLiteral("/srv/alt/*.tif"));
+    form->EditFaxImpFileMaskPropertiesButtonClick();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], std::pair(QStringLiteral("Faxeingangsverzeichnis wählen"), QStringLiteral("/srv/alt/")));
+    EXPECT_EQ(edit->text(), inbox + QStringLiteral("/*.tif"));
+    // A folder that does not exist leaves the edit as it was.
+    answer = run.dir.filePath(QStringLiteral("fehlt"));
+    form->EditFaxImpFileMaskPropertiesButtonClick();
+    EXPECT_EQ(edit->text(), inbox + QStringLiteral("/*.tif"));
 }
 
 }  // namespace
