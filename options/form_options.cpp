@@ -649,14 +649,19 @@ void TFormOptions::SetupOptionsCaptions()
     auto* collapse = new QAction(QStringLiteral("Knoten &schließen"), TreeViewOpt);
     collapse->setObjectName(QStringLiteral("ActTreeViewCollapse"));
     collapse->setToolTip(QStringLiteral("Alle Baumknoten schließen"));
-    connect(expand, &QAction::triggered, this, [this] {
-        TreeViewOpt->expandAll();
-        TreeViewOpt->scrollToItem(TreeViewOpt->currentItem());
-    });
-    connect(collapse, &QAction::triggered, this, [this] {
-        TreeViewOpt->collapseAll();
-        TreeViewOpt->scrollToItem(TreeViewOpt->currentItem());
-    });
+    // Like every action of the dialog, they pass the event script first.
+    connect(expand, &QAction::triggered, this, CaughtSlot([this, expand] {
+                executeAction(expand, [this] {
+                    TreeViewOpt->expandAll();
+                    TreeViewOpt->scrollToItem(TreeViewOpt->currentItem());
+                });
+            }));
+    connect(collapse, &QAction::triggered, this, CaughtSlot([this, collapse] {
+                executeAction(collapse, [this] {
+                    TreeViewOpt->collapseAll();
+                    TreeViewOpt->scrollToItem(TreeViewOpt->currentItem());
+                });
+            }));
     TreeViewOpt->addActions({expand, collapse});
     TreeViewOpt->setContextMenuPolicy(Qt::ActionsContextMenu);
 

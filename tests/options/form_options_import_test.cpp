@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTreeWidget>
 
 #include "capture/import/import_profiles.h"
 #include "capture/import/importer.h"
@@ -410,6 +411,18 @@ TEST_F(FormOptionsImportTest, EventScriptCanVetoAnyAction)
     form->ActImpDirsDel->trigger();
     EXPECT_EQ(calls.size(), 2u);
     EXPECT_EQ(ui.dialogs().size(), before + 1);
+
+    // The page tree's actions pass the script too.
+    auto* collapse = form->findChild<QAction*>(QStringLiteral("ActTreeViewCollapse"));
+    ASSERT_NE(collapse, nullptr);
+    cancel = true;
+    collapse->trigger();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[2].action, collapse);
+    EXPECT_TRUE(form->TreeViewOpt->topLevelItem(0)->isExpanded());
+    cancel = false;
+    collapse->trigger();
+    EXPECT_FALSE(form->TreeViewOpt->topLevelItem(0)->isExpanded());
 }
 
 // The sound file's buttons: the dialog starts at the named file, else at its folder, else in the
