@@ -330,6 +330,7 @@ void TFormOptions::FormCreate()
 
     buildPages();
     setupDirWatchPages();
+    buildImportPages();
 
     // 2.
     SetupOptionsCaptions();
@@ -650,14 +651,19 @@ void TFormOptions::SetupOptionsCaptions()
     auto* collapse = new QAction(QStringLiteral("Knoten &schließen"), TreeViewOpt);
     collapse->setObjectName(QStringLiteral("ActTreeViewCollapse"));
     collapse->setToolTip(QStringLiteral("Alle Baumknoten schließen"));
-    connect(expand, &QAction::triggered, this, [this] {
-        TreeViewOpt->expandAll();
-        TreeViewOpt->scrollToItem(TreeViewOpt->currentItem());
-    });
-    connect(collapse, &QAction::triggered, this, [this] {
-        TreeViewOpt->collapseAll();
-        TreeViewOpt->scrollToItem(TreeViewOpt->currentItem());
-    });
+    // Like every action of the dialog, they pass the event script first.
+    connect(expand, &QAction::triggered, this, CaughtSlot([this, expand] {
+                executeAction(expand, [this] {
+                    TreeViewOpt->expandAll();
+                    TreeViewOpt->scrollToItem(TreeViewOpt->currentItem());
+                });
+            }));
+    connect(collapse, &QAction::triggered, this, CaughtSlot([this, collapse] {
+                executeAction(collapse, [this] {
+                    TreeViewOpt->collapseAll();
+                    TreeViewOpt->scrollToItem(TreeViewOpt->currentItem());
+                });
+            }));
     TreeViewOpt->addActions({expand, collapse});
     TreeViewOpt->setContextMenuPolicy(Qt::ActionsContextMenu);
 
@@ -916,6 +922,14 @@ bool TFormOptions::eventFilter(QObject* watched, QEvent* event)
             } catch (const std::exception&) {
                 ShowCaughtException();
             }
+            return true;
+        }
+    }
+    // Enter in the import profile grid edits the focused profile.
+    if (watched == tvImpDirSettings && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ActImpDirsEdit->isEnabled()) {
+            ActImpDirsEdit->trigger();
             return true;
         }
     }

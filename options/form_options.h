@@ -18,6 +18,7 @@
 #include "options/option_model.h"
 #include "options/options_pages.h"
 
+class QAction;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -27,6 +28,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace zv {
+
+class TImportProfiles;
 
 class TFormOptions : public QDialog {
     Q_OBJECT
@@ -88,9 +91,33 @@ public:
     void StoreProtectedActions();
 
     // ---- import pages: general import, import profiles, e-mail and fax (form_options_import.cpp)
+    QTableWidget* tvImpDirSettings = nullptr;  // one column: the profile's name
+    QAction* ActImpDirsNew = nullptr;
+    QAction* ActImpDirsEdit = nullptr;
+    QAction* ActImpDirsDel = nullptr;
+    QAction* ActImpDirsDuplicate = nullptr;
+    QPushButton* BtnEMailImportSettings = nullptr;
+    QWidget* DnDImpSettingTest = nullptr;
+    TOpenFileDialogRequest OpenDlgSoundFile;
+
+    // Every action of the dialog runs through here first: true when an event script vetoed it.
+    bool ActionListOptExecute(QAction* action);
     void CoBoxFaxImportChange();
     bool CheckFaxImportSettings();
     void EditImpSoundFilePropertiesChange();
+    // 0: choose the sound file, 1: play it.
+    void EditImpSoundFilePropertiesButtonClick(int button);
+    void FillImportProfileList(const QString& focusName = {});
+    void TabSh8aDirectoriesShow();
+    // New (isNew) or edit the focused profile in the profile editor.
+    void ActImpDirsEditExecute(bool isNew);
+    void ActImpDirsDuplicateExecute();
+    void ActImpDirsDelExecute();
+    void ActImpDirsSelectedUpdate();
+    void DnDImpSettingTestSetDataTarget(const QStringList& fileNames);
+    void BtnEMailImportSettingsClick();
+    void TabSh8eFaxShow();
+    void EditFaxImpFileMaskPropertiesButtonClick();
 
     // ---- directory watch pages (form_options_dir_watch.cpp)
     // Enables the watch page's controls by the watch box and the folder choice; the tree is to
@@ -171,6 +198,12 @@ private:
     // directory watch pages
     void setupDirWatchPages();
     std::unique_ptr<TWatchedPathTree> m_watchedPathTree;
+
+    // import pages
+    void buildImportPages();
+    TImportProfiles* importProfiles() const;
+    bool refuseWithUnsavedProfiles();
+    void executeAction(QAction* action, const std::function<void()>& execute);
 };
 
 // Opens the options dialog: the opening steps of OpenOptionsDialog, then the form modally on

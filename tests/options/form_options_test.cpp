@@ -79,14 +79,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(kPointsRegistered);
-        m_environment = InstallFormEnvironmentProvider([this]() -> std::optional<TFormEnvironment> {
-            TFormEnvironment env;
-            env.userSettingsPath = run.config.FUserSettingsPath;
-            return env;
-        });
         ui.allowUnscripted();
     }
-    void TearDown() override { InstallFormEnvironmentProvider(m_environment); }
 
     std::unique_ptr<TFormOptions> newForm(TImportProfiles* profiles = nullptr)
     {
@@ -122,11 +116,9 @@ protected:
     }
 
     test::RunConfiguration run;
+    test::RunFormEnvironment environment{run};
     test::RecordingOptionsMainWindow window;
     test::ScriptedSeams ui;
-
-private:
-    FormEnvironmentProvider m_environment;
 };
 
 TEST_F(FormOptionsTest, EveryOptionControlIsAWidgetOfItsName)

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "forms/ze_action.h"
+#include "foundation/form_environment.h"
 #include "foundation/settings/configuration.h"
 #include "options/options_main_window.h"
 
@@ -66,6 +67,26 @@ public:
 private:
     TConfiguration* m_previous = nullptr;
     bool m_admin = false;
+};
+
+// The form settings go into the user folder of the run's configuration while it lives.
+class RunFormEnvironment {
+public:
+    explicit RunFormEnvironment(const RunConfiguration& run)
+    {
+        const TConfiguration* config = &run.config;
+        m_previous = InstallFormEnvironmentProvider([config]() -> std::optional<TFormEnvironment> {
+            TFormEnvironment env;
+            env.userSettingsPath = config->FUserSettingsPath;
+            return env;
+        });
+    }
+    ~RunFormEnvironment() { InstallFormEnvironmentProvider(m_previous); }
+    RunFormEnvironment(const RunFormEnvironment&) = delete;
+    RunFormEnvironment& operator=(const RunFormEnvironment&) = delete;
+
+private:
+    FormEnvironmentProvider m_previous;
 };
 
 }  // namespace zv::test
