@@ -1171,19 +1171,6 @@ void TFormOptions::CoBoxFtiCreateModeChange()
         m_model.SetEnabled(QLatin1String(name), mode == 3);
 }
 
-void TFormOptions::UpdateOcrControls(bool askQuestions)
-{
-    Q_UNUSED(askQuestions);
-    const int software = m_model.Int(QStringLiteral("CoboxOcrSoftware"));
-    const bool macro = software == 9;
-    m_model.SetVisible(QStringLiteral("EditOcrMacroName"), macro);
-    m_model.SetVisible(QStringLiteral("BtnOcrMacro"), macro);
-    m_model.SetVisible(QStringLiteral("EditOcrExeName"), !macro);
-    for (const char* name : {"CoboxOcrLanguage", "EditOcrExeName", "EditOcrPathName", "CoboxOcrValidFormats",
-                             "CBOcrIndirectMode", "CoboxOcrExecuteTime", "EditOcrOnComputer"})
-        m_model.SetEnabled(QLatin1String(name), software > 0);
-}
-
 void TFormOptions::UpdateEnabledControls()
 {
     m_model.SetEnabled(QStringLiteral("UpdStandardCBAutoCheck"), m_model.Bool(QStringLiteral("UpdRBStandard")));

@@ -86,9 +86,13 @@ public:
 
     // ---- page handlers (run by the loading and storing through the context)
     void CoBoxFtiCreateModeChange();
-    void UpdateOcrControls(bool askQuestions);
     void UpdateEnabledControls();
     void StoreProtectedActions();
+
+    // ---- OCR page (form_options_ocr.cpp)
+    void UpdateOcrControls(bool askQuestions);
+
+    // ---- scanner pages: overview, scan profiles, page formats, ScanSnap (form_options_scanner.cpp)
 
     // ---- import pages: general import, import profiles, e-mail and fax (form_options_import.cpp)
     QTableWidget* tvImpDirSettings = nullptr;  // one column: the profile's name
@@ -194,6 +198,10 @@ private:
     bool m_closedWithOk = false;
     bool m_copying = false;
     bool m_importSuspended = false;
+
+    // OCR page
+
+    // scanner pages
 
     // directory watch pages
     void setupDirWatchPages();
