@@ -157,8 +157,12 @@ bool TImpDirFolderModel::ToggleFolder(const QModelIndex& index)
 
 void TImpDirFolderModel::RefreshStates()
 {
-    // The states come from the chosen folders each time they are painted.
-    emit layoutChanged();
+    // The states come from the chosen folders each time they are painted; a change over more
+    // than one cell repaints the whole view.
+    const int rows = rowCount(QModelIndex());
+    if (rows > 0)
+        emit dataChanged(index(0, 0, QModelIndex()), index(rows - 1, columnCount(QModelIndex()) - 1, QModelIndex()),
+                         {Qt::CheckStateRole});
 }
 
 Qt::ItemFlags TImpDirFolderModel::flags(const QModelIndex& index) const
@@ -670,8 +674,8 @@ void TFormOptImpDir::CoboxDirectoryTypeChange()
 
 void TFormOptImpDir::TabShDirectoryShow()
 {
-    const QModelIndex first = m_folderModel->index(0, 0, QModelIndex());
     m_folderModel->setRootPath(QStringLiteral("/"));
+    const QModelIndex first = m_folderModel->index(0, 0, QModelIndex());
     if (first.isValid() && !ShellTree->isExpanded(first))
         ShellTree->expand(first);
     m_folderModel->RefreshStates();

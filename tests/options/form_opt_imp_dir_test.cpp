@@ -9,11 +9,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
 
 #include "capture/import/import_profiles.h"
+#include "database/dmodul_services.h"
 #include "foundation/settings/ini_file.h"
 #include "options/form_opt_imp_dir.h"
+#include "options/form_secure_user_rights.h"
 #include "options/frame_opt_stack_scan.h"
 #include "options/script_editor_hook.h"
 #include "tests/options/options_test_support.h"
@@ -211,6 +216,8 @@ TEST_F(ImpDirForm, NewProfileWaitsForNameAndFolderAndJoinsTheList)
     EXPECT_FALSE(form->BtnOk->isEnabled());
 
     TImpDirFolderModel& model = *form->FolderModel();
+    form->PageControl->setCurrentWidget(form->TabShDirectory);
+    EXPECT_TRUE(form->ShellTree->isExpanded(model.index(0, 0, QModelIndex())));
     const QModelIndex scans = model.index(folder("Scans"));
     const QModelIndex inbox = model.index(folder("Scans/Eingang"));
     ASSERT_TRUE(inbox.isValid());
@@ -356,6 +363,53 @@ TEST_F(ImpDirForm, DirectoryWatchModeIsKept)
     EXPECT_EQ(form->LabelImportModeInfo->text(), QString());
     form->BtnOkClick();
     EXPECT_EQ(profiles.Items(profiles.IndexOfName(QStringLiteral("Watch"))).Mode(), imDirWatch);
+}
+
+
+// The users come from the shared visibility dialog as display text and are stored as the token;
+// closing the editor frees the shared dialog.
+TEST_F(ImpDirForm, UsersThroughTheVisibilityDialog)
+{
+    writeImportIni({QStringLiteral("[Post]"), QStringLiteral("SourceType=1"), QStringLiteral("Users=(zeAdmin)")});
+    TImportProfiles profiles;
+    auto form = open(profiles, QStringLiteral("Post"));
+    EXPECT_EQ(form->EditImpUsers->text(), QStringLiteral("nur für ZE-Administrator"));
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        TFormSecureUserRights* dialog = FormSecureUserRights();
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        dialog->RBNobody->setChecked(true);
+        dialog->BtnOk->click();
+    });
+    form->EditImpUsersPropertiesButtonClick();
+    EXPECT_TRUE(title.contains(QStringLiteral("Importprofil \"Post\""))) << title.toStdString();
+    EXPECT_EQ(form->EditImpUsers->text(), QStringLiteral("für niemanden"));
+    form->BtnOkClick();
+    EXPECT_EQ(profiles.Items(profiles.IndexOfName(QStringLiteral("Post"))).Users(), QStringLiteral("(Nobody)"));
+    form.reset();
+    EXPECT_EQ(FormSecureUserRights(), nullptr);
+}
+
+// The help-topic menu puts a number into the field, or the full name of a chosen file.
+TEST_F(ImpDirForm, HelpTopicFromMenuOrFile)
+{
+    TImportProfiles profiles;
+    auto form = open(profiles, QStringLiteral("Neu"));
+    form->PopupMenuHelpContextClick(2);
+    EXPECT_EQ(form->EditHelpContext->text(), QStringLiteral("2150"));
+    std::vector<TOpenFileDialogRequest> requests;
+    const QString chosen = folder("post/hilfe.html");
+    const OpenFileDialogHandler previous = InstallOpenFileDialogHandler([&](const TOpenFileDialogRequest& request) {
+        requests.push_back(request);
+        return TFileDialogAnswer(chosen);
+    });
+    form->PopupMenuHelpContextClick(4);
+    InstallOpenFileDialogHandler(previous);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, QStringLiteral("Hilfe wählen"));
+    EXPECT_EQ(requests[0].filter, QStringLiteral("Alle Dateien (*.*)|*.*"));
+    EXPECT_EQ(form->EditHelpContext->text(), chosen);
 }
 
 }  // namespace
