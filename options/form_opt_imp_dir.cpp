@@ -1,22 +1,5 @@
 #include "options/form_opt_imp_dir.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QCursor>
-#include <QFileInfo>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QShowEvent>
-#include <QTabWidget>
-#include <QToolButton>
-#include <QTreeView>
-#include <QVBoxLayout>
-
 #include "archive/archive_db.h"
 #include "database/dmodul.h"
 #include "database/dmodul_services.h"
@@ -34,6 +17,23 @@
 #include "options/frame_opt_default_fields.h"
 #include "options/frame_opt_stack_scan.h"
 #include "options/script_editor_hook.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
 
 namespace zv {
 
@@ -67,10 +67,11 @@ ZV_RESTEXT(rsImpDirArchive, "Die Verzeichnisdefinition gilt nur für folgendes A
 ZV_RESTEXT(rsImpDirOnlyOwnerFiles, "&Nur Dateien des angemeldeten Benutzers übernehmen");
 ZV_RESTEXT(rsImpDirFilterLabel, "Dateifilter (Joker: '*' und '?'):");
 ZV_RESTEXT(rsImpDirStackInfo,
-           "Optional für Scanner, die den erfassten Stapel in eine PDF-Datei speichern.Mit den Einstellungen auf "
-           "dieser Seiten können Sie die PDF mit dem Gesamtstapel in einzelne Dokumente aufteilen.");
+    "Optional für Scanner, die den erfassten Stapel in eine PDF-Datei speichern.Mit den Einstellungen auf "
+    "dieser Seiten können Sie die PDF mit dem Gesamtstapel in einzelne Dokumente aufteilen.");
 ZV_RESTEXT(rsImpDirMacroHeader, "Optionale Makrobefehle");
-ZV_RESTEXT(rsImpDirMacroHeaderHint, "Makros ermöglichen automatisierte Bearbeitungen der importierten Dokumente");
+ZV_RESTEXT(
+    rsImpDirMacroHeaderHint, "Makros ermöglichen automatisierte Bearbeitungen der importierten Dokumente");
 ZV_RESTEXT(rsImpDirBeforeAppend, "Vor &Hinzufügen");
 ZV_RESTEXT(rsImpDirAfterAppend, "Nach Hin&zufügen");
 ZV_RESTEXT(rsImpDirBeforePost, "Vor &Speichern");
@@ -115,8 +116,8 @@ void setLineHint(QLabel* label, QWidget* field, const QString& hint)
 
 void reportDestroyError(const std::exception& error, const char* step)
 {
-    ShowErrorMessage(QString::fromUtf8(error.what()) + QLatin1Char('\n') + QStringLiteral("TFormOptImpDir.FormDestroy ")
-                     + QLatin1String(step));
+    ShowErrorMessage(QString::fromUtf8(error.what()) + QLatin1Char('\n')
+        + QStringLiteral("TFormOptImpDir.FormDestroy ") + QLatin1String(step));
 }
 
 // The open archive of the data module, or null.
@@ -128,12 +129,13 @@ TArchiveDB* openArchive()
     return db && db->GetConnected() ? db : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- the folder tree
 
 TImpDirFolderModel::TImpDirFolderModel(TSelectedPaths& selected, QObject* parent)
-    : QFileSystemModel(parent), m_selected(selected)
+    : QFileSystemModel(parent)
+    , m_selected(selected)
 {
     setOption(QFileSystemModel::DontWatchForChanges);
     setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::Drives);
@@ -161,8 +163,8 @@ void TImpDirFolderModel::RefreshStates()
     // than one cell repaints the whole view.
     const int rows = rowCount(QModelIndex());
     if (rows > 0)
-        emit dataChanged(index(0, 0, QModelIndex()), index(rows - 1, columnCount(QModelIndex()) - 1, QModelIndex()),
-                         {Qt::CheckStateRole});
+        emit dataChanged(index(0, 0, QModelIndex()),
+            index(rows - 1, columnCount(QModelIndex()) - 1, QModelIndex()), { Qt::CheckStateRole });
 }
 
 Qt::ItemFlags TImpDirFolderModel::flags(const QModelIndex& index) const
@@ -178,9 +180,12 @@ QVariant TImpDirFolderModel::data(const QModelIndex& index, int role) const
     if (role != Qt::CheckStateRole || index.column() != 0)
         return QFileSystemModel::data(index, role);
     switch (m_selected.State(FolderOf(index))) {
-    case kFolderChosen: return Qt::Checked;
-    case kFolderHoldsChosen: return Qt::PartiallyChecked;
-    default: return Qt::Unchecked;
+    case kFolderChosen:
+        return Qt::Checked;
+    case kFolderHoldsChosen:
+        return Qt::PartiallyChecked;
+    default:
+        return Qt::Unchecked;
     }
 }
 
@@ -195,7 +200,9 @@ bool TImpDirFolderModel::setData(const QModelIndex& index, const QVariant& value
 // ---------------------------------------------------------------- the form
 
 TFormOptImpDir::TFormOptImpDir(QWidget* popupParent, TImportProfiles& profiles, TArchiveDB* archive)
-    : QDialog(popupParent), m_profiles(profiles), m_archive(archive)
+    : QDialog(popupParent)
+    , m_profiles(profiles)
+    , m_archive(archive)
 {
     setObjectName(QStringLiteral("FormOptImpDir"));
     PrepareForm(this);
@@ -207,18 +214,19 @@ TFormOptImpDir::TFormOptImpDir(QWidget* popupParent, TImportProfiles& profiles, 
     FrameOptStackScan->InitializeFrame();
     FrameOptStackScan->OnPropertyChange = [this](QObject*) { PropertyChange(); };
     FrameOptDefaultFields->InitializeFrame(odotImportProfile);
-    CoBoxImpComputer->addItems({LoadResString(rsImpDirAllComputers), ProcessIdentity().WinComputerName});
+    CoBoxImpComputer->addItems({ LoadResString(rsImpDirAllComputers), ProcessIdentity().WinComputerName });
     QStringList archives;
     ListDatabaseFiles(archives, true, true, false, false);
     archives.prepend(LoadResString(rsImpDirAllArchives));
     CoBoxImpArchiveName->addItems(archives);
     const TConfiguration& config = ConfigurationOrDefaults();
-    for (QComboBox* combo : {CoBoxImpComputer, CoBoxImpArchiveName})
+    for (QComboBox* combo : { CoBoxImpComputer, CoBoxImpArchiveName })
         combo->setMaxVisibleItems(std::max(1, config.DropDownCount));
     if (config.TreeAutoExpand) {
         ShellTree->setExpandsOnDoubleClick(false);
-        connect(ShellTree, &QTreeView::clicked, this,
-                [this](const QModelIndex& index) { ShellTree->setExpanded(index, !ShellTree->isExpanded(index)); });
+        connect(ShellTree, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+            ShellTree->setExpanded(index, !ShellTree->isExpanded(index));
+        });
     }
     BtnMacroEditor->setEnabled(ScriptEditorInstalled());
 }
@@ -283,7 +291,8 @@ void TFormOptImpDir::buildControls()
     LabelHelpContext = newLabel(TabShGeneral, LoadResString(rsImpDirHelpContextLabel), EditHelpContext);
     PopupMenuHelpContext = new QMenu(this);
     for (const TImpDirHelpTopic& topic : kImpDirHelpTopics)
-        PopupMenuHelpContext->addAction(QStringLiteral("%1: \"%2\"").arg(topic.context).arg(QString::fromUtf8(topic.title)));
+        PopupMenuHelpContext->addAction(
+            QStringLiteral("%1: \"%2\"").arg(topic.context).arg(QString::fromUtf8(topic.title)));
     PopupMenuHelpContext->addAction(LoadResString(rsImpDirHelpFileEntry));
     CBOnlyNewFiles = new QCheckBox(LoadResString(rsImpDirOnlyNewFiles), TabShGeneral);
     CBOnlyNewFiles->setObjectName(QStringLiteral("CBOnlyNewFiles"));
@@ -411,10 +420,10 @@ void TFormOptImpDir::buildControls()
     BtnHelpMacro->setToolTip(LoadResString(rsImpDirMacroHelpHint));
     auto* macros = new QFormLayout;
     const std::tuple<const ResText*, QWidget*, const ResText*> rows[] = {
-        {&rsImpDirBeforeAppend, CoboxMacroBeforeAppend, &rsImpDirBeforeAppendHint},
-        {&rsImpDirAfterAppend, EditMacroAfterAppend, &rsImpDirAfterAppendHint},
-        {&rsImpDirBeforePost, CoboxMacroBeforePost, &rsImpDirBeforePostHint},
-        {&rsImpDirAfterPost, CoboxMacroAfterPost, &rsImpDirAfterPostHint},
+        { &rsImpDirBeforeAppend, CoboxMacroBeforeAppend, &rsImpDirBeforeAppendHint },
+        { &rsImpDirAfterAppend, EditMacroAfterAppend, &rsImpDirAfterAppendHint },
+        { &rsImpDirBeforePost, CoboxMacroBeforePost, &rsImpDirBeforePostHint },
+        { &rsImpDirAfterPost, CoboxMacroAfterPost, &rsImpDirAfterPostHint },
     };
     for (const auto& [caption, field, hint] : rows) {
         QLabel* label = newLabel(TabShMacros, LoadResString(*caption), field);
@@ -454,17 +463,20 @@ void TFormOptImpDir::buildControls()
     connect(EditImpUsers, &QLineEdit::textChanged, this, change);
     connect(CoboxFiltermode, &QComboBox::currentIndexChanged, this, change);
     connect(MemoDirectoryMacro, &QPlainTextEdit::textChanged, this, change);
-    connect(CoBoxImportMode, &QComboBox::currentIndexChanged, this, CaughtSlot([this] { CoBoxImportModeChange(); }));
+    connect(CoBoxImportMode, &QComboBox::currentIndexChanged, this,
+        CaughtSlot([this] { CoBoxImportModeChange(); }));
     connect(CoboxDirectoryType, &QComboBox::currentIndexChanged, this,
-            CaughtSlot([this] { CoboxDirectoryTypeChange(); }));
+        CaughtSlot([this] { CoboxDirectoryTypeChange(); }));
     connect(PageControl, &QTabWidget::currentChanged, this, CaughtSlot([this] { PageControlChange(); }));
     connect(ShellTree, &QTreeView::expanded, m_folderModel, &TImpDirFolderModel::RefreshStates);
     connect(ShellTree, &QTreeView::collapsed, m_folderModel, &TImpDirFolderModel::RefreshStates);
-    connect(BtnHelpContext, &QToolButton::clicked, this, CaughtSlot([this] { EditHelpContextPropertiesButtonClick(); }));
+    connect(BtnHelpContext, &QToolButton::clicked, this,
+        CaughtSlot([this] { EditHelpContextPropertiesButtonClick(); }));
     connect(PopupMenuHelpContext, &QMenu::triggered, this, CaughtSlot([this](QAction* action) {
-                PopupMenuHelpContextClick(int(PopupMenuHelpContext->actions().indexOf(action)));
-            }));
-    connect(BtnImpUsers, &QToolButton::clicked, this, CaughtSlot([this] { EditImpUsersPropertiesButtonClick(); }));
+        PopupMenuHelpContextClick(int(PopupMenuHelpContext->actions().indexOf(action)));
+    }));
+    connect(BtnImpUsers, &QToolButton::clicked, this,
+        CaughtSlot([this] { EditImpUsersPropertiesButtonClick(); }));
     connect(BtnMacroEditor, &QPushButton::clicked, this, CaughtSlot([this] { BtnMacroEditorClick(); }));
     connect(BtnHelpMacroPath, &QPushButton::clicked, this, [] { ShowHelpContext(kImpDirHelpMacroPath); });
     connect(BtnHelpDwFilter, &QToolButton::clicked, this, [] { ShowHelpContext(kImpDirHelpFilter); });
@@ -488,9 +500,9 @@ void TFormOptImpDir::setCaptions()
 
 TImpDirPage TFormOptImpDir::CurrentPage() const
 {
-    static constexpr TImpDirPage kPages[] = {TImpDirPage::General, TImpDirPage::Directory, TImpDirPage::Validity,
-                                             TImpDirPage::Filter, TImpDirPage::StackScan, TImpDirPage::DefaultFields,
-                                             TImpDirPage::Macros};
+    static constexpr TImpDirPage kPages[]
+        = { TImpDirPage::General, TImpDirPage::Directory, TImpDirPage::Validity, TImpDirPage::Filter,
+              TImpDirPage::StackScan, TImpDirPage::DefaultFields, TImpDirPage::Macros };
     const int index = PageControl->currentIndex();
     return index >= 0 && index < int(std::size(kPages)) ? kPages[index] : TImpDirPage::General;
 }
@@ -521,7 +533,7 @@ void TFormOptImpDir::FormShow()
     if (FIsAnStandardItem) {
         EditName->setEnabled(false);
         CoBoxImportMode->setEnabled(false);
-        for (QWidget* tab : {TabShDirectory, TabShFilter, TabShValidity})
+        for (QWidget* tab : { TabShDirectory, TabShFilter, TabShValidity })
             PageControl->setTabVisible(PageControl->indexOf(tab), false);
     }
     // 3.
@@ -607,7 +619,8 @@ TImpDirValues TFormOptImpDir::Values() const
 
 TImportMode TFormOptImpDir::currentMode() const
 {
-    return ImportModeOfListIndex(CoBoxImportMode->currentIndex(), FImpDirSetting ? FImpDirSetting->Mode() : imManual);
+    return ImportModeOfListIndex(
+        CoBoxImportMode->currentIndex(), FImpDirSetting ? FImpDirSetting->Mode() : imManual);
 }
 
 void TFormOptImpDir::PropertyChange()
@@ -619,13 +632,12 @@ void TFormOptImpDir::PropertyChange()
 void TFormOptImpDir::UpdateControls()
 {
     const bool eMail = IsImpDirEMailItem(FOldName);
-    BtnOk->setEnabled(ImpDirOkEnabled({EditName->text(), FrameOptStackScan->SettingsComplete(), FIsAnStandardItem,
-                                       CoboxDirectoryType->currentIndex(), FSelectedPaths.Count(),
-                                       MemoDirectoryMacro->toPlainText()}));
-    const TImpDirControlStates s = ImpDirControlStates({ConfigurationOrDefaults().DefaultForExistingFile(), eMail,
-                                                        currentMode(), CBShowDialog->isChecked(),
-                                                        CoboxDirectoryType->currentIndex(),
-                                                        CoboxFiltermode->currentIndex()});
+    BtnOk->setEnabled(
+        ImpDirOkEnabled({ EditName->text(), FrameOptStackScan->SettingsComplete(), FIsAnStandardItem,
+            CoboxDirectoryType->currentIndex(), FSelectedPaths.Count(), MemoDirectoryMacro->toPlainText() }));
+    const TImpDirControlStates s
+        = ImpDirControlStates({ ConfigurationOrDefaults().DefaultForExistingFile(), eMail, currentMode(),
+            CBShowDialog->isChecked(), CoboxDirectoryType->currentIndex(), CoboxFiltermode->currentIndex() });
     LabelImpFileMove->setVisible(s.fileOperationVisible);
     CoboxImpFileMove->setVisible(s.fileOperationVisible);
     LabelInfoDFEFActive->setVisible(s.infoDFEFVisible);
@@ -663,9 +675,10 @@ void TFormOptImpDir::CoboxDirectoryTypeChange()
         return;
     if (MemoDirectoryMacro->toPlainText().isEmpty() && FSelectedPaths.Count() > 0) {
         const QStringList kinds = ImportSourceTypeTexts();
-        const QString question = FormatQuestion(LoadResString(rsImpDirCopyQuestion), {kinds.first(), kinds.last()});
-        if (MessageDlgText(this, question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0,
-                           TMsgDlgBtn::mbYes)
+        const QString question
+            = FormatQuestion(LoadResString(rsImpDirCopyQuestion), { kinds.first(), kinds.last() });
+        if (MessageDlgText(this, question, TMsgDlgType::mtConfirmation,
+                { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo }, 0, TMsgDlgBtn::mbYes)
             == mrYes)
             MemoDirectoryMacro->setPlainText(FSelectedPaths.List().join(QLatin1Char('\n')));
     }
@@ -683,7 +696,8 @@ void TFormOptImpDir::TabShDirectoryShow()
 
 void TFormOptImpDir::TabShDefaultFieldsShow()
 {
-    FrameOptDefaultFields->CBGetFieldsFromGrouping->setVisible(currentMode() == imAuto || currentMode() == imDirWatch);
+    FrameOptDefaultFields->CBGetFieldsFromGrouping->setVisible(
+        currentMode() == imAuto || currentMode() == imDirWatch);
 }
 
 void TFormOptImpDir::PageControlChange()
@@ -712,7 +726,7 @@ void TFormOptImpDir::PopupMenuHelpContextClick(int item)
     }
     TOpenFileDialogRequest request;
     request.owner = this;
-    request.title = SafeFormat(LoadResString(rsImpDirChooseFmt), {LoadResString(rsImpDirHelpWord)});
+    request.title = SafeFormat(LoadResString(rsImpDirChooseFmt), { LoadResString(rsImpDirHelpWord) });
     request.filter = LoadResString(rsImpDirAllFilesFilter);
     request.fileMustExist = true;
     const QFileInfo current(EditHelpContext->text());
@@ -728,9 +742,10 @@ void TFormOptImpDir::PopupMenuHelpContextClick(int item)
 void TFormOptImpDir::EditImpUsersPropertiesButtonClick()
 {
     TFormSecureUserRights& dialog = SharedFormSecureUserRights();
-    const QString captionLong = LoadResString(rsImpDirProfileWord) + QStringLiteral(" \"") + EditName->text()
-                                + QLatin1Char('"');
-    if (dialog.ShowForm(UpperFirstChar(LoadResString(rsImpDirValid)), captionLong, EditImpUsers->text()) != mrOk)
+    const QString captionLong
+        = LoadResString(rsImpDirProfileWord) + QStringLiteral(" \"") + EditName->text() + QLatin1Char('"');
+    if (dialog.ShowForm(UpperFirstChar(LoadResString(rsImpDirValid)), captionLong, EditImpUsers->text())
+        != mrOk)
         return;
     UpdateControls();
     EditImpUsers->setText(dialog.GetSecureSetting());
@@ -761,8 +776,8 @@ void TFormOptImpDir::BtnOkClick()
     EditName->setText(name);
     // 2.
     if (ImpDirNameTaken(m_profiles, FImpDirSetting->Name(), name)) {
-        MessageDlgText(this, SafeFormat(LoadResString(rsImpDirExists), {name}), TMsgDlgType::mtError,
-                       {TMsgDlgBtn::mbOK});
+        MessageDlgText(this, SafeFormat(LoadResString(rsImpDirExists), { name }), TMsgDlgType::mtError,
+            { TMsgDlgBtn::mbOK });
         PageControl->setCurrentWidget(TabShGeneral);
         EditName->setFocus();
         return;
@@ -798,8 +813,8 @@ void TFormOptImpDir::BtnOkClick()
     accept();
 }
 
-bool ShowOptImpDirForm(QWidget* popupParent, TImportProfiles& profiles, const QString& profileName,
-                       const QString& infoHint)
+bool ShowOptImpDirForm(
+    QWidget* popupParent, TImportProfiles& profiles, const QString& profileName, const QString& infoHint)
 {
     TFormOptImpDir form(popupParent, profiles, openArchive());
     form.LabelInfoDFEFActive->setToolTip(infoHint);
@@ -807,4 +822,4 @@ bool ShowOptImpDirForm(QWidget* popupParent, TImportProfiles& profiles, const QS
     return form.exec() == QDialog::Accepted;
 }
 
-}  // namespace zv
+} // namespace zv

@@ -5,12 +5,11 @@
 //
 // Thread rule: main thread only.
 
-#include <memory>
+#include "options/form_opt_imp_dir_rules.h"
 
 #include <QDialog>
 #include <QFileSystemModel>
-
-#include "options/form_opt_imp_dir_rules.h"
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -37,8 +36,8 @@ class TImportProfiles;
 // with `popupParent` as its popup parent and `infoHint` as the hint of its note on files moved
 // into the document folder, and frees it afterwards. Returns true on OK: the edited profile was
 // replaced in or added to `profiles`, which is marked modified.
-bool ShowOptImpDirForm(QWidget* popupParent, TImportProfiles& profiles, const QString& profileName,
-                       const QString& infoHint);
+bool ShowOptImpDirForm(
+    QWidget* popupParent, TImportProfiles& profiles, const QString& profileName, const QString& infoHint);
 
 // The folders of the file system, hidden ones included, with the check state of each folder
 // taken from the chosen folders; a click on the check mark, or the space key, toggles it.
@@ -167,7 +166,7 @@ private:
     TImportProfiles& m_profiles;
     TArchiveDB* m_archive;
     TImportProfile* FImpDirSetting = nullptr;
-    std::unique_ptr<TImportProfile> m_newProfile;  // a new profile, until OK hands it to the list
+    std::unique_ptr<TImportProfile> m_newProfile; // a new profile, until OK hands it to the list
     TSelectedPaths FSelectedPaths;
     TImpDirFolderModel* m_folderModel = nullptr;
     bool FIsAnStandardItem = false;
@@ -177,4 +176,4 @@ private:
     QString FOldName;
 };
 
-}  // namespace zv
+} // namespace zv

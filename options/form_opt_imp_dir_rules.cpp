@@ -1,10 +1,10 @@
 #include "options/form_opt_imp_dir_rules.h"
 
-#include <algorithm>
-
 #include "database/secure_setting_text.h"
 #include "foundation/common_helpers.h"
 #include "foundation/settings/configuration.h"
+
+#include <algorithm>
 
 namespace zv {
 
@@ -15,28 +15,30 @@ QString folderKey(const QString& folder)
     return WithTrailingSlash(folder);
 }
 
-}  // namespace
+} // namespace
 
 QStringList ImportModeTexts()
 {
-    return {LoadResString(rsImpDirModeNone), LoadResString(rsImpDirModeManual), LoadResString(rsImpDirModeAuto)};
+    return { LoadResString(rsImpDirModeNone), LoadResString(rsImpDirModeManual),
+        LoadResString(rsImpDirModeAuto) };
 }
 
 QStringList ImpFileOperationTexts()
 {
-    return {LoadResString(rsImpDirFileCopy), LoadResString(rsImpDirFileMove), LoadResString(rsImpDirFileLeave)};
+    return { LoadResString(rsImpDirFileCopy), LoadResString(rsImpDirFileMove),
+        LoadResString(rsImpDirFileLeave) };
 }
 
 QStringList ImportSourceTypeTexts()
 {
-    return {LoadResString(rsImpDirSourcePaths), LoadResString(rsImpDirSourceCDROM),
-            LoadResString(rsImpDirSourceRemoveable), LoadResString(rsImpDirSourceMacro)};
+    return { LoadResString(rsImpDirSourcePaths), LoadResString(rsImpDirSourceCDROM),
+        LoadResString(rsImpDirSourceRemoveable), LoadResString(rsImpDirSourceMacro) };
 }
 
 QStringList ImportFilterModeTexts()
 {
-    return {LoadResString(rsImpDirFilterNone), LoadResString(rsImpDirFilterInclude),
-            LoadResString(rsImpDirFilterExclude)};
+    return { LoadResString(rsImpDirFilterNone), LoadResString(rsImpDirFilterInclude),
+        LoadResString(rsImpDirFilterExclude) };
 }
 
 int ImportModeListIndex(TImportMode mode)
@@ -59,7 +61,8 @@ TImportMode ImportModeOfListIndex(int index, TImportMode kept)
 
 QString ImportModeInfoText(int listIndex)
 {
-    static constexpr const ResText* kInfos[] = {&rsImpDirModeNoneInfo, &rsImpDirModeManualInfo, &rsImpDirModeAutoInfo};
+    static constexpr const ResText* kInfos[]
+        = { &rsImpDirModeNoneInfo, &rsImpDirModeManualInfo, &rsImpDirModeAutoInfo };
     const QStringList texts = ImportModeTexts();
     if (listIndex < 0 || listIndex >= texts.size())
         return {};
@@ -97,6 +100,19 @@ TImpDirValues ImpDirValuesOf(const TImportProfile& profile)
 
 void ApplyImpDirValues(const TImpDirValues& v, TImportProfile& profile)
 {
+    const auto source
+        = TImportSourceType(std::clamp(v.sourceKindIndex, int(istPathList), int(istMacroPathList)));
+    // The folder macros are expanded before anything is changed, so that a macro that fails
+    // leaves the profile as it was.
+    QStringList macroFolders;
+    if (source == istMacroPathList) {
+        TImportProfile expanded(v.name);
+        expanded.SetImportSourceType(istMacroPathList);
+        expanded.PathListMacro() = v.macroLines;
+        expanded.ConvertMacroPathList();
+        macroFolders = expanded.PathList();
+    }
+
     profile.SetName(v.name);
     profile.SetDialogCaption(v.dialogCaption);
     profile.SetHelpContext(v.helpContext);
@@ -108,16 +124,16 @@ void ApplyImpDirValues(const TImpDirValues& v, TImportProfile& profile)
     profile.SetMacroAfterAppend(v.macroAfterAppend);
     profile.SetMacroBeforePost(v.macroBeforePost);
     profile.SetMacroAfterPost(SameTextLocale(v.macroAfterPost, LoadResString(rsImpDirOcrMacro))
-                                  ? QString::fromLatin1(kImpDirOcrMacroText)
-                                  : v.macroAfterPost);
+            ? QString::fromLatin1(kImpDirOcrMacroText)
+            : v.macroAfterPost);
     profile.SetShowDlg(v.showDlg);
     const TImportMode mode = ImportModeOfListIndex(v.modeIndex, profile.Mode());
     profile.SetMode(mode);
-    const auto source = TImportSourceType(std::clamp(v.sourceKindIndex, int(istPathList), int(istMacroPathList)));
     profile.SetImportSourceType(source);
 
-    TImpFileOperation operation =
-        mode == imAuto ? ifoMove : TImpFileOperation(std::clamp(v.fileOperationIndex, int(ifoCopy), int(ifoNone)));
+    TImpFileOperation operation = mode == imAuto
+        ? ifoMove
+        : TImpFileOperation(std::clamp(v.fileOperationIndex, int(ifoCopy), int(ifoNone)));
     // A CD cannot give up its files.
     if (source == istCDROM && operation == ifoMove)
         operation = ifoCopy;
@@ -129,7 +145,7 @@ void ApplyImpDirValues(const TImpDirValues& v, TImportProfile& profile)
         profile.PathList() = v.selectedPaths;
     } else if (source == istMacroPathList) {
         profile.PathListMacro() = v.macroLines;
-        profile.ConvertMacroPathList();
+        profile.PathList() = macroFolders;
     }
     profile.SetFilterMode(TImportFilterMode(std::clamp(v.filterModeIndex, int(ifmNone), int(ifmExclude))));
     profile.FilterDefs() = v.filterMasks;
@@ -236,9 +252,12 @@ bool TSelectedPaths::Toggle(const QString& folder)
 int ImpDirHelpContext(TImpDirPage page)
 {
     switch (page) {
-    case TImpDirPage::DefaultFields: return 4620;
-    case TImpDirPage::StackScan: return 21008;
-    case TImpDirPage::Macros: return 21009;
+    case TImpDirPage::DefaultFields:
+        return 4620;
+    case TImpDirPage::StackScan:
+        return 21008;
+    case TImpDirPage::Macros:
+        return 21009;
     case TImpDirPage::General:
     case TImpDirPage::Directory:
     case TImpDirPage::Validity:
@@ -258,4 +277,4 @@ QStringList MemoLines(const QString& text)
     return lines;
 }
 
-}  // namespace zv
+} // namespace zv

@@ -7,11 +7,11 @@
 //
 // Thread rule: main thread only.
 
-#include <QString>
-#include <QStringList>
-
 #include "capture/import/import_profiles.h"
 #include "foundation/res_text.h"
+
+#include <QString>
+#include <QStringList>
 
 namespace zv {
 
@@ -21,10 +21,11 @@ ZV_RESTEXT(rsImpDirModeNone, "Deaktiviert");
 ZV_RESTEXT(rsImpDirModeManual, "Manuell oder von außen gesteuert");
 ZV_RESTEXT(rsImpDirModeAuto, "Dokumente automatisch importieren");
 ZV_RESTEXT(rsImpDirModeNoneInfo, "Die Verzeichnisdefinition ist vorübergehend deaktiviert.");
-ZV_RESTEXT(rsImpDirModeManualInfo, "Verzeichnisdefinition für Drag&&Drop, Durchsuchen, Dokumentenscanner und anderes.");
+ZV_RESTEXT(rsImpDirModeManualInfo,
+    "Verzeichnisdefinition für Drag&&Drop, Durchsuchen, Dokumentenscanner und anderes.");
 ZV_RESTEXT(rsImpDirModeAutoInfo,
-           "Das Verzeichnis wird regelmäßig nach Dokumenten durchsucht. Alle gefundenen Dokumente werden "
-           "automatisch importiert und in das Dokumentenverzeichnis verschoben.");
+    "Das Verzeichnis wird regelmäßig nach Dokumenten durchsucht. Alle gefundenen Dokumente werden "
+    "automatisch importiert und in das Dokumentenverzeichnis verschoben.");
 ZV_RESTEXT(rsImpDirFileCopy, "Dateien in das Dokumentverzeichnis kopieren");
 ZV_RESTEXT(rsImpDirFileMove, "Dateien in das Dokumentverzeichnis verschieben");
 ZV_RESTEXT(rsImpDirFileLeave, "Dateien im Quell-Verzeichnis belassen");
@@ -63,24 +64,24 @@ QString ImportModeInfoText(int listIndex);
 // What the editor's controls hold.
 struct TImpDirValues {
     QString name;
-    int modeIndex = 1;                 // -1: the profile's mode has no entry and is kept
+    int modeIndex = 1; // -1: the profile's mode has no entry and is kept
     int fileOperationIndex = 0;
     bool showDlg = true;
     QString dialogCaption;
     QString helpContext;
     bool onlyNewFiles = true;
     bool onlyOwnerFiles = false;
-    QString usersText;                 // display text of the visibility setting
-    QString computerText;              // "[Alle Computer, keine Einschränkung]" for every computer
-    QString archiveText;               // "[Alle Archive, keine Einschränkung]" for every archive
+    QString usersText; // display text of the visibility setting
+    QString computerText; // "[Alle Computer, keine Einschränkung]" for every computer
+    QString archiveText; // "[Alle Archive, keine Einschränkung]" for every archive
     QString macroBeforeAppend;
     QString macroAfterAppend;
     QString macroBeforePost;
     QString macroAfterPost;
     bool fieldsFromGrouping = false;
     int sourceKindIndex = istPathList;
-    QStringList selectedPaths;         // the checked folders (istPathList)
-    QStringList macroLines;            // the folder macro memo
+    QStringList selectedPaths; // the checked folders (istPathList)
+    QStringList macroLines; // the folder macro memo
     int filterModeIndex = ifmNone;
     QStringList filterMasks;
 };
@@ -119,7 +120,7 @@ bool ImpDirOkEnabled(const TImpDirOkInput& input);
 struct TImpDirControlInput {
     bool defaultForExistingFile = false;
     bool eMail = false;
-    TImportMode mode = imManual;       // the mode in force (the kept one while none is chosen)
+    TImportMode mode = imManual; // the mode in force (the kept one while none is chosen)
     bool showDlg = true;
     int sourceKindIndex = istPathList;
     int filterModeIndex = ifmNone;
@@ -133,7 +134,7 @@ struct TImpDirControlStates {
     bool shellTreeVisible = false;
     bool macroPathVisible = false;
     bool filterMasksEnabled = false;
-    bool macroAfterPostList = false;   // a drop-down list; else a plain text field
+    bool macroAfterPostList = false; // a drop-down list; else a plain text field
     bool groupingVisible = false;
 };
 TImpDirControlStates ImpDirControlStates(const TImpDirControlInput& input);
@@ -176,13 +177,13 @@ struct TImpDirHelpTopic {
     const char* title;
 };
 inline constexpr TImpDirHelpTopic kImpDirHelpTopics[] = {
-    {1000, "Neues Dokument"},
-    {1022, "Mit Profilen scannen"},
-    {2150, "Dokumente importieren"},
-    {4001, "Aus überwachtem Verzeichnis importieren"},
+    { 1000, "Neues Dokument" },
+    { 1022, "Mit Profilen scannen" },
+    { 2150, "Dokumente importieren" },
+    { 4001, "Aus überwachtem Verzeichnis importieren" },
 };
 
 // The lines of a memo's text (a last empty line, after a final line break, is no line).
 QStringList MemoLines(const QString& text);
 
-}  // namespace zv
+} // namespace zv

@@ -12,7 +12,7 @@ IScriptEditor*& installedEditor()
     return editor;
 }
 
-}  // namespace
+} // namespace
 
 IScriptEditor* ScriptEditor()
 {
@@ -29,4 +29,4 @@ bool ScriptEditorInstalled()
     return installedEditor() != nullptr;
 }
 
-}  // namespace zv
+} // namespace zv

@@ -6,9 +6,8 @@
 //
 // Thread rule: main thread only.
 
-#include <functional>
-
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -17,9 +16,9 @@ namespace zv {
 // A text the editor edits for its caller instead of a file.
 struct TScriptEditorHeldText {
     QWidget* owner = nullptr;
-    QString title;         // the window title
-    QString displayName;   // the name shown where the editor shows a file name
-    QString language;      // "ZeAPI", "ZePascal", ...
+    QString title; // the window title
+    QString displayName; // the name shown where the editor shows a file name
+    QString language; // "ZeAPI", "ZePascal", ...
     bool languageChangeable = true;
     QString text;
     // Called at each save with the editor's text and language; the editor writes no file.
@@ -44,4 +43,4 @@ IScriptEditor* InstallScriptEditor(IScriptEditor* editor);
 // Whether an editor is installed.
 bool ScriptEditorInstalled();
 
-}  // namespace zv
+} // namespace zv

@@ -1,6 +1,16 @@
 // Units: form_opt_imp_dir, form_opt_imp_dir_rules, script_editor_hook
 
-#include <gtest/gtest.h>
+#include "capture/import/import_profiles.h"
+#include "database/dmodul_services.h"
+#include "database/module_links.h"
+#include "foundation/settings/ini_file.h"
+#include "foundation/ze_error.h"
+#include "options/form_opt_imp_dir.h"
+#include "options/form_secure_user_rights.h"
+#include "options/frame_opt_stack_scan.h"
+#include "options/script_editor_hook.h"
+#include "tests/options/options_test_support.h"
+#include "tests/support/scripted_seams.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -13,16 +23,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
-
-#include "capture/import/import_profiles.h"
-#include "database/dmodul_services.h"
-#include "foundation/settings/ini_file.h"
-#include "options/form_opt_imp_dir.h"
-#include "options/form_secure_user_rights.h"
-#include "options/frame_opt_stack_scan.h"
-#include "options/script_editor_hook.h"
-#include "tests/options/options_test_support.h"
-#include "tests/support/scripted_seams.h"
+#include <gtest/gtest.h>
 
 namespace zv {
 namespace {
@@ -41,22 +42,22 @@ TEST(ImpDirRules, OkButtonByNameStackAndSource)
         bool enabled;
     };
     const Case cases[] = {
-        {"[Standard]", true, true, istPathList, 0, "", true},
-        {"[E-Mail]", false, true, istPathList, 0, "", false},
-        {"", true, true, istCDROM, 0, "", false},
-        {"Post", true, false, istCDROM, 0, "", true},
-        {"Post", true, false, istRemoveable, 0, "", true},
-        {"Post", true, false, istPathList, 0, "", false},
-        {"Post", true, false, istPathList, 1, "", true},
-        {"Post", false, false, istPathList, 1, "", false},
-        {"Post", true, false, istMacroPathList, 3, " \n\t", false},
-        {"Post", true, false, istMacroPathList, 0, "{Self:ExePath}", true},
+        { "[Standard]", true, true, istPathList, 0, "", true },
+        { "[E-Mail]", false, true, istPathList, 0, "", false },
+        { "", true, true, istCDROM, 0, "", false },
+        { "Post", true, false, istCDROM, 0, "", true },
+        { "Post", true, false, istRemoveable, 0, "", true },
+        { "Post", true, false, istPathList, 0, "", false },
+        { "Post", true, false, istPathList, 1, "", true },
+        { "Post", false, false, istPathList, 1, "", false },
+        { "Post", true, false, istMacroPathList, 3, " \n\t", false },
+        { "Post", true, false, istMacroPathList, 0, "{Self:ExePath}", true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " source " << c.source << " folders " << c.folders);
-        EXPECT_EQ(ImpDirOkEnabled({QString::fromUtf8(c.name), c.stackComplete, c.standard, c.source, c.folders,
-                                   QString::fromUtf8(c.macro)}),
-                  c.enabled);
+        EXPECT_EQ(ImpDirOkEnabled({ QString::fromUtf8(c.name), c.stackComplete, c.standard, c.source,
+                      c.folders, QString::fromUtf8(c.macro) }),
+            c.enabled);
     }
 }
 
@@ -78,18 +79,18 @@ TEST(ImpDirRules, ApplyStoresByModeAndSource)
         bool ownFiles;
     };
     const Case cases[] = {
-        {imManual, imManual, istCDROM, ifoMove, "", imManual, ifoCopy, "", false, false},
-        {imAuto, imManual, istPathList, ifoNone, "ocr-texterkennung", imAuto, ifoMove,
-         "{AddSysTask:1100,{Doc:DocID},10}", true, false},
-        {imAuto, imManual, istCDROM, ifoNone, "", imAuto, ifoCopy, "", true, false},
-        {imNone, imAuto, istRemoveable, ifoNone, "{X}", imNone, ifoNone, "{X}", false, false},
-        {-1, imDirWatch, istPathList, ifoMove, "", imDirWatch, ifoMove, "", true, true},
+        { imManual, imManual, istCDROM, ifoMove, "", imManual, ifoCopy, "", false, false },
+        { imAuto, imManual, istPathList, ifoNone, "ocr-texterkennung", imAuto, ifoMove,
+            "{AddSysTask:1100,{Doc:DocID},10}", true, false },
+        { imAuto, imManual, istCDROM, ifoNone, "", imAuto, ifoCopy, "", true, false },
+        { imNone, imAuto, istRemoveable, ifoNone, "{X}", imNone, ifoNone, "{X}", false, false },
+        { -1, imDirWatch, istPathList, ifoMove, "", imDirWatch, ifoMove, "", true, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode index " << c.modeIndex << " source " << c.source);
         TImportProfile profile(QStringLiteral("Post"));
         profile.SetMode(c.before);
-        profile.PathList() = {QStringLiteral("/alt/")};
+        profile.PathList() = { QStringLiteral("/alt/") };
         TImpDirValues v = ImpDirValuesOf(profile);
         v.modeIndex = c.modeIndex;
         v.sourceKindIndex = c.source;
@@ -97,7 +98,7 @@ TEST(ImpDirRules, ApplyStoresByModeAndSource)
         v.macroAfterPost = QString::fromUtf8(c.afterPost);
         v.fieldsFromGrouping = true;
         v.onlyOwnerFiles = true;
-        v.selectedPaths = {QStringLiteral("/neu/Scans/")};
+        v.selectedPaths = { QStringLiteral("/neu/Scans/") };
         ApplyImpDirValues(v, profile);
         EXPECT_EQ(profile.Mode(), c.mode);
         EXPECT_EQ(profile.ImpFileMove(), c.stored);
@@ -107,15 +108,17 @@ TEST(ImpDirRules, ApplyStoresByModeAndSource)
         EXPECT_EQ(profile.Computer(), QString());
         EXPECT_EQ(profile.Archive(), QString());
         EXPECT_EQ(profile.PathList(),
-                  QStringList{c.source == istPathList ? QStringLiteral("/neu/Scans/") : QStringLiteral("/alt/")});
+            QStringList {
+                c.source == istPathList ? QStringLiteral("/neu/Scans/") : QStringLiteral("/alt/") });
     }
 }
 
 TEST(ImpDirRules, ModeDescriptions)
 {
     EXPECT_EQ(ImportModeInfoText(imManual),
-              QStringLiteral("Manuell oder von außen gesteuert:\nVerzeichnisdefinition für Drag&&Drop, Durchsuchen, "
-                             "Dokumentenscanner und anderes."));
+        QStringLiteral(
+            "Manuell oder von außen gesteuert:\nVerzeichnisdefinition für Drag&&Drop, Durchsuchen, "
+            "Dokumentenscanner und anderes."));
     EXPECT_TRUE(ImportModeInfoText(imNone).endsWith(QStringLiteral("vorübergehend deaktiviert.")));
     EXPECT_EQ(ImportModeInfoText(-1), QString());
     EXPECT_EQ(ImportModeListIndex(imDirWatch), -1);
@@ -127,12 +130,19 @@ TEST(ImpDirRules, ModeDescriptions)
 TEST(ImpDirRules, FolderStatesCompareExactly)
 {
     TSelectedPaths chosen;
-    chosen.Assign({QStringLiteral("/t/Scans/Eingang"), QStringLiteral("/t/Post/"), QStringLiteral("/t/Post/")});
-    EXPECT_EQ(chosen.List(), (QStringList{QStringLiteral("/t/Post/"), QStringLiteral("/t/Scans/Eingang/")}));
+    chosen.Assign(
+        { QStringLiteral("/t/Scans/Eingang"), QStringLiteral("/t/Post/"), QStringLiteral("/t/Post/") });
+    EXPECT_EQ(
+        chosen.List(), (QStringList { QStringLiteral("/t/Post/"), QStringLiteral("/t/Scans/Eingang/") }));
     const std::pair<const char*, int> cases[] = {
-        {"/t/Scans/Eingang", kFolderChosen}, {"/t/scans/eingang", kFolderNotChosen}, {"/t/Scans", kFolderHoldsChosen},
-        {"/t/scans", kFolderNotChosen},      {"/t/", kFolderHoldsChosen},            {"/", kFolderHoldsChosen},
-        {"/t/Po", kFolderNotChosen},         {"/t/Post/", kFolderChosen},
+        { "/t/Scans/Eingang", kFolderChosen },
+        { "/t/scans/eingang", kFolderNotChosen },
+        { "/t/Scans", kFolderHoldsChosen },
+        { "/t/scans", kFolderNotChosen },
+        { "/t/", kFolderHoldsChosen },
+        { "/", kFolderHoldsChosen },
+        { "/t/Po", kFolderNotChosen },
+        { "/t/Post/", kFolderChosen },
     };
     for (const auto& [folder, state] : cases)
         EXPECT_EQ(chosen.State(QString::fromLatin1(folder)), state) << folder;
@@ -142,7 +152,37 @@ TEST(ImpDirRules, FolderStatesCompareExactly)
     EXPECT_TRUE(chosen.Toggle(QStringLiteral("/t/Scans")));
     EXPECT_TRUE(chosen.Toggle(QStringLiteral("/t/Post/Alt")));
     EXPECT_EQ(chosen.List(),
-              (QStringList{QStringLiteral("/t/Post/"), QStringLiteral("/t/Post/Alt/"), QStringLiteral("/t/Scans/")}));
+        (QStringList {
+            QStringLiteral("/t/Post/"), QStringLiteral("/t/Post/Alt/"), QStringLiteral("/t/Scans/") }));
+}
+
+// The folder macros are expanded into the folders; a macro that fails leaves the profile as it
+// was, so that Cancel still discards everything.
+TEST(ImpDirRules, FolderMacrosExpandFirst)
+{
+    TImportProfile profile(QStringLiteral("Post"));
+    profile.PathList() = { QStringLiteral("/alt/") };
+    TImpDirValues v = ImpDirValuesOf(profile);
+    v.name = QStringLiteral("Neu");
+    v.sourceKindIndex = istMacroPathList;
+    v.macroLines = { QStringLiteral("{Home}/Scans"), QStringLiteral("{Leer}") };
+    const TMacroLineExpander previous = InstallMacroLineExpander([](const QString& line) {
+        if (line == QStringLiteral("{Kaputt}"))
+            throw EZeError(QStringLiteral("Makrofehler"));
+        return line == QStringLiteral("{Leer}")
+            ? QString()
+            : QString(line).replace(QStringLiteral("{Home}"), QStringLiteral("/home/u"));
+    });
+    ApplyImpDirValues(v, profile);
+    EXPECT_EQ(profile.PathListMacro(), v.macroLines);
+    EXPECT_EQ(profile.PathList(), QStringList { QStringLiteral("/home/u/Scans/") });
+
+    TImportProfile untouched(QStringLiteral("Post"));
+    v.macroLines = { QStringLiteral("{Kaputt}") };
+    EXPECT_THROW(ApplyImpDirValues(v, untouched), EZeError);
+    InstallMacroLineExpander(previous);
+    EXPECT_EQ(untouched.Name(), QStringLiteral("Post"));
+    EXPECT_EQ(untouched.ImportSourceType(), istPathList);
 }
 
 // ---------------------------------------------------------------- the editor
@@ -171,7 +211,7 @@ protected:
         run.config.CommonFilesPath = run.dir.filePath(QStringLiteral("Gemeinsam")) + u'/';
         QDir().mkpath(run.config.CommonFilesPath);
         root = run.dir.filePath(QStringLiteral("Quellen"));
-        for (const char* folder : {"Scans/Eingang", "Scans/Alt", "post"})
+        for (const char* folder : { "Scans/Eingang", "Scans/Alt", "post" })
             QDir().mkpath(root + u'/' + QLatin1String(folder));
     }
 
@@ -209,7 +249,8 @@ TEST_F(ImpDirForm, NewProfileWaitsForNameAndFolderAndJoinsTheList)
     auto form = open(profiles, QString());
     ASSERT_NE(form->ImpDirSetting(), nullptr);
     EXPECT_EQ(form->ImpDirSetting()->DefaultFields(),
-              (QStringList{QStringLiteral("Name={Source:Name}"), QStringLiteral("Project={SearchField:*ProjectNavigator}")}));
+        (QStringList { QStringLiteral("Name={Source:Name}"),
+            QStringLiteral("Project={SearchField:*ProjectNavigator}") }));
     EXPECT_EQ(profiles.Count(), 2);
     EXPECT_FALSE(form->BtnOk->isEnabled());
     form->EditName->setText(QStringLiteral("  Eingang "));
@@ -233,7 +274,7 @@ TEST_F(ImpDirForm, NewProfileWaitsForNameAndFolderAndJoinsTheList)
     EXPECT_TRUE(profiles.Modified());
     const TImportProfile& added = profiles.Items(profiles.IndexOfName(QStringLiteral("Eingang")));
     EXPECT_EQ(added.Name(), QStringLiteral("Eingang"));
-    EXPECT_EQ(added.PathList(), QStringList{folder("Scans/Eingang/")});
+    EXPECT_EQ(added.PathList(), QStringList { folder("Scans/Eingang/") });
     QFile(folder("Scans/Eingang/brief.pdf")).open(QIODevice::WriteOnly);
     EXPECT_EQ(profiles.FindItemForFile(folder("Scans/Eingang/brief.pdf")), &added);
 }
@@ -242,8 +283,9 @@ TEST_F(ImpDirForm, NewProfileWaitsForNameAndFolderAndJoinsTheList)
 // the editor closes, and the file keeps its section order when the list is written.
 TEST_F(ImpDirForm, EditedProfileKeepsItsPlaceAndFolderIndexFollows)
 {
-    writeImportIni({QStringLiteral("[A]"), QStringLiteral("Mode=1"), QStringLiteral("[Post]"), QStringLiteral("Mode=1"),
-                    QStringLiteral("Path_1=") + folder("post/"), QStringLiteral("[C]"), QStringLiteral("Mode=1")});
+    writeImportIni(
+        { QStringLiteral("[A]"), QStringLiteral("Mode=1"), QStringLiteral("[Post]"), QStringLiteral("Mode=1"),
+            QStringLiteral("Path_1=") + folder("post/"), QStringLiteral("[C]"), QStringLiteral("Mode=1") });
     TImportProfiles profiles;
     const QStringList before = TMemIniFile(profiles.IniFileName()).ReadSections();
     auto form = open(profiles, QStringLiteral("Post"));
@@ -260,7 +302,8 @@ TEST_F(ImpDirForm, EditedProfileKeepsItsPlaceAndFolderIndexFollows)
     profiles.UpdateINI(&profiles.Items(index));
     const TMemIniFile ini(profiles.IniFileName());
     EXPECT_EQ(ini.ReadSections(), before);
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Post"), QStringLiteral("MacroBeforePost"), {}), QStringLiteral("{Beep}"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Post"), QStringLiteral("MacroBeforePost"), {}),
+        QStringLiteral("{Beep}"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Post"), QStringLiteral("Path_1"), {}), folder("Scans/Alt/"));
 }
 
@@ -268,8 +311,8 @@ TEST_F(ImpDirForm, EditedProfileKeepsItsPlaceAndFolderIndexFollows)
 // in other case is accepted.
 TEST_F(ImpDirForm, DuplicateNameInOtherCaseIsRefused)
 {
-    writeImportIni({QStringLiteral("[Post]"), QStringLiteral("SourceType=1"), QStringLiteral("[Scan]"),
-                    QStringLiteral("SourceType=1")});
+    writeImportIni({ QStringLiteral("[Post]"), QStringLiteral("SourceType=1"), QStringLiteral("[Scan]"),
+        QStringLiteral("SourceType=1") });
     TImportProfiles profiles;
     auto form = open(profiles, QStringLiteral("Scan"));
     form->EditName->setText(QStringLiteral("POST"));
@@ -280,7 +323,8 @@ TEST_F(ImpDirForm, DuplicateNameInOtherCaseIsRefused)
     EXPECT_EQ(ui.dialogs()[0].text, QStringLiteral("\"POST\" ist bereits vorhanden."));
     EXPECT_NE(form->result(), QDialog::Accepted);
     EXPECT_TRUE(profiles.Exists(QStringLiteral("Scan")));
-    EXPECT_NE(profiles.Items(profiles.IndexOfName(QStringLiteral("Scan"))).DialogCaption(), QStringLiteral("geändert"));
+    EXPECT_NE(profiles.Items(profiles.IndexOfName(QStringLiteral("Scan"))).DialogCaption(),
+        QStringLiteral("geändert"));
 
     form->EditName->setText(QStringLiteral("SCAN"));
     form->BtnOkClick();
@@ -293,17 +337,18 @@ TEST_F(ImpDirForm, DuplicateNameInOtherCaseIsRefused)
 TEST_F(ImpDirForm, BuiltInProfilesInAnyCase)
 {
     TImportProfiles profiles;
-    for (const char* name : {"[standard]", "[E-MAIL]"}) {
+    for (const char* name : { "[standard]", "[E-MAIL]" }) {
         SCOPED_TRACE(name);
         const bool eMail = QLatin1String(name) == QLatin1String("[E-MAIL]");
         auto form = open(profiles, QString::fromLatin1(name));
         EXPECT_FALSE(form->EditName->isEnabled());
         EXPECT_FALSE(form->CoBoxImportMode->isEnabled());
-        for (QWidget* page : {form->TabShDirectory, form->TabShFilter, form->TabShValidity})
+        for (QWidget* page : { form->TabShDirectory, form->TabShFilter, form->TabShValidity })
             EXPECT_FALSE(form->PageControl->isTabVisible(form->PageControl->indexOf(page)));
         EXPECT_TRUE(form->BtnOk->isEnabled());
         EXPECT_EQ(form->windowTitle(),
-                  eMail ? QStringLiteral("E-Mail Import-Einstellungen") : QStringLiteral("Importprofil definieren"));
+            eMail ? QStringLiteral("E-Mail Import-Einstellungen")
+                  : QStringLiteral("Importprofil definieren"));
         EXPECT_EQ(form->CoboxImpFileMove->isVisible(), !eMail);
         EXPECT_EQ(form->EditHelpContext->isVisible(), !eMail);
         EXPECT_EQ(form->CoboxMacroAfterPost->count(), eMail ? 0 : 1);
@@ -314,27 +359,28 @@ TEST_F(ImpDirForm, BuiltInProfilesInAnyCase)
 // them into the memo, and OK stores them as folder macros and the folders they give.
 TEST_F(ImpDirForm, SourceKindChangeCopiesChosenFolders)
 {
-    writeImportIni({QStringLiteral("[Post]"), QStringLiteral("Path_1=") + folder("post/")});
+    writeImportIni({ QStringLiteral("[Post]"), QStringLiteral("Path_1=") + folder("post/") });
     TImportProfiles profiles;
     auto form = open(profiles, QStringLiteral("Post"));
     ui.answer(mrYes);
     form->CoboxDirectoryType->setCurrentIndex(istMacroPathList);
     ASSERT_EQ(ui.dialogs().size(), 1u);
     EXPECT_EQ(ui.dialogs()[0].text,
-              QStringLiteral("\"Gewählte Verzeichnisse:\" nach \"Makrovariablen für Verzeichnisse\" kopieren?"));
+        QStringLiteral("\"Gewählte Verzeichnisse:\" nach \"Makrovariablen für Verzeichnisse\" kopieren?"));
     EXPECT_EQ(form->MemoDirectoryMacro->toPlainText(), folder("post/"));
     form->BtnOkClick();
     const TImportProfile& post = profiles.Items(profiles.IndexOfName(QStringLiteral("Post")));
     EXPECT_EQ(post.ImportSourceType(), istMacroPathList);
-    EXPECT_EQ(post.PathListMacro(), QStringList{folder("post/")});
-    EXPECT_EQ(post.PathList(), QStringList{folder("post/")});
+    EXPECT_EQ(post.PathListMacro(), QStringList { folder("post/") });
+    EXPECT_EQ(post.PathList(), QStringList { folder("post/") });
 }
 
 // The folder macro editor: disabled while no script editor is installed; held mode with the
 // kind's text as title, the fixed language "ZeAPI" and the memo, a save copying back.
 TEST_F(ImpDirForm, FolderMacroEditorThroughTheHook)
 {
-    writeImportIni({QStringLiteral("[Post]"), QStringLiteral("SourceType=3"), QStringLiteral("Path_1={Self:ExePath}")});
+    writeImportIni({ QStringLiteral("[Post]"), QStringLiteral("SourceType=3"),
+        QStringLiteral("Path_1={Self:ExePath}") });
     TImportProfiles profiles;
     EXPECT_FALSE(open(profiles, QStringLiteral("Post"))->BtnMacroEditor->isEnabled());
 
@@ -356,7 +402,7 @@ TEST_F(ImpDirForm, FolderMacroEditorThroughTheHook)
 // A profile in the directory watch mode shows no mode entry and keeps its mode on OK.
 TEST_F(ImpDirForm, DirectoryWatchModeIsKept)
 {
-    writeImportIni({QStringLiteral("[Watch]"), QStringLiteral("Mode=3"), QStringLiteral("SourceType=1")});
+    writeImportIni({ QStringLiteral("[Watch]"), QStringLiteral("Mode=3"), QStringLiteral("SourceType=1") });
     TImportProfiles profiles;
     auto form = open(profiles, QStringLiteral("Watch"));
     EXPECT_EQ(form->CoBoxImportMode->currentIndex(), -1);
@@ -365,12 +411,12 @@ TEST_F(ImpDirForm, DirectoryWatchModeIsKept)
     EXPECT_EQ(profiles.Items(profiles.IndexOfName(QStringLiteral("Watch"))).Mode(), imDirWatch);
 }
 
-
 // The users come from the shared visibility dialog as display text and are stored as the token;
 // closing the editor frees the shared dialog.
 TEST_F(ImpDirForm, UsersThroughTheVisibilityDialog)
 {
-    writeImportIni({QStringLiteral("[Post]"), QStringLiteral("SourceType=1"), QStringLiteral("Users=(zeAdmin)")});
+    writeImportIni(
+        { QStringLiteral("[Post]"), QStringLiteral("SourceType=1"), QStringLiteral("Users=(zeAdmin)") });
     TImportProfiles profiles;
     auto form = open(profiles, QStringLiteral("Post"));
     EXPECT_EQ(form->EditImpUsers->text(), QStringLiteral("nur für ZE-Administrator"));
@@ -386,7 +432,8 @@ TEST_F(ImpDirForm, UsersThroughTheVisibilityDialog)
     EXPECT_TRUE(title.contains(QStringLiteral("Importprofil \"Post\""))) << title.toStdString();
     EXPECT_EQ(form->EditImpUsers->text(), QStringLiteral("für niemanden"));
     form->BtnOkClick();
-    EXPECT_EQ(profiles.Items(profiles.IndexOfName(QStringLiteral("Post"))).Users(), QStringLiteral("(Nobody)"));
+    EXPECT_EQ(
+        profiles.Items(profiles.IndexOfName(QStringLiteral("Post"))).Users(), QStringLiteral("(Nobody)"));
     form.reset();
     EXPECT_EQ(FormSecureUserRights(), nullptr);
 }
@@ -400,10 +447,11 @@ TEST_F(ImpDirForm, HelpTopicFromMenuOrFile)
     EXPECT_EQ(form->EditHelpContext->text(), QStringLiteral("2150"));
     std::vector<TOpenFileDialogRequest> requests;
     const QString chosen = folder("post/hilfe.html");
-    const OpenFileDialogHandler previous = InstallOpenFileDialogHandler([&](const TOpenFileDialogRequest& request) {
-        requests.push_back(request);
-        return TFileDialogAnswer(chosen);
-    });
+    const OpenFileDialogHandler previous
+        = InstallOpenFileDialogHandler([&](const TOpenFileDialogRequest& request) {
+              requests.push_back(request);
+              return TFileDialogAnswer(chosen);
+          });
     form->PopupMenuHelpContextClick(4);
     InstallOpenFileDialogHandler(previous);
     ASSERT_EQ(requests.size(), 1u);
@@ -412,5 +460,5 @@ TEST_F(ImpDirForm, HelpTopicFromMenuOrFile)
     EXPECT_EQ(form->EditHelpContext->text(), chosen);
 }
 
-}  // namespace
-}  // namespace zv
+} // namespace
+} // namespace zv
