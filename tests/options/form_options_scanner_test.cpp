@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QScopeGuard>
 #include <QTimer>
 
+#include "database/module_hooks.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/ini_file.h"
 #include "options/form_options.h"
@@ -143,6 +145,31 @@ TEST_F(FormOptionsScannerTest, ProfileDeleteAsksAndStaysDeletedAfterCancel)
     EXPECT_EQ(names(form->tvScanProfile), QStringList{QStringLiteral("Farbe")});
     form->reject();
     EXPECT_EQ(TMemIniFile(scanIni()).ReadSections(), QStringList{QStringLiteral("Farbe")});
+}
+
+TEST_F(FormOptionsScannerTest, EventScriptCanVetoTheListActions)
+{
+    QStringList actions;
+    const TEventScriptCaller previous = InstallEventScriptCaller([&](const QString& name, const QVariantList& params) {
+        EXPECT_EQ(name, QStringLiteral("OnExecuteAction"));
+        actions << params.value(1).value<QObject*>()->objectName();
+        TEventScriptResult result;
+        result.FunctExists = true;
+        result.CancelAct = true;
+        return result;
+    });
+    const auto restore = qScopeGuard([previous] { InstallEventScriptCaller(previous); });
+    run.config.AllowEventScripting = true;
+    page("TabSh7aScanprofile");
+    focus(form->tvScanProfile, QStringLiteral("Grau"));
+    const size_t before = ui.dialogs().size();
+    form->ActScanProfileDelete->trigger();
+    form->SelectPage(FindPageIndex(QStringLiteral("TabSh7bPageFormats")));
+    focus(form->tvPageFormat, QStringLiteral("A4"));
+    form->ActPaperDuplicate->trigger();
+    EXPECT_EQ(actions, (QStringList{QStringLiteral("ActScanProfileDelete"), QStringLiteral("ActPaperDuplicate")}));
+    EXPECT_EQ(ui.dialogs().size(), before);
+    EXPECT_TRUE(TMemIniFile(scanIni()).SectionExists(QStringLiteral("Grau")));
 }
 
 TEST_F(FormOptionsScannerTest, PageFormatsListCaptionsAndChangeTheFile)
