@@ -178,6 +178,8 @@ QString labelNameOf(const QString& control)
         return QStringLiteral("LabelCreateIndex");
     if (control == QLatin1String("Cobox4BBlockchain"))
         return QStringLiteral("Label4BBlockchain");
+    if (control == QLatin1String("CoboxScanSnapActiveProfile"))
+        return QStringLiteral("LabelScanSnapActiveProfile");
     if (control.startsWith(QLatin1String("Edit")))
         return QStringLiteral("Label") + control.mid(4);
     return QStringLiteral("Label") + control;
@@ -331,6 +333,7 @@ void TFormOptions::FormCreate()
     buildPages();
     setupDirWatchPages();
     buildImportPages();
+    buildScannerPages();
 
     // 2.
     SetupOptionsCaptions();
