@@ -2,6 +2,7 @@
 
 #include "foundation/settings/ini_file.h"
 #include "options/form_opt_scan_profile.h"
+#include "options/form_secure_user_rights.h"
 #include "options/frame_opt_stack_scan.h"
 #include "scanning/scanners/page_format.h"
 #include "tests/options/options_test_support.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -209,6 +211,33 @@ TEST(ScanProfileRules, ApplyValues)
     EXPECT_EQ(profile.ScanSettings.TransferMode, sctmMemory);
     EXPECT_EQ(profile.ImageFormat, u".png"_s);
     EXPECT_EQ(profile.ScanSnapFormat, 1);
+}
+
+// The profile's flags or EnableAllOptions enable the controls; the progress box is TWAIN's;
+// splitting needs a feeder or ScanSnap; the ScanSnap menu image follows the source kind.
+TEST(ScanProfileRules, CapabilitiesAndMenuImage)
+{
+    TScannerSettings flags;
+    flags.CanSetFeederEnabled = true;
+    TScanCapabilityStates s = ScanCapabilityStates(flags, false, sctTwain);
+    EXPECT_TRUE(s.feederEnabled);
+    EXPECT_FALSE(s.autoFeedEnabled || s.duplexEnabled || s.pixelTypeEnabled);
+    EXPECT_TRUE(s.progressEnabled && s.stackScanEnabled);
+    s = ScanCapabilityStates({ .CanSetFeederEnabled = false }, true, sctWIA);
+    EXPECT_TRUE(s.feederEnabled && s.autoFeedEnabled && s.duplexEnabled && s.pixelTypeEnabled);
+    EXPECT_FALSE(s.progressEnabled);
+    s = ScanCapabilityStates({}, false, sctScanSnap);
+    EXPECT_FALSE(s.feederEnabled);
+    EXPECT_TRUE(s.stackScanEnabled);
+
+    EXPECT_FALSE(ScanConvertToBWAllowed(0, sctTwain));
+    EXPECT_TRUE(ScanConvertToBWAllowed(1, sctTwain));
+    EXPECT_TRUE(ScanConvertToBWAllowed(2, sctTwain));
+    EXPECT_FALSE(ScanConvertToBWAllowed(-1, sctTwain));
+
+    const std::tuple<int, bool, int> cases[] = { { 0, true, 96 }, { 5, true, 5 }, { 96, false, 0 }, { 5, false, 5 } };
+    for (const auto& [entry, snap, expected] : cases)
+        EXPECT_EQ(ScanMenuImageEntryAfterSourceChange(entry, snap), expected) << entry << " " << snap;
 }
 
 // ---------------------------------------------------------------- the editor on SANE's test device
@@ -437,6 +466,31 @@ TEST_F(ScanProfileForm, ShortCutField)
     QTest::keyClick(field, Qt::Key_Delete);
     EXPECT_EQ(form->CoboxShortCut->currentText(), QString());
     EXPECT_EQ(ui.dialogs().size(), 1u);
+}
+
+// The users button opens the shared visibility dialog, whose choice OK stores as its token; the
+// editor frees the dialog when it goes.
+TEST_F(ScanProfileForm, UsersThroughTheVisibilityDialog)
+{
+    writeScanIni({ u"[Alt]"_s, u"SourceName=test:0"_s });
+    auto form = open(u"Alt"_s);
+    EXPECT_EQ(form->EditUsers->text(), u"für jeden"_s);
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        TFormSecureUserRights* dialog = FormSecureUserRights();
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        dialog->RBNobody->setChecked(true);
+        dialog->BtnOk->click();
+    });
+    form->EditUsersPropertiesButtonClick();
+    EXPECT_TRUE(title.contains(u"Scan-Profil \"Alt\""_s)) << title.toStdString();
+    EXPECT_EQ(form->EditUsers->text(), u"für niemanden"_s);
+    form->BtnOkClick();
+    ASSERT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(key(u"Alt"_s, "Users"), u"(Nobody)"_s);
+    form.reset();
+    EXPECT_EQ(FormSecureUserRights(), nullptr);
 }
 
 } // namespace
