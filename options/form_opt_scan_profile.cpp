@@ -5,6 +5,7 @@
 #include "database/dmodul.h"
 #include "database/module_links.h"
 #include "database/secure_setting_text.h"
+#include "forms/ze_action.h"
 #include "foundation/common_helpers.h"
 #include "foundation/exceptions.h"
 #include "foundation/platform/accounts.h"
@@ -18,7 +19,6 @@
 #include "foundation/ui/image_lists.h"
 #include "foundation/ui_seams.h"
 #include "foundation/ze_error.h"
-#include "forms/ze_action.h"
 #include "options/form_secure_user_rights.h"
 #include "options/frame_opt_default_fields.h"
 #include "options/frame_opt_stack_scan.h"
@@ -104,7 +104,8 @@ ZV_RESTEXT(rsScanProfUsers, "Das Profil gilt nur für folgende &Benutzer");
 ZV_RESTEXT(rsScanProfComputer, "Das Profil gilt nur auf folgendem &Computer");
 ZV_RESTEXT(rsScanProfArchive, "Das Profil gilt nur für folgendes Arch&iv");
 ZV_RESTEXT(rsScanProfContinueScan, "Scan&vorgang nach dem aktuellen Scan fortsetzen");
-ZV_RESTEXT(rsScanProfContinueScanHint, "Sie können Papier nachlegen, wenn der Einzelblatteinzug abgearbeitet ist");
+ZV_RESTEXT(
+    rsScanProfContinueScanHint, "Sie können Papier nachlegen, wenn der Einzelblatteinzug abgearbeitet ist");
 ZV_RESTEXT(rsScanProfApplName, "Dokumen&ttyp");
 ZV_RESTEXT(rsScanProfApplNameHint, "Anwendung, mit der dieses Dokument bearbeitet wird");
 ZV_RESTEXT(rsScanProfImageFormat, "&Grafikformat");
@@ -113,7 +114,8 @@ ZV_RESTEXT(rsScanProfStackInfo,
     "Optional für Scanner, die den erfassten Stapel in eine PDF-Datei speichern.Mit den Einstellungen auf "
     "dieser Seiten können Sie die PDF mit dem Gesamtstapel in einzelne Dokumente aufteilen.");
 ZV_RESTEXT(rsScanProfMacroHeader, "Optionale Makrobefehle");
-ZV_RESTEXT(rsScanProfMacroHeaderHint, "Makros ermöglichen automatisierte Bearbeitungen der importierten Dokumente");
+ZV_RESTEXT(
+    rsScanProfMacroHeaderHint, "Makros ermöglichen automatisierte Bearbeitungen der importierten Dokumente");
 ZV_RESTEXT(rsScanProfBeforeAppend, "Vor &Hinzufügen");
 ZV_RESTEXT(rsScanProfAfterAppend, "Nach Hin&zufügen");
 ZV_RESTEXT(rsScanProfBeforePost, "Vor &Speichern");
@@ -211,7 +213,8 @@ std::vector<TShortCutOwner> mainWindowShortCuts()
 
 // ---------------------------------------------------------------- creation
 
-TFormOptScanProfile::TFormOptScanProfile(QWidget* popupParent, const TScanDocTypes& docTypes, TArchiveDB* archive)
+TFormOptScanProfile::TFormOptScanProfile(
+    QWidget* popupParent, const TScanDocTypes& docTypes, TArchiveDB* archive)
     : QDialog(popupParent)
     , m_docTypes(docTypes)
     , m_archive(archive)
@@ -225,15 +228,17 @@ TFormOptScanProfile::TFormOptScanProfile(QWidget* popupParent, const TScanDocTyp
     // FormCreate.
     PageControl->setCurrentIndex(0);
     const TConfiguration& config = ConfigurationOrDefaults();
-    FEnableAllTwainOptions = TMemIniFile(config.UserSettingsPath() + QLatin1String(kFrameTwainIniName))
-                                 .ReadBool(QLatin1String(kFrameTwainSection), QLatin1String(kFrameTwainEnableAll), false);
+    FEnableAllTwainOptions
+        = TMemIniFile(config.UserSettingsPath() + QLatin1String(kFrameTwainIniName))
+              .ReadBool(QLatin1String(kFrameTwainSection), QLatin1String(kFrameTwainEnableAll), false);
     try {
         CoboxShortCut->addItems(ScanShortCutItems());
     } catch (const std::exception&) {
         // The list is a convenience; typing a key works without it.
     }
     try {
-        CoboxMenuImage->addItem(QLatin1Char('[') + UpperFirstChar(LoadResString(rsScanProfEmpty)) + QLatin1Char(']'));
+        CoboxMenuImage->addItem(
+            QLatin1Char('[') + UpperFirstChar(LoadResString(rsScanProfEmpty)) + QLatin1Char(']'));
         if (TDModImages* images = DModImages()) {
             const TSvgImageList& list = images->DocImagesSvg();
             for (int i = 0; i < list.Count(); ++i)
@@ -259,8 +264,13 @@ TFormOptScanProfile::TFormOptScanProfile(QWidget* popupParent, const TScanDocTyp
 
 TFormOptScanProfile::~TFormOptScanProfile()
 {
+    // Each step alone, so that a failed save still frees the shared visibility dialog.
     try {
         SaveFormSettings(this);
+    } catch (const std::exception& error) {
+        ShowErrorMessage(QString::fromUtf8(error.what()));
+    }
+    try {
         FreeFormSecureUserRights();
     } catch (const std::exception& error) {
         ShowErrorMessage(QString::fromUtf8(error.what()));
@@ -297,18 +307,21 @@ void TFormOptScanProfile::buildControls()
     EditName = new QLineEdit(TabShGeneral);
     EditName->setObjectName(QStringLiteral("EditName"));
     EditName->setMaxLength(kMaxTextLength);
-    CBExecuteOCR = newCheck(TabShGeneral, "CBExecuteOCR", LoadResString(rsScanProfOcr), LoadResString(rsScanProfOcrHint));
-    CBShowDialog = newCheck(
-        TabShGeneral, "CBShowDialog", LoadResString(rsScanProfShowDialog), LoadResString(rsScanProfShowDialogHint));
-    CBCorrectSkew = newCheck(TabShGeneral, "CBCorrectSkew", QLatin1Char('&') + UpperFirstChar(LoadResString(rsScanProfCorrectSkew)),
+    CBExecuteOCR = newCheck(
+        TabShGeneral, "CBExecuteOCR", LoadResString(rsScanProfOcr), LoadResString(rsScanProfOcrHint));
+    CBShowDialog = newCheck(TabShGeneral, "CBShowDialog", LoadResString(rsScanProfShowDialog),
+        LoadResString(rsScanProfShowDialogHint));
+    CBCorrectSkew = newCheck(TabShGeneral, "CBCorrectSkew",
+        QLatin1Char('&') + UpperFirstChar(LoadResString(rsScanProfCorrectSkew)),
         LoadResString(rsScanProfCorrectSkewHint));
-    CBCorrectSkewFast = newCheck(
-        TabShGeneral, "CBCorrectSkewFast", LoadResString(rsScanProfSkewFast), LoadResString(rsScanProfSkewFastHint));
+    CBCorrectSkewFast = newCheck(TabShGeneral, "CBCorrectSkewFast", LoadResString(rsScanProfSkewFast),
+        LoadResString(rsScanProfSkewFastHint));
     const QString protectCaption = ConfigurationOrDefaults().UserSignatureOptions.Enabled
         ? LoadResString(rsScanProfSign)
         : QLatin1Char('&') + SafeFormat(LoadResString(rsScanProfEncryptFmt), { QStringLiteral("PDF") });
     CBProtectPDF = newCheck(TabShGeneral, "CBProtectPDF", protectCaption,
-        LoadResString(rsScanProfProtectHint) + QStringLiteral(". \n") + LoadResString(rsScanProfProtectHint2));
+        LoadResString(rsScanProfProtectHint) + QStringLiteral(". \n")
+            + LoadResString(rsScanProfProtectHint2));
     EditHint = new QLineEdit(TabShGeneral);
     EditHint->setObjectName(QStringLiteral("EditHint"));
     EditHint->setMaxLength(kMaxTextLength);
@@ -318,23 +331,30 @@ void TFormOptScanProfile::buildControls()
     CoboxShortCut->lineEdit()->setPlaceholderText(LoadResString(rsScanProfShortCutHint));
     CoboxShortCut->lineEdit()->installEventFilter(this);
     CoboxApplName = newCombo(TabShGeneral, "CoboxApplName", false);
-    LabelApplName = newLabel(TabShGeneral, LoadResString(rsScanProfApplName), CoboxApplName, LoadResString(rsScanProfApplNameHint));
+    LabelApplName = newLabel(TabShGeneral, LoadResString(rsScanProfApplName), CoboxApplName,
+        LoadResString(rsScanProfApplNameHint));
     CoboxImageFormat = newCombo(TabShGeneral, "CoboxImageFormat", false);
-    LabelImageFormat = newLabel(
-        TabShGeneral, LoadResString(rsScanProfImageFormat), CoboxImageFormat, LoadResString(rsScanProfImageFormatHint));
+    LabelImageFormat = newLabel(TabShGeneral, LoadResString(rsScanProfImageFormat), CoboxImageFormat,
+        LoadResString(rsScanProfImageFormatHint));
     auto* skewRow = new QHBoxLayout;
     skewRow->addWidget(CBCorrectSkew);
     skewRow->addWidget(CBCorrectSkewFast);
     skewRow->addStretch();
     auto* general = new QFormLayout(TabShGeneral);
-    general->addRow(newLabel(TabShGeneral, LoadResString(rsScanProfName), EditName, LoadResString(rsScanProfNameHint)), EditName);
+    general->addRow(
+        newLabel(TabShGeneral, LoadResString(rsScanProfName), EditName, LoadResString(rsScanProfNameHint)),
+        EditName);
     general->addRow(CBExecuteOCR);
     general->addRow(CBShowDialog);
     general->addRow(skewRow);
     general->addRow(CBProtectPDF);
-    general->addRow(newLabel(TabShGeneral, LoadResString(rsScanProfHint), EditHint, LoadResString(rsScanProfHintHint)), EditHint);
-    general->addRow(newLabel(TabShGeneral, LoadResString(rsScanProfMenuImage), CoboxMenuImage), CoboxMenuImage);
-    general->addRow(newLabel(TabShGeneral, LoadResString(rsScanProfShortCut), CoboxShortCut, LoadResString(rsScanProfShortCutHint)),
+    general->addRow(
+        newLabel(TabShGeneral, LoadResString(rsScanProfHint), EditHint, LoadResString(rsScanProfHintHint)),
+        EditHint);
+    general->addRow(
+        newLabel(TabShGeneral, LoadResString(rsScanProfMenuImage), CoboxMenuImage), CoboxMenuImage);
+    general->addRow(newLabel(TabShGeneral, LoadResString(rsScanProfShortCut), CoboxShortCut,
+                        LoadResString(rsScanProfShortCutHint)),
         CoboxShortCut);
     general->addRow(LabelApplName, CoboxApplName);
     general->addRow(LabelImageFormat, CoboxImageFormat);
@@ -351,25 +371,28 @@ void TFormOptScanProfile::buildControls()
     CoboxResolutionX = newCombo(PanelScannerTwainWia, "CoboxResolutionX", true);
     CoboxPixelType = newCombo(PanelScannerTwainWia, "CoboxPixelType", false);
     CoboxFrame = newCombo(PanelScannerTwainWia, "CoboxFrame", false);
-    CBFeederEnabled = newCheck(
-        PanelScannerTwainWia, "CBFeederEnabled", LoadResString(rsScanProfFeeder), LoadResString(rsScanProfFeederHint));
+    CBFeederEnabled = newCheck(PanelScannerTwainWia, "CBFeederEnabled", LoadResString(rsScanProfFeeder),
+        LoadResString(rsScanProfFeederHint));
     CBAutoFeed = newCheck(PanelScannerTwainWia, "CBAutoFeed", LoadResString(rsScanProfAutoFeed));
-    CBDuplex = newCheck(PanelScannerTwainWia, "CBDuplex", LoadResString(rsScanProfDuplex), LoadResString(rsScanProfDuplexHint));
-    CBXferMemory = newCheck(
-        PanelScannerTwainWia, "CBXferMemory", LoadResString(rsScanProfXferMemory), LoadResString(rsScanProfXferMemoryHint));
-    CBShowUserInterface = newCheck(
-        PanelScannerTwainWia, "CBShowUserInterface", LoadResString(rsScanProfShowUI), LoadResString(rsScanProfShowUIHint));
+    CBDuplex = newCheck(PanelScannerTwainWia, "CBDuplex", LoadResString(rsScanProfDuplex),
+        LoadResString(rsScanProfDuplexHint));
+    CBXferMemory = newCheck(PanelScannerTwainWia, "CBXferMemory", LoadResString(rsScanProfXferMemory),
+        LoadResString(rsScanProfXferMemoryHint));
+    CBShowUserInterface = newCheck(PanelScannerTwainWia, "CBShowUserInterface",
+        LoadResString(rsScanProfShowUI), LoadResString(rsScanProfShowUIHint));
     CBShowScannerProgress = newCheck(PanelScannerTwainWia, "CBShowScannerProgress",
         SafeFormat(LoadResString(rsScanProfOpenFmt), { LoadResString(rsScanProfProgress) }),
         LoadResString(rsScanProfProgressHint));
     CBConvertToBW = newCheck(PanelScannerTwainWia, "CBConvertToBW", LoadResString(rsScanProfConvertBW));
     auto* twain = new QFormLayout(PanelScannerTwainWia);
-    twain->addRow(newLabel(PanelScannerTwainWia, LoadResString(rsScanProfResolution) + QStringLiteral(" (&dpi)"),
-                      CoboxResolutionX),
+    twain->addRow(newLabel(PanelScannerTwainWia,
+                      LoadResString(rsScanProfResolution) + QStringLiteral(" (&dpi)"), CoboxResolutionX),
         CoboxResolutionX);
-    twain->addRow(newLabel(PanelScannerTwainWia, LoadResString(rsScanProfMode), CoboxPixelType, LoadResString(rsScanProfModeHint)),
+    twain->addRow(newLabel(PanelScannerTwainWia, LoadResString(rsScanProfMode), CoboxPixelType,
+                      LoadResString(rsScanProfModeHint)),
         CoboxPixelType);
-    twain->addRow(newLabel(PanelScannerTwainWia, LoadResString(rsScanProfPaper), CoboxFrame, LoadResString(rsScanProfPaper)),
+    twain->addRow(newLabel(PanelScannerTwainWia, LoadResString(rsScanProfPaper), CoboxFrame,
+                      LoadResString(rsScanProfPaper)),
         CoboxFrame);
     for (QCheckBox* box : { CBFeederEnabled, CBAutoFeed, CBDuplex, CBXferMemory, CBShowUserInterface,
              CBShowScannerProgress, CBConvertToBW })
@@ -380,21 +403,26 @@ void TFormOptScanProfile::buildControls()
     CoboxFSResolution = newCombo(PanelScannerScanSnap, "CoboxFSResolution", false);
     CoboxFSPixeltype = newCombo(PanelScannerScanSnap, "CoboxFSPixeltype", false);
     CoboxFSFrame = newCombo(PanelScannerScanSnap, "CoboxFSFrame", false);
-    CBFSDuplex = newCheck(PanelScannerScanSnap, "CBFSDuplex", LoadResString(rsScanProfDuplex), LoadResString(rsScanProfDuplexHint));
-    CBAutoRotate = newCheck(
-        PanelScannerScanSnap, "CBAutoRotate", LoadResString(rsScanProfAutoRotate), LoadResString(rsScanProfAutoRotateHint));
+    CBFSDuplex = newCheck(PanelScannerScanSnap, "CBFSDuplex", LoadResString(rsScanProfDuplex),
+        LoadResString(rsScanProfDuplexHint));
+    CBAutoRotate = newCheck(PanelScannerScanSnap, "CBAutoRotate", LoadResString(rsScanProfAutoRotate),
+        LoadResString(rsScanProfAutoRotateHint));
     LinkLabelScanSnapManager = new QLabel(LoadResString(rsScanProfScanSnapManager), PanelScannerScanSnap);
     LinkLabelScanSnapManager->setObjectName(QStringLiteral("LinkLabelScanSnapManager"));
     auto* snap = new QFormLayout(PanelScannerScanSnap);
-    snap->addRow(newLabel(PanelScannerScanSnap, LoadResString(rsScanProfResolution), CoboxFSResolution), CoboxFSResolution);
-    snap->addRow(newLabel(PanelScannerScanSnap, LoadResString(rsScanProfMode), CoboxFSPixeltype, LoadResString(rsScanProfModeHint)),
+    snap->addRow(newLabel(PanelScannerScanSnap, LoadResString(rsScanProfResolution), CoboxFSResolution),
+        CoboxFSResolution);
+    snap->addRow(newLabel(PanelScannerScanSnap, LoadResString(rsScanProfMode), CoboxFSPixeltype,
+                     LoadResString(rsScanProfModeHint)),
         CoboxFSPixeltype);
-    snap->addRow(newLabel(PanelScannerScanSnap, LoadResString(rsScanProfPaper), CoboxFSFrame, LoadResString(rsScanProfPaper)),
+    snap->addRow(newLabel(PanelScannerScanSnap, LoadResString(rsScanProfPaper), CoboxFSFrame,
+                     LoadResString(rsScanProfPaper)),
         CoboxFSFrame);
     snap->addRow(CBFSDuplex);
     snap->addRow(CBAutoRotate);
     snap->addRow(LinkLabelScanSnapManager);
-    const QString sourceHint = SafeFormat(LoadResString(rsScanProfChooseFmt), { LoadResString(rsScanProfScanner) });
+    const QString sourceHint
+        = SafeFormat(LoadResString(rsScanProfChooseFmt), { LoadResString(rsScanProfScanner) });
     auto* scanner = new QVBoxLayout(TabShScanner);
     scanner->addWidget(newLabel(TabShScanner, LoadResString(rsScanProfScanner), CoboxSource, sourceHint));
     scanner->addWidget(CoboxSource);
@@ -509,7 +537,8 @@ void TFormOptScanProfile::buildControls()
     for (QComboBox* combo : { CoboxPixelType, CoboxFSResolution, CoboxFSPixeltype, CoboxFSFrame })
         connect(combo, &QComboBox::currentIndexChanged, this, pixel);
     connect(BtnUsers, &QToolButton::clicked, this, CaughtSlot([this] { EditUsersPropertiesButtonClick(); }));
-    connect(LinkLabelHelp, &QLabel::linkActivated, this, [](const QString& link) { ActivateDialogLink(link); });
+    connect(
+        LinkLabelHelp, &QLabel::linkActivated, this, [](const QString& link) { ActivateDialogLink(link); });
     connect(LinkLabelScanSnapManager, &QLabel::linkActivated, this,
         CaughtSlot([] { TScanSnapScanner::OpenManagerSettings(); }));
     connect(BtnImpMakroHelp, &QPushButton::clicked, this, [] { ShowHelpContext(kScanProfHelpMacro); });
@@ -554,7 +583,8 @@ void TFormOptScanProfile::FormShow()
         FFirstShow = false;
         LoadFormSettingsSafe(this);
         if (CoboxSource->count() == 0 && TConfiguration::CurrUsingGermanResources()) {
-            LinkLabelHelp->setText(SafeFormat(LoadResString(rsScanProfNotFoundFmt), { QStringLiteral("Fujitsu ScanSnap") })
+            LinkLabelHelp->setText(
+                SafeFormat(LoadResString(rsScanProfNotFoundFmt), { QStringLiteral("Fujitsu ScanSnap") })
                 + QStringLiteral(" <a href=\"helpcontext:%1\">").arg(kScanProfHelpNoScanner)
                 + LoadResString(rsScanProfHelpWord) + QStringLiteral("</a>"));
             LinkLabelHelp->setVisible(true);
@@ -645,7 +675,8 @@ bool TFormOptScanProfile::InitScanner()
         }
     }
     if (!FScanner)
-        throw EZeError(SafeFormat(LoadResString(rsScanProfInitError), { source }) + QStringLiteral("\nCreateScanner = nil"));
+        throw EZeError(SafeFormat(LoadResString(rsScanProfInitError), { source })
+            + QStringLiteral("\nCreateScanner = nil"));
     TScanProfile& profile = *FScanProfile;
     const TScannerSettings& st = profile.ScanSettings;
     const TScannerType type = FScanner->ScannerType();
@@ -659,7 +690,8 @@ bool TFormOptScanProfile::InitScanner()
         CBContinueScan->setChecked(st.ContinueScan);
         CBFSDuplex->setChecked(st.Duplex);
         CBAutoRotate->setChecked(st.AutoRotate);
-        CoboxFSFrame->setCurrentIndex(st.ImageFrameFS >= 0 && st.ImageFrameFS < CoboxFSFrame->count() ? st.ImageFrameFS : 0);
+        CoboxFSFrame->setCurrentIndex(
+            st.ImageFrameFS >= 0 && st.ImageFrameFS < CoboxFSFrame->count() ? st.ImageFrameFS : 0);
         CoboxFSResolution->clear();
         if (auto* snap = dynamic_cast<TScanSnapScanner*>(FScanner.get())) {
             QStringList items;
@@ -731,7 +763,9 @@ void TFormOptScanProfile::CoboxSourceChange()
     // The second activation enables the controls from the new scanner's own flags.
     if (!InitScanner()) {
         const QString source = CoboxSource->currentText();
-        MessageDlgText(this, SafeFormat(LoadResString(rsScannerNotActivated), { QLatin1Char('\'') + source + QLatin1Char('\'') }),
+        MessageDlgText(this,
+            SafeFormat(
+                LoadResString(rsScannerNotActivated), { QLatin1Char('\'') + source + QLatin1Char('\'') }),
             TMsgDlgType::mtError, { TMsgDlgBtn::mbOK });
         const QSignalBlocker blocker(CoboxSource);
         CoboxSource->setCurrentIndex(-1);
@@ -748,9 +782,11 @@ void TFormOptScanProfile::PropertyChange()
 {
     if (m_loading)
         return;
-    const TScanDocType* type = CoboxApplName->currentIndex() >= 0 ? m_docTypes.Find(CoboxApplName->currentText()) : nullptr;
-    const TScanPropertyStates s = ScanPropertyStates({ EditName->text(), type != nullptr, type && type->ownsPdf,
-        CoboxSource->currentIndex() >= 0, scanSnap(), CBCorrectSkew->isChecked(), FrameOptStackScan->SettingsComplete() });
+    const TScanDocType* type
+        = CoboxApplName->currentIndex() >= 0 ? m_docTypes.Find(CoboxApplName->currentText()) : nullptr;
+    const TScanPropertyStates s = ScanPropertyStates(
+        { EditName->text(), type != nullptr, type && type->ownsPdf, CoboxSource->currentIndex() >= 0,
+            scanSnap(), CBCorrectSkew->isChecked(), FrameOptStackScan->SettingsComplete() });
     CoboxImageFormat->setVisible(s.imageFormatVisible);
     LabelImageFormat->setVisible(s.imageFormatVisible);
     CBProtectPDF->setEnabled(s.protectPdfEnabled);
@@ -826,8 +862,10 @@ bool TFormOptScanProfile::CoboxShortCutKeyDown(QKeyEvent* event)
 void TFormOptScanProfile::EditUsersPropertiesButtonClick()
 {
     TFormSecureUserRights& dialog = SharedFormSecureUserRights();
-    const QString captionLong = LoadResString(rsScanProfWord) + QStringLiteral(" \"") + EditName->text() + QLatin1Char('"');
-    if (dialog.ShowForm(UpperFirstChar(LoadResString(rsScanProfValid)), captionLong, EditUsers->text(), this) != mrOk)
+    const QString captionLong
+        = LoadResString(rsScanProfWord) + QStringLiteral(" \"") + EditName->text() + QLatin1Char('"');
+    if (dialog.ShowForm(UpperFirstChar(LoadResString(rsScanProfValid)), captionLong, EditUsers->text(), this)
+        != mrOk)
         return;
     PropertyChange();
     EditUsers->setText(dialog.GetSecureSetting());
@@ -835,9 +873,9 @@ void TFormOptScanProfile::EditUsersPropertiesButtonClick()
 
 TScanProfilePage TFormOptScanProfile::CurrentPage() const
 {
-    static constexpr TScanProfilePage kPages[] = { TScanProfilePage::General, TScanProfilePage::Scanner,
-        TScanProfilePage::Validity, TScanProfilePage::StackScan, TScanProfilePage::DefaultFields,
-        TScanProfilePage::Macros };
+    static constexpr TScanProfilePage kPages[]
+        = { TScanProfilePage::General, TScanProfilePage::Scanner, TScanProfilePage::Validity,
+              TScanProfilePage::StackScan, TScanProfilePage::DefaultFields, TScanProfilePage::Macros };
     const int index = PageControl->currentIndex();
     return index >= 0 && index < int(std::size(kPages)) ? kPages[index] : TScanProfilePage::General;
 }
@@ -880,8 +918,9 @@ TScanProfileValues TFormOptScanProfile::values() const
     TScanProfileValues v;
     v.hint = EditHint->text();
     // Without a chosen entry the stored image stays.
-    v.menuImageEntry = CoboxMenuImage->currentIndex() >= 0 ? CoboxMenuImage->currentIndex()
-                                                           : (FScanProfile ? FScanProfile->MenuImageIndex + 1 : 0);
+    v.menuImageEntry = CoboxMenuImage->currentIndex() >= 0
+        ? CoboxMenuImage->currentIndex()
+        : (FScanProfile ? FScanProfile->MenuImageIndex + 1 : 0);
     v.shortCut = CoboxShortCut->currentText();
     v.protectPdf = CBProtectPDF->isChecked();
     v.executeOcr = CBExecuteOCR->isChecked();
@@ -932,25 +971,30 @@ void TFormOptScanProfile::BtnOkClick()
     EditName->setText(name);
     // 2.
     if (ScanOcrResolutionTooLow(scannerType(), CBExecuteOCR->isChecked(), CoboxResolutionX->currentText())) {
-        const QString text = LoadResString(rsScanProfOcrResolution) + QLatin1Char('\n') + LoadResString(rsScanProfContinueQuestion);
-        if (MessageDlgShowAgain(this, QLatin1String(kScanProfOcrInfoName), StripAccelerators(CBExecuteOCR->text()), text,
-                QString(), TMsgDlgType::mtInformation, { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo }, mrYes, 0, true)
+        const QString text = LoadResString(rsScanProfOcrResolution) + QLatin1Char('\n')
+            + LoadResString(rsScanProfContinueQuestion);
+        if (MessageDlgShowAgain(this, QLatin1String(kScanProfOcrInfoName),
+                StripAccelerators(CBExecuteOCR->text()), text, QString(), TMsgDlgType::mtInformation,
+                { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo }, mrYes, 0, true)
             != mrYes)
             return;
     }
     // 3.
-    if (!SameTextLocale(name, profile.ProfileName()) && TScanProfile::ExistsInINI(profile.IniFileName(), name)) {
+    if (!SameTextLocale(name, profile.ProfileName())
+        && TScanProfile::ExistsInINI(profile.IniFileName(), name)) {
         const QString question = SafeFormat(LoadResString(rsScanProfExists), { name }) + QLatin1Char(' ')
             + LoadResString(rsScanProfOverwrite);
-        if (MessageDlgText(this, question, TMsgDlgType::mtConfirmation, { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo }, 0,
-                TMsgDlgBtn::mbNo)
+        if (MessageDlgText(this, question, TMsgDlgType::mtConfirmation,
+                { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo }, 0, TMsgDlgBtn::mbNo)
             != mrYes)
             return;
     }
     // 4. to 12.
     const QString hint = EditHint->text().isEmpty() ? AutomaticHint() : EditHint->text();
-    const TScanDocType* type = CoboxApplName->currentIndex() >= 0 ? m_docTypes.Find(CoboxApplName->currentText()) : nullptr;
-    ApplyScanProfileValues(CoboxSource->currentText(), scannerValues(), values(), m_imageFormats, type, profile);
+    const TScanDocType* type
+        = CoboxApplName->currentIndex() >= 0 ? m_docTypes.Find(CoboxApplName->currentText()) : nullptr;
+    ApplyScanProfileValues(
+        CoboxSource->currentText(), scannerValues(), values(), m_imageFormats, type, profile);
     FrameOptStackScan->UpdateProfile(profile);
     // 13.
     if (m_archive)

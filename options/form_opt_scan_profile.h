@@ -9,12 +9,11 @@
 //
 // Thread rule: main thread only.
 
-#include <memory>
-#include <vector>
+#include "options/form_opt_scan_profile_rules.h"
 
 #include <QDialog>
-
-#include "options/form_opt_scan_profile_rules.h"
+#include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;

@@ -60,8 +60,8 @@ QString ScanShortCutText(QKeyCombination key)
 QStringList ScanShortCutItems()
 {
     QStringList items;
-    const Qt::KeyboardModifiers groups[]
-        = { Qt::ControlModifier, Qt::ControlModifier | Qt::AltModifier, Qt::ShiftModifier | Qt::ControlModifier };
+    const Qt::KeyboardModifiers groups[] = { Qt::ControlModifier, Qt::ControlModifier | Qt::AltModifier,
+        Qt::ShiftModifier | Qt::ControlModifier };
     for (const Qt::KeyboardModifiers mods : groups)
         for (int digit = 0; digit <= 9; ++digit)
             items << ScanShortCutText(QKeyCombination(mods, Qt::Key(Qt::Key_0 + digit)));
@@ -112,7 +112,8 @@ TScanPropertyStates ScanPropertyStates(const TScanPropertyInput& input)
     s.imageFormatVisible = !input.docTypeOwnsPdf && !input.scanSnap;
     s.protectPdfEnabled = input.docTypeOwnsPdf;
     s.correctSkewFastEnabled = input.correctSkew && !input.scanSnap;
-    s.okEnabled = !input.name.isEmpty() && input.docTypeSelected && input.sourceSelected && input.stackComplete;
+    s.okEnabled
+        = !input.name.isEmpty() && input.docTypeSelected && input.sourceSelected && input.stackComplete;
     return s;
 }
 
@@ -250,8 +251,8 @@ int ScanCorrectSkewOf(bool correctSkew, bool fast)
     return fast ? 1 : 2;
 }
 
-TScanProfileValues ScanProfileValuesOf(const TScanProfile& profile, const QStringList& imageFormats,
-    const QString& pdfType)
+TScanProfileValues ScanProfileValuesOf(
+    const TScanProfile& profile, const QStringList& imageFormats, const QString& pdfType)
 {
     TScanProfileValues v;
     v.hint = IsAutomaticMarker(profile.Hint, true) ? QString() : profile.Hint;
@@ -263,7 +264,8 @@ TScanProfileValues ScanProfileValuesOf(const TScanProfile& profile, const QStrin
     v.convertToBW = profile.ConvertToBW;
     v.skew = ScanSkewBoxesOf(profile.CorrectSkew);
     v.usersText = SecureSettingToText(profile.Users());
-    v.computerText = profile.Computer().isEmpty() ? LoadResString(rsScanProfAllComputers) : profile.Computer();
+    v.computerText
+        = profile.Computer().isEmpty() ? LoadResString(rsScanProfAllComputers) : profile.Computer();
     v.archiveText = profile.Archive().isEmpty() ? LoadResString(rsScanProfAllArchives) : profile.Archive();
     v.macroBeforeAppend = profile.MacroBeforeAppend();
     v.macroAfterAppend = profile.MacroAfterAppend();
@@ -320,7 +322,8 @@ void ApplyScanProfileValues(const QString& sourceText, const TScanScannerValues&
     profile.ShortCut = v.shortCut;
     profile.ProtectPDF = v.protectPdf;
     profile.CorrectSkew = ScanCorrectSkewOf(v.skew.correctSkew, v.skew.fast);
-    profile.ConvertToBW = v.convertToBW && ScanConvertToBWAllowed(st.PixelTypeInt, sc.type.value_or(sctTwain));
+    profile.ConvertToBW
+        = v.convertToBW && ScanConvertToBWAllowed(st.PixelTypeInt, sc.type.value_or(sctTwain));
     profile.ExecuteOCR = v.executeOcr;
     profile.SetShowDlg(v.showDlg);
     // 10.

@@ -7,18 +7,17 @@
 //
 // Thread rule: main thread only.
 
-#include <optional>
-#include <vector>
+#include "foundation/res_text.h"
+#include "scanning/scanners/custom_scanner.h"
+#include "scanning/scanners/scan_profile.h"
 
 #include <QKeyCombination>
 #include <QKeySequence>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include "foundation/res_text.h"
-#include "scanning/scanners/custom_scanner.h"
-#include "scanning/scanners/scan_profile.h"
+#include <optional>
+#include <vector>
 
 namespace zv {
 
@@ -66,7 +65,7 @@ TShortCutKeyAction ScanShortCutKeyAction(QKeyCombination key);
 
 // A command of the main window as the clash test sees it.
 struct TShortCutOwner {
-    QString caption;               // without accelerator
+    QString caption; // without accelerator
     QList<QKeySequence> shortcuts; // the shortcut and the secondary ones
 };
 // The caption of what already uses the key: the first command with it among its shortcuts, or
@@ -190,8 +189,8 @@ struct TScanProfileValues {
 };
 // The controls' values for the profile; an automatic hint shows as empty, the document type is
 // the default value "applname" or else `pdfType`.
-TScanProfileValues ScanProfileValuesOf(const TScanProfile& profile, const QStringList& imageFormats,
-    const QString& pdfType);
+TScanProfileValues ScanProfileValuesOf(
+    const TScanProfile& profile, const QStringList& imageFormats, const QString& pdfType);
 
 // What the scanner panel holds when OK is pressed.
 struct TScanScannerValues {

@@ -47,8 +47,8 @@ TEST(ScanProfileRules, PropertyStates)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " pdf " << c.ownsPdf << " source " << c.source);
-        const TScanPropertyStates s
-            = ScanPropertyStates({ QString::fromUtf8(c.name), c.docType, c.ownsPdf, c.source, c.scanSnap, c.skew, c.stack });
+        const TScanPropertyStates s = ScanPropertyStates(
+            { QString::fromUtf8(c.name), c.docType, c.ownsPdf, c.source, c.scanSnap, c.skew, c.stack });
         EXPECT_EQ(s.imageFormatVisible, c.imageFormat);
         EXPECT_EQ(s.protectPdfEnabled, c.protect);
         EXPECT_EQ(s.correctSkewFastEnabled, c.fast);
@@ -74,11 +74,14 @@ TEST(ScanProfileRules, AutomaticHint)
         { stscNone, 0, false, false, false, false, false,
             "[automatisch]test:0, ganzer Stapel, A4, Graustufen, 300dpi, PDF-Dokument" },
         { stscPageCount, 1, false, true, true, true, false,
-            "[automatisch]test:0, 1 Seite, A4, Graustufen, Duplex, 300dpi, PDF-Datei verschlüsseln, OCR, PDF-Dokument" },
-        { stscPageCount, 3, true, true, false, false, false, "[automatisch]test:0, 3 Seiten, A4, PDF-Dokument" },
+            "[automatisch]test:0, 1 Seite, A4, Graustufen, Duplex, 300dpi, PDF-Datei verschlüsseln, OCR, "
+            "PDF-Dokument" },
+        { stscPageCount, 3, true, true, false, false, false,
+            "[automatisch]test:0, 3 Seiten, A4, PDF-Dokument" },
         { stscManually, 2, false, false, false, false, false,
             "[automatisch]test:0, manuelle Stapeltrennung, A4, Graustufen, 300dpi, PDF-Dokument" },
-        { stscMacro, 0, true, false, false, false, false, "[automatisch]test:0, Barcode-Trennung, A4, PDF-Dokument" },
+        { stscMacro, 0, true, false, false, false, false,
+            "[automatisch]test:0, Barcode-Trennung, A4, PDF-Dokument" },
         { stscBarcode, 0, false, true, false, false, true,
             "[automatisch]test:0, Barcode-Trennung, A4, Graustufen, 300, Duplex, Rotation, PDF-Dokument" },
     };
@@ -131,7 +134,8 @@ TEST(ScanProfileRules, ShortCutKeysAndClashes)
         { u"Scannen"_s, { QKeySequence(u"F9"_s), QKeySequence(u"Ctrl+1"_s) } },
     };
     EXPECT_EQ(ScanShortCutOwner(Qt::ControlModifier | Qt::Key_1, owners), u"Scannen"_s);
-    EXPECT_EQ(ScanShortCutOwner(Qt::ShiftModifier | Qt::ControlModifier | Qt::Key_B, owners), u"Hauptfenster"_s);
+    EXPECT_EQ(
+        ScanShortCutOwner(Qt::ShiftModifier | Qt::ControlModifier | Qt::Key_B, owners), u"Hauptfenster"_s);
     EXPECT_FALSE(ScanShortCutOwner(Qt::Key_F5, owners).has_value());
     EXPECT_EQ(ScanShortCutText(Qt::ShiftModifier | Qt::ControlModifier | Qt::Key_F5), u"Umsch+Strg+F5"_s);
 }
@@ -235,7 +239,8 @@ TEST(ScanProfileRules, CapabilitiesAndMenuImage)
     EXPECT_TRUE(ScanConvertToBWAllowed(2, sctTwain));
     EXPECT_FALSE(ScanConvertToBWAllowed(-1, sctTwain));
 
-    const std::tuple<int, bool, int> cases[] = { { 0, true, 96 }, { 5, true, 5 }, { 96, false, 0 }, { 5, false, 5 } };
+    const std::tuple<int, bool, int> cases[]
+        = { { 0, true, 96 }, { 5, true, 5 }, { 96, false, 0 }, { 5, false, 5 } };
     for (const auto& [entry, snap, expected] : cases)
         EXPECT_EQ(ScanMenuImageEntryAfterSourceChange(entry, snap), expected) << entry << " " << snap;
 }
