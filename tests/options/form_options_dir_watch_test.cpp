@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -155,6 +160,38 @@ TEST_F(WatchedPathTreeTest, CheckingTheRootChecksTheLoadedFoldersAndTheCleanList
     for (const char* name : {"", "Alpha", "Beta", "Alpha/Sub1"})
         EXPECT_EQ(state(QLatin1String(name)), dwsUnchecked) << name;
     EXPECT_TRUE(model.FDirWatchDirList.isEmpty());
+}
+
+// An unchecked folder watches nothing below it: the entries under its subfolders go too, also
+// under those never expanded (Alpha is not).
+TEST_F(WatchedPathTreeTest, UncheckingAFolderDropsEveryEntryBelowIt)
+{
+    struct Case {
+        const char* name;
+        QStringList list;  // below the tree's folder
+        QString toggled;   // toggled twice: checked, then unchecked
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"the root", {"Alpha/Sub1/"}, "", {}},
+        {"a child", {"Alpha/Sub1/", "Beta/"}, "Alpha", {"Beta/"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.FDirWatchDirList.clear();
+        for (const QString& entry : c.list)
+            model.FDirWatchDirList << root + entry;
+        fill();
+        ASSERT_EQ(state(c.toggled), dwsPartly);
+        toggle(c.toggled);
+        ASSERT_EQ(state(c.toggled), dwsChecked);
+        toggle(c.toggled);
+        EXPECT_EQ(state(c.toggled), dwsUnchecked);
+        QStringList expected;
+        for (const QString& entry : c.expected)
+            expected << root + entry;
+        EXPECT_EQ(model.FDirWatchDirList, expected);
+    }
 }
 
 TEST_F(WatchedPathTreeTest, AChildsStateCarriesUpToItsAncestors)
