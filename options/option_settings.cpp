@@ -703,7 +703,10 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
                    LoadResString(rsOptMissingDataTitle), kHelpWatchedFolder);
     }
 
-    // 26. Watched sub-folders.
+    // 26. Watched sub-folders. The running watch takes its folder list and subfolder switch
+    // when it starts, so a change of either restarts it as a new folder does.
+    const bool previousSubTrees = config.DwSubTrees;
+    const QStringList previousDirList = config.DwDirList;
     storePlain(model, config, "CBWatchSubtrees");
     if (config.DwPathCmd != previousWatchPath) {
         model.FMustRestartImportThreads = true;
@@ -718,6 +721,8 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
         model.FDirWatchDirList = QStringList{config.DwPathCmd};
         config.DwDirList = model.FDirWatchDirList;
     }
+    if (config.DwSubTrees != previousSubTrees || config.DwDirList != previousDirList)
+        model.FMustRestartImportThreads = true;
     model.SetList(QStringLiteral("TreeViewWatchedPath"), config.DwDirList);
 
     // 27. Security.

@@ -373,6 +373,42 @@ TEST_F(DirWatchPagesTest, TheCheckedFolderIsStoredWithItsCase)
     form->reject();
 }
 
+// The running watch takes its folder list and its subfolder switch when it starts; OK asks for
+// its restart when either changed, also with the same watched folder.
+TEST_F(DirWatchPagesTest, AChangedFolderListOrSubfolderSwitchRestartsTheWatch)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TFormOptions&)> change;
+        bool restart;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](TFormOptions& form) { showPage(form, "TabSh9aDirWatchNT"); }, false},
+        {"another subfolder checked",
+         [](TFormOptions& form) {
+             showPage(form, "TabSh9aDirWatchNT");
+             QTreeView* tree = view(form);
+             tree->setCurrentIndex(childNamed(form.WatchedPathTree().Root(), QStringLiteral("Beta"))->index());
+             QTest::keyClick(tree, Qt::Key_Space);
+         },
+         true},
+        {"subfolders switched off",
+         [](TFormOptions& form) { form.findChild<QCheckBox*>(QStringLiteral("CBWatchSubtrees"))->setChecked(false); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run.config.DwSubTrees = true;
+        run.config.DwDirList = {root + QStringLiteral("Alpha/")};
+        auto form = shownForm();
+        c.change(*form);
+        form->BtnOKClick(false);
+        EXPECT_TRUE(form->Model().Refusals.isEmpty());
+        EXPECT_EQ(form->Model().FMustRestartImportThreads, c.restart);
+        form->reject();
+    }
+}
+
 TEST_F(DirWatchPagesTest, TheTreeShowsOnlyWhileItIsInUse)
 {
     struct Case {
