@@ -292,6 +292,23 @@ TEST(CleanWatchedFolderList, ShowsItsProgressFromFiftyOneEntries)
     }
 }
 
+// A folder relative to the working folder is no watched folder, also where it exists.
+TEST(UseWatchedPathTree, NeedsAnExistingFolderFromTheRoot)
+{
+    const QTemporaryDir relative(QStringLiteral("watched-XXXXXX"));
+    ASSERT_TRUE(relative.isValid());
+    const QString absolute = QFileInfo(relative.path()).absoluteFilePath();
+    for (const auto& [folder, used] : {std::pair{absolute, true}, std::pair{QDir::current().relativeFilePath(absolute), false}}) {
+        SCOPED_TRACE(folder.toStdString());
+        ASSERT_TRUE(QFileInfo(folder).isDir());
+        TOptionModel model;
+        for (const char* box : {"CBDirWatch", "RBtnDWPath", "CBWatchSubtrees"})
+            model.SetBool(QLatin1String(box), true);
+        model.SetText(QStringLiteral("EditDWPath"), folder);
+        EXPECT_EQ(UseWatchedPathTree(model), used);
+    }
+}
+
 // ---------------------------------------------------------------- the pages of the dialog
 
 class DirWatchPagesTest : public ::testing::Test {
