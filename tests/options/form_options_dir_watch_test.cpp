@@ -426,6 +426,34 @@ TEST_F(DirWatchPagesTest, AChangedFolderListOrSubfolderSwitchRestartsTheWatch)
     }
 }
 
+// With the automatic expansion of trees a click on a folder opens it, a click on its check mark
+// only checks it.
+TEST_F(DirWatchPagesTest, AClickOnTheCheckMarkDoesNotExpandTheFolder)
+{
+    run.config.TreeAutoExpand = true;
+    auto form = shownForm();
+    showPage(*form, "TabSh9aDirWatchNT");
+    QTreeView* tree = view(*form);
+    QStandardItem* alpha = childNamed(form->WatchedPathTree().Root(), QStringLiteral("Alpha"));
+    ASSERT_NE(alpha, nullptr);
+    const QRect item = tree->visualRect(alpha->index());
+    ASSERT_FALSE(item.isEmpty());
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    option.rect = item;
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect mark = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, mark.center());
+    EXPECT_EQ(TWatchedPathTree::NodeState(alpha), dwsChecked);
+    EXPECT_FALSE(tree->isExpanded(alpha->index()));
+
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(mark.right() + 30, item.center().y()));
+    EXPECT_TRUE(tree->isExpanded(alpha->index()));
+    EXPECT_EQ(TWatchedPathTree::NodeState(alpha), dwsChecked);
+    form->reject();
+}
+
 TEST_F(DirWatchPagesTest, TheTreeShowsOnlyWhileItIsInUse)
 {
     struct Case {
