@@ -14,9 +14,11 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -140,32 +142,6 @@ TEST(ImportPagesRules, DroppedLinkStandsForItsTarget)
 
 // ---------------------------------------------------------------- the pages
 
-// While it lives, hands every modal dialog that opens to `act` and counts them; `act` must
-// close the dialog.
-class ModalAnswerer {
-public:
-    explicit ModalAnswerer(std::function<void(QDialog&)> act) : m_act(std::move(act))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            ++opened;
-            m_act(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        m_timer.start(10);
-    }
-    int opened = 0;
-
-private:
-    QTimer m_timer;
-    std::function<void(QDialog&)> m_act;
-};
-
-const auto kReject = [](QDialog& dialog) { dialog.reject(); };
-
 class FormOptionsImportTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -229,6 +205,10 @@ TEST_F(FormOptionsImportTest, GridListsTheProfilesAndGuardsTheBuiltInOnes)
     EXPECT_EQ(gridNames().size(), profiles->Count());
     EXPECT_TRUE(gridNames().contains(QStringLiteral("[Standard]")));
     EXPECT_FALSE(form->ActImpDirsEdit->isEnabled());
+    // Enter without a focused row edits nothing and does not reach the dialog's OK button.
+    const QSignalSpy okClicks(form->BtnOk, &QPushButton::clicked);
+    QTest::keyClick(form->tvImpDirSettings, Qt::Key_Return);
+    EXPECT_EQ(okClicks.count(), 0);
     for (const auto& [name, deletable] : {std::pair{"[Standard]", false}, std::pair{"[E-Mail]", false},
                                           std::pair{"Scanner", true}}) {
         SCOPED_TRACE(name);
@@ -307,11 +287,12 @@ TEST_F(FormOptionsImportTest, EditorCancelledChangesNothing)
 {
     profilePage();
     focus(QStringLiteral("Scanner"));
-    ModalAnswerer editor(kReject);
+    test::ModalAnswerer editor(test::kRejectModal);
     form->ActImpDirsEdit->trigger();
+    QTest::keyClick(form->tvImpDirSettings, Qt::Key_Return);
     form->ActImpDirsNew->trigger();
     form->BtnEMailImportSettingsClick();
-    EXPECT_EQ(editor.opened, 3);
+    EXPECT_EQ(editor.opened, 4);
     EXPECT_EQ(form->ActivePageIndex(), FindPageIndex(QStringLiteral("TabSh8aDirectories")));
     EXPECT_EQ(focusedName(), QStringLiteral("[E-Mail]"));
     EXPECT_FALSE(form->Model().FMustRestartImportThreads);
@@ -332,7 +313,7 @@ TEST_F(FormOptionsImportTest, EditorOkRefocusesTheRow)
         focus(QStringLiteral("Scanner"));
         const int scannerRow = form->tvImpDirSettings->currentRow();
         QString shownHint;
-        ModalAnswerer editor([&](QDialog& dialog) {
+        test::ModalAnswerer editor([&](QDialog& dialog) {
             auto& editorForm = static_cast<TFormOptImpDir&>(dialog);
             shownHint = editorForm.LabelInfoDFEFActive->toolTip();
             editorForm.EditName->setText(isNew ? QStringLiteral("Neu") : QStringLiteral("Scanner Büro"));
@@ -416,7 +397,7 @@ TEST_F(FormOptionsImportTest, PendingImportMakesThePagesReadOnly)
         EXPECT_EQ(page("BtnFaxGlobalOpt")->isHidden(), pending);
         // Read-only: the e-mail button opens no editor, and the stored fax settings, even
         // incomplete ones, do not block storing.
-        ModalAnswerer editor(kReject);
+        test::ModalAnswerer editor(test::kRejectModal);
         form->BtnEMailImportSettingsClick();
         EXPECT_EQ(editor.opened, pending ? 0 : 1);
         form->Model().SetInt(QStringLiteral("CoBoxFaxImport"), fiiAuto);

@@ -4,23 +4,28 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "database/module_hooks.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/ini_file.h"
+#include "options/form_opt_scan_profile.h"
 #include "options/form_options.h"
 #include "options/form_page_format.h"
 #include "options/options_pages.h"
 #include "scanning/scanners/page_format.h"
 #include "scanning/scanners/scansnap_sdk.h"
 #include "tests/options/options_test_support.h"
+#include "tests/scanning/sane_test_backend.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/test_files.h"
 
@@ -76,6 +81,7 @@ protected:
     }
     QWidget* widget(const char* name) const { return form->findChild<QWidget*>(QLatin1String(name)); }
 
+    test::SaneTestBackend sane;
     test::RunConfiguration run;
     test::RunFormEnvironment environment{run};
     test::RecordingOptionsMainWindow window;
@@ -127,6 +133,71 @@ TEST_F(FormOptionsScannerTest, ProfileCopyHasNoShortcutAndIsWrittenAtOnce)
     EXPECT_EQ(ini.ReadString(QStringLiteral("Kopie von Farbe"), QStringLiteral("Hint"), {}), QStringLiteral("farbig"));
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("Kopie von Farbe"), QStringLiteral("ShortCut")));
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("Farbe"), QStringLiteral("ShortCut")));
+}
+
+// The editor's OK: the list is read again, with a new profile last and focused, an edited one
+// focused at its place.
+TEST_F(FormOptionsScannerTest, ProfileEditorOkRefillsTheListAndFocuses)
+{
+    page("TabSh7aScanprofile");
+    struct Case {
+        bool isNew;
+        const char* focus;
+        const char* name;
+        int row;
+        const char* caption;
+    };
+    for (const Case& c : {Case{true, "Grau", "Brief", 2, "Scan-Profil hinzufügen"},
+                          Case{false, "Farbe", "Farbe", 0, "Scan-Profil bearbeiten"}}) {
+        SCOPED_TRACE(c.name);
+        focus(form->tvScanProfile, QLatin1String(c.focus));
+        const QString name = QLatin1String(c.name);
+        QString caption;
+        test::ModalAnswerer editor([&](QDialog& dialog) {
+            auto* profileForm = qobject_cast<TFormOptScanProfile*>(&dialog);
+            ASSERT_NE(profileForm, nullptr);
+            caption = profileForm->windowTitle();
+            profileForm->EditName->setText(name);
+            profileForm->CoboxSource->setCurrentIndex(profileForm->CoboxSource->findText(QStringLiteral("test:0")));
+            profileForm->CBExecuteOCR->setChecked(false);
+            profileForm->EditHint->setText(QStringLiteral("geändert"));
+            profileForm->BtnOkClick();
+        });
+        (c.isNew ? form->ActScanProfileNew : form->ActScanProfileEdit)->trigger();
+        EXPECT_EQ(editor.opened, 1);
+        EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(TMemIniFile(scanIni()).ReadString(name, QStringLiteral("Hint"), {}), QStringLiteral("geändert"));
+        EXPECT_EQ(names(form->tvScanProfile).size(), 3);
+        EXPECT_EQ(focused(form->tvScanProfile), name);
+        EXPECT_EQ(form->tvScanProfile->currentRow(), c.row);
+    }
+}
+
+// Enter in a list edits its focused entry; without one it does nothing and never reaches the
+// dialog's OK button.
+TEST_F(FormOptionsScannerTest, EnterInAListEditsOnlyAFocusedEntry)
+{
+    struct Case {
+        const char* page;
+        QTableWidget* TFormOptions::*grid;
+        const char* entry;
+    };
+    for (const Case& c : {Case{"TabSh7aScanprofile", &TFormOptions::tvScanProfile, "Grau"},
+                          Case{"TabSh7bPageFormats", &TFormOptions::tvPageFormat, "A4"}}) {
+        SCOPED_TRACE(c.page);
+        page(c.page);
+        QTableWidget* grid = (*form).*c.grid;
+        const QSignalSpy okClicks(form->BtnOk, &QPushButton::clicked);
+        test::ModalAnswerer editor(test::kRejectModal);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(grid, key);
+        EXPECT_EQ(editor.opened, 0);
+        focus(grid, QLatin1String(c.entry));
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(editor.opened, 1);
+        EXPECT_EQ(okClicks.count(), 0);
+        form->reject();
+    }
 }
 
 TEST_F(FormOptionsScannerTest, ProfileDeleteAsksAndStaysDeletedAfterCancel)

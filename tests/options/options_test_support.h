@@ -1,11 +1,14 @@
 #pragma once
 
-// A recording main window for the options dialog's tests, and a configuration made the run's
-// one for a test's lifetime.
+// A recording main window for the options dialog's tests, a configuration made the run's one
+// for a test's lifetime, and an answerer for the modal dialogs a test opens.
 
 #include <functional>
 
+#include <QApplication>
+#include <QDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "forms/ze_action.h"
 #include "foundation/form_environment.h"
@@ -88,5 +91,31 @@ public:
 private:
     FormEnvironmentProvider m_previous;
 };
+
+// While it lives, hands every modal dialog that opens to `act` and counts them; a dialog that
+// `act` leaves open is rejected.
+class ModalAnswerer {
+public:
+    explicit ModalAnswerer(std::function<void(QDialog&)> act) : m_act(std::move(act))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            ++opened;
+            m_act(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        m_timer.start(10);
+    }
+    int opened = 0;
+
+private:
+    QTimer m_timer;
+    std::function<void(QDialog&)> m_act;
+};
+
+inline const auto kRejectModal = [](QDialog& dialog) { dialog.reject(); };
 
 }  // namespace zv::test
