@@ -966,14 +966,6 @@ bool TFormOptions::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    // Enter in the import profile grid edits the focused profile.
-    if (watched == tvImpDirSettings && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ActImpDirsEdit->isEnabled()) {
-            ActImpDirsEdit->trigger();
-            return true;
-        }
-    }
     return QDialog::eventFilter(watched, event);
 }
 

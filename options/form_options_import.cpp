@@ -8,7 +8,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -39,6 +38,7 @@
 #include "foundation/ui_seams.h"
 #include "options/form_opt_imp_dir.h"
 #include "options/form_options.h"
+#include "options/form_options_widgets.h"
 #include "options/import_pages_rules.h"
 #include "options/options_pages.h"
 
@@ -153,7 +153,6 @@ void TFormOptions::buildImportPages()
     tvImpDirSettings->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvImpDirSettings->setSelectionBehavior(QAbstractItemView::SelectRows);
     tvImpDirSettings->setSelectionMode(QAbstractItemView::SingleSelection);
-    tvImpDirSettings->installEventFilter(this);
     insertIntoPage(profilesPage, tvImpDirSettings);
 
     ActImpDirsNew = newAction("ActImpDirsNew", LoadResString(rsOptImpDirsNew), [this] { ActImpDirsEditExecute(true); });
@@ -183,10 +182,7 @@ void TFormOptions::buildImportPages()
     insertIntoPage(profilesPage, buttons);
     connect(tvImpDirSettings, &QTableWidget::itemSelectionChanged, this, CaughtSlot([this] { ActImpDirsSelectedUpdate(); }));
     connect(tvImpDirSettings, &QTableWidget::currentCellChanged, this, CaughtSlot([this] { ActImpDirsSelectedUpdate(); }));
-    connect(tvImpDirSettings, &QTableWidget::cellDoubleClicked, this, CaughtSlot([this] {
-                if (ActImpDirsEdit->isEnabled())
-                    ActImpDirsEdit->trigger();
-            }));
+    EditOnEnterAndDoubleClick(tvImpDirSettings, ActImpDirsEdit);
 
     auto* dropPanel = new QWidget(profilesPage);
     dropPanel->setObjectName(QStringLiteral("PanelImpSettingDnDTest"));

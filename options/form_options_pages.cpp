@@ -1,7 +1,10 @@
 // What each page of the options dialog holds, and the fixed item lists of its controls.
 
+#include <QAction>
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "foundation/res_text.h"
@@ -203,6 +206,40 @@ void TOptionsRadioGroup::SetItemIndex(int index)
     for (QAbstractButton* button : m_buttons->buttons())
         button->setChecked(false);
     m_buttons->setExclusive(true);
+}
+
+namespace {
+
+class TEnterEditsFilter : public QObject {
+public:
+    TEnterEditsFilter(QObject* parent, QAction* edit) : QObject(parent), m_edit(edit) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return QObject::eventFilter(watched, event);
+        if (m_edit->isEnabled())
+            m_edit->trigger();
+        return true;
+    }
+
+private:
+    QAction* m_edit;
+};
+
+}  // namespace
+
+void EditOnEnterAndDoubleClick(QTableWidget* grid, QAction* edit)
+{
+    grid->installEventFilter(new TEnterEditsFilter(grid, edit));
+    QObject::connect(grid, &QTableWidget::cellDoubleClicked, edit, [edit] {
+        if (edit->isEnabled())
+            edit->trigger();
+    });
 }
 
 TOptionsPageContent OptionsPageContent(int index)

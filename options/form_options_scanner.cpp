@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -24,6 +23,7 @@
 #include "foundation/ui_seams.h"
 #include "options/form_opt_scan_profile.h"
 #include "options/form_options.h"
+#include "options/form_options_widgets.h"
 #include "options/form_page_format.h"
 #include "options/options_pages.h"
 #include "scanning/scanners/custom_scanner.h"
@@ -65,28 +65,6 @@ ZV_RESTEXT(rsOptLinkOcr, "OCR-Software für die Volltextsuche");
 ZV_RESTEXT(rsOptLinkPageFormats, "Papierformate");
 ZV_RESTEXT(rsOptLinkNoTwain, "Andere Scanner");
 ZV_RESTEXT(rsOptLinkScanSnap, "ScanSnap-Scanner");
-
-// The dialog's Enter key in a grid: runs the grid's edit action when it is enabled.
-class TEnterEditsFilter : public QObject {
-public:
-    TEnterEditsFilter(QObject* parent, QAction* edit) : QObject(parent), m_edit(edit) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_edit->isEnabled()) {
-                m_edit->trigger();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QAction* m_edit;
-};
 
 int pageIndex(const char* name)
 {
@@ -139,11 +117,7 @@ void TFormOptions::buildScannerPages()
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        grid->installEventFilter(new TEnterEditsFilter(grid, edit));
-        connect(grid, &QTableWidget::cellDoubleClicked, this, CaughtSlot([edit] {
-                    if (edit->isEnabled())
-                        edit->trigger();
-                }));
+        EditOnEnterAndDoubleClick(grid, edit);
         addToPage(parent, grid);
         auto* buttons = new QWidget(parent);
         auto* row = new QHBoxLayout(buttons);

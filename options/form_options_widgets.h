@@ -10,7 +10,9 @@
 #include <QGroupBox>
 #include <QStringList>
 
+class QAction;
 class QButtonGroup;
+class QTableWidget;
 class QWidget;
 
 namespace zv {
@@ -26,6 +28,11 @@ public:
 private:
     QButtonGroup* m_buttons;
 };
+
+// Enter in the list `grid` and a double-click on one of its entries run `edit` when it is
+// enabled. Enter is taken also when it is not, so that it never reaches the dialog's default
+// button.
+void EditOnEnterAndDoubleClick(QTableWidget* grid, QAction* edit);
 
 // What one page holds: its option controls (by the option table's names; on a page with an
 // archive sub-page, those ending in "_Archive" or starting with "CBActive_" go there), its scope
