@@ -417,7 +417,7 @@ void TFormOptions::BtnDocScanSetupClick()
 {
     if (!TScanSnapSDK::Installed()) {
         MessageDlgTitled(this, LoadResString(rsScanSnapDriver),
-                         SafeFormat(LoadResString(rsNotInstalled), {QStringLiteral("ScanSnap-") + LoadResString(rsScanSnapDriver)}),
+                         ScanSnapNotInstalledText(),
                          TMsgDlgType::mtError, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpScanSnap);
         return;
     }
@@ -431,7 +431,7 @@ void TFormOptions::BtnDocScanSetupClick()
         return;
     LoadIniSectionsToGrid(tvScanProfile, 0, scanIniFileName());
     ActScanProfileSelectedUpdate();
-    MessageDlgText(nullptr, LoadResString(rsOptDone), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp},
+    MessageDlgText(nullptr, LoadResString(rsOptDone), TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp},
                    kHelpScanSnap);
 }
 

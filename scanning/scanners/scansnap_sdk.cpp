@@ -119,6 +119,11 @@ QString ScanSnapScanResultText(int result)
     }
 }
 
+QString ScanSnapNotInstalledText()
+{
+    return SafeFormat(LoadResString(rsNotInstalled), {QStringLiteral("ScanSnap-") + LoadResString(rsScanSnapDriver)});
+}
+
 TScanSnapSDK::TScanSnapSDK()
 {
     try {
@@ -133,7 +138,7 @@ TScanSnapSDK::TScanSnapSDK()
         UseLastProfileAsDefault = ini.ReadBool(QStringLiteral("Info"), QStringLiteral("ZevaraUseLastProfile"), true);
         ActiveProfile = DefaultProfile;
     } catch (const std::exception&) {
-        throw EZeError(SafeFormat(LoadResString(rsNotInstalled), {QStringLiteral("ScanSnap-") + LoadResString(rsScanSnapDriver)}));
+        throw EZeError(ScanSnapNotInstalledText());
     }
 }
 

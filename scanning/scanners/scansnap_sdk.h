@@ -61,11 +61,13 @@ QByteArray ScanSnapScanData(bool duplex);
 QByteArray ScanSnapScannerInfoData(const QString& destFileName);
 // The message text for a scan result other than 0.
 QString ScanSnapScanResultText(int result);
+// "ScanSnap-Treiber ist nicht installiert."
+QString ScanSnapNotInstalledText();
 
 class TScanSnapSDK {
 public:
     // Finds the manager's folder, edition and window and reads the configuration file. Raises
-    // EZeError ""ScanSnap-Treiber ist nicht installiert."" when any of it fails.
+    // EZeError with ScanSnapNotInstalledText() when any of it fails.
     TScanSnapSDK();
     TScanSnapSDK(const TScanSnapSDK&) = delete;
     TScanSnapSDK& operator=(const TScanSnapSDK&) = delete;
