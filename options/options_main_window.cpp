@@ -2,6 +2,7 @@
 
 #include "admin/install_points.h"
 #include "options/frame_opt_default_fields.h"
+#include "options/script_editor_hook.h"
 
 namespace zv {
 
@@ -91,6 +92,7 @@ TInstallPointTable OptionsInstallPoints()
     return {
         PointerInstallPoint<IOptionsMainWindow>("OptionsMainWindow", &getOptionsMainWindow, &InstallOptionsMainWindow),
         FunctionInstallPoint("OptRestApiDialogHook", &InstallOptRestApiDialogHook),
+        PointerInstallPoint<IScriptEditor>("ScriptEditor", &ScriptEditor, &InstallScriptEditor),
     };
 }
 

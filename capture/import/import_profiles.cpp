@@ -344,8 +344,9 @@ void TImportProfiles::SetItems(int index, std::unique_ptr<TImportProfile> item)
         if (d->emailItem == slot.get())
             d->emailItem = item.get();
         slot = std::move(item);
-        rebuildPathList();
     }
+    // The same object may come back with other folders.
+    rebuildPathList();
     d->modified = true;
 }
 

@@ -240,7 +240,8 @@ public:
     // The profile at the index (0 <= index < Count).
     TImportProfile& Items(int index) const;
     // Replaces the profile at the index, freeing the one before unless it is the same; a built-in
-    // profile's place passes to its replacement. Sets Modified.
+    // profile's place passes to its replacement. The folder index is rebuilt, also for the same
+    // object, whose folders may have changed. Sets Modified.
     void SetItems(int index, std::unique_ptr<TImportProfile> item);
     // Set by every change of the list, cleared by reading the file and by the full rewrite.
     bool Modified() const;
