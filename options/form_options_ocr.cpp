@@ -30,6 +30,7 @@
 #include "options/ocr_page_rules.h"
 #include "options/option_model.h"
 #include "options/options_pages.h"
+#include "options/script_editor_hook.h"
 #include "scanning/frames/image_frame.h"
 #include "scanning/ocr/ocr_engines.h"
 
@@ -216,6 +217,8 @@ void TFormOptions::UpdateOcrControls(bool askQuestions)
 
     const TOcrPageLayout layout = OcrPageLayout(kind, m_model.Int(QStringLiteral("CoboxOcrExecuteTime")));
     ApplyOcrPageLayout(m_model, layout);
+    // The script editor installs itself from above; without it the macro cannot be opened.
+    m_model.SetEnabled(QStringLiteral("BtnOcrMacro"), ScriptEditorInstalled());
     if (auto* times = findChild<QComboBox*>(QStringLiteral("CoboxOcrExecuteTime"));
         times && layout.forcedExecuteTime >= 0) {
         const QSignalBlocker block(times);
@@ -351,7 +354,15 @@ void TFormOptions::EditOcrFileNameButtonClick()
 
 void TFormOptions::BtnOcrMacroClick()
 {
-    // The script editor comes with the scripting folder, which installs it.
+    IScriptEditor* editor = ScriptEditor();
+    if (!editor)
+        return;
+    ControlsToModel();
+    const QString macro = m_model.Text(QStringLiteral("EditOcrMacroName"));
+    const QString saved = editor->EditFile(this, macro);
+    // A macro saved anew: the edit takes its name.
+    if (!QFileInfo(macro).isFile() && !saved.isEmpty() && QFileInfo(saved).isFile())
+        setOcrEditText(QStringLiteral("EditOcrMacroName"), saved);
 }
 
 void TFormOptions::BtnOcrAzureOptClick()

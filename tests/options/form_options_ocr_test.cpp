@@ -21,6 +21,7 @@
 #include "options/ocr_page_rules.h"
 #include "options/option_model.h"
 #include "options/options_pages.h"
+#include "options/script_editor_hook.h"
 #include "tests/options/options_test_support.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/test_files.h"
@@ -407,6 +408,55 @@ TEST_F(FormOptionsOcrTest, FileButtonsFillTheEditOfTheKind)
     EXPECT_EQ(requests[2].filter, QStringLiteral("Anwendungen (*)|*"));
     EXPECT_EQ(widget<QLineEdit>("EditOcrExeName")->text(), QStringLiteral("/usr/bin/true"));
     EXPECT_EQ(widget<QLineEdit>("EditOcrMacroName")->text(), macro);
+}
+
+// Opens nothing: records the file and, when asked to, saves the macro under another name.
+class RecordingScriptEditor : public IScriptEditor {
+public:
+    RecordingScriptEditor() { m_previous = InstallScriptEditor(this); }
+    ~RecordingScriptEditor() override { InstallScriptEditor(m_previous); }
+    void EditHeldText(const TScriptEditorHeldText&) override {}
+    QString EditFile(QWidget*, const QString& fileName) override
+    {
+        opened << fileName;
+        if (saveAs.isEmpty())
+            return fileName;
+        test::writeBytes(saveAs, "begin end.");
+        return saveAs;
+    }
+    QStringList opened;
+    QString saveAs;
+
+private:
+    IScriptEditor* m_previous = nullptr;
+};
+
+TEST_F(FormOptionsOcrTest, MacroButtonOpensTheMacroAndTakesANewlySavedOne)
+{
+    ocrPage();
+    choose(ocrMacro);
+    EXPECT_FALSE(widget("BtnOcrMacro")->isEnabled()) << "no editor installed";
+
+    RecordingScriptEditor editor;
+    choose(ocrExeName);
+    choose(ocrMacro);
+    auto* button = widget<QPushButton>("BtnOcrMacro");
+    ASSERT_TRUE(button->isEnabled());
+    auto* edit = widget<QLineEdit>("EditOcrMacroName");
+    // A new macro saved from an empty edit.
+    editor.saveAs = run.dir.filePath(QStringLiteral("neu.zeac"));
+    button->click();
+    ASSERT_EQ(editor.opened.size(), 1);
+    EXPECT_EQ(editor.opened[0], QString());
+    EXPECT_EQ(edit->text(), editor.saveAs);
+
+    // An existing macro saved under another name: the edit keeps its own.
+    const QString existing = editor.saveAs;
+    editor.saveAs = run.dir.filePath(QStringLiteral("kopie.zeac"));
+    button->click();
+    ASSERT_EQ(editor.opened.size(), 2);
+    EXPECT_EQ(editor.opened[1], existing);
+    EXPECT_EQ(edit->text(), existing);
 }
 
 TEST_F(FormOptionsOcrTest, IndirectModeAndAttachmentsWarn)
