@@ -197,10 +197,15 @@ void TWatchedPathTree::SetNodeState(QStandardItem* node, TDirWatchNodeState stat
         return;
     d->model.TvwpModified = true;
     node->setData(checkStateOf(state), Qt::CheckStateRole);
-    if (state == dwsChecked)
-        AddWatchedFolder(d->model.FDirWatchDirList, GetWatchedNodePath(node));
-    else
-        RemoveWatchedFolder(d->model.FDirWatchDirList, GetWatchedNodePath(node));
+    const QString path = GetWatchedNodePath(node);
+    if (state == dwsChecked) {
+        AddWatchedFolder(d->model.FDirWatchDirList, path);
+    } else if (state == dwsUnchecked) {
+        // An unchecked folder watches nothing below it, also in subfolders not loaded yet.
+        d->model.FDirWatchDirList.removeIf([&path](const QString& entry) { return entry.startsWith(path); });
+    } else {
+        RemoveWatchedFolder(d->model.FDirWatchDirList, path);
+    }
 }
 
 void TWatchedPathTree::ToggleSelectedNode(QStandardItem* node)

@@ -79,7 +79,8 @@ public:
     // The state a node starts with, from its parent and the working list.
     TDirWatchNodeState GetInitialNodeState(const QStandardItem* node) const;
     // Sets a node's state; a change sets TvwpModified and puts the node's path into the working
-    // list (checked) or takes it out (otherwise).
+    // list (checked) or takes it out (partly checked); unchecked takes out the path and every
+    // entry below it.
     void SetNodeState(QStandardItem* node, TDirWatchNodeState state);
     // Toggles a node (checked becomes unchecked, anything else checked) and carries the new
     // state down to its loaded descendants and up to its ancestors.

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -29,6 +30,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -178,6 +180,8 @@ QString labelNameOf(const QString& control)
         return QStringLiteral("LabelCreateIndex");
     if (control == QLatin1String("Cobox4BBlockchain"))
         return QStringLiteral("Label4BBlockchain");
+    if (control == QLatin1String("CoboxScanSnapActiveProfile"))
+        return QStringLiteral("LabelScanSnapActiveProfile");
     if (control.startsWith(QLatin1String("Edit")))
         return QStringLiteral("Label") + control.mid(4);
     return QStringLiteral("Label") + control;
@@ -280,6 +284,44 @@ QIcon scopeMarkerIcon(TOptionScopeMarker scope)
     return QIcon(pixmap);
 }
 
+// The automatic expansion of a tree: a click on an item opens or closes it, except a click on
+// its check mark, which only toggles the mark. The click signal does not tell where the mouse
+// was, so the filter on the tree's viewport notes where the left button was last released.
+class TTreeClickExpander : public QObject {
+public:
+    explicit TTreeClickExpander(QTreeView* tree) : QObject(tree), m_tree(tree)
+    {
+        tree->viewport()->installEventFilter(this);
+        connect(tree, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+            if (!onCheckMark(index))
+                m_tree->setExpanded(index, !m_tree->isExpanded(index));
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_releasedAt = static_cast<QMouseEvent*>(event)->position().toPoint();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool onCheckMark(const QModelIndex& index) const
+    {
+        if (!(index.flags() & Qt::ItemIsUserCheckable) || !index.data(Qt::CheckStateRole).isValid())
+            return false;
+        QStyleOptionViewItem option;
+        option.initFrom(m_tree);
+        option.rect = m_tree->visualRect(index);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        return m_tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, m_tree).contains(m_releasedAt);
+    }
+
+    QTreeView* m_tree;
+    QPoint m_releasedAt{-1, -1};
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- creation
@@ -332,6 +374,7 @@ void TFormOptions::FormCreate()
     buildOcrPage();
     setupDirWatchPages();
     buildImportPages();
+    buildScannerPages();
 
     // 2.
     SetupOptionsCaptions();
@@ -379,9 +422,7 @@ void TFormOptions::FormCreate()
         tree->setExpandsOnDoubleClick(!config.TreeAutoExpand);
     if (config.TreeAutoExpand) {
         for (QTreeView* tree : findChildren<QTreeView*>())
-            connect(tree, &QTreeView::clicked, tree, [tree](const QModelIndex& index) {
-                tree->setExpanded(index, !tree->isExpanded(index));
-            });
+            new TTreeClickExpander(tree);
     }
 
     // 7.

@@ -110,6 +110,44 @@ public:
     void SetupOcrOpenDialog(TOcrSoftware kind);
 
     // ---- scanner pages: overview, scan profiles, page formats, ScanSnap (form_options_scanner.cpp)
+    QTableWidget* tvScanProfile = nullptr;  // one column: the profile's name
+    QAction* ActScanProfileNew = nullptr;
+    QAction* ActScanProfileEdit = nullptr;
+    QAction* ActScanProfileDuplicate = nullptr;
+    QAction* ActScanProfileDelete = nullptr;
+    QTableWidget* tvPageFormat = nullptr;  // one column: the format's caption
+    QAction* ActPaperNew = nullptr;
+    QAction* ActPaperEdit = nullptr;
+    QAction* ActPaperDuplicate = nullptr;
+    QAction* ActPaperDelete = nullptr;
+    QPushButton* BtnDocScanSetup = nullptr;
+
+    // A link of the overview: selects the page named by the link; an unknown name does nothing.
+    void LinkLabelScannerLinkClick(const QString& link);
+    // The profile page shown: the grid filled from scan.ini when it is empty.
+    void TabSh7aScanprofileShow();
+    // New (isNew) or edit the focused profile in the scan profile editor.
+    void ActScanProfileEditExecute(bool isNew);
+    // Copies the focused profile in scan.ini (without its shortcut) after the copy question.
+    void ActScanProfileDuplicateExecute();
+    // Erases the focused profile from scan.ini at once after the delete question.
+    void ActScanProfileDeleteExecute();
+    void ActScanProfileSelectedUpdate();
+    // Re-reads pagesize.ini into the program's page formats and lists their captions.
+    void FillPageFormatList();
+    void TabSh7bPageFormatsShow();
+    // New (isNew) or edit the focused format in the page format editor.
+    void ActPaperEditExecute(bool isNew);
+    void ActPaperDuplicateExecute();
+    void ActPaperDeleteExecute();
+    void ActPaperSelectedUpdate();
+    void TabSh7dScanSnapShow();
+    // The ScanSnap button's profiles: usable only with ScanSnap and this computer's ScanSnap
+    // configuration file.
+    void FillScanSnapProfileList();
+    void CoboxScanSnapActiveProfileChange();
+    // Registers the program with ScanSnap Manager, or tells that the driver is not installed.
+    void BtnDocScanSetupClick();
 
     // ---- import pages: general import, import profiles, e-mail and fax (form_options_import.cpp)
     QTableWidget* tvImpDirSettings = nullptr;  // one column: the profile's name
@@ -223,6 +261,10 @@ private:
     void setOcrEditText(const QString& edit, const QString& text);
 
     // scanner pages
+    void buildScannerPages();
+    // The focused row's name, empty without one.
+    static QString focusedName(const QTableWidget* grid);
+    static void focusRow(QTableWidget* grid, int row);
 
     // directory watch pages
     void setupDirWatchPages();

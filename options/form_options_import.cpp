@@ -49,6 +49,9 @@ namespace {
 ZV_RESTEXT(rsOptSoundDlgTitle, "Sounddatei öffnen");
 ZV_RESTEXT(rsOptSoundDlgFilter, "Wavesound (*.wav)|*.wav");
 ZV_RESTEXT(rsOptImpDirsNew, "Neues Importverzeichnis definieren");
+ZV_RESTEXT(rsOptImpDirsEdit, "Markierten Eintrag bearbeiten");
+ZV_RESTEXT(rsOptImpDirsDel, "Markierten Eintrag entfernen");
+ZV_RESTEXT(rsOptImpDirsCaption, "Bezeichnung");
 ZV_RESTEXT(rsOptImpDirsDuplicate, "Markierte Importdefinition duplizieren (Kopie erstellen)");
 ZV_RESTEXT(rsOptDnDPanel, "Drag and Drop Testfeld");
 ZV_RESTEXT(rsOptDnDHint, "Zeigt, welche Einstellung für die abgelegte Datei verwendet wird.");
@@ -85,14 +88,13 @@ protected:
     }
     void dropEvent(QDropEvent* event) override
     {
-        QStringList files;
-        for (const QUrl& url : event->mimeData()->urls()) {
-            if (url.isLocalFile())
-                files << url.toLocalFile();
-        }
+        // The first dropped item counts; one that is no local file is handed on empty.
+        const QList<QUrl> urls = event->mimeData()->urls();
         event->acceptProposedAction();
-        if (!files.isEmpty())
-            CaughtSlot([this, files] { m_dropped(files); })();
+        if (urls.isEmpty())
+            return;
+        const QStringList files{urls.first().isLocalFile() ? urls.first().toLocalFile() : QString()};
+        CaughtSlot([this, files] { m_dropped(files); })();
     }
 
 private:
@@ -145,7 +147,7 @@ void TFormOptions::buildImportPages()
     QWidget* profilesPage = Pages[pageIndex("TabSh8aDirectories")];
     tvImpDirSettings = new QTableWidget(0, 1, profilesPage);
     tvImpDirSettings->setObjectName(QStringLiteral("tvImpDirSettings"));
-    tvImpDirSettings->setHorizontalHeaderLabels({QStringLiteral("Name")});
+    tvImpDirSettings->setHorizontalHeaderLabels({LoadResString(rsOptImpDirsCaption)});
     tvImpDirSettings->horizontalHeader()->setStretchLastSection(true);
     tvImpDirSettings->verticalHeader()->hide();
     tvImpDirSettings->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -155,8 +157,8 @@ void TFormOptions::buildImportPages()
     insertIntoPage(profilesPage, tvImpDirSettings);
 
     ActImpDirsNew = newAction("ActImpDirsNew", LoadResString(rsOptImpDirsNew), [this] { ActImpDirsEditExecute(true); });
-    ActImpDirsEdit = newAction("ActImpDirsEdit", {}, [this] { ActImpDirsEditExecute(false); });
-    ActImpDirsDel = newAction("ActImpDirsDel", {}, [this] { ActImpDirsDelExecute(); });
+    ActImpDirsEdit = newAction("ActImpDirsEdit", LoadResString(rsOptImpDirsEdit), [this] { ActImpDirsEditExecute(false); });
+    ActImpDirsDel = newAction("ActImpDirsDel", LoadResString(rsOptImpDirsDel), [this] { ActImpDirsDelExecute(); });
     ActImpDirsDuplicate =
         newAction("ActImpDirsDuplicate", LoadResString(rsOptImpDirsDuplicate), [this] { ActImpDirsDuplicateExecute(); });
     ActImpDirsNew->setText(QStringLiteral("&Neu..."));
@@ -270,8 +272,8 @@ void TFormOptions::EditImpSoundFilePropertiesButtonClick(int button)
         request.initialDir = WithTrailingSlash(info.absolutePath());
     } else {
         request.fileName.clear();
-        const QString folder = QFileInfo(text).path();
-        request.initialDir = WithTrailingSlash(!text.isEmpty() && QFileInfo(folder).isDir()
+        const QString folder = text.left(text.lastIndexOf(QLatin1Char('/')) + 1);
+        request.initialDir = WithTrailingSlash(!folder.isEmpty() && QFileInfo(folder).isDir()
                                                    ? folder
                                                    : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     }
@@ -425,8 +427,8 @@ void TFormOptions::DnDImpSettingTestSetDataTarget(const QStringList& fileNames)
         return;
     try {
         TImportProfiles* profiles = importProfiles();
-        if (!profiles || fileNames.isEmpty())
-            throw std::runtime_error("no profiles");
+        if (!profiles || fileNames.isEmpty() || fileNames.first().isEmpty())
+            throw std::runtime_error("no local file");
         const QString file = DroppedFileTarget(fileNames.first());
         if (file.isEmpty())
             throw std::runtime_error("link without target");
@@ -434,7 +436,7 @@ void TFormOptions::DnDImpSettingTestSetDataTarget(const QStringList& fileNames)
         if (!profile)
             throw std::runtime_error("no profile");
         MessageDlgText(this, SafeFormat(LoadResString(rsOptDropTestResult), {file, profile->Name()}),
-                       TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+                       TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK});
     } catch (const std::exception&) {
         Beep();
     }
@@ -444,6 +446,9 @@ void TFormOptions::DnDImpSettingTestSetDataTarget(const QStringList& fileNames)
 
 void TFormOptions::BtnEMailImportSettingsClick()
 {
+    // While the importer holds documents the profiles stay as they are.
+    if (!ImportListsEmpty())
+        return;
     if (tvImpDirSettings->rowCount() == 0)
         FillImportProfileList();
     for (int row = 0; row < tvImpDirSettings->rowCount(); ++row) {
@@ -540,16 +545,18 @@ void TFormOptions::EditFaxImpFileMaskPropertiesButtonClick()
 
 bool TFormOptions::CheckFaxImportSettings()
 {
+    // A read-only fax page cannot have changed, and storing writes the fax settings only on a change.
+    if (!ImportListsEmpty())
+        return true;
     TFaxCheckInput input;
     input.mode = m_model.Int(QStringLiteral("CoBoxFaxImport"));
     input.applNameSelected = m_model.Int(QStringLiteral("CoBoxFaxImpApplName")) >= 0;
     input.userEnabled = m_model.Enabled(QStringLiteral("CoBoxFaxImpUserOrComputer"));
     input.userOrComputer = m_model.Text(QStringLiteral("CoBoxFaxImpUserOrComputer"));
     input.inboxFolder = SplitFaxFileMask(m_model.Text(QStringLiteral("EditFaxImpFileMask"))).folder;
-    input.currentUserName = m_context.applDB ? m_context.applDB->LoginUserName() : QString();
-    if (input.currentUserName.isEmpty())
-        input.currentUserName = GetWinUserName();
-    input.computerName = GetWinComputerName();
+    // The names the importer compares the responsible user or computer with.
+    input.currentUserName = ProcessIdentity().WinUserName;
+    input.computerName = ProcessIdentity().WinComputerName;
     const auto correct = [this](const char* focus) {
         SelectPage(pageIndex("TabSh8eFax"));
         if (auto* control = findChild<QWidget*>(QLatin1String(focus)); control && control->isEnabled())

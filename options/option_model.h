@@ -264,7 +264,8 @@ bool AskRebuildFullTextIndex(QWidget* owner);
 bool OptionsOkClick(TOptionModel& model, const TOptionContext& context);
 
 // Whether the watch page's folder tree is in use: watching is on, another folder than the
-// documents folder is chosen, that folder exists and its sub-folders are watched.
+// documents folder is chosen, that folder begins at the root and exists, and its sub-folders
+// are watched.
 bool UseWatchedPathTree(const TOptionModel& model);
 
 // Whether the user may write the machine file of the local scope (the dialog shows its shield

@@ -174,6 +174,13 @@ QSet<QString> formatSet(const QString& formats)
     return set;
 }
 
+// A watched folder typed by the user must begin at the file system's root; a relative one
+// would depend on the working folder of whoever runs the watch.
+bool beginsAtRoot(const QString& folder)
+{
+    return folder.startsWith(u'/');
+}
+
 QString userDocumentsFolder()
 {
     return WithTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
@@ -673,7 +680,7 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
         config.DwPathCmd = userDocumentsFolder();
     } else {
         const QString watchPath = text("EditDWPath").trimmed();
-        if (!watchPath.isEmpty() && (watchPath.startsWith(u'/') || watchPath.contains(u'}')))
+        if (!watchPath.isEmpty() && (beginsAtRoot(watchPath) || watchPath.contains(u'}')))
             config.DwPathCmd = WithTrailingSlash(watchPath);
         else
             refuse(model, context, {kPageDirWatch, -1, QStringLiteral("EditDWPath"),
@@ -681,7 +688,10 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
                    LoadResString(rsOptMissingDataTitle), kHelpWatchedFolder);
     }
 
-    // 26. Watched sub-folders.
+    // 26. Watched sub-folders. The running watch takes its folder list and subfolder switch
+    // when it starts, so a change of either restarts it as a new folder does.
+    const bool previousSubTrees = config.DwSubTrees;
+    const QStringList previousDirList = config.DwDirList;
     storePlain(model, config, "CBWatchSubtrees");
     if (config.DwPathCmd != previousWatchPath) {
         model.FMustRestartImportThreads = true;
@@ -696,6 +706,8 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
         model.FDirWatchDirList = QStringList{config.DwPathCmd};
         config.DwDirList = model.FDirWatchDirList;
     }
+    if (config.DwSubTrees != previousSubTrees || config.DwDirList != previousDirList)
+        model.FMustRestartImportThreads = true;
     model.SetList(QStringLiteral("TreeViewWatchedPath"), config.DwDirList);
 
     // 27. Security.
@@ -844,9 +856,9 @@ bool OptionsOkClick(TOptionModel& model, const TOptionContext& context)
 
 bool UseWatchedPathTree(const TOptionModel& model)
 {
+    const QString folder = model.Text(QStringLiteral("EditDWPath")).trimmed();
     return model.Bool(QStringLiteral("CBDirWatch")) && model.Bool(QStringLiteral("RBtnDWPath")) &&
-           QFileInfo(model.Text(QStringLiteral("EditDWPath")).trimmed()).isDir() &&
-           model.Bool(QStringLiteral("CBWatchSubtrees"));
+           beginsAtRoot(folder) && QFileInfo(folder).isDir() && model.Bool(QStringLiteral("CBWatchSubtrees"));
 }
 
 bool LocalScopeWritable()

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -157,6 +162,38 @@ TEST_F(WatchedPathTreeTest, CheckingTheRootChecksTheLoadedFoldersAndTheCleanList
     EXPECT_TRUE(model.FDirWatchDirList.isEmpty());
 }
 
+// An unchecked folder watches nothing below it: the entries under its subfolders go too, also
+// under those never expanded (Alpha is not).
+TEST_F(WatchedPathTreeTest, UncheckingAFolderDropsEveryEntryBelowIt)
+{
+    struct Case {
+        const char* name;
+        QStringList list;  // below the tree's folder
+        QString toggled;   // toggled twice: checked, then unchecked
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"the root", {"Alpha/Sub1/"}, "", {}},
+        {"a child", {"Alpha/Sub1/", "Beta/"}, "Alpha", {"Beta/"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.FDirWatchDirList.clear();
+        for (const QString& entry : c.list)
+            model.FDirWatchDirList << root + entry;
+        fill();
+        ASSERT_EQ(state(c.toggled), dwsPartly);
+        toggle(c.toggled);
+        ASSERT_EQ(state(c.toggled), dwsChecked);
+        toggle(c.toggled);
+        EXPECT_EQ(state(c.toggled), dwsUnchecked);
+        QStringList expected;
+        for (const QString& entry : c.expected)
+            expected << root + entry;
+        EXPECT_EQ(model.FDirWatchDirList, expected);
+    }
+}
+
 TEST_F(WatchedPathTreeTest, AChildsStateCarriesUpToItsAncestors)
 {
     fill();
@@ -255,6 +292,23 @@ TEST(CleanWatchedFolderList, ShowsItsProgressFromFiftyOneEntries)
     }
 }
 
+// A folder relative to the working folder is no watched folder, also where it exists.
+TEST(UseWatchedPathTree, NeedsAnExistingFolderFromTheRoot)
+{
+    const QTemporaryDir relative(QStringLiteral("watched-XXXXXX"));
+    ASSERT_TRUE(relative.isValid());
+    const QString absolute = QFileInfo(relative.path()).absoluteFilePath();
+    for (const auto& [folder, used] : {std::pair{absolute, true}, std::pair{QDir::current().relativeFilePath(absolute), false}}) {
+        SCOPED_TRACE(folder.toStdString());
+        ASSERT_TRUE(QFileInfo(folder).isDir());
+        TOptionModel model;
+        for (const char* box : {"CBDirWatch", "RBtnDWPath", "CBWatchSubtrees"})
+            model.SetBool(QLatin1String(box), true);
+        model.SetText(QStringLiteral("EditDWPath"), folder);
+        EXPECT_EQ(UseWatchedPathTree(model), used);
+    }
+}
+
 // ---------------------------------------------------------------- the pages of the dialog
 
 class DirWatchPagesTest : public ::testing::Test {
@@ -333,6 +387,70 @@ TEST_F(DirWatchPagesTest, TheCheckedFolderIsStoredWithItsCase)
     form->BtnOKClick(false);
     EXPECT_TRUE(form->Model().Refusals.isEmpty());
     EXPECT_EQ(run.config.DwDirList, QStringList{root + QStringLiteral("Alpha/")});
+    form->reject();
+}
+
+// The running watch takes its folder list and its subfolder switch when it starts; OK asks for
+// its restart when either changed, also with the same watched folder.
+TEST_F(DirWatchPagesTest, AChangedFolderListOrSubfolderSwitchRestartsTheWatch)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TFormOptions&)> change;
+        bool restart;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](TFormOptions& form) { showPage(form, "TabSh9aDirWatchNT"); }, false},
+        {"another subfolder checked",
+         [](TFormOptions& form) {
+             showPage(form, "TabSh9aDirWatchNT");
+             QTreeView* tree = view(form);
+             tree->setCurrentIndex(childNamed(form.WatchedPathTree().Root(), QStringLiteral("Beta"))->index());
+             QTest::keyClick(tree, Qt::Key_Space);
+         },
+         true},
+        {"subfolders switched off",
+         [](TFormOptions& form) { form.findChild<QCheckBox*>(QStringLiteral("CBWatchSubtrees"))->setChecked(false); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run.config.DwSubTrees = true;
+        run.config.DwDirList = {root + QStringLiteral("Alpha/")};
+        auto form = shownForm();
+        c.change(*form);
+        form->BtnOKClick(false);
+        EXPECT_TRUE(form->Model().Refusals.isEmpty());
+        EXPECT_EQ(form->Model().FMustRestartImportThreads, c.restart);
+        form->reject();
+    }
+}
+
+// With the automatic expansion of trees a click on a folder opens it, a click on its check mark
+// only checks it.
+TEST_F(DirWatchPagesTest, AClickOnTheCheckMarkDoesNotExpandTheFolder)
+{
+    run.config.TreeAutoExpand = true;
+    auto form = shownForm();
+    showPage(*form, "TabSh9aDirWatchNT");
+    QTreeView* tree = view(*form);
+    QStandardItem* alpha = childNamed(form->WatchedPathTree().Root(), QStringLiteral("Alpha"));
+    ASSERT_NE(alpha, nullptr);
+    const QRect item = tree->visualRect(alpha->index());
+    ASSERT_FALSE(item.isEmpty());
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    option.rect = item;
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect mark = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, mark.center());
+    EXPECT_EQ(TWatchedPathTree::NodeState(alpha), dwsChecked);
+    EXPECT_FALSE(tree->isExpanded(alpha->index()));
+
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(mark.right() + 30, item.center().y()));
+    EXPECT_TRUE(tree->isExpanded(alpha->index()));
+    EXPECT_EQ(TWatchedPathTree::NodeState(alpha), dwsChecked);
     form->reject();
 }
 

@@ -3,15 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "capture/import/import_profiles.h"
@@ -21,6 +27,7 @@
 #include "foundation/platform/accounts.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/ui/folder_dialog.h"
+#include "options/form_opt_imp_dir.h"
 #include "options/form_options.h"
 #include "options/import_pages_rules.h"
 #include "options/options_pages.h"
@@ -133,6 +140,32 @@ TEST(ImportPagesRules, DroppedLinkStandsForItsTarget)
 
 // ---------------------------------------------------------------- the pages
 
+// While it lives, hands every modal dialog that opens to `act` and counts them; `act` must
+// close the dialog.
+class ModalAnswerer {
+public:
+    explicit ModalAnswerer(std::function<void(QDialog&)> act) : m_act(std::move(act))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            ++opened;
+            m_act(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        m_timer.start(10);
+    }
+    int opened = 0;
+
+private:
+    QTimer m_timer;
+    std::function<void(QDialog&)> m_act;
+};
+
+const auto kReject = [](QDialog& dialog) { dialog.reject(); };
+
 class FormOptionsImportTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -188,6 +221,11 @@ const QString kSaveFirst = QStringLiteral(
 TEST_F(FormOptionsImportTest, GridListsTheProfilesAndGuardsTheBuiltInOnes)
 {
     profilePage();
+    EXPECT_EQ(form->tvImpDirSettings->horizontalHeaderItem(0)->text(), QStringLiteral("Bezeichnung"));
+    for (const auto& [button, hint] : {std::pair{"BtnImpDirsNew", "Neues Importverzeichnis definieren"},
+                                       std::pair{"BtnImpDirsEdit", "Markierten Eintrag bearbeiten"},
+                                       std::pair{"BtnImpDirsDel", "Markierten Eintrag entfernen"}})
+        EXPECT_EQ(form->findChild<QWidget*>(QLatin1String(button))->toolTip(), QString::fromUtf8(hint)) << button;
     EXPECT_EQ(gridNames().size(), profiles->Count());
     EXPECT_TRUE(gridNames().contains(QStringLiteral("[Standard]")));
     EXPECT_FALSE(form->ActImpDirsEdit->isEnabled());
@@ -205,7 +243,12 @@ TEST_F(FormOptionsImportTest, GridListsTheProfilesAndGuardsTheBuiltInOnes)
     // Should the action be reached anyway, the list refuses and the row stays.
     focus(QStringLiteral("[E-Mail]"));
     ui.answer(mrYes);
-    EXPECT_THROW(form->ActImpDirsDelExecute(), std::exception);
+    try {
+        form->ActImpDirsDelExecute();
+        ADD_FAILURE() << "no refusal";
+    } catch (const std::exception& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("[E-Mail] darf nicht gelöscht werden."));
+    }
     EXPECT_TRUE(gridNames().contains(QStringLiteral("[E-Mail]")));
     EXPECT_FALSE(form->Model().FMustRestartImportThreads);
 }
@@ -264,13 +307,46 @@ TEST_F(FormOptionsImportTest, EditorCancelledChangesNothing)
 {
     profilePage();
     focus(QStringLiteral("Scanner"));
+    ModalAnswerer editor(kReject);
     form->ActImpDirsEdit->trigger();
     form->ActImpDirsNew->trigger();
     form->BtnEMailImportSettingsClick();
+    EXPECT_EQ(editor.opened, 3);
     EXPECT_EQ(form->ActivePageIndex(), FindPageIndex(QStringLiteral("TabSh8aDirectories")));
     EXPECT_EQ(focusedName(), QStringLiteral("[E-Mail]"));
     EXPECT_FALSE(form->Model().FMustRestartImportThreads);
     EXPECT_FALSE(profiles->Modified());
+}
+
+// The editor's OK: its hint names the related option, the list is read again with the edited
+// row, or the new last one, focused, and the import threads restart.
+TEST_F(FormOptionsImportTest, EditorOkRefocusesTheRow)
+{
+    profilePage();
+    const QString hint = QStringLiteral(
+        "Siehe auch Option \"Vorgabe gilt auch für bestehende Dateien (bei Änderung verschieben)\" in den "
+        "Programmeinstellungen auf Seite Dokument");
+    for (const bool isNew : {true, false}) {
+        SCOPED_TRACE(isNew);
+        form->Model().FMustRestartImportThreads = false;
+        focus(QStringLiteral("Scanner"));
+        const int scannerRow = form->tvImpDirSettings->currentRow();
+        QString shownHint;
+        ModalAnswerer editor([&](QDialog& dialog) {
+            auto& editorForm = static_cast<TFormOptImpDir&>(dialog);
+            shownHint = editorForm.LabelInfoDFEFActive->toolTip();
+            editorForm.EditName->setText(isNew ? QStringLiteral("Neu") : QStringLiteral("Scanner Büro"));
+            editorForm.CoboxDirectoryType->setCurrentIndex(istCDROM);  // a source that needs no folder
+            editorForm.BtnOk->click();
+        });
+        (isNew ? form->ActImpDirsNew : form->ActImpDirsEdit)->trigger();
+        EXPECT_EQ(editor.opened, 1);
+        EXPECT_EQ(shownHint, hint);
+        EXPECT_EQ(focusedName(), isNew ? QStringLiteral("Neu") : QStringLiteral("Scanner Büro"));
+        EXPECT_EQ(form->tvImpDirSettings->currentRow(),
+                  isNew ? form->tvImpDirSettings->rowCount() - 1 : scannerRow);
+        EXPECT_TRUE(form->Model().FMustRestartImportThreads);
+    }
 }
 
 TEST_F(FormOptionsImportTest, DropTestNamesTheProfileOfTheLinkedFile)
@@ -293,6 +369,20 @@ TEST_F(FormOptionsImportTest, DropTestNamesTheProfileOfTheLinkedFile)
     form->DnDImpSettingTestSetDataTarget({web});
     EXPECT_EQ(ui.beeps(), beeps + 1);
     EXPECT_EQ(ui.dialogs().size(), before + 1);
+
+    // A drop counts its first item; a first item that is no local file beeps.
+    const auto drop = [this](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject*>(form->DnDImpSettingTest)->event(&event);  // as the drag manager delivers it
+    };
+    drop({QUrl::fromLocalFile(pdf), QUrl::fromLocalFile(link)});
+    EXPECT_EQ(ui.dialogs().size(), before + 2);
+    EXPECT_EQ(ui.dialogs().back().type, TMsgDlgType::mtCustom);
+    drop({QUrl(QStringLiteral("https://example.org/a.pdf")), QUrl::fromLocalFile(pdf)});
+    EXPECT_EQ(ui.beeps(), beeps + 2);
+    EXPECT_EQ(ui.dialogs().size(), before + 2);
 
     // Unsaved profile changes: the instruction instead.
     profiles->SetModified(true);
@@ -324,6 +414,14 @@ TEST_F(FormOptionsImportTest, PendingImportMakesThePagesReadOnly)
         EXPECT_EQ(page("TabSh8eFax")->isEnabled(), !pending);
         EXPECT_EQ(page("LabelFaxOptReadonly")->isHidden(), !pending);
         EXPECT_EQ(page("BtnFaxGlobalOpt")->isHidden(), pending);
+        // Read-only: the e-mail button opens no editor, and the stored fax settings, even
+        // incomplete ones, do not block storing.
+        ModalAnswerer editor(kReject);
+        form->BtnEMailImportSettingsClick();
+        EXPECT_EQ(editor.opened, pending ? 0 : 1);
+        form->Model().SetInt(QStringLiteral("CoBoxFaxImport"), fiiAuto);
+        form->Model().SetInt(QStringLiteral("CoBoxFaxImpApplName"), -1);
+        EXPECT_EQ(form->CheckFaxImportSettings(), pending);
         form->reject();
     }
 }
@@ -363,6 +461,17 @@ TEST_F(FormOptionsImportTest, FaxSettingsAreCheckedBeforeStoring)
     const size_t before = ui.dialogs().size();
     EXPECT_TRUE(form->CheckFaxImportSettings());
     EXPECT_EQ(ui.dialogs().size(), before);
+
+    // The program's user named as responsible, in another case: the question.
+    const TProcessIdentity identity = ProcessIdentity();
+    const auto restore = qScopeGuard([identity] { SetProcessIdentity(identity); });
+    TProcessIdentity programUser = identity;
+    programUser.WinUserName = QStringLiteral("Programm-Benutzer-") + GetWinUserName();
+    SetProcessIdentity(programUser);
+    model.SetText(QStringLiteral("CoBoxFaxImpUserOrComputer"), programUser.WinUserName.toUpper());
+    ui.answer(mrIgnore);
+    EXPECT_TRUE(form->CheckFaxImportSettings());
+    EXPECT_EQ(ui.dialogs().size(), before + 1);
 
     // No document type: the warning, and the dialog stays on the fax page.
     model.SetInt(QStringLiteral("CoBoxFaxImpApplName"), -1);
@@ -450,6 +559,8 @@ TEST_F(FormOptionsImportTest, SoundFileDialogStartsWhereTheNameLeads)
         {sound, run.dir.path() + QStringLiteral("/"), QStringLiteral("ping.wav")},
         {run.dir.filePath(QStringLiteral("fehlt.wav")), run.dir.path() + QStringLiteral("/"), QString()},
         {QStringLiteral("/gibt/es/nicht/ping.wav"),
+         WithTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)), QString()},
+        {QStringLiteral("fehlt.wav"),
          WithTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)), QString()},
     };
     for (const Case& c : cases) {

@@ -32,6 +32,7 @@
 #include "foundation/ui/context_help.h"
 #include "options/form_options.h"
 #include "options/form_options_widgets.h"
+#include "options/import_pages_rules.h"
 #include "options/option_table.h"
 #include "tests/archive/archive_support.h"
 #include "tests/options/options_test_support.h"
@@ -399,6 +400,44 @@ TEST_F(FormOptionsTest, RefusedEntryKeepsTheDialogOpenOnItsPage)
     form->BtnOKClick(true);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+// A missing fax inbox is asked about on OK: OK keeps the dialog open on the fax page with the
+// fax settings as they were and the other changes stored; Ignore stores the fax settings too.
+TEST_F(FormOptionsTest, MissingFaxInboxIsAnsweredBeforeTheFaxSettingsAreStored)
+{
+    const WritesInside inside{run.dir};
+    storableConfiguration();
+    TImportProfiles profiles;
+    auto form = newForm(&profiles);
+    form->show();
+    const int faxPage = FindPageIndex(QStringLiteral("TabSh8eFax"));
+    form->SelectPage(faxPage);
+    const QString missing = run.dir.filePath(QStringLiteral("Fax-Eingang")) + QStringLiteral("/*.tif");
+    form->findChild<QComboBox*>(QStringLiteral("CoBoxFaxImport"))->setCurrentIndex(fiiManual);
+    auto* applName = form->findChild<QComboBox*>(QStringLiteral("CoBoxFaxImpApplName"));
+    applName->addItem(QStringLiteral("Rechnung"));
+    applName->setCurrentIndex(0);
+    form->findChild<QLineEdit*>(QStringLiteral("EditFaxImpFileMask"))->setText(missing);
+    form->findChild<QCheckBox*>(QStringLiteral("CBCreateProtocol"))->setChecked(true);
+    const auto stored = [this](const char* section, const char* key) {
+        return TMemIniFile(run.config.CurrAdminIniFileName).ReadString(QLatin1String(section), QLatin1String(key), {});
+    };
+
+    form->SelectPage(0);
+    ui.answer(mrOk);
+    form->BtnOKClick(true);
+    EXPECT_TRUE(ui.dialogs().back().text.endsWith(QStringLiteral("wurde nicht gefunden.")));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->ActivePageIndex(), faxPage);
+    EXPECT_EQ(stored("ImportFax", "SourceFileMask"), QString());
+    EXPECT_EQ(stored("DataBase", "Protocol"), QStringLiteral("1"));
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("EditFaxImpFileMask"))->text(), missing);
+
+    ui.answer(mrIgnore);
+    form->BtnOKClick(true);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(stored("ImportFax", "SourceFileMask"), missing);
 }
 
 // A switch the user flips enables or disables the controls that depend on it:
