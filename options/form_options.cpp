@@ -371,6 +371,7 @@ void TFormOptions::FormCreate()
         m_context.mainWindow.FaxImportCommandBlocked = [] { return OptionsFaxImportCommandBlocked(); };
 
     buildPages();
+    buildOcrPage();
     setupDirWatchPages();
     buildImportPages();
     buildScannerPages();
@@ -1159,8 +1160,8 @@ void TFormOptions::controlEdited(const QString& name)
     ControlsToModel();
     if (name == QLatin1String("CoBoxFtiCreateMode"))
         CoBoxFtiCreateModeChange();
-    else if (name == QLatin1String("CoboxOcrSoftware"))
-        UpdateOcrControls(true);
+    else if (name.contains(QLatin1String("Ocr")))
+        ocrControlEdited(name);
     else if (name == QLatin1String("CoBoxFaxImport"))
         CoBoxFaxImportChange();
     else if (name == QLatin1String("CBDirWatch") || name.startsWith(QLatin1String("RBtnDW")) ||

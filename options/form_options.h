@@ -14,6 +14,7 @@
 #include <QDialog>
 
 #include "database/dmodul_services.h"
+#include "foundation/ixa_types.h"
 #include "options/dir_watch_rules.h"
 #include "options/option_model.h"
 #include "options/options_pages.h"
@@ -90,7 +91,23 @@ public:
     void StoreProtectedActions();
 
     // ---- OCR page (form_options_ocr.cpp)
+    QAction* ActOcrTest = nullptr;
+    QPushButton* BtnOcrTest = nullptr;
+    TOpenFileDialogRequest OpenDlgOcrFileName;
+    // Shows the controls of the chosen software; with askQuestions also the set-up messages a
+    // user's choice calls for.
     void UpdateOcrControls(bool askQuestions);
+    void CoboxOcrSoftwareChange();
+    void CBOcrIndirectModeClick();
+    void CBOcrAttachmentsClick();
+    void CoboxOcrValidFormatsPropertiesCloseUp();
+    // The buttons of the program, macro and hot-folder edits.
+    void EditOcrFileNameButtonClick();
+    void BtnOcrMacroClick();
+    void BtnOcrAzureOptClick();
+    void ActOcrTestUpdate();
+    void ActOcrTestExecute();
+    void SetupOcrOpenDialog(TOcrSoftware kind);
 
     // ---- scanner pages: overview, scan profiles, page formats, ScanSnap (form_options_scanner.cpp)
     QTableWidget* tvScanProfile = nullptr;  // one column: the profile's name
@@ -238,6 +255,10 @@ private:
     bool m_importSuspended = false;
 
     // OCR page
+    void buildOcrPage();
+    void ocrControlEdited(const QString& name);
+    QString ocrItemText(TOcrSoftware kind) const;
+    void setOcrEditText(const QString& edit, const QString& text);
 
     // scanner pages
     void buildScannerPages();

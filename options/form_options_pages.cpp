@@ -35,7 +35,7 @@ ZV_RESTEXT(rsOptOcrOmniPage, "Nuance OmniPage");
 ZV_RESTEXT(rsOptOcrTesseract, "Tesseract Open Source OCR Engine");
 ZV_RESTEXT(rsOptOcrScan2Pdf, "ABBYY FineReader for Fujitsu ScanSnap");
 ZV_RESTEXT(rsOptOcrHotFolder, "ABBYY Hot Folder, OmniPage Agent, ReadIRIS u.ä.");
-ZV_RESTEXT(rsOptOcrTransym, "Transym OCR");
+ZV_RESTEXT(rsOptOcrTransym, "Transym OCR (www.transym.com)");
 ZV_RESTEXT(rsOptOcrAzure, "Azure Read Cloud-OCR/ICR");
 ZV_RESTEXT(rsOptOcrKindParams, "Andere, Parametergesteuert");
 ZV_RESTEXT(rsOptOcrMacro, "Andere, Makrogesteuert");

@@ -27,6 +27,7 @@
 #include "options/dir_watch_rules.h"
 #include "options/option_model.h"
 #include "options/option_table.h"
+#include "options/ocr_page_rules.h"
 #include "scanning/ocr/ocr_engines.h"
 #include "scanning/scanners/scansnap_sdk.h"
 
@@ -146,25 +147,6 @@ QString folderText(const QString& text)
 bool isLoneSeparatorOrEmpty(const QString& folder)
 {
     return folder.isEmpty() || folder == QLatin1String("/");
-}
-
-// ---- OCR item mapping of the OCR page's software list (it differs from the enumeration)
-
-constexpr TOcrSoftware kOcrItems[] = {ocrNone,     ocrWinRT,   ocrOmniPage, ocrTesseract, ocrScan2Pdf,
-                                      ocrHotFolder, ocrTransym, ocrAzure,    ocrExeName,   ocrMacro};
-
-int ocrItemOf(TOcrSoftware software)
-{
-    for (int i = 0; i < int(std::size(kOcrItems)); ++i) {
-        if (kOcrItems[i] == software)
-            return i;
-    }
-    return 0;
-}
-
-TOcrSoftware ocrSoftwareOf(int item)
-{
-    return item >= 0 && item < int(std::size(kOcrItems)) ? kOcrItems[item] : ocrNone;
 }
 
 // The full-text creation mode shown for a configured mode.
@@ -312,7 +294,7 @@ void LoadSettings(TOptionModel& model, const TOptionContext& context)
     model.SetText(QStringLiteral("EditMaxFileSize"), QString::number(config.FtiMaxFileSize));
 
     // 6. OCR.
-    model.SetInt(QStringLiteral("CoboxOcrSoftware"), ocrItemOf(config.OcrSoftware));
+    model.SetInt(QStringLiteral("CoboxOcrSoftware"), OcrItemOfSoftware(config.OcrSoftware));
     if (context.pages.UpdateOcrControls)
         context.pages.UpdateOcrControls(false);
     model.SetInt(QStringLiteral("CoboxOcrLanguage"),
@@ -599,18 +581,14 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
     StoreFtiSettings(model, context, false);
 
     // 18. OCR.
-    config.OcrSoftware = ocrSoftwareOf(item("CoboxOcrSoftware"));
-    const int language = item("CoboxOcrLanguage");
-    config.OcrLanguage = language == 1 ? 7 : language == 2 ? 9 : 2048;
-    config.OcrExeName = config.OcrSoftware == ocrMacro ? text("EditOcrMacroName") : text("EditOcrExeName");
+    config.OcrSoftware = GetSelectedOcrSoftware(model);
+    config.OcrLanguage = GetOcrLanguageId(model);
+    config.OcrExeName = GetOcrProgramName(model, config.OcrSoftware);
     storePlain(model, config, "EditOcrPathName");
-    const QString fixedFormats = OcrEngineExtensions(config.OcrSoftware);
-    if (!fixedFormats.isEmpty()) {
-        config.OcrValidFormats = fixedFormats;
-    } else {
-        const QString chosen = model.List(QStringLiteral("CoboxOcrValidFormats")).join(QString()) + u'.';
-        // The same formats in another order are no change: the stored text stays as it is.
-        if (formatSet(chosen) != formatSet(config.OcrValidFormats))
+    {
+        const QString chosen = GetOcrValidFormats(model, config.OcrSoftware);
+        // The same chosen formats in another order are no change: the stored text stays as it is.
+        if (!OcrEngineExtensions(config.OcrSoftware).isEmpty() || formatSet(chosen) != formatSet(config.OcrValidFormats))
             config.OcrValidFormats = chosen;
     }
     config.OcrPdfDirectMode = !checked("CBOcrIndirectMode");

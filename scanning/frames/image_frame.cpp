@@ -1139,8 +1139,30 @@ void TImageFrame::OpenWithProgram(const QString& command)
     }
 }
 
+QStringList OcrSelfTestLines()
+{
+    return {QStringLiteral("Zevara"), LoadResString(rsImgSelfTestDms),
+            LoadResString(rsImgSelfTestAnd) + QLatin1Char(' ') + LoadResString(rsImgSelfTestArchiving)};
+}
+
 QString RunOcrSelfTest()
 {
+    const TConfiguration& config = settings();
+    TOcrTestSettings tested{config.OcrSoftware, config.OcrExeName, config.OcrLanguage, config.OcrValidFormats};
+    return RunOcrSelfTest(tested);
+}
+
+QString RunOcrSelfTest(TOcrTestSettings& tested)
+{
+    // A copy of the configuration made for this test alone carries the tested values; it was
+    // made non-const, so changing it is sound.
+    const std::shared_ptr<TConfiguration> config = std::const_pointer_cast<TConfiguration>(settings().Snapshot());
+    config->OcrSoftware = tested.software;
+    config->OcrExeName = tested.program;
+    config->OcrLanguage = tested.language;
+    config->OcrValidFormats = tested.formats;
+    const auto copyBack = qScopeGuard([&] { tested.program = config->OcrExeName; });
+
     QImage bitmap(340, 150, QImage::Format_RGB32);
     bitmap.fill(Qt::white);
     {
@@ -1153,9 +1175,9 @@ QString RunOcrSelfTest()
         const auto draw = [&painter](int x, int y, const QString& text) {
             painter.drawText(QRect(x, y, 340 - x, 40), Qt::AlignLeft | Qt::AlignTop, text);
         };
-        draw(5, 10, QStringLiteral("Zevara"));
-        draw(5, 50, LoadResString(rsImgSelfTestDms));
-        draw(5, 90, LoadResString(rsImgSelfTestAnd) + QLatin1Char(' ') + LoadResString(rsImgSelfTestArchiving));
+        const QStringList lines = OcrSelfTestLines();
+        for (int i = 0; i < lines.size(); ++i)
+            draw(5, 10 + 40 * i, lines.at(i));
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -1165,9 +1187,9 @@ QString RunOcrSelfTest()
     buffer.open(QIODevice::ReadOnly);
     TImageListItem page(buffer, QStringLiteral("bmp"), 72, kNoImageFrame, false);
     WaitCursor wait;
-    if (settings().OcrSoftware == ocrAzure)
+    if (config->OcrSoftware == ocrAzure)
         page.ConvertToOptimizedPdfFormat();
-    return page.ExecuteOCR({}, true);
+    return page.ExecuteOCR({}, true, *config);
 }
 
 // ---------------------------------------------------------------- saving

@@ -291,9 +291,26 @@ private:
     std::unique_ptr<SkewRun> m_skewRun;
 };
 
-// Draws three lines of text on a bitmap, reads it with the configured OCR software and returns
+// The three lines the OCR self test draws: "Zevara", "Dokumentenmanagement", "und Archivierung".
+QStringList OcrSelfTestLines();
+
+// Draws the self test's lines on a bitmap, reads it with the configured OCR software and returns
 // the text found. Raises the engine's error.
 QString RunOcrSelfTest();
+
+// The OCR values a self test runs with in place of the configured ones.
+struct TOcrTestSettings {
+    TOcrSoftware software = ocrNone;
+    QString program;      // as OcrExeName: program, class or macro name
+    int language = 2048;  // as OcrLanguage
+    QString formats;      // as OcrValidFormats
+};
+
+// RunOcrSelfTest with the tested values in place of the configuration's; the configuration
+// itself is never changed, so that a worker running OCR meanwhile keeps its own values.
+// Afterwards, also when the engine raised, tested.program holds the program name the engine
+// worked with.
+QString RunOcrSelfTest(TOcrTestSettings& tested);
 
 // Makes a captured-page list with the parent (the factory the program installs).
 IImageFrame* CreateImageFrame(QWidget* parent);

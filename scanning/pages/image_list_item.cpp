@@ -945,7 +945,12 @@ QString TImageListItem::CalculateDensityHistogram(const QStringList& cmdTokens)
 
 QString TImageListItem::ExecuteOCR(const TOcrProgressEvent& progressEvent, bool raiseException)
 {
-    const TConfiguration& config = settings();
+    return ExecuteOCR(progressEvent, raiseException, settings());
+}
+
+QString TImageListItem::ExecuteOCR(const TOcrProgressEvent& progressEvent, bool raiseException,
+                                   const TConfiguration& config)
+{
     try {
         return RecognizeImageText(*d->stream, ImgFormat, progressEvent, config);
     } catch (const EAbort&) {

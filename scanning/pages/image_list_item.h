@@ -176,6 +176,8 @@ public:
     // to the caller with raiseException; otherwise the central error message shows "OCR konnte
     // nicht ausgeführt werden." with the reason (title "OCR") and the result is empty.
     QString ExecuteOCR(const TOcrProgressEvent& progressEvent, bool raiseException);
+    // The same with the OCR values of the given settings in place of the item's own.
+    QString ExecuteOCR(const TOcrProgressEvent& progressEvent, bool raiseException, const TConfiguration& settings);
 
     // ---- Zones of a page. A zone is Left, Right, Top, Bottom in the unit `relative` (below 2
     // pixels, 100 percent, 10000 per ten thousand of the page's width and height), cut at the

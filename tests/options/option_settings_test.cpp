@@ -266,6 +266,22 @@ TEST_F(OptionSettings, ConversionsOfNumbersAndItems)
     EXPECT_EQ(place.ui.dialogs()[0].text,
               "OCR-Software wurde nicht gefunden.\nOCR (s.a. Seite \"Volltextindex | OCR\") wird deaktiviert.");
     EXPECT_EQ(place.ui.dialogs()[0].helpContext, 4550);
+
+    // The macro kind is judged by its macro file, the converter kind by its program.
+    const QString existing = emptyFile(QStringLiteral("ocr2.zem"));
+    for (const auto& [item, edit] : {std::pair{9, "EditOcrMacroName"}, std::pair{4, "EditOcrExeName"}}) {
+        SCOPED_TRACE(item);
+        load();
+        model.SetInt(QStringLiteral("CoboxOcrSoftware"), item);
+        model.SetText(QStringLiteral("EditOcrExeName"), existing);
+        model.SetText(QStringLiteral("EditOcrMacroName"), existing);
+        model.SetText(QLatin1String(edit), place.dir.filePath(QStringLiteral("fehlt")));
+        const size_t before = place.ui.dialogs().size();
+        place.ui.answer(mrOk);
+        StoreSettings(model, context());
+        EXPECT_EQ(config.OcrSoftware, ocrNone);
+        EXPECT_EQ(place.ui.dialogs().size(), before + 1);
+    }
 }
 
 TEST_F(OptionSettings, DropDownCountBelowOneIsCorrectedWithAWarning)

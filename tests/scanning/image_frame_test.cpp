@@ -352,6 +352,27 @@ TEST_F(ImageFrameTest, OcrSelfTestReadsItsOwnLines)
     EXPECT_THROW(RunOcrSelfTest(), EZeError);
 }
 
+TEST_F(ImageFrameTest, OcrSelfTestWithGivenSettingsLeavesTheConfigurationAlone)
+{
+    config().OcrSoftware = ocrNone;
+    config().OcrExeName = QStringLiteral("/opt/ocr/run");
+    config().OcrLanguage = 2048;
+    config().OcrValidFormats = QStringLiteral(".pdf.");
+    TOcrTestSettings tested{ocrTesseract, QString(), 7, QStringLiteral(".tif.bmp.")};
+    const QString text = RunOcrSelfTest(tested);
+    EXPECT_TRUE(text.contains(QStringLiteral("Dokumentenmanagement"), Qt::CaseInsensitive)) << text.toStdString();
+
+    // An engine that cannot start: its error reaches the caller, the program name comes back.
+    TOcrTestSettings omniPage{ocrOmniPage, QStringLiteral("OmniPage.Document"), 9, QStringLiteral(".tif.")};
+    EXPECT_THROW(RunOcrSelfTest(omniPage), EZeError);
+    EXPECT_EQ(omniPage.program, QStringLiteral("OmniPage.Document"));
+
+    EXPECT_EQ(config().OcrSoftware, ocrNone);
+    EXPECT_EQ(config().OcrExeName, QStringLiteral("/opt/ocr/run"));
+    EXPECT_EQ(config().OcrLanguage, 2048);
+    EXPECT_EQ(config().OcrValidFormats, QStringLiteral(".pdf."));
+}
+
 TEST_F(ImageFrameTest, GreyAndSixteenColoursOfAColourPage)
 {
     QImage colour(60, 40, QImage::Format_RGB888);
