@@ -1,9 +1,7 @@
 #include "options/form_opt_imp_dir.h"
 
 #include "archive/archive_db.h"
-#include "database/dmodul.h"
 #include "database/dmodul_services.h"
-#include "database/module_links.h"
 #include "foundation/exceptions.h"
 #include "foundation/platform/accounts.h"
 #include "foundation/settings/configuration.h"
@@ -39,20 +37,8 @@ namespace zv {
 
 namespace {
 
-ZV_RESTEXT(rsImpDirOk, "&OK");
-ZV_RESTEXT(rsImpDirOkHint, "Änderungen speichern und Fenster schließen");
-ZV_RESTEXT(rsImpDirCancel, "&Abbrechen");
-ZV_RESTEXT(rsImpDirCancelHint, "Änderungen verwerfen und Fenster schließen");
-ZV_RESTEXT(rsImpDirHelp, "&Hilfe");
-ZV_RESTEXT(rsImpDirHelpHint, "Hilfeüberblick");
-ZV_RESTEXT(rsImpDirPageGeneral, "A&llgemein");
 ZV_RESTEXT(rsImpDirPageDirectory, "&Verzeichnis");
-ZV_RESTEXT(rsImpDirPageValidity, "&Gültigkeit");
 ZV_RESTEXT(rsImpDirPageFilter, "&Filter");
-ZV_RESTEXT(rsImpDirPageStack, "S&tapel");
-ZV_RESTEXT(rsImpDirPageFields, "&Feldwerte");
-ZV_RESTEXT(rsImpDirPageMacros, "&Makros");
-ZV_RESTEXT(rsImpDirName, "&Bezeichnung");
 ZV_RESTEXT(rsImpDirMode, "Mod&us");
 ZV_RESTEXT(rsImpDirModeHint, "Importmodus");
 ZV_RESTEXT(rsImpDirFileOperation, "&Dateioperation");
@@ -66,29 +52,10 @@ ZV_RESTEXT(rsImpDirUsers, "Die Verzeichnisdefinition gilt nur für folgende &Ben
 ZV_RESTEXT(rsImpDirArchive, "Die Verzeichnisdefinition gilt nur für folgendes Arch&iv");
 ZV_RESTEXT(rsImpDirOnlyOwnerFiles, "&Nur Dateien des angemeldeten Benutzers übernehmen");
 ZV_RESTEXT(rsImpDirFilterLabel, "Dateifilter (Joker: '*' und '?'):");
-ZV_RESTEXT(rsImpDirStackInfo,
-    "Optional für Scanner, die den erfassten Stapel in eine PDF-Datei speichern.Mit den Einstellungen auf "
-    "dieser Seiten können Sie die PDF mit dem Gesamtstapel in einzelne Dokumente aufteilen.");
-ZV_RESTEXT(rsImpDirMacroHeader, "Optionale Makrobefehle");
-ZV_RESTEXT(
-    rsImpDirMacroHeaderHint, "Makros ermöglichen automatisierte Bearbeitungen der importierten Dokumente");
-ZV_RESTEXT(rsImpDirBeforeAppend, "Vor &Hinzufügen");
-ZV_RESTEXT(rsImpDirAfterAppend, "Nach Hin&zufügen");
-ZV_RESTEXT(rsImpDirBeforePost, "Vor &Speichern");
-ZV_RESTEXT(rsImpDirAfterPost, "Nach S&peichern");
-ZV_RESTEXT(rsImpDirBeforeAppendHint, "Ausführung, bevor der neue Datensatz hinzugefügt wird");
-ZV_RESTEXT(rsImpDirAfterAppendHint, "Ausführung, nachdem der neue Datensatz hinzugefügt wird");
-ZV_RESTEXT(rsImpDirBeforePostHint, "Ausführung, bevor der neue Datensatz gespeichert wird");
-ZV_RESTEXT(rsImpDirAfterPostHint, "Ausführung nach dem Speichern des neuen Datensatzes");
-ZV_RESTEXT(rsImpDirMacroHelp, "&Makro");
-ZV_RESTEXT(rsImpDirMacroHelpHint, "Hilfe Makrovariablen");
 ZV_RESTEXT(rsImpDirMacroEditor, "&Editor");
 ZV_RESTEXT(rsImpDirMacroEditorHint, "Makro im integrierten Editor öffnen");
-ZV_RESTEXT(rsImpDirChooseFmt, "%s wählen");
-ZV_RESTEXT(rsImpDirHelpWord, "Hilfe");
 ZV_RESTEXT(rsImpDirAllFilesFilter, "Alle Dateien (*.*)|*.*");
 ZV_RESTEXT(rsImpDirHelpFileEntry, "[Eine Datei als Hilfe öffnen]");
-ZV_RESTEXT(rsImpDirValid, "gültig");
 ZV_RESTEXT(rsImpDirProfileWord, "Importprofil");
 
 constexpr int kMaxTextLength = 255;
@@ -118,15 +85,6 @@ void reportDestroyError(const std::exception& error, const char* step)
 {
     ShowErrorMessage(QString::fromUtf8(error.what()) + QLatin1Char('\n')
         + QStringLiteral("TFormOptImpDir.FormDestroy ") + QLatin1String(step));
-}
-
-// The open archive of the data module, or null.
-TArchiveDB* openArchive()
-{
-    TDModul* module = DModul();
-    IModuleArchive* archive = module ? module->DocArchive() : nullptr;
-    auto* db = archive ? dynamic_cast<TArchiveDB*>(&archive->Database()) : nullptr;
-    return db && db->GetConnected() ? db : nullptr;
 }
 
 } // namespace
@@ -214,11 +172,10 @@ TFormOptImpDir::TFormOptImpDir(QWidget* popupParent, TImportProfiles& profiles, 
     FrameOptStackScan->InitializeFrame();
     FrameOptStackScan->OnPropertyChange = [this](QObject*) { PropertyChange(); };
     FrameOptDefaultFields->InitializeFrame(odotImportProfile);
-    CoBoxImpComputer->addItems({ LoadResString(rsImpDirAllComputers), ProcessIdentity().WinComputerName });
+    CoBoxImpComputer->addItems(ProfileComputerItems(ProcessIdentity().WinComputerName));
     QStringList archives;
     ListDatabaseFiles(archives, true, true, false, false);
-    archives.prepend(LoadResString(rsImpDirAllArchives));
-    CoBoxImpArchiveName->addItems(archives);
+    CoBoxImpArchiveName->addItems(ProfileArchiveItems(archives));
     const TConfiguration& config = ConfigurationOrDefaults();
     for (QComboBox* combo : { CoBoxImpComputer, CoBoxImpArchiveName })
         combo->setMaxVisibleItems(std::max(1, config.DropDownCount));
@@ -300,7 +257,7 @@ void TFormOptImpDir::buildControls()
     helpRow->addWidget(EditHelpContext, 1);
     helpRow->addWidget(BtnHelpContext);
     auto* general = new QFormLayout(TabShGeneral);
-    general->addRow(newLabel(TabShGeneral, LoadResString(rsImpDirName), EditName), EditName);
+    general->addRow(newLabel(TabShGeneral, LoadResString(rsProfileName), EditName), EditName);
     auto* modeLabel = newLabel(TabShGeneral, LoadResString(rsImpDirMode), CoBoxImportMode);
     setLineHint(modeLabel, CoBoxImportMode, LoadResString(rsImpDirModeHint));
     general->addRow(modeLabel, CoBoxImportMode);
@@ -330,9 +287,9 @@ void TFormOptImpDir::buildControls()
     PanelDirectoryMacro->setObjectName(QStringLiteral("PanelDirectoryMacro"));
     MemoDirectoryMacro = new QPlainTextEdit(PanelDirectoryMacro);
     MemoDirectoryMacro->setObjectName(QStringLiteral("MemoDirectoryMacro"));
-    BtnHelpMacroPath = new QPushButton(LoadResString(rsImpDirMacroHelp), PanelDirectoryMacro);
+    BtnHelpMacroPath = new QPushButton(LoadResString(rsProfileMacroHelp), PanelDirectoryMacro);
     BtnHelpMacroPath->setObjectName(QStringLiteral("BtnHelpMacroPath"));
-    BtnHelpMacroPath->setToolTip(LoadResString(rsImpDirMacroHelpHint));
+    BtnHelpMacroPath->setToolTip(LoadResString(rsProfileMacroHelpHint));
     BtnMacroEditor = new QPushButton(LoadResString(rsImpDirMacroEditor), PanelDirectoryMacro);
     BtnMacroEditor->setObjectName(QStringLiteral("BtnMacroEditor"));
     BtnMacroEditor->setToolTip(LoadResString(rsImpDirMacroEditorHint));
@@ -394,7 +351,7 @@ void TFormOptImpDir::buildControls()
     auto* stackInfo = new QLabel(TabShStackScan);
     stackInfo->setObjectName(QStringLiteral("LabelStackInfo"));
     stackInfo->setWordWrap(true);
-    SetupInfoLabel(stackInfo, -1, LoadResString(rsImpDirStackInfo));
+    SetupInfoLabel(stackInfo, -1, LoadResString(rsProfileStackInfo));
     FrameOptStackScan = new TFrameOptStackScan(TabShStackScan);
     auto* stack = new QVBoxLayout(TabShStackScan);
     stack->addWidget(stackInfo);
@@ -405,9 +362,9 @@ void TFormOptImpDir::buildControls()
     (new QVBoxLayout(TabShDefaultFields))->addWidget(FrameOptDefaultFields);
 
     // Macros.
-    auto* header = new QLabel(LoadResString(rsImpDirMacroHeader), TabShMacros);
+    auto* header = new QLabel(LoadResString(rsProfileMacroHeader), TabShMacros);
     header->setObjectName(QStringLiteral("LabelMacroHeader"));
-    header->setToolTip(LoadResString(rsImpDirMacroHeaderHint));
+    header->setToolTip(LoadResString(rsProfileMacroHeaderHint));
     SetHeaderFont(header);
     CoboxMacroBeforeAppend = newCombo(TabShMacros, "CoboxMacroBeforeAppend", true);
     EditMacroAfterAppend = new QLineEdit(TabShMacros);
@@ -415,20 +372,17 @@ void TFormOptImpDir::buildControls()
     EditMacroAfterAppend->setMaxLength(kMaxTextLength);
     CoboxMacroBeforePost = newCombo(TabShMacros, "CoboxMacroBeforePost", true);
     CoboxMacroAfterPost = newCombo(TabShMacros, "CoboxMacroAfterPost", true);
-    BtnHelpMacro = new QPushButton(LoadResString(rsImpDirMacroHelp), TabShMacros);
+    BtnHelpMacro = new QPushButton(LoadResString(rsProfileMacroHelp), TabShMacros);
     BtnHelpMacro->setObjectName(QStringLiteral("BtnHelpMacro"));
-    BtnHelpMacro->setToolTip(LoadResString(rsImpDirMacroHelpHint));
+    BtnHelpMacro->setToolTip(LoadResString(rsProfileMacroHelpHint));
     auto* macros = new QFormLayout;
-    const std::tuple<const ResText*, QWidget*, const ResText*> rows[] = {
-        { &rsImpDirBeforeAppend, CoboxMacroBeforeAppend, &rsImpDirBeforeAppendHint },
-        { &rsImpDirAfterAppend, EditMacroAfterAppend, &rsImpDirAfterAppendHint },
-        { &rsImpDirBeforePost, CoboxMacroBeforePost, &rsImpDirBeforePostHint },
-        { &rsImpDirAfterPost, CoboxMacroAfterPost, &rsImpDirAfterPostHint },
-    };
-    for (const auto& [caption, field, hint] : rows) {
-        QLabel* label = newLabel(TabShMacros, LoadResString(*caption), field);
-        setLineHint(label, field, LoadResString(*hint));
-        macros->addRow(label, field);
+    QWidget* const fields[]
+        = { CoboxMacroBeforeAppend, EditMacroAfterAppend, CoboxMacroBeforePost, CoboxMacroAfterPost };
+    for (int i = 0; i < int(std::size(fields)); ++i) {
+        const TProfileMacroRow& row = kProfileMacroRows[i];
+        QLabel* label = newLabel(TabShMacros, LoadResString(*row.caption), fields[i]);
+        setLineHint(label, fields[i], LoadResString(*row.hint));
+        macros->addRow(label, fields[i]);
     }
     auto* macroPage = new QVBoxLayout(TabShMacros);
     macroPage->addWidget(header);
@@ -439,13 +393,13 @@ void TFormOptImpDir::buildControls()
     macroPage->addLayout(macroHelpRow);
     macroPage->addStretch();
 
-    PageControl->addTab(TabShGeneral, LoadResString(rsImpDirPageGeneral));
+    PageControl->addTab(TabShGeneral, LoadResString(rsProfilePageGeneral));
     PageControl->addTab(TabShDirectory, LoadResString(rsImpDirPageDirectory));
-    PageControl->addTab(TabShValidity, LoadResString(rsImpDirPageValidity));
+    PageControl->addTab(TabShValidity, LoadResString(rsProfilePageValidity));
     PageControl->addTab(TabShFilter, LoadResString(rsImpDirPageFilter));
-    PageControl->addTab(TabShStackScan, LoadResString(rsImpDirPageStack));
-    PageControl->addTab(TabShDefaultFields, LoadResString(rsImpDirPageFields));
-    PageControl->addTab(TabShMacros, LoadResString(rsImpDirPageMacros));
+    PageControl->addTab(TabShStackScan, LoadResString(rsProfilePageStack));
+    PageControl->addTab(TabShDefaultFields, LoadResString(rsProfilePageFields));
+    PageControl->addTab(TabShMacros, LoadResString(rsProfilePageMacros));
 
     QHBoxLayout* buttons = CreateOkCancelHelpRow(this, BtnOk, BtnCancel, BtnHelp);
     auto* layout = new QVBoxLayout(this);
@@ -489,12 +443,12 @@ void TFormOptImpDir::buildControls()
 void TFormOptImpDir::setCaptions()
 {
     setWindowTitle(LoadResString(rsImpDirCaption));
-    BtnOk->setText(LoadResString(rsImpDirOk));
-    BtnOk->setToolTip(LoadResString(rsImpDirOkHint));
-    BtnCancel->setText(LoadResString(rsImpDirCancel));
-    BtnCancel->setToolTip(LoadResString(rsImpDirCancelHint));
-    BtnHelp->setText(LoadResString(rsImpDirHelp));
-    BtnHelp->setToolTip(LoadResString(rsImpDirHelpHint));
+    BtnOk->setText(LoadResString(rsProfileOk));
+    BtnOk->setToolTip(LoadResString(rsProfileOkHint));
+    BtnCancel->setText(LoadResString(rsProfileCancel));
+    BtnCancel->setToolTip(LoadResString(rsProfileCancelHint));
+    BtnHelp->setText(LoadResString(rsProfileHelp));
+    BtnHelp->setToolTip(LoadResString(rsProfileHelpHint));
     CoboxMacroAfterPost->addItem(LoadResString(rsImpDirOcrMacro));
 }
 
@@ -726,7 +680,7 @@ void TFormOptImpDir::PopupMenuHelpContextClick(int item)
     }
     TOpenFileDialogRequest request;
     request.owner = this;
-    request.title = SafeFormat(LoadResString(rsImpDirChooseFmt), { LoadResString(rsImpDirHelpWord) });
+    request.title = SafeFormat(LoadResString(rsProfileChooseFmt), { LoadResString(rsProfileHelpWord) });
     request.filter = LoadResString(rsImpDirAllFilesFilter);
     request.fileMustExist = true;
     const QFileInfo current(EditHelpContext->text());
@@ -744,7 +698,7 @@ void TFormOptImpDir::EditImpUsersPropertiesButtonClick()
     TFormSecureUserRights& dialog = SharedFormSecureUserRights();
     const QString captionLong
         = LoadResString(rsImpDirProfileWord) + QStringLiteral(" \"") + EditName->text() + QLatin1Char('"');
-    if (dialog.ShowForm(UpperFirstChar(LoadResString(rsImpDirValid)), captionLong, EditImpUsers->text())
+    if (dialog.ShowForm(UpperFirstChar(LoadResString(rsProfileValid)), captionLong, EditImpUsers->text())
         != mrOk)
         return;
     UpdateControls();
@@ -776,7 +730,7 @@ void TFormOptImpDir::BtnOkClick()
     EditName->setText(name);
     // 2.
     if (ImpDirNameTaken(m_profiles, FImpDirSetting->Name(), name)) {
-        MessageDlgText(this, SafeFormat(LoadResString(rsImpDirExists), { name }), TMsgDlgType::mtError,
+        MessageDlgText(this, SafeFormat(LoadResString(rsProfileExists), { name }), TMsgDlgType::mtError,
             { TMsgDlgBtn::mbOK });
         PageControl->setCurrentWidget(TabShGeneral);
         EditName->setFocus();
@@ -816,7 +770,7 @@ void TFormOptImpDir::BtnOkClick()
 bool ShowOptImpDirForm(
     QWidget* popupParent, TImportProfiles& profiles, const QString& profileName, const QString& infoHint)
 {
-    TFormOptImpDir form(popupParent, profiles, openArchive());
+    TFormOptImpDir form(popupParent, profiles, OpenProfileArchive());
     form.LabelInfoDFEFActive->setToolTip(infoHint);
     form.EditName->setText(profileName);
     return form.exec() == QDialog::Accepted;
