@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "capture/import/import_profiles.h"
@@ -262,6 +265,13 @@ TEST_F(FormOptionsImportTest, DeleteAsksAndRemovesTheRow)
 
 TEST_F(FormOptionsImportTest, EditorCancelledChangesNothing)
 {
+    // Each editor the actions open is cancelled as soon as it waits for the user.
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [] {
+        if (auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            editor->reject();
+    });
+    cancel.start(10);
     profilePage();
     focus(QStringLiteral("Scanner"));
     form->ActImpDirsEdit->trigger();
