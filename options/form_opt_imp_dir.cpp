@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -182,6 +183,11 @@ TFormOptImpDir::TFormOptImpDir(QWidget* popupParent, TImportProfiles& profiles, 
     if (config.TreeAutoExpand) {
         ShellTree->setExpandsOnDoubleClick(false);
         connect(ShellTree, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+            // A click on the check mark toggles the folder and leaves it as it is.
+            if (m_clickToggled) {
+                m_clickToggled = false;
+                return;
+            }
             ShellTree->setExpanded(index, !ShellTree->isExpanded(index));
         });
     }
@@ -276,12 +282,8 @@ void TFormOptImpDir::buildControls()
     PanelShellTree->setObjectName(QStringLiteral("PanelShellTree"));
     ShellTree = new QTreeView(PanelShellTree);
     ShellTree->setObjectName(QStringLiteral("ShellTree"));
-    m_folderModel = new TImpDirFolderModel(FSelectedPaths, this);
-    m_folderModel->OnToggled = [this] { UpdateControls(); };
-    ShellTree->setModel(m_folderModel);
     ShellTree->setHeaderHidden(true);
-    for (int column = 1; column < m_folderModel->columnCount(); ++column)
-        ShellTree->hideColumn(column);
+    newFolderModel();
     (new QVBoxLayout(PanelShellTree))->addWidget(ShellTree);
     PanelDirectoryMacro = new QWidget(TabShDirectory);
     PanelDirectoryMacro->setObjectName(QStringLiteral("PanelDirectoryMacro"));
@@ -372,16 +374,32 @@ void TFormOptImpDir::buildControls()
     EditMacroAfterAppend->setMaxLength(kMaxTextLength);
     CoboxMacroBeforePost = newCombo(TabShMacros, "CoboxMacroBeforePost", true);
     CoboxMacroAfterPost = newCombo(TabShMacros, "CoboxMacroAfterPost", true);
+    EditMacroAfterPost = new QLineEdit(TabShMacros);
+    EditMacroAfterPost->setObjectName(QStringLiteral("EditMacroAfterPost"));
+    EditMacroAfterPost->setMaxLength(kMaxTextLength);
+    EditMacroAfterPost->setVisible(false);
+    // The drop-down list and, for the e-mail profile, the plain text field share the row.
+    auto* afterPost = new QWidget(TabShMacros);
+    auto* afterPostRow = new QHBoxLayout(afterPost);
+    afterPostRow->setContentsMargins(0, 0, 0, 0);
+    afterPostRow->addWidget(CoboxMacroAfterPost);
+    afterPostRow->addWidget(EditMacroAfterPost);
     BtnHelpMacro = new QPushButton(LoadResString(rsProfileMacroHelp), TabShMacros);
     BtnHelpMacro->setObjectName(QStringLiteral("BtnHelpMacro"));
     BtnHelpMacro->setToolTip(LoadResString(rsProfileMacroHelpHint));
     auto* macros = new QFormLayout;
     QWidget* const fields[]
-        = { CoboxMacroBeforeAppend, EditMacroAfterAppend, CoboxMacroBeforePost, CoboxMacroAfterPost };
+        = { CoboxMacroBeforeAppend, EditMacroAfterAppend, CoboxMacroBeforePost, afterPost };
     for (int i = 0; i < int(std::size(fields)); ++i) {
         const TProfileMacroRow& row = kProfileMacroRows[i];
         QLabel* label = newLabel(TabShMacros, LoadResString(*row.caption), fields[i]);
         setLineHint(label, fields[i], LoadResString(*row.hint));
+        if (fields[i] == afterPost) {
+            label->setBuddy(CoboxMacroAfterPost);
+            setLineHint(label, CoboxMacroAfterPost, LoadResString(*row.hint));
+            setLineHint(label, EditMacroAfterPost, LoadResString(*row.hint));
+            LabelMacroAfterPost = label;
+        }
         macros->addRow(label, fields[i]);
     }
     auto* macroPage = new QVBoxLayout(TabShMacros);
@@ -422,8 +440,6 @@ void TFormOptImpDir::buildControls()
     connect(CoboxDirectoryType, &QComboBox::currentIndexChanged, this,
         CaughtSlot([this] { CoboxDirectoryTypeChange(); }));
     connect(PageControl, &QTabWidget::currentChanged, this, CaughtSlot([this] { PageControlChange(); }));
-    connect(ShellTree, &QTreeView::expanded, m_folderModel, &TImpDirFolderModel::RefreshStates);
-    connect(ShellTree, &QTreeView::collapsed, m_folderModel, &TImpDirFolderModel::RefreshStates);
     connect(BtnHelpContext, &QToolButton::clicked, this,
         CaughtSlot([this] { EditHelpContextPropertiesButtonClick(); }));
     connect(PopupMenuHelpContext, &QMenu::triggered, this, CaughtSlot([this](QAction* action) {
@@ -513,7 +529,7 @@ void TFormOptImpDir::FormShow()
     // 7.
     if (EditName->isEnabled())
         EditName->setFocus();
-    LabelImportModeInfo->setText(ImportModeInfoText(CoBoxImportMode->currentIndex()));
+    LabelImportModeInfo->setText(ImportModeInfoDisplay(CoBoxImportMode->currentIndex()));
     FIsShowing = false;
     UpdateControls();
 }
@@ -534,6 +550,7 @@ void TFormOptImpDir::loadValues(const TImpDirValues& v)
     EditMacroAfterAppend->setText(v.macroAfterAppend);
     CoboxMacroBeforePost->setCurrentText(v.macroBeforePost);
     CoboxMacroAfterPost->setCurrentText(v.macroAfterPost);
+    EditMacroAfterPost->setText(v.macroAfterPost);
     FrameOptDefaultFields->CBGetFieldsFromGrouping->setChecked(v.fieldsFromGrouping);
     CoboxDirectoryType->setCurrentIndex(v.sourceKindIndex);
     FSelectedPaths.Assign(v.selectedPaths);
@@ -561,7 +578,8 @@ TImpDirValues TFormOptImpDir::Values() const
     v.macroBeforeAppend = CoboxMacroBeforeAppend->currentText();
     v.macroAfterAppend = EditMacroAfterAppend->text();
     v.macroBeforePost = CoboxMacroBeforePost->currentText();
-    v.macroAfterPost = CoboxMacroAfterPost->currentText();
+    v.macroAfterPost
+        = !EditMacroAfterPost->isHidden() ? EditMacroAfterPost->text() : CoboxMacroAfterPost->currentText();
     v.fieldsFromGrouping = FrameOptDefaultFields->CBGetFieldsFromGrouping->isChecked();
     v.sourceKindIndex = CoboxDirectoryType->currentIndex();
     v.selectedPaths = FSelectedPaths.List();
@@ -604,14 +622,12 @@ void TFormOptImpDir::UpdateControls()
     PanelShellTree->setVisible(s.shellTreeVisible);
     PanelDirectoryMacro->setVisible(s.macroPathVisible);
     MemoFilter->setEnabled(s.filterMasksEnabled);
-    // The e-mail profile's after-save macro is a plain text without entries to pick.
-    const QString afterPost = CoboxMacroAfterPost->currentText();
-    const bool hasList = CoboxMacroAfterPost->count() > 0;
-    if (s.macroAfterPostList != hasList) {
-        CoboxMacroAfterPost->clear();
-        if (s.macroAfterPostList)
-            CoboxMacroAfterPost->addItem(LoadResString(rsImpDirOcrMacro));
-        CoboxMacroAfterPost->setCurrentText(afterPost);
+    // The e-mail profile's after-save macro is a plain text field without entries to pick.
+    if (CoboxMacroAfterPost->isHidden() == s.macroAfterPostList) {
+        CoboxMacroAfterPost->setVisible(s.macroAfterPostList);
+        EditMacroAfterPost->setVisible(!s.macroAfterPostList);
+        LabelMacroAfterPost->setBuddy(s.macroAfterPostList ? static_cast<QWidget*>(CoboxMacroAfterPost)
+                                                           : EditMacroAfterPost);
     }
     if (PageControl->currentWidget() == TabShDefaultFields || !isVisible())
         FrameOptDefaultFields->CBGetFieldsFromGrouping->setVisible(s.groupingVisible);
@@ -619,7 +635,7 @@ void TFormOptImpDir::UpdateControls()
 
 void TFormOptImpDir::CoBoxImportModeChange()
 {
-    LabelImportModeInfo->setText(ImportModeInfoText(CoBoxImportMode->currentIndex()));
+    LabelImportModeInfo->setText(ImportModeInfoDisplay(CoBoxImportMode->currentIndex()));
     PropertyChange();
 }
 
@@ -639,8 +655,31 @@ void TFormOptImpDir::CoboxDirectoryTypeChange()
     UpdateControls();
 }
 
+void TFormOptImpDir::newFolderModel()
+{
+    TImpDirFolderModel* previous = m_folderModel;
+    m_folderModel = new TImpDirFolderModel(FSelectedPaths, this);
+    m_folderModel->OnToggled = [this] {
+        // The view reports the click that toggled a check mark right after this.
+        m_clickToggled = true;
+        QTimer::singleShot(0, this, [this] { m_clickToggled = false; });
+        UpdateControls();
+    };
+    ShellTree->setModel(m_folderModel);
+    for (int column = 1; column < m_folderModel->columnCount(); ++column)
+        ShellTree->hideColumn(column);
+    connect(ShellTree, &QTreeView::expanded, m_folderModel, &TImpDirFolderModel::RefreshStates);
+    connect(ShellTree, &QTreeView::collapsed, m_folderModel, &TImpDirFolderModel::RefreshStates);
+    if (previous)
+        previous->deleteLater();
+}
+
 void TFormOptImpDir::TabShDirectoryShow()
 {
+    // The model does not watch the disk: each later showing reads the folders anew.
+    if (m_treeShown)
+        newFolderModel();
+    m_treeShown = true;
     m_folderModel->setRootPath(QStringLiteral("/"));
     const QModelIndex first = m_folderModel->index(0, 0, QModelIndex());
     if (first.isValid() && !ShellTree->isExpanded(first))
@@ -698,7 +737,7 @@ void TFormOptImpDir::EditImpUsersPropertiesButtonClick()
     TFormSecureUserRights& dialog = SharedFormSecureUserRights();
     const QString captionLong
         = LoadResString(rsImpDirProfileWord) + QStringLiteral(" \"") + EditName->text() + QLatin1Char('"');
-    if (dialog.ShowForm(UpperFirstChar(LoadResString(rsProfileValid)), captionLong, EditImpUsers->text())
+    if (dialog.ShowForm(UpperFirstChar(LoadResString(rsProfileValid)), captionLong, EditImpUsers->text(), this)
         != mrOk)
         return;
     UpdateControls();
@@ -728,6 +767,11 @@ void TFormOptImpDir::BtnOkClick()
     // 1.
     const QString name = EditName->text().trimmed();
     EditName->setText(name);
+    if (name.isEmpty()) {
+        PageControl->setCurrentWidget(TabShGeneral);
+        EditName->setFocus();
+        return;
+    }
     // 2.
     if (ImpDirNameTaken(m_profiles, FImpDirSetting->Name(), name)) {
         MessageDlgText(this, SafeFormat(LoadResString(rsProfileExists), { name }), TMsgDlgType::mtError,

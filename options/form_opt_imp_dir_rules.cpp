@@ -69,6 +69,11 @@ QString ImportModeInfoText(int listIndex)
     return texts.at(listIndex) + QStringLiteral(":\n") + LoadResString(*kInfos[listIndex]);
 }
 
+QString ImportModeInfoDisplay(int listIndex)
+{
+    return ImportModeInfoText(listIndex).replace(QLatin1String("&&"), QLatin1String("&"));
+}
+
 TImpDirValues ImpDirValuesOf(const TImportProfile& profile)
 {
     TImpDirValues v;
@@ -168,7 +173,7 @@ bool IsImpDirEMailItem(const QString& name)
 
 bool ImpDirOkEnabled(const TImpDirOkInput& input)
 {
-    if (input.name.isEmpty() || !input.stackComplete)
+    if (input.name.trimmed().isEmpty() || !input.stackComplete)
         return false;
     if (input.standardItem)
         return true;

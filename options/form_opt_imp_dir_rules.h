@@ -56,8 +56,10 @@ int ImportModeListIndex(TImportMode mode);
 TImportMode ImportModeOfListIndex(int index, TImportMode kept);
 
 // The label under the mode list: the entry's text, ":", a line break and its description;
-// empty for -1.
+// empty for -1. A doubled "&" stands for one, as on buttons: ImportModeInfoDisplay gives the text
+// as the label shows it.
 QString ImportModeInfoText(int listIndex);
+QString ImportModeInfoDisplay(int listIndex);
 
 // What the editor's controls hold.
 struct TImpDirValues {

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -45,6 +46,7 @@ TEST(ImpDirRules, OkButtonByNameStackAndSource)
         { "[Standard]", true, true, istPathList, 0, "", true },
         { "[E-Mail]", false, true, istPathList, 0, "", false },
         { "", true, true, istCDROM, 0, "", false },
+        { "   ", true, false, istCDROM, 0, "", false },
         { "Post", true, false, istCDROM, 0, "", true },
         { "Post", true, false, istRemoveable, 0, "", true },
         { "Post", true, false, istPathList, 0, "", false },
@@ -253,6 +255,12 @@ TEST_F(ImpDirForm, NewProfileWaitsForNameAndFolderAndJoinsTheList)
             QStringLiteral("Project={SearchField:*ProjectNavigator}") }));
     EXPECT_EQ(profiles.Count(), 2);
     EXPECT_FALSE(form->BtnOk->isEnabled());
+    // The manual mode's description shows a single "&", also after choosing the mode again.
+    EXPECT_TRUE(form->LabelImportModeInfo->text().contains(QStringLiteral("Drag&Drop,")));
+    form->CoBoxImportMode->setCurrentIndex(ImportModeListIndex(imAuto));
+    form->CoBoxImportMode->setCurrentIndex(ImportModeListIndex(imManual));
+    EXPECT_TRUE(form->LabelImportModeInfo->text().contains(QStringLiteral("Drag&Drop,")))
+        << form->LabelImportModeInfo->text().toStdString();
     form->EditName->setText(QStringLiteral("  Eingang "));
     EXPECT_FALSE(form->BtnOk->isEnabled());
 
@@ -266,6 +274,18 @@ TEST_F(ImpDirForm, NewProfileWaitsForNameAndFolderAndJoinsTheList)
     EXPECT_EQ(model.data(inbox, Qt::CheckStateRole).toInt(), int(Qt::Checked));
     EXPECT_EQ(model.data(scans, Qt::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
     EXPECT_FALSE(model.setData(scans, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(form->BtnOk->isEnabled());
+    // With the folder checked, the name alone decides; blanks are no name, and OK does not
+    // take them.
+    for (const char* blank : { "", "   " }) {
+        form->EditName->setText(QLatin1String(blank));
+        EXPECT_FALSE(form->BtnOk->isEnabled()) << '"' << blank << '"';
+    }
+    form->BtnOkClick();
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_EQ(profiles.Count(), 2);
+    EXPECT_EQ(form->PageControl->currentWidget(), form->TabShGeneral);
+    form->EditName->setText(QStringLiteral("  Eingang "));
     EXPECT_TRUE(form->BtnOk->isEnabled());
 
     form->BtnOkClick();
@@ -351,7 +371,14 @@ TEST_F(ImpDirForm, BuiltInProfilesInAnyCase)
                   : QStringLiteral("Importprofil definieren"));
         EXPECT_EQ(form->CoboxImpFileMove->isVisible(), !eMail);
         EXPECT_EQ(form->EditHelpContext->isVisible(), !eMail);
-        EXPECT_EQ(form->CoboxMacroAfterPost->count(), eMail ? 0 : 1);
+        EXPECT_EQ(form->CoboxMacroAfterPost->isHidden(), eMail);
+        EXPECT_EQ(form->EditMacroAfterPost->isHidden(), !eMail);
+        if (eMail) {
+            form->EditMacroAfterPost->setText(QStringLiteral("{Beep}"));
+            form->BtnOkClick();
+            EXPECT_EQ(profiles.Items(profiles.IndexOfName(QLatin1String(name))).MacroAfterPost(),
+                QStringLiteral("{Beep}"));
+        }
     }
 }
 
@@ -421,14 +448,17 @@ TEST_F(ImpDirForm, UsersThroughTheVisibilityDialog)
     auto form = open(profiles, QStringLiteral("Post"));
     EXPECT_EQ(form->EditImpUsers->text(), QStringLiteral("nur für ZE-Administrator"));
     QString title;
-    QTimer::singleShot(0, [&title] {
+    bool aboveEditor = false;
+    QTimer::singleShot(0, [&title, &aboveEditor, &form] {
         TFormSecureUserRights* dialog = FormSecureUserRights();
         ASSERT_NE(dialog, nullptr);
         title = dialog->windowTitle();
+        aboveEditor = dialog->windowHandle()->transientParent() == form->windowHandle();
         dialog->RBNobody->setChecked(true);
         dialog->BtnOk->click();
     });
     form->EditImpUsersPropertiesButtonClick();
+    EXPECT_TRUE(aboveEditor);
     EXPECT_TRUE(title.contains(QStringLiteral("Importprofil \"Post\""))) << title.toStdString();
     EXPECT_EQ(form->EditImpUsers->text(), QStringLiteral("für niemanden"));
     form->BtnOkClick();
