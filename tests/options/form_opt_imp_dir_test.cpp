@@ -20,10 +20,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
-#include <QWindow>
 #include <QTreeView>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace zv {
@@ -466,6 +468,46 @@ TEST_F(ImpDirForm, UsersThroughTheVisibilityDialog)
         profiles.Items(profiles.IndexOfName(QStringLiteral("Post"))).Users(), QStringLiteral("(Nobody)"));
     form.reset();
     EXPECT_EQ(FormSecureUserRights(), nullptr);
+}
+
+// With single-click expanding on, a click on a folder's check mark only toggles it and a click
+// on its name expands it; a folder made while the editor is open shows when the page is shown
+// again.
+TEST_F(ImpDirForm, FolderTreeClicksAndLaterFolders)
+{
+    run.config.TreeAutoExpand = true;
+    TImportProfiles profiles;
+    auto form = open(profiles, QStringLiteral("Neu"));
+    form->resize(600, 800);
+    form->PageControl->setCurrentWidget(form->TabShDirectory);
+    QTreeView* tree = form->ShellTree;
+    const auto index = [&form](const QString& path) { return form->FolderModel()->index(path); };
+    tree->scrollTo(index(folder("Scans")));
+    QCoreApplication::processEvents();
+    const QModelIndex scans = index(folder("Scans"));
+    ASSERT_TRUE(scans.isValid());
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    option.rect = tree->visualRect(scans);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect check = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, check.center());
+    EXPECT_EQ(form->FolderModel()->data(scans, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_FALSE(tree->isExpanded(scans));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(check.right() + 30, check.center().y()));
+    EXPECT_TRUE(tree->isExpanded(scans));
+
+    form->PageControl->setCurrentWidget(form->TabShGeneral);
+    QDir().mkpath(folder("spaeter"));
+    form->PageControl->setCurrentWidget(form->TabShDirectory);
+    const QModelIndex parent = index(root);
+    form->FolderModel()->fetchMore(parent);
+    QTest::qWait(200);
+    QStringList names;
+    for (int row = 0; row < form->FolderModel()->rowCount(parent); ++row)
+        names << form->FolderModel()->index(row, 0, parent).data().toString();
+    EXPECT_TRUE(names.contains(QStringLiteral("spaeter"))) << names.join(u',').toStdString();
+    EXPECT_EQ(form->FolderModel()->data(index(folder("Scans")), Qt::CheckStateRole).toInt(), int(Qt::Checked));
 }
 
 // The help-topic menu puts a number into the field, or the full name of a chosen file.
