@@ -802,7 +802,7 @@ void TFormOptImpDir::BtnOkClick()
     } else {
         for (int i = 0; i < m_profiles.Count(); ++i) {
             if (&m_profiles.Items(i) == &profile) {
-                m_profiles.SetItems(i, std::unique_ptr<TImportProfile>(&profile));
+                m_profiles.ItemChanged(i);
                 break;
             }
         }
