@@ -1,9 +1,7 @@
 #include "options/form_opt_imp_dir.h"
 
 #include "archive/archive_db.h"
-#include "database/dmodul.h"
 #include "database/dmodul_services.h"
-#include "database/module_links.h"
 #include "foundation/exceptions.h"
 #include "foundation/platform/accounts.h"
 #include "foundation/settings/configuration.h"
@@ -31,6 +29,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -39,20 +38,8 @@ namespace zv {
 
 namespace {
 
-ZV_RESTEXT(rsImpDirOk, "&OK");
-ZV_RESTEXT(rsImpDirOkHint, "Änderungen speichern und Fenster schließen");
-ZV_RESTEXT(rsImpDirCancel, "&Abbrechen");
-ZV_RESTEXT(rsImpDirCancelHint, "Änderungen verwerfen und Fenster schließen");
-ZV_RESTEXT(rsImpDirHelp, "&Hilfe");
-ZV_RESTEXT(rsImpDirHelpHint, "Hilfeüberblick");
-ZV_RESTEXT(rsImpDirPageGeneral, "A&llgemein");
 ZV_RESTEXT(rsImpDirPageDirectory, "&Verzeichnis");
-ZV_RESTEXT(rsImpDirPageValidity, "&Gültigkeit");
 ZV_RESTEXT(rsImpDirPageFilter, "&Filter");
-ZV_RESTEXT(rsImpDirPageStack, "S&tapel");
-ZV_RESTEXT(rsImpDirPageFields, "&Feldwerte");
-ZV_RESTEXT(rsImpDirPageMacros, "&Makros");
-ZV_RESTEXT(rsImpDirName, "&Bezeichnung");
 ZV_RESTEXT(rsImpDirMode, "Mod&us");
 ZV_RESTEXT(rsImpDirModeHint, "Importmodus");
 ZV_RESTEXT(rsImpDirFileOperation, "&Dateioperation");
@@ -66,29 +53,10 @@ ZV_RESTEXT(rsImpDirUsers, "Die Verzeichnisdefinition gilt nur für folgende &Ben
 ZV_RESTEXT(rsImpDirArchive, "Die Verzeichnisdefinition gilt nur für folgendes Arch&iv");
 ZV_RESTEXT(rsImpDirOnlyOwnerFiles, "&Nur Dateien des angemeldeten Benutzers übernehmen");
 ZV_RESTEXT(rsImpDirFilterLabel, "Dateifilter (Joker: '*' und '?'):");
-ZV_RESTEXT(rsImpDirStackInfo,
-    "Optional für Scanner, die den erfassten Stapel in eine PDF-Datei speichern.Mit den Einstellungen auf "
-    "dieser Seiten können Sie die PDF mit dem Gesamtstapel in einzelne Dokumente aufteilen.");
-ZV_RESTEXT(rsImpDirMacroHeader, "Optionale Makrobefehle");
-ZV_RESTEXT(
-    rsImpDirMacroHeaderHint, "Makros ermöglichen automatisierte Bearbeitungen der importierten Dokumente");
-ZV_RESTEXT(rsImpDirBeforeAppend, "Vor &Hinzufügen");
-ZV_RESTEXT(rsImpDirAfterAppend, "Nach Hin&zufügen");
-ZV_RESTEXT(rsImpDirBeforePost, "Vor &Speichern");
-ZV_RESTEXT(rsImpDirAfterPost, "Nach S&peichern");
-ZV_RESTEXT(rsImpDirBeforeAppendHint, "Ausführung, bevor der neue Datensatz hinzugefügt wird");
-ZV_RESTEXT(rsImpDirAfterAppendHint, "Ausführung, nachdem der neue Datensatz hinzugefügt wird");
-ZV_RESTEXT(rsImpDirBeforePostHint, "Ausführung, bevor der neue Datensatz gespeichert wird");
-ZV_RESTEXT(rsImpDirAfterPostHint, "Ausführung nach dem Speichern des neuen Datensatzes");
-ZV_RESTEXT(rsImpDirMacroHelp, "&Makro");
-ZV_RESTEXT(rsImpDirMacroHelpHint, "Hilfe Makrovariablen");
 ZV_RESTEXT(rsImpDirMacroEditor, "&Editor");
 ZV_RESTEXT(rsImpDirMacroEditorHint, "Makro im integrierten Editor öffnen");
-ZV_RESTEXT(rsImpDirChooseFmt, "%s wählen");
-ZV_RESTEXT(rsImpDirHelpWord, "Hilfe");
 ZV_RESTEXT(rsImpDirAllFilesFilter, "Alle Dateien (*.*)|*.*");
 ZV_RESTEXT(rsImpDirHelpFileEntry, "[Eine Datei als Hilfe öffnen]");
-ZV_RESTEXT(rsImpDirValid, "gültig");
 ZV_RESTEXT(rsImpDirProfileWord, "Importprofil");
 
 constexpr int kMaxTextLength = 255;
@@ -118,15 +86,6 @@ void reportDestroyError(const std::exception& error, const char* step)
 {
     ShowErrorMessage(QString::fromUtf8(error.what()) + QLatin1Char('\n')
         + QStringLiteral("TFormOptImpDir.FormDestroy ") + QLatin1String(step));
-}
-
-// The open archive of the data module, or null.
-TArchiveDB* openArchive()
-{
-    TDModul* module = DModul();
-    IModuleArchive* archive = module ? module->DocArchive() : nullptr;
-    auto* db = archive ? dynamic_cast<TArchiveDB*>(&archive->Database()) : nullptr;
-    return db && db->GetConnected() ? db : nullptr;
 }
 
 } // namespace
@@ -214,17 +173,21 @@ TFormOptImpDir::TFormOptImpDir(QWidget* popupParent, TImportProfiles& profiles, 
     FrameOptStackScan->InitializeFrame();
     FrameOptStackScan->OnPropertyChange = [this](QObject*) { PropertyChange(); };
     FrameOptDefaultFields->InitializeFrame(odotImportProfile);
-    CoBoxImpComputer->addItems({ LoadResString(rsImpDirAllComputers), ProcessIdentity().WinComputerName });
+    CoBoxImpComputer->addItems(ProfileComputerItems(ProcessIdentity().WinComputerName));
     QStringList archives;
     ListDatabaseFiles(archives, true, true, false, false);
-    archives.prepend(LoadResString(rsImpDirAllArchives));
-    CoBoxImpArchiveName->addItems(archives);
+    CoBoxImpArchiveName->addItems(ProfileArchiveItems(archives));
     const TConfiguration& config = ConfigurationOrDefaults();
     for (QComboBox* combo : { CoBoxImpComputer, CoBoxImpArchiveName })
         combo->setMaxVisibleItems(std::max(1, config.DropDownCount));
     if (config.TreeAutoExpand) {
         ShellTree->setExpandsOnDoubleClick(false);
         connect(ShellTree, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+            // A click on the check mark toggles the folder and leaves it as it is.
+            if (m_clickToggled) {
+                m_clickToggled = false;
+                return;
+            }
             ShellTree->setExpanded(index, !ShellTree->isExpanded(index));
         });
     }
@@ -300,7 +263,7 @@ void TFormOptImpDir::buildControls()
     helpRow->addWidget(EditHelpContext, 1);
     helpRow->addWidget(BtnHelpContext);
     auto* general = new QFormLayout(TabShGeneral);
-    general->addRow(newLabel(TabShGeneral, LoadResString(rsImpDirName), EditName), EditName);
+    general->addRow(newLabel(TabShGeneral, LoadResString(rsProfileName), EditName), EditName);
     auto* modeLabel = newLabel(TabShGeneral, LoadResString(rsImpDirMode), CoBoxImportMode);
     setLineHint(modeLabel, CoBoxImportMode, LoadResString(rsImpDirModeHint));
     general->addRow(modeLabel, CoBoxImportMode);
@@ -319,20 +282,16 @@ void TFormOptImpDir::buildControls()
     PanelShellTree->setObjectName(QStringLiteral("PanelShellTree"));
     ShellTree = new QTreeView(PanelShellTree);
     ShellTree->setObjectName(QStringLiteral("ShellTree"));
-    m_folderModel = new TImpDirFolderModel(FSelectedPaths, this);
-    m_folderModel->OnToggled = [this] { UpdateControls(); };
-    ShellTree->setModel(m_folderModel);
     ShellTree->setHeaderHidden(true);
-    for (int column = 1; column < m_folderModel->columnCount(); ++column)
-        ShellTree->hideColumn(column);
+    newFolderModel();
     (new QVBoxLayout(PanelShellTree))->addWidget(ShellTree);
     PanelDirectoryMacro = new QWidget(TabShDirectory);
     PanelDirectoryMacro->setObjectName(QStringLiteral("PanelDirectoryMacro"));
     MemoDirectoryMacro = new QPlainTextEdit(PanelDirectoryMacro);
     MemoDirectoryMacro->setObjectName(QStringLiteral("MemoDirectoryMacro"));
-    BtnHelpMacroPath = new QPushButton(LoadResString(rsImpDirMacroHelp), PanelDirectoryMacro);
+    BtnHelpMacroPath = new QPushButton(LoadResString(rsProfileMacroHelp), PanelDirectoryMacro);
     BtnHelpMacroPath->setObjectName(QStringLiteral("BtnHelpMacroPath"));
-    BtnHelpMacroPath->setToolTip(LoadResString(rsImpDirMacroHelpHint));
+    BtnHelpMacroPath->setToolTip(LoadResString(rsProfileMacroHelpHint));
     BtnMacroEditor = new QPushButton(LoadResString(rsImpDirMacroEditor), PanelDirectoryMacro);
     BtnMacroEditor->setObjectName(QStringLiteral("BtnMacroEditor"));
     BtnMacroEditor->setToolTip(LoadResString(rsImpDirMacroEditorHint));
@@ -394,7 +353,7 @@ void TFormOptImpDir::buildControls()
     auto* stackInfo = new QLabel(TabShStackScan);
     stackInfo->setObjectName(QStringLiteral("LabelStackInfo"));
     stackInfo->setWordWrap(true);
-    SetupInfoLabel(stackInfo, -1, LoadResString(rsImpDirStackInfo));
+    SetupInfoLabel(stackInfo, -1, LoadResString(rsProfileStackInfo));
     FrameOptStackScan = new TFrameOptStackScan(TabShStackScan);
     auto* stack = new QVBoxLayout(TabShStackScan);
     stack->addWidget(stackInfo);
@@ -405,9 +364,9 @@ void TFormOptImpDir::buildControls()
     (new QVBoxLayout(TabShDefaultFields))->addWidget(FrameOptDefaultFields);
 
     // Macros.
-    auto* header = new QLabel(LoadResString(rsImpDirMacroHeader), TabShMacros);
+    auto* header = new QLabel(LoadResString(rsProfileMacroHeader), TabShMacros);
     header->setObjectName(QStringLiteral("LabelMacroHeader"));
-    header->setToolTip(LoadResString(rsImpDirMacroHeaderHint));
+    header->setToolTip(LoadResString(rsProfileMacroHeaderHint));
     SetHeaderFont(header);
     CoboxMacroBeforeAppend = newCombo(TabShMacros, "CoboxMacroBeforeAppend", true);
     EditMacroAfterAppend = new QLineEdit(TabShMacros);
@@ -415,20 +374,33 @@ void TFormOptImpDir::buildControls()
     EditMacroAfterAppend->setMaxLength(kMaxTextLength);
     CoboxMacroBeforePost = newCombo(TabShMacros, "CoboxMacroBeforePost", true);
     CoboxMacroAfterPost = newCombo(TabShMacros, "CoboxMacroAfterPost", true);
-    BtnHelpMacro = new QPushButton(LoadResString(rsImpDirMacroHelp), TabShMacros);
+    EditMacroAfterPost = new QLineEdit(TabShMacros);
+    EditMacroAfterPost->setObjectName(QStringLiteral("EditMacroAfterPost"));
+    EditMacroAfterPost->setMaxLength(kMaxTextLength);
+    EditMacroAfterPost->setVisible(false);
+    // The drop-down list and, for the e-mail profile, the plain text field share the row.
+    auto* afterPost = new QWidget(TabShMacros);
+    auto* afterPostRow = new QHBoxLayout(afterPost);
+    afterPostRow->setContentsMargins(0, 0, 0, 0);
+    afterPostRow->addWidget(CoboxMacroAfterPost);
+    afterPostRow->addWidget(EditMacroAfterPost);
+    BtnHelpMacro = new QPushButton(LoadResString(rsProfileMacroHelp), TabShMacros);
     BtnHelpMacro->setObjectName(QStringLiteral("BtnHelpMacro"));
-    BtnHelpMacro->setToolTip(LoadResString(rsImpDirMacroHelpHint));
+    BtnHelpMacro->setToolTip(LoadResString(rsProfileMacroHelpHint));
     auto* macros = new QFormLayout;
-    const std::tuple<const ResText*, QWidget*, const ResText*> rows[] = {
-        { &rsImpDirBeforeAppend, CoboxMacroBeforeAppend, &rsImpDirBeforeAppendHint },
-        { &rsImpDirAfterAppend, EditMacroAfterAppend, &rsImpDirAfterAppendHint },
-        { &rsImpDirBeforePost, CoboxMacroBeforePost, &rsImpDirBeforePostHint },
-        { &rsImpDirAfterPost, CoboxMacroAfterPost, &rsImpDirAfterPostHint },
-    };
-    for (const auto& [caption, field, hint] : rows) {
-        QLabel* label = newLabel(TabShMacros, LoadResString(*caption), field);
-        setLineHint(label, field, LoadResString(*hint));
-        macros->addRow(label, field);
+    QWidget* const fields[]
+        = { CoboxMacroBeforeAppend, EditMacroAfterAppend, CoboxMacroBeforePost, afterPost };
+    for (int i = 0; i < int(std::size(fields)); ++i) {
+        const TProfileMacroRow& row = kProfileMacroRows[i];
+        QLabel* label = newLabel(TabShMacros, LoadResString(*row.caption), fields[i]);
+        setLineHint(label, fields[i], LoadResString(*row.hint));
+        if (fields[i] == afterPost) {
+            label->setBuddy(CoboxMacroAfterPost);
+            setLineHint(label, CoboxMacroAfterPost, LoadResString(*row.hint));
+            setLineHint(label, EditMacroAfterPost, LoadResString(*row.hint));
+            LabelMacroAfterPost = label;
+        }
+        macros->addRow(label, fields[i]);
     }
     auto* macroPage = new QVBoxLayout(TabShMacros);
     macroPage->addWidget(header);
@@ -439,13 +411,13 @@ void TFormOptImpDir::buildControls()
     macroPage->addLayout(macroHelpRow);
     macroPage->addStretch();
 
-    PageControl->addTab(TabShGeneral, LoadResString(rsImpDirPageGeneral));
+    PageControl->addTab(TabShGeneral, LoadResString(rsProfilePageGeneral));
     PageControl->addTab(TabShDirectory, LoadResString(rsImpDirPageDirectory));
-    PageControl->addTab(TabShValidity, LoadResString(rsImpDirPageValidity));
+    PageControl->addTab(TabShValidity, LoadResString(rsProfilePageValidity));
     PageControl->addTab(TabShFilter, LoadResString(rsImpDirPageFilter));
-    PageControl->addTab(TabShStackScan, LoadResString(rsImpDirPageStack));
-    PageControl->addTab(TabShDefaultFields, LoadResString(rsImpDirPageFields));
-    PageControl->addTab(TabShMacros, LoadResString(rsImpDirPageMacros));
+    PageControl->addTab(TabShStackScan, LoadResString(rsProfilePageStack));
+    PageControl->addTab(TabShDefaultFields, LoadResString(rsProfilePageFields));
+    PageControl->addTab(TabShMacros, LoadResString(rsProfilePageMacros));
 
     QHBoxLayout* buttons = CreateOkCancelHelpRow(this, BtnOk, BtnCancel, BtnHelp);
     auto* layout = new QVBoxLayout(this);
@@ -468,8 +440,6 @@ void TFormOptImpDir::buildControls()
     connect(CoboxDirectoryType, &QComboBox::currentIndexChanged, this,
         CaughtSlot([this] { CoboxDirectoryTypeChange(); }));
     connect(PageControl, &QTabWidget::currentChanged, this, CaughtSlot([this] { PageControlChange(); }));
-    connect(ShellTree, &QTreeView::expanded, m_folderModel, &TImpDirFolderModel::RefreshStates);
-    connect(ShellTree, &QTreeView::collapsed, m_folderModel, &TImpDirFolderModel::RefreshStates);
     connect(BtnHelpContext, &QToolButton::clicked, this,
         CaughtSlot([this] { EditHelpContextPropertiesButtonClick(); }));
     connect(PopupMenuHelpContext, &QMenu::triggered, this, CaughtSlot([this](QAction* action) {
@@ -489,12 +459,12 @@ void TFormOptImpDir::buildControls()
 void TFormOptImpDir::setCaptions()
 {
     setWindowTitle(LoadResString(rsImpDirCaption));
-    BtnOk->setText(LoadResString(rsImpDirOk));
-    BtnOk->setToolTip(LoadResString(rsImpDirOkHint));
-    BtnCancel->setText(LoadResString(rsImpDirCancel));
-    BtnCancel->setToolTip(LoadResString(rsImpDirCancelHint));
-    BtnHelp->setText(LoadResString(rsImpDirHelp));
-    BtnHelp->setToolTip(LoadResString(rsImpDirHelpHint));
+    BtnOk->setText(LoadResString(rsProfileOk));
+    BtnOk->setToolTip(LoadResString(rsProfileOkHint));
+    BtnCancel->setText(LoadResString(rsProfileCancel));
+    BtnCancel->setToolTip(LoadResString(rsProfileCancelHint));
+    BtnHelp->setText(LoadResString(rsProfileHelp));
+    BtnHelp->setToolTip(LoadResString(rsProfileHelpHint));
     CoboxMacroAfterPost->addItem(LoadResString(rsImpDirOcrMacro));
 }
 
@@ -559,7 +529,7 @@ void TFormOptImpDir::FormShow()
     // 7.
     if (EditName->isEnabled())
         EditName->setFocus();
-    LabelImportModeInfo->setText(ImportModeInfoText(CoBoxImportMode->currentIndex()));
+    LabelImportModeInfo->setText(ImportModeInfoDisplay(CoBoxImportMode->currentIndex()));
     FIsShowing = false;
     UpdateControls();
 }
@@ -580,6 +550,7 @@ void TFormOptImpDir::loadValues(const TImpDirValues& v)
     EditMacroAfterAppend->setText(v.macroAfterAppend);
     CoboxMacroBeforePost->setCurrentText(v.macroBeforePost);
     CoboxMacroAfterPost->setCurrentText(v.macroAfterPost);
+    EditMacroAfterPost->setText(v.macroAfterPost);
     FrameOptDefaultFields->CBGetFieldsFromGrouping->setChecked(v.fieldsFromGrouping);
     CoboxDirectoryType->setCurrentIndex(v.sourceKindIndex);
     FSelectedPaths.Assign(v.selectedPaths);
@@ -607,7 +578,8 @@ TImpDirValues TFormOptImpDir::Values() const
     v.macroBeforeAppend = CoboxMacroBeforeAppend->currentText();
     v.macroAfterAppend = EditMacroAfterAppend->text();
     v.macroBeforePost = CoboxMacroBeforePost->currentText();
-    v.macroAfterPost = CoboxMacroAfterPost->currentText();
+    v.macroAfterPost
+        = !EditMacroAfterPost->isHidden() ? EditMacroAfterPost->text() : CoboxMacroAfterPost->currentText();
     v.fieldsFromGrouping = FrameOptDefaultFields->CBGetFieldsFromGrouping->isChecked();
     v.sourceKindIndex = CoboxDirectoryType->currentIndex();
     v.selectedPaths = FSelectedPaths.List();
@@ -650,14 +622,12 @@ void TFormOptImpDir::UpdateControls()
     PanelShellTree->setVisible(s.shellTreeVisible);
     PanelDirectoryMacro->setVisible(s.macroPathVisible);
     MemoFilter->setEnabled(s.filterMasksEnabled);
-    // The e-mail profile's after-save macro is a plain text without entries to pick.
-    const QString afterPost = CoboxMacroAfterPost->currentText();
-    const bool hasList = CoboxMacroAfterPost->count() > 0;
-    if (s.macroAfterPostList != hasList) {
-        CoboxMacroAfterPost->clear();
-        if (s.macroAfterPostList)
-            CoboxMacroAfterPost->addItem(LoadResString(rsImpDirOcrMacro));
-        CoboxMacroAfterPost->setCurrentText(afterPost);
+    // The e-mail profile's after-save macro is a plain text field without entries to pick.
+    if (CoboxMacroAfterPost->isHidden() == s.macroAfterPostList) {
+        CoboxMacroAfterPost->setVisible(s.macroAfterPostList);
+        EditMacroAfterPost->setVisible(!s.macroAfterPostList);
+        LabelMacroAfterPost->setBuddy(s.macroAfterPostList ? static_cast<QWidget*>(CoboxMacroAfterPost)
+                                                           : EditMacroAfterPost);
     }
     if (PageControl->currentWidget() == TabShDefaultFields || !isVisible())
         FrameOptDefaultFields->CBGetFieldsFromGrouping->setVisible(s.groupingVisible);
@@ -665,7 +635,7 @@ void TFormOptImpDir::UpdateControls()
 
 void TFormOptImpDir::CoBoxImportModeChange()
 {
-    LabelImportModeInfo->setText(ImportModeInfoText(CoBoxImportMode->currentIndex()));
+    LabelImportModeInfo->setText(ImportModeInfoDisplay(CoBoxImportMode->currentIndex()));
     PropertyChange();
 }
 
@@ -685,8 +655,31 @@ void TFormOptImpDir::CoboxDirectoryTypeChange()
     UpdateControls();
 }
 
+void TFormOptImpDir::newFolderModel()
+{
+    TImpDirFolderModel* previous = m_folderModel;
+    m_folderModel = new TImpDirFolderModel(FSelectedPaths, this);
+    m_folderModel->OnToggled = [this] {
+        // The view reports the click that toggled a check mark right after this.
+        m_clickToggled = true;
+        QTimer::singleShot(0, this, [this] { m_clickToggled = false; });
+        UpdateControls();
+    };
+    ShellTree->setModel(m_folderModel);
+    for (int column = 1; column < m_folderModel->columnCount(); ++column)
+        ShellTree->hideColumn(column);
+    connect(ShellTree, &QTreeView::expanded, m_folderModel, &TImpDirFolderModel::RefreshStates);
+    connect(ShellTree, &QTreeView::collapsed, m_folderModel, &TImpDirFolderModel::RefreshStates);
+    if (previous)
+        previous->deleteLater();
+}
+
 void TFormOptImpDir::TabShDirectoryShow()
 {
+    // The model does not watch the disk: each later showing reads the folders anew.
+    if (m_treeShown)
+        newFolderModel();
+    m_treeShown = true;
     m_folderModel->setRootPath(QStringLiteral("/"));
     const QModelIndex first = m_folderModel->index(0, 0, QModelIndex());
     if (first.isValid() && !ShellTree->isExpanded(first))
@@ -726,7 +719,7 @@ void TFormOptImpDir::PopupMenuHelpContextClick(int item)
     }
     TOpenFileDialogRequest request;
     request.owner = this;
-    request.title = SafeFormat(LoadResString(rsImpDirChooseFmt), { LoadResString(rsImpDirHelpWord) });
+    request.title = SafeFormat(LoadResString(rsProfileChooseFmt), { LoadResString(rsProfileHelpWord) });
     request.filter = LoadResString(rsImpDirAllFilesFilter);
     request.fileMustExist = true;
     const QFileInfo current(EditHelpContext->text());
@@ -744,7 +737,7 @@ void TFormOptImpDir::EditImpUsersPropertiesButtonClick()
     TFormSecureUserRights& dialog = SharedFormSecureUserRights();
     const QString captionLong
         = LoadResString(rsImpDirProfileWord) + QStringLiteral(" \"") + EditName->text() + QLatin1Char('"');
-    if (dialog.ShowForm(UpperFirstChar(LoadResString(rsImpDirValid)), captionLong, EditImpUsers->text())
+    if (dialog.ShowForm(UpperFirstChar(LoadResString(rsProfileValid)), captionLong, EditImpUsers->text(), this)
         != mrOk)
         return;
     UpdateControls();
@@ -774,9 +767,14 @@ void TFormOptImpDir::BtnOkClick()
     // 1.
     const QString name = EditName->text().trimmed();
     EditName->setText(name);
+    if (name.isEmpty()) {
+        PageControl->setCurrentWidget(TabShGeneral);
+        EditName->setFocus();
+        return;
+    }
     // 2.
     if (ImpDirNameTaken(m_profiles, FImpDirSetting->Name(), name)) {
-        MessageDlgText(this, SafeFormat(LoadResString(rsImpDirExists), { name }), TMsgDlgType::mtError,
+        MessageDlgText(this, SafeFormat(LoadResString(rsProfileExists), { name }), TMsgDlgType::mtError,
             { TMsgDlgBtn::mbOK });
         PageControl->setCurrentWidget(TabShGeneral);
         EditName->setFocus();
@@ -804,7 +802,7 @@ void TFormOptImpDir::BtnOkClick()
     } else {
         for (int i = 0; i < m_profiles.Count(); ++i) {
             if (&m_profiles.Items(i) == &profile) {
-                m_profiles.SetItems(i, std::unique_ptr<TImportProfile>(&profile));
+                m_profiles.ItemChanged(i);
                 break;
             }
         }
@@ -816,7 +814,7 @@ void TFormOptImpDir::BtnOkClick()
 bool ShowOptImpDirForm(
     QWidget* popupParent, TImportProfiles& profiles, const QString& profileName, const QString& infoHint)
 {
-    TFormOptImpDir form(popupParent, profiles, openArchive());
+    TFormOptImpDir form(popupParent, profiles, OpenProfileArchive());
     form.LabelInfoDFEFActive->setToolTip(infoHint);
     form.EditName->setText(profileName);
     return form.exec() == QDialog::Accepted;

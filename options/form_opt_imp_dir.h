@@ -148,6 +148,8 @@ public:
     QLineEdit* EditMacroAfterAppend = nullptr;
     QComboBox* CoboxMacroBeforePost = nullptr;
     QComboBox* CoboxMacroAfterPost = nullptr;
+    QLineEdit* EditMacroAfterPost = nullptr; // in place of the list for the e-mail profile
+    QLabel* LabelMacroAfterPost = nullptr;
     QPushButton* BtnHelpMacro = nullptr;
 
     QPushButton* BtnOk = nullptr;
@@ -162,6 +164,7 @@ private:
     void setCaptions();
     void loadValues(const TImpDirValues& values);
     TImportMode currentMode() const;
+    void newFolderModel();
 
     TImportProfiles& m_profiles;
     TArchiveDB* m_archive;
@@ -173,6 +176,8 @@ private:
     bool FIsShowing = true;
     bool FFirstShow = true;
     bool m_loaded = false;
+    bool m_treeShown = false;
+    bool m_clickToggled = false;
     QString FOldName;
 };
 

@@ -69,6 +69,11 @@ QString ImportModeInfoText(int listIndex)
     return texts.at(listIndex) + QStringLiteral(":\n") + LoadResString(*kInfos[listIndex]);
 }
 
+QString ImportModeInfoDisplay(int listIndex)
+{
+    return ImportModeInfoText(listIndex).replace(QLatin1String("&&"), QLatin1String("&"));
+}
+
 TImpDirValues ImpDirValuesOf(const TImportProfile& profile)
 {
     TImpDirValues v;
@@ -81,8 +86,8 @@ TImpDirValues ImpDirValuesOf(const TImportProfile& profile)
     v.onlyNewFiles = profile.OnlyNewFiles();
     v.onlyOwnerFiles = profile.OnlyOwnerFiles();
     v.usersText = SecureSettingToText(profile.Users());
-    v.computerText = profile.Computer().isEmpty() ? LoadResString(rsImpDirAllComputers) : profile.Computer();
-    v.archiveText = profile.Archive().isEmpty() ? LoadResString(rsImpDirAllArchives) : profile.Archive();
+    v.computerText = ProfileComputerText(profile.Computer());
+    v.archiveText = ProfileArchiveText(profile.Archive());
     v.macroBeforeAppend = profile.MacroBeforeAppend();
     v.macroAfterAppend = profile.MacroAfterAppend();
     v.macroBeforePost = profile.MacroBeforePost();
@@ -118,8 +123,8 @@ void ApplyImpDirValues(const TImpDirValues& v, TImportProfile& profile)
     profile.SetHelpContext(v.helpContext);
     profile.SetOnlyNewFiles(v.onlyNewFiles);
     profile.SetUsers(TextToSecureSetting(v.usersText));
-    profile.SetComputer(v.computerText == LoadResString(rsImpDirAllComputers) ? QString() : v.computerText);
-    profile.SetArchive(v.archiveText == LoadResString(rsImpDirAllArchives) ? QString() : v.archiveText);
+    profile.SetComputer(ProfileComputerOfText(v.computerText));
+    profile.SetArchive(ProfileArchiveOfText(v.archiveText));
     profile.SetMacroBeforeAppend(v.macroBeforeAppend);
     profile.SetMacroAfterAppend(v.macroAfterAppend);
     profile.SetMacroBeforePost(v.macroBeforePost);
@@ -168,7 +173,7 @@ bool IsImpDirEMailItem(const QString& name)
 
 bool ImpDirOkEnabled(const TImpDirOkInput& input)
 {
-    if (input.name.isEmpty() || !input.stackComplete)
+    if (input.name.trimmed().isEmpty() || !input.stackComplete)
         return false;
     if (input.standardItem)
         return true;

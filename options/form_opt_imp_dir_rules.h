@@ -9,6 +9,7 @@
 
 #include "capture/import/import_profiles.h"
 #include "foundation/res_text.h"
+#include "options/profile_editor_common.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,10 +37,7 @@ ZV_RESTEXT(rsImpDirSourceMacro, "Makrovariablen für Verzeichnisse");
 ZV_RESTEXT(rsImpDirFilterNone, "Kein Dateifilter");
 ZV_RESTEXT(rsImpDirFilterInclude, "Nur Dateien mit folgender Syntax berücksichtigen");
 ZV_RESTEXT(rsImpDirFilterExclude, "Dateien mit folgender Syntax ignorieren");
-ZV_RESTEXT(rsImpDirAllComputers, "[Alle Computer, keine Einschränkung]");
-ZV_RESTEXT(rsImpDirAllArchives, "[Alle Archive, keine Einschränkung]");
 ZV_RESTEXT(rsImpDirOcrMacro, "OCR-Texterkennung");
-ZV_RESTEXT(rsImpDirExists, "\"%s\" ist bereits vorhanden.");
 ZV_RESTEXT(rsImpDirCopyQuestion, "\"%0:s\" nach \"%1:s\" kopieren");
 
 // What the after-save entry "OCR-Texterkennung" is stored as.
@@ -58,8 +56,10 @@ int ImportModeListIndex(TImportMode mode);
 TImportMode ImportModeOfListIndex(int index, TImportMode kept);
 
 // The label under the mode list: the entry's text, ":", a line break and its description;
-// empty for -1.
+// empty for -1. A doubled "&" stands for one, as on buttons: ImportModeInfoDisplay gives the text
+// as the label shows it.
 QString ImportModeInfoText(int listIndex);
+QString ImportModeInfoDisplay(int listIndex);
 
 // What the editor's controls hold.
 struct TImpDirValues {

@@ -23,6 +23,7 @@
 #include "options/frame_opt_default_fields.h"
 #include "options/frame_opt_stack_scan.h"
 #include "options/options_main_window.h"
+#include "options/profile_editor_common.h"
 #include "scanning/scanners/page_format.h"
 #include "scanning/scanners/sane_scanner.h"
 #include "scanning/scanners/scanner_sources.h"
@@ -46,19 +47,7 @@ namespace zv {
 
 namespace {
 
-ZV_RESTEXT(rsScanProfOk, "&OK");
-ZV_RESTEXT(rsScanProfOkHint, "Änderungen speichern und Fenster schließen");
-ZV_RESTEXT(rsScanProfCancel, "&Abbrechen");
-ZV_RESTEXT(rsScanProfCancelHint, "Änderungen verwerfen und Fenster schließen");
-ZV_RESTEXT(rsScanProfHelp, "&Hilfe");
-ZV_RESTEXT(rsScanProfHelpHint, "Hilfeüberblick");
-ZV_RESTEXT(rsScanProfPageGeneral, "A&llgemein");
 ZV_RESTEXT(rsScanProfPageScanner, "&Scanner");
-ZV_RESTEXT(rsScanProfPageValidity, "&Gültigkeit");
-ZV_RESTEXT(rsScanProfPageStack, "S&tapel");
-ZV_RESTEXT(rsScanProfPageFields, "&Feldwerte");
-ZV_RESTEXT(rsScanProfPageMacros, "&Makros");
-ZV_RESTEXT(rsScanProfName, "&Bezeichnung");
 ZV_RESTEXT(rsScanProfNameHint, "Bezeichnung des Scanprofils");
 ZV_RESTEXT(rsScanProfOcr, "Volltextsuche e&rmöglichen");
 ZV_RESTEXT(rsScanProfOcrHint, "OCR-Texterkennung");
@@ -78,7 +67,6 @@ ZV_RESTEXT(rsScanProfMenuImage, "&Menüsymbol");
 ZV_RESTEXT(rsScanProfEmpty, "leer");
 ZV_RESTEXT(rsScanProfShortCut, "&Kurztaste");
 ZV_RESTEXT(rsScanProfShortCutHint, "Gewünschte Kurztaste drücken oder aus Liste wählen");
-ZV_RESTEXT(rsScanProfChooseFmt, "%s wählen");
 ZV_RESTEXT(rsScanProfScanner, "Scanner");
 ZV_RESTEXT(rsScanProfResolution, "Auflösung");
 ZV_RESTEXT(rsScanProfMode, "Modus");
@@ -110,25 +98,7 @@ ZV_RESTEXT(rsScanProfApplName, "Dokumen&ttyp");
 ZV_RESTEXT(rsScanProfApplNameHint, "Anwendung, mit der dieses Dokument bearbeitet wird");
 ZV_RESTEXT(rsScanProfImageFormat, "&Grafikformat");
 ZV_RESTEXT(rsScanProfImageFormatHint, "Grafikformat für das gescannte Dokument");
-ZV_RESTEXT(rsScanProfStackInfo,
-    "Optional für Scanner, die den erfassten Stapel in eine PDF-Datei speichern.Mit den Einstellungen auf "
-    "dieser Seiten können Sie die PDF mit dem Gesamtstapel in einzelne Dokumente aufteilen.");
-ZV_RESTEXT(rsScanProfMacroHeader, "Optionale Makrobefehle");
-ZV_RESTEXT(
-    rsScanProfMacroHeaderHint, "Makros ermöglichen automatisierte Bearbeitungen der importierten Dokumente");
-ZV_RESTEXT(rsScanProfBeforeAppend, "Vor &Hinzufügen");
-ZV_RESTEXT(rsScanProfAfterAppend, "Nach Hin&zufügen");
-ZV_RESTEXT(rsScanProfBeforePost, "Vor &Speichern");
-ZV_RESTEXT(rsScanProfAfterPost, "Nach S&peichern");
-ZV_RESTEXT(rsScanProfBeforeAppendHint, "Ausführung, bevor der neue Datensatz hinzugefügt wird");
-ZV_RESTEXT(rsScanProfAfterAppendHint, "Ausführung, nachdem der neue Datensatz hinzugefügt wird");
-ZV_RESTEXT(rsScanProfBeforePostHint, "Ausführung, bevor der neue Datensatz gespeichert wird");
-ZV_RESTEXT(rsScanProfAfterPostHint, "Ausführung nach dem Speichern des neuen Datensatzes");
-ZV_RESTEXT(rsScanProfMacroHelp, "&Makro");
-ZV_RESTEXT(rsScanProfMacroHelpHint, "Hilfe Makrovariablen");
 ZV_RESTEXT(rsScanProfNotFoundFmt, "%s wurde nicht gefunden.");
-ZV_RESTEXT(rsScanProfHelpWord, "Hilfe");
-ZV_RESTEXT(rsScanProfValid, "gültig");
 ZV_RESTEXT(rsScanProfWord, "Scan-Profil");
 ZV_RESTEXT(rsScanProfInitError, "Fehler beim Initialisieren von %s.");
 
@@ -172,15 +142,6 @@ public:
 void selectText(QComboBox* combo, const QString& text)
 {
     combo->setCurrentIndex(combo->findText(text));
-}
-
-// The open archive of the data module, or null.
-TArchiveDB* openArchive()
-{
-    TDModul* module = DModul();
-    IModuleArchive* archive = module ? module->DocArchive() : nullptr;
-    auto* db = archive ? dynamic_cast<TArchiveDB*>(&archive->Database()) : nullptr;
-    return db && db->GetConnected() ? db : nullptr;
 }
 
 // The document types of the application database with what they own of "pdf" and "jpg".
@@ -250,10 +211,10 @@ TFormOptScanProfile::TFormOptScanProfile(
     FrameOptDefaultFields->InitializeFrame(odotScanProfile);
     FrameOptStackScan->InitializeFrame();
     FrameOptStackScan->OnPropertyChange = [this](QObject*) { PropertyChange(); };
-    CoboxComputer->addItems(ScanComputerItems(ProcessIdentity().WinComputerName));
+    CoboxComputer->addItems(ProfileComputerItems(ProcessIdentity().WinComputerName));
     QStringList archives;
     ListDatabaseFiles(archives, true, true, false, false);
-    CoboxArchive->addItems(ScanArchiveItems(archives));
+    CoboxArchive->addItems(ProfileArchiveItems(archives));
     for (QComboBox* combo : findChildren<QComboBox*>())
         combo->setMaxVisibleItems(std::max(1, config.DropDownCount));
     fillSources();
@@ -342,7 +303,7 @@ void TFormOptScanProfile::buildControls()
     skewRow->addStretch();
     auto* general = new QFormLayout(TabShGeneral);
     general->addRow(
-        newLabel(TabShGeneral, LoadResString(rsScanProfName), EditName, LoadResString(rsScanProfNameHint)),
+        newLabel(TabShGeneral, LoadResString(rsProfileName), EditName, LoadResString(rsScanProfNameHint)),
         EditName);
     general->addRow(CBExecuteOCR);
     general->addRow(CBShowDialog);
@@ -422,7 +383,7 @@ void TFormOptScanProfile::buildControls()
     snap->addRow(CBAutoRotate);
     snap->addRow(LinkLabelScanSnapManager);
     const QString sourceHint
-        = SafeFormat(LoadResString(rsScanProfChooseFmt), { LoadResString(rsScanProfScanner) });
+        = SafeFormat(LoadResString(rsProfileChooseFmt), { LoadResString(rsScanProfScanner) });
     auto* scanner = new QVBoxLayout(TabShScanner);
     scanner->addWidget(newLabel(TabShScanner, LoadResString(rsScanProfScanner), CoboxSource, sourceHint));
     scanner->addWidget(CoboxSource);
@@ -456,7 +417,7 @@ void TFormOptScanProfile::buildControls()
     auto* stackInfo = new QLabel(TabShStackScan);
     stackInfo->setObjectName(QStringLiteral("LabelStackInfo"));
     stackInfo->setWordWrap(true);
-    SetupInfoLabel(stackInfo, -1, LoadResString(rsScanProfStackInfo));
+    SetupInfoLabel(stackInfo, -1, LoadResString(rsProfileStackInfo));
     FrameOptStackScan = new TFrameOptStackScan(TabShStackScan);
     CBContinueScan = newCheck(TabShStackScan, "CBContinueScan", LoadResString(rsScanProfContinueScan),
         LoadResString(rsScanProfContinueScanHint));
@@ -471,9 +432,9 @@ void TFormOptScanProfile::buildControls()
     (new QVBoxLayout(TabShDefaultFields))->addWidget(FrameOptDefaultFields);
 
     // Macros.
-    auto* header = new QLabel(LoadResString(rsScanProfMacroHeader), TabShMacros);
+    auto* header = new QLabel(LoadResString(rsProfileMacroHeader), TabShMacros);
     header->setObjectName(QStringLiteral("LabelMacroHeader"));
-    header->setToolTip(LoadResString(rsScanProfMacroHeaderHint));
+    header->setToolTip(LoadResString(rsProfileMacroHeaderHint));
     SetHeaderFont(header);
     CoboxMacroBeforeAppend = newCombo(TabShMacros, "CoboxMacroBeforeAppend", true);
     EditMacroAfterAppend = new QLineEdit(TabShMacros);
@@ -483,18 +444,17 @@ void TFormOptScanProfile::buildControls()
     EditMacroAfterPost = new QLineEdit(TabShMacros);
     EditMacroAfterPost->setObjectName(QStringLiteral("EditMacroAfterPost"));
     EditMacroAfterPost->setMaxLength(kMaxTextLength);
-    BtnImpMakroHelp = new QPushButton(LoadResString(rsScanProfMacroHelp), TabShMacros);
+    BtnImpMakroHelp = new QPushButton(LoadResString(rsProfileMacroHelp), TabShMacros);
     BtnImpMakroHelp->setObjectName(QStringLiteral("BtnImpMakroHelp"));
-    BtnImpMakroHelp->setToolTip(LoadResString(rsScanProfMacroHelpHint));
+    BtnImpMakroHelp->setToolTip(LoadResString(rsProfileMacroHelpHint));
     auto* macros = new QFormLayout;
-    const std::tuple<const ResText*, QWidget*, const ResText*> rows[] = {
-        { &rsScanProfBeforeAppend, CoboxMacroBeforeAppend, &rsScanProfBeforeAppendHint },
-        { &rsScanProfAfterAppend, EditMacroAfterAppend, &rsScanProfAfterAppendHint },
-        { &rsScanProfBeforePost, CoboxMacroBeforePost, &rsScanProfBeforePostHint },
-        { &rsScanProfAfterPost, EditMacroAfterPost, &rsScanProfAfterPostHint },
-    };
-    for (const auto& [caption, field, hint] : rows)
-        macros->addRow(newLabel(TabShMacros, LoadResString(*caption), field, LoadResString(*hint)), field);
+    QWidget* const fields[]
+        = { CoboxMacroBeforeAppend, EditMacroAfterAppend, CoboxMacroBeforePost, EditMacroAfterPost };
+    for (int i = 0; i < int(std::size(fields)); ++i) {
+        const TProfileMacroRow& row = kProfileMacroRows[i];
+        macros->addRow(
+            newLabel(TabShMacros, LoadResString(*row.caption), fields[i], LoadResString(*row.hint)), fields[i]);
+    }
     auto* macroPage = new QVBoxLayout(TabShMacros);
     macroPage->addWidget(header);
     macroPage->addLayout(macros);
@@ -504,20 +464,20 @@ void TFormOptScanProfile::buildControls()
     macroPage->addLayout(macroHelpRow);
     macroPage->addStretch();
 
-    PageControl->addTab(TabShGeneral, LoadResString(rsScanProfPageGeneral));
+    PageControl->addTab(TabShGeneral, LoadResString(rsProfilePageGeneral));
     PageControl->addTab(TabShScanner, LoadResString(rsScanProfPageScanner));
-    PageControl->addTab(TabShValidity, LoadResString(rsScanProfPageValidity));
-    PageControl->addTab(TabShStackScan, LoadResString(rsScanProfPageStack));
-    PageControl->addTab(TabShDefaultFields, LoadResString(rsScanProfPageFields));
-    PageControl->addTab(TabShMacros, LoadResString(rsScanProfPageMacros));
+    PageControl->addTab(TabShValidity, LoadResString(rsProfilePageValidity));
+    PageControl->addTab(TabShStackScan, LoadResString(rsProfilePageStack));
+    PageControl->addTab(TabShDefaultFields, LoadResString(rsProfilePageFields));
+    PageControl->addTab(TabShMacros, LoadResString(rsProfilePageMacros));
 
     QHBoxLayout* buttons = CreateOkCancelHelpRow(this, BtnOk, BtnCancel, BtnHelp);
-    BtnOk->setText(LoadResString(rsScanProfOk));
-    BtnOk->setToolTip(LoadResString(rsScanProfOkHint));
-    BtnCancel->setText(LoadResString(rsScanProfCancel));
-    BtnCancel->setToolTip(LoadResString(rsScanProfCancelHint));
-    BtnHelp->setText(LoadResString(rsScanProfHelp));
-    BtnHelp->setToolTip(LoadResString(rsScanProfHelpHint));
+    BtnOk->setText(LoadResString(rsProfileOk));
+    BtnOk->setToolTip(LoadResString(rsProfileOkHint));
+    BtnCancel->setText(LoadResString(rsProfileCancel));
+    BtnCancel->setToolTip(LoadResString(rsProfileCancelHint));
+    BtnHelp->setText(LoadResString(rsProfileHelp));
+    BtnHelp->setToolTip(LoadResString(rsProfileHelpHint));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl, 1);
     layout->addLayout(buttons);
@@ -586,7 +546,7 @@ void TFormOptScanProfile::FormShow()
             LinkLabelHelp->setText(
                 SafeFormat(LoadResString(rsScanProfNotFoundFmt), { QStringLiteral("Fujitsu ScanSnap") })
                 + QStringLiteral(" <a href=\"helpcontext:%1\">").arg(kScanProfHelpNoScanner)
-                + LoadResString(rsScanProfHelpWord) + QStringLiteral("</a>"));
+                + LoadResString(rsProfileHelpWord) + QStringLiteral("</a>"));
             LinkLabelHelp->setVisible(true);
         }
     }
@@ -864,7 +824,7 @@ void TFormOptScanProfile::EditUsersPropertiesButtonClick()
     TFormSecureUserRights& dialog = SharedFormSecureUserRights();
     const QString captionLong
         = LoadResString(rsScanProfWord) + QStringLiteral(" \"") + EditName->text() + QLatin1Char('"');
-    if (dialog.ShowForm(UpperFirstChar(LoadResString(rsScanProfValid)), captionLong, EditUsers->text(), this)
+    if (dialog.ShowForm(UpperFirstChar(LoadResString(rsProfileValid)), captionLong, EditUsers->text(), this)
         != mrOk)
         return;
     PropertyChange();
@@ -982,7 +942,7 @@ void TFormOptScanProfile::BtnOkClick()
     // 3.
     if (!SameTextLocale(name, profile.ProfileName())
         && TScanProfile::ExistsInINI(profile.IniFileName(), name)) {
-        const QString question = SafeFormat(LoadResString(rsScanProfExists), { name }) + QLatin1Char(' ')
+        const QString question = SafeFormat(LoadResString(rsProfileExists), { name }) + QLatin1Char(' ')
             + LoadResString(rsScanProfOverwrite);
         if (MessageDlgText(this, question, TMsgDlgType::mtConfirmation,
                 { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo }, 0, TMsgDlgBtn::mbNo)
@@ -1013,7 +973,7 @@ void TFormOptScanProfile::BtnOkClick()
 
 bool ShowOptScanProfileForm(QWidget* popupParent, const QString& caption, const QString& profileName)
 {
-    TFormOptScanProfile form(popupParent, applDocTypes(), openArchive());
+    TFormOptScanProfile form(popupParent, applDocTypes(), OpenProfileArchive());
     form.pMainFormActionList = mainWindowShortCuts();
     form.setWindowTitle(caption);
     form.EditName->setText(profileName);

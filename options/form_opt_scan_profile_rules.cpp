@@ -150,26 +150,6 @@ double ScanResolutionOfText(const QString& text)
     return ok ? value : -1;
 }
 
-QStringList ScanComputerItems(const QString& computerName)
-{
-    return { LoadResString(rsScanProfAllComputers), computerName };
-}
-
-QStringList ScanArchiveItems(const QStringList& archiveFileNames)
-{
-    return QStringList { LoadResString(rsScanProfAllArchives) } + archiveFileNames;
-}
-
-QString ScanComputerOfText(const QString& text)
-{
-    return text == LoadResString(rsScanProfAllComputers) ? QString() : text;
-}
-
-QString ScanArchiveOfText(const QString& text)
-{
-    return text == LoadResString(rsScanProfAllArchives) ? QString() : text;
-}
-
 QStringList TScanDocTypes::Names() const
 {
     QStringList names;
@@ -264,9 +244,8 @@ TScanProfileValues ScanProfileValuesOf(
     v.convertToBW = profile.ConvertToBW;
     v.skew = ScanSkewBoxesOf(profile.CorrectSkew);
     v.usersText = SecureSettingToText(profile.Users());
-    v.computerText
-        = profile.Computer().isEmpty() ? LoadResString(rsScanProfAllComputers) : profile.Computer();
-    v.archiveText = profile.Archive().isEmpty() ? LoadResString(rsScanProfAllArchives) : profile.Archive();
+    v.computerText = ProfileComputerText(profile.Computer());
+    v.archiveText = ProfileArchiveText(profile.Archive());
     v.macroBeforeAppend = profile.MacroBeforeAppend();
     v.macroAfterAppend = profile.MacroAfterAppend();
     v.macroBeforePost = profile.MacroBeforePost();
@@ -328,8 +307,8 @@ void ApplyScanProfileValues(const QString& sourceText, const TScanScannerValues&
     profile.SetShowDlg(v.showDlg);
     // 10.
     profile.SetUsers(TextToSecureSetting(v.usersText));
-    profile.SetComputer(ScanComputerOfText(v.computerText));
-    profile.SetArchive(ScanArchiveOfText(v.archiveText));
+    profile.SetComputer(ProfileComputerOfText(v.computerText));
+    profile.SetArchive(ProfileArchiveOfText(v.archiveText));
     // 11. A stored format the list does not offer stays as it was.
     if (v.imageFormatIndex >= 0 && v.imageFormatIndex < imageFormats.size())
         profile.ImageFormat = ExtFromFilterCaption(imageFormats[v.imageFormatIndex]);

@@ -8,6 +8,7 @@
 // Thread rule: main thread only.
 
 #include "foundation/res_text.h"
+#include "options/profile_editor_common.h"
 #include "scanning/scanners/custom_scanner.h"
 #include "scanning/scanners/scan_profile.h"
 
@@ -21,8 +22,6 @@
 
 namespace zv {
 
-ZV_RESTEXT(rsScanProfAllComputers, "[Alle Computer, keine Einschränkung]");
-ZV_RESTEXT(rsScanProfAllArchives, "[Alle Archive, keine Einschränkung]");
 ZV_RESTEXT(rsScanProfPage, "Seite");
 ZV_RESTEXT(rsScanProfPages, "Seiten");
 ZV_RESTEXT(rsScanProfManualSplit, "manuelle Stapeltrennung");
@@ -34,7 +33,6 @@ ZV_RESTEXT(rsScanProfMainWindow, "Hauptfenster");
 ZV_RESTEXT(rsScanProfOcrResolution,
     "Für eine gute OCR-Texterkennung empfehlen wir eine Auflösung von mindestens 300dpi.");
 ZV_RESTEXT(rsScanProfContinueQuestion, "Möchten Sie trotzdem fortfahren?");
-ZV_RESTEXT(rsScanProfExists, "\"%s\" ist bereits vorhanden.");
 ZV_RESTEXT(rsScanProfOverwrite, "Überschreiben?");
 
 // The name under which the low-resolution question can be switched off.
@@ -115,13 +113,6 @@ int ScanMenuImageEntryAfterSourceChange(int entry, bool scanSnap);
 bool ScanOcrResolutionTooLow(std::optional<TScannerType> type, bool ocr, const QString& resolutionText);
 // The resolution as OK stores it: the text as a number, -1 when it is none.
 double ScanResolutionOfText(const QString& text);
-
-// The computer and archive lists: the "all" entry first, then this computer's name or the
-// archives' file names; and the stored value of a chosen text (empty for the "all" entries).
-QStringList ScanComputerItems(const QString& computerName);
-QStringList ScanArchiveItems(const QStringList& archiveFileNames);
-QString ScanComputerOfText(const QString& text);
-QString ScanArchiveOfText(const QString& text);
 
 // The document type list: each type with what it owns of the extensions the editor asks about.
 struct TScanDocType {

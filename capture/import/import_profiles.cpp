@@ -350,6 +350,13 @@ void TImportProfiles::SetItems(int index, std::unique_ptr<TImportProfile> item)
     d->modified = true;
 }
 
+void TImportProfiles::ItemChanged(int index)
+{
+    (void)d->items.at(size_t(index));
+    rebuildPathList();
+    d->modified = true;
+}
+
 bool TImportProfiles::Modified() const
 {
     return d->modified;

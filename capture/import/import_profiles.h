@@ -243,6 +243,9 @@ public:
     // profile's place passes to its replacement. The folder index is rebuilt, also for the same
     // object, whose folders may have changed. Sets Modified.
     void SetItems(int index, std::unique_ptr<TImportProfile> item);
+    // The profile at the index was changed in place: rebuilds the folder index and marks the
+    // list modified.
+    void ItemChanged(int index);
     // Set by every change of the list, cleared by reading the file and by the full rewrite.
     bool Modified() const;
     void SetModified(bool modified);

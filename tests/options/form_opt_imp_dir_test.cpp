@@ -20,9 +20,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace zv {
@@ -45,6 +48,7 @@ TEST(ImpDirRules, OkButtonByNameStackAndSource)
         { "[Standard]", true, true, istPathList, 0, "", true },
         { "[E-Mail]", false, true, istPathList, 0, "", false },
         { "", true, true, istCDROM, 0, "", false },
+        { "   ", true, false, istCDROM, 0, "", false },
         { "Post", true, false, istCDROM, 0, "", true },
         { "Post", true, false, istRemoveable, 0, "", true },
         { "Post", true, false, istPathList, 0, "", false },
@@ -253,6 +257,12 @@ TEST_F(ImpDirForm, NewProfileWaitsForNameAndFolderAndJoinsTheList)
             QStringLiteral("Project={SearchField:*ProjectNavigator}") }));
     EXPECT_EQ(profiles.Count(), 2);
     EXPECT_FALSE(form->BtnOk->isEnabled());
+    // The manual mode's description shows a single "&", also after choosing the mode again.
+    EXPECT_TRUE(form->LabelImportModeInfo->text().contains(QStringLiteral("Drag&Drop,")));
+    form->CoBoxImportMode->setCurrentIndex(ImportModeListIndex(imAuto));
+    form->CoBoxImportMode->setCurrentIndex(ImportModeListIndex(imManual));
+    EXPECT_TRUE(form->LabelImportModeInfo->text().contains(QStringLiteral("Drag&Drop,")))
+        << form->LabelImportModeInfo->text().toStdString();
     form->EditName->setText(QStringLiteral("  Eingang "));
     EXPECT_FALSE(form->BtnOk->isEnabled());
 
@@ -266,6 +276,18 @@ TEST_F(ImpDirForm, NewProfileWaitsForNameAndFolderAndJoinsTheList)
     EXPECT_EQ(model.data(inbox, Qt::CheckStateRole).toInt(), int(Qt::Checked));
     EXPECT_EQ(model.data(scans, Qt::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
     EXPECT_FALSE(model.setData(scans, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(form->BtnOk->isEnabled());
+    // With the folder checked, the name alone decides; blanks are no name, and OK does not
+    // take them.
+    for (const char* blank : { "", "   " }) {
+        form->EditName->setText(QLatin1String(blank));
+        EXPECT_FALSE(form->BtnOk->isEnabled()) << '"' << blank << '"';
+    }
+    form->BtnOkClick();
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_EQ(profiles.Count(), 2);
+    EXPECT_EQ(form->PageControl->currentWidget(), form->TabShGeneral);
+    form->EditName->setText(QStringLiteral("  Eingang "));
     EXPECT_TRUE(form->BtnOk->isEnabled());
 
     form->BtnOkClick();
@@ -351,7 +373,14 @@ TEST_F(ImpDirForm, BuiltInProfilesInAnyCase)
                   : QStringLiteral("Importprofil definieren"));
         EXPECT_EQ(form->CoboxImpFileMove->isVisible(), !eMail);
         EXPECT_EQ(form->EditHelpContext->isVisible(), !eMail);
-        EXPECT_EQ(form->CoboxMacroAfterPost->count(), eMail ? 0 : 1);
+        EXPECT_EQ(form->CoboxMacroAfterPost->isHidden(), eMail);
+        EXPECT_EQ(form->EditMacroAfterPost->isHidden(), !eMail);
+        if (eMail) {
+            form->EditMacroAfterPost->setText(QStringLiteral("{Beep}"));
+            form->BtnOkClick();
+            EXPECT_EQ(profiles.Items(profiles.IndexOfName(QLatin1String(name))).MacroAfterPost(),
+                QStringLiteral("{Beep}"));
+        }
     }
 }
 
@@ -421,14 +450,17 @@ TEST_F(ImpDirForm, UsersThroughTheVisibilityDialog)
     auto form = open(profiles, QStringLiteral("Post"));
     EXPECT_EQ(form->EditImpUsers->text(), QStringLiteral("nur für ZE-Administrator"));
     QString title;
-    QTimer::singleShot(0, [&title] {
+    bool aboveEditor = false;
+    QTimer::singleShot(0, [&title, &aboveEditor, &form] {
         TFormSecureUserRights* dialog = FormSecureUserRights();
         ASSERT_NE(dialog, nullptr);
         title = dialog->windowTitle();
+        aboveEditor = dialog->windowHandle()->transientParent() == form->windowHandle();
         dialog->RBNobody->setChecked(true);
         dialog->BtnOk->click();
     });
     form->EditImpUsersPropertiesButtonClick();
+    EXPECT_TRUE(aboveEditor);
     EXPECT_TRUE(title.contains(QStringLiteral("Importprofil \"Post\""))) << title.toStdString();
     EXPECT_EQ(form->EditImpUsers->text(), QStringLiteral("für niemanden"));
     form->BtnOkClick();
@@ -436,6 +468,46 @@ TEST_F(ImpDirForm, UsersThroughTheVisibilityDialog)
         profiles.Items(profiles.IndexOfName(QStringLiteral("Post"))).Users(), QStringLiteral("(Nobody)"));
     form.reset();
     EXPECT_EQ(FormSecureUserRights(), nullptr);
+}
+
+// With single-click expanding on, a click on a folder's check mark only toggles it and a click
+// on its name expands it; a folder made while the editor is open shows when the page is shown
+// again.
+TEST_F(ImpDirForm, FolderTreeClicksAndLaterFolders)
+{
+    run.config.TreeAutoExpand = true;
+    TImportProfiles profiles;
+    auto form = open(profiles, QStringLiteral("Neu"));
+    form->resize(600, 800);
+    form->PageControl->setCurrentWidget(form->TabShDirectory);
+    QTreeView* tree = form->ShellTree;
+    const auto index = [&form](const QString& path) { return form->FolderModel()->index(path); };
+    tree->scrollTo(index(folder("Scans")));
+    QCoreApplication::processEvents();
+    const QModelIndex scans = index(folder("Scans"));
+    ASSERT_TRUE(scans.isValid());
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    option.rect = tree->visualRect(scans);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect check = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, check.center());
+    EXPECT_EQ(form->FolderModel()->data(scans, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_FALSE(tree->isExpanded(scans));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(check.right() + 30, check.center().y()));
+    EXPECT_TRUE(tree->isExpanded(scans));
+
+    form->PageControl->setCurrentWidget(form->TabShGeneral);
+    QDir().mkpath(folder("spaeter"));
+    form->PageControl->setCurrentWidget(form->TabShDirectory);
+    const QModelIndex parent = index(root);
+    form->FolderModel()->fetchMore(parent);
+    QTest::qWait(200);
+    QStringList names;
+    for (int row = 0; row < form->FolderModel()->rowCount(parent); ++row)
+        names << form->FolderModel()->index(row, 0, parent).data().toString();
+    EXPECT_TRUE(names.contains(QStringLiteral("spaeter"))) << names.join(u',').toStdString();
+    EXPECT_EQ(form->FolderModel()->data(index(folder("Scans")), Qt::CheckStateRole).toInt(), int(Qt::Checked));
 }
 
 // The help-topic menu puts a number into the field, or the full name of a chosen file.

@@ -189,7 +189,7 @@ TEST(ScanProfileRules, ApplyValues)
     sc.pixelType = 2;
     sc.resolutionFS = 3;
     TScanProfileValues v;
-    v.computerText = LoadResString(rsScanProfAllComputers);
+    v.computerText = LoadResString(rsProfileAllComputers);
     v.archiveText = u"post.zesl"_s;
     const TScanDocType jpg { u"Bild"_s, false, true };
     ApplyScanProfileValues(u"ScanSnap direct"_s, sc, v, formats, &jpg, profile);
