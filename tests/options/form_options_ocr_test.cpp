@@ -60,6 +60,8 @@ TEST(OcrPageRules, ItemsAndValuesOfTheControls)
         << "an engine's own list wins over the ticked formats";
     model.SetList(QStringLiteral("CoboxOcrValidFormats"), {});
     EXPECT_EQ(GetOcrValidFormats(model, ocrMacro), QStringLiteral("."));
+    EXPECT_EQ(GetOcrValidFormats(model, ocrAzure), QStringLiteral(".pdf.jpg.jpeg.png.bmp.tif.tiff."))
+        << "the cloud engine has its own list, whatever is ticked";
 }
 
 TEST(OcrPageRules, LayoutPerKind)
