@@ -40,6 +40,7 @@ namespace {
 
 ZV_RESTEXT(rsOptOcrNotFoundTitle, "Nicht gefunden");
 ZV_RESTEXT(rsOptOcrNotFound, "%s wurde nicht gefunden.");
+ZV_RESTEXT(rsOptOcrNotExecutable, "\"%s\" ist keine ausführbare Programmdatei.");
 ZV_RESTEXT(rsOptOcrTest, "&Testen");
 ZV_RESTEXT(rsOptOcrTestHint, "OCR-Software testen");
 ZV_RESTEXT(rsOptOcrTesseractInfo,
@@ -348,8 +349,15 @@ void TFormOptions::EditOcrFileNameButtonClick()
         request.fileName = current.fileName();
     }
     const QString chosen = ExecuteOpenFileDialog(request);
-    if (!chosen.isEmpty())
-        setOcrEditText(edit, chosen);
+    if (chosen.isEmpty())
+        return;
+    // The programs' dialog offers every file: only one that can be run is taken.
+    if ((kind == ocrExeName || kind == ocrScan2Pdf) && !QFileInfo(chosen).isExecutable()) {
+        MessageDlgText(this, SafeFormat(LoadResString(rsOptOcrNotExecutable), {chosen}), TMsgDlgType::mtWarning,
+                       {TMsgDlgBtn::mbOK});
+        return;
+    }
+    setOcrEditText(edit, chosen);
 }
 
 void TFormOptions::BtnOcrMacroClick()

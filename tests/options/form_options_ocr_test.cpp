@@ -410,6 +410,20 @@ TEST_F(FormOptionsOcrTest, FileButtonsFillTheEditOfTheKind)
     EXPECT_EQ(requests[2].filter, QStringLiteral("Anwendungen (*)|*"));
     EXPECT_EQ(widget<QLineEdit>("EditOcrExeName")->text(), QStringLiteral("/usr/bin/true"));
     EXPECT_EQ(widget<QLineEdit>("EditOcrMacroName")->text(), macro);
+
+    // A program that cannot be run is refused with a warning; the edit stays as it was.
+    for (TOcrSoftware kind : {ocrExeName, ocrScan2Pdf}) {
+        SCOPED_TRACE(kind);
+        choose(kind);
+        const QString before = widget<QLineEdit>("EditOcrExeName")->text();
+        answer = macro;
+        const size_t shownBefore = dialogCount();
+        form->findChild<QAction*>(QStringLiteral("EditOcrExeNameButton"))->trigger();
+        ASSERT_EQ(dialogCount(), shownBefore + 1);
+        EXPECT_EQ(ui.dialogs().back().type, TMsgDlgType::mtWarning);
+        EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("\"%1\" ist keine ausführbare Programmdatei.").arg(macro));
+        EXPECT_EQ(widget<QLineEdit>("EditOcrExeName")->text(), before);
+    }
 }
 
 // Opens nothing: records the file and, when asked to, saves the macro under another name.
