@@ -325,16 +325,17 @@ void TFormOptions::EditOcrFileNameButtonClick()
         if (chosen.isEmpty())
             return;
         const QString folder = WithTrailingSlash(chosen);
-        const auto offerFolder = [this](const QString& path) {
+        const auto offerFolder = [this](const QString& path, bool withParents) {
             if (QDir(path).exists() || !ConfirmCreateFolder(path))
                 return;
-            if (!QDir().mkpath(path))
+            // A subfolder is made only inside an existing folder: a declined folder stays uncreated.
+            if (!(withParents ? QDir().mkpath(path) : QDir().mkdir(path)))
                 MessageDlgText(this, SafeFormat(LoadResString(rsFolderNotCreated), {path}), TMsgDlgType::mtError,
                                {TMsgDlgBtn::mbOK});
         };
-        offerFolder(folder);
+        offerFolder(folder, true);
         for (const QString& sub : OcrHotFolderSubfolders())
-            offerFolder(folder + sub);
+            offerFolder(folder + sub, false);
         setOcrEditText(QStringLiteral("EditOcrPathName"), folder);
         MessageDlgTitled(this, ocrItemText(kind), OcrHotFolderMessage(folder), TMsgDlgType::mtInformation,
                          {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpOcrHotFolder);

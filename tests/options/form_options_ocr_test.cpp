@@ -372,6 +372,23 @@ TEST_F(FormOptionsOcrTest, HotFolderButtonOffersTheFolderAndItsSubfolders)
     EXPECT_EQ(info.title, QStringLiteral("ABBYY Hot Folder, OmniPage Agent, ReadIRIS u.ä."));
     EXPECT_EQ(info.text, QStringLiteral("Verzeichnisse\nImport: %1/Import\nExport: %1/Export\n").arg(folder));
     EXPECT_EQ(info.helpContext, 4564);
+
+    // A declined folder is not made by a yes to its subfolder: that subfolder cannot be made.
+    const QString declined = run.dir.filePath(QStringLiteral("Abgelehnt"));
+    const FolderDialogHandler first =
+        InstallFolderDialogHandler([&declined](const QString&, const QString&) { return declined; });
+    const auto restoreFirst = qScopeGuard([first] { InstallFolderDialogHandler(first); });
+    ui.answer(mrNo);
+    ui.answer(mrYes);
+    ui.answer(mrOk);
+    ui.answer(mrNo);
+    ui.answer(mrOk);
+    const size_t shown = dialogCount();
+    form->findChild<QAction*>(QStringLiteral("EditOcrPathNameButton"))->trigger();
+    EXPECT_FALSE(QDir(declined).exists());
+    ASSERT_EQ(dialogCount(), shown + 5);
+    EXPECT_EQ(ui.dialogs()[shown + 2].text,
+              QStringLiteral("Verzeichnis \"%1/Import\" konnte nicht erstellt werden.").arg(declined));
 }
 
 TEST_F(FormOptionsOcrTest, FileButtonsFillTheEditOfTheKind)
