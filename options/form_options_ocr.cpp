@@ -210,9 +210,11 @@ void TFormOptions::UpdateOcrControls(bool askQuestions)
             if (const QString className = GetOmniPageComName(); !className.isEmpty())
                 setOcrEditText(QStringLiteral("EditOcrExeName"), className);
         }
+        // A missing converter is only a warning: the user can still choose it by hand.
         if (OcrSoftwareMissingHere(kind))
             MessageDlgTitled(this, LoadResString(rsOptOcrNotFoundTitle),
-                             SafeFormat(LoadResString(rsOptOcrNotFound), {ocrItemText(kind)}), TMsgDlgType::mtError,
+                             SafeFormat(LoadResString(rsOptOcrNotFound), {ocrItemText(kind)}),
+                             kind == ocrScan2Pdf ? TMsgDlgType::mtWarning : TMsgDlgType::mtError,
                              {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpOcr);
     }
 

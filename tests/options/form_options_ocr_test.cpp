@@ -261,6 +261,7 @@ TEST_F(FormOptionsOcrTest, SoftwareMissingHereSaysSoAndCannotBeTested)
         EXPECT_EQ(shownDialog.title, QStringLiteral("Nicht gefunden"));
         EXPECT_EQ(shownDialog.text, widget<QComboBox>("CoboxOcrSoftware")->currentText() + QStringLiteral(" wurde nicht gefunden."));
         EXPECT_EQ(shownDialog.helpContext, 4550);
+        EXPECT_EQ(shownDialog.type, kind == ocrScan2Pdf ? TMsgDlgType::mtWarning : TMsgDlgType::mtError);
         EXPECT_FALSE(form->ActOcrTest->isEnabled());
         EXPECT_FALSE(widget("BtnOcrTest")->isEnabled());
         // The stored value keeps its item.
