@@ -340,12 +340,24 @@ TEST_F(FormOptionsOcrTest, TesseractTestShowsWhatItReadAndLeavesTheConfiguration
     EXPECT_EQ(run.config.OcrValidFormats, QStringLiteral(".pdf."));
     EXPECT_EQ(run.config.OcrExeName, QStringLiteral("/opt/ocr/run"));
 
-    // An engine that fails: the error goes to the caller, the edit shows the program name the
+    // An engine that fails: the error goes to the caller, the edit keeps the program name the
     // test ran with, the configuration is unchanged.
     choose(ocrOmniPage);
     widget<QLineEdit>("EditOcrExeName")->setText(QStringLiteral("OmniPage.Document"));
-    EXPECT_THROW(form->ActOcrTestExecute(), EZeError);
+    QString engineMessage;
+    try {
+        form->ActOcrTestExecute();
+    } catch (const EZeError& error) {
+        engineMessage = error.message();
+    }
+    ASSERT_FALSE(engineMessage.isEmpty());
     EXPECT_EQ(widget<QLineEdit>("EditOcrExeName")->text(), QStringLiteral("OmniPage.Document"));
+    // Through the action the user sees the engine's message as an error.
+    const size_t before = dialogCount();
+    emit form->ActOcrTest->triggered();
+    ASSERT_EQ(dialogCount(), before + 1);
+    EXPECT_EQ(ui.dialogs().back().type, TMsgDlgType::mtError);
+    EXPECT_TRUE(ui.dialogs().back().text.contains(engineMessage)) << ui.dialogs().back().text.toStdString();
     EXPECT_EQ(run.config.OcrSoftware, ocrNone);
     EXPECT_EQ(run.config.OcrExeName, QStringLiteral("/opt/ocr/run"));
 }
