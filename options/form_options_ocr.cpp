@@ -40,6 +40,7 @@ namespace {
 
 ZV_RESTEXT(rsOptOcrNotFoundTitle, "Nicht gefunden");
 ZV_RESTEXT(rsOptOcrNotFound, "%s wurde nicht gefunden.");
+ZV_RESTEXT(rsOptOcrNotExecutable, "\"%s\" ist keine ausführbare Programmdatei.");
 ZV_RESTEXT(rsOptOcrTest, "&Testen");
 ZV_RESTEXT(rsOptOcrTestHint, "OCR-Software testen");
 ZV_RESTEXT(rsOptOcrTesseractInfo,
@@ -209,9 +210,11 @@ void TFormOptions::UpdateOcrControls(bool askQuestions)
             if (const QString className = GetOmniPageComName(); !className.isEmpty())
                 setOcrEditText(QStringLiteral("EditOcrExeName"), className);
         }
+        // A missing converter is only a warning: the user can still choose it by hand.
         if (OcrSoftwareMissingHere(kind))
             MessageDlgTitled(this, LoadResString(rsOptOcrNotFoundTitle),
-                             SafeFormat(LoadResString(rsOptOcrNotFound), {ocrItemText(kind)}), TMsgDlgType::mtError,
+                             SafeFormat(LoadResString(rsOptOcrNotFound), {ocrItemText(kind)}),
+                             kind == ocrScan2Pdf ? TMsgDlgType::mtWarning : TMsgDlgType::mtError,
                              {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpOcr);
     }
 
@@ -324,16 +327,17 @@ void TFormOptions::EditOcrFileNameButtonClick()
         if (chosen.isEmpty())
             return;
         const QString folder = WithTrailingSlash(chosen);
-        const auto offerFolder = [this](const QString& path) {
+        const auto offerFolder = [this](const QString& path, bool withParents) {
             if (QDir(path).exists() || !ConfirmCreateFolder(path))
                 return;
-            if (!QDir().mkpath(path))
+            // A subfolder is made only inside an existing folder: a declined folder stays uncreated.
+            if (!(withParents ? QDir().mkpath(path) : QDir().mkdir(path)))
                 MessageDlgText(this, SafeFormat(LoadResString(rsFolderNotCreated), {path}), TMsgDlgType::mtError,
                                {TMsgDlgBtn::mbOK});
         };
-        offerFolder(folder);
+        offerFolder(folder, true);
         for (const QString& sub : OcrHotFolderSubfolders())
-            offerFolder(folder + sub);
+            offerFolder(folder + sub, false);
         setOcrEditText(QStringLiteral("EditOcrPathName"), folder);
         MessageDlgTitled(this, ocrItemText(kind), OcrHotFolderMessage(folder), TMsgDlgType::mtInformation,
                          {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpOcrHotFolder);
@@ -348,8 +352,15 @@ void TFormOptions::EditOcrFileNameButtonClick()
         request.fileName = current.fileName();
     }
     const QString chosen = ExecuteOpenFileDialog(request);
-    if (!chosen.isEmpty())
-        setOcrEditText(edit, chosen);
+    if (chosen.isEmpty())
+        return;
+    // The programs' dialog offers every file: only one that can be run is taken.
+    if ((kind == ocrExeName || kind == ocrScan2Pdf) && !QFileInfo(chosen).isExecutable()) {
+        MessageDlgText(this, SafeFormat(LoadResString(rsOptOcrNotExecutable), {chosen}), TMsgDlgType::mtWarning,
+                       {TMsgDlgBtn::mbOK});
+        return;
+    }
+    setOcrEditText(edit, chosen);
 }
 
 void TFormOptions::BtnOcrMacroClick()

@@ -30,6 +30,8 @@ constexpr OcrExtensions kOcrExtensions[] = {
     {ocrTesseract, ".pdf.tif.tiff.bmp.jpg.jpeg.gif."},
     {ocrOmniPage, ".pdf.bmp.tif.tiff.jpg.jpeg."},
     {ocrHotFolder, ".pdf."},
+    // What the cloud read service takes of the formats the pages can be written in.
+    {ocrAzure, ".pdf.jpg.jpeg.png.bmp.tif.tiff."},
 };
 
 [[noreturn]] void raiseNotFound(const QString& name)

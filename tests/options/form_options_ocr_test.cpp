@@ -60,6 +60,8 @@ TEST(OcrPageRules, ItemsAndValuesOfTheControls)
         << "an engine's own list wins over the ticked formats";
     model.SetList(QStringLiteral("CoboxOcrValidFormats"), {});
     EXPECT_EQ(GetOcrValidFormats(model, ocrMacro), QStringLiteral("."));
+    EXPECT_EQ(GetOcrValidFormats(model, ocrAzure), QStringLiteral(".pdf.jpg.jpeg.png.bmp.tif.tiff."))
+        << "the cloud engine has its own list, whatever is ticked";
 }
 
 TEST(OcrPageRules, LayoutPerKind)
@@ -259,6 +261,7 @@ TEST_F(FormOptionsOcrTest, SoftwareMissingHereSaysSoAndCannotBeTested)
         EXPECT_EQ(shownDialog.title, QStringLiteral("Nicht gefunden"));
         EXPECT_EQ(shownDialog.text, widget<QComboBox>("CoboxOcrSoftware")->currentText() + QStringLiteral(" wurde nicht gefunden."));
         EXPECT_EQ(shownDialog.helpContext, 4550);
+        EXPECT_EQ(shownDialog.type, kind == ocrScan2Pdf ? TMsgDlgType::mtWarning : TMsgDlgType::mtError);
         EXPECT_FALSE(form->ActOcrTest->isEnabled());
         EXPECT_FALSE(widget("BtnOcrTest")->isEnabled());
         // The stored value keeps its item.
@@ -337,12 +340,24 @@ TEST_F(FormOptionsOcrTest, TesseractTestShowsWhatItReadAndLeavesTheConfiguration
     EXPECT_EQ(run.config.OcrValidFormats, QStringLiteral(".pdf."));
     EXPECT_EQ(run.config.OcrExeName, QStringLiteral("/opt/ocr/run"));
 
-    // An engine that fails: the error goes to the caller, the edit shows the program name the
+    // An engine that fails: the error goes to the caller, the edit keeps the program name the
     // test ran with, the configuration is unchanged.
     choose(ocrOmniPage);
     widget<QLineEdit>("EditOcrExeName")->setText(QStringLiteral("OmniPage.Document"));
-    EXPECT_THROW(form->ActOcrTestExecute(), EZeError);
+    QString engineMessage;
+    try {
+        form->ActOcrTestExecute();
+    } catch (const EZeError& error) {
+        engineMessage = error.message();
+    }
+    ASSERT_FALSE(engineMessage.isEmpty());
     EXPECT_EQ(widget<QLineEdit>("EditOcrExeName")->text(), QStringLiteral("OmniPage.Document"));
+    // Through the action the user sees the engine's message as an error.
+    const size_t before = dialogCount();
+    emit form->ActOcrTest->triggered();
+    ASSERT_EQ(dialogCount(), before + 1);
+    EXPECT_EQ(ui.dialogs().back().type, TMsgDlgType::mtError);
+    EXPECT_TRUE(ui.dialogs().back().text.contains(engineMessage)) << ui.dialogs().back().text.toStdString();
     EXPECT_EQ(run.config.OcrSoftware, ocrNone);
     EXPECT_EQ(run.config.OcrExeName, QStringLiteral("/opt/ocr/run"));
 }
@@ -370,6 +385,23 @@ TEST_F(FormOptionsOcrTest, HotFolderButtonOffersTheFolderAndItsSubfolders)
     EXPECT_EQ(info.title, QStringLiteral("ABBYY Hot Folder, OmniPage Agent, ReadIRIS u.ä."));
     EXPECT_EQ(info.text, QStringLiteral("Verzeichnisse\nImport: %1/Import\nExport: %1/Export\n").arg(folder));
     EXPECT_EQ(info.helpContext, 4564);
+
+    // A declined folder is not made by a yes to its subfolder: that subfolder cannot be made.
+    const QString declined = run.dir.filePath(QStringLiteral("Abgelehnt"));
+    const FolderDialogHandler first =
+        InstallFolderDialogHandler([&declined](const QString&, const QString&) { return declined; });
+    const auto restoreFirst = qScopeGuard([first] { InstallFolderDialogHandler(first); });
+    ui.answer(mrNo);
+    ui.answer(mrYes);
+    ui.answer(mrOk);
+    ui.answer(mrNo);
+    ui.answer(mrOk);
+    const size_t shown = dialogCount();
+    form->findChild<QAction*>(QStringLiteral("EditOcrPathNameButton"))->trigger();
+    EXPECT_FALSE(QDir(declined).exists());
+    ASSERT_EQ(dialogCount(), shown + 5);
+    EXPECT_EQ(ui.dialogs()[shown + 2].text,
+              QStringLiteral("Verzeichnis \"%1/Import\" konnte nicht erstellt werden.").arg(declined));
 }
 
 TEST_F(FormOptionsOcrTest, FileButtonsFillTheEditOfTheKind)
@@ -408,6 +440,20 @@ TEST_F(FormOptionsOcrTest, FileButtonsFillTheEditOfTheKind)
     EXPECT_EQ(requests[2].filter, QStringLiteral("Anwendungen (*)|*"));
     EXPECT_EQ(widget<QLineEdit>("EditOcrExeName")->text(), QStringLiteral("/usr/bin/true"));
     EXPECT_EQ(widget<QLineEdit>("EditOcrMacroName")->text(), macro);
+
+    // A program that cannot be run is refused with a warning; the edit stays as it was.
+    for (TOcrSoftware kind : {ocrExeName, ocrScan2Pdf}) {
+        SCOPED_TRACE(kind);
+        choose(kind);
+        const QString before = widget<QLineEdit>("EditOcrExeName")->text();
+        answer = macro;
+        const size_t shownBefore = dialogCount();
+        form->findChild<QAction*>(QStringLiteral("EditOcrExeNameButton"))->trigger();
+        ASSERT_EQ(dialogCount(), shownBefore + 1);
+        EXPECT_EQ(ui.dialogs().back().type, TMsgDlgType::mtWarning);
+        EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("\"%1\" ist keine ausführbare Programmdatei.").arg(macro));
+        EXPECT_EQ(widget<QLineEdit>("EditOcrExeName")->text(), before);
+    }
 }
 
 // Opens nothing: records the file and, when asked to, saves the macro under another name.

@@ -282,6 +282,14 @@ TEST_F(OptionSettings, ConversionsOfNumbersAndItems)
         EXPECT_EQ(config.OcrSoftware, ocrNone);
         EXPECT_EQ(place.ui.dialogs().size(), before + 1);
     }
+
+    // The cloud engine stores its own formats, also when none of the list's formats is ticked.
+    config.OcrSoftware = ocrAzure;
+    config.OcrValidFormats = QStringLiteral(".xyz.");
+    load();
+    StoreSettings(model, context());
+    EXPECT_EQ(config.OcrSoftware, ocrAzure);
+    EXPECT_EQ(config.OcrValidFormats, ".pdf.jpg.jpeg.png.bmp.tif.tiff.");
 }
 
 TEST_F(OptionSettings, DropDownCountBelowOneIsCorrectedWithAWarning)

@@ -89,7 +89,7 @@ TEST_F(OcrEnginesTest, ExtensionLists)
         {ocrTesseract, ".pdf.tif.tiff.bmp.jpg.jpeg.gif."},
         {ocrOmniPage, ".pdf.bmp.tif.tiff.jpg.jpeg."},
         {ocrHotFolder, ".pdf."},
-        {ocrAzure, ""},
+        {ocrAzure, ".pdf.jpg.jpeg.png.bmp.tif.tiff."},
     };
     for (const auto& l : lists)
         EXPECT_EQ(OcrEngineExtensions(l.software), QString::fromLatin1(l.list)) << int(l.software);
