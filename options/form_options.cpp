@@ -975,12 +975,6 @@ void TFormOptions::BtnHelpTagClick(const QObject* sender)
     ShowHelpContext(HelpContextOf(sender));
 }
 
-void TFormOptions::SearchOptions(const QString& text)
-{
-    // The option search comes with the search's own unit; an empty text does nothing.
-    Q_UNUSED(text);
-}
-
 void TFormOptions::LinkLabelLinkClick(const QString& link)
 {
     ActivateDialogLink(link);
@@ -1192,18 +1186,6 @@ void TFormOptions::controlEdited(const QString& name)
 
 // The page handlers below keep the controls consistent with each other; what the pages do
 // beyond that comes with the pages themselves.
-
-void TFormOptions::CoBoxFtiCreateModeChange()
-{
-    // Items: 0 no index, 1 database, 2 database and attributes, 3 database and file contents.
-    const int mode = m_model.Int(QStringLiteral("CoBoxFtiCreateMode"));
-    for (const char* name : {"CBFtiIgnoreDigits", "LabelIgnoreLength", "EditIgnoreLength", "LabelStopWords",
-                             "BtnStopWords"})
-        m_model.SetEnabled(QLatin1String(name), mode > 0);
-    // Only an index of the file contents reads the files.
-    for (const char* name : {"BtnFileExt", "LabelMaxFileSize1", "EditMaxFileSize", "LabelMaxFileSize2"})
-        m_model.SetEnabled(QLatin1String(name), mode == 3);
-}
 
 void TFormOptions::UpdateEnabledControls()
 {

@@ -85,8 +85,18 @@ public:
     void ModelToControls();
     void ControlsToModel();
 
-    // ---- page handlers (run by the loading and storing through the context)
+    // ---- view, grid, optimisation and database pages (form_options_general.cpp)
+
+    // ---- document, archiving, audit and retention pages (form_options_document.cpp)
+
+    // ---- full-text index page (form_options_fulltext.cpp)
     void CoBoxFtiCreateModeChange();
+
+    // ---- option search (form_options_search.cpp)
+    // The option search of the box under the tree (Enter or the box's button).
+    void SearchOptions(const QString& text);
+
+    // ---- page handlers (run by the loading and storing through the context)
     void UpdateEnabledControls();
     void StoreProtectedActions();
 
@@ -212,8 +222,6 @@ public:
     void BtnOKClick(bool closeAfter);
     // A help button: opens the help topic of its help context.
     static void BtnHelpTagClick(const QObject* sender);
-    // The option search of the box under the tree (Enter or the box's button).
-    void SearchOptions(const QString& text);
     // A click on a help link of a label ("helpcontext:<n>" or an address).
     static void LinkLabelLinkClick(const QString& link);
     // Sets the sub-page control holding the link's page to its archive sub-page.
@@ -253,6 +261,14 @@ private:
     bool m_closedWithOk = false;
     bool m_copying = false;
     bool m_importSuspended = false;
+
+    // view, grid, optimisation and database pages
+
+    // document, archiving, audit and retention pages
+
+    // full-text index page
+
+    // option search
 
     // OCR page
     void buildOcrPage();
