@@ -290,6 +290,8 @@ void TFormOptScanProfile::buildControls()
     CoboxMenuImage = newCombo(TabShGeneral, "CoboxMenuImage", false);
     CoboxShortCut = newCombo(TabShGeneral, "CoboxShortCut", true);
     CoboxShortCut->lineEdit()->setPlaceholderText(LoadResString(rsScanProfShortCutHint));
+    // Keys come through the filter alone; pasted or dropped text stays out.
+    CoboxShortCut->lineEdit()->setReadOnly(true);
     CoboxShortCut->lineEdit()->installEventFilter(this);
     CoboxApplName = newCombo(TabShGeneral, "CoboxApplName", false);
     LabelApplName = newLabel(TabShGeneral, LoadResString(rsScanProfApplName), CoboxApplName,
@@ -773,6 +775,9 @@ void TFormOptScanProfile::CoboxPixelTypeChange()
 
 bool TFormOptScanProfile::eventFilter(QObject* watched, QEvent* event)
 {
+    // Composed text is typed text, which the field does not take.
+    if (watched == CoboxShortCut->lineEdit() && event->type() == QEvent::InputMethod)
+        return true;
     if (watched == CoboxShortCut->lineEdit() && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
@@ -796,7 +801,7 @@ bool TFormOptScanProfile::eventFilter(QObject* watched, QEvent* event)
 
 bool TFormOptScanProfile::CoboxShortCutKeyDown(QKeyEvent* event)
 {
-    const QKeyCombination key = event->keyCombination();
+    const QKeyCombination key = ScanShortCutKeyOf(event->keyCombination(), event->nativeScanCode());
     switch (ScanShortCutKeyAction(key)) {
     case TShortCutKeyAction::Clear:
         CoboxShortCut->setCurrentText(QString());

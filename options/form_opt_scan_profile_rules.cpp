@@ -68,6 +68,20 @@ QStringList ScanShortCutItems()
     return items;
 }
 
+QKeyCombination ScanShortCutKeyOf(QKeyCombination key, quint32 nativeScanCode)
+{
+    // The keyboard codes of the digit row, 1 to 9 and then 0.
+    constexpr quint32 kFirstDigitCode = 10;
+    constexpr quint32 kLastDigitCode = 19;
+    const int k = key.key();
+    const QChar character = k >= 0 && k <= 0xffff ? QChar(char16_t(k)) : QChar();
+    const bool shiftedCharacter = k > Qt::Key_Space && k < 0x01000000 && !character.isLetterOrNumber();
+    if (!shiftedCharacter || nativeScanCode < kFirstDigitCode || nativeScanCode > kLastDigitCode)
+        return key;
+    const int digit = int(nativeScanCode - kFirstDigitCode + 1) % 10;
+    return QKeyCombination(key.keyboardModifiers(), Qt::Key(Qt::Key_0 + digit));
+}
+
 TShortCutKeyAction ScanShortCutKeyAction(QKeyCombination key)
 {
     const Qt::Key k = key.key();

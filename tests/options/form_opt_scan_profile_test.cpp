@@ -9,13 +9,17 @@
 #include "tests/scanning/sane_test_backend.h"
 #include "tests/support/scripted_seams.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -471,6 +475,59 @@ TEST_F(ScanProfileForm, ShortCutField)
     QTest::keyClick(field, Qt::Key_Delete);
     EXPECT_EQ(form->CoboxShortCut->currentText(), QString());
     EXPECT_EQ(ui.dialogs().size(), 1u);
+    // The context menu offers no paste, composed text stays out, an entry of the list is taken.
+    QGuiApplication::clipboard()->setText(u"Hallo"_s);
+    const std::unique_ptr<QMenu> menu(form->CoboxShortCut->lineEdit()->createStandardContextMenu());
+    const QString pasteKey = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (const QAction* action : menu->actions())
+        EXPECT_FALSE(action->isEnabled() && action->text().endsWith(u'\t' + pasteKey))
+            << action->text().toStdString();
+    QInputMethodEvent compose;
+    compose.setCommitString(u"Welt"_s);
+    QApplication::sendEvent(field, &compose);
+    EXPECT_EQ(form->CoboxShortCut->currentText(), QString());
+    form->CoboxShortCut->setCurrentIndex(3);
+    EXPECT_EQ(form->CoboxShortCut->currentText(), u"Strg+3"_s);
+}
+
+// A real keyboard sends Shift with a digit as the character above it, with the key's own code
+// beside it: the digit counts, for the text and for the clash.
+TEST_F(ScanProfileForm, ShiftedDigitsOfARealKeyboard)
+{
+    auto form = open(u"Neu"_s);
+    form->pMainFormActionList = { { u"Zoomen"_s, { QKeySequence(u"Ctrl+Shift+1"_s) } } };
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        quint32 scanCode;
+        const char* character;
+        const char* text; // the field's text afterwards
+        const char* clash; // the message shown, or empty
+    };
+    const Case cases[] = {
+        { Qt::Key_Exclam, Qt::ShiftModifier | Qt::ControlModifier, 10, "!", "Strg+2",
+            "\"Umsch+Strg+1\" ist in \"Zoomen\" bereits vorhanden." },
+        { Qt::Key_Equal, Qt::ShiftModifier | Qt::ControlModifier, 19, "=", "Umsch+Strg+0", "" },
+        { Qt::Key_section, Qt::ShiftModifier | Qt::ControlModifier, 12, "§", "Umsch+Strg+3", "" },
+        { Qt::Key_7, Qt::ControlModifier | Qt::AltModifier, 16, "7", "Strg+Alt+7", "" },
+        { Qt::Key_Q, Qt::ControlModifier, 24, "q", "Strg+Q", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        form->CoboxShortCut->setCurrentText(u"Strg+2"_s);
+        const size_t shown = ui.dialogs().size();
+        if (*c.clash)
+            ui.answer(mrOk);
+        QKeyEvent press(QEvent::KeyPress, c.key, c.mods, c.scanCode, 0, 0, QString::fromUtf8(c.character));
+        QApplication::sendEvent(form->CoboxShortCut->lineEdit(), &press);
+        EXPECT_EQ(form->CoboxShortCut->currentText(), QString::fromUtf8(c.text));
+        if (*c.clash) {
+            ASSERT_EQ(ui.dialogs().size(), shown + 1);
+            EXPECT_EQ(ui.dialogs().back().text, QString::fromUtf8(c.clash));
+        } else {
+            EXPECT_EQ(ui.dialogs().size(), shown);
+        }
+    }
 }
 
 // The users button opens the shared visibility dialog, whose choice OK stores as its token; the
