@@ -934,6 +934,12 @@ void TFormOptScanProfile::BtnOkClick()
     // 1.
     const QString name = EditName->text().trimmed();
     EditName->setText(name);
+    // A profile without a name would become a nameless section.
+    if (name.isEmpty()) {
+        PageControl->setCurrentWidget(TabShGeneral);
+        EditName->setFocus();
+        return;
+    }
     // 2.
     if (ScanOcrResolutionTooLow(scannerType(), CBExecuteOCR->isChecked(), CoboxResolutionX->currentText())) {
         const QString text = LoadResString(rsScanProfOcrResolution) + QLatin1Char('\n')

@@ -126,8 +126,8 @@ TScanPropertyStates ScanPropertyStates(const TScanPropertyInput& input)
     s.imageFormatVisible = !input.docTypeOwnsPdf && !input.scanSnap;
     s.protectPdfEnabled = input.docTypeOwnsPdf;
     s.correctSkewFastEnabled = input.correctSkew && !input.scanSnap;
-    s.okEnabled
-        = !input.name.isEmpty() && input.docTypeSelected && input.sourceSelected && input.stackComplete;
+    s.okEnabled = !input.name.trimmed().isEmpty() && input.docTypeSelected && input.sourceSelected
+        && input.stackComplete;
     return s;
 }
 

@@ -45,6 +45,7 @@ TEST(ScanProfileRules, PropertyStates)
         { "Brief", true, false, true, false, false, true, true, false, false, true },
         { "Brief", true, false, true, true, true, true, false, false, false, true },
         { "", true, true, true, false, false, true, false, true, false, false },
+        { "  ", true, true, true, false, false, true, false, true, false, false },
         { "Brief", false, false, true, false, false, true, true, false, false, false },
         { "Brief", true, true, false, false, false, true, false, true, false, false },
         { "Brief", true, true, true, false, false, false, false, true, false, false },
@@ -316,6 +317,13 @@ TEST_F(ScanProfileForm, NewProfileOnTheTestDevice)
     form->CoboxSource->setCurrentIndex(device);
     ASSERT_NE(form->Scanner(), nullptr);
     EXPECT_TRUE(form->BtnOk->isEnabled());
+    // A name of blanks alone is no name: OK stays disabled and writes nothing.
+    form->EditName->setText(u"   "_s);
+    EXPECT_FALSE(form->BtnOk->isEnabled());
+    form->BtnOkClick();
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_FALSE(QFile::exists(scanIni()));
+    form->EditName->setText(u" Brief "_s);
     EXPECT_FALSE(form->PanelScannerTwainWia->isHidden());
     EXPECT_TRUE(form->PanelScannerScanSnap->isHidden());
     // The device has a feeder and settable modes, no duplex and no automatic feed.
