@@ -74,7 +74,7 @@ ZV_RESTEXT(rsScanProfModeHint, "Farbmodus");
 ZV_RESTEXT(rsScanProfPaper, "Papierformat");
 ZV_RESTEXT(rsScanProfFeeder, "&Einzelblatteinzug");
 ZV_RESTEXT(rsScanProfFeederHint, "Mit automatischem Dokumenteneinzug scannen");
-ZV_RESTEXT(rsScanProfAutoFeed, "Autom. einzieh&en");
+ZV_RESTEXT(rsScanProfAutoFeed, "Au&tom. einziehen");
 ZV_RESTEXT(rsScanProfDuplex, "Duple&x");
 ZV_RESTEXT(rsScanProfDuplexHint, "Vorder- und Rückseite scannen");
 ZV_RESTEXT(rsScanProfAutoRotate, "Automatische &Bilddrehung");
@@ -203,7 +203,7 @@ TFormOptScanProfile::TFormOptScanProfile(
         if (TDModImages* images = DModImages()) {
             const TSvgImageList& list = images->DocImagesSvg();
             for (int i = 0; i < list.Count(); ++i)
-                CoboxMenuImage->addItem(list.Icon(i), QString::number(i));
+                CoboxMenuImage->addItem(list.Icon(i), QString());
         }
     } catch (const std::exception&) {
         // Without images only the empty entry is offered.
