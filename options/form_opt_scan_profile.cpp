@@ -568,6 +568,8 @@ void TFormOptScanProfile::FormShow()
     FOldName = EditName->text();
     FScanProfile = std::make_unique<TScanProfile>(QString(), FOldName);
     TScanProfile& profile = *FScanProfile;
+    // Before an activation replaces the flag: whether the profile holds a colour mode of its own.
+    m_keptPixelType = profile.ScanSettings.CanSetPixelType ? profile.ScanSettings.PixelTypeInt : -1;
     // 4.
     const int source = CoboxSource->findText(profile.SourceName);
     if (!profile.SourceName.isEmpty() && source >= 0) {
@@ -864,6 +866,7 @@ TScanScannerValues TFormOptScanProfile::scannerValues() const
     const int pixelEntry = pixelList->currentIndex();
     if (FScanner && pixelEntry >= 0 && pixelEntry < FScanner->SupportedPixelTypeCount())
         sc.pixelType = FScanner->SupportedPixelTypes()[pixelEntry];
+    sc.keptPixelType = m_keptPixelType;
     sc.feederEnabled = CBFeederEnabled->isChecked();
     sc.autoFeed = CBAutoFeed->isChecked();
     sc.duplex = snap ? CBFSDuplex->isChecked() : CBDuplex->isChecked();

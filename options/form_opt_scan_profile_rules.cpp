@@ -282,7 +282,8 @@ void ApplyScanProfileValues(const QString& sourceText, const TScanScannerValues&
     const bool scanSnap = sc.type == sctScanSnap;
     profile.ShowUI = scanSnap ? false : sc.showUI;
     profile.ShowProgress = scanSnap ? false : sc.showProgress;
-    st.PixelTypeInt = 0;
+    // Without a chosen colour mode the profile keeps its own, or none.
+    st.PixelTypeInt = sc.keptPixelType;
     if (sc.type && !scanSnap) {
         // 6.
         st.XRes = ScanResolutionOfText(sc.resolutionText);

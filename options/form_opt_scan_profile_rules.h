@@ -197,6 +197,7 @@ struct TScanScannerValues {
     bool showProgress = false;
     QString resolutionText;
     std::optional<int> pixelType; // the scanner's pixel type at the chosen colour mode entry
+    int keptPixelType = -1; // stored when no colour mode is chosen: the profile's, -1 for none
     bool feederEnabled = false;
     bool autoFeed = false;
     bool duplex = false;

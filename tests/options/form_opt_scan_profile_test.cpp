@@ -218,6 +218,10 @@ TEST(ScanProfileRules, ApplyValues)
     EXPECT_EQ(profile.ScanSettings.XRes, -1);
     EXPECT_EQ(profile.ScanSettings.YRes, -1);
     EXPECT_EQ(profile.ScanSettings.TransferMode, sctmMemory);
+    EXPECT_EQ(profile.ScanSettings.PixelTypeInt, -1);
+    sc.keptPixelType = 1;
+    ApplyScanProfileValues(u"test:0"_s, sc, v, formats, nullptr, profile);
+    EXPECT_EQ(profile.ScanSettings.PixelTypeInt, 1);
     EXPECT_EQ(profile.ImageFormat, u".png"_s);
     EXPECT_EQ(profile.ScanSnapFormat, 1);
 }
@@ -411,8 +415,8 @@ TEST_F(ScanProfileForm, StoredValuesComeBackUnchanged)
     EXPECT_EQ(key(u"Alt"_s, "Computer"), u"pc7"_s);
     EXPECT_EQ(key(u"Alt"_s, "Hint"), u"Mein Hinweis"_s);
     EXPECT_EQ(key(u"Alt"_s, "ScanSnapFormat"), u"2"_s);
-    // The device's own flags hold from its activation on: its pixel type is stored.
-    EXPECT_EQ(key(u"Alt"_s, "PixelType"), u"0"_s);
+    // The profile held no colour mode and none was chosen: it still holds none.
+    EXPECT_EQ(key(u"Alt"_s, "PixelType"), u"-1"_s);
     EXPECT_TRUE(QFile::exists(run.config.CommonFilesPath + u"scan.~ini"_s));
 }
 
