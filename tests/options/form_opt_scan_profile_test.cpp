@@ -542,6 +542,22 @@ TEST_F(ScanProfileForm, ShiftedDigitsOfARealKeyboard)
     }
 }
 
+// A source that cannot be activated is reported, leaves the list and keeps OK disabled.
+TEST_F(ScanProfileForm, SourceThatCannotBeActivated)
+{
+    auto form = open(u"Neu"_s);
+    form->CoboxSource->addItem(u"WIA: x"_s);
+    ui.answer(mrOk);
+    form->CoboxSource->setCurrentIndex(form->CoboxSource->findText(u"WIA: x"_s));
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_EQ(ui.dialogs()[0].text, u"'WIA: x' konnte nicht aktiviert werden."_s);
+    EXPECT_EQ(form->CoboxSource->currentIndex(), -1);
+    EXPECT_EQ(form->CoboxSource->findText(u"WIA: x"_s), -1);
+    EXPECT_GE(form->CoboxSource->findText(u"test:0"_s), 0);
+    EXPECT_EQ(form->Scanner(), nullptr);
+    EXPECT_FALSE(form->BtnOk->isEnabled());
+}
+
 // The users button opens the shared visibility dialog, whose choice OK stores as its token; the
 // editor frees the dialog when it goes.
 TEST_F(ScanProfileForm, UsersThroughTheVisibilityDialog)
