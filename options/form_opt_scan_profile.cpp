@@ -74,7 +74,7 @@ ZV_RESTEXT(rsScanProfModeHint, "Farbmodus");
 ZV_RESTEXT(rsScanProfPaper, "Papierformat");
 ZV_RESTEXT(rsScanProfFeeder, "&Einzelblatteinzug");
 ZV_RESTEXT(rsScanProfFeederHint, "Mit automatischem Dokumenteneinzug scannen");
-ZV_RESTEXT(rsScanProfAutoFeed, "Autom. einzieh&en");
+ZV_RESTEXT(rsScanProfAutoFeed, "Au&tom. einziehen");
 ZV_RESTEXT(rsScanProfDuplex, "Duple&x");
 ZV_RESTEXT(rsScanProfDuplexHint, "Vorder- und Rückseite scannen");
 ZV_RESTEXT(rsScanProfAutoRotate, "Automatische &Bilddrehung");
@@ -203,7 +203,7 @@ TFormOptScanProfile::TFormOptScanProfile(
         if (TDModImages* images = DModImages()) {
             const TSvgImageList& list = images->DocImagesSvg();
             for (int i = 0; i < list.Count(); ++i)
-                CoboxMenuImage->addItem(list.Icon(i), QString::number(i));
+                CoboxMenuImage->addItem(list.Icon(i), QString());
         }
     } catch (const std::exception&) {
         // Without images only the empty entry is offered.
@@ -290,6 +290,8 @@ void TFormOptScanProfile::buildControls()
     CoboxMenuImage = newCombo(TabShGeneral, "CoboxMenuImage", false);
     CoboxShortCut = newCombo(TabShGeneral, "CoboxShortCut", true);
     CoboxShortCut->lineEdit()->setPlaceholderText(LoadResString(rsScanProfShortCutHint));
+    // Keys come through the filter alone; pasted or dropped text stays out.
+    CoboxShortCut->lineEdit()->setReadOnly(true);
     CoboxShortCut->lineEdit()->installEventFilter(this);
     CoboxApplName = newCombo(TabShGeneral, "CoboxApplName", false);
     LabelApplName = newLabel(TabShGeneral, LoadResString(rsScanProfApplName), CoboxApplName,
@@ -566,6 +568,8 @@ void TFormOptScanProfile::FormShow()
     FOldName = EditName->text();
     FScanProfile = std::make_unique<TScanProfile>(QString(), FOldName);
     TScanProfile& profile = *FScanProfile;
+    // Before an activation replaces the flag: whether the profile holds a colour mode of its own.
+    m_keptPixelType = profile.ScanSettings.CanSetPixelType ? profile.ScanSettings.PixelTypeInt : -1;
     // 4.
     const int source = CoboxSource->findText(profile.SourceName);
     if (!profile.SourceName.isEmpty() && source >= 0) {
@@ -773,6 +777,9 @@ void TFormOptScanProfile::CoboxPixelTypeChange()
 
 bool TFormOptScanProfile::eventFilter(QObject* watched, QEvent* event)
 {
+    // Composed text is typed text, which the field does not take.
+    if (watched == CoboxShortCut->lineEdit() && event->type() == QEvent::InputMethod)
+        return true;
     if (watched == CoboxShortCut->lineEdit() && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
@@ -796,7 +803,7 @@ bool TFormOptScanProfile::eventFilter(QObject* watched, QEvent* event)
 
 bool TFormOptScanProfile::CoboxShortCutKeyDown(QKeyEvent* event)
 {
-    const QKeyCombination key = event->keyCombination();
+    const QKeyCombination key = ScanShortCutKeyOf(event->keyCombination(), event->nativeScanCode());
     switch (ScanShortCutKeyAction(key)) {
     case TShortCutKeyAction::Clear:
         CoboxShortCut->setCurrentText(QString());
@@ -859,6 +866,7 @@ TScanScannerValues TFormOptScanProfile::scannerValues() const
     const int pixelEntry = pixelList->currentIndex();
     if (FScanner && pixelEntry >= 0 && pixelEntry < FScanner->SupportedPixelTypeCount())
         sc.pixelType = FScanner->SupportedPixelTypes()[pixelEntry];
+    sc.keptPixelType = m_keptPixelType;
     sc.feederEnabled = CBFeederEnabled->isChecked();
     sc.autoFeed = CBAutoFeed->isChecked();
     sc.duplex = snap ? CBFSDuplex->isChecked() : CBDuplex->isChecked();
@@ -929,6 +937,12 @@ void TFormOptScanProfile::BtnOkClick()
     // 1.
     const QString name = EditName->text().trimmed();
     EditName->setText(name);
+    // A profile without a name would become a nameless section.
+    if (name.isEmpty()) {
+        PageControl->setCurrentWidget(TabShGeneral);
+        EditName->setFocus();
+        return;
+    }
     // 2.
     if (ScanOcrResolutionTooLow(scannerType(), CBExecuteOCR->isChecked(), CoboxResolutionX->currentText())) {
         const QString text = LoadResString(rsScanProfOcrResolution) + QLatin1Char('\n')

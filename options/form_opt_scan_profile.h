@@ -155,6 +155,7 @@ private:
     bool FFirstShow = true;
     bool m_loading = false;
     bool m_loaded = false;
+    int m_keptPixelType = -1; // the profile's colour mode as loaded; -1 when it held none
     QString FOldName;
 };
 

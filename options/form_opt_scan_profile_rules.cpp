@@ -68,6 +68,20 @@ QStringList ScanShortCutItems()
     return items;
 }
 
+QKeyCombination ScanShortCutKeyOf(QKeyCombination key, quint32 nativeScanCode)
+{
+    // The keyboard codes of the digit row, 1 to 9 and then 0.
+    constexpr quint32 kFirstDigitCode = 10;
+    constexpr quint32 kLastDigitCode = 19;
+    const int k = key.key();
+    const QChar character = k >= 0 && k <= 0xffff ? QChar(char16_t(k)) : QChar();
+    const bool shiftedCharacter = k > Qt::Key_Space && k < 0x01000000 && !character.isLetterOrNumber();
+    if (!shiftedCharacter || nativeScanCode < kFirstDigitCode || nativeScanCode > kLastDigitCode)
+        return key;
+    const int digit = int(nativeScanCode - kFirstDigitCode + 1) % 10;
+    return QKeyCombination(key.keyboardModifiers(), Qt::Key(Qt::Key_0 + digit));
+}
+
 TShortCutKeyAction ScanShortCutKeyAction(QKeyCombination key)
 {
     const Qt::Key k = key.key();
@@ -112,8 +126,8 @@ TScanPropertyStates ScanPropertyStates(const TScanPropertyInput& input)
     s.imageFormatVisible = !input.docTypeOwnsPdf && !input.scanSnap;
     s.protectPdfEnabled = input.docTypeOwnsPdf;
     s.correctSkewFastEnabled = input.correctSkew && !input.scanSnap;
-    s.okEnabled
-        = !input.name.isEmpty() && input.docTypeSelected && input.sourceSelected && input.stackComplete;
+    s.okEnabled = !input.name.trimmed().isEmpty() && input.docTypeSelected && input.sourceSelected
+        && input.stackComplete;
     return s;
 }
 
@@ -268,7 +282,8 @@ void ApplyScanProfileValues(const QString& sourceText, const TScanScannerValues&
     const bool scanSnap = sc.type == sctScanSnap;
     profile.ShowUI = scanSnap ? false : sc.showUI;
     profile.ShowProgress = scanSnap ? false : sc.showProgress;
-    st.PixelTypeInt = 0;
+    // Without a chosen colour mode the profile keeps its own, or none.
+    st.PixelTypeInt = sc.keptPixelType;
     if (sc.type && !scanSnap) {
         // 6.
         st.XRes = ScanResolutionOfText(sc.resolutionText);

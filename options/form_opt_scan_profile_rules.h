@@ -57,6 +57,13 @@ QString ScanShortCutText(QKeyCombination key);
 // to Shift+Ctrl+9.
 QStringList ScanShortCutItems();
 
+// The key a press in the shortcut field stands for. A digit of the main block held with Shift
+// arrives as the character the layout puts on it ("!" for 1, "=" for 0 on a German keyboard);
+// its position, the keyboard's own code (10 to 19 for the digit row 1 to 0 under X11 and
+// Wayland), then gives the digit, so that Shift+Ctrl+1 is the list's entry and clashes are
+// tested against the digit.
+QKeyCombination ScanShortCutKeyOf(QKeyCombination key, quint32 nativeScanCode);
+
 // What a key press in the shortcut field does.
 enum class TShortCutKeyAction { Clear, Ignore, Test };
 TShortCutKeyAction ScanShortCutKeyAction(QKeyCombination key);
@@ -190,6 +197,7 @@ struct TScanScannerValues {
     bool showProgress = false;
     QString resolutionText;
     std::optional<int> pixelType; // the scanner's pixel type at the chosen colour mode entry
+    int keptPixelType = -1; // stored when no colour mode is chosen: the profile's, -1 for none
     bool feederEnabled = false;
     bool autoFeed = false;
     bool duplex = false;

@@ -9,13 +9,17 @@
 #include "tests/scanning/sane_test_backend.h"
 #include "tests/support/scripted_seams.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -41,6 +45,7 @@ TEST(ScanProfileRules, PropertyStates)
         { "Brief", true, false, true, false, false, true, true, false, false, true },
         { "Brief", true, false, true, true, true, true, false, false, false, true },
         { "", true, true, true, false, false, true, false, true, false, false },
+        { "  ", true, true, true, false, false, true, false, true, false, false },
         { "Brief", false, false, true, false, false, true, true, false, false, false },
         { "Brief", true, true, false, false, false, true, false, true, false, false },
         { "Brief", true, true, true, false, false, false, false, true, false, false },
@@ -213,6 +218,10 @@ TEST(ScanProfileRules, ApplyValues)
     EXPECT_EQ(profile.ScanSettings.XRes, -1);
     EXPECT_EQ(profile.ScanSettings.YRes, -1);
     EXPECT_EQ(profile.ScanSettings.TransferMode, sctmMemory);
+    EXPECT_EQ(profile.ScanSettings.PixelTypeInt, -1);
+    sc.keptPixelType = 1;
+    ApplyScanProfileValues(u"test:0"_s, sc, v, formats, nullptr, profile);
+    EXPECT_EQ(profile.ScanSettings.PixelTypeInt, 1);
     EXPECT_EQ(profile.ImageFormat, u".png"_s);
     EXPECT_EQ(profile.ScanSnapFormat, 1);
 }
@@ -312,6 +321,13 @@ TEST_F(ScanProfileForm, NewProfileOnTheTestDevice)
     form->CoboxSource->setCurrentIndex(device);
     ASSERT_NE(form->Scanner(), nullptr);
     EXPECT_TRUE(form->BtnOk->isEnabled());
+    // A name of blanks alone is no name: OK stays disabled and writes nothing.
+    form->EditName->setText(u"   "_s);
+    EXPECT_FALSE(form->BtnOk->isEnabled());
+    form->BtnOkClick();
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_FALSE(QFile::exists(scanIni()));
+    form->EditName->setText(u" Brief "_s);
     EXPECT_FALSE(form->PanelScannerTwainWia->isHidden());
     EXPECT_TRUE(form->PanelScannerScanSnap->isHidden());
     // The device has a feeder and settable modes, no duplex and no automatic feed.
@@ -399,8 +415,8 @@ TEST_F(ScanProfileForm, StoredValuesComeBackUnchanged)
     EXPECT_EQ(key(u"Alt"_s, "Computer"), u"pc7"_s);
     EXPECT_EQ(key(u"Alt"_s, "Hint"), u"Mein Hinweis"_s);
     EXPECT_EQ(key(u"Alt"_s, "ScanSnapFormat"), u"2"_s);
-    // The device's own flags hold from its activation on: its pixel type is stored.
-    EXPECT_EQ(key(u"Alt"_s, "PixelType"), u"0"_s);
+    // The profile held no colour mode and none was chosen: it still holds none.
+    EXPECT_EQ(key(u"Alt"_s, "PixelType"), u"-1"_s);
     EXPECT_TRUE(QFile::exists(run.config.CommonFilesPath + u"scan.~ini"_s));
 }
 
@@ -471,6 +487,75 @@ TEST_F(ScanProfileForm, ShortCutField)
     QTest::keyClick(field, Qt::Key_Delete);
     EXPECT_EQ(form->CoboxShortCut->currentText(), QString());
     EXPECT_EQ(ui.dialogs().size(), 1u);
+    // The context menu offers no paste, composed text stays out, an entry of the list is taken.
+    QGuiApplication::clipboard()->setText(u"Hallo"_s);
+    const std::unique_ptr<QMenu> menu(form->CoboxShortCut->lineEdit()->createStandardContextMenu());
+    const QString pasteKey = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (const QAction* action : menu->actions())
+        EXPECT_FALSE(action->isEnabled() && action->text().endsWith(u'\t' + pasteKey))
+            << action->text().toStdString();
+    QInputMethodEvent compose;
+    compose.setCommitString(u"Welt"_s);
+    QApplication::sendEvent(field, &compose);
+    EXPECT_EQ(form->CoboxShortCut->currentText(), QString());
+    form->CoboxShortCut->setCurrentIndex(3);
+    EXPECT_EQ(form->CoboxShortCut->currentText(), u"Strg+3"_s);
+}
+
+// A real keyboard sends Shift with a digit as the character above it, with the key's own code
+// beside it: the digit counts, for the text and for the clash.
+TEST_F(ScanProfileForm, ShiftedDigitsOfARealKeyboard)
+{
+    auto form = open(u"Neu"_s);
+    form->pMainFormActionList = { { u"Zoomen"_s, { QKeySequence(u"Ctrl+Shift+1"_s) } } };
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        quint32 scanCode;
+        const char* character;
+        const char* text; // the field's text afterwards
+        const char* clash; // the message shown, or empty
+    };
+    const Case cases[] = {
+        { Qt::Key_Exclam, Qt::ShiftModifier | Qt::ControlModifier, 10, "!", "Strg+2",
+            "\"Umsch+Strg+1\" ist in \"Zoomen\" bereits vorhanden." },
+        { Qt::Key_Equal, Qt::ShiftModifier | Qt::ControlModifier, 19, "=", "Umsch+Strg+0", "" },
+        { Qt::Key_section, Qt::ShiftModifier | Qt::ControlModifier, 12, "§", "Umsch+Strg+3", "" },
+        { Qt::Key_7, Qt::ControlModifier | Qt::AltModifier, 16, "7", "Strg+Alt+7", "" },
+        { Qt::Key_Q, Qt::ControlModifier, 24, "q", "Strg+Q", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        form->CoboxShortCut->setCurrentText(u"Strg+2"_s);
+        const size_t shown = ui.dialogs().size();
+        if (*c.clash)
+            ui.answer(mrOk);
+        QKeyEvent press(QEvent::KeyPress, c.key, c.mods, c.scanCode, 0, 0, QString::fromUtf8(c.character));
+        QApplication::sendEvent(form->CoboxShortCut->lineEdit(), &press);
+        EXPECT_EQ(form->CoboxShortCut->currentText(), QString::fromUtf8(c.text));
+        if (*c.clash) {
+            ASSERT_EQ(ui.dialogs().size(), shown + 1);
+            EXPECT_EQ(ui.dialogs().back().text, QString::fromUtf8(c.clash));
+        } else {
+            EXPECT_EQ(ui.dialogs().size(), shown);
+        }
+    }
+}
+
+// A source that cannot be activated is reported, leaves the list and keeps OK disabled.
+TEST_F(ScanProfileForm, SourceThatCannotBeActivated)
+{
+    auto form = open(u"Neu"_s);
+    form->CoboxSource->addItem(u"WIA: x"_s);
+    ui.answer(mrOk);
+    form->CoboxSource->setCurrentIndex(form->CoboxSource->findText(u"WIA: x"_s));
+    ASSERT_EQ(ui.dialogs().size(), 1u);
+    EXPECT_EQ(ui.dialogs()[0].text, u"'WIA: x' konnte nicht aktiviert werden."_s);
+    EXPECT_EQ(form->CoboxSource->currentIndex(), -1);
+    EXPECT_EQ(form->CoboxSource->findText(u"WIA: x"_s), -1);
+    EXPECT_GE(form->CoboxSource->findText(u"test:0"_s), 0);
+    EXPECT_EQ(form->Scanner(), nullptr);
+    EXPECT_FALSE(form->BtnOk->isEnabled());
 }
 
 // The users button opens the shared visibility dialog, whose choice OK stores as its token; the
