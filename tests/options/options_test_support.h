@@ -39,10 +39,29 @@ public:
     QList<TZeAction*> MainActions() override { return {}; }
     QString BarItemCaption(const TZeAction*) override { return {}; }
     void ShowErrorLog() override {}
-    void StoreViewLayouts() override {}
+    // The grid views with data, and every layout stored as "<view>:<mode>" (Document, Contact,
+    // Scheduler); each returns the layout file name "<view>.grd".
+    bool documentHasData = false;
+    bool contactHasData = false;
+    QStringList storedLayouts;
+    bool GridViewHasData(TMainGridView view) override
+    {
+        return view == TMainGridView::Document ? documentHasData : contactHasData;
+    }
+    QString StoreGridLayout(TMainGridView view, TStoreMenuGridMode mode) override
+    {
+        return storeLayout(view == TMainGridView::Document ? "Document" : "Contact", mode);
+    }
+    QString StoreSchedulerLayout(TStoreMenuGridMode mode) override { return storeLayout("Scheduler", mode); }
     bool FaxImportCommandBlocked() override { return false; }
 
 private:
+    QString storeLayout(const char* view, TStoreMenuGridMode mode)
+    {
+        storedLayouts << QStringLiteral("%1:%2").arg(QLatin1String(view)).arg(int(mode));
+        return QLatin1String(view) + QStringLiteral(".grd");
+    }
+
     IOptionsMainWindow* m_previous = nullptr;
 };
 
