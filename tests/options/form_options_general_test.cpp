@@ -14,7 +14,6 @@
 #include "database/dmodul_services.h"
 #include "foundation/res_text.h"
 #include "foundation/settings/configuration.h"
-#include "foundation/ui/folder_dialog.h"
 #include "options/form_options.h"
 #include "options/general_pages_rules.h"
 #include "options/options_pages.h"
@@ -34,11 +33,7 @@ protected:
 
     TFormOptions& page(const char* name)
     {
-        TOptionContext context;
-        context.config = &run.config;
-        form = std::make_unique<TFormOptions>(nullptr, context);
-        form->show();
-        form->SelectPage(FindPageIndex(QLatin1String(name)));
+        form = test::ShownOptionsPage(run.config, name);
         return *form;
     }
     template <typename T = QWidget> T* widget(const QString& name) const
@@ -282,14 +277,7 @@ TEST_F(FormOptionsGeneralTest, CommonFilesFolderAsksWithoutAdminIni)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QString title;
-        QString start;
-        const FolderDialogHandler previous = InstallFolderDialogHandler([&](const QString& t, const QString& s) {
-            title = t;
-            start = s;
-            return c.chosen;
-        });
-        const auto restore = qScopeGuard([previous] { InstallFolderDialogHandler(previous); });
+        const test::ScriptedFolderDialog folderDialog(c.chosen);
         run.config.CommonFilesPath = run.dir.path() + QStringLiteral("/");
         page("TabSh3Database");
         EXPECT_FALSE(button("BtnSetDefaultDBs")->isVisibleTo(form.get()));
@@ -297,8 +285,8 @@ TEST_F(FormOptionsGeneralTest, CommonFilesFolderAsksWithoutAdminIni)
         if (c.answer != mrNone)
             ui.answer(c.answer);
         button("BtnComFiles")->click();
-        EXPECT_EQ(title, QStringLiteral("Gemeinsame Dateien wählen"));
-        EXPECT_EQ(start, run.config.CommonFilesPath);
+        EXPECT_EQ(folderDialog.title, QStringLiteral("Gemeinsame Dateien wählen"));
+        EXPECT_EQ(folderDialog.start, run.config.CommonFilesPath);
         ASSERT_EQ(ui.dialogs().size(), dialogs + (c.answer != mrNone ? 1 : 0));
         if (c.answer != mrNone) {
             const TaskDialogRequest& question = ui.dialogs().back();
