@@ -795,7 +795,7 @@ void TFormOptions::SetupOptionsCaptions()
     for (const char* name : {"BtnComFiles", "BtnApplDatabase", "BtnDocDatabase", "BtnContactDatabase"})
         set(name, QStringLiteral("..."));
     // Grid page.
-    set("BtnStoreGridInLayout", QStringLiteral("..."),
+    set("BtnStoreGridInLayout", QStringLiteral("Jetzt &speichern"),
         SafeFormat(QStringLiteral("%s speichern"), {QStringLiteral("Tabelleneinstellungen")}));
     if (auto* box = findChild<QWidget*>(QStringLiteral("CBGridRecCountInGroup")))
         box->setToolTip(QStringLiteral("Diese Option erfordert einen Programmneustart."));

@@ -172,6 +172,7 @@ TEST_F(FormOptionsGeneralTest, StoringTheLayoutsListsTheFilesAndDisablesTheButto
     window.contactHasData = false;
     page("TabSh1bGrids");
     QPushButton* store = button("BtnStoreGridInLayout");
+    EXPECT_EQ(store->text(), QStringLiteral("Jetzt &speichern"));
     ASSERT_TRUE(store->isVisibleTo(form.get()));
     ASSERT_TRUE(store->isEnabled());
     ui.answer(mrOk);
