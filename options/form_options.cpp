@@ -322,7 +322,19 @@ private:
     QPoint m_releasedAt{-1, -1};
 };
 
+const QString kTreeClickExpander = QStringLiteral("TreeClickExpander");
+
 }  // namespace
+
+void SetTreeAutoExpand(QTreeView* tree, bool on)
+{
+    tree->setExpandsOnDoubleClick(!on);
+    QObject* expander = tree->findChild<QObject*>(kTreeClickExpander, Qt::FindDirectChildrenOnly);
+    if (on && !expander)
+        (new TTreeClickExpander(tree))->setObjectName(kTreeClickExpander);
+    else if (!on)
+        delete expander;
+}
 
 // ---------------------------------------------------------------- creation
 
@@ -375,6 +387,7 @@ void TFormOptions::FormCreate()
     setupDirWatchPages();
     buildImportPages();
     buildScannerPages();
+    buildGeneralPages();
 
     // 2.
     SetupOptionsCaptions();
@@ -419,11 +432,7 @@ void TFormOptions::FormCreate()
     if (auto* times = findChild<QComboBox*>(QStringLiteral("CoboxOcrExecuteTime")))
         times->setMaxVisibleItems(times->count());
     for (QTreeView* tree : findChildren<QTreeView*>())
-        tree->setExpandsOnDoubleClick(!config.TreeAutoExpand);
-    if (config.TreeAutoExpand) {
-        for (QTreeView* tree : findChildren<QTreeView*>())
-            new TTreeClickExpander(tree);
-    }
+        SetTreeAutoExpand(tree, config.TreeAutoExpand);
 
     // 7.
     if (config.FtiUseSearchwords) {
@@ -621,9 +630,6 @@ void TFormOptions::buildPages()
                 connect(button, &QPushButton::clicked, this, CaughtSlot([button] { BtnHelpTagClick(button); }));
             }
         }
-        if (i == 1)
-            connect(page->findChild<QPushButton*>(QStringLiteral("BtnStoreGridInLayout")), &QPushButton::clicked, this,
-                    CaughtSlot([] { OptionsStoreViewLayouts(); }));
         static_cast<QVBoxLayout*>(general->layout())->addStretch(1);
         if (archive != general)
             static_cast<QVBoxLayout*>(archive->layout())->addStretch(1);
@@ -789,7 +795,7 @@ void TFormOptions::SetupOptionsCaptions()
     for (const char* name : {"BtnComFiles", "BtnApplDatabase", "BtnDocDatabase", "BtnContactDatabase"})
         set(name, QStringLiteral("..."));
     // Grid page.
-    set("BtnStoreGridInLayout", QStringLiteral("..."),
+    set("BtnStoreGridInLayout", QStringLiteral("Jetzt &speichern"),
         SafeFormat(QStringLiteral("%s speichern"), {QStringLiteral("Tabelleneinstellungen")}));
     if (auto* box = findChild<QWidget*>(QStringLiteral("CBGridRecCountInGroup")))
         box->setToolTip(QStringLiteral("Diese Option erfordert einen Programmneustart."));
@@ -1169,6 +1175,8 @@ void TFormOptions::controlEdited(const QString& name)
         UpdateEnabledControls();
     else if (name == QLatin1String("EditImpSoundFile"))
         EditImpSoundFilePropertiesChange();
+    else if (isGeneralPageControl(name))
+        generalControlEdited(name);
     else if (name == QLatin1String("CB4BWebAPI")) {
         // The web wallet's address and account apply only while the web wallet is used.
         for (const char* edit : {"Edit4BWebAPIURL", "Edit4BWebAPIAccount"})

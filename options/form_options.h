@@ -86,6 +86,30 @@ public:
     void ControlsToModel();
 
     // ---- view, grid, optimisation and database pages (form_options_general.cpp)
+    // Previews the auto-expansion setting on the dialog's own page tree.
+    void CBTreeAutoExpandClick();
+    // The grid page shown: column filtering only while all records are loaded.
+    void TabSh1bGridsShow();
+    // The save button only in the global layout mode; the mode's hint under German texts.
+    void CoboxStoreGridModeChange();
+    // Stores the main window's grid and scheduler layouts into the global layout at once.
+    void BtnStoreGridInLayoutClick();
+    void CBShowRecordCountClick();
+    // Without preselected projects the query of all projects is allowed (and cannot be barred).
+    void CBOptimPrjPreselectClick();
+    // The terminal-server mode may change only in administrator mode: outside it the user may
+    // log in, and without the login the box returns to its stored state.
+    void CBTerminalServerModeClick();
+    // The folder button of the common files folder.
+    void EditComFilesPropertiesButtonClick();
+    // The common files folder edited: the default-database button shows.
+    void EditComFilesPropertiesChange();
+    // Proposes the default databases in the common files folder's "Archive" subfolder.
+    void BtnSetDefaultDBsClick();
+    // The file buttons of the three default databases.
+    void EditApplDatabasePropertiesButtonClick();
+    void EditDocDatabasePropertiesButtonClick();
+    void EditContactDatabasePropertiesButtonClick();
 
     // ---- document, archiving, audit and retention pages (form_options_document.cpp)
 
@@ -263,6 +287,15 @@ private:
     bool m_importSuspended = false;
 
     // view, grid, optimisation and database pages
+    void buildGeneralPages();
+    static bool isGeneralPageControl(const QString& name);
+    void generalControlEdited(const QString& name);
+    // Sets a check box in the model and the widget without a click event.
+    void setGeneralCheck(const QString& name, bool checked);
+    // Puts a text into an edit and the model and marks it modified.
+    void setModifiedEditText(const QString& name, const QString& text);
+    void chooseDefaultDatabase(const QString& editName, const TOpenFileDialogRequest& dialog);
+    bool m_terminalServerClickDetached = false;
 
     // document, archiving, audit and retention pages
 

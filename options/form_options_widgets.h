@@ -13,6 +13,7 @@
 class QAction;
 class QButtonGroup;
 class QTableWidget;
+class QTreeView;
 class QWidget;
 
 namespace zv {
@@ -33,6 +34,10 @@ private:
 // enabled. Enter is taken also when it is not, so that it never reaches the dialog's default
 // button.
 void EditOnEnterAndDoubleClick(QTableWidget* grid, QAction* edit);
+
+// Switches the automatic expansion of a tree: on, a click on an item opens or closes it (a click
+// on its check mark only toggles the mark) and a double-click does not; off, the reverse.
+void SetTreeAutoExpand(QTreeView* tree, bool on);
 
 // What one page holds: its option controls (by the option table's names; on a page with an
 // archive sub-page, those ending in "_Archive" or starting with "CBActive_" go there), its scope

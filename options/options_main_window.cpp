@@ -75,10 +75,22 @@ void OptionsShowErrorLog()
         window->ShowErrorLog();
 }
 
-void OptionsStoreViewLayouts()
+bool OptionsGridViewHasData(TMainGridView view)
 {
-    if (IOptionsMainWindow* window = OptionsMainWindow())
-        window->StoreViewLayouts();
+    IOptionsMainWindow* window = OptionsMainWindow();
+    return window && window->GridViewHasData(view);
+}
+
+QString OptionsStoreGridLayout(TMainGridView view, TStoreMenuGridMode mode)
+{
+    IOptionsMainWindow* window = OptionsMainWindow();
+    return window ? window->StoreGridLayout(view, mode) : QString();
+}
+
+QString OptionsStoreSchedulerLayout(TStoreMenuGridMode mode)
+{
+    IOptionsMainWindow* window = OptionsMainWindow();
+    return window ? window->StoreSchedulerLayout(mode) : QString();
 }
 
 bool OptionsFaxImportCommandBlocked()

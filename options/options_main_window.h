@@ -12,10 +12,14 @@
 #include <QString>
 
 #include "foundation/install_points.h"
+#include "foundation/ixa_types.h"
 
 namespace zv {
 
 class TZeAction;
+
+// The main window's grid views whose layouts the grid page stores.
+enum class TMainGridView { Document, Contact };
 
 class IOptionsMainWindow {
 public:
@@ -36,9 +40,14 @@ public:
     virtual QString BarItemCaption(const TZeAction* action) = 0;
     // Opens the error log (the security page's log button).
     virtual void ShowErrorLog() = 0;
-    // Stores the layouts of the document view, the contact view and the scheduler into the
-    // layout (the grid page's button).
-    virtual void StoreViewLayouts() = 0;
+    // Whether the grid view's data controller is active and the view has at least one column.
+    virtual bool GridViewHasData(TMainGridView view) = 0;
+    // Stores the grid view's layout into the layout file the storing mode chooses, for the
+    // view's database (the document archive or the contact database, with the layout file name
+    // the main window keeps for the view); returns that layout file's name.
+    virtual QString StoreGridLayout(TMainGridView view, TStoreMenuGridMode mode) = 0;
+    // The same for the scheduler, stored for the document archive.
+    virtual QString StoreSchedulerLayout(TStoreMenuGridMode mode) = 0;
     // Whether the manual fax-import command is blocked.
     virtual bool FaxImportCommandBlocked() = 0;
 };
@@ -57,7 +66,9 @@ void OptionsSetPrjNavOptions();
 QList<TZeAction*> OptionsMainActions();
 QString OptionsBarItemCaption(const TZeAction* action);
 void OptionsShowErrorLog();
-void OptionsStoreViewLayouts();
+bool OptionsGridViewHasData(TMainGridView view);
+QString OptionsStoreGridLayout(TMainGridView view, TStoreMenuGridMode mode);
+QString OptionsStoreSchedulerLayout(TStoreMenuGridMode mode);
 bool OptionsFaxImportCommandBlocked();
 
 // The folder's install points (the main window).

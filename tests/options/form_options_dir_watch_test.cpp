@@ -529,24 +529,17 @@ TEST_F(DirWatchPagesTest, TheFolderButtonTakesAnExistingFolderWithItsSlash)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QString title;
-        QString start;
-        const FolderDialogHandler previous = InstallFolderDialogHandler([&](const QString& t, const QString& s) {
-            title = t;
-            start = s;
-            return c.answer;
-        });
+        const test::ScriptedFolderDialog folderDialog(c.answer);
         auto form = shownForm();
         showPage(*form, "TabSh9DirWatch");
         form->Model().TvwpMustUpdate = false;
         auto* edit = form->findChild<QLineEdit*>(QStringLiteral("EditDWPath"));
         ASSERT_TRUE(edit->isEnabled());
         edit->findChild<QAction*>(QStringLiteral("EditDWPathButton"))->trigger();
-        EXPECT_EQ(title, QStringLiteral("Überwachtes Verzeichnis wählen"));
-        EXPECT_EQ(start, root);
+        EXPECT_EQ(folderDialog.title, QStringLiteral("Überwachtes Verzeichnis wählen"));
+        EXPECT_EQ(folderDialog.start, root);
         EXPECT_EQ(edit->text(), c.expected);
         EXPECT_EQ(form->Model().TvwpMustUpdate, c.expected != root);
-        InstallFolderDialogHandler(previous);
         form->reject();
     }
 }

@@ -55,11 +55,7 @@ protected:
     QString scanIni() const { return run.dir.filePath(QStringLiteral("scan.ini")); }
     TFormOptions& page(const char* name)
     {
-        TOptionContext context;
-        context.config = &run.config;
-        form = std::make_unique<TFormOptions>(nullptr, context);
-        form->show();
-        form->SelectPage(FindPageIndex(QLatin1String(name)));
+        form = test::ShownOptionsPage(run.config, name);
         return *form;
     }
     static QStringList names(const QTableWidget* grid)

@@ -4,6 +4,7 @@
 // for a test's lifetime, and an answerer for the modal dialogs a test opens.
 
 #include <functional>
+#include <memory>
 
 #include <QApplication>
 #include <QDialog>
@@ -13,7 +14,10 @@
 #include "forms/ze_action.h"
 #include "foundation/form_environment.h"
 #include "foundation/settings/configuration.h"
+#include "foundation/ui/folder_dialog.h"
+#include "options/form_options.h"
 #include "options/options_main_window.h"
+#include "options/options_pages.h"
 
 namespace zv::test {
 
@@ -39,10 +43,29 @@ public:
     QList<TZeAction*> MainActions() override { return {}; }
     QString BarItemCaption(const TZeAction*) override { return {}; }
     void ShowErrorLog() override {}
-    void StoreViewLayouts() override {}
+    // The grid views with data, and every layout stored as "<view>:<mode>" (Document, Contact,
+    // Scheduler); each returns the layout file name "<view>.grd".
+    bool documentHasData = false;
+    bool contactHasData = false;
+    QStringList storedLayouts;
+    bool GridViewHasData(TMainGridView view) override
+    {
+        return view == TMainGridView::Document ? documentHasData : contactHasData;
+    }
+    QString StoreGridLayout(TMainGridView view, TStoreMenuGridMode mode) override
+    {
+        return storeLayout(view == TMainGridView::Document ? "Document" : "Contact", mode);
+    }
+    QString StoreSchedulerLayout(TStoreMenuGridMode mode) override { return storeLayout("Scheduler", mode); }
     bool FaxImportCommandBlocked() override { return false; }
 
 private:
+    QString storeLayout(const char* view, TStoreMenuGridMode mode)
+    {
+        storedLayouts << QStringLiteral("%1:%2").arg(QLatin1String(view)).arg(int(mode));
+        return QLatin1String(view) + QStringLiteral(".grd");
+    }
+
     IOptionsMainWindow* m_previous = nullptr;
 };
 
@@ -114,6 +137,40 @@ public:
 private:
     QTimer m_timer;
     std::function<void(QDialog&)> m_act;
+};
+
+// The options dialog on the configuration, shown on the page with that component name.
+inline std::unique_ptr<TFormOptions> ShownOptionsPage(TConfiguration& config, const char* pageName)
+{
+    TOptionContext context;
+    context.config = &config;
+    auto form = std::make_unique<TFormOptions>(nullptr, context);
+    form->show();
+    form->SelectPage(FindPageIndex(QLatin1String(pageName)));
+    return form;
+}
+
+// While it lives, the folder dialog answers `answer` and notes its title and start folder.
+class ScriptedFolderDialog {
+public:
+    explicit ScriptedFolderDialog(QString answer = {}) : answer(std::move(answer))
+    {
+        m_previous = InstallFolderDialogHandler([this](const QString& t, const QString& s) {
+            title = t;
+            start = s;
+            return this->answer;
+        });
+    }
+    ~ScriptedFolderDialog() { InstallFolderDialogHandler(m_previous); }
+    ScriptedFolderDialog(const ScriptedFolderDialog&) = delete;
+    ScriptedFolderDialog& operator=(const ScriptedFolderDialog&) = delete;
+
+    QString answer;
+    QString title;
+    QString start;
+
+private:
+    FolderDialogHandler m_previous;
 };
 
 inline const auto kRejectModal = [](QDialog& dialog) { dialog.reject(); };
