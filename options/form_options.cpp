@@ -64,6 +64,7 @@
 #include "foundation/ui_seams.h"
 #include "options/form_options_widgets.h"
 #include "options/form_secure_user_rights.h"
+#include "options/fulltext_page_rules.h"
 #include "options/option_table.h"
 #include "options/options_main_window.h"
 
@@ -90,7 +91,6 @@ ZV_RESTEXT(rsOptArchiveOverride,
 ZV_RESTEXT(rsOptActivate, "%s aktivieren");
 ZV_RESTEXT(rsOptActivateHint, "Wenn nicht markiert, dann gelten die Einstellungen auf Seite \"%s\"");
 ZV_RESTEXT(rsOptShieldHint, "Windows-Administratorrechte erforderlich.");
-ZV_RESTEXT(rsOptFileTypesList, "Liste");
 ZV_RESTEXT(rsOptColumnSizeFailed, "FormOptions: Länge der Datenfelder in DBOPTION konnte nicht ermittelt werden.");
 ZV_RESTEXT(rsOptImportProfiles, "Importprofile");
 ZV_RESTEXT(rsOptSaveTitle, "%s speichern?");
@@ -388,6 +388,7 @@ void TFormOptions::FormCreate()
     buildImportPages();
     buildScannerPages();
     buildGeneralPages();
+    buildFullTextPage();
 
     // 2.
     SetupOptionsCaptions();
@@ -816,9 +817,15 @@ void TFormOptions::SetupOptionsCaptions()
     if (auto* edit = findChild<QLineEdit*>(QStringLiteral("Edit4BPort")))
         edit->setPlaceholderText(QStringLiteral("Wallet RPC"));
     // Full-text page.
-    set("LabelStopWords", QStringLiteral("Stoppwortliste"));
-    set("BtnStopWords", QStringLiteral("&Öffnen"), SafeFormat(QStringLiteral("%s ändern"), {QStringLiteral("Stoppwortliste")}));
-    set("BtnFileExt", QStringLiteral("Öffnen"));
+    set("LabelStopWords", QStringLiteral("Liste der zu ignorierenden Wörter"));
+    set("LabelFileExt", QStringLiteral("Liste der zu indexierenden Dateitypen"));
+    set("BtnStopWords", QStringLiteral("&Öffnen"),
+        SafeFormat(QStringLiteral("%s ändern"), {QStringLiteral("Liste der zu ignorierenden Wörter")}));
+    set("BtnFileExt", QStringLiteral("Öffnen"),
+        SafeFormat(QStringLiteral("%s ändern"), {QStringLiteral("Liste der zu indexierenden Dateitypen")}));
+    set("BtnRewriteFullTextIndex", QStringLiteral("&Index neu erstellen..."));
+    set("BtnSqlServerFullTextIndex", QStringLiteral("&SQL Server-Index aktivieren..."),
+        QStringLiteral("Die Volltext-Engine des MS SQL-Servers verwenden"));
     set("LinkLabelBlogFTI", QStringLiteral("<a href=\"%1\">Wann neu erstellen?</a>").arg(ProductWebAddress()));
     // The article is in German only; the state is the model's, so that refreshing keeps it.
     m_model.SetVisible(QStringLiteral("LinkLabelBlogFTI"), TConfiguration::CurrUsingGermanResources());
@@ -1297,8 +1304,7 @@ void TFormOptions::FormShow()
     FImporterListsCount = -1;
     // 4.
     if (auto* button = findChild<QPushButton*>(QStringLiteral("BtnFileExt")))
-        button->setToolTip(LoadResString(rsOptFileTypesList) + QStringLiteral(": '") + config.FtiFileTypes +
-                           QLatin1Char('\''));
+        button->setToolTip(FtiFileTypesHint(config.FtiFileTypes));
     // 5.
     PanelLeft->setVisible(FAllowPageChange);
     // 6.

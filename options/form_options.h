@@ -30,6 +30,7 @@ class QTreeWidgetItem;
 
 namespace zv {
 
+class TConfiguration;
 class TImportProfiles;
 
 class TFormOptions : public QDialog {
@@ -114,7 +115,22 @@ public:
     // ---- document, archiving, audit and retention pages (form_options_document.cpp)
 
     // ---- full-text index page (form_options_fulltext.cpp)
+    // The mode changed: the warning about "OnFtiReadFile" when a content mode is left (not
+    // while loading), the engine label and the controls enabled by mode and engine.
     void CoBoxFtiCreateModeChange();
+    // Edits the word list's ".txt" copy; a saved copy stores the page's settings and rewrites
+    // the list file from it.
+    void BtnStopWordsClick();
+    // Edits the indexed file types; a changed list is stored and saved at once.
+    void BtnFileExtClick();
+    // Rebuilds the open archive's index (asking first when it holds documents) and tells how
+    // the engine goes on.
+    void BtnRewriteFullTextIndexClick();
+    // Sets up SQL Server's full-text index for the open archive and tells what to do next.
+    void BtnSqlServerFullTextIndexClick();
+    // Rewrites the word list file from its copy; errors are shown; the configuration's word
+    // list is reloaded in every case.
+    void CleanUpStopWordList();
 
     // ---- option search (form_options_search.cpp)
     // The option search of the box under the tree (Enter or the box's button).
@@ -300,8 +316,12 @@ private:
     // document, archiving, audit and retention pages
 
     // full-text index page
+    void buildFullTextPage();
+    TConfiguration& config() const;
 
     // option search
+    // Brings the pages and sub-pages that hold the hit's target forward and focuses it.
+    void jumpToSearchHit(QWidget* target);
 
     // OCR page
     void buildOcrPage();

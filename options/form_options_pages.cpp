@@ -121,8 +121,9 @@ constexpr const char* kDocArchLabels[] = {"Label4aArchiveOpt"};
 constexpr const char* kFullText[] = {"CoBoxFtiCreateMode", "CBFtiIgnoreDigits", "EditIgnoreLength",
                                      "EditMaxFileSize"};
 constexpr const char* kFullTextMarkers[] = {"Btn6GlobalOpt"};
-constexpr const char* kFullTextButtons[] = {"BtnStopWords", "BtnFileExt", "BtnSqlServerFullTextIndex"};
-constexpr const char* kFullTextLabels[] = {"LabelStopWords", "LabelFtiSqlEngine", "LinkLabelBlogFTI"};
+constexpr const char* kFullTextButtons[] = {"BtnStopWords", "BtnFileExt", "BtnRewriteFullTextIndex",
+                                           "BtnSqlServerFullTextIndex"};
+constexpr const char* kFullTextLabels[] = {"LabelStopWords", "LabelFileExt", "LabelFtiSqlEngine", "LinkLabelBlogFTI"};
 
 constexpr const char* kOcr[] = {"CoboxOcrSoftware",    "CoboxOcrLanguage", "EditOcrExeName",     "EditOcrMacroName",
                                 "EditOcrPathName",     "CoboxOcrValidFormats", "CBOcrIndirectMode",
