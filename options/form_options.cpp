@@ -138,7 +138,7 @@ const TSubPageFamily* familyOf(int page)
 bool onArchiveSubPage(const QString& control)
 {
     return control.endsWith(QLatin1String("_Archive")) || control.startsWith(QLatin1String("CBActive_")) ||
-           control == QLatin1String("Btn4ArchiveOpt") || control == QLatin1String("Btn4ArchiveOpt2") ||
+           control.startsWith(QLatin1String("Btn4ArchiveOpt")) ||
            control == QLatin1String("Btn4aArchiveOpt") || control == QLatin1String("Btn10bArchiveOpt") ||
            control == QLatin1String("Btn10dArchiveOpt") || control.startsWith(QLatin1String("Label4ArchiveOpt")) ||
            control == QLatin1String("Label4aArchiveOpt") || control == QLatin1String("Label10bArchiveOpt") ||
@@ -388,6 +388,7 @@ void TFormOptions::FormCreate()
     buildImportPages();
     buildScannerPages();
     buildGeneralPages();
+    buildDocumentPages();
     buildFullTextPage();
 
     // 2.
@@ -1165,6 +1166,10 @@ void TFormOptions::controlEdited(const QString& name)
     if (m_model.FCfgLoading || m_copying)
         return;
     ControlsToModel();
+    if (documentControlEdited(name)) {
+        applyControlStates();
+        return;
+    }
     if (name == QLatin1String("CoBoxFtiCreateMode"))
         CoBoxFtiCreateModeChange();
     else if (name.contains(QLatin1String("Ocr")))
@@ -1331,6 +1336,7 @@ void TFormOptions::FormShow()
     LoadSettings(m_model, m_context);
     for (const TSubPageFamily& family : kFamilies)
         (this->*family.activeClick)();
+    documentPagesLoaded();
     // 9. and 10. go into the model, so that refreshing the controls after Apply keeps them.
     m_model.SetEnabled(QStringLiteral("BtnSqlServerFullTextIndex"),
                        archiveOpen(m_context.archive) && m_context.archive->DBDriver() == dbdMSSQL);

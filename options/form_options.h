@@ -20,7 +20,9 @@
 #include "options/options_pages.h"
 
 class QAction;
+class QCheckBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
@@ -113,6 +115,40 @@ public:
     void EditContactDatabasePropertiesButtonClick();
 
     // ---- document, archiving, audit and retention pages (form_options_document.cpp)
+    // The file-name templates of the syntax edits' buttons: the items' data are their tags.
+    QMenu* PopupAutoFileName = nullptr;
+    QCheckBox* CBDocpathCreateSubDirs = nullptr;
+
+    // The folder buttons of the document folder edits: the active sub-page decides the edit.
+    void EditDocumentPathPropertiesButtonClick();
+    // The general document folder changed: the project box follows it.
+    void EditDocumentPathPropertiesChange();
+    // The project box clicked: the project sub-path added to or removed from the folder.
+    void CBDocpathCreateSubDirsClick();
+    // The button of a file-name syntax edit: the template menu at the mouse cursor.
+    void EditFileNameSyntaxPropertiesButtonClick(const QString& editName);
+    // A template item of the menu: its template replaces the text of the edit that opened it.
+    void PopupAutoFileNameClick(int itemTag);
+    // The file-name boxes: the existing-files box applies only while changes are not allowed.
+    void CBAllowEditFileNameClick();
+    void CBAllowEditFileName_ArchiveClick();
+    // The archive folder applies only when the files are copied or moved there.
+    void RGArchFileOperationClick();
+    void RGArchFileOperation_ArchiveClick();
+    // The folder buttons of the archive folder edits.
+    void EditArchFilePathPropertiesButtonClick();
+    // The archive sub-page of the document page shown: the RDX WORM button by the archive's mode.
+    void TabSh4DocumentArchiveShow();
+    // Switches RDX WORM retention on or off at once after the question; raises "nicht möglich"
+    // in audit-proof mode and without an archive.
+    void Btn4ArchiveOptEnableRetentionClick();
+    // The audit page shown: the activation button and the state text by the archive's mode.
+    void TabSh4AuditShow();
+    // Switches the archive into audit-proof mode at once; raises "nicht möglich" without an
+    // archive, and passes on what the archive raises.
+    void Btn4aAuditActivateClick();
+    // The retention box clicked: the administrator gate, then the time-server test when ticked.
+    void CBRetentionPeriodClick();
 
     // ---- full-text index page (form_options_fulltext.cpp)
     // The mode changed: the warning about "OnFtiReadFile" when a content mode is left (not
@@ -314,6 +350,17 @@ private:
     bool m_terminalServerClickDetached = false;
 
     // document, archiving, audit and retention pages
+    void buildDocumentPages();
+    // After loading: the states the pages' handlers keep, from the loaded values.
+    void documentPagesLoaded();
+    // Runs the handler of an edited control of these pages; false for other controls.
+    bool documentControlEdited(const QString& name);
+    void chooseFolder(const QString& pageControl, const QString& generalEdit, const QString& archiveEdit);
+    void setEditText(const QString& edit, const QString& text);
+    void enableExistingFileBox(const QString& allowEditBox, const QString& existingFileBox);
+    void allowEditFileNameClicked(const QString& allowEditBox, const QString& existingFileBox);
+    void enableArchFolder(const QString& group, const QString& edit);
+    int m_popupAutoFileNameTag = 1;
 
     // full-text index page
     void buildFullTextPage();

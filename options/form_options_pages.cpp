@@ -89,6 +89,7 @@ constexpr const char* kDatabaseLabels[] = {"LabelDbPath",  "LabelUsingLocalSynch
                                            "ImageShield2", "ImageShield3",                "ImageShield4"};
 
 constexpr const char* kDocument[] = {"EditDocumentPath",
+                                     "CBDocpathCreateSubDirs",
                                      "EditFileNameSyntax",
                                      "EditFileNameSyntaxExport",
                                      "CBAllowEditFileName",
@@ -100,10 +101,12 @@ constexpr const char* kDocument[] = {"EditDocumentPath",
                                      "CBDefaultForExistingFile_Archive"};
 constexpr const char* kDocumentMarkers[] = {"Btn4GlobalOpt", "Btn4ArchiveOpt", "Btn4ArchiveOpt2"};
 constexpr const char* kDocumentLabels[] = {"Label4ArchiveOpt", "Label4ArchiveOpt2"};
+constexpr const char* kDocumentButtons[] = {"Btn4ArchiveOptEnableRetention"};
 
 constexpr const char* kAudit[] = {"CBAuditJBig2Warning", "EditPrivacyAdmin", "CBRetentionPeriod"};
 constexpr const char* kAuditMarkers[] = {"Btn4aArchOpt", "Btn4aGlobOpt", "Btn4a2GlobOpt"};
 constexpr const char* kAuditLabels[] = {"Label4aArchOpt", "Label4aAuditState", "Groupheader4aPrivacy"};
+constexpr const char* kAuditButtons[] = {"Btn4aAuditActivate"};
 
 constexpr const char* kBlockchain[] = {"Cobox4BBlockchain",    "CB4BWebAPI",         "Edit4BWebAPIURL",
                                        "Edit4BWebAPIAccount",  "Edit4BChainPublisher", "CB4BChainAutoStore",
@@ -250,8 +253,8 @@ TOptionsPageContent OptionsPageContent(int index)
     case 1: return {kGrids, kGridsMarkers, kGridsButtons, {}};
     case 2: return {kOptimize, kOptimizeMarkers, {}, kOptimizeLabels};
     case 3: return {kDatabase, kDatabaseMarkers, kDatabaseButtons, kDatabaseLabels};
-    case 4: return {kDocument, kDocumentMarkers, {}, kDocumentLabels};
-    case 5: return {kAudit, kAuditMarkers, {}, kAuditLabels};
+    case 4: return {kDocument, kDocumentMarkers, kDocumentButtons, kDocumentLabels};
+    case 5: return {kAudit, kAuditMarkers, kAuditButtons, kAuditLabels};
     case 6: return {kBlockchain, kBlockchainMarkers, {}, kBlockchainLabels};
     case 7: return {kDocArch, kDocArchMarkers, {}, kDocArchLabels};
     case 8: return {kFullText, kFullTextMarkers, kFullTextButtons, kFullTextLabels};
