@@ -164,21 +164,10 @@ void TFormOptions::buildImportPages()
     ActImpDirsEdit->setText(QStringLiteral("&Bearbeiten..."));
     ActImpDirsDel->setText(QStringLiteral("&Löschen"));
     ActImpDirsDuplicate->setText(QStringLiteral("&Duplizieren"));
-    auto* buttons = new QWidget(profilesPage);
-    auto* row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 0, 0, 0);
-    for (const auto& [name, action] : {std::pair{"BtnImpDirsNew", ActImpDirsNew}, std::pair{"BtnImpDirsEdit", ActImpDirsEdit},
-                                       std::pair{"BtnImpDirsDel", ActImpDirsDel},
-                                       std::pair{"BtnImpDirsDuplicate", ActImpDirsDuplicate}}) {
-        auto* button = new QPushButton(action->text(), buttons);
-        button->setObjectName(QLatin1String(name));
-        button->setToolTip(action->toolTip());
-        QAction* bound = action;
-        connect(button, &QPushButton::clicked, bound, &QAction::trigger);
-        connect(bound, &QAction::changed, button, [button, bound] { button->setEnabled(bound->isEnabled()); });
-        row->addWidget(button);
-    }
-    row->addStretch(1);
+    QWidget* buttons = ActionButtonRow(profilesPage, {{"BtnImpDirsNew", ActImpDirsNew},
+                                                      {"BtnImpDirsEdit", ActImpDirsEdit},
+                                                      {"BtnImpDirsDel", ActImpDirsDel},
+                                                      {"BtnImpDirsDuplicate", ActImpDirsDuplicate}});
     insertIntoPage(profilesPage, buttons);
     connect(tvImpDirSettings, &QTableWidget::itemSelectionChanged, this, CaughtSlot([this] { ActImpDirsSelectedUpdate(); }));
     connect(tvImpDirSettings, &QTableWidget::currentCellChanged, this, CaughtSlot([this] { ActImpDirsSelectedUpdate(); }));

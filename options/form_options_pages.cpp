@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -244,6 +246,24 @@ void EditOnEnterAndDoubleClick(QTableWidget* grid, QAction* edit)
         if (edit->isEnabled())
             edit->trigger();
     });
+}
+
+QWidget* ActionButtonRow(QWidget* parent, std::initializer_list<std::pair<const char*, QAction*>> buttons)
+{
+    auto* widget = new QWidget(parent);
+    auto* row = new QHBoxLayout(widget);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [name, action] : buttons) {
+        auto* button = new QPushButton(action->text(), widget);
+        button->setObjectName(QLatin1String(name));
+        button->setToolTip(action->toolTip());
+        QAction* bound = action;
+        QObject::connect(button, &QPushButton::clicked, bound, &QAction::trigger);
+        QObject::connect(bound, &QAction::changed, button, [button, bound] { button->setEnabled(bound->isEnabled()); });
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    return widget;
 }
 
 TOptionsPageContent OptionsPageContent(int index)

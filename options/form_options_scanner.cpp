@@ -119,19 +119,7 @@ void TFormOptions::buildScannerPages()
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
         EditOnEnterAndDoubleClick(grid, edit);
         addToPage(parent, grid);
-        auto* buttons = new QWidget(parent);
-        auto* row = new QHBoxLayout(buttons);
-        row->setContentsMargins(0, 0, 0, 0);
-        for (const auto& [buttonName, action] : actions) {
-            auto* button = new QPushButton(action->text(), buttons);
-            button->setObjectName(QLatin1String(buttonName));
-            button->setToolTip(action->toolTip());
-            QAction* bound = action;
-            connect(button, &QPushButton::clicked, bound, &QAction::trigger);
-            connect(bound, &QAction::changed, button, [button, bound] { button->setEnabled(bound->isEnabled()); });
-            row->addWidget(button);
-        }
-        row->addStretch(1);
+        QWidget* buttons = ActionButtonRow(parent, actions);
         addToPage(parent, buttons);
         auto* label = new QLabel(LoadResString(note), parent);
         label->setObjectName(QStringLiteral("Label") + QLatin1String(name).mid(2) + QStringLiteral("Note"));

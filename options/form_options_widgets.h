@@ -5,7 +5,9 @@
 //
 // Thread rule: main thread only.
 
+#include <initializer_list>
 #include <span>
+#include <utility>
 
 #include <QGroupBox>
 #include <QStringList>
@@ -34,6 +36,10 @@ private:
 // enabled. Enter is taken also when it is not, so that it never reaches the dialog's default
 // button.
 void EditOnEnterAndDoubleClick(QTableWidget* grid, QAction* edit);
+
+// A row of buttons, one per action (object name, action), left-aligned: each button shows its
+// action's text and hint, triggers it, and follows its enabled state.
+QWidget* ActionButtonRow(QWidget* parent, std::initializer_list<std::pair<const char*, QAction*>> buttons);
 
 // Switches the automatic expansion of a tree: on, a click on an item opens or closes it (a click
 // on its check mark only toggles the mark) and a double-click does not; off, the reverse.
