@@ -1207,12 +1207,6 @@ void TFormOptions::controlEdited(const QString& name)
 // The page handlers below keep the controls consistent with each other; what the pages do
 // beyond that comes with the pages themselves.
 
-void TFormOptions::UpdateEnabledControls()
-{
-    m_model.SetEnabled(QStringLiteral("UpdStandardCBAutoCheck"), m_model.Bool(QStringLiteral("UpdRBStandard")));
-    m_model.SetEnabled(QStringLiteral("UpdLanCreateINF"), m_model.Bool(QStringLiteral("UpdRBLan")));
-}
-
 void TFormOptions::CBActive_TabSh4DocumentArchiveClick()
 {
     showArchiveOverride(4);
@@ -1244,11 +1238,6 @@ void TFormOptions::showArchiveOverride(int page)
         if (control.endsWith(QLatin1String("_Archive")))
             m_model.SetVisible(control, active);
     }
-}
-
-void TFormOptions::StoreProtectedActions()
-{
-    // The grids are copied into the model with every other control before storing.
 }
 
 // ---------------------------------------------------------------- helpers of the pages

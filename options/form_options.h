@@ -172,9 +172,11 @@ public:
     // The option search of the box under the tree (Enter or the box's button).
     void SearchOptions(const QString& text);
 
-    // ---- page handlers (run by the loading and storing through the context)
-    void UpdateEnabledControls();
+    // ---- security page and protected commands (form_options_security.cpp)
     void StoreProtectedActions();
+
+    // ---- file access, file type, autostart and update pages (form_options_files.cpp)
+    void UpdateEnabledControls();
 
     // ---- OCR page (form_options_ocr.cpp)
     QAction* ActOcrTest = nullptr;
@@ -369,6 +371,10 @@ private:
     // option search
     // Brings the pages and sub-pages that hold the hit's target forward and focuses it.
     void jumpToSearchHit(QWidget* target);
+
+    // security page and protected commands
+
+    // file access, file type, autostart and update pages
 
     // OCR page
     void buildOcrPage();
