@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTreeWidget>
 
+#include "archive/archive_db.h"
+#include "database/adaptable_database.h"
 #include "foundation/exceptions.h"
 #include "foundation/res_text.h"
 #include "foundation/settings/configuration.h"
@@ -52,6 +54,14 @@ const QString kTerminalServerBox = QStringLiteral("CBTerminalServerMode");
 
 // The three default databases: their edits and labels, in the order of the proposal.
 constexpr const char* kDatabaseNames[] = {"ApplDatabase", "DocDatabase", "ContactDatabase"};
+
+// The files a layout is stored for: those of the database while it is open.
+TLayoutDatabase layoutDatabaseOf(const TAdaptableDatabase* database)
+{
+    if (!database || !database->GetConnected())
+        return {};
+    return {database->DBFileName(), database->LayoutFileName()};
+}
 
 }  // namespace
 
@@ -144,7 +154,8 @@ void TFormOptions::CoboxStoreGridModeChange()
 
 void TFormOptions::BtnStoreGridInLayoutClick()
 {
-    const QStringList fileNames = StoreGlobalGridLayouts();
+    const QStringList fileNames =
+        StoreGlobalGridLayouts(layoutDatabaseOf(m_context.archive), layoutDatabaseOf(m_context.contactDB));
     MessageDlgTitled(this, LoadResString(rsOptStoredTitle), GridLayoutsStoredText(fileNames),
                      TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpGridLayout);
     // Once per opening of the dialog.
