@@ -33,6 +33,7 @@ ZV_RESTEXT(rsOptGlobalGridHint,
            "Anwender nicht gespeichert werden.");
 ZV_RESTEXT(rsOptGlobalGridWhere, "Gewünschte Änderungen speichern Sie bitte hier in den Einstellungen.");
 ZV_RESTEXT(rsOptStoredTitle, "Gespeichert");
+ZV_RESTEXT(rsOptNothingStored, "Es wurden keine Tabelleneinstellungen gespeichert.");
 ZV_RESTEXT(rsOptChoosePattern, "%s wählen");
 ZV_RESTEXT(rsOptCommonFilesName, "Gemeinsame Dateien");
 ZV_RESTEXT(rsOptQuotedNotFound, "\"%s\" wurde nicht gefunden.");
@@ -156,6 +157,11 @@ void TFormOptions::BtnStoreGridInLayoutClick()
 {
     const QStringList fileNames =
         StoreGlobalGridLayouts(layoutDatabaseOf(m_context.archive), layoutDatabaseOf(m_context.contactDB));
+    // Nothing written (no main window, or it stored nothing): the user may try again.
+    if (fileNames.isEmpty()) {
+        MessageDlgText(this, LoadResString(rsOptNothingStored), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+        return;
+    }
     MessageDlgTitled(this, LoadResString(rsOptStoredTitle), GridLayoutsStoredText(fileNames),
                      TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpGridLayout);
     // Once per opening of the dialog.

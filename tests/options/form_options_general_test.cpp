@@ -202,6 +202,30 @@ TEST_F(FormOptionsGeneralTest, StoringWithoutMainWindowWritesNothing)
     EXPECT_EQ(GridLayoutsStoredText({}), QStringLiteral("Tabelleneinstellungen gespeichert:\n"));
 }
 
+// When no layout file was written the user is told so, not that it was saved, and may try again.
+TEST_F(FormOptionsGeneralTest, StoringNothingKeepsTheButton)
+{
+    run.config.StoreOptModeGrid = smgmGlobalLayout;
+    window.documentHasData = true;
+    for (const bool withWindow : {false, true}) {
+        SCOPED_TRACE(withWindow ? "the main window stores nothing" : "no main window");
+        window.storesNothing = withWindow;
+        InstallOptionsMainWindow(withWindow ? &window : nullptr);
+        const auto restore = qScopeGuard([this] { InstallOptionsMainWindow(&window); });
+        page("TabSh1bGrids");
+        QPushButton* store = button("BtnStoreGridInLayout");
+        const std::size_t dialogs = ui.dialogs().size();
+        ui.answer(mrOk);
+        store->click();
+        ASSERT_EQ(ui.dialogs().size(), dialogs + 1);
+        EXPECT_NE(ui.dialogs().back().title, QStringLiteral("Gespeichert"));
+        EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("Es wurden keine Tabelleneinstellungen gespeichert."));
+        EXPECT_EQ(ui.dialogs().back().type, TMsgDlgType::mtWarning);
+        EXPECT_TRUE(store->isEnabled());
+        form.reset();
+    }
+}
+
 // Each grid's layout goes with the files of its own database, the scheduler's with the archive's.
 TEST_F(FormOptionsGeneralTest, LayoutsAreStoredForTheirDatabases)
 {

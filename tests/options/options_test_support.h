@@ -44,9 +44,11 @@ public:
     QString BarItemCaption(const TZeAction*) override { return {}; }
     void ShowErrorLog() override {}
     // The grid views with data, and every layout stored as "<view>:<mode>:<database file>:<layout
-    // file>" (Document, Contact, Scheduler); each returns the layout file name "<view>.grd".
+    // file>" (Document, Contact, Scheduler); each returns the layout file name "<view>.grd", or
+    // nothing while `storesNothing` is set.
     bool documentHasData = false;
     bool contactHasData = false;
+    bool storesNothing = false;
     QStringList storedLayouts;
     bool GridViewHasData(TMainGridView view) override
     {
@@ -68,6 +70,8 @@ private:
     QString storeLayout(const char* view, TStoreMenuGridMode mode, const QString& dbFileName,
                         const QString& layoutFileName)
     {
+        if (storesNothing)
+            return {};
         storedLayouts << QStringLiteral("%1:%2:%3:%4")
                              .arg(QLatin1String(view))
                              .arg(int(mode))
