@@ -137,7 +137,7 @@ void TFormOptions::CBTreeAutoExpandClick()
 
 void TFormOptions::TabSh1bGridsShow()
 {
-    m_model.SetEnabled(QStringLiteral("CBGridColumnFiltering"), ConfigurationOrDefaults().LoadAllRecords);
+    m_model.SetEnabled(QStringLiteral("CBGridColumnFiltering"), config().LoadAllRecords);
     applyControlStates();
 }
 
@@ -198,7 +198,7 @@ void TFormOptions::CBTerminalServerModeClick()
         OptionsExecuteAdminLogin();
     if (!AdminActive)
         setGeneralCheck(kTerminalServerBox,
-                        m_model.Enabled(kTerminalServerBox) && ConfigurationOrDefaults().TerminalServerMode);
+                        m_model.Enabled(kTerminalServerBox) && config().TerminalServerMode);
 }
 
 // ---------------------------------------------------------------- database page
@@ -261,7 +261,7 @@ void TFormOptions::BtnSetDefaultDBsClick()
             continue;
         setModifiedEditText(QStringLiteral("Edit") + QLatin1String(kDatabaseNames[i]), proposals[i]);
         setGeneralCheck(QStringLiteral("CBOpenLastDB"), false);
-        if (!QFileInfo::exists(proposals[i]))
+        if (!QFileInfo(proposals[i]).isFile())
             MessageDlgText(this, SafeFormat(LoadResString(rsOptNotFound), {captions[i]}), TMsgDlgType::mtCustom,
                            {TMsgDlgBtn::mbOK});
     }

@@ -29,7 +29,7 @@ TDefaultDatabases ProposeDefaultDatabases(const QString& commonFilesFolder, cons
 
 bool NamesProposedDatabase(const QString& text, const QString& proposal)
 {
-    return text.compare(proposal, Qt::CaseInsensitive) == 0;
+    return text.trimmed().compare(proposal, Qt::CaseInsensitive) == 0;
 }
 
 QStringList StoreGlobalGridLayouts(const TLayoutDatabase& archive, const TLayoutDatabase& contacts)

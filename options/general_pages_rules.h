@@ -21,8 +21,8 @@ using TDefaultDatabases = std::array<QString, 3>;
 // with the file name (name and extension) of the database named now.
 TDefaultDatabases ProposeDefaultDatabases(const QString& commonFilesFolder, const TDefaultDatabases& current);
 
-// Whether an edit's text already names the proposed database (without regard to case), so that
-// the proposal leaves it alone.
+// Whether an edit's text, without leading and trailing blanks, already names the proposed
+// database (without regard to case), so that the proposal leaves it alone.
 bool NamesProposedDatabase(const QString& text, const QString& proposal);
 
 // The database file and layout file a layout is stored for; empty while that database is not

@@ -108,6 +108,25 @@ TEST_F(FormOptionsGeneralTest, ColumnFilteringOnlyWithAllRecordsLoaded)
     }
 }
 
+// A dialog given a configuration of its own reads that one, not the run's.
+TEST_F(FormOptionsGeneralTest, PagesReadTheConfigurationTheyEdit)
+{
+    TConfiguration edited;
+    edited.AllowColumnFiltering = true;
+    edited.LoadAllRecords = true;
+    edited.TerminalServerMode = true;
+    run.config.LoadAllRecords = false;
+    run.config.TerminalServerMode = false;
+    form = test::ShownOptionsPage(edited, "TabSh1bGrids");
+    EXPECT_TRUE(box("CBGridColumnFiltering")->isEnabled());
+    form->SelectPage(FindPageIndex(QStringLiteral("TabSh2Optimize")));
+    QCheckBox* terminal = box("CBTerminalServerMode");
+    ASSERT_TRUE(terminal->isChecked());
+    ui.answer(mrNo);
+    terminal->click();
+    EXPECT_TRUE(terminal->isChecked());
+}
+
 TEST_F(FormOptionsGeneralTest, AutoExpansionIsPreviewedOnThePageTree)
 {
     run.config.TreeAutoExpand = false;
@@ -466,6 +485,21 @@ TEST_F(DefaultDatabasesTest, NothingChangesWhenDeclinedAlreadyProposedOrTheFolde
     EXPECT_EQ(ui.dialogs().back().type, TMsgDlgType::mtError);
     EXPECT_EQ(texts(), (QStringList{other, other, other}));
     EXPECT_TRUE(box("CBOpenLastDB")->isChecked());
+}
+
+// An edit naming its proposal with blanks around is left alone; an empty edit is proposed as the
+// folder "Archive/", which is no database file and so is reported missing.
+TEST_F(DefaultDatabasesTest, ProposalComparesTheTrimmedTextAndLooksForFiles)
+{
+    const QString doc = archive + QStringLiteral("docs.zesl");
+    fill(QStringLiteral(" ") + doc + QStringLiteral(" "), QString(), QStringLiteral("/elsewhere/docs.zesl"));
+    ui.answer(mrYes);
+    ui.answer(mrOk);
+    button("BtnSetDefaultDBs")->click();
+    ASSERT_EQ(ui.dialogs().size(), 2u);
+    EXPECT_EQ(ui.dialogs()[1].text, QStringLiteral("Dokumentenarchiv wurde nicht gefunden."));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral(" ") + doc + QStringLiteral(" "), archive, doc}));
+    EXPECT_FALSE(form->Model().Modified(QStringLiteral("EditApplDatabase")));
 }
 
 TEST_F(DefaultDatabasesTest, FileButtonsStartAtTheNamedFile)
