@@ -1500,6 +1500,8 @@ bool ShowOptionsDialog(QWidget* owner, const QString& pageName, bool allowPageCh
                 auto* db = dynamic_cast<TArchiveDB*>(&archive->Database());
                 context.archive = db && db->GetConnected() ? db : nullptr;
             }
+            if (IModuleContactDB* contacts = module->ContactDB())
+                context.contactDB = contacts->Database().GetConnected() ? &contacts->Database() : nullptr;
         }
         TFormOptions form(shown.owner, context);
         form.FPageIndexToOpen = pageIndexToOpen;

@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTreeWidget>
 
+#include "archive/archive_db.h"
+#include "database/adaptable_database.h"
 #include "foundation/exceptions.h"
 #include "foundation/res_text.h"
 #include "foundation/settings/configuration.h"
@@ -31,6 +33,7 @@ ZV_RESTEXT(rsOptGlobalGridHint,
            "Anwender nicht gespeichert werden.");
 ZV_RESTEXT(rsOptGlobalGridWhere, "Gewünschte Änderungen speichern Sie bitte hier in den Einstellungen.");
 ZV_RESTEXT(rsOptStoredTitle, "Gespeichert");
+ZV_RESTEXT(rsOptNothingStored, "Es wurden keine Tabelleneinstellungen gespeichert.");
 ZV_RESTEXT(rsOptChoosePattern, "%s wählen");
 ZV_RESTEXT(rsOptCommonFilesName, "Gemeinsame Dateien");
 ZV_RESTEXT(rsOptQuotedNotFound, "\"%s\" wurde nicht gefunden.");
@@ -52,6 +55,14 @@ const QString kTerminalServerBox = QStringLiteral("CBTerminalServerMode");
 
 // The three default databases: their edits and labels, in the order of the proposal.
 constexpr const char* kDatabaseNames[] = {"ApplDatabase", "DocDatabase", "ContactDatabase"};
+
+// The files a layout is stored for: those of the database while it is open.
+TLayoutDatabase layoutDatabaseOf(const TAdaptableDatabase* database)
+{
+    if (!database || !database->GetConnected())
+        return {};
+    return {database->DBFileName(), database->LayoutFileName()};
+}
 
 }  // namespace
 
@@ -126,7 +137,7 @@ void TFormOptions::CBTreeAutoExpandClick()
 
 void TFormOptions::TabSh1bGridsShow()
 {
-    m_model.SetEnabled(QStringLiteral("CBGridColumnFiltering"), ConfigurationOrDefaults().LoadAllRecords);
+    m_model.SetEnabled(QStringLiteral("CBGridColumnFiltering"), config().LoadAllRecords);
     applyControlStates();
 }
 
@@ -144,7 +155,13 @@ void TFormOptions::CoboxStoreGridModeChange()
 
 void TFormOptions::BtnStoreGridInLayoutClick()
 {
-    const QStringList fileNames = StoreGlobalGridLayouts();
+    const QStringList fileNames =
+        StoreGlobalGridLayouts(layoutDatabaseOf(m_context.archive), layoutDatabaseOf(m_context.contactDB));
+    // Nothing written (no main window, or it stored nothing): the user may try again.
+    if (fileNames.isEmpty()) {
+        MessageDlgText(this, LoadResString(rsOptNothingStored), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+        return;
+    }
     MessageDlgTitled(this, LoadResString(rsOptStoredTitle), GridLayoutsStoredText(fileNames),
                      TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpGridLayout);
     // Once per opening of the dialog.
@@ -181,7 +198,7 @@ void TFormOptions::CBTerminalServerModeClick()
         OptionsExecuteAdminLogin();
     if (!AdminActive)
         setGeneralCheck(kTerminalServerBox,
-                        m_model.Enabled(kTerminalServerBox) && ConfigurationOrDefaults().TerminalServerMode);
+                        m_model.Enabled(kTerminalServerBox) && config().TerminalServerMode);
 }
 
 // ---------------------------------------------------------------- database page
@@ -244,7 +261,7 @@ void TFormOptions::BtnSetDefaultDBsClick()
             continue;
         setModifiedEditText(QStringLiteral("Edit") + QLatin1String(kDatabaseNames[i]), proposals[i]);
         setGeneralCheck(QStringLiteral("CBOpenLastDB"), false);
-        if (!QFileInfo::exists(proposals[i]))
+        if (!QFileInfo(proposals[i]).isFile())
             MessageDlgText(this, SafeFormat(LoadResString(rsOptNotFound), {captions[i]}), TMsgDlgType::mtCustom,
                            {TMsgDlgBtn::mbOK});
     }

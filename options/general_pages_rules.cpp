@@ -1,5 +1,7 @@
 #include "options/general_pages_rules.h"
 
+#include <utility>
+
 #include <QFileInfo>
 
 #include "foundation/res_text.h"
@@ -27,21 +29,22 @@ TDefaultDatabases ProposeDefaultDatabases(const QString& commonFilesFolder, cons
 
 bool NamesProposedDatabase(const QString& text, const QString& proposal)
 {
-    return text.compare(proposal, Qt::CaseInsensitive) == 0;
+    return text.trimmed().compare(proposal, Qt::CaseInsensitive) == 0;
 }
 
-QStringList StoreGlobalGridLayouts()
+QStringList StoreGlobalGridLayouts(const TLayoutDatabase& archive, const TLayoutDatabase& contacts)
 {
     QStringList fileNames;
     const auto add = [&fileNames](const QString& fileName) {
         if (!fileName.isEmpty())
             fileNames << fileName;
     };
-    for (TMainGridView view : {TMainGridView::Document, TMainGridView::Contact}) {
+    for (const auto& [view, database] : {std::pair{TMainGridView::Document, &archive},
+                                         std::pair{TMainGridView::Contact, &contacts}}) {
         if (OptionsGridViewHasData(view))
-            add(OptionsStoreGridLayout(view, smgmGlobalLayout));
+            add(OptionsStoreGridLayout(view, smgmGlobalLayout, database->dbFileName, database->layoutFileName));
     }
-    add(OptionsStoreSchedulerLayout(smgmGlobalLayout));
+    add(OptionsStoreSchedulerLayout(smgmGlobalLayout, archive.dbFileName, archive.layoutFileName));
     return fileNames;
 }
 

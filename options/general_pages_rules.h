@@ -21,14 +21,22 @@ using TDefaultDatabases = std::array<QString, 3>;
 // with the file name (name and extension) of the database named now.
 TDefaultDatabases ProposeDefaultDatabases(const QString& commonFilesFolder, const TDefaultDatabases& current);
 
-// Whether an edit's text already names the proposed database (without regard to case), so that
-// the proposal leaves it alone.
+// Whether an edit's text, without leading and trailing blanks, already names the proposed
+// database (without regard to case), so that the proposal leaves it alone.
 bool NamesProposedDatabase(const QString& text, const QString& proposal);
 
-// Stores the layouts of the main window into the global layout: the document grid view and the
-// contact grid view, each only while it shows data, then the scheduler. The layout files
-// written, in that order (none without a main window).
-QStringList StoreGlobalGridLayouts();
+// The database file and layout file a layout is stored for; empty while that database is not
+// open.
+struct TLayoutDatabase {
+    QString dbFileName;
+    QString layoutFileName;
+};
+
+// Stores the layouts of the main window into the global layout: the document grid view for the
+// archive and the contact grid view for the contact database, each only while it shows data,
+// then the scheduler for the archive. The layout files written, in that order (none without a
+// main window).
+QStringList StoreGlobalGridLayouts(const TLayoutDatabase& archive, const TLayoutDatabase& contacts);
 
 // The text of the message that tells which layout files were written: "Tabelleneinstellungen
 // gespeichert:" and the file names, one per line.

@@ -26,6 +26,7 @@ class QWidget;
 
 namespace zv {
 
+class TAdaptableDatabase;
 class TApplDatabase;
 class TArchiveDB;
 class TConfiguration;
@@ -217,6 +218,7 @@ struct TOptionMainWindowHooks {
 struct TOptionContext {
     TConfiguration* config = nullptr;            // null: the run's configuration
     TArchiveDB* archive = nullptr;               // the open archive
+    TAdaptableDatabase* contactDB = nullptr;     // the open contact database
     TApplDatabase* applDB = nullptr;             // document types and registered users
     TFileSecurity* fileSecurity = nullptr;       // the program's file-security object
     TImportProfiles* importProfiles = nullptr;   // the fax setting and the import profiles

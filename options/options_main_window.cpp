@@ -81,16 +81,17 @@ bool OptionsGridViewHasData(TMainGridView view)
     return window && window->GridViewHasData(view);
 }
 
-QString OptionsStoreGridLayout(TMainGridView view, TStoreMenuGridMode mode)
+QString OptionsStoreGridLayout(TMainGridView view, TStoreMenuGridMode mode, const QString& dbFileName,
+                               const QString& layoutFileName)
 {
     IOptionsMainWindow* window = OptionsMainWindow();
-    return window ? window->StoreGridLayout(view, mode) : QString();
+    return window ? window->StoreGridLayout(view, mode, dbFileName, layoutFileName) : QString();
 }
 
-QString OptionsStoreSchedulerLayout(TStoreMenuGridMode mode)
+QString OptionsStoreSchedulerLayout(TStoreMenuGridMode mode, const QString& dbFileName, const QString& layoutFileName)
 {
     IOptionsMainWindow* window = OptionsMainWindow();
-    return window ? window->StoreSchedulerLayout(mode) : QString();
+    return window ? window->StoreSchedulerLayout(mode, dbFileName, layoutFileName) : QString();
 }
 
 bool OptionsFaxImportCommandBlocked()

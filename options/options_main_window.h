@@ -42,12 +42,13 @@ public:
     virtual void ShowErrorLog() = 0;
     // Whether the grid view's data controller is active and the view has at least one column.
     virtual bool GridViewHasData(TMainGridView view) = 0;
-    // Stores the grid view's layout into the layout file the storing mode chooses, for the
-    // view's database (the document archive or the contact database, with the layout file name
-    // the main window keeps for the view); returns that layout file's name.
-    virtual QString StoreGridLayout(TMainGridView view, TStoreMenuGridMode mode) = 0;
-    // The same for the scheduler, stored for the document archive.
-    virtual QString StoreSchedulerLayout(TStoreMenuGridMode mode) = 0;
+    // Stores the grid view's layout into the layout file the storing mode chooses for that
+    // database file and layout file; returns that layout file's name (empty: nothing written).
+    virtual QString StoreGridLayout(TMainGridView view, TStoreMenuGridMode mode, const QString& dbFileName,
+                                    const QString& layoutFileName) = 0;
+    // The same for the scheduler.
+    virtual QString StoreSchedulerLayout(TStoreMenuGridMode mode, const QString& dbFileName,
+                                         const QString& layoutFileName) = 0;
     // Whether the manual fax-import command is blocked.
     virtual bool FaxImportCommandBlocked() = 0;
 };
@@ -67,8 +68,9 @@ QList<TZeAction*> OptionsMainActions();
 QString OptionsBarItemCaption(const TZeAction* action);
 void OptionsShowErrorLog();
 bool OptionsGridViewHasData(TMainGridView view);
-QString OptionsStoreGridLayout(TMainGridView view, TStoreMenuGridMode mode);
-QString OptionsStoreSchedulerLayout(TStoreMenuGridMode mode);
+QString OptionsStoreGridLayout(TMainGridView view, TStoreMenuGridMode mode, const QString& dbFileName,
+                               const QString& layoutFileName);
+QString OptionsStoreSchedulerLayout(TStoreMenuGridMode mode, const QString& dbFileName, const QString& layoutFileName);
 bool OptionsFaxImportCommandBlocked();
 
 // The folder's install points (the main window).

@@ -11,12 +11,14 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "archive/archive_db.h"
 #include "database/dmodul_services.h"
 #include "foundation/res_text.h"
 #include "foundation/settings/configuration.h"
 #include "options/form_options.h"
 #include "options/general_pages_rules.h"
 #include "options/options_pages.h"
+#include "tests/archive/archive_support.h"
 #include "tests/options/options_test_support.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/test_files.h"
@@ -106,6 +108,25 @@ TEST_F(FormOptionsGeneralTest, ColumnFilteringOnlyWithAllRecordsLoaded)
     }
 }
 
+// A dialog given a configuration of its own reads that one, not the run's.
+TEST_F(FormOptionsGeneralTest, PagesReadTheConfigurationTheyEdit)
+{
+    TConfiguration edited;
+    edited.AllowColumnFiltering = true;
+    edited.LoadAllRecords = true;
+    edited.TerminalServerMode = true;
+    run.config.LoadAllRecords = false;
+    run.config.TerminalServerMode = false;
+    form = test::ShownOptionsPage(edited, "TabSh1bGrids");
+    EXPECT_TRUE(box("CBGridColumnFiltering")->isEnabled());
+    form->SelectPage(FindPageIndex(QStringLiteral("TabSh2Optimize")));
+    QCheckBox* terminal = box("CBTerminalServerMode");
+    ASSERT_TRUE(terminal->isChecked());
+    ui.answer(mrNo);
+    terminal->click();
+    EXPECT_TRUE(terminal->isChecked());
+}
+
 TEST_F(FormOptionsGeneralTest, AutoExpansionIsPreviewedOnThePageTree)
 {
     run.config.TreeAutoExpand = false;
@@ -178,7 +199,8 @@ TEST_F(FormOptionsGeneralTest, StoringTheLayoutsListsTheFilesAndDisablesTheButto
     ui.answer(mrOk);
     store->click();
     // The contact grid without data is left out; the scheduler is always stored.
-    EXPECT_EQ(window.storedLayouts, (QStringList{QStringLiteral("Document:2"), QStringLiteral("Scheduler:2")}));
+    // No database is open: the layouts are stored without database and layout file names.
+    EXPECT_EQ(window.storedLayouts, (QStringList{QStringLiteral("Document:2::"), QStringLiteral("Scheduler:2::")}));
     ASSERT_EQ(ui.dialogs().size(), 1u);
     EXPECT_EQ(ui.dialogs()[0].title, QStringLiteral("Gespeichert"));
     EXPECT_EQ(ui.dialogs()[0].text, QStringLiteral("Tabelleneinstellungen gespeichert:\nDocument.grd\nScheduler.grd"));
@@ -195,8 +217,75 @@ TEST_F(FormOptionsGeneralTest, StoringWithoutMainWindowWritesNothing)
     const IOptionsMainWindow* installed = InstallOptionsMainWindow(nullptr);
     const auto restore = qScopeGuard([this] { InstallOptionsMainWindow(&window); });
     ASSERT_EQ(installed, &window);
-    EXPECT_TRUE(StoreGlobalGridLayouts().isEmpty());
+    EXPECT_TRUE(StoreGlobalGridLayouts({}, {}).isEmpty());
     EXPECT_EQ(GridLayoutsStoredText({}), QStringLiteral("Tabelleneinstellungen gespeichert:\n"));
+}
+
+// When no layout file was written the user is told so, not that it was saved, and may try again.
+TEST_F(FormOptionsGeneralTest, StoringNothingKeepsTheButton)
+{
+    run.config.StoreOptModeGrid = smgmGlobalLayout;
+    window.documentHasData = true;
+    for (const bool withWindow : {false, true}) {
+        SCOPED_TRACE(withWindow ? "the main window stores nothing" : "no main window");
+        window.storesNothing = withWindow;
+        InstallOptionsMainWindow(withWindow ? &window : nullptr);
+        const auto restore = qScopeGuard([this] { InstallOptionsMainWindow(&window); });
+        page("TabSh1bGrids");
+        QPushButton* store = button("BtnStoreGridInLayout");
+        const std::size_t dialogs = ui.dialogs().size();
+        ui.answer(mrOk);
+        store->click();
+        ASSERT_EQ(ui.dialogs().size(), dialogs + 1);
+        EXPECT_NE(ui.dialogs().back().title, QStringLiteral("Gespeichert"));
+        EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("Es wurden keine Tabelleneinstellungen gespeichert."));
+        EXPECT_EQ(ui.dialogs().back().type, TMsgDlgType::mtWarning);
+        EXPECT_TRUE(store->isEnabled());
+        form.reset();
+    }
+}
+
+// Each grid's layout goes with the files of its own database, the scheduler's with the archive's.
+TEST_F(FormOptionsGeneralTest, LayoutsAreStoredForTheirDatabases)
+{
+    window.documentHasData = true;
+    window.contactHasData = true;
+    const TLayoutDatabase archive{QStringLiteral("/a/Archiv.zesl"), QStringLiteral("/a/Archiv.lay")};
+    const TLayoutDatabase contacts{QStringLiteral("/k/Kontakte.crmsl"), QStringLiteral("/k/Kontakte.lay")};
+    const QStringList files = StoreGlobalGridLayouts(archive, contacts);
+    EXPECT_EQ(window.storedLayouts, (QStringList{QStringLiteral("Document:2:/a/Archiv.zesl:/a/Archiv.lay"),
+                                                 QStringLiteral("Contact:2:/k/Kontakte.crmsl:/k/Kontakte.lay"),
+                                                 QStringLiteral("Scheduler:2:/a/Archiv.zesl:/a/Archiv.lay")}));
+    EXPECT_EQ(files, (QStringList{QStringLiteral("Document.grd"), QStringLiteral("Contact.grd"),
+                                  QStringLiteral("Scheduler.grd")}));
+}
+
+// With an archive open, its database file and layout file reach the main window.
+TEST(FormOptionsGridLayouts, StoredForTheOpenArchive)
+{
+    ASSERT_TRUE(kPointsRegistered);
+    test::ArchivePlace place{test::Engine::SQLite};
+    ASSERT_TRUE(place.ready());
+    place.keepProgramFoldersInside();
+    place.config.FUserSettingsPath = place.dir.path() + QLatin1Char('/');
+    place.config.StoreOptModeGrid = smgmGlobalLayout;
+    std::unique_ptr<TArchiveDB> archive = place.archive();
+    ASSERT_TRUE(archive->CreateNewDatabase(nullptr));
+    archive->Open();
+    ASSERT_FALSE(archive->LayoutFileName().isEmpty());
+    test::RecordingOptionsMainWindow window;
+    window.documentHasData = true;
+    TOptionContext context;
+    context.config = &place.config;
+    context.archive = archive.get();
+    TFormOptions form(nullptr, context);
+    form.show();
+    form.SelectPage(FindPageIndex(QStringLiteral("TabSh1bGrids")));
+    place.ui.answer(mrOk);
+    form.findChild<QPushButton*>(QStringLiteral("BtnStoreGridInLayout"))->click();
+    const QString files = archive->DBFileName() + QLatin1Char(':') + archive->LayoutFileName();
+    EXPECT_EQ(window.storedLayouts,
+              (QStringList{QStringLiteral("Document:2:") + files, QStringLiteral("Scheduler:2:") + files}));
 }
 
 TEST_F(FormOptionsGeneralTest, TerminalServerModeNeedsTheAdministrator)
@@ -396,6 +485,21 @@ TEST_F(DefaultDatabasesTest, NothingChangesWhenDeclinedAlreadyProposedOrTheFolde
     EXPECT_EQ(ui.dialogs().back().type, TMsgDlgType::mtError);
     EXPECT_EQ(texts(), (QStringList{other, other, other}));
     EXPECT_TRUE(box("CBOpenLastDB")->isChecked());
+}
+
+// An edit naming its proposal with blanks around is left alone; an empty edit is proposed as the
+// folder "Archive/", which is no database file and so is reported missing.
+TEST_F(DefaultDatabasesTest, ProposalComparesTheTrimmedTextAndLooksForFiles)
+{
+    const QString doc = archive + QStringLiteral("docs.zesl");
+    fill(QStringLiteral(" ") + doc + QStringLiteral(" "), QString(), QStringLiteral("/elsewhere/docs.zesl"));
+    ui.answer(mrYes);
+    ui.answer(mrOk);
+    button("BtnSetDefaultDBs")->click();
+    ASSERT_EQ(ui.dialogs().size(), 2u);
+    EXPECT_EQ(ui.dialogs()[1].text, QStringLiteral("Dokumentenarchiv wurde nicht gefunden."));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral(" ") + doc + QStringLiteral(" "), archive, doc}));
+    EXPECT_FALSE(form->Model().Modified(QStringLiteral("EditApplDatabase")));
 }
 
 TEST_F(DefaultDatabasesTest, FileButtonsStartAtTheNamedFile)

@@ -43,26 +43,39 @@ public:
     QList<TZeAction*> MainActions() override { return {}; }
     QString BarItemCaption(const TZeAction*) override { return {}; }
     void ShowErrorLog() override {}
-    // The grid views with data, and every layout stored as "<view>:<mode>" (Document, Contact,
-    // Scheduler); each returns the layout file name "<view>.grd".
+    // The grid views with data, and every layout stored as "<view>:<mode>:<database file>:<layout
+    // file>" (Document, Contact, Scheduler); each returns the layout file name "<view>.grd", or
+    // nothing while `storesNothing` is set.
     bool documentHasData = false;
     bool contactHasData = false;
+    bool storesNothing = false;
     QStringList storedLayouts;
     bool GridViewHasData(TMainGridView view) override
     {
         return view == TMainGridView::Document ? documentHasData : contactHasData;
     }
-    QString StoreGridLayout(TMainGridView view, TStoreMenuGridMode mode) override
+    QString StoreGridLayout(TMainGridView view, TStoreMenuGridMode mode, const QString& dbFileName,
+                            const QString& layoutFileName) override
     {
-        return storeLayout(view == TMainGridView::Document ? "Document" : "Contact", mode);
+        return storeLayout(view == TMainGridView::Document ? "Document" : "Contact", mode, dbFileName, layoutFileName);
     }
-    QString StoreSchedulerLayout(TStoreMenuGridMode mode) override { return storeLayout("Scheduler", mode); }
+    QString StoreSchedulerLayout(TStoreMenuGridMode mode, const QString& dbFileName,
+                                 const QString& layoutFileName) override
+    {
+        return storeLayout("Scheduler", mode, dbFileName, layoutFileName);
+    }
     bool FaxImportCommandBlocked() override { return false; }
 
 private:
-    QString storeLayout(const char* view, TStoreMenuGridMode mode)
+    QString storeLayout(const char* view, TStoreMenuGridMode mode, const QString& dbFileName,
+                        const QString& layoutFileName)
     {
-        storedLayouts << QStringLiteral("%1:%2").arg(QLatin1String(view)).arg(int(mode));
+        if (storesNothing)
+            return {};
+        storedLayouts << QStringLiteral("%1:%2:%3:%4")
+                             .arg(QLatin1String(view))
+                             .arg(int(mode))
+                             .arg(dbFileName, layoutFileName);
         return QLatin1String(view) + QStringLiteral(".grd");
     }
 
