@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
@@ -383,13 +384,12 @@ void TFormOptions::CBRetentionPeriodClick()
     if (AdminPasswordRequired() && checked != config.RetentionPeriod) {
         OptionsExecuteAdminLogin();
         if (AdminPasswordRequired()) {
-            m_model.FCfgLoading = true;
+            const QScopedValueRollback<bool> loading(m_model.FCfgLoading, true);
             m_model.SetBool(kRetentionBox, config.RetentionPeriod);
             if (auto* box = findChild<QCheckBox*>(kRetentionBox)) {
                 const QSignalBlocker block(box);
                 box->setChecked(config.RetentionPeriod);
             }
-            m_model.FCfgLoading = false;
             return;
         }
     }
@@ -407,7 +407,7 @@ void TFormOptions::CBRetentionPeriodClick()
         result = TimeServerResultText(local, GetSntpDateTimeFrom(config.TimeServer));
     } catch (const std::exception& error) {
         // The box stays ticked: the user sees why no time came and judges.
-        result = TimeServerResultText(local, QString::fromUtf8(error.what()));
+        result = TimeServerResultText(local, ErrorMessageOf(error));
         type = TMsgDlgType::mtWarning;
     }
     MessageDlgTitled(this, title, result, type, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpTimeServer);
