@@ -14,7 +14,6 @@ namespace {
 
 ZV_RESTEXT(rsOptWormAlreadyActive, "%s ist bereits aktiviert.");
 ZV_RESTEXT(rsOptWormRdxState, "RDX-WORM");
-ZV_RESTEXT(rsOptWormGoBDMode, "GoBD-Modus");
 ZV_RESTEXT(rsOptWormRdxTitle, "RDX WORM");
 ZV_RESTEXT(rsOptWormRdxMode, "RDX WORM-Mode");
 ZV_RESTEXT(rsOptWormActivateTitle, "%s aktivieren");
@@ -24,16 +23,13 @@ ZV_RESTEXT(rsOptWormRdxHelpHint,
            "Voraussetzungen für diesen Archivierungsmodus auf RDX WORM-Datenträgern.");
 ZV_RESTEXT(rsOptWormActivate, "A&ktivieren");
 ZV_RESTEXT(rsOptWormDeactivate, "&Deaktivieren");
-ZV_RESTEXT(rsOptWormActivated, "%s wurde aktiviert.");
 ZV_RESTEXT(rsOptWormDeactivated, "%s wurde deaktiviert.");
 ZV_RESTEXT(rsOptWormFieldKept, "Das Datenfeld %s wurde nicht entfernt.");
 ZV_RESTEXT(rsOptWormRetentionPeriods,
            "Legen Sie bitte die <a href=\"helpcontext:5916\">Aufbewahrungsfristen</a> der Dokument-Kategorien fest.");
 ZV_RESTEXT(rsOptTimeServerResult, "%s: %s\r%s: %s");
 ZV_RESTEXT(rsOptTimeServerClient, "Client");
-ZV_RESTEXT(rsOptTimeServer, "Zeitserver");
 
-constexpr int kHelpRdxWorm = 1999;
 const QString kLineBreak = QStringLiteral("\r\n");
 
 QString withoutAccelerator(QString caption)

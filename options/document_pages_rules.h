@@ -9,9 +9,16 @@
 #include <QString>
 
 #include "database/audit_types.h"
+#include "foundation/res_text.h"
 #include "foundation/ui_seams.h"
 
 namespace zv {
+
+// Texts and the help context the pages share with their rules.
+ZV_RESTEXT(rsOptWormGoBDMode, "GoBD-Modus");
+ZV_RESTEXT(rsOptWormActivated, "%s wurde aktiviert.");
+ZV_RESTEXT(rsOptTimeServer, "Zeitserver");
+inline constexpr int kHelpRdxWorm = 1999;
 
 // The folder levels a document folder gets for the archive and the project of each document
 // ("{Self:DocDB,Name}/{Doc:Project}", expanded when a document is filed).

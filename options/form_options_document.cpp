@@ -49,9 +49,6 @@ ZV_RESTEXT(rsOptRdxWormButton, "RDX WORM. Hinweise und Aktivierung...");
 ZV_RESTEXT(rsOptAuditActivate, "&GoBD-Modus aktivieren...");
 ZV_RESTEXT(rsOptWormNotPossible, "nicht möglich");
 ZV_RESTEXT(rsOptWormDone, "Fertig");
-ZV_RESTEXT(rsOptAuditActivated, "%s wurde aktiviert.");
-ZV_RESTEXT(rsOptAuditGoBDMode, "GoBD-Modus");
-ZV_RESTEXT(rsOptTimeServerTitle, "Zeitserver");
 ZV_RESTEXT(rsOptTimeServerTest,
            "Vor dem Löschen von Dokumenten wird das aktuelle Datum von einem Zeitserver geholt. Klicken Sie bitte auf "
            "OK, um jetzt den Zugriff zu testen.");
@@ -59,7 +56,6 @@ ZV_RESTEXT(rsOptTimeServerConnection, "Stellen Sie bitte sicher, dass eine Inter
 
 constexpr int kHelpAutoFileName = 1991;
 constexpr int kHelpTimeServer = 1996;
-constexpr int kHelpRdxWorm = 1999;
 constexpr int kHelpAuditProof = 2300;
 
 const QString kDocumentPath = QStringLiteral("EditDocumentPath");
@@ -368,7 +364,7 @@ void TFormOptions::Btn4aAuditActivateClick()
     if (!m_context.archive->ActivateAuditProofMode())
         return;
     MessageDlgTitled(this, LoadResString(rsOptWormDone),
-                     SafeFormat(LoadResString(rsOptAuditActivated), {LoadResString(rsOptAuditGoBDMode)}),
+                     SafeFormat(LoadResString(rsOptWormActivated), {LoadResString(rsOptWormGoBDMode)}),
                      TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpAuditProof);
     TabSh4AuditShow();
 }
@@ -395,7 +391,7 @@ void TFormOptions::CBRetentionPeriodClick()
     }
     if (!checked)
         return;
-    const QString title = LoadResString(rsOptTimeServerTitle);
+    const QString title = LoadResString(rsOptTimeServer);
     MessageDlgTitled(this, title,
                      LoadResString(rsOptTimeServerTest) + QStringLiteral("\r\n") + LoadResString(rsOptTimeServerConnection),
                      TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpTimeServer);
