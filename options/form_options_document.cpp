@@ -318,6 +318,8 @@ void TFormOptions::EditArchFilePathPropertiesButtonClick()
 void TFormOptions::TabSh4DocumentArchiveShow()
 {
     m_model.SetEnabled(kRdxButton, RdxWormButtonEnabled(wormModeOf(m_context.archive)));
+    // The mode may have been switched from this page since the captions were set.
+    SetupRdxWormStateCaption();
     applyControlStates();
 }
 
