@@ -39,11 +39,6 @@ QString withoutAccelerator(QString caption)
 
 }  // namespace
 
-QString ProjectSubPath()
-{
-    return QStringLiteral("{Self:DocDB,Name}/{Doc:Project}");
-}
-
 TProjectSubDirsState ProjectSubDirsState(const QString& folder)
 {
     TProjectSubDirsState state;

@@ -10,6 +10,7 @@
 
 #include "database/audit_types.h"
 #include "foundation/res_text.h"
+#include "foundation/settings/project_sub_path.h"
 #include "foundation/ui_seams.h"
 
 namespace zv {
@@ -19,10 +20,6 @@ ZV_RESTEXT(rsOptWormGoBDMode, "GoBD-Modus");
 ZV_RESTEXT(rsOptWormActivated, "%s wurde aktiviert.");
 ZV_RESTEXT(rsOptTimeServer, "Zeitserver");
 inline constexpr int kHelpRdxWorm = 1999;
-
-// The folder levels a document folder gets for the archive and the project of each document
-// ("{Self:DocDB,Name}/{Doc:Project}", expanded when a document is filed).
-QString ProjectSubPath();
 
 // What the project box shows for a document folder text.
 struct TProjectSubDirsState {
