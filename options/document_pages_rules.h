@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "archive/worm_texts.h"
 #include "database/audit_types.h"
 #include "foundation/res_text.h"
 #include "foundation/settings/project_sub_path.h"
@@ -15,11 +16,8 @@
 
 namespace zv {
 
-// Texts and the help context the pages share with their rules.
-ZV_RESTEXT(rsOptWormGoBDMode, "GoBD-Modus");
-ZV_RESTEXT(rsOptWormActivated, "%s wurde aktiviert.");
+// The time server's name, in the test's title and in its result.
 ZV_RESTEXT(rsOptTimeServer, "Zeitserver");
-inline constexpr int kHelpRdxWorm = 1999;
 
 // What the project box shows for a document folder text.
 struct TProjectSubDirsState {

@@ -47,7 +47,6 @@ ZV_RESTEXT(rsOptAutoFileNameName, "Dokumentname");
 ZV_RESTEXT(rsOptAutoFileNameNameHint, "Dokumentdateinamen aus dem Dokumentnamen erzeugen");
 ZV_RESTEXT(rsOptRdxWormButton, "RDX WORM. Hinweise und Aktivierung...");
 ZV_RESTEXT(rsOptAuditActivate, "&GoBD-Modus aktivieren...");
-ZV_RESTEXT(rsOptWormNotPossible, "nicht möglich");
 ZV_RESTEXT(rsOptWormDone, "Fertig");
 ZV_RESTEXT(rsOptTimeServerTest,
            "Vor dem Löschen von Dokumenten wird das aktuelle Datum von einem Zeitserver geholt. Klicken Sie bitte auf "
@@ -56,7 +55,6 @@ ZV_RESTEXT(rsOptTimeServerConnection, "Stellen Sie bitte sicher, dass eine Inter
 
 constexpr int kHelpAutoFileName = 1991;
 constexpr int kHelpTimeServer = 1996;
-constexpr int kHelpAuditProof = 2300;
 
 const QString kDocumentPath = QStringLiteral("EditDocumentPath");
 const QString kRetentionBox = QStringLiteral("CBRetentionPeriod");
@@ -327,7 +325,7 @@ void TFormOptions::Btn4ArchiveOptEnableRetentionClick()
 {
     const TWormMode mode = wormModeOf(m_context.archive);
     if (!RdxWormButtonEnabled(mode) || !archiveConnected(m_context.archive))
-        throw EZeError(LoadResString(rsOptWormNotPossible));
+        throw EZeError(LoadResString(rsWormNotPossible));
     const bool active = mode == wormRdxRetention;
     TaskDialogRequest question = RdxWormQuestion(active, AdminPasswordRequired());
     question.owner = this;
@@ -361,13 +359,13 @@ void TFormOptions::TabSh4AuditShow()
 void TFormOptions::Btn4aAuditActivateClick()
 {
     if (!archiveConnected(m_context.archive))
-        throw EZeError(LoadResString(rsOptWormNotPossible));
+        throw EZeError(LoadResString(rsWormNotPossible));
     // The archive asks its own confirmation and the administrator password.
     if (!m_context.archive->ActivateAuditProofMode())
         return;
     MessageDlgTitled(this, LoadResString(rsOptWormDone),
-                     SafeFormat(LoadResString(rsOptWormActivated), {LoadResString(rsOptWormGoBDMode)}),
-                     TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpAuditProof);
+                     SafeFormat(LoadResString(rsWormActivated), {LoadResString(rsWormGoBDMode)}),
+                     TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpGoBDMode);
     TabSh4AuditShow();
 }
 
