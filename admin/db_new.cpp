@@ -27,6 +27,7 @@
 #include "foundation/settings/ze_registry.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/program_folders.h"
+#include "foundation/settings/project_sub_path.h"
 #include "foundation/task_message_dlg.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui/image_lists.h"
@@ -681,8 +682,7 @@ void TDbNewCreator::PrepareLocalCommonFiles(const QString& local)
     {
         TIniFile admin(local + QStringLiteral("admin.ini"));
         // The documents of the copy are kept locally.
-        const QString docPath =
-            local + LoadResString(rsDbNewDocuments) + QStringLiteral("/{Self:DocDB,Name}/{Doc:Project}");
+        const QString docPath = local + LoadResString(rsDbNewDocuments) + QLatin1Char('/') + ProjectSubPath();
         admin.WriteString(QStringLiteral("Document"), QStringLiteral("DefaultFilePath"), docPath);
         admin.WriteString(QStringLiteral("ArchDoc"), QStringLiteral("FilePath"), docPath);
         if (config.DirWatch && IsNetworkDrive(DirWatchFolder(config)))

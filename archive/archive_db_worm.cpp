@@ -10,6 +10,7 @@
 #include "archive/archive_db.h"
 #include "archive/archive_db_fields.h"
 #include "archive/archive_document.h"
+#include "archive/worm_texts.h"
 #include "database/application/appl_upgrade.h"
 #include "database/dataaccess/fd_connection.h"
 #include "database/field_attrs.h"
@@ -25,24 +26,15 @@
 namespace zv {
 
 ZV_RESTEXT(rsWormFunctionNotPossible, "Diese Funktion ist in einem %s-Archiv nicht möglich.");
-ZV_RESTEXT(rsWormAlreadyActive, "%s ist bereits aktiviert.");
 ZV_RESTEXT(rsWormNotActive, "%s ist nicht aktiviert.");
-ZV_RESTEXT(rsWormRdxTitle, "RDX WORM");
-ZV_RESTEXT(rsWormRdxMode, "RDX WORM-Mode");
-ZV_RESTEXT(rsWormRdxProtocol, "RDX-WORM");
-ZV_RESTEXT(rsWormActivated, "%s wurde aktiviert.");
-ZV_RESTEXT(rsWormDeactivated, "%s wurde deaktiviert.");
 ZV_RESTEXT(rsWormFieldExists, "Das Datenfeld \"%s\" ist bereits vorhanden.");
 ZV_RESTEXT(rsWormArchivedUntil, "Archiviert bis");
 ZV_RESTEXT(rsWormReactivation, "Das Deaktivieren und erneute Aktivieren ist nicht zulässig.");
-ZV_RESTEXT(rsWormNotPossible, "nicht möglich");
 ZV_RESTEXT(rsWormCannotRunNow, "Die Funktion \"%s\" kann jetzt nicht ausgeführt werden.");
-ZV_RESTEXT(rsWormGoBDMode, "GoBD-Modus");
 ZV_RESTEXT(rsWormConfirmHelp, "Klicken Sie bitte auf <a href=\"helpcontext:%d\">Hilfe</a> und beachten Sie die "
                               "Funktionsweise für diesen Archivierungsmodus.");
 ZV_RESTEXT(rsWormIrreversible, "Diese Funktion kann nicht rückgängig gemacht werden.");
 ZV_RESTEXT(rsWormActivateForGood, "Unwiderruflich a&ktivieren");
-ZV_RESTEXT(rsWormActivateCaption, "%s aktivieren");
 ZV_RESTEXT(rsWormWriteOption, "Write option...");
 ZV_RESTEXT(rsWormWriteProtocol, "Write Protocol...");
 ZV_RESTEXT(rsWormOpening, "Öffnen");
@@ -52,8 +44,6 @@ ZV_RESTEXT(rsWormDocFileNotFound, "Die Dokumentdatei \"%s\" wurde nicht gefunden
 namespace {
 
 constexpr int kHelpGoBDLocked = 2310;
-constexpr int kHelpRdxWorm = 1999;
-constexpr int kHelpGoBDMode = 2300;
 constexpr int kHelpQueuedSysTasks = 90015;
 // Option, progress and open steps beyond the rows of the two tables.
 constexpr int kAuditProofExtraSteps = 8;

@@ -12,28 +12,18 @@ namespace zv {
 
 namespace {
 
-ZV_RESTEXT(rsOptWormAlreadyActive, "%s ist bereits aktiviert.");
-ZV_RESTEXT(rsOptWormRdxState, "RDX-WORM");
-ZV_RESTEXT(rsOptWormGoBDMode, "GoBD-Modus");
-ZV_RESTEXT(rsOptWormRdxTitle, "RDX WORM");
-ZV_RESTEXT(rsOptWormRdxMode, "RDX WORM-Mode");
-ZV_RESTEXT(rsOptWormActivateTitle, "%s aktivieren");
 ZV_RESTEXT(rsOptWormDeactivateTitle, "%s deaktivieren");
 ZV_RESTEXT(rsOptWormRdxHelpHint,
            "Klicken Sie bitte auf <a href=\"helpcontext:%d\">Hilfe</a> und beachten Sie die Funktionsweise sowie die "
            "Voraussetzungen für diesen Archivierungsmodus auf RDX WORM-Datenträgern.");
 ZV_RESTEXT(rsOptWormActivate, "A&ktivieren");
 ZV_RESTEXT(rsOptWormDeactivate, "&Deaktivieren");
-ZV_RESTEXT(rsOptWormActivated, "%s wurde aktiviert.");
-ZV_RESTEXT(rsOptWormDeactivated, "%s wurde deaktiviert.");
 ZV_RESTEXT(rsOptWormFieldKept, "Das Datenfeld %s wurde nicht entfernt.");
 ZV_RESTEXT(rsOptWormRetentionPeriods,
            "Legen Sie bitte die <a href=\"helpcontext:5916\">Aufbewahrungsfristen</a> der Dokument-Kategorien fest.");
 ZV_RESTEXT(rsOptTimeServerResult, "%s: %s\r%s: %s");
 ZV_RESTEXT(rsOptTimeServerClient, "Client");
-ZV_RESTEXT(rsOptTimeServer, "Zeitserver");
 
-constexpr int kHelpRdxWorm = 1999;
 const QString kLineBreak = QStringLiteral("\r\n");
 
 QString withoutAccelerator(QString caption)
@@ -42,11 +32,6 @@ QString withoutAccelerator(QString caption)
 }
 
 }  // namespace
-
-QString ProjectSubPath()
-{
-    return QStringLiteral("{Self:DocDB,Name}/{Doc:Project}");
-}
 
 TProjectSubDirsState ProjectSubDirsState(const QString& folder)
 {
@@ -107,10 +92,10 @@ TAuditPageState AuditPageState(TWormMode mode)
         state.activateEnabled = true;
         break;
     case wormRdxRetention:
-        state.stateText = SafeFormat(LoadResString(rsOptWormAlreadyActive), {LoadResString(rsOptWormRdxState)});
+        state.stateText = SafeFormat(LoadResString(rsWormAlreadyActive), {LoadResString(rsWormRdxProtocol)});
         break;
     case wormAuditProof:
-        state.stateText = SafeFormat(LoadResString(rsOptWormAlreadyActive), {LoadResString(rsOptWormGoBDMode)});
+        state.stateText = SafeFormat(LoadResString(rsWormAlreadyActive), {LoadResString(rsWormGoBDMode)});
         break;
     }
     return state;
@@ -123,16 +108,16 @@ bool RdxWormButtonEnabled(TWormMode mode)
 
 TaskDialogRequest RdxWormQuestion(bool active, bool adminPasswordRequired)
 {
-    const QString mode = LoadResString(rsOptWormRdxTitle);
+    const QString mode = LoadResString(rsWormRdxTitle);
     const QString yes = LoadResString(active ? rsOptWormDeactivate : rsOptWormActivate);
     TaskDialogRequest request;
     request.type = TMsgDlgType::mtConfirmation;
-    request.title = SafeFormat(LoadResString(active ? rsOptWormDeactivateTitle : rsOptWormActivateTitle), {mode});
+    request.title = SafeFormat(LoadResString(active ? rsOptWormDeactivateTitle : rsWormActivateCaption), {mode});
     request.text = SafeFormat(LoadResString(rsOptWormRdxHelpHint), {kHelpRdxWorm});
     if (active)
         request.text += kLineBreak + kLineBreak +
-                        SafeFormat(LoadResString(rsOptWormAlreadyActive),
-                                   {QLatin1Char('"') + LoadResString(rsOptWormRdxMode) + QLatin1Char('"')}) +
+                        SafeFormat(LoadResString(rsWormAlreadyActive),
+                                   {QLatin1Char('"') + LoadResString(rsWormRdxMode) + QLatin1Char('"')}) +
                         QLatin1Char(' ') + withoutAccelerator(yes) + QLatin1Char('?');
     else
         request.text += QLatin1Char(' ') + withoutAccelerator(yes) + QLatin1Char('?');
@@ -147,14 +132,14 @@ TaskDialogRequest RdxWormQuestion(bool active, bool adminPasswordRequired)
 
 QString RdxWormDoneText(bool activated, bool germanResources)
 {
-    const QString mode = LoadResString(rsOptWormRdxMode);
+    const QString mode = LoadResString(rsWormRdxMode);
     if (activated) {
-        QString text = SafeFormat(LoadResString(rsOptWormActivated), {mode});
+        QString text = SafeFormat(LoadResString(rsWormActivated), {mode});
         if (germanResources)
             text += kLineBreak + LoadResString(rsOptWormRetentionPeriods);
         return text;
     }
-    QString text = SafeFormat(LoadResString(rsOptWormDeactivated), {mode});
+    QString text = SafeFormat(LoadResString(rsWormDeactivated), {mode});
     if (germanResources)
         text += kLineBreak + SafeFormat(LoadResString(rsOptWormFieldKept), {QStringLiteral("filelastaccess")});
     return text + kLineBreak + LoadResString(rsRestartProgram);

@@ -8,14 +8,16 @@
 #include <QDateTime>
 #include <QString>
 
+#include "archive/worm_texts.h"
 #include "database/audit_types.h"
+#include "foundation/res_text.h"
+#include "foundation/settings/project_sub_path.h"
 #include "foundation/ui_seams.h"
 
 namespace zv {
 
-// The folder levels a document folder gets for the archive and the project of each document
-// ("{Self:DocDB,Name}/{Doc:Project}", expanded when a document is filed).
-QString ProjectSubPath();
+// The time server's name, in the test's title and in its result.
+ZV_RESTEXT(rsOptTimeServer, "Zeitserver");
 
 // What the project box shows for a document folder text.
 struct TProjectSubDirsState {

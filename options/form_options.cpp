@@ -670,6 +670,19 @@ void TFormOptions::buildPages()
             }));
 }
 
+void TFormOptions::SetupRdxWormStateCaption()
+{
+    auto* label = findChild<QLabel*>(QStringLiteral("Label4ArchiveOpt2"));
+    if (!label)
+        return;
+    const bool rdx = archiveOpen(m_context.archive) && m_context.archive->WormMode() == wormRdxRetention;
+    label->setText(
+        QStringLiteral("Revisionssichere Archivierung mit Aufbewahrungsfristen im Archiv \"%1\".")
+            .arg(archiveCaption(m_context.archive)) +
+        QLatin1Char(' ') +
+        QStringLiteral("Ist derzeit %1.").arg(rdx ? QStringLiteral("aktiviert") : QStringLiteral("deaktiviert")));
+}
+
 void TFormOptions::SetupOptionsCaptions()
 {
     const auto set = [this](const char* name, const QString& text, const QString& hint = {}) {
@@ -777,12 +790,7 @@ void TFormOptions::SetupOptionsCaptions()
     set("Label4aArchOpt",
         haveArchive ? QStringLiteral("Revisionssicherer Modus für das Archiv \"%1\"").arg(archive) : QString());
     set("Label4aAuditState", QString());
-    set("Label4ArchiveOpt2",
-        QStringLiteral("Revisionssichere Archivierung mit Aufbewahrungsfristen im Archiv \"%1\".").arg(archive) +
-            QLatin1Char(' ') +
-            QStringLiteral("Ist derzeit %1.")
-                .arg(haveArchive && m_context.archive->WormMode() == wormRdxRetention ? QStringLiteral("aktiviert")
-                                                                                      : QStringLiteral("deaktiviert")));
+    SetupRdxWormStateCaption();
 
     // Database page.
     set("LabelDbPath", QStringLiteral("Standard-Datenbanken:"));

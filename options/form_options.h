@@ -323,6 +323,8 @@ public slots:
 
 private:
     void SetupOptionsCaptions();
+    // The RDX WORM state text of the document page's archive sub-page, by the archive's mode now.
+    void SetupRdxWormStateCaption();
     void SetupFirstShow();
     void buildPages();
     bool TreeViewOptChanging(int newIndex);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
@@ -46,11 +47,7 @@ ZV_RESTEXT(rsOptAutoFileNameName, "Dokumentname");
 ZV_RESTEXT(rsOptAutoFileNameNameHint, "Dokumentdateinamen aus dem Dokumentnamen erzeugen");
 ZV_RESTEXT(rsOptRdxWormButton, "RDX WORM. Hinweise und Aktivierung...");
 ZV_RESTEXT(rsOptAuditActivate, "&GoBD-Modus aktivieren...");
-ZV_RESTEXT(rsOptWormNotPossible, "nicht möglich");
 ZV_RESTEXT(rsOptWormDone, "Fertig");
-ZV_RESTEXT(rsOptAuditActivated, "%s wurde aktiviert.");
-ZV_RESTEXT(rsOptAuditGoBDMode, "GoBD-Modus");
-ZV_RESTEXT(rsOptTimeServerTitle, "Zeitserver");
 ZV_RESTEXT(rsOptTimeServerTest,
            "Vor dem Löschen von Dokumenten wird das aktuelle Datum von einem Zeitserver geholt. Klicken Sie bitte auf "
            "OK, um jetzt den Zugriff zu testen.");
@@ -58,8 +55,6 @@ ZV_RESTEXT(rsOptTimeServerConnection, "Stellen Sie bitte sicher, dass eine Inter
 
 constexpr int kHelpAutoFileName = 1991;
 constexpr int kHelpTimeServer = 1996;
-constexpr int kHelpRdxWorm = 1999;
-constexpr int kHelpAuditProof = 2300;
 
 const QString kDocumentPath = QStringLiteral("EditDocumentPath");
 const QString kRetentionBox = QStringLiteral("CBRetentionPeriod");
@@ -321,6 +316,8 @@ void TFormOptions::EditArchFilePathPropertiesButtonClick()
 void TFormOptions::TabSh4DocumentArchiveShow()
 {
     m_model.SetEnabled(kRdxButton, RdxWormButtonEnabled(wormModeOf(m_context.archive)));
+    // The mode may have been switched from this page since the captions were set.
+    SetupRdxWormStateCaption();
     applyControlStates();
 }
 
@@ -328,7 +325,7 @@ void TFormOptions::Btn4ArchiveOptEnableRetentionClick()
 {
     const TWormMode mode = wormModeOf(m_context.archive);
     if (!RdxWormButtonEnabled(mode) || !archiveConnected(m_context.archive))
-        throw EZeError(LoadResString(rsOptWormNotPossible));
+        throw EZeError(LoadResString(rsWormNotPossible));
     const bool active = mode == wormRdxRetention;
     TaskDialogRequest question = RdxWormQuestion(active, AdminPasswordRequired());
     question.owner = this;
@@ -362,13 +359,13 @@ void TFormOptions::TabSh4AuditShow()
 void TFormOptions::Btn4aAuditActivateClick()
 {
     if (!archiveConnected(m_context.archive))
-        throw EZeError(LoadResString(rsOptWormNotPossible));
+        throw EZeError(LoadResString(rsWormNotPossible));
     // The archive asks its own confirmation and the administrator password.
     if (!m_context.archive->ActivateAuditProofMode())
         return;
     MessageDlgTitled(this, LoadResString(rsOptWormDone),
-                     SafeFormat(LoadResString(rsOptAuditActivated), {LoadResString(rsOptAuditGoBDMode)}),
-                     TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpAuditProof);
+                     SafeFormat(LoadResString(rsWormActivated), {LoadResString(rsWormGoBDMode)}),
+                     TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpGoBDMode);
     TabSh4AuditShow();
 }
 
@@ -383,19 +380,18 @@ void TFormOptions::CBRetentionPeriodClick()
     if (AdminPasswordRequired() && checked != config.RetentionPeriod) {
         OptionsExecuteAdminLogin();
         if (AdminPasswordRequired()) {
-            m_model.FCfgLoading = true;
+            const QScopedValueRollback<bool> loading(m_model.FCfgLoading, true);
             m_model.SetBool(kRetentionBox, config.RetentionPeriod);
             if (auto* box = findChild<QCheckBox*>(kRetentionBox)) {
                 const QSignalBlocker block(box);
                 box->setChecked(config.RetentionPeriod);
             }
-            m_model.FCfgLoading = false;
             return;
         }
     }
     if (!checked)
         return;
-    const QString title = LoadResString(rsOptTimeServerTitle);
+    const QString title = LoadResString(rsOptTimeServer);
     MessageDlgTitled(this, title,
                      LoadResString(rsOptTimeServerTest) + QStringLiteral("\r\n") + LoadResString(rsOptTimeServerConnection),
                      TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpTimeServer);
@@ -407,7 +403,7 @@ void TFormOptions::CBRetentionPeriodClick()
         result = TimeServerResultText(local, GetSntpDateTimeFrom(config.TimeServer));
     } catch (const std::exception& error) {
         // The box stays ticked: the user sees why no time came and judges.
-        result = TimeServerResultText(local, QString::fromUtf8(error.what()));
+        result = TimeServerResultText(local, ErrorMessageOf(error));
         type = TMsgDlgType::mtWarning;
     }
     MessageDlgTitled(this, title, result, type, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, kHelpTimeServer);

@@ -13,6 +13,7 @@
 #include "foundation/ansi_codec.h"
 #include "foundation/settings/cfg_params.h"
 #include "foundation/settings/pdf_owner_password.h"
+#include "foundation/settings/project_sub_path.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/files/file_paths.h"
 #include "foundation/form_environment.h"
@@ -73,7 +74,7 @@ QString defaultDocumentPath()
 {
     const QString documents = documentsFolder();
     const QString base = documents.isEmpty() ? QStringLiteral("{OS:MyFiles}/") : documents + QLatin1Char('/');
-    return base + QStringLiteral("Zevara/{Self:DocDB,Name}/{Doc:Project}/");
+    return base + QStringLiteral("Zevara/") + ProjectSubPath() + QLatin1Char('/');
 }
 
 // The text of a small text file from outside, in the encoding DetectTextEncoding decides.
@@ -210,7 +211,7 @@ void TConfiguration::ApplyFirstRunDefaults()
         return;
     const bool german = CurrUsingGermanResources();
     const QString root = parent.filePath() + QLatin1Char('/');
-    const QString tokens = QStringLiteral("/{Self:DocDB,Name}/{Doc:Project}/");
+    const QString tokens = QLatin1Char('/') + ProjectSubPath() + QLatin1Char('/');
     const QString documents = root + (german ? QStringLiteral("Dokumente") : QStringLiteral("Documents"));
     QDir().mkpath(documents);
     generalDocumentPath = documents + tokens;

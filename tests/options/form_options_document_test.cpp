@@ -540,6 +540,9 @@ TEST_F(FormOptionsArchivePagesTest, RdxWormOnAndOffFromThePage)
     EXPECT_EQ(place.ui.dialogs()[2].text, RdxWormDoneText(true, true));
     EXPECT_EQ(place.ui.dialogs()[2].helpContext, 1999);
     EXPECT_EQ(place.ui.dialogs()[2].buttons, kOkHelp);
+    EXPECT_TRUE(child<QLabel>(QStringLiteral("Label4ArchiveOpt2"))
+                    ->text()
+                    .endsWith(QStringLiteral("Ist derzeit aktiviert.")));
 
     form->Model().FMustRestart = false;
     place.config.SetAdminPass(QStringLiteral("GEHEIM"));
