@@ -95,8 +95,9 @@ void TFormOptions::CoBoxFtiCreateModeChange()
         bool used = false;
         try {
             used = m_context.applDB->HasExecEvent(QStringLiteral("OnFtiReadFile"));
-        } catch (const std::exception&) {
-            // Without the document types there is nothing to warn about.
+        } catch (const std::exception& e) {
+            // Without the document types there is nothing to warn about; the log keeps why.
+            WriteErrorLog(ErrorMessageOf(e));
         }
         if (used) {
             const QStringList items = OptionsControlItems(QStringLiteral("CoBoxFtiCreateMode"));
@@ -141,7 +142,12 @@ void TFormOptions::BtnStopWordsClick()
         return;
     m_model.FFtiOptModified = true;
     ControlsToModel();
-    StoreFtiSettings(m_model, m_context, true);
+    // The list file follows the edited copy even when admin.ini cannot be written.
+    try {
+        StoreFtiSettings(m_model, m_context, true);
+    } catch (...) {
+        ShowCaughtException();
+    }
     CleanUpStopWordList();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +75,9 @@ std::optional<TSearchableControl> searchable(const QWidget* widget)
             return std::nullopt;
         control.kind = TSearchControlKind::Text;
         control.caption = edit->text();
+    } else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget)) {
+        control.kind = TSearchControlKind::Text;
+        control.caption = spin->text();
     } else if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
         control.kind = TSearchControlKind::Combo;
         control.caption = combo->currentText();
@@ -134,9 +138,9 @@ void TFormOptions::SearchOptions(const QString& text)
     const TConfiguration& cfg = config();
     QList<TOptionPageHit> pageHits = ProfileFileHits(cfg.CommonFilesPath, text);
     QList<TSearchCommand> commands;
-    for (TZeAction* action : OptionsMainActions()) {
-        if (action && !OptionsBarItemCaption(action).isEmpty())
-            commands.append({action->text(), action->objectName()});
+    for (const TOptionsBarItem& item : OptionsCommandBarItems()) {
+        if (item.action)
+            commands.append({item.caption, item.action->objectName()});
     }
     if (const std::optional<TOptionPageHit> command =
             CommandHit(commands, cfg.generalProtectedActions, cfg.archiveProtectedActions, text))
@@ -162,9 +166,11 @@ void TFormOptions::jumpToSearchHit(QWidget* target)
     // 3. From the inside out: the sub-pages in their page controls, the top-level page through
     // the tree (and its administrator gate).
     const bool isSheet = std::find(Pages.begin(), Pages.end(), target) != Pages.end() || subPageControlOf(target);
+    int targetPage = -1;
     for (QWidget* sheet = isSheet ? target : target->parentWidget(); sheet; sheet = sheet->parentWidget()) {
         if (const auto page = std::find(Pages.begin(), Pages.end(), sheet); page != Pages.end()) {
-            SelectPage(int(page - Pages.begin()));
+            targetPage = int(page - Pages.begin());
+            SelectPage(targetPage);
         } else if (QTabWidget* tabs = subPageControlOf(sheet)) {
             tabs->setCurrentWidget(sheet);
         }
@@ -172,6 +178,14 @@ void TFormOptions::jumpToSearchHit(QWidget* target)
     QWidget* focus = target;
     if (auto* label = qobject_cast<QLabel*>(target))
         focus = label->buddy();
+    // A radio group takes the focus through its checked button, or its first.
+    if (auto* group = dynamic_cast<TOptionsRadioGroup*>(target)) {
+        const QList<QAbstractButton*> buttons = group->Buttons()->buttons();
+        focus = group->Buttons()->checkedButton() ? group->Buttons()->checkedButton() : buttons.value(0);
+    }
+    // A page the login kept closed stays without focus.
+    if (targetPage >= 0 && targetPage != ActivePageIndex())
+        return;
     if (focus && focus->isEnabled() && focus->focusPolicy() != Qt::NoFocus)
         focus->setFocus();
 }

@@ -69,6 +69,12 @@ QString OptionsBarItemCaption(const TZeAction* action)
     return window ? window->BarItemCaption(action) : QString();
 }
 
+QList<TOptionsBarItem> OptionsCommandBarItems()
+{
+    IOptionsMainWindow* window = OptionsMainWindow();
+    return window ? window->CommandBarItems() : QList<TOptionsBarItem>();
+}
+
 void OptionsShowErrorLog()
 {
     if (IOptionsMainWindow* window = OptionsMainWindow())

@@ -21,6 +21,12 @@ class TZeAction;
 // The main window's grid views whose layouts the grid page stores.
 enum class TMainGridView { Document, Contact };
 
+// A bar item of the main window that runs a command, with the item's own caption.
+struct TOptionsBarItem {
+    QString caption;
+    TZeAction* action = nullptr;
+};
+
 class IOptionsMainWindow {
 public:
     virtual ~IOptionsMainWindow() = default;
@@ -38,6 +44,8 @@ public:
     // The caption path of a command as the bar items show it ("Datei | Optionen"); empty when
     // no bar item carries it.
     virtual QString BarItemCaption(const TZeAction* action) = 0;
+    // The bar items that run a command, in item order.
+    virtual QList<TOptionsBarItem> CommandBarItems() = 0;
     // Opens the error log (the security page's log button).
     virtual void ShowErrorLog() = 0;
     // Whether the grid view's data controller is active and the view has at least one column.
@@ -66,6 +74,7 @@ void OptionsSetDBGridOptions();
 void OptionsSetPrjNavOptions();
 QList<TZeAction*> OptionsMainActions();
 QString OptionsBarItemCaption(const TZeAction* action);
+QList<TOptionsBarItem> OptionsCommandBarItems();
 void OptionsShowErrorLog();
 bool OptionsGridViewHasData(TMainGridView view);
 QString OptionsStoreGridLayout(TMainGridView view, TStoreMenuGridMode mode, const QString& dbFileName,

@@ -179,12 +179,44 @@ TEST_F(FormOptionsFulltextTest, WordListEditedInTheCopyRewritesTheListFile)
     EXPECT_TRUE(QFile::exists(place.config.CurrAdminIniFileName));
 }
 
+TEST_F(FormOptionsFulltextTest, UnwritableAdminIniStillRewritesTheListFile)
+{
+    test::writeBytes(listFile(), "alt\r\n");
+    // A folder in place of admin.ini cannot be written.
+    ASSERT_TRUE(QDir().mkpath(place.config.CurrAdminIniFileName));
+    page();
+    test::ModalAnswerer answerer([&](QDialog& dialog) {
+        auto* editor = qobject_cast<TInfoForm*>(&dialog);
+        ASSERT_NE(editor, nullptr);
+        editor->InfoMemo->setPlainText(QStringLiteral("Zeitung\nNeu"));
+        editor->dxBarBtnSave->trigger();
+    });
+    const size_t shownBefore = place.ui.dialogs().size();
+    click("BtnStopWords");
+    EXPECT_EQ(answerer.opened, 1);
+    EXPECT_GT(place.ui.dialogs().size(), shownBefore) << "the error reaches the user";
+    EXPECT_EQ(test::readBytes(listFile()), QByteArray("zeitung\r\n"));
+    EXPECT_EQ(place.config.FtiStopWordsStr, QStringLiteral(".zeitung."));
+}
+
 TEST_F(FormOptionsFulltextTest, UnreadableCopyShowsTheErrorAndReloadsTheList)
 {
     test::writeBytes(listFile(), "alpha\r\nbeta\r\n");
     // A folder in place of the copy cannot be read as a file.
     ASSERT_TRUE(QDir().mkpath(copyFile()));
     page();
+    const QString readError = QStringLiteral("Die Datei \"%1\" konnte nicht gelesen werden.").arg(copyFile());
+
+    // The button offers no editor that could overwrite the copy.
+    test::ModalAnswerer answerer(test::kRejectModal);
+    place.config.FtiStopWordsStr = QStringLiteral(".");
+    click("BtnStopWords");
+    EXPECT_EQ(answerer.opened, 0);
+    ASSERT_FALSE(place.ui.dialogs().empty());
+    EXPECT_EQ(place.ui.dialogs().back().text, readError);
+    EXPECT_EQ(test::readBytes(listFile()), QByteArray("alpha\r\nbeta\r\n"));
+    EXPECT_EQ(place.config.FtiStopWordsStr, QStringLiteral(".alpha.beta."));
+
     place.config.FtiStopWordsStr = QStringLiteral(".");
     form->CleanUpStopWordList();
     ASSERT_FALSE(place.ui.dialogs().empty());

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -11,6 +15,7 @@
 #include "forms/ze_action.h"
 #include "foundation/settings/configuration.h"
 #include "options/form_options.h"
+#include "options/form_options_widgets.h"
 #include "options/option_search.h"
 #include "options/options_pages.h"
 #include "tests/archive/archive_support.h"
@@ -105,12 +110,14 @@ TEST(OptionSearchRules, ProfileFilesThatHoldTheText)
 
 // ---------------------------------------------------------------- the dialog
 
-// A main window whose bar items carry the given commands.
+// A main window whose bar items carry the given commands, each action also in the action list.
 class CommandsMainWindow : public test::RecordingOptionsMainWindow {
 public:
     QList<TZeAction*> actions;
+    QList<TOptionsBarItem> barItems;
     QList<TZeAction*> MainActions() override { return actions; }
     QString BarItemCaption(const TZeAction* action) override { return action->text(); }
+    QList<TOptionsBarItem> CommandBarItems() override { return barItems; }
 };
 
 class OptionSearchTest : public ::testing::Test {
@@ -143,7 +150,9 @@ protected:
             m_listed = request.strings;
             m_mode = request.mode;
             SelectStringAnswer answer;
-            for (int i = 0; i < request.strings.size() && !pick.isEmpty(); ++i) {
+            // An exact hit wins over one that only begins with the pick.
+            const qsizetype exact = request.strings.indexOf(pick);
+            for (qsizetype i = exact < 0 ? 0 : exact; i < request.strings.size() && !pick.isEmpty(); ++i) {
                 if (request.strings[i].startsWith(pick)) {
                     answer.ok = true;
                     answer.index = i;
@@ -201,6 +210,74 @@ TEST_F(OptionSearchTest, HitOnASubPageShowsThatSubPage)
     search(QStringLiteral("Aufbewahrungsfristen im Archiv"), QStringLiteral("Dokument: Revisionssichere Archivierung"));
     EXPECT_EQ(form->ActivePageIndex(), documentPage);
     EXPECT_EQ(form->SubPageControl(documentPage)->currentIndex(), 1);
+
+    // A button on the sub-page also takes the focus.
+    auto* button = form->findChild<QPushButton*>(QStringLiteral("Btn4ArchiveOptEnableRetention"));
+    ASSERT_NE(button, nullptr);
+    form->SubPageControl(documentPage)->setCurrentIndex(0);
+    form->SelectPage(0);
+    search(QStringLiteral("RDX WORM"), OptionsPageCaption(documentPage) + QStringLiteral(": RDX WORM"));
+    EXPECT_EQ(form->ActivePageIndex(), documentPage);
+    EXPECT_EQ(form->SubPageControl(documentPage)->currentIndex(), 1);
+    EXPECT_EQ(form->focusWidget(), button);
+}
+
+TEST_F(OptionSearchTest, TreeCaptionHitOnlyFocusesTheTree)
+{
+    dialog();
+    const QStringList hits = search(QStringLiteral("Papierformate"), QStringLiteral("Papierformate"));
+    EXPECT_TRUE(hits.contains(QStringLiteral("Papierformate"))) << hits.join(u'|').toStdString();
+    EXPECT_EQ(form->ActivePageIndex(), 0);
+    EXPECT_EQ(form->focusWidget(), form->TreeViewOpt);
+}
+
+TEST_F(OptionSearchTest, SpinBoxIsSearchedByItsText)
+{
+    dialog();
+    auto* spin = form->findChild<QSpinBox*>(QStringLiteral("SpinEditCellTextLineCount"));
+    ASSERT_NE(spin, nullptr);
+    spin->setValue(97);
+    const int gridPage = FindPageIndex(QStringLiteral("TabSh1bGrids"));
+    const QString hit = OptionsPageCaption(gridPage) + QStringLiteral(": 97");
+    EXPECT_TRUE(search(QStringLiteral("97"), hit).contains(hit));
+    EXPECT_EQ(form->ActivePageIndex(), gridPage);
+    EXPECT_EQ(form->focusWidget(), spin);
+}
+
+TEST_F(OptionSearchTest, RadioGroupHitFocusesItsCheckedButton)
+{
+    dialog();
+    auto* group = dynamic_cast<TOptionsRadioGroup*>(form->findChild<QWidget*>(QStringLiteral("RBSecureEditDocs")));
+    ASSERT_NE(group, nullptr);
+    const QString page = OptionsPageCaption(FindPageIndex(QStringLiteral("TabSh10cSecureRules")));
+    struct Case {
+        int checked;
+        int focused;
+    };
+    // Without a checked button the first one takes the focus.
+    for (const Case c : {Case{1, 1}, Case{-1, 0}}) {
+        SCOPED_TRACE(c.checked);
+        form->SelectPage(0);
+        group->SetItemIndex(c.checked);
+        search(QStringLiteral("nur die eigenen Dokumente"), page);
+        EXPECT_EQ(form->focusWidget(), static_cast<QWidget*>(group->Buttons()->button(c.focused)));
+    }
+}
+
+TEST_F(OptionSearchTest, DeclinedLoginFocusesNothingOnTheRefusedPage)
+{
+    test::RecordingOptionsMainWindow window;
+    place.config.SetAdminPass(QStringLiteral("GEHEIM"));
+    dialog();
+    auto* users = form->findChild<QPlainTextEdit*>(QStringLiteral("UsersMemo"));
+    ASSERT_NE(users, nullptr);
+    users->setPlainText(QStringLiteral("Quuxbenutzer"));
+    const int usersPage = FindPageIndex(QStringLiteral("TabSh10aUser"));
+    const QString hit = OptionsPageCaption(usersPage) + QStringLiteral(": Quuxbenutzer");
+    EXPECT_EQ(search(QStringLiteral("quuxbenutzer"), hit), QStringList{hit});
+    EXPECT_EQ(window.logins, 1);
+    EXPECT_EQ(form->ActivePageIndex(), 0);
+    EXPECT_NE(form->focusWidget(), users);
 }
 
 TEST_F(OptionSearchTest, MemoHitNamesItsLineAndFocusesTheMemo)
@@ -218,16 +295,21 @@ TEST_F(OptionSearchTest, MemoHitNamesItsLineAndFocusesTheMemo)
 TEST_F(OptionSearchTest, ManyMatchingCommandsGiveOneHit)
 {
     CommandsMainWindow window;
-    TZeAction print(QStringLiteral("&Drucken"), nullptr);
+    TZeAction print(QStringLiteral("Drucken"), nullptr);
     print.setObjectName(QStringLiteral("ActPrint"));
     TZeAction printPdf(QStringLiteral("Drucken als PDF"), nullptr);
     printPdf.setObjectName(QStringLiteral("ActPrintPdf"));
-    window.actions = {&print, &printPdf};
+    // The bar lists the commands in another order than the action list, under its own captions.
+    window.actions = {&printPdf, &print};
+    window.barItems = {{QStringLiteral("&Ausdrucken"), &print}, {QStringLiteral("Drucken als PDF"), &printPdf}};
     dialog();
+    const int actionsPage = FindPageIndex(QStringLiteral("TabSh10bActions"));
+    QTabWidget* subPages = form->SubPageControl(actionsPage);
+    subPages->setCurrentIndex(1);
     const QStringList hits = search(QStringLiteral("Drucken"), QStringLiteral("Befehle: "));
-    EXPECT_EQ(hits.filter(QStringLiteral("Befehle: ")), QStringList{QStringLiteral("Befehle: Drucken = für jeden")});
-    EXPECT_EQ(form->ActivePageIndex(), FindPageIndex(QStringLiteral("TabSh10bActions")));
-    EXPECT_EQ(form->SubPageControl(FindPageIndex(QStringLiteral("TabSh10bActions")))->currentIndex(), 0);
+    EXPECT_EQ(hits.filter(QStringLiteral("Befehle: ")), QStringList{QStringLiteral("Befehle: Ausdrucken = für jeden")});
+    EXPECT_EQ(form->ActivePageIndex(), actionsPage);
+    EXPECT_EQ(subPages->currentWidget()->objectName(), QStringLiteral("TabSh10bActionsGeneral"));
 }
 
 TEST_F(OptionSearchTest, NoHitOnlyBeeps)

@@ -42,6 +42,7 @@ public:
     void SetPrjNavOptions() override {}
     QList<TZeAction*> MainActions() override { return {}; }
     QString BarItemCaption(const TZeAction*) override { return {}; }
+    QList<TOptionsBarItem> CommandBarItems() override { return {}; }
     void ShowErrorLog() override {}
     // The grid views with data, and every layout stored as "<view>:<mode>:<database file>:<layout
     // file>" (Document, Contact, Scheduler); each returns the layout file name "<view>.grd", or
