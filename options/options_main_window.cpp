@@ -75,6 +75,18 @@ void OptionsShowErrorLog()
         window->ShowErrorLog();
 }
 
+QList<TOptionsBarItem> OptionsBarItems()
+{
+    IOptionsMainWindow* window = OptionsMainWindow();
+    return window ? window->BarItems() : QList<TOptionsBarItem>();
+}
+
+QStringList OptionsBarCategories()
+{
+    IOptionsMainWindow* window = OptionsMainWindow();
+    return window ? window->BarCategories() : QStringList();
+}
+
 bool OptionsGridViewHasData(TMainGridView view)
 {
     IOptionsMainWindow* window = OptionsMainWindow();

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "foundation/install_points.h"
 #include "foundation/ixa_types.h"
@@ -20,6 +21,14 @@ class TZeAction;
 
 // The main window's grid views whose layouts the grid page stores.
 enum class TMainGridView { Document, Contact };
+
+// One item of the main window's bar manager: its caption (with accelerator marks), the index of
+// its category in the bar manager's category list, and its command (null when it has none).
+struct TOptionsBarItem {
+    QString caption;
+    int categoryIndex = -1;
+    TZeAction* action = nullptr;
+};
 
 class IOptionsMainWindow {
 public:
@@ -40,6 +49,9 @@ public:
     virtual QString BarItemCaption(const TZeAction* action) = 0;
     // Opens the error log (the security page's log button).
     virtual void ShowErrorLog() = 0;
+    // The bar manager's items in their order and its category names (none by default).
+    virtual QList<TOptionsBarItem> BarItems() { return {}; }
+    virtual QStringList BarCategories() { return {}; }
     // Whether the grid view's data controller is active and the view has at least one column.
     virtual bool GridViewHasData(TMainGridView view) = 0;
     // Stores the grid view's layout into the layout file the storing mode chooses, for the
@@ -66,6 +78,8 @@ void OptionsSetPrjNavOptions();
 QList<TZeAction*> OptionsMainActions();
 QString OptionsBarItemCaption(const TZeAction* action);
 void OptionsShowErrorLog();
+QList<TOptionsBarItem> OptionsBarItems();
+QStringList OptionsBarCategories();
 bool OptionsGridViewHasData(TMainGridView view);
 QString OptionsStoreGridLayout(TMainGridView view, TStoreMenuGridMode mode);
 QString OptionsStoreSchedulerLayout(TStoreMenuGridMode mode);
