@@ -59,11 +59,6 @@ constexpr int kHelpAdminLockout = 16100;
 constexpr int kCommandsPage = 24;
 constexpr int kNameRole = Qt::UserRole;
 
-QString withoutAmpersands(QString text)
-{
-    return text.remove(QLatin1Char('&'));
-}
-
 // Enter edits the focused command; on release, Ctrl+C copies its visibility and Ctrl+V pastes.
 class TCommandListKeys : public QObject {
 public:
@@ -297,7 +292,7 @@ void TFormOptions::ActSecureCmdInfoExecute()
     }
     MessageDlgTitled(this, LoadResString(rsOptInformation),
                      text + QStringLiteral("\n\n") +
-                         SafeFormat(LoadResString(rsOptClickForHelp), {withoutAmpersands(LoadResString(rsOptHelpButton))}),
+                         SafeFormat(LoadResString(rsOptClickForHelp), {StripAccelerators(LoadResString(rsOptHelpButton))}),
                      TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, helpContext);
 }
 
@@ -317,7 +312,7 @@ void TFormOptions::EditFocusedVisibility()
         const int limit = m_model.FArchiveOptValueLength;
         if (limit >= 0 && TextToSecureSetting(visibility).size() > limit)
             MessageDlgTitled(this, LoadResString(rsOptArchiveSetting),
-                             SafeFormat(LoadResString(rsOptCannotBeStored), {withoutAmpersands(ActSecureCmdEdit->text())}) +
+                             SafeFormat(LoadResString(rsOptCannotBeStored), {StripAccelerators(ActSecureCmdEdit->text())}) +
                                  QLatin1Char(' ') +
                                  SafeFormat(LoadResString(rsOptFieldTooShort), {QStringLiteral("optvalue"), limit}),
                              TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});

@@ -17,6 +17,7 @@
 #include "forms/ze_action.h"
 #include "foundation/ui/context_help.h"
 #include "options/form_options.h"
+#include "options/option_model.h"
 #include "options/form_secure_user_rights.h"
 #include "options/options_pages.h"
 #include "options/protected_commands_rules.h"
@@ -303,6 +304,21 @@ TEST_F(FormOptionsSecurityTest, PasteNeedsACommandRowAndTheMarker)
     EXPECT_FALSE(f.ActSecureCmdEdit->isEnabled());
     tree->setCurrentItem(row);
     EXPECT_TRUE(f.ActSecureCmdEdit->isEnabled());
+}
+
+TEST_F(FormOptionsSecurityTest, StoringWritesAnEditedListOnly)
+{
+    run.config.generalProtectedActions = {QStringLiteral("ActAdminPreferences=(zeAdmin)")};
+    TFormOptions& f = shown();
+    f.TabSh10bActions_SubTabShow(0);
+    QGuiApplication::clipboard()->setText(kMarker + QStringLiteral("für niemanden"));
+    focus(f.tvActions, "ActFileDelete");
+    f.ActSecureVisiblePaste->trigger();
+    focus(f.tvActions, "ActAdminPreferences")->setText(1, QStringLiteral("für jeden"));
+    StoreSettings(f.Model(), f.Context());
+    EXPECT_EQ(run.config.generalProtectedActions, QStringList{QStringLiteral("ActFileDelete=(Nobody)")});
+    EXPECT_EQ(run.config.archiveProtectedActions, QStringList{QStringLiteral("ActFileDelete=(Nobody)")});
+    EXPECT_FALSE(f.Model().FSecActModified);
 }
 
 TEST_F(FormOptionsSecurityTest, InformationOffersHelpOnlyWithAHelpContext)
