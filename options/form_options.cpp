@@ -387,6 +387,7 @@ void TFormOptions::FormCreate()
     setupDirWatchPages();
     buildImportPages();
     buildScannerPages();
+    buildSecurityPages();
     buildGeneralPages();
     buildDocumentPages();
     buildFullTextPage();
@@ -570,11 +571,12 @@ void TFormOptions::buildPages()
                 widget = new QPlainTextEdit(parent);
                 withLabel = true;
             } else if (name.startsWith(QLatin1String("tvActions"))) {
-                auto* grid = new QTableWidget(0, 2, parent);
-                grid->setHorizontalHeaderLabels({LoadResString(rsOptColumnCommand), LoadResString(rsOptColumnVisibility)});
-                grid->horizontalHeader()->setStretchLastSection(true);
-                grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-                widget = grid;
+                // Grouped by category; filled from the main window's bar items (buildSecurityPages).
+                auto* tree = new QTreeWidget(parent);
+                tree->setColumnCount(2);
+                tree->setHeaderLabels({LoadResString(rsOptColumnCommand), LoadResString(rsOptColumnVisibility)});
+                tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+                widget = tree;
             } else if (name == QLatin1String("TreeViewWatchedPath")) {
                 // A view over the folder tree's own item model (setupDirWatchPages).
                 auto* tree = new QTreeView(parent);
@@ -619,12 +621,6 @@ void TFormOptions::buildPages()
             button->setObjectName(name);
             place(name)->layout()->addWidget(button);
         }
-        if (i == 22)
-            connect(page->findChild<QPushButton*>(QStringLiteral("BtnPassword")), &QPushButton::clicked, this,
-                    CaughtSlot([this] { ChangeAdminPassword(this); }));
-        if (i == 22)
-            connect(page->findChild<QPushButton*>(QStringLiteral("BtnOpenErrorLog")), &QPushButton::clicked, this,
-                    CaughtSlot([] { OptionsShowErrorLog(); }));
         for (const auto& [help, topic] : {std::pair{"BtnDocScanHelpOverview", kHelpScanOverview},
                                           std::pair{"BtnScanSnapHelpOverview", kHelpScanSnapOverview}}) {
             if (auto* button = page->findChild<QPushButton*>(QLatin1String(help))) {
@@ -1228,6 +1224,10 @@ void TFormOptions::CBActive_TabSh4aDocArchArchiveClick()
 void TFormOptions::CBActive_TabSh10bActionsArchiveClick()
 {
     showArchiveOverride(24);
+    // The archive list's buttons go with the list.
+    const bool active = m_model.Bool(QStringLiteral("CBActive_TabSh10bActionsArchive"));
+    for (const char* button : {"BtnActionInfo_Archive", "BtnActionEdit_Archive"})
+        m_model.SetVisible(QLatin1String(button), active);
 }
 
 void TFormOptions::CBActive_TabSh10dFileSecureArchiveClick()

@@ -173,6 +173,41 @@ public:
     void SearchOptions(const QString& text);
 
     // ---- security page and protected commands (form_options_security.cpp)
+    // The command lists of the general and the archive sub-page: category groups holding one row
+    // per command (column 0 its caption, with the command's name as the row's data; column 1 its
+    // visibility in display form).
+    QTreeWidget* tvActions = nullptr;
+    QTreeWidget* tvActions_Archive = nullptr;
+    QAction* ActSecureCmdInfo = nullptr;
+    QAction* ActSecureCmdEdit = nullptr;
+    QAction* ActSecureVisibleCopy = nullptr;
+    QAction* ActSecureVisiblePaste = nullptr;
+    QMenu* PopupTreeListAction = nullptr;
+    // The list of the sub-page shown last and the model list it belongs to.
+    QTreeWidget* FtvaCurrView = nullptr;
+    QString FtvatProtectedActions;
+
+    void BtnPasswordClick();
+    // Opens the error log; the button stays enabled while the log file exists.
+    void BtnOpenErrorLogClick();
+    // Points the current view at the list of the sub-page (0 general, 1 archive); any other
+    // sub-page raises an internal error.
+    void tvActions_SetActiveVariables(int subPage);
+    // A sub-page shown: the current view set, its list filled from the bar items when empty.
+    void TabSh10bActions_SubTabShow(int subPage);
+    // The main window's command of the focused row; null on a category row or without one.
+    TZeAction* GetFocusedAction() const;
+    void ActSecureCmdSelectedUpdate();
+    void ActSecureCmdInfoExecute();
+    void EditFocusedVisibility();
+    void ActSecureVisibleCopyExecute();
+    void ActSecureVisiblePasteUpdate();
+    void ActSecureVisiblePasteExecute();
+    void MTreeListActExpandClick();
+    void MTreeListActCollapseClick();
+    // The guards against the administrator locking himself out, on the focused row.
+    void CheckAdminLockout();
+    // Writes the edited lists into the model's lists as name=token lines.
     void StoreProtectedActions();
 
     // ---- file access, file type, autostart and update pages (form_options_files.cpp)
@@ -375,6 +410,11 @@ private:
     void jumpToSearchHit(QWidget* target);
 
     // security page and protected commands
+    void buildSecurityPages();
+    // The focused command row of the current view (null on a category row or without one).
+    QTreeWidgetItem* focusedCommandRow() const;
+    // The focused row's visibility changed: marks its list modified and runs the guards.
+    void visibilityChanged(QTreeWidgetItem* row, const QString& visibility);
 
     // file access, file type, autostart and update pages
 

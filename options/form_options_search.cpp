@@ -138,7 +138,7 @@ void TFormOptions::SearchOptions(const QString& text)
     const TConfiguration& cfg = config();
     QList<TOptionPageHit> pageHits = ProfileFileHits(cfg.CommonFilesPath, text);
     QList<TSearchCommand> commands;
-    for (const TOptionsBarItem& item : OptionsCommandBarItems()) {
+    for (const TOptionsBarItem& item : OptionsBarItems()) {
         if (item.action)
             commands.append({item.caption, item.action->objectName()});
     }

@@ -719,6 +719,8 @@ void StoreSettings(TOptionModel& model, const TOptionContext& context)
             config.generalProtectedActions = model.List(QStringLiteral("tvActions"));
         if (model.FSecActModified_Archive)
             config.archiveProtectedActions = model.List(QStringLiteral("tvActions_Archive"));
+        model.FSecActModified = false;
+        model.FSecActModified_Archive = false;
     }
     config.AllowEditAll = item("RBSecureEditDocs") == 0;
     config.AllowDeleteAll = item("RBSecureDeleteDocs") == 0;

@@ -69,16 +69,22 @@ QString OptionsBarItemCaption(const TZeAction* action)
     return window ? window->BarItemCaption(action) : QString();
 }
 
-QList<TOptionsBarItem> OptionsCommandBarItems()
-{
-    IOptionsMainWindow* window = OptionsMainWindow();
-    return window ? window->CommandBarItems() : QList<TOptionsBarItem>();
-}
-
 void OptionsShowErrorLog()
 {
     if (IOptionsMainWindow* window = OptionsMainWindow())
         window->ShowErrorLog();
+}
+
+QList<TOptionsBarItem> OptionsBarItems()
+{
+    IOptionsMainWindow* window = OptionsMainWindow();
+    return window ? window->BarItems() : QList<TOptionsBarItem>();
+}
+
+QStringList OptionsBarCategories()
+{
+    IOptionsMainWindow* window = OptionsMainWindow();
+    return window ? window->BarCategories() : QStringList();
 }
 
 bool OptionsGridViewHasData(TMainGridView view)

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "foundation/install_points.h"
 #include "foundation/ixa_types.h"
@@ -21,9 +22,11 @@ class TZeAction;
 // The main window's grid views whose layouts the grid page stores.
 enum class TMainGridView { Document, Contact };
 
-// A bar item of the main window that runs a command, with the item's own caption.
+// One item of the main window's bar manager: its caption (with accelerator marks), the index of
+// its category in the bar manager's category list, and its command (null when it has none).
 struct TOptionsBarItem {
     QString caption;
+    int categoryIndex = -1;
     TZeAction* action = nullptr;
 };
 
@@ -44,10 +47,11 @@ public:
     // The caption path of a command as the bar items show it ("Datei | Optionen"); empty when
     // no bar item carries it.
     virtual QString BarItemCaption(const TZeAction* action) = 0;
-    // The bar items that run a command, in item order.
-    virtual QList<TOptionsBarItem> CommandBarItems() = 0;
     // Opens the error log (the security page's log button).
     virtual void ShowErrorLog() = 0;
+    // The bar manager's items in their order and its category names (none by default).
+    virtual QList<TOptionsBarItem> BarItems() { return {}; }
+    virtual QStringList BarCategories() { return {}; }
     // Whether the grid view's data controller is active and the view has at least one column.
     virtual bool GridViewHasData(TMainGridView view) = 0;
     // Stores the grid view's layout into the layout file the storing mode chooses for that
@@ -74,8 +78,9 @@ void OptionsSetDBGridOptions();
 void OptionsSetPrjNavOptions();
 QList<TZeAction*> OptionsMainActions();
 QString OptionsBarItemCaption(const TZeAction* action);
-QList<TOptionsBarItem> OptionsCommandBarItems();
 void OptionsShowErrorLog();
+QList<TOptionsBarItem> OptionsBarItems();
+QStringList OptionsBarCategories();
 bool OptionsGridViewHasData(TMainGridView view);
 QString OptionsStoreGridLayout(TMainGridView view, TStoreMenuGridMode mode, const QString& dbFileName,
                                const QString& layoutFileName);

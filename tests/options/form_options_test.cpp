@@ -357,9 +357,9 @@ TEST_F(FormOptionsTest, ModelAndWidgetsAreCopiedByName)
               QStringLiteral("Global für alle Benutzer im Layout hinterlegt"));
     EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("CoBoxFaxImpProject"))->currentText(), QStringLiteral("Eingang"));
     EXPECT_EQ(form->findChild<QPlainTextEdit*>(QStringLiteral("MemoImportFilter"))->toPlainText(), QStringLiteral("*.tmp\n~*"));
-    auto* grid = form->findChild<QTableWidget*>(QStringLiteral("tvActions"));
-    ASSERT_EQ(grid->rowCount(), 1);
-    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("(zeAdmin)"));
+    // The command list's rows come from the main window's bar items, not from the stored lines,
+    // which the model keeps as they were.
+    EXPECT_EQ(form->findChild<QTreeWidget*>(QStringLiteral("tvActions"))->topLevelItemCount(), 0);
 
     // What the user changes comes back into the model.
     form->findChild<QCheckBox*>(QStringLiteral("CBSpellCheck"))->setChecked(false);

@@ -113,11 +113,7 @@ TEST(OptionSearchRules, ProfileFilesThatHoldTheText)
 // A main window whose bar items carry the given commands, each action also in the action list.
 class CommandsMainWindow : public test::RecordingOptionsMainWindow {
 public:
-    QList<TZeAction*> actions;
-    QList<TOptionsBarItem> barItems;
-    QList<TZeAction*> MainActions() override { return actions; }
     QString BarItemCaption(const TZeAction* action) override { return action->text(); }
-    QList<TOptionsBarItem> CommandBarItems() override { return barItems; }
 };
 
 class OptionSearchTest : public ::testing::Test {
@@ -301,7 +297,7 @@ TEST_F(OptionSearchTest, ManyMatchingCommandsGiveOneHit)
     printPdf.setObjectName(QStringLiteral("ActPrintPdf"));
     // The bar lists the commands in another order than the action list, under its own captions.
     window.actions = {&printPdf, &print};
-    window.barItems = {{QStringLiteral("&Ausdrucken"), &print}, {QStringLiteral("Drucken als PDF"), &printPdf}};
+    window.barItems = {{QStringLiteral("&Ausdrucken"), 0, &print}, {QStringLiteral("Drucken als PDF"), 0, &printPdf}};
     dialog();
     const int actionsPage = FindPageIndex(QStringLiteral("TabSh10bActions"));
     QTabWidget* subPages = form->SubPageControl(actionsPage);

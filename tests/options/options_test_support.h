@@ -40,10 +40,16 @@ public:
     TZeAction* AdminPreferencesAction() override { return preferences; }
     void SetDBGridOptions() override {}
     void SetPrjNavOptions() override {}
-    QList<TZeAction*> MainActions() override { return {}; }
+    // The commands and the bar manager's items and categories the security pages list.
+    QList<TZeAction*> actions;
+    QList<TOptionsBarItem> barItems;
+    QStringList barCategories;
+    QList<TZeAction*> MainActions() override { return actions; }
+    QList<TOptionsBarItem> BarItems() override { return barItems; }
+    QStringList BarCategories() override { return barCategories; }
     QString BarItemCaption(const TZeAction*) override { return {}; }
-    QList<TOptionsBarItem> CommandBarItems() override { return {}; }
-    void ShowErrorLog() override {}
+    int errorLogShown = 0;
+    void ShowErrorLog() override { ++errorLogShown; }
     // The grid views with data, and every layout stored as "<view>:<mode>:<database file>:<layout
     // file>" (Document, Contact, Scheduler); each returns the layout file name "<view>.grd", or
     // nothing while `storesNothing` is set.
