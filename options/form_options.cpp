@@ -576,6 +576,8 @@ void TFormOptions::buildPages()
                 tree->setColumnCount(2);
                 tree->setHeaderLabels({LoadResString(rsOptColumnCommand), LoadResString(rsOptColumnVisibility)});
                 tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+                // A grid grouped by category: the option search reads no grids.
+                tree->setProperty(kGroupedGridProperty, true);
                 widget = tree;
             } else if (name == QLatin1String("TreeViewWatchedPath")) {
                 // A view over the folder tree's own item model (setupDirWatchPages).

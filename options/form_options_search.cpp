@@ -86,6 +86,8 @@ std::optional<TSearchableControl> searchable(const QWidget* widget)
         control.kind = TSearchControlKind::List;
         for (int i = 0; i < list->count(); ++i)
             control.items << list->item(i)->text();
+    } else if (widget->property(kGroupedGridProperty).toBool()) {
+        return std::nullopt;
     } else if (const auto* tree = qobject_cast<const QTreeView*>(widget)) {
         control.kind = TSearchControlKind::Tree;
         if (tree->model())

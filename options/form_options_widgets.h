@@ -37,6 +37,9 @@ private:
 // button.
 void EditOnEnterAndDoubleClick(QTableWidget* grid, QAction* edit);
 
+// The property that marks a tree widget standing in for a grid grouped by category.
+inline constexpr const char* kGroupedGridProperty = "zvGroupedGrid";
+
 // A row of buttons, one per action (object name, action), left-aligned: each button shows its
 // action's text and hint, triggers it, and follows its enabled state.
 QWidget* ActionButtonRow(QWidget* parent, std::initializer_list<std::pair<const char*, QAction*>> buttons);
