@@ -387,6 +387,7 @@ void TFormOptions::FormCreate()
     setupDirWatchPages();
     buildImportPages();
     buildScannerPages();
+    buildFilePages();
     buildGeneralPages();
     buildDocumentPages();
     buildFullTextPage();
