@@ -22,6 +22,7 @@
 #include "foundation/text_helpers.h"
 #include "foundation/ui/context_help.h"
 #include "foundation/ui/form_helpers.h"
+#include "foundation/ui/form_settings.h"
 #include "foundation/ui_seams.h"
 #include "options/form_options.h"
 #include "options/form_options_widgets.h"
@@ -68,6 +69,7 @@ ZV_RESTEXT(rsSfaDeleteQuestion, "\"%s\" löschen?");
 TFormSecureFileAccess::TFormSecureFileAccess(QWidget* popupParent, bool rowRights) : QDialog(popupParent)
 {
     setObjectName(QStringLiteral("FormSecureFileAccess"));
+    PrepareForm(this);
     QString caption = LoadResString(rsSfaCaption);
     if (rowRights) {
         const int at = caption.indexOf(QLatin1String("Datei"), 0, Qt::CaseInsensitive);
@@ -176,7 +178,10 @@ TFormSecureFileAccess::TFormSecureFileAccess(QWidget* popupParent, bool rowRight
     UpdateActions();
 }
 
-TFormSecureFileAccess::~TFormSecureFileAccess() = default;
+TFormSecureFileAccess::~TFormSecureFileAccess()
+{
+    SaveFormSettings(this);
+}
 
 QStringList TFormSecureFileAccess::AccountLines() const
 {
@@ -343,7 +348,10 @@ void TFormSecureFileAccess::UpdateActions()
 void TFormSecureFileAccess::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FFirstShow = false;
+    if (FFirstShow) {
+        FFirstShow = false;
+        LoadFormSettingsSafe(this);
+    }
     FCBUpdating = false;
     if (ValListAccount->rowCount() > 0 && selectedRow() < 0)
         ValListAccount->setCurrentCell(0, 0);

@@ -217,6 +217,15 @@ TEST_F(FormOptionsFilesTest, CopyGeneralListReplacesTheArchiveList)
     EXPECT_EQ(names(form->ListBoxFileAccess_Archive), QStringList{"Buchhaltung"});
 }
 
+TEST_F(FormOptionsFilesTest, CopyIsDisabledWhileTheGeneralListIsEmpty)
+{
+    security = std::make_unique<TFileSecurity>(place.dir.filePath(QStringLiteral("fehlt.ini")));
+    showPage("TabSh10dFileSecure", 1);
+    EXPECT_FALSE(form->ActFileAccessCopyGlobalArchive->isEnabled());
+    EXPECT_TRUE(form->ActFileAccessNew->isEnabled());
+    EXPECT_FALSE(form->ActFileAccessEdit->isEnabled());
+}
+
 TEST_F(FormOptionsFilesTest, AutostartSwitchesOnAndOff)
 {
     test::ScopedEnv configHome("XDG_CONFIG_HOME", place.dir.filePath(QStringLiteral("config")));
