@@ -259,6 +259,13 @@ void TFormOptions::EditAccessDefinition(bool isNew)
         return;
     const QString newName = editor->EditAccessName->text();
     const QStringList lines = editor->AccountLines();
+    // A name another definition has already is refused before anything changes, so that the
+    // renamed or new definition never replaces or loses one.
+    if (isNew || newName.compare(oldName, Qt::CaseInsensitive) != 0) {
+        for (const auto& definition : security->GetAccessDefinitionList())
+            if (definition->AccessName().compare(newName, Qt::CaseInsensitive) == 0)
+                throw EFileSecurityError(SafeFormat(LoadResString(rsAlreadyExists), {newName}));
+    }
     (archive ? m_model.FSecFileModified_Archive : m_model.FSecFileModified) = true;
     if (archive && m_model.FArchiveOptValueLength >= 0 && lines.join(QLatin1Char(',')).size() > m_model.FArchiveOptValueLength) {
         // Reported; the definition is kept all the same.

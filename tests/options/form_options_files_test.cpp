@@ -165,6 +165,16 @@ TEST_F(FormOptionsFilesTest, RenameInUseAnsweredNoKeepsTheName)
     working.SetCurrCfgSource(cfsGeneral);
     EXPECT_EQ(working.GetAccessDefinition(QStringLiteral("Buchhaltung"))->AccessItems(), QStringList{"meier=RXW"});
     EXPECT_TRUE(form->Model().FSecFileModified);
+
+    // Renaming onto another definition's name is refused and loses neither.
+    {
+        auto answer = editorAnswer(QStringLiteral("vertrieb"));
+        form->ActFileAccessEdit->trigger();
+    }
+    EXPECT_EQ(names(form->ListBoxFileAccess), (QStringList{"Buchhaltung", "Vertrieb"}));
+    working.SetCurrCfgSource(cfsGeneral);
+    EXPECT_EQ(working.GetAccessDefinition(QStringLiteral("Buchhaltung"))->AccessItems(), QStringList{"meier=RXW"});
+    EXPECT_EQ(working.GetAccessDefinition(QStringLiteral("Vertrieb"))->AccessItems(), QStringList{"schulz=A"});
 }
 
 // An archive definition longer than the option table holds is reported and kept.
