@@ -388,6 +388,7 @@ void TFormOptions::FormCreate()
     buildImportPages();
     buildScannerPages();
     buildSecurityPages();
+    buildFilePages();
     buildGeneralPages();
     buildDocumentPages();
     buildFullTextPage();

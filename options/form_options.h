@@ -22,6 +22,7 @@
 class QAction;
 class QCheckBox;
 class QLineEdit;
+class QListWidget;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
@@ -33,6 +34,7 @@ class QTreeWidgetItem;
 namespace zv {
 
 class TConfiguration;
+class TFormSecureFileAccess;
 class TImportProfiles;
 
 class TFormOptions : public QDialog {
@@ -211,7 +213,42 @@ public:
     void StoreProtectedActions();
 
     // ---- file access, file type, autostart and update pages (form_options_files.cpp)
+    QListWidget* ListBoxFileAccess = nullptr;
+    QListWidget* ListBoxFileAccess_Archive = nullptr;
+    // The list of the sub-page shown last; the file-security copy's source follows it.
+    QListWidget* FCurrlistBoxFileAccess = nullptr;
+    QAction* ActFileAccessNew = nullptr;
+    QAction* ActFileAccessEdit = nullptr;
+    QAction* ActFileAccessDel = nullptr;
+    QAction* ActFileAccessUsageInfo = nullptr;
+    QAction* ActFileAccessCopyGlobalArchive = nullptr;
+    QAction* ActRegisterOMP = nullptr;
+    QAction* ActAutoStartActive = nullptr;
+    QAction* ActAutoStartDeactive = nullptr;
+
+    // A sub-page of the file access page shown: its list and its source become current;
+    // another sender raises "Interner Fehler.".
+    void TabSh10dFileSecure_SubTabShow(QWidget* sender);
+    // New (isNew) or edit the selected definition of the current list in the definition editor.
+    void EditAccessDefinition(bool isNew);
+    // Deletes the selected definition after the question (and the usage warning when in use).
+    void ActFileAccessDelExecute();
+    void ActFileAccessUsageInfoExecute();
+    // Where the definition is used: true when it is; `report` the text telling where.
+    bool GetAccessDefinitionUsage(const QString& name, QString& report);
+    // Replaces the archive's definitions by copies of the general ones after the question.
+    void ActFileAccessCopyGlobalArchiveExecute();
+    // The enabled states of the list operations.
+    void ActFileAccessUpdate();
+    // The definition editor, made on first use.
+    TFormSecureFileAccess* FormSecureFileAccess();
+    void ActRegisterOMPExecute();
+    // Switches the program's autostart on or off and tells so.
+    void ActAutoStartExecute(bool activate);
+    // Only the action that changes the current autostart state is enabled.
+    void ActAutoStartUpdate();
     void UpdateEnabledControls();
+    void UpdLanCreateINFClick();
 
     // ---- OCR page (form_options_ocr.cpp)
     QAction* ActOcrTest = nullptr;
@@ -417,6 +454,11 @@ private:
     void visibilityChanged(QTreeWidgetItem* row, const QString& visibility);
 
     // file access, file type, autostart and update pages
+    void buildFilePages();
+    bool archiveListCurrent() const;
+    // Copies a definition list's names and selection into the model.
+    void syncFileAccessList(QListWidget* list);
+    TFormSecureFileAccess* m_formSecureFileAccess = nullptr;
 
     // OCR page
     void buildOcrPage();
