@@ -218,14 +218,13 @@ TMobileServerFrame::TMobileServerFrame(QWidget* parent, TConfiguration* cfg, std
     connect(MenuStop, &QAction::triggered, this, CaughtSlot([this] { StopMobileService(true); }));
     connect(MenuInstall, &QAction::triggered, this, CaughtSlot([this] { InstallService(); }));
     connect(MenuUninstall, &QAction::triggered, this, CaughtSlot([this] { service().Uninstall(); }));
-    // The firewall is never changed here: the service's message names the port to open.
-    connect(MenuFirewall, &QAction::triggered, this, CaughtSlot([this] { service().Install(); }));
+    connect(MenuFirewall, &QAction::triggered, this, CaughtSlot([this] { service().AddFirewallRule(); }));
     connect(MenuLogFile, &QAction::triggered, this, CaughtSlot([this] {
                 for (const QString& file : existingLogFiles())
                     OpenAddress(file);
             }));
     connect(MenuHelp, &QAction::triggered, this, CaughtSlot([] { ShowHelpContext(kHelpMobileService); }));
-    connect(BtnExecuteServiceUI, &QPushButton::clicked, this, CaughtSlot([this] { service().Install(); }));
+    connect(BtnExecuteServiceUI, &QPushButton::clicked, this, CaughtSlot([this] { service().RunManagementProgram(); }));
 
     if (qobject_cast<QWidget*>(parent)) {
         for (QLabel* label : {header, connection})
@@ -318,6 +317,14 @@ void TMobileServerFrame::BtnSaveSettingsClick()
 {
     SaveMobileSettings();
     const bool allowed = CBMobileServiceActive->isChecked();
+    if (allowed) {
+        // A firewall rule that cannot be added does not stop the saving; the installation's
+        // message names the port then.
+        try {
+            service().AddFirewallRule();
+        } catch (const EZeError&) {
+        }
+    }
     int state = service().State();
     if (state == kMobileServiceRunning) {
         try {

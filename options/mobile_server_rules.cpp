@@ -25,6 +25,8 @@ QString withoutAccelerator(const ResText& caption)
 
 QString ReadOrCreateMobileServerPassPhrase(const QString& adminIniFileName)
 {
+    if (adminIniFileName.isEmpty())
+        throw EZeError(LoadResString(rsMobileKeyNoFile));
     const QString section = QString::fromLatin1(kMobileServerKeySection);
     const QString key = QString::fromLatin1(kMobileServerKeyName);
     TIniFile ini(adminIniFileName);
@@ -101,6 +103,8 @@ void TUnavailableMobileService::Uninstall() { refuse(); }
 void TUnavailableMobileService::Start() { refuse(); }
 void TUnavailableMobileService::Stop() { refuse(); }
 void TUnavailableMobileService::SendControlCode(int) { refuse(); }
+void TUnavailableMobileService::AddFirewallRule() { refuse(); }
+void TUnavailableMobileService::RunManagementProgram() { refuse(); }
 
 std::unique_ptr<IMobileService> CreateMobileService(int port)
 {

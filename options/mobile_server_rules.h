@@ -26,6 +26,8 @@ ZV_RESTEXT(rsMobileLabelUserName, "&Benutzername");
 ZV_RESTEXT(rsMobileLabelPassword, "Pass&wort");
 ZV_RESTEXT(rsMobileLabelPort, "Computer-&Port");
 ZV_RESTEXT(rsMobileFieldMissing, "Machen Sie bitte Angaben im Eingabefeld \"%s\".");
+ZV_RESTEXT(rsMobileKeyNoFile,
+           "Der Schlüssel des Kennworts für die mobile App kann nicht gelesen werden: die Datei admin.ini ist nicht bekannt.");
 ZV_RESTEXT(rsMobileCfgNotAssigned, "LoadMobileSettings, Cfg not assigned");
 ZV_RESTEXT(rsMobileServiceNotAvailable,
            "Der Mobile-Dienst ist auf diesem System nicht verfügbar. Die Einstellungen wurden gespeichert; "
@@ -52,7 +54,7 @@ struct TMobileServerFields {
 
 // The pass phrase of the stored password, read from the admin.ini file, or generated and stored
 // there when the file holds none (under the file's lock, so that of several writers one value
-// stays). Raises EZeError naming the file when it cannot be written or the value deciphered.
+// stays). Raises EZeError rsMobileKeyNoFile for an empty name, naming the file when it cannot be written or the value deciphered.
 QString ReadOrCreateMobileServerPassPhrase(const QString& adminIniFileName);
 
 // The fields from the configuration; the password deciphered (raises ECipherException for a
@@ -88,6 +90,10 @@ public:
     virtual void Start() = 0;
     virtual void Stop() = 0;
     virtual void SendControlCode(int code) = 0;
+    // Lets the service's port through the firewall.
+    virtual void AddFirewallRule() = 0;
+    // Runs the management program of a centrally managed service.
+    virtual void RunManagementProgram() = 0;
 };
 
 // This system's service: there is none. The state is "not installed"; every command raises
@@ -102,6 +108,8 @@ public:
     void Start() override;
     void Stop() override;
     void SendControlCode(int code) override;
+    void AddFirewallRule() override;
+    void RunManagementProgram() override;
 
 private:
     [[noreturn]] void refuse() const;
