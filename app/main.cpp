@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QVBoxLayout>
 
 #include "admin/admin_hooks.h"
 #include "admin/db_match_confirm_file.h"
@@ -37,6 +38,7 @@
 #include "forms/qrp_page_hook.h"
 #include "forms/sql_query_window.h"
 #include "forms/ze_application.h"
+#include "foundation/exceptions.h"
 #include "foundation/ui/folder_dialog.h"
 #include "foundation/ui/install_dialogs.h"
 #include "foundation/version.h"
@@ -45,6 +47,8 @@
 #include "options/form_options.h"
 #include "options/form_opt_rest_api.h"
 #include "options/form_secure_user_rights.h"
+#include "options/mobile_server_frame.h"
+#include "options/options_frame.h"
 #include "options/frame_opt_default_fields.h"
 #include "mainwindow/shell/main_hooks.h"
 #include "output/blockchain/blockchain_proof.h"
@@ -53,6 +57,30 @@
 #include "scanning/frames/sceye_frame_options.h"
 #include "scanning/ocr/ocr_document.h"
 #include "scripting/macro/macro_install.h"
+
+namespace {
+
+// The page in a backstage placeholder of the main window: made there, filling it, the first
+// time. A failure to make it goes to the central error routine and leaves the tab empty.
+template <typename Frame> Frame* backstageFrame(QWidget* placeholder)
+{
+    if (!placeholder)
+        return nullptr;
+    if (auto* frame = placeholder->findChild<Frame*>())
+        return frame;
+    try {
+        auto* frame = new Frame(placeholder);
+        QLayout* layout = placeholder->layout() ? placeholder->layout() : new QVBoxLayout(placeholder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(frame);
+        return frame;
+    } catch (const std::exception&) {
+        zv::ShowCaughtException();
+        return nullptr;
+    }
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -137,6 +165,17 @@ int main(int argc, char* argv[])
 
     // The shared visibility dialog of the field editor's rights boxes and the template editor.
     zv::InstallSecureUserRightsForms();
+
+    // The backstage options and mobile service pages, made in the main window's placeholders
+    // the first time the window applies the protection to them.
+    zv::InstallOptionsFrameProtectHook([](QWidget* placeholder) {
+        if (auto* frame = backstageFrame<zv::TOptionsFrame>(placeholder))
+            frame->ProtectActions();
+    });
+    zv::InstallMobileServerFrameProtectHook([](QWidget* placeholder, bool allowed) {
+        if (auto* frame = backstageFrame<zv::TMobileServerFrame>(placeholder))
+            frame->ProtectActions(allowed);
+    });
 
     const int result = zv::RunProgramModules(zv::ProgramModuleFactories(), [&app] {
         zv::ReportShownWindowOnRequest();

@@ -36,6 +36,7 @@
 #include "forms/preview_image_view.h"
 #include "forms/qrp_page_hook.h"
 #include "forms/vector_view.h"
+#include "forms/ze_action.h"
 #include "foundation/addresses.h"
 #include "foundation/common_helpers.h"
 #include "foundation/files/file_kinds.h"
@@ -58,7 +59,6 @@ namespace zv {
 
 namespace {
 
-ZV_RESTEXT(rsPrevBlocked, "Diese Funktion wurde vom Administrator gesperrt.");
 ZV_RESTEXT(rsPrevNotFound, "nicht gefunden");
 ZV_RESTEXT(rsPrevSymbol, "Symbol");
 ZV_RESTEXT(rsPrevImageViewer, "Grafik-Viewer");
@@ -531,7 +531,7 @@ void TFrameZePreview::DoPreview(const QString& fileName, TPreviewType prevType, 
     m_getPasswordCnt = 0;
     d->askUserForPassword = false;
     if (!allowPreview)
-        ClearPreview(LoadResString(rsPrevBlocked), 0);
+        ClearPreview(LoadResString(rsActionLockedByAdmin), 0);
     else if (!ShowCachedPreview())
         continuePreview();
     finishPreview();
@@ -541,7 +541,7 @@ void TFrameZePreview::DoPreview(TDataSet*, bool allowPreview, TZeMainDatasource)
 {
     m_highlightText.clear();
     if (!allowPreview) {
-        ClearPreview(LoadResString(rsPrevBlocked), 0);
+        ClearPreview(LoadResString(rsActionLockedByAdmin), 0);
         finishPreview();
         return;
     }

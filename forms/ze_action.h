@@ -13,12 +13,16 @@
 #include <QString>
 
 #include "foundation/enum_set.h"
+#include "foundation/res_text.h"
 
 class QWidget;
 
 namespace zv {
 
 class TLayoutPanel;
+
+// What a command or page that the protection locks for the current user says in its place.
+ZV_RESTEXT(rsActionLockedByAdmin, "Diese Funktion wurde vom Administrator gesperrt.");
 
 enum class TAccessRole { arRead, arWrite, arDelete, arAdmin };
 using TAccessRoles = EnumSet<TAccessRole>;

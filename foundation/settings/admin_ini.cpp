@@ -540,6 +540,7 @@ const KeyDef kAdminIniKeys[] = {
     ZV_KEY_TEXT("Maker", "CheckOutSupportUrl", MakerCheckOutSupportUrl, false),
     ZV_KEY_TEXT("Maker", "RetentionPeriodsUrl", MakerRetentionPeriodsUrl, false),
     ZV_KEY_TEXT("Maker", "RetentionPeriodsSite", MakerRetentionPeriodsSite, false),
+    ZV_KEY_TEXT("Maker", "SupportSearchUrl", MakerSupportSearchUrl, false),
 };
 
 // The order of the sections in a file that SaveGlobalCfgToIni creates.

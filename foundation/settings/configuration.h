@@ -367,6 +367,7 @@ struct TMakerSettings {
     QString MakerCheckOutSupportUrl;      // the support page on checking documents out
     QString MakerRetentionPeriodsUrl;     // the page of suggested retention periods
     QString MakerRetentionPeriodsSite;    // its site name, as the link shows it
+    QString MakerSupportSearchUrl;        // the support site's search page
 };
 
 // Values detected at start.
