@@ -60,6 +60,7 @@ ZV_RESTEXT(rsOptAutoStartDeactiveHint, "Zevara nicht mehr mit Windows starten");
 ZV_RESTEXT(rsOptLinksCreated, "Programmverknüpfungen wurden erstellt/aktualisiert.");
 ZV_RESTEXT(rsOptLinksFailed, "Programmverknüpfungen konnten nicht erstellt werden!");
 ZV_RESTEXT(rsOptAutoStartDone, "Der Programm-Autostart wurde %s.");
+ZV_RESTEXT(rsOptAutoStartFailed, "Der Programm-Autostart konnte nicht %s werden.");
 ZV_RESTEXT(rsOptAutoStartOn, "aktiviert");
 ZV_RESTEXT(rsOptAutoStartOff, "deaktiviert");
 ZV_RESTEXT(rsOptInternalError, "Interner Fehler.");
@@ -392,12 +393,15 @@ void TFormOptions::ActRegisterOMPExecute()
 
 void TFormOptions::ActAutoStartExecute(bool activate)
 {
-    SetAutostart(programCommandLine(), activate);
+    const bool done = SetAutostart(programCommandLine(), activate);
     ActAutoStartUpdate();
-    MessageDlgText(this,
-                   SafeFormat(LoadResString(rsOptAutoStartDone),
-                              {LoadResString(activate ? rsOptAutoStartOn : rsOptAutoStartOff)}),
-                   TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK});
+    const QString state = LoadResString(activate ? rsOptAutoStartOn : rsOptAutoStartOff);
+    if (done)
+        MessageDlgText(this, SafeFormat(LoadResString(rsOptAutoStartDone), {state}), TMsgDlgType::mtInformation,
+                       TMsgDlgButtons{TMsgDlgBtn::mbOK});
+    else
+        MessageDlgText(this, SafeFormat(LoadResString(rsOptAutoStartFailed), {state}), TMsgDlgType::mtError,
+                       TMsgDlgButtons{TMsgDlgBtn::mbOK});
 }
 
 void TFormOptions::ActAutoStartUpdate()

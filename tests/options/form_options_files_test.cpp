@@ -254,6 +254,21 @@ TEST_F(FormOptionsFilesTest, AutostartSwitchesOnAndOff)
     EXPECT_FALSE(form->ActAutoStartDeactive->isEnabled());
 }
 
+// An entry that cannot be written is reported as such, never as done.
+TEST_F(FormOptionsFilesTest, AutostartThatCannotBeWrittenIsAnError)
+{
+    const QString blocked = place.dir.filePath(QStringLiteral("config"));
+    test::writeBytes(blocked, "no folder");  // the autostart folder cannot be made below a file
+    test::ScopedEnv configHome("XDG_CONFIG_HOME", blocked);
+    showPage("TabSh11Link");
+    form->ActAutoStartActive->trigger();
+    ASSERT_FALSE(ui.dialogs().empty());
+    EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("Der Programm-Autostart konnte nicht aktiviert werden."));
+    EXPECT_EQ(ui.dialogs().back().type, TMsgDlgType::mtError);
+    EXPECT_TRUE(form->ActAutoStartActive->isEnabled());
+    EXPECT_FALSE(form->ActAutoStartDeactive->isEnabled());
+}
+
 TEST_F(FormOptionsFilesTest, UpdatePageEnablesByTheChosenWay)
 {
     showPage("TabSh13Update");
