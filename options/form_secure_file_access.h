@@ -59,7 +59,8 @@ public:
     void ShowRightsOfRow();
     void CBRightsClick();
     // The account chosen with the preselection (returned unchanged on Cancel). With Shift held
-    // a typed name that names no account raises "Ungültiges Konto".
+    // a typed name that names no account raises "Ungültiges Konto", and so does any name with
+    // "=", which cannot stand in an "account=letters" line.
     QString SelectAccount(const QString& preselection);
     void ActAccountNewExecute();
     void ActAccountEditExecute();
