@@ -367,6 +367,14 @@ void TFormSecureFileAccess::done(int result)
         MessageDlgText(this, LoadResString(rsSfaNoAccount), TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK});
         return;
     }
+    if (result == QDialog::Accepted) {
+        const QString name = EditAccessName->text();
+        if (FTakenNames.contains(name, Qt::CaseInsensitive)) {
+            MessageDlgText(this, SafeFormat(LoadResString(rsAlreadyExists), {name}), TMsgDlgType::mtError,
+                           TMsgDlgButtons{TMsgDlgBtn::mbOK});
+            return;
+        }
+    }
     // The caller's length limit holds for one showing.
     EditAccessName->setMaxLength(32767);
     QDialog::done(result);

@@ -47,6 +47,8 @@ public:
     QPushButton* BtnCancel = nullptr;
     QPushButton* BtnHelp = nullptr;
 
+    // Names other definitions have; OK refuses them (case does not count).
+    QStringList FTakenNames;
     bool FFirstShow = true;
     bool FCBUpdating = false;
 

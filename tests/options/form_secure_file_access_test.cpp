@@ -151,6 +151,16 @@ TEST_F(FormSecureFileAccessTest, OkNeedsNameAndAccount)
     EXPECT_TRUE(form.isVisible());
     ASSERT_FALSE(ui.dialogs().empty());
     EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("Wählen Sie bitte mindestens einen Benutzer oder eine Gruppe aus."));
+    // A name another definition has is refused whatever its case; the editor stays open with
+    // all that was entered.
+    form.SetAccountLines({QStringLiteral("meier=RX")});
+    form.FTakenNames = {QStringLiteral("Vertrieb")};
+    form.EditAccessName->setText(QStringLiteral("vertrieb"));
+    form.done(QDialog::Accepted);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("\"vertrieb\" ist bereits vorhanden."));
+    EXPECT_EQ(ui.dialogs().back().type, TMsgDlgType::mtError);
+    EXPECT_EQ(form.AccountLines(), QStringList{"meier=RX"});
     // The caller's length limit holds for one showing.
     form.EditAccessName->setMaxLength(5);
     form.done(QDialog::Rejected);
