@@ -16,6 +16,7 @@
 #include "database/application/appl_database.h"
 #include "database/field_attr.h"
 #include "database/field_attrs.h"
+#include "foundation/comma_text.h"
 #include "foundation/confirmations.h"
 #include "foundation/exceptions.h"
 #include "foundation/files/file_security.h"
@@ -60,6 +61,7 @@ ZV_RESTEXT(rsOptAutoStartDeactiveHint, "Zevara nicht mehr mit Windows starten");
 ZV_RESTEXT(rsOptLinksCreated, "Programmverknüpfungen wurden erstellt/aktualisiert.");
 ZV_RESTEXT(rsOptLinksFailed, "Programmverknüpfungen konnten nicht erstellt werden!");
 ZV_RESTEXT(rsOptAutoStartDone, "Der Programm-Autostart wurde %s.");
+ZV_RESTEXT(rsOptAutoStartFailed, "Der Programm-Autostart konnte nicht %s werden.");
 ZV_RESTEXT(rsOptAutoStartOn, "aktiviert");
 ZV_RESTEXT(rsOptAutoStartOff, "deaktiviert");
 ZV_RESTEXT(rsOptInternalError, "Interner Fehler.");
@@ -240,34 +242,32 @@ void TFormOptions::EditAccessDefinition(bool isNew)
     security->SetCurrCfgSource(archive ? cfsArchive : cfsGeneral);
     TFormSecureFileAccess* editor = FormSecureFileAccess();
     QString oldName;
-    if (isNew) {
-        editor->EditAccessName->clear();
-        editor->SetAccountLines({});
-    } else {
+    if (!isNew) {
         if (!list->currentItem())
             return;
         oldName = list->currentItem()->text();
-        editor->EditAccessName->setText(oldName);
-        editor->SetAccountLines(security->GetAccessDefinition(oldName)->AccessItems());
     }
+    // The limit is set before the name goes in, since the field would cut a longer name;
+    // a stored name already longer than the limit is left whole.
     if (archive) {
         const int limit = ArchiveAccessNameMaxLength(m_model.FArchiveOptNameLength);
-        if (limit >= 0)
+        if (limit >= 0 && oldName.size() <= std::max(1, limit))
             editor->EditAccessName->setMaxLength(std::max(1, limit));
     }
+    editor->EditAccessName->setText(oldName);
+    editor->SetAccountLines(isNew ? QStringList() : security->GetAccessDefinition(oldName)->AccessItems());
+    // The editor's OK refuses a name another definition has, so the renamed or new definition
+    // never replaces or loses one and nothing typed is thrown away.
+    editor->FTakenNames.clear();
+    for (const auto& definition : security->GetAccessDefinitionList())
+        if (isNew || definition->AccessName().compare(oldName, Qt::CaseInsensitive) != 0)
+            editor->FTakenNames << definition->AccessName();
     if (editor->exec() != QDialog::Accepted)
         return;
     const QString newName = editor->EditAccessName->text();
     const QStringList lines = editor->AccountLines();
-    // A name another definition has already is refused before anything changes, so that the
-    // renamed or new definition never replaces or loses one.
-    if (isNew || newName.compare(oldName, Qt::CaseInsensitive) != 0) {
-        for (const auto& definition : security->GetAccessDefinitionList())
-            if (definition->AccessName().compare(newName, Qt::CaseInsensitive) == 0)
-                throw EFileSecurityError(SafeFormat(LoadResString(rsAlreadyExists), {newName}));
-    }
     (archive ? m_model.FSecFileModified_Archive : m_model.FSecFileModified) = true;
-    if (archive && m_model.FArchiveOptValueLength >= 0 && lines.join(QLatin1Char(',')).size() > m_model.FArchiveOptValueLength) {
+    if (archive && m_model.FArchiveOptValueLength >= 0 && JoinCommaText(lines).size() > m_model.FArchiveOptValueLength) {
         // Reported; the definition is kept all the same.
         MessageDlgTitled(this, LoadResString(rsOptArchiveSetting),
                          SafeFormat(LoadResString(rsOptCannotBeStored), {LoadResString(rsOptAccessRights)}) +
@@ -392,12 +392,15 @@ void TFormOptions::ActRegisterOMPExecute()
 
 void TFormOptions::ActAutoStartExecute(bool activate)
 {
-    SetAutostart(programCommandLine(), activate);
+    const bool done = SetAutostart(programCommandLine(), activate);
     ActAutoStartUpdate();
-    MessageDlgText(this,
-                   SafeFormat(LoadResString(rsOptAutoStartDone),
-                              {LoadResString(activate ? rsOptAutoStartOn : rsOptAutoStartOff)}),
-                   TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK});
+    const QString state = LoadResString(activate ? rsOptAutoStartOn : rsOptAutoStartOff);
+    if (done)
+        MessageDlgText(this, SafeFormat(LoadResString(rsOptAutoStartDone), {state}), TMsgDlgType::mtInformation,
+                       TMsgDlgButtons{TMsgDlgBtn::mbOK});
+    else
+        MessageDlgText(this, SafeFormat(LoadResString(rsOptAutoStartFailed), {state}), TMsgDlgType::mtError,
+                       TMsgDlgButtons{TMsgDlgBtn::mbOK});
 }
 
 void TFormOptions::ActAutoStartUpdate()

@@ -275,7 +275,7 @@ QString TFormSecureFileAccess::SelectAccount(const QString& preselection)
         const QString typed = InputBox(title, LoadResString(rsSfaSelectPrompt), preselection);
         if (typed == preselection)
             return preselection;
-        if (!LookupAccount(typed, GetWinComputerName(), QString()).IsValid())
+        if (typed.contains(QLatin1Char('=')) || !LookupAccount(typed, GetWinComputerName(), QString()).IsValid())
             throw EFileSecurityError(SafeFormat(LoadResString(rsInvalidAccount), {typed}));
         return typed;
     }
@@ -286,6 +286,8 @@ QString TFormSecureFileAccess::SelectAccount(const QString& preselection)
     QString chosen = preselection;
     if (!SelectStringFromList(m_userGroupList, title, chosen, true, false))
         return preselection;
+    if (chosen.contains(QLatin1Char('=')))
+        throw EFileSecurityError(SafeFormat(LoadResString(rsInvalidAccount), {chosen}));
     return chosen;
 }
 
@@ -364,6 +366,14 @@ void TFormSecureFileAccess::done(int result)
     if (result == QDialog::Accepted && AccountCount() == 0) {
         MessageDlgText(this, LoadResString(rsSfaNoAccount), TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK});
         return;
+    }
+    if (result == QDialog::Accepted) {
+        const QString name = EditAccessName->text();
+        if (FTakenNames.contains(name, Qt::CaseInsensitive)) {
+            MessageDlgText(this, SafeFormat(LoadResString(rsAlreadyExists), {name}), TMsgDlgType::mtError,
+                           TMsgDlgButtons{TMsgDlgBtn::mbOK});
+            return;
+        }
     }
     // The caller's length limit holds for one showing.
     EditAccessName->setMaxLength(32767);

@@ -47,6 +47,8 @@ public:
     QPushButton* BtnCancel = nullptr;
     QPushButton* BtnHelp = nullptr;
 
+    // Names other definitions have; OK refuses them (case does not count).
+    QStringList FTakenNames;
     bool FFirstShow = true;
     bool FCBUpdating = false;
 
@@ -59,7 +61,8 @@ public:
     void ShowRightsOfRow();
     void CBRightsClick();
     // The account chosen with the preselection (returned unchanged on Cancel). With Shift held
-    // a typed name that names no account raises "Ungültiges Konto".
+    // a typed name that names no account raises "Ungültiges Konto", and so does any name with
+    // "=", which cannot stand in an "account=letters" line.
     QString SelectAccount(const QString& preselection);
     void ActAccountNewExecute();
     void ActAccountEditExecute();

@@ -22,6 +22,7 @@
 #include "options/form_options.h"
 #include "options/form_secure_file_access.h"
 #include "options/options_pages.h"
+#include "options/secure_file_access_rules.h"
 #include "tests/archive/archive_support.h"
 #include "tests/options/options_test_support.h"
 #include "tests/support/scoped_env.h"
@@ -171,32 +172,95 @@ TEST_F(FormOptionsFilesTest, RenameInUseAnsweredNoKeepsTheName)
         auto answer = editorAnswer(QStringLiteral("vertrieb"));
         form->ActFileAccessEdit->trigger();
     }
+    EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("\"vertrieb\" ist bereits vorhanden."));
     EXPECT_EQ(names(form->ListBoxFileAccess), (QStringList{"Buchhaltung", "Vertrieb"}));
     working.SetCurrCfgSource(cfsGeneral);
     EXPECT_EQ(working.GetAccessDefinition(QStringLiteral("Buchhaltung"))->AccessItems(), QStringList{"meier=RXW"});
     EXPECT_EQ(working.GetAccessDefinition(QStringLiteral("Vertrieb"))->AccessItems(), QStringList{"schulz=A"});
 }
 
-// An archive definition longer than the option table holds is reported and kept.
+// An archive definition longer than the option table holds is reported and kept. The length
+// is that of the value as stored, where an account with a blank stands in quotes.
 TEST_F(FormOptionsFilesTest, OverlongArchiveDefinitionIsReportedAndKept)
 {
-    showPage("TabSh10dFileSecure", 1);
-    form->Model().FArchiveOptValueLength = 10;
-    {
-        auto answer = editorAnswer(QStringLiteral("Lang"), {QStringLiteral("meier=RXWDPO"), QStringLiteral("schulz=A")});
-        form->ActFileAccessNew->trigger();
+    struct Case {
+        int limit;
+        QStringList lines;
+        bool reported;
+    };
+    const Case cases[] = {
+        {10, {QStringLiteral("meier=RXWDPO"), QStringLiteral("schulz=A")}, true},
+        {16, {QStringLiteral("Domain Users=RX")}, true},  // 15 characters, 17 with the quotes
+        {17, {QStringLiteral("Domain Users=RX")}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        showPage("TabSh10dFileSecure", 1);
+        form->Model().FArchiveOptValueLength = c.limit;
+        const size_t asked = ui.dialogs().size();
+        {
+            auto answer = editorAnswer(QStringLiteral("Lang"), c.lines);
+            form->ActFileAccessNew->trigger();
+        }
+        if (c.reported) {
+            ASSERT_EQ(ui.dialogs().size(), asked + 1);
+            const TaskDialogRequest& error = ui.dialogs().back();
+            EXPECT_EQ(error.title, QStringLiteral("Archivspezifische Einstellung"));
+            EXPECT_EQ(error.text, QStringLiteral("Zugriffsrechte kann nicht gespeichert werden. "
+                                                 "Das Datenfeld optvalue kann maximal %1 Zeichen aufnehmen.")
+                                      .arg(c.limit));
+        } else {
+            EXPECT_EQ(ui.dialogs().size(), asked);
+        }
+        EXPECT_EQ(names(form->ListBoxFileAccess_Archive), QStringList{"Lang"});
+        EXPECT_TRUE(form->Model().FSecFileModified_Archive);
+        TFileSecurity& working = *form->Model().FFileSecurity;
+        working.SetCurrCfgSource(cfsArchive);
+        EXPECT_EQ(working.GetAccessDefinition(QStringLiteral("Lang"))->AccessItems(), c.lines);
+        // The general list is untouched.
+        EXPECT_EQ(names(form->ListBoxFileAccess), (QStringList{"Buchhaltung", "Vertrieb"}));
     }
-    const TaskDialogRequest& error = ui.dialogs().back();
-    EXPECT_EQ(error.title, QStringLiteral("Archivspezifische Einstellung"));
-    EXPECT_EQ(error.text, QStringLiteral("Zugriffsrechte kann nicht gespeichert werden. "
-                                         "Das Datenfeld optvalue kann maximal 10 Zeichen aufnehmen."));
-    EXPECT_EQ(names(form->ListBoxFileAccess_Archive), QStringList{"Lang"});
-    EXPECT_TRUE(form->Model().FSecFileModified_Archive);
+}
+
+// A stored archive name longer than the name limit is left whole in the editor, so a plain
+// edit stays an edit; a name within the limit gets the limit.
+TEST_F(FormOptionsFilesTest, ArchiveNameLimitNeverCutsAStoredName)
+{
+    showPage("TabSh10dFileSecure", 1);
+    form->Model().FArchiveOptNameLength = 40;
+    const int limit = ArchiveAccessNameMaxLength(40);
+    ASSERT_GT(limit, 0);
+    const QString longName(limit + 5, QLatin1Char('n'));
     TFileSecurity& working = *form->Model().FFileSecurity;
     working.SetCurrCfgSource(cfsArchive);
-    EXPECT_EQ(working.GetAccessDefinition(QStringLiteral("Lang"))->AccessItems().size(), 2);
-    // The general list is untouched.
-    EXPECT_EQ(names(form->ListBoxFileAccess), (QStringList{"Buchhaltung", "Vertrieb"}));
+    working.AddDefinition(longName)->SetAccountLine(QStringLiteral("meier=RX"));
+    working.AddDefinition(QStringLiteral("Kurz"))->SetAccountLine(QStringLiteral("meier=RX"));
+    form->ListBoxFileAccess_Archive->addItem(longName);
+    form->ListBoxFileAccess_Archive->addItem(QStringLiteral("Kurz"));
+    for (const QString& name : {longName, QStringLiteral("Kurz")}) {
+        SCOPED_TRACE(name.toStdString());
+        select(form->ListBoxFileAccess_Archive, name);
+        QString shown;
+        int maxLength = 0;
+        test::ModalAnswerer answer([&](QDialog& dialog) {
+            if (auto* editor = qobject_cast<TFormSecureFileAccess*>(&dialog)) {
+                shown = editor->EditAccessName->text();
+                maxLength = editor->EditAccessName->maxLength();
+                editor->SetAccountLines({QStringLiteral("meier=RXW")});
+                editor->BtnOk->click();
+            }
+        });
+        const size_t asked = ui.dialogs().size();
+        form->ActFileAccessEdit->trigger();
+        EXPECT_EQ(shown, name);
+        EXPECT_EQ(maxLength, name == longName ? 32767 : limit);
+        EXPECT_EQ(ui.dialogs().size(), asked);  // no rename warning
+        working.SetCurrCfgSource(cfsArchive);
+        const TFileSecurityAccessDefinition* definition = working.GetAccessDefinition(name);
+        ASSERT_NE(definition, nullptr);
+        EXPECT_EQ(definition->AccessItems(), QStringList{"meier=RXW"});
+    }
+    EXPECT_EQ(names(form->ListBoxFileAccess_Archive), (QStringList{longName, QStringLiteral("Kurz")}));
 }
 
 // Copying the general list replaces the archive's definitions.
@@ -250,6 +314,21 @@ TEST_F(FormOptionsFilesTest, AutostartSwitchesOnAndOff)
     form->ActAutoStartDeactive->trigger();
     EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("Der Programm-Autostart wurde deaktiviert."));
     EXPECT_FALSE(QFile::exists(place.dir.filePath(QStringLiteral("config/autostart/ZevaraPro.desktop"))));
+    EXPECT_TRUE(form->ActAutoStartActive->isEnabled());
+    EXPECT_FALSE(form->ActAutoStartDeactive->isEnabled());
+}
+
+// An entry that cannot be written is reported as such, never as done.
+TEST_F(FormOptionsFilesTest, AutostartThatCannotBeWrittenIsAnError)
+{
+    const QString blocked = place.dir.filePath(QStringLiteral("config"));
+    test::writeBytes(blocked, "no folder");  // the autostart folder cannot be made below a file
+    test::ScopedEnv configHome("XDG_CONFIG_HOME", blocked);
+    showPage("TabSh11Link");
+    form->ActAutoStartActive->trigger();
+    ASSERT_FALSE(ui.dialogs().empty());
+    EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("Der Programm-Autostart konnte nicht aktiviert werden."));
+    EXPECT_EQ(ui.dialogs().back().type, TMsgDlgType::mtError);
     EXPECT_TRUE(form->ActAutoStartActive->isEnabled());
     EXPECT_FALSE(form->ActAutoStartDeactive->isEnabled());
 }

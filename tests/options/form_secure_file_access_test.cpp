@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
+#include <QWindow>
 
 #include "foundation/ui_seams.h"
 #include "options/form_secure_file_access.h"
@@ -148,10 +151,57 @@ TEST_F(FormSecureFileAccessTest, OkNeedsNameAndAccount)
     EXPECT_TRUE(form.isVisible());
     ASSERT_FALSE(ui.dialogs().empty());
     EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("Wählen Sie bitte mindestens einen Benutzer oder eine Gruppe aus."));
+    // A name another definition has is refused whatever its case; the editor stays open with
+    // all that was entered.
+    form.SetAccountLines({QStringLiteral("meier=RX")});
+    form.FTakenNames = {QStringLiteral("Vertrieb")};
+    form.EditAccessName->setText(QStringLiteral("vertrieb"));
+    form.done(QDialog::Accepted);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("\"vertrieb\" ist bereits vorhanden."));
+    EXPECT_EQ(ui.dialogs().back().type, TMsgDlgType::mtError);
+    EXPECT_EQ(form.AccountLines(), QStringList{"meier=RX"});
     // The caller's length limit holds for one showing.
     form.EditAccessName->setMaxLength(5);
     form.done(QDialog::Rejected);
     EXPECT_GT(form.EditAccessName->maxLength(), 5);
+}
+
+// A name with "=" cannot stand in an "account=letters" line, and with Shift held a typed name
+// must name an account: either is refused and the row stays.
+TEST_F(FormSecureFileAccessTest, InvalidAccountIsRefused)
+{
+    struct Case {
+        bool shift;
+        QString answer;
+    };
+    const Case cases[] = {
+        {false, QStringLiteral("a=b")},
+        {true, QStringLiteral("a=b")},
+        {true, QStringLiteral("kein_solches_konto_4711")},
+    };
+    form.show();
+    QWindow* window = form.windowHandle();
+    ASSERT_NE(window, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        form.SetAccountLines({QStringLiteral("meier=RX")});
+        form.ValListAccount->setCurrentCell(0, 0);
+        if (c.shift) {
+            QTest::keyPress(window, Qt::Key_Shift, Qt::ShiftModifier);
+            ASSERT_TRUE(QApplication::keyboardModifiers() & Qt::ShiftModifier);
+            ui.answerInput(c.answer);
+        } else {
+            ui.answerSelect({true, c.answer, -1, {}});
+        }
+        form.ActAccountEdit->trigger();
+        if (c.shift)
+            QTest::keyRelease(window, Qt::Key_Shift, Qt::NoModifier);
+        ASSERT_FALSE(ui.dialogs().empty());
+        EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("Ungültiges Konto \"%1\".").arg(c.answer));
+        EXPECT_EQ(form.AccountLines(), QStringList{"meier=RX"});
+    }
+    EXPECT_FALSE(QApplication::keyboardModifiers() & Qt::ShiftModifier);
 }
 
 TEST(FormSecureFileAccessCaptionTest, RowRightsSpeakOfDocuments)
