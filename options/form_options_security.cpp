@@ -33,9 +33,9 @@ namespace zv {
 
 namespace {
 
-ZV_RESTEXT(rsOptSecureCmdInfo, "&Info...");
+ZV_RESTEXT(rsOptSecureCmdInfo, "In&fo...");
 ZV_RESTEXT(rsOptSecureCmdInfoHint, "Information zur Funktion");
-ZV_RESTEXT(rsOptSecureCmdEdit, "&Sichtbarkeit ändern");
+ZV_RESTEXT(rsOptSecureCmdEdit, "Sichtbarkeit...");
 ZV_RESTEXT(rsOptSecureCmdEditHint, "Sichtbarkeit der markierten Funktion ändern");
 ZV_RESTEXT(rsOptSecureVisibleCopy, "Sichtbarkeit kopieren");
 ZV_RESTEXT(rsOptSecureVisiblePaste, "Einfügen/Ersetzen");

@@ -245,7 +245,7 @@ TEST_F(FormOptionsSecurityTest, OverlongArchiveVisibilityIsReportedAndKept)
     f.EditFocusedVisibility();
     ASSERT_EQ(ui.dialogs().size(), 1u);
     EXPECT_EQ(ui.dialogs().back().title, QStringLiteral("Archivspezifische Einstellung"));
-    EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("Sichtbarkeit ändern kann nicht gespeichert werden. Das "
+    EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("Sichtbarkeit kann nicht gespeichert werden. Das "
                                                        "Datenfeld optvalue kann maximal 10 Zeichen aufnehmen."));
     EXPECT_EQ(row->text(1), QStringLiteral("PC\\Buchhaltung"));
     EXPECT_TRUE(f.Model().FSecActModified_Archive);
