@@ -17,6 +17,7 @@
 #include "foundation/files/file_security.h"
 #include "foundation/res_text.h"
 #include "foundation/settings/configuration.h"
+#include "foundation/ui/bar_manager.h"
 #include "foundation/text_helpers.h"
 #include "foundation/ui/context_help.h"
 #include "foundation/ui/form_helpers.h"
@@ -283,8 +284,8 @@ void TFormOptions::ActSecureCmdInfoExecute()
     const QTreeWidgetItem* row = focusedCommandRow();
     if (!action || !row)
         return;
-    const QString text =
-        ProtectedCommandInfoText(row->parent()->text(0), action->text(), action->toolTip(), row->text(1));
+    const QString text = ProtectedCommandInfoText(row->parent()->text(0), action->text(),
+                                                  TBarManager::ItemHint(action), row->text(1));
     const int helpContext = HelpContextOf(action);
     if (helpContext < 1) {
         MessageDlgText(this, text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});

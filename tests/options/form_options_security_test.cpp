@@ -19,6 +19,7 @@
 #include "options/form_options.h"
 #include "options/option_model.h"
 #include "options/form_secure_user_rights.h"
+#include "foundation/ui/bar_manager.h"
 #include "options/options_pages.h"
 #include "options/protected_commands_rules.h"
 #include "tests/options/options_test_support.h"
@@ -328,7 +329,9 @@ TEST_F(FormOptionsSecurityTest, InformationOffersHelpOnlyWithAHelpContext)
     f.ActSecureCmdInfo->trigger();
     ASSERT_EQ(ui.dialogs().size(), 1u);
     EXPECT_FALSE(ui.dialogs().back().buttons.contains(TMsgDlgBtn::mbHelp));
-    EXPECT_TRUE(ui.dialogs().back().text.startsWith(QStringLiteral("Menü: Datei\nBezeichnung: ActFileDelete Text\n")));
+    EXPECT_EQ(ui.dialogs().back().text,
+              QStringLiteral("Menü: Datei\nBezeichnung: ActFileDelete Text\nHinweis: Lang\n"
+                             "Sichtbarkeit: für jeden"));
 
     SetHelpContext(main.actions[2], 4711);
     f.ActSecureCmdInfo->trigger();
@@ -341,6 +344,10 @@ TEST_F(FormOptionsSecurityTest, InformationOffersHelpOnlyWithAHelpContext)
         QStringLiteral("\n\nKlicken Sie auf \"Hilfe\", um die Hilfe dieser Funktion zu öffnen.")));
 }
 
+    // The main window's bar manager keeps the whole hint; the tool tip shows only its short part.
+    QWidget window;
+    TBarManager bars(&window);
+    bars.SetItemHint(main.actions[2], QStringLiteral("Kurz|Lang"));
 TEST_F(FormOptionsSecurityTest, ErrorLogButtonOpensTheLogAndFollowsTheFile)
 {
     run.config.CommonFilesPath = run.dir.path() + QStringLiteral("/");
