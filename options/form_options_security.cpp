@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -360,13 +359,14 @@ void TFormOptions::ActSecureVisiblePasteExecute()
     try {
         QTreeWidgetItem* row = focusedCommandRow();
         const QString text = clipboardText();
-        if (!row || !IsSecureSettingClipboardText(text)) {
+        // A visibility never spans lines, and a stored list line must stay one line: text with a
+        // line break after the marker is refused as a whole.
+        const QString visibility = SecureSettingFromClipboardText(text);
+        if (!row || !IsSecureSettingClipboardText(text) || visibility.contains(QLatin1Char('\n')) ||
+            visibility.contains(QLatin1Char('\r'))) {
             Beep();
             return;
         }
-        // One line only: a visibility never spans lines, and a list line must stay one line.
-        QString visibility = SecureSettingFromClipboardText(text);
-        visibility = visibility.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0);
         visibilityChanged(row, visibility);
     } catch (const std::exception&) {
         Beep();

@@ -294,12 +294,25 @@ TEST_F(FormOptionsSecurityTest, PasteNeedsACommandRowAndTheMarker)
         f.ActSecureVisiblePasteUpdate();
         EXPECT_EQ(f.ActSecureVisiblePaste->isEnabled(), c.enabled) << c.clipboard.toStdString() << c.onGroupRow;
     }
-    // Ctrl+V with text without the marker changes nothing.
-    QGuiApplication::clipboard()->setText(QStringLiteral("(Nobody)"));
+    // Ctrl+V with text without the marker changes nothing; text of more than one line after the
+    // marker is refused with a beep.
+    const struct {
+        QString clipboard;
+        int beeps;
+    } refused[] = {
+        {QStringLiteral("(Nobody)"), 0},
+        {kMarker + QStringLiteral("für niemanden\nActAdminLogin=(zeAdmin)"), 1},
+        {kMarker + QStringLiteral("für niemanden\r\n[Options]"), 1},
+    };
     tree->setCurrentItem(row);
-    QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(row->text(1), QStringLiteral("für jeden"));
-    EXPECT_FALSE(f.Model().FSecActModified);
+    for (const auto& c : refused) {
+        QGuiApplication::clipboard()->setText(c.clipboard);
+        const int beeps = ui.beeps();
+        QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(ui.beeps() - beeps, c.beeps) << c.clipboard.toStdString();
+        EXPECT_EQ(row->text(1), QStringLiteral("für jeden")) << c.clipboard.toStdString();
+        EXPECT_FALSE(f.Model().FSecActModified) << c.clipboard.toStdString();
+    }
     // Info, edit and copy wait for a command row.
     tree->setCurrentItem(row->parent());
     EXPECT_FALSE(f.ActSecureCmdEdit->isEnabled());
