@@ -16,8 +16,8 @@
 #include "foundation/files/file_security.h"
 #include "foundation/res_text.h"
 #include "foundation/settings/configuration.h"
-#include "foundation/ui/bar_manager.h"
 #include "foundation/text_helpers.h"
+#include "foundation/ui/bar_manager.h"
 #include "foundation/ui/context_help.h"
 #include "foundation/ui/form_helpers.h"
 #include "foundation/ui_seams.h"
@@ -189,7 +189,8 @@ void TFormOptions::buildSecurityPages()
                     if (index >= 0)
                         TabSh10bActions_SubTabShow(index);
                 }));
-    ActSecureCmdSelectedUpdate();
+    // No command row is focused before a list is filled.
+    enableCommandActions(false);
 }
 
 void TFormOptions::BtnPasswordClick()
@@ -269,12 +270,16 @@ void TFormOptions::ActSecureCmdSelectedUpdate()
 {
     if (!ActSecureCmdInfo || !Pages[kCommandsPage] || !Pages[kCommandsPage]->isVisible())
         return;
-    const bool focused = focusedCommandRow() != nullptr;
+    enableCommandActions(focusedCommandRow() != nullptr);
+}
+
+void TFormOptions::enableCommandActions(bool enabled)
+{
     for (QAction* action : {ActSecureCmdInfo, ActSecureCmdEdit, ActSecureVisibleCopy})
-        action->setEnabled(focused);
+        action->setEnabled(enabled);
     // The buttons follow their actions also when the dialog refreshes its controls' states.
     for (const char* button : {"BtnActionInfo", "BtnActionEdit", "BtnActionInfo_Archive", "BtnActionEdit_Archive"})
-        m_model.SetEnabled(QLatin1String(button), focused);
+        m_model.SetEnabled(QLatin1String(button), enabled);
 }
 
 void TFormOptions::ActSecureCmdInfoExecute()

@@ -6,6 +6,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,11 +19,12 @@
 
 #include "database/secure_setting_text.h"
 #include "forms/ze_action.h"
+#include "foundation/ui/bar_manager.h"
 #include "foundation/ui/context_help.h"
+#include "foundation/ui/form_password.h"
 #include "options/form_options.h"
 #include "options/option_model.h"
 #include "options/form_secure_user_rights.h"
-#include "foundation/ui/bar_manager.h"
 #include "options/options_pages.h"
 #include "options/protected_commands_rules.h"
 #include "tests/options/options_test_support.h"
@@ -337,6 +342,10 @@ TEST_F(FormOptionsSecurityTest, StoringWritesAnEditedListOnly)
 
 TEST_F(FormOptionsSecurityTest, InformationOffersHelpOnlyWithAHelpContext)
 {
+    // The main window's bar manager keeps the whole hint; the tool tip shows only its short part.
+    QWidget window;
+    TBarManager bars(&window);
+    bars.SetItemHint(main.actions[2], QStringLiteral("Kurz|Lang"));
     TFormOptions& f = shown();
     focus(f.tvActions, "ActFileDelete");
     f.ActSecureCmdInfo->trigger();
@@ -357,10 +366,6 @@ TEST_F(FormOptionsSecurityTest, InformationOffersHelpOnlyWithAHelpContext)
         QStringLiteral("\n\nKlicken Sie auf \"Hilfe\", um die Hilfe dieser Funktion zu öffnen.")));
 }
 
-    // The main window's bar manager keeps the whole hint; the tool tip shows only its short part.
-    QWidget window;
-    TBarManager bars(&window);
-    bars.SetItemHint(main.actions[2], QStringLiteral("Kurz|Lang"));
 TEST_F(FormOptionsSecurityTest, ErrorLogButtonOpensTheLogAndFollowsTheFile)
 {
     run.config.CommonFilesPath = run.dir.path() + QStringLiteral("/");
@@ -369,6 +374,39 @@ TEST_F(FormOptionsSecurityTest, ErrorLogButtonOpensTheLogAndFollowsTheFile)
     form->BtnOpenErrorLogClick();
     EXPECT_EQ(main.errorLogShown, 1);
     EXPECT_FALSE(button->isEnabled());
+
+    ASSERT_TRUE(QDir().mkpath(run.dir.filePath(QStringLiteral("Logs"))));
+    QFile log(run.dir.filePath(QStringLiteral("Logs/Error.log")));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.close();
+    form->BtnOpenErrorLogClick();
+    EXPECT_EQ(main.errorLogShown, 2);
+    EXPECT_TRUE(button->isEnabled());
+}
+
+TEST_F(FormOptionsSecurityTest, PasswordButtonSetsTheAdministratorPassword)
+{
+    form = test::ShownOptionsPage(run.config, "TabSh10Admin");
+    QStringList prompts;
+    test::ModalAnswerer answer([&prompts](QDialog& dialog) {
+        auto* password = qobject_cast<TFormPassword*>(&dialog);
+        ASSERT_NE(password, nullptr);
+        prompts << password->LabelPW->text();
+        password->EditPW->setText(QStringLiteral("geheim"));
+        password->BtnOK->click();
+    });
+    form->findChild<QPushButton*>(QStringLiteral("BtnPassword"))->click();
+    EXPECT_EQ(prompts, (QStringList{QStringLiteral("Neues Passwort eingeben:"),
+                                    QStringLiteral("Neues Passwort wiederholen:")}));
+    EXPECT_TRUE(run.config.CheckAdminPassword(QStringLiteral("GEHEIM")));
+}
+
+TEST_F(FormOptionsSecurityTest, CommandActionsStartDisabledUntilACommandRowIsFocused)
+{
+    form = test::ShownOptionsPage(run.config, "TabSh10Admin");
+    for (const QAction* action : {form->ActSecureCmdInfo, form->ActSecureCmdEdit, form->ActSecureVisibleCopy})
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+    EXPECT_FALSE(form->findChild<QPushButton*>(QStringLiteral("BtnActionEdit"))->isEnabled());
 }
 
 }  // namespace
