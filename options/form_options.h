@@ -450,6 +450,8 @@ private:
     void buildSecurityPages();
     // The focused command row of the current view (null on a category row or without one).
     QTreeWidgetItem* focusedCommandRow() const;
+    // Enables or disables info, edit and copy and the buttons bound to them.
+    void enableCommandActions(bool enabled);
     // The focused row's visibility changed: marks its list modified and runs the guards.
     void visibilityChanged(QTreeWidgetItem* row, const QString& visibility);
 

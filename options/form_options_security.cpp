@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -18,6 +17,7 @@
 #include "foundation/res_text.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/text_helpers.h"
+#include "foundation/ui/bar_manager.h"
 #include "foundation/ui/context_help.h"
 #include "foundation/ui/form_helpers.h"
 #include "foundation/ui_seams.h"
@@ -33,9 +33,9 @@ namespace zv {
 
 namespace {
 
-ZV_RESTEXT(rsOptSecureCmdInfo, "&Info...");
+ZV_RESTEXT(rsOptSecureCmdInfo, "In&fo...");
 ZV_RESTEXT(rsOptSecureCmdInfoHint, "Information zur Funktion");
-ZV_RESTEXT(rsOptSecureCmdEdit, "&Sichtbarkeit ändern");
+ZV_RESTEXT(rsOptSecureCmdEdit, "Sichtbarkeit...");
 ZV_RESTEXT(rsOptSecureCmdEditHint, "Sichtbarkeit der markierten Funktion ändern");
 ZV_RESTEXT(rsOptSecureVisibleCopy, "Sichtbarkeit kopieren");
 ZV_RESTEXT(rsOptSecureVisiblePaste, "Einfügen/Ersetzen");
@@ -189,7 +189,8 @@ void TFormOptions::buildSecurityPages()
                     if (index >= 0)
                         TabSh10bActions_SubTabShow(index);
                 }));
-    ActSecureCmdSelectedUpdate();
+    // No command row is focused before a list is filled.
+    enableCommandActions(false);
 }
 
 void TFormOptions::BtnPasswordClick()
@@ -269,12 +270,16 @@ void TFormOptions::ActSecureCmdSelectedUpdate()
 {
     if (!ActSecureCmdInfo || !Pages[kCommandsPage] || !Pages[kCommandsPage]->isVisible())
         return;
-    const bool focused = focusedCommandRow() != nullptr;
+    enableCommandActions(focusedCommandRow() != nullptr);
+}
+
+void TFormOptions::enableCommandActions(bool enabled)
+{
     for (QAction* action : {ActSecureCmdInfo, ActSecureCmdEdit, ActSecureVisibleCopy})
-        action->setEnabled(focused);
+        action->setEnabled(enabled);
     // The buttons follow their actions also when the dialog refreshes its controls' states.
     for (const char* button : {"BtnActionInfo", "BtnActionEdit", "BtnActionInfo_Archive", "BtnActionEdit_Archive"})
-        m_model.SetEnabled(QLatin1String(button), focused);
+        m_model.SetEnabled(QLatin1String(button), enabled);
 }
 
 void TFormOptions::ActSecureCmdInfoExecute()
@@ -283,8 +288,8 @@ void TFormOptions::ActSecureCmdInfoExecute()
     const QTreeWidgetItem* row = focusedCommandRow();
     if (!action || !row)
         return;
-    const QString text =
-        ProtectedCommandInfoText(row->parent()->text(0), action->text(), action->toolTip(), row->text(1));
+    const QString text = ProtectedCommandInfoText(row->parent()->text(0), action->text(),
+                                                  TBarManager::ItemHint(action), row->text(1));
     const int helpContext = HelpContextOf(action);
     if (helpContext < 1) {
         MessageDlgText(this, text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
@@ -359,13 +364,14 @@ void TFormOptions::ActSecureVisiblePasteExecute()
     try {
         QTreeWidgetItem* row = focusedCommandRow();
         const QString text = clipboardText();
-        if (!row || !IsSecureSettingClipboardText(text)) {
+        // A visibility never spans lines, and a stored list line must stay one line: text with a
+        // line break after the marker is refused as a whole.
+        const QString visibility = SecureSettingFromClipboardText(text);
+        if (!row || !IsSecureSettingClipboardText(text) || visibility.contains(QLatin1Char('\n')) ||
+            visibility.contains(QLatin1Char('\r'))) {
             Beep();
             return;
         }
-        // One line only: a visibility never spans lines, and a list line must stay one line.
-        QString visibility = SecureSettingFromClipboardText(text);
-        visibility = visibility.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0);
         visibilityChanged(row, visibility);
     } catch (const std::exception&) {
         Beep();

@@ -49,9 +49,9 @@ public:
     virtual QString BarItemCaption(const TZeAction* action) = 0;
     // Opens the error log (the security page's log button).
     virtual void ShowErrorLog() = 0;
-    // The bar manager's items in their order and its category names (none by default).
-    virtual QList<TOptionsBarItem> BarItems() { return {}; }
-    virtual QStringList BarCategories() { return {}; }
+    // The bar manager's items in their order and its category names.
+    virtual QList<TOptionsBarItem> BarItems() = 0;
+    virtual QStringList BarCategories() = 0;
     // Whether the grid view's data controller is active and the view has at least one column.
     virtual bool GridViewHasData(TMainGridView view) = 0;
     // Stores the grid view's layout into the layout file the storing mode chooses for that

@@ -6,6 +6,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,7 +19,9 @@
 
 #include "database/secure_setting_text.h"
 #include "forms/ze_action.h"
+#include "foundation/ui/bar_manager.h"
 #include "foundation/ui/context_help.h"
+#include "foundation/ui/form_password.h"
 #include "options/form_options.h"
 #include "options/option_model.h"
 #include "options/form_secure_user_rights.h"
@@ -245,7 +251,7 @@ TEST_F(FormOptionsSecurityTest, OverlongArchiveVisibilityIsReportedAndKept)
     f.EditFocusedVisibility();
     ASSERT_EQ(ui.dialogs().size(), 1u);
     EXPECT_EQ(ui.dialogs().back().title, QStringLiteral("Archivspezifische Einstellung"));
-    EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("Sichtbarkeit ändern kann nicht gespeichert werden. Das "
+    EXPECT_EQ(ui.dialogs().back().text, QStringLiteral("Sichtbarkeit kann nicht gespeichert werden. Das "
                                                        "Datenfeld optvalue kann maximal 10 Zeichen aufnehmen."));
     EXPECT_EQ(row->text(1), QStringLiteral("PC\\Buchhaltung"));
     EXPECT_TRUE(f.Model().FSecActModified_Archive);
@@ -293,12 +299,25 @@ TEST_F(FormOptionsSecurityTest, PasteNeedsACommandRowAndTheMarker)
         f.ActSecureVisiblePasteUpdate();
         EXPECT_EQ(f.ActSecureVisiblePaste->isEnabled(), c.enabled) << c.clipboard.toStdString() << c.onGroupRow;
     }
-    // Ctrl+V with text without the marker changes nothing.
-    QGuiApplication::clipboard()->setText(QStringLiteral("(Nobody)"));
+    // Ctrl+V with text without the marker changes nothing; text of more than one line after the
+    // marker is refused with a beep.
+    const struct {
+        QString clipboard;
+        int beeps;
+    } refused[] = {
+        {QStringLiteral("(Nobody)"), 0},
+        {kMarker + QStringLiteral("für niemanden\nActAdminLogin=(zeAdmin)"), 1},
+        {kMarker + QStringLiteral("für niemanden\r\n[Options]"), 1},
+    };
     tree->setCurrentItem(row);
-    QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(row->text(1), QStringLiteral("für jeden"));
-    EXPECT_FALSE(f.Model().FSecActModified);
+    for (const auto& c : refused) {
+        QGuiApplication::clipboard()->setText(c.clipboard);
+        const int beeps = ui.beeps();
+        QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(ui.beeps() - beeps, c.beeps) << c.clipboard.toStdString();
+        EXPECT_EQ(row->text(1), QStringLiteral("für jeden")) << c.clipboard.toStdString();
+        EXPECT_FALSE(f.Model().FSecActModified) << c.clipboard.toStdString();
+    }
     // Info, edit and copy wait for a command row.
     tree->setCurrentItem(row->parent());
     EXPECT_FALSE(f.ActSecureCmdEdit->isEnabled());
@@ -323,12 +342,18 @@ TEST_F(FormOptionsSecurityTest, StoringWritesAnEditedListOnly)
 
 TEST_F(FormOptionsSecurityTest, InformationOffersHelpOnlyWithAHelpContext)
 {
+    // The main window's bar manager keeps the whole hint; the tool tip shows only its short part.
+    QWidget window;
+    TBarManager bars(&window);
+    bars.SetItemHint(main.actions[2], QStringLiteral("Kurz|Lang"));
     TFormOptions& f = shown();
     focus(f.tvActions, "ActFileDelete");
     f.ActSecureCmdInfo->trigger();
     ASSERT_EQ(ui.dialogs().size(), 1u);
     EXPECT_FALSE(ui.dialogs().back().buttons.contains(TMsgDlgBtn::mbHelp));
-    EXPECT_TRUE(ui.dialogs().back().text.startsWith(QStringLiteral("Menü: Datei\nBezeichnung: ActFileDelete Text\n")));
+    EXPECT_EQ(ui.dialogs().back().text,
+              QStringLiteral("Menü: Datei\nBezeichnung: ActFileDelete Text\nHinweis: Lang\n"
+                             "Sichtbarkeit: für jeden"));
 
     SetHelpContext(main.actions[2], 4711);
     f.ActSecureCmdInfo->trigger();
@@ -349,6 +374,39 @@ TEST_F(FormOptionsSecurityTest, ErrorLogButtonOpensTheLogAndFollowsTheFile)
     form->BtnOpenErrorLogClick();
     EXPECT_EQ(main.errorLogShown, 1);
     EXPECT_FALSE(button->isEnabled());
+
+    ASSERT_TRUE(QDir().mkpath(run.dir.filePath(QStringLiteral("Logs"))));
+    QFile log(run.dir.filePath(QStringLiteral("Logs/Error.log")));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.close();
+    form->BtnOpenErrorLogClick();
+    EXPECT_EQ(main.errorLogShown, 2);
+    EXPECT_TRUE(button->isEnabled());
+}
+
+TEST_F(FormOptionsSecurityTest, PasswordButtonSetsTheAdministratorPassword)
+{
+    form = test::ShownOptionsPage(run.config, "TabSh10Admin");
+    QStringList prompts;
+    test::ModalAnswerer answer([&prompts](QDialog& dialog) {
+        auto* password = qobject_cast<TFormPassword*>(&dialog);
+        ASSERT_NE(password, nullptr);
+        prompts << password->LabelPW->text();
+        password->EditPW->setText(QStringLiteral("geheim"));
+        password->BtnOK->click();
+    });
+    form->findChild<QPushButton*>(QStringLiteral("BtnPassword"))->click();
+    EXPECT_EQ(prompts, (QStringList{QStringLiteral("Neues Passwort eingeben:"),
+                                    QStringLiteral("Neues Passwort wiederholen:")}));
+    EXPECT_TRUE(run.config.CheckAdminPassword(QStringLiteral("GEHEIM")));
+}
+
+TEST_F(FormOptionsSecurityTest, CommandActionsStartDisabledUntilACommandRowIsFocused)
+{
+    form = test::ShownOptionsPage(run.config, "TabSh10Admin");
+    for (const QAction* action : {form->ActSecureCmdInfo, form->ActSecureCmdEdit, form->ActSecureVisibleCopy})
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+    EXPECT_FALSE(form->findChild<QPushButton*>(QStringLiteral("BtnActionEdit"))->isEnabled());
 }
 
 }  // namespace
