@@ -6,8 +6,8 @@
 // service program behind a small interface.
 //
 // The stored password is enciphered by the text cipher under a pass phrase of its own: a GUID of
-// 38 characters generated when first needed and kept in admin.ini [Secure] "MobileServerKey",
-// itself enciphered behind the cipher's marker, so that no user reads the password from the
+// 38 characters generated when a password is first saved (never on loading) and kept in admin.ini
+// [Secure] "MobileServerKey", itself enciphered behind the cipher's marker, so that no user reads the password from the
 // machine store and every computer of the installation shares the phrase with its service.
 //
 // Thread rule: main thread only.
