@@ -65,6 +65,10 @@ ZV_RESTEXT(rsMobileMenuHelp, "&Hilfe");
 ZV_RESTEXT(rsMobileHelpText,
            "Informationen zur Einrichtung finden Sie in der <a href=\"helpcontext:%0:d\">Hilfe</a> und auf den "
            "<a href=\"%1:s\">Support-Seiten</a>.<br>Dieser Computer \"%4:s\" hat die (lokale) IP \"%5:s\".");
+// The help text while no support address is set.
+ZV_RESTEXT(rsMobileHelpTextNoSupport,
+           "Informationen zur Einrichtung finden Sie in der <a href=\"helpcontext:%0:d\">Hilfe</a>."
+           "<br>Dieser Computer \"%4:s\" hat die (lokale) IP \"%5:s\".");
 ZV_RESTEXT(rsMobileError, "Fehler");
 ZV_RESTEXT(rsMobileCancel, "Abbrechen");
 ZV_RESTEXT(rsMobilePortFree, "%s ist frei");
@@ -77,10 +81,6 @@ ZV_RESTEXT(rsMobileUninstallHint,
 ZV_RESTEXT(rsMobileWindowsService, "Windows Dienst");
 ZV_RESTEXT(rsMobileWaitStop, "Dienst \"%s\" beenden");
 ZV_RESTEXT(rsMobileWaitStart, "Dienst \"%s\" starten");
-ZV_RESTEXT(rsMobileStateNotInstalled, "Der Dienst \"%s\" ist nicht installiert.");
-ZV_RESTEXT(rsMobileStateStopped, "Der Dienst \"%s\" ist beendet.");
-ZV_RESTEXT(rsMobileStateRunning, "Der Dienst \"%s\" läuft.");
-ZV_RESTEXT(rsMobileStateOther, "Der Dienst \"%s\" hat den Status %d.");
 
 namespace {
 
@@ -90,7 +90,6 @@ constexpr int kHelpMobilePortTest = 15212;
 constexpr int kHelpMobileSave = 15214;
 constexpr int kHelpMobileService = 15215;
 constexpr int kMaxWaitReadings = 30;
-const char kServiceName[] = "ZevaraMobileService";
 const char kServiceUIProgram[] = "IxaServiceUI.exe";
 const char kLogFileName[] = "mobileserver.log";
 
@@ -152,7 +151,7 @@ TMobileServerFrame::TMobileServerFrame(QWidget* parent, TConfiguration* cfg, std
     EditPassword->setPlaceholderText(LoadResString(rsMobilePasswordTextHint));
     EditPassword->setToolTip(userHint);
     addField(LabelPort, rsMobileLabelPort, EditPort, "EditPort");
-    EditPort->setValidator(new QIntValidator(0, 65535, EditPort));
+    EditPort->setValidator(new QIntValidator(1, 65535, EditPort));
     EditPort->setPlaceholderText(LoadResString(rsMobilePortTextHint));
     EditPort->setToolTip(LoadResString(rsMobilePortHint));
     BtnTestPort = new QPushButton(LoadResString(rsMobileTestPort), PanelOptions);
@@ -160,7 +159,8 @@ TMobileServerFrame::TMobileServerFrame(QWidget* parent, TConfiguration* cfg, std
     form->addRow(QString(), BtnTestPort);
     panel->addLayout(form);
 
-    panel->addWidget(new QLabel(LoadResString(rsMobileAppHeader), PanelOptions));
+    auto* appHeader = new QLabel(LoadResString(rsMobileAppHeader), PanelOptions);
+    panel->addWidget(appHeader);
     auto* countRow = new QHBoxLayout;
     auto* maxLabel = new QLabel(LoadResString(rsMobileMaxLabel), PanelOptions);
     EditMaxListItemCount = new QLineEdit(PanelOptions);
@@ -227,7 +227,7 @@ TMobileServerFrame::TMobileServerFrame(QWidget* parent, TConfiguration* cfg, std
     connect(BtnExecuteServiceUI, &QPushButton::clicked, this, CaughtSlot([this] { service().RunManagementProgram(); }));
 
     if (qobject_cast<QWidget*>(parent)) {
-        for (QLabel* label : {header, connection})
+        for (QLabel* label : {header, connection, appHeader})
             SetHeaderFont(label);
     }
     FActHiddenFileMobileServerVisible = true;
@@ -236,9 +236,10 @@ TMobileServerFrame::TMobileServerFrame(QWidget* parent, TConfiguration* cfg, std
     const TConfiguration* config = m_cfg ? m_cfg : Configuration();
     if (config) {
         const QString machine = GetWinComputerName();
-        LinkLabelHelp->setText(SafeFormat(LoadResString(rsMobileHelpText),
-                                          {kHelpMobileSetup, supportAddress(*config), QString(), QString(), machine,
-                                           GetLocalIPAddresses(true)}));
+        const QString support = supportAddress(*config);
+        LinkLabelHelp->setText(SafeFormat(LoadResString(support.isEmpty() ? rsMobileHelpTextNoSupport : rsMobileHelpText),
+                                          {kHelpMobileSetup, support.toHtmlEscaped(), QString(), QString(),
+                                           machine.toHtmlEscaped(), GetLocalIPAddresses(true).toHtmlEscaped()}));
     }
     LoadMobileSettings();
 }
@@ -256,7 +257,7 @@ TConfiguration& TMobileServerFrame::cfg() const
 IMobileService& TMobileServerFrame::service()
 {
     if (!m_service)
-        m_service = CreateMobileService(cfg().MobilePort);
+        m_service = CreateMobileService([this] { return cfg().MobilePort; });
     return *m_service;
 }
 
@@ -278,9 +279,14 @@ void TMobileServerFrame::LoadMobileSettings()
     LabelServiceInfo->setVisible(central);
     BtnExecuteServiceUI->setVisible(
         central && QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kServiceUIProgram))));
-    // The pass phrase is only made when there is a password to read.
-    const TMobileServerFields loaded =
-        LoadMobileServerFields(config, config.MobilePasswordEncr.isEmpty() ? QString() : passPhrase());
+    // A password that cannot be read leaves the field empty with a notice, so that the user can
+    // type a new one and save it.
+    QString unreadable;
+    const TMobileServerFields loaded = LoadMobileServerFields(config, unreadable);
+    if (!unreadable.isEmpty()) {
+        LinkLabelServiceError->setText(unreadable.toHtmlEscaped());
+        LinkLabelServiceError->show();
+    }
     CBMobileServiceActive->setChecked(loaded.AllowConnection);
     PanelOptions->setVisible(loaded.AllowConnection);
     EditUserName->setText(loaded.UserName);
@@ -316,6 +322,16 @@ void TMobileServerFrame::SaveMobileSettings()
 void TMobileServerFrame::BtnSaveSettingsClick()
 {
     SaveMobileSettings();
+    try {
+        bringServiceInLine();
+    } catch (const EZeError& e) {
+        // The settings are in the machine store already; the message says so.
+        throw EZeError(e.message() + QLatin1Char(' ') + LoadResString(rsMobileSettingsSaved));
+    }
+}
+
+void TMobileServerFrame::bringServiceInLine()
+{
     const bool allowed = CBMobileServiceActive->isChecked();
     if (allowed) {
         // A firewall rule that cannot be added does not stop the saving; the installation's
@@ -384,8 +400,7 @@ void TMobileServerFrame::showServiceError(const QString& message)
 {
     LinkLabelServiceError->setText(
         LoadResString(rsMobileError) + QStringLiteral(": ") + message.toHtmlEscaped() + QStringLiteral("<br>") +
-        SafeFormat(LoadResString(rsHelpAndSupportLinks), {kHelpMobileSetup, supportAddress(cfg())})
-            .replace(QStringLiteral("\r\n"), QStringLiteral("<br>")));
+        HelpAndSupportLinksHtml(kHelpMobileSetup, supportAddress(cfg())));
     LinkLabelServiceError->show();
 }
 
@@ -393,7 +408,7 @@ bool TMobileServerFrame::WaitForServiceState(int state)
 {
     if (service().State() == state)
         return true;
-    const QString name = QString::fromLatin1(kServiceName);
+    const QString name = QString::fromLatin1(kMobileServiceName);
     const QString title = state == kMobileServiceStopped   ? SafeFormat(LoadResString(rsMobileWaitStop), {name})
                           : state == kMobileServiceRunning ? SafeFormat(LoadResString(rsMobileWaitStart), {name})
                                                            : LoadResString(rsMobileWindowsService);
@@ -416,17 +431,7 @@ bool TMobileServerFrame::WaitForServiceState(int state)
 
 void TMobileServerFrame::ShowServiceStatus()
 {
-    const QString name = QString::fromLatin1(kServiceName);
-    const int state = service().State();
-    QString text;
-    switch (state) {
-    case kMobileServiceNotInstalled: text = SafeFormat(LoadResString(rsMobileStateNotInstalled), {name}); break;
-    case kMobileServiceStopped: text = SafeFormat(LoadResString(rsMobileStateStopped), {name}); break;
-    case kMobileServiceRunning: text = SafeFormat(LoadResString(rsMobileStateRunning), {name}); break;
-    default: text = SafeFormat(LoadResString(rsMobileStateOther), {name, state}); break;
-    }
-    MessageDlgTitled(this, LoadResString(rsMobileWindowsService), text, TMsgDlgType::mtInformation,
-                     TMsgDlgButtons{TMsgDlgBtn::mbOK});
+    service().ShowStatus();
 }
 
 QStringList TMobileServerFrame::existingLogFiles() const
@@ -456,7 +461,7 @@ void TMobileServerFrame::PopupMenuServicePopup()
 
 void TMobileServerFrame::BtnTestPortClick()
 {
-    const int port = StrToInt(EditPort->text());
+    const int port = MobilePortNumber(EditPort->text());
     const QString portText = LoadResString(rsMobilePortWord) + QString::number(port);
     const TConfiguration& config = cfg();
     const bool running = service().State() == kMobileServiceRunning;

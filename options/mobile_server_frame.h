@@ -86,6 +86,9 @@ private:
     // the state the command leads to.
     void StartMobileService(bool wait);
     void StopMobileService(bool wait);
+    // After saving: the firewall rule, the new settings to a running service, and the service
+    // installed, started or stopped as the allow box asks.
+    void bringServiceInLine();
     void runServiceCommand(void (IMobileService::*command)(), int targetState, bool wait);
     void showServiceError(const QString& message);
     // Waits, with a progress window that can be cancelled, for the state; reads it once a second

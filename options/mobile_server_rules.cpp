@@ -4,6 +4,7 @@
 
 #include "foundation/files/ciphers.h"
 #include "foundation/platform/shell_ops.h"
+#include "foundation/platform/system_info.h"
 #include "foundation/settings/configuration.h"
 #include "foundation/settings/ini_file.h"
 #include "foundation/text_helpers.h"
@@ -23,7 +24,9 @@ QString withoutAccelerator(const ResText& caption)
 
 }  // namespace
 
-QString ReadOrCreateMobileServerPassPhrase(const QString& adminIniFileName)
+namespace {
+
+QString readOrCreatePassPhrase(const QString& adminIniFileName, bool create)
 {
     if (adminIniFileName.isEmpty())
         throw EZeError(LoadResString(rsMobileKeyNoFile));
@@ -31,20 +34,54 @@ QString ReadOrCreateMobileServerPassPhrase(const QString& adminIniFileName)
     const QString key = QString::fromLatin1(kMobileServerKeyName);
     TIniFile ini(adminIniFileName);
     QString stored = ini.ReadString(section, key, QString());
-    if (stored.isEmpty())
+    if (stored.isEmpty()) {
+        if (!create)
+            return {};
         stored = ini.WriteStringIfEmpty(section, key, EncipherMarked(NewGuidText(false)));
+    }
     return DecipherMarkedSetting(stored, adminIniFileName, QStringLiteral("[%1] %2").arg(section, key));
 }
 
-TMobileServerFields LoadMobileServerFields(const TConfiguration& cfg, const QString& passPhrase)
+}  // namespace
+
+QString ReadMobileServerPassPhrase(const QString& adminIniFileName)
+{
+    return readOrCreatePassPhrase(adminIniFileName, false);
+}
+
+QString ReadOrCreateMobileServerPassPhrase(const QString& adminIniFileName)
+{
+    return readOrCreatePassPhrase(adminIniFileName, true);
+}
+
+TMobileServerFields LoadMobileServerFields(const TConfiguration& cfg, QString& unreadable)
 {
     TMobileServerFields fields;
     fields.AllowConnection = cfg.MobileConnectionMode() == mcmZEClient && cfg.MobileAllowConnection;
     fields.UserName = cfg.MobileUser;
-    fields.Password = DecryptText(cfg.MobilePasswordEncr, passPhrase);
+    unreadable.clear();
+    if (!cfg.MobilePasswordEncr.isEmpty()) {
+        try {
+            const QString phrase = ReadMobileServerPassPhrase(cfg.CurrAdminIniFileName);
+            if (phrase.isEmpty())
+                unreadable = LoadResString(rsMobilePasswordUnreadable);
+            else
+                fields.Password = DecryptText(cfg.MobilePasswordEncr, phrase);
+        } catch (const EZeError& e) {
+            unreadable = LoadResString(rsMobilePasswordUnreadable) + QLatin1Char(' ') + e.message();
+        }
+    }
     fields.Port = QString::number(cfg.MobilePort);
     fields.MaxListItemCount = QString::number(cfg.MobileComboItemsCount);
     return fields;
+}
+
+int MobilePortNumber(const QString& text)
+{
+    const int port = StrToInt(text);
+    if (port < 1 || port > 65535)
+        throw EZeError(SafeFormat(LoadResString(rsMobilePortOutOfRange), {withoutAccelerator(rsMobileLabelPort)}));
+    return port;
 }
 
 void CheckMobileServerFields(const TMobileServerFields& fields)
@@ -58,12 +95,14 @@ void CheckMobileServerFields(const TMobileServerFields& fields)
         if (text->isEmpty())
             throw EZeError(SafeFormat(LoadResString(rsMobileFieldMissing), {withoutAccelerator(*caption)}));
     }
+    MobilePortNumber(fields.Port);
+    StrToInt(fields.MaxListItemCount);
 }
 
 void StoreMobileServerFields(TConfiguration& cfg, const TMobileServerFields& fields, const QString& passPhrase)
 {
     CheckMobileServerFields(fields);
-    const int port = StrToInt(fields.Port);
+    const int port = MobilePortNumber(fields.Port);
     const int count = StrToInt(fields.MaxListItemCount);
     cfg.MobileAllowConnection = fields.AllowConnection;
     cfg.MobileUser = fields.UserName;
@@ -95,7 +134,7 @@ int TUnavailableMobileService::State()
 
 void TUnavailableMobileService::refuse() const
 {
-    throw EZeError(SafeFormat(LoadResString(rsMobileServiceNotAvailable), {m_port}));
+    throw EZeError(SafeFormat(LoadResString(rsMobileServiceNotAvailable), {m_port()}));
 }
 
 void TUnavailableMobileService::Install() { refuse(); }
@@ -106,9 +145,14 @@ void TUnavailableMobileService::SendControlCode(int) { refuse(); }
 void TUnavailableMobileService::AddFirewallRule() { refuse(); }
 void TUnavailableMobileService::RunManagementProgram() { refuse(); }
 
-std::unique_ptr<IMobileService> CreateMobileService(int port)
+void TUnavailableMobileService::ShowStatus()
 {
-    return std::make_unique<TUnavailableMobileService>(port);
+    ShowServiceStatus(QString(), QString::fromLatin1(kMobileServiceName));
+}
+
+std::unique_ptr<IMobileService> CreateMobileService(std::function<int()> port)
+{
+    return std::make_unique<TUnavailableMobileService>(std::move(port));
 }
 
 }  // namespace zv

@@ -53,6 +53,14 @@ const TOptionButtonDef kOptionButtons[] = {
 
 }  // namespace
 
+QString HelpAndSupportLinksHtml(int helpContext, const QString& supportAddress)
+{
+    if (supportAddress.isEmpty())
+        return SafeFormat(LoadResString(rsLocalHelpLink), {helpContext});
+    return SafeFormat(LoadResString(rsHelpAndSupportLinks), {helpContext, supportAddress.toHtmlEscaped()})
+        .replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+}
+
 TOptionsFrame::TOptionsFrame(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TOptionsFrame"));
@@ -99,10 +107,9 @@ void TOptionsFrame::create()
         link->setObjectName(QLatin1String(def.linkName));
         link->setTextFormat(Qt::RichText);
         const bool preferences = qstrcmp(def.action, "ActAdminPreferences") == 0;
-        link->setText(SafeFormat(LoadResString(rsHelpAndSupportLinks),
-                                 {def.linkHelpContext,
-                                  SupportSearchAddress(searchPage, QLatin1String(def.action), preferences).toHtmlEscaped()})
-                          .replace(QStringLiteral("\r\n"), QStringLiteral("<br>")));
+        link->setText(HelpAndSupportLinksHtml(
+            def.linkHelpContext,
+            searchPage.isEmpty() ? QString() : SupportSearchAddress(searchPage, QLatin1String(def.action), preferences)));
         connect(link, &QLabel::linkActivated, this, CaughtSlot(&TOptionsFrame::HelpAndSupportLinkClick));
         this->*def.button = button;
         this->*def.link = link;

@@ -24,6 +24,11 @@ class TZeAction;
 // The pair of help links of a command or page: its help context and its support address.
 ZV_RESTEXT(rsHelpAndSupportLinks,
            "<a href=\"helpcontext:%d\">Lokale Hilfe</a>\r\n<a href=\"%s\">Support-Recherche</a>");
+ZV_RESTEXT(rsLocalHelpLink, "<a href=\"helpcontext:%d\">Lokale Hilfe</a>");
+
+// The pair of links as rich text, one a line. Without a support address only the help link is
+// shown, so that no link leads nowhere.
+QString HelpAndSupportLinksHtml(int helpContext, const QString& supportAddress);
 
 class TOptionsFrame : public QWidget {
     Q_OBJECT

@@ -93,6 +93,14 @@ TEST(OptionsFrame, LinksOpenTheirOwnHelpAndSupportSearch)
         EXPECT_TRUE(c.label->text().contains(QLatin1String(c.support))) << c.label->text().toStdString();
     }
 
+    // Without a support address the labels offer the help link alone.
+    run.config.MakerSupportSearchUrl.clear();
+    TOptionsFrame without;
+    for (QLabel* label : {without.LinkLabelOptAppl, without.LinkLabelAdminLogin}) {
+        EXPECT_FALSE(label->text().contains("Support-Recherche")) << label->text().toStdString();
+        EXPECT_TRUE(label->text().contains("Lokale Hilfe"));
+    }
+
     QList<int> opened;
     const HelpContextOpener previous = InstallHelpContextOpener([&opened](int context) {
         opened << context;
