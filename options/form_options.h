@@ -483,6 +483,10 @@ private:
     TImportProfiles* importProfiles() const;
     bool refuseWithUnsavedProfiles();
     void executeAction(QAction* action, const std::function<void()>& execute);
+    // A dialog action: its execution goes through executeAction, so that an event script may
+    // veto it.
+    QAction* newDialogAction(
+        const char* name, const QString& text, const QString& hint, const std::function<void()>& execute);
 };
 
 // Opens the options dialog: the opening steps of OpenOptionsDialog, then the form modally on

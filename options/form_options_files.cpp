@@ -108,26 +108,17 @@ private:
 
 void TFormOptions::buildFilePages()
 {
-    const auto newAction = [this](const char* name, const QString& text, const QString& hint,
-                                  const std::function<void()>& execute) {
-        auto* action = new QAction(text, this);
-        action->setObjectName(QLatin1String(name));
-        action->setToolTip(hint);
-        connect(action, &QAction::triggered, this,
-                CaughtSlot([this, action, execute] { executeAction(action, execute); }));
-        return action;
-    };
-    ActFileAccessNew = newAction("ActFileAccessNew", LoadResString(rsOptFileAccessNew),
-                                 LoadResString(rsOptFileAccessNew), [this] { EditAccessDefinition(true); });
-    ActFileAccessEdit = newAction("ActFileAccessEdit", LoadResString(rsOptFileAccessEdit),
-                                  LoadResString(rsOptFileAccessEdit), [this] { EditAccessDefinition(false); });
-    ActFileAccessDel = newAction("ActFileAccessDel", LoadResString(rsOptFileAccessDel),
-                                 LoadResString(rsOptFileAccessDel), [this] { ActFileAccessDelExecute(); });
-    ActFileAccessUsageInfo = newAction("ActFileAccessUsageInfo", LoadResString(rsOptFileAccessUsage),
-                                       LoadResString(rsOptFileAccessUsage), [this] { ActFileAccessUsageInfoExecute(); });
-    ActFileAccessCopyGlobalArchive =
-        newAction("ActFileAccessCopyGlobalArchive", LoadResString(rsOptFileAccessCopy), LoadResString(rsOptFileAccessCopy),
-                  [this] { ActFileAccessCopyGlobalArchiveExecute(); });
+    ActFileAccessNew = newDialogAction("ActFileAccessNew", LoadResString(rsOptFileAccessNew),
+        LoadResString(rsOptFileAccessNew), [this] { EditAccessDefinition(true); });
+    ActFileAccessEdit = newDialogAction("ActFileAccessEdit", LoadResString(rsOptFileAccessEdit),
+        LoadResString(rsOptFileAccessEdit), [this] { EditAccessDefinition(false); });
+    ActFileAccessDel = newDialogAction("ActFileAccessDel", LoadResString(rsOptFileAccessDel),
+        LoadResString(rsOptFileAccessDel), [this] { ActFileAccessDelExecute(); });
+    ActFileAccessUsageInfo = newDialogAction("ActFileAccessUsageInfo", LoadResString(rsOptFileAccessUsage),
+        LoadResString(rsOptFileAccessUsage), [this] { ActFileAccessUsageInfoExecute(); });
+    ActFileAccessCopyGlobalArchive
+        = newDialogAction("ActFileAccessCopyGlobalArchive", LoadResString(rsOptFileAccessCopy),
+            LoadResString(rsOptFileAccessCopy), [this] { ActFileAccessCopyGlobalArchiveExecute(); });
 
     ListBoxFileAccess = findChild<QListWidget*>(QStringLiteral("ListBoxFileAccess"));
     ListBoxFileAccess_Archive = findChild<QListWidget*>(QStringLiteral("ListBoxFileAccess_Archive"));
@@ -161,12 +152,12 @@ void TFormOptions::buildFilePages()
     }
 
     // Link page.
-    ActRegisterOMP = newAction("ActRegisterOMP", LoadResString(rsOptRegisterOMP), LoadResString(rsOptRegisterOMPHint),
-                               [this] { ActRegisterOMPExecute(); });
-    ActAutoStartActive = newAction("ActAutoStartActive", LoadResString(rsOptAutoStartActive),
-                                   LoadResString(rsOptAutoStartActiveHint), [this] { ActAutoStartExecute(true); });
-    ActAutoStartDeactive = newAction("ActAutoStartDeactive", LoadResString(rsOptAutoStartDeactive),
-                                     LoadResString(rsOptAutoStartDeactiveHint), [this] { ActAutoStartExecute(false); });
+    ActRegisterOMP = newDialogAction("ActRegisterOMP", LoadResString(rsOptRegisterOMP),
+        LoadResString(rsOptRegisterOMPHint), [this] { ActRegisterOMPExecute(); });
+    ActAutoStartActive = newDialogAction("ActAutoStartActive", LoadResString(rsOptAutoStartActive),
+        LoadResString(rsOptAutoStartActiveHint), [this] { ActAutoStartExecute(true); });
+    ActAutoStartDeactive = newDialogAction("ActAutoStartDeactive", LoadResString(rsOptAutoStartDeactive),
+        LoadResString(rsOptAutoStartDeactiveHint), [this] { ActAutoStartExecute(false); });
     if (QWidget* link = Pages[FindPageIndex(QStringLiteral("TabSh11Link"))]) {
         auto* layout = static_cast<QVBoxLayout*>(link->layout());
         QWidget* row = ActionButtonRow(link, {{"BtnRegisterOMP", ActRegisterOMP},

@@ -119,14 +119,6 @@ void insertIntoPage(QWidget* page, QWidget* widget)
 
 void TFormOptions::buildImportPages()
 {
-    const auto newAction = [this](const char* name, const QString& hint, const std::function<void()>& execute) {
-        auto* action = new QAction(this);
-        action->setObjectName(QLatin1String(name));
-        action->setToolTip(hint);
-        connect(action, &QAction::triggered, this,
-                CaughtSlot([this, action, execute] { executeAction(action, execute); }));
-        return action;
-    };
 
     // General import page: the sound file's buttons.
     if (auto* edit = findChild<QLineEdit*>(QStringLiteral("EditImpSoundFile"))) {
@@ -155,11 +147,14 @@ void TFormOptions::buildImportPages()
     tvImpDirSettings->setSelectionMode(QAbstractItemView::SingleSelection);
     insertIntoPage(profilesPage, tvImpDirSettings);
 
-    ActImpDirsNew = newAction("ActImpDirsNew", LoadResString(rsOptImpDirsNew), [this] { ActImpDirsEditExecute(true); });
-    ActImpDirsEdit = newAction("ActImpDirsEdit", LoadResString(rsOptImpDirsEdit), [this] { ActImpDirsEditExecute(false); });
-    ActImpDirsDel = newAction("ActImpDirsDel", LoadResString(rsOptImpDirsDel), [this] { ActImpDirsDelExecute(); });
-    ActImpDirsDuplicate =
-        newAction("ActImpDirsDuplicate", LoadResString(rsOptImpDirsDuplicate), [this] { ActImpDirsDuplicateExecute(); });
+    ActImpDirsNew = newDialogAction(
+        "ActImpDirsNew", {}, LoadResString(rsOptImpDirsNew), [this] { ActImpDirsEditExecute(true); });
+    ActImpDirsEdit = newDialogAction(
+        "ActImpDirsEdit", {}, LoadResString(rsOptImpDirsEdit), [this] { ActImpDirsEditExecute(false); });
+    ActImpDirsDel = newDialogAction(
+        "ActImpDirsDel", {}, LoadResString(rsOptImpDirsDel), [this] { ActImpDirsDelExecute(); });
+    ActImpDirsDuplicate = newDialogAction("ActImpDirsDuplicate", {}, LoadResString(rsOptImpDirsDuplicate),
+        [this] { ActImpDirsDuplicateExecute(); });
     ActImpDirsNew->setText(QStringLiteral("&Neu..."));
     ActImpDirsEdit->setText(QStringLiteral("&Bearbeiten..."));
     ActImpDirsDel->setText(QStringLiteral("&Löschen"));
@@ -206,6 +201,17 @@ void TFormOptions::buildImportPages()
 TImportProfiles* TFormOptions::importProfiles() const
 {
     return m_context.importProfiles ? m_context.importProfiles : ExistingImportProfiles();
+}
+
+QAction* TFormOptions::newDialogAction(
+    const char* name, const QString& text, const QString& hint, const std::function<void()>& execute)
+{
+    auto* action = new QAction(text, this);
+    action->setObjectName(QLatin1String(name));
+    action->setToolTip(hint);
+    connect(action, &QAction::triggered, this,
+        CaughtSlot([this, action, execute] { executeAction(action, execute); }));
+    return action;
 }
 
 void TFormOptions::executeAction(QAction* action, const std::function<void()>& execute)

@@ -95,15 +95,6 @@ QString deleteQuestion(const QString& name)
 
 void TFormOptions::buildScannerPages()
 {
-    const auto newAction = [this](const char* name, const ResText& text, const QString& hint,
-                                  const std::function<void()>& execute) {
-        auto* action = new QAction(LoadResString(text), this);
-        action->setObjectName(QLatin1String(name));
-        action->setToolTip(hint);
-        connect(action, &QAction::triggered, this,
-                CaughtSlot([this, action, execute] { executeAction(action, execute); }));
-        return action;
-    };
     // A grid of one column with its buttons and the note that changes are saved at once.
     const auto newGridPage = [this](const char* page, const char* name, const ResText& note,
                                     std::initializer_list<std::pair<const char*, QAction*>> actions,
@@ -149,13 +140,14 @@ void TFormOptions::buildScannerPages()
     // Scan profiles.
     const QString editHint = LoadResString(rsOptEditSelected);
     const QString deleteHint = LoadResString(rsOptDeleteSelected);
-    ActScanProfileNew = newAction("ActScanProfileNew", rsOptNew, LoadResString(rsOptScanProfileNew),
-                                  [this] { ActScanProfileEditExecute(true); });
-    ActScanProfileEdit = newAction("ActScanProfileEdit", rsOptEdit, editHint, [this] { ActScanProfileEditExecute(false); });
-    ActScanProfileDelete = newAction("ActScanProfileDelete", rsOptDelete, deleteHint,
-                                     [this] { ActScanProfileDeleteExecute(); });
-    ActScanProfileDuplicate = newAction("ActScanProfileDuplicate", rsOptDuplicate, LoadResString(rsOptScanProfileDuplicate),
-                                        [this] { ActScanProfileDuplicateExecute(); });
+    ActScanProfileNew = newDialogAction("ActScanProfileNew", LoadResString(rsOptNew),
+        LoadResString(rsOptScanProfileNew), [this] { ActScanProfileEditExecute(true); });
+    ActScanProfileEdit = newDialogAction("ActScanProfileEdit", LoadResString(rsOptEdit), editHint,
+        [this] { ActScanProfileEditExecute(false); });
+    ActScanProfileDelete = newDialogAction("ActScanProfileDelete", LoadResString(rsOptDelete), deleteHint,
+        [this] { ActScanProfileDeleteExecute(); });
+    ActScanProfileDuplicate = newDialogAction("ActScanProfileDuplicate", LoadResString(rsOptDuplicate),
+        LoadResString(rsOptScanProfileDuplicate), [this] { ActScanProfileDuplicateExecute(); });
     tvScanProfile = newGridPage("TabSh7aScanprofile", "tvScanProfile", rsOptProfilesSavedAtOnce,
                                 {{"BtnScanProfileNew", ActScanProfileNew}, {"BtnScanProfileEdit", ActScanProfileEdit},
                                  {"BtnScanProfileDelete", ActScanProfileDelete},
@@ -166,12 +158,14 @@ void TFormOptions::buildScannerPages()
 
     // Page formats.
     const QString format = LoadResString(rsOptPageFormat);
-    ActPaperNew = newAction("ActPaperNew", rsOptNew, SafeFormat(LoadResString(rsOptAddWhat), {format}),
-                            [this] { ActPaperEditExecute(true); });
-    ActPaperDuplicate = newAction("ActPaperDuplicate", rsOptDuplicate, SafeFormat(LoadResString(rsOptCopyWhat), {format}),
-                                  [this] { ActPaperDuplicateExecute(); });
-    ActPaperEdit = newAction("ActPaperEdit", rsOptEdit, editHint, [this] { ActPaperEditExecute(false); });
-    ActPaperDelete = newAction("ActPaperDelete", rsOptDelete, deleteHint, [this] { ActPaperDeleteExecute(); });
+    ActPaperNew = newDialogAction("ActPaperNew", LoadResString(rsOptNew),
+        SafeFormat(LoadResString(rsOptAddWhat), { format }), [this] { ActPaperEditExecute(true); });
+    ActPaperDuplicate = newDialogAction("ActPaperDuplicate", LoadResString(rsOptDuplicate),
+        SafeFormat(LoadResString(rsOptCopyWhat), { format }), [this] { ActPaperDuplicateExecute(); });
+    ActPaperEdit = newDialogAction(
+        "ActPaperEdit", LoadResString(rsOptEdit), editHint, [this] { ActPaperEditExecute(false); });
+    ActPaperDelete = newDialogAction(
+        "ActPaperDelete", LoadResString(rsOptDelete), deleteHint, [this] { ActPaperDeleteExecute(); });
     tvPageFormat = newGridPage("TabSh7bPageFormats", "tvPageFormat", rsOptChangesSavedAtOnce,
                                {{"BtnPaperNew", ActPaperNew}, {"BtnPaperDuplicate", ActPaperDuplicate},
                                 {"BtnPaperEdit", ActPaperEdit}, {"BtnPaperDelete", ActPaperDelete}},

@@ -120,23 +120,14 @@ void TFormOptions::buildSecurityPages()
 
     tvActions = findChild<QTreeWidget*>(QStringLiteral("tvActions"));
     tvActions_Archive = findChild<QTreeWidget*>(QStringLiteral("tvActions_Archive"));
-    const auto newAction = [this](const char* name, const QString& text, const QString& hint,
-                                  const std::function<void()>& execute) {
-        auto* action = new QAction(text, this);
-        action->setObjectName(QLatin1String(name));
-        action->setToolTip(hint);
-        connect(action, &QAction::triggered, this,
-                CaughtSlot([this, action, execute] { executeAction(action, execute); }));
-        return action;
-    };
-    ActSecureCmdInfo = newAction("ActSecureCmdInfo", LoadResString(rsOptSecureCmdInfo),
-                                 LoadResString(rsOptSecureCmdInfoHint), [this] { ActSecureCmdInfoExecute(); });
-    ActSecureCmdEdit = newAction("ActSecureCmdEdit", LoadResString(rsOptSecureCmdEdit),
-                                 LoadResString(rsOptSecureCmdEditHint), [this] { EditFocusedVisibility(); });
-    ActSecureVisibleCopy = newAction("ActSecureVisibleCopy", LoadResString(rsOptSecureVisibleCopy), QString(),
-                                     [this] { ActSecureVisibleCopyExecute(); });
-    ActSecureVisiblePaste = newAction("ActSecureVisiblePaste", LoadResString(rsOptSecureVisiblePaste),
-                                      LoadResString(rsOptSecureVisiblePasteHint), [this] { ActSecureVisiblePasteExecute(); });
+    ActSecureCmdInfo = newDialogAction("ActSecureCmdInfo", LoadResString(rsOptSecureCmdInfo),
+        LoadResString(rsOptSecureCmdInfoHint), [this] { ActSecureCmdInfoExecute(); });
+    ActSecureCmdEdit = newDialogAction("ActSecureCmdEdit", LoadResString(rsOptSecureCmdEdit),
+        LoadResString(rsOptSecureCmdEditHint), [this] { EditFocusedVisibility(); });
+    ActSecureVisibleCopy = newDialogAction("ActSecureVisibleCopy", LoadResString(rsOptSecureVisibleCopy),
+        QString(), [this] { ActSecureVisibleCopyExecute(); });
+    ActSecureVisiblePaste = newDialogAction("ActSecureVisiblePaste", LoadResString(rsOptSecureVisiblePaste),
+        LoadResString(rsOptSecureVisiblePasteHint), [this] { ActSecureVisiblePasteExecute(); });
 
     PopupTreeListAction = new QMenu(this);
     PopupTreeListAction->setObjectName(QStringLiteral("PopupTreeListAction"));
