@@ -147,11 +147,18 @@ public:
                 }
             }
         }
-        QStringList lists;
-        for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
-            lists << dir + QStringLiteral("/mimeapps.list");
+        // In each folder the lists of the current desktops come before the common one.
+        const QStringList desktops =
+            qEnvironmentVariable("XDG_CURRENT_DESKTOP").toLower().split(u':', Qt::SkipEmptyParts);
+        QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
         for (const QString& dir : dataDirs)
-            lists << dir + QStringLiteral("/applications/mimeapps.list");
+            folders << dir + QStringLiteral("/applications");
+        QStringList lists;
+        for (const QString& folder : std::as_const(folders)) {
+            for (const QString& desktop : desktops)
+                lists << folder + u'/' + desktop + QStringLiteral("-mimeapps.list");
+            lists << folder + QStringLiteral("/mimeapps.list");
+        }
         for (const QString& list : std::as_const(lists))
             readMimeAppsList(list);
     }

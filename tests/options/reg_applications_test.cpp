@@ -70,6 +70,9 @@ protected:
         write(r + u"/config/mimeapps.list"_s,
               "[Default Applications]\napplication/pdf=missing.desktop;zv-viewer.desktop;\n"
               "text/plain=kde-zv-editor.desktop\n");
+        m_env.push_back(std::make_unique<test::ScopedEnv>("XDG_CURRENT_DESKTOP", u"ZVTEST:GNOME"_s));
+        write(r + u"/config/zvtest-mimeapps.list"_s,
+              "[Default Applications]\nimage/x-portable-pixmap=zv-viewer.desktop\n");
         write(r + u"/config/user-dirs.dirs"_s, "XDG_TEMPLATES_DIR=\"$HOME/Vorlagen\"\n");
         write(templatePdf(), "%PDF-1.4\n");
     }
@@ -121,6 +124,10 @@ TEST_F(XdgFixture, ReadsAnExtensionFromTheDesktopsRegistrations)
     EXPECT_EQ(info.CmdOpen().ApplExe, u"/usr/bin/zv editor"_s);
     EXPECT_EQ(info.CmdOpen().Param, u"--neu %1 --zoom=100%"_s);  // %i goes
     EXPECT_TRUE(info.ShellNewValue().isEmpty());
+
+    // The current desktop's own list names a default that no Desktop Entry claims.
+    ASSERT_TRUE(info.ReadInfo(u".ppm"_s));
+    EXPECT_EQ(info.ApplIntern(), u"zv-viewer.desktop"_s);
 }
 
 // Unreadable desktop files are skipped: the type they name stays without a program.
@@ -209,7 +216,7 @@ TEST_F(XdgFixture, ListFilters)
     list.SetIgnoreDuplicates(false);
     list.UpdateItems();
     EXPECT_GE(list.ApplIntern().count(u"zv-sys.desktop"_s), 2);
-    EXPECT_EQ(list.ApplIntern().count(u"zv-viewer.desktop"_s), 1);
+    EXPECT_EQ(list.ApplIntern().count(u"zv-viewer.desktop"_s), 2);  // .pdf and .ppm
 }
 
 TEST_F(XdgFixture, SelectionByIndexAndExtension)
