@@ -227,11 +227,19 @@ bool RegisterDatabaseFileTypes(const QString& programFile, const QString& prefix
     return ok;
 }
 
+QString ShellNewTemplateFolder()
+{
+    const QString folder = GetSpecialFolder(CSIDL_TEMPLATES);
+    if (folder.isEmpty() || QDir(folder) == QDir(QDir::homePath()))
+        return {};
+    return folder;
+}
+
 bool GetShellNewTemplate(const QString& extension, QString& kind, QString& value)
 {
     kind.clear();
     value.clear();
-    const QString folder = GetSpecialFolder(CSIDL_TEMPLATES);
+    const QString folder = ShellNewTemplateFolder();
     const QString suffix = extension.startsWith(u'.') ? extension.mid(1) : extension;
     if (!folder.isEmpty() && !suffix.isEmpty()) {
         const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
