@@ -1,6 +1,7 @@
 #include "options/reg_applications.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -18,6 +19,7 @@
 #include "foundation/comma_text.h"
 #include "foundation/platform/desktop_entry.h"
 #include "foundation/platform/shell_ops.h"
+#include "foundation/platform/shell_registration.h"
 #include "foundation/res_text.h"
 #include "foundation/text_helpers.h"
 #include "foundation/wait_cursor.h"
@@ -37,9 +39,12 @@ struct DesktopApp {
     QString exec;
     QString icon;
     QStringList mimeTypes;
+    bool usable = false;
 };
 
-QString unescapeDesktopValue(const QString& value)
+// Undoes a value's escapes; an Exec line keeps its quoting escapes ("\"" and the like) for
+// the command-line split that reads them.
+QString unescapeDesktopValue(const QString& value, bool execLine = false)
 {
     QString out;
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -53,7 +58,12 @@ QString unescapeDesktopValue(const QString& value)
         case 'n': out += u'\n'; break;
         case 't': out += u'\t'; break;
         case 'r': out += u'\r'; break;
-        default: out += c; break;  // "\\" and the Exec line's "\;" keep the character
+        case '\\': out += u'\\'; break;
+        default:
+            if (execLine)
+                out += u'\\';
+            out += c;  // elsewhere "\;" keeps the character
+            break;
         }
     }
     return out;
@@ -72,8 +82,9 @@ QString localizedValue(const std::map<QString, QString>& keys, const QString& ke
     return it == keys.end() ? QString() : it->second;
 }
 
-// Reads one Desktop Entry file; none for a file that cannot be read, is no valid UTF-8, has no
-// [Desktop Entry] group, is hidden or no application with an Exec line.
+// Reads one Desktop Entry file; none for a file that cannot be read, is no valid UTF-8 or has
+// no [Desktop Entry] group. An entry that is hidden or no application with an Exec line is
+// read but not usable: it still hides the files of its id in later folders.
 std::optional<DesktopApp> readDesktopFile(const QString& fileName, const QString& id)
 {
     QFile file(fileName);
@@ -107,17 +118,15 @@ std::optional<DesktopApp> readDesktopFile(const QString& fileName, const QString
         const auto it = keys.find(QString::fromLatin1(key));
         return it == keys.end() ? QString() : it->second;
     };
-    if (value("Type") != QLatin1String("Application") || value("Hidden") == QLatin1String("true"))
-        return std::nullopt;
     DesktopApp app;
     app.id = id;
+    if (value("Type") != QLatin1String("Application") || value("Hidden") == QLatin1String("true"))
+        return app;
     app.name = unescapeDesktopValue(localizedValue(keys, QStringLiteral("Name")));
-    // The Exec line keeps its own quoting: SplitCommandLine reads it.
-    app.exec = value("Exec");
+    app.exec = unescapeDesktopValue(value("Exec"), true);
     app.icon = unescapeDesktopValue(value("Icon"));
     app.mimeTypes = unescapeDesktopValue(value("MimeType")).split(u';', Qt::SkipEmptyParts);
-    if (app.exec.isEmpty())
-        return std::nullopt;
+    app.usable = !app.exec.isEmpty();
     return app;
 }
 
@@ -140,8 +149,12 @@ public:
                 const QString id = QDir(appDir).relativeFilePath(fileName).replace(u'/', u'-');
                 if (m_seen.contains(id))
                     continue;
+                // A file that cannot be read counts as absent.
+                auto app = readDesktopFile(fileName, id);
+                if (!app)
+                    continue;
                 m_seen.insert(id);
-                if (auto app = readDesktopFile(fileName, id)) {
+                if (app->usable) {
                     m_order << id;
                     m_apps.emplace(id, std::move(*app));
                 }
@@ -165,42 +178,56 @@ public:
 
     // The default program of a MIME type: the first installed entry of the [Default
     // Applications], else of the [Added Associations], else the first program that names the
-    // type; none when no program handles it.
-    const DesktopApp* defaultApp(const QString& mimeType) const
+    // type; none when no program handles it. The type's aliases count as the type; without a
+    // program of its own the type takes that of its nearest parent type.
+    const DesktopApp* defaultApp(const QMimeType& type) const
     {
-        for (const auto* table : {&m_defaults, &m_added}) {
-            const auto it = table->find(mimeType);
-            if (it == table->end())
-                continue;
-            for (const QString& id : it->second) {
-                if (const DesktopApp* app = find(id); app && !isRemoved(mimeType, id))
-                    return app;
+        for (const QStringList& names : namesOf(type)) {
+            for (const auto* table : {&m_defaults, &m_added}) {
+                for (const QString& name : names) {
+                    const auto it = table->find(name);
+                    if (it == table->end())
+                        continue;
+                    for (const auto& [id, file] : it->second) {
+                        if (const DesktopApp* app = find(id); app && !isRemoved(name, id, file))
+                            return app;
+                    }
+                }
             }
-        }
-        for (const QString& id : m_order) {
-            const DesktopApp& app = m_apps.at(id);
-            if (app.mimeTypes.contains(mimeType) && !isRemoved(mimeType, id))
-                return &app;
+            for (const QString& id : m_order) {
+                const DesktopApp& app = m_apps.at(id);
+                for (const QString& name : names) {
+                    if (app.mimeTypes.contains(name) && !isRemoved(name, id, kDesktopEntries))
+                        return &app;
+                }
+            }
         }
         return nullptr;
     }
 
-    // The number of programs that open the MIME type.
-    int appCount(const QString& mimeType) const
+    // The number of programs that open the MIME type, by its own name and aliases, else by
+    // its nearest parent type that has any.
+    int appCount(const QMimeType& type) const
     {
-        QSet<QString> ids;
-        for (const QString& id : m_order) {
-            if (m_apps.at(id).mimeTypes.contains(mimeType) && !isRemoved(mimeType, id))
-                ids.insert(id);
-        }
-        const auto it = m_added.find(mimeType);
-        if (it != m_added.end()) {
-            for (const QString& id : it->second) {
-                if (find(id))
-                    ids.insert(id);
+        for (const QStringList& names : namesOf(type)) {
+            QSet<QString> ids;
+            for (const QString& name : names) {
+                for (const QString& id : m_order) {
+                    if (m_apps.at(id).mimeTypes.contains(name) && !isRemoved(name, id, kDesktopEntries))
+                        ids.insert(id);
+                }
+                const auto it = m_added.find(name);
+                if (it == m_added.end())
+                    continue;
+                for (const auto& [id, file] : it->second) {
+                    if (find(id) && !isRemoved(name, id, file))
+                        ids.insert(id);
+                }
             }
+            if (!ids.isEmpty())
+                return int(ids.size());
         }
-        return int(ids.size());
+        return 0;
     }
 
     const DesktopApp* find(const QString& id) const
@@ -210,12 +237,33 @@ public:
     }
 
 private:
-    using Table = std::map<QString, QStringList>;
+    // Per MIME type the program ids with the number of the list that names them.
+    using Table = std::map<QString, QList<std::pair<QString, int>>>;
+    static constexpr int kDesktopEntries = std::numeric_limits<int>::max();
 
-    bool isRemoved(const QString& mimeType, const QString& id) const
+    // The names to look a type up by: its name and aliases first, then each parent type.
+    static QList<QStringList> namesOf(const QMimeType& type)
+    {
+        QList<QStringList> result;
+        if (!type.isValid())
+            return result;
+        result << (QStringList{type.name()} + type.aliases());
+        const QMimeDatabase db;
+        for (const QString& parent : type.allAncestors()) {
+            const QMimeType parentType = db.mimeTypeForName(parent);
+            result << (QStringList{parent} + (parentType.isValid() ? parentType.aliases() : QStringList()));
+        }
+        return result;
+    }
+
+    // A list's removals hold for the lists after it and for the Desktop Entries only.
+    bool isRemoved(const QString& mimeType, const QString& id, int fromList) const
     {
         const auto it = m_removed.find(mimeType);
-        return it != m_removed.end() && it->second.contains(id);
+        if (it == m_removed.end())
+            return false;
+        return std::any_of(it->second.begin(), it->second.end(),
+                           [&](const auto& removed) { return removed.first == id && removed.second < fromList; });
     }
 
     // Files read first take precedence; later files only add to what is there.
@@ -224,6 +272,7 @@ private:
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             return;
+        const int list = m_listCount++;
         Table* table = nullptr;
         const QString text = QString::fromUtf8(file.readAll());
         for (const QString& rawLine : text.split(u'\n')) {
@@ -238,10 +287,11 @@ private:
             const qsizetype eq = line.indexOf(u'=');
             if (!table || eq <= 0)
                 continue;
-            QStringList& ids = (*table)[line.left(eq).trimmed()];
-            for (const QString& id : line.mid(eq + 1).split(u';', Qt::SkipEmptyParts)) {
-                if (!ids.contains(id.trimmed()))
-                    ids << id.trimmed();
+            auto& ids = (*table)[line.left(eq).trimmed()];
+            for (const QString& rawId : line.mid(eq + 1).split(u';', Qt::SkipEmptyParts)) {
+                const QString id = rawId.trimmed();
+                if (std::none_of(ids.begin(), ids.end(), [&](const auto& entry) { return entry.first == id; }))
+                    ids.append({id, list});
             }
         }
     }
@@ -250,6 +300,7 @@ private:
     QStringList m_order;
     std::map<QString, DesktopApp> m_apps;
     Table m_defaults, m_added, m_removed;
+    int m_listCount = 0;
 };
 
 // The reading routines share one registry object, alive during a read.
@@ -273,7 +324,7 @@ QMimeType mimeTypeOfExtension(const QString& extension)
 // The ProgID of an extension: the desktop file id of its type's default program.
 QString progIdOf(const QMimeType& type)
 {
-    const DesktopApp* app = type.isValid() ? g_registry->defaultApp(type.name()) : nullptr;
+    const DesktopApp* app = g_registry->defaultApp(type);
     return app ? app->id : QString();
 }
 
@@ -297,7 +348,7 @@ bool readShellNewEntry(const QMimeType& type, QString& kind, QString& data)
 {
     kind.clear();
     data.clear();
-    const QString folder = GetSpecialFolder(CSIDL_TEMPLATES);
+    const QString folder = ShellNewTemplateFolder();
     if (!type.isValid() || folder.isEmpty())
         return false;
     const QMimeDatabase db;
@@ -463,7 +514,7 @@ bool TRegApplicationInfo::ReadInfo(const QString& extension)
         m_applName = defaultName(extension);
     const QString lower = extension.toLower();
     m_applType = lower == QLatin1String(".htm") || lower == QLatin1String(".html") ? u'W' : u'D';
-    m_openWithProgidsCount = g_registry->appCount(type.name());
+    m_openWithProgidsCount = g_registry->appCount(type);
     readShellNewEntry(type, m_shellNewValue, m_shellNewData);
     const QIcon icon = iconOf(type, m_applIntern, &m_iconFile);
     readCommand(m_applIntern, QStringLiteral("New"), m_cmdNew);
@@ -570,7 +621,7 @@ void TRegApplicationList::readApplications()
     RegistryScope registry;
     WaitCursor wait(m_showHourGlass);
     m_systemRootPath = QDir::rootPath();
-    m_shellNewPath = GetSpecialFolder(CSIDL_TEMPLATES);
+    m_shellNewPath = ShellNewTemplateFolder();
 
     // The extensions the MIME database knows, in name order as a registry lists its keys.
     QStringList extensions;
@@ -588,6 +639,7 @@ void TRegApplicationList::readApplications()
     std::sort(extensions.begin(), extensions.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
 
+    QSet<QString> acceptedTypes;
     for (const QString& ext : std::as_const(extensions)) {
         const QMimeType type = mimeTypeOfExtension(ext);
         const QString progId = progIdOf(type);
@@ -603,12 +655,13 @@ void TRegApplicationList::readApplications()
         } else {
             accept = !name.isEmpty() && g_registry->find(progId) != nullptr;
         }
-        // Here every type without a program has an empty ProgID; those are no duplicates of
-        // each other, or only one of them could ever be offered.
-        if (accept && m_ignoreDuplicates && !progId.isEmpty() && m_applIntern.contains(progId, Qt::CaseInsensitive))
+        // Duplicates are extensions of one file type, such as ".htm" and ".html".
+        const QString typeKey = type.isValid() ? type.name() : ext.toLower();
+        if (accept && m_ignoreDuplicates && acceptedTypes.contains(typeKey))
             accept = false;
         if (!accept)
             continue;
+        acceptedTypes.insert(typeKey);
         if (name.isEmpty())
             name = defaultName(ext);
         m_applNames << name;

@@ -1,5 +1,6 @@
 #include "options/reg_applications.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -65,11 +66,17 @@ protected:
         write(apps + u"ab-latin1.desktop"_s,
               "[Desktop Entry]\nType=Application\nName=B\xe4r\nExec=baer %f\nMimeType=image/png;\n");
         write(apps + u"ac-nogroup.desktop"_s, "Type=Application\nExec=nogroup %f\nMimeType=image/png;\n");
+        // A readable file of the same id in a later folder is used in their place.
+        write(r + u"/share/applications/ac-nogroup.desktop"_s,
+              "[Desktop Entry]\nType=Application\nName=Gif\nExec=gifview\\s--x a\\\\b %f\nMimeType=image/gif;\n");
         write(r + u"/share/applications/zv-sys.desktop"_s,
               "[Desktop Entry]\nType=Application\nName=System\nExec=sys %u\nMimeType=application/pdf;image/jpeg;\n");
         write(r + u"/config/mimeapps.list"_s,
               "[Default Applications]\napplication/pdf=missing.desktop;zv-viewer.desktop;\n"
-              "text/plain=kde-zv-editor.desktop\n");
+              "text/plain=kde-zv-editor.desktop\n"
+              "[Added Associations]\nimage/bmp=zv-sys.desktop\n");
+        // A list's removals leave the lists before it alone.
+        write(r + u"/etc/mimeapps.list"_s, "[Removed Associations]\nimage/bmp=zv-sys.desktop\n");
         m_env.push_back(std::make_unique<test::ScopedEnv>("XDG_CURRENT_DESKTOP", u"ZVTEST:GNOME"_s));
         write(r + u"/config/zvtest-mimeapps.list"_s,
               "[Default Applications]\nimage/x-portable-pixmap=zv-viewer.desktop\n");
@@ -128,9 +135,24 @@ TEST_F(XdgFixture, ReadsAnExtensionFromTheDesktopsRegistrations)
     // The current desktop's own list names a default that no Desktop Entry claims.
     ASSERT_TRUE(info.ReadInfo(u".ppm"_s));
     EXPECT_EQ(info.ApplIntern(), u"zv-viewer.desktop"_s);
+
+    // The value escapes of an Exec line are undone before it is split.
+    ASSERT_TRUE(info.ReadInfo(u".gif"_s));
+    EXPECT_EQ(info.ApplIntern(), u"ac-nogroup.desktop"_s);
+    EXPECT_EQ(info.CmdOpen().ApplExe, u"gifview"_s);
+    EXPECT_EQ(info.CmdOpen().Param, u"--x a\\b %1"_s);
+
+    // A templates folder pointed at the home folder is turned off.
+    write(m_root.path() + u"/home/Brief.pdf"_s, "%PDF-1.4\n");
+    write(m_root.path() + u"/config/user-dirs.dirs"_s, "XDG_TEMPLATES_DIR=\"$HOME/\"\n");
+    ASSERT_TRUE(info.ReadInfo(u".pdf"_s));
+    EXPECT_TRUE(info.ShellNewValue().isEmpty());
+    EXPECT_TRUE(info.ShellNewData().isEmpty());
 }
 
-// Unreadable desktop files are skipped: the type they name stays without a program.
+// Unreadable desktop files are skipped: the type they name stays without a program. A type
+// without a program of its own takes that of its parent type; a program added in the user's
+// list is kept though a later list removes it.
 TEST_F(XdgFixture, TypesWithoutProgramAndUnknownExtensions)
 {
     struct Case {
@@ -138,26 +160,30 @@ TEST_F(XdgFixture, TypesWithoutProgramAndUnknownExtensions)
         bool exists;
         QString name;
         QChar type;
+        QString progId;
     };
+    const QMimeDatabase db;
     const Case cases[] = {
-        {u".png"_s, true, u"PNG-Dokument"_s, u'D'},
-        {u".html"_s, true, u"HTML-Dokument"_s, u'W'},
-        {u".HTM"_s, true, u"HTM-Dokument"_s, u'W'},
-        {u".zvkeintyp"_s, false, QString(), u'D'},
+        {u".png"_s, true, u"PNG-Dokument"_s, u'D', {}},
+        {u".html"_s, true, db.mimeTypeForName(u"text/html"_s).comment(), u'W', u"kde-zv-editor.desktop"_s},
+        {u".HTM"_s, true, db.mimeTypeForName(u"text/html"_s).comment(), u'W', u"kde-zv-editor.desktop"_s},
+        {u".c"_s, true, db.mimeTypeForName(u"text/x-csrc"_s).comment(), u'D', u"kde-zv-editor.desktop"_s},
+        {u".bmp"_s, true, db.mimeTypeForName(u"image/bmp"_s).comment(), u'D', u"zv-sys.desktop"_s},
+        {u".zvkeintyp"_s, false, QString(), u'D', {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ext.toStdString());
         TRegApplicationInfo info;
         EXPECT_EQ(info.ReadInfo(c.ext), c.exists);
         EXPECT_EQ(info.InfoExists(), c.exists);
-        EXPECT_TRUE(info.ApplIntern().isEmpty());
+        EXPECT_EQ(info.ApplIntern(), c.progId);
         EXPECT_EQ(info.ApplName(), c.name);
         EXPECT_EQ(info.ApplType(), c.type);
-        EXPECT_FALSE(info.CmdOpen().CmdExists);
-        if (c.exists) {
+        EXPECT_EQ(info.CmdOpen().CmdExists, !c.progId.isEmpty());
+        if (c.exists && c.progId.isEmpty()) {
             EXPECT_EQ(info.CmdOpen().Caption, u"Open"_s);
         }
-        EXPECT_EQ(info.OpenWithProgidsCount(), 0);
+        EXPECT_EQ(info.OpenWithProgidsCount(), c.progId.isEmpty() ? 0 : 1);
         if (!c.exists) {
             QStringList lines;
             info.GetApplProperties(lines);
@@ -208,15 +234,25 @@ TEST_F(XdgFixture, ListFilters)
         }
     }
 
-    // A program that opens several extensions is listed once unless duplicates are wanted.
+    // Extensions of one file type are listed once unless duplicates are wanted; distinct
+    // types that share a program are all listed.
+    const QStringList jpeg{u".jpe"_s, u".jpeg"_s, u".jpg"_s};
+    auto jpegCount = [&jpeg](const TRegApplicationList& list) {
+        return std::count_if(jpeg.begin(), jpeg.end(),
+                             [&list](const QString& ext) { return list.Extensions().contains(ext); });
+    };
     TRegApplicationList list;
     list.SetOnlyDefault(false);
     list.UpdateItems();
-    EXPECT_EQ(list.ApplIntern().count(u"zv-sys.desktop"_s), 1);
+    EXPECT_EQ(jpegCount(list), 1);
+    for (const QString& ext : {u".pdf"_s, u".ppm"_s}) {  // both open in zv-viewer
+        const qsizetype i = list.Extensions().indexOf(ext);
+        ASSERT_GE(i, 0) << ext.toStdString();
+        EXPECT_EQ(list.ApplIntern()[i], u"zv-viewer.desktop"_s);
+    }
     list.SetIgnoreDuplicates(false);
     list.UpdateItems();
-    EXPECT_GE(list.ApplIntern().count(u"zv-sys.desktop"_s), 2);
-    EXPECT_EQ(list.ApplIntern().count(u"zv-viewer.desktop"_s), 2);  // .pdf and .ppm
+    EXPECT_GE(jpegCount(list), 2);
 }
 
 TEST_F(XdgFixture, SelectionByIndexAndExtension)
