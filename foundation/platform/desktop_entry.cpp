@@ -28,6 +28,23 @@ QString DesktopExecLine(const QStringList& arguments)
     return parts.join(QLatin1Char(' '));
 }
 
+QString DesktopExecToCommand(const QString& exec)
+{
+    QString out;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        if (exec[i] != QLatin1Char('%') || i + 1 >= exec.size()) {
+            out += exec[i];
+            continue;
+        }
+        const QChar code = exec[++i];
+        if (code == QLatin1Char('%'))
+            out += QLatin1Char('%');
+        else if (QStringLiteral("fFuU").contains(code))
+            out += QStringLiteral("\"%1\"");
+    }
+    return out.simplified();
+}
+
 QString DesktopEntryValue(QString value)
 {
     value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));

@@ -200,25 +200,6 @@ QStringList execArgumentsOf(const QString& desktopFile)
     return result;
 }
 
-// An Exec line as a command of the program: the file field codes become "%1" in double
-// quotes, the other field codes go, "%%" becomes "%".
-QString commandOf(const QString& exec)
-{
-    QString out;
-    for (qsizetype i = 0; i < exec.size(); ++i) {
-        if (exec[i] != u'%' || i + 1 >= exec.size()) {
-            out += exec[i];
-            continue;
-        }
-        const QChar code = exec[++i];
-        if (code == u'%')
-            out += u'%';
-        else if (QStringLiteral("fFuU").contains(code))
-            out += QStringLiteral("\"%1\"");
-    }
-    return out.simplified();
-}
-
 }  // namespace
 
 QString DatabaseMimeType(const QString& extension)
@@ -246,11 +227,19 @@ bool RegisterDatabaseFileTypes(const QString& programFile, const QString& prefix
     return ok;
 }
 
+QString ShellNewTemplateFolder()
+{
+    const QString folder = GetSpecialFolder(CSIDL_TEMPLATES);
+    if (folder.isEmpty() || QDir(folder) == QDir(QDir::homePath()))
+        return {};
+    return folder;
+}
+
 bool GetShellNewTemplate(const QString& extension, QString& kind, QString& value)
 {
     kind.clear();
     value.clear();
-    const QString folder = GetSpecialFolder(CSIDL_TEMPLATES);
+    const QString folder = ShellNewTemplateFolder();
     const QString suffix = extension.startsWith(u'.') ? extension.mid(1) : extension;
     if (!folder.isEmpty() && !suffix.isEmpty()) {
         const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
@@ -286,7 +275,7 @@ void GetOpenWithPrograms(const QString& extension, QStringList& names, QStringLi
     for (GList* it = apps; it; it = it->next) {
         auto* app = static_cast<GAppInfo*>(it->data);
         const char* exec = g_app_info_get_commandline(app);
-        const QString command = exec ? commandOf(QString::fromUtf8(exec)) : QString();
+        const QString command = exec ? DesktopExecToCommand(QString::fromUtf8(exec)) : QString();
         if (command.isEmpty())
             continue;
         names << QString::fromUtf8(g_app_info_get_display_name(app));

@@ -19,6 +19,10 @@ bool RegisterDatabaseFileTypes(const QString& programFile, const QString& prefix
 // an extension that is not one of the program's.
 QString DatabaseMimeType(const QString& extension);
 
+// The desktop's templates folder; empty when there is none, also when the user's folders
+// point it at the home folder, the desktop's way of turning a folder off.
+QString ShellNewTemplateFolder();
+
 // The desktop's template for a new file of the extension (with the dot), from the templates
 // folder: kind "NullFile" with an empty value for an empty template file, else kind
 // "FileName" with the template's full name. ".doc", ".xls", ".pub" and ".ppt" without a

@@ -139,6 +139,13 @@ TEST(ShellRegistrationTest, NewFileTemplates)
         EXPECT_EQ(kind, QString::fromLatin1(c.kind)) << c.extension;
         EXPECT_EQ(value, c.value) << c.extension;
     }
+
+    // A templates folder turned off by pointing it at the home folder holds no templates.
+    test::ScopedEnv homeEnv("HOME", dir.path());
+    writeBytes(configHome.filePath(QStringLiteral("user-dirs.dirs")), "XDG_TEMPLATES_DIR=\"$HOME/\"\n");
+    QString kind, value;
+    EXPECT_FALSE(GetShellNewTemplate(QStringLiteral(".txt"), kind, value));
+    EXPECT_TRUE(ShellNewTemplateFolder().isEmpty());
 }
 
 // The desktop's MIME and application databases are read by GIO once per process, from the
